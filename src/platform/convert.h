@@ -1,0 +1,59 @@
+#pragma once
+
+// Conversions of the original runtime, independent of the machine's locale: Russian text forms
+// of dates and numbers, Val, text to Boolean, date arithmetic with rollover, banker's rounding.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+#include <QVariant>
+#include <optional>
+
+namespace kv::convert {
+
+// "dd.MM.yyyy"; a null date gives "".
+QString FormatDate(const QDate& date);
+// "H:mm:ss" (Russian long time form).
+QString FormatTime(const QTime& time);
+// "dd.MM.yyyy H:mm:ss"; the time is left out at midnight, as the runtime's text form does.
+QString FormatDateTime(const QDateTime& value);
+// A number as the runtime writes it under the Russian locale: decimal comma, no thousands
+// separator, up to 15 significant digits, no trailing zeros ("12,5", "3", "-0,125").
+QString FormatNumber(double value);
+
+// A number typed the Russian way ("12,5", " 7 ", "-3"); "." is taken as the decimal mark too.
+// Empty or non-numeric text gives no value.
+std::optional<double> ParseNumber(const QString& text);
+// A date typed the Russian way: "dd.MM.yyyy", "d.M.yy" (00-29 -> 20xx, 30-99 -> 19xx),
+// "dd.MM.yyyy H:mm[:ss]", and the stored form "yyyy-MM-dd". Anything else gives no value.
+std::optional<QDate> ParseDate(const QString& text);
+
+// Val: the number at the start of a text. Blanks are skipped, "." is the decimal mark,
+// reading stops at the first character that cannot continue the number: "12abc" -> 12,
+// "1,5" -> 1, " 3 4" -> 34, "abc" -> 0, "" -> 0, "&H1F" -> 31.
+double Val(const QString& text);
+
+// A text read as the runtime reads a Boolean: "True"/"False" in any letter case, or a number
+// (0 -> false, any other -> true). Any other text is no Boolean and gives no value.
+std::optional<bool> ToBool(const QString& text);
+// The text the settings store keeps for a Boolean: "True" or "False".
+QString FromBool(bool value);
+
+// DateSerial with the runtime's rollover: month 13 is January of the next year, month 0 is
+// December of the year before, day 0 is the last day of the month before, 29 February of a
+// year without it is 1 March. An out-of-range result gives a null date.
+QDate DateSerial(int year, int month, int day);
+// DateAdd("m", months, date): the day is kept, or the last day of the target month when that
+// month is shorter (31 January + 1 month = 28 or 29 February).
+QDate AddMonths(const QDate& date, int months);
+
+// Round half to even at `digits` decimals, as the runtime's Round does: 0.125 -> 0.12,
+// 0.375 -> 0.38, 2.5 -> 2. Works on the decimal text of the value, so 0.125 is exact.
+double RoundHalfEven(double value, int digits = 0);
+
+// Values as the runtime converts them when a text is needed: Null -> "", dates in the Russian
+// form, numbers with a decimal comma, Booleans as "True"/"False".
+QString ToText(const QVariant& value);
+
+}  // namespace kv::convert
