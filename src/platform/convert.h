@@ -26,12 +26,17 @@ QString FormatNumber(double value);
 // Empty or non-numeric text gives no value.
 std::optional<double> ParseNumber(const QString& text);
 // A date typed the Russian way: "dd.MM.yyyy", "d.M.yy" (00-29 -> 20xx, 30-99 -> 19xx),
-// "dd.MM.yyyy H:mm[:ss]", and the stored form "yyyy-MM-dd". Anything else gives no value.
+// "dd.MM.yyyy H:mm[:ss]", and the stored form "yyyy-MM-dd" (also with " HH:mm[:ss]" after it).
+// The time, when given, must be a valid time and is not returned. Impossible dates
+// ("31.02.2024") and years outside 100-9999 give no value, as does anything else.
 std::optional<QDate> ParseDate(const QString& text);
 
 // Val: the number at the start of a text. Blanks are skipped, "." is the decimal mark,
 // reading stops at the first character that cannot continue the number: "12abc" -> 12,
-// "1,5" -> 1, " 3 4" -> 34, "abc" -> 0, "" -> 0, "&H1F" -> 31.
+// "1,5" -> 1, " 3 4" -> 34, "abc" -> 0, "" -> 0, "&H1F" -> 31. "&H"/"&O" values up to 16 bits are
+// a signed Integer and up to 32 bits a signed Long ("&HFFFF" -> -1, "&H10000" -> 65536).
+// Throws kv::Error(err::Overflow) when the number does not fit a double or 32 bits, as the
+// runtime does; a number too small for a double is 0.
 double Val(const QString& text);
 
 // A text read as the runtime reads a Boolean: "True"/"False" in any letter case, or a number
@@ -42,10 +47,12 @@ QString FromBool(bool value);
 
 // DateSerial with the runtime's rollover: month 13 is January of the next year, month 0 is
 // December of the year before, day 0 is the last day of the month before, 29 February of a
-// year without it is 1 March. An out-of-range result gives a null date.
+// year without it is 1 March. Years 0-99 are two-digit years as in the runtime (0-29 -> 20xx,
+// 30-99 -> 19xx). A result outside the runtime's dates (years 100-9999) gives a null date.
 QDate DateSerial(int year, int month, int day);
 // DateAdd("m", months, date): the day is kept, or the last day of the target month when that
-// month is shorter (31 January + 1 month = 28 or 29 February).
+// month is shorter (31 January + 1 month = 28 or 29 February). A null date or a result outside
+// years 100-9999 gives a null date.
 QDate AddMonths(const QDate& date, int months);
 
 // Round half to even at `digits` decimals, as the runtime's Round does: 0.125 -> 0.12,
@@ -53,7 +60,8 @@ QDate AddMonths(const QDate& date, int months);
 double RoundHalfEven(double value, int digits = 0);
 
 // Values as the runtime converts them when a text is needed: Null -> "", dates in the Russian
-// form, numbers with a decimal comma, Booleans as "True"/"False".
+// form, numbers with a decimal comma (a float with 7 significant digits, as a Single), Booleans
+// as "True"/"False", whole numbers in decimal, texts as they are.
 QString ToText(const QVariant& value);
 
 }  // namespace kv::convert

@@ -9,15 +9,17 @@ namespace kv {
 // A run-time error as the windows report it: a number and a description.
 // Numbers follow the ones users of the original runtime know (9 = subscript out of range, ...).
 class Error : public std::exception {
-public:
+  public:
     Error(long number, QString description)
-        : number_(number), description_(std::move(description)), what_(description_.toStdString()) {}
+        : number_(number),
+          description_(std::move(description)),
+          what_(description_.toStdString()) {}
 
     long number() const noexcept { return number_; }
     const QString& description() const noexcept { return description_; }
     const char* what() const noexcept override { return what_.c_str(); }
 
-private:
+  private:
     long number_;
     QString description_;
     std::string what_;
@@ -32,13 +34,13 @@ constexpr long PathNotFound = 76;
 constexpr long ObjectRequired = 424;
 constexpr long InvalidArgument = 5;
 // Database engine errors.
-constexpr long SqlError = 3000;          // the engine refused a statement; the description says why
+constexpr long SqlError = 3000;  // the engine refused a statement; the description says why
 constexpr long NoCurrentRecord = 3021;
 constexpr long DatabaseNotFound = 3024;
-constexpr long FileInUse = 3045;         // the file is held by another program
+constexpr long FileInUse = 3045;  // the file is held by another program
 constexpr long FieldTooSmall = 3163;
 constexpr long DatabaseExists = 3204;
-constexpr long ItemNotFound = 3265;      // no field, table or index of that name
+constexpr long ItemNotFound = 3265;  // no field, table or index of that name
 constexpr long UpdateWithoutAddNew = 3020;
 constexpr long NotADatabase = 3343;
 constexpr long ConstraintViolation = 3022;

@@ -1,0 +1,324 @@
+#include "platform/dao/database.h"
+
+#include <sqlite3.h>
+
+#include <QFileInfo>
+
+#include "platform/dao/jet_sql.h"
+#include "platform/dao/recordset_data.h"
+#include "platform/dao/sqlite_util.h"
+#include "platform/error.h"
+
+namespace kv::dao {
+
+using detail::Statement;
+using detail::throwSqlite;
+
+namespace {
+
+// Marks files made by this program in the SQLite header ("KVAR").
+constexpr int kApplicationId = 0x4B564152;
+
+QString quoteName(const QString& name) {
+    QString n = name;
+    n.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + n + u'"';
+}
+
+// The DAO type, size and attributes a declared SQLite column type stands for.
+FieldDef fieldFromDeclaration(const QString& name, const QString& declared, bool autoKey) {
+    FieldDef f;
+    f.name = name;
+    const QString d = declared.toUpper();
+    if (autoKey) {
+        f.type = dbLong, f.size = 4, f.attributes = dbAutoIncrField | dbFixedField;
+    } else if (d.startsWith(u"VARCHAR")) {
+        const int open = d.indexOf(u'('), close = d.indexOf(u')');
+        f.type = dbText, f.attributes = dbVariableField;
+        f.size = short(open > 0 && close > open ? d.mid(open + 1, close - open - 1).toInt() : 255);
+    } else if (d.startsWith(u"TEXT")) {
+        f.type = dbMemo, f.size = 0, f.attributes = dbVariableField;
+    } else if (d.startsWith(u"BOOLEAN")) {
+        f.type = dbBoolean, f.size = 1, f.attributes = dbFixedField;
+    } else if (d.startsWith(u"TINYINT")) {
+        f.type = dbByte, f.size = 1, f.attributes = dbFixedField;
+    } else if (d.startsWith(u"SMALLINT")) {
+        f.type = dbInteger, f.size = 2, f.attributes = dbFixedField;
+    } else if (d.startsWith(u"INTEGER")) {
+        f.type = dbLong, f.size = 4, f.attributes = dbFixedField;
+    } else if (d.startsWith(u"FLOAT")) {
+        f.type = dbSingle, f.size = 4, f.attributes = dbFixedField;
+    } else if (d.startsWith(u"DOUBLE")) {
+        f.type = dbDouble, f.size = 8, f.attributes = dbFixedField;
+    } else if (d.startsWith(u"CURRENCY")) {
+        f.type = dbCurrency, f.size = 8, f.attributes = dbFixedField;
+    } else if (d.startsWith(u"DATETIME")) {
+        f.type = dbDate, f.size = 8, f.attributes = dbFixedField;
+    } else {
+        f.type = dbMemo, f.size = 0, f.attributes = dbVariableField;
+    }
+    return f;
+}
+
+}  // namespace
+
+const FieldDef* TableDef::field(const QString& n) const {
+    for (const FieldDef& f : fields)
+        if (f.name.compare(n, Qt::CaseInsensitive) == 0) return &f;
+    return nullptr;
+}
+
+const IndexDef* TableDef::index(const QString& n) const {
+    for (const IndexDef& i : indexes)
+        if (i.name.compare(n, Qt::CaseInsensitive) == 0) return &i;
+    return nullptr;
+}
+
+Database::Database(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
+
+Database::~Database() {
+    sqlite3_close_v2(db_);
+}
+
+std::unique_ptr<Database> Database::OpenConnection(const QString& path, bool create,
+                                                   Access access) {
+    sqlite3* db = nullptr;
+    const int flags =
+        SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_FULLMUTEX;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message =
+            db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(db);
+        throw Error(err::DatabaseNotFound,
+                    QStringLiteral("Не удается открыть файл «%1»: %2").arg(path, message));
+    }
+    std::unique_ptr<Database> database(new Database(db, path));
+    sqlite3_extended_result_codes(db, 1);
+    RegisterJetFunctions(db);
+    try {
+        // The file may sit on a network share: a rollback journal and full syncs.
+        database->ExecNative(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        database->ExecNative(QStringLiteral("PRAGMA synchronous=FULL"));
+        database->ExecNative(QStringLiteral("PRAGMA foreign_keys=OFF"));
+        if (access == Access::Exclusive) {
+            // Take the write lock now and keep it: a second program gets a refusal at once.
+            database->ExecNative(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+            database->ExecNative(QStringLiteral("BEGIN EXCLUSIVE"));
+            database->ExecNative(QStringLiteral("COMMIT"));
+        }
+        // Reading the schema tells a database from another kind of file.
+        database->ExecNative(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        if (create)
+            database->ExecNative(QStringLiteral("PRAGMA application_id=%1").arg(kApplicationId));
+    } catch (const Error& e) {
+        if (e.number() == err::FileInUse)
+            throw Error(err::FileInUse,
+                        QStringLiteral("Файл «%1» уже используется другой программой.").arg(path));
+        if (e.number() == err::NotADatabase)
+            throw Error(err::NotADatabase,
+                        QStringLiteral("Файл «%1» не является файлом базы данных.").arg(path));
+        throw;
+    }
+    return database;
+}
+
+std::unique_ptr<Database> Database::Open(const QString& path, Access access) {
+    if (!QFileInfo(path).isFile())
+        throw Error(err::DatabaseNotFound, QStringLiteral("Не удается найти файл «%1».").arg(path));
+    return OpenConnection(path, false, access);
+}
+
+std::unique_ptr<Database> Database::Create(const QString& path) {
+    if (QFileInfo::exists(path))
+        throw Error(err::DatabaseExists, QStringLiteral("База данных уже существует."));
+    return OpenConnection(path, true, Access::Exclusive);
+}
+
+void Database::ExecNative(const QString& sql) {
+    Statement stmt(db_, sql);
+    while (stmt.step()) {
+    }
+}
+
+int Database::Execute(const QString& jetSql, const Params& params) {
+    Statement stmt(db_, TranslateJet(jetSql));
+    stmt.bindAll(params);
+    while (stmt.step()) {
+    }
+    return sqlite3_changes(db_);
+}
+
+Recordset Database::OpenRecordset(const QString& source, const Params& params) {
+    const QString trimmed = source.trimmed();
+    // A bare table or stored-query name: all its rows in stored order.
+    const bool bareName =
+        !trimmed.contains(u' ') && !trimmed.contains(u'\n') && !trimmed.contains(u'(');
+    QString sql;
+    if (bareName) {
+        QString name = trimmed;
+        if (name.endsWith(u';')) name.chop(1);
+        if (name.startsWith(u'[') && name.endsWith(u']')) name = name.mid(1, name.size() - 2);
+        sql = QStringLiteral("SELECT * FROM ") + quoteName(name);
+    } else {
+        sql = TranslateJet(source);
+    }
+    return Recordset(detail::ReadRecordset(*this, sql, params));
+}
+
+void Database::CreateQueryDef(const QString& name, const QString& jetSelect) {
+    const QString select = TranslateJet(jetSelect).trimmed();
+    QString body = select;
+    while (body.endsWith(u';'))
+        body.chop(1);
+    DeleteQueryDef(name);
+    ExecNative(QStringLiteral("CREATE VIEW ") + quoteName(name) + QStringLiteral(" AS ") + body);
+}
+
+void Database::DeleteQueryDef(const QString& name) {
+    ExecNative(QStringLiteral("DROP VIEW IF EXISTS ") + quoteName(name));
+}
+
+bool Database::QueryDefExists(const QString& name) const {
+    Statement stmt(
+        db_,
+        QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='view' AND name=? COLLATE NOCASE"));
+    stmt.bind(1, name);
+    return stmt.step();
+}
+
+QStringList Database::QueryDefNames() const {
+    QStringList names;
+    Statement stmt(
+        db_, QStringLiteral("SELECT name FROM sqlite_master WHERE type='view' ORDER BY name"));
+    while (stmt.step())
+        names << detail::columnValue(stmt.get(), 0, false).toString();
+    return names;
+}
+
+QStringList Database::TableNames() const {
+    QStringList names;
+    Statement stmt(
+        db_, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE "
+                            "'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"));
+    while (stmt.step())
+        names << detail::columnValue(stmt.get(), 0, false).toString();
+    return names;
+}
+
+bool Database::TableExists(const QString& name) const {
+    return TableNames().contains(name);
+}
+
+std::optional<TableDef> Database::TableDefinition(const QString& name) const {
+    QString stored;
+    QString createSql;
+    {
+        Statement stmt(
+            db_, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='table' AND name=? "
+                                "COLLATE NOCASE"));
+        stmt.bind(1, name);
+        if (!stmt.step()) return std::nullopt;
+        stored = detail::columnValue(stmt.get(), 0, false).toString();
+        createSql = detail::columnValue(stmt.get(), 1, false).toString();
+    }
+    TableDef def;
+    def.name = stored;
+    const bool autoIncrement =
+        createSql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
+    {
+        Statement stmt(db_, QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?)"));
+        stmt.bind(1, stored);
+        while (stmt.step()) {
+            const QString column = detail::columnValue(stmt.get(), 0, false).toString();
+            const QString type = detail::columnValue(stmt.get(), 1, false).toString();
+            const bool pk = sqlite3_column_int(stmt.get(), 2) == 1;
+            def.fields << fieldFromDeclaration(
+                column, type,
+                pk && autoIncrement && type.compare(u"INTEGER", Qt::CaseInsensitive) == 0);
+        }
+    }
+    {
+        Statement list(
+            db_, QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list(?) ORDER BY seq"));
+        list.bind(1, stored);
+        const QString prefix = stored + u'.';
+        while (list.step()) {
+            const QString indexName = detail::columnValue(list.get(), 0, false).toString();
+            IndexDef index;
+            index.name = indexName.startsWith(prefix, Qt::CaseInsensitive)
+                             ? indexName.mid(prefix.size())
+                             : indexName;
+            index.unique = sqlite3_column_int(list.get(), 1) != 0;
+            index.primary =
+                index.unique && index.name.compare(u"PrimaryKey", Qt::CaseInsensitive) == 0;
+            Statement info(
+                db_,
+                QStringLiteral(
+                    "SELECT name, \"desc\" FROM pragma_index_xinfo(?) WHERE key=1 ORDER BY seqno"));
+            info.bind(1, indexName);
+            QStringList parts;
+            while (info.step()) {
+                const QString column = detail::columnValue(info.get(), 0, false).toString();
+                parts << (sqlite3_column_int(info.get(), 1) ? u'-' : u'+') + column;
+            }
+            index.fields = parts.join(u';');
+            def.indexes << index;
+        }
+    }
+    return def;
+}
+
+void Database::BeginTrans() {
+    if (transactionDepth_ == 0)
+        ExecNative(QStringLiteral("BEGIN IMMEDIATE"));
+    else
+        ExecNative(QStringLiteral("SAVEPOINT kv_%1").arg(transactionDepth_));
+    ++transactionDepth_;
+}
+
+void Database::CommitTrans() {
+    if (transactionDepth_ == 0)
+        throw Error(err::SqlError, QStringLiteral("Нет открытой транзакции."));
+    --transactionDepth_;
+    if (transactionDepth_ == 0)
+        ExecNative(QStringLiteral("COMMIT"));
+    else
+        ExecNative(QStringLiteral("RELEASE kv_%1").arg(transactionDepth_));
+}
+
+void Database::Rollback() {
+    if (transactionDepth_ == 0)
+        throw Error(err::SqlError, QStringLiteral("Нет открытой транзакции."));
+    --transactionDepth_;
+    if (transactionDepth_ == 0) {
+        ExecNative(QStringLiteral("ROLLBACK"));
+    } else {
+        ExecNative(QStringLiteral("ROLLBACK TO kv_%1").arg(transactionDepth_));
+        ExecNative(QStringLiteral("RELEASE kv_%1").arg(transactionDepth_));
+    }
+}
+
+qint64 Database::LastInsertId() const {
+    return sqlite3_last_insert_rowid(db_);
+}
+
+Transaction::Transaction(Database& db) : db_(db) {
+    db_.BeginTrans();
+}
+
+Transaction::~Transaction() {
+    if (done_) return;
+    try {
+        db_.Rollback();
+    } catch (...) {
+        // A failed rollback leaves nothing better to do here; the connection reports it next.
+    }
+}
+
+void Transaction::commit() {
+    db_.CommitTrans();
+    done_ = true;
+}
+
+}  // namespace kv::dao

@@ -1,0 +1,132 @@
+#pragma once
+
+// One database file: an SQLite connection opened exclusively, in the manner of the old
+// DAO Database object. Every SQL text given here is in the Jet dialect and is translated
+// before it runs (see jet_sql.h).
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+#include <optional>
+
+#include "platform/dao/recordset.h"
+
+struct sqlite3;
+
+namespace kv::dao {
+
+using Params = QVariantList;
+
+// DAO field type numbers, as the structure check compares them.
+enum FieldType : short {
+    dbBoolean = 1,
+    dbByte = 2,
+    dbInteger = 3,
+    dbLong = 4,
+    dbCurrency = 5,
+    dbSingle = 6,
+    dbDouble = 7,
+    dbDate = 8,
+    dbText = 10,
+    dbMemo = 12,
+};
+
+// DAO field attribute bits.
+constexpr short dbFixedField = 1;
+constexpr short dbVariableField = 2;
+constexpr short dbAutoIncrField = 16;
+
+struct FieldDef {
+    QString name;
+    short type = dbText;
+    short size = 0;        // characters for dbText, 0 for dbMemo, the type's byte size otherwise
+    short attributes = 0;  // 17 for the auto-numbered key, 1 fixed size, 2 text
+};
+
+struct IndexDef {
+    QString name;    // as created ("PrimaryKey"), not the file-wide name it is stored under
+    QString fields;  // "+IDTG" or "+A;-B"
+    bool primary = false;
+    bool unique = false;
+};
+
+struct TableDef {
+    QString name;
+    QVector<FieldDef> fields;
+    QVector<IndexDef> indexes;
+    // Case-insensitive lookups, as the engine does them.
+    const FieldDef* field(const QString& name) const;
+    const IndexDef* index(const QString& name) const;
+};
+
+class Database {
+  public:
+    enum class Access { Exclusive, Shared };
+
+    // Opens an existing file. Throws kv::Error: DatabaseNotFound when there is no file,
+    // FileInUse when another program holds it, NotADatabase when it is no database file.
+    static std::unique_ptr<Database> Open(const QString& path, Access access = Access::Exclusive);
+    // Makes a new empty file and opens it exclusively. Throws DatabaseExists when a file is there.
+    static std::unique_ptr<Database> Create(const QString& path);
+
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const QString& Path() const { return path_; }
+
+    // Runs one Jet-dialect statement with `?` parameters; returns the rows it changed.
+    int Execute(const QString& jetSql, const Params& params = {});
+    // A recordset on an SQL text or on a bare table or stored-query name.
+    Recordset OpenRecordset(const QString& source, const Params& params = {});
+
+    // Stored queries are views: made again under the same name when they exist.
+    void CreateQueryDef(const QString& name, const QString& jetSelect);
+    void DeleteQueryDef(const QString& name);  // no error when there is none
+    bool QueryDefExists(const QString& name) const;
+    QStringList QueryDefNames() const;
+
+    // Schema. Table names compare exactly (letter case counts), as the structure check wants.
+    QStringList TableNames() const;
+    bool TableExists(const QString& name) const;
+    // Case-insensitive table lookup, as the engine's TableDefs(name) does.
+    std::optional<TableDef> TableDefinition(const QString& name) const;
+
+    // Transactions nest: only the outermost commit writes.
+    void BeginTrans();
+    void CommitTrans();
+    void Rollback();
+    bool InTransaction() const { return transactionDepth_ > 0; }
+
+    qint64 LastInsertId() const;
+    // Runs SQLite SQL as it stands (the layer's own statements, tools).
+    void ExecNative(const QString& sql);
+    sqlite3* Handle() const { return db_; }
+
+  private:
+    Database(sqlite3* db, QString path);
+    static std::unique_ptr<Database> OpenConnection(const QString& path, bool create,
+                                                    Access access);
+
+    sqlite3* db_;
+    QString path_;
+    int transactionDepth_ = 0;
+};
+
+// Commits when commit() is called, rolls back when it goes out of scope without it.
+class Transaction {
+  public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+  private:
+    Database& db_;
+    bool done_ = false;
+};
+
+}  // namespace kv::dao

@@ -1,0 +1,880 @@
+#include "platform/dao/jet_sql.h"
+
+#include <QHash>
+#include <QSet>
+#include <vector>
+
+#include "platform/convert.h"
+#include "platform/error.h"
+
+namespace kv::dao {
+
+namespace {
+
+enum class Kind { Space, Word, Bracketed, String, Number, Date, Param, Op, Group, Raw };
+
+// A token, or a parenthesised group of tokens, or text already in SQLite form.
+struct Node {
+    Kind kind;
+    QString
+        text;  // Word: the name; Bracketed: without brackets; String: the value; Op: the operator
+    std::vector<Node> children;  // Group only
+};
+
+bool isWordStart(QChar c) {
+    return c.isLetter() || c == u'_' || (c.unicode() >= 0x80 && !c.isSpace());
+}
+bool isWordChar(QChar c) {
+    return isWordStart(c) || c.isDigit() || c == u'$';
+}
+
+QString quoteString(const QString& value) {
+    QString out = value;
+    out.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + out + u'\'';
+}
+
+// The inside of #...#: US month/day order as Jet reads it, the Russian day.month order that a
+// date's default text has here, ISO, or a time alone. Two-digit years: 00-29 -> 20xx.
+QString dateLiteral(const QString& inner) {
+    const QString text = inner.simplified();
+    QString datePart = text;
+    QString timePart;
+    const int space = text.indexOf(u' ');
+    if (space >= 0) {
+        datePart = text.left(space);
+        timePart = text.mid(space + 1);
+    }
+    if (datePart.contains(u':') && timePart.isEmpty()) {
+        timePart = datePart;
+        datePart.clear();
+    }
+    QDate date;
+    if (!datePart.isEmpty()) {
+        QStringList parts;
+        int y = 0, m = 0, d = 0;
+        bool ok1 = false, ok2 = false, ok3 = false;
+        if (datePart.contains(u'/')) {
+            parts = datePart.split(u'/');
+            if (parts.size() == 3) {
+                m = parts[0].toInt(&ok1), d = parts[1].toInt(&ok2), y = parts[2].toInt(&ok3);
+                if (parts[2].size() <= 2) y += y < 30 ? 2000 : 1900;
+            }
+        } else if (datePart.contains(u'.')) {
+            parts = datePart.split(u'.');
+            if (parts.size() == 3) {
+                d = parts[0].toInt(&ok1), m = parts[1].toInt(&ok2), y = parts[2].toInt(&ok3);
+                if (parts[2].size() <= 2) y += y < 30 ? 2000 : 1900;
+            }
+        } else if (datePart.contains(u'-')) {
+            parts = datePart.split(u'-');
+            if (parts.size() == 3)
+                y = parts[0].toInt(&ok1), m = parts[1].toInt(&ok2), d = parts[2].toInt(&ok3);
+        }
+        date = QDate(y, m, d);
+        if (!(ok1 && ok2 && ok3) || !date.isValid())
+            throw Error(err::SqlError,
+                        QStringLiteral("Неверная дата в выражении: #%1#").arg(inner));
+    }
+    QTime time;
+    if (!timePart.isEmpty()) {
+        QString t = timePart.toUpper();
+        const bool pm = t.endsWith(QLatin1String("PM"));
+        const bool am = t.endsWith(QLatin1String("AM"));
+        if (pm || am) t = t.left(t.size() - 2).trimmed();
+        const QStringList hms = t.split(u':');
+        bool okh = false, okm = true, oks = true;
+        int h = hms.value(0).toInt(&okh);
+        const int mi = hms.size() > 1 ? hms[1].toInt(&okm) : 0;
+        const int s = hms.size() > 2 ? hms[2].toInt(&oks) : 0;
+        if (pm && h < 12) h += 12;
+        if (am && h == 12) h = 0;
+        time = QTime(h, mi, s);
+        if (!okh || !okm || !oks || !time.isValid() || hms.size() > 3)
+            throw Error(err::SqlError,
+                        QStringLiteral("Неверное время в выражении: #%1#").arg(inner));
+    }
+    if (date.isValid() && (!time.isValid() || time == QTime(0, 0)))
+        return quoteString(StoredDate(date));
+    if (date.isValid()) return quoteString(StoredDateTime(QDateTime(date, time)));
+    return quoteString(StoredTime(time));
+}
+
+std::vector<Node> tokenize(const QString& sql) {
+    std::vector<std::vector<Node>> stack(1);
+    const int n = sql.size();
+    int i = 0;
+    auto push = [&](Node node) { stack.back().push_back(std::move(node)); };
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c.isSpace()) {
+            int j = i;
+            while (j < n && sql[j].isSpace())
+                ++j;
+            push({Kind::Space, sql.mid(i, j - i), {}});
+            i = j;
+        } else if (c == u'"' || c == u'\'') {
+            QString value;
+            int j = i + 1;
+            for (;;) {
+                if (j >= n)
+                    throw Error(err::SqlError,
+                                QStringLiteral("Незавершенная строка в выражении SQL."));
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) {
+                        value += c;
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                value += sql[j++];
+            }
+            push({Kind::String, value, {}});
+            i = j + 1;
+        } else if (c == u'#') {
+            const int j = sql.indexOf(u'#', i + 1);
+            if (j < 0)
+                throw Error(err::SqlError, QStringLiteral("Незавершенная дата в выражении SQL."));
+            push({Kind::Raw, dateLiteral(sql.mid(i + 1, j - i - 1)), {}});
+            i = j + 1;
+        } else if (c == u'[') {
+            const int j = sql.indexOf(u']', i + 1);
+            if (j < 0)
+                throw Error(err::SqlError, QStringLiteral("Незавершенное имя в выражении SQL."));
+            push({Kind::Bracketed, sql.mid(i + 1, j - i - 1), {}});
+            i = j + 1;
+        } else if (c == u'`') {
+            const int j = sql.indexOf(u'`', i + 1);
+            if (j < 0)
+                throw Error(err::SqlError, QStringLiteral("Незавершенное имя в выражении SQL."));
+            push({Kind::Bracketed, sql.mid(i + 1, j - i - 1), {}});
+            i = j + 1;
+        } else if (c.isDigit() || (c == u'.' && i + 1 < n && sql[i + 1].isDigit())) {
+            int j = i;
+            while (j < n && sql[j].isDigit())
+                ++j;
+            if (j < n && isWordStart(sql[j]) &&
+                !((sql[j] == u'e' || sql[j] == u'E') && j + 1 < n &&
+                  (sql[j + 1].isDigit() || sql[j + 1] == u'+' || sql[j + 1] == u'-'))) {
+                // A name that starts with a digit, like 5week.
+                while (j < n && isWordChar(sql[j]))
+                    ++j;
+                push({Kind::Word, sql.mid(i, j - i), {}});
+                i = j;
+                continue;
+            }
+            if (j < n && sql[j] == u'.') {
+                ++j;
+                while (j < n && sql[j].isDigit())
+                    ++j;
+            }
+            if (j + 1 < n && (sql[j] == u'e' || sql[j] == u'E') &&
+                (sql[j + 1].isDigit() || ((sql[j + 1] == u'+' || sql[j + 1] == u'-') && j + 2 < n &&
+                                          sql[j + 2].isDigit()))) {
+                j += 2;
+                while (j < n && sql[j].isDigit())
+                    ++j;
+            }
+            push({Kind::Number, sql.mid(i, j - i), {}});
+            i = j;
+        } else if (isWordStart(c)) {
+            int j = i;
+            while (j < n && isWordChar(sql[j]))
+                ++j;
+            push({Kind::Word, sql.mid(i, j - i), {}});
+            i = j;
+        } else if (c == u'?') {
+            push({Kind::Param, QStringLiteral("?"), {}});
+            ++i;
+        } else if (c == u'(') {
+            stack.emplace_back();
+            ++i;
+        } else if (c == u')') {
+            if (stack.size() < 2)
+                throw Error(err::SqlError, QStringLiteral("Лишняя скобка в выражении SQL."));
+            Node group{Kind::Group, QString(), std::move(stack.back())};
+            stack.pop_back();
+            push(std::move(group));
+            ++i;
+        } else {
+            static const QStringList twoChar = {QStringLiteral("<="), QStringLiteral(">="),
+                                                QStringLiteral("<>"), QStringLiteral("!="),
+                                                QStringLiteral("||"), QStringLiteral("==")};
+            const QString two = sql.mid(i, 2);
+            if (twoChar.contains(two)) {
+                push({Kind::Op, two, {}});
+                i += 2;
+            } else {
+                push({Kind::Op, QString(c), {}});
+                ++i;
+            }
+        }
+    }
+    if (stack.size() != 1)
+        throw Error(err::SqlError, QStringLiteral("Не закрыта скобка в выражении SQL."));
+    return std::move(stack.front());
+}
+
+QString render(const std::vector<Node>& nodes);
+
+QString renderNode(const Node& node) {
+    switch (node.kind) {
+        case Kind::Group:
+            return u'(' + render(node.children) + u')';
+        case Kind::String:
+            return quoteString(node.text);
+        case Kind::Bracketed:
+            return u'[' + node.text + u']';
+        case Kind::Word: {
+            // SQLite cannot read names that start with a digit or hold signs like №.
+            bool plain = !node.text.isEmpty() && !node.text[0].isDigit();
+            for (QChar ch : node.text)
+                if (ch.unicode() >= 0x80 && !ch.isLetter()) plain = false;
+            return plain ? node.text : u'[' + node.text + u']';
+        }
+        default:
+            return node.text;
+    }
+}
+
+QString render(const std::vector<Node>& nodes) {
+    QString out;
+    for (const Node& node : nodes)
+        out += renderNode(node);
+    return out;
+}
+
+size_t nextSolid(const std::vector<Node>& nodes, size_t i) {
+    while (i < nodes.size() && nodes[i].kind == Kind::Space)
+        ++i;
+    return i;
+}
+
+bool isWord(const Node& node, const char* word) {
+    return node.kind == Kind::Word &&
+           node.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+const QSet<QString>& keywords() {
+    static const QSet<QString> set = [] {
+        QSet<QString> s;
+        for (const char* w :
+             {"select",    "from",       "where",    "group",       "by",      "having",
+              "order",     "asc",        "desc",     "as",          "on",      "join",
+              "left",      "right",      "inner",    "outer",       "cross",   "full",
+              "union",     "all",        "distinct", "distinctrow", "top",     "and",
+              "or",        "not",        "is",       "like",        "in",      "between",
+              "exists",    "case",       "when",     "then",        "else",    "end",
+              "set",       "values",     "into",     "insert",      "update",  "delete",
+              "create",    "table",      "index",    "drop",        "alter",   "add",
+              "column",    "primary",    "key",      "with",        "collate", "limit",
+              "offset",    "escape",     "view",     "xor",         "eqv",     "imp",
+              "unique",    "constraint", "default",  "references",  "pivot",   "transform",
+              "parameters"})
+            s.insert(QString::fromLatin1(w));
+        return s;
+    }();
+    return set;
+}
+
+bool isKeyword(const Node& node) {
+    return node.kind == Kind::Word && keywords().contains(node.text.toLower());
+}
+
+// Names of Jet functions that SQLite lacks or means otherwise, by the name they are
+// registered under. Functions with the same name on both sides are not listed.
+const QHash<QString, QString>& functionNames() {
+    static const QHash<QString, QString> map = {
+        {QStringLiteral("now"), QStringLiteral("jet_now")},
+        {QStringLiteral("time"), QStringLiteral("jet_time")},
+        {QStringLiteral("left"), QStringLiteral("jet_left")},
+        {QStringLiteral("right"), QStringLiteral("jet_right")},
+        {QStringLiteral("format"), QStringLiteral("jet_format")},
+        {QStringLiteral("instr"), QStringLiteral("jet_instr")},
+        {QStringLiteral("round"), QStringLiteral("jet_round")},
+        {QStringLiteral("int"), QStringLiteral("jet_int")},
+        {QStringLiteral("str"), QStringLiteral("jet_str")},
+        {QStringLiteral("cstr"), QStringLiteral("jet_str")},
+        {QStringLiteral("trim"), QStringLiteral("jet_trim")},
+        {QStringLiteral("ltrim"), QStringLiteral("jet_ltrim")},
+        {QStringLiteral("rtrim"), QStringLiteral("jet_rtrim")},
+    };
+    return map;
+}
+
+enum Prec { kConcat = 1, kAdd = 2, kIntDiv = 3, kMod = 3, kMul = 4, kPow = 5 };
+
+// The binary operator at a node and its Jet precedence, 0 when it is none.
+int binaryPrecedence(const Node& node) {
+    if (node.kind == Kind::Op) {
+        const QString& t = node.text;
+        if (t == u"&") return kConcat;
+        if (t == u"+" || t == u"-") return kAdd;
+        if (t == u"\\") return kIntDiv;
+        if (t == u"*" || t == u"/") return kMul;
+        if (t == u"^") return kPow;
+        return 0;
+    }
+    if (isWord(node, "mod")) return kMod;
+    return 0;
+}
+
+// Arithmetic and joining of one run of tokens between clause words, commas and comparisons,
+// parsed with Jet's precedence and written as the registered functions that keep Jet's
+// meaning (Null handling, texts joined by & and +, / always fractional, dates plus days).
+class ExprRewriter {
+  public:
+    ExprRewriter(const std::vector<Node>& nodes, size_t begin, size_t end)
+        : nodes_(nodes), pos_(begin), end_(end) {}
+
+    // Returns false when the run is not an expression this can take apart.
+    bool parse(QString& out, size_t& consumed) {
+        Expr e;
+        if (!parseBinary(0, e)) return false;
+        out = e.text;
+        consumed = pos_;
+        return true;
+    }
+
+  private:
+    struct Expr {
+        QString text;
+    };
+
+    void skipSpace() {
+        while (pos_ < end_ && nodes_[pos_].kind == Kind::Space)
+            ++pos_;
+    }
+
+    bool parsePrimary(Expr& e) {
+        skipSpace();
+        if (pos_ >= end_) return false;
+        const Node& node = nodes_[pos_];
+        if (node.kind == Kind::Op && (node.text == u"-" || node.text == u"+")) {
+            ++pos_;
+            Expr inner;
+            if (!parsePrimary(inner)) return false;
+            e.text = node.text + inner.text;
+            return true;
+        }
+        if (isKeyword(node) || node.kind == Kind::Op) return false;
+        e.text = renderNode(node);
+        ++pos_;
+        // A function call (a name, maybe blanks, then its arguments) or a dotted name.
+        bool afterName = node.kind == Kind::Word || node.kind == Kind::Bracketed;
+        for (;;) {
+            size_t look = pos_;
+            while (afterName && look < end_ && nodes_[look].kind == Kind::Space)
+                ++look;
+            if (afterName && look < end_ && nodes_[look].kind == Kind::Group) {
+                e.text += renderNode(nodes_[look]);
+                pos_ = look + 1;
+                afterName = false;
+                continue;
+            }
+            if (pos_ + 1 < end_ && nodes_[pos_].kind == Kind::Op && nodes_[pos_].text == u".") {
+                e.text += u'.' + renderNode(nodes_[pos_ + 1]);
+                pos_ += 2;
+                afterName = true;
+                continue;
+            }
+            break;
+        }
+        return true;
+    }
+
+    bool parseBinary(int minPrec, Expr& left) {
+        if (!parsePrimary(left)) return false;
+        for (;;) {
+            size_t save = pos_;
+            skipSpace();
+            if (pos_ >= end_) {
+                pos_ = save;
+                return true;
+            }
+            const Node& op = nodes_[pos_];
+            const int prec = binaryPrecedence(op);
+            if (prec == 0 || prec < minPrec) {
+                pos_ = save;
+                return true;
+            }
+            const QString opText = op.kind == Kind::Word ? op.text.toLower() : op.text;
+            ++pos_;
+            if (prec == kConcat) {
+                // Gather the whole chain: a & b & c -> jet_cat(a, b, c).
+                QStringList parts{left.text};
+                for (;;) {
+                    Expr right;
+                    if (!parseBinary(kConcat + 1, right)) return false;
+                    parts << right.text;
+                    size_t s2 = pos_;
+                    skipSpace();
+                    if (pos_ < end_ && binaryPrecedence(nodes_[pos_]) == kConcat) {
+                        ++pos_;
+                        continue;
+                    }
+                    pos_ = s2;
+                    break;
+                }
+                left.text = QStringLiteral("jet_cat(") + parts.join(QStringLiteral(", ")) + u')';
+                continue;
+            }
+            Expr right;
+            if (!parseBinary(prec + 1, right)) return false;
+            QString fn;
+            if (opText == u"+")
+                fn = QStringLiteral("jet_add");
+            else if (opText == u"-")
+                fn = QStringLiteral("jet_sub");
+            else if (opText == u"/")
+                fn = QStringLiteral("jet_div");
+            else if (opText == u"\\")
+                fn = QStringLiteral("jet_intdiv");
+            else if (opText == u"mod")
+                fn = QStringLiteral("jet_mod");
+            else if (opText == u"^")
+                fn = QStringLiteral("jet_pow");
+            if (fn.isEmpty()) {
+                left.text = left.text + u' ' + opText + u' ' + right.text;
+            } else {
+                left.text = fn + u'(' + left.text + QStringLiteral(", ") + right.text + u')';
+            }
+        }
+    }
+
+    const std::vector<Node>& nodes_;
+    size_t pos_;
+    size_t end_;
+};
+
+bool needsArithmeticRewrite(const std::vector<Node>& nodes, size_t begin, size_t end) {
+    // A binary operator follows an operand; a sign after an operator or at the start is unary.
+    bool afterOperand = false;
+    for (size_t i = begin; i < end; ++i) {
+        const Node& node = nodes[i];
+        if (node.kind == Kind::Space) continue;
+        const int prec = binaryPrecedence(node);
+        if (prec != 0 && prec != kMul && afterOperand) return true;
+        if (prec == kMul && node.text == u"/" && afterOperand) return true;
+        afterOperand = prec == 0 && !(node.kind == Kind::Op);
+        if (node.kind == Kind::Op && node.text == u".") afterOperand = false;
+    }
+    return false;
+}
+
+bool isBoundary(const Node& node) {
+    if (node.kind == Kind::Op) {
+        static const QSet<QString> ops = {
+            QStringLiteral(","),  QStringLiteral(";"),  QStringLiteral("="),  QStringLiteral("<"),
+            QStringLiteral(">"),  QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("<>"),
+            QStringLiteral("!="), QStringLiteral("==")};
+        return ops.contains(node.text);
+    }
+    return isKeyword(node) && !isWord(node, "mod");
+}
+
+void rewriteSequence(std::vector<Node>& nodes);
+
+// Function names, isnull(), True/False, [t]![c].
+void rewriteWords(std::vector<Node>& nodes) {
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        Node& node = nodes[i];
+        if (node.kind == Kind::Group) {
+            rewriteSequence(node.children);
+            continue;
+        }
+        if (node.kind == Kind::Op && node.text == u"!" && i > 0 && i + 1 < nodes.size() &&
+            (nodes[i - 1].kind == Kind::Word || nodes[i - 1].kind == Kind::Bracketed) &&
+            (nodes[i + 1].kind == Kind::Word || nodes[i + 1].kind == Kind::Bracketed)) {
+            node.text = QStringLiteral(".");
+            continue;
+        }
+        if (node.kind != Kind::Word) continue;
+        const bool qualified = i > 0 && nodes[i - 1].kind == Kind::Op && nodes[i - 1].text == u".";
+        if (qualified) continue;
+        size_t next = i + 1;
+        while (next < nodes.size() && nodes[next].kind == Kind::Space)
+            ++next;
+        const bool call = next < nodes.size() && nodes[next].kind == Kind::Group;
+        QString lower = node.text.toLower();
+        if (!call) {
+            if (lower == u"true")
+                node = {Kind::Raw, QStringLiteral("-1"), {}};
+            else if (lower == u"false")
+                node = {Kind::Raw, QStringLiteral("0"), {}};
+            continue;
+        }
+        if (lower.endsWith(u'$')) lower.chop(1);
+        Node& args = nodes[next];
+        if (lower == u"isnull") {
+            rewriteSequence(args.children);
+            node = {Kind::Raw,
+                    QStringLiteral("((") + render(args.children) + QStringLiteral(") IS NULL)"),
+                    {}};
+            nodes.erase(nodes.begin() + i + 1, nodes.begin() + next + 1);
+            continue;
+        }
+        if (lower == u"date" && args.children.empty()) {
+            node.text = QStringLiteral("jet_date");
+            continue;
+        }
+        const auto it = functionNames().find(lower);
+        if (it != functionNames().end())
+            node.text = it.value();
+        else if (node.text.endsWith(u'$'))
+            node.text.chop(1);
+    }
+}
+
+bool endsOrderTerm(const Node& node) {
+    return (node.kind == Kind::Op && (node.text == u"," || node.text == u";")) ||
+           isWord(node, "asc") || isWord(node, "desc") || isWord(node, "limit") ||
+           isWord(node, "union") || isWord(node, "offset");
+}
+
+// Appends COLLATE to the term [begin, end) unless it is a column number or has one; returns
+// how many nodes were inserted.
+size_t collateTerm(std::vector<Node>& nodes, size_t begin, size_t end) {
+    while (end > begin && nodes[end - 1].kind == Kind::Space)
+        --end;
+    while (begin < end && nodes[begin].kind == Kind::Space)
+        ++begin;
+    if (begin >= end) return 0;
+    if (end - begin == 1 && nodes[begin].kind == Kind::Number) return 0;
+    for (size_t k = begin; k < end; ++k)
+        if (isWord(nodes[k], "collate")) return 0;
+    nodes.insert(nodes.begin() + end,
+                 Node{Kind::Raw, QStringLiteral(" COLLATE ") + QLatin1String(kTextCollation), {}});
+    return 1;
+}
+
+// ORDER BY terms compare texts in Russian order, whatever expression they come from.
+void collateOrderBy(std::vector<Node>& nodes) {
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        if (!isWord(nodes[i], "order")) continue;
+        const size_t by = nextSolid(nodes, i + 1);
+        if (by >= nodes.size() || !isWord(nodes[by], "by")) continue;
+        size_t termStart = by + 1;
+        for (;;) {
+            size_t k = termStart;
+            while (k < nodes.size() && !endsOrderTerm(nodes[k]))
+                ++k;
+            k += collateTerm(nodes, termStart, k);
+            if (k < nodes.size() && (isWord(nodes[k], "asc") || isWord(nodes[k], "desc")))
+                k = nextSolid(nodes, k + 1);
+            if (k < nodes.size() && nodes[k].kind == Kind::Op && nodes[k].text == u",") {
+                termStart = k + 1;
+                continue;
+            }
+            i = k;
+            break;
+        }
+    }
+}
+
+void rewriteArithmetic(std::vector<Node>& nodes) {
+    size_t start = 0;
+    size_t i = 0;
+    for (;;) {
+        if (i < nodes.size() && !isBoundary(nodes[i])) {
+            ++i;
+            continue;
+        }
+        if (needsArithmeticRewrite(nodes, start, i)) {
+            ExprRewriter rewriter(nodes, start, i);
+            QString text;
+            size_t consumed = 0;
+            if (rewriter.parse(text, consumed)) {
+                size_t first = start;
+                while (first < consumed && nodes[first].kind == Kind::Space)
+                    ++first;
+                nodes.erase(nodes.begin() + first, nodes.begin() + consumed);
+                nodes.insert(nodes.begin() + first, Node{Kind::Raw, text, {}});
+                // Whatever followed the expression in this run (an alias) stays as written.
+                i -= consumed - first - 1;
+            }
+        }
+        if (i >= nodes.size()) break;
+        start = ++i;
+    }
+}
+
+void rewriteSequence(std::vector<Node>& nodes) {
+    rewriteWords(nodes);
+    rewriteArithmetic(nodes);
+    collateOrderBy(nodes);
+}
+
+QString nameOf(const Node& node) {
+    return node.text;
+}
+
+// A Jet type word (with its size group) as an SQLite column declaration.
+QString columnType(const QString& word, int size) {
+    const QString w = word.toUpper();
+    const QString collate = QStringLiteral(" COLLATE ") + QLatin1String(kTextCollation);
+    if (w == u"COUNTER" || w == u"AUTOINCREMENT" || w == u"IDENTITY")
+        return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    if (w == u"TEXT" || w == u"STRING" || w == u"VARCHAR" || w == u"CHAR" || w == u"CHARACTER" ||
+        w == u"ALPHANUMERIC" || w == u"NVARCHAR" || w == u"NCHAR")
+        return QStringLiteral("VARCHAR(%1)").arg(size > 0 ? size : 255) + collate;
+    if (w == u"MEMO" || w == u"LONGTEXT" || w == u"LONGCHAR" || w == u"NOTE" || w == u"NTEXT")
+        return QStringLiteral("TEXT") + collate;
+    if (w == u"BIT" || w == u"YESNO" || w == u"LOGICAL" || w == u"LOGICAL1" || w == u"BOOLEAN")
+        return QStringLiteral("BOOLEAN NOT NULL DEFAULT 0");
+    if (w == u"BYTE" || w == u"INTEGER1" || w == u"TINYINT") return QStringLiteral("TINYINT");
+    if (w == u"SMALLINT" || w == u"SHORT" || w == u"INTEGER2") return QStringLiteral("SMALLINT");
+    if (w == u"INTEGER" || w == u"LONG" || w == u"INT" || w == u"INTEGER4")
+        return QStringLiteral("INTEGER");
+    if (w == u"SINGLE" || w == u"REAL" || w == u"FLOAT4" || w == u"IEEESINGLE")
+        return QStringLiteral("FLOAT");
+    if (w == u"DOUBLE" || w == u"FLOAT" || w == u"FLOAT8" || w == u"IEEEDOUBLE" || w == u"NUMBER")
+        return QStringLiteral("DOUBLE");
+    if (w == u"CURRENCY" || w == u"MONEY") return QStringLiteral("CURRENCY");
+    if (w == u"DATETIME" || w == u"DATE" || w == u"TIME" || w == u"TIMESTAMP")
+        return QStringLiteral("DATETIME");
+    return QString();
+}
+
+// One column definition "name type[(n)] ..." with its type word replaced.
+void rewriteColumnDefinition(std::vector<Node>& nodes, size_t begin, size_t end) {
+    size_t nameAt = nextSolid(nodes, begin);
+    if (nameAt >= end || isWord(nodes[nameAt], "constraint") || isWord(nodes[nameAt], "primary"))
+        return;
+    size_t typeAt = nextSolid(nodes, nameAt + 1);
+    if (typeAt >= end || nodes[typeAt].kind != Kind::Word) return;
+    size_t sizeAt = nextSolid(nodes, typeAt + 1);
+    int size = 0;
+    bool hasSize = false;
+    if (sizeAt < end && nodes[sizeAt].kind == Kind::Group) {
+        size = render(nodes[sizeAt].children).trimmed().toInt();
+        hasSize = true;
+    }
+    const QString type = columnType(nodes[typeAt].text, size);
+    if (type.isEmpty()) return;
+    nodes[typeAt] = Node{Kind::Raw, type, {}};
+    if (hasSize) nodes.erase(nodes.begin() + typeAt + 1, nodes.begin() + sizeAt + 1);
+}
+
+// CREATE TABLE, ALTER TABLE ... ADD, CREATE INDEX, DROP INDEX ... ON.
+void rewriteDefinition(std::vector<Node>& nodes) {
+    const size_t first = nextSolid(nodes, 0);
+    if (first >= nodes.size()) return;
+    const size_t second = nextSolid(nodes, first + 1);
+    if (second >= nodes.size()) return;
+
+    if (isWord(nodes[first], "create") && isWord(nodes[second], "table")) {
+        for (size_t i = second + 1; i < nodes.size(); ++i) {
+            if (nodes[i].kind != Kind::Group) continue;
+            std::vector<Node>& cols = nodes[i].children;
+            size_t start = 0;
+            for (size_t j = 0; j <= cols.size(); ++j) {
+                if (j < cols.size() && !(cols[j].kind == Kind::Op && cols[j].text == u","))
+                    continue;
+                const size_t before = cols.size();
+                rewriteColumnDefinition(cols, start, j);
+                j -= before - cols.size();
+                start = j + 1;
+            }
+            break;
+        }
+        return;
+    }
+    if (isWord(nodes[first], "alter") && isWord(nodes[second], "table")) {
+        for (size_t i = second + 1; i < nodes.size(); ++i) {
+            if (!isWord(nodes[i], "add")) continue;
+            size_t col = nextSolid(nodes, i + 1);
+            if (col < nodes.size() && isWord(nodes[col], "column")) col = nextSolid(nodes, col + 1);
+            if (col < nodes.size()) rewriteColumnDefinition(nodes, col, nodes.size());
+            break;
+        }
+        return;
+    }
+    // Index names are one namespace per file here and per table in Jet: store "table.name".
+    size_t indexWord = second;
+    bool unique = false;
+    if (isWord(nodes[first], "create") && isWord(nodes[second], "unique")) {
+        unique = true;
+        indexWord = nextSolid(nodes, second + 1);
+    }
+    if ((isWord(nodes[first], "create") || isWord(nodes[first], "drop")) &&
+        indexWord < nodes.size() && isWord(nodes[indexWord], "index")) {
+        const size_t nameAt = nextSolid(nodes, indexWord + 1);
+        const size_t onAt = nextSolid(nodes, nameAt + 1);
+        const size_t tableAt = nextSolid(nodes, onAt + 1);
+        if (tableAt >= nodes.size() || !isWord(nodes[onAt], "on")) return;
+        const QString indexName = nameOf(nodes[tableAt]) + u'.' + nameOf(nodes[nameAt]);
+        if (isWord(nodes[first], "drop")) {
+            nodes.erase(nodes.begin() + nameAt, nodes.end());
+            nodes.push_back(Node{Kind::Bracketed, indexName, {}});
+            return;
+        }
+        // WITH PRIMARY / DISALLOW NULL / IGNORE NULL: the key is unique.
+        for (size_t i = tableAt + 1; i < nodes.size(); ++i) {
+            if (isWord(nodes[i], "with")) {
+                for (size_t k = i + 1; k < nodes.size(); ++k)
+                    if (isWord(nodes[k], "primary")) unique = true;
+                nodes.erase(nodes.begin() + i, nodes.end());
+                break;
+            }
+        }
+        nodes[nameAt] = Node{Kind::Bracketed, indexName, {}};
+        if (unique && !isWord(nodes[second], "unique"))
+            nodes[second] = Node{Kind::Raw, QStringLiteral("UNIQUE INDEX"), {}};
+    }
+}
+
+// DELETE * FROM t / DELETE t.* FROM t -> DELETE FROM t; UPDATE t SET t.c = ... -> SET c = ...
+void rewriteDml(std::vector<Node>& nodes) {
+    const size_t first = nextSolid(nodes, 0);
+    if (first >= nodes.size()) return;
+    if (isWord(nodes[first], "delete")) {
+        for (size_t i = first + 1; i < nodes.size(); ++i) {
+            if (isWord(nodes[i], "from")) {
+                nodes.erase(nodes.begin() + first + 1, nodes.begin() + i);
+                nodes.insert(nodes.begin() + first + 1, Node{Kind::Space, QStringLiteral(" "), {}});
+                break;
+            }
+        }
+        return;
+    }
+    if (!isWord(nodes[first], "update")) return;
+    size_t set = first + 1;
+    while (set < nodes.size() && !isWord(nodes[set], "set"))
+        ++set;
+    bool atTarget = true;
+    for (size_t i = set + 1; i < nodes.size(); ++i) {
+        if (isWord(nodes[i], "where")) break;
+        if (nodes[i].kind == Kind::Space) continue;
+        if (nodes[i].kind == Kind::Op && nodes[i].text == u",") {
+            atTarget = true;
+            continue;
+        }
+        if (atTarget) {
+            // table . column =  ->  column =
+            const size_t dot = nextSolid(nodes, i + 1);
+            if (dot < nodes.size() && nodes[dot].kind == Kind::Op && nodes[dot].text == u".") {
+                nodes.erase(nodes.begin() + i, nodes.begin() + dot + 1);
+            }
+            atTarget = false;
+        }
+    }
+}
+
+}  // namespace
+
+QString TranslateJet(const QString& jetSql) {
+    std::vector<Node> nodes = tokenize(jetSql);
+    rewriteDefinition(nodes);
+    rewriteDml(nodes);
+    rewriteSequence(nodes);
+    return render(nodes);
+}
+
+QString JetDate(const QDate& date) {
+    return u'#' + date.toString(QStringLiteral("MM/dd/yyyy")) + u'#';
+}
+
+QString StoredDate(const QDate& date) {
+    return date.toString(Qt::ISODate);
+}
+
+QString StoredDateTime(const QDateTime& value) {
+    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString StoredTime(const QTime& time) {
+    return time.toString(QStringLiteral("HH:mm:ss"));
+}
+
+QVariant FromStoredDate(const QString& text) {
+    const int n = text.size();
+    auto digits = [&](int from, int count) {
+        for (int i = from; i < from + count; ++i)
+            if (i >= n || !text[i].isDigit()) return false;
+        return true;
+    };
+    if (n == 10 && digits(0, 4) && text[4] == u'-' && digits(5, 2) && text[7] == u'-' &&
+        digits(8, 2)) {
+        const QDate d = QDate::fromString(text, Qt::ISODate);
+        if (d.isValid()) return d;
+    } else if (n == 19 && digits(0, 4) && text[4] == u'-' && text[10] == u' ' && text[13] == u':') {
+        const QDateTime dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (dt.isValid()) return dt;
+    } else if (n == 8 && digits(0, 2) && text[2] == u':' && digits(3, 2) && text[5] == u':' &&
+               digits(6, 2)) {
+        const QTime t = QTime::fromString(text, QStringLiteral("HH:mm:ss"));
+        if (t.isValid()) return t;
+    }
+    return text;
+}
+
+}  // namespace kv::dao
+
+namespace kv::dao {
+
+namespace {
+
+bool endsFromClause(const Node& node) {
+    return isWord(node, "where") || isWord(node, "group") || isWord(node, "order") ||
+           isWord(node, "having") || isWord(node, "union") || isWord(node, "limit") ||
+           (node.kind == Kind::Op && node.text == u";");
+}
+
+void collectFromItems(const std::vector<Node>& nodes, size_t begin,
+                      QVector<QPair<QString, QString>>& out) {
+    bool expectTable = true;
+    for (size_t i = begin; i < nodes.size(); ++i) {
+        const Node& node = nodes[i];
+        if (node.kind == Kind::Space) continue;
+        if (endsFromClause(node)) return;
+        if (node.kind == Kind::Group) {
+            const size_t first = nextSolid(node.children, 0);
+            const bool subquery =
+                first < node.children.size() && isWord(node.children[first], "select");
+            if (!subquery && expectTable) collectFromItems(node.children, 0, out);
+            expectTable = false;
+            continue;
+        }
+        if (isWord(node, "join") || (node.kind == Kind::Op && node.text == u",")) {
+            expectTable = true;
+            continue;
+        }
+        if (expectTable && (node.kind == Kind::Word || node.kind == Kind::Bracketed) &&
+            !isKeyword(node)) {
+            QString alias = node.text;
+            size_t next = nextSolid(nodes, i + 1);
+            if (next < nodes.size() && isWord(nodes[next], "as")) next = nextSolid(nodes, next + 1);
+            if (next < nodes.size() &&
+                (nodes[next].kind == Kind::Word || nodes[next].kind == Kind::Bracketed) &&
+                !isKeyword(nodes[next])) {
+                alias = nodes[next].text;
+                i = next;
+            }
+            out.append({node.text, alias});
+            expectTable = false;
+        }
+    }
+}
+
+}  // namespace
+
+QVector<QPair<QString, QString>> FromClauseTables(const QString& sql) {
+    QVector<QPair<QString, QString>> out;
+    std::vector<Node> nodes;
+    try {
+        nodes = tokenize(sql);
+    } catch (const Error&) {
+        return out;
+    }
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        if (isWord(nodes[i], "from")) {
+            collectFromItems(nodes, i + 1, out);
+            break;
+        }
+    }
+    return out;
+}
+
+}  // namespace kv::dao

@@ -1,0 +1,51 @@
+#pragma once
+
+// The Jet dialect of the SQL texts the program builds, turned into SQLite that means the same.
+// The translator works on tokens, so a "#" or "&" inside a text literal stays as it is.
+//  - "text" literals become 'text'; #MM/dd/yyyy#, #MM/dd/yy#, #H:mm:ss# become the stored form
+//  - & joins texts (Null as ""), + between texts joins them, True/False are -1/0
+//  - isnull(x), date(), now(), left(), [t]![c], names starting with a digit (5week)
+//  - DELETE * / DELETE t.*, UPDATE t SET t.c = ..., Jet type words in CREATE/ALTER TABLE,
+//    CREATE INDEX ... WITH PRIMARY (index names are per table here, stored as "table.name")
+
+#include <QDate>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+struct sqlite3;
+
+namespace kv::dao {
+
+// Translates one statement. Throws kv::Error(SqlError) on an unterminated literal.
+QString TranslateJet(const QString& jetSql);
+
+// A date as a Jet literal, always with a four-digit year: #05/01/2024#.
+QString JetDate(const QDate& date);
+
+// The collation of text columns: Russian order, letter case ignored.
+inline constexpr const char* kTextCollation = "RUSSIAN";
+
+// Registers the collation and the Jet functions on a connection.
+void RegisterJetFunctions(sqlite3* db);
+
+// Compares two texts as the text collation does (<0, 0, >0).
+int CompareRussian(const QString& a, const QString& b);
+
+// The stored form of dates and times, and back.
+QString StoredDate(const QDate& date);           // yyyy-MM-dd
+QString StoredDateTime(const QDateTime& value);  // yyyy-MM-dd HH:mm:ss
+QString StoredTime(const QTime& time);           // HH:mm:ss
+// A stored text read back as a QDate, QDateTime or QTime; any other text is returned as it is.
+QVariant FromStoredDate(const QString& text);
+
+}  // namespace kv::dao
+
+namespace kv::dao {
+
+// The tables of the outermost FROM clause of an SQL text, in order, as (table, alias) pairs;
+// the alias is the table's name when it has none. Derived tables are left out.
+QVector<QPair<QString, QString>> FromClauseTables(const QString& sql);
+
+}  // namespace kv::dao

@@ -1,0 +1,507 @@
+#include "platform/dao/recordset.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+#include "platform/convert.h"
+#include "platform/dao/database.h"
+#include "platform/dao/jet_sql.h"
+#include "platform/dao/recordset_data.h"
+#include "platform/dao/sqlite_util.h"
+#include "platform/error.h"
+
+namespace kv::dao {
+
+using detail::Statement;
+
+namespace {
+
+// "[t].[c]" -> "t.c", lower case: the form names are looked up in.
+QString lookupKey(const QString& name) {
+    QString key = name.trimmed();
+    key.remove(u'[');
+    key.remove(u']');
+    return key.toLower();
+}
+
+QString quoteName(const QString& name) {
+    QString n = name;
+    n.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + n + u'"';
+}
+
+Error noCurrentRecord() {
+    return Error(err::NoCurrentRecord, QStringLiteral("Нет текущей записи."));
+}
+
+Error typeMismatch(const QString& field) {
+    return Error(err::TypeMismatch,
+                 QStringLiteral("Несоответствие типа данных для поля «%1».").arg(field));
+}
+
+// A value assigned to a field, turned into what the column stores, as the old engine converts
+// on assignment. Throws for values the column cannot take.
+QVariant storedValue(const Recordset::Data::BaseColumn& column, const QString& field,
+                     const QVariant& value) {
+    const QString& d = column.declared;
+    const bool null = !value.isValid() || value.isNull();
+    const bool isText = value.typeId() == QMetaType::QString;
+    if (d.startsWith(u"BOOLEAN")) {
+        if (null) return 0;
+        if (value.typeId() == QMetaType::Bool) return value.toBool() ? -1 : 0;
+        if (isText) {
+            const auto b = convert::ToBool(value.toString());
+            if (!b) throw typeMismatch(field);
+            return *b ? -1 : 0;
+        }
+        bool ok = false;
+        const double n = value.toDouble(&ok);
+        if (!ok) throw typeMismatch(field);
+        return n != 0 ? -1 : 0;
+    }
+    if (null) return QVariant();
+    auto number = [&]() -> double {
+        if (value.typeId() == QMetaType::Bool) return value.toBool() ? -1 : 0;
+        if (isText) {
+            const auto n = convert::ParseNumber(value.toString());
+            if (!n) throw typeMismatch(field);
+            return *n;
+        }
+        bool ok = false;
+        const double n = value.toDouble(&ok);
+        if (!ok) throw typeMismatch(field);
+        return n;
+    };
+    auto whole = [&](double lo, double hi) -> QVariant {
+        const double n = convert::RoundHalfEven(number());
+        if (n < lo || n > hi)
+            throw Error(err::Overflow, QStringLiteral("Переполнение поля «%1».").arg(field));
+        return qlonglong(n);
+    };
+    if (d.startsWith(u"TINYINT")) return whole(0, 255);
+    if (d.startsWith(u"SMALLINT")) return whole(-32768, 32767);
+    if (d.startsWith(u"INTEGER")) return whole(-2147483648.0, 2147483647.0);
+    if (d.startsWith(u"FLOAT") || d.startsWith(u"DOUBLE") || d.startsWith(u"CURRENCY"))
+        return number();
+    if (d.startsWith(u"DATETIME")) {
+        switch (value.typeId()) {
+            case QMetaType::QDate:
+                return StoredDate(value.toDate());
+            case QMetaType::QDateTime: {
+                const QDateTime dt = value.toDateTime();
+                return dt.time() == QTime(0, 0) ? StoredDate(dt.date()) : StoredDateTime(dt);
+            }
+            case QMetaType::QTime:
+                return StoredTime(value.toTime());
+            default:
+                break;
+        }
+        if (isText) {
+            const QString text = value.toString().trimmed();
+            const QVariant stored = FromStoredDate(text);
+            if (stored.typeId() != QMetaType::QString) return text;
+            if (const auto date = convert::ParseDate(text)) return StoredDate(*date);
+            const QTime time = QTime::fromString(text, QStringLiteral("H:mm:ss"));
+            if (time.isValid()) return StoredTime(time);
+            const QTime shortTime = QTime::fromString(text, QStringLiteral("H:mm"));
+            if (shortTime.isValid()) return StoredTime(shortTime);
+        }
+        throw typeMismatch(field);
+    }
+    // Text and memo columns.
+    QString text = isText ? value.toString() : convert::ToText(value);
+    if (column.textSize > 0 && text.size() > column.textSize)
+        throw Error(
+            err::FieldTooSmall,
+            QStringLiteral(
+                "Поле «%1» слишком мало для принятия такого объема данных (не более %2 знаков).")
+                .arg(field)
+                .arg(column.textSize));
+    return text;
+}
+
+// Reads the declared types of the base table's columns for the result columns that come from it.
+void prepareEditing(Database& db, Recordset::Data& d) {
+    QString table;
+    for (const auto& c : d.columns) {
+        if (c.originTable.isEmpty()) continue;
+        if (table.isEmpty())
+            table = c.originTable;
+        else if (table.compare(c.originTable, Qt::CaseInsensitive) != 0)
+            return;
+    }
+    if (table.isEmpty()) return;
+    Statement info(db.Handle(),
+                   QStringLiteral("SELECT name, upper(type), pk FROM pragma_table_info(?)"));
+    info.bind(1, table);
+    QHash<QString, Recordset::Data::BaseColumn> declared;
+    QString key;
+    while (info.step()) {
+        const QString name = detail::columnValue(info.get(), 0, false).toString();
+        Recordset::Data::BaseColumn column;
+        column.declared = detail::columnValue(info.get(), 1, false).toString();
+        if (column.declared.startsWith(u"VARCHAR")) {
+            const int open = int(column.declared.indexOf(u'(')),
+                      close = int(column.declared.indexOf(u')'));
+            if (open > 0 && close > open)
+                column.textSize = column.declared.mid(open + 1, close - open - 1).toInt();
+        }
+        if (sqlite3_column_int(info.get(), 2) == 1 && column.declared == u"INTEGER") key = name;
+        declared.insert(name.toLower(), column);
+    }
+    int keyColumn = -1;
+    for (size_t i = 0; i < d.columns.size(); ++i) {
+        const auto& c = d.columns[i];
+        if (c.originTable.isEmpty()) continue;
+        if (!key.isEmpty() && c.originColumn.compare(key, Qt::CaseInsensitive) == 0) {
+            if (keyColumn >= 0) return;  // the table twice: no single row to edit
+            keyColumn = int(i);
+        }
+    }
+    if (keyColumn < 0) return;
+    d.table = table;
+    d.keyColumn = keyColumn;
+    d.baseColumns.resize(d.columns.size());
+    for (size_t i = 0; i < d.columns.size(); ++i)
+        d.baseColumns[i] = declared.value(d.columns[i].originColumn.toLower());
+}
+
+}  // namespace
+
+namespace detail {
+
+std::unique_ptr<Recordset::Data> ReadRecordset(Database& db, const QString& sql,
+                                               const QVariantList& params) {
+    auto d = std::make_unique<Recordset::Data>();
+    d->db = &db;
+    Statement stmt(db.Handle(), sql);
+    stmt.bindAll(params);
+    sqlite3_stmt* s = stmt.get();
+    const int count = sqlite3_column_count(s);
+    d->columns.resize(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        auto& c = d->columns[size_t(i)];
+        c.name = QString::fromUtf8(sqlite3_column_name(s, i));
+        c.originTable = QString::fromUtf8(sqlite3_column_table_name(s, i));
+        c.originColumn = QString::fromUtf8(sqlite3_column_origin_name(s, i));
+        const char* decl = sqlite3_column_decltype(s, i);
+        // Expressions have no declared type: their date-shaped texts are dates too.
+        c.dateColumn = !decl || QByteArray(decl).toUpper().contains("DATE");
+    }
+    // Names: the plain name first; where names repeat, alias.column tells them apart.
+    const auto fromTables = FromClauseTables(sql);
+    QHash<QString, int> nameCount;
+    for (const auto& c : d->columns)
+        ++nameCount[c.name.toLower()];
+    QHash<QString, int> seen;  // table.column -> occurrences so far
+    for (int i = 0; i < count; ++i) {
+        auto& c = d->columns[size_t(i)];
+        if (!d->lookup.contains(c.name.toLower())) d->lookup.insert(c.name.toLower(), i);
+        if (c.originTable.isEmpty()) continue;
+        const int occurrence = seen[(c.originTable + u'.' + c.originColumn).toLower()]++;
+        QString alias = c.originTable;
+        int matched = 0;
+        for (const auto& [table, tableAlias] : fromTables) {
+            if (table.compare(c.originTable, Qt::CaseInsensitive) != 0) continue;
+            if (matched++ == occurrence) {
+                alias = tableAlias;
+                break;
+            }
+        }
+        c.qualified = alias + u'.' + c.name;
+        const QString key = c.qualified.toLower();
+        if (!d->lookup.contains(key)) d->lookup.insert(key, i);
+        const QString tableKey = (c.originTable + u'.' + c.name).toLower();
+        if (!d->lookup.contains(tableKey)) d->lookup.insert(tableKey, i);
+    }
+    while (stmt.step()) {
+        for (int i = 0; i < count; ++i)
+            d->values.push_back(columnValue(s, i, d->columns[size_t(i)].dateColumn));
+        ++d->rows;
+    }
+    d->deleted.assign(size_t(d->rows), 0);
+    d->live = d->rows;
+    d->position = d->rows > 0 ? 0 : d->rows;
+    prepareEditing(db, *d);
+    return d;
+}
+
+}  // namespace detail
+
+Recordset::Recordset() = default;
+Recordset::~Recordset() = default;
+Recordset::Recordset(Recordset&&) noexcept = default;
+Recordset& Recordset::operator=(Recordset&&) noexcept = default;
+Recordset::Recordset(std::unique_ptr<Data> data) : d_(std::move(data)) {}
+
+Recordset::Data& Recordset::d() const {
+    if (!d_) throw Error(err::ObjectRequired, QStringLiteral("Набор записей закрыт."));
+    return *d_;
+}
+
+bool Recordset::IsOpen() const {
+    return d_ != nullptr;
+}
+void Recordset::Close() {
+    d_.reset();
+}
+
+bool Recordset::Eof() const {
+    const Data& x = d();
+    return x.mode != Data::Mode::Add && x.position >= x.rows;
+}
+bool Recordset::Bof() const {
+    const Data& x = d();
+    return x.mode != Data::Mode::Add && (x.position < 0 || x.live == 0);
+}
+
+void Recordset::MoveNext() {
+    Data& x = d();
+    if (x.position >= x.rows) throw noCurrentRecord();
+    x.mode = Data::Mode::None;
+    do
+        ++x.position;
+    while (x.position < x.rows && x.deleted[size_t(x.position)]);
+}
+
+void Recordset::MovePrevious() {
+    Data& x = d();
+    if (x.position < 0) throw noCurrentRecord();
+    x.mode = Data::Mode::None;
+    do
+        --x.position;
+    while (x.position >= 0 && x.deleted[size_t(x.position)]);
+}
+
+void Recordset::MoveFirst() {
+    Data& x = d();
+    x.mode = Data::Mode::None;
+    x.position = 0;
+    while (x.position < x.rows && x.deleted[size_t(x.position)])
+        ++x.position;
+}
+
+void Recordset::MoveLast() {
+    Data& x = d();
+    x.mode = Data::Mode::None;
+    x.position = x.rows - 1;
+    while (x.position >= 0 && x.deleted[size_t(x.position)])
+        --x.position;
+    if (x.position < 0) x.position = x.rows;
+}
+
+int Recordset::RecordCount() const {
+    return d().live;
+}
+
+int Recordset::AbsolutePosition() const {
+    const Data& x = d();
+    if (x.position < 0 || x.position >= x.rows) return -1;
+    int live = 0;
+    for (int i = 0; i < x.position; ++i)
+        live += x.deleted[size_t(i)] ? 0 : 1;
+    return live;
+}
+
+void Recordset::SetAbsolutePosition(int position) {
+    Data& x = d();
+    x.mode = Data::Mode::None;
+    for (int i = 0, live = 0; i < x.rows; ++i) {
+        if (x.deleted[size_t(i)]) continue;
+        if (live++ == position) {
+            x.position = i;
+            return;
+        }
+    }
+    throw noCurrentRecord();
+}
+
+int Recordset::FieldCount() const {
+    return int(d().columns.size());
+}
+
+QString Recordset::FieldName(int index) const {
+    const Data& x = d();
+    if (index < 0 || index >= int(x.columns.size()))
+        throw Error(err::ItemNotFound, QStringLiteral("Элемент не найден в этой коллекции."));
+    return x.columns[size_t(index)].name;
+}
+
+bool Recordset::HasField(const QString& name) const {
+    return d().lookup.contains(lookupKey(name));
+}
+
+static int fieldIndex(const Recordset::Data& x, const QString& name) {
+    const QString key = lookupKey(name);
+    auto it = x.lookup.constFind(key);
+    if (it != x.lookup.constEnd()) return it.value();
+    // "table.column" where the column's name is unique.
+    const int dot = int(key.lastIndexOf(u'.'));
+    if (dot > 0) {
+        it = x.lookup.constFind(key.mid(dot + 1));
+        if (it != x.lookup.constEnd()) return it.value();
+    }
+    throw Error(err::ItemNotFound,
+                QStringLiteral("Элемент «%1» не найден в этой коллекции.").arg(name));
+}
+
+QVariant Recordset::Value(const QString& name) const {
+    return Value(fieldIndex(d(), name));
+}
+
+QVariant Recordset::Value(int index) const {
+    const Data& x = d();
+    if (index < 0 || index >= int(x.columns.size()))
+        throw Error(err::ItemNotFound, QStringLiteral("Элемент не найден в этой коллекции."));
+    if (x.mode != Data::Mode::None) return x.buffer[size_t(index)];
+    if (x.position < 0 || x.position >= x.rows || x.deleted[size_t(x.position)])
+        throw noCurrentRecord();
+    return x.at(x.position, index);
+}
+
+bool Recordset::Updatable() const {
+    return !d().table.isEmpty();
+}
+QString Recordset::BaseTable() const {
+    return d().table;
+}
+
+static void requireUpdatable(const Recordset::Data& x) {
+    if (x.table.isEmpty())
+        throw Error(err::SqlError, QStringLiteral("Этот набор записей не допускает изменений."));
+}
+
+void Recordset::AddNew() {
+    Data& x = d();
+    requireUpdatable(x);
+    x.mode = Data::Mode::Add;
+    x.buffer.assign(x.columns.size(), QVariant());
+    x.changed.assign(x.columns.size(), 0);
+    for (size_t i = 0; i < x.columns.size(); ++i)
+        if (x.baseColumns[i].declared.startsWith(u"BOOLEAN")) x.buffer[i] = qlonglong(0);
+    // The key is numbered at once, so the caller can read it before Update.
+    Statement next(
+        x.db->Handle(),
+        QStringLiteral("SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name=?), 0), "
+                       "coalesce((SELECT max(rowid) FROM %1), 0)) + 1")
+            .arg(quoteName(x.table)));
+    next.bind(1, x.table);
+    next.step();
+    x.buffer[size_t(x.keyColumn)] = qlonglong(sqlite3_column_int64(next.get(), 0));
+}
+
+void Recordset::Edit() {
+    Data& x = d();
+    requireUpdatable(x);
+    if (x.position < 0 || x.position >= x.rows || x.deleted[size_t(x.position)])
+        throw noCurrentRecord();
+    x.mode = Data::Mode::Edit;
+    x.buffer.assign(x.values.begin() + qsizetype(size_t(x.position) * x.columns.size()),
+                    x.values.begin() + qsizetype(size_t(x.position + 1) * x.columns.size()));
+    x.changed.assign(x.columns.size(), 0);
+}
+
+void Recordset::SetValue(const QString& name, const QVariant& value) {
+    Data& x = d();
+    if (x.mode == Data::Mode::None)
+        throw Error(err::UpdateWithoutAddNew,
+                    QStringLiteral("Изменение без вызова AddNew или Edit."));
+    const int index = fieldIndex(x, name);
+    const auto& column = x.columns[size_t(index)];
+    if (column.originTable.isEmpty() || index == x.keyColumn)
+        throw Error(err::SqlError, QStringLiteral("Поле «%1» нельзя изменить.").arg(name));
+    const QVariant stored = storedValue(x.baseColumns[size_t(index)], column.name, value);
+    x.buffer[size_t(index)] = column.dateColumn && stored.typeId() == QMetaType::QString
+                                  ? FromStoredDate(stored.toString())
+                                  : stored;
+    x.changed[size_t(index)] = 1;
+}
+
+void Recordset::CancelUpdate() {
+    Data& x = d();
+    x.mode = Data::Mode::None;
+    x.buffer.clear();
+    x.changed.clear();
+}
+
+void Recordset::Update() {
+    Data& x = d();
+    if (x.mode == Data::Mode::None)
+        throw Error(err::UpdateWithoutAddNew,
+                    QStringLiteral("Обновление без вызова AddNew или Edit."));
+    const QVariant key = x.buffer[size_t(x.keyColumn)];
+    QStringList names;
+    QVariantList values;
+    for (size_t i = 0; i < x.columns.size(); ++i) {
+        if (!x.changed[i]) continue;
+        names << quoteName(x.columns[i].originColumn);
+        values << x.buffer[i];
+    }
+    const QString keyName = quoteName(x.columns[size_t(x.keyColumn)].originColumn);
+    if (x.mode == Data::Mode::Add) {
+        names.prepend(keyName);
+        values.prepend(key);
+        QStringList marks;
+        for (int i = 0; i < names.size(); ++i)
+            marks << QStringLiteral("?");
+        Statement insert(x.db->Handle(),
+                         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                             .arg(quoteName(x.table), names.join(u','), marks.join(u',')));
+        insert.bindAll(values);
+        insert.step();
+    } else if (!names.isEmpty()) {
+        QStringList sets;
+        for (const QString& n : names)
+            sets << n + QStringLiteral("=?");
+        values << key;
+        Statement update(x.db->Handle(), QStringLiteral("UPDATE %1 SET %2 WHERE %3=?")
+                                             .arg(quoteName(x.table), sets.join(u','), keyName));
+        update.bindAll(values);
+        update.step();
+    }
+    // Read the row back as stored, so the recordset shows what the file holds.
+    QStringList columns;
+    for (const auto& c : x.columns)
+        columns << (c.originTable.isEmpty() ? QStringLiteral("NULL") : quoteName(c.originColumn));
+    Statement reread(x.db->Handle(), QStringLiteral("SELECT %1 FROM %2 WHERE %3=?")
+                                         .arg(columns.join(u','), quoteName(x.table), keyName));
+    reread.bind(1, key);
+    std::vector<QVariant> row(x.columns.size());
+    if (reread.step()) {
+        for (size_t i = 0; i < x.columns.size(); ++i)
+            row[i] = x.columns[i].originTable.isEmpty()
+                         ? x.buffer[i]
+                         : detail::columnValue(reread.get(), int(i), x.columns[i].dateColumn);
+    }
+    if (x.mode == Data::Mode::Add) {
+        // The new row is added at the end and becomes the current row.
+        x.values.insert(x.values.end(), row.begin(), row.end());
+        x.deleted.push_back(0);
+        x.position = x.rows++;
+        ++x.live;
+    } else {
+        std::copy(row.begin(), row.end(),
+                  x.values.begin() + qsizetype(size_t(x.position) * x.columns.size()));
+    }
+    x.mode = Data::Mode::None;
+    x.buffer.clear();
+    x.changed.clear();
+}
+
+void Recordset::Delete() {
+    Data& x = d();
+    requireUpdatable(x);
+    if (x.mode != Data::Mode::None || x.position < 0 || x.position >= x.rows ||
+        x.deleted[size_t(x.position)])
+        throw noCurrentRecord();
+    Statement del(x.db->Handle(), QStringLiteral("DELETE FROM %1 WHERE %2=?")
+                                      .arg(quoteName(x.table),
+                                           quoteName(x.columns[size_t(x.keyColumn)].originColumn)));
+    del.bind(1, x.at(x.position, x.keyColumn));
+    del.step();
+    x.deleted[size_t(x.position)] = 1;
+    --x.live;
+}
+
+}  // namespace kv::dao

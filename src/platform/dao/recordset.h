@@ -1,0 +1,71 @@
+#pragma once
+
+// The rows of one query, all read at open (the statement is finalised at once, so stored
+// queries can be dropped and made again while recordsets are open). Fields are found by name
+// without regard to letter case, with [brackets] stripped; where two result columns share a
+// name each is also reachable as "alias.column". A recordset over one table can add, edit and
+// delete rows of that table.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+namespace kv::dao {
+
+class Database;
+
+class Recordset {
+  public:
+    Recordset();
+    ~Recordset();
+    Recordset(Recordset&&) noexcept;
+    Recordset& operator=(Recordset&&) noexcept;
+
+    bool IsOpen() const;
+    void Close();
+
+    // Position. Eof: past the last row (or no rows); Bof: before the first.
+    bool Eof() const;
+    bool Bof() const;
+    void MoveNext();
+    void MovePrevious();
+    void MoveFirst();
+    void MoveLast();
+    int RecordCount() const;       // live rows (all were read at open)
+    int AbsolutePosition() const;  // 0-based, -1 when there is no current row
+    void SetAbsolutePosition(int position);
+
+    int FieldCount() const;
+    QString FieldName(int index) const;
+    bool HasField(const QString& name) const;
+    // Value of the current row. Null is an invalid QVariant; dates come back as QDate,
+    // QDateTime or QTime, Booleans as -1/0. Throws kv::Error: ItemNotFound for an unknown
+    // name, NoCurrentRecord when there is no current row.
+    QVariant Value(const QString& name) const;
+    QVariant Value(int index) const;
+    QVariant operator[](const QString& name) const { return Value(name); }
+
+    // Editing (a recordset over one table). AddNew makes the new row current at once with its
+    // key already numbered; Update writes it. Edit + SetValue + Update changes the current row.
+    bool Updatable() const;
+    QString BaseTable() const;
+    void AddNew();
+    void Edit();
+    void SetValue(const QString& name, const QVariant& value);
+    void Update();
+    void CancelUpdate();
+    void Delete();  // the current row; move on with MoveNext
+
+    // The inside; public so the layer's own helpers can build one.
+    struct Data;
+    explicit Recordset(std::unique_ptr<Data> data);
+
+  private:
+    Data& d() const;
+    std::unique_ptr<Data> d_;
+};
+
+}  // namespace kv::dao

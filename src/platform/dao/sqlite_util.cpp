@@ -1,0 +1,137 @@
+#include "platform/dao/sqlite_util.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+#include "platform/dao/jet_sql.h"
+
+namespace kv::dao::detail {
+
+void throwSqlite(sqlite3* db, int code, const QString& context) {
+    const int primary = code & 0xFF;
+    long number = err::SqlError;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        number = err::FileInUse;
+    else if (primary == SQLITE_NOTADB)
+        number = err::NotADatabase;
+    else if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
+        number = err::ConstraintViolation;
+    QString message =
+        db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
+    if (!context.isEmpty()) message += QStringLiteral(" (") + context + u')';
+    throw Error(number, message);
+}
+
+Statement::Statement(sqlite3* db, const QString& sql) : db_(db) {
+    const QByteArray utf8 = sql.toUtf8();
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt_, &tail);
+    if (rc != SQLITE_OK) throwSqlite(db, rc, sql);
+    if (!stmt_) throw Error(err::SqlError, QStringLiteral("Пустой текст запроса."));
+    for (const char* p = tail; p && *p; ++p) {
+        if (*p != ' ' && *p != ';' && *p != '\n' && *p != '\r' && *p != '\t') {
+            sqlite3_finalize(stmt_);
+            stmt_ = nullptr;
+            throw Error(err::SqlError,
+                        QStringLiteral("Символы после конца инструкции SQL: ") + sql);
+        }
+    }
+}
+
+Statement::~Statement() {
+    sqlite3_finalize(stmt_);
+}
+
+void Statement::bind(int index, const QVariant& value) {
+    int rc = SQLITE_OK;
+    if (!value.isValid() || value.isNull()) {
+        rc = sqlite3_bind_null(stmt_, index);
+    } else {
+        switch (value.typeId()) {
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int(stmt_, index, value.toBool() ? -1 : 0);
+                break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Long:
+            case QMetaType::LongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Char:
+            case QMetaType::SChar:
+            case QMetaType::UChar:
+                rc = sqlite3_bind_int64(stmt_, index, value.toLongLong());
+                break;
+            case QMetaType::ULong:
+            case QMetaType::ULongLong:
+                rc = sqlite3_bind_int64(stmt_, index, qint64(value.toULongLong()));
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(stmt_, index, value.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray bytes = value.toByteArray();
+                rc = sqlite3_bind_blob(stmt_, index, bytes.constData(), int(bytes.size()),
+                                       SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                QString text;
+                if (value.typeId() == QMetaType::QDate)
+                    text = StoredDate(value.toDate());
+                else if (value.typeId() == QMetaType::QDateTime)
+                    text = StoredDateTime(value.toDateTime());
+                else if (value.typeId() == QMetaType::QTime)
+                    text = StoredTime(value.toTime());
+                else
+                    text = value.toString();
+                const QByteArray utf8 = text.toUtf8();
+                rc = sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()),
+                                       SQLITE_TRANSIENT);
+            }
+        }
+    }
+    if (rc != SQLITE_OK) throwSqlite(db_, rc);
+}
+
+void Statement::bindAll(const QVariantList& values) {
+    const int expected = sqlite3_bind_parameter_count(stmt_);
+    if (expected != values.size())
+        throw Error(err::SqlError, QStringLiteral("Ожидалось параметров: %1, передано: %2.")
+                                       .arg(expected)
+                                       .arg(values.size()));
+    for (int i = 0; i < values.size(); ++i)
+        bind(i + 1, values[i]);
+}
+
+bool Statement::step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    throwSqlite(db_, rc);
+}
+
+QVariant columnValue(sqlite3_stmt* stmt, int column, bool dateColumn) {
+    switch (sqlite3_column_type(stmt, column)) {
+        case SQLITE_NULL:
+            return QVariant();
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(sqlite3_column_int64(stmt, column)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(stmt, column));
+        case SQLITE_BLOB: {
+            const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt, column));
+            return QByteArray(p, sqlite3_column_bytes(stmt, column));
+        }
+        default: {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+            QString text = QString::fromUtf8(p, sqlite3_column_bytes(stmt, column));
+            if (dateColumn) return FromStoredDate(text);
+            return text;
+        }
+    }
+}
+
+}  // namespace kv::dao::detail

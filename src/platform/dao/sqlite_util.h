@@ -1,0 +1,42 @@
+#pragma once
+
+// Small helpers shared by Database and Recordset: errors, statements, binding values.
+
+#include <sqlite3.h>
+
+#include <QString>
+#include <QVariant>
+
+#include "platform/error.h"
+
+namespace kv::dao::detail {
+
+// Throws the connection's last error as a kv::Error.
+[[noreturn]] void throwSqlite(sqlite3* db, int code, const QString& context = QString());
+
+// Finalises on scope exit.
+class Statement {
+  public:
+    // Prepares one statement; throws on error. Text after the statement (other than blanks and
+    // semicolons) is refused: the program runs one statement at a time.
+    Statement(sqlite3* db, const QString& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    sqlite3_stmt* get() const { return stmt_; }
+    void bind(int index, const QVariant& value);
+    void bindAll(const QVariantList& values);
+    // Steps once; true while a row is there.
+    bool step();
+
+  private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// A column value as the layer hands it out: Null invalid, integers qlonglong, texts QString;
+// `dateColumn` turns stored date texts into QDate/QDateTime/QTime.
+QVariant columnValue(sqlite3_stmt* stmt, int column, bool dateColumn);
+
+}  // namespace kv::dao::detail
