@@ -1,0 +1,373 @@
+// The data layer on a real SQLite file: Jet texts as the program writes them, and what they give.
+
+#include <QtTest>
+
+#include "platform/convert.h"
+#include "platform/dao/database.h"
+#include "platform/dao/jet_sql.h"
+#include "platform/error.h"
+#include "testsupport.h"
+
+using kv::dao::Database;
+using kv::dao::Recordset;
+
+namespace {
+
+// Rows as "a|b;c|d", values in the program's text form, Null as "<null>".
+QString rowsText(Recordset& rs) {
+    QStringList rows;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        QStringList cells;
+        for (int i = 0; i < rs.FieldCount(); ++i) {
+            const QVariant v = rs.Value(i);
+            cells << (v.isValid() ? kv::convert::ToText(v) : QStringLiteral("<null>"));
+        }
+        rows << cells.join(u'|');
+    }
+    return rows.join(u';');
+}
+
+const char* const kFixture[] = {
+    "CREATE TABLE meds ([IDM] COUNTER, [mname] STRING(255), [status] SMALLINT)",
+    "CREATE TABLE zavod ([IDZ] COUNTER, [zshname] STRING(50))",
+    "CREATE TABLE receipt ([id] COUNTER, [rdate] DATETIME, [status] BIT, [№docum] STRING(20))",
+    "CREATE TABLE storage ([id] COUNTER, [IDM] INTEGER, [quantity] SINGLE, [status] BIT, [rddate] "
+    "DATETIME, "
+    "[id_receipt] INTEGER, [seria] STRING(50), [cost] SINGLE, [date_realization] DATETIME, [IDZ] "
+    "INTEGER)",
+    "CREATE TABLE expence_docum ([id] COUNTER, [ddate] DATETIME, [Status] BIT)",
+    "CREATE TABLE expense ([id] COUNTER, [id_storage] INTEGER, [id_expence_docum] INTEGER, "
+    "[quantity] SINGLE)",
+    "CREATE TABLE spisanie ([id] COUNTER, [wdate] DATETIME, [Status] BIT)",
+    "CREATE TABLE spisanie_point ([id] COUNTER, [id_storage] INTEGER, [id_spisanie] INTEGER, "
+    "[quantity] SINGLE)",
+    "CREATE TABLE INF ([IDLU] COUNTER, [5week] BIT, [mes] INTEGER)",
+    "CREATE TABLE groupp ([IDG] COUNTER, [gname] STRING(50))",
+    "CREATE TABLE j_tgroup ([idjtgr] COUNTER, [IDG] INTEGER, [jtgdate] DATETIME, [IDTG] INTEGER)",
+    "CREATE TABLE ill ([IDI] COUNTER, [siname] STRING(15), [iname] STRING(255), [status] BIT)",
+    "CREATE TABLE prog ([IDPROG] COUNTER, [progname] STRING(255))",
+    "CREATE TABLE groupp_param ([IDGP] COUNTER, [IDPROG] INTEGER, [gpname] STRING(255))",
+    "CREATE TABLE names ([id] COUNTER, [name] STRING(10), [ruka] STRING(50), [ruka2] STRING(50), "
+    "[memo] MEMO)",
+    // Medicines and an opening batch without a date; receipts approved and not, before and after
+    // 01.05.2024; issues and write-offs approved and not, before and after it.
+    "INSERT INTO meds (mname, status) VALUES (\"Анальгин\", 0)",
+    "INSERT INTO meds (mname, status) VALUES (\"Бинт\", 0)",
+    "INSERT INTO zavod (zshname) VALUES (\"Фармстандарт\")",
+    "INSERT INTO receipt (rdate, status, №docum) VALUES (#04/10/2024#, True, \"15\")",
+    "INSERT INTO receipt (rdate, status, №docum) VALUES (#04/15/2024#, False, \"16\")",
+    "INSERT INTO receipt (rdate, status, №docum) VALUES (#05/10/2024#, True, \"17\")",
+    "INSERT INTO storage (IDM, quantity, status, rddate, id_receipt, seria, IDZ) VALUES (1, 10, "
+    "-1, Null, 0, \"A1\", 1)",
+    "INSERT INTO storage (IDM, quantity, status, id_receipt, seria, IDZ) VALUES (1, 20, 0, 1, "
+    "\"A2\", 1)",
+    "INSERT INTO storage (IDM, quantity, status, id_receipt, seria, IDZ) VALUES (1, 30, 0, 2, "
+    "\"A3\", 1)",
+    "INSERT INTO storage (IDM, quantity, status, id_receipt, seria, IDZ) VALUES (2, 40, 0, 3, "
+    "\"B1\", 1)",
+    "INSERT INTO storage (IDM, quantity, status, rddate, id_receipt, seria, IDZ) VALUES (2, 5, -1, "
+    "#05/20/2024#, 0, "
+    "\"B2\", 1)",
+    "INSERT INTO expence_docum (ddate, Status) VALUES (#04/20/2024#, -1)",
+    "INSERT INTO expence_docum (ddate, Status) VALUES (#04/21/2024#, 0)",
+    "INSERT INTO expence_docum (ddate, Status) VALUES (#05/15/2024#, -1)",
+    "INSERT INTO expense (id_storage, id_expence_docum, quantity) VALUES (1, 1, 3)",
+    "INSERT INTO expense (id_storage, id_expence_docum, quantity) VALUES (2, 2, 7)",
+    "INSERT INTO expense (id_storage, id_expence_docum, quantity) VALUES (2, 3, 4)",
+    "INSERT INTO expense (id_storage, id_expence_docum, quantity) VALUES (4, 3, 10)",
+    "INSERT INTO spisanie (wdate, Status) VALUES (#04/25/2024#, -1)",
+    "INSERT INTO spisanie (wdate, Status) VALUES (#05/25/2024#, -1)",
+    "INSERT INTO spisanie_point (id_storage, id_spisanie, quantity) VALUES (2, 1, 2)",
+    "INSERT INTO spisanie_point (id_storage, id_spisanie, quantity) VALUES (1, 2, 1)",
+    "INSERT INTO INF ([5week], mes) VALUES (True, 9)",
+    "INSERT INTO groupp (gname) VALUES (\"Солнышко\")",
+    "INSERT INTO groupp (gname) VALUES (\"Ромашка\")",
+    "INSERT INTO j_tgroup (IDG, jtgdate, IDTG) VALUES (1, #09/01/2023#, 1)",
+    "INSERT INTO j_tgroup (IDG, jtgdate, IDTG) VALUES (1, #09/01/2024#, 2)",
+    "INSERT INTO ill (siname, iname, status) VALUES (\"ОРЗ\", \"Острое респираторное\", 0)",
+    "INSERT INTO ill (siname, iname, status) VALUES (\"Ветрянка\", \"Ветряная оспа\", 0)",
+    "INSERT INTO prog (progname) VALUES (\"Радуга\")",
+    "INSERT INTO groupp_param (IDPROG, gpname) VALUES (1, \"Речь\")",
+    "INSERT INTO groupp_param (IDPROG, gpname) VALUES (1, Null)",
+    "INSERT INTO names (name, ruka) VALUES (\"ёлка\", \"  левая \")",
+    "INSERT INTO names (name) VALUES (\"Ежик\")",
+    "INSERT INTO names (name) VALUES (\"елка\")",
+    "INSERT INTO names (name) VALUES (\"Яна\")",
+    "INSERT INTO names (name) VALUES (\"абв\")",
+    "INSERT INTO names (name) VALUES (\"Ёж\")",
+};
+
+// The stock-balance stored queries for a cut-off date, as the program writes them.
+void makeStockQueries(Database& db, const QDate& cutOff) {
+    const QString d = cutOff.toString(QStringLiteral("MM/dd/yyyy"));
+    db.CreateQueryDef(
+        QStringLiteral("prihod"),
+        QStringLiteral(
+            "SELECT storage.IDM, storage.id, storage.quantity FROM storage LEFT JOIN receipt ON "
+            "storage.id_receipt=receipt.id WHERE iif(storage.status=-1,iif(not rddate is "
+            "null,rddate,#01/01/1990#),rdate)<=#") +
+            d +
+            QStringLiteral(
+                "# and "
+                "(((IIf([storage].[status]=-1,[storage].[status],[receipt].[status]))=-1));"));
+    db.CreateQueryDef(
+        QStringLiteral("rashod"),
+        QStringLiteral(
+            "SELECT expense.id_storage, sum(quantity) AS r FROM expense LEFT JOIN expence_docum "
+            "ON expense.id_expence_docum=expence_docum.id Where ddate<= #") +
+            d + QStringLiteral("# and expence_docum.Status = -1 GROUP BY expense.id_storage;"));
+    db.CreateQueryDef(
+        QStringLiteral("spisano"),
+        QStringLiteral(
+            "SELECT spisanie_point.id_storage, sum(quantity) AS s FROM spisanie_point LEFT JOIN "
+            "spisanie ON spisanie.id=spisanie_point.id_spisanie Where wdate<= #") +
+            d + QStringLiteral("# and spisanie.Status = -1 GROUP BY spisanie_point.id_storage;"));
+    db.CreateQueryDef(
+        QStringLiteral("ostatokStor"),
+        QStringLiteral(
+            "SELECT [prihod].id, quantity-iif(r>0,r,0)-iif(s>0,s,0) AS ostatok FROM (prihod "
+            "LEFT JOIN rashod ON [prihod].id=rashod.id_storage) LEFT JOIN spisano ON "
+            "spisano.id_storage=[prihod].id;"));
+    db.CreateQueryDef(
+        QStringLiteral("ost1"),
+        QStringLiteral("SELECT meds.idm, mname,storage.seria,zavod.zshname,  "
+                       "iif(sum(ostatok)<>0,sum(ostatok),0) as "
+                       "ost,storage.quantity,storage.cost,date_realization,rdate,№docum,storage.id_"
+                       "receipt,storage.id "
+                       "FROM (((ostatokStor  left join storage  on ostatokStor.id = storage.id) "
+                       "left join  meds  on") +
+            QStringLiteral(" meds.IDM = storage.IDM ) left join receipt  on  "
+                           "storage.id_receipt=receipt.id)left join "
+                           "zavod on storage.IDZ=zavod.IDZ ") +
+            QStringLiteral(" GROUP BY ") +
+            QStringLiteral(
+                "meds.IDM, mname, "
+                "storage.quantity,storage.cost,date_realization,rdate,№docum,rdate,storage."
+                "id_receipt,storage.id,storage.seria,zavod.zshname;"));
+}
+
+}  // namespace
+
+class TestDao : public QObject {
+    Q_OBJECT
+    kv::test::TestEnvironment env;
+    std::unique_ptr<Database> db;
+
+  private slots:
+    void initTestCase() {
+        db = Database::Create(env.path(QStringLiteral("fixture.mdb")));
+        for (const char* sql : kFixture)
+            db->Execute(QString::fromUtf8(sql));
+    }
+
+    void jetTexts_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("rows");
+        const QString today = kv::convert::FormatDate(QDate::currentDate());
+        struct Case {
+            const char* name;
+            const char* sql;
+            QString rows;
+        };
+        const Case cases[] = {
+            {"& with Null", "select \"a\" & Null & \"b\", Null & Null, 1 & 2.5 & #05/01/2024#",
+             "ab|<null>|12,501.05.2024"},
+            {"+ joins texts, Null spreads",
+             "select prog.progname + \": \" + groupp_param.gpname as n from prog, groupp_param "
+             "order by IDGP",
+             "Радуга: Речь;<null>"},
+            {"+ - / on numbers", "select 1 + 2, 7 / 2, 7 - 10, 7 \\ 2, 7 mod 3, 2 * 3 + 1",
+             "3|3,5|-3|3|1|7"},
+            {"iif and isnull()",
+             "select iif(isnull(rddate), \"нет\", \"да\") from storage order by id",
+             "нет;нет;нет;нет;да"},
+            {"not x is null", "select count(*) from storage where not rddate is null", "1"},
+            {"Year, Month, Day",
+             "select Year(rdate), Month(rdate), Day(rdate) from receipt where id=1", "2024|4|10"},
+            {"date() is the local date", "select date()", today},
+            {"#MM/dd/yyyy# and #MM/dd/yy#",
+             "select count(*) from receipt where rdate between #04/01/2024# and #04/30/24#", "2"},
+            {"# with blanks and a time", "select # 05/01/2024 #, #9:05:00#, #05/01/2024 13:45:00#",
+             "01.05.2024|9:05:00|01.05.2024 13:45:00"},
+            {"double-quoted literals with ' and \"\"",
+             "select \"O'Neil \"\"Ёж\"\"\", 'it''s', \"#&+\"", "O'Neil \"Ёж\"|it's|#&+"},
+            {"№docum", "select №docum from receipt where [№docum] = \"16\"", "16"},
+            {"5week and [5week]", "select 5week, [5week], INF.[5week] from INF", "-1|-1|-1"},
+            {"parenthesised joins",
+             "select mname, rdate from ((storage left join meds on storage.IDM=meds.IDM) left join "
+             "receipt on "
+             "storage.id_receipt=receipt.id) where storage.id=2",
+             "Анальгин|10.04.2024"},
+            {"Count AS [CountID]", "SELECT Count(IDG) AS [CountID] From groupp", "2"},
+            {"lcase of Cyrillic",
+             "select count(*) from ill where lcase(siname)=\"орз\" or lcase(siname)=\"орви\"", "1"},
+            {"= ignores letter case",
+             "select siname from ill where siname = \"орз\" and iname=\"острое РЕСПИРАТОРНОЕ\"",
+             "ОРЗ"},
+            {"Russian order", "select name from names order by name", "абв;Ёж;Ежик;елка;ёлка;Яна"},
+            {"Russian order of an expression, descending",
+             "select name & \"\" as n from names order by n desc", "Яна;ёлка;елка;Ежик;Ёж;абв"},
+            {"order by column number", "select name, id from names order by 2 desc",
+             "Ёж|6;абв|5;Яна|4;елка|3;Ежик|2;ёлка|1"},
+            {"True and False", "select count(*) from receipt where status = True or status = false",
+             "3"},
+            {"Format, Left, Len, Val",
+             "select Format(#05/01/2024#, \"dd/MM/yyyy\"), left(\"Кварион\", 3), len(\"Ёж\"), "
+             "Val(\"12,5 кг\")",
+             "01.05.2024|Ква|2|12"},
+            {"date arithmetic",
+             "select #05/01/2024# + 1, #05/01/2024# - #04/01/2024#, DateSerial(2023, 2, 29)",
+             "02.05.2024|30|01.03.2023"},
+        };
+        for (const Case& c : cases)
+            QTest::newRow(c.name) << QString::fromUtf8(c.sql) << c.rows;
+    }
+
+    void jetTexts() {
+        QFETCH(QString, sql);
+        QFETCH(QString, rows);
+        Recordset rs = db->OpenRecordset(sql);
+        QCOMPARE(rowsText(rs), rows);
+    }
+
+    void statements() {
+        // UPDATE with [t]![c] and a qualified target; DELETE *.
+        db->Execute(QStringLiteral("UPDATE names SET names.ruka2 = Trim([names]![ruka]);"));
+        QCOMPARE(db->OpenRecordset(QStringLiteral("select ruka2 from names where id=1"))
+                     .Value(0)
+                     .toString(),
+                 QStringLiteral("левая"));
+        db->BeginTrans();
+        QCOMPARE(db->Execute(QStringLiteral("DELETE * FROM names WHERE name=\"ЯНА\"")), 1);
+        QCOMPARE(db->Execute(QStringLiteral("DELETE names.* FROM names WHERE id=?"), {5}), 1);
+        db->Rollback();
+        QCOMPARE(db->OpenRecordset(QStringLiteral("names")).RecordCount(), 6);
+        // A text literal that holds the names of operators and dates stays a text.
+        QCOMPARE(kv::dao::TranslateJet(QStringLiteral("select \"#1/2/3# & x + [y]\"")),
+                 QStringLiteral("select '#1/2/3# & x + [y]'"));
+    }
+
+    void stockBalances_data() {
+        QTest::addColumn<QDate>("cutOff");
+        QTest::addColumn<QString>("balances");     // ostatokStor: batch|balance
+        QTest::addColumn<QString>("perMedicine");  // ost1: medicine|batch|ost
+        QTest::newRow("01.05.2024") << QDate(2024, 5, 1) << "1|7;2|18"
+                                    << "1|A1|7;1|A2|18";
+        QTest::newRow("01.06.2024") << QDate(2024, 6, 1) << "1|6;2|14;4|30;5|5"
+                                    << "1|A1|6;1|A2|14;2|B1|30;2|B2|5";
+    }
+
+    void stockBalances() {
+        QFETCH(QDate, cutOff);
+        QFETCH(QString, balances);
+        QFETCH(QString, perMedicine);
+        makeStockQueries(*db, cutOff);
+        Recordset rs =
+            db->OpenRecordset(QStringLiteral("select id, ostatok from ostatokStor order by id"));
+        QCOMPARE(rowsText(rs), balances);
+        Recordset ost = db->OpenRecordset(
+            QStringLiteral("select idm, seria, ost from ost1 where ost>0 order by idm, seria"));
+        QCOMPARE(rowsText(ost), perMedicine);
+        Recordset one = db->OpenRecordset(
+            QStringLiteral("select seria,id from ost1 where ost>0 and idm = 1 order by ost"));
+        QCOMPARE(one.RecordCount(), 2);
+    }
+
+    void duplicateColumnNames() {
+        Recordset rs = db->OpenRecordset(
+            QStringLiteral("select * from (groupp as j left join j_tgroup on j.IDG = j_tgroup.IDG) "
+                           "left join j_tgroup as j2 on "
+                           "j2.IDG = j.IDG and j2.jtgdate > j_tgroup.jtgdate where j.IDG = 1"));
+        QCOMPARE(rs.RecordCount(), 2);
+        QCOMPARE(rs.Value(QStringLiteral("j_tgroup.jtgdate")).toDate(), QDate(2023, 9, 1));
+        QCOMPARE(rs.Value(QStringLiteral("j2.jtgdate")).toDate(), QDate(2024, 9, 1));
+        QCOMPARE(rs.Value(QStringLiteral("[gname]")).toString(), QStringLiteral("Солнышко"));
+        QCOMPARE(rs.Value(QStringLiteral("GNAME")).toString(), QStringLiteral("Солнышко"));
+        QVERIFY_THROWS_EXCEPTION(kv::Error, rs.Value(QStringLiteral("nosuch")));
+    }
+
+    void editing() {
+        Recordset rs = db->OpenRecordset(QStringLiteral("select * from receipt where id = 0"));
+        QVERIFY(rs.Eof() && rs.Updatable());
+        rs.AddNew();
+        const qlonglong key = rs.Value(QStringLiteral("id")).toLongLong();
+        QCOMPARE(key, 4);  // numbered before Update
+        rs.SetValue(QStringLiteral("status"), true);
+        rs.SetValue(QStringLiteral("rdate"), QStringLiteral("01.06.2024"));
+        rs.SetValue(QStringLiteral("№docum"), QStringLiteral("0099"));
+        rs.Update();
+        QCOMPARE(rs.Value(QStringLiteral("status")).toInt(), -1);
+        QCOMPARE(rs.Value(QStringLiteral("rdate")).toDate(), QDate(2024, 6, 1));
+        QCOMPARE(rs.Value(QStringLiteral("[№docum]")).toString(), QStringLiteral("0099"));
+
+        Recordset again = db->OpenRecordset(QStringLiteral("receipt"));
+        again.MoveLast();
+        QCOMPARE(again.Value(QStringLiteral("id")).toLongLong(), key);
+        QCOMPARE(again.Value(QStringLiteral("status")).toInt(), -1);
+        again.Edit();
+        QVERIFY_THROWS_EXCEPTION(kv::Error,
+                                 again.SetValue(QStringLiteral("№docum"), QString(21, u'9')));
+        again.SetValue(QStringLiteral("№docum"), QString());
+        again.Update();
+        Recordset check =
+            db->OpenRecordset(QStringLiteral("select [№docum] from receipt where id=?"), {key});
+        QVERIFY(check.Value(0).isValid());  // "" stays "", not Null
+        QCOMPARE(check.Value(0).toString(), QString());
+        again.Delete();
+        QCOMPARE(again.RecordCount(), 3);
+        QVERIFY_THROWS_EXCEPTION(kv::Error, again.Value(0));
+        QCOMPARE(db->OpenRecordset(QStringLiteral("receipt")).RecordCount(), 3);
+
+        // A join or an expression cannot be edited.
+        QVERIFY(
+            !db->OpenRecordset(QStringLiteral("select mname, rdate from storage, meds, receipt"))
+                 .Updatable());
+    }
+
+    void definitions() {
+        const auto def = db->TableDefinition(QStringLiteral("RECEIPT"));
+        QVERIFY(def);
+        QCOMPARE(def->name, QStringLiteral("receipt"));
+        QCOMPARE(def->fields.size(), 4);
+        QCOMPARE(def->fields[0].attributes, short(17));
+        QCOMPARE(def->fields[1].type, short(kv::dao::dbDate));
+        QCOMPARE(def->fields[2].type, short(kv::dao::dbBoolean));
+        QCOMPARE(def->fields[3].size, short(20));
+        QVERIFY(db->TableExists(QStringLiteral("receipt")));
+        QVERIFY(!db->TableExists(QStringLiteral("RECEIPT")));
+        db->Execute(QStringLiteral("CREATE INDEX PrimaryKey ON receipt (id) WITH PRIMARY;"));
+        db->Execute(QStringLiteral("CREATE INDEX PrimaryKey ON meds (IDM DESC)"));
+        const auto withIndex = db->TableDefinition(QStringLiteral("receipt"));
+        QCOMPARE(withIndex->indexes.size(), 1);
+        QCOMPARE(withIndex->index(QStringLiteral("primarykey"))->fields, QStringLiteral("+id"));
+        QCOMPARE(db->TableDefinition(QStringLiteral("meds"))->indexes[0].fields,
+                 QStringLiteral("-IDM"));
+    }
+
+    void exclusiveAccess() {
+        QVERIFY_THROWS_EXCEPTION(kv::Error, Database::Open(db->Path()));
+        try {
+            Database::Open(db->Path());
+        } catch (const kv::Error& e) {
+            QCOMPARE(e.number(), kv::err::FileInUse);
+        }
+        try {
+            Database::Open(env.path(QStringLiteral("none.mdb")));
+        } catch (const kv::Error& e) {
+            QCOMPARE(e.number(), kv::err::DatabaseNotFound);
+        }
+        QFile text(env.path(QStringLiteral("text.mdb")));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write(QByteArray(4096, 'x'));
+        text.close();
+        try {
+            Database::Open(text.fileName());
+            QFAIL("a text file opened as a database");
+        } catch (const kv::Error& e) {
+            QCOMPARE(e.number(), kv::err::NotADatabase);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDao)
+#include "test_dao.moc"
