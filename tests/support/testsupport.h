@@ -2,20 +2,30 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <memory>
 
 namespace kv::test {
 
-// A private program folder and settings store for one test program: KVARION_HOME and the
-// settings location point into a temporary folder that is removed at exit.
+// A private program folder and settings store for one test program: KVARION_HOME, the user's
+// configuration and data folders and the settings location point into a temporary folder that
+// is removed at exit. While it lives, a message box, file dialog or modal window that no
+// kv::messages::ScriptedAnswerer answers is answered without a screen (default button,
+// cancelled, rejected) and reported as a warning, so a test never waits for a user.
 class TestEnvironment {
-public:
+  public:
     TestEnvironment();
+    ~TestEnvironment();
+    TestEnvironment(const TestEnvironment&) = delete;
+    TestEnvironment& operator=(const TestEnvironment&) = delete;
+
     QString programFolder() const { return dir_.path(); }
     // A path inside the temporary folder.
     QString path(const QString& name) const { return dir_.filePath(name); }
 
-private:
+  private:
     QTemporaryDir dir_;
+    class Unanswered;
+    std::unique_ptr<Unanswered> unanswered_;
 };
 
 }  // namespace kv::test

@@ -83,8 +83,9 @@ Database::~Database() {
 std::unique_ptr<Database> Database::OpenConnection(const QString& path, bool create,
                                                    Access access) {
     sqlite3* db = nullptr;
+    // One thread uses a connection: no locking inside SQLite.
     const int flags =
-        SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_FULLMUTEX;
+        SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString message =

@@ -533,25 +533,41 @@ bool endsOrderTerm(const Node& node) {
            isWord(node, "union") || isWord(node, "offset");
 }
 
-// Appends COLLATE to the term [begin, end) unless it is a column number or has one; returns
-// how many nodes were inserted.
-size_t collateTerm(std::vector<Node>& nodes, size_t begin, size_t end) {
+// Appends COLLATE to the term [begin, end) and returns how many nodes were inserted. A column
+// number is left alone, and so is a plain column (its own collation holds, and an index on it
+// stays usable); an alias of an expression and an expression get the collation.
+size_t collateTerm(std::vector<Node>& nodes, size_t begin, size_t end,
+                   const QSet<QString>& aliases) {
     while (end > begin && nodes[end - 1].kind == Kind::Space)
         --end;
     while (begin < end && nodes[begin].kind == Kind::Space)
         ++begin;
     if (begin >= end) return 0;
     if (end - begin == 1 && nodes[begin].kind == Kind::Number) return 0;
-    for (size_t k = begin; k < end; ++k)
+    bool plainName = true;
+    for (size_t k = begin; k < end; ++k) {
         if (isWord(nodes[k], "collate")) return 0;
-    nodes.insert(nodes.begin() + end,
+        const bool name = (nodes[k].kind == Kind::Word && !isKeyword(nodes[k])) ||
+                          nodes[k].kind == Kind::Bracketed;
+        const bool dot = nodes[k].kind == Kind::Op && nodes[k].text == u".";
+        if (!(name && (k - begin) % 2 == 0) && !(dot && (k - begin) % 2 == 1)) plainName = false;
+    }
+    if (plainName && !(end - begin == 1 && aliases.contains(nodes[begin].text.toLower()))) return 0;
+    nodes.insert(nodes.begin() + qsizetype(end),
                  Node{Kind::Raw, QStringLiteral(" COLLATE ") + QLatin1String(kTextCollation), {}});
     return 1;
 }
 
 // ORDER BY terms compare texts in Russian order, whatever expression they come from.
 void collateOrderBy(std::vector<Node>& nodes) {
+    QSet<QString> aliases;
     for (size_t i = 0; i < nodes.size(); ++i) {
+        if (isWord(nodes[i], "as")) {
+            const size_t name = nextSolid(nodes, i + 1);
+            if (name < nodes.size() &&
+                (nodes[name].kind == Kind::Word || nodes[name].kind == Kind::Bracketed))
+                aliases.insert(nodes[name].text.toLower());
+        }
         if (!isWord(nodes[i], "order")) continue;
         const size_t by = nextSolid(nodes, i + 1);
         if (by >= nodes.size() || !isWord(nodes[by], "by")) continue;
@@ -560,7 +576,7 @@ void collateOrderBy(std::vector<Node>& nodes) {
             size_t k = termStart;
             while (k < nodes.size() && !endsOrderTerm(nodes[k]))
                 ++k;
-            k += collateTerm(nodes, termStart, k);
+            k += collateTerm(nodes, termStart, k, aliases);
             if (k < nodes.size() && (isWord(nodes[k], "asc") || isWord(nodes[k], "desc")))
                 k = nextSolid(nodes, k + 1);
             if (k < nodes.size() && nodes[k].kind == Kind::Op && nodes[k].text == u",") {
@@ -788,26 +804,37 @@ QString StoredTime(const QTime& time) {
     return time.toString(QStringLiteral("HH:mm:ss"));
 }
 
-QVariant FromStoredDate(const QString& text) {
-    const int n = text.size();
-    auto digits = [&](int from, int count) {
-        for (int i = from; i < from + count; ++i)
-            if (i >= n || !text[i].isDigit()) return false;
-        return true;
+QVariant StoredDateFromUtf8(const char* p, int n) {
+    auto digit = [&](int i) { return i < n && p[i] >= '0' && p[i] <= '9'; };
+    auto number = [&](int from, int count) {
+        int v = 0;
+        for (int i = from; i < from + count; ++i) {
+            if (!digit(i)) return -1;
+            v = v * 10 + (p[i] - '0');
+        }
+        return v;
     };
-    if (n == 10 && digits(0, 4) && text[4] == u'-' && digits(5, 2) && text[7] == u'-' &&
-        digits(8, 2)) {
-        const QDate d = QDate::fromString(text, Qt::ISODate);
-        if (d.isValid()) return d;
-    } else if (n == 19 && digits(0, 4) && text[4] == u'-' && text[10] == u' ' && text[13] == u':') {
-        const QDateTime dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (dt.isValid()) return dt;
-    } else if (n == 8 && digits(0, 2) && text[2] == u':' && digits(3, 2) && text[5] == u':' &&
-               digits(6, 2)) {
-        const QTime t = QTime::fromString(text, QStringLiteral("HH:mm:ss"));
-        if (t.isValid()) return t;
+    if ((n == 10 || n == 19) && p[4] == '-' && p[7] == '-') {
+        const QDate date(number(0, 4), number(5, 2), number(8, 2));
+        if (!date.isValid() || number(0, 4) < 0) return {};
+        if (n == 10) return date;
+        if (p[10] != ' ' || p[13] != ':' || p[16] != ':') return {};
+        const QTime time(number(11, 2), number(14, 2), number(17, 2));
+        if (!time.isValid()) return {};
+        return QDateTime(date, time);
     }
-    return text;
+    if (n == 8 && p[2] == ':' && p[5] == ':') {
+        const QTime time(number(0, 2), number(3, 2), number(6, 2));
+        if (time.isValid()) return time;
+    }
+    return {};
+}
+
+QVariant FromStoredDate(const QString& text) {
+    if (text.size() != 10 && text.size() != 19 && text.size() != 8) return text;
+    const QByteArray latin = text.toLatin1();
+    const QVariant value = StoredDateFromUtf8(latin.constData(), int(latin.size()));
+    return value.isValid() ? value : QVariant(text);
 }
 
 }  // namespace kv::dao

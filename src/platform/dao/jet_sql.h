@@ -39,6 +39,8 @@ QString StoredDateTime(const QDateTime& value);  // yyyy-MM-dd HH:mm:ss
 QString StoredTime(const QTime& time);           // HH:mm:ss
 // A stored text read back as a QDate, QDateTime or QTime; any other text is returned as it is.
 QVariant FromStoredDate(const QString& text);
+// The same for UTF-8 bytes; an invalid QVariant when they are no stored date or time.
+QVariant StoredDateFromUtf8(const char* text, int size);
 
 }  // namespace kv::dao
 

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/convert.h"
 #include "platform/dao/database.h"
@@ -216,8 +217,31 @@ std::unique_ptr<Recordset::Data> ReadRecordset(Database& db, const QString& sql,
         if (!d->lookup.contains(tableKey)) d->lookup.insert(tableKey, i);
     }
     while (stmt.step()) {
-        for (int i = 0; i < count; ++i)
-            d->values.push_back(columnValue(s, i, d->columns[size_t(i)].dateColumn));
+        for (int i = 0; i < count; ++i) {
+            Recordset::Data::Cell cell;
+            switch (sqlite3_column_type(s, i)) {
+                case SQLITE_NULL:
+                    break;
+                case SQLITE_INTEGER:
+                    cell.type = Recordset::Data::Cell::Int;
+                    cell.i = sqlite3_column_int64(s, i);
+                    break;
+                case SQLITE_FLOAT:
+                    cell.type = Recordset::Data::Cell::Real;
+                    cell.d = sqlite3_column_double(s, i);
+                    break;
+                default: {
+                    const bool blob = sqlite3_column_type(s, i) == SQLITE_BLOB;
+                    const char* p = blob ? static_cast<const char*>(sqlite3_column_blob(s, i))
+                                         : reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+                    const int size = sqlite3_column_bytes(s, i);
+                    cell.type = blob ? Recordset::Data::Cell::Blob : Recordset::Data::Cell::Text;
+                    cell.p = d->arena.add(p, size_t(size));
+                    cell.size = quint32(size);
+                }
+            }
+            d->appendCell(cell);
+        }
         ++d->rows;
     }
     d->deleted.assign(size_t(d->rows), 0);
@@ -228,6 +252,85 @@ std::unique_ptr<Recordset::Data> ReadRecordset(Database& db, const QString& sql,
 }
 
 }  // namespace detail
+
+const char* Recordset::Data::Arena::add(const char* data, size_t size) {
+    if (size == 0) return "";
+    if (blocks_.empty() || used_ + size > capacity_) {
+        capacity_ = std::max<size_t>(size, 1 << 20);
+        blocks_.emplace_back(new char[capacity_]);
+        used_ = 0;
+    }
+    char* at = blocks_.back().get() + used_;
+    std::memcpy(at, data, size);
+    used_ += size;
+    return at;
+}
+
+QVariant Recordset::Data::at(int row, int column) const {
+    const Cell& c = cell(row, column);
+    switch (c.type) {
+        case Cell::Null:
+            return QVariant();
+        case Cell::Int:
+            return QVariant(qlonglong(c.i));
+        case Cell::Real:
+            return QVariant(c.d);
+        case Cell::Blob:
+            return QByteArray(c.p, c.size);
+        case Cell::Text:
+            break;
+    }
+    const char* p = c.p;
+    if (columns[size_t(column)].dateColumn) {
+        QVariant date = StoredDateFromUtf8(p, int(c.size));
+        if (date.isValid()) return date;
+    }
+    return QString::fromUtf8(p, c.size);
+}
+
+Recordset::Data::Cell Recordset::Data::toCell(const QVariant& value) {
+    Cell c;
+    if (!value.isValid() || value.isNull()) return c;
+    switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::Short:
+            c.type = Cell::Int;
+            c.i = value.toLongLong();
+            return c;
+        case QMetaType::Bool:
+            c.type = Cell::Int;
+            c.i = value.toBool() ? -1 : 0;
+            return c;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            c.type = Cell::Real;
+            c.d = value.toDouble();
+            return c;
+        default:
+            break;
+    }
+    QByteArray bytes;
+    if (value.typeId() == QMetaType::QByteArray) {
+        c.type = Cell::Blob;
+        bytes = value.toByteArray();
+    } else {
+        c.type = Cell::Text;
+        if (value.typeId() == QMetaType::QDate)
+            bytes = StoredDate(value.toDate()).toUtf8();
+        else if (value.typeId() == QMetaType::QDateTime)
+            bytes = StoredDateTime(value.toDateTime()).toUtf8();
+        else if (value.typeId() == QMetaType::QTime)
+            bytes = StoredTime(value.toTime()).toUtf8();
+        else
+            bytes = value.toString().toUtf8();
+    }
+    c.p = arena.add(bytes.constData(), size_t(bytes.size()));
+    c.size = quint32(bytes.size());
+    return c;
+}
 
 Recordset::Recordset() = default;
 Recordset::~Recordset() = default;
@@ -397,8 +500,9 @@ void Recordset::Edit() {
     if (x.position < 0 || x.position >= x.rows || x.deleted[size_t(x.position)])
         throw noCurrentRecord();
     x.mode = Data::Mode::Edit;
-    x.buffer.assign(x.values.begin() + qsizetype(size_t(x.position) * x.columns.size()),
-                    x.values.begin() + qsizetype(size_t(x.position + 1) * x.columns.size()));
+    x.buffer.clear();
+    for (int i = 0; i < int(x.columns.size()); ++i)
+        x.buffer.push_back(x.at(x.position, i));
     x.changed.assign(x.columns.size(), 0);
 }
 
@@ -476,13 +580,14 @@ void Recordset::Update() {
     }
     if (x.mode == Data::Mode::Add) {
         // The new row is added at the end and becomes the current row.
-        x.values.insert(x.values.end(), row.begin(), row.end());
+        for (const QVariant& v : row)
+            x.appendCell(x.toCell(v));
         x.deleted.push_back(0);
         x.position = x.rows++;
         ++x.live;
     } else {
-        std::copy(row.begin(), row.end(),
-                  x.values.begin() + qsizetype(size_t(x.position) * x.columns.size()));
+        for (size_t i = 0; i < row.size(); ++i)
+            x.cell(x.position, int(i)) = x.toCell(row[i]);
     }
     x.mode = Data::Mode::None;
     x.buffer.clear();

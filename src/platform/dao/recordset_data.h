@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/dao/recordset.h"
@@ -30,8 +31,41 @@ struct Recordset::Data {
 
     Database* db = nullptr;
     std::vector<Column> columns;
-    QHash<QString, int> lookup;    // lower-case name -> column
-    std::vector<QVariant> values;  // row-major
+    QHash<QString, int> lookup;  // lower-case name -> column
+    // One stored value; texts and blobs point into `arena` (UTF-8). Values become QVariants
+    // only when read, which keeps opening a large recordset cheap.
+    struct Cell {
+        enum Type : quint8 { Null, Int, Real, Text, Blob };
+        union {
+            qint64 i;
+            double d;
+            const char* p;
+        };
+        quint32 size = 0;
+        Type type = Null;
+        Cell() : i(0) {}
+    };
+    // Blocks that never move once filled, so cells can point into them.
+    class Arena {
+      public:
+        const char* add(const char* data, size_t size);
+
+      private:
+        std::vector<std::unique_ptr<char[]>> blocks_;
+        size_t used_ = 0;
+        size_t capacity_ = 0;
+    };
+    static constexpr int kRowsPerBlock = 1024;
+    std::vector<std::vector<Cell>> cellBlocks;  // rows in blocks of kRowsPerBlock, row-major
+    Arena arena;
+    void appendCell(const Cell& c) {
+        const size_t perBlock = size_t(kRowsPerBlock) * columns.size();
+        if (cellBlocks.empty() || cellBlocks.back().size() == perBlock) {
+            cellBlocks.emplace_back();
+            cellBlocks.back().reserve(perBlock);
+        }
+        cellBlocks.back().push_back(c);
+    }
     std::vector<char> deleted;
     int rows = 0;
     int live = 0;
@@ -45,9 +79,16 @@ struct Recordset::Data {
     std::vector<QVariant> buffer;
     std::vector<char> changed;
 
-    const QVariant& at(int row, int column) const {
-        return values[size_t(row) * columns.size() + size_t(column)];
+    Cell& cell(int row, int column) {
+        return cellBlocks[size_t(row / kRowsPerBlock)]
+                         [size_t(row % kRowsPerBlock) * columns.size() + size_t(column)];
     }
+    const Cell& cell(int row, int column) const {
+        return cellBlocks[size_t(row / kRowsPerBlock)]
+                         [size_t(row % kRowsPerBlock) * columns.size() + size_t(column)];
+    }
+    QVariant at(int row, int column) const;
+    Cell toCell(const QVariant& value);
 };
 
 namespace detail {

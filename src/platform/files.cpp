@@ -1,0 +1,85 @@
+#include "platform/files.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace kv::files {
+
+QString ProgramFolder() {
+    QString folder = qEnvironmentVariable("KVARION_HOME");
+    if (folder.isEmpty()) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    }
+    // Absolute, so that a change of the working folder does not move it.
+    folder = QDir::cleanPath(QDir(folder).absolutePath());
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString ProgramFile(const QString& name) {
+    return ProgramFolder() + QLatin1Char('/') + name;
+}
+
+QString ResourcePath(const QString& name) {
+    const QString beside = QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
+    if (QFileInfo::exists(beside)) return beside;
+    return ProgramFile(name);
+}
+
+bool FileExists(const QString& path) {
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+bool FolderExists(const QString& path) {
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+bool CreateFolder(const QString& path) {
+    return !path.isEmpty() && QDir().mkpath(path);
+}
+
+bool CopyFileOverwrite(const QString& from, const QString& to) {
+    if (!FileExists(from) || to.isEmpty() || FolderExists(to)) return false;
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly)) return false;
+    // QSaveFile writes beside the target and renames over it only when everything was written.
+    QSaveFile target(to);
+    if (!target.open(QIODevice::WriteOnly)) return false;
+    char buffer[64 * 1024];
+    for (;;) {
+        const qint64 got = source.read(buffer, sizeof buffer);
+        if (got < 0) {
+            target.cancelWriting();
+            break;
+        }
+        if (got == 0) break;
+        if (target.write(buffer, got) != got) {
+            target.cancelWriting();
+            break;
+        }
+    }
+    return target.commit();
+}
+
+bool DeleteFile(const QString& path) {
+    return FileExists(path) && QFile::remove(path);
+}
+
+qint64 FileSize(const QString& path) {
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.isFile() ? info.size() : -1;
+}
+
+bool AppendText(const QString& path, const QString& text) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+    const QByteArray bytes = text.toUtf8();
+    const bool written = file.write(bytes) == bytes.size();
+    return file.flush() && written;
+}
+
+}  // namespace kv::files

@@ -1,0 +1,37 @@
+#pragma once
+
+// The program folder and the few file operations the program needs.
+// The program folder holds the database, the log and the folders "Экспорт", "Архив",
+// "Документы". It is a writable data folder: $KVARION_HOME when set, else the user's
+// application data folder.
+
+#include <QString>
+
+namespace kv::files {
+
+// The program folder as an absolute path without a trailing separator; created when missing.
+QString ProgramFolder();
+// A file or folder of the program folder.
+QString ProgramFile(const QString& name);
+// A read-only resource ("Помощник", the manual): beside the executable when it is there, else
+// in the program folder; the program-folder path when it is in neither.
+QString ResourcePath(const QString& name);
+
+// True for an existing file (not a folder).
+bool FileExists(const QString& path);
+// True for an existing folder.
+bool FolderExists(const QString& path);
+// Creates the folder and its missing parents; true when the folder exists afterwards.
+bool CreateFolder(const QString& path);
+// Copies `from` over `to`, replacing it. The copy is written under a temporary name in the
+// target folder and renamed over the target, so a failed copy leaves the old target intact.
+bool CopyFileOverwrite(const QString& from, const QString& to);
+// Deletes a file; false when it is missing or cannot be deleted.
+bool DeleteFile(const QString& path);
+// Size in bytes; -1 when the file is missing.
+qint64 FileSize(const QString& path);
+// Appends `text` as UTF-8 (no line break is added) and closes the file at once; the file is
+// created when missing.
+bool AppendText(const QString& path, const QString& text);
+
+}  // namespace kv::files

@@ -1,0 +1,127 @@
+#pragma once
+
+// The one way the program talks to the user modally: message boxes, file dialogs and modal
+// windows all pass through a handler, so that tests can answer them without a screen.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class QDialog;
+
+namespace kv::messages {
+
+enum class Icon { None, Information, Exclamation, Stop, Question };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class Answer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+
+// The title every box carries; until set, the application's name.
+void SetApplicationTitle(const QString& title);
+QString ApplicationTitle();
+
+// The buttons of a box in the order they appear.
+QList<Answer> ButtonAnswers(Buttons buttons);
+// The button that Enter presses: `requested` when the box has it, else the first button.
+Answer DefaultAnswer(Buttons buttons, std::optional<Answer> requested = {});
+
+// Shows a message box and returns the button pressed. Destructive questions pass No as the
+// default button themselves.
+Answer Show(const QString& text, Icon icon = Icon::None, Buttons buttons = Buttons::Ok,
+            std::optional<Answer> defaultButton = {});
+
+// File choice. Filters may be given in the "Description (*.xls)|*.xls|All (*.*)|*.*" form or in
+// Qt's "Description (*.xls);;All (*)" form. `filterIndex`, when given, is the 1-based filter
+// shown first and receives the filter the user chose. Cancelling gives "".
+QString GetOpenFileName(const QString& caption, const QString& directory, const QString& filter,
+                        int* filterIndex = nullptr);
+QString GetSaveFileName(const QString& caption, const QString& directory, const QString& filter,
+                        int* filterIndex = nullptr);
+QString GetExistingDirectory(const QString& caption, const QString& directory);
+
+// Shows a modal window and returns its result: QDialog::Accepted, QDialog::Rejected or the code
+// the window gave to done().
+int Exec(QDialog& dialog);
+
+// A filter in the "|" form turned into Qt's ";;" form; a Qt form is returned as it is.
+// "*.*" becomes "*" so that files without an extension are listed too.
+QString ToQtFilter(const QString& filter);
+
+struct Message {
+    QString text;
+    Icon icon = Icon::None;
+    Buttons buttons = Buttons::Ok;
+    Answer defaultButton = Answer::Ok;
+    QString title;
+};
+
+struct FileRequest {
+    enum Kind { Open, Save, Directory } kind = Open;
+    QString caption;
+    QString directory;
+    QString filter;  // Qt's ";;" form
+    // 1-based filter shown first; the handler leaves in it the filter the user chose.
+    int filterIndex = 1;
+};
+
+class Handler {
+  public:
+    virtual ~Handler();
+    virtual Answer message(const Message& m) = 0;
+    // The chosen path, "" when cancelled.
+    virtual QString fileDialog(FileRequest& r) = 0;
+    virtual int dialog(QDialog& d) = 0;
+};
+
+// Installs `handler` (nullptr: the real boxes and dialogs) and returns the one it replaces.
+Handler* SetHandler(Handler* handler);
+
+// Answers everything without a screen, for tests. While it lives it is the handler; its
+// destructor puts the previous one back. Answers are taken in the order queued, one per box;
+// a box with no queued answer gets its default button, a file dialog with no queued file is
+// cancelled, a modal window with no queued script is rejected. Everything asked is recorded.
+class ScriptedAnswerer : public Handler {
+  public:
+    ScriptedAnswerer();
+    ~ScriptedAnswerer() override;
+    ScriptedAnswerer(const ScriptedAnswerer&) = delete;
+    ScriptedAnswerer& operator=(const ScriptedAnswerer&) = delete;
+
+    // The next message box is answered with `a`. An answer the box does not offer is
+    // reported as a warning and the box's default button is taken instead.
+    void answer(Answer a);
+    // The next file dialog returns `path` ("" = cancelled); `filterIndex` > 0 is reported as
+    // the chosen filter.
+    void chooseFile(const QString& path, int filterIndex = 0);
+    // The next modal window is shown and handed to `script`. The script may close the window
+    // through its own buttons (accept(), reject(), done()); when it leaves it open, the value
+    // it returns closes it.
+    void onDialog(std::function<int(QDialog&)> script);
+
+    const QList<Message>& messages() const { return messages_; }
+    const QList<FileRequest>& fileRequests() const { return fileRequests_; }
+    // Window titles of the modal windows shown, in order.
+    const QStringList& dialogs() const { return dialogs_; }
+    // Answers, files and scripts queued but not yet used.
+    int pending() const;
+
+    Answer message(const Message& m) override;
+    QString fileDialog(FileRequest& r) override;
+    int dialog(QDialog& d) override;
+
+  private:
+    struct FileChoice {
+        QString path;
+        int filterIndex;
+    };
+    Handler* previous_;
+    QList<Answer> answers_;
+    QList<FileChoice> files_;
+    QList<std::function<int(QDialog&)>> scripts_;
+    QList<Message> messages_;
+    QList<FileRequest> fileRequests_;
+    QStringList dialogs_;
+};
+
+}  // namespace kv::messages

@@ -1,0 +1,86 @@
+#include "platform/settings.h"
+
+#include <QCoreApplication>
+#include <QStandardPaths>
+#include <QStringList>
+
+#include "platform/convert.h"
+
+namespace kv::settings {
+
+namespace {
+
+// A name as it is already stored when one differs only in letter case, else the name itself:
+// the program reads and writes one value whatever case a caller spells the key in.
+QString StoredName(const QStringList& names, const QString& name) {
+    if (names.contains(name)) return name;
+    for (const QString& candidate : names) {
+        if (candidate.compare(name, Qt::CaseInsensitive) == 0) return candidate;
+    }
+    return name;
+}
+
+// Opens the section's group and returns the stored spelling of the key.
+QString EnterKey(QSettings& store, const QString& section, const QString& key) {
+    store.beginGroup(StoredName(store.childGroups(), section));
+    return StoredName(store.childKeys(), key);
+}
+
+void Flush(QSettings& store) {
+    store.sync();
+    if (store.status() != QSettings::NoError) {
+        qWarning("Settings store %s could not be written", qPrintable(store.fileName()));
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<QSettings> OpenStore() {
+    // A QSettings made with an empty organisation lands in a folder "Unknown Organization" and
+    // reports an access error forever, so the file is addressed by the application name alone.
+    QString application = QCoreApplication::applicationName();
+    if (application.isEmpty()) application = QStringLiteral("kvarion");
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return std::make_unique<QSettings>(
+        folder + QLatin1Char('/') + application + QStringLiteral(".conf"), QSettings::IniFormat);
+}
+
+QString GetSetting(const QString& section, const QString& key, const QString& defaultValue) {
+    if (key.isEmpty()) return defaultValue;
+    const auto store = OpenStore();
+    const QString name = EnterKey(*store, section, key);
+    if (!store->contains(name)) return defaultValue;
+    const QVariant value = store->value(name);
+    // A hand-edited value with a comma is read back as a list; it is still one text.
+    if (value.typeId() == QMetaType::QStringList) {
+        return value.toStringList().join(QStringLiteral(", "));
+    }
+    return value.toString();
+}
+
+void SaveSetting(const QString& section, const QString& key, const QString& value) {
+    if (key.isEmpty()) return;
+    const auto store = OpenStore();
+    store->setValue(EnterKey(*store, section, key), value);
+    store->endGroup();
+    Flush(*store);
+}
+
+void DeleteSetting(const QString& section, const QString& key) {
+    if (key.isEmpty()) return;
+    const auto store = OpenStore();
+    store->remove(EnterKey(*store, section, key));
+    store->endGroup();
+    Flush(*store);
+}
+
+std::optional<bool> GetBoolSetting(const QString& section, const QString& key) {
+    // A missing key reads as "", which is no Boolean.
+    return kv::convert::ToBool(GetSetting(section, key));
+}
+
+void SaveBoolSetting(const QString& section, const QString& key, bool value) {
+    SaveSetting(section, key, kv::convert::FromBool(value));
+}
+
+}  // namespace kv::settings
