@@ -1,0 +1,14 @@
+#pragma once
+
+// A new database file with its parameters and reference rows.
+
+#include <QString>
+
+namespace kv::database {
+
+// Makes the file at `path` (asking its parameters in frmSpros unless `askParameters` is false,
+// in which case the defaults are kept), checks it and opens it exclusively as AppDb. Touches
+// neither DbPath nor DbOpen. False after a message, with no half-made file left at the path.
+bool CreateDatabaseFile(const QString& path, bool askParameters = true);
+
+}  // namespace kv::database

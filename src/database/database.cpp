@@ -1,0 +1,1 @@
+// The database subsystem: schema, structure check and upgrade, new files, shared procedures.

@@ -1,0 +1,27 @@
+#pragma once
+
+// The program's own description of the base tables of the database file.
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace kv::database {
+
+struct TableSchema {
+    QString name;
+    QStringList fieldNames;
+    QVector<short> fieldTypes;       // DAO type numbers (kv::dao::FieldType)
+    QVector<short> fieldSizes;
+    QVector<short> fieldAttributes;  // DAO attribute bits: 17 key, 1 fixed, 2 text
+    QStringList indexNames;          // " " = no index
+    QStringList indexFields;         // "+IDTG"
+};
+
+constexpr int kSchemaTableCount = 43;   // described
+constexpr int kCheckedTableCount = 35;  // created and verified
+
+// The description of table number 1..43; throws kv::Error(SubscriptOutOfRange) otherwise.
+TableSchema GetTableSchema(int tableNumber);
+
+}  // namespace kv::database
