@@ -236,7 +236,7 @@ std::unique_ptr<Recordset::Data> ReadRecordset(Database& db, const QString& sql,
                                          : reinterpret_cast<const char*>(sqlite3_column_text(s, i));
                     const int size = sqlite3_column_bytes(s, i);
                     cell.type = blob ? Recordset::Data::Cell::Blob : Recordset::Data::Cell::Text;
-                    cell.p = d->arena.add(p, size_t(size));
+                    cell.p = d->store.addBytes(p, size_t(size));
                     cell.size = quint32(size);
                 }
             }
@@ -253,14 +253,46 @@ std::unique_ptr<Recordset::Data> ReadRecordset(Database& db, const QString& sql,
 
 }  // namespace detail
 
-const char* Recordset::Data::Arena::add(const char* data, size_t size) {
+namespace {
+// The program reads the database from one thread only, so the pool needs no lock.
+std::vector<std::unique_ptr<char[]>>& pool() {
+    static std::vector<std::unique_ptr<char[]>> blocks;
+    return blocks;
+}
+constexpr size_t kPooledBlocks = 64;
+}  // namespace
+
+std::unique_ptr<char[]> Recordset::Data::Store::take() {
+    auto& blocks = pool();
+    if (blocks.empty()) return std::unique_ptr<char[]>(new char[kBlockSize]);
+    std::unique_ptr<char[]> block = std::move(blocks.back());
+    blocks.pop_back();
+    return block;
+}
+
+void Recordset::Data::Store::give(std::unique_ptr<char[]> block) {
+    if (pool().size() < kPooledBlocks) pool().push_back(std::move(block));
+}
+
+Recordset::Data::Store::~Store() {
+    for (auto& b : cellBlocks_)
+        give(std::move(b));
+    for (auto& b : byteBlocks_)
+        give(std::move(b));
+}
+
+const char* Recordset::Data::Store::addBytes(const char* data, size_t size) {
     if (size == 0) return "";
-    if (blocks_.empty() || used_ + size > capacity_) {
-        capacity_ = std::max<size_t>(size, 1 << 20);
-        blocks_.emplace_back(new char[capacity_]);
+    if (size > kBlockSize / 4) {
+        largeBlocks_.emplace_back(new char[size]);
+        std::memcpy(largeBlocks_.back().get(), data, size);
+        return largeBlocks_.back().get();
+    }
+    if (used_ + size > kBlockSize) {
+        byteBlocks_.push_back(take());
         used_ = 0;
     }
-    char* at = blocks_.back().get() + used_;
+    char* at = byteBlocks_.back().get() + used_;
     std::memcpy(at, data, size);
     used_ += size;
     return at;
@@ -327,7 +359,7 @@ Recordset::Data::Cell Recordset::Data::toCell(const QVariant& value) {
         else
             bytes = value.toString().toUtf8();
     }
-    c.p = arena.add(bytes.constData(), size_t(bytes.size()));
+    c.p = store.addBytes(bytes.constData(), size_t(bytes.size()));
     c.size = quint32(bytes.size());
     return c;
 }

@@ -32,8 +32,8 @@ struct Recordset::Data {
     Database* db = nullptr;
     std::vector<Column> columns;
     QHash<QString, int> lookup;  // lower-case name -> column
-    // One stored value; texts and blobs point into `arena` (UTF-8). Values become QVariants
-    // only when read, which keeps opening a large recordset cheap.
+    // One stored value; texts and blobs point into the store's blocks (UTF-8). Values become
+    // QVariants only when read, which keeps opening a large recordset cheap.
     struct Cell {
         enum Type : quint8 { Null, Int, Real, Text, Blob };
         union {
@@ -45,27 +45,43 @@ struct Recordset::Data {
         Type type = Null;
         Cell() : i(0) {}
     };
-    // Blocks that never move once filled, so cells can point into them.
-    class Arena {
+    // Cells and the bytes of texts in blocks of one size that never move once filled, so cells
+    // can point into them. Freed blocks go back to a pool for the next recordset: faulting fresh
+    // pages in for every large recordset would cost more than reading its rows.
+    class Store {
       public:
-        const char* add(const char* data, size_t size);
+        static constexpr size_t kBlockSize = size_t(1) << 20;
+        static constexpr size_t kCellsPerBlock = kBlockSize / sizeof(Cell);
+        Store() = default;
+        ~Store();
+        Store(const Store&) = delete;
+        Store& operator=(const Store&) = delete;
+        void append(const Cell& c) {
+            if (count_ % kCellsPerBlock == 0) cellBlocks_.push_back(take());
+            reinterpret_cast<Cell*>(cellBlocks_.back().get())[count_ % kCellsPerBlock] = c;
+            ++count_;
+        }
+        Cell& at(size_t index) {
+            return reinterpret_cast<Cell*>(
+                cellBlocks_[index / kCellsPerBlock].get())[index % kCellsPerBlock];
+        }
+        const Cell& at(size_t index) const {
+            return reinterpret_cast<const Cell*>(
+                cellBlocks_[index / kCellsPerBlock].get())[index % kCellsPerBlock];
+        }
+        const char* addBytes(const char* data, size_t size);
 
       private:
-        std::vector<std::unique_ptr<char[]>> blocks_;
-        size_t used_ = 0;
-        size_t capacity_ = 0;
+        static std::unique_ptr<char[]> take();
+        static void give(std::unique_ptr<char[]> block);
+        std::vector<std::unique_ptr<char[]>> cellBlocks_;
+        std::vector<std::unique_ptr<char[]>> byteBlocks_;   // pooled, kBlockSize each
+        std::vector<std::unique_ptr<char[]>> largeBlocks_;  // one long text or blob each
+        size_t count_ = 0;
+        size_t used_ = kBlockSize;
     };
-    static constexpr int kRowsPerBlock = 1024;
-    std::vector<std::vector<Cell>> cellBlocks;  // rows in blocks of kRowsPerBlock, row-major
-    Arena arena;
-    void appendCell(const Cell& c) {
-        const size_t perBlock = size_t(kRowsPerBlock) * columns.size();
-        if (cellBlocks.empty() || cellBlocks.back().size() == perBlock) {
-            cellBlocks.emplace_back();
-            cellBlocks.back().reserve(perBlock);
-        }
-        cellBlocks.back().push_back(c);
-    }
+    Store store;
+    void appendCell(const Cell& c) { store.append(c); }
     std::vector<char> deleted;
     int rows = 0;
     int live = 0;
@@ -80,12 +96,10 @@ struct Recordset::Data {
     std::vector<char> changed;
 
     Cell& cell(int row, int column) {
-        return cellBlocks[size_t(row / kRowsPerBlock)]
-                         [size_t(row % kRowsPerBlock) * columns.size() + size_t(column)];
+        return store.at(size_t(row) * columns.size() + size_t(column));
     }
     const Cell& cell(int row, int column) const {
-        return cellBlocks[size_t(row / kRowsPerBlock)]
-                         [size_t(row % kRowsPerBlock) * columns.size() + size_t(column)];
+        return store.at(size_t(row) * columns.size() + size_t(column));
     }
     QVariant at(int row, int column) const;
     Cell toCell(const QVariant& value);
