@@ -4,6 +4,9 @@
 // mode verifies an existing one against the schema and upgrades it.
 
 #include <QString>
+#include <QStringList>
+
+#include "database/schema.h"
 
 namespace kv::dao {
 class Database;
@@ -18,10 +21,16 @@ constexpr int kProgramRevision = 10;
 // Shows its own messages; true when the file is ready, closed, and can be opened at once.
 bool CheckDatabase(const QString& path, bool create);
 
+// The Jet statements that make one base table in a new file: CREATE TABLE with the Jet type
+// words, then CREATE INDEX ... WITH PRIMARY for its "PrimaryKey" (none for INF).
+QStringList BaseTableStatements(const TableSchema& table);
+
 // Upgrade steps, each on an open database; each throws kv::Error after showing its message.
 void AddKeyedTables(kv::dao::Database& db);
 void AddPlainTables(kv::dao::Database& db);
-void AddMissingColumns(kv::dao::Database& db);
+// A file newer than the program passes `runDataFixes` false: its columns are only added, its
+// data is left as the newer program wrote it.
+void AddMissingColumns(kv::dao::Database& db, bool runDataFixes = true);
 void RebuildTextColumns(kv::dao::Database& db);
 
 }  // namespace kv::database

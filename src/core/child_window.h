@@ -1,0 +1,51 @@
+#pragma once
+
+// What the main window asks of its child windows. A register window (the list window, the month
+// grid) derives from RegisterChild and overrides the operations it offers; an operation it does
+// not offer keeps the empty default, so the main window's command does nothing on it. Windows
+// that do not derive from it (the assistant, web pages) offer nothing.
+
+#include <QString>
+#include <optional>
+
+class QAction;
+class QToolBar;
+class QWidget;
+
+namespace kv::core {
+
+class RegisterChild {
+  public:
+    virtual ~RegisterChild();
+
+    // Reloads the window's rows ("&Обновить", F5).
+    virtual void ref() {}
+    // The window's print command ("&Печать...", the toolbar button "Print").
+    virtual void bPrint_Click() {}
+    // The window's own toolbar, whose buttons are actions named by their key ("keyAdd", ...);
+    // nullptr when the window has none.
+    virtual QToolBar* Toolbar1() { return nullptr; }
+    // Runs the command of one button of Toolbar1(), exactly as a click on it does.
+    virtual void Toolbar1_ButtonClick(QAction* button) { (void)button; }
+};
+
+// The interface of a child window: the widget itself or the widget a sub-window holds;
+// nullptr when it offers none.
+RegisterChild* AsRegisterChild(QWidget* window);
+
+// The button of `toolbar` whose key (object name) is `key`, compared exactly; nullptr when
+// there is none.
+QAction* ToolbarButton(QToolBar* toolbar, const QString& key);
+
+// The control of `window` that has the focus, or that had it last while the window was active;
+// nullptr when there is none.
+QWidget* ActiveControl(QWidget* window);
+
+// The whole text of a text-bearing control (line edit, text edit, editable or plain combo box,
+// spin or date box); none for a control without text.
+std::optional<QString> ControlText(const QWidget* control);
+// Replaces the whole text of an editable control. False when the control has no text or is
+// read-only; the control is then left as it was.
+bool SetControlText(QWidget* control, const QString& text);
+
+}  // namespace kv::core

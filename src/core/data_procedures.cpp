@@ -1,0 +1,107 @@
+#include "core/data_procedures.h"
+
+#include <QDir>
+
+#include "core/app_state.h"
+#include "platform/convert.h"
+#include "platform/dao/database.h"
+
+namespace kv::core {
+
+void DocumentSum(RegisterCode registerCode, qint32 documentId) {
+    AppState& app = App();
+    if (!app.AppDb || registerCode < RegOrders || registerCode > RegWriteOffs) return;
+    try {
+        kv::dao::Database& db = *app.AppDb;
+        const QString header = RegisterTables(registerCode);
+        const QString lines = RegisterTables(RelatedRegisters(registerCode));
+        const QString id = QString::number(documentId);
+
+        kv::dao::Recordset doc =
+            db.OpenRecordset(QStringLiteral("select * from ") + header +
+                             QStringLiteral(" where id=") + id + QStringLiteral(";"));
+        if (doc.Eof()) return;
+
+        const QString join = (registerCode == RegOrders || registerCode == RegReceipts)
+                                 ? QStringLiteral(" as u where")
+                                 : QStringLiteral(" as u,storage as s where s.id=u.id_storage and");
+        kv::dao::Recordset total = db.OpenRecordset(
+            QStringLiteral("select sum(cost*iif(u.quantity is null,0,u.quantity)) as summa from ") +
+            lines + join + QStringLiteral(" id_") + header + QStringLiteral("=") + id +
+            QStringLiteral(";"));
+        const QVariant summa = total.Value(QStringLiteral("Summa"));
+        const double sum = summa.isValid() && !summa.isNull()
+                               ? kv::convert::RoundHalfEven(summa.toDouble(), 2)
+                               : 0.0;
+
+        doc.Edit();
+        doc.SetValue(QStringLiteral("Sum"), sum);
+        doc.Update();
+    } catch (...) {
+        // The header keeps its sum.
+    }
+}
+
+QString IncrementDocumentNumber(const QString& number) {
+    qsizetype start = number.size();
+    while (start > 0 && number.at(start - 1) >= u'0' && number.at(start - 1) <= u'9')
+        --start;
+    if (start == number.size()) return number;  // empty, or no digit at the end
+
+    const QString prefix = number.left(start);
+    QString digits = number.mid(start);
+    // Add one from the right, carrying; a carry out of the first digit adds a digit.
+    qsizetype i = digits.size() - 1;
+    for (; i >= 0; --i) {
+        if (digits.at(i) == u'9') {
+            digits[i] = u'0';
+        } else {
+            digits[i] = QChar(digits.at(i).unicode() + 1);
+            break;
+        }
+    }
+    if (i < 0) digits.prepend(u'1');
+    return prefix + digits;
+}
+
+QString AgeText(const QDate& fromDate, bool withMonths, const QDate& toDate, bool shortForm,
+                const QDate& today) {
+    if (!fromDate.isValid() || !toDate.isValid()) return QString();
+    const QDate from = fromDate > today ? today : fromDate;
+    const QDate to = toDate > today ? today : toDate;
+    const int total = (to.year() * 12 + to.month()) - (from.year() * 12 + from.month());
+    const int years = total / 12;   // toward zero
+    const int months = total % 12;  // with the sign of total
+
+    const int lastDigit = (years < 0 ? -years : years) % 10;
+    QString longUnit;
+    QString shortUnit;
+    if (lastDigit == 1) {
+        longUnit = QStringLiteral("год");
+        shortUnit = QStringLiteral("г.");
+    } else if (lastDigit >= 2 && lastDigit <= 4) {
+        longUnit = QStringLiteral("года");
+        shortUnit = QStringLiteral("г.");
+    } else {
+        longUnit = QStringLiteral("лет");
+        shortUnit = QStringLiteral("л.");
+    }
+
+    if (shortForm) return QStringLiteral("%1 %2 %3 м.").arg(years).arg(shortUnit).arg(months);
+    if (withMonths) return QStringLiteral("%1 %2 %3 мес.").arg(years).arg(longUnit).arg(months);
+    // Years alone as the runtime writes a number: a blank in the place of the sign.
+    return years < 0 ? QString::number(years) : QStringLiteral(" ") + QString::number(years);
+}
+
+int SafeUBound(const QVariant& values) {
+    if (values.typeId() == QMetaType::QVariantList) return int(values.toList().size()) - 1;
+    if (values.typeId() == QMetaType::QStringList) return int(values.toStringList().size()) - 1;
+    return -1;
+}
+
+bool SetCurrentDir(const QString& path) {
+    if (path.isEmpty()) return true;
+    return QDir::setCurrent(path);
+}
+
+}  // namespace kv::core

@@ -1,0 +1,47 @@
+#pragma once
+
+// Small data procedures that several windows share: the total of a stock document, the number
+// that follows a document number, an age as Russian text, the size of a list, and the current
+// folder.
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <QtGlobal>
+
+#include "core/registers.h"
+
+namespace kv::core {
+
+// Recomputes the total of the stock document `documentId` of register 23 to 26 (orders,
+// receipts, issues, write-offs) from its lines and writes it, rounded half to even at two
+// decimals, into the header's `sum`; 0 for a document without lines. Issues and write-offs take
+// the price from the batch a line takes from. Reports nothing: without the header row nothing
+// is written. Uses App().AppDb.
+void DocumentSum(RegisterCode registerCode, qint32 documentId);
+
+// The number that follows a document number: its trailing digits plus one, the prefix and the
+// count of digits kept (0099 -> 0100, A-15 -> A-16, 15/2 -> 15/3). Digits that are all 9 grow by
+// one digit (99 -> 100, A-99 -> A-100). A text not ending in a digit comes back unchanged.
+QString IncrementDocumentNumber(const QString& number);
+
+// The age from `fromDate` to `toDate` in calendar months (the day of the month plays no part),
+// as Russian text: "5 лет 3 мес." (withMonths), " 5" (years only), or "5 л. 3 м." (shortForm,
+// which ignores withMonths). A date after `today` counts as `today`. From a later date to an
+// earlier one the numbers come out negative. A null date gives "".
+QString AgeText(const QDate& fromDate, bool withMonths, const QDate& toDate, bool shortForm,
+                const QDate& today = QDate::currentDate());
+
+// The last index of a list held in `values` (a QVariantList or QStringList); -1 for an empty
+// list or a value that holds no list.
+int SafeUBound(const QVariant& values);
+template <typename Container>
+int SafeUBound(const Container& values) {
+    return int(values.size()) - 1;
+}
+
+// Makes `path` the process's current folder; true on success. The empty text changes nothing
+// and gives true.
+bool SetCurrentDir(const QString& path);
+
+}  // namespace kv::core

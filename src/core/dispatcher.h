@@ -1,0 +1,37 @@
+#pragma once
+
+// The window dispatcher: opens the window of a register or reference book by its code, or
+// brings forward the one already open. A register's window is known by its caption alone,
+// which is the register's title; the windows themselves come from factories that the list
+// and month-grid windows register.
+
+#include <QString>
+#include <functional>
+
+#include "core/registers.h"
+
+class QMdiArea;
+class QWidget;
+
+namespace kv::core {
+
+// Makes a new register window for `code`. The window reads CurrentRegisterCode when it loads
+// and takes RegisterTitles(code) as its caption (the dispatcher sets that caption when the
+// window leaves it empty). nullptr: nothing opens.
+using RegisterWindowFactory = std::function<QWidget*(RegisterCode code)>;
+
+// The factory for one kind of window (WindowKind::List or WindowKind::Grid); an empty function
+// removes it.
+void SetRegisterWindowFactory(WindowKind kind, RegisterWindowFactory factory);
+
+// The frame whose child windows the dispatcher opens and searches; the main window sets it.
+void SetRegisterWindowArea(QMdiArea* area);
+QMdiArea* RegisterWindowArea();
+
+// Opens the window of CurrentRegisterCode (it does not change the code): logs the opening,
+// brings forward every loaded window whose caption is the register's title (the last keeps the
+// focus) and, when there is none, opens a new one in the frame. Code 39 opens nothing.
+// Throws kv::Error (SubscriptOutOfRange) for a code without a title, before logging anything.
+void OpenRegisterWindow();
+
+}  // namespace kv::core

@@ -1,0 +1,375 @@
+#include "core/frm_login.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStringList>
+#include <QVBoxLayout>
+#include <optional>
+
+#include "core/app_state.h"
+#include "core/frm_about.h"
+#include "core/manual.h"
+#include "platform/messages.h"
+#include "platform/settings.h"
+
+namespace kv::core {
+
+using kv::messages::Icon;
+
+namespace {
+
+const QString kUserSection = QStringLiteral("User");
+const QString kPasswordKey = QStringLiteral("Passw");
+
+constexpr char kHashScheme[] = "pbkdf2";
+constexpr int kHashIterations = 600000;
+constexpr int kSaltSize = 16;
+constexpr int kHashSize = 32;
+// Above this a stored value is not ours: checking it would only keep the window busy.
+constexpr int kMaxIterations = 10000000;
+
+QByteArray Pbkdf2(const QString& password, const QByteArray& salt, int iterations, int size) {
+    const QByteArray secret = password.toUtf8();
+    QByteArray out(size, Qt::Uninitialized);
+    if (PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()),
+                          reinterpret_cast<const unsigned char*>(salt.constData()),
+                          int(salt.size()), iterations, EVP_sha256(), size,
+                          reinterpret_cast<unsigned char*>(out.data())) != 1) {
+        return {};
+    }
+    return out;
+}
+
+struct ParsedHash {
+    int iterations = 0;
+    QByteArray salt;
+    QByteArray hash;
+};
+
+std::optional<ParsedHash> ParseHash(const QString& stored) {
+    const QStringList parts = stored.split(QLatin1Char('$'));
+    if (parts.size() != 4 || parts[0] != QLatin1String(kHashScheme)) return std::nullopt;
+    bool number = false;
+    ParsedHash h;
+    h.iterations = parts[1].toInt(&number);
+    if (!number || h.iterations < 1 || h.iterations > kMaxIterations) return std::nullopt;
+    const auto decode = [](const QString& text) {
+        const auto r = QByteArray::fromBase64Encoding(text.toLatin1(),
+                                                      QByteArray::AbortOnBase64DecodingErrors);
+        return r ? *r : QByteArray();
+    };
+    h.salt = decode(parts[2]);
+    h.hash = decode(parts[3]);
+    if (h.salt.isEmpty() || h.hash.size() != kHashSize) return std::nullopt;
+    return h;
+}
+
+// The window style shared by the three windows: fixed border, no minimise or maximise button,
+// the about window's icon, F1 for the manual from whichever control has the focus.
+void SetUpWindow(QDialog& window, const char* objectName) {
+    window.setObjectName(QString::fromLatin1(objectName));
+    window.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint);
+    frmAbout about;
+    window.setWindowIcon(about.windowIcon());
+    about.cmdOK_Click();
+}
+
+void AddHelpKey(QDialog& window, QPushButton* help) {
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), &window);
+    f1->setContext(Qt::WindowShortcut);
+    QObject::connect(f1, &QShortcut::activated, help, &QPushButton::click);
+}
+
+QPushButton* Button(const QString& caption, const char* name, QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+// Prompt, password box and the three buttons beside it.
+void LayOutPasswordWindow(QDialog& window, QLabel* prompt, QLineEdit* box, QPushButton* ok,
+                          QPushButton* cancel, QPushButton* help) {
+    prompt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    box->setEchoMode(QLineEdit::Password);
+    box->setObjectName(QStringLiteral("txtPassword"));
+    box->setMinimumWidth(180);
+    ok->setDefault(true);
+    auto* fields = new QHBoxLayout;
+    fields->addWidget(prompt);
+    fields->addWidget(box, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    buttons->addWidget(help);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addLayout(fields);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    AddHelpKey(window, help);
+}
+
+}  // namespace
+
+// ---- The stored password ---------------------------------------------------------------------
+
+QString HashPassword(const QString& password) {
+    if (password.isEmpty()) return QString();
+    QByteArray salt(kSaltSize, Qt::Uninitialized);
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), kSaltSize) != 1) return {};
+    const QByteArray hash = Pbkdf2(password, salt, kHashIterations, kHashSize);
+    if (hash.isEmpty()) return {};
+    return QStringLiteral("%1$%2$%3$%4")
+        .arg(QLatin1String(kHashScheme))
+        .arg(kHashIterations)
+        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(hash.toBase64()));
+}
+
+bool IsPasswordHash(const QString& stored) {
+    return ParseHash(stored).has_value();
+}
+
+bool PasswordMatches(const QString& typed, const QString& stored) {
+    if (stored.isEmpty()) return typed.isEmpty();
+    const std::optional<ParsedHash> h = ParseHash(stored);
+    if (!h) return typed == stored;
+    const QByteArray hash = Pbkdf2(typed, h->salt, h->iterations, int(h->hash.size()));
+    return hash.size() == h->hash.size() &&
+           CRYPTO_memcmp(hash.constData(), h->hash.constData(), size_t(hash.size())) == 0;
+}
+
+bool StorePassword(const QString& password) {
+    const QString value = HashPassword(password);
+    if (!password.isEmpty() && value.isEmpty()) return false;
+    kv::settings::SaveSetting(kUserSection, kPasswordKey, value);
+    // A write the store could not make stays pending in a fresh store object and fails again.
+    const auto store = kv::settings::OpenStore();
+    store->sync();
+    return store->status() == QSettings::NoError &&
+           kv::settings::GetSetting(kUserSection, kPasswordKey) == value;
+}
+
+bool AskStartupPassword() {
+    if (kv::settings::GetSetting(kUserSection, kPasswordKey).isEmpty()) return true;
+    frmLogin window;
+    kv::messages::Exec(window);
+    return window.Ok;
+}
+
+void SetStartupPassword() {
+    struct ModeGuard {
+        ModeGuard() { App().SetPasswordMode = true; }
+        ~ModeGuard() { App().SetPasswordMode = false; }
+    } guard;
+    frmLogin window;
+    kv::messages::Exec(window);
+}
+
+// ---- frmLogin --------------------------------------------------------------------------------
+
+frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
+    SetUpWindow(*this, "frmLogin");
+    lblLabels[1] = new QLabel(QStringLiteral("Введите пароль:"), this);
+    txtPassword = new QLineEdit(this);
+    cmdOK = Button(QStringLiteral("OK"), "cmdOK", this);
+    cmdCancel = Button(QStringLiteral("Отмена"), "cmdCancel", this);
+    cmdApply = Button(QStringLiteral("Помощь"), "cmdApply", this);
+    LayOutPasswordWindow(*this, lblLabels[1], txtPassword, cmdOK, cmdCancel, cmdApply);
+    connect(cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);
+    connect(cmdApply, &QPushButton::clicked, this, &frmLogin::cmdApply_Click);
+    Form_Load();
+}
+
+void frmLogin::Form_Load() {
+    setWindowTitle(kv::messages::ApplicationTitle());
+}
+
+void frmLogin::cmdOK_Click() {
+    if (App().SetPasswordMode) {
+        setPassword();
+    } else {
+        checkPassword();
+    }
+}
+
+void frmLogin::checkPassword() {
+    pas = kv::settings::GetSetting(kUserSection, kPasswordKey);
+    const QString typed = txtPassword->text().trimmed();
+    if (!PasswordMatches(typed, pas)) {
+        kv::messages::Show(QStringLiteral("Неверный пароль, введите заново!"), Icon::Stop);
+        retry();
+        return;
+    }
+    // A password typed into the store by hand is replaced by its hash once it has been used.
+    if (!pas.isEmpty() && !IsPasswordHash(pas)) StorePassword(typed);
+    pas.clear();
+    txtPassword->clear();
+    Ok = true;
+    accept();
+}
+
+void frmLogin::setPassword() {
+    frmLogin2 repeat(*this);
+    kv::messages::Exec(repeat);
+    // Both entries are trimmed, as the check at start-up trims what is typed: a password set
+    // with blanks around it could never be entered.
+    const QString password = txtPassword->text().trimmed();
+    if (password != pas.trimmed()) {
+        kv::messages::Show(QStringLiteral("Повторный ввод неверен."), Icon::Stop);
+        retry();
+        return;
+    }
+    const bool stored = StorePassword(password);
+    pas.clear();
+    txtPassword->clear();
+    if (!stored) {
+        kv::messages::Show(
+            QStringLiteral(
+                "Не удалось сохранить пароль в настройках программы. Пароль не изменен."),
+            Icon::Stop);
+        QDialog::reject();
+        return;
+    }
+    kv::messages::Show(
+        QStringLiteral("Пароль ") +
+            (password.isEmpty() ? QStringLiteral("снят.") : QStringLiteral("установлен.")),
+        Icon::Information);
+    accept();
+}
+
+void frmLogin::retry() {
+    txtPassword->setFocus();
+    txtPassword->selectAll();
+}
+
+void frmLogin::cmdCancel_Click() {
+    reject();
+}
+
+void frmLogin::reject() {
+    Ok = false;
+    // Nothing typed here outlives the window.
+    pas.clear();
+    txtPassword->clear();
+    QDialog::reject();
+}
+
+void frmLogin::cmdApply_Click() {
+    OpenUserManual();
+}
+
+// ---- frmLogin2 -------------------------------------------------------------------------------
+
+frmLogin2::frmLogin2(frmLogin& owner, QWidget* parent) : QDialog(parent), owner_(owner) {
+    SetUpWindow(*this, "frmLogin2");
+    setWindowTitle(QStringLiteral("Подтверждение пароля"));
+    lblLabels[1] = new QLabel(QStringLiteral("Введите пароль:"), this);
+    txtPassword = new QLineEdit(this);
+    cmdOK = Button(QStringLiteral("ОК"), "cmdOK", this);
+    cmdCancel = Button(QStringLiteral("Отмена"), "cmdCancel", this);
+    cmdApply = Button(QStringLiteral("Помощь"), "cmdApply", this);
+    LayOutPasswordWindow(*this, lblLabels[1], txtPassword, cmdOK, cmdCancel, cmdApply);
+    connect(cmdOK, &QPushButton::clicked, this, &frmLogin2::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmLogin2::cmdCancel_Click);
+    connect(cmdApply, &QPushButton::clicked, this, &frmLogin2::cmdApply_Click);
+}
+
+void frmLogin2::cmdOK_Click() {
+    owner_.pas = txtPassword->text();
+    txtPassword->clear();
+    accept();
+}
+
+void frmLogin2::cmdCancel_Click() {
+    txtPassword->clear();
+    reject();
+}
+
+void frmLogin2::cmdApply_Click() {
+    OpenUserManual();
+}
+
+// ---- frmLoginMulti ---------------------------------------------------------------------------
+
+frmLoginMulti::frmLoginMulti(QWidget* parent) : QDialog(parent) {
+    SetUpWindow(*this, "frmLoginMulti");
+    setWindowTitle(QStringLiteral("Авторизация"));
+    Frame1 = new QGroupBox(QStringLiteral("Введите данные для входа"), this);
+    txtLogin = new QLineEdit(Frame1);
+    txtLogin->setObjectName(QStringLiteral("txtLogin"));
+    txtPassword = new QLineEdit(Frame1);
+    txtPassword->setObjectName(QStringLiteral("txtPassword"));
+    txtPassword->setEchoMode(QLineEdit::Password);
+    auto* fields = new QGridLayout(Frame1);
+    auto* loginLabel = new QLabel(QStringLiteral("Пользователь:"), Frame1);
+    auto* passwordLabel = new QLabel(QStringLiteral("Пароль:"), Frame1);
+    loginLabel->setBuddy(txtLogin);
+    passwordLabel->setBuddy(txtPassword);
+    fields->addWidget(loginLabel, 0, 0, Qt::AlignRight);
+    fields->addWidget(txtLogin, 0, 1);
+    fields->addWidget(passwordLabel, 1, 0, Qt::AlignRight);
+    fields->addWidget(txtPassword, 1, 1);
+    txtLogin->setMinimumWidth(180);
+
+    cmdOK = Button(QStringLiteral("OK"), "cmdOK", this);
+    cmdOK->setDefault(true);
+    cmdCancel = Button(QStringLiteral("Отмена"), "cmdCancel", this);
+    cmdApply = Button(QStringLiteral("Помощь"), "cmdApply", this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    buttons->addWidget(cmdApply);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Frame1);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    AddHelpKey(*this, cmdApply);
+
+    connect(cmdOK, &QPushButton::clicked, this, &frmLoginMulti::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmLoginMulti::cmdCancel_Click);
+    connect(cmdApply, &QPushButton::clicked, this, &frmLoginMulti::cmdApply_Click);
+    Form_Load();
+}
+
+void frmLoginMulti::Form_Load() {
+    setWindowTitle(kv::messages::ApplicationTitle());
+    txtLogin->setText(kv::settings::GetSetting(kUserSection, QStringLiteral("Login"),
+                                               QStringLiteral("Администратор")));
+}
+
+void frmLoginMulti::cmdOK_Click() {
+    App().RefreshAfterSave = -1;
+    EnteredLogin = txtLogin->text();
+    txtPassword->clear();
+    kv::settings::SaveSetting(kUserSection, QStringLiteral("Login"), EnteredLogin);
+    accept();
+}
+
+void frmLoginMulti::cmdCancel_Click() {
+    reject();
+}
+
+void frmLoginMulti::reject() {
+    App().RefreshAfterSave = 0;
+    txtPassword->clear();
+    QDialog::reject();
+}
+
+void frmLoginMulti::cmdApply_Click() {
+    OpenUserManual();
+}
+
+}  // namespace kv::core

@@ -1,0 +1,48 @@
+#pragma once
+
+// Column lists (QTreeWidget used as a flat list): headers from a window's column description,
+// and sorting by one column in the way the column's kind asks for.
+//
+// Columns are numbered as the list descriptions number them: 1-based, column c is tree column
+// c - 1. The sort key of an item is kept under kSortKeyRole of its first column, never written
+// into a visible cell, so every column shows data.
+
+#include <QString>
+#include <QVariant>
+#include <QtGlobal>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace kv::core {
+
+// Header alignments as the column descriptions give them.
+enum ColumnAlignment { ColumnLeft = 0, ColumnRight = 1, ColumnCenter = 2 };
+
+// Sort kinds of a column.
+enum SortKind { SortText = 0, SortNumber = 1, SortDate = 2, SortWeekday = 3 };
+
+// Item data roles of the sort.
+inline constexpr int kSortKeyRole = Qt::UserRole + 100;     // the key (text or number)
+inline constexpr int kSortTotalsRole = Qt::UserRole + 101;  // true on the totals row
+
+// The label of the totals row (compared in upper case).
+inline constexpr const char* kTotalsLabel = "ИТОГО:";
+
+// Hides the list, clears its columns and rows, and makes one column per caption. An element
+// of `captions` may itself be a QVariantList (a group of columns); `alignments` then holds a
+// list of the same shape there. Alignments are ColumnAlignment values. Every column starts
+// narrow: the caller sets the widths, fills the rows and shows the list.
+void ListViewSetColumns(QTreeWidget& listView, const QVariantList& captions,
+                        const QVariantList& alignments);
+
+// Sorts the rows by the 1-based `column` as `sortKind` asks: text; number (Russian form, decimal
+// comma; an empty cell ranks as 0); date (dd.MM.yyyy; week rows, whose text begins with "Нед",
+// after the dates); weekday ("Пн" to "Вс"). With `totalsSubItem` > 0 the row whose cell in that
+// column (1 = tree column 1) reads "ИТОГО:" in any letter case comes last in ascending and first
+// in descending order. Column 1 and unknown kinds change nothing. A cell that gives no key (a
+// number or weekday that does not read as one) keeps the key of the previous sort.
+void ListViewSortKeys(QTreeWidget& listView, int column, bool descending, int sortKind,
+                      int totalsSubItem = 0);
+
+}  // namespace kv::core

@@ -1,0 +1,86 @@
+#pragma once
+
+// The choice lists of every window: one catalogue of lists numbered by kind, filled into a combo
+// box or list box. Each item carries a number as its item data: the record key of the row it
+// stands for, or the code of a fixed choice. Windows read the chosen key from the item data.
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <QtGlobal>
+#include <optional>
+
+class QComboBox;
+class QListWidget;
+
+namespace kv::dao {
+class Database;
+}
+
+namespace kv::core {
+
+// The role under which a list item keeps its item data (QComboBox::itemData's default role).
+inline constexpr int kItemDataRole = Qt::UserRole;
+
+// A combo box or a list box, reached only through what the list procedures need. Built
+// implicitly from either control, so callers pass the control itself.
+class ListTarget {
+  public:
+    ListTarget(QComboBox& combo) : combo_(&combo) {}
+    ListTarget(QListWidget& list) : list_(&list) {}
+
+    void Clear();
+    void AddItem(const QString& text);
+    int ListCount() const;
+    QString List(int index) const;  // "" outside the list
+    void SetItemData(int index, qint32 value);
+    qint32 ItemData(int index) const;  // 0 outside the list
+
+  private:
+    QComboBox* combo_ = nullptr;
+    QListWidget* list_ = nullptr;
+};
+
+// Kinds with a meaning of their own to callers.
+namespace list_kind {
+inline constexpr int GroupKind = 0;  // "Детский сад" / "Ясли"
+inline constexpr int AgeGroups = 2;
+inline constexpr int Groups = 3;
+inline constexpr int Sex = 4;
+inline constexpr int ChildStatus = 7;
+inline constexpr int ChildrenOfGroupAtDate = 21;
+inline constexpr int BatchesOfMedicine = 22;
+inline constexpr int AllBatches = 23;
+inline constexpr int Months = 26;
+inline constexpr int DispensaryYears = 47;
+inline constexpr int DispensaryYearsShifted = 48;
+inline constexpr int ChildStatusFilter = 100;
+inline constexpr int Frequency = 101;
+}  // namespace list_kind
+
+// The value of key2 that asks kinds 3 and 38 for a first item "Все".
+inline constexpr qint32 kAllItemKey = 19;
+
+// Fills `list` with the list of `kind`. keepItems 0 clears it first, any other value appends.
+// key1, key2, key3 are the parent keys of dependent lists; useKeys hands key2 and key3 to every
+// SQL kind (see LookupSql). Reads App(): AppDb, DocumentDate, CurrentRegisterCode,
+// SecondRecordId. Reports nothing: a list that cannot be read stays as the clearing left it.
+void FillFixedList(ListTarget list, int kind, int keepItems = 0, qint32 key1 = 0,
+                   bool useKeys = false, qint32 key2 = 0, qint32 key3 = 0);
+
+// The SQL side of the catalogue: part 0 the SQL text of a kind, 1 the name of its key field,
+// 2 the name of its display field. Null for a kind outside 0 to 59 (parts 0 to 2); an empty
+// text for any other part. An unset working date (App().DocumentDate null or before 1900)
+// becomes today at every call.
+QVariant LookupSql(int kind, int part, qint32 key1 = 0, qint32 key2 = 0, qint32 key3 = 0);
+
+// An unset working date (null, or a year before 1900) becomes today.
+void NormaliseDocumentDate();
+
+// Drops and makes again the stored stock-balance queries "prihod", "rashod", "spisano",
+// "ostatokStor" and "ost1" for the cut-off date `cutOff`; "ost1" is restricted to `medicine`
+// when one is given. Every window that reads stock balances builds them through here.
+void BuildStockBalanceQueries(kv::dao::Database& db, const QDate& cutOff,
+                              std::optional<qint32> medicine = std::nullopt);
+
+}  // namespace kv::core

@@ -1,0 +1,182 @@
+#include "core/placement.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "platform/convert.h"
+#include "platform/settings.h"
+
+namespace kv::core {
+
+namespace {
+
+const QString kSection = QStringLiteral("Settings");
+
+// A stored position or size, held as a single-precision number; no value for a text that is
+// not a number or does not fit one.
+std::optional<double> ReadSingle(const QString& text) {
+    const std::optional<double> value = kv::convert::ParseNumber(text);
+    if (!value || !std::isfinite(*value) || std::fabs(*value) > FLT_MAX) return std::nullopt;
+    return double(float(*value));
+}
+
+// A window edge in whole twips; no value when it does not fit 32 bits.
+std::optional<qint32> WholeTwips(double value) {
+    const double rounded = std::nearbyint(value);
+    if (!(rounded >= std::numeric_limits<qint32>::min() &&
+          rounded <= std::numeric_limits<qint32>::max())) {
+        return std::nullopt;
+    }
+    return qint32(rounded);
+}
+
+MainPlacement InsetPlacement(const TwipRect& a) {
+    return MainPlacement{
+        a.left + (double(a.right) - a.left) * 0.1, a.top + (double(a.bottom) - a.top) * 0.1,
+        std::fabs(double(a.right) - a.left) * 0.8, std::fabs(double(a.bottom) - a.top) * 0.8, 0};
+}
+
+qint64 Overlap(const TwipRect& a, const TwipRect& b) {
+    const qint64 w = qint64(std::min(a.right, b.right)) - std::max(a.left, b.left);
+    const qint64 h = qint64(std::min(a.bottom, b.bottom)) - std::max(a.top, b.top);
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+// Distance between two rectangles that do not overlap (0 when they touch).
+double Gap(const TwipRect& a, const TwipRect& b) {
+    const double dx = std::max({0.0, double(b.left) - a.right, double(a.left) - b.right});
+    const double dy = std::max({0.0, double(b.top) - a.bottom, double(a.top) - b.bottom});
+    return std::hypot(dx, dy);
+}
+
+struct ScreenScale {
+    double x = 15;  // twips per pixel at 96 dots per inch
+    double y = 15;
+};
+
+ScreenScale Scale(const QScreen* screen) {
+    ScreenScale s;
+    if (screen && screen->logicalDotsPerInchX() > 0) s.x = 1440.0 / screen->logicalDotsPerInchX();
+    if (screen && screen->logicalDotsPerInchY() > 0) s.y = 1440.0 / screen->logicalDotsPerInchY();
+    return s;
+}
+
+QString TwipsText(double twips) {
+    return kv::convert::FormatNumber(double(float(twips)));
+}
+
+}  // namespace
+
+TwipRect GetWorkAreaTwips(const QRect& pixels, double twipsPerPixelX, double twipsPerPixelY) {
+    const auto scale = [](int v, double factor) { return qint32(std::lround(v * factor)); };
+    return TwipRect{scale(pixels.left(), twipsPerPixelX), scale(pixels.top(), twipsPerPixelY),
+                    scale(pixels.left() + pixels.width(), twipsPerPixelX),
+                    scale(pixels.top() + pixels.height(), twipsPerPixelY)};
+}
+
+bool FitsWorkArea(const TwipRect& w, const TwipRect& a) {
+    const qint64 t = kWorkAreaTolerance;
+    const auto within = [](qint64 v, qint64 low, qint64 high) { return low <= v && v <= high; };
+    return within(w.left, a.left - t, a.right + t) && within(w.top, a.top - t, a.bottom + t) &&
+           within(w.right, a.left - t, a.right + t) && within(w.bottom, a.top - t, a.bottom + t);
+}
+
+TwipRect NearestWorkArea(const QList<TwipRect>& areas, const TwipRect& window) {
+    TwipRect best = areas.value(0);
+    qint64 bestOverlap = -1;
+    double bestGap = std::numeric_limits<double>::infinity();
+    for (const TwipRect& a : areas) {
+        const qint64 overlap = Overlap(a, window);
+        const double gap = Gap(a, window);
+        if (overlap > bestOverlap || (overlap == 0 && bestOverlap == 0 && gap < bestGap)) {
+            best = a;
+            bestOverlap = overlap;
+            bestGap = gap;
+        }
+    }
+    return best;
+}
+
+MainPlacement DecideMainPlacement(const PlacementReader& read, const TwipRect& primary,
+                                  const QList<TwipRect>& workAreas) {
+    const MainPlacement defaults = InsetPlacement(primary);
+    const auto single = [&read](const char* key, double fallback) {
+        return ReadSingle(read(QString::fromLatin1(key), kv::convert::FormatNumber(fallback)));
+    };
+    const std::optional<double> left = single("MainLeft", defaults.left);
+    const std::optional<double> top = single("MainTop", defaults.top);
+    const std::optional<double> width = single("MainWidth", defaults.width);
+    const std::optional<double> height = single("MainHeight", defaults.height);
+    const std::optional<double> state =
+        kv::convert::ParseNumber(read(QStringLiteral("MainState"), QStringLiteral("0")));
+    // A window refuses a negative size and a state other than normal, minimised, maximised.
+    if (!left || !top || !width || !height || *width < 0 || *height < 0 || !state ||
+        !(*state == 0 || *state == 1 || *state == 2)) {
+        return kResetPlacement;
+    }
+    MainPlacement placement{*left, *top, *width, *height, *state == 2 ? 2 : 0};
+
+    const std::optional<qint32> l = WholeTwips(*left);
+    const std::optional<qint32> t = WholeTwips(*top);
+    const std::optional<qint32> r = WholeTwips(*left + *width);
+    const std::optional<qint32> b = WholeTwips(*top + *height);
+    if (!l || !t || !r || !b) return kResetPlacement;
+    TwipRect window{*l, *t, *r, *b};
+    const TwipRect area = workAreas.isEmpty() ? primary : NearestWorkArea(workAreas, window);
+    // A maximised window fills the work area of its monitor and is tested in that form.
+    if (placement.state == 2) window = area;
+    if (FitsWorkArea(window, area)) return placement;
+    return InsetPlacement(area);
+}
+
+void PlaceMainWindow(QWidget& window) {
+    const QScreen* primaryScreen = QGuiApplication::primaryScreen();
+    if (!primaryScreen) {
+        // Nothing to measure the stored placement against: the window keeps its own.
+        return;
+    }
+    const ScreenScale scale = Scale(primaryScreen);
+    const TwipRect primary = GetWorkAreaTwips(primaryScreen->availableGeometry(), scale.x, scale.y);
+    QList<TwipRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        areas << GetWorkAreaTwips(screen->availableGeometry(), scale.x, scale.y);
+    }
+    const MainPlacement p = DecideMainPlacement(
+        [](const QString& key, const QString& fallback) {
+            return kv::settings::GetSetting(kSection, key, fallback);
+        },
+        primary, areas);
+
+    const auto pixels = [](double twips, double perPixel) {
+        return int(std::lround(twips / perPixel));
+    };
+    window.setWindowState(window.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    window.move(pixels(p.left, scale.x), pixels(p.top, scale.y));
+    window.resize(pixels(p.width, scale.x), pixels(p.height, scale.y));
+    if (p.state == 2) window.setWindowState(window.windowState() | Qt::WindowMaximized);
+}
+
+void SaveMainWindowPlacement(const QWidget& window) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const ScreenScale scale = Scale(screen);
+    const bool minimised = window.isMinimized();
+    if (!minimised) {
+        kv::settings::SaveSetting(kSection, QStringLiteral("MainLeft"),
+                                  TwipsText(window.x() * scale.x));
+        kv::settings::SaveSetting(kSection, QStringLiteral("MainTop"),
+                                  TwipsText(window.y() * scale.y));
+        kv::settings::SaveSetting(kSection, QStringLiteral("MainWidth"),
+                                  TwipsText(window.width() * scale.x));
+        kv::settings::SaveSetting(kSection, QStringLiteral("MainHeight"),
+                                  TwipsText(window.height() * scale.y));
+    }
+    const int state = minimised ? 1 : window.isMaximized() ? 2 : 0;
+    kv::settings::SaveSetting(kSection, QStringLiteral("MainState"), QString::number(state));
+}
+
+}  // namespace kv::core

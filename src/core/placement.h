@@ -1,0 +1,69 @@
+#pragma once
+
+// Where the main window stands: its position, size and state are kept in the settings store
+// (section "Settings", in twips, 1440 to the inch) when it closes and taken back when it opens,
+// so long as they still lie on the work area of a monitor.
+
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace kv::core {
+
+// A rectangle in twips; right and bottom lie just outside it, as the work areas are given.
+struct TwipRect {
+    qint32 left = 0;
+    qint32 top = 0;
+    qint32 right = 0;
+    qint32 bottom = 0;
+    bool operator==(const TwipRect&) const = default;
+};
+
+// How far, in twips, a window may stand beyond the work area and still count as on it.
+inline constexpr qint32 kWorkAreaTolerance = 120;
+
+// Position and size in twips; state 0 normal, 1 minimised, 2 maximised.
+struct MainPlacement {
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+    int state = 0;
+    bool operator==(const MainPlacement&) const = default;
+};
+
+// Used whenever the stored placement cannot be read.
+inline constexpr MainPlacement kResetPlacement{1000, 1000, 10000, 7000, 0};
+
+// A work area in pixels (QScreen::availableGeometry) in twips, each edge rounded.
+TwipRect GetWorkAreaTwips(const QRect& pixels, double twipsPerPixelX, double twipsPerPixelY);
+
+// True when the window lies within the work area widened by the tolerance on every side.
+bool FitsWorkArea(const TwipRect& window, const TwipRect& area);
+
+// The work area of the monitor nearest to the window: the one it overlaps most, else the
+// closest one. `areas` must not be empty.
+TwipRect NearestWorkArea(const QList<TwipRect>& areas, const TwipRect& window);
+
+// Reads a setting of section "Settings": the stored text, or `defaultText` when it is missing.
+using PlacementReader = std::function<QString(const QString& key, const QString& defaultText)>;
+
+// The placement to apply: the stored one ("MainLeft", "MainTop", "MainWidth", "MainHeight",
+// "MainState"; missing ones default to 10 % inset and 80 % size of the primary work area; a
+// stored minimised state opens normal) when the window then lies on the work area of its
+// nearest monitor (a maximised window always does), else 10 % / 80 % of that work area in the
+// normal state. A value that cannot be read gives kResetPlacement. `workAreas` lists every
+// monitor's work area, the primary one among them.
+MainPlacement DecideMainPlacement(const PlacementReader& read, const TwipRect& primary,
+                                  const QList<TwipRect>& workAreas);
+
+// Applies the stored placement to the main window before it is shown.
+void PlaceMainWindow(QWidget& window);
+// Stores the window's placement as it closes: position and size unless it is minimised, the
+// state always.
+void SaveMainWindowPlacement(const QWidget& window);
+
+}  // namespace kv::core

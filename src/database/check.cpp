@@ -1,0 +1,723 @@
+#include "database/check.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <vector>
+
+#include "core/app_state.h"
+#include "database/db_procedures.h"
+#include "database/schema.h"
+#include "platform/dao/database.h"
+#include "platform/error.h"
+#include "platform/messages.h"
+
+namespace kv::database {
+
+namespace {
+
+using namespace kv::dao;
+using kv::messages::Icon;
+
+constexpr double kProgramVersionNumber =
+    kProgramMajor * 1000000.0 + kProgramMinor * 1000.0 + kProgramRevision;
+
+const QString kStructureErrors =
+    QStringLiteral("Обнаружены ошибки в структуре файла базы данных! ");
+const QString kCannotGoOnFile = QStringLiteral(". Продолжение работы с этим файлом невозможно.");
+const QString kCannotGoOn =
+    QStringLiteral(" не соответствует формату. Продолжение работы невозможно.");
+
+struct Column {
+    const char16_t* name;
+    short type;
+    short size = 0;  // dbText only
+    short attributes = 0;
+};
+
+struct AddedTable {
+    const char16_t* name;
+    std::vector<Column> columns;  // the key first
+};
+
+struct ColumnGroup {
+    const char16_t* table;
+    std::vector<Column> columns;
+};
+
+// The SQL word of a DAO type; the auto-numbered key takes "COUNTER" whatever its type.
+QString typeWord(short type, short attributes) {
+    if (attributes == (dbAutoIncrField | dbFixedField)) return QStringLiteral("COUNTER");
+    switch (type) {
+        case dbBoolean:
+            return QStringLiteral("BIT");
+        case dbByte:
+            return QStringLiteral("BYTE");
+        case dbInteger:
+            return QStringLiteral("SMALLINT");
+        case dbLong:
+            return QStringLiteral("INTEGER");
+        case dbSingle:
+            return QStringLiteral("SINGLE");
+        case dbDouble:
+            return QStringLiteral("DOUBLE");
+        case dbDate:
+            return QStringLiteral("DATETIME");
+        case dbText:
+            return QStringLiteral("STRING");
+        case dbMemo:
+            return QStringLiteral("MEMO");
+        default:
+            return QString();
+    }
+}
+
+// "[name] WORD" with "(size)" for a text column.
+QString columnDefinition(const QString& name, short type, short size, short attributes) {
+    QString text = u'[' + name + QStringLiteral("] ") + typeWord(type, attributes);
+    if (type == dbText && attributes != (dbAutoIncrField | dbFixedField))
+        text += u'(' + QString::number(size) + u')';
+    return text;
+}
+
+[[noreturn]] void stop(const QString& text, Icon icon = Icon::Stop, long number = 0) {
+    kv::messages::Show(text, icon);
+    throw kv::Error(number, text);
+}
+
+QString cannotCreate(const QString& table) {
+    return QStringLiteral("Не удалось создать таблицу ") + table +
+           QStringLiteral(". Продолжение работы с базой данных невозможно!");
+}
+
+QString cannotUpdate(const QString& table) {
+    return QStringLiteral("Не удалось обновить структуру таблицы ") + table +
+           QStringLiteral(". Продолжение работы с базой данных невозможно!");
+}
+
+QString missingTable(const QString& table) {
+    return kStructureErrors + QStringLiteral("Отсутствует таблица: ") + table + kCannotGoOnFile;
+}
+
+// The file's name of the listed table, found whatever its letter case; "" when there is none.
+QString findTable(const Database& db, const QString& listed) {
+    try {
+        for (const QString& name : db.TableNames())
+            if (name.toUpper() == listed) return name;
+    } catch (...) {
+        // An unreadable list counts as no table; the caller reports it.
+    }
+    return QString();
+}
+
+bool columnPresent(const Database& db, const QString& table, const QString& column) {
+    try {
+        const std::optional<TableDef> def = db.TableDefinition(table);
+        if (!def) return false;
+        for (const FieldDef& f : def->fields)
+            if (f.name.toUpper() == column.toUpper()) return true;
+    } catch (...) {
+        // Unreadable columns count as missing; adding one then reports the fault.
+    }
+    return false;
+}
+
+std::optional<FieldDef> columnOf(const Database& db, const QString& table, const QString& column) {
+    try {
+        const std::optional<TableDef> def = db.TableDefinition(table);
+        if (!def) return std::nullopt;
+        for (const FieldDef& f : def->fields)
+            if (f.name.toUpper() == column.toUpper()) return f;
+    } catch (...) {
+        // As in columnPresent.
+    }
+    return std::nullopt;
+}
+
+void createTableFromList(Database& db, const AddedTable& t) {
+    const QString name = QString::fromUtf16(t.name);
+    QStringList columns;
+    for (const Column& c : t.columns)
+        columns << columnDefinition(QString::fromUtf16(c.name), c.type, c.size, c.attributes);
+    try {
+        db.Execute(QStringLiteral("CREATE TABLE ") + name + QStringLiteral(" (") +
+                   columns.join(QStringLiteral(", ")) + QStringLiteral(");"));
+    } catch (const std::exception&) {
+        stop(cannotCreate(name));
+    }
+}
+
+constexpr short K = dbAutoIncrField | dbFixedField;
+constexpr short F = dbFixedField;
+constexpr short V = dbVariableField;
+
+Column key(const char16_t* n) {
+    return {n, dbLong, 4, K};
+}
+Column lng(const char16_t* n) {
+    return {n, dbLong, 4, F};
+}
+Column bit(const char16_t* n) {
+    return {n, dbBoolean, 1, F};
+}
+Column date(const char16_t* n) {
+    return {n, dbDate, 8, F};
+}
+Column sgl(const char16_t* n) {
+    return {n, dbSingle, 4, F};
+}
+Column dbl(const char16_t* n) {
+    return {n, dbDouble, 8, F};
+}
+Column txt(const char16_t* n, short size = 255, short attributes = V) {
+    return {n, dbText, size, attributes};
+}
+Column memo(const char16_t* n, short attributes = V) {
+    return {n, dbMemo, 0, attributes};
+}
+
+const std::vector<AddedTable>& keyedTables() {
+    static const std::vector<AddedTable> tables = {
+        {u"FIXSTOIM", {key(u"IDFix"), bit(u"tipG"), date(u"dateFix"), sgl(u"sumF")}},
+        {u"J_DISP", {key(u"IDJD"), lng(u"IDCH"), lng(u"IDI"), date(u"DateBeg"), date(u"DateEnd")}},
+        {u"J_DISP_WAS", {key(u"IDJDW"), lng(u"IDJD"), bit(u"WasS"), bit(u"WasA"), date(u"Years")}},
+        {u"J_ZDOR_SOTRUD", {key(u"IDJZSOTR"), lng(u"IDP"), date(u"jdate"), lng(u"idznach")}},
+        {u"SOKR_ZNACH", {key(u"IDZNACH"), txt(u"name", 255, 0), txt(u"shname", 255, 0)}},
+        {u"J_PRIVIV_PERS",
+         {key(u"IDJPRP"), date(u"jpdate1"), date(u"jpdate2"), lng(u"IDPR"), lng(u"IDP"),
+          lng(u"id_storage"), memo(u"comment")}},
+    };
+    return tables;
+}
+
+const std::vector<AddedTable>& plainTables() {
+    static const std::vector<AddedTable> tables = {
+        {u"J_GCHILD", {key(u"IDJGC"), lng(u"IDCH"), lng(u"IDG1"), lng(u"IDG2"), date(u"jgcdate")}},
+        {u"J_TGROUP",
+         {key(u"IDJTGR"), lng(u"IDTG1"), lng(u"IDTG2"), lng(u"IDG"), date(u"jtgdate")}},
+        {u"J_SAN",
+         {key(u"IDJSAN"), sgl(u"doza"), lng(u"IDCH"), lng(u"IDM"), date(u"jdate"),
+          lng(u"id_storage"), memo(u"comment")}},
+        {u"FRIDGE", {key(u"IDFRG"), txt(u"name"), memo(u"comment", F)}},
+        {u"J_TEMP_REJ",
+         {key(u"IDJTREJ"), lng(u"IDFRG"), date(u"jdate"), txt(u"t"), memo(u"comment")}},
+        {u"INFECT_AGENTS", {key(u"IDIAG"), txt(u"name"), memo(u"comment", F)}},
+        {u"J_REG_PAR",
+         {key(u"IDJRPAR"), sgl(u"doza1"), sgl(u"doza2"), lng(u"IDCH"), lng(u"IDM1"), lng(u"IDM2"),
+          date(u"jdate1"), date(u"jdate2"), lng(u"IDIAG"), txt(u"result1"), txt(u"result2"),
+          date(u"date_cure1"), date(u"date_cure2"), bit(u"cure1"), bit(u"cure2"), bit(u"kontrol"),
+          memo(u"comment")}},
+        {u"J_KAR",
+         {key(u"IDJKAR"), lng(u"IDI"), lng(u"IDCH"), date(u"date1"), date(u"date2"), lng(u"IDG"),
+          date(u"jdate")}},
+        {u"J_TUBDISP",
+         {key(u"IDJTD"), lng(u"IDI1"), lng(u"IDCH"), date(u"date_napr"), date(u"date_kons"),
+          lng(u"IDI2"), date(u"dateRM"), txt(u"res")}},
+        {u"J_DEG", {key(u"IDJDEG"), lng(u"IDCH"), date(u"jdate"), txt(u"res"), memo(u"comment")}},
+        {u"MED_PRIV", {key(u"id"), lng(u"idpr"), lng(u"idm")}},
+        {u"J_ANIZM",
+         {key(u"IDJANIZM"), lng(u"IDCH"), date(u"jdate"), sgl(u"ves"), sgl(u"rost"),
+          memo(u"ozenka")}},
+        {u"FAKT", {key(u"IDFAKT"), lng(u"IDCH"), txt(u"fio"), txt(u"gname")}},
+        {u"REZ_OSV", {key(u"IDREZ"), memo(u"NAIM"), txt(u"KRAT_NAIM", 3), lng(u"IDGP")}},
+        {u"PERIOD_OZENKI", {key(u"IDPEROZ"), lng(u"idg"), lng(u"mes")}},
+        {u"J_RAZW_DET", {key(u"JRD"), lng(u"idch")}},
+        {u"J_RAZW_DET_POINT",
+         {key(u"JRDP"), lng(u"JRD"), lng(u"IDO"), lng(u"IDPEROZ"), lng(u"IDB"), lng(u"IDREZ"),
+          memo(u"RezText", 0)}},
+        {u"J_DEZ_DEZ",
+         {key(u"JDD"), txt(u"plsrok", 255, 0), date(u"ddate"), memo(u"hmer", 0), lng(u"IDM"),
+          memo(u"sposobpov", 0), memo(u"RezText", 0), lng(u"IDP"), memo(u"osobotm", 0)}},
+        {u"J_TEMP_VL_R",
+         {key(u"JTVR"), lng(u"IDR"), date(u"jdate"), sgl(u"temp"), sgl(u"vlj"), date(u"time"),
+          sgl(u"tempS")}},
+    };
+    return tables;
+}
+
+const std::vector<ColumnGroup>& addedColumns() {
+    static const std::vector<ColumnGroup> groups = {
+        {u"TYPE_GROUP", {lng(u"yj")}},
+        {u"J_ILL", {lng(u"IDG")}},
+        {u"J_ATTEND", {lng(u"IDG"), bit(u"statusUch")}},
+        {u"CHILD",
+         {date(u"date_issue"), txt(u"number_lc", 10), sgl(u"proz"), txt(u"svid_ofbirth"),
+          txt(u"police"), txt(u"snils")}},
+        {u"STORAGE", {dbl(u"quantity1"), date(u"rddate")}},
+        {u"INF", {bit(u"VestSkl"), lng(u"TaimOut")}},
+        {u"PRIVIV", {lng(u"type_priv")}},
+        {u"J_PRIVIV_REACTION", {lng(u"IDPR"), lng(u"IDM"), memo(u"PR_SERIA"), lng(u"PR_ID_ZAVOD")}},
+        {u"J_PRIVIV",
+         {lng(u"IDM"), bit(u"DONE"), memo(u"MEDOTV"), sgl(u"P_DOZA"), memo(u"P_SERIA"),
+          lng(u"P_ID_ZAVOD"), bit(u"VAC"), bit(u"isPlan")}},
+        {u"MEDS", {bit(u"SERIAZAV")}},
+        {u"PERSONAL_MED",
+         {date(u"NEXTDATE"), date(u"GELDATE"), txt(u"ANGEL"), date(u"NEXTGELDATE"),
+          date(u"SUNDATE"), txt(u"SUN", 10), date(u"NEXTSUNDATE"), txt(u"FLUR"), date(u"FLURDATE"),
+          bit(u"CUR1"), bit(u"CUR2"), bit(u"CUR3"), bit(u"dop")}},
+        {u"J_ATTEND",
+         {bit(u"VSHI"), txt(u"DRY", 10), txt(u"LIFE", 10), txt(u"SOSTKOGA"), txt(u"ZEV"),
+          txt(u"ROD")}},
+        {u"J_DISP", {txt(u"NOTE")}},
+        {u"J_DISP_WAS", {date(u"Years")}},
+        {u"J_PRIVIV_PERS",
+         {lng(u"IDM"), bit(u"DONE"), memo(u"MEDOTV"), sgl(u"P_DOZA"), memo(u"P_SERIA"),
+          lng(u"P_ID_ZAVOD"), bit(u"VAC"), bit(u"isPlan")}},
+        {u"J_TEMP_REJ", {lng(u"idr")}},
+        {u"ILL", {bit(u"status")}},
+    };
+    return groups;
+}
+
+const std::vector<ColumnGroup>& rebuiltColumns() {
+    static const std::vector<ColumnGroup> groups = {
+        {u"MEDS", {lng(u"STATUS")}},
+        {u"J_PRIVIV_REACTION", {txt(u"RUKA", 10)}},
+        {u"J_ATTEND", {txt(u"sostkoga"), txt(u"zev"), txt(u"rod")}},
+    };
+    return groups;
+}
+
+// First rows of the group history: every child in its current group from the first day of its
+// arrival month, every group in its current age type from 1 January 2005.
+void fillHistory(Database& db, const QString& table) {
+    Recordset source;
+    try {
+        source = db.OpenRecordset(table == u"J_GCHILD" ? QStringLiteral("select * from child;")
+                                                       : QStringLiteral("select * from groupp;"));
+    } catch (...) {
+        return;
+    }
+    for (; !source.Eof(); source.MoveNext()) {
+        try {
+            if (table == u"J_GCHILD") {
+                QVariant month;
+                const QVariant arrival = source.Value(QStringLiteral("date_arrival"));
+                if (arrival.isValid()) {
+                    const QDate d = arrival.toDate();
+                    if (d.isValid()) month = QDate(d.year(), d.month(), 1);
+                }
+                db.Execute(QStringLiteral("INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) "
+                                          "VALUES (?, 0, ?, ?)"),
+                           {source.Value(QStringLiteral("IDCH")),
+                            source.Value(QStringLiteral("IDG")), month});
+            } else {
+                db.Execute(QStringLiteral("INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) "
+                                          "VALUES (0, ?, ?, ?)"),
+                           {source.Value(QStringLiteral("IDTG")),
+                            source.Value(QStringLiteral("IDG")), QDate(2005, 1, 1)});
+            }
+        } catch (...) {
+            // A row that cannot be written is left out; the history completes it later.
+        }
+    }
+    CloseRecordset(source);
+}
+
+void addColumn(Database& db, const QString& table, const Column& c) {
+    db.Execute(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD COLUMN ") +
+               columnDefinition(QString::fromUtf16(c.name), c.type, c.size, c.attributes) + u';');
+}
+
+// The data a newly added column needs from the rows already in the file.
+void runDataFix(Database& db, const QString& table, const QString& column) {
+    const QString c = column.toUpper();
+    if (c == u"IDG" && (table == u"J_ILL" || table == u"J_ATTEND")) {
+        try {
+            db.Execute(
+                QStringLiteral("UPDATE ") + table +
+                QStringLiteral(" SET IDG = (SELECT child.idg FROM child WHERE child.IDCH = ") +
+                table + QStringLiteral(".IDCH);"));
+        } catch (...) {
+            // Rows keep an empty group; the registers show them without one.
+        }
+    } else if (c == u"QUANTITY1") {
+        try {
+            db.Execute(QStringLiteral("UPDATE ") + table +
+                       QStringLiteral(" SET quantity1=quantity;"));
+        } catch (...) {
+            // The second quantity stays empty.
+        }
+    } else if (c == u"STATUSUCH") {
+        db.Execute(QStringLiteral("UPDATE J_ATTEND SET statusUch=True;"));
+    } else if (c == u"VESTSKL") {
+        Recordset rs = db.OpenRecordset(QStringLiteral("INF"));
+        if (!rs.Eof()) {
+            rs.Edit();
+            rs.SetValue(QStringLiteral("VestSkl"), true);
+            rs.Update();
+        }
+        CloseRecordset(rs);
+    } else if (c == u"DOP") {
+        db.Execute(QStringLiteral("UPDATE PERSONAL_MED SET dop=True;"));
+    } else if (c == u"IDR") {
+        const QVariant readings = LookupValue(
+            db, QStringLiteral("SELECT COUNT(*) AS n FROM J_TEMP_REJ;"), QStringLiteral("n"));
+        if (readings.toLongLong() <= 0) return;
+        QVariant room = LookupValue(db, QStringLiteral("select * from room order by idr"),
+                                    QStringLiteral("idr"));
+        if (room.typeId() == QMetaType::QString) {
+            Recordset rs = db.OpenRecordset(QStringLiteral("select * from room"));
+            rs.AddNew();
+            rs.SetValue(QStringLiteral("rname"), QStringLiteral("Помещение 1"));
+            room = rs.Value(QStringLiteral("idr"));
+            rs.Update();
+            CloseRecordset(rs);
+        }
+        db.Execute(QStringLiteral("UPDATE J_TEMP_REJ SET idr=?;"), {room});
+    } else if (c == u"STATUS" && table == u"ILL") {
+        db.Execute(QStringLiteral(
+            "UPDATE ill SET status=True where  lcase(siname)=\"орз\" or lcase(siname)=\"орви\";"));
+    }
+}
+
+double numberOf(const QVariant& v) {
+    return v.isValid() ? v.toDouble() : 0.0;
+}
+
+void showCreationError(const kv::Error& e) {
+    kv::messages::Show(
+        QStringLiteral("Произошла непредвиденная ошибка при создании файла базы данных: ") +
+            QString::number(e.number()) + u' ' + e.description(),
+        Icon::Stop);
+}
+
+kv::Error asError(const std::exception& e) {
+    if (const auto* k = dynamic_cast<const kv::Error*>(&e)) return *k;
+    return kv::Error(kv::err::SqlError, QString::fromLocal8Bit(e.what()));
+}
+
+bool createFile(const QString& path) {
+    std::unique_ptr<Database> db;
+    try {
+        db = Database::Create(path);
+        // One transaction: a failure leaves an empty file, not a half-built one.
+        db->BeginTrans();
+        for (int n = 1; n <= kCheckedTableCount; ++n)
+            for (const QString& sql : BaseTableStatements(GetTableSchema(n)))
+                db->Execute(sql);
+    } catch (const std::exception& e) {
+        showCreationError(asError(e));
+        return false;
+    }
+    try {
+        AddKeyedTables(*db);
+    } catch (const std::exception&) {
+        return false;  // its message is shown
+    }
+    try {
+        Recordset inf = db->OpenRecordset(QStringLiteral("INF"));
+        inf.AddNew();
+        inf.Update();
+        CloseRecordset(inf);
+        db->CommitTrans();
+    } catch (const std::exception& e) {
+        showCreationError(asError(e));
+        return false;
+    }
+    return true;
+}
+
+// Verifies the base tables; false after a stop message.
+bool baseTablesMatch(const Database& db) {
+    const QString unexpected = QStringLiteral(
+        "Возникли непредвиденные ошибки при проверке файла базы данных на соответствие формату. "
+        "Продолжение работы с этим файлом невозможно.");
+    try {
+        const QStringList names = db.TableNames();
+        for (int n = 1; n <= kCheckedTableCount; ++n) {
+            const TableSchema s = GetTableSchema(n);
+            const QString& t = s.name;
+            if (!names.contains(t)) {
+                kv::messages::Show(missingTable(t), Icon::Stop);
+                return false;
+            }
+            const std::optional<TableDef> def = db.TableDefinition(t);
+            if (!def) {
+                kv::messages::Show(missingTable(t), Icon::Stop);
+                return false;
+            }
+            for (int i = 0; i < s.fieldNames.size(); ++i) {
+                const QString& f = s.fieldNames[i];
+                const FieldDef* field = def->field(f);
+                QString problem;
+                if (field == nullptr)
+                    problem = kStructureErrors + QStringLiteral("В таблице: ") + t +
+                              QStringLiteral(" отсутствует поле: ") + f + kCannotGoOnFile;
+                else if (field->type != s.fieldTypes[i])
+                    problem = QStringLiteral("Тип данных поля ") + f + QStringLiteral(" таблицы ") +
+                              t + kCannotGoOn;
+                else if (field->size != s.fieldSizes[i])
+                    problem = QStringLiteral("Размер поля ") + f + QStringLiteral(" таблицы ") + t +
+                              kCannotGoOn;
+                else if (field->attributes != s.fieldAttributes[i])
+                    problem =
+                        QStringLiteral("Параметры поля ") + f + QStringLiteral(" таблицы ") + t +
+                        QStringLiteral(" не соответствуют формату. Продолжение работы невозможно.");
+                if (!problem.isEmpty()) {
+                    kv::messages::Show(problem, Icon::Stop);
+                    return false;
+                }
+            }
+            for (int i = 0; i < s.indexNames.size(); ++i) {
+                const QString& x = s.indexNames[i];
+                if (x == u" ") continue;
+                const IndexDef* index = def->index(x);
+                QString problem;
+                if (index == nullptr)
+                    problem = kStructureErrors + QStringLiteral("В таблице: ") + t +
+                              QStringLiteral(" отсутствует индекс: ") + x + kCannotGoOnFile;
+                else if (index->fields != s.indexFields[i])
+                    problem = QStringLiteral("Параметры индекса ") + x +
+                              QStringLiteral(" таблицы ") + t + kCannotGoOn;
+                if (!problem.isEmpty()) {
+                    kv::messages::Show(problem, Icon::Stop);
+                    return false;
+                }
+            }
+        }
+    } catch (...) {
+        kv::messages::Show(unexpected, Icon::Stop);
+        return false;
+    }
+    return true;
+}
+
+bool checkFile(const QString& path) {
+    if (!QFileInfo::exists(path)) {
+        kv::messages::Show(
+            QStringLiteral("Файл базы данных ") + path + QStringLiteral(" не найден!"), Icon::Stop);
+        return false;
+    }
+    const auto& app = kv::core::App();
+    const bool exclusive = app.ExclusiveSwitch || !app.SharedOpenAllowed;
+    std::unique_ptr<Database> db;
+    try {
+        db = Database::Open(path,
+                            exclusive ? Database::Access::Exclusive : Database::Access::Shared);
+    } catch (...) {
+        const QString rest = QStringLiteral(
+                                 " Закройте все программы, использующие эту базу данных, после "
+                                 "чего запустите программу \"") +
+                             kv::messages::ApplicationTitle() + QStringLiteral("\" заново.");
+        if (app.SharedOpenAllowed && !app.ExclusiveSwitch)
+            kv::messages::Show(QStringLiteral("База данных ") + path +
+                                   QStringLiteral(" открыта в режиме монопольного доступа.") + rest,
+                               Icon::Exclamation);
+        else
+            kv::messages::Show(QStringLiteral("Для открытия базы данных: ") + path +
+                                   QStringLiteral(" требуется монопольный доступ.") + rest,
+                               Icon::Exclamation);
+        return false;
+    }
+
+    bool dbNewer = false;
+    try {
+        Recordset inf = db->OpenRecordset(QStringLiteral("INF"));
+        if (!inf.Eof()) {
+            const double version = numberOf(inf.Value(QStringLiteral("appMajor"))) * 1000000.0 +
+                                   numberOf(inf.Value(QStringLiteral("appMinor"))) * 1000.0 +
+                                   numberOf(inf.Value(QStringLiteral("appRevision")));
+            if (version > kProgramVersionNumber) {
+                dbNewer = true;
+                kv::messages::Show(QStringLiteral("Версия базы данных новее, чем версия программы. "
+                                                  "Для работы с этой базой рекомендуется обновить "
+                                                  "программу."),
+                                   Icon::Information);
+            }
+        }
+    } catch (...) {
+        // No INF or no row: the structure check below says what is wrong.
+    }
+
+    if (!baseTablesMatch(*db)) return false;
+
+    // The whole upgrade is one transaction: an interrupted pass leaves the file as it was and
+    // the next check does it whole, data fixes included.
+    try {
+        db->BeginTrans();
+    } catch (const std::exception& e) {
+        showCreationError(asError(e));
+        return false;
+    }
+    try {
+        // Stored queries are made again before every use; a stale one would block DROP COLUMN.
+        for (const QString& view : db->QueryDefNames())
+            db->DeleteQueryDef(view);
+        AddKeyedTables(*db);
+        AddPlainTables(*db);
+        // A newer program's file only gets what is missing; its data and sizes stay its own.
+        AddMissingColumns(*db, !dbNewer);
+        if (!dbNewer) RebuildTextColumns(*db);
+    } catch (const std::exception&) {
+        try {
+            db->Rollback();
+        } catch (...) {
+            // Closing the connection discards the transaction anyway.
+        }
+        return false;
+    }
+    if (!dbNewer) {
+        try {
+            Recordset inf = db->OpenRecordset(QStringLiteral("INF"));
+            if (!inf.Eof()) {
+                inf.Edit();
+                inf.SetValue(QStringLiteral("appMajor"), kProgramMajor);
+                inf.SetValue(QStringLiteral("appMinor"), kProgramMinor);
+                inf.SetValue(QStringLiteral("appRevision"), kProgramRevision);
+                inf.Update();
+            }
+        } catch (...) {
+            // The old stamp stays; the next check writes it.
+        }
+    }
+    try {
+        db->CommitTrans();
+    } catch (const std::exception& e) {
+        showCreationError(asError(e));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QStringList BaseTableStatements(const TableSchema& s) {
+    QStringList statements;
+    QString columns;
+    for (int i = 0; i < s.fieldNames.size(); ++i)
+        columns += columnDefinition(s.fieldNames[i], s.fieldTypes[i], s.fieldSizes[i],
+                                    s.fieldAttributes[i]) +
+                   QStringLiteral(", ");
+    if (columns.size() > 1) {
+        columns.chop(2);
+        statements << QStringLiteral("CREATE TABLE ") + s.name + QStringLiteral(" (") + columns +
+                          QStringLiteral(");");
+    }
+    for (int i = 0; i < s.indexNames.size(); ++i) {
+        QString fields;
+        for (const QString& part : s.indexFields[i].split(u';')) {
+            if (part.trimmed().isEmpty()) continue;
+            if (part.contains(u'-'))
+                fields += QString(part).remove(u'-') + QStringLiteral(" DESC, ");
+            else
+                fields += QString(part).remove(u'+') + QStringLiteral(", ");
+        }
+        if (fields.size() <= 1) continue;
+        fields.chop(2);
+        QString sql = QStringLiteral("CREATE INDEX ") + s.indexNames[i] + QStringLiteral(" ON ") +
+                      s.name + QStringLiteral(" (") + fields + u')';
+        if (s.indexNames[i].contains(QLatin1String("PrimaryKey")))
+            sql += QStringLiteral(" WITH PRIMARY");
+        statements << sql + u';';
+    }
+    return statements;
+}
+
+void AddKeyedTables(Database& db) {
+    for (const AddedTable& t : keyedTables()) {
+        const QString name = QString::fromUtf16(t.name);
+        if (!findTable(db, name).isEmpty()) continue;
+        createTableFromList(db, t);
+        try {
+            db.Execute(QStringLiteral("CREATE INDEX PrimaryKey ON ") + name + QStringLiteral(" (") +
+                       QString::fromUtf16(t.columns.front().name) +
+                       QStringLiteral(") WITH PRIMARY;"));
+            if (name == u"SOKR_ZNACH") {
+                static const char16_t* const marks[][2] = {
+                    {u"Здоров", u"зд."},          {u"Отстранен от работы", u"отстранен"},
+                    {u"Отпуск", u"отп."},         {u"Выходной", u"В"},
+                    {u"Больничный лист", u"б/л"},
+                };
+                for (const auto& m : marks)
+                    db.Execute(
+                        QStringLiteral("INSERT INTO SOKR_ZNACH (name, shname) VALUES (?, ?)"),
+                        {QString::fromUtf16(m[0]), QString::fromUtf16(m[1])});
+            }
+        } catch (const std::exception&) {
+            stop(cannotCreate(name));
+        }
+    }
+}
+
+void AddPlainTables(Database& db) {
+    for (const AddedTable& t : plainTables()) {
+        const QString name = QString::fromUtf16(t.name);
+        if (!findTable(db, name).isEmpty()) continue;
+        createTableFromList(db, t);
+        if (name == u"J_GCHILD" || name == u"J_TGROUP") fillHistory(db, name);
+    }
+}
+
+void AddMissingColumns(Database& db, bool runDataFixes) {
+    for (const ColumnGroup& g : addedColumns()) {
+        const QString listed = QString::fromUtf16(g.table);
+        if (findTable(db, listed).isEmpty()) stop(missingTable(listed));
+        for (const Column& c : g.columns) {
+            const QString name = QString::fromUtf16(c.name);
+            if (columnPresent(db, listed, name)) continue;
+            try {
+                addColumn(db, listed, c);
+                if (runDataFixes) runDataFix(db, listed, name);
+            } catch (const std::exception&) {
+                stop(cannotUpdate(listed));
+            }
+        }
+    }
+}
+
+void RebuildTextColumns(Database& db) {
+    for (const ColumnGroup& g : rebuiltColumns()) {
+        const QString t = QString::fromUtf16(g.table);
+        if (findTable(db, t).isEmpty()) stop(missingTable(t));
+        for (const Column& col : g.columns) {
+            const QString c = QString::fromUtf16(col.name).trimmed();
+            const std::optional<FieldDef> present = columnOf(db, t, c);
+            if (!present) {
+                try {
+                    addColumn(db, t, col);
+                } catch (const std::exception&) {
+                    stop(cannotUpdate(t));
+                }
+                continue;
+            }
+            if (present->size == col.size) continue;
+            try {
+                // A copy left by an interrupted pass goes first.
+                db.Execute(QStringLiteral("ALTER TABLE ") + t + QStringLiteral(" DROP COLUMN ") +
+                           c + QStringLiteral("2;"));
+            } catch (...) {
+                // There was none.
+            }
+            try {
+                const QString copyName = c + u'2';
+                db.Execute(QStringLiteral("ALTER TABLE ") + t + QStringLiteral(" ADD COLUMN ") +
+                           columnDefinition(copyName, col.type, col.size, col.attributes) + u';');
+                db.Execute(QStringLiteral("UPDATE ") + t + QStringLiteral(" SET  ") + t + u'.' + c +
+                           QStringLiteral("2 = Trim([") + t + QStringLiteral("]![") + c +
+                           QStringLiteral("]);"));
+                db.Execute(QStringLiteral("ALTER TABLE ") + t + QStringLiteral(" DROP COLUMN ") +
+                           c + u';');
+                addColumn(db, t, col);
+                db.Execute(QStringLiteral("UPDATE ") + t + QStringLiteral(" SET  ") + t + u'.' + c +
+                           QStringLiteral(" = Trim([") + t + QStringLiteral("]![") + c +
+                           QStringLiteral("2]);"));
+                db.Execute(QStringLiteral("ALTER TABLE ") + t + QStringLiteral(" DROP COLUMN ") +
+                           c + QStringLiteral("2;"));
+            } catch (const std::exception& e) {
+                const kv::Error error = asError(e);
+                stop(QStringLiteral("Не удалось изменить размер текстового поля в таблице ") + t +
+                         QStringLiteral(". Ошибка: ") + QString::number(error.number()) + u' ' +
+                         error.description() +
+                         QStringLiteral(" Закройте другие программы, использующие базу данных и "
+                                        "отройте программу в монопольном режиме."),
+                     Icon::None, error.number());
+            }
+        }
+    }
+}
+
+bool CheckDatabase(const QString& path, bool create) {
+    return create ? createFile(path) : checkFile(path);
+}
+
+}  // namespace kv::database

@@ -1,0 +1,105 @@
+// A new database file: structure, parameters and reference rows.
+
+#include "database/create.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <exception>
+
+#include "core/app_state.h"
+#include "database/check.h"
+#include "database/db_procedures.h"
+#include "database/frm_spros.h"
+#include "database/initial_data.h"
+#include "platform/dao/database.h"
+#include "platform/error.h"
+#include "platform/messages.h"
+
+namespace kv::database {
+
+namespace {
+
+bool Failed(long number, const QString& description) {
+    kv::messages::Show(QStringLiteral("Произошла ошибка при создании файла базы данных. Ошибка: ") +
+                           QString::number(number) + u' ' + description + u'.',
+                       kv::messages::Icon::Exclamation, kv::messages::Buttons::Ok);
+    return false;
+}
+
+// A free name beside `path` for the file while it is being made. The file only takes its real
+// name once it is complete, so a failure or a crash never leaves a half-made database there.
+QString WorkPath(const QString& path) {
+    const QFileInfo info(path);
+    const QString base = info.dir().filePath(u'.' + info.fileName() + QStringLiteral(".part"));
+    QString candidate = base;
+    for (int n = 1; QFileInfo::exists(candidate) || QFileInfo::exists(candidate + "-journal"); ++n)
+        candidate = base + QString::number(n);
+    return candidate;
+}
+
+void RemoveDatabaseFile(const QString& path) {
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+}
+
+}  // namespace
+
+bool CreateDatabaseFile(const QString& path, bool askParameters) {
+    auto& app = kv::core::App();
+    CloseDatabase();
+
+    if (QFileInfo::exists(path)) {
+        // The create pass refuses an existing file with its own message and leaves it alone.
+        CheckDatabase(path, true);
+        return Failed(0, QString());
+    }
+
+    const QString work = WorkPath(path);
+    bool placed = false;  // the complete file has its real name
+    const auto discard = [&] {
+        app.AppDb.reset();
+        RemoveDatabaseFile(placed ? path : work);
+    };
+    try {
+        if (!CheckDatabase(work, true) || !CheckDatabase(work, false)) {
+            discard();
+            return Failed(0, QString());
+        }
+        app.AppDb = kv::dao::Database::Open(work, kv::dao::Database::Access::Exclusive);
+
+        app.RefreshAfterSave = 0;
+        if (askParameters) {
+            frmSpros window;
+            kv::messages::Exec(window);
+        } else {
+            WriteNewDbParams(app.AppDb.get(),
+                             ParamsFromChoice(WorkWeekItems()[kDefaultWorkWeekIndex].value,
+                                              SchoolYearItems()[kDefaultSchoolYearIndex].value));
+        }
+        if (app.RefreshAfterSave == -1) {
+            // The user gave up the new file.
+            discard();
+            return false;
+        }
+
+        WriteInitialReferenceData(*app.AppDb);
+
+        // Renamed while closed, so the file's journal always sits beside its real name.
+        app.AppDb.reset();
+        if (!QFile::rename(work, path))
+            throw kv::Error(kv::err::DatabaseExists,
+                            QStringLiteral("Не удается записать файл «%1».").arg(path));
+        placed = true;
+        app.AppDb = kv::dao::Database::Open(path, kv::dao::Database::Access::Exclusive);
+        return true;
+    } catch (const kv::Error& e) {
+        discard();
+        return Failed(e.number(), e.description());
+    } catch (const std::exception& e) {
+        discard();
+        return Failed(0, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+}  // namespace kv::database

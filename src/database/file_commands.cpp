@@ -1,0 +1,686 @@
+#include "database/file_commands.h"
+
+#include <sqlite3.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <QUrl>
+#include <QXmlStreamWriter>
+#include <filesystem>
+#include <memory>
+
+#include "core/app_state.h"
+#include "core/desktop.h"
+#include "core/log.h"
+#include "database/check.h"
+#include "database/create.h"
+#include "database/frm_drive.h"
+#include "platform/dao/database.h"
+#include "platform/dao/jet_sql.h"
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/messages.h"
+#include "platform/settings.h"
+
+namespace kv::database {
+
+using kv::core::App;
+using kv::messages::Answer;
+using kv::messages::Buttons;
+using kv::messages::Icon;
+
+namespace {
+
+const QString kDatabaseFilter = QStringLiteral("База данных (*.mdb)|*.mdb|Все файлы (*.*)|*.*");
+const QString kDefaultName = QStringLiteral("zolk.mdb");
+
+// ---- Small helpers ---------------------------------------------------------------------------
+
+QString Native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+QString Absolute(const QString& path) {
+    return QFileInfo(path).absoluteFilePath();
+}
+
+bool SameFile(const QString& a, const QString& b) {
+    if (a.isEmpty() || b.isEmpty()) return false;
+    const QFileInfo fa(a), fb(b);
+    if (fa.exists() && fb.exists()) return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return fa.absoluteFilePath() == fb.absoluteFilePath();
+}
+
+std::filesystem::path FsPath(const QString& path) {
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+// Moves `from` over `to` in one step (both in one folder).
+bool ReplaceFile(const QString& from, const QString& to, QString* error) {
+    std::error_code ec;
+    std::filesystem::rename(FsPath(from), FsPath(to), ec);
+    if (ec && error) *error = QString::fromLocal8Bit(ec.message().c_str());
+    return !ec;
+}
+
+// The file name of the database in use, or the default one.
+QString CurrentFileName() {
+    const QString name = QFileInfo(App().DbPath).fileName();
+    return name.isEmpty() ? kDefaultName : name;
+}
+
+QString CurrentBaseName() {
+    return QFileInfo(CurrentFileName()).completeBaseName();
+}
+
+QString Stamp() {
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+}
+
+// `folder`/`base`_`stamp``suffix`, numbered when such a file is already there.
+QString DatedPath(const QString& folder, const QString& base, const QString& suffix) {
+    const QString stem = QDir(folder).filePath(base + u'_' + Stamp());
+    QString path = stem + suffix;
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = stem + QStringLiteral("_%1").arg(n) + suffix;
+    return path;
+}
+
+QString StartFolder() {
+    const QString folder = QFileInfo(App().DbPath).absolutePath();
+    return !App().DbPath.isEmpty() && QDir(folder).exists() ? folder : kv::files::ProgramFolder();
+}
+
+// A typed name without an extension gets ".mdb".
+QString WithDatabaseSuffix(const QString& path) {
+    return QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".mdb") : path;
+}
+
+bool RequireOpenDatabase() {
+    if (App().DbOpen && App().AppDb) return true;
+    kv::messages::Show(QStringLiteral("База данных не открыта. Откройте или создайте базу данных."),
+                       Icon::Exclamation);
+    return false;
+}
+
+struct InUse {
+    bool open;
+    QString path;
+};
+
+InUse Snapshot() {
+    return {App().DbOpen && App().AppDb, App().DbPath};
+}
+
+bool Changed(const InUse& before) {
+    const InUse after = Snapshot();
+    return before.open != after.open || !SameFile(before.path, after.path);
+}
+
+// Reopens the file in use when a step closed it (a failed create does).
+void ReopenInUse(const InUse& before) {
+    if (!before.open) return;
+    if (App().AppDb && SameFile(App().AppDb->Path(), before.path)) return;
+    SwitchDatabase(before.path);
+}
+
+QString SqliteMessage(sqlite3* db, int rc) {
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+}
+
+// Copies the main database of `source` into the file `destination` page by page.
+bool BackupConnection(sqlite3* source, const QString& destination, QString* error) {
+    sqlite3* dest = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(destination).constData(), &dest,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        if (error) *error = SqliteMessage(dest, rc);
+        sqlite3_close(dest);
+        return false;
+    }
+    sqlite3_backup* backup = sqlite3_backup_init(dest, "main", source, "main");
+    if (!backup) {
+        if (error) *error = SqliteMessage(dest, SQLITE_ERROR);
+        sqlite3_close(dest);
+        return false;
+    }
+    rc = sqlite3_backup_step(backup, -1);
+    const int finish = sqlite3_backup_finish(backup);
+    bool ok = rc == SQLITE_DONE && finish == SQLITE_OK;
+    if (!ok && error) *error = SqliteMessage(dest, rc == SQLITE_DONE ? finish : rc);
+    if (sqlite3_close(dest) != SQLITE_OK) ok = false;
+    return ok;
+}
+
+// A temporary file name beside `target`, removed again unless kept.
+std::unique_ptr<QTemporaryFile> TempBeside(const QString& target, QString* error) {
+    const QFileInfo info(target);
+    auto temp = std::make_unique<QTemporaryFile>(
+        QDir(info.absolutePath()).filePath(info.fileName() + QStringLiteral(".XXXXXX.part")));
+    if (!temp->open()) {
+        if (error) *error = temp->errorString();
+        return nullptr;
+    }
+    temp->close();
+    return temp;
+}
+
+void ShowFailure(const QString& what, const QString& why) {
+    kv::messages::Show(why.isEmpty() ? what : what + QStringLiteral(" Причина: ") + why,
+                       Icon::Exclamation);
+}
+
+// ---- Create and switch to a new file ---------------------------------------------------------
+
+bool CreateAndUse(const QString& caption) {
+    kv::core::WriteLog(caption);
+    const InUse before = Snapshot();
+    QString path =
+        kv::messages::GetSaveFileName(QStringLiteral("Создать базу данных"),
+                                      QDir(StartFolder()).filePath(kDefaultName), kDatabaseFilter);
+    if (path.isEmpty()) return false;
+    path = Absolute(WithDatabaseSuffix(path));
+    if (QFileInfo::exists(path)) {
+        // A new database never replaces a file: that file may be someone's only copy.
+        kv::messages::Show(QStringLiteral("Файл ") + Native(path) +
+                               QStringLiteral(" уже существует. Для новой базы данных укажите "
+                                              "другое имя файла."),
+                           Icon::Exclamation);
+        return false;
+    }
+    if (!QDir(QFileInfo(path).absolutePath()).exists()) {
+        kv::messages::Show(QStringLiteral("Папка ") + Native(QFileInfo(path).absolutePath()) +
+                               QStringLiteral(" не найдена."),
+                           Icon::Exclamation);
+        return false;
+    }
+    if (!CreateDatabaseFile(path)) {
+        ReopenInUse(before);
+        return Changed(before);
+    }
+    if (!SwitchDatabase(path)) ReopenInUse(before);
+    return Changed(before);
+}
+
+}  // namespace
+
+// ---- Shared procedures -----------------------------------------------------------------------
+
+bool SwitchDatabase(const QString& path) {
+    auto& app = App();
+    const QString target = Absolute(path);
+    const QString previous = app.DbOpen ? app.DbPath : QString();
+    app.AppDb.reset();
+    try {
+        app.AppDb = kv::dao::Database::Open(target, kv::dao::Database::Access::Exclusive);
+    } catch (const std::exception& e) {
+        const kv::Error* error = dynamic_cast<const kv::Error*>(&e);
+        kv::messages::Show(QStringLiteral("Не удалось открыть базу данных ") + Native(target) +
+                               QStringLiteral(". ") +
+                               (error ? error->description() : QString::fromLocal8Bit(e.what())),
+                           Icon::Exclamation);
+        app.AppDb.reset();
+        app.DbOpen = false;
+        if (!previous.isEmpty() && !SameFile(previous, target)) {
+            try {
+                app.AppDb = kv::dao::Database::Open(previous, kv::dao::Database::Access::Exclusive);
+                app.DbOpen = true;
+            } catch (...) {
+                app.AppDb.reset();
+            }
+        }
+        return false;
+    }
+    app.DbPath = Native(target);
+    app.DbOpen = true;
+    kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"), app.DbPath);
+    return true;
+}
+
+bool BackupDatabase(kv::dao::Database& source, const QString& target, QString* error) {
+    const QString folder = QFileInfo(target).absolutePath();
+    if (!QDir(folder).exists()) {
+        if (error)
+            *error = QStringLiteral("папка ") + Native(folder) + QStringLiteral(" не найдена");
+        return false;
+    }
+    std::unique_ptr<QTemporaryFile> temp = TempBeside(target, error);
+    if (!temp) return false;
+    if (!BackupConnection(source.Handle(), temp->fileName(), error)) return false;
+    if (!ReplaceFile(temp->fileName(), target, error)) return false;
+    temp->setAutoRemove(false);
+    return true;
+}
+
+QString IntegrityProblem(const QString& path) {
+    if (!QFileInfo(path).isFile()) return QStringLiteral("файл не найден");
+    sqlite3* db = nullptr;
+    int rc =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = SqliteMessage(db, rc);
+        sqlite3_close(db);
+        return message;
+    }
+    kv::dao::RegisterJetFunctions(db);
+    sqlite3_stmt* stmt = nullptr;
+    QStringList problems;
+    rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            problems << QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        if (rc != SQLITE_DONE) problems << SqliteMessage(db, rc);
+    } else {
+        problems << SqliteMessage(db, rc);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    if (problems.size() == 1 && problems[0] == QStringLiteral("ok")) return QString();
+    if (problems.isEmpty()) return QStringLiteral("проверка не выполнена");
+    return problems.mid(0, 3).join(QStringLiteral("; "));
+}
+
+bool ExportTablesToXml(kv::dao::Database& db, const QString& path, QString* error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    try {
+        QXmlStreamWriter xml(&file);
+        xml.setAutoFormatting(true);
+        xml.writeStartDocument();
+        xml.writeStartElement(QStringLiteral("database"));
+        xml.writeAttribute(QStringLiteral("file"), QFileInfo(db.Path()).fileName());
+        xml.writeAttribute(QStringLiteral("exported"),
+                           QDateTime::currentDateTime().toString(Qt::ISODate));
+        for (const QString& table : db.TableNames()) {
+            xml.writeStartElement(QStringLiteral("table"));
+            xml.writeAttribute(QStringLiteral("name"), table);
+            kv::dao::Recordset rs = db.OpenRecordset(table);
+            for (; !rs.Eof(); rs.MoveNext()) {
+                xml.writeStartElement(QStringLiteral("row"));
+                for (int i = 0; i < rs.FieldCount(); ++i) {
+                    const QVariant v = rs.Value(i);
+                    xml.writeStartElement(QStringLiteral("field"));
+                    xml.writeAttribute(QStringLiteral("name"), rs.FieldName(i));
+                    if (!v.isValid() || v.isNull()) {
+                        xml.writeAttribute(QStringLiteral("null"), QStringLiteral("true"));
+                    } else {
+                        QString text;
+                        switch (v.typeId()) {
+                            case QMetaType::QDate:
+                                text = v.toDate().toString(Qt::ISODate);
+                                break;
+                            case QMetaType::QDateTime:
+                                text =
+                                    v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+                                break;
+                            case QMetaType::QTime:
+                                text = v.toTime().toString(QStringLiteral("HH:mm:ss"));
+                                break;
+                            case QMetaType::Double:
+                            case QMetaType::Float:
+                                text = QString::number(v.toDouble(), 'g',
+                                                       QLocale::FloatingPointShortest);
+                                break;
+                            default:
+                                text = v.toString();
+                        }
+                        xml.writeCharacters(text);
+                    }
+                    xml.writeEndElement();
+                }
+                xml.writeEndElement();
+            }
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
+        xml.writeEndDocument();
+        if (xml.hasError()) throw kv::Error(kv::err::PathNotFound, file.errorString());
+    } catch (const kv::Error& e) {
+        file.cancelWriting();
+        if (error) *error = e.description();
+        return false;
+    } catch (const std::exception& e) {
+        file.cancelWriting();
+        if (error) *error = QString::fromLocal8Bit(e.what());
+        return false;
+    }
+    if (!file.commit()) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+QString АрхивироватьБазу(bool quiet) {
+    if (!RequireOpenDatabase()) return QString();
+    const QString folder = kv::files::ProgramFile(QStringLiteral("Архив"));
+    QString why;
+    if (!kv::files::CreateFolder(folder)) {
+        ShowFailure(QStringLiteral("Архивная копия базы данных не создана: не удалось создать "
+                                   "папку ") +
+                        Native(folder) + u'.',
+                    QString());
+        return QString();
+    }
+    const QString target = DatedPath(folder, CurrentBaseName(), QStringLiteral(".mdb"));
+    if (!BackupDatabase(*App().AppDb, target, &why)) {
+        ShowFailure(QStringLiteral("Архивная копия базы данных не создана."), why);
+        return QString();
+    }
+    if (!quiet)
+        kv::messages::Show(
+            QStringLiteral("Архивная копия базы данных сохранена в файле: ") + Native(target),
+            Icon::Information);
+    return target;
+}
+
+namespace {
+SupportLetterSeam& LetterSeam() {
+    static SupportLetterSeam seam;
+    return seam;
+}
+}  // namespace
+
+void SetSupportLetterSeam(SupportLetterSeam seam) {
+    LetterSeam() = std::move(seam);
+}
+
+void СоздатьПисьмо() {
+    if (!RequireOpenDatabase()) return;
+    const QString folder = kv::files::ProgramFile(QStringLiteral("Экспорт"));
+    QString why;
+    if (!kv::files::CreateFolder(folder)) {
+        ShowFailure(QStringLiteral("Не удалось создать папку ") + Native(folder) + u'.', QString());
+        return;
+    }
+    // A copy, not the file in use: the letter must carry a consistent file.
+    const QString copy = DatedPath(folder, CurrentBaseName() + QStringLiteral("_для_письма"),
+                                   QStringLiteral(".mdb"));
+    if (!BackupDatabase(*App().AppDb, copy, &why)) {
+        ShowFailure(QStringLiteral("Не удалось подготовить копию базы данных для письма."), why);
+        return;
+    }
+    if (!LetterSeam()) {
+        kv::messages::Show(QStringLiteral("Отправка письма из программы сейчас недоступна. Копия "
+                                          "базы данных для письма сохранена в файле: ") +
+                               Native(copy),
+                           Icon::Information);
+        return;
+    }
+    LetterSeam()(QStringList{copy});
+}
+
+// ---- The commands ----------------------------------------------------------------------------
+
+bool CreateDatabaseCommand() {
+    return CreateAndUse(QStringLiteral("&Создать базу данных..."));
+}
+
+bool SwitchToNewDatabaseCommand() {
+    return CreateAndUse(QStringLiteral("Переход на новую &базу данных"));
+}
+
+bool OpenDatabaseCommand() {
+    kv::core::WriteLog(QStringLiteral("&Открыть базу данных..."));
+    const InUse before = Snapshot();
+    QString path = kv::messages::GetOpenFileName(QStringLiteral("Открыть базу данных"),
+                                                 StartFolder(), kDatabaseFilter);
+    if (path.isEmpty()) return false;
+    path = Absolute(path);
+    if (before.open && SameFile(path, before.path)) {
+        kv::messages::Show(QStringLiteral("Эта база данных уже открыта."), Icon::Information);
+        return false;
+    }
+    // The check shows its own messages; a refused file leaves the one in use open.
+    if (!CheckDatabase(path, false)) return false;
+    SwitchDatabase(path);
+    return Changed(before);
+}
+
+bool ShowDatabaseLocationCommand() {
+    kv::core::WriteLog(QStringLiteral("&Открыть расположение базы данных..."));
+    // The folder goes to the file manager as an address, never inside a command line.
+    const QString folder = QFileInfo(App().DbPath).absolutePath();
+    if (!App().DbPath.isEmpty()) kv::core::OpenUrl(QUrl::fromLocalFile(folder));
+    return false;
+}
+
+bool ExportXmlCommand() {
+    kv::core::WriteLog(QStringLiteral("Выгрузить в XML"));
+    if (!RequireOpenDatabase()) return false;
+    const QString folder = kv::files::ProgramFile(QStringLiteral("Экспорт"));
+    if (!kv::files::CreateFolder(folder)) {
+        ShowFailure(QStringLiteral("Выгрузка не выполнена: не удалось создать папку ") +
+                        Native(folder) + u'.',
+                    QString());
+        return false;
+    }
+    const QString target = DatedPath(folder, CurrentBaseName(), QStringLiteral(".xml"));
+    QString why;
+    if (!ExportTablesToXml(*App().AppDb, target, &why)) {
+        ShowFailure(QStringLiteral("Выгрузка в XML не выполнена."), why);
+        return false;
+    }
+    kv::messages::Show(QStringLiteral("База данных выгружена в файл: ") + Native(target),
+                       Icon::Information);
+    return false;
+}
+
+bool SaveDatabaseAsCommand() {
+    kv::core::WriteLog(QStringLiteral("Сохранить базу данных &как..."));
+    if (!RequireOpenDatabase()) return false;
+    const InUse before = Snapshot();
+    QString path = kv::messages::GetSaveFileName(QStringLiteral("Сохранить базу данных как"),
+                                                 StartFolder(), kDatabaseFilter);
+    if (path.isEmpty()) return false;
+    path = Absolute(WithDatabaseSuffix(path));
+    if (SameFile(path, before.path)) {
+        kv::messages::Show(QStringLiteral("База данных уже хранится в этом файле. Укажите другое "
+                                          "имя файла."),
+                           Icon::Exclamation);
+        return false;
+    }
+    // The file dialog has asked before an existing file is replaced.
+    QString why;
+    if (!BackupDatabase(*App().AppDb, path, &why)) {
+        ShowFailure(
+            QStringLiteral("Не удалось сохранить базу данных в файле ") + Native(path) + u'.', why);
+        return false;
+    }
+    SwitchDatabase(path);
+    return Changed(before);
+}
+
+bool CopyToDriveCommand() {
+    kv::core::WriteLog(QStringLiteral("Скопировать на съемный &диск"));
+    if (!RequireOpenDatabase()) return false;
+    const QString drive = ChooseDrive();
+    if (drive.isEmpty()) return false;
+    const QString target = QDir(drive).filePath(CurrentFileName());
+    if (QFileInfo::exists(target) &&
+        kv::messages::Show(QStringLiteral("На диске ") + Native(drive) +
+                               QStringLiteral(" уже есть файл ") + Native(target) +
+                               QStringLiteral(". Заменить его копией текущей базы данных?"),
+                           Icon::Exclamation, Buttons::YesNo, Answer::No) != Answer::Yes)
+        return false;
+    QString why;
+    if (!BackupDatabase(*App().AppDb, target, &why)) {
+        ShowFailure(
+            QStringLiteral("Не удалось скопировать базу данных на диск ") + Native(drive) + u'.',
+            why);
+        return false;
+    }
+    kv::messages::Show(QStringLiteral("База данных скопирована в файл: ") + Native(target),
+                       Icon::Information);
+    return false;
+}
+
+bool RestoreFromDriveCommand() {
+    kv::core::WriteLog(QStringLiteral("Восстановить cо съем&ного дискa"));
+    const QString drive = ChooseDrive();
+    if (drive.isEmpty()) return false;
+    QString source = QDir(drive).filePath(CurrentFileName());
+    if (!QFileInfo(source).isFile()) {
+        source = kv::messages::GetOpenFileName(QStringLiteral("Восстановить базу данных"), drive,
+                                               kDatabaseFilter);
+        if (source.isEmpty()) return false;
+    }
+    source = Absolute(source);
+    const QString target =
+        Absolute(App().DbPath.isEmpty() ? kv::files::ProgramFile(kDefaultName) : App().DbPath);
+    if (SameFile(source, target)) {
+        kv::messages::Show(QStringLiteral("Выбран файл базы данных, которая сейчас открыта. "
+                                          "Выберите копию на съемном диске."),
+                           Icon::Exclamation);
+        return false;
+    }
+    if (QFileInfo::exists(target) &&
+        kv::messages::Show(QStringLiteral("База данных ") + Native(target) +
+                               QStringLiteral(" будет заменена копией ") + Native(source) +
+                               QStringLiteral(". Текущий файл будет сохранен рядом с ней. "
+                                              "Продолжить?"),
+                           Icon::Exclamation, Buttons::YesNo, Answer::No) != Answer::Yes)
+        return false;
+
+    const QString refused = QStringLiteral(
+        "Восстановление не выполнено, работа продолжается с "
+        "текущей базой данных.");
+    // The copy is brought beside the database and checked there before anything is replaced.
+    QString why = IntegrityProblem(source);
+    if (!why.isEmpty()) {
+        kv::messages::Show(QStringLiteral("Файл ") + Native(source) +
+                               QStringLiteral(" поврежден или не является базой данных (") + why +
+                               QStringLiteral("). ") + refused,
+                           Icon::Stop);
+        return false;
+    }
+    std::unique_ptr<QTemporaryFile> temp = TempBeside(target, &why);
+    if (!temp) {
+        ShowFailure(refused, why);
+        return false;
+    }
+    {
+        sqlite3* src = nullptr;
+        const int rc = sqlite3_open_v2(QFile::encodeName(source).constData(), &src,
+                                       SQLITE_OPEN_READONLY, nullptr);
+        const bool copied = rc == SQLITE_OK && BackupConnection(src, temp->fileName(), &why);
+        if (rc != SQLITE_OK) why = SqliteMessage(src, rc);
+        sqlite3_close(src);
+        if (!copied) {
+            ShowFailure(QStringLiteral("Не удалось прочитать копию с диска. ") + refused, why);
+            return false;
+        }
+    }
+    why = IntegrityProblem(temp->fileName());
+    if (!why.isEmpty()) {
+        kv::messages::Show(QStringLiteral("Файл ") + Native(source) +
+                               QStringLiteral(" поврежден (") + why + QStringLiteral("). ") +
+                               refused,
+                           Icon::Stop);
+        return false;
+    }
+    // The structure check brings an older copy up to date; it shows its own messages.
+    if (!CheckDatabase(temp->fileName(), false)) {
+        kv::messages::Show(refused, Icon::Exclamation);
+        return false;
+    }
+
+    // Keep the current file beside it before it is replaced.
+    const InUse before = Snapshot();
+    QString kept;
+    if (QFileInfo::exists(target)) {
+        kept =
+            DatedPath(QFileInfo(target).absolutePath(),
+                      QFileInfo(target).completeBaseName() + QStringLiteral("_до_восстановления"),
+                      QStringLiteral(".mdb"));
+        const bool keptOk = before.open && App().AppDb && SameFile(App().AppDb->Path(), target)
+                                ? BackupDatabase(*App().AppDb, kept, &why)
+                                : kv::files::CopyFileOverwrite(target, kept);
+        if (!keptOk) {
+            ShowFailure(QStringLiteral("Не удалось сохранить текущую базу данных. ") + refused,
+                        why);
+            return false;
+        }
+    }
+
+    App().AppDb.reset();
+    if (!ReplaceFile(temp->fileName(), target, &why)) {
+        ReopenInUse(before);
+        ShowFailure(refused, why);
+        return false;
+    }
+    temp->setAutoRemove(false);
+    if (!SwitchDatabase(target)) {
+        // Put the kept file back so the user works on where they were.
+        if (!kept.isEmpty() && kv::files::CopyFileOverwrite(kept, target)) SwitchDatabase(target);
+        return Changed(before);
+    }
+    kv::messages::Show(
+        QStringLiteral("База данных восстановлена из файла ") + Native(source) + u'.' +
+            (kept.isEmpty() ? QString()
+                            : QStringLiteral(" Прежний файл сохранен: ") + Native(kept)),
+        Icon::Information);
+    return true;
+}
+
+bool CompactDatabaseCommand() {
+    kv::core::WriteLog(QStringLiteral("&Сжать базу данных"));
+    if (!RequireOpenDatabase()) return false;
+    kv::dao::Database& db = *App().AppDb;
+    const qint64 sizeBefore = kv::files::FileSize(db.Path());
+    QStringList problems;
+    try {
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db.Handle(), "PRAGMA quick_check", -1, &stmt, nullptr);
+        if (rc == SQLITE_OK) {
+            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+                problems << QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+            if (rc != SQLITE_DONE) problems << SqliteMessage(db.Handle(), rc);
+        } else {
+            problems << SqliteMessage(db.Handle(), rc);
+        }
+        sqlite3_finalize(stmt);
+        if (problems != QStringList{QStringLiteral("ok")}) {
+            kv::messages::Show(QStringLiteral("База данных повреждена (") +
+                                   problems.mid(0, 3).join(QStringLiteral("; ")) +
+                                   QStringLiteral("). Сжатие не выполнено. Восстановите базу "
+                                                  "данных из копии."),
+                               Icon::Stop);
+            return false;
+        }
+        db.ExecNative(QStringLiteral("VACUUM"));
+    } catch (const kv::Error& e) {
+        ShowFailure(QStringLiteral("Сжатие базы данных не выполнено."), e.description());
+        return false;
+    }
+    const qint64 sizeAfter = kv::files::FileSize(db.Path());
+    kv::messages::Show(QStringLiteral("Сжатие базы данных выполнено. Размер файла: было %1 КБ, "
+                                      "стало %2 КБ.")
+                           .arg((sizeBefore + 1023) / 1024)
+                           .arg((sizeAfter + 1023) / 1024),
+                       Icon::Information);
+    return false;
+}
+
+bool ArchiveDatabaseCommand() {
+    kv::core::WriteLog(QStringLiteral("&Архивировать базу данных"));
+    АрхивироватьБазу(false);
+    return false;
+}
+
+bool MailDatabaseCommand() {
+    kv::core::WriteLog(QStringLiteral("&Вложить в письмо базу данных"));
+    СоздатьПисьмо();
+    return false;
+}
+
+}  // namespace kv::database

@@ -1,0 +1,62 @@
+#pragma once
+
+// The commands of the main window that work on the database file as a whole. Each logs its
+// menu caption, shows its own dialogs and messages, changes nothing when it cannot complete, and
+// returns whether the database in use changed (another file, or its content replaced), so the
+// main window knows to reload.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace kv::dao {
+class Database;
+}
+
+namespace kv::database {
+
+// ---- The commands (one per menu item) ---------------------------------------------------------
+
+bool CreateDatabaseCommand();  // "&Создать базу данных..."
+bool OpenDatabaseCommand();    // "&Открыть базу данных..."
+bool ShowDatabaseLocationCommand();  // "&Открыть расположение базы данных..."
+bool ExportXmlCommand();             // "Выгрузить в XML"
+bool SaveDatabaseAsCommand();       // "Сохранить базу данных &как..."
+bool CopyToDriveCommand();          // "Скопировать на съемный &диск"
+bool RestoreFromDriveCommand();     // "Восстановить cо съем&ного дискa"
+bool CompactDatabaseCommand();      // "&Сжать базу данных"
+bool ArchiveDatabaseCommand();      // "&Архивировать базу данных"
+bool MailDatabaseCommand();         // "&Вложить в письмо базу данных"
+bool SwitchToNewDatabaseCommand();  // "Переход на новую &базу данных"
+
+// ---- Shared procedures ------------------------------------------------------------------------
+
+// Puts the file at `path` in use: closes AppDb, opens `path` exclusively and remembers it in
+// DbPath, DbOpen and the setting "User"/"DB". When it cannot be opened, a message says why and
+// the file in use before is opened again; false then. Every command switches through here.
+bool SwitchDatabase(const QString& path);
+
+// Writes a consistent copy of `source` to `target` through the engine's backup, replacing
+// `target` only once the copy is complete. False (and `error` says why) when it failed; the
+// target is then as it was.
+bool BackupDatabase(kv::dao::Database& source, const QString& target, QString* error = nullptr);
+
+// The engine's integrity check of the file at `path` (opened read-only): "" when it is sound,
+// else what is wrong.
+QString IntegrityProblem(const QString& path);
+
+// Writes every table of `db` into one XML file at `path`.
+bool ExportTablesToXml(kv::dao::Database& db, const QString& path, QString* error = nullptr);
+
+// The archive copy of the database in use: a dated copy in the folder "Архив" of the program
+// folder. `quiet` leaves out the message that names the copy (failures are always reported).
+// The path of the copy; "" when none was made.
+QString АрхивироватьБазу(bool quiet = false);
+
+// A letter to technical support with a copy of the database attached: the copy is made in the
+// folder "Экспорт" and handed to the support-letter seam.
+void СоздатьПисьмо();
+using SupportLetterSeam = std::function<void(const QStringList& attachments)>;
+void SetSupportLetterSeam(SupportLetterSeam seam);
+
+}  // namespace kv::database

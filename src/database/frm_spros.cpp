@@ -1,0 +1,164 @@
+// The parameters window of a new database file.
+
+#include "database/frm_spros.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/app_state.h"
+#include "platform/dao/database.h"
+#include "platform/error.h"
+#include "platform/messages.h"
+
+namespace kv::database {
+
+namespace {
+
+// The month stored when no school year is chosen.
+constexpr int kFallbackMonth = 8;
+
+QString ItemText(const QVector<ChoiceItem>& items, int value) {
+    for (const ChoiceItem& item : items)
+        if (item.value == value) return item.text;
+    return QString();
+}
+
+int ChosenValue(const QComboBox& box) {
+    return box.currentIndex() < 0 ? 0 : box.currentData().toInt();
+}
+
+}  // namespace
+
+const QVector<ChoiceItem>& WorkWeekItems() {
+    static const QVector<ChoiceItem> items = {
+        {QStringLiteral("5-дневная"), 1},
+        {QStringLiteral("6-дневная"), 2},
+    };
+    return items;
+}
+
+const QVector<ChoiceItem>& SchoolYearItems() {
+    static const QVector<ChoiceItem> items = {
+        {QStringLiteral("Январь-Декабрь"), 1},  {QStringLiteral("Февраль-Январь"), 2},
+        {QStringLiteral("Март-Февраль"), 3},    {QStringLiteral("Апрель-Март"), 4},
+        {QStringLiteral("Май-Апрель"), 5},      {QStringLiteral("Июнь-Май"), 6},
+        {QStringLiteral("Июль-Июнь"), 7},       {QStringLiteral("Август-Июль"), 8},
+        {QStringLiteral("Сентябрь-Август"), 9}, {QStringLiteral("Октябрь-Сентябрь"), 10},
+        {QStringLiteral("Ноябрь-Октябрь"), 11}, {QStringLiteral("Декабрь-Ноябрь"), 12},
+    };
+    return items;
+}
+
+NewDbParams ParamsFromChoice(int workWeekValue, int schoolYearValue) {
+    NewDbParams params;
+    params.fiveDayWeek = workWeekValue == 0 || workWeekValue == 1;
+    params.month = schoolYearValue >= 1 && schoolYearValue <= 12 ? schoolYearValue : kFallbackMonth;
+    return params;
+}
+
+NewDbParams ParamsFromChoice(const QComboBox& workWeek, const QComboBox& schoolYear) {
+    return ParamsFromChoice(ChosenValue(workWeek), ChosenValue(schoolYear));
+}
+
+QString ConfirmationText(const NewDbParams& params) {
+    return QStringLiteral("База данных будет создана с параметрами: ") + QStringLiteral("\r\n") +
+           QStringLiteral("Рабочая неделя: ") +
+           ItemText(WorkWeekItems(), params.fiveDayWeek ? 1 : 2) + QStringLiteral("\r\n") +
+           QStringLiteral("Учебный год: ") + ItemText(SchoolYearItems(), params.month);
+}
+
+bool WriteNewDbParams(kv::dao::Database* db, const NewDbParams& params) {
+    if (!db) return false;
+    try {
+        kv::dao::Recordset rs = db->OpenRecordset(QStringLiteral("INF"));
+        if (rs.Eof()) return false;
+        rs.Edit();
+        rs.SetValue(QStringLiteral("mes"), params.month);
+        rs.SetValue(QStringLiteral("5week"), params.fiveDayWeek);
+        rs.Update();
+        return true;
+    } catch (const kv::Error&) {
+        return false;
+    }
+}
+
+frmSpros::frmSpros(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Параметры:"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+
+    Label1 = new QLabel(QStringLiteral("Укажите параметры работы:"), this);
+    QFont bold = Label1->font();
+    bold.setBold(true);
+    Label1->setFont(bold);
+
+    auto* weekFrame = new QGroupBox(QStringLiteral("Рабочая неделя:"), this);
+    CmNed = new QComboBox(weekFrame);
+    (new QVBoxLayout(weekFrame))->addWidget(CmNed);
+
+    auto* yearFrame = new QGroupBox(QStringLiteral("Учбный год:"), this);
+    Cm1 = new QComboBox(yearFrame);
+    (new QVBoxLayout(yearFrame))->addWidget(Cm1);
+
+    Command1 = new QPushButton(QStringLiteral("ОК"), this);
+    Command2 = new QPushButton(QStringLiteral("Отмена"), this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Command1);
+    buttons->addWidget(Command2);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addWidget(weekFrame);
+    layout->addWidget(yearFrame);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // The focus starts on "ОК", so Enter confirms the defaults at once.
+    setTabOrder(Command1, Command2);
+    setTabOrder(Command2, CmNed);
+    setTabOrder(CmNed, Cm1);
+    Command1->setFocus();
+
+    connect(Command1, &QPushButton::clicked, this, &frmSpros::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &frmSpros::Command2_Click);
+
+    Form_Load();
+}
+
+void frmSpros::Form_Load() {
+    // Lists only: a typed text could not be stored, and the confirmation must name what is.
+    for (QComboBox* box : {CmNed, Cm1})
+        box->setEditable(false);
+    for (const ChoiceItem& item : WorkWeekItems())
+        CmNed->addItem(item.text, item.value);
+    CmNed->setCurrentIndex(kDefaultWorkWeekIndex);
+    for (const ChoiceItem& item : SchoolYearItems())
+        Cm1->addItem(item.text, item.value);
+    Cm1->setCurrentIndex(kDefaultSchoolYearIndex);
+}
+
+void frmSpros::Command1_Click() {
+    if (NewDbParamsConfirmed) return;
+    const NewDbParams params = ParamsFromChoice(*CmNed, *Cm1);
+    kv::messages::Show(ConfirmationText(params), kv::messages::Icon::Information,
+                       kv::messages::Buttons::Ok);
+    NewDbParamsConfirmed = true;
+    WriteNewDbParams(kv::core::App().AppDb.get(), params);
+    accept();
+}
+
+void frmSpros::Command2_Click() {
+    reject();
+}
+
+void frmSpros::reject() {
+    // Esc and the close box come here too.
+    if (!NewDbParamsConfirmed) kv::core::App().RefreshAfterSave = -1;
+    QDialog::reject();
+}
+
+}  // namespace kv::database

@@ -1,0 +1,110 @@
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include "core/log.h"
+#include "platform/files.h"
+#include "testsupport.h"
+
+using namespace kv::core;
+
+class TestLog : public QObject {
+    Q_OBJECT
+    kv::test::TestEnvironment env_;
+
+    static QString LogPath() { return kv::files::ProgramFile(QStringLiteral("logger")); }
+    static QString BackupPath() { return kv::files::ProgramFile(QStringLiteral("logger_backup")); }
+    static QByteArray ReadAll(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void clean() {
+        QFile::remove(LogPath());
+        QDir(BackupPath()).removeRecursively();
+        QFile::remove(BackupPath());
+    }
+
+  private slots:
+    void init() { clean(); }
+    void cleanupTestCase() { clean(); }
+
+    void lineBytes() {
+        const QDateTime when(QDate(2026, 12, 11), QTime(9, 3, 5));
+        QCOMPARE(LogLine(QStringLiteral("Открыто главное окно"), when).toUtf8(),
+                 QByteArray("11.12.2026 (9:03:05): ") +
+                     QStringLiteral("Открыто главное окно").toUtf8() + "\n\r\n");
+    }
+
+    void writeAppendsUtf8Lines() {
+        WriteLog(QStringLiteral("Открытие окна Дети (4)"));
+        WriteLog(QStringLiteral("две\nстроки"));
+        const QString written = QString::fromUtf8(ReadAll(LogPath()));
+        static const QRegularExpression form(QStringLiteral(
+            R"(^\d\d\.\d\d\.\d{4} \(\d{1,2}:\d\d:\d\d\): Открытие окна Дети \(4\)\n\r\n)"
+            R"(\d\d\.\d\d\.\d{4} \(\d{1,2}:\d\d:\d\d\): две\nстроки\n\r\n$)"));
+        QVERIFY2(form.match(written).hasMatch(), qPrintable(written));
+    }
+
+    void rotationThreshold_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("rotate");
+        QTest::newRow("empty") << qint64(0) << false;
+        QTest::newRow("15.00 MB exactly") << qint64(15728640) << false;
+        QTest::newRow("rounds to 15.00") << qint64(15733882) << false;
+        QTest::newRow("rounds to 15.01") << qint64(15733883) << true;
+        QTest::newRow("far above") << qint64(40000000) << true;
+    }
+    void rotationThreshold() {
+        QFETCH(qint64, size);
+        QFETCH(bool, rotate);
+        QCOMPARE(LogNeedsRotation(size), rotate);
+    }
+
+    // The file is brought (sparse, so cheaply) to just below its final size, then one entry
+    // is written.
+    void rotation_data() {
+        QTest::addColumn<qint64>("sizeAfterWrite");
+        QTest::addColumn<bool>("backupIsFolder");  // the copy to the backup cannot succeed
+        QTest::addColumn<bool>("rotated");
+        QTest::newRow("just below the limit stays") << qint64(15733882) << false << false;
+        QTest::newRow("at the limit moves to the backup") << qint64(15733883) << false << true;
+        QTest::newRow("failed copy keeps the log") << qint64(15733883) << true << false;
+    }
+    void rotation() {
+        QFETCH(qint64, sizeAfterWrite);
+        QFETCH(bool, backupIsFolder);
+        QFETCH(bool, rotated);
+        const QString text = QStringLiteral("Кнопка тулбара Добавить (Дети)");
+        WriteLog(text);
+        const qint64 entry = kv::files::FileSize(LogPath());
+        QVERIFY(entry > 0);
+        {
+            QFile log(LogPath());
+            QVERIFY(log.resize(sizeAfterWrite - entry));
+        }
+        if (backupIsFolder) {
+            QVERIFY(QDir().mkpath(BackupPath()));
+        } else {
+            // An old backup is replaced.
+            QVERIFY(kv::files::AppendText(BackupPath(), QStringLiteral("старая копия")));
+        }
+        WriteLog(text);
+        if (rotated) {
+            QVERIFY(!QFile::exists(LogPath()));
+            QCOMPARE(kv::files::FileSize(BackupPath()), sizeAfterWrite);
+            QVERIFY(ReadAll(BackupPath()).endsWith((text + QStringLiteral("\n\r\n")).toUtf8()));
+            // The next entry starts a new log.
+            WriteLog(text);
+            QCOMPARE(kv::files::FileSize(LogPath()), entry);
+        } else {
+            QCOMPARE(kv::files::FileSize(LogPath()), sizeAfterWrite);
+            if (!backupIsFolder) {
+                QCOMPARE(ReadAll(BackupPath()), QStringLiteral("старая копия").toUtf8());
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLog)
+#include "test_log.moc"

@@ -1,0 +1,563 @@
+// The structure check on real files: a new file, damaged files, version stamps, the upgrade of
+// an older file with its data fixes, an interrupted upgrade, a file held by another program.
+
+#include <QtTest>
+
+#include "database/check.h"
+#include "database/schema.h"
+#include "platform/dao/database.h"
+#include "platform/error.h"
+#include "platform/messages.h"
+#include "testsupport.h"
+
+using kv::dao::Database;
+using kv::dao::Recordset;
+using kv::database::CheckDatabase;
+using kv::messages::Icon;
+using kv::messages::ScriptedAnswerer;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Кварион");
+
+std::unique_ptr<Database> open(const QString& path) {
+    return Database::Open(path);
+}
+
+void exec(const QString& path, const QStringList& statements) {
+    auto db = open(path);
+    for (const QString& sql : statements)
+        db->Execute(sql);
+}
+
+// Rows as "a|b;c|d", Null as "<null>".
+QString rows(Database& db, const QString& sql) {
+    Recordset rs = db.OpenRecordset(sql);
+    QStringList out;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        QStringList cells;
+        for (int i = 0; i < rs.FieldCount(); ++i) {
+            const QVariant v = rs.Value(i);
+            cells << (v.isValid() ? v.toString() : QStringLiteral("<null>"));
+        }
+        out << cells.join(u'|');
+    }
+    return out.join(u';');
+}
+
+QString rows(const QString& path, const QString& sql) {
+    return rows(*open(path), sql);
+}
+
+// Everything in the file: its schema and every row of every table.
+QString dump(const QString& path) {
+    auto db = open(path);
+    QStringList out;
+    Recordset master = db->OpenRecordset(
+        QStringLiteral("SELECT name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite%' ORDER "
+                       "BY name"));
+    for (; !master.Eof(); master.MoveNext())
+        out << master.Value(1).toString();
+    for (const QString& table : db->TableNames()) {
+        Recordset rs = db->OpenRecordset(table);
+        for (; !rs.Eof(); rs.MoveNext())
+            for (int i = 0; i < rs.FieldCount(); ++i)
+                out << table + u'.' + rs.FieldName(i) + u'=' + rs.Value(i).toString();
+    }
+    return out.join(u'\n');
+}
+
+std::optional<kv::dao::FieldDef> column(const QString& path, const QString& table,
+                                        const QString& name) {
+    auto db = open(path);
+    const auto def = db->TableDefinition(table);
+    if (!def) return std::nullopt;
+    const kv::dao::FieldDef* f = def->field(name);
+    if (!f) return std::nullopt;
+    return *f;
+}
+
+QString messagesText(const ScriptedAnswerer& answers) {
+    QStringList texts;
+    for (const auto& m : answers.messages())
+        texts << m.text;
+    return texts.join(u'\n');
+}
+
+const char* const kAddedTables[] = {
+    "FIXSTOIM",      "J_DISP",        "J_DISP_WAS",       "J_ZDOR_SOTRUD", "SOKR_ZNACH",
+    "J_PRIVIV_PERS", "J_GCHILD",      "J_TGROUP",         "J_SAN",         "FRIDGE",
+    "J_TEMP_REJ",    "INFECT_AGENTS", "J_REG_PAR",        "J_KAR",         "J_TUBDISP",
+    "J_DEG",         "MED_PRIV",      "J_ANIZM",          "FAKT",          "REZ_OSV",
+    "PERIOD_OZENKI", "J_RAZW_DET",    "J_RAZW_DET_POINT", "J_DEZ_DEZ",     "J_TEMP_VL_R",
+};
+
+// Table and its added or rebuilt columns with the DAO type and size they must have.
+const char* const kAddedColumns[] = {
+    "type_group.yj:4:4",
+    "j_ill.IDG:4:4",
+    "j_attend.IDG:4:4",
+    "j_attend.statusUch:1:1",
+    "child.date_issue:8:8",
+    "child.number_lc:10:10",
+    "child.proz:6:4",
+    "child.svid_ofbirth:10:255",
+    "child.police:10:255",
+    "child.snils:10:255",
+    "storage.quantity1:7:8",
+    "storage.rddate:8:8",
+    "INF.VestSkl:1:1",
+    "INF.TaimOut:4:4",
+    "priviv.type_priv:4:4",
+    "j_priviv_reaction.IDPR:4:4",
+    "j_priviv_reaction.IDM:4:4",
+    "j_priviv_reaction.PR_SERIA:12:0",
+    "j_priviv_reaction.PR_ID_ZAVOD:4:4",
+    "j_priviv.IDM:4:4",
+    "j_priviv.DONE:1:1",
+    "j_priviv.MEDOTV:12:0",
+    "j_priviv.P_DOZA:6:4",
+    "j_priviv.P_SERIA:12:0",
+    "j_priviv.P_ID_ZAVOD:4:4",
+    "j_priviv.VAC:1:1",
+    "j_priviv.isPlan:1:1",
+    "meds.SERIAZAV:1:1",
+    "personal_med.NEXTDATE:8:8",
+    "personal_med.GELDATE:8:8",
+    "personal_med.ANGEL:10:255",
+    "personal_med.NEXTGELDATE:8:8",
+    "personal_med.SUNDATE:8:8",
+    "personal_med.SUN:10:10",
+    "personal_med.NEXTSUNDATE:8:8",
+    "personal_med.FLUR:10:255",
+    "personal_med.FLURDATE:8:8",
+    "personal_med.CUR1:1:1",
+    "personal_med.CUR2:1:1",
+    "personal_med.CUR3:1:1",
+    "personal_med.dop:1:1",
+    "j_attend.VSHI:1:1",
+    "j_attend.DRY:10:10",
+    "j_attend.LIFE:10:10",
+    "j_attend.SOSTKOGA:10:255",
+    "j_attend.ZEV:10:255",
+    "j_attend.ROD:10:255",
+    "J_DISP.NOTE:10:255",
+    "J_DISP_WAS.Years:8:8",
+    "J_PRIVIV_PERS.IDM:4:4",
+    "J_PRIVIV_PERS.DONE:1:1",
+    "J_PRIVIV_PERS.MEDOTV:12:0",
+    "J_PRIVIV_PERS.P_DOZA:6:4",
+    "J_PRIVIV_PERS.P_SERIA:12:0",
+    "J_PRIVIV_PERS.P_ID_ZAVOD:4:4",
+    "J_PRIVIV_PERS.VAC:1:1",
+    "J_PRIVIV_PERS.isPlan:1:1",
+    "J_TEMP_REJ.idr:4:4",
+    "ill.status:1:1",
+    "meds.STATUS:4:4",
+    "j_priviv_reaction.RUKA:10:10",
+};
+
+}  // namespace
+
+class TestCheck : public QObject {
+    Q_OBJECT
+    kv::test::TestEnvironment env;
+    QString created_;  // create mode only: an older file in effect
+    QString current_;  // create and check mode: up to date
+    int files_ = 0;
+
+    QString copyOf(const QString& source) {
+        const QString path = env.path(QStringLiteral("f%1.mdb").arg(++files_));
+        if (!QFile::copy(source, path)) qFatal("copy failed");
+        return path;
+    }
+
+  private slots:
+    void initTestCase() {
+        kv::messages::SetApplicationTitle(kTitle);
+        ScriptedAnswerer answers;
+        created_ = env.path(QStringLiteral("created.mdb"));
+        QVERIFY(CheckDatabase(created_, true));
+        current_ = copyOf(created_);
+        QVERIFY(CheckDatabase(current_, false));
+        QCOMPARE(messagesText(answers), QString());
+    }
+
+    void createStatements() {
+        using kv::database::BaseTableStatements;
+        QCOMPARE(BaseTableStatements(kv::database::GetTableSchema(1)),
+                 (QStringList{"CREATE TABLE type_group ([IDTG] COUNTER, [tgname] STRING(255), "
+                              "[status] BIT);",
+                              "CREATE INDEX PrimaryKey ON type_group (IDTG) WITH PRIMARY;"}));
+        QCOMPARE(
+            BaseTableStatements(kv::database::GetTableSchema(30)),
+            QStringList{"CREATE TABLE INF ([IDLU] COUNTER, [Naim] MEMO, [FamDir] STRING(100), "
+                        "[ImDir] STRING(100), [OtchDir] STRING(100), [REF] INTEGER, [appMajor] "
+                        "INTEGER, [appMinor] INTEGER, [appRevision] INTEGER, [AREF] BIT, "
+                        "[ASEC] SMALLINT, [mes] INTEGER, [5week] BIT);"});
+        kv::database::TableSchema t;
+        t.name = QStringLiteral("t");
+        t.fieldNames = QStringList{"A", "B", "C"};
+        t.fieldTypes = {kv::dao::dbByte, kv::dao::dbSingle, kv::dao::dbDouble};
+        t.fieldSizes = {1, 4, 8};
+        t.fieldAttributes = {1, 1, 1};
+        t.indexNames = QStringList{"PrimaryKey", "Other", " "};
+        t.indexFields = QStringList{"+A;-B", "+C;", " "};
+        QCOMPARE(BaseTableStatements(t),
+                 (QStringList{"CREATE TABLE t ([A] BYTE, [B] SINGLE, [C] DOUBLE);",
+                              "CREATE INDEX PrimaryKey ON t (A, B DESC) WITH PRIMARY;",
+                              "CREATE INDEX Other ON t (C);"}));
+    }
+
+    void createMode() {
+        auto db = open(created_);
+        for (int n = 1; n <= kv::database::kSchemaTableCount; ++n) {
+            const QString name = kv::database::GetTableSchema(n).name;
+            QCOMPARE(db->TableExists(name), n <= kv::database::kCheckedTableCount);
+        }
+        // The keyed added tables come with the file, the plain ones with the first check.
+        QVERIFY(db->TableExists(QStringLiteral("SOKR_ZNACH")));
+        QVERIFY(db->TableExists(QStringLiteral("J_PRIVIV_PERS")));
+        QVERIFY(!db->TableExists(QStringLiteral("J_GCHILD")));
+        QCOMPARE(rows(*db, QStringLiteral("select appMajor, appMinor, appRevision from INF")),
+                 QStringLiteral("<null>|<null>|<null>"));
+        const auto def = db->TableDefinition(QStringLiteral("FIXSTOIM"));
+        QVERIFY(def && def->index(QStringLiteral("PrimaryKey")));
+        QCOMPARE(def->index(QStringLiteral("PrimaryKey"))->fields, QStringLiteral("+IDFix"));
+    }
+
+    void checkModeCompletesTheFile() {
+        auto db = open(current_);
+        const QStringList names = db->TableNames();
+        for (const char* t : kAddedTables)
+            QVERIFY2(names.contains(QLatin1String(t)), t);
+        db.reset();
+        for (const char* c : kAddedColumns) {
+            const QStringList parts = QString::fromLatin1(c).split(u':');
+            const QString table = parts[0].section(u'.', 0, 0);
+            const QString name = parts[0].section(u'.', 1);
+            const auto f = column(current_, table, name);
+            QVERIFY2(f, c);
+            QCOMPARE(f->type, short(parts[1].toInt()));
+            QCOMPARE(f->size, short(parts[2].toInt()));
+        }
+        QCOMPARE(rows(current_, QStringLiteral("select name, shname from SOKR_ZNACH order by "
+                                               "IDZNACH")),
+                 QStringLiteral("Здоров|зд.;Отстранен от работы|отстранен;Отпуск|отп.;Выходной|В;"
+                                "Больничный лист|б/л"));
+        QCOMPARE(rows(current_, QStringLiteral("select appMajor, appMinor, appRevision from INF")),
+                 QStringLiteral("6|1|10"));
+        // A second check finds nothing to do.
+        const QString path = copyOf(current_);
+        const QString before = dump(path);
+        ScriptedAnswerer answers;
+        QVERIFY(CheckDatabase(path, false));
+        QCOMPARE(messagesText(answers), QString());
+        QCOMPARE(dump(path), before);
+    }
+
+    void damaged_data() {
+        QTest::addColumn<QStringList>("damage");
+        QTest::addColumn<QString>("message");
+        const QString missing = QStringLiteral(
+            "Обнаружены ошибки в структуре файла базы данных! Отсутствует таблица: %1. Продолжение "
+            "работы с этим файлом невозможно.");
+        QTest::newRow("missing table")
+            << QStringList{"DROP TABLE vih"} << missing.arg(QStringLiteral("vih"));
+        QTest::newRow("name in another letter case")
+            << QStringList{"DROP TABLE type_group",
+                           "CREATE TABLE TYPE_GROUP ([IDTG] COUNTER, [tgname] STRING(255), "
+                           "[status] "
+                           "BIT)",
+                           "CREATE INDEX PrimaryKey ON TYPE_GROUP (IDTG) WITH PRIMARY"}
+            << missing.arg(QStringLiteral("type_group"));
+        QTest::newRow("missing column")
+            << QStringList{"ALTER TABLE child DROP COLUMN pfone"}
+            << QStringLiteral(
+                   "Обнаружены ошибки в структуре файла базы данных! В таблице: child "
+                   "отсутствует поле: pfone. Продолжение работы с этим файлом "
+                   "невозможно.");
+        QTest::newRow("wrong type")
+            << QStringList{"ALTER TABLE vih DROP COLUMN vdate",
+                           "ALTER TABLE vih ADD COLUMN vdate STRING(8)"}
+            << QStringLiteral(
+                   "Тип данных поля vdate таблицы vih не соответствует формату. "
+                   "Продолжение работы невозможно.");
+        QTest::newRow("wrong text size")
+            << QStringList{"DROP TABLE clinic",
+                           "CREATE TABLE clinic ([IDC] COUNTER, [cname] STRING(255), [chname] "
+                           "STRING(50), [address] MEMO, [pfone] STRING(255))",
+                           "CREATE INDEX PrimaryKey ON clinic (IDC) WITH PRIMARY"}
+            << QStringLiteral(
+                   "Размер поля chname таблицы clinic не соответствует формату. "
+                   "Продолжение работы невозможно.");
+        QTest::newRow("key not numbered")
+            << QStringList{"DROP TABLE vih", "CREATE TABLE vih ([IDV] INTEGER, [vdate] DATETIME)",
+                           "CREATE INDEX PrimaryKey ON vih (IDV) WITH PRIMARY"}
+            << QStringLiteral(
+                   "Параметры поля IDV таблицы vih не соответствуют формату. "
+                   "Продолжение работы невозможно.");
+        QTest::newRow("missing index")
+            << QStringList{"DROP INDEX PrimaryKey ON room"}
+            << QStringLiteral(
+                   "Обнаружены ошибки в структуре файла базы данных! В таблице: room "
+                   "отсутствует индекс: PrimaryKey. Продолжение работы с этим файлом "
+                   "невозможно.");
+        QTest::newRow("descending index")
+            << QStringList{"DROP INDEX PrimaryKey ON room",
+                           "CREATE INDEX PrimaryKey ON room (IDR DESC) WITH PRIMARY"}
+            << QStringLiteral(
+                   "Параметры индекса PrimaryKey таблицы room не соответствует формату. "
+                   "Продолжение работы невозможно.");
+    }
+    void damaged() {
+        QFETCH(QStringList, damage);
+        QFETCH(QString, message);
+        const QString path = copyOf(current_);
+        exec(path, damage);
+        const QString before = dump(path);
+        ScriptedAnswerer answers;
+        QVERIFY(!CheckDatabase(path, false));
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text, message);
+        QCOMPARE(answers.messages()[0].icon, Icon::Stop);
+        QCOMPARE(dump(path), before);
+        open(path);  // closed again
+    }
+
+    void versionStamp_data() {
+        QTest::addColumn<QString>("stamp");  // the values set before the check
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("newer");
+        QTest::newRow("empty") << "Null, Null, Null"
+                               << "6|1|10" << false;
+        QTest::newRow("older") << "5, 9, 999"
+                               << "6|1|10" << false;
+        QTest::newRow("same") << "6, 1, 10"
+                              << "6|1|10" << false;
+        QTest::newRow("one revision newer") << "6, 1, 11"
+                                            << "6|1|11" << true;
+        QTest::newRow("newer major") << "7, 0, 0"
+                                     << "7|0|0" << true;
+    }
+    void versionStamp() {
+        QFETCH(QString, stamp);
+        QFETCH(QString, after);
+        QFETCH(bool, newer);
+        const QStringList v = stamp.split(QStringLiteral(", "));
+        // An older file that also lacks a column and has a column of an older size.
+        const QString path = copyOf(created_);
+        exec(path, {QStringLiteral("UPDATE INF SET appMajor=%1, appMinor=%2, appRevision=%3")
+                        .arg(v[0], v[1], v[2]),
+                    "ALTER TABLE meds ADD COLUMN STATUS SMALLINT",
+                    "INSERT INTO meds (mname, STATUS) VALUES (\"Бинт\", 2)"});
+        ScriptedAnswerer answers;
+        QVERIFY(CheckDatabase(path, false));
+        if (newer) {
+            QCOMPARE(answers.messages().size(), 1);
+            QCOMPARE(answers.messages()[0].text,
+                     QStringLiteral("Версия базы данных новее, чем версия программы. Для работы с "
+                                    "этой базой рекомендуется обновить программу."));
+            QCOMPARE(answers.messages()[0].icon, Icon::Information);
+        } else {
+            QCOMPARE(messagesText(answers), QString());
+        }
+        QCOMPARE(rows(path, QStringLiteral("select appMajor, appMinor, appRevision from INF")),
+                 after);
+        // A newer program's file gets its missing columns, but no data fix and no resize.
+        QVERIFY(column(path, QStringLiteral("INF"), QStringLiteral("VestSkl")));
+        QCOMPARE(rows(path, QStringLiteral("select VestSkl from INF")),
+                 newer ? QStringLiteral("0") : QStringLiteral("-1"));
+        QCOMPARE(column(path, QStringLiteral("meds"), QStringLiteral("STATUS"))->type,
+                 short(newer ? kv::dao::dbInteger : kv::dao::dbLong));
+        QCOMPARE(rows(path, QStringLiteral("select STATUS from meds")), QStringLiteral("2"));
+    }
+
+    void infWithoutRow() {
+        const QString path = copyOf(created_);
+        exec(path, {"DELETE * FROM INF"});
+        ScriptedAnswerer answers;
+        QVERIFY(CheckDatabase(path, false));
+        QCOMPARE(messagesText(answers), QString());
+        QCOMPARE(rows(path, QStringLiteral("INF")), QString());
+        QVERIFY(column(path, QStringLiteral("INF"), QStringLiteral("TaimOut")));
+    }
+
+    // An older file: the tables and columns of later versions missing, data they must fill.
+    void upgradeWithDataFixes() {
+        const QString path = copyOf(created_);
+        exec(path, {"INSERT INTO groupp (num, gname, IDTG) VALUES (1, \"Солнышко\", 4)",
+                    "INSERT INTO groupp (num, gname, IDTG) VALUES (2, \"Ромашка\", 5)",
+                    "INSERT INTO child (fam, IDG, date_arrival, status) VALUES (\"Иванов\", 1, "
+                    "#03/17/2010#, False)",
+                    "INSERT INTO child (fam, IDG, status) VALUES (\"Петров\", 2, True)",
+                    "INSERT INTO j_ill (IDI, IDCH, date1) VALUES (1, 2, #02/01/2024#)",
+                    "INSERT INTO j_ill (IDI, IDCH, date1) VALUES (1, 99, #02/01/2024#)",
+                    "INSERT INTO j_attend (IDCH, jdate, status) VALUES (1, #02/01/2024#, 1)",
+                    "INSERT INTO j_attend (IDCH, jdate, status) VALUES (2, #02/02/2024#, 1)",
+                    "INSERT INTO storage (IDM, quantity) VALUES (1, 12.5)",
+                    "INSERT INTO personal_med (IDP) VALUES (1)",
+                    "INSERT INTO personal_med (IDP) VALUES (2)",
+                    "INSERT INTO ill (siname) VALUES (\"ОРЗ\")",
+                    "INSERT INTO ill (siname) VALUES (\"орз\")",
+                    "INSERT INTO ill (siname) VALUES (\"ОРВИ\")",
+                    "INSERT INTO ill (siname) VALUES (\"ОРВ\")",
+                    "INSERT INTO ill (siname) VALUES (\"Грипп\")",
+                    "INSERT INTO ill (siname) VALUES (Null)",
+                    // Columns of older sizes, values with blanks to trim.
+                    "ALTER TABLE j_attend ADD COLUMN sostkoga STRING(10)",
+                    "UPDATE j_attend SET sostkoga=\"  чистая \"",
+                    "ALTER TABLE j_priviv_reaction ADD COLUMN RUKA STRING(50)",
+                    "INSERT INTO j_priviv_reaction (IDCH, RUKA) VALUES (1, \"  левая  \")",
+                    "INSERT INTO j_priviv_reaction (IDCH, RUKA) VALUES (2, Null)",
+                    "ALTER TABLE meds ADD COLUMN STATUS SMALLINT",
+                    "INSERT INTO meds (mname, STATUS) VALUES (\"Бинт\", 3)",
+                    // An added table an older version made in other letters and with other columns.
+                    "CREATE TABLE fridge ([IDFRG] COUNTER, [name] STRING(100))",
+                    // A stored query over a column that the resize drops.
+                    "CREATE VIEW old_view AS SELECT sostkoga FROM j_attend"});
+        ScriptedAnswerer answers;
+        QVERIFY(CheckDatabase(path, false));
+        QCOMPARE(messagesText(answers), QString());
+
+        QCOMPARE(rows(path, QStringLiteral("select idja, IDG, statusUch, sostkoga from j_attend "
+                                           "order by idja")),
+                 QStringLiteral("1|1|-1|чистая;2|2|-1|чистая"));
+        QCOMPARE(rows(path, QStringLiteral("select IDG from j_ill order by idji")),
+                 QStringLiteral("2;<null>"));
+        QCOMPARE(rows(path, QStringLiteral("select quantity1 from storage")),
+                 QStringLiteral("12.5"));
+        QCOMPARE(rows(path, QStringLiteral("select dop from personal_med")),
+                 QStringLiteral("-1;-1"));
+        QCOMPARE(rows(path, QStringLiteral("select VestSkl from INF")), QStringLiteral("-1"));
+        QCOMPARE(rows(path, QStringLiteral("select siname, status from ill order by idi")),
+                 QStringLiteral("ОРЗ|-1;орз|-1;ОРВИ|-1;ОРВ|0;Грипп|0;<null>|0"));
+        QCOMPARE(rows(path, QStringLiteral("select RUKA from j_priviv_reaction order by IDJPRR")),
+                 QStringLiteral("левая;<null>"));
+        QCOMPARE(rows(path, QStringLiteral("select STATUS from meds")), QStringLiteral("3"));
+        QCOMPARE(column(path, QStringLiteral("j_attend"), QStringLiteral("sostkoga"))->size,
+                 short(255));
+        QCOMPARE(column(path, QStringLiteral("j_priviv_reaction"), QStringLiteral("RUKA"))->size,
+                 short(10));
+        QVERIFY(!column(path, QStringLiteral("j_attend"), QStringLiteral("sostkoga2")));
+        QVERIFY(open(path)->TableExists(QStringLiteral("fridge")));
+        QCOMPARE(column(path, QStringLiteral("fridge"), QStringLiteral("name"))->size, short(100));
+        QVERIFY(!column(path, QStringLiteral("fridge"), QStringLiteral("comment")));
+        // First rows of the group history: children from their arrival month, leavers too.
+        QCOMPARE(rows(path, QStringLiteral("select IDCH, IDG1, IDG2, jgcdate from J_GCHILD order "
+                                           "by IDCH")),
+                 QStringLiteral("1|0|1|2010-03-01;2|0|2|<null>"));
+        QCOMPARE(rows(path, QStringLiteral("select IDTG1, IDTG2, IDG, jtgdate from J_TGROUP order "
+                                           "by IDG")),
+                 QStringLiteral("0|4|1|2005-01-01;0|5|2|2005-01-01"));
+        QCOMPARE(rows(path, QStringLiteral("select appMajor, appMinor, appRevision from INF")),
+                 QStringLiteral("6|1|10"));
+        // Done once: the next check changes nothing.
+        const QString before = dump(path);
+        QVERIFY(CheckDatabase(path, false));
+        QCOMPARE(dump(path), before);
+    }
+
+    void fridgeRoom_data() {
+        QTest::addColumn<QStringList>("rooms");
+        QTest::addColumn<int>("readings");
+        QTest::addColumn<QString>("roomsAfter");
+        QTest::addColumn<QString>("idr");
+        QTest::newRow("no room") << QStringList{} << 2 << "1|Помещение 1"
+                                 << "1;1";
+        QTest::newRow("rooms") << QStringList{"Кухня", "Склад"} << 2 << "1|Кухня;2|Склад"
+                               << "1;1";
+        QTest::newRow("no readings") << QStringList{} << 0 << ""
+                                     << "";
+    }
+    void fridgeRoom() {
+        QFETCH(QStringList, rooms);
+        QFETCH(int, readings);
+        QFETCH(QString, roomsAfter);
+        QFETCH(QString, idr);
+        const QString path = copyOf(created_);
+        // The register as an older version made it, before readings had a room.
+        QStringList sql{
+            "CREATE TABLE J_TEMP_REJ ([IDJTREJ] COUNTER, [IDFRG] INTEGER, [jdate] "
+            "DATETIME, [t] STRING(255), [comment] MEMO)"};
+        for (const QString& r : rooms)
+            sql << QStringLiteral("INSERT INTO room (rname) VALUES (\"%1\")").arg(r);
+        for (int i = 0; i < readings; ++i)
+            sql << QStringLiteral("INSERT INTO J_TEMP_REJ (IDFRG, t) VALUES (1, \"+4\")");
+        exec(path, sql);
+        ScriptedAnswerer answers;
+        QVERIFY(CheckDatabase(path, false));
+        QCOMPARE(rows(path, QStringLiteral("select idr, rname from room order by idr")),
+                 roomsAfter);
+        QCOMPARE(rows(path, QStringLiteral("select idr from J_TEMP_REJ")), idr);
+    }
+
+    // A pass that fails midway leaves the file as it was; the next pass does everything.
+    void interruptedUpgrade() {
+        const QString path = copyOf(created_);
+        exec(path, {"INSERT INTO child (fam, IDG) VALUES (\"Иванов\", 1)",
+                    "INSERT INTO j_attend (IDCH, jdate, status) VALUES (1, #02/01/2024#, 1)",
+                    "ALTER TABLE j_attend ADD COLUMN sostkoga STRING(10)",
+                    // An index keeps the engine from dropping the column: the resize fails.
+                    "CREATE INDEX blocker ON j_attend (sostkoga)"});
+        const QString before = dump(path);
+        {
+            ScriptedAnswerer answers;
+            QVERIFY(!CheckDatabase(path, false));
+            QCOMPARE(answers.messages().size(), 1);
+            const auto& m = answers.messages()[0];
+            QVERIFY2(m.text.startsWith(QStringLiteral(
+                         "Не удалось изменить размер текстового поля в таблице J_ATTEND. Ошибка: "
+                         "3000 ")),
+                     qPrintable(m.text));
+            QVERIFY(m.text.endsWith(QStringLiteral(
+                " Закройте другие программы, использующие базу данных и отройте программу в "
+                "монопольном режиме.")));
+            QCOMPARE(m.icon, Icon::None);
+        }
+        QCOMPARE(dump(path), before);
+        exec(path, {"DROP INDEX blocker ON j_attend"});
+        ScriptedAnswerer answers;
+        QVERIFY(CheckDatabase(path, false));
+        QCOMPARE(messagesText(answers), QString());
+        QCOMPARE(rows(path, QStringLiteral("select IDG, statusUch from j_attend")),
+                 QStringLiteral("1|-1"));
+        QCOMPARE(rows(path, QStringLiteral("select IDCH, IDG2 from J_GCHILD")),
+                 QStringLiteral("1|1"));
+    }
+
+    void refusedFiles() {
+        ScriptedAnswerer answers;
+        // No file: nothing is made.
+        const QString none = env.path(QStringLiteral("none.mdb"));
+        QVERIFY(!CheckDatabase(none, false));
+        QVERIFY(!QFile::exists(none));
+        // Held by another program.
+        const QString held = copyOf(current_);
+        {
+            auto other = Database::Open(held);
+            QVERIFY(!CheckDatabase(held, false));
+        }
+        // Create mode where a file is.
+        QVERIFY(!CheckDatabase(held, true));
+        QCOMPARE(answers.messages().size(), 3);
+        QCOMPARE(answers.messages()[0].text,
+                 QStringLiteral("Файл базы данных ") + none + QStringLiteral(" не найден!"));
+        QCOMPARE(answers.messages()[0].icon, Icon::Stop);
+        QCOMPARE(answers.messages()[1].text,
+                 QStringLiteral("Для открытия базы данных: ") + held +
+                     QStringLiteral(" требуется монопольный доступ. Закройте все программы, "
+                                    "использующие эту базу данных, после чего запустите программу "
+                                    "\"Кварион\" заново."));
+        QCOMPARE(answers.messages()[1].icon, Icon::Exclamation);
+        QVERIFY(answers.messages()[2].text.startsWith(
+            QStringLiteral("Произошла непредвиденная ошибка при создании файла базы данных: %1 ")
+                .arg(kv::err::DatabaseExists)));
+        QCOMPARE(answers.messages()[2].icon, Icon::Stop);
+        // The held file is untouched and still fine.
+        QVERIFY(CheckDatabase(held, false));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCheck)
+#include "test_check.moc"

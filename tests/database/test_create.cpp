@@ -1,0 +1,224 @@
+// New database files on disk: what a made file holds, what a refused or failed one leaves
+// behind (nothing), the parameters window's ways out, and kvarion-sql --new.
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QtTest>
+
+#include "core/app_state.h"
+#include "database/check.h"
+#include "database/create.h"
+#include "database/frm_spros.h"
+#include "platform/dao/database.h"
+#include "platform/error.h"
+#include "platform/messages.h"
+#include "testsupport.h"
+
+using kv::dao::Database;
+using kv::messages::ScriptedAnswerer;
+
+namespace {
+
+const QString kFailurePrefix =
+    QStringLiteral("Произошла ошибка при создании файла базы данных. Ошибка: ");
+
+}  // namespace
+
+class TestCreate : public QObject {
+    Q_OBJECT
+
+    kv::test::TestEnvironment env_;
+    int folderNumber_ = 0;
+    QString folder_;
+
+    // The first column of each row, Null as "<null>".
+    static QStringList column(Database& db, const QString& sql) {
+        QStringList out;
+        for (auto rs = db.OpenRecordset(sql); !rs.Eof(); rs.MoveNext())
+            out << (rs.Value(0).isValid() ? rs.Value(0).toString() : QStringLiteral("<null>"));
+        return out;
+    }
+    QStringList filesInFolder() const {
+        return QDir(folder_).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
+    // What every made file holds, whoever made it.
+    static void verifyNewFile(Database& db, const QString& weekAndMonth) {
+        QCOMPARE(column(db,
+                        "select [5week] & \"|\" & mes & \"|\" & appMajor & \".\" & appMinor & "
+                        "\".\" & appRevision & \"|\" & VestSkl from INF"),
+                 QStringList{weekAndMonth + "|6.1.10|-1"});
+        QCOMPARE(column(db, "select count(*) & \"/\" & max(IDTI) from type_ill"),
+                 QStringList{"8/8"});
+        QCOMPARE(column(db, "select count(*) & \"/\" & max(IDPR) from priviv"),
+                 QStringList{"14/14"});
+        QCOMPARE(column(db, "select count(*) & \"/\" & max(IDM) from meds"), QStringList{"30/30"});
+        QCOMPARE(column(db, "select pname from priviv where IDPR = 1"), QStringList{"Манту"});
+        QCOMPARE(column(db, "select mname from meds where IDM = 1"), QStringList{"Туберкулин"});
+        QCOMPARE(column(db, "select count(*) from meds where SERIAZAV = -1"), QStringList{"26"});
+        QCOMPARE(column(db, "select count(*) from child"), QStringList{"0"});
+    }
+
+  private slots:
+    void init() {
+        folder_ = env_.path(QStringLiteral("f%1").arg(++folderNumber_));
+        QVERIFY(QDir().mkpath(folder_));
+        kv::core::App().Reset();
+    }
+    void cleanup() { kv::core::App().Reset(); }
+
+    void defaultsWithoutWindow();
+    void existingPathRefused();
+    void window_data();
+    void window();
+    void failureLeavesNoFile();
+    void toolMakesCheckedFile();
+};
+
+void TestCreate::defaultsWithoutWindow() {
+    const QString path = folder_ + "/zolk.mdb";
+    ScriptedAnswerer answers;
+    QVERIFY(kv::database::CreateDatabaseFile(path, false));
+    QVERIFY(answers.messages().isEmpty());
+    QCOMPARE(filesInFolder(), QStringList{"zolk.mdb"});  // no work file left beside it
+
+    auto& db = kv::core::App().AppDb;
+    QVERIFY(db);
+    QCOMPARE(QFileInfo(db->Path()).absoluteFilePath(), QFileInfo(path).absoluteFilePath());
+    verifyNewFile(*db, "-1|9");
+    // Text columns keep leading zeros (a document number is no number).
+    db->Execute("INSERT INTO expence_docum ([№docum]) VALUES (?)", {QStringLiteral("0099")});
+    QCOMPARE(column(*db, "select [№docum] from expence_docum"), QStringList{"0099"});
+    // Held exclusively: no second opener.
+    QVERIFY_THROWS_EXCEPTION(kv::Error, Database::Open(path));
+    // The caller records the file; DbPath and DbOpen are its business.
+    QVERIFY(kv::core::App().DbPath.isEmpty());
+    QVERIFY(!kv::core::App().DbOpen);
+}
+
+void TestCreate::existingPathRefused() {
+    // A database is open before the call; the existing file must come through untouched.
+    QVERIFY(kv::database::CreateDatabaseFile(folder_ + "/open.mdb", false));
+    const QString path = folder_ + "/zolk.mdb";
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("keep me");
+    }
+    ScriptedAnswerer answers;
+    QVERIFY(!kv::database::CreateDatabaseFile(path, true));
+    QVERIFY(!kv::core::App().AppDb);
+    QVERIFY(answers.dialogs().isEmpty());
+    QCOMPARE(answers.messages().size(), 2);
+    QVERIFY(answers.messages()[0].text.startsWith(
+        "Произошла непредвиденная ошибка при создании файла базы данных: "));
+    QCOMPARE(answers.messages()[1].text, kFailurePrefix + "0 .");
+    QCOMPARE(answers.messages()[1].icon, kv::messages::Icon::Exclamation);
+    QCOMPARE(answers.messages()[1].buttons, kv::messages::Buttons::Ok);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("keep me"));
+    QCOMPARE(filesInFolder(), (QStringList{"open.mdb", "zolk.mdb"}));
+}
+
+void TestCreate::window_data() {
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<bool>("made");
+    QTest::addColumn<int>("refresh");
+    QTest::newRow("ОК, six days from January") << true << true << 0;
+    QTest::newRow("Отмена gives up") << false << false << -1;
+}
+
+void TestCreate::window() {
+    QFETCH(bool, confirm);
+    QFETCH(bool, made);
+    QFETCH(int, refresh);
+    const QString path = folder_ + "/zolk.mdb";
+    ScriptedAnswerer answers;
+    answers.onDialog([&](QDialog& d) {
+        auto& w = dynamic_cast<kv::database::frmSpros&>(d);
+        w.CmNed->setCurrentIndex(1);
+        w.Cm1->setCurrentIndex(0);
+        (confirm ? w.Command1 : w.Command2)->click();
+        return int(QDialog::Rejected);
+    });
+    QCOMPARE(kv::database::CreateDatabaseFile(path), made);
+    QCOMPARE(answers.dialogs(), QStringList{"Параметры:"});
+    QCOMPARE(kv::core::App().RefreshAfterSave, refresh);
+    if (made) {
+        QCOMPARE(answers.messages().size(), 1);  // the summary only
+        verifyNewFile(*kv::core::App().AppDb, "0|1");
+        QCOMPARE(filesInFolder(), QStringList{"zolk.mdb"});
+    } else {
+        QVERIFY(answers.messages().isEmpty());  // giving up is no error
+        QVERIFY(!kv::core::App().AppDb);
+        QVERIFY(filesInFolder().isEmpty());
+    }
+}
+
+void TestCreate::failureLeavesNoFile() {
+    // The reference rows fail half-way: the engine's error is reported and nothing is left.
+    const QString path = folder_ + "/zolk.mdb";
+    ScriptedAnswerer answers;
+    answers.onDialog([&](QDialog& d) {
+        kv::core::App().AppDb->Execute("DROP TABLE meds");
+        dynamic_cast<kv::database::frmSpros&>(d).Command1->click();
+        return int(QDialog::Rejected);
+    });
+    QVERIFY(!kv::database::CreateDatabaseFile(path));
+    QCOMPARE(answers.messages().size(), 2);
+    const QString failure = answers.messages()[1].text;
+    QVERIFY2(failure.startsWith(kFailurePrefix) && !failure.startsWith(kFailurePrefix + "0 "),
+             qPrintable(failure));
+    QVERIFY(!kv::core::App().AppDb);
+    QVERIFY(filesInFolder().isEmpty());
+
+    // A folder that does not exist: the create pass's message, then the failure with 0.
+    ScriptedAnswerer again;
+    QVERIFY(!kv::database::CreateDatabaseFile(folder_ + "/missing/zolk.mdb", false));
+    QCOMPARE(again.messages().size(), 2);
+    QCOMPARE(again.messages()[1].text, kFailurePrefix + "0 .");
+    QVERIFY(!QFileInfo::exists(folder_ + "/missing"));
+}
+
+void TestCreate::toolMakesCheckedFile() {
+    // What the tool does: make the file without a window and let it go.
+    const QString path = folder_ + "/made.mdb";
+    QVERIFY(kv::database::CreateDatabaseFile(path, false));
+    kv::core::App().AppDb.reset();
+    {
+        ScriptedAnswerer answers;
+        QVERIFY(kv::database::CheckDatabase(path, false));
+        QVERIFY(answers.messages().isEmpty());
+    }
+    verifyNewFile(*Database::Open(path), "-1|9");
+
+    // The tool itself, when it is built beside the tests.
+    const QString tool =
+        QCoreApplication::applicationDirPath() + "/../../tools/kvarion-sql/kvarion-sql";
+    if (!QFileInfo(tool).isExecutable()) QSKIP("kvarion-sql is not built beside the tests");
+    const QString byTool = folder_ + "/tool.mdb";
+    QProcess p;
+    p.start(tool, {"--new", byTool});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    {
+        ScriptedAnswerer answers;
+        QVERIFY(kv::database::CheckDatabase(byTool, false));
+    }
+    verifyNewFile(*Database::Open(byTool), "-1|9");
+    // A second --new on the same file is refused and says why.
+    p.start(tool, {"--new", byTool});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(kFailurePrefix + "0 ."));
+    // The SQL mode still works.
+    p.start(tool, {byTool, "select count(*) as n from priviv"});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), QStringLiteral("n\n14\n"));
+}
+
+QTEST_MAIN(TestCreate)
+#include "test_create.moc"
