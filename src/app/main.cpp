@@ -1,11 +1,9 @@
 #include <QApplication>
-#include <QMainWindow>
+
+#include "app/startup.h"
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Кварион"));
-    w.resize(1024, 700);
-    w.show();
-    return app.exec();
+    QApplication application(argc, argv);
+    if (!kv::app::Main(application.arguments().mid(1))) return 0;
+    return application.exec();
 }

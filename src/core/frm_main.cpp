@@ -41,10 +41,11 @@ namespace kv::core {
 
 namespace {
 
-// The maker's sales contacts quoted by the food-safety notices.
-// TODO(lead): put the maker's real sales telephone number and e-mail address here.
-const char* const kSalesPhone = "8-800-000-00-00";
-const char* const kSalesEmail = "sales@example.com";
+// The maker's sales contacts quoted by the food-safety notices are configuration: they are
+// kept in the settings store rather than in the program.
+QString SalesContact(const char* key) {
+    return kv::settings::GetSetting(QStringLiteral("Settings"), QString::fromLatin1(key));
+}
 
 QPointer<frmMain>& InstancePointer() {
     static QPointer<frmMain> instance;
@@ -968,9 +969,9 @@ void frmMain::ProductNotice(bool documents) {
     kv::messages::Show(first +
                            QStringLiteral(" По вопросам приобретения программы \"Травелин\" "
                                           "обратитесь в отдел продаж по телефону ") +
-                           QString::fromUtf8(kSalesPhone) +
+                           SalesContact("SalesPhone") +
                            QStringLiteral(" (звонок бесплатный) или по электронной почте ") +
-                           QString::fromUtf8(kSalesEmail) + QStringLiteral("."),
+                           SalesContact("SalesEmail") + QStringLiteral("."),
                        kv::messages::Icon::Information, kv::messages::Buttons::Ok);
 }
 

@@ -217,7 +217,8 @@ bool ShowAssistantPage(bool forced) {
     if (!forced && !wanted) return false;
     const QString page = AssistantStartPage();
     if (kv::files::FileExists(page)) {
-        if (AssistantOpener()) AssistantOpener()();
+        if (!AssistantOpener()) return false;
+        AssistantOpener()();
         return true;
     }
     if (forced)
@@ -278,6 +279,10 @@ QString AssistantLinkName(const QUrl& url) {
     if (path.isEmpty()) path = url.toString(QUrl::FullyDecoded);
     const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
     return cut >= 0 ? path.mid(cut + 1) : path;
+}
+
+QStringList AssistantLinkNames() {
+    return LinkTable().keys();
 }
 
 QString AssistantLinkCommand(const QString& linkName) {

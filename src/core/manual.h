@@ -72,5 +72,7 @@ QString AssistantLinkName(const QUrl& url);
 // The main-window command that the link name runs ("Дети" -> "mnuChild1_Click"); "" when the
 // name is no command link. Compared exactly; only public commands are ever returned.
 QString AssistantLinkCommand(const QString& linkName);
+// Every link name that runs a command.
+QStringList AssistantLinkNames();
 
 }  // namespace kv::core

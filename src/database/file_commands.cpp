@@ -179,9 +179,8 @@ void ShowFailure(const QString& what, const QString& why) {
 bool CreateAndUse(const QString& caption) {
     kv::core::WriteLog(caption);
     const InUse before = Snapshot();
-    QString path =
-        kv::messages::GetSaveFileName(QStringLiteral("Создать базу данных"),
-                                      QDir(StartFolder()).filePath(kDefaultName), kDatabaseFilter);
+    QString path = kv::messages::GetSaveFileName(QStringLiteral("Создать базу данных"),
+                                                 StartFolder(), kDatabaseFilter);
     if (path.isEmpty()) return false;
     path = Absolute(WithDatabaseSuffix(path));
     if (QFileInfo::exists(path)) {

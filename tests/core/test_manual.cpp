@@ -294,6 +294,11 @@ class TestManual : public QObject {
                  QStringLiteral("Дети.htm"));
         QCOMPARE(AssistantLinkName(QUrl(QStringLiteral("Помощник\\Группы"))),
                  QStringLiteral("Группы"));
+        // Every command link leads to a public command (a misspelt one would do nothing).
+        const QStringList links = AssistantLinkNames();
+        QCOMPARE(links.size(), 52);
+        for (const QString& link : links)
+            QVERIFY2(!AssistantLinkCommand(link).isEmpty(), qPrintable(link));
         // Private commands of the main window are never reachable by name.
         QVERIFY(!IsPublicCommand(QStringLiteral("mnuToolsLock_Click")));
         QVERIFY(!IsPublicCommand(QStringLiteral("mnuFileOpen_Click")));

@@ -1,0 +1,148 @@
+#include "app/startup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <functional>
+
+#include "core/app_state.h"
+#include "core/frm_login.h"
+#include "core/frm_main.h"
+#include "core/frm_splash.h"
+#include "database/check.h"
+#include "database/create.h"
+#include "database/file_commands.h"
+#include "online/crypto.h"
+#include "platform/dao/database.h"
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/messages.h"
+#include "platform/settings.h"
+
+namespace kv::app {
+
+using kv::core::App;
+using kv::messages::Icon;
+
+namespace {
+
+const char* const kMonthNames[] = {"",        "Январь", "Февраль", "Март",   "Апрель",
+                                   "Май",     "Июнь",   "Июль",    "Август", "Сентябрь",
+                                   "Октябрь", "Ноябрь", "Декабрь", ""};
+
+// Steps of the main stretch report a failure and start-up goes on with the next step.
+void Step(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const kv::Error& e) {
+        kv::messages::Show(QStringLiteral("Произошла непредвиденная ошибка. ") +
+                               QString::number(e.number()) + u' ' + e.description(),
+                           Icon::Stop);
+    } catch (const std::exception& e) {
+        kv::messages::Show(QStringLiteral("Произошла непредвиденная ошибка. 0 ") +
+                               QString::fromLocal8Bit(e.what()),
+                           Icon::Stop);
+    }
+}
+
+void Prepare(const QStringList& arguments) {
+    auto& app = App();
+    app.ExclusiveSwitch = HasExclusiveSwitch(arguments);
+    app.SharedOpenAllowed = false;
+    kv::messages::SetApplicationTitle(QStringLiteral("Кварион"));
+    app.MonthNames.clear();
+    for (const char* name : kMonthNames)
+        app.MonthNames << QString::fromUtf8(name);
+    app.TypeAheadEnabled = true;
+    app.AssistantPagePath =
+        QDir::toNativeSeparators(kv::files::ResourcePath(QStringLiteral("Помощник/index.htm")));
+    app.DbPath = kv::settings::GetSetting(
+        QStringLiteral("User"), QStringLiteral("DB"),
+        QDir::toNativeSeparators(kv::files::ProgramFile(QStringLiteral("zolk.mdb"))));
+    // The register-code tables are fixed data and need no building.
+    kv::online::InstallPasswordCipher();
+    kv::core::frmSplash splash;
+    kv::messages::Exec(splash);
+}
+
+bool RunFileCommand(const QString& item) {
+    using namespace kv::database;
+    static const QHash<QString, std::function<bool()>> commands = {
+        {QStringLiteral("mnuFileCr"), CreateDatabaseCommand},
+        {QStringLiteral("mnuFileOpen"), OpenDatabaseCommand},
+        {QStringLiteral("mnuFileOpenR"), ShowDatabaseLocationCommand},
+        {QStringLiteral("mnuExportXML"), ExportXmlCommand},
+        {QStringLiteral("mnuFileSaveAs"), SaveDatabaseAsCommand},
+        {QStringLiteral("mnuFileSaveTo"), CopyToDriveCommand},
+        {QStringLiteral("mnuFileOpenFrom"), RestoreFromDriveCommand},
+        {QStringLiteral("mnuToolsAcc"), CompactDatabaseCommand},
+        {QStringLiteral("mnuToolsArh"), ArchiveDatabaseCommand},
+        {QStringLiteral("mnuToolsMail"), MailDatabaseCommand},
+        {QStringLiteral("mnuNevDB"), SwitchToNewDatabaseCommand},
+    };
+    const auto it = commands.constFind(item);
+    return it != commands.constEnd() && it.value()();
+}
+
+}  // namespace
+
+bool HasExclusiveSwitch(const QStringList& arguments) {
+    return arguments.join(u' ').contains(QLatin1String("/m"), Qt::CaseSensitive);
+}
+
+bool PrepareDatabase() {
+    auto& app = App();
+    app.AppDb.reset();
+    app.DbOpen = false;
+    const QString path = app.DbPath;
+    if (!QFileInfo::exists(path)) {
+        // A new user: the file is made where the setting points and kept in use.
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (!kv::database::CreateDatabaseFile(path)) return false;
+    } else {
+        if (!kv::database::CheckDatabase(path, false)) return false;
+        app.AppDb = kv::dao::Database::Open(path, kv::dao::Database::Access::Exclusive);
+    }
+    app.DbOpen = app.AppDb != nullptr;
+    return app.DbOpen;
+}
+
+void ConnectMainWindow() {
+    kv::core::MainSeams().RunFileCommand = RunFileCommand;
+}
+
+bool Main(const QStringList& arguments) {
+    try {
+        Prepare(arguments);
+    } catch (...) {
+        // A failure while preparing abandons the rest of the preparation, without a message.
+    }
+
+    bool passwordGiven = false;
+    Step([&] { passwordGiven = kv::core::AskStartupPassword(); });
+    if (!passwordGiven) return false;
+
+    Step([] { App().MainCaption = kv::messages::ApplicationTitle(); });
+    Step([] { kv::core::frmSplash::ShowWithoutWaiting(); });
+    // A failure inside the database step leaves the program without a database, never with
+    // DbOpen set and no database open.
+    Step([] {
+        try {
+            PrepareDatabase();
+        } catch (...) {
+            App().AppDb.reset();
+            App().DbOpen = false;
+            throw;
+        }
+    });
+    Step([] {
+        ConnectMainWindow();
+        auto* main = new kv::core::frmMain;
+        main->setAttribute(Qt::WA_DeleteOnClose);
+        main->MDIForm_Load();
+        main->show();
+    });
+    return true;
+}
+
+}  // namespace kv::app

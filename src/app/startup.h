@@ -1,0 +1,26 @@
+#pragma once
+
+// The program's entry procedure: program state, splash, start-up password, the database made
+// ready and the main window.
+
+#include <QString>
+#include <QStringList>
+
+namespace kv::app {
+
+// True when "/m" stands anywhere in the command line (letter case counts).
+bool HasExclusiveSwitch(const QStringList& arguments);
+
+// Opens the user's database file named by DbPath (structure check, then exclusive open as
+// AppDb), or makes it there when there is none. False, after the check's own message, when the
+// file is refused or held by another program: the program then runs without a database.
+bool PrepareDatabase();
+
+// Connects the main window's commands to the subsystems that carry them out.
+void ConnectMainWindow();
+
+// Runs start-up. `arguments` are the command-line arguments after the program's name. Returns
+// false when the program is to end at once (the start-up password was not given).
+bool Main(const QStringList& arguments);
+
+}  // namespace kv::app
