@@ -26,21 +26,8 @@ using namespace kv::core;
 
 namespace {
 
-QString LogPath() {
-    return kv::files::ProgramFile(QStringLiteral("logger"));
-}
-
-QStringList LogTexts() {
-    QFile f(LogPath());
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QStringList texts;
-    for (QString line : QString::fromUtf8(f.readAll()).split(u'\n')) {
-        line.remove(u'\r');
-        const qsizetype at = line.indexOf(QStringLiteral("): "));
-        if (at >= 0) texts << line.mid(at + 3);
-    }
-    return texts;
-}
+using kv::test::LogPath;
+using kv::test::LogTexts;
 
 // What the test windows were asked to do, in order.
 QStringList g_calls;

@@ -27,22 +27,8 @@ using kv::messages::ScriptedAnswerer;
 
 namespace {
 
-QString LogPath() {
-    return kv::files::ProgramFile(QStringLiteral("logger"));
-}
-
-// The texts of the log entries, without their date and time.
-QStringList LogTexts() {
-    QFile f(LogPath());
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QStringList texts;
-    for (QString line : QString::fromUtf8(f.readAll()).split(u'\n')) {
-        line.remove(u'\r');
-        const qsizetype at = line.indexOf(QStringLiteral("): "));
-        if (at >= 0) texts << line.mid(at + 3);
-    }
-    return texts;
-}
+using kv::test::LogPath;
+using kv::test::LogTexts;
 
 // A database whose INF row holds `infRow` ("" = no row). VestSkl is a number here so that it
 // can hold Null, as a column added to an older file may.

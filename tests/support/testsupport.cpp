@@ -2,8 +2,10 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 
+#include "platform/files.h"
 #include "platform/messages.h"
 
 namespace kv::test {
@@ -53,5 +55,21 @@ TestEnvironment::TestEnvironment() {
 }
 
 TestEnvironment::~TestEnvironment() = default;
+
+QString LogPath() {
+    return kv::files::ProgramFile(QStringLiteral("logger"));
+}
+
+QStringList LogTexts() {
+    QFile f(LogPath());
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QStringList texts;
+    for (QString line : QString::fromUtf8(f.readAll()).split(u'\n')) {
+        line.remove(u'\r');
+        const qsizetype at = line.indexOf(QStringLiteral("): "));
+        if (at >= 0) texts << line.mid(at + 3);
+    }
+    return texts;
+}
 
 }  // namespace kv::test

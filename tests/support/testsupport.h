@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -27,5 +28,10 @@ class TestEnvironment {
     class Unanswered;
     std::unique_ptr<Unanswered> unanswered_;
 };
+
+// The action log of the test's program folder, and the texts of its entries without their
+// date and time.
+QString LogPath();
+QStringList LogTexts();
 
 }  // namespace kv::test
