@@ -27,20 +27,8 @@ QString rowsText(Recordset& rs) {
     return rows.join(u';');
 }
 
+// Beside the stock tables of CreateStockFixture.
 const char* const kFixture[] = {
-    "CREATE TABLE meds ([IDM] COUNTER, [mname] STRING(255), [status] SMALLINT)",
-    "CREATE TABLE zavod ([IDZ] COUNTER, [zshname] STRING(50))",
-    "CREATE TABLE receipt ([id] COUNTER, [rdate] DATETIME, [status] BIT, [№docum] STRING(20))",
-    "CREATE TABLE storage ([id] COUNTER, [IDM] INTEGER, [quantity] SINGLE, [status] BIT, [rddate] "
-    "DATETIME, "
-    "[id_receipt] INTEGER, [seria] STRING(50), [cost] SINGLE, [date_realization] DATETIME, [IDZ] "
-    "INTEGER)",
-    "CREATE TABLE expence_docum ([id] COUNTER, [ddate] DATETIME, [Status] BIT)",
-    "CREATE TABLE expense ([id] COUNTER, [id_storage] INTEGER, [id_expence_docum] INTEGER, "
-    "[quantity] SINGLE)",
-    "CREATE TABLE spisanie ([id] COUNTER, [wdate] DATETIME, [Status] BIT)",
-    "CREATE TABLE spisanie_point ([id] COUNTER, [id_storage] INTEGER, [id_spisanie] INTEGER, "
-    "[quantity] SINGLE)",
     "CREATE TABLE INF ([IDLU] COUNTER, [5week] BIT, [mes] INTEGER)",
     "CREATE TABLE groupp ([IDG] COUNTER, [gname] STRING(50))",
     "CREATE TABLE j_tgroup ([idjtgr] COUNTER, [IDG] INTEGER, [jtgdate] DATETIME, [IDTG] INTEGER)",
@@ -49,36 +37,6 @@ const char* const kFixture[] = {
     "CREATE TABLE groupp_param ([IDGP] COUNTER, [IDPROG] INTEGER, [gpname] STRING(255))",
     "CREATE TABLE names ([id] COUNTER, [name] STRING(10), [ruka] STRING(50), [ruka2] STRING(50), "
     "[memo] MEMO)",
-    // Medicines and an opening batch without a date; receipts approved and not, before and after
-    // 01.05.2024; issues and write-offs approved and not, before and after it.
-    "INSERT INTO meds (mname, status) VALUES (\"Анальгин\", 0)",
-    "INSERT INTO meds (mname, status) VALUES (\"Бинт\", 0)",
-    "INSERT INTO zavod (zshname) VALUES (\"Фармстандарт\")",
-    "INSERT INTO receipt (rdate, status, №docum) VALUES (#04/10/2024#, True, \"15\")",
-    "INSERT INTO receipt (rdate, status, №docum) VALUES (#04/15/2024#, False, \"16\")",
-    "INSERT INTO receipt (rdate, status, №docum) VALUES (#05/10/2024#, True, \"17\")",
-    "INSERT INTO storage (IDM, quantity, status, rddate, id_receipt, seria, IDZ) VALUES (1, 10, "
-    "-1, Null, 0, \"A1\", 1)",
-    "INSERT INTO storage (IDM, quantity, status, id_receipt, seria, IDZ) VALUES (1, 20, 0, 1, "
-    "\"A2\", 1)",
-    "INSERT INTO storage (IDM, quantity, status, id_receipt, seria, IDZ) VALUES (1, 30, 0, 2, "
-    "\"A3\", 1)",
-    "INSERT INTO storage (IDM, quantity, status, id_receipt, seria, IDZ) VALUES (2, 40, 0, 3, "
-    "\"B1\", 1)",
-    "INSERT INTO storage (IDM, quantity, status, rddate, id_receipt, seria, IDZ) VALUES (2, 5, -1, "
-    "#05/20/2024#, 0, "
-    "\"B2\", 1)",
-    "INSERT INTO expence_docum (ddate, Status) VALUES (#04/20/2024#, -1)",
-    "INSERT INTO expence_docum (ddate, Status) VALUES (#04/21/2024#, 0)",
-    "INSERT INTO expence_docum (ddate, Status) VALUES (#05/15/2024#, -1)",
-    "INSERT INTO expense (id_storage, id_expence_docum, quantity) VALUES (1, 1, 3)",
-    "INSERT INTO expense (id_storage, id_expence_docum, quantity) VALUES (2, 2, 7)",
-    "INSERT INTO expense (id_storage, id_expence_docum, quantity) VALUES (2, 3, 4)",
-    "INSERT INTO expense (id_storage, id_expence_docum, quantity) VALUES (4, 3, 10)",
-    "INSERT INTO spisanie (wdate, Status) VALUES (#04/25/2024#, -1)",
-    "INSERT INTO spisanie (wdate, Status) VALUES (#05/25/2024#, -1)",
-    "INSERT INTO spisanie_point (id_storage, id_spisanie, quantity) VALUES (2, 1, 2)",
-    "INSERT INTO spisanie_point (id_storage, id_spisanie, quantity) VALUES (1, 2, 1)",
     "INSERT INTO INF ([5week], mes) VALUES (True, 9)",
     "INSERT INTO groupp (gname) VALUES (\"Солнышко\")",
     "INSERT INTO groupp (gname) VALUES (\"Ромашка\")",
@@ -156,6 +114,7 @@ class TestDao : public QObject {
   private slots:
     void initTestCase() {
         db = Database::Create(env.path(QStringLiteral("fixture.mdb")));
+        kv::test::CreateStockFixture(*db);
         for (const char* sql : kFixture)
             db->Execute(QString::fromUtf8(sql));
     }
@@ -215,6 +174,19 @@ class TestDao : public QObject {
              "select Format(#05/01/2024#, \"dd/MM/yyyy\"), left(\"Кварион\", 3), len(\"Ёж\"), "
              "Val(\"12,5 кг\")",
              "01.05.2024|Ква|2|12"},
+            {"a table named under its alias",
+             "SELECT distinct j_tgroup.IDG, max(j.jtgdate) FROM j_tgroup as j GROUP BY "
+             "j_tgroup.IDG",
+             "1|01.09.2024"},
+            {"between with the larger bound first",
+             "select count(*) from receipt where rdate between #04/30/2024# and #04/01/2024#", "2"},
+            {"a digit-first name after its table", "select INF.5week from INF", "-1"},
+            {"AM/PM and a day above 12", "select #3:05 PM#, #13/05/2024#", "15:05:00|13.05.2024"},
+            {"Russian order by the number of a joined column",
+             "select id, name & \"\" from names order by 2",
+             "5|абв;6|Ёж;2|Ежик;3|елка;1|ёлка;4|Яна"},
+            {"= on a joined text ignores case",
+             "select count(*) from names where name & \"\" = \"ЯНА\"", "1"},
             {"date arithmetic",
              "select #05/01/2024# + 1, #05/01/2024# - #04/01/2024#, DateSerial(2023, 2, 29)",
              "02.05.2024|30|01.03.2023"},
@@ -242,6 +214,17 @@ class TestDao : public QObject {
         QCOMPARE(db->Execute(QStringLiteral("DELETE names.* FROM names WHERE id=?"), {5}), 1);
         db->Rollback();
         QCOMPARE(db->OpenRecordset(QStringLiteral("names")).RecordCount(), 6);
+        // A date-time at midnight is bound as the date it is.
+        QCOMPARE(db->OpenRecordset(QStringLiteral("select count(*) from receipt where rdate = ?"),
+                                   {QDateTime(QDate(2024, 4, 10), QTime(0, 0))})
+                     .Value(0)
+                     .toInt(),
+                 1);
+        // A view keeps the text order of a joined column.
+        db->CreateQueryDef(QStringLiteral("joined"),
+                           QStringLiteral("select name & \"\" as n from names"));
+        Recordset view = db->OpenRecordset(QStringLiteral("select n from joined order by n"));
+        QCOMPARE(rowsText(view), QStringLiteral("абв;Ёж;Ежик;елка;ёлка;Яна"));
         // A text literal that holds the names of operators and dates stays a text.
         QCOMPARE(kv::dao::TranslateJet(QStringLiteral("select \"#1/2/3# & x + [y]\"")),
                  QStringLiteral("select '#1/2/3# & x + [y]'"));

@@ -52,7 +52,11 @@ int newDatabase(const QString& path, QTextStream& err) {
 }
 
 bool isQuery(const QString& sql) {
-    const QString head = sql.trimmed().section(u' ', 0, 0).toLower();
+    QString head;
+    for (QChar c : sql.trimmed()) {
+        if (!c.isLetter()) break;
+        head += c.toLower();
+    }
     return head == u"select" || head == u"transform" || !sql.trimmed().contains(u' ');
 }
 

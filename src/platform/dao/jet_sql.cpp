@@ -37,7 +37,11 @@ QString quoteString(const QString& value) {
 // The inside of #...#: US month/day order as Jet reads it, the Russian day.month order that a
 // date's default text has here, ISO, or a time alone. Two-digit years: 00-29 -> 20xx.
 QString dateLiteral(const QString& inner) {
-    const QString text = inner.simplified();
+    QString text = inner.simplified();
+    // "3:05 PM" is one time.
+    if (text.endsWith(QLatin1String(" AM"), Qt::CaseInsensitive) ||
+        text.endsWith(QLatin1String(" PM"), Qt::CaseInsensitive))
+        text.remove(text.size() - 3, 1);
     QString datePart = text;
     QString timePart;
     const int space = text.indexOf(u' ');
@@ -59,6 +63,7 @@ QString dateLiteral(const QString& inner) {
             if (parts.size() == 3) {
                 m = parts[0].toInt(&ok1), d = parts[1].toInt(&ok2), y = parts[2].toInt(&ok3);
                 if (parts[2].size() <= 2) y += y < 30 ? 2000 : 1900;
+                if (m > 12 && d <= 12) std::swap(m, d);  // not a month: read day first, as Jet does
             }
         } else if (datePart.contains(u'.')) {
             parts = datePart.split(u'.');
@@ -105,6 +110,12 @@ std::vector<Node> tokenize(const QString& sql) {
     const int n = sql.size();
     int i = 0;
     auto push = [&](Node node) { stack.back().push_back(std::move(node)); };
+    // "t.5week": after a name a dot qualifies, it does not start a number.
+    auto afterName = [&] {
+        const auto& level = stack.back();
+        return !level.empty() &&
+               (level.back().kind == Kind::Word || level.back().kind == Kind::Bracketed);
+    };
     while (i < n) {
         const QChar c = sql[i];
         if (c.isSpace()) {
@@ -150,7 +161,8 @@ std::vector<Node> tokenize(const QString& sql) {
                 throw Error(err::SqlError, QStringLiteral("Незавершенное имя в выражении SQL."));
             push({Kind::Bracketed, sql.mid(i + 1, j - i - 1), {}});
             i = j + 1;
-        } else if (c.isDigit() || (c == u'.' && i + 1 < n && sql[i + 1].isDigit())) {
+        } else if (c.isDigit() ||
+                   (c == u'.' && i + 1 < n && sql[i + 1].isDigit() && !afterName())) {
             int j = i;
             while (j < n && sql[j].isDigit())
                 ++j;
@@ -303,6 +315,22 @@ const QHash<QString, QString>& functionNames() {
     return map;
 }
 
+// Texts made by joining or by a function have no collation in SQLite; Jet compares and sorts
+// them like any text, so they get the text collation.
+QString withTextCollation(const QString& expression) {
+    return u'(' + expression + QStringLiteral(" COLLATE ") + QLatin1String(kTextCollation) + u')';
+}
+
+const QSet<QString>& textFunctions() {
+    static const QSet<QString> set = {
+        QStringLiteral("left"),  QStringLiteral("right"), QStringLiteral("mid"),
+        QStringLiteral("trim"),  QStringLiteral("ltrim"), QStringLiteral("rtrim"),
+        QStringLiteral("lcase"), QStringLiteral("ucase"), QStringLiteral("format"),
+        QStringLiteral("str"),   QStringLiteral("cstr"),  QStringLiteral("iif"),
+        QStringLiteral("nz")};
+    return set;
+}
+
 enum Prec { kConcat = 1, kAdd = 2, kIntDiv = 3, kMod = 3, kMul = 4, kPow = 5 };
 
 // The binary operator at a node and its Jet precedence, 0 when it is none.
@@ -417,7 +445,8 @@ class ExprRewriter {
                     pos_ = s2;
                     break;
                 }
-                left.text = QStringLiteral("jet_cat(") + parts.join(QStringLiteral(", ")) + u')';
+                left.text = withTextCollation(QStringLiteral("jet_cat(") +
+                                              parts.join(QStringLiteral(", ")) + u')');
                 continue;
             }
             Expr right;
@@ -439,6 +468,7 @@ class ExprRewriter {
                 left.text = left.text + u' ' + opText + u' ' + right.text;
             } else {
                 left.text = fn + u'(' + left.text + QStringLiteral(", ") + right.text + u')';
+                if (fn == u"jet_add") left.text = withTextCollation(left.text);
             }
         }
     }
@@ -524,6 +554,13 @@ void rewriteWords(std::vector<Node>& nodes) {
             node.text = it.value();
         else if (node.text.endsWith(u'$'))
             node.text.chop(1);
+        if (textFunctions().contains(lower)) {
+            // A function's result carries no collation of its own: give it the text one.
+            rewriteSequence(args.children);
+            node = {
+                Kind::Raw, withTextCollation(node.text + u'(' + render(args.children) + u')'), {}};
+            nodes.erase(nodes.begin() + qsizetype(i) + 1, nodes.begin() + qsizetype(next) + 1);
+        }
     }
 }
 
@@ -616,9 +653,122 @@ void rewriteArithmetic(std::vector<Node>& nodes) {
     }
 }
 
+bool endsFromClause(const Node& node) {
+    return isWord(node, "where") || isWord(node, "group") || isWord(node, "order") ||
+           isWord(node, "having") || isWord(node, "union") || isWord(node, "limit") ||
+           (node.kind == Kind::Op && node.text == u";");
+}
+
+void collectFromItems(const std::vector<Node>& nodes, size_t begin,
+                      QVector<QPair<QString, QString>>& out) {
+    bool expectTable = true;
+    for (size_t i = begin; i < nodes.size(); ++i) {
+        const Node& node = nodes[i];
+        if (node.kind == Kind::Space) continue;
+        if (endsFromClause(node)) return;
+        if (node.kind == Kind::Group) {
+            const size_t first = nextSolid(node.children, 0);
+            const bool subquery =
+                first < node.children.size() && isWord(node.children[first], "select");
+            if (!subquery && expectTable) collectFromItems(node.children, 0, out);
+            expectTable = false;
+            continue;
+        }
+        if (isWord(node, "join") || (node.kind == Kind::Op && node.text == u",")) {
+            expectTable = true;
+            continue;
+        }
+        if (expectTable && (node.kind == Kind::Word || node.kind == Kind::Bracketed) &&
+            !isKeyword(node)) {
+            QString alias = node.text;
+            size_t next = nextSolid(nodes, i + 1);
+            if (next < nodes.size() && isWord(nodes[next], "as")) next = nextSolid(nodes, next + 1);
+            if (next < nodes.size() &&
+                (nodes[next].kind == Kind::Word || nodes[next].kind == Kind::Bracketed) &&
+                !isKeyword(nodes[next])) {
+                alias = nodes[next].text;
+                i = next;
+            }
+            out.append({node.text, alias});
+            expectTable = false;
+        }
+    }
+}
+
+// A table that has an alias in its FROM clause may still be named by its own name in front of
+// a column ("j_tgroup.IDG" with "j_tgroup as j"); Jet takes that, SQLite does not.
+void renameAliasedQualifiers(std::vector<Node>& nodes, const QHash<QString, QString>& aliases) {
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        Node& node = nodes[i];
+        if (node.kind == Kind::Group) {
+            const size_t first = nextSolid(node.children, 0);
+            const bool subquery =
+                first < node.children.size() && isWord(node.children[first], "select");
+            if (!subquery) renameAliasedQualifiers(node.children, aliases);
+            continue;
+        }
+        if (node.kind != Kind::Word && node.kind != Kind::Bracketed) continue;
+        if (i > 0 && nodes[i - 1].kind == Kind::Op && nodes[i - 1].text == u".") continue;
+        if (i + 1 >= nodes.size() || nodes[i + 1].kind != Kind::Op || nodes[i + 1].text != u".")
+            continue;
+        const auto it = aliases.constFind(node.text.toLower());
+        if (it != aliases.constEnd()) node = Node{Kind::Word, it.value(), {}};
+    }
+}
+
+void qualifyByAliases(std::vector<Node>& nodes) {
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        if (!isWord(nodes[i], "from")) continue;
+        QVector<QPair<QString, QString>> items;
+        collectFromItems(nodes, i + 1, items);
+        QHash<QString, int> count;
+        for (const auto& item : items)
+            ++count[item.first.toLower()];
+        QHash<QString, QString> aliases;
+        for (const auto& item : items) {
+            if (count.value(item.first.toLower()) == 1 &&
+                item.first.compare(item.second, Qt::CaseInsensitive) != 0)
+                aliases.insert(item.first.toLower(), item.second);
+        }
+        // A name that is also an alias keeps its meaning.
+        for (const auto& item : items)
+            aliases.remove(item.second.toLower());
+        if (!aliases.isEmpty()) renameAliasedQualifiers(nodes, aliases);
+        return;
+    }
+}
+
+// x BETWEEN a AND b holds in Jet whichever bound is the larger.
+void orderBetweenBounds(std::vector<Node>& nodes) {
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        if (!isWord(nodes[i], "between")) continue;
+        size_t andAt = i + 1;
+        while (andAt < nodes.size() && !isWord(nodes[andAt], "and"))
+            ++andAt;
+        if (andAt >= nodes.size()) return;
+        size_t end = andAt + 1;
+        while (end < nodes.size() && (nodes[end].kind == Kind::Space))
+            ++end;
+        while (end < nodes.size() && !isBoundary(nodes[end]))
+            ++end;
+        const QString low = render(std::vector<Node>(nodes.begin() + qsizetype(i) + 1,
+                                                     nodes.begin() + qsizetype(andAt)))
+                                .trimmed();
+        const QString high = render(std::vector<Node>(nodes.begin() + qsizetype(andAt) + 1,
+                                                      nodes.begin() + qsizetype(end)))
+                                 .trimmed();
+        if (low.isEmpty() || high.isEmpty()) continue;
+        const QString text = QStringLiteral(" min(%1, %2) AND max(%1, %2) ").arg(low, high);
+        nodes.erase(nodes.begin() + qsizetype(i) + 1, nodes.begin() + qsizetype(end));
+        nodes.insert(nodes.begin() + qsizetype(i) + 1, Node{Kind::Raw, text, {}});
+    }
+}
+
 void rewriteSequence(std::vector<Node>& nodes) {
+    qualifyByAliases(nodes);
     rewriteWords(nodes);
     rewriteArithmetic(nodes);
+    orderBetweenBounds(nodes);
     collateOrderBy(nodes);
 }
 
@@ -841,51 +991,7 @@ QVariant FromStoredDate(const QString& text) {
 
 namespace kv::dao {
 
-namespace {
-
-bool endsFromClause(const Node& node) {
-    return isWord(node, "where") || isWord(node, "group") || isWord(node, "order") ||
-           isWord(node, "having") || isWord(node, "union") || isWord(node, "limit") ||
-           (node.kind == Kind::Op && node.text == u";");
-}
-
-void collectFromItems(const std::vector<Node>& nodes, size_t begin,
-                      QVector<QPair<QString, QString>>& out) {
-    bool expectTable = true;
-    for (size_t i = begin; i < nodes.size(); ++i) {
-        const Node& node = nodes[i];
-        if (node.kind == Kind::Space) continue;
-        if (endsFromClause(node)) return;
-        if (node.kind == Kind::Group) {
-            const size_t first = nextSolid(node.children, 0);
-            const bool subquery =
-                first < node.children.size() && isWord(node.children[first], "select");
-            if (!subquery && expectTable) collectFromItems(node.children, 0, out);
-            expectTable = false;
-            continue;
-        }
-        if (isWord(node, "join") || (node.kind == Kind::Op && node.text == u",")) {
-            expectTable = true;
-            continue;
-        }
-        if (expectTable && (node.kind == Kind::Word || node.kind == Kind::Bracketed) &&
-            !isKeyword(node)) {
-            QString alias = node.text;
-            size_t next = nextSolid(nodes, i + 1);
-            if (next < nodes.size() && isWord(nodes[next], "as")) next = nextSolid(nodes, next + 1);
-            if (next < nodes.size() &&
-                (nodes[next].kind == Kind::Word || nodes[next].kind == Kind::Bracketed) &&
-                !isKeyword(nodes[next])) {
-                alias = nodes[next].text;
-                i = next;
-            }
-            out.append({node.text, alias});
-            expectTable = false;
-        }
-    }
-}
-
-}  // namespace
+namespace {}  // namespace
 
 QVector<QPair<QString, QString>> FromClauseTables(const QString& sql) {
     QVector<QPair<QString, QString>> out;

@@ -82,7 +82,10 @@ void Statement::bind(int index, const QVariant& value) {
                 if (value.typeId() == QMetaType::QDate)
                     text = StoredDate(value.toDate());
                 else if (value.typeId() == QMetaType::QDateTime)
-                    text = StoredDateTime(value.toDateTime());
+                    // Midnight is a date alone, as everywhere else in the file.
+                    text = value.toDateTime().time() == QTime(0, 0)
+                               ? StoredDate(value.toDateTime().date())
+                               : StoredDateTime(value.toDateTime());
                 else if (value.typeId() == QMetaType::QTime)
                     text = StoredTime(value.toTime());
                 else
