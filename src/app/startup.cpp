@@ -42,7 +42,16 @@ void Step(const std::function<void()>& step) {
         kv::messages::Show(QStringLiteral("Произошла непредвиденная ошибка. 0 ") +
                                QString::fromLocal8Bit(e.what()),
                            Icon::Stop);
+    } catch (...) {
+        kv::messages::Show(QStringLiteral("Произошла непредвиденная ошибка. 0 "), Icon::Stop);
     }
+}
+
+DatabaseOpener& Opener() {
+    static DatabaseOpener opener = [](const QString& path) {
+        return kv::dao::Database::Open(path, kv::dao::Database::Access::Exclusive);
+    };
+    return opener;
 }
 
 void Prepare(const QStringList& arguments) {
@@ -90,18 +99,31 @@ bool HasExclusiveSwitch(const QStringList& arguments) {
     return arguments.join(u' ').contains(QLatin1String("/m"), Qt::CaseSensitive);
 }
 
+DatabaseOpener SetDatabaseOpener(DatabaseOpener opener) {
+    DatabaseOpener previous = std::move(Opener());
+    Opener() = std::move(opener);
+    return previous;
+}
+
 bool PrepareDatabase() {
     auto& app = App();
     app.AppDb.reset();
     app.DbOpen = false;
     const QString path = app.DbPath;
     if (!QFileInfo::exists(path)) {
-        // A new user: the file is made where the setting points and kept in use.
+        // A new user gets the file made where the setting points, and keeps using it. A user whose
+        // file has gone is told so first, so that an empty new file is not taken for lost data.
+        const bool chosenBefore =
+            !kv::settings::GetSetting(QStringLiteral("User"), QStringLiteral("DB")).isEmpty();
+        if (chosenBefore)
+            kv::messages::Show(QStringLiteral("Файл базы данных ") + path +
+                                   QStringLiteral(" не найден. Будет создана новая база данных."),
+                               Icon::Exclamation);
         QDir().mkpath(QFileInfo(path).absolutePath());
         if (!kv::database::CreateDatabaseFile(path)) return false;
     } else {
         if (!kv::database::CheckDatabase(path, false)) return false;
-        app.AppDb = kv::dao::Database::Open(path, kv::dao::Database::Access::Exclusive);
+        app.AppDb = Opener()(path);
     }
     app.DbOpen = app.AppDb != nullptr;
     return app.DbOpen;
@@ -135,14 +157,16 @@ bool Main(const QStringList& arguments) {
             throw;
         }
     });
-    Step([] {
+    bool shown = false;
+    Step([&] {
         ConnectMainWindow();
         auto* main = new kv::core::frmMain;
         main->setAttribute(Qt::WA_DeleteOnClose);
         main->MDIForm_Load();
         main->show();
+        shown = true;
     });
-    return true;
+    return shown;
 }
 
 }  // namespace kv::app

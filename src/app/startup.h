@@ -5,6 +5,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace kv::dao {
+class Database;
+}
 
 namespace kv::app {
 
@@ -16,11 +22,16 @@ bool HasExclusiveSwitch(const QStringList& arguments);
 // file is refused or held by another program: the program then runs without a database.
 bool PrepareDatabase();
 
+// How the database step opens a checked file; tests put a failing one in its place.
+using DatabaseOpener = std::function<std::unique_ptr<kv::dao::Database>(const QString& path)>;
+DatabaseOpener SetDatabaseOpener(DatabaseOpener opener);
+
 // Connects the main window's commands to the subsystems that carry them out.
 void ConnectMainWindow();
 
 // Runs start-up. `arguments` are the command-line arguments after the program's name. Returns
-// false when the program is to end at once (the start-up password was not given).
+// false when the program is to end at once (the start-up password was not given, or no main
+// window could be shown).
 bool Main(const QStringList& arguments);
 
 }  // namespace kv::app

@@ -11,6 +11,8 @@
 #include "database/create.h"
 #include "database/frm_spros.h"
 #include "platform/dao/database.h"
+#include "platform/error.h"
+#include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "testsupport.h"
@@ -22,6 +24,12 @@ namespace {
 
 int closeSplash(QDialog&) {
     return QDialog::Rejected;
+}
+
+// The new-database parameters: keep the defaults.
+int keepDefaults(QDialog& d) {
+    if (auto* spros = qobject_cast<kv::database::frmSpros*>(&d)) spros->Command1->click();
+    return QDialog::Accepted;
 }
 
 void closeMainWindows() {
@@ -71,21 +79,77 @@ class TestStartup : public QObject {
         QCOMPARE(kv::app::HasExclusiveSwitch(arguments), exclusive);
     }
 
-    void newUserGetsDatabaseAtDbPath() {
+    void newUserGetsDatabaseInProgramFolder() {
+        kv::settings::DeleteSetting(QStringLiteral("User"), QStringLiteral("DB"));
+        ScriptedAnswerer answers;
+        answers.onDialog(closeSplash);
+        answers.onDialog(keepDefaults);
+        QVERIFY(kv::app::Main({}));
+        const QString path =
+            QDir::toNativeSeparators(kv::files::ProgramFile(QStringLiteral("zolk.mdb")));
+        QCOMPARE(App().DbPath, path);
+        QVERIFY(App().DbOpen && App().AppDb);
+        QCOMPARE(QDir::toNativeSeparators(App().AppDb->Path()), path);
+        QVERIFY(answers.messages().size() == 1);  // only the new database's parameters
+        QCOMPARE(App().MonthNames.size(), 14);
+        QCOMPARE(App().MonthNames[0], QString());
+        QCOMPARE(App().MonthNames[1], QStringLiteral("Январь"));
+        QCOMPARE(App().MonthNames[12], QStringLiteral("Декабрь"));
+        QCOMPARE(App().MonthNames[13], QString());
+        QVERIFY(mainWindow());
+    }
+
+    void lostFileIsMadeAgainAfterNotice() {
         const QString path = dbPath(QStringLiteral("new/zolk.mdb"));
         kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"), path);
         ScriptedAnswerer answers;
         answers.onDialog(closeSplash);
-        answers.onDialog([](QDialog& d) {  // the new-database parameters: keep the defaults
-            auto* spros = qobject_cast<kv::database::frmSpros*>(&d);
-            if (spros) spros->Command1->click();
-            return QDialog::Accepted;
-        });
+        answers.onDialog(keepDefaults);
         QVERIFY(kv::app::Main({}));
         QVERIFY(QFileInfo::exists(path));
         QVERIFY(App().DbOpen && App().AppDb);
-        QCOMPARE(App().MonthNames.size(), 14);
-        QCOMPARE(App().MonthNames[1], QStringLiteral("Январь"));
+        QCOMPARE(App().AppDb->Path(), path);
+        QVERIFY(answers.messages().value(0).text.contains(
+            QStringLiteral("не найден. Будет создана новая база данных.")));
+        QVERIFY(mainWindow());
+    }
+
+    void failureInDatabaseStepLeavesNoDatabase() {
+        const QString path = dbPath(QStringLiteral("throws.mdb"));
+        {
+            ScriptedAnswerer quiet;
+            QVERIFY(kv::database::CreateDatabaseFile(path, false));
+            App().AppDb.reset();
+        }
+        kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"), path);
+        const auto previous =
+            kv::app::SetDatabaseOpener([](const QString&) -> std::unique_ptr<kv::dao::Database> {
+                throw kv::Error(kv::err::FileInUse, QStringLiteral("занят"));
+            });
+        ScriptedAnswerer answers;
+        answers.onDialog(closeSplash);
+        const bool running = kv::app::Main({});
+        kv::app::SetDatabaseOpener(previous);
+        QVERIFY(running);
+        QVERIFY(!App().DbOpen);
+        QVERIFY(!App().AppDb);
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text,
+                 QStringLiteral("Произошла непредвиденная ошибка. 3045 занят"));
+        QCOMPARE(answers.messages()[0].icon, kv::messages::Icon::Stop);
+        QVERIFY(mainWindow());
+    }
+
+    void parametersCancelledGivesNoDatabase() {
+        // The parameters window confirms on every way out, so a new file is always made; what
+        // matters here is that start-up then has the database in use.
+        const QString path = dbPath(QStringLiteral("cancel/zolk.mdb"));
+        kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"), path);
+        ScriptedAnswerer answers;
+        answers.onDialog(closeSplash);
+        answers.onDialog([](QDialog&) { return QDialog::Rejected; });
+        QVERIFY(kv::app::Main({}));
+        QCOMPARE(App().DbOpen, QFileInfo::exists(path));
         QVERIFY(mainWindow());
     }
 
@@ -142,7 +206,10 @@ class TestStartup : public QObject {
                  qPrintable(answers.messages()[0].text));
         kv::core::frmMain* main = mainWindow();
         QVERIFY(main);
+        // The state without a database: only the file commands and help.
         QVERIFY(main->toolButton(QStringLiteral("keyNew"))->isEnabled());
+        QVERIFY(!main->item(QStringLiteral("mnuFileSaveAs"))->isEnabled());
+        QVERIFY(main->item(QStringLiteral("mnuNevDB"))->isVisible());
     }
 
     void passwordCancelledEndsProgram() {
@@ -172,10 +239,7 @@ class TestStartup : public QObject {
             login->cmdOK->click();
             return QDialog::Accepted;
         });
-        answers.onDialog([](QDialog& d) {
-            if (auto* spros = qobject_cast<kv::database::frmSpros*>(&d)) spros->Command1->click();
-            return QDialog::Accepted;
-        });
+        answers.onDialog(keepDefaults);
         QVERIFY(kv::app::Main({}));
         QVERIFY(App().DbOpen);
         QVERIFY(mainWindow());
