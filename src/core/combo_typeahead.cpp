@@ -29,8 +29,10 @@ class TypeAheadFilter : public QObject {
                 key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
             if (key->key() == Qt::Key_Backspace && held == Qt::NoModifier) ComboKeyDown(box_);
         } else if (event->type() == QEvent::FocusOut) {
-            // Opening the drop-down list is no leaving.
-            if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            // Opening the drop-down list, a message box or another program's window is no
+            // leaving: the typed text must still be there on return.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
                 ComboKeepListValue(box_, 0);
         }
         return QObject::eventFilter(watched, event);

@@ -1,10 +1,12 @@
 #include "core/dispatcher.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QWidget>
+#include <algorithm>
 #include <map>
 
 #include "core/app_state.h"
@@ -22,6 +24,42 @@ std::map<WindowKind, RegisterWindowFactory>& Factories() {
 QPointer<QMdiArea>& Area() {
     static QPointer<QMdiArea> area;
     return area;
+}
+
+// The program's collection of loaded windows keeps them in the order they were loaded; Qt's
+// list of top-level windows has no order. Each window gets a stamp of a running counter when
+// it is first shown or polished (a watch on the application sees that), or else when the
+// dispatcher first meets it, and the search goes by the stamps.
+const char* const kLoadStamp = "kvLoadStamp";
+
+qint64 LoadStamp(QWidget* w) {
+    static qint64 counter = 0;
+    QVariant stamp = w->property(kLoadStamp);
+    if (!stamp.isValid()) {
+        stamp = ++counter;
+        w->setProperty(kLoadStamp, stamp);
+    }
+    return stamp.toLongLong();
+}
+
+class LoadOrderWatch : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::Show || type == QEvent::Polish) && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (w->isWindow() || qobject_cast<QMdiSubWindow*>(w)) LoadStamp(w);
+        }
+        return false;
+    }
+};
+
+void WatchLoadOrder() {
+    static QPointer<LoadOrderWatch> watch;
+    if (watch || !QCoreApplication::instance()) return;
+    watch = new LoadOrderWatch(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(watch);
 }
 
 QString CaptionOf(QWidget* w) {
@@ -55,6 +93,7 @@ void SetRegisterWindowFactory(WindowKind kind, RegisterWindowFactory factory) {
 
 void SetRegisterWindowArea(QMdiArea* area) {
     Area() = area;
+    WatchLoadOrder();
 }
 
 QMdiArea* RegisterWindowArea() {
@@ -67,8 +106,9 @@ void OpenRegisterWindow() {
     WriteLog(QStringLiteral("Открытие окна ") + title + QStringLiteral(" (") +
              QString::number(code) + QStringLiteral(")"));
 
-    // Every loaded window counts: top-level ones (the main window, modal windows) first, then
-    // the frame's child windows in the order they were opened.
+    // Every loaded window counts, the main window, modal windows and the frame's child windows,
+    // in the order they were loaded.
+    WatchLoadOrder();
     QList<QWidget*> loaded;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         // Menus and tool tips are no windows of the program, whatever their titles.
@@ -80,6 +120,12 @@ void OpenRegisterWindow() {
         for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::CreationOrder))
             loaded << sub;
     }
+    // Windows never stamped yet are stamped here: the top-level ones, then the child windows
+    // in the order they were opened.
+    for (QWidget* w : loaded)
+        LoadStamp(w);
+    std::stable_sort(loaded.begin(), loaded.end(),
+                     [](QWidget* a, QWidget* b) { return LoadStamp(a) < LoadStamp(b); });
     bool found = false;
     for (QWidget* w : loaded) {
         if (!title.isEmpty() && CaptionOf(w) == title) {

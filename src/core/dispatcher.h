@@ -29,8 +29,9 @@ void SetRegisterWindowArea(QMdiArea* area);
 QMdiArea* RegisterWindowArea();
 
 // Opens the window of CurrentRegisterCode (it does not change the code): logs the opening,
-// brings forward every loaded window whose caption is the register's title (the last keeps the
-// focus) and, when there is none, opens a new one in the frame. Code 39 opens nothing.
+// brings forward every loaded window whose caption is the register's title, in the order the
+// windows were loaded (the last keeps the focus) and, when there is none, opens a new one in the
+// frame. Code 39 opens nothing.
 // Throws kv::Error (SubscriptOutOfRange) for a code without a title, before logging anything.
 void OpenRegisterWindow();
 

@@ -17,6 +17,7 @@
 
 #include "core/app_state.h"
 #include "core/frm_about.h"
+#include "core/kept_setting.h"
 #include "core/manual.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
@@ -152,12 +153,9 @@ bool PasswordMatches(const QString& typed, const QString& stored) {
 bool StorePassword(const QString& password) {
     const QString value = HashPassword(password);
     if (!password.isEmpty() && value.isEmpty()) return false;
-    kv::settings::SaveSetting(kUserSection, kPasswordKey, value);
-    // A write the store could not make stays pending in a fresh store object and fails again.
-    const auto store = kv::settings::OpenStore();
-    store->sync();
-    return store->status() == QSettings::NoError &&
-           kv::settings::GetSetting(kUserSection, kPasswordKey) == value;
+    // A refused write must not take effect later with some other save: the message then says
+    // that the password was not changed.
+    return SaveSettingKept(kUserSection, kPasswordKey, value);
 }
 
 bool AskStartupPassword() {
@@ -221,7 +219,8 @@ void frmLogin::checkPassword() {
 }
 
 void frmLogin::setPassword() {
-    frmLogin2 repeat(*this);
+    // Owned by this window, so it stands over it and not on its own in the taskbar.
+    frmLogin2 repeat(*this, this);
     kv::messages::Exec(repeat);
     // Both entries are trimmed, as the check at start-up trims what is typed: a password set
     // with blanks around it could never be entered.

@@ -24,7 +24,7 @@ bool IsPasswordHash(const QString& stored);
 // empty password; a value that is no hash (typed into the store by hand) is compared as text.
 bool PasswordMatches(const QString& typed, const QString& stored);
 // Stores the hash of `password` as "User"/"Passw" ("" removes the password); false when the
-// settings store could not be written.
+// settings store could not be written, and the password is then the one before.
 bool StorePassword(const QString& password);
 
 // Start-up: true when no password is set or the right one was typed; false when the user gave

@@ -15,7 +15,6 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <cmath>
@@ -302,36 +301,33 @@ const MenuEntry kMenuTree[] = {
 struct ToolButtonEntry {
     const char* key;  // nullptr: a separator
     const char* tooltip;
-    const char* themeIcon;
-    QStyle::StandardPixmap fallback;
+    const char* themeIcon;  // nullptr: no theme icon means the same
+    const char* ownIcon;    // ours, where the desktop has no theme icon
 };
 
 const ToolButtonEntry kToolButtons[] = {
-    {"keyUchr", "Организация", "go-home", QStyle::SP_DirHomeIcon},
-    {nullptr, "", "", QStyle::SP_CustomBase},
-    {"keyNew", "Создать базу данных", "document-new", QStyle::SP_FileIcon},
-    {"Open", "Открыть базу данных", "document-open", QStyle::SP_DialogOpenButton},
-    {"Save", "Сохранить базу данных как", "document-save-as", QStyle::SP_DialogSaveButton},
-    {nullptr, "", "", QStyle::SP_CustomBase},
-    {"Print", "Печать справочника", "document-print", QStyle::SP_FileDialogDetailedView},
-    {nullptr, "", "", QStyle::SP_CustomBase},
-    {"SpravChild", "Дети", "system-users", QStyle::SP_DirHomeIcon},
-    {"SpravMeds", "Медикаменты/Дезинфицирующие средства", "applications-science",
-     QStyle::SP_FileDialogContentsView},
-    {"SpravStorage", "Остатки на складе", "package-x-generic", QStyle::SP_DriveHDIcon},
-    {nullptr, "", "", QStyle::SP_CustomBase},
-    {"keyJRazv", "Журнал развития детей", "x-office-spreadsheet", QStyle::SP_FileDialogListView},
-    {"keyByl", "Журнал учета посещаемости детей", "x-office-calendar",
-     QStyle::SP_FileDialogListView},
-    {"keyIll", "Журнал учета заболеваемости детей", "dialog-warning", QStyle::SP_MessageBoxWarning},
-    {nullptr, "", "", QStyle::SP_CustomBase},
-    {"keyORazv", "Отчет о развитии детей", "x-office-document", QStyle::SP_FileDialogInfoView},
-    {nullptr, "", "", QStyle::SP_CustomBase},
-    {"keyObnov", "Обновить программу", "system-software-update", QStyle::SP_BrowserReload},
-    {"keyStart", "Ваш Помощник", "help-browser", QStyle::SP_MessageBoxQuestion},
-    {"keyHelp", "Руководство пользователя", "help-contents", QStyle::SP_DialogHelpButton},
-    {"keyMailTP", "Письмо в техническую поддержку", "mail-message-new",
-     QStyle::SP_MessageBoxInformation},
+    {"keyUchr", "Организация", nullptr, "building"},
+    {nullptr, "", nullptr, nullptr},
+    {"keyNew", "Создать базу данных", "document-new", "database-new"},
+    {"Open", "Открыть базу данных", "document-open", "folder-open"},
+    {"Save", "Сохранить базу данных как", "document-save-as", "save"},
+    {nullptr, "", nullptr, nullptr},
+    {"Print", "Печать справочника", "document-print", "printer"},
+    {nullptr, "", nullptr, nullptr},
+    {"SpravChild", "Дети", nullptr, "child"},
+    {"SpravMeds", "Медикаменты/Дезинфицирующие средства", nullptr, "medicine"},
+    {"SpravStorage", "Остатки на складе", "package-x-generic", "box"},
+    {nullptr, "", nullptr, nullptr},
+    {"keyJRazv", "Журнал развития детей", nullptr, "growth"},
+    {"keyByl", "Журнал учета посещаемости детей", "x-office-calendar", "attendance"},
+    {"keyIll", "Журнал учета заболеваемости детей", nullptr, "thermometer"},
+    {nullptr, "", nullptr, nullptr},
+    {"keyORazv", "Отчет о развитии детей", nullptr, "report"},
+    {nullptr, "", nullptr, nullptr},
+    {"keyObnov", "Обновить программу", "system-software-update", "update"},
+    {"keyStart", "Ваш Помощник", "help-browser", "assistant"},
+    {"keyHelp", "Руководство пользователя", "help-contents", "manual"},
+    {"keyMailTP", "Письмо в техническую поддержку", "mail-message-new", "mail"},
 };
 
 // Where a toolbar key leads; keys are compared exactly, in this order.
@@ -379,8 +375,15 @@ void Step(F&& step) {
     }
 }
 
-QIcon ToolIcon(const QStyle* style, const ToolButtonEntry& e) {
-    return QIcon::fromTheme(QString::fromUtf8(e.themeIcon), style->standardIcon(e.fallback));
+// The program's own drawing of a button, kept in the resources; it stands in where the desktop
+// offers no fitting icon.
+QIcon OwnIcon(const QString& name) {
+    return QIcon(QStringLiteral(":/icons/") + name + QStringLiteral(".svg"));
+}
+
+QIcon ToolIcon(const ToolButtonEntry& e) {
+    const QIcon own = OwnIcon(QString::fromUtf8(e.ownIcon));
+    return e.themeIcon ? QIcon::fromTheme(QString::fromUtf8(e.themeIcon), own) : own;
 }
 
 }  // namespace
@@ -479,7 +482,7 @@ void frmMain::BuildToolbar() {
             a->setObjectName(QStringLiteral("tbSeparator%1").arg(position));
         } else {
             const QString key = QString::fromUtf8(e.key);
-            a = tbToolBar_->addAction(ToolIcon(style(), e), QString::fromUtf8(e.tooltip));
+            a = tbToolBar_->addAction(ToolIcon(e), QString::fromUtf8(e.tooltip));
             a->setObjectName(key);
             a->setToolTip(QString::fromUtf8(e.tooltip));
             connect(a, &QAction::triggered, this, [this, key] { tbToolBar_ButtonClick(key); });
@@ -591,13 +594,7 @@ void frmMain::MDIForm_Load() {
     };
     ensureFolder(QStringLiteral("Экспорт"));
 
-    if (app.DbOpen) {
-        ShowDatabaseItems(true);
-    } else {
-        SetMainMenusEnabled(false);
-        SetShown(QStringLiteral("mnuBrowser"), false);
-        keys_.value(QStringLiteral("keyStart"))->setVisible(false);
-    }
+    ApplyDatabaseState(true);
 
     for (const char* name : {"mnuSprUsers", "mnuToolsLock", "mnuTools0", "mnuExportXML"})
         SetShown(QString::fromUtf8(name), false);
@@ -622,6 +619,25 @@ void frmMain::MDIForm_Load() {
     setWindowTitle(app.MainCaption.isEmpty() ? kv::messages::ApplicationTitle() : app.MainCaption);
     SetStatusText(QStringLiteral("Готово"));
     WriteLog(QStringLiteral("Открыто главное окно"));
+}
+
+void frmMain::ApplyDatabaseState(bool atLoad) {
+    if (!App().DbOpen) {
+        SetMainMenusEnabled(false);
+        SetShown(QStringLiteral("mnuBrowser"), false);
+        keys_.value(QStringLiteral("keyStart"))->setVisible(false);
+        // Shown at design; a database closed during the run must offer it again.
+        SetShown(QStringLiteral("mnuNevDB"), true);
+        return;
+    }
+    if (!atLoad) {
+        // The load starts from the design state; later the no-database switch is undone first,
+        // leaving hidden what the load hides in both states.
+        SetMainMenusEnabled(true);
+        SetShown(QStringLiteral("mnuEdit"), false);
+        SetShown(QStringLiteral("mnuTools1"), false);
+    }
+    ShowDatabaseItems(atLoad);
 }
 
 void frmMain::ShowDatabaseItems(bool atLoad) {
@@ -658,11 +674,8 @@ void frmMain::DefaultSchoolYearMonth() {
 void frmMain::DatabaseChanged() {
     // The open windows show rows of the file that was in use: they close.
     mdiArea_->closeAllSubWindows();
-    if (!App().DbOpen) return;
-    // The working state, as a load with this database open gives it.
-    SetMainMenusEnabled(true);
-    SetShown(QStringLiteral("mnuEdit"), false);
-    ShowDatabaseItems(false);
+    // The state a load with this database (or with none) gives.
+    ApplyDatabaseState(false);
     ApplyStockMode();
     DefaultSchoolYearMonth();
     SetStatusText(QStringLiteral("Готово"));
@@ -1290,7 +1303,7 @@ void frmMain::mnuHelpManual_Click() {
 void frmMain::mnuTPemail_Click() {
     LogCaption(QStringLiteral("mnuTPemail"));
     Step([&] {
-        if (MainSeams().ShowSupportLetter) MainSeams().ShowSupportLetter();
+        if (MainSeams().ShowSupportLetter) MainSeams().ShowSupportLetter({});
     });
 }
 

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "core/registers.h"
@@ -42,8 +43,9 @@ struct MainWindowSeams {
     std::function<void()> RunProgramUpdate;
     // Copies an updater that waits in the program folder into place; first thing at load.
     std::function<void()> ApplyPendingUpdaterUpdate;
-    // The letter to technical support, shown modally.
-    std::function<void()> ShowSupportLetter;
+    // The letter to technical support, shown modally, with the files to attach (none from the
+    // help menu; a copy of the database from the letter command).
+    std::function<void(const QStringList& attachments)> ShowSupportLetter;
     // Remote access by its menu item's name ("mnuAnyDesk", "mnuAA", "mnuSpravUD").
     std::function<void(const QString& item)> RunRemoteAccess;
 };
@@ -67,8 +69,9 @@ class frmMain : public QMainWindow {
 
     // Shows and enables (true) or hides and disables (false) what needs a database.
     void SetMainMenusEnabled(bool state);
-    // After a file command put another database in use (or replaced its content): the open
-    // child windows close and the menus take the working state of that database.
+    // After a file command put another database in use, replaced its content or left none
+    // open: the open child windows close and the menus take the state of the database now in
+    // use, or the no-database state.
     void DatabaseChanged();
     // The stock menu by INF.VestSkl: "Склад" with its stock items, or "Медикаменты" without.
     void ApplyStockMode();
@@ -241,6 +244,9 @@ class frmMain : public QMainWindow {
     // Writes the item's caption, as it shows it with its "&", to the log.
     void LogCaption(const QString& itemName);
     void FileCommand(const QString& itemName);
+    // The menus and toolbar for App().DbOpen: the load runs it on the design state (`atLoad`),
+    // a change of database on the state the window is in.
+    void ApplyDatabaseState(bool atLoad);
     // The items that a database in use shows; `atLoad` also opens the assistant.
     void ShowDatabaseItems(bool atLoad);
     void DefaultSchoolYearMonth();

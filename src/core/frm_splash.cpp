@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -31,7 +32,8 @@ QLabel* BigName(QWidget* parent, const QColor& colour) {
 
 frmSplash::frmSplash(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmSplash"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::MSWindowsFixedSizeDialogHint);
+    // A splash window: no caption and no taskbar entry. Start-up still shows it modally.
+    setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
 
     fraMainFrame = new QFrame(this);
     fraMainFrame->setFrameShape(QFrame::Box);
@@ -106,6 +108,16 @@ frmSplash* frmSplash::ShowWithoutWaiting() {
     splash->show();
     splash->repaint();
     return splash;
+}
+
+void frmSplash::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Centred here, at its final size: the dialog's own placement allows for a title bar that a
+    // splash does not have.
+    if (!event->spontaneous()) move(screen()->availableGeometry().center() - rect().center());
+    // Window managers seldom give a splash window the focus by themselves, and a key is to
+    // close it.
+    activateWindow();
 }
 
 void frmSplash::Timer1_Timer() {

@@ -39,6 +39,7 @@ class frmSplash : public QDialog {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void Form_Load();

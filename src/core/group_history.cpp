@@ -1,5 +1,7 @@
 #include "core/group_history.h"
 
+#include <optional>
+
 #include "core/app_state.h"
 #include "platform/dao/database.h"
 
@@ -78,8 +80,13 @@ void InitGroupHistory(const QDate& today) {
     kv::dao::Database& db = *app.AppDb;
     // One transaction for the pass: the first pass over a large file writes a row per child,
     // and each write would otherwise wait for the disk. An interrupted pass is completed by
-    // the next one, so nothing depends on it being whole.
-    kv::dao::Transaction transaction(db);
+    // the next one, so nothing depends on it being whole, and a pass that cannot start one
+    // goes on without it.
+    std::optional<kv::dao::Transaction> transaction;
+    try {
+        transaction.emplace(db);
+    } catch (...) {
+    }
     try {
         CompleteChildHistory(db);
     } catch (...) {
@@ -89,7 +96,7 @@ void InitGroupHistory(const QDate& today) {
     } catch (...) {
     }
     try {
-        transaction.commit();
+        if (transaction) transaction->commit();
     } catch (...) {
     }
 }

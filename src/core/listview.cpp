@@ -2,8 +2,6 @@
 
 #include <QHeaderView>
 #include <QTreeWidget>
-#include <algorithm>
-#include <vector>
 
 #include "platform/convert.h"
 #include "platform/dao/jet_sql.h"
@@ -79,6 +77,28 @@ int CompareKeys(const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
 
 }  // namespace
 
+bool SortableListItem::operator<(const QTreeWidgetItem& other) const {
+    return CompareKeys(this, &other) < 0;
+}
+
+QVariant SortableListItem::data(int column, int role) const {
+    const QVariant own = QTreeWidgetItem::data(column, role);
+    if (role != Qt::TextAlignmentRole || own.isValid()) return own;
+    const QTreeWidget* list = treeWidget();
+    if (!list || list->headerItem() == this) return own;
+    return list->headerItem()->data(column, Qt::TextAlignmentRole);
+}
+
+void ApplyColumnAlignment(QTreeWidgetItem& item) {
+    const QTreeWidget* list = item.treeWidget();
+    if (!list) return;
+    const QTreeWidgetItem* header = list->headerItem();
+    for (int c = 0; c < list->columnCount(); ++c) {
+        const QVariant alignment = header->data(c, Qt::TextAlignmentRole);
+        if (alignment.isValid()) item.setData(c, Qt::TextAlignmentRole, alignment);
+    }
+}
+
 void ListViewSetColumns(QTreeWidget& listView, const QVariantList& captions,
                         const QVariantList& alignments) {
     listView.setVisible(false);
@@ -114,16 +134,14 @@ void ListViewSetColumns(QTreeWidget& listView, const QVariantList& captions,
 void ListViewSortKeys(QTreeWidget& listView, int column, bool descending, int sortKind,
                       int totalsSubItem) {
     if (column < 2) return;
-    // Our own order, not the view's: sorting by the header's column would order by the shown text.
+    // Sorted on request only: with sorting enabled the view would re-sort by the shown text on
+    // every header click and every change of a cell.
     listView.setSortingEnabled(false);
 
     const int count = listView.topLevelItemCount();
     const QString totalsLabel = QString::fromUtf8(kTotalsLabel);
-    std::vector<QTreeWidgetItem*> items;
-    items.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
         QTreeWidgetItem* item = listView.topLevelItem(i);
-        items.push_back(item);
         const bool totals = totalsSubItem > 0 && item->text(totalsSubItem).toUpper() == totalsLabel;
         item->setData(0, kSortTotalsRole, totals);
         if (totals) continue;
@@ -132,21 +150,8 @@ void ListViewSortKeys(QTreeWidget& listView, int column, bool descending, int so
     }
     if (sortKind < SortText || sortKind > SortWeekday) return;
 
-    std::stable_sort(items.begin(), items.end(), [descending](auto* a, auto* b) {
-        return descending ? CompareKeys(b, a) < 0 : CompareKeys(a, b) < 0;
-    });
-
-    QTreeWidgetItem* current = listView.currentItem();
-    const QList<QTreeWidgetItem*> selected = listView.selectedItems();
-    listView.invisibleRootItem()->takeChildren();
-    listView.addTopLevelItems(QList<QTreeWidgetItem*>(items.begin(), items.end()));
-    if (current) listView.setCurrentItem(current);
-    for (QTreeWidgetItem* item : selected)
-        item->setSelected(true);
-
     listView.header()->setSortIndicatorShown(true);
-    listView.header()->setSortIndicator(column - 1,
-                                        descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    listView.sortItems(column - 1, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 }  // namespace kv::core

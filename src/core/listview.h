@@ -8,11 +8,11 @@
 // into a visible cell, so every column shows data.
 
 #include <QString>
+#include <QTreeWidgetItem>
 #include <QVariant>
 #include <QtGlobal>
 
 class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace kv::core {
 
@@ -29,10 +29,26 @@ inline constexpr int kSortTotalsRole = Qt::UserRole + 101;  // true on the total
 // The label of the totals row (compared in upper case).
 inline constexpr const char* kTotalsLabel = "ИТОГО:";
 
+// A row of a column list. It orders by the key that ListViewSortKeys gives it (the totals row
+// after every other row, so first when the order is descending), and a cell without an
+// alignment of its own shows the alignment of its column's header.
+class SortableListItem : public QTreeWidgetItem {
+  public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+
+    bool operator<(const QTreeWidgetItem& other) const override;
+    QVariant data(int column, int role) const override;
+};
+
+// Gives every cell of a plain `item` its column's alignment from the header; for rows that are
+// not SortableListItem. Call it once the item is in its list.
+void ApplyColumnAlignment(QTreeWidgetItem& item);
+
 // Hides the list, clears its columns and rows, and makes one column per caption. An element
 // of `captions` may itself be a QVariantList (a group of columns); `alignments` then holds a
 // list of the same shape there. Alignments are ColumnAlignment values. Every column starts
-// narrow: the caller sets the widths, fills the rows and shows the list.
+// narrow: the caller sets the widths, fills the rows and shows the list. The alignments are
+// kept on the header and reach the cells of the rows (see SortableListItem).
 void ListViewSetColumns(QTreeWidget& listView, const QVariantList& captions,
                         const QVariantList& alignments);
 
@@ -41,7 +57,9 @@ void ListViewSetColumns(QTreeWidget& listView, const QVariantList& captions,
 // after the dates); weekday ("Пн" to "Вс"). With `totalsSubItem` > 0 the row whose cell in that
 // column (1 = tree column 1) reads "ИТОГО:" in any letter case comes last in ascending and first
 // in descending order. Column 1 and unknown kinds change nothing. A cell that gives no key (a
-// number or weekday that does not read as one) keeps the key of the previous sort.
+// number or weekday that does not read as one) keeps the key of the previous sort. The rows
+// must be SortableListItem to sort by these keys. The rows stay in the list while they move, so
+// the current row, the selection and widgets placed in cells are kept.
 void ListViewSortKeys(QTreeWidget& listView, int column, bool descending, int sortKind,
                       int totalsSubItem = 0);
 

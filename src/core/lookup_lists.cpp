@@ -380,7 +380,9 @@ void AddItemWithData(ListTarget& list, const QString& text, qint32 data) {
 
 // The years of the dispensary register (kinds 47 and 48): from the earliest start year up to the
 // latest of the latest start year, the latest end year and the current year; kind 48 three years
-// later. Rows without a start or end date take no part: they would make an empty first year.
+// later. A row without a start date takes no part at all (it would make an empty first year,
+// and its end alone says nothing of when it began); an open row, started but not ended, counts
+// its start year.
 void FillYearList(ListTarget& list, int kind, kv::dao::Database& db) {
     const int shift = kind == list_kind::DispensaryYearsShifted ? 3 : 0;
     const int currentYear = QDate::currentDate().year();
@@ -401,8 +403,8 @@ void FillYearList(ListTarget& list, int kind, kv::dao::Database& db) {
     AddItemWithData(list, QString::number(first), first);
     try {
         auto rs = db.OpenRecordset(
-            QStringLiteral("select year(DateEnd) from j_disp where DateEnd is not null order by "
-                           "year(DateEnd) desc"));
+            QStringLiteral("select year(DateEnd) from j_disp where DateBeg is not null and "
+                           "DateEnd is not null order by year(DateEnd) desc"));
         if (!rs.Eof()) {
             const int latestEnd = rs.Value(0).toInt();
             if (!upper || latestEnd > *upper) upper = latestEnd;
@@ -437,16 +439,16 @@ QVariant LookupSql(int kind, int part, qint32 key1, qint32 key2, qint32 key3) {
     }
 }
 
-void BuildStockBalanceQueries(kv::dao::Database& db, const QDate& cutOff,
-                              std::optional<qint32> medicine) {
-    for (const char* name : {"prihod", "rashod", "spisano", "ostatokStor", "ost1"}) {
+void BuildStockBalanceQueries(kv::dao::Database& db, const StockQueryOptions& options) {
+    std::vector<const char*> names{"prihod", "rashod", "spisano", "ostatokStor"};
+    if (options.perBatchQuery) names.push_back("ost1");
+    for (const char* name : names) {
         try {
             db.DeleteQueryDef(QString::fromUtf8(name));
         } catch (...) {
             // A query that cannot be dropped is made again over it below.
         }
     }
-    const QString d = JetDay(cutOff);
     // Each query is made on its own: one that fails leaves the others standing.
     const auto make = [&db](const char* name, const QString& text) {
         try {
@@ -454,30 +456,44 @@ void BuildStockBalanceQueries(kv::dao::Database& db, const QDate& cutOff,
         } catch (...) {
         }
     };
-    make("prihod",
-         QStringLiteral(
-             "SELECT storage.IDM, storage.id, storage.quantity FROM storage LEFT JOIN receipt ON "
-             "storage.id_receipt=receipt.id WHERE iif(storage.status=-1,iif(not rddate is "
-             "null,rddate,#01/01/1990#),rdate)<=#") +
-             d +
-             QStringLiteral(
-                 "# and "
-                 "(((IIf([storage].[status]=-1,[storage].[status],[receipt].[status]))=-1));"));
-    make("rashod",
-         QStringLiteral(
-             "SELECT expense.id_storage, sum(quantity) AS r FROM expense LEFT JOIN expence_docum "
-             "ON expense.id_expence_docum=expence_docum.id Where ddate<= #") +
-             d + QStringLiteral("# and expence_docum.Status = -1 GROUP BY expense.id_storage;"));
-    make("spisano",
-         QStringLiteral(
-             "SELECT spisanie_point.id_storage, sum(quantity) AS s FROM spisanie_point LEFT JOIN "
-             "spisanie ON spisanie.id=spisanie_point.id_spisanie Where wdate<= #") +
-             d + QStringLiteral("# and spisanie.Status = -1 GROUP BY spisanie_point.id_storage;"));
+    const QString quantity =
+        options.useQuantity1 ? QStringLiteral("quantity1") : QStringLiteral("quantity");
+    const QString counted = QStringLiteral(
+        "(((IIf([storage].[status]=-1,[storage].[status],[receipt].[status]))=-1));");
+    const QString received =
+        QStringLiteral("SELECT storage.IDM, storage.id, storage.") + quantity +
+        QStringLiteral(" FROM storage LEFT JOIN receipt ON storage.id_receipt=receipt.id WHERE ");
+    const QString issued = QStringLiteral(
+        "SELECT expense.id_storage, sum(quantity) AS r FROM expense LEFT JOIN expence_docum ON "
+        "expense.id_expence_docum=expence_docum.id Where ");
+    const QString issuedTail =
+        QStringLiteral("expence_docum.Status = -1 GROUP BY expense.id_storage;");
+    const QString writtenOff = QStringLiteral(
+        "SELECT spisanie_point.id_storage, sum(quantity) AS s FROM spisanie_point LEFT JOIN "
+        "spisanie ON spisanie.id=spisanie_point.id_spisanie Where ");
+    const QString writtenOffTail =
+        QStringLiteral("spisanie.Status = -1 GROUP BY spisanie_point.id_storage;");
+    if (options.cutOff) {
+        const QString d = JetDay(*options.cutOff);
+        make("prihod", received +
+                           QStringLiteral("iif(storage.status=-1,iif(not rddate is "
+                                          "null,rddate,#01/01/1990#),rdate)<=#") +
+                           d + QStringLiteral("# and ") + counted);
+        make("rashod",
+             issued + QStringLiteral("ddate<= #") + d + QStringLiteral("# and ") + issuedTail);
+        make("spisano", writtenOff + QStringLiteral("wdate<= #") + d + QStringLiteral("# and ") +
+                            writtenOffTail);
+    } else {
+        make("prihod", received + counted);
+        make("rashod", issued + issuedTail);
+        make("spisano", writtenOff + writtenOffTail);
+    }
     make("ostatokStor",
-         QStringLiteral(
-             "SELECT [prihod].id, quantity-iif(r>0,r,0)-iif(s>0,s,0) AS ostatok FROM (prihod "
-             "LEFT JOIN rashod ON [prihod].id=rashod.id_storage) LEFT JOIN spisano ON "
-             "spisano.id_storage=[prihod].id;"));
+         QStringLiteral("SELECT [prihod].id, ") + quantity +
+             QStringLiteral("-iif(r>0,r,0)-iif(s>0,s,0) AS ostatok FROM (prihod LEFT JOIN rashod "
+                            "ON [prihod].id=rashod.id_storage) LEFT JOIN spisano ON "
+                            "spisano.id_storage=[prihod].id;"));
+    if (!options.perBatchQuery) return;
     make(
         "ost1",
         QStringLiteral("SELECT meds.idm, mname,storage.seria,zavod.zshname,  "
@@ -489,7 +505,8 @@ void BuildStockBalanceQueries(kv::dao::Database& db, const QDate& cutOff,
             QStringLiteral(" meds.IDM = storage.IDM ) left join receipt  on  "
                            "storage.id_receipt=receipt.id)left join "
                            "zavod on storage.IDZ=zavod.IDZ ") +
-            (medicine ? QStringLiteral("Where storage.IDM=") + Num(*medicine) : QString()) +
+            (options.medicine ? QStringLiteral("Where storage.IDM=") + Num(*options.medicine)
+                              : QString()) +
             QStringLiteral(" GROUP BY ") +
             QStringLiteral("meds.IDM, mname, "
                            "storage.quantity,storage.cost,date_realization,rdate,№docum,rdate,"
@@ -521,9 +538,10 @@ void FillFixedList(ListTarget list, int kind, int keepItems, qint32 key1, bool u
             // The cut-off must be a real date before the views are made, or every batch would
             // count as not yet received.
             NormaliseDocumentDate();
-            BuildStockBalanceQueries(
-                db, app.DocumentDate,
-                kind == list_kind::BatchesOfMedicine ? std::optional<qint32>(key2) : std::nullopt);
+            StockQueryOptions options;
+            options.cutOff = app.DocumentDate;
+            if (kind == list_kind::BatchesOfMedicine) options.medicine = key2;
+            BuildStockBalanceQueries(db, options);
         }
 
         qint32 sqlKey2 = 0;

@@ -77,10 +77,29 @@ QVariant LookupSql(int kind, int part, qint32 key1 = 0, qint32 key2 = 0, qint32 
 // An unset working date (null, or a year before 1900) becomes today.
 void NormaliseDocumentDate();
 
+// What the stock-balance stored queries are built for. Every reader of stock balances builds
+// them through BuildStockBalanceQueries so the texts stay the same; the readers differ only in
+// what is set here. The defaults with a cut-off date give the batch lists of the choice lists:
+// quantity received, balances up to the cut-off, and "ost1" over all medicines or `medicine`.
+// The other readers:
+// - the stock register's list window and its batch list rebuild the first four queries, not
+//   "ost1", for the window's balance date (their own texts differ only in blanks: two after WHERE
+//   and none between "<=" and the date, which changes nothing);
+// - the remainder shown on an issue line rebuilds the four for today's date;
+// - the stock check of a write-off line rebuilds the four for the working date, reading the
+//   second quantity `quantity1` in place of `quantity` (a batch without it has no remainder);
+// - the automatic write-off of expired batches rebuilds the four with no cut-off at all: every
+//   approved receipt, issue and write-off counts whatever its date.
+struct StockQueryOptions {
+    std::optional<QDate> cutOff;     // none: every approved movement counts
+    bool useQuantity1 = false;       // the batch's second quantity in place of `quantity`
+    bool perBatchQuery = true;       // make "ost1" too; false leaves it as it stands
+    std::optional<qint32> medicine;  // "ost1" restricted to this medicine
+};
+
 // Drops and makes again the stored stock-balance queries "prihod", "rashod", "spisano",
-// "ostatokStor" and "ost1" for the cut-off date `cutOff`; "ost1" is restricted to `medicine`
-// when one is given. Every window that reads stock balances builds them through here.
-void BuildStockBalanceQueries(kv::dao::Database& db, const QDate& cutOff,
-                              std::optional<qint32> medicine = std::nullopt);
+// "ostatokStor" and, with perBatchQuery, "ost1". Each query is dropped and made on its own: one
+// that fails leaves the others as they are. Reports nothing.
+void BuildStockBalanceQueries(kv::dao::Database& db, const StockQueryOptions& options);
 
 }  // namespace kv::core

@@ -350,12 +350,19 @@ void runDataFix(Database& db, const QString& table, const QString& column) {
     } else if (c == u"DOP") {
         db.Execute(QStringLiteral("UPDATE PERSONAL_MED SET dop=True;"));
     } else if (c == u"IDR") {
-        const QVariant readings = LookupValue(
-            db, QStringLiteral("SELECT COUNT(*) AS n FROM J_TEMP_REJ;"), QStringLiteral("n"));
-        if (readings.toLongLong() <= 0) return;
-        QVariant room = LookupValue(db, QStringLiteral("select * from room order by idr"),
-                                    QStringLiteral("idr"));
-        if (room.typeId() == QMetaType::QString) {
+        // Read directly, not through a lookup: a failing read must stop the upgrade, not pass
+        // for an empty register.
+        Recordset readings =
+            db.OpenRecordset(QStringLiteral("SELECT COUNT(*) AS n FROM J_TEMP_REJ;"));
+        const qlonglong count = readings.Value(QStringLiteral("n")).toLongLong();
+        CloseRecordset(readings);
+        if (count <= 0) return;
+        Recordset rooms = db.OpenRecordset(QStringLiteral("select * from room order by idr"));
+        QVariant room;
+        if (!rooms.Eof()) room = rooms.Value(QStringLiteral("idr"));
+        const bool noRoom = rooms.Eof();
+        CloseRecordset(rooms);
+        if (noRoom) {
             Recordset rs = db.OpenRecordset(QStringLiteral("select * from room"));
             rs.AddNew();
             rs.SetValue(QStringLiteral("rname"), QStringLiteral("Помещение 1"));
@@ -386,7 +393,13 @@ kv::Error asError(const std::exception& e) {
     return kv::Error(kv::err::SqlError, QString::fromLocal8Bit(e.what()));
 }
 
-bool createFile(const QString& path) {
+bool createFile(const QString& path, const QString& shownPath) {
+    // The engine's text may name the file: it names it as the user knows it.
+    const auto showError = [&](const std::exception& e) {
+        const kv::Error error = asError(e);
+        showCreationError(
+            kv::Error(error.number(), QString(error.description()).replace(path, shownPath)));
+    };
     std::unique_ptr<Database> db;
     try {
         db = Database::Create(path);
@@ -396,7 +409,7 @@ bool createFile(const QString& path) {
             for (const QString& sql : BaseTableStatements(GetTableSchema(n)))
                 db->Execute(sql);
     } catch (const std::exception& e) {
-        showCreationError(asError(e));
+        showError(e);
         return false;
     }
     try {
@@ -411,17 +424,18 @@ bool createFile(const QString& path) {
         CloseRecordset(inf);
         db->CommitTrans();
     } catch (const std::exception& e) {
-        showCreationError(asError(e));
+        showError(e);
         return false;
     }
     return true;
 }
 
+const QString kUnexpectedCheckError = QStringLiteral(
+    "Возникли непредвиденные ошибки при проверке файла базы данных на соответствие формату. "
+    "Продолжение работы с этим файлом невозможно.");
+
 // Verifies the base tables; false after a stop message.
 bool baseTablesMatch(const Database& db) {
-    const QString unexpected = QStringLiteral(
-        "Возникли непредвиденные ошибки при проверке файла базы данных на соответствие формату. "
-        "Продолжение работы с этим файлом невозможно.");
     try {
         const QStringList names = db.TableNames();
         for (int n = 1; n <= kCheckedTableCount; ++n) {
@@ -476,16 +490,17 @@ bool baseTablesMatch(const Database& db) {
             }
         }
     } catch (...) {
-        kv::messages::Show(unexpected, Icon::Stop);
+        kv::messages::Show(kUnexpectedCheckError, Icon::Stop);
         return false;
     }
     return true;
 }
 
-bool checkFile(const QString& path) {
+bool checkFile(const QString& path, const QString& shownPath) {
     if (!QFileInfo::exists(path)) {
         kv::messages::Show(
-            QStringLiteral("Файл базы данных ") + path + QStringLiteral(" не найден!"), Icon::Stop);
+            QStringLiteral("Файл базы данных ") + shownPath + QStringLiteral(" не найден!"),
+            Icon::Stop);
         return false;
     }
     const auto& app = kv::core::App();
@@ -500,11 +515,11 @@ bool checkFile(const QString& path) {
                                  "чего запустите программу \"") +
                              kv::messages::ApplicationTitle() + QStringLiteral("\" заново.");
         if (app.SharedOpenAllowed && !app.ExclusiveSwitch)
-            kv::messages::Show(QStringLiteral("База данных ") + path +
+            kv::messages::Show(QStringLiteral("База данных ") + shownPath +
                                    QStringLiteral(" открыта в режиме монопольного доступа.") + rest,
                                Icon::Exclamation);
         else
-            kv::messages::Show(QStringLiteral("Для открытия базы данных: ") + path +
+            kv::messages::Show(QStringLiteral("Для открытия базы данных: ") + shownPath +
                                    QStringLiteral(" требуется монопольный доступ.") + rest,
                                Icon::Exclamation);
         return false;
@@ -535,8 +550,8 @@ bool checkFile(const QString& path) {
     // the next check does it whole, data fixes included.
     try {
         db->BeginTrans();
-    } catch (const std::exception& e) {
-        showCreationError(asError(e));
+    } catch (...) {
+        kv::messages::Show(kUnexpectedCheckError, Icon::Stop);
         return false;
     }
     try {
@@ -547,7 +562,7 @@ bool checkFile(const QString& path) {
         AddPlainTables(*db);
         // A newer program's file only gets what is missing; its data and sizes stay its own.
         AddMissingColumns(*db, !dbNewer);
-        if (!dbNewer) RebuildTextColumns(*db);
+        RebuildTextColumns(*db, !dbNewer);
     } catch (const std::exception&) {
         try {
             db->Rollback();
@@ -572,8 +587,8 @@ bool checkFile(const QString& path) {
     }
     try {
         db->CommitTrans();
-    } catch (const std::exception& e) {
-        showCreationError(asError(e));
+    } catch (...) {
+        kv::messages::Show(kUnexpectedCheckError, Icon::Stop);
         return false;
     }
     return true;
@@ -665,7 +680,7 @@ void AddMissingColumns(Database& db, bool runDataFixes) {
     }
 }
 
-void RebuildTextColumns(Database& db) {
+void RebuildTextColumns(Database& db, bool resizeExisting) {
     for (const ColumnGroup& g : rebuiltColumns()) {
         const QString t = QString::fromUtf16(g.table);
         if (findTable(db, t).isEmpty()) stop(missingTable(t));
@@ -680,7 +695,7 @@ void RebuildTextColumns(Database& db) {
                 }
                 continue;
             }
-            if (present->size == col.size) continue;
+            if (!resizeExisting || present->size == col.size) continue;
             try {
                 // A copy left by an interrupted pass goes first.
                 db.Execute(QStringLiteral("ALTER TABLE ") + t + QStringLiteral(" DROP COLUMN ") +
@@ -716,8 +731,9 @@ void RebuildTextColumns(Database& db) {
     }
 }
 
-bool CheckDatabase(const QString& path, bool create) {
-    return create ? createFile(path) : checkFile(path);
+bool CheckDatabase(const QString& path, bool create, const QString& displayPath) {
+    const QString shown = displayPath.isEmpty() ? path : displayPath;
+    return create ? createFile(path, shown) : checkFile(path, shown);
 }
 
 }  // namespace kv::database

@@ -19,7 +19,9 @@ constexpr int kProgramMinor = 1;
 constexpr int kProgramRevision = 10;
 
 // Shows its own messages; true when the file is ready, closed, and can be opened at once.
-bool CheckDatabase(const QString& path, bool create);
+// `displayPath` is the name the messages give the file (empty: `path`), for a file that is
+// made under a work name and placed later.
+bool CheckDatabase(const QString& path, bool create, const QString& displayPath = QString());
 
 // The Jet statements that make one base table in a new file: CREATE TABLE with the Jet type
 // words, then CREATE INDEX ... WITH PRIMARY for its "PrimaryKey" (none for INF).
@@ -31,6 +33,8 @@ void AddPlainTables(kv::dao::Database& db);
 // A file newer than the program passes `runDataFixes` false: its columns are only added, its
 // data is left as the newer program wrote it.
 void AddMissingColumns(kv::dao::Database& db, bool runDataFixes = true);
-void RebuildTextColumns(kv::dao::Database& db);
+// Missing columns are always added; a file newer than the program passes `resizeExisting`
+// false, so that the sizes its own program chose stay.
+void RebuildTextColumns(kv::dao::Database& db, bool resizeExisting = true);
 
 }  // namespace kv::database

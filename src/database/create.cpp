@@ -62,7 +62,8 @@ bool CreateDatabaseFile(const QString& path, bool askParameters) {
         RemoveDatabaseFile(placed ? path : work);
     };
     try {
-        if (!CheckDatabase(work, true) || !CheckDatabase(work, false)) {
+        // The checks' messages name the file as the user chose it, not its work name.
+        if (!CheckDatabase(work, true, path) || !CheckDatabase(work, false, path)) {
             discard();
             return Failed(0, QString());
         }
@@ -78,7 +79,8 @@ bool CreateDatabaseFile(const QString& path, bool askParameters) {
                                               SchoolYearItems()[kDefaultSchoolYearIndex].value));
         }
         if (app.RefreshAfterSave == -1) {
-            // The user gave up the new file.
+            // The window confirms on every way out; -1 would come from a window that lets the
+            // user give up, and then nothing is kept.
             discard();
             return false;
         }
@@ -95,7 +97,7 @@ bool CreateDatabaseFile(const QString& path, bool askParameters) {
         return true;
     } catch (const kv::Error& e) {
         discard();
-        return Failed(e.number(), e.description());
+        return Failed(e.number(), QString(e.description()).replace(work, path));
     } catch (const std::exception& e) {
         discard();
         return Failed(0, QString::fromLocal8Bit(e.what()));

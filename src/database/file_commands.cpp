@@ -15,6 +15,7 @@
 
 #include "core/app_state.h"
 #include "core/desktop.h"
+#include "core/frm_main.h"
 #include "core/log.h"
 #include "database/check.h"
 #include "database/create.h"
@@ -65,6 +66,40 @@ bool ReplaceFile(const QString& from, const QString& to, QString* error) {
     std::filesystem::rename(FsPath(from), FsPath(to), ec);
     if (ec && error) *error = QString::fromLocal8Bit(ec.message().c_str());
     return !ec;
+}
+
+// Whether another connection (another copy of the program, another program, or this one)
+// holds the database at `path`. A file that is no database is held by none.
+bool HeldByAnother(const QString& path, std::unique_ptr<kv::dao::Database>* lock = nullptr) {
+    if (!QFileInfo::exists(path)) return false;
+    try {
+        auto db = kv::dao::Database::Open(path, kv::dao::Database::Access::Exclusive);
+        if (lock) *lock = std::move(db);
+    } catch (const kv::Error& e) {
+        return e.number() == kv::err::FileInUse;
+    }
+    return false;
+}
+
+QString InUseReason(const QString& path) {
+    return QStringLiteral("файл ") + Native(path) +
+           QStringLiteral(
+               " открыт в другой программе (возможно, в другой копии этой программы). "
+               "Закройте его там и повторите");
+}
+
+// Moves `from` over `to`, unless `to` is a database that someone holds open: on Linux the move
+// would succeed and that program would go on writing into a file nobody sees any more. The
+// lock taken for the test is held until the move is done, so nobody opens it in between.
+bool ReplaceUnlessInUse(const QString& from, const QString& to, QString* error) {
+    std::unique_ptr<kv::dao::Database> lock;
+    if (HeldByAnother(to, &lock)) {
+        if (error) *error = InUseReason(to);
+        return false;
+    }
+    const bool replaced = ReplaceFile(from, to, error);
+    lock.reset();
+    return replaced;
 }
 
 // The file name of the database in use, or the default one.
@@ -126,6 +161,36 @@ void ReopenInUse(const InUse& before) {
     if (!before.open) return;
     if (App().AppDb && SameFile(App().AppDb->Path(), before.path)) return;
     SwitchDatabase(before.path);
+}
+
+// XML 1.0 has no way to write most control characters, not even as references; texts pasted
+// from word processors carry them (\x0B is Word's manual line break). Returns `text` with the
+// line and page breaks made line feeds and the other such characters left out; `changed` tells
+// whether anything was altered.
+QString XmlSafeText(const QString& text, bool* changed = nullptr) {
+    const auto allowed = [](char32_t c) {
+        return c == 0x09 || c == 0x0A || c == 0x0D || (c >= 0x20 && c <= 0xD7FF) ||
+               (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+    };
+    QString out;
+    out.reserve(text.size());
+    bool altered = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out += ch;
+            out += text.at(++i);
+            continue;
+        }
+        if (allowed(ch.unicode())) {
+            out += ch;
+            continue;
+        }
+        altered = true;
+        if (ch == u'\x0B' || ch == u'\x0C') out += u'\n';
+    }
+    if (changed) *changed = altered;
+    return altered ? out : text;
 }
 
 QString SqliteMessage(sqlite3* db, int rc) {
@@ -250,7 +315,7 @@ bool BackupDatabase(kv::dao::Database& source, const QString& target, QString* e
     std::unique_ptr<QTemporaryFile> temp = TempBeside(target, error);
     if (!temp) return false;
     if (!BackupConnection(source.Handle(), temp->fileName(), error)) return false;
-    if (!ReplaceFile(temp->fileName(), target, error)) return false;
+    if (!ReplaceUnlessInUse(temp->fileName(), target, error)) return false;
     temp->setAutoRemove(false);
     return true;
 }
@@ -287,27 +352,33 @@ QString IntegrityProblem(const QString& path) {
 bool ExportTablesToXml(kv::dao::Database& db, const QString& path, QString* error) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        if (error) *error = file.errorString();
+        if (error)
+            *error = QStringLiteral("не удалось создать файл ") + Native(path) +
+                     QStringLiteral(" (нет доступа к папке или диск недоступен: ") +
+                     file.errorString() + u')';
         return false;
     }
+    const auto attribute = [](QXmlStreamWriter& xml, const QString& name, const QString& value) {
+        xml.writeAttribute(name, XmlSafeText(value));
+    };
     try {
         QXmlStreamWriter xml(&file);
         xml.setAutoFormatting(true);
         xml.writeStartDocument();
         xml.writeStartElement(QStringLiteral("database"));
-        xml.writeAttribute(QStringLiteral("file"), QFileInfo(db.Path()).fileName());
+        attribute(xml, QStringLiteral("file"), QFileInfo(db.Path()).fileName());
         xml.writeAttribute(QStringLiteral("exported"),
                            QDateTime::currentDateTime().toString(Qt::ISODate));
         for (const QString& table : db.TableNames()) {
             xml.writeStartElement(QStringLiteral("table"));
-            xml.writeAttribute(QStringLiteral("name"), table);
+            attribute(xml, QStringLiteral("name"), table);
             kv::dao::Recordset rs = db.OpenRecordset(table);
             for (; !rs.Eof(); rs.MoveNext()) {
                 xml.writeStartElement(QStringLiteral("row"));
                 for (int i = 0; i < rs.FieldCount(); ++i) {
                     const QVariant v = rs.Value(i);
                     xml.writeStartElement(QStringLiteral("field"));
-                    xml.writeAttribute(QStringLiteral("name"), rs.FieldName(i));
+                    attribute(xml, QStringLiteral("name"), rs.FieldName(i));
                     if (!v.isValid() || v.isNull()) {
                         xml.writeAttribute(QStringLiteral("null"), QStringLiteral("true"));
                     } else {
@@ -331,6 +402,11 @@ bool ExportTablesToXml(kv::dao::Database& db, const QString& path, QString* erro
                             default:
                                 text = v.toString();
                         }
+                        // The stored text stays as it is; the file says where it differs.
+                        bool cleaned = false;
+                        text = XmlSafeText(text, &cleaned);
+                        if (cleaned)
+                            xml.writeAttribute(QStringLiteral("cleaned"), QStringLiteral("true"));
                         xml.writeCharacters(text);
                     }
                     xml.writeEndElement();
@@ -341,7 +417,14 @@ bool ExportTablesToXml(kv::dao::Database& db, const QString& path, QString* erro
         }
         xml.writeEndElement();
         xml.writeEndDocument();
-        if (xml.hasError()) throw kv::Error(kv::err::PathNotFound, file.errorString());
+        if (xml.hasError() || file.error() != QFileDevice::NoError) {
+            const QString reason = file.error() != QFileDevice::NoError
+                                       ? file.errorString()
+                                       : QStringLiteral("нет места на диске или диск недоступен");
+            throw kv::Error(kv::err::PathNotFound, QStringLiteral("не удалось записать файл ") +
+                                                       Native(path) + QStringLiteral(" (") +
+                                                       reason + u')');
+        }
     } catch (const kv::Error& e) {
         file.cancelWriting();
         if (error) *error = e.description();
@@ -352,7 +435,9 @@ bool ExportTablesToXml(kv::dao::Database& db, const QString& path, QString* erro
         return false;
     }
     if (!file.commit()) {
-        if (error) *error = file.errorString();
+        if (error)
+            *error = QStringLiteral("не удалось сохранить файл ") + Native(path) +
+                     QStringLiteral(" (") + file.errorString() + u')';
         return false;
     }
     return true;
@@ -381,17 +466,6 @@ QString АрхивироватьБазу(bool quiet) {
     return target;
 }
 
-namespace {
-SupportLetterSeam& LetterSeam() {
-    static SupportLetterSeam seam;
-    return seam;
-}
-}  // namespace
-
-void SetSupportLetterSeam(SupportLetterSeam seam) {
-    LetterSeam() = std::move(seam);
-}
-
 void СоздатьПисьмо() {
     if (!RequireOpenDatabase()) return;
     const QString folder = kv::files::ProgramFile(QStringLiteral("Экспорт"));
@@ -407,14 +481,15 @@ void СоздатьПисьмо() {
         ShowFailure(QStringLiteral("Не удалось подготовить копию базы данных для письма."), why);
         return;
     }
-    if (!LetterSeam()) {
+    const auto& showLetter = kv::core::MainSeams().ShowSupportLetter;
+    if (!showLetter) {
         kv::messages::Show(QStringLiteral("Отправка письма из программы сейчас недоступна. Копия "
                                           "базы данных для письма сохранена в файле: ") +
                                Native(copy),
                            Icon::Information);
         return;
     }
-    LetterSeam()(QStringList{copy});
+    showLetter(QStringList{copy});
 }
 
 // ---- The commands ----------------------------------------------------------------------------
@@ -541,6 +616,15 @@ bool RestoreFromDriveCommand() {
                            Icon::Exclamation);
         return false;
     }
+    const QString refused = QStringLiteral(
+        "Восстановление не выполнено, работа продолжается с "
+        "текущей базой данных.");
+    // The file in use here is ours to replace; any other must not be held by anyone.
+    const bool ours = App().AppDb && SameFile(App().AppDb->Path(), target);
+    if (!ours && HeldByAnother(target)) {
+        ShowFailure(refused, InUseReason(target));
+        return false;
+    }
     if (QFileInfo::exists(target) &&
         kv::messages::Show(QStringLiteral("База данных ") + Native(target) +
                                QStringLiteral(" будет заменена копией ") + Native(source) +
@@ -549,9 +633,6 @@ bool RestoreFromDriveCommand() {
                            Icon::Exclamation, Buttons::YesNo, Answer::No) != Answer::Yes)
         return false;
 
-    const QString refused = QStringLiteral(
-        "Восстановление не выполнено, работа продолжается с "
-        "текущей базой данных.");
     // The copy is brought beside the database and checked there before anything is replaced.
     QString why = IntegrityProblem(source);
     if (!why.isEmpty()) {
@@ -611,7 +692,7 @@ bool RestoreFromDriveCommand() {
     }
 
     App().AppDb.reset();
-    if (!ReplaceFile(temp->fileName(), target, &why)) {
+    if (!ReplaceUnlessInUse(temp->fileName(), target, &why)) {
         ReopenInUse(before);
         ShowFailure(refused, why);
         return false;

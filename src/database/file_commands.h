@@ -7,7 +7,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 namespace kv::dao {
 class Database;
@@ -54,9 +53,7 @@ bool ExportTablesToXml(kv::dao::Database& db, const QString& path, QString* erro
 QString АрхивироватьБазу(bool quiet = false);
 
 // A letter to technical support with a copy of the database attached: the copy is made in the
-// folder "Экспорт" and handed to the support-letter seam.
+// folder "Экспорт" and handed to the main window's support letter (MainSeams()).
 void СоздатьПисьмо();
-using SupportLetterSeam = std::function<void(const QStringList& attachments)>;
-void SetSupportLetterSeam(SupportLetterSeam seam);
 
 }  // namespace kv::database

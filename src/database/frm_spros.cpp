@@ -4,12 +4,16 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "core/app_state.h"
+#include "core/frm_main.h"
 #include "platform/dao/database.h"
 #include "platform/error.h"
 #include "platform/messages.h"
@@ -86,7 +90,8 @@ bool WriteNewDbParams(kv::dao::Database* db, const NewDbParams& params) {
     }
 }
 
-frmSpros::frmSpros(QWidget* parent) : QDialog(parent) {
+// Owned by the main window when there is one, so that it shares its task-bar entry.
+frmSpros::frmSpros(QWidget* parent) : QDialog(parent ? parent : kv::core::frmMain::Instance()) {
     setWindowTitle(QStringLiteral("Параметры:"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
@@ -106,6 +111,11 @@ frmSpros::frmSpros(QWidget* parent) : QDialog(parent) {
 
     Command1 = new QPushButton(QStringLiteral("ОК"), this);
     Command2 = new QPushButton(QStringLiteral("Отмена"), this);
+    // Neither button is the default: Enter in a list must not close the window.
+    for (QPushButton* button : {Command1, Command2}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Command1);
     buttons->addWidget(Command2);
@@ -117,7 +127,7 @@ frmSpros::frmSpros(QWidget* parent) : QDialog(parent) {
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    // The focus starts on "ОК", so Enter confirms the defaults at once.
+    // The focus starts on "ОК", so Enter or Space confirms the defaults at once.
     setTabOrder(Command1, Command2);
     setTabOrder(Command2, CmNed);
     setTabOrder(CmNed, Cm1);
@@ -152,13 +162,34 @@ void frmSpros::Command1_Click() {
 }
 
 void frmSpros::Command2_Click() {
-    reject();
+    // The new file needs its parameters whatever the button: "Отмена" confirms too.
+    Command1_Click();
 }
 
 void frmSpros::reject() {
-    // Esc and the close box come here too.
-    if (!NewDbParamsConfirmed) kv::core::App().RefreshAfterSave = -1;
-    QDialog::reject();
+    if (NewDbParamsConfirmed)
+        QDialog::reject();
+    else
+        Command1_Click();
+}
+
+void frmSpros::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    const QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!where) return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(where->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+void frmSpros::keyPressEvent(QKeyEvent* event) {
+    // With no default button, Enter presses only the button that has the focus.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) button->click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 }  // namespace kv::database

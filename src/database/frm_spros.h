@@ -46,9 +46,10 @@ QString ConfirmationText(const NewDbParams& params);
 // the write fails; never throws (a failed write leaves the file's defaults).
 bool WriteNewDbParams(kv::dao::Database* db, const NewDbParams& params);
 
-// The window itself. "ОК" confirms the choice, shows what will be stored and writes it through
-// AppDb; "Отмена", Esc and the close box give up the new file: RefreshAfterSave becomes -1
-// and nothing is written.
+// The window itself. It offers no way to give up the new file: "ОК", "Отмена", Esc and the
+// close box all confirm the choice, show what will be stored and write it through AppDb;
+// RefreshAfterSave is left as it was. Owned by the main window when there is one, so it gets
+// no task-bar entry of its own; centred on the screen.
 class frmSpros : public QDialog {
     Q_OBJECT
 
@@ -61,12 +62,17 @@ class frmSpros : public QDialog {
     QPushButton* Command1;
     QPushButton* Command2;
 
-    // Set once the confirmation has been shown: the window then closes without giving up.
+    // Set once the confirmation has been shown: a later close does not confirm again.
     bool NewDbParamsConfirmed = false;
 
     void Command1_Click();
     void Command2_Click();
+    // Esc and the close box come here: an unconfirmed window confirms before it closes.
     void reject() override;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void Form_Load();

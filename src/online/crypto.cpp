@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/frm_parameters.h"
+#include "core/kept_setting.h"
 #include "platform/settings.h"
 
 namespace kv::online {
@@ -72,10 +73,8 @@ QString PassPhrase() {
             phrase += QLatin1Char(alphabet[value % letters]);
         }
     }
-    kv::settings::SaveSetting(section, key, phrase);
-    // Read back: should the store refuse the write, a phrase that is not kept would make every
-    // value encrypted now unreadable later.
-    if (kv::settings::GetSetting(section, key) != phrase) return {};
+    // A phrase the store did not keep would make every value encrypted with it unreadable later.
+    if (!kv::core::SaveSettingKept(section, key, phrase)) return {};
     return phrase;
 }
 

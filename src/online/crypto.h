@@ -15,7 +15,8 @@ inline constexpr char kPassPhraseKey[] = "EncryptionPassPhrase";
 inline constexpr int kPassPhraseLength = 22;
 
 // The pass phrase: the stored one, or a new one of 22 lower-case Latin letters and digits made
-// at random and stored. "" when no random bytes could be had.
+// at random and stored. "" when no random bytes could be had or the store did not keep the new
+// phrase (nothing is then left of it, in the store or pending).
 QString PassPhrase();
 
 // The encrypted form of `text`; "" for an empty text or when the encryption failed.

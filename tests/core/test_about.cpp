@@ -1,6 +1,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -44,6 +45,18 @@ class TestAbout : public QObject {
         splash.show();
         QTest::keyClick(&splash, Qt::Key(key));
         QCOMPARE(splash.isVisible(), !closes);
+    }
+
+    // No caption and no taskbar entry; centred on the screen.
+    void splashWindow() {
+        frmSplash splash;
+        QCOMPARE(splash.windowType(), Qt::SplashScreen);
+        QVERIFY(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
+        splash.show();
+        const QPoint off =
+            splash.frameGeometry().center() - splash.screen()->availableGeometry().center();
+        QVERIFY2(off.manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
     }
 
     void splashClosesAfterTwoSeconds() {

@@ -107,6 +107,24 @@ class TestComboTypeAhead : public QObject {
         QCOMPARE(combo->currentIndex(), -1);
     }
 
+    // Another window taking the focus (a message box, another program) is no leaving: the
+    // typed text waits for the user's return; only another control of the window clears it.
+    void leavingTheWindowKeepsTheText() {
+        QTest::keyClicks(combo, QStringLiteral("zz"));
+        QWidget second;
+        second.show();
+        second.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&second));
+        QVERIFY(!combo->hasFocus());
+        QCOMPARE(combo->currentText(), QStringLiteral("zz"));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_VERIFY(combo->hasFocus());
+        QCOMPARE(combo->currentText(), QStringLiteral("zz"));
+        leave();
+        QCOMPARE(combo->currentText(), QString());
+    }
+
     void switchedOff() {
         App().TypeAheadEnabled = false;
         QTest::keyClicks(combo, QStringLiteral("abc"));

@@ -2,6 +2,7 @@
 // windows of our own: a list-like window that offers every operation, a grid-like one that
 // offers only printing, and a plain window that offers none.
 
+#include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -13,6 +14,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 #include <memory>
+#include <vector>
 
 #include "core/app_state.h"
 #include "core/child_window.h"
@@ -78,6 +80,22 @@ QWidget* MakeGrid(RegisterCode code) {
     return new GridChild;
 }
 
+// A window outside the frame that notes each time it is raised.
+class RaiseRecorder : public QWidget {
+  public:
+    RaiseRecorder(const QString& name, QStringList* raised) : name_(name), raised_(raised) {}
+
+  protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::ZOrderChange) *raised_ << name_;
+        return QWidget::event(e);
+    }
+
+  private:
+    QString name_;
+    QStringList* raised_;
+};
+
 }  // namespace
 
 class TestDispatcher : public QObject {
@@ -110,6 +128,7 @@ class TestDispatcher : public QObject {
     void opensByKind();
     void openWindowIsBroughtForward();
     void everyMatchingWindowComesForward();
+    void topLevelWindowsComeForwardInLoadOrder();
     void outOfRangeOpensNothing_data();
     void outOfRangeOpensNothing();
     void noFactoryOpensNothing();
@@ -201,6 +220,26 @@ void TestDispatcher::everyMatchingWindowComesForward() {
     QVERIFY(g_made.isEmpty());
     QCOMPARE(area()->currentSubWindow()->widget(), second);
     QVERIFY(first->isVisible());
+}
+
+void TestDispatcher::topLevelWindowsComeForwardInLoadOrder() {
+    // Windows outside the frame with the register's caption, loaded one after the other: they
+    // come forward in that order, every time, and the last loaded keeps the focus.
+    QStringList raised;
+    std::vector<std::unique_ptr<RaiseRecorder>> windows;
+    for (int i = 0; i < 8; ++i) {
+        windows.push_back(std::make_unique<RaiseRecorder>(QString::number(i), &raised));
+        windows.back()->setWindowTitle(QStringLiteral("Дети"));
+        windows.back()->show();
+    }
+    const QStringList loadOrder{"0", "1", "2", "3", "4", "5", "6", "7"};
+    open(RegChildren);
+    QCOMPARE(raised, loadOrder);
+    raised.clear();
+    open(RegChildren);
+    QCOMPARE(raised, loadOrder);
+    QVERIFY(g_made.isEmpty());
+    QTRY_COMPARE(QApplication::activeWindow(), windows.back().get());
 }
 
 void TestDispatcher::outOfRangeOpensNothing_data() {

@@ -3,6 +3,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QIcon>
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -277,8 +280,11 @@ void TestFrmMain::everyItemWithCommandHasItsSlot() {
 }
 
 void TestFrmMain::toolbarButtons() {
+    // A bare desktop: no icon theme, so every button shows the program's own icon.
+    QIcon::setThemeName(QString());
     frmMain w;
     QStringList keys;
+    QHash<QByteArray, QString> pictures;  // each button's picture, to tell two apart
     for (QAction* a : w.toolButtons()) {
         if (a->isSeparator()) {
             keys << QStringLiteral("-");
@@ -287,6 +293,13 @@ void TestFrmMain::toolbarButtons() {
         keys << a->objectName();
         QVERIFY2(!a->icon().isNull(), qPrintable(a->objectName()));
         QVERIFY2(!a->toolTip().isEmpty(), qPrintable(a->objectName()));
+        const QImage image = a->icon().pixmap(24, 24).toImage();
+        const QByteArray picture(reinterpret_cast<const char*>(image.constBits()),
+                                 image.sizeInBytes());
+        QVERIFY2(
+            !pictures.contains(picture),
+            qPrintable(a->objectName() + QStringLiteral(" looks like ") + pictures.value(picture)));
+        pictures.insert(picture, a->objectName());
     }
     QCOMPARE(keys,
              (QStringList{"keyUchr",  "-",        "keyNew",     "Open",      "Save",         "-",
@@ -588,7 +601,9 @@ void TestFrmMain::loggedCommands() {
         reached = "file " + item;
         return false;
     };
-    MainSeams().ShowSupportLetter = [&] { reached = QStringLiteral("letter"); };
+    MainSeams().ShowSupportLetter = [&](const QStringList& files) {
+        reached = QStringLiteral("letter") + files.join(u',');
+    };
     MainSeams().RunRemoteAccess = [&](const QString& item) { reached = "remote " + item; };
     ScriptedAnswerer answers;  // the password and about windows are closed unanswered
     QFile::remove(LogPath());
@@ -616,6 +631,12 @@ void TestFrmMain::fileCommandChangesDatabase() {
     OpenRegisterWindow();  // as the assistant could have
     bool opens = false;
     MainSeams().RunFileCommand = [&](const QString& item) {
+        if (item == QLatin1String("mnuFileOpenFrom")) {
+            // A restore whose file could not be opened afterwards: no database is left.
+            App().AppDb.reset();
+            App().DbOpen = false;
+            return true;
+        }
         if (item != QLatin1String("mnuFileCr") || !opens) return false;
         OpenDatabase(env_.path(QStringLiteral("new.mdb")), QStringLiteral("False, Null"));
         return true;
@@ -631,13 +652,32 @@ void TestFrmMain::fileCommandChangesDatabase() {
     for (const char* name : {"mnuView", "mnuSpravohnik", "mnuJournals", "mnuStorage", "mnuReports",
                              "mnuHassp", "mnuWindow", "mnuFilePrint", "mnuToolsOptions"})
         QVERIFY2(w->item(QString::fromUtf8(name))->isVisible(), name);
-    for (const char* name : {"mnuEdit", "mnuNevDB", "mnuBrowser"})
+    for (const char* name : {"mnuEdit", "mnuNevDB", "mnuBrowser", "mnuTools1"})
         QVERIFY2(!w->item(QString::fromUtf8(name))->isVisible(), name);
     QVERIFY(w->item(QStringLiteral("mnuFileClose"))->isEnabled());
     QVERIFY(w->toolButton(QStringLiteral("keyUchr"))->isEnabled());
     QCOMPARE(w->item(QStringLiteral("mnuStorage"))->text(), QStringLiteral("Медикаменты"));
     QCOMPARE(App().AppDb->OpenRecordset(QStringLiteral("INF")).Value(QStringLiteral("mes")).toInt(),
              1);
+
+    // A command that ends with no database open: back to the state of a load without one.
+    OpenRegisterWindow();
+    w->mnuFileOpenFrom_Click();
+    QTRY_COMPARE(w->mdiArea()->subWindowList().size(), 0);
+    for (const char* name :
+         {"mnuView", "mnuSpravohnik", "mnuJournals", "mnuStorage", "mnuReports", "mnuHassp",
+          "mnuWindow", "mnuFilePrint", "mnuToolsOptions", "mnuBrowser", "mnuEdit", "mnuTools1"})
+        QVERIFY2(!w->item(QString::fromUtf8(name))->isVisible(), name);
+    QVERIFY(w->item(QStringLiteral("mnuNevDB"))->isVisible());
+    for (const char* name :
+         {"mnuFileClose", "mnuFileSaveAs", "mnuFileSaveTo", "mnuToolsAcc", "mnuToolsArh"})
+        QVERIFY2(!w->item(QString::fromUtf8(name))->isEnabled(), name);
+    QVERIFY(!w->toolButton(QStringLiteral("keyStart"))->isVisible());
+    for (const char* key : {"keyUchr", "Save", "Print", "SpravChild", "keyByl"})
+        QVERIFY2(!w->toolButton(QString::fromUtf8(key))->isEnabled(), key);
+    for (const char* key : {"keyNew", "Open", "keyHelp", "keyMailTP"})
+        QVERIFY2(w->toolButton(QString::fromUtf8(key))->isEnabled(), key);
+    QCOMPARE(w->item(QStringLiteral("mnuStorage"))->text(), QStringLiteral("Склад"));
 }
 
 QTEST_MAIN(TestFrmMain)

@@ -96,6 +96,18 @@ class TestGroupHistory : public QObject {
         QVERIFY(rows(kChildHistory).contains(QStringLiteral("3|0|1|20.03.2010")));
     }
 
+    // A pass that cannot start its transaction (here: one is already open on the connection)
+    // still completes the history.
+    void initWithoutTransaction() {
+        Database& db = *App().AppDb;
+        db.ExecNative(QStringLiteral("BEGIN"));
+        InitGroupHistory(QDate(2024, 9, 2));
+        QCOMPARE(rows(kGroupHistory), QStringLiteral("1|0|1|02.09.2024;2|0|2|01.01.2005"));
+        QCOMPARE(rows(kChildHistory).count(u';'), 5);
+        db.ExecNative(QStringLiteral("COMMIT"));
+        QVERIFY(!db.InTransaction());
+    }
+
     void withoutDatabaseNothingHappens() {
         App().Reset();
         InitGroupHistory();

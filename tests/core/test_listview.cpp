@@ -1,6 +1,9 @@
 // Column lists: headers from nested captions, and the order each sort kind gives.
 
 #include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QSignalSpy>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -18,8 +21,8 @@ void fill(QTreeWidget& tree, const QStringList& rows) {
     int n = 0;
     for (const QString& row : rows) {
         const QStringList cells = row.split(u'|');
-        tree.addTopLevelItem(
-            new QTreeWidgetItem(QStringList{QString::number(++n), cells.value(0), cells.value(1)}));
+        tree.addTopLevelItem(new SortableListItem(
+            QStringList{QString::number(++n), cells.value(0), cells.value(1)}));
     }
 }
 
@@ -92,6 +95,34 @@ class TestListView : public QObject {
         QCOMPARE(order(tree), QStringLiteral("Чт;Сб;Вт"));
     }
 
+    // The rows move in place: the current row, the selection and a widget in a cell stay, and
+    // the view announces no change of the current row or the selection.
+    void sortKeepsCurrentRowAndSelection() {
+        QTreeWidget tree;
+        tree.setSelectionMode(QAbstractItemView::ExtendedSelection);
+        fill(tree, {"3", "1", "2", "5", "4"});
+        tree.show();
+        QTreeWidgetItem* current = tree.topLevelItem(2);  // "2"
+        tree.setCurrentItem(current);
+        tree.topLevelItem(4)->setSelected(true);  // "4"
+        QPointer<QLabel> label = new QLabel(QStringLiteral("метка"));
+        tree.setItemWidget(tree.topLevelItem(0), 2, label);  // on "3"
+        QSignalSpy currentChanged(&tree, &QTreeWidget::currentItemChanged);
+        QSignalSpy selectionChanged(&tree, &QTreeWidget::itemSelectionChanged);
+
+        ListViewSortKeys(tree, 2, true, SortNumber);
+        QCOMPARE(order(tree), QStringLiteral("5;4;3;2;1"));
+        QCOMPARE(tree.currentItem(), current);
+        QCOMPARE(tree.selectedItems().size(), 2);
+        QVERIFY(tree.topLevelItem(1)->isSelected() && tree.topLevelItem(3)->isSelected());
+        QCOMPARE(currentChanged.count(), 0);
+        QCOMPARE(selectionChanged.count(), 0);
+        QVERIFY(label);
+        QCOMPARE(tree.itemWidget(tree.topLevelItem(2), 2), label.data());
+        QCOMPARE(tree.header()->sortIndicatorSection(), 1);
+        QCOMPARE(tree.header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    }
+
     void firstColumnChangesNothing() {
         QTreeWidget tree;
         fill(tree, {"b", "a"});
@@ -118,6 +149,18 @@ class TestListView : public QObject {
         QVERIFY(Qt::Alignment(header->textAlignment(2)) & Qt::AlignRight);
         QVERIFY(Qt::Alignment(header->textAlignment(3)) & Qt::AlignHCenter);
         QVERIFY(Qt::Alignment(header->textAlignment(1)) & Qt::AlignLeft);
+
+        // The rows filled afterwards show their columns' alignment; a cell's own one wins.
+        auto* row = new SortableListItem(&tree, QStringList{"1", "Иванов", "104", "17"});
+        row->setTextAlignment(3, Qt::AlignLeft);
+        QVERIFY(Qt::Alignment(row->textAlignment(2)) & Qt::AlignRight);
+        QVERIFY(Qt::Alignment(row->textAlignment(1)) & Qt::AlignLeft);
+        QVERIFY(Qt::Alignment(row->textAlignment(3)) & Qt::AlignLeft);
+        const QModelIndex cell = tree.model()->index(0, 2);
+        QVERIFY(Qt::Alignment(cell.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignRight);
+        auto* plain = new QTreeWidgetItem(&tree, QStringList{"2", "Петров", "98", "15"});
+        ApplyColumnAlignment(*plain);
+        QVERIFY(Qt::Alignment(plain->textAlignment(3)) & Qt::AlignHCenter);
     }
 };
 

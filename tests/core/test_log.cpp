@@ -19,6 +19,10 @@ class TestLog : public QObject {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    // The bytes of one entry written now.
+    static qint64 EntrySize(const QString& text) {
+        return LogLine(text, QDateTime::currentDateTime()).toUtf8().size();
+    }
     void clean() {
         QFile::remove(LogPath());
         QDir(BackupPath()).removeRecursively();
@@ -62,7 +66,9 @@ class TestLog : public QObject {
     }
 
     // The file is brought (sparse, so cheaply) to just below its final size, then one entry
-    // is written.
+    // is written. The entry's length follows the clock (the hour has no leading zero), so the
+    // file is sized from the entry as it reads now; should the clock pass 10:00 or midnight
+    // during the write, the case is set up again.
     void rotation_data() {
         QTest::addColumn<qint64>("sizeAfterWrite");
         QTest::addColumn<bool>("backupIsFolder");  // the copy to the backup cannot succeed
@@ -76,29 +82,37 @@ class TestLog : public QObject {
         QFETCH(bool, backupIsFolder);
         QFETCH(bool, rotated);
         const QString text = QStringLiteral("Кнопка тулбара Добавить (Дети)");
-        WriteLog(text);
-        const qint64 entry = kv::files::FileSize(LogPath());
-        QVERIFY(entry > 0);
-        {
-            QFile log(LogPath());
-            QVERIFY(log.resize(sizeAfterWrite - entry));
+        for (int attempt = 1;; ++attempt) {
+            clean();
+            const qint64 entry = EntrySize(text);
+            {
+                QFile log(LogPath());
+                QVERIFY(log.open(QIODevice::WriteOnly));
+                QVERIFY(log.resize(sizeAfterWrite - entry));
+            }
+            if (backupIsFolder) {
+                QVERIFY(QDir().mkpath(BackupPath()));
+            } else {
+                // An old backup is replaced.
+                QVERIFY(kv::files::AppendText(BackupPath(), QStringLiteral("старая копия")));
+            }
+            WriteLog(text);
+            if (EntrySize(text) == entry) break;
+            QVERIFY2(attempt < 3, "the entry's length kept changing");
         }
-        if (backupIsFolder) {
-            QVERIFY(QDir().mkpath(BackupPath()));
-        } else {
-            // An old backup is replaced.
-            QVERIFY(kv::files::AppendText(BackupPath(), QStringLiteral("старая копия")));
-        }
-        WriteLog(text);
         if (rotated) {
             QVERIFY(!QFile::exists(LogPath()));
             QCOMPARE(kv::files::FileSize(BackupPath()), sizeAfterWrite);
             QVERIFY(ReadAll(BackupPath()).endsWith((text + QStringLiteral("\n\r\n")).toUtf8()));
             // The next entry starts a new log.
+            const qint64 before = EntrySize(text);
             WriteLog(text);
-            QCOMPARE(kv::files::FileSize(LogPath()), entry);
+            const qint64 after = EntrySize(text);
+            const qint64 size = kv::files::FileSize(LogPath());
+            QVERIFY2(size == before || size == after, qPrintable(QString::number(size)));
         } else {
             QCOMPARE(kv::files::FileSize(LogPath()), sizeAfterWrite);
+            QVERIFY(ReadAll(LogPath()).endsWith((text + QStringLiteral("\n\r\n")).toUtf8()));
             if (!backupIsFolder) {
                 QCOMPARE(ReadAll(BackupPath()), QStringLiteral("старая копия").toUtf8());
             }

@@ -2,7 +2,11 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QtTest>
+#include <csignal>
+
+#include <sys/resource.h>
 
 #include "core/app_state.h"
 #include "core/frm_login.h"
@@ -44,6 +48,43 @@ void TypeInRepeat(ScriptedAnswerer& answers, const QString& text) {
         return int(QDialog::Rejected);
     });
 }
+
+// Makes the settings store's file unwritable while it lives, its content still readable: the
+// file becomes read-only and, since root writes read-only files anyway, this process may write
+// no file larger than one byte, so no new copy of the store can be made. Meanwhile the store's
+// "could not be written" warnings are dropped; every other message goes on as usual.
+class UnwritableStore {
+  public:
+    UnwritableStore() : file_(kv::settings::OpenStore()->fileName()) {
+        permissions_ = QFile::permissions(file_);
+        QFile::setPermissions(file_, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        getrlimit(RLIMIT_FSIZE, &limit_);
+        rlimit low = limit_;
+        low.rlim_cur = 1;
+        signal_ = std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &low);
+        previous_ = qInstallMessageHandler(&Handle);
+    }
+    ~UnwritableStore() {
+        qInstallMessageHandler(previous_);
+        setrlimit(RLIMIT_FSIZE, &limit_);
+        std::signal(SIGXFSZ, signal_);
+        QFile::setPermissions(file_, permissions_);
+    }
+    UnwritableStore(const UnwritableStore&) = delete;
+    UnwritableStore& operator=(const UnwritableStore&) = delete;
+
+  private:
+    static inline QtMessageHandler previous_ = nullptr;
+    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type == QtWarningMsg && text.contains(QLatin1String("could not be written"))) return;
+        previous_(type, context, text);
+    }
+    QString file_;
+    QFile::Permissions permissions_;
+    rlimit limit_{};
+    void (*signal_)(int) = nullptr;
+};
 
 }  // namespace
 
@@ -178,25 +219,54 @@ class TestLogin : public QObject {
         QCOMPARE(App().RefreshAfterSave, 0);
     }
 
-    // Runs last: the store is made unwritable by putting a folder where its file goes.
-    void failedStoreIsReported() {
-        QVERIFY(StorePassword(QStringLiteral("старый")));
+    // A refused store leaves the old password, now and after the store is writable again: the
+    // next save that succeeds (the window placement at close, say) must not carry the refused
+    // one into the file. The store's file, copied aside, shows what it really holds.
+    void failedStoreKeepsOldPassword_data() {
+        QTest::addColumn<QString>("before");  // null: no password stored at all
+        QTest::newRow("a password set") << QStringLiteral("старый");
+        QTest::newRow("none set") << QString();
+    }
+    void failedStoreKeepsOldPassword() {
+        QFETCH(QString, before);
+        if (before.isNull()) {
+            kv::settings::DeleteSetting(QStringLiteral("User"), QStringLiteral("Passw"));
+        } else {
+            QVERIFY(StorePassword(before));
+        }
         const QString file = kv::settings::OpenStore()->fileName();
-        QVERIFY(QFile::remove(file));
-        QVERIFY(QDir().mkdir(file));
+        QVERIFY(QFile::exists(file));
         {
+            const UnwritableStore unwritable;
             ScriptedAnswerer answers;
             TypeInLogin(answers, QStringLiteral("новый"));
             TypeInRepeat(answers, QStringLiteral("новый"));
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("could not be written"));
             SetStartupPassword();
             QCOMPARE(answers.messages().size(), 1);
             QCOMPARE(answers.messages()[0].text,
                      QStringLiteral("Не удалось сохранить пароль в настройках программы. "
                                     "Пароль не изменен."));
             QCOMPARE(answers.messages()[0].icon, Icon::Stop);
+            QVERIFY(!PasswordMatches(QStringLiteral("новый"), Stored()));
+            if (before.isNull()) QCOMPARE(Stored(), QString());
         }
-        QVERIFY(QDir().rmdir(file));
+        kv::settings::SaveSetting(QStringLiteral("Settings"), QStringLiteral("Проба"),
+                                  QDateTime::currentDateTime().toString(Qt::ISODateWithMs));
+        const QString copy = env_.path(QStringLiteral("store-copy.conf"));
+        QFile::remove(copy);
+        QVERIFY(QFile::copy(file, copy));
+        const QSettings inFile(copy, QSettings::IniFormat);
+        QVERIFY(inFile.contains(QStringLiteral("Settings/Проба")));
+        if (before.isNull()) {
+            QVERIFY(!inFile.contains(QStringLiteral("User/Passw")));
+        } else {
+            const QString stored = inFile.value(QStringLiteral("User/Passw")).toString();
+            QVERIFY(PasswordMatches(before, stored));
+        }
+        ScriptedAnswerer answers;
+        if (!before.isNull()) TypeInLogin(answers, before);
+        QVERIFY(AskStartupPassword());
+        QCOMPARE(answers.dialogs().size(), before.isNull() ? 0 : 1);
     }
 };
 

@@ -23,23 +23,6 @@ const char* const kFixture[] = {
     "[date_direction] DATETIME)",
     "CREATE TABLE J_DISP ([IDJD] COUNTER, [IDCH] INTEGER, [IDI] INTEGER, [DateBeg] DATETIME, "
     "[DateEnd] DATETIME)",
-    "CREATE TABLE meds ([IDM] COUNTER, [mname] STRING(255), [time_storage] INTEGER, [time_period] "
-    "INTEGER, [STATUS] INTEGER)",
-    "CREATE TABLE zavod ([IDZ] COUNTER, [zname] STRING(255), [zshname] STRING(50))",
-    "CREATE TABLE receipt ([id] COUNTER, [№docum] STRING(20), [IDS] INTEGER, [rdate] DATETIME, "
-    "[sum] SINGLE, [status] BIT)",
-    "CREATE TABLE storage ([id] COUNTER, [IDM] INTEGER, [quantity] SINGLE, [date_realization] "
-    "DATETIME, [id_receipt] INTEGER, [cost] SINGLE, [status] BIT, [seria] STRING(255), [IDZ] "
-    "INTEGER, [rddate] DATETIME)",
-    "CREATE TABLE expence_docum ([id] COUNTER, [№docum] STRING(20), [ddate] DATETIME, [sum] "
-    "SINGLE, [status] BIT)",
-    "CREATE TABLE expense ([id] COUNTER, [id_storage] INTEGER, [quantity] SINGLE, "
-    "[id_expence_docum] INTEGER, [whom] STRING(255))",
-    "CREATE TABLE spisanie ([id] COUNTER, [№docum] STRING(20), [wdate] DATETIME, [sum] SINGLE, "
-    "[status] BIT)",
-    "CREATE TABLE spisanie_point ([id] COUNTER, [id_spisanie] INTEGER, [id_storage] INTEGER, "
-    "[quantity] SINGLE, [why] STRING(255))",
-
     "CREATE TABLE clinic ([IDC] COUNTER, [cname] STRING(255), [chname] STRING(255), [address] "
     "MEMO, [pfone] STRING(255))",
     "CREATE TABLE ill ([IDI] COUNTER, [IDTI] INTEGER, [iname] STRING(255), [siname] STRING(255), "
@@ -111,32 +94,9 @@ const char* const kFixture[] = {
     "1, True, #03/11/2024#)",
     "INSERT INTO child (fam, name_sh, IDG, status) VALUES (\"Григорьев\", \"Глеб\", 1, True)",
     "INSERT INTO child (fam, name_sh, IDG, status) VALUES (\"Дёмина\", \"Вера\", 2, False)",
-    // Stock: an opening batch without a date; receipts approved and not, before and after
-    // 01.05.2024; issues and write-offs before and after it.
-    "INSERT INTO meds (mname, STATUS) VALUES (\"Анальгин\", 0)",
-    "INSERT INTO meds (mname, STATUS) VALUES (\"Бинт\", 0)",
-    "INSERT INTO meds (mname, STATUS) VALUES (\"Вакцина КПК\", 2)",
-    "INSERT INTO meds (mname, STATUS) VALUES (\"Хлорамин\", 1)",
-    "INSERT INTO zavod (zname, zshname) VALUES (\"Фармстандарт\", \"ФС\")",
-    "INSERT INTO receipt (rdate, status, №docum) VALUES (#04/10/2024#, True, \"15\")",
-    "INSERT INTO receipt (rdate, status, №docum) VALUES (#04/15/2024#, False, \"16\")",
-    "INSERT INTO receipt (rdate, status, №docum) VALUES (#05/10/2024#, True, \"17\")",
-    "INSERT INTO storage (IDM, quantity, status, id_receipt, seria, IDZ) VALUES (1, 10, True, 0, "
-    "\"A1\", 1)",
-    "INSERT INTO storage (IDM, quantity, status, id_receipt, seria, IDZ) VALUES (1, 20, False, 1, "
-    "\"A2\", 1)",
-    "INSERT INTO storage (IDM, quantity, status, id_receipt, seria, IDZ) VALUES (1, 30, False, 2, "
-    "\"A3\", 1)",
-    "INSERT INTO storage (IDM, quantity, status, id_receipt, seria, IDZ) VALUES (2, 40, False, 3, "
-    "\"B1\", 1)",
-    "INSERT INTO storage (IDM, quantity, status, rddate, id_receipt, seria, IDZ) VALUES (2, 5, "
-    "True, #05/20/2024#, 0, \"B2\", 1)",
-    "INSERT INTO expence_docum (ddate, status) VALUES (#04/20/2024#, True)",
-    "INSERT INTO expence_docum (ddate, status) VALUES (#05/15/2024#, True)",
-    "INSERT INTO expense (id_storage, id_expence_docum, quantity) VALUES (1, 1, 3)",
-    "INSERT INTO expense (id_storage, id_expence_docum, quantity) VALUES (4, 2, 10)",
-    "INSERT INTO spisanie (wdate, status) VALUES (#04/25/2024#, True)",
-    "INSERT INTO spisanie_point (id_storage, id_spisanie, quantity) VALUES (2, 1, 2)",
+    // Beside the two medicines of the stock fixture: a vaccine and a disinfectant.
+    "INSERT INTO meds (mname, status) VALUES (\"Вакцина КПК\", 2)",
+    "INSERT INTO meds (mname, status) VALUES (\"Хлорамин\", 1)",
 };
 
 // Items as "text=data;text=data".
@@ -145,6 +105,21 @@ QString itemsText(const ListTarget& list) {
     for (int i = 0; i < list.ListCount(); ++i)
         items << QStringLiteral("%1=%2").arg(list.List(i)).arg(list.ItemData(i));
     return items.join(u';');
+}
+
+// Rows as "a|b;c|d", Null as "-".
+QString queryRows(const QString& sql) {
+    kv::dao::Recordset rs = App().AppDb->OpenRecordset(sql);
+    QStringList out;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        QStringList cells;
+        for (int i = 0; i < rs.FieldCount(); ++i) {
+            const QVariant v = rs.Value(i);
+            cells << (v.isValid() && !v.isNull() ? v.toString() : QStringLiteral("-"));
+        }
+        out << cells.join(u'|');
+    }
+    return out.join(u';');
 }
 
 }  // namespace
@@ -157,6 +132,7 @@ class TestLookupLists : public QObject {
     void initTestCase() {
         App().Reset();
         App().AppDb = Database::Create(env.path(QStringLiteral("lists.mdb")));
+        kv::test::CreateStockFixture(*App().AppDb);
         for (const char* sql : kFixture)
             App().AppDb->Execute(QString::fromUtf8(sql));
         App().DbOpen = true;
@@ -339,13 +315,94 @@ class TestLookupLists : public QObject {
         QCOMPARE(itemsText(combo), items);
     }
 
+    void stockWithDateUnset_data() {
+        QTest::addColumn<QDate>("unset");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("items");
+        const QString all =
+            QStringLiteral("Бинт =5;Анальгин =1;Анальгин 10.04.2024 №15=2;Бинт 10.05.2024 №17=4");
+        QTest::newRow("22 zero date") << QDate(1899, 12, 30) << 22 << "A1=1;A2=2";
+        QTest::newRow("23 zero date") << QDate(1899, 12, 30) << 23 << all;
+        QTest::newRow("23 null date") << QDate() << 23 << all;
+    }
+
     // An unset working date counts as today for the balances, not as a day before any receipt.
     void stockWithDateUnset() {
-        App().DocumentDate = QDate();
+        QFETCH(QDate, unset);
+        QFETCH(int, kind);
+        QFETCH(QString, items);
+        App().DocumentDate = unset;
         QComboBox combo;
-        FillFixedList(combo, list_kind::AllBatches);
+        FillFixedList(combo, kind, 0, 0, true, 1);
         QCOMPARE(App().DocumentDate, QDate::currentDate());
-        QCOMPARE(combo.count(), 4);
+        QCOMPARE(itemsText(combo), items);
+    }
+
+    // A medicine whose only batch is used up lists nothing, and "ost1" is left restricted to it
+    // with the batch at 0.
+    void stockUsedUp() {
+        Database& db = *App().AppDb;
+        db.BeginTrans();
+        db.Execute(
+            QStringLiteral("INSERT INTO storage (IDM, quantity, status, rddate, "
+                           "id_receipt, seria) VALUES (4, 2, -1, #02/01/2024#, 0, \"C1\")"));
+        db.Execute(
+            QStringLiteral("INSERT INTO expence_docum (ddate, Status) VALUES "
+                           "(#02/05/2024#, -1)"));
+        db.Execute(
+            QStringLiteral("INSERT INTO expense (id_storage, id_expence_docum, quantity) "
+                           "VALUES (6, 4, 2)"));
+        QComboBox combo;
+        FillFixedList(combo, list_kind::BatchesOfMedicine, 0, 0, true, 4);
+        const QString ost1 = queryRows(QStringLiteral("select idm, seria, ost from ost1"));
+        db.Rollback();
+        QCOMPARE(combo.count(), 0);
+        QCOMPARE(ost1, QStringLiteral("4|C1|0"));
+    }
+
+    void stockQueryVariants_data() {
+        QTest::addColumn<int>("cutOff");  // 0 none, 1 01.05.2024, 2 today
+        QTest::addColumn<bool>("quantity1");
+        QTest::addColumn<QString>("balances");
+        QTest::newRow("working date, quantity received") << 1 << false << "1|7;2|18";
+        QTest::newRow("working date, second quantity") << 1 << true << "1|9;2|-";
+        QTest::newRow("today") << 2 << false << "1|6;2|14;4|30;5|5";
+        QTest::newRow("no cut-off: the issue dated ahead counts too")
+            << 0 << false << "1|6;2|14;4|25;5|5";
+        QTest::newRow("no cut-off, second quantity") << 0 << true << "1|8;2|-;4|25;5|5";
+    }
+
+    // One builder for every reader: the balances per batch for each set of options; without
+    // the per-batch query "ost1" is left as the last builder made it.
+    void stockQueryVariants() {
+        QFETCH(int, cutOff);
+        QFETCH(bool, quantity1);
+        QFETCH(QString, balances);
+        Database& db = *App().AppDb;
+        StockQueryOptions restricted;
+        restricted.cutOff = QDate(2024, 6, 1);
+        restricted.medicine = 2;
+        BuildStockBalanceQueries(db, restricted);
+
+        db.BeginTrans();
+        db.Execute(
+            QStringLiteral("INSERT INTO expence_docum (ddate, Status) VALUES "
+                           "(#01/01/2099#, -1)"));
+        db.Execute(
+            QStringLiteral("INSERT INTO expense (id_storage, id_expence_docum, quantity) "
+                           "VALUES (4, 4, 5)"));
+        StockQueryOptions options;
+        if (cutOff == 1) options.cutOff = QDate(2024, 5, 1);
+        if (cutOff == 2) options.cutOff = QDate::currentDate();
+        options.useQuantity1 = quantity1;
+        options.perBatchQuery = false;
+        BuildStockBalanceQueries(db, options);
+        const QString actual =
+            queryRows(QStringLiteral("select id, ostatok from ostatokStor order by id"));
+        const QString perBatch = queryRows(QStringLiteral("select distinct idm from ost1"));
+        db.Rollback();
+        QCOMPARE(actual, balances);
+        QVERIFY(perBatch.isEmpty() || perBatch == QStringLiteral("2"));
     }
 
     void lookupSql() {
@@ -373,6 +430,10 @@ class TestLookupLists : public QObject {
                                "#02/01/2020#, #12/31/2040#", "Null, #01/01/2018#"};
         QTest::newRow("47 start to latest end") << rows << 47 << 2019 << 2040;
         QTest::newRow("48 shifted") << rows << 48 << 2022 << 2043;
+        // Without a start the late end says nothing; an open record counts its start.
+        const QStringList partial{"#03/01/2019#, #05/01/2020#", "Null, #12/31/2050#",
+                                  "#09/01/2040#, Null"};
+        QTest::newRow("47 no start, open record") << partial << 47 << 2019 << 2040;
     }
 
     // A row without a start date takes no part.

@@ -329,28 +329,35 @@ class TestCheck : public QObject {
         QTest::addColumn<QString>("stamp");  // the values set before the check
         QTest::addColumn<QString>("after");
         QTest::addColumn<bool>("newer");
+        QTest::addColumn<bool>("oldStatus");  // meds.STATUS present in an older size
         QTest::newRow("empty") << "Null, Null, Null"
-                               << "6|1|10" << false;
+                               << "6|1|10" << false << true;
         QTest::newRow("older") << "5, 9, 999"
-                               << "6|1|10" << false;
+                               << "6|1|10" << false << true;
         QTest::newRow("same") << "6, 1, 10"
-                              << "6|1|10" << false;
+                              << "6|1|10" << false << true;
         QTest::newRow("one revision newer") << "6, 1, 11"
-                                            << "6|1|11" << true;
+                                            << "6|1|11" << true << true;
         QTest::newRow("newer major") << "7, 0, 0"
-                                     << "7|0|0" << true;
+                                     << "7|0|0" << true << true;
+        QTest::newRow("newer, rebuilt columns missing") << "6, 1, 11"
+                                                        << "6|1|11" << true << false;
     }
     void versionStamp() {
         QFETCH(QString, stamp);
         QFETCH(QString, after);
         QFETCH(bool, newer);
+        QFETCH(bool, oldStatus);
         const QStringList v = stamp.split(QStringLiteral(", "));
-        // An older file that also lacks a column and has a column of an older size.
+        // A file that lacks added columns (INF.VestSkl, j_priviv_reaction.RUKA) and may have a
+        // column of an older size.
         const QString path = copyOf(created_);
-        exec(path, {QStringLiteral("UPDATE INF SET appMajor=%1, appMinor=%2, appRevision=%3")
-                        .arg(v[0], v[1], v[2]),
-                    "ALTER TABLE meds ADD COLUMN STATUS SMALLINT",
-                    "INSERT INTO meds (mname, STATUS) VALUES (\"Бинт\", 2)"});
+        QStringList sql{QStringLiteral("UPDATE INF SET appMajor=%1, appMinor=%2, appRevision=%3")
+                            .arg(v[0], v[1], v[2])};
+        if (oldStatus)
+            sql << "ALTER TABLE meds ADD COLUMN STATUS SMALLINT"
+                << "INSERT INTO meds (mname, STATUS) VALUES (\"Бинт\", 2)";
+        exec(path, sql);
         ScriptedAnswerer answers;
         QVERIFY(CheckDatabase(path, false));
         if (newer) {
@@ -368,9 +375,13 @@ class TestCheck : public QObject {
         QVERIFY(column(path, QStringLiteral("INF"), QStringLiteral("VestSkl")));
         QCOMPARE(rows(path, QStringLiteral("select VestSkl from INF")),
                  newer ? QStringLiteral("0") : QStringLiteral("-1"));
+        const auto ruka = column(path, QStringLiteral("j_priviv_reaction"), QStringLiteral("RUKA"));
+        QVERIFY(ruka);
+        QCOMPARE(ruka->size, short(10));
         QCOMPARE(column(path, QStringLiteral("meds"), QStringLiteral("STATUS"))->type,
-                 short(newer ? kv::dao::dbInteger : kv::dao::dbLong));
-        QCOMPARE(rows(path, QStringLiteral("select STATUS from meds")), QStringLiteral("2"));
+                 short(newer && oldStatus ? kv::dao::dbInteger : kv::dao::dbLong));
+        if (oldStatus)
+            QCOMPARE(rows(path, QStringLiteral("select STATUS from meds")), QStringLiteral("2"));
     }
 
     void infWithoutRow() {
@@ -556,6 +567,13 @@ class TestCheck : public QObject {
         QCOMPARE(answers.messages()[2].icon, Icon::Stop);
         // The held file is untouched and still fine.
         QVERIFY(CheckDatabase(held, false));
+
+        // A file made under a work name: the messages name it as the user knows it.
+        ScriptedAnswerer named;
+        QVERIFY(!CheckDatabase(none, false, QStringLiteral("/home/медсестра/zolk.mdb")));
+        QCOMPARE(named.messages().size(), 1);
+        QCOMPARE(named.messages()[0].text,
+                 QStringLiteral("Файл базы данных /home/медсестра/zolk.mdb не найден!"));
     }
 };
 

@@ -1,5 +1,5 @@
 // New database files on disk: what a made file holds, what a refused or failed one leaves
-// behind (nothing), the parameters window's ways out, and kvarion-sql --new.
+// behind (nothing), the parameters window's ways out (each one confirms), and kvarion-sql --new.
 
 #include <QComboBox>
 #include <QDir>
@@ -124,38 +124,42 @@ void TestCreate::existingPathRefused() {
 }
 
 void TestCreate::window_data() {
-    QTest::addColumn<bool>("confirm");
-    QTest::addColumn<bool>("made");
-    QTest::addColumn<int>("refresh");
-    QTest::newRow("ОК, six days from January") << true << true << 0;
-    QTest::newRow("Отмена gives up") << false << false << -1;
+    QTest::addColumn<int>("way");
+    QTest::addColumn<int>("year");  // index in the school-year list
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("ОК, six days from January") << 0 << 0 << "0|1"
+                                               << "Январь-Декабрь";
+    QTest::newRow("Отмена confirms as ОК") << 1 << 0 << "0|1"
+                                           << "Январь-Декабрь";
+    QTest::newRow("close box, six days from December") << 2 << 11 << "0|12"
+                                                       << "Декабрь-Ноябрь";
 }
 
 void TestCreate::window() {
-    QFETCH(bool, confirm);
-    QFETCH(bool, made);
-    QFETCH(int, refresh);
+    QFETCH(int, way);
+    QFETCH(int, year);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
     const QString path = folder_ + "/zolk.mdb";
     ScriptedAnswerer answers;
     answers.onDialog([&](QDialog& d) {
         auto& w = dynamic_cast<kv::database::frmSpros&>(d);
         w.CmNed->setCurrentIndex(1);
-        w.Cm1->setCurrentIndex(0);
-        (confirm ? w.Command1 : w.Command2)->click();
+        w.Cm1->setCurrentIndex(year);
+        if (way == 0) w.Command1->click();
+        if (way == 1) w.Command2->click();
+        if (way == 2) w.close();
         return int(QDialog::Rejected);
     });
-    QCOMPARE(kv::database::CreateDatabaseFile(path), made);
+    QVERIFY(kv::database::CreateDatabaseFile(path));
     QCOMPARE(answers.dialogs(), QStringList{"Параметры:"});
-    QCOMPARE(kv::core::App().RefreshAfterSave, refresh);
-    if (made) {
-        QCOMPARE(answers.messages().size(), 1);  // the summary only
-        verifyNewFile(*kv::core::App().AppDb, "0|1");
-        QCOMPARE(filesInFolder(), QStringList{"zolk.mdb"});
-    } else {
-        QVERIFY(answers.messages().isEmpty());  // giving up is no error
-        QVERIFY(!kv::core::App().AppDb);
-        QVERIFY(filesInFolder().isEmpty());
-    }
+    QCOMPARE(kv::core::App().RefreshAfterSave, 0);
+    QCOMPARE(answers.messages().size(), 1);  // the summary only
+    QVERIFY(
+        answers.messages()[0].text.endsWith("Рабочая неделя: 6-дневная\r\nУчебный год: " + shown));
+    verifyNewFile(*kv::core::App().AppDb, stored);
+    QCOMPARE(filesInFolder(), QStringList{"zolk.mdb"});
 }
 
 void TestCreate::failureLeavesNoFile() {
@@ -175,10 +179,15 @@ void TestCreate::failureLeavesNoFile() {
     QVERIFY(!kv::core::App().AppDb);
     QVERIFY(filesInFolder().isEmpty());
 
-    // A folder that does not exist: the create pass's message, then the failure with 0.
+    // A folder that does not exist: the create pass's message, naming the file as the user
+    // chose it, then the failure with 0.
     ScriptedAnswerer again;
-    QVERIFY(!kv::database::CreateDatabaseFile(folder_ + "/missing/zolk.mdb", false));
+    const QString unreachable = folder_ + "/missing/zolk.mdb";
+    QVERIFY(!kv::database::CreateDatabaseFile(unreachable, false));
     QCOMPARE(again.messages().size(), 2);
+    QVERIFY2(again.messages()[0].text.contains(unreachable) &&
+                 !again.messages()[0].text.contains(".part"),
+             qPrintable(again.messages()[0].text));
     QCOMPARE(again.messages()[1].text, kFailurePrefix + "0 .");
     QVERIFY(!QFileInfo::exists(folder_ + "/missing"));
 }

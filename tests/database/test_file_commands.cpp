@@ -11,6 +11,7 @@
 
 #include "core/app_state.h"
 #include "core/desktop.h"
+#include "core/frm_main.h"
 #include "database/create.h"
 #include "database/file_commands.h"
 #include "database/frm_drive.h"
@@ -74,7 +75,7 @@ std::function<int(QDialog&)> PickDrive(const QString& drive) {
     };
 }
 
-// Answers the new database's parameters window with "ОК" or "Отмена".
+// Answers the new database's parameters window with "ОК" or "Отмена" (both confirm).
 std::function<int(QDialog&)> NewDbParameters(bool ok) {
     return [ok](QDialog& d) {
         auto& w = dynamic_cast<frmSpros&>(d);
@@ -162,10 +163,13 @@ class TestFileCommands : public QObject {
             expectInUse(main_);
         }
         {
-            // The new database given up in its parameters window: the old one stays in use.
+            // The new database fails while it is made: the old one stays in use.
             ScriptedAnswerer answers;
             answers.chooseFile(path(QStringLiteral("брошенная.mdb")));
-            answers.onDialog(NewDbParameters(false));
+            answers.onDialog([](QDialog& d) {
+                App().AppDb->Execute(QStringLiteral("DROP TABLE meds"));
+                return NewDbParameters(true)(d);
+            });
             QVERIFY(!CreateDatabaseCommand());
             expectInUse(main_);
             QVERIFY(!QFileInfo::exists(path(QStringLiteral("брошенная.mdb"))));
@@ -255,6 +259,54 @@ class TestFileCommands : public QObject {
         QVERIFY(!SaveDatabaseAsCommand());
         QCOMPARE(answers.messages().size(), 1);
         expectInUse(main_);
+    }
+
+    void heldFileIsNotReplaced_data() {
+        QTest::addColumn<bool>("restore");
+        QTest::newRow("save as over it") << false;
+        QTest::newRow("restore over it") << true;
+    }
+    void heldFileIsNotReplaced() {
+        // Another copy of the program works on the target: replacing the file under it would
+        // send all its later writes into a file nobody sees.
+        QFETCH(bool, restore);
+        QString target = path(QStringLiteral("другая.mdb"));
+        if (restore) {
+            QVERIFY(BackupDatabase(*App().AppDb, QDir(drive_).filePath("zolk.mdb")));
+            App().AppDb.reset();  // this copy has no database open; the other holds ours
+            App().DbOpen = false;
+            target = main_;
+        } else {
+            makeDatabase(target, QStringLiteral("Солнышко"));
+            QVERIFY(SwitchDatabase(main_));
+        }
+        const QStringList filesBefore = DataFiles(folder_);
+        auto other = Database::Open(target, Database::Access::Exclusive);
+        ScriptedAnswerer answers;
+        answers.chooseFile(target);
+        answers.onDialog(PickDrive(drive_));
+        answers.answer(Answer::Yes);
+        QVERIFY(!(restore ? RestoreFromDriveCommand() : SaveDatabaseAsCommand()));
+        QVERIFY(!answers.messages().isEmpty());
+        QVERIFY2(answers.messages().last().text.contains(
+                     QStringLiteral("открыт в другой программе (возможно, в другой копии")),
+                 qPrintable(answers.messages().last().text));
+        QCOMPARE(answers.messages().last().icon, Icon::Exclamation);
+        // The other copy still writes into the file that is there.
+        other->Execute(QStringLiteral("INSERT INTO groupp (num, gname) VALUES (7, \"Её\")"));
+        other.reset();
+        QVERIFY(ContentsOfFile(target).join(u'\n').contains(QStringLiteral("Её")));
+        QCOMPARE(DataFiles(folder_), filesBefore);  // no temporary file, no kept copy
+        if (!restore) expectInUse(main_);
+
+        // Once the other copy has let it go, the same command goes through.
+        ScriptedAnswerer again;
+        again.chooseFile(target);
+        again.onDialog(PickDrive(drive_));
+        again.answer(Answer::Yes);
+        QVERIFY(restore ? RestoreFromDriveCommand() : SaveDatabaseAsCommand());
+        expectInUse(target);
+        QVERIFY(!Contents(*App().AppDb).join(u'\n').contains(QStringLiteral("Её")));
     }
 
     void copyToDrive() {
@@ -406,10 +458,12 @@ class TestFileCommands : public QObject {
 
     void letter() {
         QStringList attached;
-        SetSupportLetterSeam([&](const QStringList& files) { attached = files; });
+        kv::core::MainSeams().ShowSupportLetter = [&](const QStringList& files) {
+            attached = files;
+        };
         ScriptedAnswerer answers;
         QVERIFY(!MailDatabaseCommand());
-        SetSupportLetterSeam(nullptr);
+        kv::core::MainSeams().ShowSupportLetter = nullptr;
         QCOMPARE(attached.size(), 1);
         QVERIFY(!QFileInfo(attached[0]).canonicalFilePath().isEmpty());
         QVERIFY(attached[0] != main_);
@@ -449,6 +503,42 @@ class TestFileCommands : public QObject {
         QCOMPARE(groupRows, 1);
         QVERIFY(nameSeen);
         QCOMPARE(answers.messages().size(), 1);
+    }
+
+    void exportXmlControlCharacters() {
+        // Text pasted from a word processor: characters XML cannot carry at all.
+        App().AppDb->Execute(QStringLiteral("INSERT INTO groupp (num, gname) VALUES (2, ?)"),
+                             {QStringLiteral("Сол\x01нышко\x0Bстаршая\tгруппа")});
+        const QString target = path(QStringLiteral("выгрузка.xml"));
+        QString why;
+        QVERIFY2(ExportTablesToXml(*App().AppDb, target, &why), qPrintable(why));
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&f);
+        QStringList names;
+        QStringList cleaned;
+        while (!xml.atEnd()) {
+            if (!xml.readNext() || !xml.isStartElement() || xml.name() != QStringLiteral("field"))
+                continue;
+            if (xml.attributes().value(QStringLiteral("name")) != QStringLiteral("gname")) continue;
+            cleaned << xml.attributes().value(QStringLiteral("cleaned")).toString();
+            names << xml.readElementText();
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(names, (QStringList{"Ромашка", "Солнышко\nстаршая\tгруппа"}));
+        QCOMPARE(cleaned, (QStringList{"", "true"}));
+        // The database keeps the text as it was typed.
+        QCOMPARE(App()
+                     .AppDb->OpenRecordset(QStringLiteral("SELECT gname FROM groupp WHERE num = 2"))
+                     .Value(0)
+                     .toString(),
+                 QStringLiteral("Сол\x01нышко\x0Bстаршая\tгруппа"));
+
+        // A file that cannot be written: the reason in Russian, and no file left behind.
+        const QString nowhere = path(QStringLiteral("нет папки/выгрузка.xml"));
+        QVERIFY(!ExportTablesToXml(*App().AppDb, nowhere, &why));
+        QVERIFY2(why.startsWith(QStringLiteral("не удалось создать файл ")), qPrintable(why));
+        QVERIFY(!QFileInfo::exists(nowhere));
     }
 
     void showLocation() {

@@ -1,10 +1,11 @@
 // The parameters window of a new file, driven without a screen: what each way out writes into
-// INF, what it tells the user, and whether the creation goes on.
+// INF, what it tells the user, and that the creation always goes on.
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 #include "core/app_state.h"
@@ -46,8 +47,8 @@ class TestFrmSpros : public QObject {
     void windowShowsItsChoices();
     void confirmWrites_data();
     void confirmWrites();
-    void givingUp_data();
-    void givingUp();
+    void everyWayOutConfirms_data();
+    void everyWayOutConfirms();
     void plainFunctions();
 };
 
@@ -83,6 +84,19 @@ void TestFrmSpros::windowShowsItsChoices() {
     QCOMPARE(nextTab(w.Command2), static_cast<QWidget*>(w.CmNed));
     QCOMPARE(nextTab(w.CmNed), static_cast<QWidget*>(w.Cm1));
     QCOMPARE(nextTab(w.Cm1), static_cast<QWidget*>(w.Command1));
+    // Neither button is the default, so Enter in a list presses nothing.
+    for (const QPushButton* b : {w.Command1, w.Command2}) {
+        QVERIFY(!b->isDefault());
+        QVERIFY(!b->autoDefault());
+    }
+    // Centred on the screen.
+    w.show();
+    const QPoint centre = w.screen()->availableGeometry().center();
+    QVERIFY2((w.frameGeometry().center() - centre).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1,%2")
+                            .arg(w.frameGeometry().center().x())
+                            .arg(w.frameGeometry().center().y())));
+    w.hide();
 }
 
 void TestFrmSpros::confirmWrites_data() {
@@ -126,30 +140,51 @@ void TestFrmSpros::confirmWrites() {
     QCOMPARE(kv::core::App().RefreshAfterSave, 0);  // the creation goes on
 }
 
-void TestFrmSpros::givingUp_data() {
+void TestFrmSpros::everyWayOutConfirms_data() {
     QTest::addColumn<int>("way");
     QTest::newRow("Отмена") << 0;
     QTest::newRow("Esc") << 1;
     QTest::newRow("close box") << 2;
+    QTest::newRow("Enter on Отмена") << 3;
+    QTest::newRow("Enter in a list, then the close box") << 4;
 }
 
-void TestFrmSpros::givingUp() {
+// The window has no way to give up: each way out writes and tells what "ОК" would.
+void TestFrmSpros::everyWayOutConfirms() {
     QFETCH(int, way);
     openFixture();
     ScriptedAnswerer answers;
+    bool enterInListIgnored = true;
     answers.onDialog([&](QDialog& d) {
         auto& w = dynamic_cast<frmSpros&>(d);
         w.CmNed->setCurrentIndex(1);
+        w.Cm1->setCurrentIndex(11);
         if (way == 0) w.Command2->click();
         if (way == 1) QTest::keyClick(&w, Qt::Key_Escape);
         if (way == 2) w.close();
-        return int(QDialog::Accepted);  // ignored: the window has closed itself
+        if (way == 3) {
+            w.Command2->setFocus();
+            QTest::keyClick(w.Command2, Qt::Key_Return);
+        }
+        if (way == 4) {
+            w.Cm1->setFocus();
+            QTest::keyClick(w.Cm1, Qt::Key_Return);
+            enterInListIgnored = w.isVisible() && answers.messages().isEmpty();
+            w.close();
+        }
+        return int(QDialog::Rejected);  // ignored: the window has closed itself
     });
     frmSpros w;
-    QCOMPARE(kv::messages::Exec(w), int(QDialog::Rejected));
-    QCOMPARE(kv::core::App().RefreshAfterSave, -1);
-    QVERIFY(answers.messages().isEmpty());
-    QCOMPARE(infRow(), QStringLiteral("0|<null>"));  // nothing written
+    QCOMPARE(kv::messages::Exec(w), int(QDialog::Accepted));
+    QCOMPARE(answers.messages().size(), 1);
+    QCOMPARE(answers.messages()[0].text,
+             QStringLiteral("База данных будет создана с параметрами: \r\nРабочая неделя: "
+                            "6-дневная\r\nУчебный год: Декабрь-Ноябрь"));
+    QCOMPARE(answers.messages()[0].icon, kv::messages::Icon::Information);
+    QCOMPARE(infRow(), QStringLiteral("0|12"));
+    QCOMPARE(kv::core::App().RefreshAfterSave, 0);  // the creation goes on
+    QVERIFY(w.NewDbParamsConfirmed);
+    QVERIFY(enterInListIgnored);
 }
 
 void TestFrmSpros::plainFunctions() {

@@ -1,11 +1,58 @@
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QtTest>
+#include <csignal>
+
+#include <sys/resource.h>
 
 #include "online/crypto.h"
 #include "platform/settings.h"
 #include "testsupport.h"
 
 using namespace kv::online;
+
+namespace {
+
+// Makes the settings store's file unwritable while it lives, its content still readable: the
+// file becomes read-only and, since root writes read-only files anyway, this process may write
+// no file larger than one byte, so no new copy of the store can be made. Meanwhile the store's
+// "could not be written" warnings are dropped; every other message goes on as usual.
+class UnwritableStore {
+  public:
+    UnwritableStore() : file_(kv::settings::OpenStore()->fileName()) {
+        permissions_ = QFile::permissions(file_);
+        QFile::setPermissions(file_, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        getrlimit(RLIMIT_FSIZE, &limit_);
+        rlimit low = limit_;
+        low.rlim_cur = 1;
+        signal_ = std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &low);
+        previous_ = qInstallMessageHandler(&Handle);
+    }
+    ~UnwritableStore() {
+        qInstallMessageHandler(previous_);
+        setrlimit(RLIMIT_FSIZE, &limit_);
+        std::signal(SIGXFSZ, signal_);
+        QFile::setPermissions(file_, permissions_);
+    }
+    UnwritableStore(const UnwritableStore&) = delete;
+    UnwritableStore& operator=(const UnwritableStore&) = delete;
+
+  private:
+    static inline QtMessageHandler previous_ = nullptr;
+    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type == QtWarningMsg && text.contains(QLatin1String("could not be written"))) return;
+        previous_(type, context, text);
+    }
+    QString file_;
+    QFile::Permissions permissions_;
+    rlimit limit_{};
+    void (*signal_)(int) = nullptr;
+};
+
+}  // namespace
 
 class TestCrypto : public QObject {
     Q_OBJECT
@@ -90,6 +137,35 @@ class TestCrypto : public QObject {
                                       QStringLiteral("abcdefghijklmnopqrstuv"));
         }
         QCOMPARE(DecryptText(value), QString());
+    }
+
+    // A new pass phrase the store does not keep is not used, and nothing of it is left to reach
+    // the file with a later save.
+    void unkeptPassPhraseIsNotUsed() {
+        const QString section = QString::fromLatin1(kPassPhraseSection);
+        const QString key = QString::fromLatin1(kPassPhraseKey);
+        kv::settings::DeleteSetting(section, key);
+        const QString file = kv::settings::OpenStore()->fileName();
+        QVERIFY(QFile::exists(file));
+        {
+            const UnwritableStore unwritable;
+            QCOMPARE(PassPhrase(), QString());
+            QCOMPARE(EncryptText(QStringLiteral("пароль")), QString());
+            QCOMPARE(kv::settings::GetSetting(section, key, QStringLiteral("нет")),
+                     QStringLiteral("нет"));
+        }
+        // Writable again: a new phrase is made, kept in the file and used.
+        const QString sealed = EncryptText(QStringLiteral("пароль"));
+        QVERIFY(!sealed.isEmpty());
+        QCOMPARE(DecryptText(sealed), QStringLiteral("пароль"));
+        const QString copy = env_.path(QStringLiteral("store-copy.conf"));
+        QFile::remove(copy);
+        QVERIFY(QFile::copy(file, copy));
+        const QString inFile = QSettings(copy, QSettings::IniFormat)
+                                   .value(section + QLatin1Char('/') + key)
+                                   .toString();
+        QCOMPARE(inFile.size(), kPassPhraseLength);
+        QCOMPARE(inFile, StoredPhrase());
     }
 };
 

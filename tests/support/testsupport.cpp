@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSettings>
 
+#include "platform/dao/database.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 
@@ -70,6 +71,52 @@ QStringList LogTexts() {
         if (at >= 0) texts << line.mid(at + 3);
     }
     return texts;
+}
+
+void CreateStockFixture(kv::dao::Database& db) {
+    static const char* const kStock[] = {
+        "CREATE TABLE meds ([IDM] COUNTER, [mname] STRING(255), [status] SMALLINT)",
+        "CREATE TABLE zavod ([IDZ] COUNTER, [zname] STRING(255), [zshname] STRING(50))",
+        "CREATE TABLE receipt ([id] COUNTER, [rdate] DATETIME, [status] BIT, [№docum] STRING(20))",
+        "CREATE TABLE storage ([id] COUNTER, [IDM] INTEGER, [quantity] SINGLE, [status] BIT, "
+        "[rddate] DATETIME, [id_receipt] INTEGER, [seria] STRING(50), [cost] SINGLE, "
+        "[date_realization] DATETIME, [IDZ] INTEGER, [quantity1] DOUBLE)",
+        "CREATE TABLE expence_docum ([id] COUNTER, [ddate] DATETIME, [Status] BIT)",
+        "CREATE TABLE expense ([id] COUNTER, [id_storage] INTEGER, [id_expence_docum] INTEGER, "
+        "[quantity] SINGLE)",
+        "CREATE TABLE spisanie ([id] COUNTER, [wdate] DATETIME, [Status] BIT)",
+        "CREATE TABLE spisanie_point ([id] COUNTER, [id_storage] INTEGER, [id_spisanie] INTEGER, "
+        "[quantity] SINGLE)",
+        "INSERT INTO meds (mname, status) VALUES (\"Анальгин\", 0)",
+        "INSERT INTO meds (mname, status) VALUES (\"Бинт\", 0)",
+        "INSERT INTO zavod (zname, zshname) VALUES (\"Фармстандарт\", \"ФС\")",
+        "INSERT INTO receipt (rdate, status, №docum) VALUES (#04/10/2024#, True, \"15\")",
+        "INSERT INTO receipt (rdate, status, №docum) VALUES (#04/15/2024#, False, \"16\")",
+        "INSERT INTO receipt (rdate, status, №docum) VALUES (#05/10/2024#, True, \"17\")",
+        "INSERT INTO storage (IDM, quantity, quantity1, status, rddate, id_receipt, seria, IDZ) "
+        "VALUES (1, 10, 12, -1, Null, 0, \"A1\", 1)",
+        "INSERT INTO storage (IDM, quantity, status, id_receipt, seria, IDZ) VALUES (1, 20, 0, 1, "
+        "\"A2\", 1)",
+        "INSERT INTO storage (IDM, quantity, quantity1, status, id_receipt, seria, IDZ) VALUES (1, "
+        "30, 30, 0, 2, \"A3\", 1)",
+        "INSERT INTO storage (IDM, quantity, quantity1, status, id_receipt, seria, IDZ) VALUES (2, "
+        "40, 40, 0, 3, \"B1\", 1)",
+        "INSERT INTO storage (IDM, quantity, quantity1, status, rddate, id_receipt, seria, IDZ) "
+        "VALUES (2, 5, 5, -1, #05/20/2024#, 0, \"B2\", 1)",
+        "INSERT INTO expence_docum (ddate, Status) VALUES (#04/20/2024#, -1)",
+        "INSERT INTO expence_docum (ddate, Status) VALUES (#04/21/2024#, 0)",
+        "INSERT INTO expence_docum (ddate, Status) VALUES (#05/15/2024#, -1)",
+        "INSERT INTO expense (id_storage, id_expence_docum, quantity) VALUES (1, 1, 3)",
+        "INSERT INTO expense (id_storage, id_expence_docum, quantity) VALUES (2, 2, 7)",
+        "INSERT INTO expense (id_storage, id_expence_docum, quantity) VALUES (2, 3, 4)",
+        "INSERT INTO expense (id_storage, id_expence_docum, quantity) VALUES (4, 3, 10)",
+        "INSERT INTO spisanie (wdate, Status) VALUES (#04/25/2024#, -1)",
+        "INSERT INTO spisanie (wdate, Status) VALUES (#05/25/2024#, -1)",
+        "INSERT INTO spisanie_point (id_storage, id_spisanie, quantity) VALUES (2, 1, 2)",
+        "INSERT INTO spisanie_point (id_storage, id_spisanie, quantity) VALUES (1, 2, 1)",
+    };
+    for (const char* sql : kStock)
+        db.Execute(QString::fromUtf8(sql));
 }
 
 }  // namespace kv::test

@@ -5,6 +5,10 @@
 #include <QTemporaryDir>
 #include <memory>
 
+namespace kv::dao {
+class Database;
+}
+
 namespace kv::test {
 
 // A private program folder and settings store for one test program: KVARION_HOME, the user's
@@ -33,5 +37,14 @@ class TestEnvironment {
 // date and time.
 QString LogPath();
 QStringList LogTexts();
+
+// The stock tables (meds, zavod, receipt, storage, expence_docum, expense, spisanie,
+// spisanie_point) with a small history around 01.05.2024: medicines 1 "Анальгин" and 2 "Бинт";
+// batch 1 an opening batch without a date, 2 and 3 of receipts of April (approved, draft),
+// 4 of a receipt of May, 5 an opening batch dated 20.05.2024; issues and write-offs approved and
+// not, before and after that day. Balances of the received quantity: on 01.05.2024 batch 1 has
+// 7, batch 2 18; on 01.06.2024 batches 1, 2, 4, 5 have 6, 14, 30, 5. The second quantity
+// `quantity1` is 12 for batch 1, empty for batch 2 and equal to `quantity` for the others.
+void CreateStockFixture(kv::dao::Database& db);
 
 }  // namespace kv::test
