@@ -17,7 +17,6 @@
 
 #include "core/app_state.h"
 #include "core/frm_about.h"
-#include "core/kept_setting.h"
 #include "core/manual.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
@@ -155,7 +154,7 @@ bool StorePassword(const QString& password) {
     if (!password.isEmpty() && value.isEmpty()) return false;
     // A refused write must not take effect later with some other save: the message then says
     // that the password was not changed.
-    return SaveSettingKept(kUserSection, kPasswordKey, value);
+    return kv::settings::SaveSettingKept(kUserSection, kPasswordKey, value);
 }
 
 bool AskStartupPassword() {

@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "core/frm_parameters.h"
-#include "core/kept_setting.h"
 #include "platform/settings.h"
 
 namespace kv::online {
@@ -74,7 +73,7 @@ QString PassPhrase() {
         }
     }
     // A phrase the store did not keep would make every value encrypted with it unreadable later.
-    if (!kv::core::SaveSettingKept(section, key, phrase)) return {};
+    if (!kv::settings::SaveSettingKept(section, key, phrase)) return {};
     return phrase;
 }
 

@@ -28,4 +28,10 @@ std::optional<bool> GetBoolSetting(const QString& section, const QString& key);
 // Writes "True" or "False".
 void SaveBoolSetting(const QString& section, const QString& key, bool value);
 
+// Saves the value and makes sure the store's file took it. When the file refused it, the value
+// the key had before is put back (or the key removed again), so that the refused value neither
+// reads back in this run nor reaches the file with some later save that succeeds. True when the
+// value was written. For settings whose loss matters (the start-up password, a pass phrase).
+bool SaveSettingKept(const QString& section, const QString& key, const QString& value);
+
 }  // namespace kv::settings

@@ -3,9 +3,6 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QtTest>
-#include <csignal>
-
-#include <sys/resource.h>
 
 #include "online/crypto.h"
 #include "platform/settings.h"
@@ -15,42 +12,7 @@ using namespace kv::online;
 
 namespace {
 
-// Makes the settings store's file unwritable while it lives, its content still readable: the
-// file becomes read-only and, since root writes read-only files anyway, this process may write
-// no file larger than one byte, so no new copy of the store can be made. Meanwhile the store's
-// "could not be written" warnings are dropped; every other message goes on as usual.
-class UnwritableStore {
-  public:
-    UnwritableStore() : file_(kv::settings::OpenStore()->fileName()) {
-        permissions_ = QFile::permissions(file_);
-        QFile::setPermissions(file_, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-        getrlimit(RLIMIT_FSIZE, &limit_);
-        rlimit low = limit_;
-        low.rlim_cur = 1;
-        signal_ = std::signal(SIGXFSZ, SIG_IGN);
-        setrlimit(RLIMIT_FSIZE, &low);
-        previous_ = qInstallMessageHandler(&Handle);
-    }
-    ~UnwritableStore() {
-        qInstallMessageHandler(previous_);
-        setrlimit(RLIMIT_FSIZE, &limit_);
-        std::signal(SIGXFSZ, signal_);
-        QFile::setPermissions(file_, permissions_);
-    }
-    UnwritableStore(const UnwritableStore&) = delete;
-    UnwritableStore& operator=(const UnwritableStore&) = delete;
-
-  private:
-    static inline QtMessageHandler previous_ = nullptr;
-    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        if (type == QtWarningMsg && text.contains(QLatin1String("could not be written"))) return;
-        previous_(type, context, text);
-    }
-    QString file_;
-    QFile::Permissions permissions_;
-    rlimit limit_{};
-    void (*signal_)(int) = nullptr;
-};
+using kv::test::UnwritableStore;
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include <csignal>
+
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -8,6 +10,7 @@
 #include "platform/dao/database.h"
 #include "platform/files.h"
 #include "platform/messages.h"
+#include "platform/settings.h"
 
 namespace kv::test {
 
@@ -117,6 +120,32 @@ void CreateStockFixture(kv::dao::Database& db) {
     };
     for (const char* sql : kStock)
         db.Execute(QString::fromUtf8(sql));
+}
+
+namespace {
+QtMessageHandler previousHandler = nullptr;
+void DropUnwrittenWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg && text.contains(QLatin1String("could not be written"))) return;
+    previousHandler(type, context, text);
+}
+}  // namespace
+
+UnwritableStore::UnwritableStore() : file_(kv::settings::OpenStore()->fileName()) {
+    permissions_ = QFile::permissions(file_);
+    QFile::setPermissions(file_, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    getrlimit(RLIMIT_FSIZE, &limit_);
+    rlimit low = limit_;
+    low.rlim_cur = 1;
+    signal_ = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &low);
+    previousHandler = qInstallMessageHandler(&DropUnwrittenWarnings);
+}
+
+UnwritableStore::~UnwritableStore() {
+    qInstallMessageHandler(previousHandler);
+    setrlimit(RLIMIT_FSIZE, &limit_);
+    std::signal(SIGXFSZ, signal_);
+    QFile::setPermissions(file_, permissions_);
 }
 
 }  // namespace kv::test

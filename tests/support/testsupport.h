@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/resource.h>
+
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -46,5 +49,22 @@ QStringList LogTexts();
 // 7, batch 2 18; on 01.06.2024 batches 1, 2, 4, 5 have 6, 14, 30, 5. The second quantity
 // `quantity1` is 12 for batch 1, empty for batch 2 and equal to `quantity` for the others.
 void CreateStockFixture(kv::dao::Database& db);
+// Makes the settings store's file unwritable while it lives, its content still readable: the
+// file becomes read-only and, since root writes read-only files anyway, this process may write
+// no file larger than one byte, so no new copy of the store can be made. Meanwhile the store's
+// "could not be written" warnings are dropped; every other message goes on as usual.
+class UnwritableStore {
+  public:
+    UnwritableStore();
+    ~UnwritableStore();
+    UnwritableStore(const UnwritableStore&) = delete;
+    UnwritableStore& operator=(const UnwritableStore&) = delete;
+
+  private:
+    QString file_;
+    QFileDevice::Permissions permissions_;
+    rlimit limit_{};
+    void (*signal_)(int) = nullptr;
+};
 
 }  // namespace kv::test
