@@ -19,12 +19,6 @@ namespace {
 // Marks files made by this program in the SQLite header ("KVAR").
 constexpr int kApplicationId = 0x4B564152;
 
-QString quoteName(const QString& name) {
-    QString n = name;
-    n.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + n + u'"';
-}
-
 // The DAO type, size and attributes a declared SQLite column type stands for.
 FieldDef fieldFromDeclaration(const QString& name, const QString& declared, bool autoKey) {
     FieldDef f;
@@ -160,7 +154,7 @@ Recordset Database::OpenRecordset(const QString& source, const Params& params) {
         QString name = trimmed;
         if (name.endsWith(u';')) name.chop(1);
         if (name.startsWith(u'[') && name.endsWith(u']')) name = name.mid(1, name.size() - 2);
-        sql = QStringLiteral("SELECT * FROM ") + quoteName(name);
+        sql = QStringLiteral("SELECT * FROM ") + detail::QuoteName(name);
     } else {
         sql = TranslateJet(source);
     }
@@ -173,11 +167,12 @@ void Database::CreateQueryDef(const QString& name, const QString& jetSelect) {
     while (body.endsWith(u';'))
         body.chop(1);
     DeleteQueryDef(name);
-    ExecNative(QStringLiteral("CREATE VIEW ") + quoteName(name) + QStringLiteral(" AS ") + body);
+    ExecNative(QStringLiteral("CREATE VIEW ") + detail::QuoteName(name) + QStringLiteral(" AS ") +
+               body);
 }
 
 void Database::DeleteQueryDef(const QString& name) {
-    ExecNative(QStringLiteral("DROP VIEW IF EXISTS ") + quoteName(name));
+    ExecNative(QStringLiteral("DROP VIEW IF EXISTS ") + detail::QuoteName(name));
 }
 
 bool Database::QueryDefExists(const QString& name) const {

@@ -26,12 +26,6 @@ QString lookupKey(const QString& name) {
     return key.toLower();
 }
 
-QString quoteName(const QString& name) {
-    QString n = name;
-    n.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + n + u'"';
-}
-
 Error noCurrentRecord() {
     return Error(err::NoCurrentRecord, QStringLiteral("Нет текущей записи."));
 }
@@ -520,7 +514,7 @@ void Recordset::AddNew() {
         x.db->Handle(),
         QStringLiteral("SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name=?), 0), "
                        "coalesce((SELECT max(rowid) FROM %1), 0)) + 1")
-            .arg(quoteName(x.table)));
+            .arg(detail::QuoteName(x.table)));
     next.bind(1, x.table);
     next.step();
     x.buffer[size_t(x.keyColumn)] = qlonglong(sqlite3_column_int64(next.get(), 0));
@@ -571,10 +565,10 @@ void Recordset::Update() {
     QVariantList values;
     for (size_t i = 0; i < x.columns.size(); ++i) {
         if (!x.changed[i]) continue;
-        names << quoteName(x.columns[i].originColumn);
+        names << detail::QuoteName(x.columns[i].originColumn);
         values << x.buffer[i];
     }
-    const QString keyName = quoteName(x.columns[size_t(x.keyColumn)].originColumn);
+    const QString keyName = detail::QuoteName(x.columns[size_t(x.keyColumn)].originColumn);
     if (x.mode == Data::Mode::Add) {
         names.prepend(keyName);
         values.prepend(key);
@@ -583,7 +577,7 @@ void Recordset::Update() {
             marks << QStringLiteral("?");
         Statement insert(x.db->Handle(),
                          QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                             .arg(quoteName(x.table), names.join(u','), marks.join(u',')));
+                             .arg(detail::QuoteName(x.table), names.join(u','), marks.join(u',')));
         insert.bindAll(values);
         insert.step();
     } else if (!names.isEmpty()) {
@@ -591,17 +585,20 @@ void Recordset::Update() {
         for (const QString& n : names)
             sets << n + QStringLiteral("=?");
         values << key;
-        Statement update(x.db->Handle(), QStringLiteral("UPDATE %1 SET %2 WHERE %3=?")
-                                             .arg(quoteName(x.table), sets.join(u','), keyName));
+        Statement update(x.db->Handle(),
+                         QStringLiteral("UPDATE %1 SET %2 WHERE %3=?")
+                             .arg(detail::QuoteName(x.table), sets.join(u','), keyName));
         update.bindAll(values);
         update.step();
     }
     // Read the row back as stored, so the recordset shows what the file holds.
     QStringList columns;
     for (const auto& c : x.columns)
-        columns << (c.originTable.isEmpty() ? QStringLiteral("NULL") : quoteName(c.originColumn));
-    Statement reread(x.db->Handle(), QStringLiteral("SELECT %1 FROM %2 WHERE %3=?")
-                                         .arg(columns.join(u','), quoteName(x.table), keyName));
+        columns << (c.originTable.isEmpty() ? QStringLiteral("NULL")
+                                            : detail::QuoteName(c.originColumn));
+    Statement reread(x.db->Handle(),
+                     QStringLiteral("SELECT %1 FROM %2 WHERE %3=?")
+                         .arg(columns.join(u','), detail::QuoteName(x.table), keyName));
     reread.bind(1, key);
     std::vector<QVariant> row(x.columns.size());
     if (reread.step()) {
@@ -632,9 +629,10 @@ void Recordset::Delete() {
     if (x.mode != Data::Mode::None || x.position < 0 || x.position >= x.rows ||
         x.deleted[size_t(x.position)])
         throw noCurrentRecord();
-    Statement del(x.db->Handle(), QStringLiteral("DELETE FROM %1 WHERE %2=?")
-                                      .arg(quoteName(x.table),
-                                           quoteName(x.columns[size_t(x.keyColumn)].originColumn)));
+    Statement del(x.db->Handle(),
+                  QStringLiteral("DELETE FROM %1 WHERE %2=?")
+                      .arg(detail::QuoteName(x.table),
+                           detail::QuoteName(x.columns[size_t(x.keyColumn)].originColumn)));
     del.bind(1, x.at(x.position, x.keyColumn));
     del.step();
     x.deleted[size_t(x.position)] = 1;

@@ -23,6 +23,12 @@ void throwSqlite(sqlite3* db, int code, const QString& context) {
     throw Error(number, message);
 }
 
+QString QuoteName(const QString& name) {
+    QString n = name;
+    n.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + n + u'"';
+}
+
 Statement::Statement(sqlite3* db, const QString& sql) : db_(db) {
     const QByteArray utf8 = sql.toUtf8();
     const char* tail = nullptr;

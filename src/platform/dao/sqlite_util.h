@@ -14,6 +14,9 @@ namespace kv::dao::detail {
 // Throws the connection's last error as a kv::Error.
 [[noreturn]] void throwSqlite(sqlite3* db, int code, const QString& context = QString());
 
+// A table or column name quoted for SQLite.
+QString QuoteName(const QString& name);
+
 // Finalises on scope exit.
 class Statement {
   public:
