@@ -8,7 +8,10 @@
 #include "core/app_state.h"
 #include "core/frm_login.h"
 #include "core/frm_main.h"
+#include "core/frm_parameters.h"
 #include "core/frm_splash.h"
+#include "core/program_info.h"
+#include "core/setting_keys.h"
 #include "database/check.h"
 #include "database/create.h"
 #include "database/file_commands.h"
@@ -58,7 +61,7 @@ void Prepare(const QStringList& arguments) {
     auto& app = App();
     app.ExclusiveSwitch = HasExclusiveSwitch(arguments);
     app.SharedOpenAllowed = false;
-    kv::messages::SetApplicationTitle(QStringLiteral("Кварион"));
+    kv::messages::SetApplicationTitle(QString::fromUtf8(kv::core::kProductName));
     app.MonthNames.clear();
     for (const char* name : kMonthNames)
         app.MonthNames << QString::fromUtf8(name);
@@ -66,10 +69,11 @@ void Prepare(const QStringList& arguments) {
     app.AssistantPagePath =
         QDir::toNativeSeparators(kv::files::ResourcePath(QStringLiteral("Помощник/index.htm")));
     app.DbPath = kv::settings::GetSetting(
-        QStringLiteral("User"), QStringLiteral("DB"),
+        kv::core::kUserSection, kv::core::kDbKey,
         QDir::toNativeSeparators(kv::files::ProgramFile(QStringLiteral("zolk.mdb"))));
     // The register-code tables are fixed data and need no building.
-    kv::online::InstallPasswordCipher();
+    // The settings window keeps the update account's password with these.
+    kv::core::SetPasswordCipher(kv::online::EncryptText, kv::online::DecryptText);
     kv::core::frmSplash splash;
     kv::messages::Exec(splash);
 }
@@ -114,7 +118,7 @@ bool PrepareDatabase() {
         // A new user gets the file made where the setting points, and keeps using it. A user whose
         // file has gone is told so first, so that an empty new file is not taken for lost data.
         const bool chosenBefore =
-            !kv::settings::GetSetting(QStringLiteral("User"), QStringLiteral("DB")).isEmpty();
+            !kv::settings::GetSetting(kv::core::kUserSection, kv::core::kDbKey).isEmpty();
         if (chosenBefore)
             kv::messages::Show(QStringLiteral("Файл базы данных ") + path +
                                    QStringLiteral(" не найден. Будет создана новая база данных."),

@@ -62,12 +62,6 @@ void WatchLoadOrder() {
     QCoreApplication::instance()->installEventFilter(watch);
 }
 
-QString CaptionOf(QWidget* w) {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(w); sub && sub->widget())
-        return sub->widget()->windowTitle();
-    return w->windowTitle();
-}
-
 void BringForward(QWidget* w) {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
         if (sub->isMinimized()) sub->showNormal();
@@ -83,6 +77,12 @@ void BringForward(QWidget* w) {
 }
 
 }  // namespace
+
+QString CaptionOf(QWidget* w) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w); sub && sub->widget())
+        return sub->widget()->windowTitle();
+    return w->windowTitle();
+}
 
 void SetRegisterWindowFactory(WindowKind kind, RegisterWindowFactory factory) {
     if (factory)

@@ -35,4 +35,7 @@ QMdiArea* RegisterWindowArea();
 // Throws kv::Error (SubscriptOutOfRange) for a code without a title, before logging anything.
 void OpenRegisterWindow();
 
+// A window's caption: for a child window of the frame, that of the widget it holds.
+QString CaptionOf(QWidget* w);
+
 }  // namespace kv::core

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include "core/dialogs.h"
 #include "platform/messages.h"
 
 namespace kv::core {
@@ -37,6 +38,10 @@ QPixmap ProgramPicture() {
     return picture;
 }
 
+QIcon ProgramIcon() {
+    return QIcon(ProgramPicture());
+}
+
 QStringList SysInfoCandidates() {
     return {QStringLiteral("hardinfo2"), QStringLiteral("hardinfo"), QStringLiteral("kinfocenter")};
 }
@@ -52,9 +57,8 @@ QString FindSysInfoProgram(const QStringList& candidates) {
 frmAbout::frmAbout(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("О программе"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(ProgramPicture()));
+    SetFixedDialogFlags(*this);
+    setWindowIcon(ProgramIcon());
 
     Picture1 = new QLabel(this);
     Picture1->setPixmap(ProgramPicture());
@@ -122,7 +126,7 @@ frmAbout::frmAbout(QWidget* owner) : QDialog(owner) {
 
 void frmAbout::Form_Load() {
     lblVersion->setText(VersionText());
-    lblTitle->setText(QString::fromUtf8(kProductTitle));
+    lblTitle->setText(QString::fromUtf8(kProductName));
     lblDescription->setText(QStringLiteral(
         "Программа для автоматизации деятельности медицинского работника в дошкольных "
         "образовательных учреждениях"));

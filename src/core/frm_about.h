@@ -1,14 +1,17 @@
 #pragma once
 
 // The about window "О программе" and what it shares with the splash window: the program's
-// picture, name and version text. Other windows take their icon from the about window.
+// picture, name and version text. Other windows take their icon from ProgramIcon().
 
 #include <QDialog>
+#include <QIcon>
 #include <QList>
 #include <QMap>
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
+
+#include "core/program_info.h"
 
 class QFrame;
 class QLabel;
@@ -16,16 +19,13 @@ class QPushButton;
 
 namespace kv::core {
 
-inline constexpr char kProductTitle[] = "Кварион";
-inline constexpr int kVersionMajor = 6;
-inline constexpr int kVersionMinor = 1;
-inline constexpr int kVersionRevision = 10;
-
 // "Версия 6.1.10": each part as a plain number.
 QString VersionText(int major = kVersionMajor, int minor = kVersionMinor,
                     int revision = kVersionRevision);
 // The program's picture, drawn once.
 QPixmap ProgramPicture();
+// The program's picture as the icon of its windows.
+QIcon ProgramIcon();
 
 // Programs that show the system information, in the order they are tried.
 QStringList SysInfoCandidates();

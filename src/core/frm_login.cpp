@@ -1,9 +1,5 @@
 #include "core/frm_login.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
-
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,13 +7,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
-#include <QStringList>
 #include <QVBoxLayout>
-#include <optional>
 
 #include "core/app_state.h"
+#include "core/dialogs.h"
 #include "core/frm_about.h"
 #include "core/manual.h"
+#include "core/setting_keys.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 
@@ -27,61 +23,14 @@ using kv::messages::Icon;
 
 namespace {
 
-const QString kUserSection = QStringLiteral("User");
 const QString kPasswordKey = QStringLiteral("Passw");
 
-constexpr char kHashScheme[] = "pbkdf2";
-constexpr int kHashIterations = 600000;
-constexpr int kSaltSize = 16;
-constexpr int kHashSize = 32;
-// Above this a stored value is not ours: checking it would only keep the window busy.
-constexpr int kMaxIterations = 10000000;
-
-QByteArray Pbkdf2(const QString& password, const QByteArray& salt, int iterations, int size) {
-    const QByteArray secret = password.toUtf8();
-    QByteArray out(size, Qt::Uninitialized);
-    if (PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()),
-                          reinterpret_cast<const unsigned char*>(salt.constData()),
-                          int(salt.size()), iterations, EVP_sha256(), size,
-                          reinterpret_cast<unsigned char*>(out.data())) != 1) {
-        return {};
-    }
-    return out;
-}
-
-struct ParsedHash {
-    int iterations = 0;
-    QByteArray salt;
-    QByteArray hash;
-};
-
-std::optional<ParsedHash> ParseHash(const QString& stored) {
-    const QStringList parts = stored.split(QLatin1Char('$'));
-    if (parts.size() != 4 || parts[0] != QLatin1String(kHashScheme)) return std::nullopt;
-    bool number = false;
-    ParsedHash h;
-    h.iterations = parts[1].toInt(&number);
-    if (!number || h.iterations < 1 || h.iterations > kMaxIterations) return std::nullopt;
-    const auto decode = [](const QString& text) {
-        const auto r = QByteArray::fromBase64Encoding(text.toLatin1(),
-                                                      QByteArray::AbortOnBase64DecodingErrors);
-        return r ? *r : QByteArray();
-    };
-    h.salt = decode(parts[2]);
-    h.hash = decode(parts[3]);
-    if (h.salt.isEmpty() || h.hash.size() != kHashSize) return std::nullopt;
-    return h;
-}
-
 // The window style shared by the three windows: fixed border, no minimise or maximise button,
-// the about window's icon, F1 for the manual from whichever control has the focus.
+// the program's icon, F1 for the manual from whichever control has the focus.
 void SetUpWindow(QDialog& window, const char* objectName) {
     window.setObjectName(QString::fromLatin1(objectName));
-    window.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint);
-    frmAbout about;
-    window.setWindowIcon(about.windowIcon());
-    about.cmdOK_Click();
+    SetFixedDialogFlags(window);
+    window.setWindowIcon(ProgramIcon());
 }
 
 void AddHelpKey(QDialog& window, QPushButton* help) {
@@ -123,31 +72,6 @@ void LayOutPasswordWindow(QDialog& window, QLabel* prompt, QLineEdit* box, QPush
 }  // namespace
 
 // ---- The stored password ---------------------------------------------------------------------
-
-QString HashPassword(const QString& password) {
-    if (password.isEmpty()) return QString();
-    QByteArray salt(kSaltSize, Qt::Uninitialized);
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), kSaltSize) != 1) return {};
-    const QByteArray hash = Pbkdf2(password, salt, kHashIterations, kHashSize);
-    if (hash.isEmpty()) return {};
-    return QStringLiteral("%1$%2$%3$%4")
-        .arg(QLatin1String(kHashScheme))
-        .arg(kHashIterations)
-        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(hash.toBase64()));
-}
-
-bool IsPasswordHash(const QString& stored) {
-    return ParseHash(stored).has_value();
-}
-
-bool PasswordMatches(const QString& typed, const QString& stored) {
-    if (stored.isEmpty()) return typed.isEmpty();
-    const std::optional<ParsedHash> h = ParseHash(stored);
-    if (!h) return typed == stored;
-    const QByteArray hash = Pbkdf2(typed, h->salt, h->iterations, int(h->hash.size()));
-    return hash.size() == h->hash.size() &&
-           CRYPTO_memcmp(hash.constData(), h->hash.constData(), size_t(hash.size())) == 0;
-}
 
 bool StorePassword(const QString& password) {
     const QString value = HashPassword(password);

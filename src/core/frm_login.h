@@ -9,6 +9,8 @@
 #include <QMap>
 #include <QString>
 
+#include "core/password.h"
+
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -16,13 +18,6 @@ class QPushButton;
 
 namespace kv::core {
 
-// "pbkdf2$<iterations>$<salt, Base64>$<hash, Base64>" (PBKDF2-HMAC-SHA256); "" for "".
-QString HashPassword(const QString& password);
-// True when `stored` is a value made by HashPassword of a non-empty password.
-bool IsPasswordHash(const QString& stored);
-// Whether the typed password (already trimmed) opens the stored value: an empty value wants an
-// empty password; a value that is no hash (typed into the store by hand) is compared as text.
-bool PasswordMatches(const QString& typed, const QString& stored);
 // Stores the hash of `password` as "User"/"Passw" ("" removes the password); false when the
 // settings store could not be written, and the password is then the one before.
 bool StorePassword(const QString& password);

@@ -29,6 +29,7 @@
 #include "core/log.h"
 #include "core/manual.h"
 #include "core/placement.h"
+#include "core/setting_keys.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
 #include "platform/error.h"
@@ -43,7 +44,7 @@ namespace {
 // The maker's sales contacts quoted by the food-safety notices are configuration: they are
 // kept in the settings store rather than in the program.
 QString SalesContact(const char* key) {
-    return kv::settings::GetSetting(QStringLiteral("Settings"), QString::fromLatin1(key));
+    return kv::settings::GetSetting(kSettingsSection, QString::fromLatin1(key));
 }
 
 QPointer<frmMain>& InstancePointer() {
@@ -350,9 +351,9 @@ const KeyCommand kKeyCommands[] = {
 // A Boolean setting of the bars: missing gives `missing`, a text that is no Boolean gives
 // `unreadable`.
 bool BarSetting(const QString& key, bool missing, bool unreadable) {
-    if (auto value = kv::settings::GetBoolSetting(QStringLiteral("Settings"), key)) return *value;
-    const QString absent = QStringLiteral("\x01");
-    if (kv::settings::GetSetting(QStringLiteral("Settings"), key, absent) == absent) return missing;
+    const std::optional<QString> text = kv::settings::FindSetting(kSettingsSection, key);
+    if (!text) return missing;
+    if (auto value = kv::convert::ToBool(*text)) return *value;
     return unreadable;
 }
 
@@ -566,11 +567,7 @@ void frmMain::MDIForm_Load() {
     loaded_ = true;
     AppState& app = App();
 
-    Step([&] {
-        frmAbout about;
-        setWindowIcon(about.windowIcon());
-        about.cmdOK_Click();
-    });
+    Step([&] { setWindowIcon(ProgramIcon()); });
     Step([&] {
         if (MainSeams().ApplyPendingUpdaterUpdate) MainSeams().ApplyPendingUpdaterUpdate();
     });
@@ -641,11 +638,8 @@ void frmMain::ApplyDatabaseState(bool atLoad) {
 }
 
 void frmMain::ShowDatabaseItems(bool atLoad) {
-    AppState& app = App();
     Step([&] {
-        const QString page =
-            app.AssistantPagePath.isEmpty() ? AssistantStartPage() : app.AssistantPagePath;
-        const bool exists = kv::files::FileExists(page);
+        const bool exists = kv::files::FileExists(AssistantStartPage());
         SetShown(QStringLiteral("mnuBrowser"), exists);
         keys_.value(QStringLiteral("keyStart"))->setVisible(exists);
         if (exists && atLoad) ShowAssistantPage(false);
@@ -686,9 +680,9 @@ void frmMain::MDIForm_Unload() {
     unloaded_ = true;
     Step([&] { SaveMainWindowPlacement(*this); });
     Step([&] {
-        kv::settings::SaveBoolSetting(QStringLiteral("Settings"), QStringLiteral("Tool0"),
+        kv::settings::SaveBoolSetting(kSettingsSection, QStringLiteral("Tool0"),
                                       item(QStringLiteral("mnuViewToolbar"))->isChecked());
-        kv::settings::SaveBoolSetting(QStringLiteral("Settings"), QStringLiteral("StBar"),
+        kv::settings::SaveBoolSetting(kSettingsSection, QStringLiteral("StBar"),
                                       item(QStringLiteral("mnuViewStatusBar"))->isChecked());
     });
 }
@@ -947,10 +941,19 @@ void frmMain::FileCommand(const QString& itemName) {
     if (changed) DatabaseChanged();
 }
 
-void frmMain::Report(const QString& itemName, const QString& title) {
+void frmMain::Report(const QString& itemName) {
     LogCaption(itemName);
+    // The report is known by its menu item's caption.
+    const QString title = item(itemName)->text();
     Step([&] {
         if (MainSeams().StartReport) MainSeams().StartReport(title, -1);
+    });
+}
+
+void frmMain::RemoteAccess(const QString& itemName) {
+    LogCaption(itemName);
+    Step([&] {
+        if (MainSeams().RunRemoteAccess) MainSeams().RunRemoteAccess(itemName);
     });
 }
 
@@ -1143,7 +1146,7 @@ void frmMain::UpdateWindowMenu() {
     int number = 0;
     for (QMdiSubWindow* w : windows) {
         ++number;
-        QString title = w->widget() ? w->widget()->windowTitle() : w->windowTitle();
+        QString title = CaptionOf(w);
         title.replace(QLatin1Char('&'), QStringLiteral("&&"));
         QAction* a = mnuWindow_->addAction(
             number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(title) : title);
@@ -1198,31 +1201,30 @@ void frmMain::mnuAN_Click() {
 }
 
 void frmMain::mnuUchet_Click() {
-    Report(QStringLiteral("mnuUchet"), QStringLiteral("Учет случаев болезни и травм детей"));
+    Report(QStringLiteral("mnuUchet"));
 }
 void frmMain::mnuOImmun_Click() {
-    Report(QStringLiteral("mnuOImmun"), QStringLiteral("Отчет по иммунной прослойке"));
+    Report(QStringLiteral("mnuOImmun"));
 }
 void frmMain::mnuOt_Click() {
-    Report(QStringLiteral("mnuOt"),
-           QStringLiteral("Ежегодный отчет посещаемости и заболеваемости детей"));
+    Report(QStringLiteral("mnuOt"));
 }
 void frmMain::mnuPlanMain_Click() {
-    Report(QStringLiteral("mnuPlanMain"), QStringLiteral("План прививок"));
+    Report(QStringLiteral("mnuPlanMain"));
 }
 void frmMain::mnuLichKarta_Click() {
-    Report(QStringLiteral("mnuLichKarta"), QStringLiteral("Личная диагностическая карта"));
+    Report(QStringLiteral("mnuLichKarta"));
 }
 void frmMain::mnucardObs_Click() {
-    Report(QStringLiteral("mnucardObs"), QStringLiteral("Карта наблюдения"));
+    Report(QStringLiteral("mnucardObs"));
 }
 void frmMain::mnuSpis_Click() {
-    LogCaption(QStringLiteral("mnuSpis"));
+    const QString itemName = QStringLiteral("mnuSpis");
+    LogCaption(itemName);
     App().CurrentRegisterCode = RegDispensaryRegister;
+    const QString title = item(itemName)->text();
     Step([&] {
-        if (MainSeams().StartReport)
-            MainSeams().StartReport(
-                QStringLiteral("Список детей, которым поставлен диагноз тубинфекция"), -1);
+        if (MainSeams().StartReport) MainSeams().StartReport(title, -1);
     });
 }
 
@@ -1270,22 +1272,13 @@ void frmMain::mnuToolsOptions_Click() {
 }
 
 void frmMain::mnuAnyDesk_Click() {
-    LogCaption(QStringLiteral("mnuAnyDesk"));
-    Step([&] {
-        if (MainSeams().RunRemoteAccess) MainSeams().RunRemoteAccess(QStringLiteral("mnuAnyDesk"));
-    });
+    RemoteAccess(QStringLiteral("mnuAnyDesk"));
 }
 void frmMain::mnuAA_Click() {
-    LogCaption(QStringLiteral("mnuAA"));
-    Step([&] {
-        if (MainSeams().RunRemoteAccess) MainSeams().RunRemoteAccess(QStringLiteral("mnuAA"));
-    });
+    RemoteAccess(QStringLiteral("mnuAA"));
 }
 void frmMain::mnuSpravUD_Click() {
-    LogCaption(QStringLiteral("mnuSpravUD"));
-    Step([&] {
-        if (MainSeams().RunRemoteAccess) MainSeams().RunRemoteAccess(QStringLiteral("mnuSpravUD"));
-    });
+    RemoteAccess(QStringLiteral("mnuSpravUD"));
 }
 
 // ---- Help menu ----------------------------------------------------------------------------

@@ -252,7 +252,10 @@ class frmMain : public QMainWindow {
     void DefaultSchoolYearMonth();
     void ProductNotice(bool documents);
     void VariantReport(const QString& itemName);
-    void Report(const QString& itemName, const QString& title);
+    // A report whose title is its menu item's caption.
+    void Report(const QString& itemName);
+    // Remote access by its menu item's name; the seam does the work.
+    void RemoteAccess(const QString& itemName);
     void RowCommand(const QString& key);
     void Tile(Qt::Orientation orientation);
     void SetShown(const QString& name, bool shown);

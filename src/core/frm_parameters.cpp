@@ -15,7 +15,9 @@
 #include <limits>
 
 #include "core/app_state.h"
+#include "core/dialogs.h"
 #include "core/manual.h"
+#include "core/setting_keys.h"
 #include "platform/convert.h"
 #include "platform/error.h"
 #include "platform/messages.h"
@@ -25,7 +27,7 @@ namespace kv::core {
 
 namespace {
 
-const QString kSection = QStringLiteral("Settings");
+const QString kSection = kSettingsSection;
 const QString kLoginKey = QStringLiteral("Логин");
 const QString kPasswordKey = QStringLiteral("Пароль");
 
@@ -157,8 +159,7 @@ bool SaveParameters(const ParametersValues& values, QString* error) {
 frmParameters::frmParameters(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmParameters"));
     setWindowTitle(QStringLiteral("Параметры"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    SetFixedDialogFlags(*this);
     setModal(true);
 
     auto* Frame1 = new QFrame(this);

@@ -10,13 +10,14 @@
 #include <QVBoxLayout>
 
 #include "core/frm_about.h"
+#include "core/program_info.h"
 
 namespace kv::core {
 
 namespace {
 
 QLabel* BigName(QWidget* parent, const QColor& colour) {
-    auto* label = new QLabel(QString::fromUtf8(kProductTitle), parent);
+    auto* label = new QLabel(QString::fromUtf8(kProductName), parent);
     QFont font = label->font();
     font.setBold(true);
     font.setPointSizeF(font.pointSizeF() * 3);
@@ -98,7 +99,8 @@ frmSplash::frmSplash(QWidget* parent) : QDialog(parent) {
 }
 
 void frmSplash::Form_Load() {
-    lblCompany->setText(QStringLiteral("разработчики программы «Кварион»"));
+    lblCompany->setText(QStringLiteral("разработчики программы «") +
+                        QString::fromUtf8(kProductName) + QStringLiteral("»"));
     lblVersion->setText(VersionText());
 }
 

@@ -1,5 +1,6 @@
 #include "core/group_history.h"
 
+#include <QHash>
 #include <optional>
 
 #include "core/app_state.h"
@@ -14,36 +15,72 @@ QDate DateOf(const QVariant& value) {
     return value.toDate();
 }
 
+// A whole-number key as the engine compares it in "idch=5"; none for Null, text or a fraction,
+// which such a comparison with a child's number never matches.
+std::optional<qint64> KeyOf(const QVariant& value) {
+    if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
+        return value.toLongLong();
+    if (value.typeId() == QMetaType::Double) {
+        const double d = value.toDouble();
+        if (d == double(qint64(d))) return qint64(d);
+    }
+    return std::nullopt;
+}
+
+// Where a child's rows of J_GCHILD are in the recordset over the whole table.
+struct ChildRows {
+    int first = -1;  // the first row with IDG1=0, -1 when there is none
+    bool any = false;
+};
+
 void CompleteChildHistory(kv::dao::Database& db) {
     kv::dao::Recordset children = db.OpenRecordset(QStringLiteral("select * from child"));
+    // J_GCHILD has no index on IDCH: the table is read once, not twice per child.
+    kv::dao::Recordset history;
+    QHash<qint64, ChildRows> byChild;
+    try {
+        history = db.OpenRecordset(QStringLiteral("select * from j_gchild"));
+        for (; !history.Eof(); history.MoveNext()) {
+            const std::optional<qint64> idch = KeyOf(history.Value(QStringLiteral("IDCH")));
+            if (!idch) continue;
+            ChildRows& rows = byChild[*idch];
+            rows.any = true;
+            const std::optional<qint64> idg1 = KeyOf(history.Value(QStringLiteral("IDG1")));
+            if (rows.first < 0 && idg1 == 0) rows.first = history.AbsolutePosition();
+        }
+    } catch (...) {
+        return;  // without the history no child can be completed
+    }
     for (; !children.Eof(); children.MoveNext()) {
         try {
-            const QString idch = children.Value(QStringLiteral("IDCH")).toString();
+            const QVariant idchValue = children.Value(QStringLiteral("IDCH"));
+            const std::optional<qint64> idch = KeyOf(idchValue);
+            if (!idch) continue;  // no row can belong to it
             const QVariant arrivalValue = children.Value(QStringLiteral("date_arrival"));
             const QDate arrival = DateOf(arrivalValue);
+            ChildRows& rows = byChild[*idch];
 
-            kv::dao::Recordset first =
-                db.OpenRecordset(QStringLiteral("select * from j_gchild where idch=") + idch +
-                                 QStringLiteral(" and idg1=0;"));
-            if (!first.Eof()) {
-                const QDate dated = DateOf(first.Value(QStringLiteral("jgcdate")));
+            if (rows.first >= 0) {
+                history.SetAbsolutePosition(rows.first);
+                const QDate dated = DateOf(history.Value(QStringLiteral("jgcdate")));
                 if (dated.isValid() && arrival.isValid() && dated != arrival) {
-                    first.Edit();
-                    first.SetValue(QStringLiteral("jgcdate"), arrival);
-                    first.Update();
+                    history.Edit();
+                    history.SetValue(QStringLiteral("jgcdate"), arrival);
+                    history.Update();
                 }
             }
 
-            kv::dao::Recordset rows = db.OpenRecordset(
-                QStringLiteral("select * from j_gchild where idch=") + idch + QStringLiteral(";"));
-            if (rows.Eof()) {
-                rows.AddNew();
-                rows.SetValue(QStringLiteral("IDCH"), children.Value(QStringLiteral("IDCH")));
-                rows.SetValue(QStringLiteral("IDG1"), 0);
-                rows.SetValue(QStringLiteral("IDG2"), children.Value(QStringLiteral("IDG")));
-                rows.SetValue(QStringLiteral("jgcdate"),
-                              arrival.isValid() ? QVariant(arrival) : QVariant());
-                rows.Update();
+            if (!rows.any) {
+                history.AddNew();
+                history.SetValue(QStringLiteral("IDCH"), idchValue);
+                history.SetValue(QStringLiteral("IDG1"), 0);
+                history.SetValue(QStringLiteral("IDG2"), children.Value(QStringLiteral("IDG")));
+                history.SetValue(QStringLiteral("jgcdate"),
+                                 arrival.isValid() ? QVariant(arrival) : QVariant());
+                history.Update();
+                // The new row is the current one, added at the end.
+                rows.any = true;
+                rows.first = history.AbsolutePosition();
             }
         } catch (...) {
             // This child is left as it is; the next one goes on.

@@ -9,6 +9,7 @@
 #include "core/app_state.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
+#include "platform/dao/jet_sql.h"
 
 namespace kv::core {
 
@@ -105,10 +106,6 @@ QString Num(qint32 value) {
     return QString::number(value);
 }
 
-QString JetDay(const QDate& date) {
-    return date.toString(QStringLiteral("MM/dd/yyyy"));
-}
-
 // Kinds 0 to 59: SQL text (built from the keys and the program state), key field, display field.
 QString SqlText(int kind, qint32 key1, qint32 key2, qint32 key3) {
     const AppState& app = App();
@@ -158,10 +155,10 @@ QString SqlText(int kind, qint32 key1, qint32 key2, qint32 key3) {
                    ((code == RegIllnessRegister || code == RegAttendance)
                         ? QStringLiteral("IDG<>-1")
                         : QStringLiteral("IDG=") + Num(app.SecondRecordId)) +
-                   QStringLiteral(" and ((status <> 0 and  iif(isnull(date_direction) ,#") +
-                   JetDay(app.DocumentDate.addDays(1)) + QStringLiteral("#,date_direction)>#") +
-                   JetDay(app.DocumentDate) +
-                   QStringLiteral("#) or status=0)  order by fam & \" \" & name_sh;");
+                   QStringLiteral(" and ((status <> 0 and  iif(isnull(date_direction) ,") +
+                   kv::dao::JetDate(app.DocumentDate.addDays(1)) +
+                   QStringLiteral(",date_direction)>") + kv::dao::JetDate(app.DocumentDate) +
+                   QStringLiteral(") or status=0)  order by fam & \" \" & name_sh;");
         }
         case 22:
             return QStringLiteral("select idm,seria,id from ost1 where ost>0 and idm = ") +
@@ -474,14 +471,14 @@ void BuildStockBalanceQueries(kv::dao::Database& db, const StockQueryOptions& op
     const QString writtenOffTail =
         QStringLiteral("spisanie.Status = -1 GROUP BY spisanie_point.id_storage;");
     if (options.cutOff) {
-        const QString d = JetDay(*options.cutOff);
+        const QString d = kv::dao::JetDate(*options.cutOff);
         make("prihod", received +
                            QStringLiteral("iif(storage.status=-1,iif(not rddate is "
-                                          "null,rddate,#01/01/1990#),rdate)<=#") +
-                           d + QStringLiteral("# and ") + counted);
+                                          "null,rddate,#01/01/1990#),rdate)<=") +
+                           d + QStringLiteral(" and ") + counted);
         make("rashod",
-             issued + QStringLiteral("ddate<= #") + d + QStringLiteral("# and ") + issuedTail);
-        make("spisano", writtenOff + QStringLiteral("wdate<= #") + d + QStringLiteral("# and ") +
+             issued + QStringLiteral("ddate<= ") + d + QStringLiteral(" and ") + issuedTail);
+        make("spisano", writtenOff + QStringLiteral("wdate<= ") + d + QStringLiteral(" and ") +
                             writtenOffTail);
     } else {
         make("prihod", received + counted);

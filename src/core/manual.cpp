@@ -7,6 +7,7 @@
 #include "core/app_state.h"
 #include "core/desktop.h"
 #include "core/log.h"
+#include "core/setting_keys.h"
 #include "platform/convert.h"
 #include "platform/files.h"
 #include "platform/messages.h"
@@ -102,8 +103,7 @@ QString ProgramFolderText() {
 // ---- Addresses -------------------------------------------------------------------------------
 
 QString UpdateServiceAddress() {
-    return kv::settings::GetSetting(QString::fromUtf8(kUpdateServiceSection),
-                                    QString::fromUtf8(kUpdateServiceKey))
+    return kv::settings::GetSetting(kUpdateServiceSection, QString::fromUtf8(kUpdateServiceKey))
         .trimmed();
 }
 
@@ -194,7 +194,7 @@ void OpenUserManual() {
 // ---- The assistant ----------------------------------------------------------------------------
 
 bool AssistantAtStartSetting() {
-    const QString section = QStringLiteral("User");
+    const QString section = kUserSection;
     const QString key = QStringLiteral("IsOurHelp");
     QString value = kv::settings::GetSetting(section, key);
     if (value.isEmpty()) {

@@ -7,6 +7,9 @@
 #include <QUrl>
 #include <functional>
 
+#include "core/program_info.h"
+#include "core/setting_keys.h"
+
 namespace kv::core {
 
 // Opens the user manual: the online manual when the maker's service offers it for this
@@ -29,16 +32,13 @@ bool UpdateGuard();
 
 // The address of the maker's update service ("http(s)://host/webservices/update/"), kept in
 // section "Settings" under this key. Empty: no request is made.
-inline constexpr char kUpdateServiceSection[] = "Settings";
+inline constexpr QLatin1String kUpdateServiceSection = kSettingsSection;
 inline constexpr char kUpdateServiceKey[] = "UpdateServiceAddress";
 QString UpdateServiceAddress();
 
 // The online manual on the same host as the update service: "https://host/docs/zolk/index.html";
 // "" when no service address is set.
 QString OnlineManualAddress();
-
-// The product name sent to the maker's service.
-inline constexpr char kProductName[] = "Кварион";
 
 // Asks the maker's service: `names` ("mode=", "prog=", ...) and `values` pairwise, as a GET
 // query to `address`. The answer text, "" when no address is set or the request failed.

@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 
+#include "core/setting_keys.h"
 #include "platform/convert.h"
 #include "platform/settings.h"
 
@@ -15,7 +16,7 @@ namespace kv::core {
 
 namespace {
 
-const QString kSection = QStringLiteral("Settings");
+const QString kSection = kSettingsSection;
 
 // A stored position or size, held as a single-precision number; no value for a text that is
 // not a number or does not fit one.

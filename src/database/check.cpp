@@ -98,38 +98,36 @@ QString missingTable(const QString& table) {
     return kStructureErrors + QStringLiteral("Отсутствует таблица: ") + table + kCannotGoOnFile;
 }
 
-// The file's name of the listed table, found whatever its letter case; "" when there is none.
-QString findTable(const Database& db, const QString& listed) {
+// The file's table names; an unreadable list counts as no tables, and the caller reports a
+// missing one.
+QStringList tableNames(const Database& db) {
     try {
-        for (const QString& name : db.TableNames())
-            if (name.toUpper() == listed) return name;
+        return db.TableNames();
     } catch (...) {
-        // An unreadable list counts as no table; the caller reports it.
+        return {};
     }
-    return QString();
 }
 
-bool columnPresent(const Database& db, const QString& table, const QString& column) {
-    try {
-        const std::optional<TableDef> def = db.TableDefinition(table);
-        if (!def) return false;
-        for (const FieldDef& f : def->fields)
-            if (f.name.toUpper() == column.toUpper()) return true;
-    } catch (...) {
-        // Unreadable columns count as missing; adding one then reports the fault.
-    }
+// Whether the listed (upper-case) table is among `names`, whatever its letter case there.
+bool hasTable(const QStringList& names, const QString& listed) {
+    for (const QString& name : names)
+        if (name.toUpper() == listed) return true;
     return false;
 }
 
-std::optional<FieldDef> columnOf(const Database& db, const QString& table, const QString& column) {
+// The table's structure; unreadable columns count as missing, and adding one then reports
+// the fault.
+std::optional<TableDef> definitionOf(const Database& db, const QString& table) {
     try {
-        const std::optional<TableDef> def = db.TableDefinition(table);
-        if (!def) return std::nullopt;
-        for (const FieldDef& f : def->fields)
-            if (f.name.toUpper() == column.toUpper()) return f;
+        return db.TableDefinition(table);
     } catch (...) {
-        // As in columnPresent.
+        return std::nullopt;
     }
+}
+
+std::optional<FieldDef> columnOf(const std::optional<TableDef>& def, const QString& column) {
+    if (!def) return std::nullopt;
+    if (const FieldDef* f = def->field(column)) return *f;
     return std::nullopt;
 }
 
@@ -629,10 +627,12 @@ QStringList BaseTableStatements(const TableSchema& s) {
 }
 
 void AddKeyedTables(Database& db) {
+    QStringList names = tableNames(db);
     for (const AddedTable& t : keyedTables()) {
         const QString name = QString::fromUtf16(t.name);
-        if (!findTable(db, name).isEmpty()) continue;
+        if (hasTable(names, name)) continue;
         createTableFromList(db, t);
+        names << name;  // later lookups see the new table
         try {
             db.Execute(QStringLiteral("CREATE INDEX PrimaryKey ON ") + name + QStringLiteral(" (") +
                        QString::fromUtf16(t.columns.front().name) +
@@ -655,44 +655,54 @@ void AddKeyedTables(Database& db) {
 }
 
 void AddPlainTables(Database& db) {
+    QStringList names = tableNames(db);
     for (const AddedTable& t : plainTables()) {
         const QString name = QString::fromUtf16(t.name);
-        if (!findTable(db, name).isEmpty()) continue;
+        if (hasTable(names, name)) continue;
         createTableFromList(db, t);
+        names << name;  // later lookups see the new table
         if (name == u"J_GCHILD" || name == u"J_TGROUP") fillHistory(db, name);
     }
 }
 
 void AddMissingColumns(Database& db, bool runDataFixes) {
+    const QStringList names = tableNames(db);
     for (const ColumnGroup& g : addedColumns()) {
         const QString listed = QString::fromUtf16(g.table);
-        if (findTable(db, listed).isEmpty()) stop(missingTable(listed));
+        if (!hasTable(names, listed)) stop(missingTable(listed));
+        // Read once per group, not per column: each read queries the table and its indexes.
+        std::optional<TableDef> def = definitionOf(db, listed);
         for (const Column& c : g.columns) {
             const QString name = QString::fromUtf16(c.name);
-            if (columnPresent(db, listed, name)) continue;
+            if (columnOf(def, name)) continue;
             try {
                 addColumn(db, listed, c);
                 if (runDataFixes) runDataFix(db, listed, name);
             } catch (const std::exception&) {
                 stop(cannotUpdate(listed));
             }
+            def = definitionOf(db, listed);  // later columns see the one just added
         }
     }
 }
 
 void RebuildTextColumns(Database& db, bool resizeExisting) {
+    const QStringList names = tableNames(db);
     for (const ColumnGroup& g : rebuiltColumns()) {
         const QString t = QString::fromUtf16(g.table);
-        if (findTable(db, t).isEmpty()) stop(missingTable(t));
+        if (!hasTable(names, t)) stop(missingTable(t));
+        // Read once per group; every step below that changes the columns reads it again.
+        std::optional<TableDef> def = definitionOf(db, t);
         for (const Column& col : g.columns) {
             const QString c = QString::fromUtf16(col.name).trimmed();
-            const std::optional<FieldDef> present = columnOf(db, t, c);
+            const std::optional<FieldDef> present = columnOf(def, c);
             if (!present) {
                 try {
                     addColumn(db, t, col);
                 } catch (const std::exception&) {
                     stop(cannotUpdate(t));
                 }
+                def = definitionOf(db, t);
                 continue;
             }
             if (!resizeExisting || present->size == col.size) continue;
@@ -727,6 +737,7 @@ void RebuildTextColumns(Database& db, bool resizeExisting) {
                                         "отройте программу в монопольном режиме."),
                      Icon::None, error.number());
             }
+            def = definitionOf(db, t);
         }
     }
 }

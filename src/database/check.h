@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/program_info.h"
 #include "database/schema.h"
 
 namespace kv::dao {
@@ -14,9 +15,9 @@ class Database;
 
 namespace kv::database {
 
-constexpr int kProgramMajor = 6;
-constexpr int kProgramMinor = 1;
-constexpr int kProgramRevision = 10;
+constexpr int kProgramMajor = kv::core::kVersionMajor;
+constexpr int kProgramMinor = kv::core::kVersionMinor;
+constexpr int kProgramRevision = kv::core::kVersionRevision;
 
 // Shows its own messages; true when the file is ready, closed, and can be opened at once.
 // `displayPath` is the name the messages give the file (empty: `path`), for a file that is

@@ -1,7 +1,5 @@
 #include "database/file_commands.h"
 
-#include <sqlite3.h>
-
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -21,7 +19,6 @@
 #include "database/create.h"
 #include "database/frm_drive.h"
 #include "platform/dao/database.h"
-#include "platform/dao/jet_sql.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/messages.h"
@@ -193,34 +190,6 @@ QString XmlSafeText(const QString& text, bool* changed = nullptr) {
     return altered ? out : text;
 }
 
-QString SqliteMessage(sqlite3* db, int rc) {
-    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-}
-
-// Copies the main database of `source` into the file `destination` page by page.
-bool BackupConnection(sqlite3* source, const QString& destination, QString* error) {
-    sqlite3* dest = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(destination).constData(), &dest,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        if (error) *error = SqliteMessage(dest, rc);
-        sqlite3_close(dest);
-        return false;
-    }
-    sqlite3_backup* backup = sqlite3_backup_init(dest, "main", source, "main");
-    if (!backup) {
-        if (error) *error = SqliteMessage(dest, SQLITE_ERROR);
-        sqlite3_close(dest);
-        return false;
-    }
-    rc = sqlite3_backup_step(backup, -1);
-    const int finish = sqlite3_backup_finish(backup);
-    bool ok = rc == SQLITE_DONE && finish == SQLITE_OK;
-    if (!ok && error) *error = SqliteMessage(dest, rc == SQLITE_DONE ? finish : rc);
-    if (sqlite3_close(dest) != SQLITE_OK) ok = false;
-    return ok;
-}
-
 // A temporary file name beside `target`, removed again unless kept.
 std::unique_ptr<QTemporaryFile> TempBeside(const QString& target, QString* error) {
     const QFileInfo info(target);
@@ -314,39 +283,14 @@ bool BackupDatabase(kv::dao::Database& source, const QString& target, QString* e
     }
     std::unique_ptr<QTemporaryFile> temp = TempBeside(target, error);
     if (!temp) return false;
-    if (!BackupConnection(source.Handle(), temp->fileName(), error)) return false;
+    if (!source.BackupTo(temp->fileName(), error)) return false;
     if (!ReplaceUnlessInUse(temp->fileName(), target, error)) return false;
     temp->setAutoRemove(false);
     return true;
 }
 
 QString IntegrityProblem(const QString& path) {
-    if (!QFileInfo(path).isFile()) return QStringLiteral("файл не найден");
-    sqlite3* db = nullptr;
-    int rc =
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString message = SqliteMessage(db, rc);
-        sqlite3_close(db);
-        return message;
-    }
-    kv::dao::RegisterJetFunctions(db);
-    sqlite3_stmt* stmt = nullptr;
-    QStringList problems;
-    rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
-    if (rc == SQLITE_OK) {
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-            problems << QString::fromUtf8(
-                reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-        if (rc != SQLITE_DONE) problems << SqliteMessage(db, rc);
-    } else {
-        problems << SqliteMessage(db, rc);
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    if (problems.size() == 1 && problems[0] == QStringLiteral("ok")) return QString();
-    if (problems.isEmpty()) return QStringLiteral("проверка не выполнена");
-    return problems.mid(0, 3).join(QStringLiteral("; "));
+    return kv::dao::IntegrityProblem(path);
 }
 
 bool ExportTablesToXml(kv::dao::Database& db, const QString& path, QString* error) {
@@ -648,12 +592,12 @@ bool RestoreFromDriveCommand() {
         return false;
     }
     {
-        sqlite3* src = nullptr;
-        const int rc = sqlite3_open_v2(QFile::encodeName(source).constData(), &src,
-                                       SQLITE_OPEN_READONLY, nullptr);
-        const bool copied = rc == SQLITE_OK && BackupConnection(src, temp->fileName(), &why);
-        if (rc != SQLITE_OK) why = SqliteMessage(src, rc);
-        sqlite3_close(src);
+        bool copied = false;
+        try {
+            copied = kv::dao::Database::OpenReadOnly(source)->BackupTo(temp->fileName(), &why);
+        } catch (const kv::Error& e) {
+            why = e.description();
+        }
         if (!copied) {
             ShowFailure(QStringLiteral("Не удалось прочитать копию с диска. ") + refused, why);
             return false;
@@ -716,19 +660,8 @@ bool CompactDatabaseCommand() {
     if (!RequireOpenDatabase()) return false;
     kv::dao::Database& db = *App().AppDb;
     const qint64 sizeBefore = kv::files::FileSize(db.Path());
-    QStringList problems;
     try {
-        sqlite3_stmt* stmt = nullptr;
-        int rc = sqlite3_prepare_v2(db.Handle(), "PRAGMA quick_check", -1, &stmt, nullptr);
-        if (rc == SQLITE_OK) {
-            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-                problems << QString::fromUtf8(
-                    reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-            if (rc != SQLITE_DONE) problems << SqliteMessage(db.Handle(), rc);
-        } else {
-            problems << SqliteMessage(db.Handle(), rc);
-        }
-        sqlite3_finalize(stmt);
+        const QStringList problems = db.QuickCheck();
         if (problems != QStringList{QStringLiteral("ok")}) {
             kv::messages::Show(QStringLiteral("База данных повреждена (") +
                                    problems.mid(0, 3).join(QStringLiteral("; ")) +

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "core/app_state.h"
+#include "core/dialogs.h"
 #include "platform/messages.h"
 
 namespace kv::database {
@@ -76,8 +77,7 @@ QString& SelectedDrive() {
 frmDrive::frmDrive(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmDrive"));
     setWindowTitle(QStringLiteral("Выбор диска"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    kv::core::SetFixedDialogFlags(*this);
     setModal(true);
 
     Frame1 = new QGroupBox(QStringLiteral("Выберите диск:"), this);

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/app_state.h"
+#include "core/dialogs.h"
 #include "core/frm_main.h"
 #include "platform/dao/database.h"
 #include "platform/error.h"
@@ -93,8 +94,7 @@ bool WriteNewDbParams(kv::dao::Database* db, const NewDbParams& params) {
 // Owned by the main window when there is one, so that it shares its task-bar entry.
 frmSpros::frmSpros(QWidget* parent) : QDialog(parent ? parent : kv::core::frmMain::Instance()) {
     setWindowTitle(QStringLiteral("Параметры:"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    kv::core::SetFixedDialogFlags(*this);
 
     Label1 = new QLabel(QStringLiteral("Укажите параметры работы:"), this);
     QFont bold = Label1->font();

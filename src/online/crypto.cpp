@@ -1,12 +1,11 @@
 #include "online/crypto.h"
 
 #include <openssl/evp.h>
-#include <openssl/rand.h>
 
 #include <QByteArray>
 #include <memory>
 
-#include "core/frm_parameters.h"
+#include "platform/crypto_util.h"
 #include "platform/settings.h"
 
 namespace kv::online {
@@ -27,23 +26,9 @@ struct CipherContextFree {
 };
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
 
-QByteArray RandomBytes(int size) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(bytes.data()), size) != 1) return {};
-    return bytes;
-}
-
 // The AES key for one value: PBKDF2-HMAC-SHA256 over the pass phrase and the value's own salt.
 QByteArray DeriveKey(const QString& phrase, const QByteArray& salt) {
-    const QByteArray secret = phrase.toUtf8();
-    QByteArray key(kKeySize, Qt::Uninitialized);
-    if (PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()),
-                          reinterpret_cast<const unsigned char*>(salt.constData()),
-                          int(salt.size()), kIterations, EVP_sha256(), kKeySize,
-                          reinterpret_cast<unsigned char*>(key.data())) != 1) {
-        return {};
-    }
-    return key;
+    return kv::crypto::Pbkdf2Sha256(phrase, salt, kIterations, kKeySize);
 }
 
 const unsigned char* Bytes(const QByteArray& a) {
@@ -64,7 +49,7 @@ QString PassPhrase() {
     constexpr int limit = 256 - 256 % letters;
     QString phrase;
     while (phrase.size() < kPassPhraseLength) {
-        const QByteArray bytes = RandomBytes(kPassPhraseLength);
+        const QByteArray bytes = kv::crypto::RandomBytes(kPassPhraseLength);
         if (bytes.isEmpty()) return {};
         for (char c : bytes) {
             const int value = static_cast<unsigned char>(c);
@@ -81,8 +66,8 @@ QString EncryptText(const QString& text) {
     if (text.isEmpty()) return {};
     const QString phrase = PassPhrase();
     if (phrase.isEmpty()) return {};
-    const QByteArray salt = RandomBytes(kSaltSize);
-    const QByteArray nonce = RandomBytes(kNonceSize);
+    const QByteArray salt = kv::crypto::RandomBytes(kSaltSize);
+    const QByteArray nonce = kv::crypto::RandomBytes(kNonceSize);
     if (salt.isEmpty() || nonce.isEmpty()) return {};
     const QByteArray key = DeriveKey(phrase, salt);
     if (key.isEmpty()) return {};
@@ -146,10 +131,6 @@ QString DecryptText(const QString& text) {
     }
     plain.resize(written + last);
     return QString::fromUtf8(plain);
-}
-
-void InstallPasswordCipher() {
-    kv::core::SetPasswordCipher(EncryptText, DecryptText);
 }
 
 }  // namespace kv::online

@@ -7,10 +7,12 @@
 
 #include <QString>
 
+#include "core/setting_keys.h"
+
 namespace kv::online {
 
 // Section and key of the pass phrase in the settings store.
-inline constexpr char kPassPhraseSection[] = "Settings";
+inline constexpr const char* kPassPhraseSection = kv::core::kSettingsSection.data();
 inline constexpr char kPassPhraseKey[] = "EncryptionPassPhrase";
 inline constexpr int kPassPhraseLength = 22;
 
@@ -24,8 +26,5 @@ QString EncryptText(const QString& text);
 // The plain text of a value made by EncryptText; "" for an empty text and for anything that is
 // not such a value under the current pass phrase (damaged, typed by hand, another phrase).
 QString DecryptText(const QString& text);
-
-// Hands both to the settings window, which keeps the update account's password with them.
-void InstallPasswordCipher();
 
 }  // namespace kv::online

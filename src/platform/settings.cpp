@@ -47,17 +47,21 @@ std::unique_ptr<QSettings> OpenStore() {
         folder + QLatin1Char('/') + application + QStringLiteral(".conf"), QSettings::IniFormat);
 }
 
-QString GetSetting(const QString& section, const QString& key, const QString& defaultValue) {
-    if (key.isEmpty()) return defaultValue;
+std::optional<QString> FindSetting(const QString& section, const QString& key) {
+    if (key.isEmpty()) return std::nullopt;
     const auto store = OpenStore();
     const QString name = EnterKey(*store, section, key);
-    if (!store->contains(name)) return defaultValue;
+    if (!store->contains(name)) return std::nullopt;
     const QVariant value = store->value(name);
     // A hand-edited value with a comma is read back as a list; it is still one text.
     if (value.typeId() == QMetaType::QStringList) {
         return value.toStringList().join(QStringLiteral(", "));
     }
     return value.toString();
+}
+
+QString GetSetting(const QString& section, const QString& key, const QString& defaultValue) {
+    return FindSetting(section, key).value_or(defaultValue);
 }
 
 void SaveSetting(const QString& section, const QString& key, const QString& value) {
@@ -95,21 +99,12 @@ bool StoreFileWritten() {
     return store->status() == QSettings::NoError;
 }
 
-// The stored text, or no value for a missing key: a stored text cannot equal both defaults.
-std::optional<QString> StoredValue(const QString& section, const QString& key) {
-    const QString zero = QStringLiteral("0");
-    const QString one = QStringLiteral("1");
-    const QString value = GetSetting(section, key, zero);
-    if (value == zero && GetSetting(section, key, one) == one) return std::nullopt;
-    return value;
-}
-
 }  // namespace
 
 bool SaveSettingKept(const QString& section, const QString& key, const QString& value) {
-    const std::optional<QString> before = StoredValue(section, key);
+    const std::optional<QString> before = FindSetting(section, key);
     SaveSetting(section, key, value);
-    if (StoreFileWritten() && StoredValue(section, key) == value) return true;
+    if (StoreFileWritten() && FindSetting(section, key) == value) return true;
     if (before) {
         SaveSetting(section, key, *before);
     } else {
@@ -117,7 +112,7 @@ bool SaveSettingKept(const QString& section, const QString& key, const QString& 
     }
     // The file is most likely still unwritable; what matters is that only the old value waits.
     StoreFileWritten();
-    if (StoredValue(section, key) != before) {
+    if (FindSetting(section, key) != before) {
         qWarning("Setting %s/%s could not be put back", qPrintable(section), qPrintable(key));
     }
     return false;

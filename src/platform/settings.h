@@ -15,6 +15,8 @@ namespace kv::settings {
 // reads and writes the same file: "<user configuration folder>/<application name>.conf".
 std::unique_ptr<QSettings> OpenStore();
 
+// The stored text, or no value when the key is missing (an empty stored value is "").
+std::optional<QString> FindSetting(const QString& section, const QString& key);
 // The stored text, or `defaultValue` when the key is missing (an empty stored value is "").
 QString GetSetting(const QString& section, const QString& key,
                    const QString& defaultValue = QString());

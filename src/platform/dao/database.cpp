@@ -27,9 +27,9 @@ FieldDef fieldFromDeclaration(const QString& name, const QString& declared, bool
     if (autoKey) {
         f.type = dbLong, f.size = 4, f.attributes = dbAutoIncrField | dbFixedField;
     } else if (d.startsWith(u"VARCHAR")) {
-        const int open = d.indexOf(u'('), close = d.indexOf(u')');
+        const int size = DeclaredTextSize(d);
         f.type = dbText, f.attributes = dbVariableField;
-        f.size = short(open > 0 && close > open ? d.mid(open + 1, close - open - 1).toInt() : 255);
+        f.size = short(size >= 0 ? size : 255);
     } else if (d.startsWith(u"TEXT")) {
         f.type = dbMemo, f.size = 0, f.attributes = dbVariableField;
     } else if (d.startsWith(u"BOOLEAN")) {
@@ -82,8 +82,7 @@ std::unique_ptr<Database> Database::OpenConnection(const QString& path, bool cre
         SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message =
-            db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        const QString message = detail::ErrorText(db, rc);
         sqlite3_close_v2(db);
         throw Error(err::DatabaseNotFound,
                     QStringLiteral("Не удается открыть файл «%1»: %2").arg(path, message));
@@ -118,6 +117,20 @@ std::unique_ptr<Database> Database::OpenConnection(const QString& path, bool cre
     return database;
 }
 
+std::unique_ptr<Database> Database::OpenReadOnly(const QString& path) {
+    sqlite3* db = nullptr;
+    const int rc =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = detail::ErrorText(db, rc);
+        sqlite3_close_v2(db);
+        throw Error(err::DatabaseNotFound, message);
+    }
+    // The integrity check compares index entries: the collation must be there.
+    RegisterJetFunctions(db);
+    return std::unique_ptr<Database>(new Database(db, path));
+}
+
 std::unique_ptr<Database> Database::Open(const QString& path, Access access) {
     if (!QFileInfo(path).isFile())
         throw Error(err::DatabaseNotFound, QStringLiteral("Не удается найти файл «%1».").arg(path));
@@ -149,16 +162,17 @@ Recordset Database::OpenRecordset(const QString& source, const Params& params) {
     // A bare table or stored-query name: all its rows in stored order.
     const bool bareName =
         !trimmed.contains(u' ') && !trimmed.contains(u'\n') && !trimmed.contains(u'(');
-    QString sql;
     if (bareName) {
         QString name = trimmed;
         if (name.endsWith(u';')) name.chop(1);
         if (name.startsWith(u'[') && name.endsWith(u']')) name = name.mid(1, name.size() - 2);
-        sql = QStringLiteral("SELECT * FROM ") + detail::QuoteName(name);
-    } else {
-        sql = TranslateJet(source);
+        // The table is known: no need to read it back out of the SQL text.
+        const QVector<QPair<QString, QString>> fromTables{{name, name}};
+        return Recordset(
+            detail::ReadRecordset(*this, QStringLiteral("SELECT * FROM ") + detail::QuoteName(name),
+                                  params, &fromTables));
     }
-    return Recordset(detail::ReadRecordset(*this, sql, params));
+    return Recordset(detail::ReadRecordset(*this, TranslateJet(source), params));
 }
 
 void Database::CreateQueryDef(const QString& name, const QString& jetSelect) {
@@ -295,8 +309,60 @@ void Database::Rollback() {
     }
 }
 
+QStringList Database::QuickCheck() const {
+    // Raw calls rather than Statement: an error is one more line of the answer, not a throw.
+    QStringList lines;
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        if (rc != SQLITE_DONE) lines << detail::ErrorText(db_, rc);
+    } else {
+        lines << detail::ErrorText(db_, rc);
+    }
+    sqlite3_finalize(stmt);
+    return lines;
+}
+
+bool Database::BackupTo(const QString& file, QString* error) const {
+    sqlite3* dest = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &dest,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        if (error) *error = detail::ErrorText(dest, rc);
+        sqlite3_close(dest);
+        return false;
+    }
+    sqlite3_backup* backup = sqlite3_backup_init(dest, "main", db_, "main");
+    if (!backup) {
+        if (error) *error = detail::ErrorText(dest, SQLITE_ERROR);
+        sqlite3_close(dest);
+        return false;
+    }
+    rc = sqlite3_backup_step(backup, -1);
+    const int finish = sqlite3_backup_finish(backup);
+    bool ok = rc == SQLITE_DONE && finish == SQLITE_OK;
+    if (!ok && error) *error = detail::ErrorText(dest, rc == SQLITE_DONE ? finish : rc);
+    if (sqlite3_close(dest) != SQLITE_OK) ok = false;
+    return ok;
+}
+
 qint64 Database::LastInsertId() const {
     return sqlite3_last_insert_rowid(db_);
+}
+
+QString IntegrityProblem(const QString& path) {
+    if (!QFileInfo(path).isFile()) return QStringLiteral("файл не найден");
+    QStringList problems;
+    try {
+        problems = Database::OpenReadOnly(path)->QuickCheck();
+    } catch (const Error& e) {
+        return e.description();
+    }
+    if (problems.size() == 1 && problems[0] == QStringLiteral("ok")) return QString();
+    if (problems.isEmpty()) return QStringLiteral("проверка не выполнена");
+    return problems.mid(0, 3).join(QStringLiteral("; "));
 }
 
 Transaction::Transaction(Database& db) : db_(db) {

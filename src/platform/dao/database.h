@@ -68,6 +68,9 @@ class Database {
     // Opens an existing file. Throws kv::Error: DatabaseNotFound when there is no file,
     // FileInUse when another program holds it, NotADatabase when it is no database file.
     static std::unique_ptr<Database> Open(const QString& path, Access access = Access::Exclusive);
+    // Opens a file for reading only, as it stands: no settings written, no lock kept, no check
+    // that it is a database. Throws kv::Error(DatabaseNotFound) with the engine's message.
+    static std::unique_ptr<Database> OpenReadOnly(const QString& path);
     // Makes a new empty file and opens it exclusively. Throws DatabaseExists when a file is there.
     static std::unique_ptr<Database> Create(const QString& path);
 
@@ -100,6 +103,12 @@ class Database {
     void Rollback();
     bool InTransaction() const { return transactionDepth_ > 0; }
 
+    // The engine's quick integrity check: its lines ("ok" alone when sound), or its error.
+    QStringList QuickCheck() const;
+    // Copies the whole database page by page into the file `file` (made when missing). False,
+    // and `error` says why, when it failed.
+    bool BackupTo(const QString& file, QString* error = nullptr) const;
+
     qint64 LastInsertId() const;
     // Runs SQLite SQL as it stands (the layer's own statements, tools).
     void ExecNative(const QString& sql);
@@ -114,6 +123,10 @@ class Database {
     QString path_;
     int transactionDepth_ = 0;
 };
+
+// The quick integrity check of the file at `path`, opened read-only: "" when it is sound, else
+// what is wrong (the first few problems).
+QString IntegrityProblem(const QString& path);
 
 // Commits when commit() is called, rolls back when it goes out of scope without it.
 class Transaction {

@@ -772,10 +772,6 @@ void rewriteSequence(std::vector<Node>& nodes) {
     collateOrderBy(nodes);
 }
 
-QString nameOf(const Node& node) {
-    return node.text;
-}
-
 // A Jet type word (with its size group) as an SQLite column declaration.
 QString columnType(const QString& word, int size) {
     const QString w = word.toUpper();
@@ -870,7 +866,7 @@ void rewriteDefinition(std::vector<Node>& nodes) {
         const size_t onAt = nextSolid(nodes, nameAt + 1);
         const size_t tableAt = nextSolid(nodes, onAt + 1);
         if (tableAt >= nodes.size() || !isWord(nodes[onAt], "on")) return;
-        const QString indexName = nameOf(nodes[tableAt]) + u'.' + nameOf(nodes[nameAt]);
+        const QString indexName = nodes[tableAt].text + u'.' + nodes[nameAt].text;
         if (isWord(nodes[first], "drop")) {
             nodes.erase(nodes.begin() + nameAt, nodes.end());
             nodes.push_back(Node{Kind::Bracketed, indexName, {}});
@@ -954,6 +950,27 @@ QString StoredTime(const QTime& time) {
     return time.toString(QStringLiteral("HH:mm:ss"));
 }
 
+std::optional<QString> StoredDateText(const QVariant& value) {
+    switch (value.typeId()) {
+        case QMetaType::QDate:
+            return StoredDate(value.toDate());
+        case QMetaType::QDateTime: {
+            const QDateTime dt = value.toDateTime();
+            return dt.time() == QTime(0, 0) ? StoredDate(dt.date()) : StoredDateTime(dt);
+        }
+        case QMetaType::QTime:
+            return StoredTime(value.toTime());
+        default:
+            return std::nullopt;
+    }
+}
+
+int DeclaredTextSize(const QString& declared) {
+    const qsizetype open = declared.indexOf(u'('), close = declared.indexOf(u')');
+    if (open <= 0 || close <= open) return -1;
+    return declared.mid(open + 1, close - open - 1).toInt();
+}
+
 QVariant StoredDateFromUtf8(const char* p, int n) {
     auto digit = [&](int i) { return i < n && p[i] >= '0' && p[i] <= '9'; };
     auto number = [&](int from, int count) {
@@ -990,8 +1007,6 @@ QVariant FromStoredDate(const QString& text) {
 }  // namespace kv::dao
 
 namespace kv::dao {
-
-namespace {}  // namespace
 
 QVector<QPair<QString, QString>> FromClauseTables(const QString& sql) {
     QVector<QPair<QString, QString>> out;

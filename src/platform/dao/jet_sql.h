@@ -12,7 +12,9 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
+#include <optional>
 
 struct sqlite3;
 
@@ -37,10 +39,17 @@ int CompareRussian(const QString& a, const QString& b);
 QString StoredDate(const QDate& date);           // yyyy-MM-dd
 QString StoredDateTime(const QDateTime& value);  // yyyy-MM-dd HH:mm:ss
 QString StoredTime(const QTime& time);           // HH:mm:ss
+// The stored text of a QDate, QDateTime or QTime value (a date-time at midnight is stored as the
+// date alone); nullopt for any other value.
+std::optional<QString> StoredDateText(const QVariant& value);
 // A stored text read back as a QDate, QDateTime or QTime; any other text is returned as it is.
 QVariant FromStoredDate(const QString& text);
 // The same for UTF-8 bytes; an invalid QVariant when they are no stored date or time.
 QVariant StoredDateFromUtf8(const char* text, int size);
+
+// The n of a declared column type written "VARCHAR(n)"; -1 when the declaration gives no size,
+// so each caller applies its own default.
+int DeclaredTextSize(const QString& declared);
 
 }  // namespace kv::dao
 

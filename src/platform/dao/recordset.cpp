@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -80,18 +81,7 @@ QVariant storedValue(const Recordset::Data::BaseColumn& column, const QString& f
     if (d.startsWith(u"FLOAT") || d.startsWith(u"DOUBLE") || d.startsWith(u"CURRENCY"))
         return number();
     if (d.startsWith(u"DATETIME")) {
-        switch (value.typeId()) {
-            case QMetaType::QDate:
-                return StoredDate(value.toDate());
-            case QMetaType::QDateTime: {
-                const QDateTime dt = value.toDateTime();
-                return dt.time() == QTime(0, 0) ? StoredDate(dt.date()) : StoredDateTime(dt);
-            }
-            case QMetaType::QTime:
-                return StoredTime(value.toTime());
-            default:
-                break;
-        }
+        if (const auto text = StoredDateText(value)) return *text;
         if (isText) {
             const QString text = value.toString().trimmed();
             const QVariant stored = FromStoredDate(text);
@@ -136,12 +126,8 @@ void prepareEditing(Database& db, Recordset::Data& d) {
         const QString name = detail::columnValue(info.get(), 0, false).toString();
         Recordset::Data::BaseColumn column;
         column.declared = detail::columnValue(info.get(), 1, false).toString();
-        if (column.declared.startsWith(u"VARCHAR")) {
-            const int open = int(column.declared.indexOf(u'(')),
-                      close = int(column.declared.indexOf(u')'));
-            if (open > 0 && close > open)
-                column.textSize = column.declared.mid(open + 1, close - open - 1).toInt();
-        }
+        if (column.declared.startsWith(u"VARCHAR"))
+            column.textSize = std::max(0, DeclaredTextSize(column.declared));
         if (sqlite3_column_int(info.get(), 2) == 1 && column.declared == u"INTEGER") key = name;
         declared.insert(name.toLower(), column);
     }
@@ -167,7 +153,8 @@ void prepareEditing(Database& db, Recordset::Data& d) {
 namespace detail {
 
 std::unique_ptr<Recordset::Data> ReadRecordset(Database& db, const QString& sql,
-                                               const QVariantList& params) {
+                                               const QVariantList& params,
+                                               const QVector<QPair<QString, QString>>* fromTables) {
     auto d = std::make_unique<Recordset::Data>();
     d->db = &db;
     Statement stmt(db.Handle(), sql);
@@ -185,31 +172,22 @@ std::unique_ptr<Recordset::Data> ReadRecordset(Database& db, const QString& sql,
         c.dateColumn = !decl || QByteArray(decl).toUpper().contains("DATE");
     }
     // Names: the plain name first; where names repeat, alias.column tells them apart.
-    const auto fromTables = FromClauseTables(sql);
-    QHash<QString, int> nameCount;
-    for (const auto& c : d->columns)
-        ++nameCount[c.name.toLower()];
-    QHash<QString, int> seen;  // table.column -> occurrences so far
+    bool repeated = false;
     for (int i = 0; i < count; ++i) {
-        auto& c = d->columns[size_t(i)];
-        if (!d->lookup.contains(c.name.toLower())) d->lookup.insert(c.name.toLower(), i);
-        if (c.originTable.isEmpty()) continue;
-        const int occurrence = seen[(c.originTable + u'.' + c.originColumn).toLower()]++;
-        QString alias = c.originTable;
-        int matched = 0;
-        for (const auto& [table, tableAlias] : fromTables) {
-            if (table.compare(c.originTable, Qt::CaseInsensitive) != 0) continue;
-            if (matched++ == occurrence) {
-                alias = tableAlias;
-                break;
-            }
-        }
-        c.qualified = alias + u'.' + c.name;
-        const QString key = c.qualified.toLower();
-        if (!d->lookup.contains(key)) d->lookup.insert(key, i);
-        const QString tableKey = (c.originTable + u'.' + c.name).toLower();
-        if (!d->lookup.contains(tableKey)) d->lookup.insert(tableKey, i);
+        const QString key = d->columns[size_t(i)].name.toLower();
+        if (d->lookup.contains(key))
+            repeated = true;
+        else
+            d->lookup.insert(key, i);
     }
+    if (fromTables)
+        d->qualifyNames(*fromTables);
+    else if (repeated)
+        d->qualifyNames(FromClauseTables(sql));
+    else
+        // Reading the aliases means tokenising the text again: left until a qualified name is
+        // looked up (where the names are unique, lookups rarely are).
+        d->unqualifiedSql = sql;
     while (stmt.step()) {
         for (int i = 0; i < count; ++i) {
             Recordset::Data::Cell cell;
@@ -234,7 +212,7 @@ std::unique_ptr<Recordset::Data> ReadRecordset(Database& db, const QString& sql,
                     cell.size = quint32(size);
                 }
             }
-            d->appendCell(cell);
+            d->store.append(cell);
         }
         ++d->rows;
     }
@@ -290,6 +268,39 @@ const char* Recordset::Data::Store::addBytes(const char* data, size_t size) {
     std::memcpy(at, data, size);
     used_ += size;
     return at;
+}
+
+void Recordset::Data::qualifyNames(const QVector<QPair<QString, QString>>& fromTables) {
+    unqualifiedSql.clear();
+    QHash<QString, int> seen;  // table.column -> occurrences so far
+    for (int i = 0; i < int(columns.size()); ++i) {
+        auto& c = columns[size_t(i)];
+        if (c.originTable.isEmpty()) continue;
+        const int occurrence = seen[(c.originTable + u'.' + c.originColumn).toLower()]++;
+        QString alias = c.originTable;
+        int matched = 0;
+        for (const auto& [table, tableAlias] : fromTables) {
+            if (table.compare(c.originTable, Qt::CaseInsensitive) != 0) continue;
+            if (matched++ == occurrence) {
+                alias = tableAlias;
+                break;
+            }
+        }
+        c.qualified = alias + u'.' + c.name;
+        const QString key = c.qualified.toLower();
+        if (!lookup.contains(key)) lookup.insert(key, i);
+        const QString tableKey = (c.originTable + u'.' + c.name).toLower();
+        if (!lookup.contains(tableKey)) lookup.insert(tableKey, i);
+    }
+}
+
+QHash<QString, int>::const_iterator Recordset::Data::find(const QString& key) {
+    auto it = lookup.constFind(key);
+    if (it == lookup.constEnd() && !unqualifiedSql.isEmpty() && key.contains(u'.')) {
+        qualifyNames(FromClauseTables(unqualifiedSql));
+        it = lookup.constFind(key);
+    }
+    return it;
 }
 
 QVariant Recordset::Data::at(int row, int column) const {
@@ -458,12 +469,13 @@ QString Recordset::FieldName(int index) const {
 }
 
 bool Recordset::HasField(const QString& name) const {
-    return d().lookup.contains(lookupKey(name));
+    Data& x = d();
+    return x.find(lookupKey(name)) != x.lookup.constEnd();
 }
 
-static int fieldIndex(const Recordset::Data& x, const QString& name) {
+static int fieldIndex(Recordset::Data& x, const QString& name) {
     const QString key = lookupKey(name);
-    auto it = x.lookup.constFind(key);
+    auto it = x.find(key);
     if (it != x.lookup.constEnd()) return it.value();
     // "table.column" where the column's name is unique.
     const int dot = int(key.lastIndexOf(u'.'));
@@ -610,7 +622,7 @@ void Recordset::Update() {
     if (x.mode == Data::Mode::Add) {
         // The new row is added at the end and becomes the current row.
         for (const QVariant& v : row)
-            x.appendCell(x.toCell(v));
+            x.store.append(x.toCell(v));
         x.deleted.push_back(0);
         x.position = x.rows++;
         ++x.live;

@@ -3,8 +3,10 @@
 // Inside of a Recordset; known to Database, which makes them.
 
 #include <QHash>
+#include <QPair>
 #include <QString>
 #include <QVariant>
+#include <QVector>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +34,12 @@ struct Recordset::Data {
     Database* db = nullptr;
     std::vector<Column> columns;
     QHash<QString, int> lookup;  // lower-case name -> column
+    // The SQL text whose FROM clause has not been read yet for alias.column names; "" once read.
+    QString unqualifiedSql;
+    // Adds alias.column and table.column names to the lookup.
+    void qualifyNames(const QVector<QPair<QString, QString>>& fromTables);
+    // A lookup that reads the FROM clause first when a qualified name is not known yet.
+    QHash<QString, int>::const_iterator find(const QString& key);
     // One stored value; texts and blobs point into the store's blocks (UTF-8). Values become
     // QVariants only when read, which keeps opening a large recordset cheap.
     struct Cell {
@@ -81,7 +89,6 @@ struct Recordset::Data {
         size_t used_ = kBlockSize;
     };
     Store store;
-    void appendCell(const Cell& c) { store.append(c); }
     std::vector<char> deleted;
     int rows = 0;
     int live = 0;
@@ -106,8 +113,10 @@ struct Recordset::Data {
 };
 
 namespace detail {
-std::unique_ptr<Recordset::Data> ReadRecordset(Database& db, const QString& sqliteSql,
-                                               const QVariantList& params);
-}
+// `fromTables`, when given, stands for the FROM clause of `sqliteSql` (a bare table read).
+std::unique_ptr<Recordset::Data> ReadRecordset(
+    Database& db, const QString& sqliteSql, const QVariantList& params,
+    const QVector<QPair<QString, QString>>* fromTables = nullptr);
+}  // namespace detail
 
 }  // namespace kv::dao

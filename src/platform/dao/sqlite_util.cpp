@@ -1,12 +1,12 @@
 #include "platform/dao/sqlite_util.h"
 
-#include <QDate>
-#include <QDateTime>
-#include <QTime>
-
 #include "platform/dao/jet_sql.h"
 
 namespace kv::dao::detail {
+
+QString ErrorText(sqlite3* db, int code) {
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
+}
 
 void throwSqlite(sqlite3* db, int code, const QString& context) {
     const int primary = code & 0xFF;
@@ -17,8 +17,7 @@ void throwSqlite(sqlite3* db, int code, const QString& context) {
         number = err::NotADatabase;
     else if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
         number = err::ConstraintViolation;
-    QString message =
-        db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
+    QString message = ErrorText(db, code);
     if (!context.isEmpty()) message += QStringLiteral(" (") + context + u')';
     throw Error(number, message);
 }
@@ -84,18 +83,8 @@ void Statement::bind(int index, const QVariant& value) {
                 break;
             }
             default: {
-                QString text;
-                if (value.typeId() == QMetaType::QDate)
-                    text = StoredDate(value.toDate());
-                else if (value.typeId() == QMetaType::QDateTime)
-                    // Midnight is a date alone, as everywhere else in the file.
-                    text = value.toDateTime().time() == QTime(0, 0)
-                               ? StoredDate(value.toDateTime().date())
-                               : StoredDateTime(value.toDateTime());
-                else if (value.typeId() == QMetaType::QTime)
-                    text = StoredTime(value.toTime());
-                else
-                    text = value.toString();
+                const auto date = StoredDateText(value);
+                const QString text = date ? *date : value.toString();
                 const QByteArray utf8 = text.toUtf8();
                 rc = sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()),
                                        SQLITE_TRANSIENT);

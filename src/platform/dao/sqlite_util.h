@@ -11,6 +11,9 @@
 
 namespace kv::dao::detail {
 
+// The connection's last error message, or the text of `code` when there is no connection.
+QString ErrorText(sqlite3* db, int code);
+
 // Throws the connection's last error as a kv::Error.
 [[noreturn]] void throwSqlite(sqlite3* db, int code, const QString& context = QString());
 

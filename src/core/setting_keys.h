@@ -1,0 +1,14 @@
+#pragma once
+
+// Section and key names of the settings store that several parts of the program share.
+
+#include <QLatin1String>
+
+namespace kv::core {
+
+inline constexpr QLatin1String kSettingsSection("Settings");
+inline constexpr QLatin1String kUserSection("User");
+// "User"/"DB": the path of the database file last opened.
+inline constexpr QLatin1String kDbKey("DB");
+
+}  // namespace kv::core
