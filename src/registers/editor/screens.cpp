@@ -1,0 +1,148 @@
+#include <QMetaType>
+#include <QVariant>
+#include <algorithm>
+#include <array>
+
+#include "database/db_procedures.h"
+#include "platform/convert.h"
+#include "registers/editor/editor_field.h"
+#include "registers/editor/screens_tables.h"
+
+namespace kv::registers::editor {
+
+namespace {
+
+using kv::core::RegStaff;
+using kv::core::RegUsers;
+
+const std::array<std::span<const EditorField> (*)(), 8> kTables = {
+    ReferenceScreens, RoomScreens,        VaccinationScreens, StockScreens,
+    HygieneScreens,   MeasurementScreens, StaffScreens,       DialogScreens,
+};
+
+// The entries worked out at each opening; the tables hold their neutral values.
+enum class Computed {
+    RoleLock,       // locked when the login's role is not 0
+    DismissalDate,  // locked and required when the staff member was dismissed at opening
+};
+
+struct ComputedEntry {
+    RegisterCode code;
+    const char* caption;
+    Computed what;
+};
+
+const ComputedEntry kComputed[] = {
+    {RegUsers, "Роль", Computed::RoleLock},
+    {RegStaff, "Дата увольнения", Computed::DismissalDate},
+};
+
+bool OnScreen(const EditorField& field, RegisterCode code, bool stockKeeping) {
+    if (field.code != code) return false;
+    switch (field.stock) {
+        case StockVariant::AnyStock:
+            return true;
+        case StockVariant::StockOn:
+            return stockKeeping;
+        case StockVariant::StockOff:
+            return !stockKeeping;
+    }
+    return false;
+}
+
+bool HasVariants(RegisterCode code) {
+    for (const auto table : kTables)
+        for (const EditorField& field : table())
+            if (field.code == code && field.stock != StockVariant::AnyStock) return true;
+    return false;
+}
+
+// A stored Boolean as the runtime reads it: Null, "" (no row) and unreadable text are false.
+bool StoredTrue(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return false;
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString();
+        if (const auto b = kv::convert::ToBool(text)) return *b;
+        return kv::convert::Val(text) != 0;
+    }
+    return value.toDouble() != 0;
+}
+
+}  // namespace
+
+std::vector<RegisterCode> ScreenCodes() {
+    std::vector<RegisterCode> codes;
+    for (const auto table : kTables)
+        for (const EditorField& field : table())
+            if (std::find(codes.begin(), codes.end(), field.code) == codes.end())
+                codes.push_back(field.code);
+    std::sort(codes.begin(), codes.end());
+    return codes;
+}
+
+bool HasScreen(RegisterCode code) {
+    for (const auto table : kTables)
+        for (const EditorField& field : table())
+            if (field.code == code) return true;
+    return false;
+}
+
+std::vector<EditorField> ScreenFields(RegisterCode code, bool stockKeeping) {
+    std::vector<EditorField> fields;
+    for (const auto table : kTables)
+        for (const EditorField& field : table())
+            if (OnScreen(field, code, stockKeeping)) fields.push_back(field);
+    return fields;
+}
+
+std::optional<std::vector<EditorField>> DefineEditorFields(RegisterCode code,
+                                                           const ScreenContext& context) {
+    std::vector<EditorField> fields = ScreenFields(code, context.stockKeeping);
+    if (fields.empty()) return std::nullopt;
+    for (const ComputedEntry& entry : kComputed) {
+        if (entry.code != code) continue;
+        const int i = FieldIndexByCaption(fields, QString::fromUtf8(entry.caption));
+        EditorField& field = fields[static_cast<std::size_t>(i)];
+        switch (entry.what) {
+            case Computed::RoleLock:
+                field.locked = context.loginRole != 0 ? 1 : 0;
+                break;
+            case Computed::DismissalDate:
+                field.locked = context.dismissedAtOpening ? 1 : 0;
+                field.requirement =
+                    context.dismissedAtOpening ? Requirement::Required : Requirement::Optional;
+                break;
+        }
+    }
+    return fields;
+}
+
+ScreenContext ReadScreenContext(kv::dao::Database& db, RegisterCode code, qint32 recordId,
+                                const QString& login) {
+    using kv::database::LookupValue;
+    ScreenContext context;
+    if (HasVariants(code))
+        context.stockKeeping = StoredTrue(
+            LookupValue(db, QStringLiteral("select * from INF;"), QStringLiteral("VestSkl")));
+    if (code == RegUsers) {
+        // The login is user text: bound, never joined into the SQL.
+        const QVariant role =
+            LookupValue(db, QStringLiteral("select role from users where naim=?;"),
+                        QStringLiteral("role"), {login});
+        context.loginRole = static_cast<qint32>(kv::convert::Val(kv::convert::ToText(role)));
+    }
+    if (code == RegStaff && recordId > 0)
+        context.dismissedAtOpening = StoredTrue(
+            LookupValue(db, QStringLiteral("select * from personal where IDP=%1;").arg(recordId),
+                        QStringLiteral("status")));
+    return context;
+}
+
+int FieldIndexByCaption(std::span<const EditorField> fields, const QString& caption) {
+    const QString wanted = caption.toUpper();
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].Caption().toUpper() == wanted) return static_cast<int>(i);
+    return 0;
+}
+
+}  // namespace kv::registers::editor
