@@ -69,7 +69,11 @@ QString AgeText(const QDate& fromDate, bool withMonths, const QDate& toDate, boo
     if (!fromDate.isValid() || !toDate.isValid()) return QString();
     const QDate from = fromDate > today ? today : fromDate;
     const QDate to = toDate > today ? today : toDate;
-    const int total = (to.year() * 12 + to.month()) - (from.year() * 12 + from.month());
+    int total = (to.year() * 12 + to.month()) - (from.year() * 12 + from.month());
+    // Only whole months count: the last one is complete on its day of the month, so a child is
+    // never shown older than she is.
+    if (total > 0 && to.day() < from.day()) --total;
+    if (total < 0 && to.day() > from.day()) ++total;
     const int years = total / 12;   // toward zero
     const int months = total % 12;  // with the sign of total
 

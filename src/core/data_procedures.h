@@ -25,10 +25,11 @@ void DocumentSum(RegisterCode registerCode, qint32 documentId);
 // one digit (99 -> 100, A-99 -> A-100). A text not ending in a digit comes back unchanged.
 QString IncrementDocumentNumber(const QString& number);
 
-// The age from `fromDate` to `toDate` in calendar months (the day of the month plays no part),
-// as Russian text: "5 лет 3 мес." (withMonths), " 5" (years only), or "5 л. 3 м." (shortForm,
-// which ignores withMonths). A date after `today` counts as `today`. From a later date to an
-// earlier one the numbers come out negative. A null date gives "".
+// The age from `fromDate` to `toDate` in whole months (a month is complete on its day of the
+// month: 31.05 to 30.06 is 0 months, 29.02 to 28.02 a year later 11 months), as Russian text: "5
+// лет 3 мес." (withMonths), " 5" (years only), or "5 л. 3 м." (shortForm, which ignores
+// withMonths). A date after `today` counts as `today`. From a later date to an earlier one the
+// numbers come out negative. A null date gives "".
 QString AgeText(const QDate& fromDate, bool withMonths, const QDate& toDate, bool shortForm,
                 const QDate& today = QDate::currentDate());
 

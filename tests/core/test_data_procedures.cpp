@@ -137,8 +137,18 @@ class TestDataProcedures : public QObject {
         QTest::addColumn<bool>("withMonths");
         QTest::addColumn<bool>("shortForm");
         QTest::addColumn<QString>("text");
-        QTest::newRow("calendar months, not completed")
-            << QDate(2019, 5, 31) << QDate(2019, 6, 1) << true << false << "0 лет 1 мес.";
+        QTest::newRow("a month not yet complete")
+            << QDate(2019, 5, 31) << QDate(2019, 6, 1) << true << false << "0 лет 0 мес.";
+        QTest::newRow("the day before the birthday")
+            << QDate(2020, 3, 15) << QDate(2024, 3, 14) << true << false << "3 года 11 мес.";
+        QTest::newRow("on the birthday")
+            << QDate(2020, 3, 15) << QDate(2024, 3, 15) << true << false << "4 года 0 мес.";
+        QTest::newRow("29 February, a year later on 28 February")
+            << QDate(2020, 2, 29) << QDate(2021, 2, 28) << true << false << "0 лет 11 мес.";
+        QTest::newRow("29 February, a year later on 1 March")
+            << QDate(2020, 2, 29) << QDate(2021, 3, 1) << true << false << "1 год 0 мес.";
+        QTest::newRow("negative, not whole")
+            << QDate(2020, 5, 10) << QDate(2019, 3, 20) << true << false << "-1 год -1 мес.";
         QTest::newRow("4 года 11 мес.")
             << QDate(2014, 6, 1) << QDate(2019, 5, 31) << true << false << "4 года 11 мес.";
         QTest::newRow("11 takes год")

@@ -267,6 +267,16 @@ class TestDao : public QObject {
         QCOMPARE(rs.Value(QStringLiteral("[gname]")).toString(), QStringLiteral("Солнышко"));
         QCOMPARE(rs.Value(QStringLiteral("GNAME")).toString(), QStringLiteral("Солнышко"));
         QVERIFY_THROWS_EXCEPTION(kv::Error, rs.Value(QStringLiteral("nosuch")));
+
+        // The select list names the alias, here in the other order than FROM.
+        Recordset named = db->OpenRecordset(
+            QStringLiteral("select j2.jtgdate, j_tgroup.jtgdate from (groupp as j left join "
+                           "j_tgroup on j.IDG = j_tgroup.IDG) left join j_tgroup as j2 on "
+                           "j2.IDG = j.IDG and j2.jtgdate > j_tgroup.jtgdate where j.IDG = 1 "
+                           "and not j2.jtgdate is null"));
+        QCOMPARE(named.RecordCount(), 1);
+        QCOMPARE(named.Value(QStringLiteral("j_tgroup.jtgdate")).toDate(), QDate(2023, 9, 1));
+        QCOMPARE(named.Value(QStringLiteral("j2.jtgdate")).toDate(), QDate(2024, 9, 1));
     }
 
     void editing() {

@@ -1025,4 +1025,43 @@ QVector<QPair<QString, QString>> FromClauseTables(const QString& sql) {
     return out;
 }
 
+QStringList SelectListQualifiers(const QString& sql) {
+    std::vector<Node> nodes;
+    try {
+        nodes = tokenize(sql);
+    } catch (const Error&) {
+        return {};
+    }
+    size_t i = nextSolid(nodes, 0);
+    if (i >= nodes.size() || !isWord(nodes[i], "select")) return {};
+    i = nextSolid(nodes, i + 1);
+    if (i < nodes.size() && (isWord(nodes[i], "distinct") || isWord(nodes[i], "distinctrow"))) ++i;
+    QStringList qualifiers;
+    std::vector<const Node*> item;  // the solid tokens of one item
+    const auto endItem = [&] {
+        const bool name = [](const Node* n) {
+            return n->kind == Kind::Word || n->kind == Kind::Bracketed;
+        }(item.empty() ? nullptr : item[0]);
+        const bool qualified = item.size() == 3 && name &&
+                               (item[2]->kind == Kind::Word || item[2]->kind == Kind::Bracketed) &&
+                               item[1]->kind == Kind::Op && item[1]->text == u".";
+        qualifiers << (qualified ? item[0]->text : QString());
+        item.clear();
+    };
+    for (; i < nodes.size(); ++i) {
+        const Node& node = nodes[i];
+        if (node.kind == Kind::Space) continue;
+        if (isWord(node, "from")) break;
+        // Columns a star stands for cannot be counted from the text.
+        if (node.kind == Kind::Op && node.text == u"*") return {};
+        if (node.kind == Kind::Op && node.text == u",") {
+            endItem();
+            continue;
+        }
+        item.push_back(&node);
+    }
+    if (!item.empty()) endItem();
+    return qualifiers;
+}
+
 }  // namespace kv::dao

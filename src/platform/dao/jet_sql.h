@@ -59,4 +59,9 @@ namespace kv::dao {
 // the alias is the table's name when it has none. Derived tables are left out.
 QVector<QPair<QString, QString>> FromClauseTables(const QString& sql);
 
+// Per item of the outermost select list, the table or alias in front of an item that is a bare
+// qualified column ("j2.jtgdate" gives "j2"), else "". Empty when the list holds a star, whose
+// columns the text does not count.
+QStringList SelectListQualifiers(const QString& sql);
+
 }  // namespace kv::dao

@@ -183,7 +183,7 @@ std::unique_ptr<Recordset::Data> ReadRecordset(Database& db, const QString& sql,
     if (fromTables)
         d->qualifyNames(*fromTables);
     else if (repeated)
-        d->qualifyNames(FromClauseTables(sql));
+        d->qualifyNames(FromClauseTables(sql), SelectListQualifiers(sql));
     else
         // Reading the aliases means tokenising the text again: left until a qualified name is
         // looked up (where the names are unique, lookups rarely are).
@@ -270,25 +270,37 @@ const char* Recordset::Data::Store::addBytes(const char* data, size_t size) {
     return at;
 }
 
-void Recordset::Data::qualifyNames(const QVector<QPair<QString, QString>>& fromTables) {
+void Recordset::Data::qualifyNames(const QVector<QPair<QString, QString>>& fromTables,
+                                   const QStringList& selectQualifiers) {
     unqualifiedSql.clear();
+    const bool itemPerColumn = selectQualifiers.size() == int(columns.size());
     QHash<QString, int> seen;  // table.column -> occurrences so far
     for (int i = 0; i < int(columns.size()); ++i) {
         auto& c = columns[size_t(i)];
         if (c.originTable.isEmpty()) continue;
         const int occurrence = seen[(c.originTable + u'.' + c.originColumn).toLower()]++;
         QString alias = c.originTable;
-        int matched = 0;
-        for (const auto& [table, tableAlias] : fromTables) {
-            if (table.compare(c.originTable, Qt::CaseInsensitive) != 0) continue;
-            if (matched++ == occurrence) {
-                alias = tableAlias;
-                break;
+        if (itemPerColumn && !selectQualifiers[i].isEmpty()) {
+            alias = selectQualifiers[i];  // the select list names it
+        } else {
+            // Else the n-th column of a table takes the n-th alias of that table in FROM.
+            int matched = 0;
+            for (const auto& [table, tableAlias] : fromTables) {
+                if (table.compare(c.originTable, Qt::CaseInsensitive) != 0) continue;
+                if (matched++ == occurrence) {
+                    alias = tableAlias;
+                    break;
+                }
             }
         }
         c.qualified = alias + u'.' + c.name;
         const QString key = c.qualified.toLower();
         if (!lookup.contains(key)) lookup.insert(key, i);
+    }
+    // A table's own name reaches a column of it that no alias has taken.
+    for (int i = 0; i < int(columns.size()); ++i) {
+        const auto& c = columns[size_t(i)];
+        if (c.originTable.isEmpty()) continue;
         const QString tableKey = (c.originTable + u'.' + c.name).toLower();
         if (!lookup.contains(tableKey)) lookup.insert(tableKey, i);
     }
@@ -297,7 +309,8 @@ void Recordset::Data::qualifyNames(const QVector<QPair<QString, QString>>& fromT
 QHash<QString, int>::const_iterator Recordset::Data::find(const QString& key) {
     auto it = lookup.constFind(key);
     if (it == lookup.constEnd() && !unqualifiedSql.isEmpty() && key.contains(u'.')) {
-        qualifyNames(FromClauseTables(unqualifiedSql));
+        const QString sql = unqualifiedSql;
+        qualifyNames(FromClauseTables(sql), SelectListQualifiers(sql));
         it = lookup.constFind(key);
     }
     return it;

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <memory>
@@ -37,7 +38,10 @@ struct Recordset::Data {
     // The SQL text whose FROM clause has not been read yet for alias.column names; "" once read.
     QString unqualifiedSql;
     // Adds alias.column and table.column names to the lookup.
-    void qualifyNames(const QVector<QPair<QString, QString>>& fromTables);
+    // `selectQualifiers` (SelectListQualifiers of the text) names the alias of the columns the
+    // select list qualifies; the others take their table's aliases in FROM order.
+    void qualifyNames(const QVector<QPair<QString, QString>>& fromTables,
+                      const QStringList& selectQualifiers = {});
     // A lookup that reads the FROM clause first when a qualified name is not known yet.
     QHash<QString, int>::const_iterator find(const QString& key);
     // One stored value; texts and blobs point into the store's blocks (UTF-8). Values become

@@ -1,0 +1,63 @@
+#include "registers/list/list_definition.h"
+
+#include <map>
+
+namespace kv::registers {
+
+namespace {
+
+std::map<RegisterCode, ListLayout> gather() {
+    std::map<RegisterCode, ListLayout> layouts;
+    for (const ListTables& tables :
+         {ReferenceBookLists(), ChildrenRegisterLists(), HygieneStaffStockLists()}) {
+        for (int i = 0; i < tables.settingsCount; ++i) {
+            const ListSettings& s = tables.settings[i];
+            ListLayout& layout = layouts[s.code];
+            layout.code = s.code;
+            layout.upperSortColumn = s.upperSortColumn;
+            layout.lowerSortColumn = s.lowerSortColumn;
+            if (s.fixedQuery) layout.fixedQuery = QString::fromUtf16(s.fixedQuery);
+            layout.upperKeyColumn = s.upperHasKey ? 0 : -1;  // made an index below
+        }
+        for (int i = 0; i < tables.columnCount; ++i) {
+            const ListColumn& column = tables.columns[i];
+            ListLayout& layout = layouts.at(column.code);
+            (column.list == ListPart::Upper ? layout.upper : layout.lower).push_back(column);
+        }
+        for (int i = 0; i < tables.dependentCount; ++i)
+            layouts.at(tables.dependents[i].code).dependents.push_back(tables.dependents[i]);
+    }
+    for (auto& [code, layout] : layouts) {
+        if (layout.upperKeyColumn == 0) layout.upperKeyColumn = int(layout.upper.size()) - 1;
+        if (layout.HasLower()) {
+            layout.lowerKeyColumn = int(layout.lower.size()) - 1;
+            // 14 shows the vaccinations of the examined staff member, one column before the key.
+            const auto& master = code == kv::core::RegStaffMedicalExams
+                                     ? layout.upper[layout.upper.size() - 2]
+                                     : layout.upper[layout.upperKeyColumn];
+            layout.masterField = QString::fromUtf16(master.field);
+        }
+    }
+    return layouts;
+}
+
+const std::map<RegisterCode, ListLayout>& layouts() {
+    static const std::map<RegisterCode, ListLayout> all = gather();
+    return all;
+}
+
+}  // namespace
+
+const ListLayout* ListDefinition(RegisterCode code) {
+    const auto it = layouts().find(code);
+    return it == layouts().end() ? nullptr : &it->second;
+}
+
+std::vector<RegisterCode> ListDefinitionCodes() {
+    std::vector<RegisterCode> codes;
+    for (const auto& entry : layouts())
+        codes.push_back(entry.first);
+    return codes;
+}
+
+}  // namespace kv::registers

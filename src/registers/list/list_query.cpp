@@ -1,0 +1,410 @@
+#include "registers/list/list_query.h"
+
+#include <functional>
+
+#include "core/lookup_lists.h"
+#include "database/db_procedures.h"
+#include "platform/convert.h"
+#include "registers/list/list_definition.h"
+
+namespace kv::registers {
+
+namespace {
+
+using kv::dao::Database;
+using kv::dao::Params;
+using namespace kv::core;
+
+// An id that no row carries: what a register that needs a missing choice asks for.
+constexpr qint32 kNoRow = -1;
+constexpr qint32 kNoRowNine = -9;
+
+qint32 orNone(const std::optional<qint32>& value, qint32 none) {
+    return value.value_or(none);
+}
+
+bool stockKept(Database& db) {
+    return kv::database::LookupValue(db, QStringLiteral("select * from INF;"),
+                                     QStringLiteral("VestSkl"))
+               .toInt() != 0;
+}
+
+void rebuildStockQueries(Database& db, const QDate& date) {
+    StockQueryOptions options;
+    options.cutOff = date;
+    options.perBatchQuery = false;
+    BuildStockBalanceQueries(db, options);
+}
+
+// ---- reference books ----
+
+ListQuery ageGroups(Database&, const ListFilter& f) {
+    return {QStringLiteral("select type_group.* from type_group where status=? order by tgname;"),
+            {orNone(f.first, kNoRowNine)}};
+}
+
+ListQuery groups(Database& db, const ListFilter& f) {
+    db.DeleteQueryDef(QStringLiteral("f"));
+    db.CreateQueryDef(QStringLiteral("f"),
+                      QStringLiteral("SELECT count(IDCH) as quantity,IDG from child where "
+                                     "child.status=0 group by IDG;"));
+    return {
+        QStringLiteral(
+            R"(select vid,vidd,gname, j.IDG,num,qquantity,j2.jtgdate ,j_tgroup.jtgdate from ((SELECT type_group.IDTG as vid,type_group.tgname as vidd,gname,groupp.IDG,groupp.num,iif(f.quantity is null,0,f.quantity) as qquantity From (groupp left join f on groupp.IDG=f.IDG) left join type_group on type_group.IDTG=groupp.IDTG  group by groupp.IDG,gname,groupp.num,type_group.IDTG,type_group.tgname,f.quantity ORDER BY type_group.tgname,num,gname) as j left join j_tgroup on  j_tgroup.idg= j.IDG ) left join j_tgroup as j2 on  j2.idg= j.IDG where j2.idjtgr in(select min(idjtgr)  from j_tgroup group by idg)  and j_tgroup.idjtgr in(select max(idjtgr)  from j_tgroup group by idg) and vid=?  group by  j.IDG,vid,vidd,gname,num,qquantity,j2.jtgdate ,j_tgroup.jtgdate)"),
+        {orNone(f.first, 0)}};
+}
+
+ListQuery children(Database&, const ListFilter& f) {
+    const QString head = QStringLiteral(
+        R"(SELECT child.*,iif(isnull(child.proz),100,child.proz) as proz1, clinic.chname,iif(pol=0,"жен","муж") as ppol,child.status,iif(child.status=0,"нет","да") as sstatus,i1.siname as diag1, i2.siname as diag2,i3.siname as diag3 From (((child left join clinic on  clinic.IDC=child.IDC) left join ill as i1 on child.IDI1 =i1.IDI) left join ill as i2 on child.IDI2 =i2.IDI) left join ill as i3 on child.IDI3 =i3.IDI WHERE child.IDG=)");
+    const QString order = QStringLiteral(
+        " ORDER BY child.fam,child.name_sh,child.otch,i1.siname,i3.siname,i2.siname;");
+    if (!f.first || !f.second) return {head + QStringLiteral("-1") + order, {}};
+    if (*f.second == -1) return {head + QStringLiteral("? ") + order, {*f.first}};
+    // "Невыпущенные" are the children whose status is 0, any other choice the graduated ones.
+    return {head + QStringLiteral("? and child.status=?") + order,
+            {*f.first, *f.second == 0 ? 0 : -1}};
+}
+
+ListQuery staff(Database&, const ListFilter& f) {
+    return {
+        QStringLiteral(
+            R"(select personal.*,groupp.gname,iif(status=0,"нет","да")as sstatus from personal left join groupp on personal.IDG=groupp.IDG where personal.IDW= ? order by pname;)"),
+        {orNone(f.first, kNoRow)}};
+}
+
+ListQuery diseaseKinds(Database&, const ListFilter&) {
+    return {QStringLiteral("select * from type_ill order by tiname;"), {}};
+}
+
+ListQuery diseases(Database&, const ListFilter& f) {
+    return {
+        QStringLiteral(
+            R"(SELECT ill.*, iif(status=0,"Нет","Да") as  tStatus From ill WHERE ill.IDTI=? ORDER BY iname;)"),
+        {orNone(f.first, 0)}};
+}
+
+ListQuery vaccinations(Database&, const ListFilter& f) {
+    return {
+        QStringLiteral(
+            R"(Select *,iif([type_priv]=0,"Реакция",iif([type_priv]=1,"Профилактическая прививка",iif([type_priv]=2,"Прививка",""))) as tpriv from priviv where type_priv = ?;)"),
+        {orNone(f.first, kNoRow)}};
+}
+
+ListQuery medicines(Database&, const ListFilter& f) {
+    return {
+        QStringLiteral(
+            R"(SELECT meds.*, (time_storage & " " & IIf([time_period]=1,"час.",IIf([time_period]=2,"сут.",IIf([time_period]=3,"нед.",IIf([time_period]=4,"мес.",IIf([time_period]=5,"г.","")))))) AS t_storage,iif ([seriazav] = false, "Нет", "Да") as serzav From meds WHERE meds.status=? ORDER BY mname;)"),
+        {orNone(f.first, kNoRowNine)}};
+}
+
+ListQuery events(Database&, const ListFilter& f) {
+    return {QStringLiteral(
+                "SELECT prof_work.* From prof_work WHERE prof_work.IDCPW=? ORDER BY pwname;"),
+            {orNone(f.first, 0)}};
+}
+
+ListQuery fixedDayCost(Database&, const ListFilter& f) {
+    return {QStringLiteral("SELECT * from FIXSTOIM where  tipg=? ORDER BY datefix;"),
+            {orNone(f.first, kNoRowNine)}};
+}
+
+ListQuery evaluationPeriods(Database&, const ListFilter& f) {
+    return {QStringLiteral("select * from period_ozenki where idg=?"), {orNone(f.first, kNoRow)}};
+}
+
+// ---- children's registers ----
+
+ListQuery admissions(Database&, const ListFilter& f) {
+    return {
+        QStringLiteral(
+            R"(SELECT child.*,fam & " " & name_sh as fio From child,groupp WHERE date_arrival >= ? and date_arrival<= ? and groupp.idg=child.idg and child.idg=? ORDER BY date_arrival,fam,name_sh,otch;)"),
+        {f.from, f.to, orNone(f.first, 0)}};
+}
+
+ListQuery childrenAge(Database&, const ListFilter& f) {
+    if (!f.first || !f.from.isValid())
+        return {
+            QStringLiteral(
+                R"(select *,fam & " " & name_sh as fio, date_ofbirth, gname from child, groupp where child.idg = groupp.idg and idch = -1)"),
+            {}};
+    // The reference day N and N + 1 years back; a day the month lacks rolls into the next one.
+    const QDate& d = f.from;
+    const QDate low = kv::convert::DateSerial(d.year() - *f.first - 1, d.month(), d.day());
+    const QDate high = kv::convert::DateSerial(d.year() - *f.first, d.month(), d.day());
+    return {
+        QStringLiteral(
+            R"(select  fam & " " & name_sh as fio, date_ofbirth, gname from child, groupp where child.idg = groupp.idg and date_ofbirth>? and date_ofbirth<=? order by  fam & " " & name_sh;)"),
+        {low, high}};
+}
+
+// 19 and 20: one filter is needed and the other narrows the list; series and manufacturer come
+// from the batch when stock is kept, else from the row itself.
+struct NeededNarrowQuery {
+    const char16_t* stockHead;
+    const char16_t* ownHead;
+    const char16_t* noRows;  // the needed choice is missing
+    const char16_t* test;    // period and the needed value
+    const char16_t* narrow;  // the narrowing value
+    const char16_t* order;
+};
+
+ListQuery neededNarrow(Database& db, const NeededNarrowQuery& q, std::optional<qint32> needed,
+                       std::optional<qint32> narrow, const ListFilter& f) {
+    const QString head = QString::fromUtf16(stockKept(db) ? q.stockHead : q.ownHead);
+    if (!needed) return {head + QString::fromUtf16(q.noRows), {}};
+    if (narrow)
+        return {head + QString::fromUtf16(q.test) + QString::fromUtf16(q.narrow) +
+                    QString::fromUtf16(q.order),
+                {f.from, f.to, *needed, *narrow}};
+    return {head + QString::fromUtf16(q.test) + QString::fromUtf16(q.order),
+            {f.from, f.to, *needed}};
+}
+
+const NeededNarrowQuery kReactions{
+    uR"(SELECT j_priviv_reaction.*,storage.seria,storage.date_realization,zavod.zshname,fam & " " & name_sh as fio,meds.mname  from (((j_priviv_reaction left join child on  j_priviv_reaction.IDCH=child.IDCH) left join storage on j_priviv_reaction.id_storage=storage.id) left join zavod on storage.IDZ=zavod.IDZ) left join meds on j_priviv_reaction.IDM=meds.IDM where )",
+    uR"(SELECT j_priviv_reaction.*,pr_seria as seria,zavod.zshname,fam & " " & name_sh as fio,meds.mname  from ((j_priviv_reaction left join child on  j_priviv_reaction.IDCH=child.IDCH)  left join zavod on j_priviv_reaction.pr_ID_zavod=zavod.IDZ) left join meds on j_priviv_reaction.IDM=meds.IDM where )",
+    u"child.IDG=-9;",
+    u"date_pri>=? and date_pri<=? and child.IDG=?",
+    u" and idpr = ?",
+    uR"( ORDER BY date_pri,fam & " " & name_sh;)"};
+const NeededNarrowQuery kVaccinationRegister{
+    uR"(SELECT j_priviv.*,iif(done=0,"Нет","Да") as ddone,iif(done = 0, "",iif(vac=0,"В","Р")) as vacc,mname,storage.seria,storage.date_realization,zavod.zshname,fam & " " & name_sh as fio, child.date_ofbirth,groupp.gname  from (((((j_priviv left join child on  j_priviv.IDCH=child.IDCH)left join priviv on j_priviv.IDPR=priviv.IDPR)left join meds on j_priviv.IDM=meds.IDM)left join groupp on child.IDG=groupp.IDG) left join storage on j_priviv.id_storage=storage.id) left join zavod on storage.IDZ=zavod.IDZ where )",
+    uR"(SELECT j_priviv.*,iif(done=0,"Нет","Да") as ddone,iif(done = 0, "",iif(vac=0,"В","Р")) as vacc,mname,zavod.zshname,p_seria as seria,p_id_zavod as idz,fam & " " & name_sh as fio, child.date_ofbirth,groupp.gname  from ((((j_priviv left join child on  j_priviv.IDCH=child.IDCH)left join priviv on j_priviv.IDPR=priviv.IDPR)left join meds on j_priviv.IDM=meds.IDM)left join groupp on child.IDG=groupp.IDG) left join zavod on j_priviv.P_ID_ZAVOD=zavod.IDZ where )",
+    u"j_priviv.IDPR=-9;",
+    u"jpdate1 >= ? and jpdate1<= ? and j_priviv.IDPR=?",
+    u" and Child.idg = ?",
+    uR"( ORDER BY fam & " " & name_sh;)"};
+
+ListQuery reactions(Database& db, const ListFilter& f) {
+    return neededNarrow(db, kReactions, f.first, f.second, f);
+}
+
+ListQuery vaccinationRegister(Database& db, const ListFilter& f) {
+    return neededNarrow(db, kVaccinationRegister, f.second, f.first, f);
+}
+
+// The registers with one group filter and a period: head, then the period and group test on
+// their own date and group columns, then the order; without a group a text without rows.
+struct GroupPeriodQuery {
+    const char16_t* head;
+    const char16_t* dateColumn;
+    const char16_t* groupColumn;
+    const char16_t* order;
+    const char16_t* noGroup;
+};
+
+ListQuery groupPeriod(const GroupPeriodQuery& q, const ListFilter& f) {
+    const QString head = QString::fromUtf16(q.head);
+    if (!f.first) return {head + QString::fromUtf16(q.noGroup), {}};
+    const QString date = QString::fromUtf16(q.dateColumn);
+    return {head +
+                QStringLiteral("%1 >= ? and %1<= ? and %2=?")
+                    .arg(date, QString::fromUtf16(q.groupColumn)) +
+                QString::fromUtf16(q.order),
+            {f.from, f.to, *f.first}};
+}
+
+const GroupPeriodQuery kOralSanitation{
+    uR"(SELECT J_SAN.*,mname,fam & " " & name_sh as fio, groupp.gname  from ((((J_SAN left join child on J_SAN.IDCH=child.IDCH) left join meds on J_SAN.IDM=meds.IDM) left join groupp on child.IDG=groupp.IDG) )  where )",
+    u"jdate", u"child.IDG", uR"( ORDER BY jdate,fam & " " & name_sh;)",
+    uR"(child.IDG=-1 ORDER BY jdate,fam & " " & name_sh;)"};
+const GroupPeriodQuery kParasiteScreening{
+    uR"(SELECT iif(doza1=0," ",doza1) as ddoza1,iif(doza2=0," ",doza2) as ddoza2,ia.name as iagent,meds.mname as med1,jrp.*,m.mname as med2,fam & " " & name_sh as fio, groupp.gname  From ((((J_REG_PAR as jrp left join child on jrp.IDCH=child.IDCH) left join meds on jrp.IDM1=meds.IDM) left join groupp on child.IDG=groupp.IDG) left join meds as m on jrp.IDM2=m.IDM) left join infect_agents as ia on jrp.IDIAG=ia.IDIAG where )",
+    u"jdate1", u"child.IDG", uR"( ORDER BY jdate1,fam & " " & name_sh;)",
+    uR"(child.IDG=-1 ORDER BY jdate1,fam & " " & name_sh;)"};
+const GroupPeriodQuery kQuarantine{
+    uR"(select kar.*,gname,ill.* from (j_kar as kar left join  groupp on kar.IDG=groupp.IDG) left join ill on kar.idi=ill.idi where )",
+    u"jdate", u"kar.IDG", u" ORDER BY jdate;", u"kar.idg=-1 ORDER BY jdate;"};
+const GroupPeriodQuery kDeworming{
+    uR"(select j_deg.*,fam & " " & name_sh as fio,date_ofbirth, groupp.gname from (j_deg left join child on j_deg.IDCH=child.IDCH) left join groupp on child.IDG=groupp.IDG  where )",
+    u"jdate", u"child.IDG", u" ORDER BY jdate;",
+    uR"(child.idg=-1 ORDER BY jdate,fam & " " & name_sh;)"};
+const GroupPeriodQuery kTuberculosisReferrals{
+    uR"(select jtd.*,fam & " " & name_sh as fio,date_ofbirth, groupp.gname,ill1.*,ill1.iname as i1,ill2.*,ill2.iname as i2 from (((j_tubdisp as jtd left join child on jtd.IDCH=child.IDCH) left join groupp on child.IDG=groupp.IDG) left join ill as ill1 on jtd.idi1=ill1.idi) left join ill as ill2 on jtd.idi2=ill2.idi where )",
+    u"dateRM", u"child.IDG", u" ORDER BY dateRM;",
+    uR"(child.idg=-1 ORDER BY dateRM,fam & " " & name_sh;)"};
+
+ListQuery anthropometry(Database&, const ListFilter& f) {
+    const QString head = QStringLiteral(
+        R"(from j_anizm left join child on j_anizm.idch = child.idch where jdate >= ? and jdate<=?)");
+    if (f.first)
+        return {QStringLiteral(R"(select *, fam & " " & name_sh as fio )") + head +
+                    QStringLiteral(" and child.idg =?"),
+                {f.from, f.to, *f.first}};
+    return {QStringLiteral(R"(select *,fam & " " & name_sh as fio )") + head, {f.from, f.to}};
+}
+
+// Observation and lice inspection: the attendance rows marked present from the arrival on.
+ListQuery attendance(const QString& columns, const ListFilter& f) {
+    return {
+        QStringLiteral(
+            R"(select fam & " " & name_sh as fio, j_attend.*, iif( ped = -1 , "Пройден"," ") as pedd, )") +
+            columns +
+            QStringLiteral(" from j_attend left join child on j_attend.idch =  child.idch where "
+                           "jdate>=? and jdate<=? and child.idg = ? and j_attend.status = 1 and "
+                           "jdate>=child.date_arrival"),
+        {f.from, f.to, orNone(f.first, kNoRow)}};
+}
+
+ListQuery dispensary(Database&, const ListFilter& f) {
+    // The year is the item data of the year list; a year the calendar lacks is no choice.
+    const QDate yearEnd = f.second ? QDate(*f.second, 12, 31) : QDate();
+    if (!f.first || !yearEnd.isValid())
+        return {
+            QStringLiteral(
+                R"(select fam & " " & name_sh as fio, diag, dateB, spring, autumn, dateE from( select idch, iname as diag, spring, autumn, dateB, dateE from ( select idi, wasS as spring, wasA as autumn, dateBeg as dateB, dateEnd as dateE, idch from j_disp left join j_disp_was on j_disp_was.idjd = j_disp.idjd) as jd left join ill on jd.idi=ill.idi ) as jdi inner join (select idch, fam, name_sh from child  left join groupp on groupp.idg = child.idg where groupp.num = -1) as cg on jdi.idch = cg.idch where cg.idch = -1)"),
+            {}};
+    const QString head = QStringLiteral(
+        R"(select fam & " " & name_sh & " " & otch as fio, diag, dateB, dateE, zakl, IDJD from( select IDJD, idch, iname as diag, dateB, dateE, zakl from ( select J_DISP.idjd as IDJD, idi, dateBeg as dateB, dateEnd as dateE, Note as zakl, idch from j_disp )");
+    const QString tail = QStringLiteral(
+        " ) as jd left join ill on jd.idi=ill.idi ) as jdi inner join (select idch, fam, "
+        "name_sh, otch from child  left join groupp on groupp.idg = child.idg where groupp.idg = "
+        "?) as cg on jdi.idch = cg.idch");
+    if (!f.showRemoved)
+        return {head + QStringLiteral(" where  dateBeg <= ? and dateEnd is Null ") + tail,
+                {yearEnd, *f.first}};
+    return {head + QStringLiteral("where dateEnd >=? and dateEnd <=? ") + tail,
+            {QDate(yearEnd.year(), 1, 1), yearEnd, *f.first}};
+}
+
+// ---- hygiene, staff and stock registers ----
+
+ListQuery period(const char16_t* text, const ListFilter& f) {
+    return {QString::fromUtf16(text), {f.from, f.to}};
+}
+
+ListQuery stock(Database& db, const ListFilter& f) {
+    rebuildStockQueries(db, f.from);
+    return {QStringLiteral(
+                "SELECT mname, sum(ostatok) as ost, s.IDM FROM ostatokStor AS o, meds AS m, "
+                "storage AS s Where o.id = s.id And m.IDM = s.IDM  GROUP BY m.IDM, mname,s.IDM;"),
+            {}};
+}
+
+using Builder = std::function<ListQuery(Database&, const ListFilter&)>;
+
+Builder periodOnly(const char16_t* text) {
+    return [text](Database&, const ListFilter& f) { return period(text, f); };
+}
+Builder groupAndPeriod(const GroupPeriodQuery& q) {
+    return [&q](Database&, const ListFilter& f) { return groupPeriod(q, f); };
+}
+
+struct QueryRow {
+    RegisterCode code;
+    Builder build;
+};
+
+const std::vector<QueryRow>& queries() {
+    static const std::vector<QueryRow> rows = {
+        {RegAgeGroups, ageGroups},
+        {RegGroups, groups},
+        {RegChildren, children},
+        {RegStaff, staff},
+        {RegDiseaseKinds, diseaseKinds},
+        {RegDiseases, diseases},
+        {RegVaccinations, vaccinations},
+        {RegMedicines, medicines},
+        {RegEvents, events},
+        {RegFixedDayCost, fixedDayCost},
+        {RegEvaluationPeriods, evaluationPeriods},
+        {RegAdmissionRegister, admissions},
+        {RegChildrenAge, childrenAge},
+        {RegReactionRegister, reactions},
+        {RegVaccinationRegister, vaccinationRegister},
+        {RegOralSanitation, groupAndPeriod(kOralSanitation)},
+        {RegParasiteScreening, groupAndPeriod(kParasiteScreening)},
+        {RegQuarantine, groupAndPeriod(kQuarantine)},
+        {RegDeworming, groupAndPeriod(kDeworming)},
+        {RegTuberculosisReferrals, groupAndPeriod(kTuberculosisReferrals)},
+        {RegAnthropometry, anthropometry},
+        {RegChildObservation,
+         [](Database&, const ListFilter& f) {
+             return attendance(QStringLiteral("j_attend.comment as primech"), f);
+         }},
+        {RegLiceInspection,
+         [](Database&, const ListFilter& f) {
+             return attendance(QStringLiteral(R"(iif( vshi = -1 , "Да","Нет") as vshii)"), f);
+         }},
+        {RegDispensaryRegister, dispensary},
+        {RegRoomSanitation,
+         periodOnly(
+             uR"(select j.*,format(timevalue(j.time1),"H:mm")as time11,r.rname,rw.rwname from j_room_work as j,room as r,room_work as rw where j.IDR=r.IDR and j.IDRW=rw.IDRW and jdate>=? and jdate<=? order by jdate,time1,rname;)")},
+        {RegStaffMedicalExams,
+         periodOnly(
+             uR"(SELECT pm.*,pname,Year(born) as year_born,address,iif(cur2=-1,"Пройден","") as ccur2,iif(dop=-1,"Да","Нет") as dopusk from personal_med as pm,personal as p where p.IDP=pm.IDP and pmdate>= ? and pmdate<= ? ORDER BY pmdate,pname;)")},
+        {RegDisinfection,
+         periodOnly(
+             uR"(SELECT j_dez_dez.*,pname,mname  from (j_dez_dez  inner join meds on j_dez_dez.IDM=meds.IDM) inner join personal on personal.idp = j_dez_dez.idp  where ddate>=? and ddate<=?  ORDER BY ddate;)")},
+        {RegOrders,
+         periodOnly(
+             uR"(select *,iif([status]=-1,"Утвержден",iif([status]=0,"Черновик","")) as stat,iif([status1]=-1,"Да",iif([status1]=0,"Нет","")) as stat1 from orders as o, supplier as s where s.IDS=o.IDS and odate>=? and odate<=?;)")},
+        {RegReceipts,
+         periodOnly(
+             uR"(select *,iif([status]=-1,"Выполнен",iif([status]=0,"Черновик",""))as stat, iif([sum] is null, 0,[sum]) as summ  from receipt as r, supplier as s where s.IDS=r.IDS and rdate>=? and rdate<=?  order by №docum;)")},
+        {RegIssues,
+         periodOnly(
+             uR"(select *,iif([status]=-1,"Выполнен",iif([status]=0,"Черновик","")) as stat from expence_docum where ddate>=? and ddate<=?  ;)")},
+        {RegWriteOffs,
+         periodOnly(
+             uR"(select *,iif([status]=-1,"Выполнено",iif([status]=0,"Черновик","")) as stat from spisanie as sp where wdate>=? and wdate<=?;)")},
+        {RegStock, stock},
+    };
+    return rows;
+}
+
+}  // namespace
+
+ListQuery PrepareListQuery(Database& db, RegisterCode code, const ListFilter& filter) {
+    for (const QueryRow& row : queries())
+        if (row.code == code) return row.build(db, filter);
+    const ListLayout* layout = ListDefinition(code);
+    return {layout ? layout->fixedQuery : QString(), {}};
+}
+
+ListQuery PrepareLowerListQuery(Database& db, RegisterCode code, qint32 masterId,
+                                const ListFilter& filter) {
+    if (masterId <= 0) return {};
+    switch (code) {
+        case RegStock:
+            rebuildStockQueries(db, filter.from);
+            return {
+                QStringLiteral(
+                    R"(SELECT mname,storage.seria,zavod.zshname,  iif(sum(ostatok)<>0,sum(ostatok),0) as ost,storage.quantity,storage.cost,date_realization,iif(storage.status=-1,rddate,rdate) as d,№docum,storage.id_receipt,storage.id FROM (((ostatokStor  left join storage  on ostatokStor.id = storage.id) left join  meds  on meds.IDM = storage.IDM ) left join receipt  on  storage.id_receipt=receipt.id)left join zavod on storage.IDZ=zavod.IDZ Where storage.IDM=? GROUP BY meds.IDM, mname, storage.quantity,storage.cost,date_realization,rdate,№docum,iif(storage.status=-1,rddate,rdate) ,storage.id_receipt,storage.id,storage.seria,zavod.zshname;)"),
+                {masterId}};
+        case RegVaccinations:
+            // The vaccine's key comes along, so every row carries the key its definition names.
+            return {QStringLiteral("SELECT mname, meds.IDM from meds, med_priv where idpr=? and  "
+                                   "med_priv.idm = meds.idm"),
+                    {masterId}};
+        case RegStaffMedicalExams:
+            if (stockKept(db))
+                return {
+                    QStringLiteral(
+                        R"(SELECT J_PRIVIV_PERS.*,iif(done=0,"Нет","Да") as ddone,iif(done = 0, "",iif(vac=0,"В","Р")) as vacc,mname,storage.seria,storage.date_realization,zavod.zshname, pname  from (((J_PRIVIV_PERS  left join priviv on J_PRIVIV_PERS.IDPR=priviv.IDPR)left join meds on J_PRIVIV_PERS.IDM=meds.IDM) left join storage on J_PRIVIV_PERS.id_storage=storage.id) left join zavod on storage.IDZ=zavod.IDZ where  J_PRIVIV_PERS.idp = ? order by jpdate2;)"),
+                    {masterId}};
+            return {
+                QStringLiteral(
+                    R"(SELECT J_PRIVIV_PERS.*,iif(done=0,"Нет","Да") as ddone,iif(done = 0, "",iif(vac=0,"В","Р")) as vacc,mname,zavod.zshname,p_seria as seria,p_id_zavod as idz, pname   from ((J_PRIVIV_PERS left join priviv on J_PRIVIV_PERS.IDPR=priviv.IDPR)left join meds on J_PRIVIV_PERS.IDM=meds.IDM) left join zavod on J_PRIVIV_PERS.P_ID_ZAVOD=zavod.IDZ where J_PRIVIV_PERS.idp = ? order by jpdate2;)"),
+                {masterId}};
+        default:
+            return {};
+    }
+}
+
+kv::dao::Recordset OpenListQuery(Database& db, const ListQuery& query) {
+    if (query.sql.isEmpty()) return {};
+    return db.OpenRecordset(query.sql, query.params);
+}
+
+std::optional<QDate> EarliestArrival(Database& db, qint32 groupId) {
+    const QVariant first = kv::database::LookupValue(
+        db, QStringLiteral("SELECT Min(date_arrival) AS first_arrival FROM child WHERE idg = ?"),
+        QStringLiteral("first_arrival"), {groupId});
+    const QDate date = first.toDate();
+    if (!date.isValid()) return std::nullopt;
+    return date;
+}
+
+}  // namespace kv::registers

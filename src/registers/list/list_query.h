@@ -1,0 +1,59 @@
+#pragma once
+
+// The queries of the list windows: from a register code and the window's filter choices, the
+// SQL text (Jet dialect) and its bound values. Every choice is bound as a parameter; stored
+// queries, which take none, get dates written by the data layer's own date helper.
+
+#include <QDate>
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+#include "core/registers.h"
+#include "platform/dao/database.h"
+#include "platform/dao/recordset.h"
+
+namespace kv::registers {
+
+using kv::core::RegisterCode;
+
+// The filter choices of a list window. A filter without a chosen entry is nullopt; a chosen one
+// is the entry's item data.
+//   first:  the group (4, 19, 20, 44, 45, 49, 50, 52, 53, 57, 59, 60, 61), the age-group kind
+//           (2), the age-group type (3), the post (6), the disease kind (8), the vaccination
+//           kind (18), the medicine category (21), the event category (22), the age group (54,
+//           66), the age in full years (58)
+//   second: the status of 4 (-1 all, 0 current, 1 graduated), the vaccination of 19 and 20, the
+//           year of 61
+struct ListFilter {
+    std::optional<qint32> first;
+    std::optional<qint32> second;
+    QDate from;                // start of the period; the reference date of 27 and 58
+    QDate to;                  // end of the period
+    bool showRemoved = false;  // 61: records closed in the year instead of the open ones
+};
+
+struct ListQuery {
+    QString sql;  // empty: the register has no query and its list stays empty
+    kv::dao::Params params;
+};
+
+// The upper list's query of `code`. Codes 3 and 27 first make again the stored queries their
+// text reads ("f"; the stock balances at `filter.from`), 19 and 20 read whether stock is kept.
+// A register that needs a choice that is missing gets a query without rows.
+ListQuery PrepareListQuery(kv::dao::Database& db, RegisterCode code, const ListFilter& filter);
+
+// The lower list's query of 14, 18 or 27 for the upper row whose master key (ListLayout's
+// masterField) is `masterId`; 27 first makes the stock balances at `filter.from` again. An empty
+// query for another code or a master id that is not above 0.
+ListQuery PrepareLowerListQuery(kv::dao::Database& db, RegisterCode code, qint32 masterId,
+                                const ListFilter& filter);
+
+// Opens a query made above; a closed recordset for the empty query. Throws kv::Error when the
+// engine refuses the text.
+kv::dao::Recordset OpenListQuery(kv::dao::Database& db, const ListQuery& query);
+
+// The earliest arrival date of the children of a group; nullopt when none has one.
+std::optional<QDate> EarliestArrival(kv::dao::Database& db, qint32 groupId);
+
+}  // namespace kv::registers

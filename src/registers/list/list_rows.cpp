@@ -1,0 +1,74 @@
+#include "registers/list/list_rows.h"
+
+#include "core/data_procedures.h"
+#include "platform/convert.h"
+
+namespace kv::registers {
+
+namespace {
+
+std::optional<qint32> wholeNumber(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return std::nullopt;
+    bool ok = false;
+    const qlonglong number = value.toString().trimmed().toLongLong(&ok);
+    if (!ok || number <= 0 || number > std::numeric_limits<qint32>::max()) return std::nullopt;
+    return qint32(number);
+}
+
+std::optional<qint32> keyOf(const QString& field, const kv::dao::Recordset& rows) {
+    if (field.isEmpty() || !rows.HasField(field) || rows.Eof() || rows.Bof()) return std::nullopt;
+    return wholeNumber(rows.Value(field));
+}
+
+QVariant fieldValue(const kv::dao::Recordset& rows, const QString& field) {
+    return rows.HasField(field) ? rows.Value(field) : QVariant();
+}
+
+}  // namespace
+
+QString CellText(const ListLayout& layout, ListPart list, int column,
+                 const kv::dao::Recordset& rows, const CellContext& context) {
+    const auto& columns = list == ListPart::Upper ? layout.upper : layout.lower;
+    const QString field = QString::fromUtf16(columns.at(column).field);
+    const QVariant value = fieldValue(rows, field);
+
+    if (list == ListPart::Upper) {
+        const int position = column + 1;
+        if (layout.code == kv::core::RegChildrenAge && position == 4)
+            return kv::core::AgeText(value.toDate(), true, context.referenceDate, false,
+                                     context.today);
+        if (layout.code == kv::core::RegTuberculosisReferrals && position == 2)
+            return kv::core::AgeText(value.toDate(), true,
+                                     fieldValue(rows, QStringLiteral("date_napr")).toDate(), false,
+                                     context.today);
+        if (layout.code == kv::core::RegEvaluationPeriods &&
+            field.compare(QStringLiteral("mes"), Qt::CaseInsensitive) == 0) {
+            bool ok = false;
+            const int month = value.toInt(&ok);
+            return ok && month >= 0 && month < context.monthNames.size()
+                       ? context.monthNames.at(month)
+                       : QString();
+        }
+    }
+
+    if (list == ListPart::Lower && rows.HasField(field) && (!value.isValid() || value.isNull()))
+        return QStringLiteral(" ");
+    QString text = kv::convert::ToText(value);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    if (list == ListPart::Upper && text.isEmpty()) return QStringLiteral(" ");
+    return text;
+}
+
+std::optional<qint32> RowKey(const ListLayout& layout, ListPart list,
+                             const kv::dao::Recordset& rows) {
+    const int key = list == ListPart::Upper ? layout.upperKeyColumn : layout.lowerKeyColumn;
+    if (key < 0) return std::nullopt;
+    const auto& columns = list == ListPart::Upper ? layout.upper : layout.lower;
+    return keyOf(QString::fromUtf16(columns.at(key).field), rows);
+}
+
+std::optional<qint32> MasterKey(const ListLayout& layout, const kv::dao::Recordset& rows) {
+    return keyOf(layout.masterField, rows);
+}
+
+}  // namespace kv::registers

@@ -1,0 +1,40 @@
+#pragma once
+
+// What a list shows of a recordset row: the text of each column and the row's record key.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <optional>
+
+#include "platform/dao/recordset.h"
+#include "registers/list/list_definition.h"
+
+namespace kv::registers {
+
+// What the texts of a few computed columns depend on besides the row.
+struct CellContext {
+    QDate referenceDate;     // the ages of 58 are counted up to it (the period's start)
+    QStringList monthNames;  // by month number, for the evaluation month of 66
+    QDate today = QDate::currentDate();
+};
+
+// The text of column `column` (an index into the layout's upper or lower columns) for the
+// current row of `rows`: the field as text with each line break made a blank; in the upper
+// list an empty value shows one blank, in the lower one a Null does while an empty text or a
+// field the query lacks stays empty. The age columns of 53 and 58 and the month of 66 are
+// computed.
+QString CellText(const ListLayout& layout, ListPart list, int column,
+                 const kv::dao::Recordset& rows, const CellContext& context);
+
+// The record key of the current row: the value of the list's key column as a whole number
+// above 0; nullopt where the list has no key column or the row has no such value, and then no
+// record command may act on the row.
+std::optional<qint32> RowKey(const ListLayout& layout, ListPart list,
+                             const kv::dao::Recordset& rows);
+
+// The key of the upper row that selects the lower list's rows (ListLayout::masterField).
+std::optional<qint32> MasterKey(const ListLayout& layout, const kv::dao::Recordset& rows);
+
+}  // namespace kv::registers
