@@ -116,13 +116,19 @@ bool PrepareDatabase() {
     const QString path = app.DbPath;
     if (!QFileInfo::exists(path)) {
         // A new user gets the file made where the setting points, and keeps using it. A user whose
-        // file has gone is told so first, so that an empty new file is not taken for lost data.
+        // file has gone (a drive not attached, a share not reachable) is told so and works
+        // without a database: a new empty file in its place could be taken for lost data, and
+        // would stand in the way when the file comes back.
         const bool chosenBefore =
             !kv::settings::GetSetting(kv::core::kUserSection, kv::core::kDbKey).isEmpty();
-        if (chosenBefore)
+        if (chosenBefore) {
             kv::messages::Show(QStringLiteral("Файл базы данных ") + path +
-                                   QStringLiteral(" не найден. Будет создана новая база данных."),
+                                   QStringLiteral(" не найден. Программа работает без базы "
+                                                  "данных: откройте файл базы данных или "
+                                                  "создайте новую (меню «Файл»)."),
                                Icon::Exclamation);
+            return false;
+        }
         QDir().mkpath(QFileInfo(path).absolutePath());
         if (!kv::database::CreateDatabaseFile(path)) return false;
     } else {

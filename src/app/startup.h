@@ -17,9 +17,10 @@ namespace kv::app {
 // True when "/m" stands anywhere in the command line (letter case counts).
 bool HasExclusiveSwitch(const QStringList& arguments);
 
-// Opens the user's database file named by DbPath (structure check, then exclusive open as
-// AppDb), or makes it there when there is none. False, after the check's own message, when the
-// file is refused or held by another program: the program then runs without a database.
+// Opens the user's database file named by DbPath (structure and integrity check, then exclusive
+// open as AppDb), or makes it there when no file was ever chosen. False, after a message, when
+// the chosen file has gone or is refused (damaged, no database, read-only, held by another
+// program): the program then runs without a database.
 bool PrepareDatabase();
 
 // How the database step opens a checked file; tests put a failing one in its place.

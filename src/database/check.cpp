@@ -494,6 +494,31 @@ bool baseTablesMatch(const Database& db) {
     return true;
 }
 
+// The message for a file that no program could work with; "" for a refusal that another
+// program's hold explains.
+QString refusalText(long number, const QString& shownPath) {
+    const QString file = QStringLiteral("Файл ") + shownPath;
+    switch (number) {
+        case kv::err::DamagedDatabase:
+            return file + QStringLiteral(
+                              " поврежден, работа с ним невозможна. Файл оставлен без изменений. "
+                              "Восстановите базу данных из копии: «Файл – Восстановить со "
+                              "съемного диска» или архивная копия из папки «Архив».");
+        case kv::err::NotADatabase:
+            return file + QStringLiteral(" не является файлом базы данных программы \"") +
+                   kv::messages::ApplicationTitle() +
+                   QStringLiteral(
+                       "\". Откройте файл базы данных или создайте новую базу "
+                       "данных (меню «Файл»).");
+        case kv::err::ReadOnlyDatabase:
+            return file + QStringLiteral(
+                              " доступен только для чтения, а программе нужно записывать в него. "
+                              "Разрешите запись в файл (его свойства) или откройте другой файл.");
+        default:
+            return QString();
+    }
+}
+
 bool checkFile(const QString& path, const QString& shownPath) {
     if (!QFileInfo::exists(path)) {
         kv::messages::Show(
@@ -507,7 +532,13 @@ bool checkFile(const QString& path, const QString& shownPath) {
     try {
         db = Database::Open(path,
                             exclusive ? Database::Access::Exclusive : Database::Access::Shared);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        const auto* error = dynamic_cast<const kv::Error*>(&e);
+        if (const QString refusal = refusalText(error ? error->number() : 0, shownPath);
+            !refusal.isEmpty()) {
+            kv::messages::Show(refusal, Icon::Stop);
+            return false;
+        }
         const QString rest = QStringLiteral(
                                  " Закройте все программы, использующие эту базу данных, после "
                                  "чего запустите программу \"") +
@@ -520,6 +551,12 @@ bool checkFile(const QString& path, const QString& shownPath) {
             kv::messages::Show(QStringLiteral("Для открытия базы данных: ") + shownPath +
                                    QStringLiteral(" требуется монопольный доступ.") + rest,
                                Icon::Exclamation);
+        return false;
+    }
+    // Nothing is written before the file is known to be sound: a damaged file stays as it was,
+    // for whoever restores it.
+    if (db->QuickCheck() != QStringList{QStringLiteral("ok")}) {
+        kv::messages::Show(refusalText(kv::err::DamagedDatabase, shownPath), Icon::Stop);
         return false;
     }
 

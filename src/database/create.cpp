@@ -5,11 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <exception>
 
 #include "core/app_state.h"
 #include "database/check.h"
 #include "database/db_procedures.h"
+#include "database/file_commands.h"
 #include "database/frm_spros.h"
 #include "database/initial_data.h"
 #include "platform/dao/database.h"
@@ -27,20 +29,63 @@ bool Failed(long number, const QString& description) {
     return false;
 }
 
+void RemoveDatabaseFile(const QString& path) {
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+}
+
+// The first part of the names of the work files beside `path`.
+QString WorkStem(const QString& path) {
+    const QFileInfo info(path);
+    return info.dir().filePath(u'.' + info.fileName() + QStringLiteral(".part"));
+}
+
+// Work files that an interrupted creation (a crash, a power cut) left beside `path`, with their
+// journals, go before the next creation; one that another running creation holds stays.
+void RemoveStaleWorkFiles(const QString& path) {
+    const QFileInfo stem(WorkStem(path));
+    const QRegularExpression workName(
+        QStringLiteral("^(%1\\d*)(-journal)?$").arg(QRegularExpression::escape(stem.fileName())));
+    const QDir folder = stem.dir();
+    const QStringList entries =
+        folder.entryList({stem.fileName() + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
+    QStringList works;
+    for (const QString& entry : entries) {
+        const QRegularExpressionMatch m = workName.match(entry);
+        if (m.hasMatch() && !works.contains(m.captured(1))) works << m.captured(1);
+    }
+    for (const QString& name : works) {
+        const QString work = folder.filePath(name);
+        if (!HeldByAnother(work)) RemoveDatabaseFile(work);
+    }
+}
+
 // A free name beside `path` for the file while it is being made. The file only takes its real
 // name once it is complete, so a failure or a crash never leaves a half-made database there.
 QString WorkPath(const QString& path) {
-    const QFileInfo info(path);
-    const QString base = info.dir().filePath(u'.' + info.fileName() + QStringLiteral(".part"));
+    const QString base = WorkStem(path);
     QString candidate = base;
     for (int n = 1; QFileInfo::exists(candidate) || QFileInfo::exists(candidate + "-journal"); ++n)
         candidate = base + QString::number(n);
     return candidate;
 }
 
-void RemoveDatabaseFile(const QString& path) {
-    QFile::remove(path);
-    QFile::remove(path + QStringLiteral("-journal"));
+// Whether a file can be made at `work`; otherwise one message says why. The passes would each
+// report the refusal in words of their own.
+bool CanMakeFile(const QString& work, const QString& path) {
+    QFile probe(work);
+    if (probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        probe.close();
+        probe.remove();
+        return true;
+    }
+    kv::messages::Show(QStringLiteral("Не удается создать файл базы данных ") +
+                           QDir::toNativeSeparators(path) + QStringLiteral(": в папке ") +
+                           QDir::toNativeSeparators(QFileInfo(path).absolutePath()) +
+                           QStringLiteral(" нельзя создавать файлы (") + probe.errorString() +
+                           QStringLiteral("). Выберите папку, доступную для записи."),
+                       kv::messages::Icon::Exclamation, kv::messages::Buttons::Ok);
+    return false;
 }
 
 }  // namespace
@@ -55,7 +100,9 @@ bool CreateDatabaseFile(const QString& path, bool askParameters) {
         return Failed(0, QString());
     }
 
+    RemoveStaleWorkFiles(path);
     const QString work = WorkPath(path);
+    if (!CanMakeFile(work, path)) return false;
     bool placed = false;  // the complete file has its real name
     const auto discard = [&] {
         app.AppDb.reset();

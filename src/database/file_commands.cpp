@@ -65,9 +65,9 @@ bool ReplaceFile(const QString& from, const QString& to, QString* error) {
     return !ec;
 }
 
-// Whether another connection (another copy of the program, another program, or this one)
-// holds the database at `path`. A file that is no database is held by none.
-bool HeldByAnother(const QString& path, std::unique_ptr<kv::dao::Database>* lock = nullptr) {
+}  // namespace
+
+bool HeldByAnother(const QString& path, std::unique_ptr<kv::dao::Database>* lock) {
     if (!QFileInfo::exists(path)) return false;
     try {
         auto db = kv::dao::Database::Open(path, kv::dao::Database::Access::Exclusive);
@@ -77,6 +77,8 @@ bool HeldByAnother(const QString& path, std::unique_ptr<kv::dao::Database>* lock
     }
     return false;
 }
+
+namespace {
 
 QString InUseReason(const QString& path) {
     return QStringLiteral("файл ") + Native(path) +

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace kv::dao {
 class Database;
@@ -34,6 +35,11 @@ bool SwitchToNewDatabaseCommand();  // "Переход на новую &базу
 // DbPath, DbOpen and the setting "User"/"DB". When it cannot be opened, a message says why and
 // the file in use before is opened again; false then. Every command switches through here.
 bool SwitchDatabase(const QString& path);
+
+// Whether another connection (another copy of the program, another program, or this one)
+// holds the database at `path`. A file that is no database is held by none. When it is free,
+// `lock` (if given) receives the exclusive connection the test opened.
+bool HeldByAnother(const QString& path, std::unique_ptr<kv::dao::Database>* lock = nullptr);
 
 // Writes a consistent copy of `source` to `target` through the engine's backup, replacing
 // `target` only once the copy is complete. False (and `error` says why) when it failed; the

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QRegularExpression>
 
@@ -81,9 +82,20 @@ std::optional<Answer> EscapeAnswer(Buttons buttons) {
     return std::nullopt;
 }
 
+}  // namespace
+
 QWidget* DialogParent() {
-    return QApplication::activeWindow();
+    // Only the main window: the active window may be one that closes by itself (the start-up
+    // splash does, on a timer) and would take an open box with it. Without a shown main window
+    // a box stands on its own.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* main = qobject_cast<QMainWindow*>(w);
+        if (main && main->isVisible()) return main;
+    }
+    return nullptr;
 }
+
+namespace {
 
 class RealHandler : public Handler {
   public:

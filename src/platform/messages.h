@@ -10,6 +10,7 @@
 #include <optional>
 
 class QDialog;
+class QWidget;
 
 namespace kv::messages {
 
@@ -39,6 +40,9 @@ QString GetOpenFileName(const QString& caption, const QString& directory, const 
 QString GetSaveFileName(const QString& caption, const QString& directory, const QString& filter,
                         int* filterIndex = nullptr);
 QString GetExistingDirectory(const QString& caption, const QString& directory);
+
+// The parent that boxes and file dialogs get: the main window while it is shown, else none.
+QWidget* DialogParent();
 
 // Shows a modal window and returns its result: QDialog::Accepted, QDialog::Rejected or the code
 // the window gave to done().

@@ -1,6 +1,8 @@
 // Start-up as a user meets it: the password, the database made ready, the main window.
 
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
 
@@ -8,6 +10,7 @@
 #include "core/app_state.h"
 #include "core/frm_login.h"
 #include "core/frm_main.h"
+#include "core/frm_splash.h"
 #include "database/create.h"
 #include "database/frm_spros.h"
 #include "platform/dao/database.h"
@@ -38,12 +41,66 @@ void closeMainWindows() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// A database file as the program makes it, closed again.
+bool makeDatabase(const QString& path) {
+    ScriptedAnswerer quiet;
+    const bool made = kv::database::CreateDatabaseFile(path, false);
+    App().AppDb.reset();
+    return made;
+}
+
 kv::core::frmMain* mainWindow() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* main = qobject_cast<kv::core::frmMain*>(w); main && main->isVisible())
             return main;
     return nullptr;
 }
+
+bool splashShown() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<kv::core::frmSplash*>(w) && w->isVisible()) return true;
+    return false;
+}
+
+// Shows every message as a real box and closes it by a timer once the splash has closed (or
+// after five seconds); modal windows go to the scripted answerer.
+class RealBoxes : public kv::messages::Handler {
+  public:
+    explicit RealBoxes(kv::messages::Handler* windows)
+        : windows_(windows), previous_(kv::messages::SetHandler(this)) {}
+    ~RealBoxes() override { kv::messages::SetHandler(previous_); }
+
+    QList<QWidget*> parents;
+    bool splashGoneWhileOpen = false;
+
+    kv::messages::Answer message(const kv::messages::Message& m) override {
+        QElapsedTimer open;
+        open.start();
+        QTimer poll;
+        poll.setInterval(50);
+        bool seen = false;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            if (!seen) parents << box->parentWidget();
+            seen = true;
+            if (splashShown() && open.elapsed() < 5000) return;
+            splashGoneWhileOpen = !splashShown();
+            box->button(QMessageBox::Ok)->click();
+        });
+        poll.start();
+        kv::messages::SetHandler(nullptr);
+        const auto answer = kv::messages::Show(m.text, m.icon, m.buttons, m.defaultButton);
+        kv::messages::SetHandler(this);
+        return answer;
+    }
+    QString fileDialog(kv::messages::FileRequest& r) override { return windows_->fileDialog(r); }
+    int dialog(QDialog& d) override { return windows_->dialog(d); }
+
+  private:
+    kv::messages::Handler* windows_;
+    kv::messages::Handler* previous_;
+};
 
 }  // namespace
 
@@ -99,28 +156,9 @@ class TestStartup : public QObject {
         QVERIFY(mainWindow());
     }
 
-    void lostFileIsMadeAgainAfterNotice() {
-        const QString path = dbPath(QStringLiteral("new/zolk.mdb"));
-        kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"), path);
-        ScriptedAnswerer answers;
-        answers.onDialog(closeSplash);
-        answers.onDialog(keepDefaults);
-        QVERIFY(kv::app::Main({}));
-        QVERIFY(QFileInfo::exists(path));
-        QVERIFY(App().DbOpen && App().AppDb);
-        QCOMPARE(App().AppDb->Path(), path);
-        QVERIFY(answers.messages().value(0).text.contains(
-            QStringLiteral("не найден. Будет создана новая база данных.")));
-        QVERIFY(mainWindow());
-    }
-
     void failureInDatabaseStepLeavesNoDatabase() {
         const QString path = dbPath(QStringLiteral("throws.mdb"));
-        {
-            ScriptedAnswerer quiet;
-            QVERIFY(kv::database::CreateDatabaseFile(path, false));
-            App().AppDb.reset();
-        }
+        QVERIFY(makeDatabase(path));
         kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"), path);
         const auto previous =
             kv::app::SetDatabaseOpener([](const QString&) -> std::unique_ptr<kv::dao::Database> {
@@ -155,11 +193,7 @@ class TestStartup : public QObject {
 
     void goodFileIsOpened() {
         const QString path = dbPath(QStringLiteral("good.mdb"));
-        {
-            ScriptedAnswerer quiet;
-            QVERIFY(kv::database::CreateDatabaseFile(path, false));
-            App().AppDb.reset();
-        }
+        QVERIFY(makeDatabase(path));
         kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"), path);
         ScriptedAnswerer answers;
         answers.onDialog(closeSplash);
@@ -170,46 +204,79 @@ class TestStartup : public QObject {
     }
 
     void refusedFileLeavesNoDatabase_data() {
-        QTest::addColumn<bool>("held");
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("damaged") << false
-                                 << QStringLiteral(
-                                        "Обнаружены ошибки в структуре файла базы данных!");
+        QTest::newRow("structure damaged")
+            << "structure" << QStringLiteral("Обнаружены ошибки в структуре файла базы данных!");
+        QTest::newRow("page overwritten")
+            << "page" << QStringLiteral("поврежден, работа с ним невозможна");
+        QTest::newRow("text file")
+            << "text" << QStringLiteral("не является файлом базы данных программы");
+        QTest::newRow("zero-byte file")
+            << "empty" << QStringLiteral("не является файлом базы данных программы");
         QTest::newRow("held by another program")
-            << true << QStringLiteral("требуется монопольный доступ");
+            << "held" << QStringLiteral("требуется монопольный доступ");
+        QTest::newRow("read-only") << "readonly" << QStringLiteral("доступен только для чтения");
+        QTest::newRow("gone") << "gone" << QStringLiteral("не найден. Программа работает без базы");
     }
     void refusedFileLeavesNoDatabase() {
-        QFETCH(bool, held);
+        QFETCH(QString, kind);
         QFETCH(QString, message);
-        const QString path =
-            dbPath(held ? QStringLiteral("held.mdb") : QStringLiteral("damaged.mdb"));
+        const QString path = dbPath(kind + QStringLiteral(".mdb"));
         std::unique_ptr<kv::dao::Database> other;
-        {
-            ScriptedAnswerer quiet;
-            QVERIFY(kv::database::CreateDatabaseFile(path, false));
-            App().AppDb.reset();
+        QVERIFY(makeDatabase(path));
+        if (kind == u"held") other = kv::dao::Database::Open(path);
+        if (kind == u"structure")
+            kv::dao::Database::Open(path)->Execute(QStringLiteral("DROP TABLE groupp"));
+        if (kind == u"page") QVERIFY(kv::test::OverwritePage(path, QStringLiteral("groupp")));
+        if (kind == u"text" || kind == u"empty") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            if (kind == u"text") f.write("Список группы: Иванов, Петров\n");
         }
-        if (held) {
-            other = kv::dao::Database::Open(path);
-        } else {
-            auto db = kv::dao::Database::Open(path);
-            db->Execute(QStringLiteral("DROP TABLE groupp"));
-        }
+        if (kind == u"readonly")
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        if (kind == u"gone") QVERIFY(QFile::remove(path));
+        const QByteArray hash = kv::test::FileHash(path);
         kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"), path);
         ScriptedAnswerer answers;
         answers.onDialog(closeSplash);
-        QVERIFY(kv::app::Main({}));
+        const bool running = kv::app::Main({});
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QVERIFY(running);
         QVERIFY(!App().DbOpen);
         QVERIFY(!App().AppDb);
         QCOMPARE(answers.messages().size(), 1);
         QVERIFY2(answers.messages()[0].text.contains(message),
                  qPrintable(answers.messages()[0].text));
+        // The refused file is left byte for byte as it was; a gone one is not made again.
+        other.reset();
+        QCOMPARE(kv::test::FileHash(path), hash);
+        QCOMPARE(QFileInfo::exists(path), kind != u"gone");
         kv::core::frmMain* main = mainWindow();
         QVERIFY(main);
         // The state without a database: only the file commands and help.
         QVERIFY(main->toolButton(QStringLiteral("keyNew"))->isEnabled());
         QVERIFY(!main->item(QStringLiteral("mnuFileSaveAs"))->isEnabled());
         QVERIFY(main->item(QStringLiteral("mnuNevDB"))->isVisible());
+    }
+
+    void messageOverSplashOutlivesIt() {
+        // A real box stays open past the splash's own closing: it must not be the splash's
+        // child, or it goes with it.
+        const QString path = dbPath(QStringLiteral("held-real.mdb"));
+        QVERIFY(makeDatabase(path));
+        auto other = kv::dao::Database::Open(path);
+        kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"), path);
+        ScriptedAnswerer answers;
+        answers.onDialog(closeSplash);
+        RealBoxes boxes(&answers);
+        QVERIFY(kv::app::Main({}));
+        QCOMPARE(boxes.parents.size(), 1);
+        QCOMPARE(boxes.parents[0], nullptr);
+        QVERIFY(boxes.splashGoneWhileOpen);
+        QVERIFY(!App().DbOpen);
+        QVERIFY(mainWindow());
     }
 
     void passwordCancelledEndsProgram() {
@@ -229,6 +296,7 @@ class TestStartup : public QObject {
     void rightPasswordGoesOn() {
         QVERIFY(kv::core::StorePassword(QStringLiteral("секрет")));
         const QString path = dbPath(QStringLiteral("after-password.mdb"));
+        QVERIFY(makeDatabase(path));
         kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"), path);
         ScriptedAnswerer answers;
         answers.onDialog(closeSplash);
@@ -239,7 +307,6 @@ class TestStartup : public QObject {
             login->cmdOK->click();
             return QDialog::Accepted;
         });
-        answers.onDialog(keepDefaults);
         QVERIFY(kv::app::Main({}));
         QVERIFY(App().DbOpen);
         QVERIFY(mainWindow());

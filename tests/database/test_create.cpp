@@ -74,6 +74,9 @@ class TestCreate : public QObject {
     void window_data();
     void window();
     void failureLeavesNoFile();
+    void unwritableFolder_data();
+    void unwritableFolder();
+    void staleWorkFilesRemoved();
     void toolMakesCheckedFile();
 };
 
@@ -178,18 +181,59 @@ void TestCreate::failureLeavesNoFile() {
              qPrintable(failure));
     QVERIFY(!kv::core::App().AppDb);
     QVERIFY(filesInFolder().isEmpty());
+}
 
-    // A folder that does not exist: the create pass's message, naming the file as the user
-    // chose it, then the failure with 0.
-    ScriptedAnswerer again;
-    const QString unreachable = folder_ + "/missing/zolk.mdb";
-    QVERIFY(!kv::database::CreateDatabaseFile(unreachable, false));
-    QCOMPARE(again.messages().size(), 2);
-    QVERIFY2(again.messages()[0].text.contains(unreachable) &&
-                 !again.messages()[0].text.contains(".part"),
-             qPrintable(again.messages()[0].text));
-    QCOMPARE(again.messages()[1].text, kFailurePrefix + "0 .");
+void TestCreate::unwritableFolder_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing folder") << "missing" << QStringLiteral("нельзя создавать файлы");
+    QTest::newRow("read-only folder") << "read-only" << QStringLiteral("нельзя создавать файлы");
+}
+
+void TestCreate::unwritableFolder() {
+    // One message that names the file as the user chose it, no second one without a reason.
+    QFETCH(QString, folder);
+    QFETCH(QString, message);
+    QString target = folder_ + u'/' + folder;
+    if (folder == u"read-only") {
+        QVERIFY(QDir().mkpath(target));
+        QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        // The administrator writes into any folder: the system's own stands in.
+        if (QFile probe(target + "/probe"); probe.open(QIODevice::WriteOnly)) {
+            probe.remove();
+            target = QStringLiteral("/sys");
+        }
+    }
+    const QString path = target + "/zolk.mdb";
+    ScriptedAnswerer answers;
+    QVERIFY(!kv::database::CreateDatabaseFile(path, false));
+    QFile::setPermissions(folder_ + u'/' + folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCOMPARE(answers.messages().size(), 1);
+    const QString text = answers.messages()[0].text;
+    QVERIFY2(text.contains(message) && text.contains(path) && !text.contains(".part"),
+             qPrintable(text));
+    QVERIFY(!kv::core::App().AppDb);
+    QVERIFY(!QFileInfo::exists(path));
     QVERIFY(!QFileInfo::exists(folder_ + "/missing"));
+}
+
+void TestCreate::staleWorkFilesRemoved() {
+    // An earlier creation was cut off: its half-made file and journal are still there.
+    const QString path = folder_ + "/zolk.mdb";
+    for (const char* stale : {"/.zolk.mdb.part", "/.zolk.mdb.part-journal", "/.zolk.mdb.part1",
+                              "/.zolk.mdb.part2-journal"}) {
+        QFile f(folder_ + stale);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("half-made");
+    }
+    QFile other(folder_ + "/.other.mdb.part");  // another file's work: not ours to remove
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.close();
+    ScriptedAnswerer answers;
+    QVERIFY(kv::database::CreateDatabaseFile(path, false));
+    QVERIFY(answers.messages().isEmpty());
+    QCOMPARE(filesInFolder(), (QStringList{".other.mdb.part", "zolk.mdb"}));
 }
 
 void TestCreate::toolMakesCheckedFile() {

@@ -208,28 +208,42 @@ class TestFileCommands : public QObject {
     }
 
     void openRefusals_data() {
-        QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<bool>("same");
-        QTest::newRow("not a database") << QByteArray("это не база данных, а текст") << false;
-        QTest::newRow("empty database without tables") << QByteArray() << false;
-        QTest::newRow("the file in use") << QByteArray() << true;
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        const QString notOurs = QStringLiteral("не является файлом базы данных программы");
+        QTest::newRow("text file") << "text" << notOurs;
+        QTest::newRow("zero-byte file") << "empty" << notOurs;
+        QTest::newRow("page overwritten") << "page" << QStringLiteral("поврежден");
+        QTest::newRow("read-only") << "readonly" << QStringLiteral("доступен только для чтения");
+        QTest::newRow("the file in use") << "same" << QStringLiteral("уже открыта");
     }
     void openRefusals() {
-        QFETCH(QByteArray, content);
-        QFETCH(bool, same);
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
         QString file = main_;
-        if (!same) {
+        if (kind != u"same") {
             file = path(QStringLiteral("плохая.mdb"));
+            if (kind == u"page" || kind == u"readonly") {
+                makeDatabase(file, QStringLiteral("Солнышко"));
+                QVERIFY(SwitchDatabase(main_));
+            }
+            if (kind == u"page") QVERIFY(kv::test::OverwritePage(file, QStringLiteral("groupp")));
+            if (kind == u"readonly") QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner));
             QFile f(file);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(content);
+            if (kind == u"text" || kind == u"empty") QVERIFY(f.open(QIODevice::WriteOnly));
+            if (kind == u"text") f.write("это не база данных, а текст");
         }
+        const QByteArray hash = kv::test::FileHash(file);
         ScriptedAnswerer answers;
         answers.chooseFile(file);
         QVERIFY(!OpenDatabaseCommand());
-        QVERIFY(answers.messages().size() >= 1);
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(answers.messages().size(), 1);
+        QVERIFY2(answers.messages()[0].text.contains(message),
+                 qPrintable(answers.messages()[0].text));
         expectInUse(main_);
         App().AppDb->OpenRecordset(QStringLiteral("groupp"));  // still usable
+        if (kind != u"same") QCOMPARE(kv::test::FileHash(file), hash);
     }
 
     void switchToMissingFileKeepsTheCurrent() {

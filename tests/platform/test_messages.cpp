@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -50,6 +51,20 @@ class TestMessages : public QObject {
     kv::test::TestEnvironment env_;
 
   private slots:
+    void boxParentIsTheShownMainWindowOnly() {
+        // A window that closes by itself (a splash) is active: a box must not become its child.
+        auto* passing = new QDialog;
+        passing->setAttribute(Qt::WA_DeleteOnClose);
+        passing->show();
+        passing->activateWindow();
+        QCOMPARE(kv::messages::DialogParent(), nullptr);
+        QMainWindow main;
+        QCOMPARE(kv::messages::DialogParent(), nullptr);  // not shown yet
+        main.show();
+        QCOMPARE(kv::messages::DialogParent(), &main);
+        passing->close();
+    }
+
     void initTestCase() { SetApplicationTitle(QStringLiteral("Кварион")); }
 
     void askedDeletion_data() {

@@ -2,9 +2,11 @@
 
 #include <csignal>
 
+#include <QCryptographicHash>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSettings>
 
 #include "platform/dao/database.h"
@@ -146,6 +148,37 @@ UnwritableStore::~UnwritableStore() {
     setrlimit(RLIMIT_FSIZE, &limit_);
     std::signal(SIGXFSZ, signal_);
     QFile::setPermissions(file_, permissions_);
+}
+
+bool OverwritePage(const QString& path, const QString& table) {
+    int page = 0;
+    {
+        auto db = kv::dao::Database::OpenReadOnly(path);
+        auto rs = db->OpenRecordset(
+            QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {table});
+        if (rs.Eof()) return false;
+        page = rs.Value(0).toInt();
+    }
+    QFile file(path);
+    if (page < 2 || !file.open(QIODevice::ReadWrite)) return false;
+    // The page size stands in the header, big-endian at offset 16; 1 means 65536.
+    const QByteArray header = file.read(18);
+    if (header.size() < 18) return false;
+    int pageSize = (uchar(header[16]) << 8) | uchar(header[17]);
+    if (pageSize == 1) pageSize = 65536;
+    QByteArray noise(pageSize, Qt::Uninitialized);
+    QRandomGenerator random(page);
+    for (char& c : noise)
+        c = char(random.bounded(256));
+    return file.seek(qint64(page - 1) * pageSize) && file.write(noise) == pageSize;
+}
+
+QByteArray FileHash(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return QByteArray();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result().toHex();
 }
 
 }  // namespace kv::test

@@ -49,6 +49,12 @@ QStringList LogTexts();
 // 7, batch 2 18; on 01.06.2024 batches 1, 2, 4, 5 have 6, 14, 30, 5. The second quantity
 // `quantity1` is 12 for batch 1, empty for batch 2 and equal to `quantity` for the others.
 void CreateStockFixture(kv::dao::Database& db);
+// Overwrites the root page of `table` in the database file at `path` with random bytes, as a
+// failing disk might. False when the table or page cannot be found.
+bool OverwritePage(const QString& path, const QString& table);
+// The SHA-256 of the file's bytes, in hex; empty when it cannot be read.
+QByteArray FileHash(const QString& path);
+
 // Makes the settings store's file unwritable while it lives, its content still readable: the
 // file becomes read-only and, since root writes read-only files anyway, this process may write
 // no file larger than one byte, so no new copy of the store can be made. Meanwhile the store's

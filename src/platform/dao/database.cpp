@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <QFile>
 #include <QFileInfo>
 
 #include "platform/dao/jet_sql.h"
@@ -54,6 +55,25 @@ FieldDef fieldFromDeclaration(const QString& name, const QString& declared, bool
     return f;
 }
 
+// Why the file at `path` cannot be a database, judged by its first bytes before the engine
+// opens it: the engine would take an empty file for a new database and write one into it.
+// "" when the header is a database's (or the file cannot be read: the engine says why).
+QString HeaderProblem(const QString& path) {
+    static const QByteArray kMagic("SQLite format 3\0", 16);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return QString();
+    const QByteArray head = file.read(kMagic.size());
+    if (head.isEmpty()) return QStringLiteral("файл пуст");
+    if (head != kMagic) return QStringLiteral("неизвестный формат файла");
+    return QString();
+}
+
+// A file whose owner may not write it was marked read-only on purpose; the engine would still
+// write it when the process may (an administrator's may).
+bool MarkedReadOnly(const QString& path) {
+    return !(QFileInfo(path).permissions() & QFileDevice::WriteOwner);
+}
+
 }  // namespace
 
 const FieldDef* TableDef::field(const QString& n) const {
@@ -88,6 +108,11 @@ std::unique_ptr<Database> Database::OpenConnection(const QString& path, bool cre
                     QStringLiteral("Не удается открыть файл «%1»: %2").arg(path, message));
     }
     std::unique_ptr<Database> database(new Database(db, path));
+    // The engine falls back to reading when the system refuses writing; every later write
+    // would then fail.
+    if (sqlite3_db_readonly(db, "main") == 1 || (!create && MarkedReadOnly(path)))
+        throw Error(err::ReadOnlyDatabase,
+                    QStringLiteral("Файл «%1» доступен только для чтения.").arg(path));
     sqlite3_extended_result_codes(db, 1);
     RegisterJetFunctions(db);
     try {
@@ -112,6 +137,8 @@ std::unique_ptr<Database> Database::OpenConnection(const QString& path, bool cre
         if (e.number() == err::NotADatabase)
             throw Error(err::NotADatabase,
                         QStringLiteral("Файл «%1» не является файлом базы данных.").arg(path));
+        if (e.number() == err::DamagedDatabase)
+            throw Error(err::DamagedDatabase, QStringLiteral("Файл «%1» поврежден.").arg(path));
         throw;
     }
     return database;
@@ -134,6 +161,10 @@ std::unique_ptr<Database> Database::OpenReadOnly(const QString& path) {
 std::unique_ptr<Database> Database::Open(const QString& path, Access access) {
     if (!QFileInfo(path).isFile())
         throw Error(err::DatabaseNotFound, QStringLiteral("Не удается найти файл «%1».").arg(path));
+    if (const QString problem = HeaderProblem(path); !problem.isEmpty())
+        throw Error(
+            err::NotADatabase,
+            QStringLiteral("Файл «%1» не является файлом базы данных (%2).").arg(path, problem));
     return OpenConnection(path, false, access);
 }
 
@@ -354,6 +385,7 @@ qint64 Database::LastInsertId() const {
 
 QString IntegrityProblem(const QString& path) {
     if (!QFileInfo(path).isFile()) return QStringLiteral("файл не найден");
+    if (const QString problem = HeaderProblem(path); !problem.isEmpty()) return problem;
     QStringList problems;
     try {
         problems = Database::OpenReadOnly(path)->QuickCheck();

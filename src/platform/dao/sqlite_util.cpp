@@ -15,6 +15,10 @@ void throwSqlite(sqlite3* db, int code, const QString& context) {
         number = err::FileInUse;
     else if (primary == SQLITE_NOTADB)
         number = err::NotADatabase;
+    else if (primary == SQLITE_CORRUPT)
+        number = err::DamagedDatabase;
+    else if (primary == SQLITE_READONLY)
+        number = err::ReadOnlyDatabase;
     else if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
         number = err::ConstraintViolation;
     QString message = ErrorText(db, code);
