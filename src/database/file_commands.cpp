@@ -87,6 +87,17 @@ QString InUseReason(const QString& path) {
                "Закройте его там и повторите");
 }
 
+// A copy built in a temporary file is owner-only. It takes the permissions of the file it
+// replaces, else those of the file it copies, so that whoever could use that file still can.
+void TakePermissions(const QString& copy, const QString& replaced, const QString& original) {
+    std::error_code ec;
+    const QString from = QFileInfo::exists(replaced) ? replaced : original;
+    const std::filesystem::perms perms = std::filesystem::status(FsPath(from), ec).permissions();
+    if (!ec) std::filesystem::permissions(FsPath(copy), perms, ec);
+    if (ec)
+        qWarning("Permissions of %s not taken over: %s", qPrintable(from), ec.message().c_str());
+}
+
 // Moves `from` over `to`, unless `to` is a database that someone holds open: on Linux the move
 // would succeed and that program would go on writing into a file nobody sees any more. The
 // lock taken for the test is held until the move is done, so nobody opens it in between.
@@ -286,6 +297,7 @@ bool BackupDatabase(kv::dao::Database& source, const QString& target, QString* e
     std::unique_ptr<QTemporaryFile> temp = TempBeside(target, error);
     if (!temp) return false;
     if (!source.BackupTo(temp->fileName(), error)) return false;
+    TakePermissions(temp->fileName(), target, source.Path());
     if (!ReplaceUnlessInUse(temp->fileName(), target, error)) return false;
     temp->setAutoRemove(false);
     return true;
@@ -498,17 +510,24 @@ bool SaveDatabaseAsCommand() {
     kv::core::WriteLog(QStringLiteral("Сохранить базу данных &как..."));
     if (!RequireOpenDatabase()) return false;
     const InUse before = Snapshot();
-    QString path = kv::messages::GetSaveFileName(QStringLiteral("Сохранить базу данных как"),
-                                                 StartFolder(), kDatabaseFilter);
-    if (path.isEmpty()) return false;
-    path = Absolute(WithDatabaseSuffix(path));
+    const QString chosen = kv::messages::GetSaveFileName(
+        QStringLiteral("Сохранить базу данных как"), StartFolder(), kDatabaseFilter);
+    if (chosen.isEmpty()) return false;
+    const QString path = Absolute(WithDatabaseSuffix(chosen));
     if (SameFile(path, before.path)) {
         kv::messages::Show(QStringLiteral("База данных уже хранится в этом файле. Укажите другое "
                                           "имя файла."),
                            Icon::Exclamation);
         return false;
     }
-    // The file dialog has asked before an existing file is replaced.
+    // The file dialog has asked before replacing the file it named; a file that the added
+    // extension leads to has not been asked about.
+    if (path != Absolute(chosen) && QFileInfo::exists(path) &&
+        kv::messages::Show(QStringLiteral("Файл ") + Native(path) +
+                               QStringLiteral(" уже существует. Заменить его копией текущей базы "
+                                              "данных?"),
+                           Icon::Exclamation, Buttons::YesNo, Answer::No) != Answer::Yes)
+        return false;
     QString why;
     if (!BackupDatabase(*App().AppDb, path, &why)) {
         ShowFailure(
@@ -637,6 +656,7 @@ bool RestoreFromDriveCommand() {
         }
     }
 
+    TakePermissions(temp->fileName(), target, source);
     App().AppDb.reset();
     if (!ReplaceUnlessInUse(temp->fileName(), target, &why)) {
         ReopenInUse(before);

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+#include <filesystem>
 
 namespace kv::files {
 
@@ -46,7 +48,9 @@ bool CopyFileOverwrite(const QString& from, const QString& to) {
     if (!FileExists(from) || to.isEmpty() || FolderExists(to)) return false;
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly)) return false;
-    // QSaveFile writes beside the target and renames over it only when everything was written.
+    // QSaveFile writes beside the target and renames over it only when everything was written;
+    // it keeps the permissions of a target it replaces, a new one gets those of the source.
+    const bool replaces = QFileInfo::exists(to);
     QSaveFile target(to);
     if (!target.open(QIODevice::WriteOnly)) return false;
     char buffer[64 * 1024];
@@ -62,7 +66,26 @@ bool CopyFileOverwrite(const QString& from, const QString& to) {
             break;
         }
     }
-    return target.commit();
+    if (!target.commit()) return false;
+    if (!replaces) QFile::setPermissions(to, QFile::permissions(from));
+    return true;
+}
+
+bool WriteOwnerOnlyFile(const QString& path, const QByteArray& bytes) {
+    if (path.isEmpty() || FolderExists(path)) return false;
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!CreateFolder(folder)) return false;
+    // A temporary file is made owner-only from the start: the secret is never readable to others.
+    QTemporaryFile temp(folder + QStringLiteral("/.") + QFileInfo(path).fileName() +
+                        QStringLiteral(".XXXXXX"));
+    if (!temp.open() || temp.write(bytes) != bytes.size() || !temp.flush()) return false;
+    temp.close();
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(temp.fileName()).toStdString(),
+                            QFile::encodeName(path).toStdString(), ec);
+    if (ec) return false;
+    temp.setAutoRemove(false);
+    return true;
 }
 
 bool DeleteFile(const QString& path) {

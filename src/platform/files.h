@@ -26,6 +26,9 @@ bool CreateFolder(const QString& path);
 // Copies `from` over `to`, replacing it. The copy is written under a temporary name in the
 // target folder and renamed over the target, so a failed copy leaves the old target intact.
 bool CopyFileOverwrite(const QString& from, const QString& to);
+// Writes `bytes` into `path`, readable and writable by its owner only (a secret). The file is
+// built beside the target and renamed over it, so a failed write leaves the old file as it was.
+bool WriteOwnerOnlyFile(const QString& path, const QByteArray& bytes);
 // Deletes a file; false when it is missing or cannot be deleted.
 bool DeleteFile(const QString& path);
 // Size in bytes; -1 when the file is missing.

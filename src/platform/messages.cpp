@@ -130,14 +130,24 @@ class RealHandler : public Handler {
         }
         const QStringList filters = r.filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
         QString selected = filters.value(r.filterIndex - 1);
-        const QString path = r.kind == FileRequest::Open
-                                 ? QFileDialog::getOpenFileName(DialogParent(), r.caption,
-                                                                r.directory, r.filter, &selected)
-                                 : QFileDialog::getSaveFileName(DialogParent(), r.caption,
-                                                                r.directory, r.filter, &selected);
-        const int chosen = filters.indexOf(selected);
+        if (r.kind == FileRequest::Open) {
+            const QString path = QFileDialog::getOpenFileName(DialogParent(), r.caption,
+                                                              r.directory, r.filter, &selected);
+            const int chosen = filters.indexOf(selected);
+            if (chosen >= 0) r.filterIndex = chosen + 1;
+            return path;
+        }
+        // Qt's static save dialog has no default extension, hence a dialog of our own.
+        QFileDialog dialog(DialogParent(), r.caption, r.directory);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        if (!filters.isEmpty()) dialog.setNameFilters(filters);
+        if (!selected.isEmpty()) dialog.selectNameFilter(selected);
+        dialog.setDefaultSuffix(r.defaultSuffix);
+        if (dialog.exec() != QDialog::Accepted) return QString();
+        const int chosen = filters.indexOf(dialog.selectedNameFilter());
         if (chosen >= 0) r.filterIndex = chosen + 1;
-        return path;
+        return dialog.selectedFiles().value(0);
     }
 
     int dialog(QDialog& d) override { return d.exec(); }
@@ -148,6 +158,13 @@ Handler& Current() {
     return g_handler ? *g_handler : real;
 }
 
+// The extension of the first pattern of a filter in Qt's form, "" when it names none:
+// "База данных (*.mdb *.accdb)" gives "mdb", "Все файлы (*)" gives "".
+QString FilterSuffix(const QString& qtFilter) {
+    static const QRegularExpression firstPattern(QStringLiteral(R"(\(\s*\*\.(\w+)[\s)])"));
+    return firstPattern.match(qtFilter).captured(1);
+}
+
 QString AskFile(FileRequest::Kind kind, const QString& caption, const QString& directory,
                 const QString& filter, int* filterIndex) {
     FileRequest r;
@@ -156,6 +173,9 @@ QString AskFile(FileRequest::Kind kind, const QString& caption, const QString& d
     r.directory = directory;
     r.filter = ToQtFilter(filter);
     r.filterIndex = filterIndex && *filterIndex > 0 ? *filterIndex : 1;
+    if (kind == FileRequest::Save)
+        r.defaultSuffix =
+            FilterSuffix(r.filter.split(QStringLiteral(";;")).value(r.filterIndex - 1));
     const QString path = Current().fileDialog(r);
     if (filterIndex && !path.isEmpty()) *filterIndex = r.filterIndex;
     return path;

@@ -35,6 +35,8 @@ Answer Show(const QString& text, Icon icon = Icon::None, Buttons buttons = Butto
 // File choice. Filters may be given in the "Description (*.xls)|*.xls|All (*.*)|*.*" form or in
 // Qt's "Description (*.xls);;All (*)" form. `filterIndex`, when given, is the 1-based filter
 // shown first and receives the filter the user chose. Cancelling gives "".
+// A save dialog adds the extension of the filter shown first ("*.mdb") to a name typed without
+// one, so that its question before replacing a file is asked about the file really written.
 QString GetOpenFileName(const QString& caption, const QString& directory, const QString& filter,
                         int* filterIndex = nullptr);
 QString GetSaveFileName(const QString& caption, const QString& directory, const QString& filter,
@@ -67,6 +69,8 @@ struct FileRequest {
     QString filter;  // Qt's ";;" form
     // 1-based filter shown first; the handler leaves in it the filter the user chose.
     int filterIndex = 1;
+    // Save dialogs: the extension (without dot) given to a name typed without one.
+    QString defaultSuffix;
 };
 
 class Handler {

@@ -3,6 +3,9 @@
 #include <optional>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -26,6 +29,32 @@ QString StoredName(const QStringList& names, const QString& name) {
 QString EnterKey(QSettings& store, const QString& section, const QString& key) {
     store.beginGroup(StoredName(store.childGroups(), section));
     return StoredName(store.childKeys(), key);
+}
+
+// The store holds the encrypted service password and the start-up password's hash: only its
+// owner may read it. A missing file is made owner-only before the first write (the store's
+// writes keep the permissions of the file they replace); a file others could read loses those
+// rights. Other bits stay, so that a file its owner made read-only remains so.
+void KeepToOwner(const QString& file) {
+    QFile f(file);
+    if (!f.exists()) {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return;
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        return;
+    }
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    const QFile::Permissions permissions = f.permissions();
+    if (permissions & others) f.setPermissions(permissions & ~others);
+}
+
+// The store, made ready for a write.
+std::unique_ptr<QSettings> OpenStoreToWrite() {
+    auto store = OpenStore();
+    KeepToOwner(store->fileName());
+    return store;
 }
 
 void Flush(QSettings& store) {
@@ -66,7 +95,7 @@ QString GetSetting(const QString& section, const QString& key, const QString& de
 
 void SaveSetting(const QString& section, const QString& key, const QString& value) {
     if (key.isEmpty()) return;
-    const auto store = OpenStore();
+    const auto store = OpenStoreToWrite();
     store->setValue(EnterKey(*store, section, key), value);
     store->endGroup();
     Flush(*store);
@@ -74,7 +103,7 @@ void SaveSetting(const QString& section, const QString& key, const QString& valu
 
 void DeleteSetting(const QString& section, const QString& key) {
     if (key.isEmpty()) return;
-    const auto store = OpenStore();
+    const auto store = OpenStoreToWrite();
     store->remove(EnterKey(*store, section, key));
     store->endGroup();
     Flush(*store);

@@ -1,6 +1,8 @@
 // The database-file commands on real files in a temporary folder: which file is in use
 // afterwards, what is remembered, and that copies are complete and refusals change nothing.
 
+#include <sys/stat.h>
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -273,6 +275,101 @@ class TestFileCommands : public QObject {
         QVERIFY(!SaveDatabaseAsCommand());
         QCOMPARE(answers.messages().size(), 1);
         expectInUse(main_);
+    }
+
+    // A name typed without its extension leads to an existing file only once ".mdb" is added:
+    // it is replaced only after a Yes to a question about that file.
+    void saveAsAsksBeforeReplacingByAddedExtension() {
+        const QString other = path(QStringLiteral("копия.mdb"));
+        App().AppDb.reset();
+        makeDatabase(other, QStringLiteral("Солнышко"));
+        QVERIFY(SwitchDatabase(main_));
+        const QByteArray kept = Bytes(other);
+        {
+            ScriptedAnswerer answers;
+            answers.chooseFile(path(QStringLiteral("копия")));
+            answers.answer(Answer::No);
+            QVERIFY(!SaveDatabaseAsCommand());
+            QCOMPARE(answers.fileRequests()[0].defaultSuffix, QStringLiteral("mdb"));
+            QCOMPARE(answers.messages().size(), 1);
+            QVERIFY(answers.messages()[0].text.contains(QDir::toNativeSeparators(other)));
+            QCOMPARE(answers.messages()[0].defaultButton, Answer::No);
+        }
+        QCOMPARE(Bytes(other), kept);
+        expectInUse(main_);
+        ScriptedAnswerer answers;
+        answers.chooseFile(path(QStringLiteral("копия")));
+        answers.answer(Answer::Yes);
+        QVERIFY(SaveDatabaseAsCommand());
+        expectInUse(other);
+        QVERIFY(!Contents(*App().AppDb).join(u'\n').contains(QStringLiteral("Солнышко")));
+    }
+
+    // Copies are built in owner-only temporary files; the result keeps the permissions of the
+    // file it replaces, else of the file it copies.
+    void copiesKeepPermissions_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("targetMode");  // of a file already at the target; 0: none
+        QTest::addColumn<int>("expected");
+        QTest::newRow("save as") << "save as" << 0 << 0640;
+        QTest::newRow("save as over a file") << "save as" << 0604 << 0604;
+        QTest::newRow("archive") << "archive" << 0 << 0640;
+        QTest::newRow("copy to disk") << "copy" << 0 << 0640;
+        QTest::newRow("copy over a copy on disk") << "copy" << 0604 << 0604;
+        QTest::newRow("restore over the file in use") << "restore" << 0 << 0640;
+        QTest::newRow("file kept before restoring") << "kept" << 0 << 0640;
+    }
+    void copiesKeepPermissions() {
+        QFETCH(QString, command);
+        QFETCH(int, targetMode);
+        QFETCH(int, expected);
+        const auto mode = [](const QString& file) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? int(st.st_mode & 07777)
+                                                                         : -1;
+        };
+        const auto setMode = [](const QString& file, int m) {
+            QVERIFY(::chmod(QFile::encodeName(file).constData(), mode_t(m)) == 0);
+        };
+        setMode(main_, 0640);
+        const QString onDisk = QDir(drive_).filePath(QStringLiteral("zolk.mdb"));
+        QString result;
+        ScriptedAnswerer answers;
+        answers.onDialog(PickDrive(drive_));
+        answers.answer(Answer::Yes);
+        if (command == "save as") {
+            result = path(QStringLiteral("копия.mdb"));
+            if (targetMode) {
+                QVERIFY(BackupDatabase(*App().AppDb, result));
+                setMode(result, targetMode);
+            }
+            answers.chooseFile(result);
+            QVERIFY(SaveDatabaseAsCommand());
+        } else if (command == "archive") {
+            result = АрхивироватьБазу(true);
+        } else if (command == "copy") {
+            result = onDisk;
+            if (targetMode) {
+                QVERIFY(BackupDatabase(*App().AppDb, result));
+                setMode(result, targetMode);
+            }
+            CopyToDriveCommand();
+        } else {
+            // A copy on read-only media: the restored file still is the user's as before.
+            QVERIFY(BackupDatabase(*App().AppDb, onDisk));
+            setMode(onDisk, 0444);
+            QVERIFY(RestoreFromDriveCommand());
+            result = main_;
+            if (command == "kept") {
+                const QStringList kept = QDir(folder_).entryList(
+                    {QStringLiteral("zolk_до_восстановления_*.mdb")}, QDir::Files);
+                QCOMPARE(kept.size(), 1);
+                result = path(kept[0]);
+            }
+        }
+        QVERIFY(QFileInfo::exists(result));
+        QCOMPARE(mode(result), expected);
+        if (command == "archive") QFile::remove(result);  // the archive folder is shared
     }
 
     void heldFileIsNotReplaced_data() {

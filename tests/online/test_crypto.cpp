@@ -1,10 +1,15 @@
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QtTest>
+#include <optional>
 
 #include "online/crypto.h"
+#include "platform/files.h"
+#include "platform/keyring.h"
 #include "platform/settings.h"
 #include "testsupport.h"
 
@@ -13,6 +18,44 @@ using namespace kv::online;
 namespace {
 
 using kv::test::UnwritableStore;
+
+// A keyring that answers, in memory.
+class MemoryKeyring : public kv::keyring::Backend {
+  public:
+    MemoryKeyring() : previous_(kv::keyring::SetBackend(this)) {}
+    ~MemoryKeyring() override { kv::keyring::SetBackend(previous_); }
+    MemoryKeyring(const MemoryKeyring&) = delete;
+    MemoryKeyring& operator=(const MemoryKeyring&) = delete;
+
+    kv::keyring::Entry read(const QString& key) override {
+        if (!secrets.contains(key)) return {kv::keyring::Status::Missing, {}};
+        return {kv::keyring::Status::Found, secrets.value(key)};
+    }
+    bool write(const QString& key, const QString& value) override {
+        secrets.insert(key, value);
+        return true;
+    }
+    QHash<QString, QString> secrets;
+
+  private:
+    kv::keyring::Backend* previous_;
+};
+
+QString FilePhrase() {
+    QFile f(PassPhraseFile());
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+int Mode(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+
+// The text of the settings store's file as it lies on the disk.
+QByteArray StoreFileText() {
+    QFile f(kv::settings::OpenStore()->fileName());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 }  // namespace
 
@@ -31,15 +74,80 @@ class TestCrypto : public QObject {
         QCOMPARE(EncryptText(QString()), QString());
         QCOMPARE(EncryptText(QStringLiteral("")), QString());
         QCOMPARE(DecryptText(QString()), QString());
+        QVERIFY(!QFile::exists(PassPhraseFile()));
         QCOMPARE(StoredPhrase(), QString());
     }
 
+    // Without a keyring the phrase lies in a file only the user may read, never in the settings
+    // store beside the value it encrypts.
     void passPhraseMadeOnceAndKept() {
         const QString phrase = PassPhrase();
         static const QRegularExpression form(QStringLiteral("^[a-z0-9]{22}$"));
         QVERIFY2(form.match(phrase).hasMatch(), qPrintable(phrase));
-        QCOMPARE(StoredPhrase(), phrase);
+        QCOMPARE(FilePhrase(), phrase);
+        QCOMPARE(Mode(PassPhraseFile()), 0600);
+        QCOMPARE(QFileInfo(PassPhraseFile()).absolutePath(),
+                 QFileInfo(kv::settings::OpenStore()->fileName()).absolutePath());
         QCOMPARE(PassPhrase(), phrase);
+        kv::settings::SaveSetting(QStringLiteral("Settings"), QStringLiteral("Пароль"),
+                                  EncryptText(QStringLiteral("пароль")));
+        QCOMPARE(StoredPhrase(), QString());
+        QVERIFY(!StoreFileText().contains(phrase.toLatin1()));
+    }
+
+    // A keyring that answers keeps the phrase; no file is made.
+    void keyringKeepsThePhrase() {
+        QFile::remove(PassPhraseFile());
+        MemoryKeyring keyring;
+        const QString sealed = EncryptText(QStringLiteral("пароль"));
+        QCOMPARE(keyring.secrets.value(QString::fromLatin1(kPassPhraseKey)).size(),
+                 kPassPhraseLength);
+        QVERIFY(!QFile::exists(PassPhraseFile()));
+        QCOMPARE(StoredPhrase(), QString());
+        QCOMPARE(DecryptText(sealed), QStringLiteral("пароль"));
+    }
+
+    // A value encrypted while the phrase lay in the settings store (as earlier versions kept
+    // it) decrypts, and the phrase moves out of the store to its own place.
+    void phraseInSettingsStoreMoves_data() {
+        QTest::addColumn<bool>("keyring");
+        QTest::newRow("to the file") << false;
+        QTest::newRow("to the keyring") << true;
+    }
+    void phraseInSettingsStoreMoves() {
+        QFETCH(bool, keyring);
+        const QString old = QStringLiteral("abcdefghijklmnopqrstuv");
+        QVERIFY(kv::files::WriteOwnerOnlyFile(PassPhraseFile(), old.toLatin1()));
+        const QString sealed = EncryptText(QStringLiteral("пароль"));
+        QFile::remove(PassPhraseFile());
+        kv::settings::SaveSetting(QString::fromLatin1(kPassPhraseSection),
+                                  QString::fromLatin1(kPassPhraseKey), old);
+        std::optional<MemoryKeyring> ring;
+        if (keyring) ring.emplace();
+
+        QCOMPARE(DecryptText(sealed), QStringLiteral("пароль"));
+        QCOMPARE(StoredPhrase(), QString());
+        QVERIFY(!StoreFileText().contains(old.toLatin1()));
+        QCOMPARE(keyring ? ring->secrets.value(QString::fromLatin1(kPassPhraseKey)) : FilePhrase(),
+                 old);
+        QCOMPARE(QFile::exists(PassPhraseFile()), !keyring);
+        QCOMPARE(DecryptText(sealed), QStringLiteral("пароль"));
+        QCOMPARE(PassPhrase(), old);
+        QFile::remove(PassPhraseFile());
+    }
+
+    // A value encrypted under the file's phrase while the keyring was away still decrypts once
+    // the keyring answers with its own.
+    void phrasesOfBothPlacesDecrypt() {
+        QVERIFY(kv::files::WriteOwnerOnlyFile(PassPhraseFile(), "filephrase0123456789ab"));
+        const QString underFile = EncryptText(QStringLiteral("из файла"));
+        MemoryKeyring keyring;
+        keyring.secrets.insert(QString::fromLatin1(kPassPhraseKey),
+                               QStringLiteral("ringphrase0123456789ab"));
+        const QString underRing = EncryptText(QStringLiteral("из связки"));
+        QCOMPARE(DecryptText(underFile), QStringLiteral("из файла"));
+        QCOMPARE(DecryptText(underRing), QStringLiteral("из связки"));
+        QFile::remove(PassPhraseFile());
     }
 
     void roundTrip_data() {
@@ -94,40 +202,28 @@ class TestCrypto : public QObject {
                 QString::fromLatin1(QByteArray::fromBase64(sealed.toLatin1()).left(29).toBase64());
         } else if (kind == "phrase") {
             value = sealed;
-            kv::settings::SaveSetting(QString::fromLatin1(kPassPhraseSection),
-                                      QString::fromLatin1(kPassPhraseKey),
-                                      QStringLiteral("abcdefghijklmnopqrstuv"));
+            QVERIFY(kv::files::WriteOwnerOnlyFile(PassPhraseFile(), "abcdefghijklmnopqrstuv"));
         }
         QCOMPARE(DecryptText(value), QString());
     }
 
-    // A new pass phrase the store does not keep is not used, and nothing of it is left to reach
-    // the file with a later save.
+    // A new pass phrase that could not be kept is not used, and nothing of it is left behind.
     void unkeptPassPhraseIsNotUsed() {
-        const QString section = QString::fromLatin1(kPassPhraseSection);
-        const QString key = QString::fromLatin1(kPassPhraseKey);
-        kv::settings::DeleteSetting(section, key);
-        const QString file = kv::settings::OpenStore()->fileName();
-        QVERIFY(QFile::exists(file));
+        QFile::remove(PassPhraseFile());
+        kv::settings::SaveSetting(QStringLiteral("Settings"), QStringLiteral("Пароль"), QString());
         {
+            // The store's file and any new file refuse to take bytes.
             const UnwritableStore unwritable;
             QCOMPARE(PassPhrase(), QString());
             QCOMPARE(EncryptText(QStringLiteral("пароль")), QString());
-            QCOMPARE(kv::settings::GetSetting(section, key, QStringLiteral("нет")),
-                     QStringLiteral("нет"));
         }
-        // Writable again: a new phrase is made, kept in the file and used.
+        QVERIFY(!QFile::exists(PassPhraseFile()));
+        QCOMPARE(StoredPhrase(), QString());
+        // Writable again: a new phrase is made, kept and used.
         const QString sealed = EncryptText(QStringLiteral("пароль"));
         QVERIFY(!sealed.isEmpty());
         QCOMPARE(DecryptText(sealed), QStringLiteral("пароль"));
-        const QString copy = env_.path(QStringLiteral("store-copy.conf"));
-        QFile::remove(copy);
-        QVERIFY(QFile::copy(file, copy));
-        const QString inFile = QSettings(copy, QSettings::IniFormat)
-                                   .value(section + QLatin1Char('/') + key)
-                                   .toString();
-        QCOMPARE(inFile.size(), kPassPhraseLength);
-        QCOMPARE(inFile, StoredPhrase());
+        QCOMPARE(FilePhrase().size(), kPassPhraseLength);
     }
 };
 

@@ -1,5 +1,6 @@
 #include <QAbstractButton>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -193,6 +194,47 @@ class TestMessages : public QObject {
         QCOMPARE(r[1].kind, FileRequest::Save);
         QCOMPARE(r[1].filterIndex, 2);
         QCOMPARE(r[2].kind, FileRequest::Directory);
+    }
+
+    // A save dialog adds the extension of the filter shown first to a name typed without one.
+    void saveDialogExtension_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("database") << "База данных (*.mdb)|*.mdb|Все файлы (*.*)|*.*" << 1 << "mdb";
+        QTest::newRow("all files shown first") << "Книга (*.xls)|*.xls|Все (*.*)|*.*" << 2 << "";
+        QTest::newRow("two patterns, Qt form") << "Книга (*.xlsx *.xls);;Все (*)" << 1 << "xlsx";
+        QTest::newRow("no filter") << "" << 1 << "";
+    }
+    void saveDialogExtension() {
+        QFETCH(QString, filter);
+        QFETCH(int, index);
+        QFETCH(QString, suffix);
+        ScriptedAnswerer answers;
+        GetSaveFileName("Сохранить", "/data", filter, &index);
+        GetOpenFileName("Открыть", "/data", filter, &index);
+        QCOMPARE(answers.fileRequests()[0].defaultSuffix, suffix);
+        QCOMPARE(answers.fileRequests()[1].defaultSuffix, QString());
+    }
+
+    // The real save dialog: a name typed without its extension comes back with it.
+    void realSaveDialogAddsExtension() {
+        Handler* saved = SetHandler(nullptr);
+        QTemporaryDir folder;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            poll.stop();
+            dialog->selectFile(QStringLiteral("копия"));
+            static_cast<QDialog*>(dialog)->accept();    // as the Save button does
+            if (dialog->isVisible()) dialog->reject();  // never leave a dialog waiting
+        });
+        poll.start(10);
+        const QString path = GetSaveFileName("Сохранить базу данных как", folder.path(),
+                                             "База данных (*.mdb)|*.mdb|Все файлы (*.*)|*.*");
+        SetHandler(saved);
+        QCOMPARE(path, QDir(folder.path()).filePath(QStringLiteral("копия.mdb")));
     }
 
     void modalWindow() {

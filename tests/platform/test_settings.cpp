@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QtTest>
 
@@ -125,6 +127,30 @@ class TestSettings : public QObject {
         const QByteArray content = f.readAll();
         QVERIFY(content.contains("[User]"));
         QVERIFY(content.contains("/tmp/x.mdb"));
+    }
+
+    // The store holds secrets: after a write only its owner may read it, whatever the file was.
+    void storeFileIsOwnerOnly_data() {
+        QTest::addColumn<int>("before");  // -1: no file yet
+        QTest::addColumn<int>("after");
+        QTest::newRow("new file") << -1 << 0600;
+        QTest::newRow("readable by all") << 0644 << 0600;
+        QTest::newRow("writable by the group") << 0664 << 0600;
+    }
+    void storeFileIsOwnerOnly() {
+        QFETCH(int, before);
+        QFETCH(int, after);
+        const QByteArray file = QFile::encodeName(OpenStore()->fileName());
+        if (before < 0) {
+            QFile::remove(QFile::decodeName(file));
+        } else {
+            QVERIFY(::chmod(file.constData(), mode_t(before)) == 0);
+        }
+        SaveSetting("Settings", "Секрет", "значение");
+        struct stat st {};
+        QVERIFY(::stat(file.constData(), &st) == 0);
+        QCOMPARE(int(st.st_mode & 0777), after);
+        ::chmod(file.constData(), 0600);
     }
 };
 

@@ -57,6 +57,9 @@ TestEnvironment::TestEnvironment() {
     qputenv("XDG_CACHE_HOME", cacheDir.toUtf8());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir);
+    // No session bus, so no keyring: the user's own keyring is never touched by a test.
+    qputenv("DBUS_SESSION_BUS_ADDRESS",
+            QByteArray("unix:path=") + QFile::encodeName(dir_.filePath(QStringLiteral("no-bus"))));
     unanswered_ = std::make_unique<Unanswered>();
 }
 

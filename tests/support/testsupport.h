@@ -16,9 +16,10 @@ namespace kv::test {
 
 // A private program folder and settings store for one test program: KVARION_HOME, the user's
 // configuration and data folders and the settings location point into a temporary folder that
-// is removed at exit. While it lives, a message box, file dialog or modal window that no
-// kv::messages::ScriptedAnswerer answers is answered without a screen (default button,
-// cancelled, rejected) and reported as a warning, so a test never waits for a user.
+// is removed at exit; the session bus, and so the desktop's keyring, is out of reach. While it
+// lives, a message box, file dialog or modal window that no kv::messages::ScriptedAnswerer answers
+// is answered without a screen (default button, cancelled, rejected) and reported as a warning, so
+// a test never waits for a user.
 class TestEnvironment {
   public:
     TestEnvironment();
