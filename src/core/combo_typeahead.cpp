@@ -49,10 +49,9 @@ void ComboAutoComplete(QComboBox& comboBox) {
     QLineEdit* edit = comboBox.lineEdit();
     if (!edit) return;
     const QString typed = edit->text();
-    if (typed.isEmpty()) return;
     const qsizetype n = typed.size();
     const QString wanted = typed.toUpper();
-    for (int i = 0; i < comboBox.count(); ++i) {
+    for (int i = 0; i < comboBox.count() && n > 0; ++i) {
         const QString item = comboBox.itemText(i);
         if (item.left(n).toUpper() != wanted) continue;
         comboBox.setCurrentIndex(i);
@@ -61,6 +60,13 @@ void ComboAutoComplete(QComboBox& comboBox) {
         edit->setSelection(int(n), int(item.size() - n));
         return;
     }
+    // A text that starts no item, or none at all, chooses nothing: the key of an earlier choice
+    // must not stay behind it until the focus leaves.
+    if (comboBox.currentIndex() < 0) return;
+    const int caret = edit->cursorPosition();
+    comboBox.setCurrentIndex(-1);  // also empties the text
+    edit->setText(typed);
+    edit->setCursorPosition(caret);
 }
 
 void ComboKeyDown(QComboBox& comboBox) {

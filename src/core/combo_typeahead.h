@@ -14,7 +14,8 @@ namespace kv::core {
 inline constexpr int kKeyBackspace = 8;
 
 // After the text changed by typing: choose the first item that begins with the text, letter
-// case ignored, and select the part of it that was not typed.
+// case ignored, and select the part of it that was not typed. A text that begins no item, or an
+// empty text, stays as typed and leaves nothing chosen.
 void ComboAutoComplete(QComboBox& comboBox);
 // Before Backspace is handled: widen the selection one character to the left, so the key
 // removes the offered tail and the last typed character.

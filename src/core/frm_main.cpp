@@ -366,6 +366,12 @@ MainWindowSeams& MainSeams() {
 
 namespace {
 
+// A command whose work this build does not have yet says so, rather than ending silently.
+void NotAvailable() {
+    kv::messages::Show(QStringLiteral("Эта функция в данной версии программы недоступна."),
+                       kv::messages::Icon::Information, kv::messages::Buttons::Ok);
+}
+
 // Runs one step under the continue-on-error rule of the window: a failing step is skipped.
 template <typename F>
 void Step(F&& step) {
@@ -569,7 +575,10 @@ void frmMain::MDIForm_Load() {
 
     Step([&] { setWindowIcon(ProgramIcon()); });
     Step([&] {
-        if (MainSeams().ApplyPendingUpdaterUpdate) MainSeams().ApplyPendingUpdaterUpdate();
+        if (MainSeams().ApplyPendingUpdaterUpdate)
+            MainSeams().ApplyPendingUpdaterUpdate();
+        else if (kv::files::FolderExists(kv::files::ProgramFile(QStringLiteral("WinSys"))))
+            NotAvailable();  // an updater waits that this build cannot put in place
     });
     Step([&] { PlaceMainWindow(*this); });
     Step([&] {
@@ -953,7 +962,10 @@ void frmMain::Report(const QString& itemName) {
 void frmMain::RemoteAccess(const QString& itemName) {
     LogCaption(itemName);
     Step([&] {
-        if (MainSeams().RunRemoteAccess) MainSeams().RunRemoteAccess(itemName);
+        if (MainSeams().RunRemoteAccess)
+            MainSeams().RunRemoteAccess(itemName);
+        else
+            NotAvailable();
     });
 }
 

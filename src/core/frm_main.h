@@ -25,7 +25,8 @@ class QToolBar;
 namespace kv::core {
 
 // Work of the later subsystems that the main window starts. Each is one settable function,
-// wired by the program at start; while one is unset its command ends after its log line.
+// wired by the program at start; while one is unset its command ends after its log line, but
+// remote access, and a waiting updater at load, say that the function is not available.
 // None of them writes the command's log line again, the main window has written it; the
 // database-file commands are the exception and log their own caption.
 struct MainWindowSeams {

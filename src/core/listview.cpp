@@ -138,7 +138,9 @@ void ListViewSortKeys(QTreeWidget& listView, int column, bool descending, int so
     // every header click and every change of a cell.
     listView.setSortingEnabled(false);
 
-    const int count = listView.topLevelItemCount();
+    // An unknown kind builds no keys: the rows are ordered again by the keys they have.
+    const bool knownKind = sortKind >= SortText && sortKind <= SortWeekday;
+    const int count = knownKind ? listView.topLevelItemCount() : 0;
     const QString totalsLabel = QString::fromUtf8(kTotalsLabel);
     for (int i = 0; i < count; ++i) {
         QTreeWidgetItem* item = listView.topLevelItem(i);
@@ -148,7 +150,6 @@ void ListViewSortKeys(QTreeWidget& listView, int column, bool descending, int so
         const QVariant key = KeyFor(sortKind, item->text(column - 1));
         if (key.isValid()) item->setData(0, kSortKeyRole, key);
     }
-    if (sortKind < SortText || sortKind > SortWeekday) return;
 
     listView.header()->setSortIndicatorShown(true);
     listView.sortItems(column - 1, descending ? Qt::DescendingOrder : Qt::AscendingOrder);

@@ -56,8 +56,9 @@ void ListViewSetColumns(QTreeWidget& listView, const QVariantList& captions,
 // comma; an empty cell ranks as 0); date (dd.MM.yyyy; week rows, whose text begins with "Нед",
 // after the dates); weekday ("Пн" to "Вс"). With `totalsSubItem` > 0 the row whose cell in that
 // column (1 = tree column 1) reads "ИТОГО:" in any letter case comes last in ascending and first
-// in descending order. Column 1 and unknown kinds change nothing. A cell that gives no key (a
-// number or weekday that does not read as one) keeps the key of the previous sort. The rows
+// in descending order. Column 1 changes nothing; an unknown kind builds no keys but orders the
+// rows by the keys they have in the given direction. A cell that gives no key (a number or
+// weekday that does not read as one) keeps the key of the previous sort. The rows
 // must be SortableListItem to sort by these keys. The rows stay in the list while they move, so
 // the current row, the selection and widgets placed in cells are kept.
 void ListViewSortKeys(QTreeWidget& listView, int column, bool descending, int sortKind,

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QSignalBlocker>
 #include <array>
 #include <utility>
 #include <vector>
@@ -23,10 +24,17 @@ void ListTarget::Clear() {
 }
 
 void ListTarget::AddItem(const QString& text) {
-    if (combo_)
-        combo_->addItem(text);
-    else
+    if (!combo_) {
         list_->addItem(text);
+    } else if (combo_->count() > 0) {
+        combo_->addItem(text);
+    } else {
+        // The box makes the first item that goes into it current; a filled list chooses
+        // nothing, and no handler may see that passing choice.
+        const QSignalBlocker quiet(combo_);
+        combo_->addItem(text);
+        combo_->setCurrentIndex(-1);
+    }
 }
 
 int ListTarget::ListCount() const {

@@ -65,6 +65,8 @@ inline constexpr qint32 kAllItemKey = 19;
 // key1, key2, key3 are the parent keys of dependent lists; useKeys hands key2 and key3 to every
 // SQL kind (see LookupSql). Reads App(): AppDb, DocumentDate, CurrentRegisterCode,
 // SecondRecordId. Reports nothing: a list that cannot be read stays as the clearing left it.
+// A filled combo box has nothing chosen (an appended one keeps its choice); filling raises no
+// change of choice on the way.
 void FillFixedList(ListTarget list, int kind, int keepItems = 0, qint32 key1 = 0,
                    bool useKeys = false, qint32 key2 = 0, qint32 key3 = 0);
 

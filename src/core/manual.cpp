@@ -162,8 +162,12 @@ void OpenUserManual() {
         const QString answer = ServiceRequest(
             address, kManualRequestTimeout, {QStringLiteral("mode="), QStringLiteral("prog=")},
             {QStringLiteral("getVersion"), App().ProgramProductName});
-        const QString manual = OnlineManualAddress();
-        if (OnlineManualOffered(answer) && !manual.isEmpty() && OpenUrl(QUrl(manual))) return;
+        if (OnlineManualOffered(answer)) {
+            // Offered is final: a browser that does not start is no reason for the local file.
+            const QString manual = OnlineManualAddress();
+            if (!manual.isEmpty()) OpenUrl(QUrl(manual));
+            return;
+        }
     }
 
     WriteLog(QStringLiteral("Открытие руководства"));

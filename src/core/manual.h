@@ -13,7 +13,8 @@
 namespace kv::core {
 
 // Opens the user manual: the online manual when the maker's service offers it for this
-// product, else the local file "Руководство пользователя.pdf"; a message when neither opens.
+// product (and nothing more, even when no browser starts), else the local file
+// "Руководство пользователя.pdf", with a message when it is missing or will not open.
 void OpenUserManual();
 
 // Shows the assistant window. `forced` (the menu command) shows it whatever the setting

@@ -1,7 +1,9 @@
 #include "core/placement.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <cfloat>
 #include <cmath>
@@ -70,6 +72,47 @@ ScreenScale Scale(const QScreen* screen) {
 QString TwipsText(double twips) {
     return kv::convert::FormatNumber(double(float(twips)));
 }
+
+// Sizes the window so that its outer size, frame included, is `outer`; true once the frame
+// was known (a window not yet on the screen has none so far).
+bool ApplyOuterSize(QWidget& window, const QSize& outer) {
+    const QSize frame = window.frameGeometry().size() - window.size();
+    window.resize(outer - frame);
+    return !frame.isNull();
+}
+
+// The desktop adds the frame only when it first shows the window: until then the window
+// cannot be given its outer size, so it is sized once more as soon as its frame is known, or
+// left as it is when none comes within the first moments.
+class OuterSizeKeeper : public QObject {
+  public:
+    OuterSizeKeeper(QWidget& window, const QSize& outer)
+        : QObject(&window), window_(window), outer_(outer) {
+        window.installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (done_) return false;
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Show) QTimer::singleShot(kFrameWaitMs, this, [this] { finish(); });
+        if ((type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) &&
+            window_.isVisible() && !window_.isMaximized() && ApplyOuterSize(window_, outer_))
+            finish();
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    static constexpr int kFrameWaitMs = 2000;
+    void finish() {
+        done_ = true;
+        window_.removeEventFilter(this);
+        deleteLater();
+    }
+    QWidget& window_;
+    QSize outer_;
+    bool done_ = false;
+};
 
 }  // namespace
 
@@ -157,8 +200,10 @@ void PlaceMainWindow(QWidget& window) {
         return int(std::lround(twips / perPixel));
     };
     window.setWindowState(window.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    // The stored figures are outer ones: the position is the frame's, and so is the size.
     window.move(pixels(p.left, scale.x), pixels(p.top, scale.y));
-    window.resize(pixels(p.width, scale.x), pixels(p.height, scale.y));
+    const QSize outer(pixels(p.width, scale.x), pixels(p.height, scale.y));
+    if (!ApplyOuterSize(window, outer)) new OuterSizeKeeper(window, outer);
     if (p.state == 2) window.setWindowState(window.windowState() | Qt::WindowMaximized);
 }
 
@@ -167,14 +212,16 @@ void SaveMainWindowPlacement(const QWidget& window) {
     const ScreenScale scale = Scale(screen);
     const bool minimised = window.isMinimized();
     if (!minimised) {
+        // Outer figures, frame included, as they are restored.
+        const QRect outer = window.frameGeometry();
         kv::settings::SaveSetting(kSection, QStringLiteral("MainLeft"),
-                                  TwipsText(window.x() * scale.x));
+                                  TwipsText(outer.x() * scale.x));
         kv::settings::SaveSetting(kSection, QStringLiteral("MainTop"),
-                                  TwipsText(window.y() * scale.y));
+                                  TwipsText(outer.y() * scale.y));
         kv::settings::SaveSetting(kSection, QStringLiteral("MainWidth"),
-                                  TwipsText(window.width() * scale.x));
+                                  TwipsText(outer.width() * scale.x));
         kv::settings::SaveSetting(kSection, QStringLiteral("MainHeight"),
-                                  TwipsText(window.height() * scale.y));
+                                  TwipsText(outer.height() * scale.y));
     }
     const int state = minimised ? 1 : window.isMaximized() ? 2 : 0;
     kv::settings::SaveSetting(kSection, QStringLiteral("MainState"), QString::number(state));

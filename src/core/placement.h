@@ -60,10 +60,11 @@ using PlacementReader = std::function<QString(const QString& key, const QString&
 MainPlacement DecideMainPlacement(const PlacementReader& read, const TwipRect& primary,
                                   const QList<TwipRect>& workAreas);
 
-// Applies the stored placement to the main window before it is shown.
+// Applies the stored placement to the main window. The figures are outer ones, frame included;
+// a window whose frame is not known yet is sized again as soon as it is shown with one.
 void PlaceMainWindow(QWidget& window);
-// Stores the window's placement as it closes: position and size unless it is minimised, the
-// state always.
+// Stores the window's placement as it closes: outer position and size (frame included) unless
+// it is minimised, the state always.
 void SaveMainWindowPlacement(const QWidget& window);
 
 }  // namespace kv::core

@@ -403,9 +403,12 @@ bool createFile(const QString& path, const QString& shownPath) {
         db = Database::Create(path);
         // One transaction: a failure leaves an empty file, not a half-built one.
         db->BeginTrans();
-        for (int n = 1; n <= kCheckedTableCount; ++n)
-            for (const QString& sql : BaseTableStatements(GetTableSchema(n)))
+        for (int n = 1; n <= kCheckedTableCount; ++n) {
+            TableSchema s;
+            GetTableSchema(n, s);
+            for (const QString& sql : BaseTableStatements(s))
                 db->Execute(sql);
+        }
     } catch (const std::exception& e) {
         showError(e);
         return false;
@@ -437,8 +440,8 @@ bool baseTablesMatch(const Database& db) {
     try {
         const QStringList names = db.TableNames();
         for (int n = 1; n <= kCheckedTableCount; ++n) {
-            const TableSchema s = GetTableSchema(n);
-            const QString& t = s.name;
+            TableSchema s;
+            const QString t = GetTableSchema(n, s);
             if (!names.contains(t)) {
                 kv::messages::Show(missingTable(t), Icon::Stop);
                 return false;
@@ -589,21 +592,31 @@ bool checkFile(const QString& path, const QString& shownPath) {
         kv::messages::Show(kUnexpectedCheckError, Icon::Stop);
         return false;
     }
+    const auto rollBack = [&db] {
+        try {
+            db->Rollback();
+        } catch (...) {
+            // Closing the connection discards the transaction anyway.
+        }
+    };
     try {
         // Stored queries are made again before every use; a stale one would block DROP COLUMN.
         for (const QString& view : db->QueryDefNames())
             db->DeleteQueryDef(view);
+    } catch (const std::exception&) {
+        rollBack();
+        // No upgrade step of its own to name the failure: the check's general message.
+        kv::messages::Show(kUnexpectedCheckError, Icon::Stop);
+        return false;
+    }
+    try {
         AddKeyedTables(*db);
         AddPlainTables(*db);
         // A newer program's file only gets what is missing; its data and sizes stay its own.
         AddMissingColumns(*db, !dbNewer);
         RebuildTextColumns(*db, !dbNewer);
     } catch (const std::exception&) {
-        try {
-            db->Rollback();
-        } catch (...) {
-            // Closing the connection discards the transaction anyway.
-        }
+        rollBack();  // each step has shown its own message
         return false;
     }
     if (!dbNewer) {

@@ -1,8 +1,8 @@
 #include "database/schema.h"
 
 #include "platform/dao/database.h"
-#include "platform/error.h"
 
+#include <utility>
 #include <vector>
 
 namespace kv::database {
@@ -165,10 +165,8 @@ const Table& table(int number) {
 
 }  // namespace
 
-TableSchema GetTableSchema(int tableNumber) {
-    if (tableNumber < 1 || tableNumber > kSchemaTableCount)
-        throw kv::Error(kv::err::SubscriptOutOfRange,
-                        QStringLiteral("Индекс вне допустимого диапазона"));
+QString GetTableSchema(int tableNumber, TableSchema& description) {
+    if (tableNumber < 1 || tableNumber > kSchemaTableCount) return QString();
     const Table& t = table(tableNumber);
     TableSchema s;
     s.name = QString::fromUtf16(t.name);
@@ -190,7 +188,8 @@ TableSchema GetTableSchema(int tableNumber) {
         s.indexNames << QStringLiteral(" ");
         s.indexFields << QStringLiteral(" ");
     }
-    return s;
+    description = std::move(s);
+    return description.name;
 }
 
 }  // namespace kv::database

@@ -11,7 +11,7 @@ namespace kv::database {
 struct TableSchema {
     QString name;
     QStringList fieldNames;
-    QVector<short> fieldTypes;       // DAO type numbers (kv::dao::FieldType)
+    QVector<short> fieldTypes;  // DAO type numbers (kv::dao::FieldType)
     QVector<short> fieldSizes;
     QVector<short> fieldAttributes;  // DAO attribute bits: 17 key, 1 fixed, 2 text
     QStringList indexNames;          // " " = no index
@@ -21,7 +21,8 @@ struct TableSchema {
 constexpr int kSchemaTableCount = 43;   // described
 constexpr int kCheckedTableCount = 35;  // created and verified
 
-// The description of table number 1..43; throws kv::Error(SubscriptOutOfRange) otherwise.
-TableSchema GetTableSchema(int tableNumber);
+// The name of table number 1..43, with its description put into `description`. For any other
+// number the empty text, and `description` is left as it was.
+QString GetTableSchema(int tableNumber, TableSchema& description);
 
 }  // namespace kv::database

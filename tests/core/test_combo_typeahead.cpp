@@ -66,6 +66,31 @@ class TestComboTypeAhead : public QObject {
         QCOMPARE(combo->currentData().toInt(), 20);
     }
 
+    // A text that starts no item, or no text at all, takes back the earlier choice at once:
+    // a save before leaving the box must not store the key of a text no longer shown.
+    void unmatchedTextChoosesNothing_data() {
+        QTest::addColumn<bool>("eraseAll");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("starts no item") << false << "ABCzy";
+        QTest::newRow("erased") << true << "";
+    }
+    void unmatchedTextChoosesNothing() {
+        QFETCH(bool, eraseAll);
+        QFETCH(QString, text);
+        QTest::keyClicks(combo, QStringLiteral("abc"));
+        QCOMPARE(combo->currentIndex(), 0);
+        if (eraseAll) {
+            combo->lineEdit()->selectAll();
+            QTest::keyClick(combo, Qt::Key_Backspace);
+        } else {
+            QTest::keyClicks(combo, QStringLiteral("zy"));
+        }
+        QCOMPARE(combo->currentText(), text);
+        QCOMPARE(combo->lineEdit()->cursorPosition(), int(text.size()));
+        QCOMPARE(combo->currentIndex(), -1);
+        QVERIFY(!combo->currentData().isValid());
+    }
+
     void cyrillicCompletion() {
         // keyClicks knows ASCII only: the letters go as key events carrying their text.
         for (const QChar c : QStringLiteral("ёл")) {

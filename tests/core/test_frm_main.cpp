@@ -94,6 +94,8 @@ class TestFrmMain : public QObject {
     void loggedCommands();
     void publicCommandsOnly();
     void fileCommandChangesDatabase();
+    void unwiredSeamsSayNotAvailable_data();
+    void unwiredSeamsSayNotAvailable();
 };
 
 void TestFrmMain::init() {
@@ -678,6 +680,39 @@ void TestFrmMain::fileCommandChangesDatabase() {
     for (const char* key : {"keyNew", "Open", "keyHelp", "keyMailTP"})
         QVERIFY2(w->toolButton(QString::fromUtf8(key))->isEnabled(), key);
     QCOMPARE(w->item(QStringLiteral("mnuStorage"))->text(), QStringLiteral("Склад"));
+}
+
+void TestFrmMain::unwiredSeamsSayNotAvailable_data() {
+    QTest::addColumn<QString>("command");  // "" = the load
+    QTest::addColumn<bool>("updaterWaits");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("AnyDesk") << "mnuAnyDesk_Click" << false << true;
+    QTest::newRow("AmmyyAdmin") << "mnuAA_Click" << false << true;
+    QTest::newRow("instructions") << "mnuSpravUD_Click" << false << true;
+    QTest::newRow("load, updater waiting") << "" << true << true;
+    QTest::newRow("load, nothing waiting") << "" << false << false;
+}
+
+// Seams of later work that are not wired yet tell the user instead of doing nothing.
+void TestFrmMain::unwiredSeamsSayNotAvailable() {
+    QFETCH(QString, command);
+    QFETCH(bool, updaterWaits);
+    QFETCH(bool, told);
+    const QString waiting = kv::files::ProgramFile(QStringLiteral("WinSys"));
+    QDir(waiting).removeRecursively();
+    if (updaterWaits) QVERIFY(QDir().mkpath(waiting));
+    ScriptedAnswerer answers;
+    auto w = std::make_unique<frmMain>();
+    w->MDIForm_Load();
+    if (!command.isEmpty())
+        QVERIFY(QMetaObject::invokeMethod(w.get(), command.toLatin1().constData()));
+    QDir(waiting).removeRecursively();
+    QCOMPARE(answers.messages().size(), told ? 1 : 0);
+    if (told) {
+        QCOMPARE(answers.messages()[0].text,
+                 QStringLiteral("Эта функция в данной версии программы недоступна."));
+        QCOMPARE(answers.messages()[0].icon, kv::messages::Icon::Information);
+    }
 }
 
 QTEST_MAIN(TestFrmMain)

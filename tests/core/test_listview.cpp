@@ -84,7 +84,8 @@ class TestListView : public QObject {
             QVERIFY(tree.topLevelItem(i)->text(0).toInt() > 0);
     }
 
-    // A cell that gives no key keeps the key of the previous sort.
+    // A cell that gives no key keeps the key of the previous sort; an unknown kind builds no
+    // keys at all, yet orders the rows by the keys they have in the direction asked for.
     void unmatchedCellKeepsItsKey() {
         QTreeWidget tree;
         fill(tree, {"Чт|Пн", "Вт|Вс", "Сб|пн"});
@@ -93,6 +94,9 @@ class TestListView : public QObject {
         // By the label: "пн" is no weekday (exact match), so that row keeps the key of "Сб".
         ListViewSortKeys(tree, 3, false, SortWeekday);
         QCOMPARE(order(tree), QStringLiteral("Чт;Сб;Вт"));
+        ListViewSortKeys(tree, 3, true, 7);
+        QCOMPARE(order(tree), QStringLiteral("Вт;Сб;Чт"));
+        QCOMPARE(tree.header()->sortIndicatorOrder(), Qt::DescendingOrder);
     }
 
     // The rows move in place: the current row, the selection and a widget in a cell stay, and

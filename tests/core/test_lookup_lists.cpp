@@ -160,15 +160,21 @@ class TestLookupLists : public QObject {
         QTest::newRow("-1 out of range") << -1 << 0 << "";
     }
 
-    // Each fill of a control that already holds items replaces them.
+    // Each fill of a control that already holds items replaces them and leaves nothing chosen,
+    // without a passing choice of its first item on the way.
     void lists() {
         QFETCH(int, kind);
         QFETCH(int, key2);
         QFETCH(QString, items);
         QComboBox combo;
         combo.addItems({QStringLiteral("старый"), QStringLiteral("ещё")});
+        combo.setCurrentIndex(1);
+        QSignalSpy chosen(&combo, &QComboBox::currentIndexChanged);
         FillFixedList(combo, kind, 0, 0, false, key2);
         QCOMPARE(itemsText(combo), items);
+        QCOMPARE(combo.currentIndex(), -1);
+        for (const QList<QVariant>& signal : chosen)
+            QCOMPARE(signal.at(0).toInt(), -1);
         QListWidget box;
         box.addItem(QStringLiteral("старый"));
         FillFixedList(box, kind, 0, 0, false, key2);
@@ -257,11 +263,19 @@ class TestLookupLists : public QObject {
     }
 
     // Appending keeps the codes of the items already there and gives the new ones theirs.
+    // An appended box keeps its choice, or its lack of one.
     void fixedListAppended() {
         QComboBox combo;
+        combo.setEditable(true);
         FillFixedList(combo, 3);
+        QCOMPARE(combo.currentIndex(), -1);
+        QCOMPARE(combo.currentText(), QString());
         FillFixedList(combo, 4, -1);
         QCOMPARE(itemsText(combo), QStringLiteral("Ромашка=1;Солнышко=2;жен=0;муж=-1"));
+        QCOMPARE(combo.currentIndex(), -1);
+        combo.setCurrentIndex(1);
+        FillFixedList(combo, 0, -1);
+        QCOMPARE(combo.currentIndex(), 1);
     }
 
     void childrenOfGroupAtDate_data() {

@@ -309,17 +309,25 @@ class TestManual : public QObject {
     void manualAnswers_data() {
         QTest::addColumn<QByteArray>("raw");
         QTest::addColumn<bool>("online");
-        QTest::newRow("Y: online") << TinyServer::answer(200, "Y") << true;
-        QTest::newRow("N alone: online") << TinyServer::answer(200, "N") << true;
-        QTest::newRow("n| lower case: online") << TinyServer::answer(200, "n|x") << true;
-        QTest::newRow("N space: local") << TinyServer::answer(200, "N 6.1.10") << false;
-        QTest::newRow("N|: local") << TinyServer::answer(200, "N|") << false;
-        QTest::newRow("empty answer: local") << TinyServer::answer(200, "") << false;
-        QTest::newRow("404: local") << TinyServer::answer(404, "Y", "Not Found") << false;
+        QTest::addColumn<bool>("browserStarts");
+        QTest::newRow("Y: online") << TinyServer::answer(200, "Y") << true << true;
+        QTest::newRow("N alone: online") << TinyServer::answer(200, "N") << true << true;
+        QTest::newRow("n| lower case: online") << TinyServer::answer(200, "n|x") << true << true;
+        // An offered online manual ends the command even when no browser starts.
+        QTest::newRow("Y, no browser: ends") << TinyServer::answer(200, "Y") << true << false;
+        QTest::newRow("N space: local") << TinyServer::answer(200, "N 6.1.10") << false << true;
+        QTest::newRow("N|: local") << TinyServer::answer(200, "N|") << false << true;
+        QTest::newRow("empty answer: local") << TinyServer::answer(200, "") << false << true;
+        QTest::newRow("404: local") << TinyServer::answer(404, "Y", "Not Found") << false << true;
     }
     void manualAnswers() {
         QFETCH(QByteArray, raw);
         QFETCH(bool, online);
+        QFETCH(bool, browserStarts);
+        SetUrlOpener([this, browserStarts](const QUrl& url) {
+            opened_ << url;
+            return browserStarts;
+        });
         const QString manual =
             kv::files::ProgramFile(QStringLiteral("Руководство пользователя.pdf"));
         WriteFile(manual, "%PDF");

@@ -126,6 +126,35 @@ class TestPlacement : public QObject {
         QCOMPARE(kv::settings::GetSetting(section, "MainLeft"), QStringLiteral("2250"));
         QCOMPARE(kv::settings::GetSetting(section, "MainState"), QStringLiteral("1"));
     }
+
+    // The figures are outer ones: the frame counts in the size that is restored and saved,
+    // whether the window is placed before it is shown (start-up) or while it is on screen.
+    void outerFiguresFrameIncluded_data() {
+        QTest::addColumn<bool>("placedBeforeShow");
+        QTest::newRow("placed before shown") << true;
+        QTest::newRow("placed while shown") << false;
+    }
+    void outerFiguresFrameIncluded() {
+        QFETCH(bool, placedBeforeShow);
+        const QString section = QStringLiteral("Settings");
+        const QStringList keys{"MainLeft", "MainTop", "MainWidth", "MainHeight"};
+        const QStringList figures{"1500", "1200", "6000", "4500"};
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            kv::settings::SaveSetting(section, keys[i], figures[i]);
+        kv::settings::SaveSetting(section, "MainState", "0");
+        QWidget window;
+        if (placedBeforeShow) PlaceMainWindow(window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (!placedBeforeShow) PlaceMainWindow(window);
+        QVERIFY2(window.frameGeometry().size() != window.size(), "the platform draws no frame");
+        QTRY_COMPARE(window.frameGeometry(), QRect(100, 80, 400, 300));
+        for (const QString& key : keys)
+            kv::settings::DeleteSetting(section, key);
+        SaveMainWindowPlacement(window);
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            QCOMPARE(kv::settings::GetSetting(section, keys[i]), figures[i]);
+    }
 };
 
 QTEST_MAIN(TestPlacement)

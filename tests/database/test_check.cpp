@@ -24,10 +24,15 @@ std::unique_ptr<Database> open(const QString& path) {
     return Database::Open(path);
 }
 
+// Jet-dialect statements; one that starts with "!" goes to the engine as it stands.
 void exec(const QString& path, const QStringList& statements) {
     auto db = open(path);
-    for (const QString& sql : statements)
-        db->Execute(sql);
+    for (const QString& sql : statements) {
+        if (sql.startsWith(u'!'))
+            db->ExecNative(sql.mid(1));
+        else
+            db->Execute(sql);
+    }
 }
 
 // Rows as "a|b;c|d", Null as "<null>".
@@ -185,12 +190,17 @@ class TestCheck : public QObject {
 
     void createStatements() {
         using kv::database::BaseTableStatements;
-        QCOMPARE(BaseTableStatements(kv::database::GetTableSchema(1)),
+        const auto schema = [](int n) {
+            kv::database::TableSchema s;
+            kv::database::GetTableSchema(n, s);
+            return s;
+        };
+        QCOMPARE(BaseTableStatements(schema(1)),
                  (QStringList{"CREATE TABLE type_group ([IDTG] COUNTER, [tgname] STRING(255), "
                               "[status] BIT);",
                               "CREATE INDEX PrimaryKey ON type_group (IDTG) WITH PRIMARY;"}));
         QCOMPARE(
-            BaseTableStatements(kv::database::GetTableSchema(30)),
+            BaseTableStatements(schema(30)),
             QStringList{"CREATE TABLE INF ([IDLU] COUNTER, [Naim] MEMO, [FamDir] STRING(100), "
                         "[ImDir] STRING(100), [OtchDir] STRING(100), [REF] INTEGER, [appMajor] "
                         "INTEGER, [appMinor] INTEGER, [appRevision] INTEGER, [AREF] BIT, "
@@ -212,7 +222,8 @@ class TestCheck : public QObject {
     void createMode() {
         auto db = open(created_);
         for (int n = 1; n <= kv::database::kSchemaTableCount; ++n) {
-            const QString name = kv::database::GetTableSchema(n).name;
+            kv::database::TableSchema s;
+            const QString name = kv::database::GetTableSchema(n, s);
             QCOMPARE(db->TableExists(name), n <= kv::database::kCheckedTableCount);
         }
         // The keyed added tables come with the file, the plain ones with the first check.
@@ -309,6 +320,13 @@ class TestCheck : public QObject {
             << QStringLiteral(
                    "Параметры индекса PrimaryKey таблицы room не соответствует формату. "
                    "Продолжение работы невозможно.");
+        // The engine refuses to drop a view of a reserved name: the stored queries cannot all
+        // be dropped before the upgrade.
+        QTest::newRow("stored query that cannot be dropped")
+            << QStringList{"!PRAGMA writable_schema=ON", "!CREATE VIEW sqlite_kept AS SELECT 1"}
+            << QStringLiteral(
+                   "Возникли непредвиденные ошибки при проверке файла базы данных на соответствие "
+                   "формату. Продолжение работы с этим файлом невозможно.");
     }
     void damaged() {
         QFETCH(QStringList, damage);

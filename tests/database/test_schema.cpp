@@ -4,7 +4,6 @@
 
 #include "database/schema.h"
 #include "platform/dao/database.h"
-#include "platform/error.h"
 #include "testsupport.h"
 
 using kv::database::GetTableSchema;
@@ -21,7 +20,8 @@ class TestSchema : public QObject {
         int fields = 0, keys = 0;
         QSet<QString> names;
         for (int n = 1; n <= kv::database::kSchemaTableCount; ++n) {
-            const TableSchema s = GetTableSchema(n);
+            TableSchema s;
+            QCOMPARE(GetTableSchema(n, s), s.name);
             QVERIFY2(!names.contains(s.name), qPrintable(s.name));
             names << s.name;
             const int count = s.fieldNames.size();
@@ -106,7 +106,8 @@ class TestSchema : public QObject {
         QFETCH(int, number);
         QFETCH(QString, name);
         QFETCH(QString, fields);
-        const TableSchema s = GetTableSchema(number);
+        TableSchema s;
+        QCOMPARE(GetTableSchema(number, s), name);
         QCOMPARE(s.name, name);
         QStringList got;
         for (int i = 0; i < s.fieldNames.size(); ++i)
@@ -117,14 +118,20 @@ class TestSchema : public QObject {
         QCOMPARE(got.join(u' '), fields);
     }
 
+    // Outside 1..43: the empty text, and the caller's description stays as it was.
     void outOfRange() {
-        for (int n : {0, -1, 44}) {
-            try {
-                GetTableSchema(n);
-                QFAIL("no error");
-            } catch (const kv::Error& e) {
-                QCOMPARE(e.number(), kv::err::SubscriptOutOfRange);
-            }
+        TableSchema kept;
+        GetTableSchema(2, kept);
+        for (int n : {0, -1, 44, 32767}) {
+            TableSchema s = kept;
+            QCOMPARE(GetTableSchema(n, s), QString());
+            QCOMPARE(s.name, kept.name);
+            QCOMPARE(s.fieldNames, kept.fieldNames);
+            QCOMPARE(s.fieldTypes, kept.fieldTypes);
+            QCOMPARE(s.fieldSizes, kept.fieldSizes);
+            QCOMPARE(s.fieldAttributes, kept.fieldAttributes);
+            QCOMPARE(s.indexNames, kept.indexNames);
+            QCOMPARE(s.indexFields, kept.indexFields);
         }
     }
 };
