@@ -230,6 +230,53 @@ class TestDao : public QObject {
                  QStringLiteral("select '#1/2/3# & x + [y]'"));
     }
 
+    // Long chains run as one call; deep nesting and a NUL are refused with an error.
+    void longAndDeepTexts_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("rows");  // "" when the text must be refused
+        const auto chain = [](const QString& term, const QString& op, int count) {
+            QStringList terms;
+            for (int i = 0; i < count; ++i)
+                terms << (term.contains(u'%') ? term.arg(i) : term);
+            return QStringLiteral("select ") + terms.join(op);
+        };
+        QTest::newRow("+ of 30 numbers")
+            << chain(QStringLiteral("1"), QStringLiteral(" + "), 30) << "30";
+        QTest::newRow("+ of 16000 numbers")
+            << chain(QStringLiteral("1"), QStringLiteral("+"), 16000) << "16000";
+        QTest::newRow("& of 300 texts")
+            << chain(QStringLiteral("\"x\""), QStringLiteral(" & "), 300) << QString(300, u'x');
+        QTest::newRow("texts then a number, folded from the left")
+            << QStringLiteral(
+                   "select \"1\" + \"2\" + 3, 10 - 1 + 2 - 3 - 4 + 5, #05/01/2024# "
+                   "- 1 + 2")
+            << "15|9|02.05.2024";
+        QTest::newRow("+ and - over a 300-term chain")
+            << chain(QStringLiteral("%1 - %1 + 1"), QStringLiteral(" + "), 300) << "300";
+        QTest::newRow("200 nested parentheses")
+            << QStringLiteral("select ") + QString(200, u'(') + u'1' + QString(200, u')') << "";
+        QTest::newRow("10000 nested parentheses")
+            << QStringLiteral("select ") + QString(10000, u'(') + u'1' + QString(10000, u')') << "";
+        QTest::newRow("10000 signs")
+            << QStringLiteral("select ") + QString(10000, u'-') + u'1' << "";
+        QTest::newRow("a NUL inside")
+            << QStringLiteral("select 1; drop table names").replace(u';', QChar(0)) << "";
+    }
+
+    void longAndDeepTexts() {
+        QFETCH(QString, sql);
+        QFETCH(QString, rows);
+        QElapsedTimer timer;
+        timer.start();
+        if (rows.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(kv::Error, db->OpenRecordset(sql));
+            return;
+        }
+        Recordset rs = db->OpenRecordset(sql);
+        QCOMPARE(rowsText(rs), rows);
+        QVERIFY2(timer.elapsed() < 3000, "a long chain takes linear time");
+    }
+
     void stockBalances_data() {
         QTest::addColumn<QDate>("cutOff");
         QTest::addColumn<QString>("balances");     // ostatokStor: batch|balance

@@ -34,7 +34,9 @@ Statement::Statement(sqlite3* db, const QString& sql) : db_(db) {
     const int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt_, &tail);
     if (rc != SQLITE_OK) throwSqlite(db, rc, sql);
     if (!stmt_) throw Error(err::SqlError, QStringLiteral("Пустой текст запроса."));
-    for (const char* p = tail; p && *p; ++p) {
+    // Up to the real end: a NUL would otherwise hide what follows it.
+    const char* end = utf8.constData() + utf8.size();
+    for (const char* p = tail; p && p < end; ++p) {
         if (*p != ' ' && *p != ';' && *p != '\n' && *p != '\r' && *p != '\t') {
             sqlite3_finalize(stmt_);
             stmt_ = nullptr;
