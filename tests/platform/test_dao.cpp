@@ -314,6 +314,17 @@ class TestDao : public QObject {
         QCOMPARE(rs.Value(QStringLiteral("[gname]")).toString(), QStringLiteral("Солнышко"));
         QCOMPARE(rs.Value(QStringLiteral("GNAME")).toString(), QStringLiteral("Солнышко"));
         QVERIFY_THROWS_EXCEPTION(kv::Error, rs.Value(QStringLiteral("nosuch")));
+
+        // Columns of a join inside parentheses keep their own names, also through "tg.*".
+        Recordset nested = db->OpenRecordset(QStringLiteral(
+            "select tg.IDTG, tg.*, groupp.gname from INF left join (groupp left join j_tgroup as "
+            "tg on tg.IDG=groupp.IDG) on INF.IDLU=groupp.IDG order by tg.jtgdate"));
+        QStringList names;
+        for (int i = 0; i < nested.FieldCount(); ++i)
+            names << nested.FieldName(i);
+        QCOMPARE(names.join(u'|'), QStringLiteral("IDTG|idjtgr|IDG|jtgdate|IDTG|gname"));
+        QCOMPARE(nested.Value(QStringLiteral("IDG")).toInt(), 1);
+        QCOMPARE(nested.Value(QStringLiteral("tg.IDTG")).toInt(), 1);
     }
 
     void editing() {

@@ -113,6 +113,18 @@ bool Statement::step() {
     throwSqlite(db_, rc);
 }
 
+QString ResultColumnName(sqlite3_stmt* stmt, int column) {
+    const QString name = QString::fromUtf8(sqlite3_column_name(stmt, column));
+    const QString origin = QString::fromUtf8(sqlite3_column_origin_name(stmt, column));
+    const qsizetype colon = name.lastIndexOf(u':');
+    if (origin.isEmpty() || colon != origin.size() ||
+        !name.startsWith(origin, Qt::CaseInsensitive) || colon + 1 >= name.size())
+        return name;
+    for (qsizetype i = colon + 1; i < name.size(); ++i)
+        if (!name[i].isDigit()) return name;
+    return name.left(colon);
+}
+
 QVariant columnValue(sqlite3_stmt* stmt, int column, bool dateColumn) {
     switch (sqlite3_column_type(stmt, column)) {
         case SQLITE_NULL:
