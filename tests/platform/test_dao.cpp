@@ -190,6 +190,18 @@ class TestDao : public QObject {
             {"date arithmetic",
              "select #05/01/2024# + 1, #05/01/2024# - #04/01/2024#, DateSerial(2023, 2, 29)",
              "02.05.2024|30|01.03.2023"},
+            {"TimeValue of short and AM/PM times",
+             "select TimeValue(\"8:05\"), TimeValue(\"14:30\"), TimeValue(\"8:05:00\"), "
+             "TimeValue(\"8:05 AM\"), TimeValue(\"2:30 PM\"), TimeValue(\"12:15 am\")",
+             "8:05:00|14:30:00|8:05:00|8:05:00|14:30:00|0:15:00"},
+            {"Format with \\ escapes and / as the date separator",
+             "select format(#11/01/2026#, \"MM\\/dd\\/yyyy\"), format(#11/01/2026#, "
+             "\"dd/mm/yy \\h\\h\"), format(#11/01/2026#, \"yyyy\\\\MM\")",
+             "11/01/2026|01.11.26 hh|2026\\11"},
+            {"Russian order of literals from a union",
+             "select n from (select \"яма\" as n from INF union all select \"Ёж\" from INF union "
+             "all select \"Аист\" from INF) order by n",
+             "Аист;Ёж;яма"},
         };
         for (const Case& c : cases)
             QTest::newRow(c.name) << QString::fromUtf8(c.sql) << c.rows;
@@ -227,7 +239,7 @@ class TestDao : public QObject {
         QCOMPARE(rowsText(view), QStringLiteral("абв;Ёж;Ежик;елка;ёлка;Яна"));
         // A text literal that holds the names of operators and dates stays a text.
         QCOMPARE(kv::dao::TranslateJet(QStringLiteral("select \"#1/2/3# & x + [y]\"")),
-                 QStringLiteral("select '#1/2/3# & x + [y]'"));
+                 QStringLiteral("select '#1/2/3# & x + [y]' COLLATE RUSSIAN"));
     }
 
     // Long chains run as one call; deep nesting and a NUL are refused with an error.

@@ -556,7 +556,15 @@ void dateValue(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 void timeValue(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
-    const QVariant v = dateArgument(argv[0]);
+    QVariant v = dateArgument(argv[0]);
+    if (v.typeId() == QMetaType::QString) {
+        // A time typed short ("8:05") or with AM/PM; a bare number is no time.
+        const QString text = v.toString();
+        const QString upper = text.trimmed().toUpper();
+        if (text.contains(u':') || upper.endsWith(QLatin1String("AM")) ||
+            upper.endsWith(QLatin1String("PM")))
+            if (const auto time = ParseJetTime(text)) v = *time;
+    }
     if (v.typeId() == QMetaType::QTime) return resultText(ctx, StoredTime(v.toTime()));
     if (v.typeId() == QMetaType::QDateTime)
         return resultText(ctx, StoredTime(v.toDateTime().time()));
@@ -565,7 +573,8 @@ void timeValue(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 // Format(value, pattern) for the date and number patterns the program uses. "/" and ":" in a
-// date pattern are the locale's separators: "." and ":" here.
+// date pattern are the locale's separators: "." and ":" here; "\\" makes the next character
+// literal ("MM\\/dd" keeps its "/").
 QString formatDate(const QDate& d, const QTime& t, const QString& pattern) {
     static const char* const monthNames[] = {"январь",   "февраль", "март",   "апрель",
                                              "май",      "июнь",    "июль",   "август",
@@ -580,6 +589,12 @@ QString formatDate(const QDate& d, const QTime& t, const QString& pattern) {
     QString out;
     bool lastWasHour = false;
     for (int i = 0; i < pattern.size();) {
+        if (pattern[i] == u'\\') {
+            // The next character as it stands.
+            if (i + 1 < pattern.size()) out += pattern[i + 1];
+            i += 2;
+            continue;
+        }
         const QChar c = pattern[i].toLower();
         int run = 1;
         while (i + run < pattern.size() && pattern[i + run].toLower() == c)

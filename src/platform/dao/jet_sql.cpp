@@ -83,21 +83,11 @@ QString dateLiteral(const QString& inner) {
     }
     QTime time;
     if (!timePart.isEmpty()) {
-        QString t = timePart.toUpper();
-        const bool pm = t.endsWith(QLatin1String("PM"));
-        const bool am = t.endsWith(QLatin1String("AM"));
-        if (pm || am) t = t.left(t.size() - 2).trimmed();
-        const QStringList hms = t.split(u':');
-        bool okh = false, okm = true, oks = true;
-        int h = hms.value(0).toInt(&okh);
-        const int mi = hms.size() > 1 ? hms[1].toInt(&okm) : 0;
-        const int s = hms.size() > 2 ? hms[2].toInt(&oks) : 0;
-        if (pm && h < 12) h += 12;
-        if (am && h == 12) h = 0;
-        time = QTime(h, mi, s);
-        if (!okh || !okm || !oks || !time.isValid() || hms.size() > 3)
+        const auto parsed = ParseJetTime(timePart);
+        if (!parsed)
             throw Error(err::SqlError,
                         QStringLiteral("Неверное время в выражении: #%1#").arg(inner));
+        time = *parsed;
     }
     if (date.isValid() && (!time.isValid() || time == QTime(0, 0)))
         return quoteString(StoredDate(date));
@@ -796,7 +786,41 @@ void orderBetweenBounds(std::vector<Node>& nodes) {
     }
 }
 
+// A text literal chosen as a column has no collation in SQLite, so a union of literals would
+// sort by code point ("Ёж" first): it gets the text collation, as Jet sorts it like any text.
+void collateSelectedLiterals(std::vector<Node>& nodes) {
+    const Node collate{Kind::Raw, QStringLiteral(" COLLATE ") + QLatin1String(kTextCollation), {}};
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        if (!isWord(nodes[i], "select")) continue;
+        size_t item = nextSolid(nodes, i + 1);
+        while (item < nodes.size() &&
+               (isWord(nodes[item], "distinct") || isWord(nodes[item], "distinctrow") ||
+                isWord(nodes[item], "all")))
+            item = nextSolid(nodes, item + 1);
+        if (item < nodes.size() && isWord(nodes[item], "top"))
+            item = nextSolid(nodes, nextSolid(nodes, item + 1) + 1);
+        while (item < nodes.size() && !isWord(nodes[item], "from")) {
+            const size_t after = nextSolid(nodes, item + 1);
+            const bool ends = after >= nodes.size() || isKeyword(nodes[after]) ||
+                              nodes[after].kind == Kind::Word ||
+                              nodes[after].kind == Kind::Bracketed ||
+                              (nodes[after].kind == Kind::Op && nodes[after].text == u",");
+            if ((nodes[item].kind == Kind::String || nodes[item].kind == Kind::Param) && ends &&
+                !isWord(nodes[after < nodes.size() ? after : item], "collate"))
+                nodes.insert(nodes.begin() + qsizetype(item) + 1, collate);
+            // On to the next item.
+            while (item < nodes.size() && !isWord(nodes[item], "from") &&
+                   !(nodes[item].kind == Kind::Op && nodes[item].text == u","))
+                ++item;
+            if (item < nodes.size() && nodes[item].kind == Kind::Op)
+                item = nextSolid(nodes, item + 1);
+        }
+        i = item;
+    }
+}
+
 void rewriteSequence(std::vector<Node>& nodes) {
+    collateSelectedLiterals(nodes);
     qualifyByAliases(nodes);
     rewriteWords(nodes);
     rewriteArithmetic(nodes);
@@ -967,6 +991,24 @@ QString TranslateJet(const QString& jetSql) {
     rewriteDml(nodes);
     rewriteSequence(nodes);
     return render(nodes);
+}
+
+std::optional<QTime> ParseJetTime(const QString& text) {
+    QString t = text.trimmed().toUpper();
+    const bool pm = t.endsWith(QLatin1String("PM"));
+    const bool am = t.endsWith(QLatin1String("AM"));
+    if (pm || am) t = t.left(t.size() - 2).trimmed();
+    const QStringList hms = t.split(u':');
+    if (hms.size() > 3) return std::nullopt;
+    bool okh = false, okm = true, oks = true;
+    int h = hms[0].toInt(&okh);
+    const int mi = hms.size() > 1 ? hms[1].toInt(&okm) : 0;
+    const int s = hms.size() > 2 ? hms[2].toInt(&oks) : 0;
+    if (pm && h < 12) h += 12;
+    if (am && h == 12) h = 0;
+    const QTime time(h, mi, s);
+    if (!okh || !okm || !oks || !time.isValid()) return std::nullopt;
+    return time;
 }
 
 QString JetDate(const QDate& date) {
