@@ -202,6 +202,11 @@ class TestDao : public QObject {
              "select n from (select \"яма\" as n from INF union all select \"Ёж\" from INF union "
              "all select \"Аист\" from INF) order by n",
              "Аист;Ёж;яма"},
+            {"literals beside expressions keep their meaning",
+             "select \"б\" n, \"в\" & \"\", \"7\" mod 4, \"г\" is null, 1 union select \"Ё\", "
+             "\"\", "
+             "0, 0, 1 order by 1",
+             "б|в|3|0|1;Ё||0|0|1"},
         };
         for (const Case& c : cases)
             QTest::newRow(c.name) << QString::fromUtf8(c.sql) << c.rows;

@@ -799,23 +799,28 @@ void collateSelectedLiterals(std::vector<Node>& nodes) {
             item = nextSolid(nodes, item + 1);
         if (item < nodes.size() && isWord(nodes[item], "top"))
             item = nextSolid(nodes, nextSolid(nodes, item + 1) + 1);
-        while (item < nodes.size() && !isWord(nodes[item], "from")) {
+        const auto endsList = [&](size_t at) {
+            return at >= nodes.size() || isWord(nodes[at], "from") || endsFromClause(nodes[at]);
+        };
+        while (!endsList(item)) {
             const size_t after = nextSolid(nodes, item + 1);
-            const bool ends = after >= nodes.size() || isKeyword(nodes[after]) ||
-                              nodes[after].kind == Kind::Word ||
-                              nodes[after].kind == Kind::Bracketed ||
-                              (nodes[after].kind == Kind::Op && nodes[after].text == u",");
-            if ((nodes[item].kind == Kind::String || nodes[item].kind == Kind::Param) && ends &&
-                !isWord(nodes[after < nodes.size() ? after : item], "collate"))
+            // The literal is the whole item: an alias, the next item or the clause after it
+            // follows.
+            const bool ends =
+                after >= nodes.size() || isWord(nodes[after], "as") ||
+                isWord(nodes[after], "from") || endsFromClause(nodes[after]) ||
+                ((nodes[after].kind == Kind::Word || nodes[after].kind == Kind::Bracketed) &&
+                 !isKeyword(nodes[after]) && binaryPrecedence(nodes[after]) == 0) ||
+                (nodes[after].kind == Kind::Op && nodes[after].text == u",");
+            if ((nodes[item].kind == Kind::String || nodes[item].kind == Kind::Param) && ends)
                 nodes.insert(nodes.begin() + qsizetype(item) + 1, collate);
             // On to the next item.
-            while (item < nodes.size() && !isWord(nodes[item], "from") &&
-                   !(nodes[item].kind == Kind::Op && nodes[item].text == u","))
+            while (!endsList(item) && !(nodes[item].kind == Kind::Op && nodes[item].text == u","))
                 ++item;
-            if (item < nodes.size() && nodes[item].kind == Kind::Op)
+            if (item < nodes.size() && nodes[item].kind == Kind::Op && nodes[item].text == u",")
                 item = nextSolid(nodes, item + 1);
         }
-        i = item;
+        i = item < nodes.size() ? item : nodes.size();
     }
 }
 
