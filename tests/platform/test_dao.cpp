@@ -190,6 +190,23 @@ class TestDao : public QObject {
             {"date arithmetic",
              "select #05/01/2024# + 1, #05/01/2024# - #04/01/2024#, DateSerial(2023, 2, 29)",
              "02.05.2024|30|01.03.2023"},
+            {"TimeValue of short and AM/PM times",
+             "select TimeValue(\"8:05\"), TimeValue(\"14:30\"), TimeValue(\"8:05:00\"), "
+             "TimeValue(\"8:05 AM\"), TimeValue(\"2:30 PM\"), TimeValue(\"12:15 am\")",
+             "8:05:00|14:30:00|8:05:00|8:05:00|14:30:00|0:15:00"},
+            {"Format with \\ escapes and / as the date separator",
+             "select format(#11/01/2026#, \"MM\\/dd\\/yyyy\"), format(#11/01/2026#, "
+             "\"dd/mm/yy \\h\\h\"), format(#11/01/2026#, \"yyyy\\\\MM\")",
+             "11/01/2026|01.11.26 hh|2026\\11"},
+            {"Russian order of literals from a union",
+             "select n from (select \"яма\" as n from INF union all select \"Ёж\" from INF union "
+             "all select \"Аист\" from INF) order by n",
+             "Аист;Ёж;яма"},
+            {"literals beside expressions keep their meaning",
+             "select \"б\" n, \"в\" & \"\", \"7\" mod 4, \"г\" is null, 1 union select \"Ё\", "
+             "\"\", "
+             "0, 0, 1 order by 1",
+             "б|в|3|0|1;Ё||0|0|1"},
         };
         for (const Case& c : cases)
             QTest::newRow(c.name) << QString::fromUtf8(c.sql) << c.rows;
@@ -227,7 +244,54 @@ class TestDao : public QObject {
         QCOMPARE(rowsText(view), QStringLiteral("абв;Ёж;Ежик;елка;ёлка;Яна"));
         // A text literal that holds the names of operators and dates stays a text.
         QCOMPARE(kv::dao::TranslateJet(QStringLiteral("select \"#1/2/3# & x + [y]\"")),
-                 QStringLiteral("select '#1/2/3# & x + [y]'"));
+                 QStringLiteral("select '#1/2/3# & x + [y]' COLLATE RUSSIAN"));
+    }
+
+    // Long chains run as one call; deep nesting and a NUL are refused with an error.
+    void longAndDeepTexts_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("rows");  // "" when the text must be refused
+        const auto chain = [](const QString& term, const QString& op, int count) {
+            QStringList terms;
+            for (int i = 0; i < count; ++i)
+                terms << (term.contains(u'%') ? term.arg(i) : term);
+            return QStringLiteral("select ") + terms.join(op);
+        };
+        QTest::newRow("+ of 30 numbers")
+            << chain(QStringLiteral("1"), QStringLiteral(" + "), 30) << "30";
+        QTest::newRow("+ of 16000 numbers")
+            << chain(QStringLiteral("1"), QStringLiteral("+"), 16000) << "16000";
+        QTest::newRow("& of 300 texts")
+            << chain(QStringLiteral("\"x\""), QStringLiteral(" & "), 300) << QString(300, u'x');
+        QTest::newRow("texts then a number, folded from the left")
+            << QStringLiteral(
+                   "select \"1\" + \"2\" + 3, 10 - 1 + 2 - 3 - 4 + 5, #05/01/2024# "
+                   "- 1 + 2")
+            << "15|9|02.05.2024";
+        QTest::newRow("+ and - over a 300-term chain")
+            << chain(QStringLiteral("%1 - %1 + 1"), QStringLiteral(" + "), 300) << "300";
+        QTest::newRow("200 nested parentheses")
+            << QStringLiteral("select ") + QString(200, u'(') + u'1' + QString(200, u')') << "";
+        QTest::newRow("10000 nested parentheses")
+            << QStringLiteral("select ") + QString(10000, u'(') + u'1' + QString(10000, u')') << "";
+        QTest::newRow("10000 signs")
+            << QStringLiteral("select ") + QString(10000, u'-') + u'1' << "";
+        QTest::newRow("a NUL inside")
+            << QStringLiteral("select 1; drop table names").replace(u';', QChar(0)) << "";
+    }
+
+    void longAndDeepTexts() {
+        QFETCH(QString, sql);
+        QFETCH(QString, rows);
+        QElapsedTimer timer;
+        timer.start();
+        if (rows.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(kv::Error, db->OpenRecordset(sql));
+            return;
+        }
+        Recordset rs = db->OpenRecordset(sql);
+        QCOMPARE(rowsText(rs), rows);
+        QVERIFY2(timer.elapsed() < 3000, "a long chain takes linear time");
     }
 
     void stockBalances_data() {
@@ -277,6 +341,17 @@ class TestDao : public QObject {
         QCOMPARE(named.RecordCount(), 1);
         QCOMPARE(named.Value(QStringLiteral("j_tgroup.jtgdate")).toDate(), QDate(2023, 9, 1));
         QCOMPARE(named.Value(QStringLiteral("j2.jtgdate")).toDate(), QDate(2024, 9, 1));
+
+        // Columns of a join inside parentheses keep their own names, also through "tg.*".
+        Recordset nested = db->OpenRecordset(QStringLiteral(
+            "select tg.IDTG, tg.*, groupp.gname from INF left join (groupp left join j_tgroup as "
+            "tg on tg.IDG=groupp.IDG) on INF.IDLU=groupp.IDG order by tg.jtgdate"));
+        QStringList names;
+        for (int i = 0; i < nested.FieldCount(); ++i)
+            names << nested.FieldName(i);
+        QCOMPARE(names.join(u'|'), QStringLiteral("IDTG|idjtgr|IDG|jtgdate|IDTG|gname"));
+        QCOMPARE(nested.Value(QStringLiteral("IDG")).toInt(), 1);
+        QCOMPARE(nested.Value(QStringLiteral("tg.IDTG")).toInt(), 1);
     }
 
     void editing() {

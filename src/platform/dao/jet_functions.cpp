@@ -5,6 +5,9 @@
 #include <QDateTime>
 #include <QString>
 #include <cmath>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
 
 #include "platform/convert.h"
 #include "platform/dao/jet_sql.h"
@@ -190,14 +193,211 @@ void typeMismatch(sqlite3_context* ctx) {
 
 // ---- operators ---------------------------------------------------------------------------
 
+// One value of a folded chain; the running result of the chain is one too.
+struct Operand {
+    int type = SQLITE_NULL;
+    qint64 i = 0;
+    double d = 0;
+    QString text;      // SQLITE_TEXT
+    QByteArray bytes;  // SQLITE_BLOB
+};
+
+// The subtype that marks a blob made by jet_pack. A subtype travels only from one function
+// straight into another, so a blob read from a table is never taken for a pack.
+constexpr unsigned int kPackSubtype = 'K';
+
+void packOperand(sqlite3_value* v, QByteArray& out) {
+    const int type = sqlite3_value_type(v);
+    out.append(char(type));
+    if (type == SQLITE_INTEGER) {
+        const qint64 i = sqlite3_value_int64(v);
+        out.append(reinterpret_cast<const char*>(&i), sizeof i);
+    } else if (type == SQLITE_FLOAT) {
+        const double d = sqlite3_value_double(v);
+        out.append(reinterpret_cast<const char*>(&d), sizeof d);
+    } else if (type != SQLITE_NULL) {
+        const void* p = type == SQLITE_BLOB ? sqlite3_value_blob(v) : sqlite3_value_text(v);
+        const quint32 size = quint32(sqlite3_value_bytes(v));
+        out.append(reinterpret_cast<const char*>(&size), sizeof size);
+        out.append(static_cast<const char*>(p), qsizetype(size));
+    }
+}
+
+bool isPack(sqlite3_value* v) {
+    return sqlite3_value_type(v) == SQLITE_BLOB && sqlite3_value_subtype(v) == kPackSubtype;
+}
+
+// jet_pack(a, b, ...): the values in order, as one blob; packs inside are taken apart.
+void jetPack(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    QByteArray out;
+    for (int k = 0; k < argc; ++k) {
+        if (isPack(argv[k]))
+            out.append(static_cast<const char*>(sqlite3_value_blob(argv[k])),
+                       sqlite3_value_bytes(argv[k]));
+        else
+            packOperand(argv[k], out);
+    }
+    sqlite3_result_blob(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+    sqlite3_result_subtype(ctx, kPackSubtype);
+}
+
+// The arguments of a folding function in order, packs unpacked.
+std::vector<Operand> operands(int argc, sqlite3_value** argv) {
+    std::vector<Operand> out;
+    out.reserve(size_t(argc));
+    for (int k = 0; k < argc; ++k) {
+        if (!isPack(argv[k])) {
+            Operand o;
+            o.type = sqlite3_value_type(argv[k]);
+            if (o.type == SQLITE_INTEGER) o.i = sqlite3_value_int64(argv[k]);
+            if (o.type == SQLITE_FLOAT) o.d = sqlite3_value_double(argv[k]);
+            if (o.type == SQLITE_TEXT) o.text = textOf(argv[k]);
+            if (o.type == SQLITE_BLOB)
+                o.bytes = QByteArray(static_cast<const char*>(sqlite3_value_blob(argv[k])),
+                                     sqlite3_value_bytes(argv[k]));
+            out.push_back(std::move(o));
+            continue;
+        }
+        const auto* p = static_cast<const char*>(sqlite3_value_blob(argv[k]));
+        const char* end = p + sqlite3_value_bytes(argv[k]);
+        while (p < end) {
+            Operand o;
+            o.type = *p++;
+            if (o.type == SQLITE_INTEGER || o.type == SQLITE_FLOAT) {
+                std::memcpy(o.type == SQLITE_INTEGER ? static_cast<void*>(&o.i) : &o.d, p, 8);
+                p += 8;
+            } else if (o.type != SQLITE_NULL) {
+                quint32 size = 0;
+                std::memcpy(&size, p, sizeof size);
+                p += sizeof size;
+                if (o.type == SQLITE_TEXT)
+                    o.text = QString::fromUtf8(p, qsizetype(size));
+                else
+                    o.bytes = QByteArray(p, qsizetype(size));
+                p += size;
+            }
+            out.push_back(std::move(o));
+        }
+    }
+    return out;
+}
+
+void resultOperand(sqlite3_context* ctx, const Operand& o) {
+    switch (o.type) {
+        case SQLITE_INTEGER:
+            return sqlite3_result_int64(ctx, o.i);
+        case SQLITE_FLOAT:
+            return sqlite3_result_double(ctx, o.d);
+        case SQLITE_TEXT:
+            return resultText(ctx, o.text);
+        case SQLITE_BLOB:
+            return sqlite3_result_blob(ctx, o.bytes.constData(), int(o.bytes.size()),
+                                       SQLITE_TRANSIENT);
+        default:
+            return sqlite3_result_null(ctx);
+    }
+}
+
+Number numberOf(const Operand& o) {
+    Number n;
+    if (o.type == SQLITE_INTEGER) {
+        n.ok = n.integer = true;
+        n.i = o.i;
+        n.d = double(o.i);
+    } else if (o.type == SQLITE_FLOAT) {
+        n.ok = true;
+        n.d = o.d;
+    } else if (o.type == SQLITE_TEXT) {
+        if (const auto parsed = convert::ParseNumber(o.text)) {
+            n.ok = true;
+            n.d = *parsed;
+            if (n.d == std::floor(n.d) && std::fabs(n.d) < 9e15)
+                n.integer = true, n.i = qint64(n.d);
+        }
+    }
+    return n;
+}
+
+std::optional<double> dayNumberOf(const Operand& o) {
+    if (o.type != SQLITE_TEXT) return std::nullopt;
+    return dayNumber(FromStoredDate(o.text));
+}
+
+Operand textOperand(QString text) {
+    Operand o;
+    o.type = SQLITE_TEXT;
+    o.text = std::move(text);
+    return o;
+}
+
+Operand numberOperand(const Number& a, const Number& b, bool subtract) {
+    Operand o;
+    if (a.integer && b.integer) {
+        o.type = SQLITE_INTEGER;
+        o.i = subtract ? a.i - b.i : a.i + b.i;
+    } else {
+        o.type = SQLITE_FLOAT;
+        o.d = subtract ? a.d - b.d : a.d + b.d;
+    }
+    return o;
+}
+
+[[noreturn]] void throwTypeMismatch() {
+    throw std::runtime_error("Несоответствие типа данных в выражении.");
+}
+
+// + : two texts are joined; a date plus a number is a date; otherwise numbers are added.
+Operand add(const Operand& a, const Operand& b) {
+    if (a.type == SQLITE_NULL || b.type == SQLITE_NULL) return {};
+    if (a.type == SQLITE_TEXT && b.type == SQLITE_TEXT) return textOperand(a.text + b.text);
+    for (const auto& [date, other] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+        const auto days = dayNumberOf(*date);
+        const Number n = numberOf(*other);
+        if (days && n.ok) return textOperand(storedFromDayNumber(*days + n.d));
+    }
+    const Number x = numberOf(a);
+    const Number y = numberOf(b);
+    if (!x.ok || !y.ok) throwTypeMismatch();
+    return numberOperand(x, y, false);
+}
+
+// - : a date minus a number is a date, a date minus a date is days.
+Operand subtract(const Operand& a, const Operand& b) {
+    if (a.type == SQLITE_NULL || b.type == SQLITE_NULL) return {};
+    if (const auto days = dayNumberOf(a)) {
+        if (const auto other = dayNumberOf(b)) {
+            const double d = *days - *other;
+            Operand o;
+            if (d == std::floor(d) && std::fabs(d) < 9e15)
+                o.type = SQLITE_INTEGER, o.i = qint64(d);
+            else
+                o.type = SQLITE_FLOAT, o.d = d;
+            return o;
+        }
+        const Number n = numberOf(b);
+        if (n.ok) return textOperand(storedFromDayNumber(*days - n.d));
+    }
+    const Number x = numberOf(a);
+    const Number y = numberOf(b);
+    if (!x.ok || !y.ok) throwTypeMismatch();
+    return numberOperand(x, y, true);
+}
+
 // a & b & ...: Null joins as "", all Null gives Null.
 void jetCat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     QString out;
     bool any = false;
-    for (int i = 0; i < argc; ++i) {
-        if (isNull(argv[i])) continue;
+    for (const Operand& o : operands(argc, argv)) {
+        if (o.type == SQLITE_NULL) continue;
         any = true;
-        out += displayText(argv[i]);
+        if (o.type == SQLITE_INTEGER)
+            out += QString::number(o.i);
+        else if (o.type == SQLITE_FLOAT)
+            out += convert::FormatNumber(o.d);
+        else if (o.type == SQLITE_TEXT)
+            out += convert::ToText(FromStoredDate(o.text));
+        else
+            out += QString::fromUtf8(o.bytes);
     }
     if (any)
         resultText(ctx, out);
@@ -205,44 +405,28 @@ void jetCat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         sqlite3_result_null(ctx);
 }
 
-// + : two texts are joined; a date plus a number is a date; otherwise numbers are added.
-void jetAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
-    const bool text0 = sqlite3_value_type(argv[0]) == SQLITE_TEXT;
-    const bool text1 = sqlite3_value_type(argv[1]) == SQLITE_TEXT;
-    if (text0 && text1) return resultText(ctx, textOf(argv[0]) + textOf(argv[1]));
-    for (int k = 0; k < 2; ++k) {
-        if (sqlite3_value_type(argv[k]) != SQLITE_TEXT) continue;
-        const auto days = dayNumber(FromStoredDate(textOf(argv[k])));
-        const Number other = numberOf(argv[1 - k]);
-        if (days && other.ok) return resultText(ctx, storedFromDayNumber(*days + other.d));
-    }
-    const Number a = numberOf(argv[0]);
-    const Number b = numberOf(argv[1]);
-    if (!a.ok || !b.ok) return typeMismatch(ctx);
-    if (a.integer && b.integer) return sqlite3_result_int64(ctx, a.i + b.i);
-    sqlite3_result_double(ctx, a.d + b.d);
+// a + b + ... and a - b - ...: folded from the left, as Jet reads the chain.
+template <bool Subtract>
+void jetAddOrSub(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    const std::vector<Operand> terms = operands(argc, argv);
+    Operand acc = terms.empty() ? Operand{} : terms.front();
+    for (size_t k = 1; k < terms.size(); ++k)
+        acc = Subtract ? subtract(acc, terms[k]) : add(acc, terms[k]);
+    resultOperand(ctx, acc);
 }
 
-// - : a date minus a number is a date, a date minus a date is days.
-void jetSub(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
-    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
-        const auto days = dayNumber(FromStoredDate(textOf(argv[0])));
-        if (days) {
-            if (sqlite3_value_type(argv[1]) == SQLITE_TEXT) {
-                const auto other = dayNumber(FromStoredDate(textOf(argv[1])));
-                if (other) return resultNumber(ctx, *days - *other);
-            }
-            const Number b = numberOf(argv[1]);
-            if (b.ok) return resultText(ctx, storedFromDayNumber(*days - b.d));
-        }
+// jet_addsub('+-', a, b, c): a + b - c, the signs in the first argument.
+void jetAddSub(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    const std::vector<Operand> terms = operands(argc, argv);
+    if (terms.size() < 2) return sqlite3_result_null(ctx);
+    const QString& signs = terms.front().text;
+    Operand acc = terms[1];
+    for (size_t k = 2; k < terms.size(); ++k) {
+        const qsizetype at = qsizetype(k) - 2;
+        const bool minus = at < signs.size() && signs[at] == u'-';
+        acc = minus ? subtract(acc, terms[k]) : add(acc, terms[k]);
     }
-    const Number a = numberOf(argv[0]);
-    const Number b = numberOf(argv[1]);
-    if (!a.ok || !b.ok) return typeMismatch(ctx);
-    if (a.integer && b.integer) return sqlite3_result_int64(ctx, a.i - b.i);
-    sqlite3_result_double(ctx, a.d - b.d);
+    resultOperand(ctx, acc);
 }
 
 template <typename Op>
@@ -372,7 +556,15 @@ void dateValue(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 void timeValue(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
-    const QVariant v = dateArgument(argv[0]);
+    QVariant v = dateArgument(argv[0]);
+    if (v.typeId() == QMetaType::QString) {
+        // A time typed short ("8:05") or with AM/PM; a bare number is no time.
+        const QString text = v.toString();
+        const QString upper = text.trimmed().toUpper();
+        if (text.contains(u':') || upper.endsWith(QLatin1String("AM")) ||
+            upper.endsWith(QLatin1String("PM")))
+            if (const auto time = ParseJetTime(text)) v = *time;
+    }
     if (v.typeId() == QMetaType::QTime) return resultText(ctx, StoredTime(v.toTime()));
     if (v.typeId() == QMetaType::QDateTime)
         return resultText(ctx, StoredTime(v.toDateTime().time()));
@@ -381,7 +573,8 @@ void timeValue(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 // Format(value, pattern) for the date and number patterns the program uses. "/" and ":" in a
-// date pattern are the locale's separators: "." and ":" here.
+// date pattern are the locale's separators: "." and ":" here; "\\" makes the next character
+// literal ("MM\\/dd" keeps its "/").
 QString formatDate(const QDate& d, const QTime& t, const QString& pattern) {
     static const char* const monthNames[] = {"январь",   "февраль", "март",   "апрель",
                                              "май",      "июнь",    "июль",   "август",
@@ -396,6 +589,12 @@ QString formatDate(const QDate& d, const QTime& t, const QString& pattern) {
     QString out;
     bool lastWasHour = false;
     for (int i = 0; i < pattern.size();) {
+        if (pattern[i] == u'\\') {
+            // The next character as it stands.
+            if (i + 1 < pattern.size()) out += pattern[i + 1];
+            i += 2;
+            continue;
+        }
         const QChar c = pattern[i].toLower();
         int run = 1;
         while (i + run < pattern.size() && pattern[i + run].toLower() == c)
@@ -580,9 +779,11 @@ struct FunctionDef {
 };
 
 const FunctionDef kFunctions[] = {
+    {"jet_pack", -1, jetPack},
     {"jet_cat", -1, jetCat},
-    {"jet_add", 2, jetAdd},
-    {"jet_sub", 2, jetSub},
+    {"jet_add", -1, jetAddOrSub<false>},
+    {"jet_sub", -1, jetAddOrSub<true>},
+    {"jet_addsub", -1, jetAddSub},
     {"jet_div", 2, jetDiv},
     {"jet_intdiv", 2, jetIntDiv},
     {"jet_mod", 2, jetMod},
@@ -644,9 +845,11 @@ void RegisterJetFunctions(sqlite3* db) {
     sqlite3_create_collation_v2(db, kTextCollation, SQLITE_UTF8, nullptr, collate, nullptr);
     for (const FunctionDef& f : kFunctions) {
         // jet_now, jet_date and jet_time change between calls; the rest depend on their arguments.
-        const bool deterministic = qstrcmp(f.name, "jet_now") != 0 &&
-                                   qstrcmp(f.name, "jet_date") != 0 &&
-                                   qstrcmp(f.name, "jet_time") != 0;
+        // A pack is not deterministic either: SQLite would compute a constant one once, ahead,
+        // and the subtype that marks it would not survive that.
+        const bool deterministic =
+            qstrcmp(f.name, "jet_now") != 0 && qstrcmp(f.name, "jet_date") != 0 &&
+            qstrcmp(f.name, "jet_time") != 0 && qstrcmp(f.name, "jet_pack") != 0;
         sqlite3_create_function_v2(
             db, f.name, f.args, SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0),
             reinterpret_cast<void*>(f.fn), trampoline, nullptr, nullptr, nullptr);

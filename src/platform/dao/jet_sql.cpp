@@ -83,27 +83,20 @@ QString dateLiteral(const QString& inner) {
     }
     QTime time;
     if (!timePart.isEmpty()) {
-        QString t = timePart.toUpper();
-        const bool pm = t.endsWith(QLatin1String("PM"));
-        const bool am = t.endsWith(QLatin1String("AM"));
-        if (pm || am) t = t.left(t.size() - 2).trimmed();
-        const QStringList hms = t.split(u':');
-        bool okh = false, okm = true, oks = true;
-        int h = hms.value(0).toInt(&okh);
-        const int mi = hms.size() > 1 ? hms[1].toInt(&okm) : 0;
-        const int s = hms.size() > 2 ? hms[2].toInt(&oks) : 0;
-        if (pm && h < 12) h += 12;
-        if (am && h == 12) h = 0;
-        time = QTime(h, mi, s);
-        if (!okh || !okm || !oks || !time.isValid() || hms.size() > 3)
+        const auto parsed = ParseJetTime(timePart);
+        if (!parsed)
             throw Error(err::SqlError,
                         QStringLiteral("Неверное время в выражении: #%1#").arg(inner));
+        time = *parsed;
     }
     if (date.isValid() && (!time.isValid() || time == QTime(0, 0)))
         return quoteString(StoredDate(date));
     if (date.isValid()) return quoteString(StoredDateTime(QDateTime(date, time)));
     return quoteString(StoredTime(time));
 }
+
+// Deeper than any text the program writes, and below what SQLite's parser takes.
+constexpr size_t kMaxNesting = 64;
 
 std::vector<Node> tokenize(const QString& sql) {
     std::vector<std::vector<Node>> stack(1);
@@ -200,6 +193,10 @@ std::vector<Node> tokenize(const QString& sql) {
             push({Kind::Param, QStringLiteral("?"), {}});
             ++i;
         } else if (c == u'(') {
+            // Every later step walks groups recursively: a fixed depth keeps the stack safe.
+            if (stack.size() > kMaxNesting)
+                throw Error(err::SqlError,
+                            QStringLiteral("Слишком глубокая вложенность скобок в выражении SQL."));
             stack.emplace_back();
             ++i;
         } else if (c == u')') {
@@ -331,6 +328,21 @@ const QSet<QString>& textFunctions() {
     return set;
 }
 
+// A call of a registered function that folds its arguments in order. SQLite takes at most 127
+// arguments: longer lists go in packs of values (jet_pack), packs of packs as needed, which the
+// function unpacks in order.
+QString callText(const QString& function, QStringList args) {
+    constexpr qsizetype kPerCall = 100;
+    while (args.size() > kPerCall) {
+        QStringList packs;
+        for (qsizetype i = 0; i < args.size(); i += kPerCall)
+            packs << QStringLiteral("jet_pack(") +
+                         args.mid(i, kPerCall).join(QStringLiteral(", ")) + u')';
+        args = std::move(packs);
+    }
+    return function + u'(' + args.join(QStringLiteral(", ")) + u')';
+}
+
 enum Prec { kConcat = 1, kAdd = 2, kIntDiv = 3, kMod = 3, kMul = 4, kPow = 5 };
 
 // The binary operator at a node and its Jet precedence, 0 when it is none.
@@ -378,16 +390,18 @@ class ExprRewriter {
     bool parsePrimary(Expr& e) {
         skipSpace();
         if (pos_ >= end_) return false;
-        const Node& node = nodes_[pos_];
-        if (node.kind == Kind::Op && (node.text == u"-" || node.text == u"+")) {
+        // Signs in front, kept apart so that "- -1" does not become a comment.
+        QString signs;
+        while (pos_ < end_ && nodes_[pos_].kind == Kind::Op &&
+               (nodes_[pos_].text == u"-" || nodes_[pos_].text == u"+")) {
+            signs += nodes_[pos_].text + u' ';
             ++pos_;
-            Expr inner;
-            if (!parsePrimary(inner)) return false;
-            e.text = node.text + inner.text;
-            return true;
+            skipSpace();
         }
+        if (pos_ >= end_) return false;
+        const Node& node = nodes_[pos_];
         if (isKeyword(node) || node.kind == Kind::Op) return false;
-        e.text = renderNode(node);
+        e.text = signs + renderNode(node);
         ++pos_;
         // A function call (a name, maybe blanks, then its arguments) or a dotted name.
         bool afterName = node.kind == Kind::Word || node.kind == Kind::Bracketed;
@@ -427,36 +441,45 @@ class ExprRewriter {
                 pos_ = save;
                 return true;
             }
-            const QString opText = op.kind == Kind::Word ? op.text.toLower() : op.text;
+            QString opText = op.kind == Kind::Word ? op.text.toLower() : op.text;
             ++pos_;
-            if (prec == kConcat) {
-                // Gather the whole chain: a & b & c -> jet_cat(a, b, c).
+            if (prec == kConcat || prec == kAdd) {
+                // A whole chain at one level becomes one call: a & b & c -> jet_cat(a, b, c),
+                // a + b - c -> jet_addsub('+-', a, b, c). Nesting a call per term would
+                // overflow SQLite's parser after a few dozen terms.
                 QStringList parts{left.text};
+                QString ops;
                 for (;;) {
+                    ops += opText;
                     Expr right;
-                    if (!parseBinary(kConcat + 1, right)) return false;
+                    if (!parseBinary(prec + 1, right)) return false;
                     parts << right.text;
                     size_t s2 = pos_;
                     skipSpace();
-                    if (pos_ < end_ && binaryPrecedence(nodes_[pos_]) == kConcat) {
+                    if (pos_ < end_ && binaryPrecedence(nodes_[pos_]) == prec) {
+                        opText = nodes_[pos_].text;
                         ++pos_;
                         continue;
                     }
                     pos_ = s2;
                     break;
                 }
-                left.text = withTextCollation(QStringLiteral("jet_cat(") +
-                                              parts.join(QStringLiteral(", ")) + u')');
+                if (prec == kConcat) {
+                    left.text = withTextCollation(callText(QStringLiteral("jet_cat"), parts));
+                } else if (!ops.contains(u'-')) {
+                    left.text = withTextCollation(callText(QStringLiteral("jet_add"), parts));
+                } else if (!ops.contains(u'+')) {
+                    left.text = callText(QStringLiteral("jet_sub"), parts);
+                } else {
+                    parts.prepend(quoteString(ops));
+                    left.text = withTextCollation(callText(QStringLiteral("jet_addsub"), parts));
+                }
                 continue;
             }
             Expr right;
             if (!parseBinary(prec + 1, right)) return false;
             QString fn;
-            if (opText == u"+")
-                fn = QStringLiteral("jet_add");
-            else if (opText == u"-")
-                fn = QStringLiteral("jet_sub");
-            else if (opText == u"/")
+            if (opText == u"/")
                 fn = QStringLiteral("jet_div");
             else if (opText == u"\\")
                 fn = QStringLiteral("jet_intdiv");
@@ -468,7 +491,6 @@ class ExprRewriter {
                 left.text = left.text + u' ' + opText + u' ' + right.text;
             } else {
                 left.text = fn + u'(' + left.text + QStringLiteral(", ") + right.text + u')';
-                if (fn == u"jet_add") left.text = withTextCollation(left.text);
             }
         }
     }
@@ -764,7 +786,46 @@ void orderBetweenBounds(std::vector<Node>& nodes) {
     }
 }
 
+// A text literal chosen as a column has no collation in SQLite, so a union of literals would
+// sort by code point ("Ёж" first): it gets the text collation, as Jet sorts it like any text.
+void collateSelectedLiterals(std::vector<Node>& nodes) {
+    const Node collate{Kind::Raw, QStringLiteral(" COLLATE ") + QLatin1String(kTextCollation), {}};
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        if (!isWord(nodes[i], "select")) continue;
+        size_t item = nextSolid(nodes, i + 1);
+        while (item < nodes.size() &&
+               (isWord(nodes[item], "distinct") || isWord(nodes[item], "distinctrow") ||
+                isWord(nodes[item], "all")))
+            item = nextSolid(nodes, item + 1);
+        if (item < nodes.size() && isWord(nodes[item], "top"))
+            item = nextSolid(nodes, nextSolid(nodes, item + 1) + 1);
+        const auto endsList = [&](size_t at) {
+            return at >= nodes.size() || isWord(nodes[at], "from") || endsFromClause(nodes[at]);
+        };
+        while (!endsList(item)) {
+            const size_t after = nextSolid(nodes, item + 1);
+            // The literal is the whole item: an alias, the next item or the clause after it
+            // follows.
+            const bool ends =
+                after >= nodes.size() || isWord(nodes[after], "as") ||
+                isWord(nodes[after], "from") || endsFromClause(nodes[after]) ||
+                ((nodes[after].kind == Kind::Word || nodes[after].kind == Kind::Bracketed) &&
+                 !isKeyword(nodes[after]) && binaryPrecedence(nodes[after]) == 0) ||
+                (nodes[after].kind == Kind::Op && nodes[after].text == u",");
+            if ((nodes[item].kind == Kind::String || nodes[item].kind == Kind::Param) && ends)
+                nodes.insert(nodes.begin() + qsizetype(item) + 1, collate);
+            // On to the next item.
+            while (!endsList(item) && !(nodes[item].kind == Kind::Op && nodes[item].text == u","))
+                ++item;
+            if (item < nodes.size() && nodes[item].kind == Kind::Op && nodes[item].text == u",")
+                item = nextSolid(nodes, item + 1);
+        }
+        i = item < nodes.size() ? item : nodes.size();
+    }
+}
+
 void rewriteSequence(std::vector<Node>& nodes) {
+    collateSelectedLiterals(nodes);
     qualifyByAliases(nodes);
     rewriteWords(nodes);
     rewriteArithmetic(nodes);
@@ -927,11 +988,32 @@ void rewriteDml(std::vector<Node>& nodes) {
 }  // namespace
 
 QString TranslateJet(const QString& jetSql) {
+    // SQLite would read the text only up to the NUL.
+    if (jetSql.contains(QChar(0)))
+        throw Error(err::SqlError, QStringLiteral("Недопустимый символ в выражении SQL."));
     std::vector<Node> nodes = tokenize(jetSql);
     rewriteDefinition(nodes);
     rewriteDml(nodes);
     rewriteSequence(nodes);
     return render(nodes);
+}
+
+std::optional<QTime> ParseJetTime(const QString& text) {
+    QString t = text.trimmed().toUpper();
+    const bool pm = t.endsWith(QLatin1String("PM"));
+    const bool am = t.endsWith(QLatin1String("AM"));
+    if (pm || am) t = t.left(t.size() - 2).trimmed();
+    const QStringList hms = t.split(u':');
+    if (hms.size() > 3) return std::nullopt;
+    bool okh = false, okm = true, oks = true;
+    int h = hms[0].toInt(&okh);
+    const int mi = hms.size() > 1 ? hms[1].toInt(&okm) : 0;
+    const int s = hms.size() > 2 ? hms[2].toInt(&oks) : 0;
+    if (pm && h < 12) h += 12;
+    if (am && h == 12) h = 0;
+    const QTime time(h, mi, s);
+    if (!okh || !okm || !oks || !time.isValid()) return std::nullopt;
+    return time;
 }
 
 QString JetDate(const QDate& date) {

@@ -12,6 +12,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QTime>
 #include <QVariant>
 #include <QVector>
 #include <optional>
@@ -34,6 +35,9 @@ void RegisterJetFunctions(sqlite3* db);
 
 // Compares two texts as the text collation does (<0, 0, >0).
 int CompareRussian(const QString& a, const QString& b);
+
+// A time as Jet reads it: "H[:mm[:ss]]", maybe followed by AM or PM ("8:05", "2:30 PM").
+std::optional<QTime> ParseJetTime(const QString& text);
 
 // The stored form of dates and times, and back.
 QString StoredDate(const QDate& date);           // yyyy-MM-dd

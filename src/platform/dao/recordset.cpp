@@ -164,7 +164,7 @@ std::unique_ptr<Recordset::Data> ReadRecordset(Database& db, const QString& sql,
     d->columns.resize(size_t(count));
     for (int i = 0; i < count; ++i) {
         auto& c = d->columns[size_t(i)];
-        c.name = QString::fromUtf8(sqlite3_column_name(s, i));
+        c.name = ResultColumnName(s, i);
         c.originTable = QString::fromUtf8(sqlite3_column_table_name(s, i));
         c.originColumn = QString::fromUtf8(sqlite3_column_origin_name(s, i));
         const char* decl = sqlite3_column_decltype(s, i);

@@ -38,7 +38,9 @@ Statement::Statement(sqlite3* db, const QString& sql) : db_(db) {
     const int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt_, &tail);
     if (rc != SQLITE_OK) throwSqlite(db, rc, sql);
     if (!stmt_) throw Error(err::SqlError, QStringLiteral("Пустой текст запроса."));
-    for (const char* p = tail; p && *p; ++p) {
+    // Up to the real end: a NUL would otherwise hide what follows it.
+    const char* end = utf8.constData() + utf8.size();
+    for (const char* p = tail; p && p < end; ++p) {
         if (*p != ' ' && *p != ';' && *p != '\n' && *p != '\r' && *p != '\t') {
             sqlite3_finalize(stmt_);
             stmt_ = nullptr;
@@ -113,6 +115,18 @@ bool Statement::step() {
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
     throwSqlite(db_, rc);
+}
+
+QString ResultColumnName(sqlite3_stmt* stmt, int column) {
+    const QString name = QString::fromUtf8(sqlite3_column_name(stmt, column));
+    const QString origin = QString::fromUtf8(sqlite3_column_origin_name(stmt, column));
+    const qsizetype colon = name.lastIndexOf(u':');
+    if (origin.isEmpty() || colon != origin.size() ||
+        !name.startsWith(origin, Qt::CaseInsensitive) || colon + 1 >= name.size())
+        return name;
+    for (qsizetype i = colon + 1; i < name.size(); ++i)
+        if (!name[i].isDigit()) return name;
+    return name.left(colon);
 }
 
 QVariant columnValue(sqlite3_stmt* stmt, int column, bool dateColumn) {

@@ -41,6 +41,10 @@ class Statement {
     sqlite3_stmt* stmt_ = nullptr;
 };
 
+// The name of a result column as Jet gives it: the column's own name. SQLite names a column
+// that repeats inside a parenthesised join "IDG:1"; such a column takes its table's name back.
+QString ResultColumnName(sqlite3_stmt* stmt, int column);
+
 // A column value as the layer hands it out: Null invalid, integers qlonglong, texts QString;
 // `dateColumn` turns stored date texts into QDate/QDateTime/QTime.
 QVariant columnValue(sqlite3_stmt* stmt, int column, bool dateColumn);
