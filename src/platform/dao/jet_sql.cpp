@@ -971,7 +971,7 @@ int DeclaredTextSize(const QString& declared) {
     return declared.mid(open + 1, close - open - 1).toInt();
 }
 
-QVariant StoredDateFromUtf8(const char* p, int n) {
+StoredDateParts ParseStoredDate(const char* p, int n) {
     auto digit = [&](int i) { return i < n && p[i] >= '0' && p[i] <= '9'; };
     auto number = [&](int from, int count) {
         int v = 0;
@@ -981,18 +981,37 @@ QVariant StoredDateFromUtf8(const char* p, int n) {
         }
         return v;
     };
+    StoredDateParts parts;
     if ((n == 10 || n == 19) && p[4] == '-' && p[7] == '-') {
         const QDate date(number(0, 4), number(5, 2), number(8, 2));
-        if (!date.isValid() || number(0, 4) < 0) return {};
-        if (n == 10) return date;
-        if (p[10] != ' ' || p[13] != ':' || p[16] != ':') return {};
-        const QTime time(number(11, 2), number(14, 2), number(17, 2));
-        if (!time.isValid()) return {};
-        return QDateTime(date, time);
+        if (!date.isValid() || number(0, 4) < 0) return parts;
+        if (n == 19) {
+            if (p[10] != ' ' || p[13] != ':' || p[16] != ':') return parts;
+            parts.time = QTime(number(11, 2), number(14, 2), number(17, 2));
+            if (!parts.time.isValid()) return parts;
+        }
+        parts.date = date;
+        parts.kind = n == 10 ? StoredDateParts::Date : StoredDateParts::DateTime;
+        return parts;
     }
     if (n == 8 && p[2] == ':' && p[5] == ':') {
-        const QTime time(number(0, 2), number(3, 2), number(6, 2));
-        if (time.isValid()) return time;
+        parts.time = QTime(number(0, 2), number(3, 2), number(6, 2));
+        if (parts.time.isValid()) parts.kind = StoredDateParts::Time;
+    }
+    return parts;
+}
+
+QVariant StoredDateFromUtf8(const char* p, int n) {
+    const StoredDateParts parts = ParseStoredDate(p, n);
+    switch (parts.kind) {
+        case StoredDateParts::Date:
+            return parts.date;
+        case StoredDateParts::DateTime:
+            return QDateTime(parts.date, parts.time);
+        case StoredDateParts::Time:
+            return parts.time;
+        case StoredDateParts::None:
+            break;
     }
     return {};
 }
