@@ -849,7 +849,7 @@ void Recordset::Update() {
         // The new row is added at the end and becomes the current row.
         for (const Data::Cell& c : row)
             x.store.append(c);
-        if (!x.order.empty()) x.order.push_back(x.rows);
+        if (x.live != x.rows) x.order.push_back(x.rows);
         ++x.rows;
         x.position = x.live++;
         x.onDeleted = false;
@@ -875,7 +875,7 @@ void Recordset::Delete() {
     del.bind(1, x.at(row, x.keyColumn));
     del.step();
     // The live rows close up: the next one takes the deleted one's position.
-    if (x.order.empty()) {
+    if (x.live == x.rows) {
         x.order.resize(size_t(x.rows));
         std::iota(x.order.begin(), x.order.end(), 0);
     }

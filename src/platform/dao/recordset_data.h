@@ -133,13 +133,13 @@ struct Recordset::Data {
     Store store;
     int rows = 0;            // rows stored, deleted ones included
     int live = 0;            // rows not deleted
-    std::vector<int> order;  // live position -> stored row; empty while no row is deleted
+    std::vector<int> order;  // live position -> stored row, once a row is deleted
     // Position among the live rows: -1 before the first, `live` after the last. After Delete it
     // names the row after the deleted one, and `onDeleted` says there is no current row.
     int position = -1;
     bool onDeleted = false;
     int row(int livePosition) const {
-        return order.empty() ? livePosition : order[size_t(livePosition)];
+        return live == rows ? livePosition : order[size_t(livePosition)];
     }
     // The stored row of the current row; throws NoCurrentRecord when there is none.
     int currentRow() const;
