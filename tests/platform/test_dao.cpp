@@ -53,6 +53,20 @@ const char* const kFixture[] = {
     "INSERT INTO names (name) VALUES (\"Яна\")",
     "INSERT INTO names (name) VALUES (\"абв\")",
     "INSERT INTO names (name) VALUES (\"Ёж\")",
+    "CREATE TABLE pos ([id] COUNTER, [v] INTEGER)",
+    "INSERT INTO pos (v) VALUES (1)",
+    "INSERT INTO pos (v) VALUES (2)",
+    "INSERT INTO pos (v) VALUES (3)",
+    "INSERT INTO pos (v) VALUES (4)",
+    "INSERT INTO pos (v) VALUES (5)",
+    "INSERT INTO pos (v) VALUES (6)",
+    "CREATE TABLE typed ([id] COUNTER, [t] STRING(20), [n] INTEGER, [r] DOUBLE, [d] DATETIME, "
+    "[b] BIT, [m] MEMO)",
+    "INSERT INTO typed (t, n, r, d, b, m) VALUES (\"Ёжик № 5\", 42, 2.5, #03/15/2024#, True, "
+    "\"x\")",
+    "INSERT INTO typed (b) VALUES (False)",
+    "INSERT INTO typed (t, n, r, d, b, m) VALUES (\"\", -7, 0, #03/15/2024 10:20:30#, False, "
+    "\"12\")",
 };
 
 // The stock-balance stored queries for a cut-off date, as the program writes them.
@@ -390,6 +404,157 @@ class TestDao : public QObject {
         QVERIFY(
             !db->OpenRecordset(QStringLiteral("select mname, rdate from storage, meds, receipt"))
                  .Updatable());
+    }
+
+    // Positions count live rows only; deleting closes them up, wherever the rows were.
+    void positionsAfterDeletes_data() {
+        QTest::addColumn<QList<int>>("deletes");  // positions deleted one after another
+        QTest::addColumn<QString>("move");        // next, previous, first, last or a position
+        QTest::addColumn<int>("current");         // v of the row then current, 0 for none
+        QTest::addColumn<int>("position");        // AbsolutePosition
+        QTest::addColumn<bool>("eof");
+        QTest::addColumn<QString>("live");  // v of the live rows, in order
+        QTest::newRow("none deleted") << QList<int>{} << "last" << 6 << 5 << false << "1,2,3,4,5,6";
+        QTest::newRow("middle, next") << QList<int>{2} << "next" << 4 << 2 << false << "1,2,4,5,6";
+        QTest::newRow("middle, previous")
+            << QList<int>{2} << "previous" << 2 << 1 << false << "1,2,4,5,6";
+        QTest::newRow("first, previous")
+            << QList<int>{0} << "previous" << 0 << -1 << false << "2,3,4,5,6";
+        QTest::newRow("last, next") << QList<int>{5} << "next" << 0 << -1 << true << "1,2,3,4,5";
+        QTest::newRow("twice at the front")
+            << QList<int>{0, 0} << "0" << 3 << 0 << false << "3,4,5,6";
+        QTest::newRow("scattered, last")
+            << QList<int>{1, 3, 0} << "last" << 6 << 2 << false << "3,4,6";
+        QTest::newRow("scattered, by position")
+            << QList<int>{4, 1} << "3" << 6 << 3 << false << "1,3,4,6";
+        QTest::newRow("all") << QList<int>{0, 0, 0, 0, 0, 0} << "first" << 0 << -1 << true << "";
+    }
+
+    void positionsAfterDeletes() {
+        QFETCH(QList<int>, deletes);
+        QFETCH(QString, move);
+        QFETCH(int, current);
+        QFETCH(int, position);
+        QFETCH(bool, eof);
+        QFETCH(QString, live);
+        kv::dao::Transaction undo(*db);
+        Recordset rs = db->OpenRecordset(QStringLiteral("select v, id from pos order by id"));
+        for (int p : deletes) {
+            rs.SetAbsolutePosition(p);
+            rs.Delete();
+            QCOMPARE(rs.AbsolutePosition(), p);  // where the next row now stands
+            QVERIFY_THROWS_EXCEPTION(kv::Error, rs.Int(0));
+        }
+        if (move == u"next")
+            rs.MoveNext();
+        else if (move == u"previous")
+            rs.MovePrevious();
+        else if (move == u"first")
+            rs.MoveFirst();
+        else if (move == u"last")
+            rs.MoveLast();
+        else
+            rs.SetAbsolutePosition(move.toInt());
+        QCOMPARE(rs.AbsolutePosition(), position);
+        QCOMPARE(rs.Eof(), eof);
+        if (current > 0)
+            QCOMPARE(rs.Int(0), current);
+        else
+            QVERIFY_THROWS_EXCEPTION(kv::Error, rs.Value(0));
+        // The live rows, the same by position, forwards and backwards.
+        const QStringList expected = live.isEmpty() ? QStringList() : live.split(u',');
+        QCOMPARE(rs.RecordCount(), expected.size());
+        QStringList byPosition, forwards, backwards;
+        for (int i = 0; i < rs.RecordCount(); ++i) {
+            rs.SetAbsolutePosition(i);
+            byPosition << rs.Text(0);
+        }
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+            forwards << rs.Text(0);
+        for (rs.MoveLast(); !rs.Bof() && rs.AbsolutePosition() >= 0; rs.MovePrevious())
+            backwards.prepend(rs.Text(0));
+        QCOMPARE(byPosition, expected);
+        QCOMPARE(forwards, expected);
+        QCOMPARE(backwards, expected);
+        QVERIFY_THROWS_EXCEPTION(kv::Error, rs.SetAbsolutePosition(int(expected.size())));
+        QVERIFY_THROWS_EXCEPTION(kv::Error, rs.SetAbsolutePosition(-1));
+        // A row added after deletes is the last live row.
+        rs.AddNew();
+        rs.SetValue(QStringLiteral("v"), 9);
+        rs.Update();
+        QCOMPARE(rs.AbsolutePosition(), int(expected.size()));
+        rs.SetAbsolutePosition(int(expected.size()));
+        QCOMPARE(rs.Int(0), 9);
+    }
+
+    // Every typed read gives what converting Value() gives, for every kind of stored value.
+    void typedReadsAgreeWithValue() {
+        const QString longText = QString(5000, u'ж') + QStringLiteral("😀");
+        kv::dao::Transaction undo(*db);
+        db->Execute(QStringLiteral("INSERT INTO typed (t, m) VALUES (?, ?)"),
+                    {QStringLiteral("a😀b€"), longText});
+        db->ExecNative(QStringLiteral(
+            "INSERT INTO typed (t, n, r, d, m) VALUES "
+            "(CAST(X'41D0FF42' AS TEXT), 1125899906842624, -0.5, '10:20:30', X'0001')"));
+        Recordset rs = db->OpenRecordset(
+            QStringLiteral("select typed.*, t & \"\" as e, n + 0.5 as f, d as g from typed"));
+        QCOMPARE(rs.RecordCount(), 5);
+        for (; !rs.Eof(); rs.MoveNext()) {
+            for (int i = 0; i < rs.FieldCount(); ++i) {
+                const QVariant v = rs.Value(i);
+                const QByteArray where = QStringLiteral("row %1 %2")
+                                             .arg(rs.AbsolutePosition())
+                                             .arg(rs.FieldName(i))
+                                             .toUtf8();
+                QVERIFY2(rs.IsNull(i) == !v.isValid(), where);
+                QVERIFY2(rs.Text(i) == v.toString(), where);
+                QVERIFY2(rs.Int(i) == v.toLongLong(), where);
+                QVERIFY2(rs.Double(i) == v.toDouble(), where);
+                QVERIFY2(rs.Date(i) == v.toDate(), where);
+                QVERIFY2(rs.Bool(i) == v.toBool(), where);
+            }
+        }
+        // The values themselves, decoded once at open.
+        const int t = rs.FieldIndex(QStringLiteral("[T]")), n = rs.FieldIndex(QStringLiteral("n")),
+                  d = rs.FieldIndex(QStringLiteral("D")), m = rs.FieldIndex(QStringLiteral("m"));
+        QCOMPARE(rs.FieldIndex(QStringLiteral("typed.t")), t);
+        QVERIFY_THROWS_EXCEPTION(kv::Error, rs.FieldIndex(QStringLiteral("nosuch")));
+        rs.SetAbsolutePosition(0);
+        QCOMPARE(rs.Text(t), QStringLiteral("Ёжик № 5"));
+        QCOMPARE(rs.Value(d), QVariant(QDate(2024, 3, 15)));
+        QCOMPARE(rs.Int(rs.FieldIndex(QStringLiteral("b"))), -1);
+        rs.SetAbsolutePosition(1);
+        QVERIFY(rs.IsNull(t) && rs.IsNull(d) && !rs.IsNull(rs.FieldIndex(QStringLiteral("b"))));
+        rs.SetAbsolutePosition(2);
+        QVERIFY(!rs.IsNull(t) && rs.Text(t).isEmpty());
+        QCOMPARE(rs.Value(d), QVariant(QDateTime(QDate(2024, 3, 15), QTime(10, 20, 30))));
+        QCOMPARE(rs.Date(d), QDate(2024, 3, 15));
+        rs.SetAbsolutePosition(3);
+        QCOMPARE(rs.Text(t), QStringLiteral("a😀b€"));
+        QCOMPARE(rs.Text(m), longText);
+        rs.SetAbsolutePosition(4);
+        QCOMPARE(rs.Text(t), QString::fromUtf8("A\xD0\xFF"
+                                               "B"));
+        QCOMPARE(rs.Int(n), Q_INT64_C(1125899906842624));
+        QCOMPARE(rs.Value(d), QVariant(QTime(10, 20, 30)));
+        QCOMPARE(rs.Value(m), QVariant(QByteArray("\0\1", 2)));
+
+        // A text read stays whole and apart from the recordset: terminated, unchanged by
+        // changes made to the copy, alive after Close.
+        rs.SetAbsolutePosition(0);
+        QString text = rs.Text(t);
+        QCOMPARE(QString::fromUtf16(reinterpret_cast<const char16_t*>(text.utf16())), text);
+        text.append(u'!');
+        QCOMPARE(rs.Text(t), QStringLiteral("Ёжик № 5"));
+        const QString kept = rs.Text(t);
+        // While a row is edited the reads give the buffer.
+        rs.Edit();
+        rs.SetValue(QStringLiteral("t"), QStringLiteral("Ель"));
+        QCOMPARE(rs.Text(t), QStringLiteral("Ель"));
+        rs.Update();
+        QCOMPARE(rs.Text(t), QStringLiteral("Ель"));
+        rs.Close();
+        QCOMPARE(kept, QStringLiteral("Ёжик № 5"));
     }
 
     void definitions() {

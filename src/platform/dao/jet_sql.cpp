@@ -1053,28 +1053,62 @@ int DeclaredTextSize(const QString& declared) {
     return declared.mid(open + 1, close - open - 1).toInt();
 }
 
-QVariant StoredDateFromUtf8(const char* p, int n) {
-    auto digit = [&](int i) { return i < n && p[i] >= '0' && p[i] <= '9'; };
-    auto number = [&](int from, int count) {
+// Read for every date cell of every recordset, so kept to plain arithmetic.
+StoredDateParts ParseStoredDate(const char* p, int n) {
+    auto number = [p](int from, int count) {
         int v = 0;
         for (int i = from; i < from + count; ++i) {
-            if (!digit(i)) return -1;
-            v = v * 10 + (p[i] - '0');
+            const unsigned digit = unsigned(p[i] - '0');
+            if (digit > 9) return -1;
+            v = v * 10 + int(digit);
         }
         return v;
     };
+    auto time = [&](int at) {
+        const int h = number(at, 2), m = number(at + 3, 2), s = number(at + 6, 2);
+        if (p[at + 2] != ':' || p[at + 5] != ':' || h < 0 || h > 23 || m < 0 || m > 59 || s < 0 ||
+            s > 59)
+            return QTime();
+        return QTime::fromMSecsSinceStartOfDay((h * 3600 + m * 60 + s) * 1000);
+    };
+    StoredDateParts parts;
     if ((n == 10 || n == 19) && p[4] == '-' && p[7] == '-') {
-        const QDate date(number(0, 4), number(5, 2), number(8, 2));
-        if (!date.isValid() || number(0, 4) < 0) return {};
-        if (n == 10) return date;
-        if (p[10] != ' ' || p[13] != ':' || p[16] != ':') return {};
-        const QTime time(number(11, 2), number(14, 2), number(17, 2));
-        if (!time.isValid()) return {};
-        return QDateTime(date, time);
+        const int y = number(0, 4), m = number(5, 2), d = number(8, 2);
+        static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        if (y < 1 || m < 1 || m > 12 || d < 1) return parts;
+        const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+        if (d > kDays[m - 1] + (m == 2 && leap ? 1 : 0)) return parts;
+        if (n == 19) {
+            if (p[10] != ' ') return parts;
+            parts.time = time(11);
+            if (!parts.time.isValid()) return parts;
+        }
+        // The Julian day of a Gregorian date (Fliegel and Van Flandern).
+        const int a = (m - 14) / 12;
+        const qint64 jd = d - 32075 + 1461 * (y + 4800 + a) / 4 + 367 * (m - 2 - a * 12) / 12 -
+                          3 * ((y + 4900 + a) / 100) / 4;
+        parts.date = QDate::fromJulianDay(jd);
+        parts.kind = n == 10 ? StoredDateParts::Date : StoredDateParts::DateTime;
+        return parts;
     }
-    if (n == 8 && p[2] == ':' && p[5] == ':') {
-        const QTime time(number(0, 2), number(3, 2), number(6, 2));
-        if (time.isValid()) return time;
+    if (n == 8) {
+        parts.time = time(0);
+        if (parts.time.isValid()) parts.kind = StoredDateParts::Time;
+    }
+    return parts;
+}
+
+QVariant StoredDateFromUtf8(const char* p, int n) {
+    const StoredDateParts parts = ParseStoredDate(p, n);
+    switch (parts.kind) {
+        case StoredDateParts::Date:
+            return parts.date;
+        case StoredDateParts::DateTime:
+            return QDateTime(parts.date, parts.time);
+        case StoredDateParts::Time:
+            return parts.time;
+        case StoredDateParts::None:
+            break;
     }
     return {};
 }

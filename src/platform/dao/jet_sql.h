@@ -50,6 +50,13 @@ std::optional<QString> StoredDateText(const QVariant& value);
 QVariant FromStoredDate(const QString& text);
 // The same for UTF-8 bytes; an invalid QVariant when they are no stored date or time.
 QVariant StoredDateFromUtf8(const char* text, int size);
+// The parts of a stored date, date-time or time text; kind None when the bytes are none of them.
+struct StoredDateParts {
+    enum Kind : quint8 { None, Date, DateTime, Time } kind = None;
+    QDate date;
+    QTime time;
+};
+StoredDateParts ParseStoredDate(const char* text, int size);
 
 // The n of a declared column type written "VARCHAR(n)"; -1 when the declaration gives no size,
 // so each caller applies its own default.

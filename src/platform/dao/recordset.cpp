@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 
 #include "platform/convert.h"
 #include "platform/dao/database.h"
@@ -189,36 +190,12 @@ std::unique_ptr<Recordset::Data> ReadRecordset(Database& db, const QString& sql,
         // looked up (where the names are unique, lookups rarely are).
         d->unqualifiedSql = sql;
     while (stmt.step()) {
-        for (int i = 0; i < count; ++i) {
-            Recordset::Data::Cell cell;
-            switch (sqlite3_column_type(s, i)) {
-                case SQLITE_NULL:
-                    break;
-                case SQLITE_INTEGER:
-                    cell.type = Recordset::Data::Cell::Int;
-                    cell.i = sqlite3_column_int64(s, i);
-                    break;
-                case SQLITE_FLOAT:
-                    cell.type = Recordset::Data::Cell::Real;
-                    cell.d = sqlite3_column_double(s, i);
-                    break;
-                default: {
-                    const bool blob = sqlite3_column_type(s, i) == SQLITE_BLOB;
-                    const char* p = blob ? static_cast<const char*>(sqlite3_column_blob(s, i))
-                                         : reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-                    const int size = sqlite3_column_bytes(s, i);
-                    cell.type = blob ? Recordset::Data::Cell::Blob : Recordset::Data::Cell::Text;
-                    cell.p = d->store.addBytes(p, size_t(size));
-                    cell.size = quint32(size);
-                }
-            }
-            d->store.append(cell);
-        }
+        for (int i = 0; i < count; ++i)
+            d->store.append(d->fromColumn(s, i));
         ++d->rows;
     }
-    d->deleted.assign(size_t(d->rows), 0);
     d->live = d->rows;
-    d->position = d->rows > 0 ? 0 : d->rows;
+    d->position = 0;
     prepareEditing(db, *d);
     return d;
 }
@@ -226,48 +203,155 @@ std::unique_ptr<Recordset::Data> ReadRecordset(Database& db, const QString& sql,
 }  // namespace detail
 
 namespace {
-// The program reads the database from one thread only, so the pool needs no lock.
-std::vector<std::unique_ptr<char[]>>& pool() {
-    static std::vector<std::unique_ptr<char[]>> blocks;
-    return blocks;
+
+using TextData = QTypedArrayData<char16_t>;
+constexpr qsizetype kBlockUnits = qsizetype(1) << Recordset::Data::Store::kTextShift;
+static_assert(kBlockUnits * sizeof(char16_t) ==
+                  (size_t(1) << Recordset::Data::Store::kCellShift) * sizeof(Recordset::Data::Cell),
+              "cell and text blocks share one pool");
+
+// Blocks freed while other recordsets stay open, for the next one to fill. The program reads
+// the database from one thread only, so the pool needs no lock.
+struct BlockPool {
+    std::vector<std::pair<TextData*, char16_t*>> blocks;
+    int openStores = 0;
+};
+BlockPool& pool() {
+    static BlockPool p;
+    return p;
 }
-constexpr size_t kPooledBlocks = 64;
+constexpr size_t kPooledBlocks = 32;  // 8 MB
+
+// UTF-8 to UTF-16 for the common cases (ASCII, two- and three-byte sequences); -1 for what
+// needs the full decoder (four-byte sequences, a byte order mark, malformed bytes).
+qsizetype decodeUtf8(const uchar* p, qsizetype size, char16_t* out) {
+    const uchar* end = p + size;
+    char16_t* o = out;
+    auto follows = [](uchar b) { return (b & 0xC0) == 0x80; };
+    if (size >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) return -1;
+    while (p < end) {
+        if (end - p >= 8) {
+            quint64 word;
+            std::memcpy(&word, p, 8);
+            if ((word & 0x8080808080808080ull) == 0) {
+                for (int k = 0; k < 8; ++k)
+                    o[k] = p[k];
+                p += 8;
+                o += 8;
+                continue;
+            }
+        }
+        const uchar b = *p;
+        if (b < 0x80) {
+            *o++ = b;
+            ++p;
+        } else if (b >= 0xC2 && b < 0xE0 && end - p >= 2 && follows(p[1])) {
+            *o++ = char16_t((b & 0x1F) << 6 | (p[1] & 0x3F));
+            p += 2;
+        } else if (b >= 0xE0 && b < 0xF0 && end - p >= 3 && follows(p[1]) && follows(p[2])) {
+            const char16_t c = char16_t((b & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+            if (c < 0x800 || (c >= 0xD800 && c < 0xE000)) return -1;
+            *o++ = c;
+            p += 3;
+        } else {
+            return -1;
+        }
+    }
+    return o - out;
+}
+
+constexpr qint64 kSecondsPerDay = 86400;
+
 }  // namespace
 
-std::unique_ptr<char[]> Recordset::Data::Store::take() {
-    auto& blocks = pool();
-    if (blocks.empty()) return std::unique_ptr<char[]>(new char[kBlockSize]);
-    std::unique_ptr<char[]> block = std::move(blocks.back());
+Recordset::Data::Store::Block Recordset::Data::Store::take() {
+    auto& blocks = pool().blocks;
+    if (blocks.empty()) {
+        const auto [header, data] = TextData::allocate(kBlockUnits);
+        if (!header) throw std::bad_alloc();
+        return {header, data};
+    }
+    const auto [header, data] = blocks.back();
     blocks.pop_back();
-    return block;
+    return {header, data};
 }
 
-void Recordset::Data::Store::give(std::unique_ptr<char[]> block) {
-    if (pool().size() < kPooledBlocks) pool().push_back(std::move(block));
+void Recordset::Data::Store::give(Block block) {
+    // A text block still shared by a QString read from it lives on with that string.
+    if (!block.header->deref()) {
+        block.header->ref();
+        if (pool().blocks.size() < kPooledBlocks)
+            pool().blocks.emplace_back(block.header, block.data);
+        else
+            TextData::deallocate(block.header);
+    }
+}
+
+Recordset::Data::Store::Store() {
+    ++pool().openStores;
 }
 
 Recordset::Data::Store::~Store() {
-    for (auto& b : cellBlocks_)
-        give(std::move(b));
-    for (auto& b : byteBlocks_)
-        give(std::move(b));
+    for (const Block& b : cellBlocks_)
+        give(b);
+    for (const Block& b : textBlocks_)
+        give(b);
+    if (--pool().openStores == 0) {
+        for (const auto& [header, data] : pool().blocks)
+            TextData::deallocate(header);
+        pool().blocks.clear();
+        pool().blocks.shrink_to_fit();
+    }
 }
 
-const char* Recordset::Data::Store::addBytes(const char* data, size_t size) {
-    if (size == 0) return "";
-    if (size > kBlockSize / 4) {
-        largeBlocks_.emplace_back(new char[size]);
-        std::memcpy(largeBlocks_.back().get(), data, size);
-        return largeBlocks_.back().get();
+char16_t* Recordset::Data::Store::textRoom(qsizetype units) {
+    if (textUsed_ + quint64(units) + 1 > quint64(kBlockUnits)) {
+        textBlocks_.push_back(take());
+        textUsed_ = 0;
     }
-    if (used_ + size > kBlockSize) {
-        byteBlocks_.push_back(take());
-        used_ = 0;
+    return textBlocks_.back().data + textUsed_;
+}
+
+Recordset::Data::Cell Recordset::Data::Store::textCell(qsizetype units) {
+    const quint64 offset = quint64(textBlocks_.size() - 1) << kTextShift | textUsed_;
+    textBlocks_.back().data[textUsed_ + quint64(units)] = 0;  // as QString::utf16() promises
+    textUsed_ += quint64(units) + 1;
+    return Cell::make(Cell::Text, offset << 16 | quint64(units));
+}
+
+Recordset::Data::Cell Recordset::Data::Store::addText(const char* utf8, qsizetype size) {
+    // A text block holds texts up to 8 KB, and 2^15 blocks are addressable.
+    if (size > kShortText || textBlocks_.size() >= (size_t(1) << 15))
+        return addExtra({Extra::LongText, 0, QString::fromUtf8(utf8, size), {}});
+    char16_t* out = textRoom(size);
+    qsizetype units = decodeUtf8(reinterpret_cast<const uchar*>(utf8), size, out);
+    if (units < 0) {
+        const QString text = QString::fromUtf8(utf8, size);
+        if (text.size() > size) return addExtra({Extra::LongText, 0, text, {}});
+        units = text.size();
+        std::memcpy(out, text.utf16(), size_t(units) * sizeof(char16_t));
     }
-    char* at = byteBlocks_.back().get() + used_;
-    std::memcpy(at, data, size);
-    used_ += size;
-    return at;
+    return textCell(units);
+}
+
+Recordset::Data::Cell Recordset::Data::Store::addText(QStringView text) {
+    if (text.size() > kShortText || textBlocks_.size() >= (size_t(1) << 15))
+        return addExtra({Extra::LongText, 0, text.toString(), {}});
+    std::memcpy(textRoom(text.size()), text.utf16(), size_t(text.size()) * sizeof(char16_t));
+    return textCell(text.size());
+}
+
+Recordset::Data::Cell Recordset::Data::Store::addExtra(Extra extra) {
+    extras_.push_back(std::move(extra));
+    return Cell::make(Cell::Extra, extras_.size() - 1);
+}
+
+QString Recordset::Data::Store::text(Cell c) const {
+    const quint64 offset = c.payload() >> 16;
+    const Block& b = textBlocks_[size_t(offset >> kTextShift)];
+    b.header->ref();
+    return QString(
+        QStringPrivate(b.header, b.data + (offset & kTextMask), qsizetype(c.payload() & 0xFFFF)));
 }
 
 void Recordset::Data::qualifyNames(const QVector<QPair<QString, QString>>& fromTables,
@@ -317,69 +401,132 @@ QHash<QString, int>::const_iterator Recordset::Data::find(const QString& key) {
 }
 
 QVariant Recordset::Data::at(int row, int column) const {
-    const Cell& c = cell(row, column);
-    switch (c.type) {
+    const Cell c = cell(row, column);
+    const quint64 p = c.payload();
+    switch (c.tag()) {
         case Cell::Null:
             return QVariant();
         case Cell::Int:
-            return QVariant(qlonglong(c.i));
+            return QVariant(qlonglong(c.integer()));
         case Cell::Real:
-            return QVariant(c.d);
-        case Cell::Blob:
-            return QByteArray(c.p, c.size);
+            return QVariant(c.real());
         case Cell::Text:
+            return store.text(c);
+        case Cell::Date:
+            return QDate::fromJulianDay(qint64(p));
+        case Cell::DateTime:
+            return QDateTime(
+                QDate::fromJulianDay(qint64(p) / kSecondsPerDay),
+                QTime::fromMSecsSinceStartOfDay(int(qint64(p) % kSecondsPerDay) * 1000));
+        case Cell::Time:
+            return QTime::fromMSecsSinceStartOfDay(int(p) * 1000);
+        case Cell::Extra:
             break;
     }
-    const char* p = c.p;
-    if (columns[size_t(column)].dateColumn) {
-        QVariant date = StoredDateFromUtf8(p, int(c.size));
-        if (date.isValid()) return date;
+    const Extra& e = store.extra(c);
+    switch (e.kind) {
+        case Extra::LongText:
+            return e.text;
+        case Extra::Blob:
+            return e.blob;
+        case Extra::BigInt:
+            break;
     }
-    return QString::fromUtf8(p, c.size);
+    return QVariant(qlonglong(e.integer));
+}
+
+namespace {
+using Cell = Recordset::Data::Cell;
+
+Cell wholeNumber(Recordset::Data::Store& store, qint64 n) {
+    if (n >= -Cell::kIntLimit && n < Cell::kIntLimit) return Cell::make(Cell::Int, quint64(n));
+    return store.addExtra({Recordset::Data::Extra::BigInt, n, {}, {}});
+}
+
+Cell dateCell(const QDate& date, const QTime& time) {
+    const qint64 day = date.toJulianDay();
+    if (!time.isValid()) return Cell::make(Cell::Date, quint64(day));
+    return Cell::make(Cell::DateTime,
+                      quint64(day * kSecondsPerDay + time.msecsSinceStartOfDay() / 1000));
+}
+}  // namespace
+
+Recordset::Data::Cell Recordset::Data::fromColumn(sqlite3_stmt* stmt, int column) {
+    sqlite3_value* v = sqlite3_column_value(stmt, column);
+    switch (sqlite3_value_type(v)) {
+        case SQLITE_INTEGER:
+            return wholeNumber(store, sqlite3_value_int64(v));
+        case SQLITE_FLOAT:
+            return Cell::fromReal(sqlite3_value_double(v));
+        case SQLITE_TEXT: {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            const int size = sqlite3_value_bytes(v);
+            if (columns[size_t(column)].dateColumn && (size == 10 || size == 19 || size == 8)) {
+                const StoredDateParts parts = ParseStoredDate(p, size);
+                switch (parts.kind) {
+                    case StoredDateParts::Date:
+                        return dateCell(parts.date, QTime());
+                    case StoredDateParts::DateTime:
+                        return dateCell(parts.date, parts.time);
+                    case StoredDateParts::Time:
+                        return Cell::make(Cell::Time,
+                                          quint64(parts.time.msecsSinceStartOfDay() / 1000));
+                    case StoredDateParts::None:
+                        break;
+                }
+            }
+            return store.addText(p, size);
+        }
+        case SQLITE_BLOB: {
+            const auto* p = static_cast<const char*>(sqlite3_value_blob(v));
+            return store.addExtra({Extra::Blob, 0, {}, QByteArray(p, sqlite3_value_bytes(v))});
+        }
+        default:
+            return Cell();
+    }
 }
 
 Recordset::Data::Cell Recordset::Data::toCell(const QVariant& value) {
-    Cell c;
-    if (!value.isValid() || value.isNull()) return c;
+    if (!value.isValid() || value.isNull()) return Cell();
     switch (value.typeId()) {
         case QMetaType::Int:
         case QMetaType::LongLong:
         case QMetaType::UInt:
         case QMetaType::Long:
         case QMetaType::Short:
-            c.type = Cell::Int;
-            c.i = value.toLongLong();
-            return c;
+            return wholeNumber(store, value.toLongLong());
         case QMetaType::Bool:
-            c.type = Cell::Int;
-            c.i = value.toBool() ? -1 : 0;
-            return c;
+            return Cell::make(Cell::Int, value.toBool() ? quint64(-1) : 0);
         case QMetaType::Double:
         case QMetaType::Float:
-            c.type = Cell::Real;
-            c.d = value.toDouble();
-            return c;
+            return Cell::fromReal(value.toDouble());
+        case QMetaType::QByteArray:
+            return store.addExtra({Extra::Blob, 0, {}, value.toByteArray()});
+        case QMetaType::QDate:
+            if (value.toDate().isValid()) return dateCell(value.toDate(), QTime());
+            break;
+        case QMetaType::QDateTime: {
+            // Stored to the second, as the file keeps it.
+            const QDateTime dt = value.toDateTime();
+            if (dt.isValid())
+                return dateCell(dt.date(),
+                                QTime(0, 0).addSecs(dt.time().msecsSinceStartOfDay() / 1000));
+            break;
+        }
+        case QMetaType::QTime:
+            if (value.toTime().isValid())
+                return Cell::make(Cell::Time,
+                                  quint64(value.toTime().msecsSinceStartOfDay() / 1000));
+            break;
         default:
             break;
     }
-    QByteArray bytes;
-    if (value.typeId() == QMetaType::QByteArray) {
-        c.type = Cell::Blob;
-        bytes = value.toByteArray();
-    } else {
-        c.type = Cell::Text;
-        if (value.typeId() == QMetaType::QDate)
-            bytes = StoredDate(value.toDate()).toUtf8();
-        else if (value.typeId() == QMetaType::QDateTime)
-            bytes = StoredDateTime(value.toDateTime()).toUtf8();
-        else if (value.typeId() == QMetaType::QTime)
-            bytes = StoredTime(value.toTime()).toUtf8();
-        else
-            bytes = value.toString().toUtf8();
-    }
-    c.p = store.addBytes(bytes.constData(), size_t(bytes.size()));
-    c.size = quint32(bytes.size());
-    return c;
+    return store.addText(value.toString());
+}
+
+int Recordset::Data::currentRow() const {
+    if (onDeleted || position < 0 || position >= live) throw noCurrentRecord();
+    return row(position);
 }
 
 Recordset::Recordset() = default;
@@ -402,46 +549,42 @@ void Recordset::Close() {
 
 bool Recordset::Eof() const {
     const Data& x = d();
-    return x.mode != Data::Mode::Add && x.position >= x.rows;
+    return x.mode != Data::Mode::Add && !x.onDeleted && x.position >= x.live;
 }
 bool Recordset::Bof() const {
     const Data& x = d();
     return x.mode != Data::Mode::Add && (x.position < 0 || x.live == 0);
 }
 
+// Rows are counted among the live ones only, so every move below is a step of arithmetic.
 void Recordset::MoveNext() {
     Data& x = d();
-    if (x.position >= x.rows) throw noCurrentRecord();
+    if (!x.onDeleted && x.position >= x.live) throw noCurrentRecord();
     x.mode = Data::Mode::None;
-    do
-        ++x.position;
-    while (x.position < x.rows && x.deleted[size_t(x.position)]);
+    if (!x.onDeleted) ++x.position;  // after Delete the next row has moved up already
+    x.onDeleted = false;
 }
 
 void Recordset::MovePrevious() {
     Data& x = d();
     if (x.position < 0) throw noCurrentRecord();
     x.mode = Data::Mode::None;
-    do
-        --x.position;
-    while (x.position >= 0 && x.deleted[size_t(x.position)]);
+    --x.position;
+    x.onDeleted = false;
 }
 
 void Recordset::MoveFirst() {
     Data& x = d();
     x.mode = Data::Mode::None;
     x.position = 0;
-    while (x.position < x.rows && x.deleted[size_t(x.position)])
-        ++x.position;
+    x.onDeleted = false;
 }
 
 void Recordset::MoveLast() {
     Data& x = d();
     x.mode = Data::Mode::None;
-    x.position = x.rows - 1;
-    while (x.position >= 0 && x.deleted[size_t(x.position)])
-        --x.position;
-    if (x.position < 0) x.position = x.rows;
+    x.position = x.live > 0 ? x.live - 1 : 0;
+    x.onDeleted = false;
 }
 
 int Recordset::RecordCount() const {
@@ -450,24 +593,16 @@ int Recordset::RecordCount() const {
 
 int Recordset::AbsolutePosition() const {
     const Data& x = d();
-    if (x.position < 0 || x.position >= x.rows) return -1;
-    int live = 0;
-    for (int i = 0; i < x.position; ++i)
-        live += x.deleted[size_t(i)] ? 0 : 1;
-    return live;
+    if (x.position < 0 || (x.position >= x.live && !x.onDeleted)) return -1;
+    return x.position;
 }
 
 void Recordset::SetAbsolutePosition(int position) {
     Data& x = d();
     x.mode = Data::Mode::None;
-    for (int i = 0, live = 0; i < x.rows; ++i) {
-        if (x.deleted[size_t(i)]) continue;
-        if (live++ == position) {
-            x.position = i;
-            return;
-        }
-    }
-    throw noCurrentRecord();
+    if (position < 0 || position >= x.live) throw noCurrentRecord();
+    x.position = position;
+    x.onDeleted = false;
 }
 
 int Recordset::FieldCount() const {
@@ -500,18 +635,111 @@ static int fieldIndex(Recordset::Data& x, const QString& name) {
                 QStringLiteral("Элемент «%1» не найден в этой коллекции.").arg(name));
 }
 
+int Recordset::FieldIndex(const QString& name) const {
+    return fieldIndex(d(), name);
+}
+
 QVariant Recordset::Value(const QString& name) const {
     return Value(fieldIndex(d(), name));
 }
 
-QVariant Recordset::Value(int index) const {
-    const Data& x = d();
+static void checkIndex(const Recordset::Data& x, int index) {
     if (index < 0 || index >= int(x.columns.size()))
         throw Error(err::ItemNotFound, QStringLiteral("Элемент не найден в этой коллекции."));
+}
+
+QVariant Recordset::Value(int index) const {
+    const Data& x = d();
+    checkIndex(x, index);
     if (x.mode != Data::Mode::None) return x.buffer[size_t(index)];
-    if (x.position < 0 || x.position >= x.rows || x.deleted[size_t(x.position)])
-        throw noCurrentRecord();
-    return x.at(x.position, index);
+    return x.at(x.currentRow(), index);
+}
+
+// The typed reads: the cell of the current row where it holds the asked type (or Null), and the
+// conversion of Value() otherwise, so both ways of reading always agree.
+namespace {
+struct TypedRead {
+    const Recordset::Data& x;
+    int index;
+    const Cell* cell = nullptr;  // null while a new or edited row is in the buffer
+    TypedRead(const Recordset::Data& data, int i) : x(data), index(i) {
+        checkIndex(x, index);
+        if (x.mode == Recordset::Data::Mode::None) cell = &x.cell(x.currentRow(), index);
+    }
+    Cell::Tag tag() const { return cell ? cell->tag() : Cell::Extra; }
+    QVariant value() const { return cell ? x.at(x.currentRow(), index) : x.buffer[size_t(index)]; }
+};
+}  // namespace
+
+bool Recordset::IsNull(int index) const {
+    const TypedRead r(d(), index);
+    if (r.cell) return r.tag() == Cell::Null;
+    const QVariant v = r.value();
+    return !v.isValid() || v.isNull();
+}
+
+QString Recordset::Text(int index) const {
+    const TypedRead r(d(), index);
+    switch (r.tag()) {
+        case Cell::Text:
+            return r.x.store.text(*r.cell);
+        case Cell::Null:
+            return QString();
+        default:
+            return r.value().toString();
+    }
+}
+
+qint64 Recordset::Int(int index) const {
+    const TypedRead r(d(), index);
+    switch (r.tag()) {
+        case Cell::Int:
+            return r.cell->integer();
+        case Cell::Null:
+            return 0;
+        default:
+            return r.value().toLongLong();
+    }
+}
+
+double Recordset::Double(int index) const {
+    const TypedRead r(d(), index);
+    switch (r.tag()) {
+        case Cell::Real:
+            return r.cell->real();
+        case Cell::Int:
+            return double(r.cell->integer());
+        case Cell::Null:
+            return 0;
+        default:
+            return r.value().toDouble();
+    }
+}
+
+QDate Recordset::Date(int index) const {
+    const TypedRead r(d(), index);
+    switch (r.tag()) {
+        case Cell::Date:
+            return QDate::fromJulianDay(qint64(r.cell->payload()));
+        case Cell::DateTime:
+            return QDate::fromJulianDay(qint64(r.cell->payload()) / kSecondsPerDay);
+        case Cell::Null:
+            return QDate();
+        default:
+            return r.value().toDate();
+    }
+}
+
+bool Recordset::Bool(int index) const {
+    const TypedRead r(d(), index);
+    switch (r.tag()) {
+        case Cell::Int:
+            return r.cell->integer() != 0;
+        case Cell::Null:
+            return false;
+        default:
+            return r.value().toBool();
+    }
 }
 
 bool Recordset::Updatable() const {
@@ -548,12 +776,11 @@ void Recordset::AddNew() {
 void Recordset::Edit() {
     Data& x = d();
     requireUpdatable(x);
-    if (x.position < 0 || x.position >= x.rows || x.deleted[size_t(x.position)])
-        throw noCurrentRecord();
+    const int row = x.currentRow();
     x.mode = Data::Mode::Edit;
     x.buffer.clear();
     for (int i = 0; i < int(x.columns.size()); ++i)
-        x.buffer.push_back(x.at(x.position, i));
+        x.buffer.push_back(x.at(row, i));
     x.changed.assign(x.columns.size(), 0);
 }
 
@@ -625,23 +852,24 @@ void Recordset::Update() {
                      QStringLiteral("SELECT %1 FROM %2 WHERE %3=?")
                          .arg(columns.join(u','), detail::QuoteName(x.table), keyName));
     reread.bind(1, key);
-    std::vector<QVariant> row(x.columns.size());
+    std::vector<Data::Cell> row(x.columns.size());
     if (reread.step()) {
         for (size_t i = 0; i < x.columns.size(); ++i)
-            row[i] = x.columns[i].originTable.isEmpty()
-                         ? x.buffer[i]
-                         : detail::columnValue(reread.get(), int(i), x.columns[i].dateColumn);
+            row[i] = x.columns[i].originTable.isEmpty() ? x.toCell(x.buffer[i])
+                                                        : x.fromColumn(reread.get(), int(i));
     }
     if (x.mode == Data::Mode::Add) {
         // The new row is added at the end and becomes the current row.
-        for (const QVariant& v : row)
-            x.store.append(x.toCell(v));
-        x.deleted.push_back(0);
-        x.position = x.rows++;
-        ++x.live;
+        for (const Data::Cell& c : row)
+            x.store.append(c);
+        if (x.live != x.rows) x.order.push_back(x.rows);
+        ++x.rows;
+        x.position = x.live++;
+        x.onDeleted = false;
     } else {
+        const int current = x.currentRow();
         for (size_t i = 0; i < row.size(); ++i)
-            x.cell(x.position, int(i)) = x.toCell(row[i]);
+            x.cell(current, int(i)) = row[i];
     }
     x.mode = Data::Mode::None;
     x.buffer.clear();
@@ -651,17 +879,22 @@ void Recordset::Update() {
 void Recordset::Delete() {
     Data& x = d();
     requireUpdatable(x);
-    if (x.mode != Data::Mode::None || x.position < 0 || x.position >= x.rows ||
-        x.deleted[size_t(x.position)])
-        throw noCurrentRecord();
+    if (x.mode != Data::Mode::None) throw noCurrentRecord();
+    const int row = x.currentRow();
     Statement del(x.db->Handle(),
                   QStringLiteral("DELETE FROM %1 WHERE %2=?")
                       .arg(detail::QuoteName(x.table),
                            detail::QuoteName(x.columns[size_t(x.keyColumn)].originColumn)));
-    del.bind(1, x.at(x.position, x.keyColumn));
+    del.bind(1, x.at(row, x.keyColumn));
     del.step();
-    x.deleted[size_t(x.position)] = 1;
+    // The live rows close up: the next one takes the deleted one's position.
+    if (x.live == x.rows) {
+        x.order.resize(size_t(x.rows));
+        std::iota(x.order.begin(), x.order.end(), 0);
+    }
+    x.order.erase(x.order.begin() + x.position);
     --x.live;
+    x.onDeleted = true;
 }
 
 }  // namespace kv::dao

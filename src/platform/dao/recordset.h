@@ -1,11 +1,13 @@
 #pragma once
 
 // The rows of one query, all read at open (the statement is finalised at once, so stored
-// queries can be dropped and made again while recordsets are open). Fields are found by name
+// queries can be dropped and made again while recordsets are open); each value is decoded once
+// there, and any row is reached in constant time. Fields are found by name
 // without regard to letter case, with [brackets] stripped; where two result columns share a
 // name each is also reachable as "alias.column". A recordset over one table can add, edit and
 // delete rows of that table.
 
+#include <QDate>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -47,6 +49,17 @@ class Recordset {
     QVariant Value(const QString& name) const;
     QVariant Value(int index) const;
     QVariant operator[](const QString& name) const { return Value(name); }
+
+    // Typed reads of the current row, for lists, grids and reports: no QVariant on the way, texts
+    // share the recordset's storage. Each gives what converting Value(index) to its type gives
+    // (Null: "", 0, an invalid date, false). Look the index up once with FieldIndex.
+    int FieldIndex(const QString& name) const;  // throws ItemNotFound as Value does
+    bool IsNull(int index) const;
+    QString Text(int index) const;
+    qint64 Int(int index) const;
+    double Double(int index) const;
+    QDate Date(int index) const;  // the date of a date-time too
+    bool Bool(int index) const;   // stored Booleans are -1/0
 
     // Editing (a recordset over one table). AddNew makes the new row current at once with its
     // key already numbered; Update writes it. Edit + SetValue + Update changes the current row.

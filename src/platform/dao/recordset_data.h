@@ -8,11 +8,16 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/dao/recordset.h"
+
+struct sqlite3_stmt;
 
 namespace kv::dao {
 
@@ -44,59 +49,104 @@ struct Recordset::Data {
                       const QStringList& selectQualifiers = {});
     // A lookup that reads the FROM clause first when a qualified name is not known yet.
     QHash<QString, int>::const_iterator find(const QString& key);
-    // One stored value; texts and blobs point into the store's blocks (UTF-8). Values become
-    // QVariants only when read, which keeps opening a large recordset cheap.
+    // One stored value in eight bytes. A double is kept as it is, unless it is a quiet NaN with
+    // the sign set: those bit patterns carry a tag and 48 bits instead. Texts point into the
+    // store's text blocks; dates, date-times and times were parsed at open.
     struct Cell {
-        enum Type : quint8 { Null, Int, Real, Text, Blob };
-        union {
-            qint64 i;
+        enum Tag : quint8 { Null, Int, Text, Date, DateTime, Time, Extra, Real = 0xFF };
+        static constexpr quint64 kBoxed = 0xFFF8'0000'0000'0000ull;
+        static constexpr quint64 kPayload = (quint64(1) << 48) - 1;
+        static constexpr qint64 kIntLimit = qint64(1) << 47;
+        quint64 bits = kBoxed;  // Null
+
+        Tag tag() const { return (bits & kBoxed) == kBoxed ? Tag((bits >> 48) & 7) : Real; }
+        quint64 payload() const { return bits & kPayload; }
+        qint64 integer() const { return qint64(bits << 16) >> 16; }
+        double real() const {
             double d;
-            const char* p;
-        };
-        quint32 size = 0;
-        Type type = Null;
-        Cell() : i(0) {}
+            std::memcpy(&d, &bits, sizeof d);
+            return d;
+        }
+        static Cell make(Tag tag, quint64 payload) {
+            return Cell{kBoxed | quint64(tag) << 48 | (payload & kPayload)};
+        }
+        static Cell fromReal(double d) {
+            Cell c;
+            if (std::isnan(d)) d = std::numeric_limits<double>::quiet_NaN();  // sign clear
+            std::memcpy(&c.bits, &d, sizeof d);
+            return c;
+        }
     };
-    // Cells and the bytes of texts in blocks of one size that never move once filled, so cells
-    // can point into them. Freed blocks go back to a pool for the next recordset: faulting fresh
-    // pages in for every large recordset would cost more than reading its rows.
+    // What a cell of tag Extra stands for: what does not fit in 48 bits.
+    struct Extra {
+        enum Kind : quint8 { LongText, Blob, BigInt } kind = LongText;
+        qint64 integer = 0;
+        QString text;
+        QByteArray blob;
+    };
+    // Cells, row after row, and texts as UTF-16, in blocks of one size that never move once filled:
+    // row n is found by arithmetic, and a text read hands out a QString that shares its block.
+    // Blocks freed while other recordsets are open go to a small pool for the next one.
     class Store {
       public:
-        static constexpr size_t kBlockSize = size_t(1) << 20;
-        static constexpr size_t kCellsPerBlock = kBlockSize / sizeof(Cell);
-        Store() = default;
+        static constexpr int kCellShift = 15;  // cells per block, as a power of two
+        static constexpr int kTextShift = 17;  // UTF-16 units per text block, as a power of two
+        static constexpr qsizetype kShortText = 8192;  // longer texts get their own QString
+        Store();
         ~Store();
         Store(const Store&) = delete;
         Store& operator=(const Store&) = delete;
-        void append(const Cell& c) {
-            if (count_ % kCellsPerBlock == 0) cellBlocks_.push_back(take());
-            reinterpret_cast<Cell*>(cellBlocks_.back().get())[count_ % kCellsPerBlock] = c;
+        void append(Cell c) {
+            if ((count_ & kCellMask) == 0) cellBlocks_.push_back(take());
+            reinterpret_cast<Cell*>(cellBlocks_.back().data)[count_ & kCellMask] = c;
             ++count_;
         }
         Cell& at(size_t index) {
             return reinterpret_cast<Cell*>(
-                cellBlocks_[index / kCellsPerBlock].get())[index % kCellsPerBlock];
+                cellBlocks_[index >> kCellShift].data)[index & kCellMask];
         }
         const Cell& at(size_t index) const {
             return reinterpret_cast<const Cell*>(
-                cellBlocks_[index / kCellsPerBlock].get())[index % kCellsPerBlock];
+                cellBlocks_[index >> kCellShift].data)[index & kCellMask];
         }
-        const char* addBytes(const char* data, size_t size);
+        // A text cell for UTF-8 bytes, decoded once here.
+        Cell addText(const char* utf8, qsizetype size);
+        Cell addText(QStringView text);
+        Cell addExtra(Extra extra);
+        QString text(Cell c) const;  // shares the block: no copy, no allocation
+        const Extra& extra(Cell c) const { return extras_[size_t(c.payload())]; }
 
       private:
-        static std::unique_ptr<char[]> take();
-        static void give(std::unique_ptr<char[]> block);
-        std::vector<std::unique_ptr<char[]>> cellBlocks_;
-        std::vector<std::unique_ptr<char[]>> byteBlocks_;   // pooled, kBlockSize each
-        std::vector<std::unique_ptr<char[]>> largeBlocks_;  // one long text or blob each
+        static constexpr size_t kCellMask = (size_t(1) << kCellShift) - 1;
+        static constexpr quint64 kTextMask = (quint64(1) << kTextShift) - 1;
+        struct Block {
+            QTypedArrayData<char16_t>* header = nullptr;
+            char16_t* data = nullptr;
+        };
+        static Block take();
+        static void give(Block block);
+        // Room for `units` more UTF-16 units (and the terminator) in the last text block.
+        char16_t* textRoom(qsizetype units);
+        Cell textCell(qsizetype units);
+        std::vector<Block> cellBlocks_;
+        std::vector<Block> textBlocks_;
+        std::vector<Extra> extras_;
         size_t count_ = 0;
-        size_t used_ = kBlockSize;
+        quint64 textUsed_ = quint64(1) << kTextShift;  // units used in the last text block
     };
     Store store;
-    std::vector<char> deleted;
-    int rows = 0;
-    int live = 0;
-    int position = -1;  // -1 before the first row, rows after the last
+    int rows = 0;            // rows stored, deleted ones included
+    int live = 0;            // rows not deleted
+    std::vector<int> order;  // live position -> stored row, once a row is deleted
+    // Position among the live rows: -1 before the first, `live` after the last. After Delete it
+    // names the row after the deleted one, and `onDeleted` says there is no current row.
+    int position = -1;
+    bool onDeleted = false;
+    int row(int livePosition) const {
+        return live == rows ? livePosition : order[size_t(livePosition)];
+    }
+    // The stored row of the current row; throws NoCurrentRecord when there is none.
+    int currentRow() const;
 
     // Editing a single table.
     QString table;
@@ -114,6 +164,8 @@ struct Recordset::Data {
     }
     QVariant at(int row, int column) const;
     Cell toCell(const QVariant& value);
+    // A column of the statement's current row as a cell.
+    Cell fromColumn(sqlite3_stmt* stmt, int column);
 };
 
 namespace detail {
