@@ -22,12 +22,13 @@ class Writer {
     Writer(QTextDocument& doc, double fontSize) : cursor_(&doc), fontSize_(fontSize) {}
 
     void paragraph(const QString& text, Qt::Alignment align, double sizeDelta = 0,
-                   bool bold = false, double spaceAfter = 0) {
+                   bool bold = false, double spaceAfter = 0, double spaceBefore = 0) {
         if (!first_) cursor_.insertBlock();
         first_ = false;
         QTextBlockFormat block;
         block.setAlignment(align);
         block.setBottomMargin(spaceAfter);
+        block.setTopMargin(spaceBefore);
         cursor_.setBlockFormat(block);
         cursor_.insertText(text, charFormat(bold, sizeDelta));
     }
@@ -179,8 +180,10 @@ std::unique_ptr<QTextDocument> BuildDocument(const Report& report) {
 
     for (const QString& note : report.notes)
         w.paragraph(note, Qt::AlignLeft);
+    // Room to sign above each line.
     for (const Signature& s : report.signatures) {
-        w.paragraph(s.role + QStringLiteral("  ____________________  ") + s.name, Qt::AlignLeft);
+        w.paragraph(s.role + QStringLiteral("  ____________________  ") + s.name, Qt::AlignLeft, 0,
+                    false, 0, 14);
     }
     return doc;
 }
