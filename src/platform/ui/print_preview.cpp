@@ -1,0 +1,109 @@
+#include "platform/ui/print_preview.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QDir>
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "platform/messages.h"
+#include "platform/paged_document.h"
+
+namespace kv::print::ui {
+
+PrintPreview::PrintPreview(const QTextDocument& document, const QPageLayout& layout,
+                           const QString& title, QWidget* parent)
+    : QDialog(parent), document_(document), printer_(new QPrinter(QPrinter::HighResolution)) {
+    setWindowTitle(title);
+    printer_->setPageLayout(layout);
+    printer_->setDocName(title);
+
+    preview_ = new QPrintPreviewWidget(printer_, this);
+    connect(preview_, &QPrintPreviewWidget::paintRequested, this,
+            [this](QPrinter* printer) { PaintDocument(document_, *printer); });
+
+    auto* bar = new QToolBar(this);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    print_ = bar->addAction(QStringLiteral("Печать..."), this, &PrintPreview::printPages);
+    pdf_ = bar->addAction(QStringLiteral("Сохранить в PDF..."), this, &PrintPreview::savePdf);
+    bar->addSeparator();
+    auto* orientation = new QActionGroup(this);
+    portrait_ = bar->addAction(QStringLiteral("Книжная"), this,
+                               [this] { setOrientation(QPageLayout::Portrait); });
+    landscape_ = bar->addAction(QStringLiteral("Альбомная"), this,
+                                [this] { setOrientation(QPageLayout::Landscape); });
+    for (QAction* a : {portrait_, landscape_}) {
+        a->setCheckable(true);
+        orientation->addAction(a);
+    }
+    (layout.orientation() == QPageLayout::Landscape ? landscape_ : portrait_)->setChecked(true);
+    bar->addSeparator();
+    bar->addAction(QStringLiteral("Уменьшить"), preview_, [this] { preview_->zoomOut(); });
+    bar->addAction(QStringLiteral("Увеличить"), preview_, [this] { preview_->zoomIn(); });
+    bar->addAction(QStringLiteral("По ширине"), preview_, &QPrintPreviewWidget::fitToWidth);
+    bar->addAction(QStringLiteral("Страница целиком"), preview_, &QPrintPreviewWidget::fitInView);
+    bar->addSeparator();
+    bar->addAction(QStringLiteral("Закрыть"), this, &QDialog::reject);
+
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(bar);
+    box->addWidget(preview_);
+    resize(900, 700);
+}
+
+PrintPreview::~PrintPreview() {
+    // The preview widget paints through the printer until it goes.
+    delete preview_;
+    delete printer_;
+}
+
+QPageLayout PrintPreview::pageLayout() const {
+    return printer_->pageLayout();
+}
+
+int PrintPreview::pageCount() const {
+    preview_->updatePreview();
+    return preview_->pageCount();
+}
+
+void PrintPreview::setOrientation(QPageLayout::Orientation orientation) {
+    QPageLayout layout = A4Layout(orientation);
+    layout.setPageSize(printer_->pageLayout().pageSize());
+    printer_->setPageLayout(layout);
+    preview_->updatePreview();
+}
+
+void PrintPreview::printPages() {
+    QPrintDialog dialog(printer_, this);
+    dialog.setWindowTitle(QStringLiteral("Печать"));
+    if (kv::messages::Exec(dialog) != QDialog::Accepted) return;
+    preview_->print();
+    accept();
+}
+
+void PrintPreview::savePdf() {
+    QString path = kv::messages::GetSaveFileName(
+        QStringLiteral("Сохранить в PDF"),
+        QDir(QDir::homePath()).filePath(windowTitle() + QStringLiteral(".pdf")),
+        QStringLiteral("Документ PDF (*.pdf)"));
+    if (path.isEmpty()) return;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
+    QString error;
+    if (!ExportPdf(document_, printer_->pageLayout(), path, &error)) {
+        kv::messages::Show(QStringLiteral("Не удалось сохранить файл «%1»: %2").arg(path, error),
+                           kv::messages::Icon::Exclamation);
+    }
+}
+
+int ShowPrintPreview(const QTextDocument& document, const QPageLayout& layout,
+                     const QString& title) {
+    PrintPreview window(document, layout, title);
+    return kv::messages::Exec(window);
+}
+
+}  // namespace kv::print::ui

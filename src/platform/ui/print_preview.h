@@ -1,0 +1,51 @@
+#pragma once
+
+// The print preview of a rich-text document: the pages as they will be printed, with commands
+// to print them, save them as PDF, turn the page and zoom. Its print dialog and file choice go
+// through the modal seam, so tests can answer them.
+
+#include <QDialog>
+#include <QPageLayout>
+
+class QAction;
+class QPrinter;
+class QPrintPreviewWidget;
+class QTextDocument;
+
+namespace kv::print::ui {
+
+class PrintPreview : public QDialog {
+    Q_OBJECT
+  public:
+    // `document` must outlive the window.
+    PrintPreview(const QTextDocument& document, const QPageLayout& layout, const QString& title,
+                 QWidget* parent = nullptr);
+    ~PrintPreview() override;
+
+    QAction* printAction() const { return print_; }
+    QAction* pdfAction() const { return pdf_; }
+    QAction* portraitAction() const { return portrait_; }
+    QAction* landscapeAction() const { return landscape_; }
+    // The page layout the pages are shown and printed on.
+    QPageLayout pageLayout() const;
+    int pageCount() const;
+
+  private:
+    void printPages();
+    void savePdf();
+    void setOrientation(QPageLayout::Orientation orientation);
+
+    const QTextDocument& document_;
+    QPrinter* printer_;
+    QPrintPreviewWidget* preview_;
+    QAction* print_;
+    QAction* pdf_;
+    QAction* portrait_;
+    QAction* landscape_;
+};
+
+// Shows the preview as a modal window through the seam; returns its result.
+int ShowPrintPreview(const QTextDocument& document, const QPageLayout& layout,
+                     const QString& title);
+
+}  // namespace kv::print::ui

@@ -1,0 +1,44 @@
+#pragma once
+
+// Reading a report's document and PDF back in tests.
+
+#include <QProcess>
+#include <QStringList>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+
+namespace kv::test {
+
+// The cells of the document's first table, row by row, each row's texts joined with "|"; a
+// cell merged over several columns or rows is given once, at its first position.
+inline QStringList TableRows(const QTextDocument& doc) {
+    QStringList rows;
+    for (QTextFrame* frame : doc.rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table) continue;
+        for (int r = 0; r < table->rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                if (cell.row() != r || cell.column() != c) continue;
+                QTextCursor cursor = cell.firstCursorPosition();
+                cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+                cells << cursor.selectedText();
+            }
+            rows << cells.join(u'|');
+        }
+        break;
+    }
+    return rows;
+}
+
+// The text of a PDF file as pdftotext gives it, page breaks as form feeds.
+inline QString PdfText(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+}  // namespace kv::test
