@@ -33,6 +33,11 @@ QString RecordQueryText(RegisterCode code, qint32 id, qint32 vaccinationType) {
     const QString table = RegisterTables(source);
     const QString key = RegisterKeyFields(source);
     if (table.isEmpty() || key.isEmpty()) return {};
+    // The users' passwords never leave the file through the editor.
+    if (code == RegUsers)
+        return QStringLiteral("SELECT IDU, NAIM, ROLE, MEMO FROM ") + table +
+               QStringLiteral(" WHERE ((") + table + u'.' + key + QStringLiteral(")=") + Num(id) +
+               QStringLiteral(");");
     QString sql = (line ? QStringLiteral("SeLECT * FROM ") : QStringLiteral("SELECT * FROM ")) +
                   table + QStringLiteral(" WHERE ((") + table + u'.' + key + QStringLiteral(")=") +
                   Num(id) + u')';

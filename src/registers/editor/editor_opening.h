@@ -29,7 +29,7 @@ namespace kv::registers::editor {
 // of a vaccination type use their related register's table, control visits their own, the child
 // choice the whole work table). A vaccine (18) is allowed per vaccination type, so the row is
 // narrowed to `vaccinationType` when one is given: the vaccine's key alone may name the row of
-// another type.
+// another type. The users' row is read without its password column.
 QString RecordQueryText(RegisterCode code, qint32 id, qint32 vaccinationType = 0);
 
 // Puts the current row of `record` into edit mode. Throws kv::Error when the row cannot be

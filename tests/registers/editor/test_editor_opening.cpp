@@ -62,6 +62,8 @@ class TestEditorOpening : public QObject {
             << 25 << 3 << 0 << "SeLECT * FROM expense WHERE ((expense.id)=3);";
         QTest::newRow("control visit")
             << 61 << 4 << 0 << "SELECT * FROM J_DISP_WAS WHERE ((J_DISP_WAS.IDJDW)=4);";
+        QTest::newRow("user without password")
+            << 1 << 2 << 0 << "SELECT IDU, NAIM, ROLE, MEMO FROM USERS WHERE ((USERS.IDU)=2);";
         QTest::newRow("child choice") << 58 << 0 << 0 << "SELECT * FROM fakt;";
         QTest::newRow("vaccine of a type") << 18 << 9 << 2
                                            << "SeLECT * FROM med_priv WHERE ((med_priv.idm)=9) "

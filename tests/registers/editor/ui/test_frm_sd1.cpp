@@ -53,6 +53,7 @@ const char* const kFixture[] = {
     "INSERT INTO med_priv (idpr, idm) VALUES (2, 1)",
     "INSERT INTO j_priviv (IDJPR, jpdate1, jpdate2, IDPR, IDCH, id_storage, IDM, DONE, P_DOZA) "
     "VALUES (1, '2023-02-01', '2023-02-01', 2, 2, 71, 1, -1, 1)",
+    "INSERT INTO USERS (IDU, NAIM, ROLE, PSSW) VALUES (1, 'Мария', 1, 'тайна')",
     "INSERT INTO J_DISP (IDJD, IDCH, DateBeg) VALUES (1, 1, '2015-03-01')",
     "INSERT INTO J_DISP_WAS (IDJDW, IDJD, WasS, WasA, Years) VALUES (1, 1, -1, 0, '2019-01-01')",
 };
@@ -294,6 +295,13 @@ class TestFrmSD1 : public QObject {
         QCOMPARE(visit->Text3[1]->text(), QStringLiteral("2019"));
         QCOMPARE(visit->UpDn1[1]->minimum(), 2015);
         QCOMPARE(visit->windowTitle(), QStringLiteral("Диспансерный журнал: Контрольные явки"));
+
+        // A user opens for editing with the role chosen, and without the password column.
+        auto user = Open({1, 1});
+        QVERIFY(!user->IsViewOnly);
+        QCOMPARE(user->Cm1[1]->currentText(), QStringLiteral("Оператор"));
+        QVERIFY(!user->EditRecordset.HasField(QStringLiteral("PSSW")));
+        QVERIFY(user->EditRecordset.Updatable());
 
         auto medicine = Open({21, 1});
         QVERIFY(medicine->Ch1[4]->isChecked());
