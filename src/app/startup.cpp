@@ -21,6 +21,7 @@
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
+#include "registers/editor/ui/frm_sd1.h"
 
 namespace kv::app {
 
@@ -141,6 +142,7 @@ bool PrepareDatabase() {
 
 void ConnectMainWindow() {
     kv::core::MainSeams().RunFileCommand = RunFileCommand;
+    kv::core::MainSeams().OpenRecordEditor = kv::registers::editor::ui::OpenRecordEditor;
 }
 
 bool Main(const QStringList& arguments) {

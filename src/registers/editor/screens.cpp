@@ -6,6 +6,7 @@
 #include "database/db_procedures.h"
 #include "platform/convert.h"
 #include "registers/editor/editor_field.h"
+#include "registers/editor/editor_opening.h"
 #include "registers/editor/screens_tables.h"
 
 namespace kv::registers::editor {
@@ -55,17 +56,6 @@ bool HasVariants(RegisterCode code) {
         for (const EditorField& field : table())
             if (field.code == code && field.stock != StockVariant::AnyStock) return true;
     return false;
-}
-
-// A stored Boolean as the runtime reads it: Null, "" (no row) and unreadable text are false.
-bool StoredTrue(const QVariant& value) {
-    if (!value.isValid() || value.isNull()) return false;
-    if (value.typeId() == QMetaType::QString) {
-        const QString text = value.toString();
-        if (const auto b = kv::convert::ToBool(text)) return *b;
-        return kv::convert::Val(text) != 0;
-    }
-    return value.toDouble() != 0;
 }
 
 }  // namespace

@@ -1,0 +1,1236 @@
+#include "registers/editor/ui/frm_sd1.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimeEdit>
+#include <algorithm>
+
+#include "core/app_state.h"
+#include "core/combo_typeahead.h"
+#include "core/frm_main.h"
+#include "core/lookup_lists.h"
+#include "core/setting_keys.h"
+#include "database/db_procedures.h"
+#include "platform/convert.h"
+#include "platform/dao/database.h"
+#include "platform/error.h"
+#include "platform/messages.h"
+#include "platform/settings.h"
+#include "registers/editor/ui/field_controls.h"
+
+namespace kv::registers::editor::ui {
+
+using namespace kv::core;
+using kv::messages::Answer;
+using kv::messages::Buttons;
+using kv::messages::Icon;
+
+namespace {
+
+// Twips of the layout to pixels at 96 dots per inch.
+int Px(int twips) {
+    return twips / 15;
+}
+
+// Runs one step of the opening under the continue-on-error rule: a failing step is skipped.
+template <typename F>
+void Step(F&& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        qWarning("frmSD1: step skipped: %s", e.what());
+    }
+}
+
+EditorEvents* gEvents = nullptr;
+
+// Lists filled with the choice of an earlier field instead of their whole kind.
+struct FilteredList {
+    RegisterCode code;
+    int field;
+    int source;
+    bool stockOnly;     // only in the stock-keeping variant
+    bool fillWhenNone;  // filled with key 0 (no item) rather than left unfilled
+};
+const FilteredList kFilteredLists[] = {
+    {RegVaccinationRegister, 8, 0, false, false}, {RegReactionRegister, 4, 0, false, false},
+    {RegStaffVaccinations, 6, 0, false, false},   {RegVaccinationRegister, 9, 8, true, true},
+    {RegReactionRegister, 6, 4, true, true},      {RegStaffVaccinations, 7, 6, true, true},
+    {RegChildrenAge, 1, 0, false, false},
+};
+
+const FilteredList* FilteredListOf(RegisterCode code, int field, bool stockKeeping) {
+    for (const FilteredList& list : kFilteredLists)
+        if (list.code == code && list.field == field && (!list.stockOnly || stockKeeping))
+            return &list;
+    return nullptr;
+}
+
+// The fields of the vaccination screens (19 and 70) found by their captions.
+struct VaccinationFields {
+    int done, factDate, dose, vaccine, series, maker, useBy, reaction;
+};
+
+bool AllowsEmpty(const EditorField& field) {
+    return field.requirement == Requirement::Optional ||
+           field.requirement == Requirement::UniqueWhenFilled;
+}
+
+const QString kEditConflict = QStringLiteral(
+    "Извините, но эта строка (или соседняя строка) данного справочника редактируется другим "
+    "пользователем. Одновременное внесение изменений несколькими пользователями в одну строку "
+    "может привести к порче данных. Попробуйте отредактировать строку в другое время. Сейчас "
+    "возможен только просмотр.");
+
+}  // namespace
+
+// ---- Events ---------------------------------------------------------------------------------
+
+EditorEvents::~EditorEvents() = default;
+bool EditorEvents::Ok_Click(frmSD1&) {
+    return false;
+}
+void EditorEvents::FieldChanged(frmSD1& window, int index) {
+    if (window.IsLoading) return;
+    if (window.CurrentValueText(index) != window.Tag[size_t(index)]) window.MarkModified();
+}
+void EditorEvents::Ch1_Click(frmSD1&, int) {}
+void EditorEvents::Cm1_LostFocus(frmSD1& window, int index) {
+    if (QComboBox* combo = window.Cm1[size_t(index)]) kv::core::ComboKeepListValue(*combo);
+}
+void EditorEvents::dateCnh(frmSD1&) {}
+void EditorEvents::ToggleDismissalDate(frmSD1&) {}
+void EditorEvents::ToggleStaffExamFields(frmSD1&) {}
+void EditorEvents::ToggleInspectionFields(frmSD1&) {}
+void EditorEvents::ShowChildBirthDate(frmSD1&, int, int) {}
+void EditorEvents::ShowChildAge(frmSD1&, int, int) {}
+void EditorEvents::ShowBatchDetails(frmSD1&, int) {}
+void EditorEvents::ComputeExpiryDate(frmSD1&) {}
+void EditorEvents::ShowStockRemainder(frmSD1&) {}
+void EditorEvents::ChB(frmSD1&, bool, int) {}
+
+EditorEvents* SetEditorEvents(EditorEvents* events) {
+    EditorEvents* previous = gEvents;
+    gEvents = events;
+    return previous;
+}
+
+EditorEvents& Events() {
+    static EditorEvents defaults;
+    return gEvents ? *gEvents : defaults;
+}
+
+void OpenRecordEditor() {
+    frmSD1 window(frmMain::Instance());
+    if (window.Form_Load()) kv::messages::Exec(window);
+}
+
+// ---- Window -----------------------------------------------------------------------------------
+
+frmSD1::frmSD1(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmSD1"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    Frame1 = new QFrame(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Ok = new QPushButton(QStringLiteral("OK"), this);
+    Cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    Комманда2 = new QPushButton(QStringLiteral("Помощь"), this);
+    Ok->setObjectName(QStringLiteral("Ok"));
+    Cancel->setObjectName(QStringLiteral("Cancel"));
+    Комманда2->setObjectName(QStringLiteral("Комманда2"));
+    const int left[] = {50, 1370, 2690};
+    int n = 0;
+    for (QPushButton* button : {Ok, Cancel, Комманда2}) {
+        button->setAutoDefault(false);
+        button->setGeometry(Px(left[n++]), 0, Px(1215), Px(315));
+    }
+    connect(Ok, &QPushButton::clicked, this, [this] { Ok_Click(); });
+    connect(Cancel, &QPushButton::clicked, this, [this] { Cancel_Click(); });
+    connect(Комманда2, &QPushButton::clicked, this, [] {
+        if (frmMain* main = frmMain::Instance()) main->mnuHelpManual_Click();
+    });
+    // The window sees every key before its controls do.
+    qApp->installEventFilter(this);
+}
+
+frmSD1::~frmSD1() {
+    qApp->removeEventFilter(this);
+}
+
+bool frmSD1::Form_Load() {
+    AppState& app = App();
+    kv::database::CloseRecordset(AuxRecordset);
+    const QDate today = QDate::currentDate();
+    if (!KeepsOpenersDate(app.CurrentRegisterCode)) app.DocumentDate = today;
+    EditorCode = app.CurrentRegisterCode;
+    IsLoading = true;
+    app.RefreshAfterSave = 0;
+    IsModified = app.CopyMode || app.CurrentRecordId == 0;
+    if (app.CurrentRecordId == 0) DismissedAtOpening = false;
+    IsViewOnly = false;
+    RecordNameText.clear();
+    isNew_ = app.CurrentRecordId <= 0 || app.CopyMode;
+
+    kv::dao::Database* db = app.AppDb.get();
+    Step([&] {
+        RecordQuery = RecordQueryText(EditorCode, app.CurrentRecordId,
+                                      EditorCode == RegVaccinations ? app.ParentRecordId : 0);
+        if (EditorCode == RegChildrenAge && db) EditRecordset = db->OpenRecordset(RecordQuery);
+    });
+    if (app.CurrentRecordId >= 1 && EditorCode != RegChildrenAge && db) {
+        bool found = false;
+        Step([&] {
+            EditRecordset = db->OpenRecordset(RecordQuery);
+            found = !EditRecordset.Eof();
+        });
+        if (!found) {
+            kv::messages::Show(QStringLiteral("Не найдена ") +
+                                   (app.CopyMode ? QStringLiteral("копируемая")
+                                                 : QStringLiteral("редактируемая")) +
+                                   QStringLiteral(" запись. Обновите окно (F5), выделите другую "
+                                                  "строку."),
+                               Icon::Exclamation);
+            kv::database::CloseRecordset(EditRecordset);
+            app.CancelledFlag = -1;
+            IsLoading = false;
+            return false;
+        }
+        hasRow_ = true;
+        if (!app.CopyMode) {
+            try {
+                PutInEditMode(*db, EditRecordset);
+            } catch (const std::exception&) {
+                kv::messages::Show(kEditConflict, Icon::Exclamation);
+                IsViewOnly = true;
+            }
+        }
+    }
+
+    Step([&] {
+        if (!db) return;
+        Context =
+            ReadScreenContext(*db, EditorCode, app.CurrentRecordId,
+                              kv::settings::GetSetting(kUserSection, QStringLiteral("Login")));
+        if (EditorCode == RegStaff) DismissedAtOpening = Context.dismissedAtOpening;
+        if (auto fields = DefineEditorFields(EditorCode, Context)) Fields = std::move(*fields);
+    });
+    // An old record's child and batch lists belong to the record's own date, not to today.
+    if (const auto dateField = WorkingDateField(EditorCode);
+        hasRow_ && dateField && *dateField < int(Fields.size())) {
+        const QDate stored = StoredDate(Stored(*dateField));
+        if (stored.isValid()) app.DocumentDate = stored;
+    }
+
+    BuildFields();
+    Step([&] { SetUpFirstStretch(); });
+    SizeAndCentre();
+    Step([&] { SetUpSecondStretch(); });
+    if (EditorCode != RegStaffVaccinations) Step([&] { Events().dateCnh(*this); });
+
+    QString diseaseKind;
+    if (EditorCode == RegDiseaseKinds && !isNew_ && db)
+        diseaseKind =
+            StoredText(FirstValue(*db, QStringLiteral("select * from type_ill where idti=?;"),
+                                  QStringLiteral("tiname"), {app.CurrentRecordId}));
+    Step([&] { setWindowTitle(EditorCaption(EditorCode, isNew_, RecordNameText, diseaseKind)); });
+    IsLoading = false;
+    return true;
+}
+
+// ---- Building -------------------------------------------------------------------------------
+
+QVariant frmSD1::StoredColumn(const QString& column) const {
+    if (!hasRow_ || column.isEmpty() || !EditRecordset.IsOpen() || EditRecordset.Eof()) return {};
+    try {
+        return EditRecordset.Value(column);
+    } catch (const Error&) {
+        return {};
+    }
+}
+
+QVariant frmSD1::Stored(int i) const {
+    return StoredColumn(Fields[size_t(i)].Column());
+}
+
+void frmSD1::Place(QWidget* control, int column, int row, int width, int height, int top) {
+    control->setGeometry(Px(layout_.labelColumnWidth + column * kColumnPitch),
+                         Px(top + row * kRowPitch), Px(width), Px(height));
+    control->show();
+}
+
+void frmSD1::Watch(QWidget* control, int i) {
+    fieldOfControl_[control] = i;
+}
+
+void frmSD1::BuildFields() {
+    const size_t n = Fields.size();
+    Text1.assign(n, nullptr);
+    Cm1.assign(n, nullptr);
+    Ch1.assign(n, nullptr);
+    DT1.assign(n, nullptr);
+    Text2.assign(n, nullptr);
+    Text3.assign(n, nullptr);
+    UpDn1.assign(n, nullptr);
+    Label1.assign(n, nullptr);
+    Tag.assign(n, QString());
+    layout_ = LayOutScreen(EditorCode, Fields);
+    QWidget* previous = nullptr;
+    for (int i = 0; i < int(n); ++i) {
+        const int column = layout_.places[size_t(i)].column;
+        const int row = layout_.controlRows[size_t(i)];
+        Step([&] {
+            switch (Fields[size_t(i)].kind) {
+                case FieldKind::Text:
+                    BuildText(i, column, row);
+                    break;
+                case FieldKind::List:
+                    BuildList(i, column, row);
+                    break;
+                case FieldKind::CheckBox:
+                    BuildCheckBox(i, column, row);
+                    break;
+                case FieldKind::Date:
+                    BuildDate(i, column, row);
+                    break;
+                case FieldKind::Time:
+                    BuildTime(i, column, row);
+                    break;
+                case FieldKind::Memo:
+                    BuildMemo(i, column, row);
+                    break;
+                case FieldKind::Year:
+                    BuildYear(i, column, row);
+                    break;
+                default:
+                    break;  // headings and password captions: a label only
+            }
+        });
+        BuildLabel(i, column, layout_.places[size_t(i)].row);
+        if (QWidget* control = GetFieldControl(i);
+            control && Fields[size_t(i)].kind != FieldKind::Heading) {
+            if (previous) setTabOrder(previous, control);
+            previous = control;
+        }
+    }
+    if (previous) setTabOrder(previous, Ok);
+}
+
+void frmSD1::BuildLabel(int i, int column, int row) {
+    const EditorField& field = Fields[size_t(i)];
+    auto* label = new QLabel(field.Caption(), Frame1);
+    label->setObjectName(QStringLiteral("Label1_%1").arg(i));
+    Label1[size_t(i)] = label;
+    const bool heading = field.kind == FieldKind::Heading;
+    int width = heading ? layout_.labelColumnWidth + 2 * kSpanUnit : layout_.labelColumnWidth - 225;
+    int top = 340 + row * kRowPitch;
+    int height = 255;
+    if (heading) {
+        QFont font = label->font();
+        font.setBold(true);
+        label->setFont(font);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    } else {
+        label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        if (QFontMetrics(label->font()).horizontalAdvance(field.Caption()) > Px(width)) {
+            top -= 120;
+            height = 435;
+            label->setWordWrap(true);
+        }
+    }
+    label->setGeometry(Px(120 + column * kColumnPitch), Px(top), Px(width), Px(height));
+    label->show();
+    if (EditorCode == RegDispensaryRegister && i == CaptionField())
+        RecordNameText = field.Caption();
+}
+
+void frmSD1::BuildText(int i, int column, int row) {
+    const EditorField& field = Fields[size_t(i)];
+    AppState& app = App();
+    auto* box = new QLineEdit(Frame1);
+    box->setObjectName(QStringLiteral("Text1_%1").arg(i));
+    Text1[size_t(i)] = box;
+    box->setReadOnly(field.locked == 1);
+    box->setEnabled(!IsViewOnly);
+    if (field.listOrLength > 0) box->setMaxLength(field.listOrLength);
+    Place(box, column, row, int(field.span * kSpanUnit), 315);
+    if (hasRow_) {
+        box->setText(StoredText(Stored(i)));
+        Tag[size_t(i)] = box->text();
+    } else if (EditorCode == RegGroups && field.Caption() == QStringLiteral("Номер") && app.AppDb) {
+        RecordQuery = QStringLiteral("SELECT num from groupp order by num desc;");
+        Step([&] { EditRecordset = app.AppDb->OpenRecordset(RecordQuery); });
+        box->setText(NextGroupNumber(*app.AppDb));
+    } else if (EditorCode == RegStoreroomClimate && app.AppDb) {
+        const QString column = field.Column();
+        for (const char* measured : {"temp", "tempS", "vlj"})
+            if (column.compare(QLatin1String(measured), Qt::CaseInsensitive) == 0)
+                box->setText(MostFrequentMeasurement(*app.AppDb, ChosenKey(0), column));
+    }
+    if (i == CaptionField()) RecordNameText = box->text();
+    if (field.Column().compare(QStringLiteral("sum"), Qt::CaseInsensitive) == 0 && hasRow_ &&
+        i >= 2) {
+        const auto price = kv::convert::ParseNumber(StoredText(Stored(i - 1)));
+        const auto quantity = kv::convert::ParseNumber(StoredText(Stored(i - 2)));
+        box->setText(kv::convert::FormatNumber(
+            kv::convert::RoundHalfEven(price.value_or(0) * quantity.value_or(0), 2)));
+    }
+    connect(box, &QLineEdit::textChanged, this, [this, i] { Events().FieldChanged(*this, i); });
+    Watch(box, i);
+}
+
+void frmSD1::BuildMemo(int i, int column, int row) {
+    const EditorField& field = Fields[size_t(i)];
+    auto* box = new QPlainTextEdit(Frame1);
+    box->setObjectName(QStringLiteral("Text2_%1").arg(i));
+    Text2[size_t(i)] = box;
+    box->setReadOnly(field.locked == 1);
+    box->setEnabled(!IsViewOnly);
+    box->setTabChangesFocus(true);
+    Place(box, column, row, int(field.span * kSpanUnit), 675);
+    if (hasRow_) {
+        box->setPlainText(StoredText(Stored(i)));
+        Tag[size_t(i)] = box->toPlainText();
+    }
+    if (i == CaptionField()) RecordNameText = box->toPlainText();
+    const int limit = field.listOrLength;
+    connect(box, &QPlainTextEdit::textChanged, this, [this, box, i, limit] {
+        if (limit > 0 && box->toPlainText().size() > limit) {
+            box->setPlainText(box->toPlainText().left(limit));
+            box->moveCursor(QTextCursor::End);
+            return;
+        }
+        Events().FieldChanged(*this, i);
+    });
+    Watch(box, i);
+}
+
+void frmSD1::BuildYear(int i, int column, int row) {
+    const EditorField& field = Fields[size_t(i)];
+    AppState& app = App();
+    auto* box = new QLineEdit(Frame1);
+    box->setObjectName(QStringLiteral("Text3_%1").arg(i));
+    Text3[size_t(i)] = box;
+    box->setReadOnly(field.locked == 1);
+    box->setEnabled(!IsViewOnly);
+    if (field.listOrLength > 0) box->setMaxLength(field.listOrLength);
+    auto* spin = new UpDown(box, Frame1);
+    UpDn1[size_t(i)] = spin;
+    if (EditorCode == RegDispensaryRegister && app.AppDb) {
+        const QDate begins =
+            StoredDate(FirstValue(*app.AppDb, QStringLiteral("select * from j_disp where IDJD=?;"),
+                                  QStringLiteral("datebeg"), {app.ParentRecordId}));
+        if (begins.isValid()) spin->setRange(begins.year(), 2050);
+    }
+    spin->setEnabled(!IsViewOnly);
+    const int width = int(field.span * kSpanUnit);
+    Place(spin, column, row, 255, 315);
+    spin->move(Px(layout_.labelColumnWidth + column * kColumnPitch + width - 255), spin->y());
+    Place(box, column, row, width - 255, 315);
+    if (hasRow_) {
+        const QVariant stored = Stored(i);
+        const QDate date = StoredDate(stored);
+        box->setText(EditorCode == RegDispensaryRegister
+                         ? (date.isValid() ? QString::number(date.year()) : QString())
+                         : StoredText(stored));
+        Tag[size_t(i)] = box->text();
+    }
+    if (EditorCode != RegDispensaryRegister && i == CaptionField()) RecordNameText = box->text();
+    connect(box, &QLineEdit::textChanged, this, [this, i] { Events().FieldChanged(*this, i); });
+    Watch(box, i);
+}
+
+void frmSD1::BuildCheckBox(int i, int column, int row) {
+    const EditorField& field = Fields[size_t(i)];
+    auto* box = new QCheckBox(Frame1);
+    box->setObjectName(QStringLiteral("Ch1_%1").arg(i));
+    Ch1[size_t(i)] = box;
+    box->setEnabled(!IsViewOnly && !(EditorCode == RegDispensaryRegister && field.locked != 0));
+    Place(box, column, row, 495, 255, 320);
+    connect(box, &QCheckBox::toggled, this, [this, i] {
+        if (!IsLoading) Events().FieldChanged(*this, i);
+        Events().Ch1_Click(*this, i);
+    });
+    if (hasRow_) {
+        const bool ticked = StoredTrue(Stored(i));
+        box->setChecked(ticked);
+        Tag[size_t(i)] = ticked ? QStringLiteral("1") : QStringLiteral("0");
+    }
+    if (EditorCode == RegMedicines && i == 4 && ChosenKey(0) == 2 && Cm1[0] &&
+        Cm1[0]->currentIndex() >= 0) {
+        box->setChecked(true);
+        Tag[size_t(i)] = QStringLiteral("1");
+        box->setEnabled(false);
+    }
+    Watch(box, i);
+}
+
+QDate frmSD1::OpenedRowDate(int i, bool* setTag) {
+    AppState& app = App();
+    const QDate today = QDate::currentDate();
+    const EditorField& field = Fields[size_t(i)];
+    const QDate stored = StoredDate(Stored(i));
+    *setTag = true;
+    auto storedOrToday = [&] {
+        if (stored.isValid()) return stored;
+        // A date the screen lets stay empty stays empty; a blank is never shown as today.
+        return AllowsEmpty(field) ? QDate() : today;
+    };
+    switch (EditorCode) {
+        case RegStaffMedicalExams: {
+            const QString caption = field.Caption();
+            if (caption == QStringLiteral("Дата медосмотра") ||
+                caption == QStringLiteral("Дата сдачи анализа") ||
+                caption == QStringLiteral("Дата прохождения"))
+                return storedOrToday();
+            if (caption == QStringLiteral("Дата предстоящего медосмотра") ||
+                caption == QStringLiteral("Дата следующей сдачи анализа") ||
+                caption == QStringLiteral("Дата следующего прохождения"))
+                return stored.isValid() ? stored : NextExaminationDate(DateValue(i - 1), today);
+            break;
+        }
+        case RegStock:
+            if (i == 7) {
+                const QVariant status = StoredColumn(QStringLiteral("Status"));
+                if (status.isNull()) {
+                    *setTag = false;
+                    return {};
+                }
+                if (status.toInt() == 0) {
+                    if (app.CopyMode) return today;
+                    if (!app.AppDb) return {};
+                    return StoredDate(
+                        FirstValue(*app.AppDb, QStringLiteral("select * from receipt where id =?"),
+                                   QStringLiteral("rdate"),
+                                   {StoredKey(StoredColumn(QStringLiteral("id_receipt")))}));
+                }
+                if (status.toInt() == -1) return stored;
+                *setTag = false;
+                return {};
+            }
+            break;
+        case RegVaccinationRegister:
+            if (i == 6) return stored;
+            break;
+        case RegStaffVaccinations:
+            if (i == 4) return stored.isValid() ? stored : DateValue(2);
+            break;
+        case RegGroups:
+            if (i == 3 || i == 4) {
+                *setTag = false;
+                if (!app.AppDb) return {};
+                const GroupHistoryDates dates =
+                    GroupHistoryDatesOf(*app.AppDb, app.CurrentRecordId);
+                return i == 3 ? dates.first : dates.last;
+            }
+            break;
+        default:
+            break;
+    }
+    return storedOrToday();
+}
+
+void frmSD1::BuildDate(int i, int column, int row) {
+    const EditorField& field = Fields[size_t(i)];
+    AppState& app = App();
+    auto* box = new DateField(Frame1);
+    box->setObjectName(QStringLiteral("DT1_%1").arg(i));
+    DT1[size_t(i)] = box;
+    box->setAllowEmpty(AllowsEmpty(field));
+    box->setEnabled(!IsViewOnly && field.locked != 1);
+    Place(box, column, row, int(field.span * kSpanUnit), 315);
+    if (hasRow_) {
+        bool setTag = false;
+        const QDate shown = OpenedRowDate(i, &setTag);
+        if (shown.isValid() || box->allowEmpty()) box->setValue(shown);
+        if (setTag) Tag[size_t(i)] = kv::convert::FormatDate(box->value());
+    } else {
+        NewDateInputs inputs;
+        inputs.today = QDate::currentDate();
+        inputs.presetDate = app.PresetDate;
+        inputs.documentDate = app.DocumentDate;
+        inputs.copyMode = app.CopyMode;
+        if (EditorCode == RegChildren && i == 4 && app.AppDb)
+            inputs.ageGroupYears = AgeGroupYears(*app.AppDb, app.SecondRecordId);
+        box->setValue(NewRecordDate(EditorCode, Fields, i, inputs));
+    }
+    if (!KeepsOpenersDate(EditorCode) && box->value().isValid()) app.DocumentDate = box->value();
+    connect(box, &QDateTimeEdit::dateChanged, this, [this, i] { Events().FieldChanged(*this, i); });
+    Watch(box, i);
+}
+
+void frmSD1::BuildTime(int i, int column, int row) {
+    const EditorField& field = Fields[size_t(i)];
+    AppState& app = App();
+    auto* box = new QTimeEdit(Frame1);
+    box->setObjectName(QStringLiteral("DT1_%1").arg(i));
+    box->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    box->setDisplayFormat(QStringLiteral("H:mm"));
+    DT1[size_t(i)] = box;
+    box->setEnabled(!IsViewOnly);
+    Place(box, column, row, int(field.span * kSpanUnit), 315);
+    box->setTime(QTime(0, 0));
+    if (hasRow_) {
+        const QTime stored = StoredTime(Stored(i));
+        if (stored.isValid()) {
+            box->setTime(stored);
+            Tag[size_t(i)] = kv::convert::FormatTime(stored);
+        }
+    } else if ((EditorCode == RegRoomSanitation && i == 3) || EditorCode == RegStoreroomClimate) {
+        if (app.AppDb) box->setTime(MostFrequentTime(*app.AppDb, EditorCode));
+    }
+    connect(box, &QDateTimeEdit::timeChanged, this, [this, i] { Events().FieldChanged(*this, i); });
+    Watch(box, i);
+}
+
+void frmSD1::FillList(int i) {
+    const EditorField& field = Fields[size_t(i)];
+    QComboBox& combo = *Cm1[size_t(i)];
+    if (!field.items.empty()) {
+        combo.clear();
+        for (const ListItem& item : field.items)
+            combo.addItem(QString::fromUtf8(item.text), item.key);
+        return;
+    }
+    if (const FilteredList* filtered = FilteredListOf(EditorCode, i, Context.stockKeeping)) {
+        const bool chosen =
+            Cm1[size_t(filtered->source)] && Cm1[size_t(filtered->source)]->currentIndex() >= 0;
+        combo.clear();
+        if (chosen || filtered->fillWhenNone)
+            FillFixedList(combo, field.listOrLength, 0, 0, true,
+                          chosen ? ChosenKey(filtered->source) : 0);
+        return;
+    }
+    FillFixedList(combo, field.listOrLength, 0);
+}
+
+void frmSD1::BuildList(int i, int column, int row) {
+    const EditorField& field = Fields[size_t(i)];
+    AppState& app = App();
+    auto* combo = new QComboBox(Frame1);
+    combo->setObjectName(QStringLiteral("Cm1_%1").arg(i));
+    Cm1[size_t(i)] = combo;
+    AttachTypeAhead(*combo);
+    combo->setEnabled(field.locked != 1 && !IsViewOnly);
+    Place(combo, column, row, int(field.span * kSpanUnit), 315);
+    Tag[size_t(i)] = QStringLiteral("-1");
+    Step([&] { FillList(i); });
+    combo->setCurrentIndex(-1);
+
+    // Presets of the filling step; otherwise the first item of a new record.
+    const bool filtered = FilteredListOf(EditorCode, i, Context.stockKeeping) != nullptr;
+    if (!filtered) {
+        const bool rowPreset = (EditorCode == RegFridgeTemperature && i == 1) ||
+                               (EditorCode == RegStaffHygiene && i == 0) ||
+                               (EditorCode == RegStoreroomClimate && i == 0);
+        if (EditorCode == RegEvaluationPeriods && i == 0)
+            ChooseByKey(i, app.SecondRecordId);
+        else if (EditorCode == RegChildren && field.Column() == QStringLiteral("IDG"))
+            ChooseByKey(i, app.SecondRecordId);
+        else if (rowPreset)
+            ChooseByKey(i, app.PresetRowId);
+        else if (EditorCode == RegFridgeTemperature && i == 0)
+            ChooseByKey(i, app.PresetFridgeId);
+        else if (app.CurrentRecordId == 0 && EditorCode != RegEvaluationPeriods &&
+                 (i == FieldIndexByCaption(QStringLiteral("Статус")) ||
+                  i == FieldIndexByCaption(QStringLiteral("Роль"))) &&
+                 combo->count() > 0)
+            combo->setCurrentIndex(0);
+    }
+
+    if (app.CurrentRecordId > 0) {
+        if (hasRow_) Step([&] { LoadStoredChoice(i); });
+    } else if (EditorCode == RegFixedDayCost && i == 0) {
+        ChooseByKey(i, app.SecondRecordId);
+    } else if (EditorCode == RegChildren && i == 20) {
+        const int item = combo->findText(QStringLiteral("не выпущен"));
+        if (item >= 0) combo->setCurrentIndex(item);
+    }
+
+    // Hand-over presets for every record.
+    if (EditorCode == RegStaffVaccinations && i == 1) ChooseByKey(i, app.ParentRecordId);
+    if ((EditorCode == RegVaccinationRegister || EditorCode == RegReactionRegister) && i == 0)
+        ChooseByKey(i, app.SecondFilterId);
+    if ((EditorCode == RegVaccinationRegister || EditorCode == RegReactionRegister) && i == 1)
+        ChooseByKey(i, app.SecondRecordId);
+
+    if (i == CaptionField()) RecordNameText = combo->currentText();
+    connect(combo, &QComboBox::currentIndexChanged, this, [this, i] {
+        if (!IsLoading) Events().FieldChanged(*this, i);
+    });
+    Watch(combo, i);
+}
+
+void frmSD1::LoadStoredChoice(int i) {
+    AppState& app = App();
+    QComboBox& combo = *Cm1[size_t(i)];
+    Tag[size_t(i)] = QStringLiteral("-1");
+    const QVariant stored = Stored(i);
+    const bool empty = !stored.isValid() || stored.isNull() || stored.toString().isEmpty();
+    auto chooseBoolean = [&] {
+        if (!empty) ChooseByKey(i, StoredTrue(stored) ? -1 : 0);
+    };
+    kv::dao::Database* db = app.AppDb.get();
+    switch (EditorCode) {
+        case RegAgeGroups:
+            if (i == 1) return chooseBoolean();
+            break;
+        case RegFixedDayCost:
+            if (i == 0) return chooseBoolean();
+            break;
+        case RegMedicines:
+            if (i == 0) {
+                if (!empty) {
+                    combo.setCurrentIndex(int(kv::convert::Val(StoredText(stored))));
+                    Tag[size_t(i)] = StoredText(stored);
+                }
+                return;
+            }
+            break;
+        case RegChildren:
+            if (i == 7) {
+                if (!empty) {
+                    const bool male = StoredTrue(stored);
+                    combo.setCurrentIndex(male ? 1 : 0);
+                    Tag[size_t(i)] = male ? QStringLiteral("1") : QStringLiteral("0");
+                }
+                return;
+            }
+            if (i == 20) return chooseBoolean();
+            break;
+        case RegIssues:
+            if (i == 0) {
+                if (StoredKey(stored) > 0) ChooseByKey(i, app.CurrentLineId);
+                return;
+            }
+            break;
+        case RegVaccinationRegister:
+        case RegReactionRegister:
+            if (i == 1 && db) {
+                const QVariant group =
+                    FirstValue(*db, QStringLiteral("select IDG from child where IDCH=?;"),
+                               QStringLiteral("IDG"), {StoredKey(Stored(2))});
+                if (ChooseByKey(i, StoredKey(group))) app.SecondRecordId = ChosenKey(i);
+                return;
+            }
+            if (EditorCode == RegReactionRegister && i == 4 && StoredKey(stored) > 0 && db) {
+                if (Context.stockKeeping)
+                    ChooseByKey(i,
+                                StoredKey(FirstValue(
+                                    *db,
+                                    QStringLiteral("select * from meds,storage where storage.id=? "
+                                                   "and storage.idm = meds.idm;"),
+                                    QStringLiteral("meds.IDM"), {StoredKey(Stored(6))})));
+                else
+                    ChooseByKey(i, StoredKey(StoredColumn(QStringLiteral("idm"))));
+                return;
+            }
+            break;
+        default:
+            break;
+    }
+    const qint32 key = StoredKey(stored);
+    if (key <= 0 && EditorCode != RegUsers) return;
+    if (ChooseByKey(i, key)) return;
+    // A released child and a used-up batch still belong to the records made with them.
+    const int kind = Fields[size_t(i)].listOrLength;
+    if (db && Fields[size_t(i)].items.empty())
+        if (const auto item = StoredItemOutsideList(*db, kind, key)) {
+            combo.addItem(item->text, item->key);
+            ChooseByKey(i, key);
+        }
+}
+
+// ---- Set-ups --------------------------------------------------------------------------------
+
+void frmSD1::SetUpVaccination() {
+    auto at = [this](const char* caption) {
+        return FieldIndexByCaption(QString::fromUtf8(caption));
+    };
+    const VaccinationFields f{
+        at("Выполнено"), at("Дата факта"),         at("Доза"),     at("Вакцина"),
+        at("Серия"),     at("Завод-изготовитель"), at("Годен до"), at("Реакция на прививку")};
+    auto enable = [this](int i, bool on) {
+        if (QWidget* control = GetFieldControl(i)) control->setEnabled(on);
+    };
+    auto require = [this](int i, Requirement r) { Fields[size_t(i)].requirement = r; };
+    const bool stock = Context.stockKeeping;
+    if (EditorCode == RegVaccinationRegister) {
+        if (hasRow_) Events().ShowChildBirthDate(*this, 2, 3);
+        enable(3, false);
+    }
+    const bool done = Ch1[size_t(f.done)] && Ch1[size_t(f.done)]->isChecked();
+    if (!done) {
+        if (stock) {
+            Events().ShowBatchDetails(*this, f.series);
+            for (int i : {f.series, f.maker, f.useBy, f.reaction})
+                enable(i, false);
+            require(f.series, Requirement::Optional);
+        } else {
+            for (int i : {f.series, f.maker, f.reaction})
+                enable(i, false);
+        }
+        for (int i : {f.factDate, f.dose, f.vaccine})
+            enable(i, false);
+        require(f.dose, Requirement::Optional);
+        require(f.vaccine, Requirement::Optional);
+    } else {
+        if (stock) {
+            require(f.series, Requirement::Required);
+            Events().ShowBatchDetails(*this, f.series);
+            enable(f.maker, false);
+            enable(f.useBy, false);
+        }
+        require(f.dose, Requirement::Required);
+        require(f.vaccine, Requirement::Required);
+    }
+}
+
+void frmSD1::SetUpFirstStretch() {
+    AppState& app = App();
+    const bool isNewRow = app.CurrentRecordId == 0;
+    auto enable = [this](int i, bool on) {
+        if (i < int(Fields.size()))
+            if (QWidget* control = GetFieldControl(i)) control->setEnabled(on);
+    };
+    switch (EditorCode) {
+        case RegChildren: {
+            const bool released = Cm1[20] && Cm1[20]->currentIndex() >= 0 && ChosenKey(20) == -1;
+            for (int i : {22, 23, 24})
+                enable(i, released);
+            break;
+        }
+        case RegVaccinationRegister:
+        case RegStaffVaccinations:
+            SetUpVaccination();
+            break;
+        case RegReactionRegister:
+            if (Context.stockKeeping) {
+                if (hasRow_) Events().ShowBatchDetails(*this, 6);
+                enable(7, false);
+                enable(8, false);
+            }
+            break;
+        case RegStock: {
+            const QVariant status = StoredColumn(QStringLiteral("Status"));
+            if (!hasRow_ || status.toInt() == 0) enable(7, false);
+            break;
+        }
+        case RegDeworming:
+            if (hasRow_) Events().ShowChildBirthDate(*this, 1, 2);
+            enable(2, false);
+            break;
+        case RegTuberculosisReferrals:
+            if (hasRow_) Events().ShowChildAge(*this, 1, 2);
+            enable(2, false);
+            break;
+        default:
+            break;
+    }
+    if ((EditorCode == RegReceipts || EditorCode == RegStock) && isNewRow && !app.CopyMode)
+        Events().ComputeExpiryDate(*this);
+    if ((EditorCode == RegOrders || EditorCode == RegReceipts || EditorCode == RegStock) &&
+        isNewRow)
+        for (int i : {1, 2, 3})
+            if (Text1[size_t(i)]) Text1[size_t(i)]->setText(QStringLiteral("0"));
+}
+
+void frmSD1::SetUpSecondStretch() {
+    AppState& app = App();
+    const bool isNewRow = app.CurrentRecordId == 0;
+    kv::dao::Database* db = app.AppDb.get();
+    auto chooseAsLoaded = [this](int i, qint32 key) {
+        if (i < int(Fields.size()) && Cm1[size_t(i)]) ChooseByKey(i, key);
+    };
+    if (EditorCode == RegParasiteScreening) {
+        IsLoading = false;
+        Events().ChB(*this, true, 0);
+        IsLoading = true;
+    }
+    if (EditorCode == RegStaffMedicalExams) {
+        for (const char* caption : {"Анализ на яйца гельминтов", "Санминимум", "Флюрография"}) {
+            QLabel* label = Label1[size_t(FieldIndexByCaption(QString::fromUtf8(caption)))];
+            QFont font = label->font();
+            font.setBold(true);
+            label->setFont(font);
+        }
+        Events().ToggleStaffExamFields(*this);
+    }
+    if (EditorCode == RegGroups && DT1.size() > 3 && DT1[3]) {
+        if (isNewRow) {
+            SetDateValue(3, QDate::currentDate());
+        } else if (db) {
+            const QDate first = StoredDate(
+                FirstValue(*db, QStringLiteral("select * from j_tgroup where idtg1=0 and idg=?;"),
+                           QStringLiteral("jtgdate"), {app.CurrentRecordId}));
+            if (first.isValid()) SetDateValue(3, first);
+        }
+    }
+    if (EditorCode == RegMedicines && isNewRow) {
+        if (db)
+            if (const auto unit = MostFrequentShelfLifeUnit(*db)) chooseAsLoaded(3, *unit);
+        chooseAsLoaded(0, app.SecondRecordId);
+    }
+    if (EditorCode == RegDiseases && isNewRow) chooseAsLoaded(0, app.SecondRecordId);
+    if (EditorCode == RegMedicines && (isNewRow || app.CopyMode) && Ch1.size() > 4 && Ch1[4] &&
+        Cm1[0] && Cm1[0]->currentIndex() >= 0 && ChosenKey(0) == 2) {
+        Ch1[4]->setChecked(true);
+        Ch1[4]->setEnabled(false);
+    }
+    // The filters of the list window.
+    const RegisterCode medical[] = {
+        RegVaccinationRegister, RegReactionRegister,      RegOralSanitation, RegParasiteScreening,
+        RegDeworming,           RegTuberculosisReferrals, RegAnthropometry};
+    if (std::find(std::begin(medical), std::end(medical), EditorCode) != std::end(medical)) {
+        const bool groupFirst = EditorCode == RegParasiteScreening || EditorCode == RegDeworming ||
+                                EditorCode == RegTuberculosisReferrals ||
+                                EditorCode == RegAnthropometry;
+        const int groupField = groupFirst ? 0 : 1;
+        chooseAsLoaded(groupField, app.SecondRecordId);
+        if (EditorCode == RegVaccinationRegister || EditorCode == RegReactionRegister)
+            chooseAsLoaded(0, app.SecondFilterId);
+        if (EditorCode == RegReactionRegister && Cm1[2])
+            RecordNameText = Cm1[2]->currentText();
+        else if (CaptionField() == groupField && Cm1[size_t(groupField)])
+            RecordNameText = Cm1[size_t(groupField)]->currentText();
+    }
+    if (EditorCode == RegQuarantine && isNewRow) chooseAsLoaded(1, app.SecondRecordId);
+    if (EditorCode == RegReportVariantDialog) {
+        const int n = int(kv::convert::Val(
+            kv::settings::GetSetting(kUserSection, QStringLiteral("NCH"), QStringLiteral("-1"))));
+        if (n >= 0 && n < int(Fields.size()) && Ch1[size_t(n)]) Ch1[size_t(n)]->setChecked(true);
+    }
+    if (EditorCode == RegStaff) Events().ToggleDismissalDate(*this);
+    if ((EditorCode == RegAgeGroups || EditorCode == RegStaff) && isNewRow)
+        chooseAsLoaded(1, app.SecondRecordId);
+    if (EditorCode == RegGroups && isNewRow) chooseAsLoaded(2, app.SecondRecordId);
+    if (EditorCode == RegIllnessRegister && isNewRow) {
+        const int from = FieldIndexByCaption(QStringLiteral("С"));
+        SetDateValue(from, app.DocumentDate);
+        SetDateValue(from + 1, app.DocumentDate.addDays(1));
+        chooseAsLoaded(0, app.SecondRecordId);
+    }
+    if (EditorCode == RegGroups || EditorCode == RegChildren) {
+        // The owner the group history compares with is the stored one: the list's filter may
+        // name another group or none.
+        const QString ownerColumn =
+            EditorCode == RegGroups ? QStringLiteral("idtg") : QStringLiteral("IDG");
+        LoadedOwnerId =
+            hasRow_ && !app.CopyMode ? StoredKey(StoredColumn(ownerColumn)) : app.SecondRecordId;
+        if (!isNewRow) LoadedHistoryDate = DateValue(EditorCode == RegGroups ? 3 : 19);
+    }
+    if (EditorCode == RegIssues) {
+        if (Text1.size() > 1 && Text1[1]) Text1[1]->setEnabled(false);
+        if (app.CurrentRecordId > 0 || app.CopyMode) Events().ShowStockRemainder(*this);
+    }
+    if (EditorCode == RegAttendance) Events().ToggleInspectionFields(*this);
+    if ((EditorCode == RegIllnessRegister || EditorCode == RegAttendance) && Cm1[0])
+        Cm1[0]->setEnabled(false);
+    SetUpWorkingDate();
+}
+
+void frmSD1::SetUpWorkingDate() {
+    const auto field = WorkingDateField(EditorCode);
+    if (!field || *field >= int(Fields.size())) return;
+    AppState& app = App();
+    app.DocumentDate = QDate::currentDate();
+    const QDate shown = DateValue(*field);
+    if (shown.isValid()) app.DocumentDate = shown;
+}
+
+void frmSD1::SizeAndCentre() {
+    Frame1->setGeometry(0, 0, Px(layout_.frameWidth), Px(layout_.frameHeight));
+    const int buttonsTop = Px(layout_.frameHeight + 100);
+    for (QPushButton* button : {Ok, Cancel, Комманда2})
+        button->move(button->x(), buttonsTop);
+    const QSize size(Px(layout_.frameWidth + 90), buttonsTop + Px(315) + Px(200));
+    setFixedSize(size);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.x() + (area.width() - size.width()) / 2,
+             area.y() + (area.height() - size.height()) / 2);
+    }
+}
+
+int frmSD1::CaptionField() const {
+    if (EditorCode == RegDispensaryRegister) return RegisterCaptionFields(RegControlVisits);
+    if (EditorCode < 0 || EditorCode >= RegisterTableSize) return -1;
+    return RegisterCaptionFields(EditorCode);
+}
+
+// ---- Procedures -----------------------------------------------------------------------------
+
+QWidget* frmSD1::GetFieldControl(int i) const {
+    if (i < 0 || i >= int(Fields.size())) return nullptr;
+    const size_t k = size_t(i);
+    switch (Fields[k].kind) {
+        case FieldKind::Text:
+        case FieldKind::Password:
+            return Text1[k];
+        case FieldKind::List:
+            return Cm1[k];
+        case FieldKind::CheckBox:
+            return Ch1[k];
+        case FieldKind::Date:
+        case FieldKind::Time:
+            return DT1[k];
+        case FieldKind::Memo:
+            return Text2[k];
+        case FieldKind::Year:
+            return Text3[k];
+        case FieldKind::Heading:
+            return Label1[k];
+        default:
+            return nullptr;
+    }
+}
+
+void frmSD1::FocusNextField(int i) {
+    const int j = NextFieldIndex(Fields, i);
+    QWidget* target = j >= int(Fields.size()) ? Ok : GetFieldControl(j);
+    if (target && target->isEnabled() && target->focusPolicy() != Qt::NoFocus) target->setFocus();
+}
+
+int frmSD1::FieldIndexByCaption(const QString& caption) const {
+    return editor::FieldIndexByCaption(Fields, caption);
+}
+
+bool frmSD1::CheckFieldNotGreater(int a, int b) {
+    QDateTimeEdit* first = DT1[size_t(a)];
+    QDateTimeEdit* second = DT1[size_t(b)];
+    if (!first || !second || !first->isEnabled() || !second->isEnabled()) return true;
+    if (!(DateValue(a).isValid() && DateValue(b).isValid() && DateValue(a) > DateValue(b)))
+        return true;
+    kv::messages::Show(u'"' + Fields[size_t(a)].Caption() +
+                           QStringLiteral("\" не может превышать \"") +
+                           Fields[size_t(b)].Caption() + QStringLiteral("\"."),
+                       Icon::Exclamation);
+    second->setFocus();
+    return false;
+}
+
+void frmSD1::MarkModified() {
+    IsModified = true;
+    if (!windowTitle().endsWith(u'*')) setWindowTitle(windowTitle() + QStringLiteral(" *"));
+}
+
+qint32 frmSD1::ChosenKey(int i) const {
+    if (i < 0 || i >= int(Cm1.size()) || !Cm1[size_t(i)]) return 0;
+    const QComboBox& combo = *Cm1[size_t(i)];
+    if (combo.currentIndex() < 0) return 0;
+    return combo.itemData(combo.currentIndex(), kItemDataRole).toInt();
+}
+
+bool frmSD1::ChooseByKey(int i, qint32 key) {
+    if (i < 0 || i >= int(Cm1.size()) || !Cm1[size_t(i)]) return false;
+    QComboBox& combo = *Cm1[size_t(i)];
+    for (int item = 0; item < combo.count(); ++item)
+        if (combo.itemData(item, kItemDataRole).toInt() == key) {
+            combo.setCurrentIndex(item);
+            Tag[size_t(i)] = QString::number(item);
+            return true;
+        }
+    return false;
+}
+
+QDate frmSD1::DateValue(int i) const {
+    if (i < 0 || i >= int(DT1.size()) || !DT1[size_t(i)]) return {};
+    if (auto* date = qobject_cast<DateField*>(DT1[size_t(i)])) return date->value();
+    return DT1[size_t(i)]->date();
+}
+
+void frmSD1::SetDateValue(int i, const QDate& date) {
+    if (i < 0 || i >= int(DT1.size()) || !DT1[size_t(i)]) return;
+    if (auto* field = qobject_cast<DateField*>(DT1[size_t(i)]))
+        field->setValue(date);
+    else if (date.isValid())
+        DT1[size_t(i)]->setDate(date);
+}
+
+QString frmSD1::CurrentValueText(int i) const {
+    const size_t k = size_t(i);
+    switch (Fields[k].kind) {
+        case FieldKind::Text:
+            return Text1[k] ? Text1[k]->text() : QString();
+        case FieldKind::List:
+            return Cm1[k] ? QString::number(Cm1[k]->currentIndex()) : QString();
+        case FieldKind::CheckBox:
+            return Ch1[k] ? (Ch1[k]->isChecked() ? QStringLiteral("1") : QStringLiteral("0"))
+                          : QString();
+        case FieldKind::Date:
+            return kv::convert::FormatDate(DateValue(i));
+        case FieldKind::Time:
+            return DT1[k] ? kv::convert::FormatTime(DT1[k]->time()) : QString();
+        case FieldKind::Memo:
+            return Text2[k] ? Text2[k]->toPlainText() : QString();
+        case FieldKind::Year:
+            return Text3[k] ? Text3[k]->text() : QString();
+        default:
+            return {};
+    }
+}
+
+// ---- Closing --------------------------------------------------------------------------------
+
+void frmSD1::Ok_Click() {
+    if (!Events().Ok_Click(*this)) return;
+    IsModified = false;
+    confirmed_ = true;
+    Unload();
+}
+
+void frmSD1::Cancel_Click() {
+    if (IsModified) {
+        if (NeverAsksToSave(EditorCode)) {
+            App().CancelledFlag = -1;
+            IsModified = false;
+            Unload();
+            return;
+        }
+        Answer answer = Answer::No;
+        if (windowTitle().endsWith(u'*'))
+            answer = kv::messages::Show(QStringLiteral("Сохранить изменения?"), Icon::Exclamation,
+                                        Buttons::YesNoCancel);
+        if (answer == Answer::Yes) {
+            Ok_Click();
+            return;
+        }
+        if (answer == Answer::Cancel) return;
+        IsModified = false;
+    }
+    kv::database::CloseRecordset(AuxRecordset);
+    kv::database::CloseRecordset(EditRecordset);
+    Unload();
+}
+
+bool frmSD1::Form_QueryUnload() {
+    if (IsModified && !NeverAsksToSave(EditorCode)) {
+        const Answer answer = kv::messages::Show(QStringLiteral("Сохранить изменения?"),
+                                                 Icon::Exclamation, Buttons::YesNoCancel);
+        if (answer == Answer::Cancel) return false;
+        if (answer == Answer::Yes) {
+            // A save that did not complete keeps the entry on the screen.
+            if (!Events().Ok_Click(*this)) return false;
+            IsModified = false;
+            confirmed_ = true;
+        } else {
+            IsModified = false;
+        }
+    }
+    App().CancelledFlag = -1;
+    return true;
+}
+
+void frmSD1::Unload() {
+    unloading_ = true;
+    if (!Form_QueryUnload()) {
+        unloading_ = false;
+        return;
+    }
+    kv::database::CloseRecordset(EditRecordset);
+    QDialog::done(confirmed_ ? QDialog::Accepted : QDialog::Rejected);
+    if (confirmed_) App().CancelledFlag = 0;
+}
+
+void frmSD1::closeEvent(QCloseEvent* event) {
+    if (unloading_) {
+        event->accept();
+        return;
+    }
+    if (!Form_QueryUnload()) {
+        event->ignore();
+        return;
+    }
+    kv::database::CloseRecordset(EditRecordset);
+    event->accept();
+    unloading_ = true;
+    QDialog::done(confirmed_ ? QDialog::Accepted : QDialog::Rejected);
+    if (confirmed_) App().CancelledFlag = 0;
+}
+
+void frmSD1::reject() {
+    // Esc and the window system's own cancelling go the way of the Cancel button.
+    if (!unloading_) Cancel_Click();
+}
+
+// ---- Keyboard and focus ----------------------------------------------------------------------
+
+void frmSD1::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    Form_Activate();
+}
+
+bool frmSD1::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) Form_Activate();
+    return QDialog::event(event);
+}
+
+void frmSD1::Form_Activate() {
+    const auto target = FirstFocus(EditorCode, App().CurrentRecordId == 0);
+    if (!target || target->index >= int(Fields.size())) return;
+    if (Fields[size_t(target->index)].kind != target->kind) return;
+    QWidget* control = GetFieldControl(target->index);
+    if (control && control->isEnabled()) control->setFocus();
+}
+
+int frmSD1::FieldOfWidget(QObject* object) const {
+    for (QObject* o = object; o && o != this; o = o->parent()) {
+        const auto found = fieldOfControl_.find(o);
+        if (found != fieldOfControl_.end()) return found->second;
+    }
+    return -1;
+}
+
+void frmSD1::DT1_LostFocus() {
+    if (EditorCode == RegAttendance && App().AttendanceEditDate.isValid())
+        SetDateValue(1, App().AttendanceEditDate);
+}
+
+bool frmSD1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && DT1.size() > 1) {
+        const int i = FieldOfWidget(watched);
+        if (i >= 0 && (Fields[size_t(i)].kind == FieldKind::Date) && watched == DT1[size_t(i)])
+            DT1_LostFocus();
+    }
+    if (event->type() != QEvent::KeyPress || !isVisible())
+        return QDialog::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || (widget != this && !isAncestorOf(widget)))
+        return QDialog::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers modifiers =
+        key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    const int i = FieldOfWidget(widget);
+    if (enter && modifiers == Qt::ControlModifier) {
+        if (i >= 0 && Fields[size_t(i)].kind == FieldKind::List) Events().Cm1_LostFocus(*this, i);
+        Ok_Click();
+        return true;
+    }
+    if (key->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
+        Cancel_Click();
+        return true;
+    }
+    if (enter && modifiers == Qt::NoModifier && i >= 0) {
+        const FieldKind kind = Fields[size_t(i)].kind;
+        if (kind == FieldKind::List || kind == FieldKind::Date || kind == FieldKind::Time ||
+            kind == FieldKind::CheckBox || kind == FieldKind::Text || kind == FieldKind::Year) {
+            FocusNextField(i);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace kv::registers::editor::ui

@@ -1,0 +1,180 @@
+#pragma once
+
+// The record editor: one modal window for a record of any register with a screen, and for the
+// parameter dialogs. It takes its task from the hand-over variables of App(), builds one labelled
+// control per field of the register's screen, loads the stored values, lists and presets, and
+// leaves its outcome in CancelledFlag and RefreshAfterSave. The save and the field behaviour
+// come in through EditorEvents.
+
+#include <QDate>
+#include <QDialog>
+#include <QString>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/dao/recordset.h"
+#include "registers/editor/editor_field.h"
+#include "registers/editor/editor_opening.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateTimeEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace kv::registers::editor::ui {
+
+class DateField;
+class UpDown;
+class frmSD1;
+
+// The save and the field behaviour of the editor. The defaults save nothing and mark the record
+// changed when a field's value differs from the value it was loaded with.
+class EditorEvents {
+  public:
+    virtual ~EditorEvents();
+    // OK: true when the save completed; the window then closes as confirmed.
+    virtual bool Ok_Click(frmSD1& window);
+    // A field's value changed after the load.
+    virtual void FieldChanged(frmSD1& window, int index);
+    // A check box changed its value, also while the window loads.
+    virtual void Ch1_Click(frmSD1& window, int index);
+    // Leaving a list: keeps only one of its items.
+    virtual void Cm1_LostFocus(frmSD1& window, int index);
+    // Refills the child list for the date shown, keeping the chosen child.
+    virtual void dateCnh(frmSD1& window);
+    // The procedures the set-ups run.
+    virtual void ToggleDismissalDate(frmSD1& window);
+    virtual void ToggleStaffExamFields(frmSD1& window);
+    virtual void ToggleInspectionFields(frmSD1& window);
+    virtual void ShowChildBirthDate(frmSD1& window, int childField, int targetField);
+    virtual void ShowChildAge(frmSD1& window, int childField, int targetField);
+    virtual void ShowBatchDetails(frmSD1& window, int batchField);
+    virtual void ComputeExpiryDate(frmSD1& window);
+    virtual void ShowStockRemainder(frmSD1& window);
+    virtual void ChB(frmSD1& window, bool first, int index);
+};
+
+// Installs `events` (nullptr: the defaults) and returns the one it replaces.
+EditorEvents* SetEditorEvents(EditorEvents* events);
+EditorEvents& Events();
+
+// The main window's record-editor command: builds the editor for the hand-over variables and
+// shows it modally through the message seam.
+void OpenRecordEditor();
+
+class frmSD1 : public QDialog {
+    Q_OBJECT
+
+  public:
+    explicit frmSD1(QWidget* parent = nullptr);
+    ~frmSD1() override;
+
+    // The opening. False when the row to edit or copy is missing: the window has told the user
+    // and must not be shown.
+    bool Form_Load();
+
+    // The window's state, read by the save and the field behaviour.
+    RegisterCode EditorCode = 0;
+    bool IsLoading = false;
+    bool IsModified = false;
+    bool IsViewOnly = false;
+    QString RecordQuery;
+    kv::dao::Recordset EditRecordset;
+    kv::dao::Recordset AuxRecordset;
+    QString RecordNameText;
+    bool DismissedAtOpening = false;
+    qint32 LoadedOwnerId = 0;
+    QDate LoadedHistoryDate;
+    std::vector<EditorField> Fields;
+    ScreenContext Context;
+
+    // Control arrays, indexed by field; nullptr where the field has another kind.
+    std::vector<QLineEdit*> Text1;
+    std::vector<QComboBox*> Cm1;
+    std::vector<QCheckBox*> Ch1;
+    std::vector<QDateTimeEdit*> DT1;  // dates are DateField, times plain time boxes
+    std::vector<QPlainTextEdit*> Text2;
+    std::vector<QLineEdit*> Text3;
+    std::vector<UpDown*> UpDn1;
+    std::vector<QLabel*> Label1;
+    // The text of the value each field was loaded with (a list: its chosen index, "-1" none).
+    std::vector<QString> Tag;
+    QPushButton* Ok = nullptr;
+    QPushButton* Cancel = nullptr;
+    QPushButton* Комманда2 = nullptr;
+    QFrame* Frame1 = nullptr;
+
+    // The control of field i by its kind; nullptr for a field without one.
+    QWidget* GetFieldControl(int i) const;
+    void FocusNextField(int i);
+    int FieldIndexByCaption(const QString& caption) const;
+    // False, with a message and the focus on b, when both dates are enabled and a is later.
+    bool CheckFieldNotGreater(int a, int b);
+    // The first change: " *" on the caption.
+    void MarkModified();
+    // A list field's key (item data of the chosen item); 0 when none is chosen.
+    qint32 ChosenKey(int i) const;
+    // Chooses the item with `key` in list i and keeps its index in Tag; false when none has it.
+    bool ChooseByKey(int i, qint32 key);
+    // The date shown by date field i; null when empty or absent.
+    QDate DateValue(int i) const;
+    void SetDateValue(int i, const QDate& date);
+    // The field's value as its change test reads it.
+    QString CurrentValueText(int i) const;
+
+    void Ok_Click();
+    void Cancel_Click();
+    void Form_Activate();
+    // Closes the window the way the program does; the close question runs as for any closing.
+    void Unload();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+    void reject() override;
+
+  private:
+    // Returns false to keep the window open.
+    bool Form_QueryUnload();
+    void BuildFields();
+    void BuildList(int i, int column, int row);
+    void BuildCheckBox(int i, int column, int row);
+    void BuildDate(int i, int column, int row);
+    void BuildTime(int i, int column, int row);
+    void BuildText(int i, int column, int row);
+    void BuildMemo(int i, int column, int row);
+    void BuildYear(int i, int column, int row);
+    void BuildLabel(int i, int column, int row);
+    void FillList(int i);
+    void LoadStoredChoice(int i);
+    QDate OpenedRowDate(int i, bool* setTag);
+    void SetUpFirstStretch();
+    void SetUpSecondStretch();
+    void SetUpVaccination();
+    void SizeAndCentre();
+    void SetUpWorkingDate();
+    void Place(QWidget* control, int column, int row, int width, int height, int top = 240);
+    void Watch(QWidget* control, int i);
+    QVariant Stored(int i) const;
+    QVariant StoredColumn(const QString& column) const;
+    void DT1_LostFocus();
+    void CheckChanged(int i);
+    int FieldOfWidget(QObject* object) const;
+    // The field whose text follows the item name in the caption; -1 for none.
+    int CaptionField() const;
+
+    ScreenLayout layout_;
+    bool hasRow_ = false;     // an existing row (or a copy's source) is open
+    bool isNew_ = true;       // a new row or a copy: the caption says "Новая"
+    bool unloading_ = false;  // closed by the program: no close box question
+    bool confirmed_ = false;  // closed by a completed save
+    std::unordered_map<QObject*, int> fieldOfControl_;
+};
+
+}  // namespace kv::registers::editor::ui

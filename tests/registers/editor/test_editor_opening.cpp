@@ -1,0 +1,263 @@
+#include <QTest>
+
+#include "core/app_state.h"
+#include "database/create.h"
+#include "platform/dao/database.h"
+#include "platform/error.h"
+#include "registers/editor/editor_field.h"
+#include "registers/editor/editor_opening.h"
+#include "testsupport.h"
+
+using namespace kv::registers::editor;
+using kv::core::App;
+
+namespace {
+
+EditorField Field(FieldKind kind, const char* caption = "") {
+    return EditorField{0,
+                       StockVariant::AnyStock,
+                       0,
+                       caption,
+                       kind,
+                       "",
+                       0,
+                       2,
+                       0,
+                       CheckKind::NoCheck,
+                       Requirement::Optional};
+}
+
+// A screen from one letter per field: T text, M memo, H heading, P password, C check box.
+std::vector<EditorField> Screen(const QString& pattern) {
+    std::vector<EditorField> fields;
+    for (QChar c : pattern)
+        fields.push_back(Field(c == u'M'   ? FieldKind::Memo
+                               : c == u'H' ? FieldKind::Heading
+                               : c == u'P' ? FieldKind::Password
+                               : c == u'C' ? FieldKind::CheckBox
+                                           : FieldKind::Text));
+    return fields;
+}
+
+}  // namespace
+
+class TestEditorOpening : public QObject {
+    Q_OBJECT
+
+    kv::test::TestEnvironment env_;
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(kv::database::CreateDatabaseFile(env_.path(QStringLiteral("open.mdb")), false));
+    }
+    void cleanupTestCase() { App().Reset(); }
+
+    void recordQuery_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("register") << 5 << 7 << 0 << "SELECT * FROM work WHERE ((work.IDW)=7);";
+        QTest::newRow("document line")
+            << 25 << 3 << 0 << "SeLECT * FROM expense WHERE ((expense.id)=3);";
+        QTest::newRow("control visit")
+            << 61 << 4 << 0 << "SELECT * FROM J_DISP_WAS WHERE ((J_DISP_WAS.IDJDW)=4);";
+        QTest::newRow("user without password")
+            << 1 << 2 << 0 << "SELECT IDU, NAIM, ROLE, MEMO FROM USERS WHERE ((USERS.IDU)=2);";
+        QTest::newRow("child choice") << 58 << 0 << 0 << "SELECT * FROM fakt;";
+        QTest::newRow("vaccine of a type") << 18 << 9 << 2
+                                           << "SeLECT * FROM med_priv WHERE ((med_priv.idm)=9) "
+                                              "AND ((med_priv.idpr)=2);";
+    }
+    void recordQuery() {
+        QFETCH(int, code);
+        QFETCH(int, id);
+        QFETCH(int, type);
+        QFETCH(QString, sql);
+        QCOMPARE(RecordQueryText(RegisterCode(code), id, type), sql);
+    }
+
+    // The vaccine allowed for two types opens the row of the type asked for.
+    void vaccineRowOfItsOwnType() {
+        auto& db = *App().AppDb;
+        db.Execute(QStringLiteral("INSERT INTO med_priv (idpr, idm) VALUES (2, 5), (3, 5)"));
+        for (int type : {2, 3}) {
+            kv::dao::Recordset rs = db.OpenRecordset(RecordQueryText(18, 5, type));
+            QCOMPARE(rs.RecordCount(), 1);
+            QCOMPARE(rs.Value(QStringLiteral("idpr")).toInt(), type);
+        }
+        db.Execute(QStringLiteral("DELETE FROM med_priv"));
+    }
+
+    void caption() {
+        QCOMPARE(EditorCaption(5, true, QStringLiteral("x")), QStringLiteral("Должности: Новая"));
+        QCOMPARE(EditorCaption(5, false, QStringLiteral("Повар")),
+                 QStringLiteral("Должности: Повар"));
+        QCOMPARE(EditorCaption(7, false, {}, QStringLiteral("ОРВИ")),
+                 QStringLiteral("Виды заболеваний: ОРВИ"));
+        QCOMPARE(EditorCaption(34, true, {}), QStringLiteral("Выберите вид отчета: "));
+        QCOMPARE(EditorCaption(58, true, {}), QStringLiteral("Выполнение плана"));
+        QCOMPARE(EditorCaption(101, true, {}),
+                 QStringLiteral("Параметры заполнения дня по умолчанию"));
+    }
+
+    void layout_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<int>("lastInFirstColumn");  // index of the last field of column 0
+        QTest::addColumn<int>("frameHeight");
+        QTest::addColumn<int>("frameWidth");
+        QTest::newRow("one field") << 5 << "T" << 0 << 700 << 2000 + 4400 + 240;
+        QTest::newRow("row 17 ends the column")
+            << 5 << QString(19, u'T') << 17 << 18 * 360 + 340 << 2000 + 4400 + 240 + 6700;
+        QTest::newRow("vaccinations switch after 19")
+            << 19 << QString(22, u'T') << 20 << 21 * 360 + 340 << 2000 + 4400 + 240 + 6700;
+        QTest::newRow("memo on rows 16 and 17") << 5 << QString(16, u'T') + u'M' + u'T' << 16
+                                                << 18 * 360 + 340 << 2000 + 4400 + 240 + 6700;
+        QTest::newRow("report dialog is half wide")
+            << 34 << "CCCC" << 3 << 4 * 360 + 340 << (3000 + 4400 + 240) / 2 + 500;
+    }
+    void layout() {
+        QFETCH(int, code);
+        QFETCH(QString, pattern);
+        QFETCH(int, lastInFirstColumn);
+        QFETCH(int, frameHeight);
+        QFETCH(int, frameWidth);
+        const auto fields = Screen(pattern);
+        const ScreenLayout l = LayOutScreen(RegisterCode(code), fields);
+        for (int i = 0; i < int(fields.size()); ++i)
+            QCOMPARE(l.places[size_t(i)].column, i <= lastInFirstColumn ? 0 : 1);
+        if (lastInFirstColumn + 1 < int(fields.size()))
+            QCOMPARE(l.controlRows[size_t(lastInFirstColumn + 1)], 0);
+        QCOMPARE(l.frameHeight, frameHeight);
+        QCOMPARE(l.frameWidth, frameWidth);
+    }
+
+    void enterOrder() {
+        const auto fields = Screen(QStringLiteral("THTPCHHTH"));
+        QCOMPARE(NextFieldIndex(fields, 0), 2);  // over the heading
+        QCOMPARE(NextFieldIndex(fields, 2), 4);  // over the password caption
+        QCOMPARE(NextFieldIndex(fields, 4), 6);  // one heading only: lands on the second
+        QCOMPARE(NextFieldIndex(fields, 7), 9);  // past the last field: OK
+        QCOMPARE(NextFieldIndex(fields, 8), 9);
+    }
+
+    void firstFocus() {
+        QCOMPARE(FirstFocus(4, true)->index, 1);
+        QCOMPARE(FirstFocus(4, true)->kind, FieldKind::Text);
+        QCOMPARE(FirstFocus(4, false)->kind, FieldKind::List);
+        QCOMPARE(FirstFocus(19, false)->index, 2);
+        QCOMPARE(FirstFocus(63, true)->index, 2);
+        QVERIFY(!FirstFocus(5, true));
+    }
+
+    void newRecordDates_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<int>("ageYears");  // -1 none
+        QTest::addColumn<bool>("copy");
+        QTest::addColumn<QDate>("expected");
+        const QDate leap(2024, 2, 29);
+        const QDate march(2024, 3, 15);
+        QTest::newRow("staff birth") << 6 << 4 << march << -1 << false << QDate(2006, 3, 15);
+        QTest::newRow("staff birth 29 Feb") << 6 << 4 << leap << -1 << false << QDate(2006, 3, 1);
+        QTest::newRow("staff hired") << 6 << 3 << leap << -1 << false << leap;
+        QTest::newRow("child of age 3") << 4 << 4 << leap << 3 << false << QDate(2021, 3, 1);
+        QTest::newRow("child without group") << 4 << 4 << march << -1 << false << march;
+        QTest::newRow("reaction control")
+            << 20 << 9 << QDate(2024, 2, 28) << -1 << false << QDate(2024, 3, 2);
+        QTest::newRow("reaction control of a copy") << 20 << 9 << march << -1 << true << march;
+        QTest::newRow("next examination") << 14 << 3 << leap << -1 << false << QDate(2025, 3, 1);
+        QTest::newRow("examination passed") << 14 << 2 << leap << -1 << false << leap;
+        QTest::newRow("fridge cell") << 47 << 2 << march << -1 << false << QDate(2024, 1, 5);
+        QTest::newRow("illness cell") << 9 << 3 << march << -1 << false << QDate(2024, 1, 9);
+    }
+    void newRecordDates() {
+        QFETCH(int, code);
+        QFETCH(int, field);
+        QFETCH(QDate, today);
+        QFETCH(int, ageYears);
+        QFETCH(bool, copy);
+        QFETCH(QDate, expected);
+        const auto fields = ScreenFields(RegisterCode(code), true);
+        NewDateInputs in;
+        in.today = today;
+        in.presetDate = QDate(2024, 1, 5);
+        in.documentDate = QDate(2024, 1, 9);
+        in.copyMode = copy;
+        if (ageYears >= 0) in.ageGroupYears = ageYears;
+        QCOMPARE(NewRecordDate(RegisterCode(code), fields, field, in), expected);
+    }
+
+    void nextExaminationDate() {
+        QCOMPARE(NextExaminationDate(QDate(2024, 2, 29), QDate(2024, 5, 1)), QDate(2025, 2, 28));
+        QCOMPARE(NextExaminationDate(QDate(), QDate(2024, 5, 1)), QDate(2025, 5, 1));
+    }
+
+    void storedForms() {
+        QCOMPARE(StoredKey(QVariant()), 0);
+        QCOMPARE(StoredKey(QVariant(-1)), 0);
+        QCOMPARE(StoredKey(QVariant(12)), 12);
+        QCOMPARE(StoredText(QVariant(2.5)), QStringLiteral("2,5"));
+        QCOMPARE(StoredText(QVariant(QDate(2024, 3, 1))), QStringLiteral("01.03.2024"));
+        QCOMPARE(StoredTime(QVariant(QStringLiteral("09:05:00"))), QTime(9, 5));
+    }
+
+    void presetReads() {
+        auto& db = *App().AppDb;
+        QCOMPARE(NextGroupNumber(db), QStringLiteral("1"));
+        QVERIFY(!AgeGroupYears(db, 0));
+        db.Execute(QStringLiteral(
+            "INSERT INTO type_group (IDTG, tgname, status, yj) VALUES (1, 'Младшая', 0, 3)"));
+        for (int n : {1, 2, 7})
+            db.Execute(QStringLiteral("INSERT INTO groupp (num, gname, IDTG) VALUES (?, ?, 1)"),
+                       {n, QStringLiteral("Г%1").arg(n)});
+        QCOMPARE(NextGroupNumber(db), QStringLiteral("8"));
+        QCOMPARE(AgeGroupYears(db, 1), std::optional<int>(3));
+
+        QCOMPARE(MostFrequentTime(db, 71), QTime(8, 0));
+        QCOMPARE(MostFrequentMeasurement(db, 1, QStringLiteral("vlj")), QStringLiteral("60"));
+        QCOMPARE(MostFrequentMeasurement(db, 1, QStringLiteral("temp")), QStringLiteral("20"));
+        for (const char* time : {"10:30:00", "10:30:00", "09:00:00"})
+            db.Execute(QStringLiteral("INSERT INTO J_TEMP_VL_R (IDR, time, temp, tempS, vlj) "
+                                      "VALUES (1, ?, 18, 19, 55)"),
+                       {QString::fromLatin1(time)});
+        QCOMPARE(MostFrequentTime(db, 71), QTime(10, 30));
+        QCOMPARE(MostFrequentMeasurement(db, 1, QStringLiteral("temp")), QStringLiteral("18"));
+        QCOMPARE(MostFrequentMeasurement(db, 2, QStringLiteral("temp")), QStringLiteral("20"));
+    }
+
+    // Items the list queries no longer give: a released child, a used-up batch.
+    void storedItemsOutsideLists() {
+        auto& db = *App().AppDb;
+        db.Execute(
+            QStringLiteral("INSERT INTO child (IDCH, fam, name_sh, IDG, status) VALUES "
+                           "(40, 'Петров', 'Ваня', 1, -1)"));
+        db.Execute(
+            QStringLiteral("INSERT INTO storage (id, IDM, quantity, seria, status) VALUES "
+                           "(60, 1, 0, 'AB-1', -1)"));
+        QCOMPARE(StoredItemOutsideList(db, 21, 40)->text, QStringLiteral("Петров Ваня"));
+        QCOMPARE(StoredItemOutsideList(db, 22, 60)->text, QStringLiteral("AB-1"));
+        QVERIFY(StoredItemOutsideList(db, 23, 60)->text.startsWith(QStringLiteral("Туберкулин")));
+        QVERIFY(!StoredItemOutsideList(db, 21, 41));
+        QVERIFY(!StoredItemOutsideList(db, 3, 1));
+    }
+
+    // A database the program may only read cannot put a row into edit mode.
+    void editModeOnReadOnlyFile() {
+        const QString path = App().AppDb->Path();
+        App().AppDb.reset();
+        {
+            auto db = kv::dao::Database::OpenReadOnly(path);
+            kv::dao::Recordset rs = db->OpenRecordset(QStringLiteral("SELECT * FROM INF;"));
+            QVERIFY_THROWS_EXCEPTION(kv::Error, PutInEditMode(*db, rs));
+        }
+        App().AppDb = kv::dao::Database::Open(path);
+        kv::dao::Recordset rs = App().AppDb->OpenRecordset(QStringLiteral("SELECT * FROM INF;"));
+        PutInEditMode(*App().AppDb, rs);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEditorOpening)
+#include "test_editor_opening.moc"
