@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "core/app_state.h"
+#include "core/dispatcher.h"
 #include "core/frm_login.h"
 #include "core/frm_main.h"
 #include "core/frm_parameters.h"
@@ -22,6 +23,7 @@
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "registers/editor/ui/frm_sd1.h"
+#include "registers/list/ui/frm_sprav.h"
 
 namespace kv::app {
 
@@ -143,6 +145,9 @@ bool PrepareDatabase() {
 void ConnectMainWindow() {
     kv::core::MainSeams().RunFileCommand = RunFileCommand;
     kv::core::MainSeams().OpenRecordEditor = kv::registers::editor::ui::OpenRecordEditor;
+    kv::core::SetRegisterWindowFactory(kv::core::WindowKind::List, [](kv::core::RegisterCode) {
+        return new kv::registers::ui::frmSprav;
+    });
 }
 
 bool Main(const QStringList& arguments) {

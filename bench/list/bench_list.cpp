@@ -1,0 +1,105 @@
+// The list window on a large register: the time of the list's query alone, the time until the
+// window is filled and painted, their ratio, and the longest time the window blocks the event
+// loop on the way. Children (10,000 in one group) and vaccination records (100,000).
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <cstdio>
+
+#include "core/app_state.h"
+#include "core/setting_keys.h"
+#include "database/create.h"
+#include "platform/settings.h"
+#include "registers/list/list_query.h"
+#include "registers/list/ui/frm_sprav.h"
+#include "registers/list/ui/list_model.h"
+
+using kv::core::App;
+
+namespace {
+
+double Ms(QElapsedTimer& t) {
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void Run(const char* name, int code, int repeats) {
+    auto& db = *App().AppDb;
+    App().CurrentRegisterCode = kv::core::RegisterCode(code);
+    kv::registers::ui::frmSprav w;
+    w.resize(1200, 800);
+    for (int i = 0; i < 2; ++i) {
+        const int item = w.Cm1(i)->findData(i == 0 ? 1 : 9001);
+        if (item >= 0) w.Cm1(i)->setCurrentIndex(item);
+    }
+    const kv::registers::ListFilter filter = w.Filter();
+
+    double query = 1e18, fill = 1e18, stall = 0;
+    int rows = 0;
+    for (int i = 0; i < repeats; ++i) {
+        QElapsedTimer t;
+        t.start();
+        {
+            kv::dao::Recordset rs = kv::registers::OpenListQuery(
+                db, kv::registers::PrepareListQuery(db, kv::core::RegisterCode(code), filter));
+            rows = rs.RecordCount();
+        }
+        query = std::min(query, Ms(t));
+
+        w.hide();
+        t.restart();
+        w.ref();
+        const double refTime = Ms(t);
+        QElapsedTimer paint;
+        paint.start();
+        w.show();
+        w.Спр()->viewport()->repaint();
+        QApplication::processEvents();
+        const double paintTime = Ms(paint);
+        fill = std::min(fill, Ms(t));
+        stall = std::max(stall, std::max(refTime, paintTime));
+    }
+    std::printf(
+        "%-28s rows %7d  query %8.1f ms  filled and shown %8.1f ms  ratio %.2f  "
+        "longest stall %7.1f ms\n",
+        name, rows, query, fill, fill / query, stall);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir dir;
+    qputenv("KVARION_HOME", dir.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
+    QApplication app(argc, argv);
+    if (!kv::database::CreateDatabaseFile(dir.filePath("bench.mdb"), false)) return 1;
+    auto& db = *App().AppDb;
+    db.Execute("INSERT INTO type_group (IDTG, tgname, status, yj) VALUES (1, \"Младшая\", 0, 3)");
+    db.Execute("INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (1, 1, \"Солнышко\", 1)");
+    db.Execute("INSERT INTO priviv (IDPR, pname, type_priv) VALUES (9001, \"Корь\", 1)");
+    db.Execute("INSERT INTO meds (IDM, mname, status) VALUES (9001, \"Вакцина\", 2)");
+    const QStringList names{"Иванов", "Петрова", "Сидоров", "Ёлкина", "Кузнецов", "Орлова"};
+    db.Execute("BEGIN");
+    for (int i = 1; i <= 10000; ++i)
+        db.Execute(
+            "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, status, pol, "
+            "date_arrival, adress) VALUES (?, ?, ?, ?, 1, 0, 0, ?, ?)",
+            {i, names[i % names.size()] + QString::number(i), QStringLiteral("Имя"),
+             QDate(2019, 1, 1).addDays(i % 1500), QDate(2022, 9, 1).addDays(i % 300),
+             QStringLiteral("ул. Ленина, д. %1").arg(i)});
+    for (int i = 1; i <= 100000; ++i)
+        db.Execute(
+            "INSERT INTO j_priviv (IDJPR, jpdate1, IDPR, IDCH, done, vac, IDM) "
+            "VALUES (?, ?, 9001, ?, -1, 0, 9001)",
+            {i, QDate(2024, 1, 1).addDays(i % 120), 1 + i % 10000});
+    db.Execute("COMMIT");
+    const QString user = kv::core::kUserSection;
+    kv::settings::SaveSetting(user, "DTP19_1", "2024-01-01");
+    kv::settings::SaveSetting(user, "DTP19_2", "2024-12-31");
+
+    Run("children (4)", kv::core::RegChildren, 3);
+    Run("vaccination register (19)", kv::core::RegVaccinationRegister, 2);
+    return 0;
+}

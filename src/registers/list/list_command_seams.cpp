@@ -1,0 +1,32 @@
+#include "registers/list/list_command_seams.h"
+
+namespace kv::registers {
+
+ListWindow::~ListWindow() = default;
+
+ListCommandSeams& ListCommands() {
+    static ListCommandSeams seams;
+    return seams;
+}
+
+std::function<void()>& GroupEntrySeam() {
+    static std::function<void()> seam;
+    return seam;
+}
+
+std::function<void()>& ImportSeam() {
+    static std::function<void()> seam;
+    return seam;
+}
+
+std::function<void(bool, int, std::optional<qint32>)>& PrintDispensaryRegisterSeam() {
+    static std::function<void(bool, int, std::optional<qint32>)> seam;
+    return seam;
+}
+
+std::function<void(ListWindow&, const QString&)>& PrintMenuFormSeam() {
+    static std::function<void(ListWindow&, const QString&)> seam;
+    return seam;
+}
+
+}  // namespace kv::registers

@@ -1,0 +1,1138 @@
+#include "registers/list/ui/frm_sprav.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QIcon>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <cmath>
+
+#include "core/app_state.h"
+#include "core/combo_typeahead.h"
+#include "core/dispatcher.h"
+#include "core/frm_main.h"
+#include "core/log.h"
+#include "core/lookup_lists.h"
+#include "core/setting_keys.h"
+#include "database/db_procedures.h"
+#include "platform/convert.h"
+#include "platform/messages.h"
+#include "platform/settings.h"
+#include "registers/list/list_query.h"
+#include "registers/list/ui/list_model.h"
+#include "reports/list_forms.h"
+#include "reports/report.h"
+#include "reports/ui/report_preview.h"
+
+namespace kv::registers::ui {
+
+using kv::core::App;
+
+namespace {
+
+// Runs one step of a window procedure under the continue-on-error rule: a failing step is
+// logged and skipped.
+template <typename F>
+void Step(F&& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        qWarning("frmSprav: step skipped: %s", e.what());
+    }
+}
+
+// Seams not wired yet: the command is logged and nothing more happens.
+void NotWired(const char* what) {
+    qInfo("frmSprav: %s is not available in this build", what);
+}
+
+QIcon ButtonIcon(const QString& key) {
+    static const QHash<QString, QPair<const char*, const char*>> icons{
+        {QStringLiteral("keyAddV"), {"document-new", "save"}},
+        {QStringLiteral("keyAdd"), {"list-add", "database-new"}},
+        {QStringLiteral("keyEdit"), {"document-edit", "report"}},
+        {QStringLiteral("keyCopy"), {"edit-copy", "folder-open"}},
+        {QStringLiteral("keyDel"), {"edit-delete", "box"}},
+        {QStringLiteral("keyDelAll"), {"edit-clear", "box"}},
+        {QStringLiteral("keyImp"), {"document-import", "folder-open"}},
+        {QStringLiteral("keyMakePL"), {"view-calendar", "medicine"}},
+        {QStringLiteral("keyCopyTo"), {"edit-copy", "folder-open"}},
+        {QStringLiteral("keyPlan"), {"task-complete", "medicine"}},
+        {QStringLiteral("PrintV"), {"document-print", "printer"}},
+        {QStringLiteral("keyUp"), {"go-up", "growth"}},
+        {QStringLiteral("keyDown"), {"go-down", "growth"}},
+        {QStringLiteral("keyJpriem"), {"x-office-address-book", "child"}},
+    };
+    const auto it = icons.constFind(key);
+    if (it == icons.constEnd()) return {};
+    const QIcon own(QStringLiteral(":/icons/") + QString::fromLatin1(it->second) +
+                    QStringLiteral(".svg"));
+    return QIcon::fromTheme(QString::fromLatin1(it->first), own);
+}
+
+QTime WholeSeconds(const QTime& t) {
+    return QTime(t.hour(), t.minute(), t.second());
+}
+
+QAction* AddButton(QToolBar* bar, const ToolbarButton& b, int width) {
+    const QString key = QString::fromUtf16(b.key);
+    QAction* action = nullptr;
+    switch (b.kind) {
+        case ToolKind::Separator:
+            action = bar->addSeparator();
+            break;
+        case ToolKind::Placeholder: {
+            auto* space = new QWidget(bar);
+            space->setFixedWidth(width);
+            action = bar->addWidget(space);
+            break;
+        }
+        case ToolKind::Button:
+            action = bar->addAction(ButtonIcon(key), QString());
+            action->setToolTip(QString::fromUtf16(b.tooltip));
+            break;
+    }
+    action->setObjectName(key);
+    action->setVisible(b.shown);
+    return action;
+}
+
+}  // namespace
+
+std::function<QTime()>& frmSprav::Clock() {
+    static std::function<QTime()> clock = [] { return QTime::currentTime(); };
+    return clock;
+}
+
+std::function<void(const kv::reports::Report&)>& frmSprav::ReportShower() {
+    static std::function<void(const kv::reports::Report&)> shower =
+        [](const kv::reports::Report& r) { kv::reports::ui::ShowReportPreview(r); };
+    return shower;
+}
+
+std::function<void(frmSprav&)>& frmSprav::PopupMenuRunner() {
+    static std::function<void(frmSprav&)> runner = [](frmSprav&) {
+        if (kv::core::frmMain* main = kv::core::frmMain::Instance())
+            if (QMenu* menu = main->mnuDeySpr()) menu->exec(QCursor::pos());
+    };
+    return runner;
+}
+
+// ---- Load ---------------------------------------------------------------------------------
+
+frmSprav::frmSprav(QWidget* parent) : QWidget(parent) {
+    // 1 to 7
+    code_ = App().CurrentRegisterCode;
+    Step([&] { setWindowTitle(kv::core::RegisterTitles(code_)); });
+    App().ShowRemovedSwitch = true;
+    App().PeriodFrom = QDate();
+    App().PeriodTo = QDate();
+    // 8 to 11
+    layout_ = ListDefinition(code_);
+    if (layout_) {
+        upperSort_.column = layout_->upperSortColumn;
+        lowerSort_.column = layout_->lowerSortColumn;
+    }
+    toolbarSetup_ = ToolbarSetupFor(code_);
+    filterSetup_ = FilterSetupFor(code_);
+    buildControls();
+    const QDate today = QDate::currentDate();
+    setPickerDate(0, QDate(today.year(), today.month(), 1));
+    setPickerDate(1, today);
+    applyToolbarSetup();
+    resize(px(11265), px(5565));
+    // 12
+    Form_Activate();
+}
+
+frmSprav::~frmSprav() {
+    showRowMenu(false);
+}
+
+void frmSprav::buildControls() {
+    toolbar1_ = new QToolBar(this);
+    toolbar1_->setObjectName(QStringLiteral("Toolbar1"));
+    toolbar1_->setIconSize(QSize(16, 16));
+    toolbar1_->setMinimumHeight(px(400));
+    for (const ToolbarButton& b : ToolbarButtons()) {
+        const int width = QString::fromUtf16(b.key) == QLatin1String("keyPlDisp")
+                              ? px(toolbarSetup_.plDispWidth)
+                              : px(b.widthTwips);
+        AddButton(toolbar1_, b, width);
+    }
+    connect(toolbar1_, &QToolBar::actionTriggered, this, [this](QAction* a) {
+        // Drop-down items have no key of the toolbar: they run through the menu.
+        if (a->parent() == printMenu_) return;
+        Toolbar1_ButtonClick(a);
+    });
+    printMenu_ = new QMenu(this);
+    for (const PrintMenuItem& item : PrintMenuItems()) {
+        const QString key = QString::fromUtf16(item.key);
+        // Items 5 to 7 exist only where the load adds them.
+        const bool added = key.startsWith(QLatin1String("PrintV"));
+        if (added && code_ != kv::core::RegDispensaryRegister) continue;
+        QAction* a = printMenu_->addAction(QString::fromUtf16(item.text));
+        a->setObjectName(key);
+        a->setVisible(false);
+        a->setEnabled(false);
+    }
+    connect(printMenu_, &QMenu::triggered, this, &frmSprav::Toolbar1_ButtonMenuClick);
+
+    // Рамка4 and Frame1 stand on the toolbar at their own places.
+    frame_ = new QWidget(toolbar1_);
+    frame_->setObjectName(QStringLiteral("Рамка4"));
+    for (int i = 0; i < 2; ++i) {
+        auto* picker = new QDateEdit(frame_);
+        picker->setCalendarPopup(true);
+        picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        picker->setObjectName(i == 0 ? QStringLiteral("DTPicker2") : QStringLiteral("DTPicker3"));
+        picker->setToolTip(i == 0 ? QStringLiteral("Начало периода")
+                                  : QStringLiteral("Конец периода"));
+        picker->setGeometry(px(i * kPickerWidthTwips), 0, px(kPickerWidthTwips), px(315));
+        picker->hide();
+        connect(picker, &QDateEdit::dateChanged, this, [this, i] {
+            if (filling_) return;
+            i == 0 ? DTPicker2_Change() : DTPicker3_Change();
+        });
+        pickers_[std::size_t(i)] = picker;
+    }
+    for (int i = 0; i < 3; ++i) {
+        auto* combo = new QComboBox(frame_);
+        combo->setObjectName(QStringLiteral("Cm1_%1").arg(i));
+        kv::core::AttachTypeAhead(*combo);
+        combo->lineEdit()->installEventFilter(this);
+        // A choice by the user, or by the type-ahead, is a click; the window's own fills are not.
+        connect(combo, &QComboBox::currentIndexChanged, this, [this, i, combo](int index) {
+            if (filling_ || index < 0) return;
+            combo->setProperty("kvClicked", true);
+            QTimer::singleShot(0, combo, [combo] { combo->setProperty("kvClicked", false); });
+            Cm1_Click(i);
+        });
+        connect(combo, &QComboBox::activated, this, [this, i, combo] {
+            if (filling_) return;
+            if (combo->property("kvClicked").toBool()) {
+                combo->setProperty("kvClicked", false);
+                return;
+            }
+            Cm1_Click(i);
+        });
+        combos_[std::size_t(i)] = combo;
+    }
+    options_frame_ = new QWidget(toolbar1_);
+    options_frame_->setObjectName(QStringLiteral("Frame1"));
+    for (int i = 0; i < 2; ++i) {
+        auto* option = new QRadioButton(
+            i == 0 ? QStringLiteral("Актуальные") : QStringLiteral("Снятые с учета"),
+            options_frame_);
+        option->setGeometry(i == 0 ? px(1600) : 0, 0, i == 0 ? px(1335) : px(1575), px(375));
+        option->hide();
+        connect(option, &QRadioButton::clicked, this, [this, i] {
+            if (!filling_) Ob1_Click(i);
+        });
+        options_[std::size_t(i)] = option;
+    }
+    options_[0]->setChecked(true);
+
+    upperModel_ = new ListModel(layout_, ListPart::Upper, this);
+    lowerModel_ = new ListModel(layout_, ListPart::Lower, this);
+    for (int i = 0; i < 2; ++i) {
+        auto* v = new QTreeView(this);
+        v->setObjectName(i == 0 ? QStringLiteral("Спр") : QStringLiteral("Спр2"));
+        v->setRootIsDecorated(false);
+        v->setUniformRowHeights(true);
+        v->setAllColumnsShowFocus(true);
+        v->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        v->setSelectionBehavior(QAbstractItemView::SelectRows);
+        v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        v->setModel(i == 0 ? static_cast<QAbstractItemModel*>(upperModel_) : lowerModel_);
+        v->header()->setSectionsClickable(true);
+        v->header()->setStretchLastSection(false);
+        v->installEventFilter(this);
+        v->viewport()->installEventFilter(this);
+        const ListPart part = i == 0 ? ListPart::Upper : ListPart::Lower;
+        connect(v->header(), &QHeaderView::sectionClicked, this, [this, part](int section) {
+            part == ListPart::Upper ? UpperListColumnClick(section + 2)
+                                    : LowerListColumnClick(section + 2);
+        });
+        connect(v, &QTreeView::clicked, this, [this, part](const QModelIndex& index) {
+            updateRowStatus(part);
+            if (part == ListPart::Upper && layout_ && layout_->HasLower())
+                Step([&] { fillLowerList(index.row()); });
+        });
+        (i == 0 ? upperView_ : lowerView_) = v;
+    }
+    lowerView_->setVisible(layout_ && layout_->HasLower());
+
+    toolbar2_ = new QToolBar(this);
+    toolbar2_->setObjectName(QStringLiteral("Toolbar_spr2"));
+    toolbar2_->setIconSize(QSize(16, 16));
+    for (const ToolbarButton& b : LowerToolbarButtons())
+        AddButton(toolbar2_, b, 0);
+    toolbar2_->setVisible(code_ == kv::core::RegStaffMedicalExams);
+    connect(toolbar2_, &QToolBar::actionTriggered, this, &frmSprav::Toolbar_spr2_ButtonClick);
+}
+
+void frmSprav::applyToolbarSetup() {
+    const ToolbarSetup& s = toolbarSetup_;
+    for (QAction* a : toolbar1_->actions()) {
+        const QString key = a->objectName();
+        if (key.isEmpty() || key == QLatin1String("keySSS")) continue;
+        a->setVisible(s.IsShown(key));
+        if (!a->isSeparator() && !a->toolTip().isEmpty()) a->setToolTip(s.Tooltip(key));
+        if (key == QLatin1String("keyMakePL") || key == QLatin1String("keyCopyTo"))
+            a->setToolTip(s.Tooltip(key));
+        if (key == QLatin1String("PrintV")) {
+            a->setEnabled(s.printEnabled);
+            if (s.printMenu) {
+                a->setMenu(printMenu_);
+                if (auto* button = qobject_cast<QToolButton*>(toolbar1_->widgetForAction(a)))
+                    button->setPopupMode(QToolButton::MenuButtonPopup);
+            }
+        }
+    }
+    for (QAction* item : printMenu_->actions()) {
+        const bool on = s.printItems.contains(item->objectName());
+        item->setVisible(on);
+        item->setEnabled(on);
+    }
+    for (int i = 0; i < 3; ++i) {
+        const ControlPlace& p = s.combos[std::size_t(i)];
+        combos_[std::size_t(i)]->setGeometry(px(p.left), px(p.top), px(p.width), px(315));
+        combos_[std::size_t(i)]->setVisible(p.visible);
+    }
+    options_frame_->setVisible(s.optionFrame);
+}
+
+// ---- Activation and filter events ---------------------------------------------------------
+
+void frmSprav::showRowMenu(bool visible) {
+    if (kv::core::frmMain* main = kv::core::frmMain::Instance())
+        if (QMenu* menu = main->mnuDeySpr()) menu->menuAction()->setVisible(visible);
+}
+
+void frmSprav::fillFilter(int index, int kind, const QString& tooltip, qint32 parentKey) {
+    QComboBox* combo = combos_.at(std::size_t(index));
+    if (kind >= 0) {
+        Step([&] {
+            if (kind == 52 || kind == 55 || kind == 58)
+                kv::core::FillFixedList(*combo, kind, 0, 0, true, parentKey, 0);
+            else
+                kv::core::FillFixedList(*combo, kind, 0);
+        });
+    }
+    if (kind != -1) combo->setToolTip(tooltip);
+}
+
+void frmSprav::refillDependentFilters(int from) {
+    // Target orientations: each list follows the entry chosen in the list before it.
+    if (code_ != kv::core::RegTargetOrientations) return;
+    ++filling_;
+    for (int i = from + 1; i < 3; ++i) {
+        const FilterList& f = filterSetup_.lists[std::size_t(i)];
+        fillFilter(i, f.kind, f.tooltip, chosenData(i - 1).value_or(0));
+        if (combos_[std::size_t(i)]->count() > 0) combos_[std::size_t(i)]->setCurrentIndex(0);
+    }
+    --filling_;
+}
+
+void frmSprav::Form_Activate() {
+    showRowMenu(true);
+    App().CurrentRegisterCode = code_;
+    const QTime now = WholeSeconds(Clock()());
+    if (now == lastActivationTime_) {
+        lastActivationTime_ = now;
+        return;
+    }
+    ++filling_;
+    // 4, 5: the lists, each with its saved position.
+    const std::array<QString, 2> keys = ActivationKeys(code_);
+    auto restore = [&](int i) {
+        if (keys[std::size_t(i)].isEmpty()) return;
+        QComboBox* combo = combos_[std::size_t(i)];
+        const int position = RestoredPosition(
+            kv::settings::FindSetting(kv::core::kUserSection, keys[std::size_t(i)]),
+            combo->count());
+        combo->setCurrentIndex(position);
+    };
+    for (int i = 0; i < 3; ++i) {
+        const FilterList& f = filterSetup_.lists[std::size_t(i)];
+        qint32 parent = 0;
+        if (code_ == kv::core::RegTargetOrientations && i > 0)
+            parent = chosenData(i - 1).value_or(0);
+        fillFilter(i, f.kind, f.tooltip, parent);
+        if (i < 2)
+            restore(i);
+        else if (code_ == kv::core::RegTargetOrientations && combos_[2]->count() > 0)
+            combos_[2]->setCurrentIndex(0);
+    }
+    if (code_ == kv::core::RegDispensaryRegister) {
+        for (QRadioButton* o : options_)
+            o->show();
+        options_[App().ShowRemovedSwitch ? 0 : 1]->setChecked(true);
+        options_[0]->setToolTip(QStringLiteral("Актуальные записи на выбранный год"));
+        options_[1]->setToolTip(QStringLiteral("Дети снятые с учета"));
+    }
+    switch (filterSetup_.positions) {
+        case PositionKeys::Single:
+        case PositionKeys::Shared:
+            combos_[0]->show();
+            break;
+        case PositionKeys::None:
+            combos_[0]->hide();
+            break;
+        default:
+            break;
+    }
+    // 6 to 8: the period.
+    std::optional<QDate> admission;
+    if (code_ == kv::core::RegAdmissionRegister && App().PresetAdmissionPending) {
+        admission = App().PresetAdmissionFrom;
+        App().PresetAdmissionPending = false;
+        selectByData(0, App().PresetAdmissionGroupId);
+        if (combos_[0]->currentIndex() < 0 && combos_[0]->count() > 0)
+            combos_[0]->setCurrentIndex(0);
+    }
+    const Period period = ActivationPeriod(
+        code_, kv::settings::FindSetting(kv::core::kUserSection, PeriodKey(code_, 1)),
+        kv::settings::FindSetting(kv::core::kUserSection, PeriodKey(code_, 2)),
+        QDate::currentDate(), admission);
+    if (code_ == kv::core::RegAdmissionRegister) frame_->resize(px(6600), frame_->height());
+    setPickerDate(0, period.from);
+    if (period.writeFrom) writePeriodKey(1);
+    setPickerDate(1, period.to);
+    if (period.writeTo) writePeriodKey(2);
+    // 9, 10
+    if (firstActivationPending_) {
+        firstActivationPending_ = false;
+        pickers_[0]->setVisible(filterSetup_.startPicker);
+        pickers_[1]->setVisible(filterSetup_.endPicker);
+    }
+    if (code_ == kv::core::RegRoomSanitation) {
+        for (QAction* a : toolbar1_->actions())
+            if (a->objectName() == QLatin1String("keyAddV") ||
+                a->objectName() == QLatin1String("keySepV"))
+                a->setVisible(true);
+    }
+    --filling_;
+    // 11, 12
+    Step([&] { ref(); });
+    upperView_->setFocus();
+    lastActivationTime_ = WholeSeconds(Clock()());
+}
+
+void frmSprav::Form_Deactivate() {
+    showRowMenu(false);
+    const std::array<QString, 2> keys = DeactivationKeys(code_);
+    for (int i = 0; i < 2; ++i)
+        if (!keys[std::size_t(i)].isEmpty())
+            writeSetting(keys[std::size_t(i)],
+                         QString::number(combos_[std::size_t(i)]->currentIndex()));
+}
+
+void frmSprav::onSubWindowActivated(QMdiSubWindow* sub) {
+    if (sub && sub == sub_) {
+        if (!active_) {
+            active_ = true;
+            Step([&] { Form_Activate(); });
+        }
+    } else if (active_) {
+        active_ = false;
+        Step([&] { Form_Deactivate(); });
+    }
+}
+
+void frmSprav::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (sub_) return;
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+            sub_ = sub;
+            if (QMdiArea* area = sub->mdiArea()) {
+                connect(area, &QMdiArea::subWindowActivated, this, &frmSprav::onSubWindowActivated);
+                if (area->activeSubWindow() == sub) onSubWindowActivated(sub);
+            }
+            break;
+        }
+    }
+}
+
+void frmSprav::writeSetting(const QString& key, const QString& value) {
+    Step([&] { kv::settings::SaveSetting(kv::core::kUserSection, key, value); });
+}
+
+void frmSprav::writePeriodKey(int bound) {
+    writeSetting(PeriodKey(code_, bound),
+                 DateSettingText(pickers_[std::size_t(bound - 1)]->date()));
+}
+
+void frmSprav::setPickerDate(int picker, const QDate& date) {
+    ++filling_;
+    pickers_[std::size_t(picker)]->setDate(date);
+    --filling_;
+}
+
+std::optional<qint32> frmSprav::chosenData(int index) const {
+    const QComboBox* combo = combos_.at(std::size_t(index));
+    if (combo->currentIndex() < 0) return std::nullopt;
+    return combo->currentData(kv::core::kItemDataRole).toInt();
+}
+
+void frmSprav::selectByData(int index, qint32 data) {
+    QComboBox* combo = combos_.at(std::size_t(index));
+    const int i = combo->findData(data, kv::core::kItemDataRole);
+    if (i < 0) return;
+    ++filling_;
+    combo->setCurrentIndex(i);
+    --filling_;
+}
+
+void frmSprav::DTPicker2_Change() {
+    if (pickers_[0]->date() > pickers_[1]->date()) {
+        const QDate to = pickers_[1]->date();
+        setPickerDate(1, pickers_[0]->date());
+        setPickerDate(0, to);
+    }
+    writePeriodKey(1);
+    writePeriodKey(2);
+    Step([&] { ref(); });
+}
+
+void frmSprav::DTPicker3_Change() {
+    if (pickers_[1]->date() < pickers_[0]->date()) {
+        const QDate from = pickers_[0]->date();
+        setPickerDate(0, pickers_[1]->date());
+        setPickerDate(1, from);
+    }
+    writePeriodKey(1);
+    writePeriodKey(2);
+    Step([&] { ref(); });
+}
+
+void frmSprav::Cm1_Click(int index) {
+    writeSetting(ChoiceKey(code_, index),
+                 QString::number(combos_.at(std::size_t(index))->currentIndex()));
+    refillDependentFilters(index);
+    Step([&] { ref(); });
+}
+
+void frmSprav::Ob1_Click(int index) {
+    App().ShowRemovedSwitch = index == 0;
+    Step([&] { ref(); });
+}
+
+void frmSprav::ОбновДатаСпр(const QDate& d) {
+    const int bound = PeriodBoundToMove(pickers_[0]->date(), pickers_[1]->date(), d);
+    if (bound == 0) return;
+    setPickerDate(bound - 1, d);
+    writePeriodKey(bound);
+}
+
+// ---- Fill ---------------------------------------------------------------------------------
+
+ListFilter frmSprav::Filter() const {
+    ListFilter f;
+    f.first = chosenData(0);
+    f.second = chosenData(1);
+    f.from = pickers_[0]->date();
+    f.to = pickers_[1]->date();
+    f.showRemoved = !App().ShowRemovedSwitch;
+    return f;
+}
+
+void frmSprav::ref() {
+    upperModel_->Clear();
+    if (!App().AppDb || !layout_) {
+        if (layout_ && layout_->HasLower()) lowerModel_->Clear();
+        return;
+    }
+    kv::dao::Recordset rows;
+    try {
+        rows = OpenListQuery(*App().AppDb, PrepareListQuery(*App().AppDb, code_, Filter()));
+    } catch (const std::exception& e) {
+        qWarning("frmSprav: the list of %d cannot be read: %s", int(code_), e.what());
+        return;
+    }
+    if (!rows.IsOpen()) return;
+    CellContext context;
+    context.referenceDate = pickers_[0]->date();
+    context.monthNames = App().MonthNames;
+    upperModel_->SetRows(std::move(rows), context);
+    sortUpper();
+    selectTopRow(upperView_);
+    if (layout_->HasLower()) {
+        try {
+            fillLowerList(currentRow(ListPart::Upper));
+        } catch (const std::exception&) {
+            lowerModel_->Clear();
+        }
+    }
+}
+
+void frmSprav::selectTopRow(QTreeView* v) {
+    v->selectionModel()->clearSelection();
+    if (v->model()->rowCount() == 0) return;
+    const QModelIndex top = v->model()->index(0, 0);
+    v->selectionModel()->setCurrentIndex(
+        top, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void frmSprav::sortUpper() {
+    if (!layout_ || upperSort_.column < 2) return;
+    const int c = upperSort_.column - 2;
+    if (c >= int(layout_->upper.size())) return;
+    upperModel_->Sort(c, layout_->upper[std::size_t(c)].sort, upperSort_.descending);
+    upperView_->header()->setSortIndicatorShown(true);
+    upperView_->header()->setSortIndicator(
+        c, upperSort_.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void frmSprav::sortLower() {
+    if (!layout_ || lowerSort_.column < 2) return;
+    const int c = lowerSort_.column - 2;
+    if (c >= int(layout_->lower.size())) return;
+    lowerModel_->Sort(c, layout_->lower[std::size_t(c)].sort, lowerSort_.descending);
+    lowerView_->header()->setSortIndicatorShown(true);
+    lowerView_->header()->setSortIndicator(
+        c, lowerSort_.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void frmSprav::FillLowerList() {
+    fillLowerList(currentRow(ListPart::Upper));
+}
+
+void frmSprav::fillLowerList(int row) {
+    lowerModel_->Clear();
+    if (!layout_ || !layout_->HasLower() || upperModel_->rowCount() == 0 || row < 0) return;
+    const std::optional<qint32> master = upperModel_->MasterKey(row);
+    if (!master) return;
+    // The marked rows: the row passed, and in 18 and 27 every row of the same record.
+    QSet<int> marked{row};
+    if (code_ != kv::core::RegStaffMedicalExams) {
+        for (int r = 0; r < upperModel_->rowCount(); ++r)
+            if (upperModel_->RowKey(r) == master) marked.insert(r);
+    }
+    upperModel_->MarkRows(marked);
+    const ListFilter filter = Filter();
+    kv::dao::Recordset rows =
+        OpenListQuery(*App().AppDb, PrepareLowerListQuery(*App().AppDb, code_, *master, filter));
+    CellContext context;
+    context.referenceDate = filter.from;
+    lowerModel_->SetRows(std::move(rows), context);
+    sortLower();
+}
+
+// ---- Lists --------------------------------------------------------------------------------
+
+ListModel* frmSprav::model(ListPart list) const {
+    return list == ListPart::Upper ? upperModel_ : lowerModel_;
+}
+
+QTreeView* frmSprav::view(ListPart list) const {
+    return list == ListPart::Upper ? upperView_ : lowerView_;
+}
+
+int frmSprav::currentRow(ListPart list) const {
+    const QModelIndex i = view(list)->selectionModel()->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+int frmSprav::RowCount(ListPart list) const {
+    return model(list)->rowCount();
+}
+
+std::optional<qint32> frmSprav::CurrentRowKey(ListPart list) const {
+    return model(list)->RowKey(currentRow(list));
+}
+
+std::vector<qint32> frmSprav::SelectedRowKeys(ListPart list) const {
+    QList<int> rows;
+    for (const QModelIndex& i : view(list)->selectionModel()->selectedRows())
+        rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    std::vector<qint32> keys;
+    for (int r : rows)
+        if (std::optional<qint32> k = model(list)->RowKey(r)) keys.push_back(*k);
+    return keys;
+}
+
+bool frmSprav::SelectRowByKey(ListPart list, qint32 key) {
+    ListModel* m = model(list);
+    for (int r = 0; r < m->rowCount(); ++r) {
+        if (m->RowKey(r) != key) continue;
+        view(list)->selectionModel()->setCurrentIndex(
+            m->index(r, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        view(list)->scrollTo(m->index(r, 0));
+        return true;
+    }
+    return false;
+}
+
+void frmSprav::SetStatusText(const QString& text) {
+    statusText_ = text;
+    if (kv::core::frmMain* main = kv::core::frmMain::Instance()) main->SetStatusText(text);
+}
+
+void frmSprav::updateRowStatus(ListPart list) {
+    const QString text = RowStatusText(currentRow(list), RowCount(list),
+                                       int(view(list)->selectionModel()->selectedRows().size()));
+    if (!text.isEmpty()) SetStatusText(text);
+}
+
+void frmSprav::SetIds(ListPart list) {
+    if (RowCount(list) == 0) {
+        App().CurrentRecordId = -1;
+        return;
+    }
+    if (std::optional<qint32> key = CurrentRowKey(list)) App().CurrentRecordId = *key;
+}
+
+void frmSprav::UpperListColumnClick(int header) {
+    if (code_ == kv::core::RegEvaluationPeriods) return;
+    if (!upperSort_.Click(header)) return;
+    sortUpper();
+}
+
+void frmSprav::LowerListColumnClick(int header) {
+    if (!lowerSort_.Click(header)) return;
+    sortLower();
+}
+
+void frmSprav::filterSnapshot() {
+    App().FilterListIndex1 = combos_[1]->currentIndex();
+    App().FilterListIndex0 = combos_[0]->currentIndex();
+}
+
+void frmSprav::runRecordCommand(RecordCommand command, ListPart list) {
+    switch (command) {
+        case RecordCommand::FocusUpper:
+            upperView_->setFocus();
+            return;
+        case RecordCommand::FocusFilter:
+            combos_[0]->setFocus();
+            return;
+        case RecordCommand::None:
+            return;
+        default:
+            break;
+    }
+    const bool hasKey = CurrentRowKey(list).has_value();
+    if (!RecordCommandAllowed(layout_, list, command, RowCount(list), hasKey)) {
+        qInfo("frmSprav: no record command on a row without a record key (register %d)",
+              int(code_));
+        return;
+    }
+    ListCommandSeams& seams = ListCommands();
+    const auto& seam = command == RecordCommand::Add    ? seams.AddRecord
+                       : command == RecordCommand::Edit ? seams.EditRecord
+                       : command == RecordCommand::Copy ? seams.CopyRecord
+                                                        : seams.DeleteSelectedRows;
+    if (!seam) return NotWired("the record command");
+    seam(*this, list);
+}
+
+void frmSprav::handleListKey(ListPart list, int key, bool modifiers) {
+    runRecordCommand(KeyCommand(code_, list, key, modifiers), list);
+}
+
+void frmSprav::listPressed(ListPart list, Qt::MouseButton button, const QPoint& pos) {
+    if (list == ListPart::Lower && code_ == kv::core::RegVaccinations) return;
+    mouseClick_ = true;
+    pressed_ = list;
+    hasPressed_ = true;
+    if (button == Qt::RightButton) {
+        // The command acts on the row under the pointer.
+        QTreeView* v = view(list);
+        const QModelIndex at = v->indexAt(pos);
+        if (at.isValid() && !v->selectionModel()->isRowSelected(at.row(), {}))
+            v->selectionModel()->setCurrentIndex(
+                at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        // Where the list has no record keys the row commands have nothing to act on.
+        const int keyColumn = !layout_                  ? -1
+                              : list == ListPart::Upper ? layout_->upperKeyColumn
+                                                        : layout_->lowerKeyColumn;
+        if (keyColumn >= 0) Step([&] { PopupMenuRunner()(*this); });
+    }
+    mouseClick_ = false;
+}
+
+void frmSprav::upperDoubleClick() {
+    filterSnapshot();
+    runRecordCommand(UpperDoubleClickCommand(code_, RowCount(ListPart::Upper)), ListPart::Upper);
+}
+
+bool frmSprav::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    for (ListPart part : {ListPart::Upper, ListPart::Lower}) {
+        QTreeView* v = view(part);
+        if (watched == v && (type == QEvent::KeyPress || type == QEvent::KeyRelease)) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (type == QEvent::KeyRelease) {
+                if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)
+                    Step([&] { updateRowStatus(part); });
+                return false;
+            }
+            const bool modifiers =
+                (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) !=
+                0;
+            if (part == ListPart::Upper) {
+                mouseClick_ = true;
+                pressed_ = ListPart::Upper;
+                hasPressed_ = true;
+            }
+            Step([&] { handleListKey(part, key->key(), modifiers); });
+            return false;
+        }
+        if (watched == v->viewport()) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (type == QEvent::MouseButtonPress) {
+                Step([&] { listPressed(part, mouse->button(), mouse->position().toPoint()); });
+                return mouse->button() == Qt::RightButton;
+            }
+            if (type == QEvent::MouseButtonDblClick) {
+                if (part == ListPart::Upper) {
+                    Step([&] { upperDoubleClick(); });
+                } else if (RowCount(ListPart::Upper) > 0 && code_ != kv::core::RegVaccinations) {
+                    if (ListCommands().LowerListDblClick)
+                        ListCommands().LowerListDblClick(*this);
+                    else
+                        NotWired("the lower list's double click");
+                }
+                return false;
+            }
+        }
+    }
+    // Enter in a filter moves to the list.
+    for (int i = 0; i < 3; ++i) {
+        QComboBox* combo = combos_[std::size_t(i)];
+        if (watched == combo->lineEdit() && type == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+                upperView_->setFocus();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- Toolbar commands ---------------------------------------------------------------------
+
+void frmSprav::Toolbar1_ButtonClick(QAction* button) {
+    if (!button) return;
+    kv::core::WriteLog(QStringLiteral("Кнопка тулбара ") + QString() + QStringLiteral(" (") +
+                       windowTitle() + QStringLiteral(")"));
+    const ListPart actionList = ActionListFor(code_, mouseClick_ && hasPressed_, pressed_);
+    const QString key = button->objectName();
+    Step([&] {
+        if (key == QLatin1String("keyAddV")) {
+            if (!ListCommands().FillSanitationRegister) return NotWired("the sanitation fill");
+            ListCommands().FillSanitationRegister(*this);
+            if (App().CancelledFlag != 0) return;
+            setPickerDate(1, App().SanitationFillDate);
+            writePeriodKey(1);
+            writePeriodKey(2);
+            ref();
+        } else if (key == QLatin1String("keyAdd") || key == QLatin1String("keyEdit") ||
+                   key == QLatin1String("keyCopy")) {
+            filterSnapshot();
+            runRecordCommand(key == QLatin1String("keyAdd")    ? RecordCommand::Add
+                             : key == QLatin1String("keyEdit") ? RecordCommand::Edit
+                                                               : RecordCommand::Copy,
+                             actionList);
+        } else if (key == QLatin1String("keyCopyTo")) {
+            filterSnapshot();
+            if (!ListCommands().CopyRowsToGroups) return NotWired("copying to groups");
+            ListCommands().CopyRowsToGroups(*this);
+        } else if (key == QLatin1String("keyDel")) {
+            QWidget* focus = kv::core::ActiveControl(this);
+            const bool upperFocus =
+                focus && (focus == upperView_ || upperView_->isAncestorOf(focus));
+            if (std::optional<ListPart> list = DeleteListFor(code_, actionList, upperFocus))
+                runRecordCommand(RecordCommand::Delete, *list);
+        } else if (key == QLatin1String("keyImp")) {
+            filterSnapshot();
+            App().CurrentRegisterCode = code_;
+            if (std::optional<qint32> v = chosenData(2)) App().PresetIndicatorId = *v;
+            if (std::optional<qint32> v = chosenData(0)) App().PresetAgeGroupId = *v;
+            if (ImportSeam())
+                ImportSeam()();
+            else
+                NotWired("the import");
+            ref();
+        } else if (key == QLatin1String("PrintV")) {
+            SetIds(ListPart::Upper);
+            bPrint_Click();
+        } else if (key == QLatin1String("keyUp") || key == QLatin1String("keyDown")) {
+            if (!ListCommands().MoveGroupToAgeGroup) return NotWired("moving a group");
+            ListCommands().MoveGroupToAgeGroup(*this, key == QLatin1String("keyUp") ? 0 : 1);
+        } else if (key == QLatin1String("keyJpriem")) {
+            if (code_ == kv::core::RegChildren) {
+                if (std::optional<qint32> g = chosenData(0)) {
+                    if (App().AppDb)
+                        if (std::optional<QDate> d = EarliestArrival(*App().AppDb, *g))
+                            App().PresetAdmissionFrom = *d;
+                    App().PresetAdmissionGroupId = *g;
+                }
+                App().PresetAdmissionPending = true;
+            }
+            App().CurrentRegisterCode = kv::core::RegAdmissionRegister;
+            kv::core::OpenRegisterWindow();
+        } else if (key == QLatin1String("keyPlan")) {
+            groupEntry(true);
+        } else if (key == QLatin1String("keyMakePL")) {
+            groupEntry(false);
+        }
+    });
+}
+
+void frmSprav::groupEntry(bool factMode) {
+    const bool vaccinations = code_ == kv::core::RegVaccinationRegister;
+    if (vaccinations) App().VaccinationFactMode = factMode;
+    App().GroupEntryFactMode = factMode;
+    App().GroupEntryFromRegister = true;
+    if (std::optional<qint32> v = chosenData(1)) App().SecondFilterId = *v;
+    if (factMode && vaccinations && App().AppDb) {
+        const int plans = kv::database::CountRows(
+            *App().AppDb,
+            QStringLiteral("select distinct jpdate1 from j_priviv, child where idpr = ? and "
+                           "done = 0 and child.idch=j_priviv.idch order by jpdate1"),
+            {App().SecondFilterId});
+        if (plans == 0) {
+            kv::messages::Show(
+                QStringLiteral("Выполнение плана невозможно, так как план прививок отсутствует."),
+                kv::messages::Icon::Information, kv::messages::Buttons::Ok);
+            return;
+        }
+    }
+    App().CurrentRegisterCode = code_;
+    if (GroupEntrySeam())
+        GroupEntrySeam()();
+    else
+        NotWired("the group entry");
+    if (factMode) {
+        App().GroupEntryFactMode = false;
+        App().CurrentRegisterCode = code_;
+        App().VaccinationFactMode = false;
+    }
+    App().GroupEntryFromRegister = false;
+    // Back from the group entry: its choices in the filters, its date as the period's end.
+    selectByData(0, App().SecondRecordId);
+    selectByData(1, App().SecondFilterId);
+    setPickerDate(
+        1, PeriodEndAfterGroupEntry(pickers_[0]->date(), pickers_[1]->date(), App().PeriodEndDate));
+    ref();
+}
+
+void frmSprav::Toolbar1_ButtonMenuClick(QAction* item) {
+    if (!item) return;
+    kv::core::WriteLog(QStringLiteral("Кнопка тулбара ") + item->text() + QStringLiteral(" (") +
+                       windowTitle() + QStringLiteral(")"));
+    const QString key = item->objectName();
+    Step([&] {
+        const bool ownForm =
+            (key == QLatin1String("keyJkvarc") && code_ == kv::core::RegRoomSanitation) ||
+            ((key == QLatin1String("keyCardPriv") || key == QLatin1String("keyprivc")) &&
+             code_ == kv::core::RegChildren);
+        const bool dispensary =
+            code_ == kv::core::RegDispensaryRegister &&
+            (key == QLatin1String("PrintVJD") || key == QLatin1String("PrintVJDDR") ||
+             key == QLatin1String("PrintVOtch"));
+        if (dispensary) {
+            App().CurrentRegisterCode = kv::core::RegDispensaryRegister;
+            if (key == QLatin1String("PrintVOtch")) {
+                if (!PrintMenuFormSeam()) return NotWired("the print");
+                return PrintMenuFormSeam()(*this, key);
+            }
+            if (!PrintDispensaryRegisterSeam()) return NotWired("the dispensary print");
+            // Both items print as their captions say: one year, and four years with visits.
+            PrintDispensaryRegisterSeam()(key == QLatin1String("PrintVJD"),
+                                          chosenData(1).value_or(0), chosenData(0));
+        } else if (ownForm) {
+            if (!PrintMenuFormSeam()) return NotWired("the print");
+            PrintMenuFormSeam()(*this, key);
+        } else {
+            SetIds(ListPart::Upper);
+            bPrint_Click();
+        }
+    });
+}
+
+void frmSprav::Toolbar_spr2_ButtonClick(QAction* button) {
+    if (!button) return;
+    const QString key = button->objectName();
+    Step([&] {
+        if (key == QLatin1String("keyAdd"))
+            runRecordCommand(RecordCommand::Add, ListPart::Lower);
+        else if (key == QLatin1String("keyEdit"))
+            runRecordCommand(RecordCommand::Edit, ListPart::Lower);
+        else if (key == QLatin1String("keyCopy"))
+            runRecordCommand(RecordCommand::Copy, ListPart::Lower);
+        else if (key == QLatin1String("keyDel"))
+            runRecordCommand(RecordCommand::Delete, ListPart::Lower);
+        else if (key == QLatin1String("PrintV")) {
+            SetIds(ListPart::Lower);
+            const RegisterCode own = code_;
+            if (own == kv::core::RegStaffMedicalExams) code_ = kv::core::RegStaffVaccinations;
+            try {
+                bPrint_Click();
+            } catch (...) {
+                code_ = own;
+                throw;
+            }
+            code_ = own;
+        }
+    });
+}
+
+// ---- Printing -----------------------------------------------------------------------------
+
+void frmSprav::showReport(const kv::reports::Report& report) {
+    ReportShower()(report);
+}
+
+void frmSprav::bPrint_Click() {
+    Step([&] {
+        if (!App().AppDb) return;
+        kv::dao::Database& db = *App().AppDb;
+        const QDate from = pickers_[0]->date();
+        const QDate to = pickers_[1]->date();
+        switch (PrintFormFor(code_)) {
+            case PrintForm::Disinfection:
+                return showReport(kv::reports::ЖурналДезДез(db, from, to));
+            case PrintForm::ParasiteScreening:
+                return showReport(
+                    kv::reports::ЖурналРегПараз(db, from, to, chosenData(0).value_or(-1)));
+            case PrintForm::IndicatorGroups:
+                return showReport(kv::reports::PrintIndicatorGroups(db));
+            case PrintForm::Indicators:
+                return showReport(kv::reports::PrintIndicators(db));
+            case PrintForm::Vaccinations:
+                return showReport(kv::reports::PrintVaccinations(db));
+            case PrintForm::StockBalances:
+                return showReport(kv::reports::ПечатьОстатков(db, from));
+            case PrintForm::StaffExaminations:
+                return showReport(kv::reports::PrintStaffExaminationRegister(db, from, to));
+            case PrintForm::Dispensary: {
+                App().CurrentRegisterCode = code_;
+                const kv::messages::Answer a = kv::messages::Show(
+                    QStringLiteral("Выполнить печать за год с текущими параметрами или выбрать "
+                                   "другие параметры и выполнить печать за 4 года? \"Да\" - "
+                                   "печать текущих параметров, \"Нет\" - выбрать другие "
+                                   "параметры, \"Отмена\" - отменить печать."),
+                    kv::messages::Icon::Question, kv::messages::Buttons::YesNoCancel);
+                if (a != kv::messages::Answer::Yes && a != kv::messages::Answer::No) return;
+                if (!PrintDispensaryRegisterSeam()) return NotWired("the dispensary print");
+                return PrintDispensaryRegisterSeam()(a == kv::messages::Answer::Yes,
+                                                     chosenData(1).value_or(0), chosenData(0));
+            }
+            case PrintForm::General:
+                return generalPrint();
+        }
+    });
+}
+
+void frmSprav::generalPrint() {
+    QStringList headers;
+    std::vector<int> columns;
+    if (layout_) {
+        for (int c = 0; c < int(layout_->upper.size()); ++c) {
+            if (layout_->upper[std::size_t(c)].Hidden()) continue;
+            headers << QString::fromUtf16(layout_->upper[std::size_t(c)].header);
+            columns.push_back(c);
+        }
+    }
+    QVector<QStringList> rows;
+    rows.reserve(upperModel_->rowCount());
+    for (int r = 0; r < upperModel_->rowCount(); ++r) {
+        QStringList cells;
+        for (int c : columns)
+            cells << upperModel_->Text(r, c);
+        rows << cells;
+    }
+    QStringList lines;
+    if (pickers_[0]->isVisibleTo(this) && pickers_[1]->isVisibleTo(this))
+        lines << QStringLiteral("Период: с ") + kv::convert::ToText(QVariant(pickers_[0]->date())) +
+                     QStringLiteral(" по ") + kv::convert::ToText(QVariant(pickers_[1]->date()));
+    else if (pickers_[0]->isVisibleTo(this))
+        lines << QStringLiteral("На дату: ") + kv::convert::ToText(QVariant(pickers_[0]->date()));
+    for (QComboBox* combo : combos_)
+        if (combo->isVisibleTo(this) && combo->currentIndex() >= 0) lines << combo->currentText();
+    QString institution;
+    if (App().AppDb) Step([&] { institution = kv::reports::ReadOrganisation(*App().AppDb).name; });
+    showReport(
+        kv::reports::GeneralReport(GeneralPrintTitle(code_), headers, rows, lines, institution));
+}
+
+// ---- Layout -------------------------------------------------------------------------------
+
+int frmSprav::px(int twips) const {
+    return int(std::lround(double(twips) * logicalDpiX() / 1440.0));
+}
+
+void frmSprav::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Step([&] { layOut(); });
+}
+
+void frmSprav::columnWidths(QTreeView* v, const std::vector<ListColumn>& columns) {
+    const int width = int(std::lround(double(v->width()) * 1440.0 / logicalDpiX()));
+    for (int c = 0; c < int(columns.size()); ++c) {
+        const ListColumn& col = columns[std::size_t(c)];
+        int w = col.relWidth > 0 ? int(std::nearbyint(double(width) / col.relWidth)) : 0;
+        if (w < col.minWidth) w = col.minWidth;
+        v->setColumnHidden(c, w == 0);
+        if (w > 0) v->setColumnWidth(c, px(w));
+    }
+}
+
+void frmSprav::layOut() {
+    const ToolbarSetup& s = toolbarSetup_;
+    const int toolbarHeight = std::max(toolbar1_->sizeHint().height(), px(400));
+    toolbar1_->setGeometry(0, 0, width(), toolbarHeight);
+    // The period frame of the registers that combine a period with filters.
+    if (kv::core::RegisterCode c = code_; c == 19 || c == 20 || c == 44 || c == 49 || c == 50 ||
+                                          c == 52 || c == 53 || c == 57 || c == 59 || c == 60) {
+        const int pickers = 2 * px(kPickerWidthTwips);
+        const bool two = c == 19 || c == 20;
+        combos_[0]->setGeometry(pickers + px(20), combos_[0]->y(), px(2000), combos_[0]->height());
+        if (two)
+            combos_[1]->setGeometry(pickers + px(2000) + px(20), combos_[1]->y(),
+                                    px(c == 20 ? 2000 : 2300), combos_[1]->height());
+    }
+    int frameWidth = px(s.frameWidth);
+    for (QWidget* w : frame_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->isVisibleTo(frame_)) frameWidth = std::max(frameWidth, w->geometry().right() + 1);
+    frame_->setGeometry(px(s.frameLeft), px(10), frameWidth, px(400));
+    options_frame_->setGeometry(px(s.optionFrameLeft), px(10), px(3000), px(400));
+
+    const int W = width();
+    const int H = height();
+    const bool twoLists = layout_ && layout_->HasLower();
+    const int top = toolbarHeight + px(50);
+    const int upperHeight = twoLists ? int(0.4 * H) : H - top - px(50);
+    if (W - px(100) > 0 && upperHeight > 0)
+        upperView_->setGeometry(px(50), top, W - px(100), upperHeight);
+    if (layout_) columnWidths(upperView_, layout_->upper);
+    if (!twoLists) return;
+    int lowerTop = top + upperHeight + px(50);
+    if (code_ == kv::core::RegStaffMedicalExams) {
+        toolbar2_->setGeometry(px(50), lowerTop, W - px(100), toolbar2_->sizeHint().height());
+        lowerTop += toolbar2_->sizeHint().height();
+    }
+    const int lowerHeight = H - px(50) - lowerTop;
+    if (W - px(100) > 0 && lowerHeight > 0)
+        lowerView_->setGeometry(px(50), lowerTop, W - px(100), lowerHeight);
+    columnWidths(lowerView_, layout_->lower);
+}
+
+}  // namespace kv::registers::ui

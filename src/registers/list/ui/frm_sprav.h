@@ -1,0 +1,167 @@
+#pragma once
+
+// The list window of a register or reference book: its toolbar with the filters and the period,
+// the upper list and, for 14, 18 and 27, the lower list of the chosen upper row. It reloads on
+// every change of a filter, keeps its filters in the settings store, sorts by a header click and
+// hands its commands to the record commands, the group entry, the import and the prints.
+
+#include <QDate>
+#include <QPointer>
+#include <QTime>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <optional>
+
+#include "core/child_window.h"
+#include "registers/list/list_command_seams.h"
+#include "registers/list/list_window_rules.h"
+
+class QAction;
+class QComboBox;
+class QDateEdit;
+class QMdiSubWindow;
+class QMenu;
+class QRadioButton;
+class QToolBar;
+class QTreeView;
+
+namespace kv::reports {
+struct Report;
+}
+
+namespace kv::registers::ui {
+
+class ListModel;
+
+class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWindow {
+    Q_OBJECT
+
+  public:
+    // Loads the window for App().CurrentRegisterCode and runs its first activation.
+    explicit frmSprav(QWidget* parent = nullptr);
+    ~frmSprav() override;
+
+    // The time of day the same-second rule reads; tests set it.
+    static std::function<QTime()>& Clock();
+    // Shows a printed report; the print preview unless a test replaces it.
+    static std::function<void(const kv::reports::Report&)>& ReportShower();
+    // Shows the row-command menu at a list's right-button press and runs the chosen command
+    // before it returns; frmMain's mnuDeySpr unless a test replaces it.
+    static std::function<void(frmSprav&)>& PopupMenuRunner();
+
+    // RegisterChild
+    void ref() override;
+    void bPrint_Click() override;
+    QToolBar* Toolbar1() override { return toolbar1_; }
+    void Toolbar1_ButtonClick(QAction* button) override;
+
+    // ListWindow
+    RegisterCode WindowRegisterCode() const override { return code_; }
+    const ListLayout* Layout() const override { return layout_; }
+    QString Caption() const override { return windowTitle(); }
+    ListFilter Filter() const override;
+    int RowCount(ListPart list) const override;
+    std::optional<qint32> CurrentRowKey(ListPart list) const override;
+    std::vector<qint32> SelectedRowKeys(ListPart list) const override;
+    bool SelectRowByKey(ListPart list, qint32 key) override;
+    void FillLowerList() override;
+    void ОбновДатаСпр(const QDate& d) override;
+    void Form_Activate() override;
+    void SetStatusText(const QString& text) override;
+
+    void Form_Deactivate();
+    void Toolbar1_ButtonMenuClick(QAction* item);
+    void Toolbar_spr2_ButtonClick(QAction* button);
+    void SetIds(ListPart list);
+    void UpperListColumnClick(int header);
+    void LowerListColumnClick(int header);
+    void DTPicker2_Change();
+    void DTPicker3_Change();
+    void Cm1_Click(int index);
+    void Ob1_Click(int index);
+
+    // Controls, for the main window and tests.
+    QTreeView* Спр() const { return upperView_; }
+    QTreeView* Спр2() const { return lowerView_; }
+    QToolBar* Toolbar_spr2() const { return toolbar2_; }
+    QComboBox* Cm1(int index) const { return combos_.at(std::size_t(index)); }
+    QDateEdit* DTPicker2() const { return pickers_[0]; }
+    QDateEdit* DTPicker3() const { return pickers_[1]; }
+    QRadioButton* Ob1(int index) const { return options_.at(std::size_t(index)); }
+    QMenu* PrintMenu() const { return printMenu_; }
+    ListModel* UpperModel() const { return upperModel_; }
+    ListModel* LowerModel() const { return lowerModel_; }
+    const SortState& UpperSort() const { return upperSort_; }
+    const SortState& LowerSort() const { return lowerSort_; }
+    QString StatusText() const { return statusText_; }
+    bool mouseClick() const { return mouseClick_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void buildControls();
+    void applyToolbarSetup();
+    void fillFilter(int index, int kind, const QString& tooltip, qint32 parentKey = 0);
+    void refillDependentFilters(int from);
+    void writeSetting(const QString& key, const QString& value);
+    void writePeriodKey(int bound);
+    void setPickerDate(int picker, const QDate& date);
+    std::optional<qint32> chosenData(int index) const;
+    void selectByData(int index, qint32 data);
+    void showRowMenu(bool visible);
+    void sortUpper();
+    void sortLower();
+    void selectTopRow(QTreeView* view);
+    void fillLowerList(int row);
+    void runRecordCommand(RecordCommand command, ListPart list);
+    void filterSnapshot();
+    void handleListKey(ListPart list, int key, bool modifiers);
+    void updateRowStatus(ListPart list);
+    void listPressed(ListPart list, Qt::MouseButton button, const QPoint& pos);
+    void upperDoubleClick();
+    void groupEntry(bool factMode);
+    void showReport(const kv::reports::Report& report);
+    void generalPrint();
+    void layOut();
+    void columnWidths(QTreeView* view, const std::vector<ListColumn>& columns);
+    int px(int twips) const;
+    ListModel* model(ListPart list) const;
+    QTreeView* view(ListPart list) const;
+    int currentRow(ListPart list) const;
+    void onSubWindowActivated(QMdiSubWindow* sub);
+
+    RegisterCode code_ = 0;
+    const ListLayout* layout_ = nullptr;
+    ToolbarSetup toolbarSetup_;
+    FilterSetup filterSetup_;
+    SortState upperSort_;
+    SortState lowerSort_;
+    bool firstActivationPending_ = true;
+    QTime lastActivationTime_{0, 0, 0};
+    bool mouseClick_ = false;
+    ListPart pressed_ = ListPart::Upper;
+    bool hasPressed_ = false;
+    int filling_ = 0;  // the window sets its own controls: no change handling
+    bool active_ = false;
+    QString statusText_;
+
+    QToolBar* toolbar1_ = nullptr;
+    QToolBar* toolbar2_ = nullptr;
+    QMenu* printMenu_ = nullptr;
+    QWidget* frame_ = nullptr;          // Рамка4
+    QWidget* options_frame_ = nullptr;  // Frame1
+    std::array<QDateEdit*, 2> pickers_{};
+    std::array<QComboBox*, 3> combos_{};
+    std::array<QRadioButton*, 2> options_{};
+    QTreeView* upperView_ = nullptr;
+    QTreeView* lowerView_ = nullptr;
+    ListModel* upperModel_ = nullptr;
+    ListModel* lowerModel_ = nullptr;
+    QPointer<QMdiSubWindow> sub_;
+};
+
+}  // namespace kv::registers::ui

@@ -1,0 +1,287 @@
+// The list window on a small database, driven headless: the list and key that reach the record
+// commands, windows without record keys, sorting by header, the settings round trip with a set
+// clock, and the print dispatch.
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QMessageBox>
+#include <QToolBar>
+#include <QTreeView>
+#include <QtTest>
+
+#include "core/app_state.h"
+#include "core/child_window.h"
+#include "core/setting_keys.h"
+#include "database/create.h"
+#include "platform/messages.h"
+#include "platform/settings.h"
+#include "registers/list/list_command_seams.h"
+#include "registers/list/ui/frm_sprav.h"
+#include "registers/list/ui/list_model.h"
+#include "reports/list_forms.h"
+#include "reports/report.h"
+#include "testsupport.h"
+
+using namespace kv::registers;
+using kv::core::App;
+using kv::registers::ui::frmSprav;
+
+namespace {
+
+const char* const kFixture[] = {
+    "INSERT INTO type_group (IDTG, tgname, status, yj) VALUES (1, \"Младшая\", 0, 3)",
+    "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (1, 1, \"Солнышко\", 1)",
+    "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (2, 2, \"Радуга\", 1)",
+    "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, status, pol, date_arrival) "
+    "VALUES (1, \"Борисов\", \"Антон\", #03/15/2020#, 1, 0, -1, #09/01/2023#)",
+    "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, status, pol, date_arrival) "
+    "VALUES (2, \"Аксёнова\", \"Вера\", #02/29/2020#, 1, 0, 0, #05/10/2022#)",
+    "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, status, pol) "
+    "VALUES (3, \"Вишня\", \"Галя\", #03/16/2021#, 1, 0, 0)",
+    "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, status, pol) "
+    "VALUES (4, \"Орлов\", \"Дима\", #03/01/2021#, 2, 0, -1)",
+};
+
+struct Call {
+    QString command;
+    int code;
+    ListPart list;
+};
+
+QAction* Button(QToolBar* bar, const char* key) {
+    return kv::core::ToolbarButton(bar, QString::fromLatin1(key));
+}
+
+}  // namespace
+
+class TestFrmSprav : public QObject {
+    Q_OBJECT
+    kv::test::TestEnvironment env;
+    QList<Call> calls;
+    QTime now{10, 0, 0};
+
+    std::unique_ptr<frmSprav> open(int code) {
+        App().CurrentRegisterCode = kv::core::RegisterCode(code);
+        auto w = std::make_unique<frmSprav>();
+        w->resize(900, 600);
+        return w;
+    }
+    QStringList column(const frmSprav& w, int c) {
+        QStringList texts;
+        for (int r = 0; r < w.UpperModel()->rowCount(); ++r)
+            texts << w.UpperModel()->Text(r, c);
+        return texts;
+    }
+
+  private slots:
+    void initTestCase() {
+        App().Reset();
+        QVERIFY(kv::database::CreateDatabaseFile(env.path("list.mdb"), false));
+        for (const char* sql : kFixture)
+            App().AppDb->Execute(QString::fromUtf8(sql));
+        frmSprav::Clock() = [this] { return now; };
+        auto record = [this](const char* name) {
+            return [this, name](ListWindow& w, ListPart list) {
+                calls << Call{name, w.WindowRegisterCode(), list};
+            };
+        };
+        ListCommands().AddRecord = record("add");
+        ListCommands().EditRecord = record("edit");
+        ListCommands().CopyRecord = record("copy");
+        ListCommands().DeleteSelectedRows = record("delete");
+        frmSprav::PopupMenuRunner() = [](frmSprav& w) {
+            w.Toolbar1_ButtonClick(Button(w.Toolbar1(), "keyAdd"));
+        };
+    }
+    void init() {
+        calls.clear();
+        now = now.addSecs(5);
+    }
+
+    // Keys, toolbars and the context menu reach the record commands with the right list.
+    void targetLists() {
+        auto w4 = open(4);
+        QVERIFY(w4->UpperModel()->rowCount() > 0);
+        w4->Спр()->setFocus();
+        for (Qt::Key k : {Qt::Key_Insert, Qt::Key_Return, Qt::Key_F9, Qt::Key_Delete})
+            QTest::keyClick(w4->Спр(), k);
+        QTest::keyClick(w4->Спр(), Qt::Key_Delete, Qt::ShiftModifier);  // no command
+        QTest::mouseClick(w4->Спр()->viewport(), Qt::RightButton, {}, {10, 5});
+        QCOMPARE(calls.size(), 5);
+        const QStringList expected{"add", "edit", "copy", "delete", "add"};
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(calls[i].command, expected[i]);
+            QCOMPARE(calls[i].code, 4);
+            QCOMPARE(calls[i].list, ListPart::Upper);
+        }
+        QVERIFY(!w4->mouseClick());
+        QVERIFY(kv::test::LogTexts().contains("Кнопка тулбара  (" + w4->windowTitle() + ")"));
+
+        calls.clear();
+        auto w14 = open(14);
+        w14->Toolbar1_ButtonClick(Button(w14->Toolbar1(), "keyAdd"));
+        w14->Toolbar_spr2_ButtonClick(Button(w14->Toolbar_spr2(), "keyAdd"));
+        QTest::mouseClick(w14->Спр2()->viewport(), Qt::RightButton, {}, {10, 5});
+        QCOMPARE(calls.size(), 3);
+        QCOMPARE(calls[0].list, ListPart::Upper);
+        QCOMPARE(calls[1].list, ListPart::Lower);
+        QCOMPARE(calls[2].list, ListPart::Lower);
+
+        // 27: the toolbar acts on the batches; Delete in the medicines list does nothing.
+        calls.clear();
+        auto w27 = open(27);
+        w27->Toolbar1_ButtonClick(Button(w27->Toolbar1(), "keyAdd"));
+        QTest::keyClick(w27->Спр(), Qt::Key_Delete);
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls[0].list, ListPart::Lower);
+    }
+
+    // 58, 59 and 60 have no record key: no key, button or menu reaches a record command.
+    void windowsWithoutIds() {
+        for (int code : {58, 59, 60}) {
+            auto w = open(code);
+            for (Qt::Key k : {Qt::Key_Insert, Qt::Key_Return, Qt::Key_F9, Qt::Key_Delete})
+                QTest::keyClick(w->Спр(), k);
+            QTest::mouseDClick(w->Спр()->viewport(), Qt::LeftButton, {}, {10, 5});
+            QTest::mouseClick(w->Спр()->viewport(), Qt::RightButton, {}, {10, 5});
+            for (const char* key : {"keyAdd", "keyEdit", "keyCopy", "keyDel"})
+                w->Toolbar1_ButtonClick(Button(w->Toolbar1(), key));
+        }
+        QCOMPARE(calls.size(), 0);
+    }
+
+    void sortingByHeader() {
+        auto w = open(4);
+        w->Cm1(0)->setCurrentIndex(w->Cm1(0)->findText("Солнышко", Qt::MatchStartsWith));
+        QCOMPARE(w->UpperModel()->rowCount(), 3);
+        w->UpperListColumnClick(3);  // Фамилия
+        const int family = 1;
+        const bool startDescending = w->UpperSort().descending;
+        const QStringList ascending{"Аксёнова", "Борисов", "Вишня"};
+        QStringList descending = ascending;
+        std::reverse(descending.begin(), descending.end());
+        QCOMPARE(column(*w, family), startDescending ? descending : ascending);
+        w->UpperListColumnClick(3);  // the same header reverses
+        QCOMPARE(column(*w, family), startDescending ? ascending : descending);
+        w->UpperListColumnClick(6);  // another keeps the direction: by birth date
+        QCOMPARE(w->UpperSort().descending, !startDescending);
+        const QStringList byBirth = startDescending ? QStringList{"Борисов", "Аксёнова", "Вишня"}
+                                                    : QStringList{"Вишня", "Борисов", "Аксёнова"};
+        QCOMPARE(column(*w, family), byBirth);
+        w->ref();  // a reload keeps both
+        QCOMPARE(column(*w, family), byBirth);
+        QCOMPARE(w->Спр()->selectionModel()->currentIndex().row(), 0);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTest::mouseClick(w->Спр()->viewport(), Qt::LeftButton, {},
+                          w->Спр()->visualRect(w->UpperModel()->index(1, 1)).center());
+        QCOMPARE(w->StatusText(), QString("Строка: 2. Всего строк: 3. Выделено строк: 1."));
+    }
+
+    // Choices and the period are kept per register; an activation in the same second changes
+    // nothing.
+    void settingsRoundTrip() {
+        using kv::settings::FindSetting;
+        const QString user = kv::core::kUserSection;
+        {
+            auto w = open(4);
+            QCOMPARE(FindSetting(user, "DTP4_1"),
+                     std::optional<QString>(DateSettingText(w->DTPicker2()->date())));
+            w->Cm1(0)->setCurrentIndex(1);
+            QCOMPARE(FindSetting(user, "DG4_0"), std::optional<QString>("1"));
+            w->DTPicker2()->setDate(QDate(2030, 1, 1));  // after the end: the dates change places
+            QCOMPARE(w->DTPicker3()->date(), QDate(2030, 1, 1));
+            QCOMPARE(FindSetting(user, "DTP4_2"), std::optional<QString>("2030-01-01"));
+            w->Form_Deactivate();
+        }
+        auto w = open(4);
+        QCOMPARE(w->Cm1(0)->currentIndex(), 1);
+        QCOMPARE(w->DTPicker3()->date(), QDate(2030, 1, 1));
+        // Same second: the list is not read again.
+        const int rows = w->UpperModel()->rowCount();
+        App().AppDb->Execute("INSERT INTO child (IDCH, fam, IDG, status) VALUES (9, \"Новый\", " +
+                             QString::number(w->Cm1(0)->currentData().toInt()) + ", 0)");
+        w->Form_Activate();
+        QCOMPARE(w->UpperModel()->rowCount(), rows);
+        now = now.addSecs(1);
+        w->Form_Activate();
+        QCOMPARE(w->UpperModel()->rowCount(), rows + 1);
+        App().AppDb->Execute("DELETE * FROM child WHERE IDCH = 9");
+    }
+
+    void printDispatch_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("general 4") << 4 << "Справочник Дети";
+        QTest::newRow("general 19") << 19 << "Отчет Прививочный журнал";
+        QTest::newRow("69") << 69
+                            << kv::reports::ЖурналДезДез(*App().AppDb, QDate(), QDate()).title;
+        QTest::newRow("18") << 18 << kv::reports::PrintVaccinations(*App().AppDb).title;
+        QTest::newRow("27") << 27 << kv::reports::ПечатьОстатков(*App().AppDb, QDate()).title;
+        QTest::newRow("14")
+            << 14
+            << kv::reports::PrintStaffExaminationRegister(*App().AppDb, QDate(), QDate()).title;
+    }
+    void printDispatch() {
+        QFETCH(int, code);
+        QFETCH(QString, title);
+        QStringList printed;
+        frmSprav::ReportShower() = [&](const kv::reports::Report& r) { printed << r.title; };
+        auto w = open(code);
+        w->Toolbar1_ButtonClick(Button(w->Toolbar1(), "PrintV"));
+        QCOMPARE(printed, QStringList{title});
+        if (code == 4) {
+            QCOMPARE(App().CurrentRecordId, w->CurrentRowKey(ListPart::Upper).value_or(-1));
+        }
+        if (code == 14) {  // the lower toolbar prints the staff vaccinations as register 70
+            w->Toolbar_spr2_ButtonClick(Button(w->Toolbar_spr2(), "PrintV"));
+            QCOMPARE(printed.last(), "Справочник " + kv::core::RegisterTitles(70));
+            QCOMPARE(w->WindowRegisterCode(), 14);
+        }
+    }
+
+    // 61 asks which print; Cancel prints nothing. The year is the year list's item data.
+    void dispensaryPrint() {
+        QList<std::pair<bool, int>> prints;
+        PrintDispensaryRegisterSeam() = [&](bool oneYear, int year, std::optional<qint32>) {
+            prints << std::pair{oneYear, year};
+        };
+        auto w = open(61);
+        kv::messages::ScriptedAnswerer answers;
+        answers.answer(kv::messages::Answer::Cancel);
+        answers.answer(kv::messages::Answer::Yes);
+        w->bPrint_Click();
+        QCOMPARE(prints.size(), 0);
+        w->bPrint_Click();
+        QCOMPARE(prints.size(), 1);
+        QVERIFY(prints[0].first);
+        QCOMPARE(prints[0].second, w->Cm1(1)->currentData().toInt());
+        QCOMPARE(answers.messages().at(0).icon, kv::messages::Icon::Question);
+    }
+
+    // The plan refusal of 19 in a real box, closed by a timer; the group entry does not open.
+    void planRefusalRealBox() {
+        bool entered = false;
+        GroupEntrySeam() = [&] { entered = true; };
+        auto w = open(19);
+        kv::messages::Handler* saved = kv::messages::SetHandler(nullptr);
+        QString text;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            poll.stop();
+            text = box->text();
+            box->accept();
+            if (box->isVisible()) box->done(0);
+        });
+        poll.start(10);
+        w->Toolbar1_ButtonClick(Button(w->Toolbar1(), "keyPlan"));
+        kv::messages::SetHandler(saved);
+        QCOMPARE(text, QString("Выполнение плана невозможно, так как план прививок отсутствует."));
+        QVERIFY(!entered);
+    }
+};
+
+QTEST_MAIN(TestFrmSprav)
+#include "test_frm_sprav.moc"
