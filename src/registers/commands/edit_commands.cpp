@@ -198,9 +198,10 @@ CommandOutcome OpenRecordEditor(Database& db, const ListState& state, const Comm
     if (isOneOf(code, kReselect)) {
         if (code == reg::RegStaffMedicalExams && lower)
             f.selectUpperMaster = parentId;
-        else if (!lower)
+        else if (!lower && code != reg::RegStock)
             f.selectUpperKey = recordId;
-        // A row selected in the lower list does not survive the lower list's refill.
+        // A row selected in the lower list does not survive the lower list's refill; the upper
+        // rows of 27 are medicines, which keep their master row whichever list acted.
     } else {
         f.focusOnly = true;
     }
