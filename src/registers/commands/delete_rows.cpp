@@ -1,0 +1,319 @@
+#include "registers/commands/delete_rows.h"
+
+#include "platform/error.h"
+#include "platform/messages.h"
+
+namespace kv::registers::commands {
+
+using kv::dao::Database;
+using kv::dao::Params;
+using kv::dao::Recordset;
+namespace msg = kv::messages;
+namespace reg = kv::core;
+
+namespace {
+
+// Reference rows the program itself relies on; %1 is the row's name.
+struct ProtectedRows {
+    RegisterCode code;
+    qint32 from;
+    qint32 to;
+    const char16_t* message;
+};
+const ProtectedRows kProtected[] = {
+    {5, 1, 1, u"Невозможно удалить должность \"%1\", так как она является базовой."},
+    {7, 1, 8, u"Невозможно удалить вид заболевания \"%1\", так как он является базовым."},
+    {11, 2, 2, u"Невозможно удалить помещение \"%1\", так как оно является базовым."},
+    {12, 1, 1, u"Невозможно удалить вид санитарных работ \"%1\", так как он является базовым."},
+    {18, 1, 14, u"Невозможно удалить прививку \"%1\", так как она является базовой."},
+    {21, 1, 1, u"Невозможно удалить медикамент \"%1\", так как он является базовым."},
+};
+
+// A register's own reference check, run for each of its dependent tables before the general
+// count: a query for any referring row (`sql`, the row's key bound), or, without one, the count
+// of the dependent table at hand. %1 is the name from column `nameColumn`, %2 the table's title.
+struct SpecificCheck {
+    RegisterCode code;
+    const char16_t* sql;
+    int nameColumn;
+    const char16_t* message;
+    const char16_t* firstTableMessage;  // for the first dependent table; nullptr: `message`
+};
+const SpecificCheck kSpecificChecks[] = {
+    {3, u"Select * from child where idg = ?", 2,
+     u"Невозможно удалить группу \"%1\", так как она используется в справочнике \"%2\".", nullptr},
+    {18, u"Select * from j_priviv where idpr = ?", 1,
+     u"Невозможно удалить прививку \"%1\", так как она используется в журнале \"%2\".", nullptr},
+    {8, nullptr, 1,
+     u"Невозможно удалить  заболевание \"%1\", так как оно используется в справочнике \"%2\".",
+     u"Невозможно удалить  заболевание \"%1\", так как оно используется в  \"%2\"."},
+    {46, nullptr, 1,
+     u"Невозможно удалить  холодильное оборудование \"%1\", так как оно используется в  \"%2\".",
+     nullptr},
+    {11, nullptr, 1,
+     u"Невозможно удалить  помещение \"%1\", так как оно используется в справочнике \"%2\".",
+     nullptr},
+    {2, nullptr, 1,
+     u"Невозможно удалить возрастную группу \"%1\", так как она используется в справочнике "
+     u"\"%2\".",
+     nullptr},
+    {6, u"select * from personal_med where idp = ?", 2,
+     u"Невозможно удалить  сотрудника \"%1\", так как он используется в  \"%2\".", nullptr},
+};
+
+// Tables whose rows take from a receipt's batches; a receipt with such batches stays.
+struct BatchUse {
+    const char16_t* table;
+    const char16_t* where;  // what the refusal names
+};
+const BatchUse kBatchUses[] = {
+    {u"expense", u"документах расхода"},
+    {u"spisanie_point", u"документах списания"},
+    {u"j_priviv", u"журнале \"Прививочный журнал\""},
+    {u"j_priviv_reaction", u"журнале \"Журнал реакции\""},
+};
+
+struct Statement {
+    QString sql;
+    Params params;
+    bool removesRow = false;  // the statement that deletes the row itself
+};
+
+QString rowName(const DeleteRow& row, int column) {
+    return column == 2 ? row.column2 : row.column1;
+}
+
+QString fill(const char16_t* text, const QString& name, const QString& title = QString()) {
+    return QString::fromUtf16(text).arg(name, title);
+}
+
+bool anyRow(Database& db, const QString& sql, const Params& params) {
+    return !db.OpenRecordset(sql, params).Eof();
+}
+
+qint64 countOf(Database& db, const QString& table, const QString& key, qint32 id) {
+    Recordset rs = db.OpenRecordset(QStringLiteral("SELECT Count(") + key +
+                                        QStringLiteral(") AS [CountID] From ") + table +
+                                        QStringLiteral(" WHERE (") + key + QStringLiteral(" =? );"),
+                                    {id});
+    return rs.Eof() ? 0 : rs.Value(QStringLiteral("CountID")).toLongLong();
+}
+
+// The reason the row may not go, or none. Throws kv::Error when a check cannot be made.
+std::optional<QString> refusal(Database& db, const DeleteRequest& request, const DeleteRow& row,
+                               qint32 id) {
+    const RegisterCode code = request.code;
+    // The stock register's batches are its lower rows; every other register checks its upper.
+    const bool checked =
+        code == reg::RegStock ? request.list == ListPart::Lower : request.list == ListPart::Upper;
+    if (!checked) return std::nullopt;
+
+    for (const ProtectedRows& p : kProtected)
+        if (p.code == code && id >= p.from && id <= p.to) return fill(p.message, row.column1);
+
+    if (code == reg::RegReceipts) {
+        for (const BatchUse& use : kBatchUses) {
+            const QString table = QString::fromUtf16(use.table);
+            if (anyRow(db,
+                       QStringLiteral("select s.id from storage as s, ") + table +
+                           QStringLiteral(" as u where s.id_receipt=? and u.id_storage=s.id;"),
+                       {id}))
+                return QStringLiteral("Невозможно удалить приход \"") + row.column1 +
+                       QStringLiteral("\", так как его партии используются в ") +
+                       QString::fromUtf16(use.where) + QStringLiteral(".");
+        }
+    }
+
+    const ListLayout* layout = ListDefinition(code);
+    if (layout == nullptr) return std::nullopt;
+    const SpecificCheck* specific = nullptr;
+    for (const SpecificCheck& s : kSpecificChecks)
+        if (s.code == code) specific = &s;
+    const bool generalCount =
+        code != reg::RegVaccinations && !(code >= reg::RegOrders && code <= reg::RegWriteOffs);
+
+    int index = -1;
+    for (const DependentTable& dependent : layout->dependents) {
+        ++index;
+        const QString table = QString::fromUtf16(dependent.table);
+        const QString key = QString::fromUtf16(dependent.key);
+        if (table.isEmpty()) continue;
+        const QString title = DependentTitle(code, table);
+        if (specific) {
+            const bool used = specific->sql ? anyRow(db, QString::fromUtf16(specific->sql), {id})
+                                            : countOf(db, table, key, id) > 0;
+            if (used) {
+                const char16_t* text = index == 0 && specific->firstTableMessage
+                                           ? specific->firstTableMessage
+                                           : specific->message;
+                return fill(text, rowName(row, specific->nameColumn), title);
+            }
+        }
+        if (generalCount && countOf(db, table, key, id) > 0) {
+            const bool inBook = code == reg::RegMedicines && index == 3;
+            return QStringLiteral("Невозможно удалить строку со значением \"") +
+                   rowName(row, code == reg::RegChildren ? 2 : 1) +
+                   QStringLiteral("\", так как она используется в ") +
+                   (inBook ? QStringLiteral("справочнике") : QString()) + QStringLiteral(" \"") +
+                   title + QStringLiteral("\".");
+        }
+    }
+    return std::nullopt;
+}
+
+Statement deleteByKey(const QString& table, const QString& key, qint32 id, bool removesRow) {
+    return {QStringLiteral("DELETE * From ") + table + QStringLiteral(" WHERE ") + key +
+                QStringLiteral(" =? ;"),
+            {id},
+            removesRow};
+}
+
+// The statements that delete the row `id` with what belongs to it.
+std::vector<Statement> deletions(Database& db, const DeleteRequest& request, qint32 id) {
+    const RegisterCode code = request.code;
+    const bool lower = request.list == ListPart::Lower;
+    std::vector<Statement> out;
+
+    if (code == reg::RegVaccinations && lower) {
+        // The lower list holds the medicines allowed for the vaccination type selected above.
+        if (!request.upperKey) return out;
+        out.push_back({QStringLiteral("DELETE * From med_priv WHERE IDPR =? AND IDM =? ;"),
+                       {*request.upperKey, id},
+                       true});
+        return out;
+    }
+    if (code == reg::RegStaffMedicalExams) {
+        if (!lower) {
+            // The staff member's only examination takes the staff member's vaccinations along.
+            Recordset exam =
+                db.OpenRecordset(QStringLiteral("select * from personal_med where idpm= ?"), {id});
+            if (!exam.Eof()) {
+                const QVariant staff = exam.Value(QStringLiteral("idp"));
+                Recordset count = db.OpenRecordset(
+                    QStringLiteral("select count(idp) as pp from personal_med where idp =?"),
+                    {staff});
+                if (!count.Eof() && count.Value(QStringLiteral("pp")).toInt() == 1)
+                    out.push_back({QStringLiteral("DELETE * From j_priviv_pers WHERE  idp =?"),
+                                   {staff},
+                                   false});
+            }
+            out.push_back(
+                deleteByKey(QStringLiteral("personal_med"), QStringLiteral("IDPM"), id, true));
+        } else {
+            out.push_back(deleteByKey(reg::RegisterTables(reg::RegStaffVaccinations),
+                                      reg::RegisterKeyFields(reg::RegStaffVaccinations), id, true));
+        }
+        return out;
+    }
+
+    const QString table = reg::RegisterTables(code);
+    const QString key = reg::RegisterKeyFields(code);
+    if (table.isEmpty() || key.isEmpty()) return out;
+    out.push_back(deleteByKey(table, key, id, true));
+    if (code == reg::RegDispensaryRegister)
+        out.push_back(deleteByKey(QStringLiteral("J_DISP_WAS"), QStringLiteral("IDJD"), id, false));
+    if (code == reg::RegVaccinations)
+        out.push_back(deleteByKey(QStringLiteral("med_priv"), QStringLiteral("IDPR"), id, false));
+    if (code >= reg::RegOrders && code <= reg::RegWriteOffs) {
+        if (const ListLayout* layout = ListDefinition(code))
+            for (const DependentTable& lines : layout->dependents)
+                out.push_back(deleteByKey(QString::fromUtf16(lines.table),
+                                          QString::fromUtf16(lines.key), id, false));
+    }
+    if (code == reg::RegChildren)
+        out.push_back(deleteByKey(QStringLiteral("j_gchild"), QStringLiteral("idch"), id, false));
+    return out;
+}
+
+}  // namespace
+
+QString DependentTitle(RegisterCode code, const QString& table) {
+    if (table.compare(QStringLiteral("j_razw_det_point"), Qt::CaseInsensitive) == 0 &&
+        (code == 4 || code == 38 || code == 65 || code == 66))
+        return QStringLiteral("Журнале развития");
+    if (table.compare(QStringLiteral("j_anizm"), Qt::CaseInsensitive) == 0 &&
+        (code == 4 || code == 65))
+        return QStringLiteral("Журнале антропометрических измерений");
+    for (RegisterCode c = 0; c < reg::RegisterTableSize; ++c)
+        if (reg::RegisterTables(c).compare(table, Qt::CaseInsensitive) == 0)
+            return reg::RegisterTitles(c);
+    return QString();
+}
+
+DeleteOutcome DeleteSelectedRows(Database& db, const DeleteRequest& request) {
+    DeleteOutcome out;
+    const RegisterCode code = request.code;
+    if (code == reg::RegAdmissionRegister || request.rows.empty()) return out;
+    if (code == reg::RegStock && request.list == ListPart::Upper) {
+        out.problem = Problem{QStringLiteral(
+            "Из списка медикаментов строки не удаляются. Выделите партию в нижнем списке и "
+            "удалите ее.")};
+        return out;
+    }
+
+    int selected = 0;
+    for (const DeleteRow& row : request.rows)
+        if (row.selected) ++selected;
+    out.asked = true;
+    if (msg::Show(QStringLiteral("Удалить выделенн") +
+                      (selected < 2 ? QStringLiteral("ую строку?") : QStringLiteral("ые строки?")),
+                  msg::Icon::Exclamation, msg::Buttons::YesNo, msg::Answer::No) != msg::Answer::Yes)
+        return out;
+    if (request.setStatus) request.setStatus(QStringLiteral("Идет удаление строк..."));
+
+    // A refusal: the message, and while other rows are selected the question whether to go on.
+    auto refuse = [&](const QString& text) {
+        if (selected > 1) {
+            const auto answer =
+                msg::Show(text + QStringLiteral("\r\n\r\nУдалить остальные выделенные строки?"),
+                          msg::Icon::Exclamation, msg::Buttons::YesNo, msg::Answer::No);
+            if (answer != msg::Answer::Yes) return false;
+        } else {
+            msg::Show(text, msg::Icon::Exclamation);
+        }
+        --selected;
+        return true;
+    };
+
+    for (size_t i = 0; i < request.rows.size(); ++i) {
+        const DeleteRow& row = request.rows[i];
+        if (!row.selected) continue;
+        if (out.position == 0) out.position = int(i) + 1;
+        if (!row.key) continue;
+        const qint32 id = *row.key;
+        const QString name = code == reg::RegChildren ? row.column2 : row.column1;
+
+        std::optional<QString> reason;
+        try {
+            reason = refusal(db, request, row, id);
+        } catch (const kv::Error& e) {
+            reason = QStringLiteral("Не удалось проверить, используется ли строка \"") + name +
+                     QStringLiteral("\": ") + e.description() +
+                     QStringLiteral("\r\nСтрока не удалена.");
+        }
+        if (!reason) {
+            try {
+                kv::dao::Transaction transaction(db);
+                bool removed = false;
+                for (const Statement& s : deletions(db, request, id)) {
+                    const int changed = db.Execute(s.sql, s.params);
+                    if (s.removesRow && changed > 0) removed = true;
+                }
+                transaction.commit();
+                if (removed) ++out.deleted;
+            } catch (const kv::Error& e) {
+                reason = QStringLiteral("Не удалось удалить строку \"") + name +
+                         QStringLiteral("\": ") + e.description();
+            }
+        }
+        if (reason && !refuse(*reason)) break;
+    }
+
+    out.reload = out.deleted > 0;
+    out.refillLowerOnly = code == reg::RegStaffMedicalExams && request.list == ListPart::Lower;
+    out.statusText = QStringLiteral("Удалено строк: ") + QString::number(out.deleted);
+    out.activate = code == reg::RegDispensaryRegister;
+    return out;
+}
+
+}  // namespace kv::registers::commands

@@ -1,0 +1,423 @@
+#include "registers/commands/edit_commands.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "core/data_procedures.h"
+#include "core/lookup_lists.h"
+#include "database/db_procedures.h"
+#include "platform/convert.h"
+#include "platform/error.h"
+#include "platform/messages.h"
+#include "platform/settings.h"
+#include "registers/commands/document_numbers.h"
+
+namespace kv::registers::commands {
+
+using kv::core::RegisterCode;
+using kv::dao::Database;
+using kv::dao::Recordset;
+using kv::database::LookupValue;
+namespace msg = kv::messages;
+namespace reg = kv::core;
+
+namespace {
+
+bool isOneOf(RegisterCode code, std::initializer_list<RegisterCode> codes) {
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+// Registers whose entry window gets the first filter's choice as the owner of a row.
+constexpr std::initializer_list<RegisterCode> kOwnerPresets = {2,  3,  4,  18, 19, 20, 21, 44,
+                                                               49, 50, 52, 53, 54, 57, 61, 66};
+// Registers whose first filter follows the saved row's owner; the second follows too for 19,
+// 20 and 61.
+constexpr std::initializer_list<RegisterCode> kFollowFirst = {2,  3,  4,  6,  8,  19, 20, 21,
+                                                              22, 44, 49, 50, 52, 53, 57, 61};
+// Registers whose saved row is selected again; the others only give the list the focus.
+constexpr std::initializer_list<RegisterCode> kReselect = {
+    1,  2,  3,  4,  5,  6,  7,  8,  11, 12, 13, 14, 16, 18, 19, 20, 21, 22,
+    23, 24, 25, 26, 27, 28, 29, 44, 46, 48, 49, 50, 52, 53, 54, 57, 61};
+// Registers whose rows belong to an entry of the first filter: adding needs a chosen entry.
+constexpr std::initializer_list<RegisterCode> kNeedsFirstFilter = {2, 3, 4, 6, 8, 19, 21, 22};
+
+// The saved row's date that the period is widened to contain.
+struct DateSource {
+    RegisterCode code;
+    const char16_t* sql;  // one `?`: the row's key; nullptr: the register's table by "id"
+    const char16_t* field;
+};
+const DateSource kDateSources[] = {
+    {19, u"select * from j_priviv where idjpr=?;", u"jpdate1"},
+    {20, u"select * from j_priviv_reaction where idjprr=?;", u"date_pri"},
+    {23, nullptr, u"odate"},
+    {24, nullptr, u"rdate"},
+    {25, nullptr, u"ddate"},
+    {26, nullptr, u"wdate"},
+    {44, u"select * from J_SAN where idjsan=?;", u"jdate"},
+    {49, u"select * from j_reg_par where idjrpar=?;", u"jdate1"},
+    {50, u"select * from j_kar where idjkar=?;", u"date1"},
+    {52, u"select * from J_deg where idjdeg=?;", u"jdate"},
+    {53, u"select * from J_tubdisp where idjtd=?;", u"date_napr"},
+    {57, u"select * from J_ANIZM where idjanizm=?;", u"jdate"},
+};
+
+const QString kChooseFirst = QStringLiteral("Сначала выберите элемент из списка.");
+const QString kNoKindsAdd =
+    QStringLiteral("В справочник \"Виды заболеваний\" невозможно добавить новую запись!");
+
+bool isEmptyLookup(const QVariant& v) {
+    return v.typeId() == QMetaType::QString && v.toString().isEmpty();
+}
+
+// The lookup's value as a whole number; none for no row or an empty field.
+std::optional<qint32> lookupId(Database& db, const QString& sql, const QString& field, qint32 id) {
+    const QVariant v = LookupValue(db, sql, field, {id});
+    if (isEmptyLookup(v) || !v.isValid() || v.isNull()) return std::nullopt;
+    bool ok = false;
+    const qint32 n = v.toInt(&ok);
+    if (!ok) return std::nullopt;
+    return n;
+}
+
+QDate lookupDate(Database& db, const QString& sql, const QString& field, qint32 id) {
+    const QVariant v = LookupValue(db, sql, field, {id});
+    if (v.typeId() == QMetaType::QDate) return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+    return {};
+}
+
+void widen(EditorFollowUp& f, const QDate& date) {
+    const Period widened = WidenPeriod(f.period, date);
+    if (widened.from != f.period.from) f.periodStartChanged = true;
+    if (widened.to != f.period.to) f.periodEndChanged = true;
+    f.period = widened;
+}
+
+// The reference book behind the first filter of a register that needs a choice there; 19 lists
+// the groups.
+RegisterCode filterSourceRegister(RegisterCode code) {
+    if (code == reg::RegVaccinationRegister) return reg::RegGroups;
+    return reg::RelatedRegisters(code);
+}
+
+}  // namespace
+
+CommandOutcome OpenRecordEditor(Database& db, const ListState& state, const CommandEnv& env,
+                                EditorRequest request) {
+    CommandOutcome out;
+    const RegisterCode code = state.code;
+    const bool lower = state.list == ListPart::Lower;
+
+    if (code == reg::RegStock && request.recordId == 0) request.parentRecordId = 0;
+
+    if (code == reg::RegEvaluationPeriods && (request.recordId == 0 || request.copyMode)) {
+        const auto group = state.first.Choice();
+        if (!group) {
+            out.problem = Problem{kChooseFirst};
+            out.focusFirstFilter = true;
+            return out;
+        }
+        const QVariant count = LookupValue(
+            db, QStringLiteral("select count(IDPEROZ) as s from period_ozenki where idg=?"),
+            QStringLiteral("s"), {*group});
+        if (count.toInt() >= 12) {
+            out.problem = Problem{QStringLiteral(
+                "Извините, нет возможности добавить еще один период оценивания, так как "
+                "периодов оценивания в одной группе может быть не более 12 раз в учебный год.")};
+            return out;
+        }
+    }
+
+    if (isOneOf(code, kOwnerPresets) && state.first.Choice())
+        request.secondRecordId = state.first.Choice();
+    if (code == reg::RegVaccinationRegister && state.first.Choice())
+        request.firstFilterId = state.first.Choice();
+    if (isOneOf(code, {19, 20, 61}) && state.second.Choice())
+        request.secondFilterId = state.second.Choice();
+
+    request.registerCode = code;
+    if (code == reg::RegStaffMedicalExams && lower) {
+        request.parentRecordId = state.upperMaster.value_or(0);
+        request.registerCode = reg::RegStaffVaccinations;
+    }
+    request.filterListIndex0 = state.first.index;
+    request.filterListIndex1 = state.second.index;
+
+    if (isOneOf(code, {23, 24, 25, 26, 61})) {
+        request.parentRecordId = request.recordId;
+        request.window = EntryWindow::DocumentsWindow;
+    } else if (code == reg::RegVaccinations) {
+        request.window = EntryWindow::VaccinationCard;
+    } else {
+        request.window = EntryWindow::RecordEditor;
+    }
+
+    const EditorResult result = env.editor ? env.editor(request) : EditorResult{};
+    out.editorShown = true;
+    // A closed window leaves the hand-over values as they were.
+    const qint32 recordId = result.saved ? result.recordId : request.recordId;
+    const qint32 owner = result.saved ? result.secondRecordId : request.secondRecordId.value_or(0);
+    const qint32 parentId = request.parentRecordId.value_or(0);
+
+    EditorFollowUp& f = out.followUp;
+    f.period = state.period;
+    f.activate = code == reg::RegDispensaryRegister;
+
+    if (code == reg::RegVaccinations && state.first.Choice() != owner) {
+        const int i = state.first.IndexOf(owner);
+        if (i >= 0) f.firstFilterIndex = i;
+    }
+    // The end the editor proposes widens the period only after a save, and never inverts it.
+    if (code == reg::RegVaccinationRegister && result.saved) widen(f, result.periodEndDate);
+
+    if (code == reg::RegStock)
+        f.selectUpperKey = lookupId(db, QStringLiteral("select * from storage where id=?;"),
+                                    QStringLiteral("IDM"), recordId);
+    else if (code == reg::RegVaccinations)
+        f.selectUpperKey = lookupId(db, QStringLiteral("select * from priviv where idpr=?;"),
+                                    QStringLiteral("IDPR"), recordId);
+
+    if (isOneOf(code, kFollowFirst) && !state.first.items.empty()) {
+        const int i = state.first.IndexOf(owner);
+        if (isOneOf(code, {19, 20, 61}) && request.secondFilterId) {
+            const int j = state.second.IndexOf(*request.secondFilterId);
+            if (j >= 0 && state.second.index != j) f.secondFilterIndex = j;
+        }
+        if (i >= 0 && state.first.index != i) f.firstFilterIndex = i;
+    }
+
+    for (const DateSource& d : kDateSources) {
+        if (d.code != code || recordId == 0) continue;
+        const QString sql = d.sql ? QString::fromUtf16(d.sql)
+                                  : QStringLiteral("select * from ") + reg::RegisterTables(code) +
+                                        QStringLiteral(" where id=?;");
+        widen(f, lookupDate(db, sql, QString::fromUtf16(d.field), recordId));
+    }
+
+    if (isOneOf(code, kReselect)) {
+        if (code == reg::RegStaffMedicalExams && lower)
+            f.selectUpperMaster = parentId;
+        else if (!lower && code != reg::RegStock)
+            f.selectUpperKey = recordId;
+        // A row selected in the lower list does not survive the lower list's refill; the upper
+        // rows of 27 are medicines, which keep their master row whichever list acted.
+    } else {
+        f.focusOnly = true;
+    }
+
+    if (code == reg::RegStock && recordId != 0) {
+        const QString batch = QStringLiteral("select * from storage where id=?;");
+        const QVariant status = LookupValue(db, batch, QStringLiteral("status"), {recordId});
+        if (!isEmptyLookup(status) && status.isValid() && status.toInt() == 0) {
+            if (const auto receipt = lookupId(db, batch, QStringLiteral("id_receipt"), recordId))
+                kv::core::DocumentSum(reg::RegReceipts, *receipt);
+        }
+    }
+    return out;
+}
+
+CommandOutcome AddRecord(Database& db, const ListState& state, const CommandEnv& env) {
+    const RegisterCode code = state.code;
+    CommandOutcome out;
+    if (code == reg::RegAdmissionRegister) return out;
+
+    EditorRequest request;
+    if (code == reg::RegStaffMedicalExams && state.list == ListPart::Lower) {
+        const qint32 staff = state.upperMaster.value_or(0);
+        if (staff == 0) {
+            out.problem =
+                Problem{QStringLiteral("Сначала необходимо заполнить верхний справочник!")};
+            return out;
+        }
+        request.parentRecordId = staff;
+    }
+    if (code == reg::RegDiseaseKinds) {
+        out.problem = Problem{kNoKindsAdd};
+        return out;
+    }
+    // A receipt never opens as a copy of an earlier source.
+    request.recordId = 0;
+    request.copyMode = false;
+    if (code == reg::RegReceipts) {
+        request.copySourceId = 0;
+        const auto answer = msg::Show(QStringLiteral("Выполнить приход по заказу?"),
+                                      msg::Icon::Exclamation, msg::Buttons::YesNo, msg::Answer::No);
+        if (answer != msg::Answer::Yes) {
+            request.parentRecordId = 0;
+            return OpenRecordEditor(db, state, env, request);
+        }
+        std::vector<ChoiceItem> orders;
+        try {
+            Recordset rs = db.OpenRecordset(kv::core::LookupSql(17, 0).toString());
+            for (; !rs.Eof(); rs.MoveNext())
+                orders.push_back({rs.Value(QStringLiteral("ord")).toString(),
+                                  qint32(rs.Value(QStringLiteral("id")).toInt())});
+        } catch (const kv::Error& e) {
+            out.problem = Problem{e.description()};
+            return out;
+        }
+        if (orders.empty()) {
+            out.problem = Problem{
+                QStringLiteral("Нет невыполненных заказов. Выбор заказа для прихода невозможен.")};
+            return out;
+        }
+        const ChoiceResult choice =
+            env.choose ? env.choose({QStringLiteral("Приход по заказу"),
+                                     QStringLiteral("Выберите невыполненный заказ:"), orders, 0})
+                       : ChoiceResult{};
+        if (!choice.confirmed) return out;
+        if (!choice.chosen) {
+            out.problem = Problem{
+                QStringLiteral("Не выбран невыполненный заказ. Приход по заказу не выполнен.")};
+            return out;
+        }
+        const ReceiptResult receipt = MakeReceiptFromOrder(db, *choice.chosen, env.today);
+        if (receipt.problem) {
+            out.problem = receipt.problem;
+            return out;
+        }
+        request.recordId = receipt.receiptId;
+        return OpenRecordEditor(db, state, env, request);
+    }
+
+    request.secondRecordId = 0;
+    if (!isOneOf(code, kNeedsFirstFilter)) return OpenRecordEditor(db, state, env, request);
+
+    if (const auto choice = state.first.Choice()) {
+        request.secondRecordId = *choice;
+        request.firstFilterId = *choice;
+        return OpenRecordEditor(db, state, env, request);
+    }
+    const RegisterCode source = filterSourceRegister(code);
+    if (!state.first.items.empty() || source < 0) {
+        out.problem = Problem{kChooseFirst};
+        out.focusFirstFilter = true;
+        return out;
+    }
+    // "Cправочник" begins with a Latin C, as the program has always written it.
+    const QString title = reg::RegisterTitles(source);
+    const auto answer = msg::Show(
+        QStringLiteral("Cправочник \"") + title +
+            QStringLiteral("\" пуст. Сначала заполните справочник. Открыть справочник \"") + title +
+            QStringLiteral("\"?"),
+        msg::Icon::Exclamation, msg::Buttons::YesNo, msg::Answer::No);
+    if (answer != msg::Answer::Yes) return out;
+    kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DG2"),
+                              QString::number(state.first.index));
+    out.openRegister = source;
+    return out;
+}
+
+CommandOutcome EditRecord(Database& db, const ListState& state, const CommandEnv& env) {
+    CommandOutcome out;
+    if (state.code == reg::RegAdmissionRegister) return out;
+    if (state.ActedRowCount() == 0) {
+        out.problem = Problem{QStringLiteral("Нет строк для редактирования!")};
+        return out;
+    }
+    const auto key = state.ActedKey();
+    if (!key || *key <= 0) return out;
+    EditorRequest request;
+    request.recordId = *key;
+    request.copyMode = false;
+    request.secondRecordId = 0;
+    return OpenRecordEditor(db, state, env, request);
+}
+
+CommandOutcome CopyRecord(Database& db, const ListState& state, const CommandEnv& env) {
+    CommandOutcome out;
+    if (state.code == reg::RegAdmissionRegister) return out;
+    if (state.code == reg::RegDiseaseKinds) {
+        out.problem = Problem{kNoKindsAdd};
+        return out;
+    }
+    // Register 27 always copies a batch of the lower list.
+    const bool fromLower = state.code == reg::RegStock || state.list == ListPart::Lower;
+    const int rows = fromLower ? state.lowerRowCount : state.upperRowCount;
+    if (rows == 0) {
+        out.problem = Problem{QStringLiteral("Нет строк для копирования!")};
+        return out;
+    }
+    const auto key = fromLower ? state.lowerKey : state.upperKey;
+    if (!key || *key <= 0) return out;
+    EditorRequest request;
+    request.recordId = *key;
+    request.copyMode = true;
+    request.copySourceId = *key;
+    request.secondRecordId = 0;
+    return OpenRecordEditor(db, state, env, request);
+}
+
+CommandOutcome LowerListDblClick(Database& db, const ListState& state, const CommandEnv& env) {
+    if (state.upperRowCount == 0 || state.code == reg::RegVaccinations) return {};
+    ListState lower = state;
+    lower.list = ListPart::Lower;
+    return state.lowerRowCount > 0 ? EditRecord(db, lower, env) : AddRecord(db, lower, env);
+}
+
+QDate ExpiryDate(const QDate& received, qint32 timeStorage, qint32 timePeriod) {
+    switch (timePeriod) {
+        case 1:
+            return received.addDays(qint64(kv::convert::RoundHalfEven(timeStorage / 24.0)));
+        case 2:
+            return received.addDays(timeStorage);
+        case 3:
+            return received.addDays(qint64(timeStorage) * 7);
+        case 4:
+            return kv::convert::AddMonths(received, timeStorage);
+        case 5:
+            return kv::convert::AddMonths(received, timeStorage * 12);
+        default:
+            return {};
+    }
+}
+
+ReceiptResult MakeReceiptFromOrder(Database& db, qint32 orderId, const QDate& today) {
+    ReceiptResult out;
+    try {
+        kv::dao::Transaction transaction(db);
+        Recordset order =
+            db.OpenRecordset(QStringLiteral("select * from orders where id=?;"), {orderId});
+        if (order.Eof()) {
+            out.problem = Problem{
+                QStringLiteral("Не выбран невыполненный заказ. Приход по заказу не выполнен.")};
+            return out;
+        }
+        const QString number = NextDocumentNumber(db, reg::RegReceipts);
+        db.Execute(QStringLiteral("INSERT INTO receipt (rdate, sum, IDS, №docum, status) "
+                                  "VALUES (?, ?, ?, ?, -1);"),
+                   {today, order.Value(QStringLiteral("Sum")), order.Value(QStringLiteral("ids")),
+                    number});
+        const qint32 receiptId = qint32(db.LastInsertId());
+
+        Recordset lines = db.OpenRecordset(
+            QStringLiteral("select * from order_point where id_orders=?;"), {orderId});
+        for (; !lines.Eof(); lines.MoveNext()) {
+            const QVariant medicine = lines.Value(QStringLiteral("idm"));
+            QDate expiry;
+            Recordset life = db.OpenRecordset(
+                QStringLiteral("select time_storage,time_period from meds where IDM=?;"),
+                {medicine});
+            if (!life.Eof())
+                expiry = ExpiryDate(today, life.Value(QStringLiteral("time_storage")).toInt(),
+                                    life.Value(QStringLiteral("time_period")).toInt());
+            const QVariant quantity = lines.Value(QStringLiteral("quantity"));
+            db.Execute(QStringLiteral("INSERT INTO storage (idm, quantity1, quantity, id_receipt, "
+                                      "date_realization, cost, status) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, 0);"),
+                       {medicine, quantity, quantity, receiptId,
+                        expiry.isValid() ? QVariant(expiry) : QVariant(),
+                        lines.Value(QStringLiteral("cost"))});
+        }
+        // Marked executed only once every line is written.
+        db.Execute(QStringLiteral("UPDATE orders SET status1 = -1 WHERE id = ?;"), {orderId});
+        transaction.commit();
+        out.receiptId = receiptId;
+    } catch (const kv::Error& e) {
+        out.problem = Problem{QStringLiteral("Приход по заказу не выполнен: ") + e.description()};
+    }
+    return out;
+}
+
+}  // namespace kv::registers::commands

@@ -1,0 +1,211 @@
+// The delete command on a small database: protected rows, rows in use elsewhere, receipts whose
+// batches are in use, the walk through several selected rows with both answers, the rows that go
+// with a row, and a failure in the middle of a row's statements.
+
+#include <QtTest>
+
+#include "core/app_state.h"
+#include "database/create.h"
+#include "database/db_procedures.h"
+#include "platform/messages.h"
+#include "registers/commands/delete_rows.h"
+#include "testsupport.h"
+
+using namespace kv::registers::commands;
+using kv::core::App;
+using kv::messages::Answer;
+using kv::messages::Buttons;
+using kv::messages::ScriptedAnswerer;
+
+namespace {
+
+const char* const kFixture[] = {
+    "INSERT INTO type_group (IDTG, tgname, yj) VALUES (1, \"Ясельная\", 2)",
+    "INSERT INTO type_group (IDTG, tgname, yj) VALUES (2, \"Младшая\", 3)",
+    "INSERT INTO type_group (IDTG, tgname, yj) VALUES (3, \"Старшая\", 5)",
+    "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (1, 1, \"Солнышко\", 1)",
+    "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (3, 3, \"Радуга\", 3)",
+    "INSERT INTO child (IDCH, fam, name_sh, IDG, status) VALUES (10, \"Иванова\", \"Анна\", 1, -1)",
+    "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (10, 0, 1, #09/01/2023#)",
+    "INSERT INTO supplier (IDS, sname) VALUES (1, \"Фарм\")",
+    "INSERT INTO orders (id, IDS, status, status1) VALUES (1, 1, -1, 0)",
+    "INSERT INTO receipt (id, №docum, IDS, status) VALUES (5, \"5\", 1, -1)",
+    "INSERT INTO receipt (id, №docum, IDS, status) VALUES (6, \"6\", 1, -1)",
+    "INSERT INTO storage (id, IDM, quantity, id_receipt, status) VALUES (50, 1, 3, 5, 0)",
+    "INSERT INTO storage (id, IDM, quantity, id_receipt, status) VALUES (60, 1, 3, 6, 0)",
+    "INSERT INTO expense (id, id_storage, quantity, id_expence_docum) VALUES (1, 50, 1, 1)",
+    "INSERT INTO MED_PRIV (id, idpr, idm) VALUES (1, 20, 1)",
+    "INSERT INTO MED_PRIV (id, idpr, idm) VALUES (2, 20, 2)",
+    "INSERT INTO MED_PRIV (id, idpr, idm) VALUES (3, 21, 1)",
+};
+
+DeleteRow row(qint32 key, const char* c1, const char* c2 = "", bool selected = true) {
+    return {key, QString::fromUtf8(c1), QString::fromUtf8(c2), selected};
+}
+
+int count(const char* sql) {
+    return kv::database::CountRows(*App().AppDb, QString::fromUtf8(sql));
+}
+
+}  // namespace
+
+class TestDeleteRows : public QObject {
+    Q_OBJECT
+    kv::test::TestEnvironment env;
+
+    kv::dao::Database& db() { return *App().AppDb; }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(kv::database::CreateDatabaseFile(env.path(QStringLiteral("d.mdb")), false));
+        for (const char* sql : kFixture)
+            db().Execute(QString::fromUtf8(sql));
+    }
+
+    // One selected row that may not go: the message alone, with OK only; nothing deleted.
+    void refusedRow_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("protected disease kind")
+            << 7 << 3 << "Невозможно удалить вид заболевания \"Имя\", так как он является базовым.";
+        QTest::newRow("group with a child who left")
+            << 3 << 1
+            << "Невозможно удалить группу \"Второе\", так как она используется в справочнике "
+               "\"Дети\".";
+        QTest::newRow("supplier used in orders")
+            << 28 << 1
+            << "Невозможно удалить строку со значением \"Имя\", так как она используется в  "
+               "\"Заказы\".";
+        QTest::newRow("receipt whose batch was issued")
+            << 24 << 5
+            << "Невозможно удалить приход \"Имя\", так как его партии используются в документах "
+               "расхода.";
+    }
+    void refusedRow() {
+        QFETCH(int, code);
+        QFETCH(int, key);
+        QFETCH(QString, message);
+        ScriptedAnswerer answers;
+        answers.answer(Answer::Yes);
+        DeleteRequest request{
+            RegisterCode(code), ListPart::Upper, {row(key, "Имя", "Второе")}, {}, {}};
+        const DeleteOutcome out = DeleteSelectedRows(db(), request);
+        QCOMPARE(answers.messages().size(), 2);
+        QCOMPARE(answers.messages()[0].text, QStringLiteral("Удалить выделенную строку?"));
+        QCOMPARE(answers.messages()[1].text, message);
+        QCOMPARE(answers.messages()[1].buttons, Buttons::Ok);
+        QCOMPARE(out.deleted, 0);
+        QCOMPARE(out.statusText, QStringLiteral("Удалено строк: 0"));
+        QVERIFY(!out.reload);
+    }
+
+    // Three age groups, the first and third in use: the walk asks at each refusal; No stops it.
+    void severalRowsWithRefusals() {
+        const std::vector<DeleteRow> rows{row(1, "Ясельная"), row(2, "Младшая"),
+                                          row(4, "Чужая", "", false), row(3, "Старшая")};
+        {
+            ScriptedAnswerer answers;
+            answers.answer(Answer::Yes);
+            answers.answer(Answer::No);
+            const DeleteOutcome out = DeleteSelectedRows(db(), {2, ListPart::Upper, rows, {}, {}});
+            QCOMPARE(answers.messages().size(), 2);
+            QVERIFY(answers.messages()[1].text.endsWith(
+                QStringLiteral("\r\n\r\nУдалить остальные выделенные строки?")));
+            QCOMPARE(answers.messages()[1].defaultButton, Answer::No);
+            QCOMPARE(out.deleted, 0);
+            QCOMPARE(count("select * from type_group"), 3);
+        }
+        ScriptedAnswerer answers;
+        answers.answer(Answer::Yes);
+        answers.answer(Answer::Yes);
+        answers.answer(Answer::Yes);
+        QStringList statuses;
+        DeleteRequest request{
+            2, ListPart::Upper, rows, {}, [&](const QString& s) { statuses.append(s); }};
+        const DeleteOutcome out = DeleteSelectedRows(db(), request);
+        QCOMPARE(answers.messages()[0].text, QStringLiteral("Удалить выделенные строки?"));
+        QCOMPARE(answers.messages().size(), 3);
+        QCOMPARE(answers.messages()[1].text,
+                 QStringLiteral("Невозможно удалить возрастную группу \"Ясельная\", так как она "
+                                "используется в справочнике \"Группы\".\r\n\r\nУдалить остальные "
+                                "выделенные строки?"));
+        // The count was lowered once: the third row still asks.
+        QCOMPARE(answers.messages()[2].buttons, Buttons::YesNo);
+        QCOMPARE(statuses, QStringList{QStringLiteral("Идет удаление строк...")});
+        QCOMPARE(out.deleted, 1);
+        QCOMPARE(out.position, 1);
+        QVERIFY(out.reload);
+        QCOMPARE(out.statusText, QStringLiteral("Удалено строк: 1"));
+        QCOMPARE(count("select * from type_group where IDTG=2"), 0);
+        QCOMPARE(count("select * from type_group"), 2);
+    }
+
+    // Rows go with what belongs to them; only rows really deleted are counted.
+    void dependentsGoAlong() {
+        ScriptedAnswerer answers;
+        for (int i = 0; i < 3; ++i)
+            answers.answer(Answer::Yes);
+        QCOMPARE(DeleteSelectedRows(db(), {24, ListPart::Upper, {row(6, "6")}, {}, {}}).deleted, 1);
+        QCOMPARE(count("select * from storage where id_receipt=6"), 0);
+        // The lower list of a vaccination type: one allowed medicine of that type only.
+        QCOMPARE(
+            DeleteSelectedRows(db(), {18, ListPart::Lower, {row(1, "Вакцина")}, 20, {}}).deleted,
+            1);
+        QCOMPARE(count("select * from med_priv"), 2);
+        QCOMPARE(count("select * from med_priv where idpr=20 and idm=2"), 1);
+        // A row already gone is not counted.
+        QCOMPARE(DeleteSelectedRows(db(), {24, ListPart::Upper, {row(6, "6")}, {}, {}}).deleted, 0);
+    }
+
+    // The stock register's medicines are never deleted; its batches are checked.
+    void stockRegister() {
+        ScriptedAnswerer answers;
+        DeleteOutcome out =
+            DeleteSelectedRows(db(), {27, ListPart::Upper, {row(1, "Анальгин")}, {}, {}});
+        QVERIFY(out.problem && !out.asked);
+        QVERIFY(answers.messages().isEmpty());
+        answers.answer(Answer::Yes);
+        out = DeleteSelectedRows(db(), {27, ListPart::Lower, {row(50, "Анальгин")}, {}, {}});
+        QCOMPARE(out.deleted, 0);
+        QVERIFY(answers.messages()[1].text.contains(QStringLiteral("используется в")));
+        QCOMPARE(count("select * from storage where id=50"), 1);
+    }
+
+    // A statement that fails in the middle leaves the row whole and says so.
+    void failureLeavesTheRowWhole() {
+        db().ExecNative(
+            QStringLiteral("CREATE TRIGGER keep_history BEFORE DELETE ON J_GCHILD "
+                           "BEGIN SELECT RAISE(ABORT, 'history locked'); END"));
+        db().Execute(QStringLiteral("DELETE * FROM child WHERE IDCH=10"));  // the check passes
+        db().Execute(
+            QStringLiteral("INSERT INTO child (IDCH, fam, name_sh, IDG, status) VALUES (11, "
+                           "\"Петров\", \"Ян\", 3, 0)"));
+        db().Execute(QStringLiteral(
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (11, 0, 3, #09/01/2023#)"));
+        ScriptedAnswerer answers;
+        answers.answer(Answer::Yes);
+        const DeleteOutcome out =
+            DeleteSelectedRows(db(), {4, ListPart::Upper, {row(11, "1", "Петров Ян")}, {}, {}});
+        db().ExecNative(QStringLiteral("DROP TRIGGER keep_history"));
+        QCOMPARE(out.deleted, 0);
+        QCOMPARE(answers.messages().size(), 2);
+        QVERIFY(answers.messages()[1].text.startsWith(
+            QStringLiteral("Не удалось удалить строку \"Петров Ян\"")));
+        QCOMPARE(count("select * from child where IDCH=11"), 1);
+        QCOMPARE(count("select * from J_GCHILD where IDCH=11"), 1);
+    }
+
+    void titles() {
+        QCOMPARE(DependentTitle(4, QStringLiteral("j_anizm")),
+                 QStringLiteral("Журнале антропометрических измерений"));
+        QCOMPARE(DependentTitle(66, QStringLiteral("j_razw_det_point")),
+                 QStringLiteral("Журнале развития"));
+        QCOMPARE(DependentTitle(21, QStringLiteral("STORAGE")),
+                 QStringLiteral("Остатки на складе"));
+        QCOMPARE(DependentTitle(4, QStringLiteral("sj_prof_work")), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDeleteRows)
+#include "test_delete_rows.moc"
