@@ -1,6 +1,8 @@
 #include "import/import_pass.h"
 
 #include <cmath>
+#include <map>
+#include <memory>
 #include <optional>
 
 #include "platform/convert.h"
@@ -56,6 +58,9 @@ bool mayBeUnknown(RegisterCode code, const QString& caption) {
 QString nameKey(const QString& name) {
     return name.toLower();
 }
+
+const QString kChildHistoryInsert =
+    QStringLiteral("INSERT INTO j_gchild (IDCH, IDG1, IDG2, JGCDATE) VALUES (?, 0, ?, ?)");
 
 QString numberKey(double value) {
     return QString::number(value, 'g', 17);
@@ -271,6 +276,11 @@ CheckOutcome ImportPass::Check(const std::vector<QStringList>& rows) {
     return out;
 }
 
+dao::PreparedStatement& ImportPass::historyInsert(const QString& sql) {
+    if (!historyInsert_) historyInsert_ = std::make_unique<dao::PreparedStatement>(db_, sql);
+    return *historyInsert_;
+}
+
 void ImportPass::storeHistory(qint64 id, const Row& row, const QDate& today) {
     if (code_ == RegGroups) {
         const auto existing = groupHistoryToday_.constFind(id);
@@ -279,9 +289,9 @@ void ImportPass::storeHistory(qint64 id, const Row& row, const QDate& today) {
                                        "WHERE IDJTGR = ?"),
                         {row.group, row.historyDate, *existing});
         } else {
-            db_.Execute(QStringLiteral("INSERT INTO j_tgroup (IDTG1, IDTG2, IDG, JTGDATE) "
-                                       "VALUES (0, ?, ?, ?)"),
-                        {row.group, id, row.historyDate});
+            historyInsert(QStringLiteral("INSERT INTO j_tgroup (IDTG1, IDTG2, IDG, JTGDATE) "
+                                         "VALUES (0, ?, ?, ?)"))
+                .Execute({row.group, id, row.historyDate});
             if (row.historyDate == today) groupHistoryToday_.insert(id, db_.LastInsertId());
         }
     } else if (code_ == RegChildren) {
@@ -292,9 +302,7 @@ void ImportPass::storeHistory(qint64 id, const Row& row, const QDate& today) {
                                        "WHERE IDJGC = ?"),
                         {row.group, row.historyDate, *existing});
         } else {
-            db_.Execute(QStringLiteral("INSERT INTO j_gchild (IDCH, IDG1, IDG2, JGCDATE) "
-                                       "VALUES (?, 0, ?, ?)"),
-                        {id, row.group, row.historyDate});
+            historyInsert(kChildHistoryInsert).Execute({id, row.group, row.historyDate});
             childHistory_.insert(at, db_.LastInsertId());
         }
         childrenWithHistory_.insert(id);
@@ -308,9 +316,7 @@ void ImportPass::completeChildHistory() {
     for (; !rs.Eof(); rs.MoveNext()) {
         const qint64 id = rs.Int(0);
         if (childrenWithHistory_.contains(id)) continue;
-        db_.Execute(QStringLiteral("INSERT INTO j_gchild (IDCH, IDG1, IDG2, JGCDATE) "
-                                   "VALUES (?, 0, ?, ?)"),
-                    {id, rs.Value(1), rs.Value(2)});
+        historyInsert(kChildHistoryInsert).Execute({id, rs.Value(1), rs.Value(2)});
         childrenWithHistory_.insert(id);
     }
 }
@@ -335,23 +341,25 @@ ImportOutcome ImportPass::Import(const std::vector<QStringList>& rows) {
                 childrenWithHistory_.insert(rs.Int(1));
             }
         }
-        QHash<QString, QString> statements;  // by the list of columns written
+        // One statement per list of columns written, prepared once.
+        std::map<QString, std::unique_ptr<dao::PreparedStatement>> statements;
         for (const QStringList& cells : rows) {
             const Row row = judge(cells);
             if (!row.accepted) continue;
             const QString key = row.fields.join(u',');
-            auto sql = statements.find(key);
-            if (sql == statements.end()) {
+            auto& insert = statements[key];
+            if (!insert) {
                 QStringList names, marks;
                 for (const QString& f : row.fields) {
                     names.append(u'[' + f + u']');
                     marks.append(QStringLiteral("?"));
                 }
-                sql = statements.insert(key, QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
-                                                 .arg(table_, names.join(QStringLiteral(", ")),
-                                                      marks.join(QStringLiteral(", "))));
+                insert = std::make_unique<dao::PreparedStatement>(
+                    db_, QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
+                             .arg(table_, names.join(QStringLiteral(", ")),
+                                  marks.join(QStringLiteral(", "))));
             }
-            db_.Execute(*sql, row.values);
+            insert->Execute(row.values);
             const qint64 id = db_.LastInsertId();
             storeHistory(id, row, today);
             for (const auto& [k, value] : row.uniques) {
@@ -362,8 +370,10 @@ ImportOutcome ImportPass::Import(const std::vector<QStringList>& rows) {
             ++out.count;
         }
         if (code_ == RegChildren) completeChildHistory();
+        historyInsert_.reset();
         transaction.commit();
     } catch (const Error& e) {
+        historyInsert_.reset();
         out.count = 0;
         out.failure = e.description();
     }

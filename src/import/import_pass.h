@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 #include <vector>
 
 #include "import/column_sets.h"
@@ -72,6 +73,7 @@ class ImportPass {
     UniqueValues& uniques(size_t k);
     QString uniqueKey(const UniqueValues& u, const QString& value) const;
     void storeHistory(qint64 id, const Row& row, const QDate& today);
+    dao::PreparedStatement& historyInsert(const QString& sql);  // one history table per run
     void completeChildHistory();
 
     dao::Database& db_;
@@ -85,6 +87,7 @@ class ImportPass {
     QHash<QPair<qint64, qint64>, qint64> childHistory_;
     QSet<qint64> childrenWithHistory_;
     QHash<qint64, qint64> groupHistoryToday_;
+    std::unique_ptr<dao::PreparedStatement> historyInsert_;
 };
 
 }  // namespace kv::import

@@ -14,6 +14,7 @@ from xlwt.CompoundDoc import XlsDoc
 
 ARGS = [a for a in sys.argv[1:] if a != '--bench']
 OUT = ARGS[0] if ARGS else os.path.dirname(os.path.abspath(__file__))
+os.makedirs(OUT, exist_ok=True)
 DATE = xlwt.easyxf(num_format_str='DD.MM.YYYY')
 TIME = xlwt.easyxf(num_format_str='h:mm')
 DATETIME = xlwt.easyxf(num_format_str='DD.MM.YYYY h:mm')
