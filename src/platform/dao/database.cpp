@@ -188,6 +188,20 @@ int Database::Execute(const QString& jetSql, const Params& params) {
     return sqlite3_changes(db_);
 }
 
+PreparedStatement::PreparedStatement(Database& db, const QString& jetSql)
+    : db_(db), stmt_(std::make_unique<Statement>(db.Handle(), TranslateJet(jetSql))) {}
+
+PreparedStatement::~PreparedStatement() = default;
+
+int PreparedStatement::Execute(const Params& params) {
+    sqlite3_reset(stmt_->get());
+    stmt_->bindAll(params);
+    while (stmt_->step()) {
+    }
+    sqlite3_reset(stmt_->get());
+    return sqlite3_changes(db_.Handle());
+}
+
 Recordset Database::OpenRecordset(const QString& source, const Params& params) {
     const QString trimmed = source.trimmed();
     // A bare table or stored-query name: all its rows in stored order.

@@ -128,6 +128,26 @@ class Database {
 // what is wrong (the first few problems).
 QString IntegrityProblem(const QString& path);
 
+namespace detail {
+class Statement;
+}
+
+// One Jet-dialect statement translated and prepared once, then run many times with new
+// parameters: for writes of many rows in one go.
+class PreparedStatement {
+  public:
+    PreparedStatement(Database& db, const QString& jetSql);
+    ~PreparedStatement();
+    PreparedStatement(const PreparedStatement&) = delete;
+    PreparedStatement& operator=(const PreparedStatement&) = delete;
+    // Runs the statement with `params`; returns the rows it changed.
+    int Execute(const Params& params);
+
+  private:
+    Database& db_;
+    std::unique_ptr<detail::Statement> stmt_;
+};
+
 // Commits when commit() is called, rolls back when it goes out of scope without it.
 class Transaction {
   public:

@@ -1,0 +1,383 @@
+#include "import/import_pass.h"
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "platform/convert.h"
+#include "platform/error.h"
+
+namespace kv::import {
+
+namespace {
+
+using namespace core;
+
+bool isWholeType(int type) {
+    return type == dao::dbByte || type == dao::dbInteger || type == dao::dbLong;
+}
+bool isDecimalType(int type) {
+    return type == dao::dbCurrency || type == dao::dbSingle || type == dao::dbDouble;
+}
+
+// A yes/no cell as the register reads it.
+bool yesNo(RegisterCode code, const QString& caption, const QString& value) {
+    const QString upper = value.toUpper();
+    const QChar first = upper.isEmpty() ? QChar() : upper[0];
+    if (code == RegChildren && caption == QStringLiteral("Пол")) return first == u'М';
+    if (code == RegChildren) return upper != QStringLiteral("НЕТ");
+    if (code == RegAgeGroups) return first == u'Я';
+    if (code == RegStaff) return first == u'Д';
+    return upper == QStringLiteral("ДА") || upper == QStringLiteral("TRUE") ||
+           value == QStringLiteral("1");
+}
+
+// The name a reference looks up, or nothing when the cell's quotes make it unusable: a
+// children's group may be written in quotes as a whole ("Ромашка" with its quotes), clinics
+// and illnesses lose their quotes, any other name with a quote is never found.
+std::optional<QString> referenceName(RegisterCode code, const QString& caption,
+                                     const QString& value) {
+    if (!value.contains(u'"')) return value;
+    if (code == RegChildren && caption == QStringLiteral("Группа")) {
+        if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"') &&
+            !value.mid(1, value.size() - 2).contains(u'"'))
+            return value;
+        return std::nullopt;
+    }
+    if (code == RegChildren) return QString(value).remove(u'"');
+    return std::nullopt;
+}
+
+// Clinics and illnesses of a child may be unknown: 0 is stored and the row stays.
+bool mayBeUnknown(RegisterCode code, const QString& caption) {
+    return code == RegChildren && caption != QStringLiteral("Группа");
+}
+
+// How the database compares names: letter case ignored.
+QString nameKey(const QString& name) {
+    return name.toLower();
+}
+
+const QString kChildHistoryInsert =
+    QStringLiteral("INSERT INTO j_gchild (IDCH, IDG1, IDG2, JGCDATE) VALUES (?, 0, ?, ?)");
+
+QString numberKey(double value) {
+    return QString::number(value, 'g', 17);
+}
+
+}  // namespace
+
+StoragePeriod ParseStoragePeriod(const QString& text) {
+    StoragePeriod p;
+    const qsizetype blank = text.indexOf(u' ');
+    if (blank < 0) return p;
+    double amount = 0;
+    try {
+        amount = convert::Val(text.left(blank).replace(u',', u'.'));
+    } catch (const Error&) {
+        amount = 0;
+    }
+    if (std::abs(amount) < 9.2e18) p.amount = qint64(convert::RoundHalfEven(amount));
+    static const QStringList units{"час.", "сут.", "нед.", "мес.", "г."};
+    const qsizetype unit = units.indexOf(text.mid(blank + 1).trimmed());
+    if (unit >= 0) p.unit = int(unit + 1);
+    return p;
+}
+
+ImportPass::ImportPass(dao::Database& db, RegisterCode code, ImportColumnSet columns,
+                       std::vector<FieldInfo> types)
+    : db_(db),
+      code_(code),
+      table_(RegisterTables(code)),
+      columns_(std::move(columns)),
+      types_(std::move(types)) {
+    types_.resize(columns_.size());
+}
+
+const QHash<QString, qint64>& ImportPass::names(const ImportColumn& column,
+                                                const QString& keyField) {
+    const QString id = column.ImportRefTable + u'.' + column.ImportRefNameField + u'.' + keyField;
+    auto found = names_.find(id);
+    if (found != names_.end()) return *found;
+    QHash<QString, qint64>& map = names_[id];
+    try {
+        // In stored order: the first row of a name gives its key, as a query would find it.
+        dao::Recordset rs = db_.OpenRecordset(column.ImportRefTable);
+        const int name = rs.FieldIndex(column.ImportRefNameField);
+        const int key = rs.FieldIndex(keyField);
+        for (; !rs.Eof(); rs.MoveNext()) {
+            if (rs.IsNull(name)) continue;
+            const QString k = nameKey(rs.Text(name));
+            if (!map.contains(k)) map.insert(k, rs.Int(key));
+        }
+    } catch (const Error&) {
+        map.clear();  // a table that cannot be read finds no name
+    }
+    return map;
+}
+
+ImportPass::UniqueValues& ImportPass::uniques(size_t k) {
+    auto found = uniques_.find(k);
+    if (found != uniques_.end()) return *found;
+    UniqueValues& u = uniques_[k];
+    u.text = types_[k].type == dao::dbText;
+    try {
+        dao::Recordset rs = db_.OpenRecordset(
+            QStringLiteral("SELECT [%1] FROM [%2]").arg(columns_[k].ImportField, table_));
+        for (; !rs.Eof(); rs.MoveNext()) {
+            if (rs.IsNull(0)) continue;
+            const QString stored = convert::ToText(rs.Value(0));
+            const QString key = u.text ? nameKey(stored) : numberKey(rs.Double(0));
+            if (!u.firstStored.contains(key)) u.firstStored.insert(key, stored);
+        }
+    } catch (const Error&) {
+        u.firstStored.clear();
+    }
+    return u;
+}
+
+QString ImportPass::uniqueKey(const UniqueValues& u, const QString& value) const {
+    if (u.text) return nameKey(value);
+    bool ok = false;
+    const double number = value.toDouble(&ok);  // a number as the query language writes it
+    return ok ? numberKey(number) : QString();
+}
+
+void ImportPass::judgeReference(size_t k, const QString& value, Row& row) {
+    const ImportColumn& c = columns_[k];
+    if (code_ == RegGroups &&
+        c.ImportRefTable.compare(QStringLiteral("j_tgroup"), Qt::CaseInsensitive) == 0) {
+        // "Существует с" is no column of the group: it dates the group's first history row.
+        row.historyDate = convert::ParseDate(value).value_or(QDate());
+        if (!row.historyDate.isValid()) row.accepted = false;
+        return;
+    }
+    // The illness columns idi1..idi3 take the illness's key idi.
+    const QString keyField =
+        c.ImportRefTable.compare(QStringLiteral("ill"), Qt::CaseInsensitive) == 0 &&
+                c.ImportField.startsWith(QStringLiteral("idi"), Qt::CaseInsensitive)
+            ? c.ImportField.left(c.ImportField.size() - 1)
+            : c.ImportField;
+    qint64 key = 0;
+    bool found = false;
+    if (const auto name = referenceName(code_, c.ImportCaption, value)) {
+        const auto& map = names(c, keyField);
+        const auto it = map.constFind(nameKey(*name));
+        if (it != map.constEnd()) {
+            key = *it;
+            found = true;
+        }
+    }
+    if (!found && !mayBeUnknown(code_, c.ImportCaption)) row.accepted = false;
+    row.fields.append(c.ImportField);
+    row.values.append(key);
+    if ((code_ == RegChildren || code_ == RegGroups) &&
+        (c.ImportField.compare(QStringLiteral("IDG"), Qt::CaseInsensitive) == 0 ||
+         c.ImportField.compare(QStringLiteral("idtg"), Qt::CaseInsensitive) == 0))
+        row.group = key;
+}
+
+void ImportPass::judgePlain(size_t k, const QString& value, Row& row) {
+    const ImportColumn& c = columns_[k];
+    const int type = types_[k].type;
+    const bool required = c.ImportRequirement == Required || c.ImportRequirement == RequiredUnique;
+    QVariant stored;
+    if (code_ == RegMedicines && c.ImportField == QStringLiteral("t_storage")) {
+        const StoragePeriod p = ParseStoragePeriod(value);
+        row.fields << QStringLiteral("time_storage") << QStringLiteral("time_period");
+        row.values << p.amount << p.unit;
+        return;
+    }
+    if (type == dao::dbBoolean) {
+        stored = yesNo(code_, c.ImportCaption, value);
+    } else if (code_ == RegMedicines && c.ImportField == QStringLiteral("status")) {
+        stored = value == QStringLiteral("Вакцины")                    ? 2
+                 : value == QStringLiteral("Дезинфицирующие средства") ? 1
+                                                                       : 0;
+    } else if (type == dao::dbDate) {
+        if (const auto date = convert::ParseDate(value)) stored = *date;
+    } else if (isWholeType(type) || isDecimalType(type)) {
+        if (const auto number = convert::ParseNumber(value)) {
+            if (isDecimalType(type))
+                stored = *number;
+            else if (std::abs(*number) < 2147483648.0)
+                stored = qint64(convert::RoundHalfEven(*number));
+        }
+    } else {
+        stored = value;
+    }
+    // A filled required cell that the column cannot take would be stored empty: the row is
+    // refused instead, so that no required value is lost unseen.
+    if (!stored.isValid()) {
+        if (required) row.accepted = false;
+        return;
+    }
+    row.fields.append(c.ImportField);
+    row.values.append(stored);
+    if (code_ == RegChildren && c.ImportField == QStringLiteral("date_arrival"))
+        row.historyDate = stored.toDate();
+}
+
+ImportPass::Row ImportPass::judge(const QStringList& cells) {
+    Row row;
+    for (size_t k = 0; k < columns_.size(); ++k) {
+        const ImportColumn& c = columns_[k];
+        const QString value = cells.value(qsizetype(k)).trimmed();
+        if (value.isEmpty()) {
+            if (c.ImportRequirement == Required || c.ImportRequirement == RequiredUnique)
+                row.accepted = false;
+            continue;
+        }
+        if (c.isReference())
+            judgeReference(k, value, row);
+        else
+            judgePlain(k, value, row);
+        if ((c.ImportRequirement == RequiredUnique || c.ImportRequirement == UniqueWhenFilled) &&
+            row.accepted) {
+            UniqueValues& u = uniques(k);
+            const QString key = uniqueKey(u, value);
+            if (!key.isEmpty()) {
+                const auto it = u.firstStored.constFind(key);
+                if (it != u.firstStored.constEnd() && *it == value) row.accepted = false;
+                row.uniques.emplace_back(k, value);
+            }
+        }
+    }
+    // Staff: hired after the dismissal is impossible; the same day is allowed.
+    if (code_ == RegStaff && row.accepted) {
+        const qsizetype hired = row.fields.indexOf(QStringLiteral("pdate"));
+        const qsizetype left = row.fields.indexOf(QStringLiteral("pdate2"));
+        if (hired >= 0 && left >= 0 && row.values[hired].toDate() > row.values[left].toDate())
+            row.accepted = false;
+    }
+    return row;
+}
+
+CheckOutcome ImportPass::Check(const std::vector<QStringList>& rows) {
+    CheckOutcome out;
+    out.keep.resize(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        out.keep[i] = judge(rows[i]).accepted;
+    // Later repetitions of a required-and-unique value within the list, compared exactly.
+    std::vector<QSet<QString>> seen(columns_.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!out.keep[i]) continue;
+        for (size_t k = 0; k < columns_.size() && out.keep[i]; ++k)
+            if (columns_[k].ImportRequirement == RequiredUnique &&
+                seen[k].contains(rows[i].value(qsizetype(k))))
+                out.keep[i] = false;
+        if (!out.keep[i]) continue;
+        ++out.count;
+        for (size_t k = 0; k < columns_.size(); ++k)
+            if (columns_[k].ImportRequirement == RequiredUnique)
+                seen[k].insert(rows[i].value(qsizetype(k)));
+    }
+    return out;
+}
+
+dao::PreparedStatement& ImportPass::historyInsert(const QString& sql) {
+    if (!historyInsert_) historyInsert_ = std::make_unique<dao::PreparedStatement>(db_, sql);
+    return *historyInsert_;
+}
+
+void ImportPass::storeHistory(qint64 id, const Row& row, const QDate& today) {
+    if (code_ == RegGroups) {
+        const auto existing = groupHistoryToday_.constFind(id);
+        if (existing != groupHistoryToday_.constEnd()) {
+            db_.Execute(QStringLiteral("UPDATE j_tgroup SET IDTG1 = 0, IDTG2 = ?, JTGDATE = ? "
+                                       "WHERE IDJTGR = ?"),
+                        {row.group, row.historyDate, *existing});
+        } else {
+            historyInsert(QStringLiteral("INSERT INTO j_tgroup (IDTG1, IDTG2, IDG, JTGDATE) "
+                                         "VALUES (0, ?, ?, ?)"))
+                .Execute({row.group, id, row.historyDate});
+            if (row.historyDate == today) groupHistoryToday_.insert(id, db_.LastInsertId());
+        }
+    } else if (code_ == RegChildren) {
+        const QPair<qint64, qint64> at{id, row.historyDate.toJulianDay()};
+        const auto existing = childHistory_.constFind(at);
+        if (existing != childHistory_.constEnd()) {
+            db_.Execute(QStringLiteral("UPDATE j_gchild SET IDG1 = 0, IDG2 = ?, JGCDATE = ? "
+                                       "WHERE IDJGC = ?"),
+                        {row.group, row.historyDate, *existing});
+        } else {
+            historyInsert(kChildHistoryInsert).Execute({id, row.group, row.historyDate});
+            childHistory_.insert(at, db_.LastInsertId());
+        }
+        childrenWithHistory_.insert(id);
+    }
+}
+
+// Every child without any history row gets its first one, dated on its arrival.
+void ImportPass::completeChildHistory() {
+    dao::Recordset rs =
+        db_.OpenRecordset(QStringLiteral("SELECT IDCH, IDG, date_arrival FROM child"));
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const qint64 id = rs.Int(0);
+        if (childrenWithHistory_.contains(id)) continue;
+        historyInsert(kChildHistoryInsert).Execute({id, rs.Value(1), rs.Value(2)});
+        childrenWithHistory_.insert(id);
+    }
+}
+
+ImportOutcome ImportPass::Import(const std::vector<QStringList>& rows) {
+    ImportOutcome out;
+    const QDate today = QDate::currentDate();
+    try {
+        dao::Transaction transaction(db_);
+        if (code_ == RegGroups) {
+            dao::Recordset rs = db_.OpenRecordset(
+                QStringLiteral("SELECT IDJTGR, IDG FROM j_tgroup WHERE jtgdate = date()"));
+            for (; !rs.Eof(); rs.MoveNext())
+                if (!groupHistoryToday_.contains(rs.Int(1)))
+                    groupHistoryToday_.insert(rs.Int(1), rs.Int(0));
+        } else if (code_ == RegChildren) {
+            dao::Recordset rs =
+                db_.OpenRecordset(QStringLiteral("SELECT IDJGC, IDCH, JGCDATE FROM j_gchild"));
+            for (; !rs.Eof(); rs.MoveNext()) {
+                const QPair<qint64, qint64> at{rs.Int(1), rs.Date(2).toJulianDay()};
+                if (!childHistory_.contains(at)) childHistory_.insert(at, rs.Int(0));
+                childrenWithHistory_.insert(rs.Int(1));
+            }
+        }
+        // One statement per list of columns written, prepared once.
+        std::map<QString, std::unique_ptr<dao::PreparedStatement>> statements;
+        for (const QStringList& cells : rows) {
+            const Row row = judge(cells);
+            if (!row.accepted) continue;
+            const QString key = row.fields.join(u',');
+            auto& insert = statements[key];
+            if (!insert) {
+                QStringList names, marks;
+                for (const QString& f : row.fields) {
+                    names.append(u'[' + f + u']');
+                    marks.append(QStringLiteral("?"));
+                }
+                insert = std::make_unique<dao::PreparedStatement>(
+                    db_, QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
+                             .arg(table_, names.join(QStringLiteral(", ")),
+                                  marks.join(QStringLiteral(", "))));
+            }
+            insert->Execute(row.values);
+            const qint64 id = db_.LastInsertId();
+            storeHistory(id, row, today);
+            for (const auto& [k, value] : row.uniques) {
+                UniqueValues& u = uniques(k);
+                const QString stored = uniqueKey(u, value);
+                if (!u.firstStored.contains(stored)) u.firstStored.insert(stored, value);
+            }
+            ++out.count;
+        }
+        if (code_ == RegChildren) completeChildHistory();
+        historyInsert_.reset();
+        transaction.commit();
+    } catch (const Error& e) {
+        historyInsert_.reset();
+        out.count = 0;
+        out.failure = e.description();
+    }
+    return out;
+}
+
+}  // namespace kv::import

@@ -1,0 +1,93 @@
+#pragma once
+
+// The check run and the import run over the rows of the import list. Each row is judged by the
+// rules of its columns (required, unique, references, conversions) and the register's row
+// rule; the check run only judges, the import run stores the accepted rows and the first
+// history rows of imported groups and children, all in one transaction.
+//
+// Reference names and unique values are looked up in memory: the tables are read once per run,
+// and rows the run adds join them, so a run costs the same for every row however large the
+// tables grow. Imported texts reach the database only as bound parameters.
+
+#include <QDate>
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+#include "import/column_sets.h"
+
+namespace kv::import {
+
+enum ImportMode { ImportModeImport = 0, ImportModeCheck = 1 };
+
+struct CheckOutcome {
+    std::vector<bool> keep;  // per row: false for a row the check removes ("удалить")
+    int count = 0;           // the rows left to add
+};
+
+struct ImportOutcome {
+    int count = 0;    // rows added
+    QString failure;  // not empty: the run failed and was undone, nothing was stored
+};
+
+// The values the period text of a medicine gives: «2 г.» -> 2 and 5, «1,5 мес.» -> 2 and 4.
+struct StoragePeriod {
+    qint64 amount = 0;
+    QVariant unit;  // 1 "час.", 2 "сут.", 3 "нед.", 4 "мес.", 5 "г."; empty for any other
+};
+StoragePeriod ParseStoragePeriod(const QString& text);
+
+class ImportPass {
+  public:
+    ImportPass(dao::Database& db, RegisterCode code, ImportColumnSet columns,
+               std::vector<FieldInfo> types);
+
+    // Judges every row; rejected rows and later repetitions of a required-and-unique value are
+    // to be removed. Writes nothing.
+    CheckOutcome Check(const std::vector<QStringList>& rows);
+    // Stores every accepted row (rows are judged in order, each against the rows stored
+    // before it). A failure undoes the whole run.
+    ImportOutcome Import(const std::vector<QStringList>& rows);
+
+  private:
+    struct Row {
+        bool accepted = true;
+        QStringList fields;
+        QVariantList values;
+        qint64 group = 0;   // a group's age group, a child's group
+        QDate historyDate;  // "Существует с", "Дата зачисления"
+        std::vector<std::pair<size_t, QString>> uniques;  // unique keys to remember once stored
+    };
+    struct UniqueValues {
+        bool text = true;
+        QHash<QString, QString> firstStored;  // match key -> the first stored value as text
+    };
+
+    Row judge(const QStringList& cells);
+    void judgeReference(size_t k, const QString& value, Row& row);
+    void judgePlain(size_t k, const QString& value, Row& row);
+    const QHash<QString, qint64>& names(const ImportColumn& column, const QString& keyField);
+    UniqueValues& uniques(size_t k);
+    QString uniqueKey(const UniqueValues& u, const QString& value) const;
+    void storeHistory(qint64 id, const Row& row, const QDate& today);
+    dao::PreparedStatement& historyInsert(const QString& sql);  // one history table per run
+    void completeChildHistory();
+
+    dao::Database& db_;
+    RegisterCode code_;
+    QString table_;
+    ImportColumnSet columns_;
+    std::vector<FieldInfo> types_;
+    QHash<QString, QHash<QString, qint64>> names_;  // by "table.name.key"
+    QHash<size_t, UniqueValues> uniques_;
+    // History rows already there: children by child and date, groups dated today by group.
+    QHash<QPair<qint64, qint64>, qint64> childHistory_;
+    QSet<qint64> childrenWithHistory_;
+    QHash<qint64, qint64> groupHistoryToday_;
+    std::unique_ptr<dao::PreparedStatement> historyInsert_;
+};
+
+}  // namespace kv::import

@@ -1,0 +1,102 @@
+#include "import/sheet_reading.h"
+
+namespace kv::import {
+
+namespace {
+
+const QString kGroupWord = QStringLiteral("Группа");
+const QString kYearWords = QStringLiteral("год жизни");
+
+// The text after the first colon, trimmed; "" without a colon.
+QString afterColon(const QString& text) {
+    const qsizetype colon = text.indexOf(u':');
+    return colon < 0 ? QString() : text.mid(colon + 1).trimmed();
+}
+
+struct Headings {
+    QString group;  // the children's "Группа", the staff's "Должность"
+    QString kind;  // the diseases' "Вид заболевания", the medicines' "Вид средства"
+
+    void readFrom(const QString& text) {
+        if (text.contains(kGroupWord)) {
+            group.clear();
+            if (text.contains(u' ')) group = GroupFromHeading(text);
+        }
+        if (text.contains(QStringLiteral("Должность"))) group = afterColon(text);
+        if (text.contains(QStringLiteral("Вид заболеваний"))) kind = afterColon(text);
+        if (text.contains(QStringLiteral("Вид средств"))) kind = afterColon(text);
+    }
+
+    // The text of a column the sheet lacks: a heading stands in for a few of them.
+    QString standIn(RegisterCode code, const QString& caption) const {
+        using namespace core;
+        if ((code == RegChildren && caption == QStringLiteral("Группа")) ||
+            (code == RegStaff && caption == QStringLiteral("Должность")))
+            return group.trimmed();
+        if ((code == RegDiseases && caption == QStringLiteral("Вид заболевания")) ||
+            (code == RegMedicines && caption == QStringLiteral("Вид средства")))
+            return kind.trimmed();
+        return QString();
+    }
+};
+
+}  // namespace
+
+QString GroupFromHeading(const QString& heading) {
+    const qsizetype colon = heading.indexOf(u':');
+    const qsizetype start = colon < 0 ? 0 : colon + 1;
+    const qsizetype end = heading.indexOf(kYearWords, start);
+    return heading.mid(start, end < 0 ? -1 : end - start).trimmed();
+}
+
+std::vector<QStringList> ReadImportRows(const workbook::Sheet& sheet, RegisterCode code,
+                                        const ImportColumnSet& columns,
+                                        const std::vector<FieldInfo>& types) {
+    std::vector<int> sheetColumn(columns.size(), 0);
+    int headerRow = 0;
+    Headings headings;
+
+    const int lastRow = sheet.LastRow();
+    const int lastColumn = sheet.LastColumn();
+    for (int r = 1; r <= lastRow && headerRow == 0; ++r) {
+        for (int c = 1; c <= lastColumn; ++c) {
+            QString text = sheet.Text(r, c).trimmed();
+            if (const auto area = sheet.MergeArea(r, c)) {
+                text = sheet.Text(area->firstRow, area->firstColumn);
+                headings.readFrom(text);
+            }
+            // A two-row heading: the caption is the cell below it.
+            if (text == QStringLiteral("Диагноз") || text == QStringLiteral("Выпустился")) {
+                text = sheet.Text(r + 1, c).trimmed();
+                headerRow = r + 1;
+            }
+            for (size_t k = 0; k < columns.size(); ++k) {
+                if (columns[k].ImportCaption != text) continue;
+                sheetColumn[k] = c;
+                if (headerRow < r)
+                    headerRow = r + (code == core::RegStaff && headings.group.isEmpty() ? 1 : 0);
+            }
+        }
+    }
+
+    std::vector<QStringList> rows;
+    if (lastRow > headerRow) rows.reserve(size_t(lastRow - headerRow));
+    for (int r = headerRow + 1; r <= lastRow; ++r) {
+        QStringList cells;
+        cells.reserve(qsizetype(columns.size()));
+        for (size_t i = 0; i < columns.size(); ++i) {
+            if (sheetColumn[i] == 0) {
+                cells.append(headings.standIn(code, columns[i].ImportCaption));
+                continue;
+            }
+            QString text = sheet.Value(r, sheetColumn[i]);
+            if (i < types.size() && types[i].type == dao::dbText && text.size() > types[i].size)
+                text.truncate(types[i].size);
+            cells.append(text);
+        }
+        rows.push_back(std::move(cells));
+    }
+    return rows;
+}
+
+}  // namespace kv::import

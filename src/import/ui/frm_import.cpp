@@ -1,0 +1,264 @@
+#include "import/ui/frm_import.h"
+
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <cmath>
+
+#include "core/app_state.h"
+#include "core/frm_main.h"
+#include "core/listview.h"
+#include "core/manual.h"
+#include "core/setting_keys.h"
+#include "import/sheet_reading.h"
+#include "platform/convert.h"
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/messages.h"
+#include "platform/settings.h"
+#include "platform/workbook/workbook.h"
+
+namespace kv::import {
+
+namespace {
+
+using core::App;
+namespace msg = kv::messages;
+
+// The window's measures are given in twips; 15 twips make a pixel.
+int px(double twips) {
+    return int(std::lround(twips / 15));
+}
+
+constexpr double kListWidthTwips = 9255;
+const char kFileKey[] = "frmImpFile";
+const char kFilterKey[] = "frmImpFltr";
+
+void setStatus(const QString& text) {
+    if (auto* main = core::frmMain::Instance()) main->SetStatusText(text);
+}
+
+}  // namespace
+
+void OpenImportWindow(RegisterCode code) {
+    App().CurrentRegisterCode = code;
+    frmImport window(msg::DialogParent());
+    if (window.Form_Load()) msg::Exec(window);
+}
+
+frmImport::frmImport(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmImport"));
+    setWindowTitle(QStringLiteral("Импорт данных"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(px(9270), px(5760));
+
+    list_ = new QTreeWidget(this);
+    list_->setObjectName(QStringLiteral("Спр"));
+    list_->setGeometry(0, 0, px(9255), px(5055));
+    list_->setRootIsDecorated(false);
+    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list_->setAllColumnsShowFocus(true);
+    list_->header()->setSectionsClickable(true);
+    list_->header()->setSortIndicatorShown(false);
+    connect(list_->header(), &QHeaderView::sectionClicked, this,
+            &frmImport::SortImportListByColumn);
+
+    label_ = new QLabel(this);
+    label_->setObjectName(QStringLiteral("Label1"));
+    label_->setGeometry(0, px(5100), px(9135), px(255));
+    label_->setStyleSheet(QStringLiteral("color: rgb(0, 0, 192);"));
+
+    auto button = [this](const char* name, const QString& caption, int left) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromUtf8(name));
+        b->setGeometry(px(left), px(5400), px(1215), px(315));
+        b->setAutoDefault(false);
+        return b;
+    };
+    ok_ = button("OKButton", QStringLiteral("OK"), 0);
+    check_ = button("CheckIt", QStringLiteral("Проверка"), 1320);
+    cancel_ = button("CancelButton", QStringLiteral("Отмена"), 2640);
+    help_ = button("Комманда2", QStringLiteral("Помощь"), 3960);
+    ok_->setDefault(true);
+    connect(ok_, &QPushButton::clicked, this, &frmImport::OKButton_Click);
+    connect(check_, &QPushButton::clicked, this, &frmImport::CheckIt_Click);
+    connect(cancel_, &QPushButton::clicked, this, &frmImport::CancelButton_Click);
+    connect(help_, &QPushButton::clicked, this, &frmImport::Комманда2_Click);
+    setTabOrder(list_, help_);
+    setTabOrder(help_, check_);
+    setTabOrder(check_, cancel_);
+    setTabOrder(cancel_, ok_);
+}
+
+bool frmImport::Form_Load() {
+    code_ = App().CurrentRegisterCode;
+    columns_ = ColumnSetOf(code_);
+    if (columns_.empty()) {
+        msg::Show(QStringLiteral("Для этого журнала импорт данных не предусмотрен."),
+                  msg::Icon::Information);
+        return false;
+    }
+
+    const QString user = core::kUserSection;
+    const QString folder =
+        settings::GetSetting(user, QLatin1String(kFileKey), files::ProgramFolder());
+    int filterIndex = 1;
+    try {
+        filterIndex = int(convert::Val(
+            settings::GetSetting(user, QLatin1String(kFilterKey), QStringLiteral("1"))));
+    } catch (const Error&) {
+        filterIndex = 1;
+    }
+    const QString path =
+        msg::GetOpenFileName(QStringLiteral("Импорт"), folder,
+                             QStringLiteral("Таблица Microsoft Excel (*.xls)|*.xls"), &filterIndex);
+    if (path.isEmpty()) return false;  // cancelled
+    if (path.trimmed().isEmpty()) {
+        msg::Show(QStringLiteral("Не было выбрано имя файла."), msg::Icon::Exclamation);
+        return false;
+    }
+    settings::SaveSetting(user, QLatin1String(kFileKey), QFileInfo(path).absolutePath());
+    settings::SaveSetting(user, QLatin1String(kFilterKey), QString::number(filterIndex));
+
+    types_.assign(columns_.size(), FieldInfo{});
+    try {
+        if (App().AppDb) types_ = ReadFieldTypes(*App().AppDb, code_, columns_);
+    } catch (const Error&) {
+        // Without the types no text is cut; the check judges the rows all the same.
+    }
+    buildColumns();
+
+    try {
+        const workbook::Workbook book = workbook::OpenWorkbook(path);
+        const std::vector<QStringList> rows =
+            ReadImportRows(book.ActiveSheet(), code_, columns_, types_);
+        QList<QTreeWidgetItem*> items;
+        items.reserve(qsizetype(rows.size()));
+        for (const QStringList& cells : rows) {
+            auto* item = new core::SortableListItem(QStringList{QString()} + cells);
+            items.append(item);
+        }
+        list_->addTopLevelItems(items);
+    } catch (const Error& e) {
+        msg::Show(QStringLiteral("Произошла непредвиденная ошибка: %1 %2")
+                      .arg(e.number())
+                      .arg(e.description()),
+                  msg::Icon::Exclamation);
+        return false;
+    }
+    list_->show();
+    label_->setText(QStringLiteral("Строк: %1. Требуется проверка качества данных. Нажмите "
+                                   "кнопку \"Проверка\".")
+                        .arg(list_->topLevelItemCount()));
+    setStatus(QStringLiteral("Данные загружены в окно диалога."));
+    return true;
+}
+
+void frmImport::buildColumns() {
+    QVariantList captions{QStringLiteral("Сортировка")};
+    QVariantList alignments{int(core::ColumnLeft)};
+    for (const ImportColumn& c : columns_) {
+        captions.append(c.ImportCaption);
+        alignments.append(c.ImportAlignment);
+    }
+    core::ListViewSetColumns(*list_, captions, alignments);
+    list_->header()->setMinimumSectionSize(0);
+    list_->setColumnWidth(0, 0);
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        const double divisor = columns_[i].ImportWidthDivisor;
+        list_->setColumnWidth(int(i) + 1,
+                              divisor > 0 ? px(std::round(kListWidthTwips / divisor)) : 0);
+    }
+}
+
+std::vector<QStringList> frmImport::rowsOf(const QList<int>& items) const {
+    std::vector<QStringList> rows;
+    rows.reserve(size_t(items.size()));
+    for (int index : items) {
+        const QTreeWidgetItem* item = list_->topLevelItem(index);
+        QStringList cells;
+        cells.reserve(qsizetype(columns_.size()));
+        for (size_t k = 0; k < columns_.size(); ++k)
+            cells.append(item->text(int(k) + 1));
+        rows.push_back(std::move(cells));
+    }
+    return rows;
+}
+
+ImportPass frmImport::makePass() const {
+    return ImportPass(*App().AppDb, code_, columns_, types_);
+}
+
+void frmImport::CheckIt_Click() {
+    if (!App().AppDb) return;
+    setStatus(QStringLiteral("Идет проверка данных."));
+    QList<int> all;
+    for (int i = 0; i < list_->topLevelItemCount(); ++i)
+        all.append(i);
+    ImportPass pass = makePass();
+    const CheckOutcome outcome = pass.Check(rowsOf(all));
+    for (int i = list_->topLevelItemCount() - 1; i >= 0; --i) {
+        if (outcome.keep[size_t(i)]) continue;
+        QTreeWidgetItem* item = list_->topLevelItem(i);
+        item->setText(0, QStringLiteral("удалить"));
+        delete list_->takeTopLevelItem(i);
+    }
+    label_->setText(QStringLiteral("Строк к добавлению: %1").arg(outcome.count));
+    setStatus(QStringLiteral("Проверка завершена."));
+    list_->setFocus();
+}
+
+void frmImport::OKButton_Click() {
+    if (!App().AppDb) return;
+    setStatus(QStringLiteral("Идет импорт данных."));
+    // Two or more selected rows: only those; otherwise every row.
+    QList<int> chosen;
+    for (int i = 0; i < list_->topLevelItemCount(); ++i)
+        if (list_->topLevelItem(i)->isSelected()) chosen.append(i);
+    if (chosen.size() < 2) {
+        chosen.clear();
+        for (int i = 0; i < list_->topLevelItemCount(); ++i)
+            chosen.append(i);
+    }
+    ImportPass pass = makePass();
+    const ImportOutcome outcome = pass.Import(rowsOf(chosen));
+    accept();
+    if (!outcome.failure.isEmpty()) {
+        msg::Show(QStringLiteral("Импорт не выполнен, база данных осталась без изменений. "
+                                 "Ошибка: %1")
+                      .arg(outcome.failure),
+                  msg::Icon::Exclamation);
+        setStatus(QStringLiteral("Импорт не выполнен."));
+        return;
+    }
+    msg::Show(QStringLiteral("Импортировано строк: %1.").arg(outcome.count),
+              msg::Icon::Information);
+    setStatus(QStringLiteral("Импорт завершен."));
+}
+
+void frmImport::CancelButton_Click() {
+    reject();
+}
+
+void frmImport::Комманда2_Click() {
+    core::OpenUserManual();
+}
+
+void frmImport::SortImportListByColumn(int column) {
+    if (column <= 0) return;
+    if (column == sortColumn_) descending_ = !descending_;
+    sortColumn_ = column;
+    const int type = size_t(column - 1) < types_.size() ? types_[size_t(column - 1)].type : 0;
+    int kind = core::SortText;
+    if (type == dao::dbDate)
+        kind = core::SortDate;
+    else if (type >= dao::dbByte && type <= dao::dbDouble &&
+             !columns_[size_t(column - 1)].isReference())
+        kind = core::SortNumber;
+    core::ListViewSortKeys(*list_, column + 1, descending_, kind);
+}
+
+}  // namespace kv::import

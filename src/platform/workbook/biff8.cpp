@@ -1,0 +1,526 @@
+#include "platform/workbook/biff8.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+
+#include "platform/convert.h"
+#include "platform/error.h"
+
+namespace kv::workbook {
+
+namespace {
+
+enum RecordType : quint16 {
+    rtFormula = 0x0006,
+    rtEof = 0x000A,
+    rtFilePass = 0x002F,
+    rtDateMode = 0x0022,
+    rtContinue = 0x003C,
+    rtWindow1 = 0x003D,
+    rtBoundSheet = 0x0085,
+    rtMulRk = 0x00BD,
+    rtMulBlank = 0x00BE,
+    rtRString = 0x00D6,
+    rtXf = 0x00E0,
+    rtMergedCells = 0x00E5,
+    rtSst = 0x00FC,
+    rtLabelSst = 0x00FD,
+    rtDimensions = 0x0200,
+    rtBlank = 0x0201,
+    rtNumber = 0x0203,
+    rtLabel = 0x0204,
+    rtBoolErr = 0x0205,
+    rtString = 0x0207,
+    rtWindow2 = 0x023E,
+    rtRk = 0x027E,
+    rtFormat = 0x041E,
+    rtBof = 0x0809,
+};
+
+[[noreturn]] void damaged(const QString& what) {
+    throw Error(kUnreadableWorkbook, QStringLiteral("Файл книги поврежден (%1).").arg(what));
+}
+
+// One record: its type and body, every read checked against the body's size.
+struct Record {
+    quint16 type = 0;
+    const uchar* data = nullptr;
+    int size = 0;
+    qint64 offset = 0;
+
+    void need(int offset, int bytes) const {
+        if (offset < 0 || offset + bytes > size)
+            damaged(QStringLiteral("запись 0x%1 короче нужного").arg(type, 4, 16, QChar(u'0')));
+    }
+    quint8 u8(int at) const {
+        need(at, 1);
+        return data[at];
+    }
+    quint16 u16(int at) const {
+        need(at, 2);
+        return qFromLittleEndian<quint16>(data + at);
+    }
+    quint32 u32(int at) const {
+        need(at, 4);
+        return qFromLittleEndian<quint32>(data + at);
+    }
+    double f64(int at) const {
+        need(at, 8);
+        return qFromLittleEndian<double>(data + at);
+    }
+};
+
+class RecordReader {
+  public:
+    explicit RecordReader(const QByteArray& stream, qint64 start = 0) : s_(stream), pos_(start) {}
+    bool next(Record& r) {
+        if (pos_ + 4 > s_.size()) return false;
+        const auto* p = reinterpret_cast<const uchar*>(s_.constData()) + pos_;
+        r.type = qFromLittleEndian<quint16>(p);
+        r.size = qFromLittleEndian<quint16>(p + 2);
+        r.offset = pos_;
+        if (pos_ + 4 + r.size > s_.size()) damaged(QStringLiteral("запись за концом потока"));
+        r.data = p + 4;
+        pos_ += 4 + r.size;
+        return true;
+    }
+    // The type of the next record, 0 at the end.
+    quint16 peekType() const {
+        if (pos_ + 4 > s_.size()) return 0;
+        return qFromLittleEndian<quint16>(s_.constData() + pos_);
+    }
+
+  private:
+    const QByteArray& s_;
+    qint64 pos_;
+};
+
+// A record with its CONTINUE records: long strings run on in the next record, where each
+// piece of characters begins again with its option byte.
+class ContinuedReader {
+  public:
+    void add(const Record& r) { parts_.push_back(r); }
+    bool atEnd() const {
+        return part_ >= parts_.size() || (part_ + 1 == parts_.size() && pos_ >= parts_[part_].size);
+    }
+    quint8 u8() {
+        settle();
+        return parts_[part_].data[pos_++];
+    }
+    quint16 u16() {
+        const quint16 lo = u8();
+        return quint16(lo | (u8() << 8));
+    }
+    quint32 u32() {
+        const quint32 lo = u16();
+        return lo | (quint32(u16()) << 16);
+    }
+    void skip(quint32 bytes) {
+        while (bytes > 0) {
+            settle();
+            const quint32 step = std::min<quint32>(bytes, quint32(parts_[part_].size - pos_));
+            pos_ += int(step);
+            bytes -= step;
+        }
+    }
+    QString chars(int count, bool high) {
+        QString out;
+        out.reserve(count);
+        while (count > 0) {
+            if (pos_ >= parts_[part_].size) {
+                nextPart();
+                high = (u8() & 1) != 0;  // the piece's own option byte
+            }
+            const int width = high ? 2 : 1;
+            const int available = (parts_[part_].size - pos_) / width;
+            if (available == 0) damaged(QStringLiteral("строка разорвана"));
+            const int n = std::min(count, available);
+            const uchar* p = parts_[part_].data + pos_;
+            for (int i = 0; i < n; ++i)
+                out.append(high ? QChar(qFromLittleEndian<quint16>(p + 2 * i)) : QChar(p[i]));
+            pos_ += n * width;
+            count -= n;
+        }
+        return out;
+    }
+    // A Unicode string with a 16-bit length and its option byte; runs and extra data skipped.
+    QString unicodeString() {
+        const int count = u16();
+        const quint8 flags = u8();
+        quint16 runs = 0;
+        quint32 extra = 0;
+        if (flags & 0x08) runs = u16();
+        if (flags & 0x04) extra = u32();
+        QString text = chars(count, flags & 1);
+        skip(quint32(runs) * 4);
+        skip(extra);
+        return text;
+    }
+
+  private:
+    void nextPart() {
+        if (part_ + 1 >= parts_.size()) damaged(QStringLiteral("строка за концом записи"));
+        ++part_;
+        pos_ = 0;
+    }
+    void settle() {
+        while (pos_ >= parts_[part_].size)
+            nextPart();
+    }
+    std::vector<Record> parts_;
+    size_t part_ = 0;
+    int pos_ = 0;
+};
+
+// A record and the CONTINUE records after it.
+ContinuedReader continued(const Record& first, RecordReader& reader) {
+    ContinuedReader c;
+    c.add(first);
+    Record more;
+    while (reader.peekType() == rtContinue && reader.next(more))
+        c.add(more);
+    return c;
+}
+
+// An RK value: a packed double or a 30-bit integer, maybe divided by 100.
+double rkValue(quint32 rk) {
+    double value;
+    if (rk & 2) {
+        value = double(qint32(rk) >> 2);
+    } else {
+        const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    return (rk & 1) ? value / 100 : value;
+}
+
+bool isBuiltInDateFormat(int index) {
+    return (index >= 14 && index <= 22) || (index >= 27 && index <= 36) ||
+           (index >= 45 && index <= 47) || (index >= 50 && index <= 58);
+}
+
+struct SheetEntry {
+    QString name;
+    quint32 offset = 0;
+    quint8 kind = 0;  // 0 worksheet; charts and macro sheets have no cells to read
+};
+
+struct Globals {
+    std::vector<QString> sst;
+    std::vector<bool> xfIsDate;
+    bool date1904 = false;
+    int activeTab = -1;
+    std::vector<SheetEntry> sheets;
+};
+
+class SheetReader {
+  public:
+    SheetReader(const Globals& g, Sheet& sheet) : g_(g), sheet_(sheet) {}
+
+    void setNumber(const Record& r, int at, double value, quint16 xf) {
+        const bool date = xf < g_.xfIsDate.size() && g_.xfIsDate[xf];
+        set(r.u16(at) + 1, r.u16(at + 2) + 1,
+            CellNumberText(value, date ? NumberFormatKind::Date : NumberFormatKind::Number,
+                           g_.date1904));
+    }
+    void set(int row, int column, QString text) { sheet_.SetText(row, column, std::move(text)); }
+
+    void read(const QByteArray& stream, qint64 start, bool& paged) {
+        RecordReader reader(stream, start);
+        Record r;
+        int depth = 0;
+        int pendingRow = 0, pendingColumn = 0;  // a formula whose text follows in STRING
+        while (reader.next(r)) {
+            if (r.type == rtBof) {
+                ++depth;
+                continue;
+            }
+            if (r.type == rtEof) {
+                if (--depth <= 0) return;
+                continue;
+            }
+            if (depth != 1) continue;  // an embedded chart's records
+            switch (r.type) {
+                case rtDimensions: {
+                    const quint32 lastRow = r.u32(4);
+                    const quint16 lastColumn = r.u16(10);
+                    if (lastRow > r.u32(0) && lastColumn > r.u16(8))
+                        sheet_.MarkUsed(int(std::min<quint32>(lastRow, 65536)), lastColumn);
+                    break;
+                }
+                case rtLabelSst: {
+                    const quint32 index = r.u32(6);
+                    set(r.u16(0) + 1, r.u16(2) + 1,
+                        index < g_.sst.size() ? g_.sst[index] : QString());
+                    break;
+                }
+                case rtLabel:
+                case rtRString: {
+                    ContinuedReader c;
+                    c.add(r);
+                    c.skip(6);
+                    set(r.u16(0) + 1, r.u16(2) + 1, c.chars(c.u16(), c.u8() & 1));
+                    break;
+                }
+                case rtNumber:
+                    setNumber(r, 0, r.f64(6), r.u16(4));
+                    break;
+                case rtRk:
+                    setNumber(r, 0, rkValue(r.u32(6)), r.u16(4));
+                    break;
+                case rtMulRk: {
+                    const int row = r.u16(0) + 1;
+                    const int first = r.u16(2);
+                    const int count = (r.size - 6) / 6;
+                    for (int i = 0; i < count; ++i) {
+                        const quint16 xf = r.u16(4 + 6 * i);
+                        const double value = rkValue(r.u32(6 + 6 * i));
+                        const bool date = xf < g_.xfIsDate.size() && g_.xfIsDate[xf];
+                        set(row, first + i + 1,
+                            CellNumberText(value,
+                                           date ? NumberFormatKind::Date : NumberFormatKind::Number,
+                                           g_.date1904));
+                    }
+                    break;
+                }
+                case rtBlank:
+                    sheet_.MarkUsed(r.u16(0) + 1, r.u16(2) + 1);
+                    break;
+                case rtMulBlank: {
+                    const int last = r.u16(r.size - 2);
+                    sheet_.MarkUsed(r.u16(0) + 1, std::min(last, 255) + 1);
+                    break;
+                }
+                case rtBoolErr: {
+                    const quint8 value = r.u8(6);
+                    QString text = r.u8(7) ? QStringLiteral("Error %1").arg(2000 + value)
+                                           : QString::fromLatin1(value ? "True" : "False");
+                    set(r.u16(0) + 1, r.u16(2) + 1, std::move(text));
+                    break;
+                }
+                case rtFormula: {
+                    const int row = r.u16(0) + 1;
+                    const int column = r.u16(2) + 1;
+                    pendingRow = 0;
+                    if (r.u16(12) != 0xFFFF) {
+                        setNumber(r, 0, r.f64(6), r.u16(4));
+                        break;
+                    }
+                    switch (r.u8(6)) {
+                        case 0:
+                            pendingRow = row;
+                            pendingColumn = column;
+                            break;
+                        case 1:
+                            set(row, column, QString::fromLatin1(r.u8(8) ? "True" : "False"));
+                            break;
+                        case 2:
+                            set(row, column, QStringLiteral("Error %1").arg(2000 + r.u8(8)));
+                            break;
+                        default:
+                            set(row, column, QString());
+                    }
+                    break;
+                }
+                case rtString:
+                    if (pendingRow > 0) {
+                        ContinuedReader c = continued(r, reader);
+                        const int count = c.u16();
+                        set(pendingRow, pendingColumn, c.chars(count, c.u8() & 1));
+                        pendingRow = 0;
+                    }
+                    break;
+                case rtMergedCells: {
+                    const int count = std::min<int>(r.u16(0), (r.size - 2) / 8);
+                    for (int i = 0; i < count; ++i) {
+                        const int at = 2 + 8 * i;
+                        sheet_.AddMergedArea(CellArea{r.u16(at) + 1, r.u16(at + 4) + 1,
+                                                      r.u16(at + 2) + 1, r.u16(at + 6) + 1});
+                    }
+                    break;
+                }
+                case rtWindow2:
+                    paged = paged || (r.u16(0) & 0x0400);
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+
+  private:
+    const Globals& g_;
+    Sheet& sheet_;
+};
+
+Globals readGlobals(const QByteArray& stream) {
+    Globals g;
+    RecordReader reader(stream);
+    Record r;
+    if (!reader.next(r) || r.type != rtBof) damaged(QStringLiteral("нет начала книги"));
+    if (r.u16(0) != 0x0600)
+        throw Error(kUnreadableWorkbook,
+                    QStringLiteral("Книга сохранена в формате старше Microsoft Excel 97. "
+                                   "Сохраните ее как \"Книга Excel 97-2003 (*.xls)\"."));
+    std::vector<quint16> xfFormats;
+    QHash<int, QString> formats;
+    while (reader.next(r) && r.type != rtEof) {
+        switch (r.type) {
+            case rtFilePass:
+                throw Error(kUnreadableWorkbook,
+                            QStringLiteral("Книга защищена паролем. Снимите защиту и сохраните "
+                                           "книгу заново."));
+            case rtDateMode:
+                g.date1904 = r.u16(0) == 1;
+                break;
+            case rtWindow1:
+                if (g.activeTab < 0) g.activeTab = r.u16(10);
+                break;
+            case rtBoundSheet: {
+                SheetEntry e;
+                e.offset = r.u32(0);
+                e.kind = r.u8(5);
+                ContinuedReader c;
+                c.add(r);
+                c.skip(6);
+                const int count = c.u8();
+                e.name = c.chars(count, c.u8() & 1);
+                g.sheets.push_back(std::move(e));
+                break;
+            }
+            case rtXf:
+                xfFormats.push_back(r.u16(2));
+                break;
+            case rtFormat: {
+                ContinuedReader c;
+                c.add(r);
+                const int index = c.u16();
+                formats.insert(index, c.unicodeString());
+                break;
+            }
+            case rtSst: {
+                ContinuedReader c = continued(r, reader);
+                c.u32();
+                const quint32 count = c.u32();
+                g.sst.reserve(std::min<quint32>(count, quint32(stream.size())));
+                for (quint32 i = 0; i < count && !c.atEnd(); ++i)
+                    g.sst.push_back(c.unicodeString());
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    g.xfIsDate.reserve(xfFormats.size());
+    for (quint16 format : xfFormats) {
+        const auto code = formats.constFind(format);
+        const NumberFormatKind kind =
+            FormatKindOf(format, code == formats.constEnd() ? QString() : *code);
+        g.xfIsDate.push_back(kind != NumberFormatKind::Number);
+    }
+    return g;
+}
+
+}  // namespace
+
+NumberFormatKind FormatKindOf(int formatIndex, const QString& formatCode) {
+    if (formatCode.isEmpty()) {
+        if (!isBuiltInDateFormat(formatIndex)) return NumberFormatKind::Number;
+        if ((formatIndex >= 18 && formatIndex <= 21) || (formatIndex >= 45 && formatIndex <= 47))
+            return NumberFormatKind::Time;
+        return formatIndex == 22 ? NumberFormatKind::DateTime : NumberFormatKind::Date;
+    }
+    // Only the first section counts; quoted text, escaped characters, fill and padding
+    // characters and bracketed parts (colours, conditions, locales) are no date codes, while
+    // [h], [m] and [s] are elapsed times.
+    bool date = false, time = false;
+    for (qsizetype i = 0; i < formatCode.size(); ++i) {
+        const QChar c = formatCode[i].toLower();
+        if (c == u';') break;
+        if (c == u'"') {
+            const qsizetype end = formatCode.indexOf(u'"', i + 1);
+            if (end < 0) break;
+            i = end;
+        } else if (c == u'\\' || c == u'_' || c == u'*') {
+            ++i;
+        } else if (c == u'[') {
+            const qsizetype end = formatCode.indexOf(u']', i + 1);
+            if (end < 0) break;
+            const QString inside = formatCode.mid(i + 1, end - i - 1).toLower();
+            if (!inside.isEmpty() && inside.count(inside[0]) == inside.size() &&
+                (inside[0] == u'h' || inside[0] == u'm' || inside[0] == u's'))
+                time = true;
+            i = end;
+        } else if (c == u'd' || c == u'y') {
+            date = true;
+        } else if (c == u'h' || c == u's') {
+            time = true;
+        } else if (c == u'm') {
+            date = date || !time;  // "m" after hours is minutes, elsewhere a month
+        }
+    }
+    if (date && time) return NumberFormatKind::DateTime;
+    if (date) return NumberFormatKind::Date;
+    if (time) return NumberFormatKind::Time;
+    return NumberFormatKind::Number;
+}
+
+QString CellNumberText(double value, NumberFormatKind kind, bool date1904) {
+    // The largest serial is 31.12.9999.
+    if (kind == NumberFormatKind::Number || !std::isfinite(value) || value < 0 || value >= 2958466)
+        return convert::FormatNumber(value);
+    double days = std::floor(value);
+    qint64 seconds = std::llround((value - days) * 86400);
+    if (seconds >= 86400) {
+        days += 1;
+        seconds -= 86400;
+    }
+    QDate date;
+    if (date1904)
+        date = QDate(1904, 1, 1).addDays(qint64(days));
+    else if (days >= 61 || days < 1)
+        date = QDate(1899, 12, 30).addDays(qint64(days));
+    else
+        date = QDate(1899, 12, 31).addDays(qint64(days));  // before the year 1900's false 29.02
+    const QTime time = QTime(0, 0).addSecs(int(seconds));
+    if (!date1904 && days < 1) return convert::FormatTime(time);
+    return convert::FormatDateTime(QDateTime(date, time));
+}
+
+Workbook ReadBiff8Workbook(const CompoundFile& file) {
+    bool found = false;
+    const QByteArray stream = file.Stream(QStringLiteral("Workbook"), &found);
+    if (!found) {
+        bool older = false;
+        file.Stream(QStringLiteral("Book"), &older);
+        throw Error(kUnreadableWorkbook,
+                    older ? QStringLiteral("Книга сохранена в формате старше Microsoft Excel 97. "
+                                           "Сохраните ее как \"Книга Excel 97-2003 (*.xls)\".")
+                          : QStringLiteral("Файл не является книгой Microsoft Excel (*.xls)."));
+    }
+    const Globals g = readGlobals(stream);
+    if (g.sheets.empty()) damaged(QStringLiteral("в книге нет листов"));
+    Workbook book;
+    int paged = -1;
+    for (const SheetEntry& e : g.sheets) {
+        Sheet sheet(e.name);
+        if (e.kind == 0) {
+            if (qint64(e.offset) + 4 > stream.size() ||
+                qFromLittleEndian<quint16>(stream.constData() + e.offset) != rtBof)
+                damaged(QStringLiteral("лист \"%1\" не найден").arg(e.name));
+            bool isPaged = false;
+            SheetReader(g, sheet).read(stream, e.offset, isPaged);
+            if (isPaged && paged < 0) paged = int(book.sheets.size());
+        }
+        sheet.Finish();
+        book.sheets.push_back(std::move(sheet));
+    }
+    const int count = int(book.sheets.size());
+    book.activeSheet = g.activeTab >= 0 && g.activeTab < count ? g.activeTab : std::max(paged, 0);
+    return book;
+}
+
+}  // namespace kv::workbook

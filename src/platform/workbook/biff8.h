@@ -1,0 +1,22 @@
+#pragma once
+
+// The workbook stream of Excel 97 to 2003 files (BIFF8): its records read into a Workbook.
+
+#include "platform/workbook/compound_file.h"
+#include "platform/workbook/workbook.h"
+
+namespace kv::workbook {
+
+// Reads the stream "Workbook" of the container. Throws kv::Error for an older format, a
+// protected workbook or a damaged stream.
+Workbook ReadBiff8Workbook(const CompoundFile& file);
+
+// How a number formatted by `format` reads as a date or time: a format code's kind.
+enum class NumberFormatKind { Number, Date, Time, DateTime };
+NumberFormatKind FormatKindOf(int formatIndex, const QString& formatCode);
+
+// The text a cell value of that kind gives ("dd.MM.yyyy", "H:mm:ss", a number with a decimal
+// comma); `date1904` for workbooks counted from 1904.
+QString CellNumberText(double value, NumberFormatKind kind, bool date1904);
+
+}  // namespace kv::workbook

@@ -1,0 +1,296 @@
+// The check run and the import run on a real database: conversions, references, uniqueness,
+// the staff's date rule, history rows, and one transaction for the whole import.
+
+#include <QTest>
+
+#include "core/app_state.h"
+#include "database/create.h"
+#include "import/import_pass.h"
+#include "platform/convert.h"
+#include "testsupport.h"
+
+using namespace kv::import;
+using namespace kv::core;
+
+namespace {
+
+kv::dao::Database& db() {
+    return *App().AppDb;
+}
+
+// A row of the code's set from "caption=text" pairs separated by "|".
+QStringList rowOf(RegisterCode code, const QString& cells) {
+    const ImportColumnSet columns = ColumnSetOf(code);
+    QStringList row;
+    for (const ImportColumn& c : columns) {
+        QString text;
+        for (const QString& pair : cells.split(u'|', Qt::SkipEmptyParts)) {
+            const qsizetype eq = pair.indexOf(u'=');
+            if (pair.left(eq) == c.ImportCaption) text = pair.mid(eq + 1);
+        }
+        row.append(text);
+    }
+    return row;
+}
+
+ImportPass passOf(RegisterCode code) {
+    const ImportColumnSet columns = ColumnSetOf(code);
+    return ImportPass(db(), code, columns, ReadFieldTypes(db(), code, columns));
+}
+
+qint64 count(const QString& table) {
+    return db().OpenRecordset(table).RecordCount();
+}
+
+// A column of the row stored last, as text ("" for Null).
+QString lastStored(const QString& table, const QString& field) {
+    kv::dao::Recordset rs = db().OpenRecordset(table);
+    rs.MoveLast();
+    return kv::convert::ToText(rs.Value(field));
+}
+
+qint64 keyOf(const QString& sql) {
+    return db().OpenRecordset(sql).Int(0);
+}
+
+}  // namespace
+
+class TestImportPass : public QObject {
+    Q_OBJECT
+
+    kv::test::TestEnvironment env_;
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(kv::database::CreateDatabaseFile(env_.path("import.mdb"), false));
+        db().Execute("INSERT INTO groupp (num, gname, IDTG) VALUES (1, 'Ромашка', 1)");
+        db().Execute("INSERT INTO groupp (num, gname, IDTG) VALUES (2, '\"Солнце\"', 1)");
+        db().Execute("INSERT INTO clinic (cname, chname) VALUES ('Поликлиника', 'Пол-ка №1')");
+        db().Execute("INSERT INTO ill (IDTI, iname, siname) VALUES (1, 'Грипп', 'ОРВИ')");
+        db().Execute("INSERT INTO work (wname) VALUES ('Воспитатель')");
+        db().Execute(
+            "INSERT INTO child (fam, name_sh, snils, police) "
+            "VALUES ('Старый', 'Сергей', '111', 'П1')");
+        db().Execute("INSERT INTO room (rname) VALUES ('Спальня')");
+    }
+
+    void storedValues_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("cells");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("stored");  // "rejected": no row added
+        const QString child = "Фамилия=Иванов|Имя=Петр|Дата зачисления=01.09.2021|Группа=Ромашка|";
+        const int C = RegChildren, S = RegStaff, M = RegMedicines;
+        QTest::newRow("sex М") << C << child + "Пол=муж"
+                               << "pol"
+                               << "-1";
+        QTest::newRow("sex Ж") << C << child + "Пол=Ж"
+                               << "pol"
+                               << "0";
+        QTest::newRow("left: нет") << C << child + "Выпущен=нет"
+                                   << "status"
+                                   << "0";
+        QTest::newRow("left: -") << C << child + "Выпущен=-"
+                                 << "status"
+                                 << "-1";
+        QTest::newRow("arrival date") << C << child << "date_arrival"
+                                      << "01.09.2021";
+        QTest::newRow("group in any letter case")
+            << C << "Фамилия=А|Имя=Б|Дата зачисления=01.09.2021|Группа=РОМАШКА"
+            << "fam"
+            << "А";
+        QTest::newRow("group written in quotes")
+            << C << "Фамилия=В|Имя=Г|Дата зачисления=01.09.2021|Группа=\"Солнце\""
+            << "IDG"
+            << "2";
+        QTest::newRow("group with a stray quote")
+            << C << "Фамилия=Д|Имя=Е|Дата зачисления=01.09.2021|Группа=Ром\"ашка"
+            << ""
+            << "rejected";
+        QTest::newRow("unknown group")
+            << C << "Фамилия=Д|Имя=Е|Дата зачисления=01.09.2021|Группа=Нет"
+            << ""
+            << "rejected";
+        QTest::newRow("missing required name") << C << "Дата зачисления=01.09.2021|Группа=Ромашка"
+                                               << ""
+                                               << "rejected";
+        QTest::newRow("unreadable required date")
+            << C << "Фамилия=Ж|Имя=З|Дата зачисления=весна|Группа=Ромашка"
+            << ""
+            << "rejected";
+        QTest::newRow("unreadable optional date left empty") << C << child + "Дата рождения=весна"
+                                                             << "date_ofbirth"
+                                                             << "";
+        QTest::newRow("unknown clinic is 0") << C << child + "Обслуживающая поликлиника=Нет"
+                                             << "IDC"
+                                             << "0";
+        QTest::newRow("clinic without its quotes")
+            << C << child + "Обслуживающая поликлиника=\"пол-ка №1\""
+            << "IDC"
+            << "1";
+        QTest::newRow("illness short name") << C << child + "1=орви"
+                                            << "idi1"
+                                            << "1";
+        QTest::newRow("SNILS stored already") << C << child + "СНИЛС=111"
+                                              << ""
+                                              << "rejected";
+        QTest::newRow("policy differs by a blank inside") << C << child + "Медицинский полис=П 1"
+                                                          << "police"
+                                                          << "П 1";
+        QTest::newRow("staff dismissed: Да") << S << "Должность=Воспитатель|ФИО=Ф1|Уволен=Да"
+                                             << "status"
+                                             << "-1";
+        QTest::newRow("staff group not found")
+            << S << "Должность=Воспитатель|ФИО=Ф2|Работает на группе=Нет"
+            << ""
+            << "rejected";
+        QTest::newRow("staff group with a quote")
+            << S << "Должность=Воспитатель|ФИО=Ф3|Работает на группе=\"Солнце\""
+            << ""
+            << "rejected";
+        QTest::newRow("staff hired after dismissal")
+            << S
+            << "Должность=Воспитатель|ФИО=Ф4|Дата приема на работу=02.02.2020|"
+               "Дата увольнения=01.02.2020"
+            << ""
+            << "rejected";
+        QTest::newRow("staff hired and dismissed the same day")
+            << S
+            << "Должность=Воспитатель|ФИО=Ф5|Дата приема на работу=01.02.2020|"
+               "Дата увольнения=01.02.2020"
+            << "pname"
+            << "Ф5";
+        const QString med = "Вид средства=Вакцины|Серия и завод-изготовитель=TRUE|";
+        QTest::newRow("period in years") << M << med + "Наименование=М1|Срок хранения=2 г."
+                                         << "time_period"
+                                         << "5";
+        QTest::newRow("half a month rounds to even")
+            << M << med + "Наименование=М2|Срок хранения=2,5 мес."
+            << "time_storage"
+            << "2";
+        QTest::newRow("unknown unit") << M << med + "Наименование=М3|Срок хранения=10 лет"
+                                      << "time_period"
+                                      << "";
+        QTest::newRow("no unit") << M << med + "Наименование=М4|Срок хранения=10"
+                                 << "time_storage"
+                                 << "0";
+        QTest::newRow("vaccines") << M << med + "Наименование=М5|Срок хранения=1 г."
+                                  << "status"
+                                  << "2";
+        QTest::newRow("kind in lower case")
+            << M
+            << "Вид средства=вакцины|Наименование=М6|Срок хранения=1 г.|"
+               "Серия и завод-изготовитель=нет"
+            << "status"
+            << "0";
+        QTest::newRow("yes/no TRUE") << M << med + "Наименование=М7|Срок хранения=1 г."
+                                     << "seriazav"
+                                     << "-1";
+        QTest::newRow("age group Я")
+            << int(RegAgeGroups) << "Наименование=Ясельная|Вид группы=ясли|Год жизни=2"
+            << "status"
+            << "-1";
+        QTest::newRow("text that looks like SQL is stored as it is")
+            << int(RegRooms) << "Наименование=x\") OR (\"1\"=\"1"
+            << "rname"
+            << "x\") OR (\"1\"=\"1";
+    }
+    void storedValues() {
+        QFETCH(int, code);
+        QFETCH(QString, cells);
+        QFETCH(QString, field);
+        QFETCH(QString, stored);
+        const QString table = RegisterTables(RegisterCode(code));
+        const qint64 before = count(table);
+        ImportPass pass = passOf(RegisterCode(code));
+        const QStringList row = rowOf(RegisterCode(code), cells);
+        const CheckOutcome check = pass.Check({row});
+        const ImportOutcome outcome = pass.Import({row});
+        QVERIFY2(outcome.failure.isEmpty(), qPrintable(outcome.failure));
+        QCOMPARE(check.keep[0], stored != "rejected");
+        QCOMPARE(outcome.count, stored == "rejected" ? 0 : 1);
+        QCOMPARE(count(table), before + outcome.count);
+        if (stored != "rejected") QCOMPARE(lastStored(table, field), stored);
+    }
+
+    void repetitionsWithinTheList() {
+        const qint64 before = count("room");
+        ImportPass pass = passOf(RegRooms);
+        const std::vector<QStringList> rows{
+            rowOf(RegRooms, "Наименование=Зал"), rowOf(RegRooms, "Наименование=Зал"),
+            rowOf(RegRooms, "Наименование=спальня"), rowOf(RegRooms, "Наименование=Спальня")};
+        const CheckOutcome check = pass.Check(rows);
+        QCOMPARE(check.keep, std::vector<bool>({true, false, true, false}));
+        QCOMPARE(check.count, 2);
+        QCOMPARE(count("room"), before);  // the check writes nothing
+        const ImportOutcome done = passOf(RegRooms).Import(rows);
+        QCOMPARE(done.count, 2);
+        QCOMPARE(count("room"), before + 2);
+    }
+
+    void uniqueWhenFilledOnlyAgainstTheDatabase() {
+        const QString child = "Фамилия=П|Имя=Р|Дата зачисления=01.09.2021|Группа=Ромашка|";
+        const std::vector<QStringList> rows{rowOf(RegChildren, child + "Медицинский полис=П77"),
+                                            rowOf(RegChildren, child + "Медицинский полис=П77"),
+                                            rowOf(RegChildren, child)};
+        QCOMPARE(passOf(RegChildren).Check(rows).count, 3);
+        QCOMPARE(passOf(RegChildren).Import(rows).count, 2);
+    }
+
+    void historyOfImportedChildrenAndGroups() {
+        db().Execute(
+            "INSERT INTO child (fam, name_sh, IDG, date_arrival) "
+            "VALUES ('Без', 'Истории', 1, #03/01/2020#)");
+        const qint64 lonely = keyOf("SELECT max(IDCH) FROM child");
+        const qint64 historyBefore = count("j_gchild");
+        const std::vector<QStringList> rows{
+            rowOf(RegChildren, "Фамилия=Х1|Имя=И|Дата зачисления=01.09.2022|Группа=Ромашка"),
+            rowOf(RegChildren, "Фамилия=Х2|Имя=И|Дата зачисления=02.09.2022|Группа=Ромашка"),
+            rowOf(RegChildren, "Фамилия=Х3|Имя=И|Дата зачисления=03.09.2022|Группа=\"Солнце\"")};
+        QCOMPARE(passOf(RegChildren).Import(rows).count, 3);
+        kv::dao::Recordset h = db().OpenRecordset(
+            "SELECT j_gchild.* FROM j_gchild, child WHERE j_gchild.IDCH = child.IDCH AND "
+            "child.fam IN ('Х1', 'Х2', 'Х3') ORDER BY child.fam");
+        QCOMPARE(h.RecordCount(), 3);
+        const QStringList dates{"01.09.2022", "02.09.2022", "03.09.2022"};
+        const QList<int> groups{1, 1, 2};
+        for (int i = 0; i < 3; ++i, h.MoveNext()) {
+            QCOMPARE(h.Value("IDG1").toInt(), 0);
+            QCOMPARE(h.Value("IDG2").toInt(), groups[i]);
+            QCOMPARE(kv::convert::ToText(h.Value("JGCDATE")), dates[i]);
+        }
+        // Every child without history gets a row too, dated on its arrival.
+        QVERIFY(count("j_gchild") >= historyBefore + 4);
+        QCOMPARE(kv::convert::ToText(
+                     db().OpenRecordset(
+                             QString("SELECT JGCDATE FROM j_gchild WHERE IDCH = %1").arg(lonely))
+                         .Value(0)),
+                 QStringLiteral("01.03.2020"));
+
+        const qint64 groupHistory = count("j_tgroup");
+        const QStringList group = rowOf(
+            RegGroups, "Номер=9|Наименование=Новая|Существует с=01.09.2020|Возрастная группа=" +
+                           db().OpenRecordset("SELECT tgname FROM type_group").Text(0));
+        QCOMPARE(passOf(RegGroups).Import({group}).count, 1);
+        QCOMPARE(count("j_tgroup"), groupHistory + 1);
+        QCOMPARE(lastStored("j_tgroup", "IDTG1"), QStringLiteral("0"));
+        QCOMPARE(lastStored("j_tgroup", "JTGDATE"), QStringLiteral("01.09.2020"));
+        QCOMPARE(lastStored("j_tgroup", "IDG"), lastStored("groupp", "IDG"));
+    }
+
+    void aFailureUndoesTheWholeImport() {
+        db().ExecNative(
+            "CREATE TRIGGER refuse BEFORE INSERT ON room WHEN NEW.rname = 'Сбой' "
+            "BEGIN SELECT RAISE(ABORT, 'отказ'); END");
+        const qint64 before = count("room");
+        const ImportOutcome outcome = passOf(RegRooms).Import(
+            {rowOf(RegRooms, "Наименование=Первая"), rowOf(RegRooms, "Наименование=Сбой")});
+        db().ExecNative("DROP TRIGGER refuse");
+        QVERIFY(!outcome.failure.isEmpty());
+        QCOMPARE(outcome.count, 0);
+        QCOMPARE(count("room"), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestImportPass)
+#include "test_import_pass.moc"

@@ -1,0 +1,143 @@
+// Reading the active sheet of a workbook into import rows: header row by captions, two-row
+// headings, headings that stand in for a column, merged data, cut texts.
+
+#include <QTest>
+
+#include "core/app_state.h"
+#include "database/create.h"
+#include "import/column_sets.h"
+#include "import/sheet_reading.h"
+#include "platform/workbook/workbook.h"
+#include "testsupport.h"
+
+using namespace kv::import;
+using kv::core::App;
+
+namespace {
+
+std::vector<QStringList> read(const char* file, RegisterCode code) {
+    const ImportColumnSet columns = ColumnSetOf(code);
+    const auto types = ReadFieldTypes(*App().AppDb, code, columns);
+    const auto book = kv::workbook::OpenWorkbook(QStringLiteral(KV_WORKBOOKS "/") + file);
+    return ReadImportRows(book.ActiveSheet(), code, columns, types);
+}
+
+// The row's text of the column with that caption.
+QString cell(const QStringList& row, RegisterCode code, const QString& caption) {
+    const ImportColumnSet columns = ColumnSetOf(code);
+    for (size_t k = 0; k < columns.size(); ++k)
+        if (columns[k].ImportCaption == caption) return row.value(qsizetype(k));
+    return QStringLiteral("<no column>");
+}
+
+}  // namespace
+
+class TestSheetReading : public QObject {
+    Q_OBJECT
+
+    kv::test::TestEnvironment env_;
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(kv::database::CreateDatabaseFile(env_.path("import.mdb"), false));
+    }
+
+    void sheets_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("rowCount");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("text");
+        using namespace kv::core;
+        // Header row 3 (under the two-row headings), data from row 4.
+        QTest::newRow("children: first data row")
+            << "children.xls" << int(RegChildren) << 3 << 0 << "Фамилия"
+            << "Иванов";
+        QTest::newRow("children: group from the heading")
+            << "children.xls" << int(RegChildren) << 3 << 1 << "Группа"
+            << "Ромашка 3";
+        QTest::newRow("children: under Диагноз")
+            << "children.xls" << int(RegChildren) << 3 << 2 << "2"
+            << "ОчДлинноеИмя";
+        QTest::newRow("children: under Выпустился")
+            << "children.xls" << int(RegChildren) << 3 << 1 << "Направлен в:"
+            << "школа №5";
+        QTest::newRow("children: date cell as text")
+            << "children.xls" << int(RegChildren) << 3 << 0 << "Дата рождения"
+            << "14.03.2019";
+        QTest::newRow("children: merged group cell repeats")
+            << "children_merged.xls" << int(RegChildren) << 5 << 2 << "Группа"
+            << "Ромашка";
+        QTest::newRow("children: next merged group")
+            << "children_merged.xls" << int(RegChildren) << 5 << 4 << "Группа"
+            << "Солнышко";
+        // Post heading above the captions: data right below them.
+        QTest::newRow("staff: post from the heading")
+            << "staff.xls" << int(RegStaff) << 2 << 1 << "Должность"
+            << "Воспитатель";
+        QTest::newRow("staff: first row kept") << "staff.xls" << int(RegStaff) << 2 << 0 << "ФИО"
+                                               << "Петрова Мария Ивановна";
+        // No heading: the row under the captions is skipped.
+        QTest::newRow("staff without heading")
+            << "staff_plain.xls" << int(RegStaff) << 1 << 0 << "ФИО"
+            << "Кузнецова Нина";
+        QTest::newRow("medicines: kind from the heading")
+            << "medicines.xls" << int(RegMedicines) << 4 << 3 << "Вид средства"
+            << "Вакцины";
+        QTest::newRow("medicines: period as typed")
+            << "medicines.xls" << int(RegMedicines) << 4 << 1 << "Срок хранения"
+            << "1,5 мес.";
+        QTest::newRow("diseases: kind from the heading")
+            << "diseases.xls" << int(RegDiseases) << 2 << 0 << "Вид заболевания"
+            << "Инфекционные";
+        QTest::newRow("diseases: short name cut to the column's 10")
+            << "diseases.xls" << int(RegDiseases) << 2 << 0 << "Краткое наименование"
+            << "Ветрянка-о";
+        QTest::newRow("diseases: number with a decimal comma")
+            << "diseases.xls" << int(RegDiseases) << 2 << 0 << "Ср. продолж-ть, сут."
+            << "10,5";
+        QTest::newRow("active second sheet")
+            << "second_sheet_active.xls" << int(RegRooms) << 2 << 1 << "Наименование"
+            << "Игровая";
+    }
+    void sheets() {
+        QFETCH(QString, file);
+        QFETCH(int, code);
+        QFETCH(int, rowCount);
+        QFETCH(int, row);
+        QFETCH(QString, caption);
+        QFETCH(QString, text);
+        const auto rows = read(file.toUtf8().constData(), RegisterCode(code));
+        QCOMPARE(int(rows.size()), rowCount);
+        QCOMPARE(cell(rows[size_t(row)], RegisterCode(code), caption), text);
+    }
+
+    void noCaptionFoundReadsEveryRow() {
+        // Rooms have no caption in the staff's sheet: every used row is a row, all empty.
+        const auto rows = read("staff_plain.xls", kv::core::RegRooms);
+        QCOMPARE(int(rows.size()), 3);
+        QCOMPARE(rows[0], QStringList({"", ""}));
+    }
+
+    void groupHeadings_data() {
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("group");
+        QTest::newRow("usual") << "Группа: Ромашка 3 год жизни"
+                               << "Ромашка 3";
+        QTest::newRow("no year words") << "Группа: Ромашка"
+                                       << "Ромашка";
+        QTest::newRow("text before") << "Список. Группа: Ромашка 3 год жизни"
+                                     << "Ромашка 3";
+        QTest::newRow("no colon") << "Группа Ромашка"
+                                  << "Группа Ромашка";
+    }
+    void groupHeadings() {
+        QFETCH(QString, heading);
+        QFETCH(QString, group);
+        QCOMPARE(GroupFromHeading(heading), group);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSheetReading)
+#include "test_sheet_reading.moc"

@@ -1,0 +1,175 @@
+// The workbook reader on the committed test workbooks: values as text, merged areas, the
+// active sheet, the last used cell, and clear refusals of files it cannot read.
+
+#include <QFile>
+#include <QTest>
+
+#include "platform/error.h"
+#include "platform/workbook/biff8.h"
+#include "platform/workbook/workbook.h"
+#include "testsupport.h"
+
+using namespace kv::workbook;
+
+namespace {
+
+QString fixture(const char* name) {
+    return QStringLiteral(KV_WORKBOOKS "/") + QLatin1String(name);
+}
+
+}  // namespace
+
+class TestWorkbook : public QObject {
+    Q_OBJECT
+
+    kv::test::TestEnvironment env_;
+
+  private slots:
+    void cellValuesAsText_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("number, decimal comma") << 1 << 1 << "12,5";
+        QTest::newRow("whole number") << 1 << 2 << "-3";
+        QTest::newRow("date cell") << 1 << 3 << "29.02.2024";
+        QTest::newRow("date and time") << 1 << 4 << "01.03.2024 8:30:00";
+        QTest::newRow("time alone") << 1 << 5 << "14:05:00";
+        QTest::newRow("currency format is a number") << 1 << 6 << "1234,5";
+        QTest::newRow("Boolean") << 1 << 7 << "True";
+        QTest::newRow("error cell") << 1 << 8 << "Error 2042";
+        QTest::newRow("text") << 1 << 9 << "текст";
+        QTest::newRow("formula, number") << 2 << 1 << "42,25";
+        QTest::newRow("formula, text from STRING") << 2 << 2 << "итог";
+        QTest::newRow("formula, Boolean") << 2 << 3 << "True";
+        QTest::newRow("formula, error") << 2 << 4 << "Error 2007";
+        QTest::newRow("formula, empty text") << 2 << 5 << "";
+        QTest::newRow("MULRK first") << 3 << 1 << "7";
+        QTest::newRow("MULRK last") << 3 << 3 << "9";
+        QTest::newRow("outside the sheet") << 40 << 40 << "";
+    }
+    void cellValuesAsText() {
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QString, text);
+        const Workbook book = OpenWorkbook(fixture("cell_values.xls"));
+        QCOMPARE(book.ActiveSheet().Text(row, column), text);
+    }
+
+    void childrenSheet() {
+        const Workbook book = OpenWorkbook(fixture("children.xls"));
+        const Sheet& s = book.ActiveSheet();
+        QCOMPARE(s.Name(), QStringLiteral("Дети"));
+        QCOMPARE(s.LastRow(), 6);
+        QCOMPARE(s.LastColumn(), 25);
+        // The heading merged over the first row: every cell shows it, only the first holds it.
+        QCOMPARE(s.Value(1, 10), QStringLiteral("Группа: Ромашка 3 год жизни"));
+        QCOMPARE(s.Text(1, 10), QString());
+        const auto area = s.MergeArea(1, 10);
+        QVERIFY(area);
+        QCOMPARE(area->lastColumn, 25);
+        // Two-row headings: "Диагноз" over its three parts, captions merged down two rows.
+        QCOMPARE(s.Value(2, 9), QStringLiteral("Диагноз"));
+        QCOMPARE(s.Value(3, 9), QStringLiteral("2"));
+        QCOMPARE(s.Value(3, 2), QStringLiteral("Фамилия"));
+        QVERIFY(!s.MergeArea(3, 9));
+        QCOMPARE(s.Value(4, 2), QStringLiteral("Иванов"));
+        QCOMPARE(s.Value(4, 5), QStringLiteral("14.03.2019"));
+        QCOMPARE(s.Value(5, 11), QStringLiteral("31.05.2023"));
+        QCOMPARE(s.Value(6, 22), QStringLiteral("2,5"));
+    }
+
+    void mergedDataCellsRepeatTheirValue() {
+        const Sheet s = OpenWorkbook(fixture("children_merged.xls")).ActiveSheet();
+        const QStringList groups{"Ромашка", "Ромашка", "Ромашка", "Солнышко", "Солнышко"};
+        for (int i = 0; i < groups.size(); ++i)
+            QCOMPARE(s.Value(3 + i, 8), groups[i]);
+    }
+
+    void activeSheetIsNotAlwaysTheFirst() {
+        const Workbook book = OpenWorkbook(fixture("second_sheet_active.xls"));
+        QCOMPARE(int(book.sheets.size()), 2);
+        QCOMPARE(book.activeSheet, 1);
+        QCOMPARE(book.ActiveSheet().Value(2, 2), QStringLiteral("Спальня"));
+        QCOMPARE(book.ActiveSheet().LastRow(), 3);
+    }
+
+    void refusals_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        QFile damaged(fixture("damaged.xls"));
+        QVERIFY(damaged.open(QIODevice::ReadOnly));
+        QTest::newRow("truncated") << damaged.readAll() << "Файл книги поврежден";
+        QTest::newRow("text file") << QByteArray("Фамилия;Имя\n") << "не является книгой";
+        QTest::newRow("empty") << QByteArray() << "не является книгой";
+        QByteArray header(512, '\0');
+        header.replace(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+        QTest::newRow("bare header") << header << "Файл книги поврежден";
+    }
+    void refusals() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        try {
+            ReadWorkbook(content);
+            QFAIL("read");
+        } catch (const kv::Error& e) {
+            QCOMPARE(e.number(), kUnreadableWorkbook);
+            QVERIFY2(e.description().contains(message), qPrintable(e.description()));
+        }
+    }
+
+    void missingFile() {
+        try {
+            OpenWorkbook(env_.path("нет.xls"));
+            QFAIL("opened");
+        } catch (const kv::Error& e) {
+            QCOMPARE(e.number(), kv::err::FileNotFound);
+        }
+    }
+
+    void formatKinds_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("kind");
+        using K = NumberFormatKind;
+        QTest::newRow("built-in date") << 14 << "" << int(K::Date);
+        QTest::newRow("built-in time") << 20 << "" << int(K::Time);
+        QTest::newRow("built-in number") << 2 << "" << int(K::Number);
+        QTest::newRow("custom date") << 164 << "DD.MM.YYYY" << int(K::Date);
+        QTest::newRow("minutes after hours") << 164 << "h:mm" << int(K::Time);
+        QTest::newRow("month alone") << 164 << "mmmm" << int(K::Date);
+        QTest::newRow("quoted letters") << 164 << "0\" дней\"" << int(K::Number);
+        QTest::newRow("escaped letter") << 164 << "0\\d" << int(K::Number);
+        QTest::newRow("locale and colour") << 164 << "[$-419][Red]0.00" << int(K::Number);
+        QTest::newRow("elapsed hours") << 164 << "[h]:mm" << int(K::Time);
+        QTest::newRow("scientific") << 164 << "0.00E+00" << int(K::Number);
+        QTest::newRow("date in second section only") << 164 << "0;dd.mm" << int(K::Number);
+    }
+    void formatKinds() {
+        QFETCH(int, index);
+        QFETCH(QString, code);
+        QFETCH(int, kind);
+        QCOMPARE(int(FormatKindOf(index, code)), kind);
+    }
+
+    void serialNumbersAsText_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<bool>("date1904");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("first day") << 1.0 << false << "01.01.1900";
+        QTest::newRow("before the false leap day") << 59.0 << false << "28.02.1900";
+        QTest::newRow("after it") << 61.0 << false << "01.03.1900";
+        QTest::newRow("1904 system") << 0.0 << true << "01.01.1904";
+        QTest::newRow("rounded to the next day") << 45000.999999999 << false << "16.03.2023";
+        QTest::newRow("beyond 9999 stays a number") << 3e6 << false << "3000000";
+        QTest::newRow("negative stays a number") << -1.5 << false << "-1,5";
+    }
+    void serialNumbersAsText() {
+        QFETCH(double, value);
+        QFETCH(bool, date1904);
+        QFETCH(QString, text);
+        QCOMPARE(CellNumberText(value, NumberFormatKind::Date, date1904), text);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWorkbook)
+#include "test_workbook.moc"
