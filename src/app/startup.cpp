@@ -16,6 +16,7 @@
 #include "database/check.h"
 #include "database/create.h"
 #include "database/file_commands.h"
+#include "import/ui/frm_import.h"
 #include "online/crypto.h"
 #include "platform/dao/database.h"
 #include "platform/error.h"
@@ -23,6 +24,7 @@
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "registers/editor/ui/frm_sd1.h"
+#include "registers/list/list_command_seams.h"
 #include "registers/list/ui/frm_sprav.h"
 
 namespace kv::app {
@@ -145,6 +147,9 @@ bool PrepareDatabase() {
 void ConnectMainWindow() {
     kv::core::MainSeams().RunFileCommand = RunFileCommand;
     kv::core::MainSeams().OpenRecordEditor = kv::registers::editor::ui::OpenRecordEditor;
+    kv::registers::ImportSeam() = [] {
+        kv::import::OpenImportWindow(kv::core::App().CurrentRegisterCode);
+    };
     kv::core::SetRegisterWindowFactory(kv::core::WindowKind::List, [](kv::core::RegisterCode) {
         return new kv::registers::ui::frmSprav;
     });
