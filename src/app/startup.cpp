@@ -6,21 +6,24 @@
 #include <functional>
 
 #include "core/app_state.h"
-#include "core/frm_login.h"
-#include "core/frm_main.h"
-#include "core/frm_parameters.h"
-#include "core/frm_splash.h"
 #include "core/program_info.h"
 #include "core/setting_keys.h"
+#include "core/ui/frm_login.h"
+#include "core/ui/frm_main.h"
+#include "core/ui/frm_parameters.h"
+#include "core/ui/frm_splash.h"
 #include "database/check.h"
 #include "database/create.h"
 #include "database/file_commands.h"
+#include "database/seams.h"
+#include "database/ui/drive_commands.h"
 #include "online/crypto.h"
 #include "platform/dao/database.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
+#include "platform/ui/message_boxes.h"
 
 namespace kv::app {
 
@@ -141,9 +144,13 @@ bool PrepareDatabase() {
 
 void ConnectMainWindow() {
     kv::core::MainSeams().RunFileCommand = RunFileCommand;
+    kv::database::Seams().AskNewDatabaseParameters = kv::database::AskNewDatabaseParameters;
 }
 
 bool Main(const QStringList& arguments) {
+    // The real boxes and the seams first: a new database made below asks its parameters.
+    kv::messages::InstallWindowHandler();
+    ConnectMainWindow();
     try {
         Prepare(arguments);
     } catch (...) {
@@ -169,7 +176,6 @@ bool Main(const QStringList& arguments) {
     });
     bool shown = false;
     Step([&] {
-        ConnectMainWindow();
         auto* main = new kv::core::frmMain;
         main->setAttribute(Qt::WA_DeleteOnClose);
         main->MDIForm_Load();
