@@ -8,6 +8,7 @@
 #include "core/app_state.h"
 #include "core/program_info.h"
 #include "core/setting_keys.h"
+#include "core/step.h"
 #include "core/ui/frm_login.h"
 #include "core/ui/frm_main.h"
 #include "core/ui/frm_parameters.h"
@@ -37,20 +38,9 @@ const char* const kMonthNames[] = {"",        "Январь", "Февраль", 
                                    "Октябрь", "Ноябрь", "Декабрь", ""};
 
 // Steps of the main stretch report a failure and start-up goes on with the next step.
-void Step(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const kv::Error& e) {
-        kv::messages::Show(QStringLiteral("Произошла непредвиденная ошибка. ") +
-                               QString::number(e.number()) + u' ' + e.description(),
-                           Icon::Stop);
-    } catch (const std::exception& e) {
-        kv::messages::Show(QStringLiteral("Произошла непредвиденная ошибка. 0 ") +
-                               QString::fromLocal8Bit(e.what()),
-                           Icon::Stop);
-    } catch (...) {
-        kv::messages::Show(QStringLiteral("Произошла непредвиденная ошибка. 0 "), Icon::Stop);
-    }
+template <typename F>
+void Step(F&& step) {
+    kv::core::Step(kv::core::OnFailure::ShowMessage, std::forward<F>(step));
 }
 
 DatabaseOpener& Opener() {

@@ -275,6 +275,7 @@ bool SwitchDatabase(const QString& path) {
                 app.AppDb = kv::dao::Database::Open(previous, kv::dao::Database::Access::Exclusive);
                 app.DbOpen = true;
             } catch (...) {
+                kv::LogContinuedFailure("database file command");
                 app.AppDb.reset();
             }
         }

@@ -24,6 +24,7 @@
 #include "core/log.h"
 #include "core/manual.h"
 #include "core/setting_keys.h"
+#include "core/step.h"
 #include "core/ui/child_window.h"
 #include "core/ui/dispatcher.h"
 #include "core/ui/frm_about.h"
@@ -367,14 +368,11 @@ void NotAvailable() {
                        kv::messages::Icon::Information, kv::messages::Buttons::Ok);
 }
 
-// Runs one step under the continue-on-error rule of the window: a failing step is skipped.
+// Runs one step under the continue-on-error rule of the window: a failing step is skipped and
+// logged (see core/step.h).
 template <typename F>
 void Step(F&& step) {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        qWarning("frmMain: step skipped: %s", e.what());
-    }
+    kv::core::Step(kv::core::OnFailure::Log, std::forward<F>(step));
 }
 
 // The program's own drawing of a button, kept in the resources; it stands in where the desktop

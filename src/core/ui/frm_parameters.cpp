@@ -89,6 +89,7 @@ int ParseTimeout(const QString& text) {
     try {
         n = kv::convert::Val(text);
     } catch (...) {
+        kv::LogContinuedFailure("frmParameters");
         n = 0;
     }
     const double rounded = kv::convert::RoundHalfEven(n);
@@ -115,6 +116,7 @@ ParametersValues LoadParameters() {
                 if (t.isValid() && !t.isNull()) v.timeout = t.toInt();
             }
         } catch (...) {
+            kv::LogContinuedFailure("frmParameters");
             // An unreadable row leaves the designed values.
         }
     }
@@ -319,6 +321,7 @@ void frmParameters::ShowHelp() {
     try {
         OpenUserManual();
     } catch (...) {
+        kv::LogContinuedFailure("frmParameters");
     }
 }
 
