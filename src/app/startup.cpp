@@ -6,16 +6,19 @@
 #include <functional>
 
 #include "core/app_state.h"
-#include "core/dispatcher.h"
-#include "core/frm_login.h"
-#include "core/frm_main.h"
-#include "core/frm_parameters.h"
-#include "core/frm_splash.h"
 #include "core/program_info.h"
 #include "core/setting_keys.h"
+#include "core/step.h"
+#include "core/ui/dispatcher.h"
+#include "core/ui/frm_login.h"
+#include "core/ui/frm_main.h"
+#include "core/ui/frm_parameters.h"
+#include "core/ui/frm_splash.h"
 #include "database/check.h"
 #include "database/create.h"
 #include "database/file_commands.h"
+#include "database/seams.h"
+#include "database/ui/drive_commands.h"
 #include "import/ui/frm_import.h"
 #include "online/crypto.h"
 #include "platform/dao/database.h"
@@ -23,6 +26,7 @@
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
+#include "platform/ui/message_boxes.h"
 #include "registers/editor/ui/frm_sd1.h"
 #include "registers/list/list_command_seams.h"
 #include "registers/list/ui/frm_sprav.h"
@@ -39,20 +43,9 @@ const char* const kMonthNames[] = {"",        "Январь", "Февраль", 
                                    "Октябрь", "Ноябрь", "Декабрь", ""};
 
 // Steps of the main stretch report a failure and start-up goes on with the next step.
-void Step(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const kv::Error& e) {
-        kv::messages::Show(QStringLiteral("Произошла непредвиденная ошибка. ") +
-                               QString::number(e.number()) + u' ' + e.description(),
-                           Icon::Stop);
-    } catch (const std::exception& e) {
-        kv::messages::Show(QStringLiteral("Произошла непредвиденная ошибка. 0 ") +
-                               QString::fromLocal8Bit(e.what()),
-                           Icon::Stop);
-    } catch (...) {
-        kv::messages::Show(QStringLiteral("Произошла непредвиденная ошибка. 0 "), Icon::Stop);
-    }
+template <typename F>
+void Step(F&& step) {
+    kv::core::Step(kv::core::OnFailure::ShowMessage, std::forward<F>(step));
 }
 
 DatabaseOpener& Opener() {
@@ -153,9 +146,13 @@ void ConnectMainWindow() {
     kv::core::SetRegisterWindowFactory(kv::core::WindowKind::List, [](kv::core::RegisterCode) {
         return new kv::registers::ui::frmSprav;
     });
+    kv::database::Seams().AskNewDatabaseParameters = kv::database::AskNewDatabaseParameters;
 }
 
 bool Main(const QStringList& arguments) {
+    // The real boxes and the seams first: a new database made below asks its parameters.
+    kv::messages::InstallWindowHandler();
+    ConnectMainWindow();
     try {
         Prepare(arguments);
     } catch (...) {
@@ -181,7 +178,6 @@ bool Main(const QStringList& arguments) {
     });
     bool shown = false;
     Step([&] {
-        ConnectMainWindow();
         auto* main = new kv::core::frmMain;
         main->setAttribute(Qt::WA_DeleteOnClose);
         main->MDIForm_Load();

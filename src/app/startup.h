@@ -27,7 +27,8 @@ bool PrepareDatabase();
 using DatabaseOpener = std::function<std::unique_ptr<kv::dao::Database>(const QString& path)>;
 DatabaseOpener SetDatabaseOpener(DatabaseOpener opener);
 
-// Connects the main window's commands to the subsystems that carry them out.
+// Connects the main window's commands, and the database windows the database logic asks for,
+// to the subsystems that carry them out.
 void ConnectMainWindow();
 
 // Runs start-up. `arguments` are the command-line arguments after the program's name. Returns

@@ -5,6 +5,7 @@
 #include "core/app_state.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
+#include "platform/error.h"
 
 namespace kv::core {
 
@@ -38,6 +39,7 @@ void DocumentSum(RegisterCode registerCode, qint32 documentId) {
         doc.SetValue(QStringLiteral("Sum"), sum);
         doc.Update();
     } catch (...) {
+        kv::LogContinuedFailure("data procedure");
         // The header keeps its sum.
     }
 }

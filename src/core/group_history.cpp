@@ -5,6 +5,7 @@
 
 #include "core/app_state.h"
 #include "platform/dao/database.h"
+#include "platform/error.h"
 
 namespace kv::core {
 
@@ -38,7 +39,8 @@ void CompleteChildHistory(kv::dao::Database& db) {
     // J_GCHILD has no index on IDCH: the table is read once, not twice per child.
     kv::dao::Recordset history;
     QHash<qint64, ChildRows> byChild;
-    try {
+    // Without the history no child can be completed.
+    const bool read = kv::ContinueOnError("group history: read", [&] {
         history = db.OpenRecordset(QStringLiteral("select * from j_gchild"));
         for (; !history.Eof(); history.MoveNext()) {
             const std::optional<qint64> idch = KeyOf(history.Value(QStringLiteral("IDCH")));
@@ -48,14 +50,14 @@ void CompleteChildHistory(kv::dao::Database& db) {
             const std::optional<qint64> idg1 = KeyOf(history.Value(QStringLiteral("IDG1")));
             if (rows.first < 0 && idg1 == 0) rows.first = history.AbsolutePosition();
         }
-    } catch (...) {
-        return;  // without the history no child can be completed
-    }
+    });
+    if (!read) return;
     for (; !children.Eof(); children.MoveNext()) {
-        try {
+        // A child that fails is left as it is; the next one goes on.
+        kv::ContinueOnError("group history: child", [&] {
             const QVariant idchValue = children.Value(QStringLiteral("IDCH"));
             const std::optional<qint64> idch = KeyOf(idchValue);
-            if (!idch) continue;  // no row can belong to it
+            if (!idch) return;  // no row can belong to it
             const QVariant arrivalValue = children.Value(QStringLiteral("date_arrival"));
             const QDate arrival = DateOf(arrivalValue);
             ChildRows& rows = byChild[*idch];
@@ -82,16 +84,15 @@ void CompleteChildHistory(kv::dao::Database& db) {
                 rows.any = true;
                 rows.first = history.AbsolutePosition();
             }
-        } catch (...) {
-            // This child is left as it is; the next one goes on.
-        }
+        });
     }
 }
 
 void CompleteGroupHistory(kv::dao::Database& db, const QDate& today) {
     kv::dao::Recordset groups = db.OpenRecordset(QStringLiteral("select * from groupp"));
     for (; !groups.Eof(); groups.MoveNext()) {
-        try {
+        // A group that fails is left as it is; the next one goes on.
+        kv::ContinueOnError("group history: group", [&] {
             kv::dao::Recordset rows = db.OpenRecordset(
                 QStringLiteral("select * from j_tgroup where idg=") +
                 groups.Value(QStringLiteral("IDG")).toString() + QStringLiteral(";"));
@@ -103,9 +104,7 @@ void CompleteGroupHistory(kv::dao::Database& db, const QDate& today) {
                 rows.SetValue(QStringLiteral("jtgdate"), today);
                 rows.Update();
             }
-        } catch (...) {
-            // This group is left as it is; the next one goes on.
-        }
+        });
     }
 }
 
@@ -120,22 +119,12 @@ void InitGroupHistory(const QDate& today) {
     // the next one, so nothing depends on it being whole, and a pass that cannot start one
     // goes on without it.
     std::optional<kv::dao::Transaction> transaction;
-    try {
-        transaction.emplace(db);
-    } catch (...) {
-    }
-    try {
-        CompleteChildHistory(db);
-    } catch (...) {
-    }
-    try {
-        CompleteGroupHistory(db, today);
-    } catch (...) {
-    }
-    try {
+    kv::ContinueOnError("group history: begin", [&] { transaction.emplace(db); });
+    kv::ContinueOnError("group history: children", [&] { CompleteChildHistory(db); });
+    kv::ContinueOnError("group history: groups", [&] { CompleteGroupHistory(db, today); });
+    kv::ContinueOnError("group history: commit", [&] {
         if (transaction) transaction->commit();
-    } catch (...) {
-    }
+    });
 }
 
 void GroupAgeTypeToday(qint32 groupId, qint32 oldType, qint32 newType) {
@@ -143,7 +132,8 @@ void GroupAgeTypeToday(qint32 groupId, qint32 oldType, qint32 newType) {
     if (!app.AppDb) return;
     kv::dao::Database& db = *app.AppDb;
     const QString id = QString::number(groupId);
-    try {
+    // A failure leaves the history as it was; the group's own age group is still set below.
+    kv::ContinueOnError("group age history", [&] {
         kv::dao::Recordset today =
             db.OpenRecordset(QStringLiteral("SELECT * FROM j_tgroup where IDG=") + id +
                              QStringLiteral(" and jtgdate=date();"));
@@ -167,10 +157,8 @@ void GroupAgeTypeToday(qint32 groupId, qint32 oldType, qint32 newType) {
                 today.Update();
             }
         }
-    } catch (...) {
-        // The history stays as it was; the group's own age group is still set below.
-    }
-    try {
+    });
+    kv::ContinueOnError("group age type", [&] {
         kv::dao::Recordset group = db.OpenRecordset(
             QStringLiteral("SELECT * FROM groupp WHERE idg=") + id + QStringLiteral(";"));
         if (!group.Eof()) {
@@ -178,8 +166,7 @@ void GroupAgeTypeToday(qint32 groupId, qint32 oldType, qint32 newType) {
             group.SetValue(QStringLiteral("IDTG"), newType);
             group.Update();
         }
-    } catch (...) {
-    }
+    });
 }
 
 }  // namespace kv::core

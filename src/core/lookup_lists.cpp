@@ -1,9 +1,5 @@
 #include "core/lookup_lists.h"
 
-#include <QComboBox>
-#include <QListWidget>
-#include <QSignalBlocker>
-#include <array>
 #include <utility>
 #include <vector>
 
@@ -11,55 +7,9 @@
 #include "platform/convert.h"
 #include "platform/dao/database.h"
 #include "platform/dao/jet_sql.h"
+#include "platform/error.h"
 
 namespace kv::core {
-
-// ---- ListTarget ----------------------------------------------------------------------------
-
-void ListTarget::Clear() {
-    if (combo_)
-        combo_->clear();
-    else
-        list_->clear();
-}
-
-void ListTarget::AddItem(const QString& text) {
-    if (!combo_) {
-        list_->addItem(text);
-    } else if (combo_->count() > 0) {
-        combo_->addItem(text);
-    } else {
-        // The box makes the first item that goes into it current; a filled list chooses
-        // nothing, and no handler may see that passing choice.
-        const QSignalBlocker quiet(combo_);
-        combo_->addItem(text);
-        combo_->setCurrentIndex(-1);
-    }
-}
-
-int ListTarget::ListCount() const {
-    return combo_ ? combo_->count() : list_->count();
-}
-
-QString ListTarget::List(int index) const {
-    if (index < 0 || index >= ListCount()) return {};
-    return combo_ ? combo_->itemText(index) : list_->item(index)->text();
-}
-
-void ListTarget::SetItemData(int index, qint32 value) {
-    if (index < 0 || index >= ListCount()) return;
-    if (combo_)
-        combo_->setItemData(index, value, kItemDataRole);
-    else
-        list_->item(index)->setData(kItemDataRole, value);
-}
-
-qint32 ListTarget::ItemData(int index) const {
-    if (index < 0 || index >= ListCount()) return 0;
-    const QVariant v =
-        combo_ ? combo_->itemData(index, kItemDataRole) : list_->item(index)->data(kItemDataRole);
-    return v.toInt();
-}
 
 namespace {
 
@@ -114,273 +64,241 @@ QString Num(qint32 value) {
     return QString::number(value);
 }
 
-// Kinds 0 to 59: SQL text (built from the keys and the program state), key field, display field.
-QString SqlText(int kind, qint32 key1, qint32 key2, qint32 key3) {
-    const AppState& app = App();
-    switch (kind) {
-        case 2:
-            return QStringLiteral(
-                "SELECT *, tgname & \" (год жизни - \" & yj & \")\" as df From type_group ORDER BY "
-                "tgname;");
-        case 3:
-            return QStringLiteral("select * from groupp order by gname");
-        case 5:
-            return QStringLiteral("SELECT * From clinic ORDER BY chname;");
-        case 6:
-            return QStringLiteral("select * from ill order by iname;");
-        case 8:
-            return QStringLiteral("select * from work order by wname;");
-        case 9:
-            return QStringLiteral("select * from type_ill order by tiname;");
-        case 10:
-            return QStringLiteral("select * from category_prof_work order by cpwname;");
-        case 11:
-            return QStringLiteral("select * from meds order by mname;");
-        case 13:
-            return QStringLiteral(
-                "select distinct ( rdate & \" \" & mname & iif(№docum is Null,\"\",\"  №\" & "
-                "№docum)) as storname,s.id from (storage as s left join receipt as r on "
-                "s.id_receipt=r.id) left join meds as p on  s.IDM=p.IDM group by "
-                "rdate,mname,s.id,№docum;");
-        case 14:
-            return QStringLiteral("select * from room order by rname;");
-        case 15:
-            return QStringLiteral("SELECT * From room_work ORDER BY rwname;");
-        case 16:
-            return QStringLiteral("select * from personal where status = 0 order by pname;");
-        case 17:
-            return QStringLiteral(
-                "select o.id,odate & \" \" & sname & \"  №\" & №docum as ord from orders as "
-                "o,supplier as s where o.IDS=s.IDS and o.status=-1 and o.status1=0;");
-        case 18:
-            return QStringLiteral("select * from zavod order by zname;");
-        case 20:
-            return QStringLiteral("SELECT * From supplier ORDER BY sname;");
-        case 21: {
-            const RegisterCode code = app.CurrentRegisterCode;
-            return QStringLiteral(
-                       "select fam & \" \" & name_sh as fio,IDCH,status from child where ") +
-                   ((code == RegIllnessRegister || code == RegAttendance)
-                        ? QStringLiteral("IDG<>-1")
-                        : QStringLiteral("IDG=") + Num(app.SecondRecordId)) +
-                   QStringLiteral(" and ((status <> 0 and  iif(isnull(date_direction) ,") +
-                   kv::dao::JetDate(app.DocumentDate.addDays(1)) +
-                   QStringLiteral(",date_direction)>") + kv::dao::JetDate(app.DocumentDate) +
-                   QStringLiteral(") or status=0)  order by fam & \" \" & name_sh;");
-        }
-        case 22:
-            return QStringLiteral("select idm,seria,id from ost1 where ost>0 and idm = ") +
-                   Num(key2) + QStringLiteral(" order by ost;");
-        case 23:
-            return QStringLiteral(
-                "select mname & \" \" & iif(not rdate is null,rdate & \" №\" & №docum,\"\") as "
-                "nam,id from ost1 where ost>0 order by ost;");
-        case 24:
-            return QStringLiteral("select * from priviv where type_priv <>0 order by pname;");
-        case 25:
-            return QStringLiteral("select * from meds where status=2  order by mname;");
-        case 27:
-            return QStringLiteral(
-                "select fam & \" \" & name_sh & \"  \" & gname as fio,IDCH from child,groupp where "
-                "groupp.idg=child.idg order by fam & \" \" & name_sh & \"  \" & gname;");
-        case 28:
-            return QStringLiteral(
-                       "select IDGP,progname & \": \" & gpname as grname from groupp_param as "
-                       "g,prog as p where p.IDPROG=g.IDPROG ") +
-                   (key1 != 0 ? QStringLiteral(" and p.IDPROG=") + Num(key1) : QString()) +
-                   QStringLiteral(" order by progname & \": \" & gpname;");
-        case 29:
-            return QStringLiteral("select * from prog order by progname;");
-        case 30:
-            return QStringLiteral(
-                "select IDPAR,progname & \": \" & gpname & \": \" & parname as grname from "
-                "groupp_param as g,prog as p,param as par where par.IDGP=g.IDGP and "
-                "p.IDPROG=g.IDPROG order by progname & \": \" & gpname & \": \" & parname;");
-        case 31:
-            return QStringLiteral("select * from balls order by shname;");
-        case 32:
-            return QStringLiteral("select * from FRIDGE order by name;");
-        case 33:
-            return QStringLiteral("select * from infect_agents order by name;");
-        case 34:
-            return QStringLiteral(
-                "select IDG, gname & ' год жизни - ' & yj & ' '  as gfu from groupp, type_group  "
-                "where groupp.IDTG =  type_group.IDTG order by  gname & yj;");
-        case 35:
-            return QStringLiteral("select * from priviv where type_priv = 0 order by pname");
-        case 37:
-            return QStringLiteral(
-                       "select meds.* from med_priv, priviv, meds where type_priv = 0 and "
-                       "med_priv.idpr = priviv.idpr and med_priv.idpr = ") +
-                   Num(key2) + QStringLiteral(" and med_priv.idm = meds.idm order by mname;");
-        case 38:
-            return QStringLiteral("select * from priviv where type_priv <>0 order by pname");
-        case 39:
-            return QStringLiteral(
-                       "select meds.* from med_priv, priviv, meds where type_priv <> 0 and "
-                       "med_priv.idpr = priviv.idpr and med_priv.idpr = ") +
-                   Num(key2) + QStringLiteral(" and med_priv.idm = meds.idm order by mname;");
-        case 42:
-            return QStringLiteral("select * from meds where status = 0 order by mname");
-        case 43:
-            return QStringLiteral("select distinct jpdate1 from j_priviv, child where idpr = ") +
-                   Num(key2) +
-                   QStringLiteral(" and done = 0 and child.idch=j_priviv.idch order by jpdate1");
-        case 44:
-            return QStringLiteral(
-                       "select fam & iif(name_sh is null,\"\",\" \" & name_sh & iif(otch is "
-                       "null,\"\",\" \" & otch)) as fio,idch from child where idg=") +
-                   Num(key2) + QStringLiteral(" and idch not in (select idch from fakt) ;");
-        case 45:
-            return QStringLiteral(
-                       "select fam & iif(name_sh is null,\"\",\" \" & name_sh & iif(otch is "
-                       "null,\"\",\" \" & otch)) as fio, idch from child left join groupp on "
-                       "groupp.idg = child.idg where groupp.num = ") +
-                   Num(app.SecondRecordId) + QStringLiteral(";");
-        case 46:
-            return QStringLiteral("select iname, idi from ill");
-        case 49:
-            return QStringLiteral(
-                "select IDPAR,progname & \": \" & gpname & \": \" & parname & \" - \" & tgname as "
-                "grname from groupp_param as g,prog as p,param as pr,type_group as t where  "
-                "pr.idtg=t.idtg and pr.idgp=g.idgp and p.IDPROG=g.IDPROG order by 2; ");
-        case 50:
-            return QStringLiteral(
-                "select shname & \"(\" & name & \")\" as namd, IDZNACH from SOKR_ZNACH ");
-        case 51:
-            return QStringLiteral(
-                       "select fam &   iif(name_sh is null,\"\",\" \" & name_sh) & iif(otch is "
-                       "null,\"\",\" \"  & otch) as fio,IDCH,status from child where IDG=") +
-                   Num(app.SecondRecordId) +
-                   QStringLiteral(
-                       " and status = 0  order by fam &   iif(name_sh is null,\"\",\" \" & "
-                       "name_sh) & iif(otch is null,\"\",\" \" & otch);");
-        case 52:
-            return QStringLiteral(
-                       "select distinct tgname, type_group.IDTG from param, type_group WHERE "
-                       "param.IDTG = type_group.IDTG and IDGP = ") +
-                   Num(key2);
-        case 53:
-            return QStringLiteral("select * from param WHERE IDTG = ") + Num(key3) +
-                   QStringLiteral(" and IDGP = ") + Num(key2) + QStringLiteral(" ORDER BY KratOp");
-        case 54:
-            return QStringLiteral(
-                "SELECT prog.progname + \": \" + groupp_param.gpname as nam, groupp_param.IDGP "
-                "FROM groupp_param LEFT JOIN prog ON groupp_param.IDPROG=prog.IDPROG ORDER BY "
-                "groupp_param.IDPROG");
-        case 55:
-            return QStringLiteral(
-                       "SELECT groupp_param.IDGP, param.IDPAR, prog.progname + \": \" + "
-                       "groupp_param.gpname + \": \" + param.KratOp as name FROM prog, "
-                       "groupp_param, param WHERE prog.IDPROG = groupp_param.IDPROG and "
-                       "groupp_param.IDGP = param.IDGP and param.IDTG=") +
-                   Num(key2) +
-                   QStringLiteral(
-                       " ORDER BY prog.progname + \": \" + groupp_param.gpname + \": \" + "
-                       "param.KratOp");
-        case 56:
-            return QStringLiteral(
-                       "SELECT groupp_param.IDGP, prog.progname + \": \" + groupp_param.gpname as "
-                       "name FROM prog, groupp_param WHERE (prog.IDPROG = groupp_param.IDPROG AND "
-                       "prog.IDPROG <> (SELECT groupp_param.IDPROG FROM groupp_param WHERE "
-                       "groupp_param.IDGP = ") +
-                   Num(key2) + QStringLiteral(")) ORDER BY prog.IDPROG");
-        case 57:
-            return QStringLiteral("select * from REZ_OSV where IDO = ") + Num(key2) +
-                   QStringLiteral(" AND IDTG = ") + Num(key3) +
-                   QStringLiteral(" order by NAIM desc;");
-        case 58:
-            return QStringLiteral("select * From ozenka Where IDPAR = ") + Num(key2) +
-                   QStringLiteral(" order by left(oname,iif(len(oname)<200,len(oname),200)) ");
-        case 59:
-            return QStringLiteral("select * from meds where status=1  order by mname;");
-        default:
-            return QString();
-    }
-}
-
-struct FieldNames {
-    const char* key;
-    const char* display;
+struct SqlKeys {
+    qint32 key1;
+    qint32 key2;
+    qint32 key3;
 };
 
-// Key and display fields of kinds 0 to 59; {"", ""} where the kind names none.
-constexpr std::array<FieldNames, 60> kFieldNames{{
-    {"", ""},                // 0
-    {"", ""},                // 1
-    {"IDTG", "df"},          // 2
-    {"IDG", "gname"},        // 3
-    {"", ""},                // 4
-    {"IDC", "chname"},       // 5
-    {"IDI", "iname"},        // 6
-    {"", ""},                // 7
-    {"IDW", "wname"},        // 8
-    {"IDTI", "tiname"},      // 9
-    {"IDCPW", "cpwname"},    // 10
-    {"IDM", "mname"},        // 11
-    {"", ""},                // 12
-    {"id", "storname"},      // 13
-    {"IDR", "rname"},        // 14
-    {"IDRW", "rwname"},      // 15
-    {"IDP", "pname"},        // 16
-    {"id", "ord"},           // 17
-    {"IDZ", "zshname"},      // 18
-    {"id", "tname"},         // 19
-    {"IDS", "sname"},        // 20
-    {"IDCH", "fio"},         // 21
-    {"id", "seria"},         // 22
-    {"id", "nam"},           // 23
-    {"IDPR", "pname"},       // 24
-    {"IDM", "mname"},        // 25
-    {"", ""},                // 26
-    {"IDCH", "fio"},         // 27
-    {"IDGP", "grname"},      // 28
-    {"IDPROG", "progname"},  // 29
-    {"IDPAR", "grname"},     // 30
-    {"IDB", "shname"},       // 31
-    {"IDFRG", "name"},       // 32
-    {"IDIAG", "name"},       // 33
-    {"IDG", "gfu"},          // 34
-    {"IDPR", "pname"},       // 35
-    {"IDM", "mname"},        // 36
-    {"IDM", "mname"},        // 37
-    {"IDPR", "pname"},       // 38
-    {"IDM", "mname"},        // 39
-    {"", ""},                // 40
-    {"", ""},                // 41
-    {"IDM", "mname"},        // 42
-    {"IDPR", "jpdate1"},     // 43
-    {"idch", "fio"},         // 44
-    {"idch", "fio"},         // 45
-    {"idi", "iname"},        // 46
-    {"", ""},                // 47
-    {"", ""},                // 48
-    {"IDPAR", "grname"},     // 49
-    {"IDZNACH", "namd"},     // 50
-    {"idch", "fio"},         // 51
-    {"IDTG", "tgname"},      // 52
-    {"IDPAR", "KratOp"},     // 53
-    {"IDGP", "nam"},         // 54
-    {"IDPAR", "name"},       // 55
-    {"IDGP", "name"},        // 56
-    {"IDREZ", "NAIM"},       // 57
-    {"IDO", "oname"},        // 58
-    {"IDM", "mname"},        // 59
-}};
+// One row per kind that reads the database, and per kind that names fields without a text:
+// the SQL text (fixed, or built from the keys and the program state), the key field and the
+// display field. A kind of 0 to 59 without a row has neither text nor fields.
+struct LookupKindRow {
+    int kind;
+    const char* sql;                        // the fixed text, or nullptr
+    QString (*build)(const SqlKeys& keys);  // the text built at each call, or nullptr
+    const char* keyField;
+    const char* displayField;
+};
+
+const LookupKindRow kLookupKinds[] = {
+    {2,
+     "SELECT *, tgname & \" (год жизни - \" & yj & \")\" as df From type_group ORDER BY "
+     "tgname;",
+     nullptr, "IDTG", "df"},
+    {3, "select * from groupp order by gname", nullptr, "IDG", "gname"},
+    {5, "SELECT * From clinic ORDER BY chname;", nullptr, "IDC", "chname"},
+    {6, "select * from ill order by iname;", nullptr, "IDI", "iname"},
+    {8, "select * from work order by wname;", nullptr, "IDW", "wname"},
+    {9, "select * from type_ill order by tiname;", nullptr, "IDTI", "tiname"},
+    {10, "select * from category_prof_work order by cpwname;", nullptr, "IDCPW", "cpwname"},
+    {11, "select * from meds order by mname;", nullptr, "IDM", "mname"},
+    {13,
+     "select distinct ( rdate & \" \" & mname & iif(№docum is Null,\"\",\"  №\" & "
+     "№docum)) as storname,s.id from (storage as s left join receipt as r on "
+     "s.id_receipt=r.id) left join meds as p on  s.IDM=p.IDM group by "
+     "rdate,mname,s.id,№docum;",
+     nullptr, "id", "storname"},
+    {14, "select * from room order by rname;", nullptr, "IDR", "rname"},
+    {15, "SELECT * From room_work ORDER BY rwname;", nullptr, "IDRW", "rwname"},
+    {16, "select * from personal where status = 0 order by pname;", nullptr, "IDP", "pname"},
+    {17,
+     "select o.id,odate & \" \" & sname & \"  №\" & №docum as ord from orders as "
+     "o,supplier as s where o.IDS=s.IDS and o.status=-1 and o.status1=0;",
+     nullptr, "id", "ord"},
+    {18, "select * from zavod order by zname;", nullptr, "IDZ", "zshname"},
+    {19, nullptr, nullptr, "id", "tname"},
+    {20, "SELECT * From supplier ORDER BY sname;", nullptr, "IDS", "sname"},
+    {21, nullptr,
+     [](const SqlKeys&) -> QString {
+         const AppState& app = App();
+         const RegisterCode code = app.CurrentRegisterCode;
+         return QStringLiteral(
+                    "select fam & \" \" & name_sh as fio,IDCH,status from child where ") +
+                ((code == RegIllnessRegister || code == RegAttendance)
+                     ? QStringLiteral("IDG<>-1")
+                     : QStringLiteral("IDG=") + Num(app.SecondRecordId)) +
+                QStringLiteral(" and ((status <> 0 and  iif(isnull(date_direction) ,") +
+                kv::dao::JetDate(app.DocumentDate.addDays(1)) +
+                QStringLiteral(",date_direction)>") + kv::dao::JetDate(app.DocumentDate) +
+                QStringLiteral(") or status=0)  order by fam & \" \" & name_sh;");
+     },
+     "IDCH", "fio"},
+    {22, nullptr,
+     [](const SqlKeys& k) -> QString {
+         return QStringLiteral("select idm,seria,id from ost1 where ost>0 and idm = ") +
+                Num(k.key2) + QStringLiteral(" order by ost;");
+     },
+     "id", "seria"},
+    {23,
+     "select mname & \" \" & iif(not rdate is null,rdate & \" №\" & №docum,\"\") as "
+     "nam,id from ost1 where ost>0 order by ost;",
+     nullptr, "id", "nam"},
+    {24, "select * from priviv where type_priv <>0 order by pname;", nullptr, "IDPR", "pname"},
+    {25, "select * from meds where status=2  order by mname;", nullptr, "IDM", "mname"},
+    {27,
+     "select fam & \" \" & name_sh & \"  \" & gname as fio,IDCH from child,groupp where "
+     "groupp.idg=child.idg order by fam & \" \" & name_sh & \"  \" & gname;",
+     nullptr, "IDCH", "fio"},
+    {28, nullptr,
+     [](const SqlKeys& k) -> QString {
+         return QStringLiteral(
+                    "select IDGP,progname & \": \" & gpname as grname from groupp_param as "
+                    "g,prog as p where p.IDPROG=g.IDPROG ") +
+                (k.key1 != 0 ? QStringLiteral(" and p.IDPROG=") + Num(k.key1) : QString()) +
+                QStringLiteral(" order by progname & \": \" & gpname;");
+     },
+     "IDGP", "grname"},
+    {29, "select * from prog order by progname;", nullptr, "IDPROG", "progname"},
+    {30,
+     "select IDPAR,progname & \": \" & gpname & \": \" & parname as grname from "
+     "groupp_param as g,prog as p,param as par where par.IDGP=g.IDGP and "
+     "p.IDPROG=g.IDPROG order by progname & \": \" & gpname & \": \" & parname;",
+     nullptr, "IDPAR", "grname"},
+    {31, "select * from balls order by shname;", nullptr, "IDB", "shname"},
+    {32, "select * from FRIDGE order by name;", nullptr, "IDFRG", "name"},
+    {33, "select * from infect_agents order by name;", nullptr, "IDIAG", "name"},
+    {34,
+     "select IDG, gname & ' год жизни - ' & yj & ' '  as gfu from groupp, type_group  "
+     "where groupp.IDTG =  type_group.IDTG order by  gname & yj;",
+     nullptr, "IDG", "gfu"},
+    {35, "select * from priviv where type_priv = 0 order by pname", nullptr, "IDPR", "pname"},
+    {36, nullptr, nullptr, "IDM", "mname"},
+    {37, nullptr,
+     [](const SqlKeys& k) -> QString {
+         return QStringLiteral(
+                    "select meds.* from med_priv, priviv, meds where type_priv = 0 and "
+                    "med_priv.idpr = priviv.idpr and med_priv.idpr = ") +
+                Num(k.key2) + QStringLiteral(" and med_priv.idm = meds.idm order by mname;");
+     },
+     "IDM", "mname"},
+    {38, "select * from priviv where type_priv <>0 order by pname", nullptr, "IDPR", "pname"},
+    {39, nullptr,
+     [](const SqlKeys& k) -> QString {
+         return QStringLiteral(
+                    "select meds.* from med_priv, priviv, meds where type_priv <> 0 and "
+                    "med_priv.idpr = priviv.idpr and med_priv.idpr = ") +
+                Num(k.key2) + QStringLiteral(" and med_priv.idm = meds.idm order by mname;");
+     },
+     "IDM", "mname"},
+    {42, "select * from meds where status = 0 order by mname", nullptr, "IDM", "mname"},
+    {43, nullptr,
+     [](const SqlKeys& k) -> QString {
+         return QStringLiteral("select distinct jpdate1 from j_priviv, child where idpr = ") +
+                Num(k.key2) +
+                QStringLiteral(" and done = 0 and child.idch=j_priviv.idch order by jpdate1");
+     },
+     "IDPR", "jpdate1"},
+    {44, nullptr,
+     [](const SqlKeys& k) -> QString {
+         return QStringLiteral(
+                    "select fam & iif(name_sh is null,\"\",\" \" & name_sh & iif(otch is "
+                    "null,\"\",\" \" & otch)) as fio,idch from child where idg=") +
+                Num(k.key2) + QStringLiteral(" and idch not in (select idch from fakt) ;");
+     },
+     "idch", "fio"},
+    {45, nullptr,
+     [](const SqlKeys&) -> QString {
+         const AppState& app = App();
+         return QStringLiteral(
+                    "select fam & iif(name_sh is null,\"\",\" \" & name_sh & iif(otch is "
+                    "null,\"\",\" \" & otch)) as fio, idch from child left join groupp on "
+                    "groupp.idg = child.idg where groupp.num = ") +
+                Num(app.SecondRecordId) + QStringLiteral(";");
+     },
+     "idch", "fio"},
+    {46, "select iname, idi from ill", nullptr, "idi", "iname"},
+    {49,
+     "select IDPAR,progname & \": \" & gpname & \": \" & parname & \" - \" & tgname as "
+     "grname from groupp_param as g,prog as p,param as pr,type_group as t where  "
+     "pr.idtg=t.idtg and pr.idgp=g.idgp and p.IDPROG=g.IDPROG order by 2; ",
+     nullptr, "IDPAR", "grname"},
+    {50, "select shname & \"(\" & name & \")\" as namd, IDZNACH from SOKR_ZNACH ", nullptr,
+     "IDZNACH", "namd"},
+    {51, nullptr,
+     [](const SqlKeys&) -> QString {
+         const AppState& app = App();
+         return QStringLiteral(
+                    "select fam &   iif(name_sh is null,\"\",\" \" & name_sh) & iif(otch is "
+                    "null,\"\",\" \"  & otch) as fio,IDCH,status from child where IDG=") +
+                Num(app.SecondRecordId) +
+                QStringLiteral(
+                    " and status = 0  order by fam &   iif(name_sh is null,\"\",\" \" & "
+                    "name_sh) & iif(otch is null,\"\",\" \" & otch);");
+     },
+     "idch", "fio"},
+    {52, nullptr,
+     [](const SqlKeys& k) -> QString {
+         return QStringLiteral(
+                    "select distinct tgname, type_group.IDTG from param, type_group WHERE "
+                    "param.IDTG = type_group.IDTG and IDGP = ") +
+                Num(k.key2);
+     },
+     "IDTG", "tgname"},
+    {53, nullptr,
+     [](const SqlKeys& k) -> QString {
+         return QStringLiteral("select * from param WHERE IDTG = ") + Num(k.key3) +
+                QStringLiteral(" and IDGP = ") + Num(k.key2) + QStringLiteral(" ORDER BY KratOp");
+     },
+     "IDPAR", "KratOp"},
+    {54,
+     "SELECT prog.progname + \": \" + groupp_param.gpname as nam, groupp_param.IDGP "
+     "FROM groupp_param LEFT JOIN prog ON groupp_param.IDPROG=prog.IDPROG ORDER BY "
+     "groupp_param.IDPROG",
+     nullptr, "IDGP", "nam"},
+    {55, nullptr,
+     [](const SqlKeys& k) -> QString {
+         return QStringLiteral(
+                    "SELECT groupp_param.IDGP, param.IDPAR, prog.progname + \": \" + "
+                    "groupp_param.gpname + \": \" + param.KratOp as name FROM prog, "
+                    "groupp_param, param WHERE prog.IDPROG = groupp_param.IDPROG and "
+                    "groupp_param.IDGP = param.IDGP and param.IDTG=") +
+                Num(k.key2) +
+                QStringLiteral(
+                    " ORDER BY prog.progname + \": \" + groupp_param.gpname + \": \" + "
+                    "param.KratOp");
+     },
+     "IDPAR", "name"},
+    {56, nullptr,
+     [](const SqlKeys& k) -> QString {
+         return QStringLiteral(
+                    "SELECT groupp_param.IDGP, prog.progname + \": \" + groupp_param.gpname as "
+                    "name FROM prog, groupp_param WHERE (prog.IDPROG = groupp_param.IDPROG AND "
+                    "prog.IDPROG <> (SELECT groupp_param.IDPROG FROM groupp_param WHERE "
+                    "groupp_param.IDGP = ") +
+                Num(k.key2) + QStringLiteral(")) ORDER BY prog.IDPROG");
+     },
+     "IDGP", "name"},
+    {57, nullptr,
+     [](const SqlKeys& k) -> QString {
+         return QStringLiteral("select * from REZ_OSV where IDO = ") + Num(k.key2) +
+                QStringLiteral(" AND IDTG = ") + Num(k.key3) +
+                QStringLiteral(" order by NAIM desc;");
+     },
+     "IDREZ", "NAIM"},
+    {58, nullptr,
+     [](const SqlKeys& k) -> QString {
+         return QStringLiteral("select * From ozenka Where IDPAR = ") + Num(k.key2) +
+                QStringLiteral(" order by left(oname,iif(len(oname)<200,len(oname),200)) ");
+     },
+     "IDO", "oname"},
+    {59, "select * from meds where status=1  order by mname;", nullptr, "IDM", "mname"},
+};
+
+const LookupKindRow* FindKind(int kind) {
+    for (const LookupKindRow& row : kLookupKinds)
+        if (row.kind == kind) return &row;
+    return nullptr;
+}
 
 // The item data of a row: the key read as a number; empty or Null gives 0.
 qint32 KeyValue(const QVariant& value) {
     if (!value.isValid() || value.isNull()) return 0;
-    try {
-        return static_cast<qint32>(kv::convert::Val(kv::convert::ToText(value)));
-    } catch (...) {
-        return 0;
-    }
-}
-
-void AddItemWithData(ListTarget& list, const QString& text, qint32 data) {
-    list.AddItem(text);
-    list.SetItemData(list.ListCount() - 1, data);
+    qint32 key = 0;
+    kv::ContinueOnError("lookup key", [&] {
+        key = static_cast<qint32>(kv::convert::Val(kv::convert::ToText(value)));
+    });
+    return key;
 }
 
 // The years of the dispensary register (kinds 47 and 48): from the earliest start year up to the
@@ -388,12 +306,13 @@ void AddItemWithData(ListTarget& list, const QString& text, qint32 data) {
 // later. A row without a start date takes no part at all (it would make an empty first year,
 // and its end alone says nothing of when it began); an open row, started but not ended, counts
 // its start year.
-void FillYearList(ListTarget& list, int kind, kv::dao::Database& db) {
+void AddYearItems(QList<LookupItem>& items, int kind, kv::dao::Database& db) {
     const int shift = kind == list_kind::DispensaryYearsShifted ? 3 : 0;
     const int currentYear = QDate::currentDate().year();
     std::optional<int> upper;
     int first = currentYear + shift;
-    try {
+    // No register to read: the list starts with the current year.
+    kv::ContinueOnError("dispensary start years", [&] {
         auto rs = db.OpenRecordset(
             QStringLiteral("select Year(DateBeg) from j_disp where DateBeg is not null order by "
                            "Year(DateBeg) asc"));
@@ -402,11 +321,10 @@ void FillYearList(ListTarget& list, int kind, kv::dao::Database& db) {
             rs.MoveLast();
             upper = rs.Value(0).toInt();
         }
-    } catch (...) {
-        // No register to read: the list starts with the current year.
-    }
-    AddItemWithData(list, QString::number(first), first);
-    try {
+    });
+    items.append({first, QString::number(first)});
+    // No end years to read: the start years and today decide.
+    kv::ContinueOnError("dispensary end years", [&] {
         auto rs = db.OpenRecordset(
             QStringLiteral("select year(DateEnd) from j_disp where DateBeg is not null and "
                            "DateEnd is not null order by year(DateEnd) desc"));
@@ -414,13 +332,11 @@ void FillYearList(ListTarget& list, int kind, kv::dao::Database& db) {
             const int latestEnd = rs.Value(0).toInt();
             if (!upper || latestEnd > *upper) upper = latestEnd;
         }
-    } catch (...) {
-        // No end years to read: the start years and today decide.
-    }
+    });
     if (!upper || *upper < currentYear) upper = currentYear;
     const int last = *upper + shift;
     for (int year = first + 1; year <= last; ++year)
-        AddItemWithData(list, QString::number(year), year);
+        items.append({year, QString::number(year)});
 }
 
 }  // namespace
@@ -434,32 +350,30 @@ QVariant LookupSql(int kind, int part, qint32 key1, qint32 key2, qint32 key3) {
     NormaliseDocumentDate();
     if (part < 0 || part > 2) return QString();
     if (kind < 0 || kind > 59) return QVariant();
+    const LookupKindRow* row = FindKind(kind);
+    if (!row) return QString();
     switch (part) {
         case 0:
-            return SqlText(kind, key1, key2, key3);
+            if (row->build) return row->build(SqlKeys{key1, key2, key3});
+            return row->sql ? QString::fromUtf8(row->sql) : QString();
         case 1:
-            return QString::fromUtf8(kFieldNames[kind].key);
+            return QString::fromUtf8(row->keyField);
         default:
-            return QString::fromUtf8(kFieldNames[kind].display);
+            return QString::fromUtf8(row->displayField);
     }
 }
 
 void BuildStockBalanceQueries(kv::dao::Database& db, const StockQueryOptions& options) {
     std::vector<const char*> names{"prihod", "rashod", "spisano", "ostatokStor"};
     if (options.perBatchQuery) names.push_back("ost1");
-    for (const char* name : names) {
-        try {
-            db.DeleteQueryDef(QString::fromUtf8(name));
-        } catch (...) {
-            // A query that cannot be dropped is made again over it below.
-        }
-    }
+    // A query that cannot be dropped is made again over it below.
+    for (const char* name : names)
+        kv::ContinueOnError("drop stock query",
+                            [&] { db.DeleteQueryDef(QString::fromUtf8(name)); });
     // Each query is made on its own: one that fails leaves the others standing.
     const auto make = [&db](const char* name, const QString& text) {
-        try {
-            db.CreateQueryDef(QString::fromUtf8(name), text);
-        } catch (...) {
-        }
+        kv::ContinueOnError("make stock query",
+                            [&] { db.CreateQueryDef(QString::fromUtf8(name), text); });
     };
     const QString quantity =
         options.useQuantity1 ? QStringLiteral("quantity1") : QStringLiteral("quantity");
@@ -518,27 +432,24 @@ void BuildStockBalanceQueries(kv::dao::Database& db, const StockQueryOptions& op
                            "storage.id_receipt,storage.id,storage.seria,zavod.zshname;"));
 }
 
-void FillFixedList(ListTarget list, int kind, int keepItems, qint32 key1, bool useKeys, qint32 key2,
-                   qint32 key3) {
-    try {
-        if (keepItems == 0) list.Clear();
+QList<LookupItem> LookupItems(kv::dao::Database* db, int kind, qint32 key1, bool useKeys,
+                              qint32 key2, qint32 key3) {
+    QList<LookupItem> items;
+    // A list that cannot be read ends where the failure stopped it.
+    kv::ContinueOnError("lookup list", [&] {
+        if (const Items* fixed = FixedItems(kind)) {
+            for (const auto& [text, code] : *fixed)
+                items.append({code, QString::fromUtf8(text)});
+            return;
+        }
+        if (!db) return;
 
-        if (const Items* items = FixedItems(kind)) {
-            // The code goes on the item just added, so an appended list keeps its own codes.
-            for (const auto& [text, code] : *items)
-                AddItemWithData(list, QString::fromUtf8(text), code);
+        if (kind == list_kind::DispensaryYears || kind == list_kind::DispensaryYearsShifted) {
+            AddYearItems(items, kind, *db);
             return;
         }
 
         AppState& app = App();
-        if (!app.AppDb) return;
-        kv::dao::Database& db = *app.AppDb;
-
-        if (kind == list_kind::DispensaryYears || kind == list_kind::DispensaryYearsShifted) {
-            FillYearList(list, kind, db);
-            return;
-        }
-
         if (kind == list_kind::BatchesOfMedicine || kind == list_kind::AllBatches) {
             // The cut-off must be a real date before the views are made, or every batch would
             // count as not yet received.
@@ -546,7 +457,7 @@ void FillFixedList(ListTarget list, int kind, int keepItems, qint32 key1, bool u
             StockQueryOptions options;
             options.cutOff = app.DocumentDate;
             if (kind == list_kind::BatchesOfMedicine) options.medicine = key2;
-            BuildStockBalanceQueries(db, options);
+            BuildStockBalanceQueries(*db, options);
         }
 
         qint32 sqlKey2 = 0;
@@ -569,31 +480,24 @@ void FillFixedList(ListTarget list, int kind, int keepItems, qint32 key1, bool u
         const QString keyField = LookupSql(kind, 1).toString();
         const QString displayField = LookupSql(kind, 2).toString();
 
-        kv::dao::Recordset rs = db.OpenRecordset(sql);
+        kv::dao::Recordset rs = db->OpenRecordset(sql);
         if (!rs.Eof() && ((key2 == kAllItemKey && (kind == list_kind::Groups || kind == 38)) ||
                           allForEvaluation))
-            AddItemWithData(list, QStringLiteral("Все"), 0);
+            items.append({0, QStringLiteral("Все")});
         for (; !rs.Eof(); rs.MoveNext()) {
-            QString text;
-            qint32 data = 0;
-            try {
-                text = kv::convert::ToText(rs.Value(displayField));
-            } catch (...) {
-            }
+            LookupItem item;
+            kv::ContinueOnError("lookup text",
+                                [&] { item.text = kv::convert::ToText(rs.Value(displayField)); });
             if (kind == 43 && !rs.HasField(keyField)) {
                 // The planned dates are read without their vaccination: it is the one asked for.
-                data = sqlKey2;
+                item.key = sqlKey2;
             } else {
-                try {
-                    data = KeyValue(rs.Value(keyField));
-                } catch (...) {
-                }
+                kv::ContinueOnError("lookup key", [&] { item.key = KeyValue(rs.Value(keyField)); });
             }
-            AddItemWithData(list, text, data);
+            items.append(item);
         }
-    } catch (...) {
-        // A list that cannot be read stays as far as it was filled.
-    }
+    });
+    return items;
 }
 
 }  // namespace kv::core

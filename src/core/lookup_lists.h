@@ -1,45 +1,21 @@
 #pragma once
 
-// The choice lists of every window: one catalogue of lists numbered by kind, filled into a combo
-// box or list box. Each item carries a number as its item data: the record key of the row it
-// stands for, or the code of a fixed choice. Windows read the chosen key from the item data.
+// The choice lists of every window: one catalogue of lists numbered by kind. Each item carries
+// a number: the record key of the row it stands for, or the code of a fixed choice. Filling a
+// combo box or list box with them is core/ui/lookup_lists.h.
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
 #include <optional>
-
-class QComboBox;
-class QListWidget;
 
 namespace kv::dao {
 class Database;
 }
 
 namespace kv::core {
-
-// The role under which a list item keeps its item data (QComboBox::itemData's default role).
-inline constexpr int kItemDataRole = Qt::UserRole;
-
-// A combo box or a list box, reached only through what the list procedures need. Built
-// implicitly from either control, so callers pass the control itself.
-class ListTarget {
-  public:
-    ListTarget(QComboBox& combo) : combo_(&combo) {}
-    ListTarget(QListWidget& list) : list_(&list) {}
-
-    void Clear();
-    void AddItem(const QString& text);
-    int ListCount() const;
-    QString List(int index) const;  // "" outside the list
-    void SetItemData(int index, qint32 value);
-    qint32 ItemData(int index) const;  // 0 outside the list
-
-  private:
-    QComboBox* combo_ = nullptr;
-    QListWidget* list_ = nullptr;
-};
 
 // Kinds with a meaning of their own to callers.
 namespace list_kind {
@@ -61,14 +37,20 @@ inline constexpr int Frequency = 101;
 // The value of key2 that asks kinds 3 and 38 for a first item "Все".
 inline constexpr qint32 kAllItemKey = 19;
 
-// Fills `list` with the list of `kind`. keepItems 0 clears it first, any other value appends.
-// key1, key2, key3 are the parent keys of dependent lists; useKeys hands key2 and key3 to every
-// SQL kind (see LookupSql). Reads App(): AppDb, DocumentDate, CurrentRegisterCode,
-// SecondRecordId. Reports nothing: a list that cannot be read stays as the clearing left it.
-// A filled combo box has nothing chosen (an appended one keeps its choice); filling raises no
-// change of choice on the way.
-void FillFixedList(ListTarget list, int kind, int keepItems = 0, qint32 key1 = 0,
-                   bool useKeys = false, qint32 key2 = 0, qint32 key3 = 0);
+// One item of a list: the number kept as its item data (a record key or a fixed code) and the
+// text shown.
+struct LookupItem {
+    qint32 key = 0;
+    QString text;
+};
+
+// The items of the list of `kind`, in order. key1, key2, key3 are the parent keys of dependent
+// lists; useKeys hands key2 and key3 to every SQL kind (see LookupSql). Fixed lists need no
+// database; the others give nothing without one. Reads App(): DocumentDate,
+// CurrentRegisterCode, SecondRecordId. A list that cannot be read ends where the failure
+// stopped it (the failure is logged).
+QList<LookupItem> LookupItems(kv::dao::Database* db, int kind, qint32 key1 = 0,
+                              bool useKeys = false, qint32 key2 = 0, qint32 key3 = 0);
 
 // The SQL side of the catalogue: part 0 the SQL text of a kind, 1 the name of its key field,
 // 2 the name of its display field. Null for a kind outside 0 to 59 (parts 0 to 2); an empty

@@ -9,6 +9,7 @@
 #include "core/log.h"
 #include "core/setting_keys.h"
 #include "platform/convert.h"
+#include "platform/error.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/net/http.h"
@@ -217,6 +218,7 @@ bool ShowAssistantPage(bool forced) {
     try {
         wanted = AssistantAtStartSetting();
     } catch (...) {
+        kv::LogContinuedFailure("manual");
     }
     if (!forced && !wanted) return false;
     const QString page = AssistantStartPage();

@@ -2,14 +2,13 @@
 
 // Where the main window stands: its position, size and state are kept in the settings store
 // (section "Settings", in twips, 1440 to the inch) when it closes and taken back when it opens,
-// so long as they still lie on the work area of a monitor.
+// so long as they still lie on the work area of a monitor. The arithmetic; the window's part is
+// core/ui/placement.h.
 
 #include <QList>
 #include <QRect>
 #include <QString>
 #include <functional>
-
-class QWidget;
 
 namespace kv::core {
 
@@ -59,12 +58,5 @@ using PlacementReader = std::function<QString(const QString& key, const QString&
 // monitor's work area, the primary one among them.
 MainPlacement DecideMainPlacement(const PlacementReader& read, const TwipRect& primary,
                                   const QList<TwipRect>& workAreas);
-
-// Applies the stored placement to the main window. The figures are outer ones, frame included;
-// a window whose frame is not known yet is sized again as soon as it is shown with one.
-void PlaceMainWindow(QWidget& window);
-// Stores the window's placement as it closes: outer position and size (frame included) unless
-// it is minimised, the state always.
-void SaveMainWindowPlacement(const QWidget& window);
 
 }  // namespace kv::core

@@ -104,6 +104,7 @@ QStringList tableNames(const Database& db) {
     try {
         return db.TableNames();
     } catch (...) {
+        kv::LogContinuedFailure("structure check");
         return {};
     }
 }
@@ -121,6 +122,7 @@ std::optional<TableDef> definitionOf(const Database& db, const QString& table) {
     try {
         return db.TableDefinition(table);
     } catch (...) {
+        kv::LogContinuedFailure("structure check");
         return std::nullopt;
     }
 }
@@ -283,6 +285,7 @@ void fillHistory(Database& db, const QString& table) {
         source = db.OpenRecordset(table == u"J_GCHILD" ? QStringLiteral("select * from child;")
                                                        : QStringLiteral("select * from groupp;"));
     } catch (...) {
+        kv::LogContinuedFailure("structure check");
         return;
     }
     for (; !source.Eof(); source.MoveNext()) {
@@ -305,6 +308,7 @@ void fillHistory(Database& db, const QString& table) {
                             source.Value(QStringLiteral("IDG")), QDate(2005, 1, 1)});
             }
         } catch (...) {
+            kv::LogContinuedFailure("structure check");
             // A row that cannot be written is left out; the history completes it later.
         }
     }
@@ -326,6 +330,7 @@ void runDataFix(Database& db, const QString& table, const QString& column) {
                 QStringLiteral(" SET IDG = (SELECT child.idg FROM child WHERE child.IDCH = ") +
                 table + QStringLiteral(".IDCH);"));
         } catch (...) {
+            kv::LogContinuedFailure("structure check");
             // Rows keep an empty group; the registers show them without one.
         }
     } else if (c == u"QUANTITY1") {
@@ -333,6 +338,7 @@ void runDataFix(Database& db, const QString& table, const QString& column) {
             db.Execute(QStringLiteral("UPDATE ") + table +
                        QStringLiteral(" SET quantity1=quantity;"));
         } catch (...) {
+            kv::LogContinuedFailure("structure check");
             // The second quantity stays empty.
         }
     } else if (c == u"STATUSUCH") {
@@ -491,6 +497,7 @@ bool baseTablesMatch(const Database& db) {
             }
         }
     } catch (...) {
+        kv::LogContinuedFailure("structure check");
         kv::messages::Show(kUnexpectedCheckError, Icon::Stop);
         return false;
     }
@@ -579,6 +586,7 @@ bool checkFile(const QString& path, const QString& shownPath) {
             }
         }
     } catch (...) {
+        kv::LogContinuedFailure("structure check");
         // No INF or no row: the structure check below says what is wrong.
     }
 
@@ -589,6 +597,7 @@ bool checkFile(const QString& path, const QString& shownPath) {
     try {
         db->BeginTrans();
     } catch (...) {
+        kv::LogContinuedFailure("structure check");
         kv::messages::Show(kUnexpectedCheckError, Icon::Stop);
         return false;
     }
@@ -596,6 +605,7 @@ bool checkFile(const QString& path, const QString& shownPath) {
         try {
             db->Rollback();
         } catch (...) {
+            kv::LogContinuedFailure("structure check");
             // Closing the connection discards the transaction anyway.
         }
     };
@@ -630,12 +640,14 @@ bool checkFile(const QString& path, const QString& shownPath) {
                 inf.Update();
             }
         } catch (...) {
+            kv::LogContinuedFailure("structure check");
             // The old stamp stays; the next check writes it.
         }
     }
     try {
         db->CommitTrans();
     } catch (...) {
+        kv::LogContinuedFailure("structure check");
         kv::messages::Show(kUnexpectedCheckError, Icon::Stop);
         return false;
     }
@@ -761,6 +773,7 @@ void RebuildTextColumns(Database& db, bool resizeExisting) {
                 db.Execute(QStringLiteral("ALTER TABLE ") + t + QStringLiteral(" DROP COLUMN ") +
                            c + QStringLiteral("2;"));
             } catch (...) {
+                kv::LogContinuedFailure("structure check");
                 // There was none.
             }
             try {

@@ -12,8 +12,9 @@
 #include "database/check.h"
 #include "database/db_procedures.h"
 #include "database/file_commands.h"
-#include "database/frm_spros.h"
 #include "database/initial_data.h"
+#include "database/new_db_params.h"
+#include "database/seams.h"
 #include "platform/dao/database.h"
 #include "platform/error.h"
 #include "platform/messages.h"
@@ -117,9 +118,8 @@ bool CreateDatabaseFile(const QString& path, bool askParameters) {
         app.AppDb = kv::dao::Database::Open(work, kv::dao::Database::Access::Exclusive);
 
         app.RefreshAfterSave = 0;
-        if (askParameters) {
-            frmSpros window;
-            kv::messages::Exec(window);
+        if (askParameters && Seams().AskNewDatabaseParameters) {
+            Seams().AskNewDatabaseParameters();
         } else {
             WriteNewDbParams(app.AppDb.get(),
                              ParamsFromChoice(WorkWeekItems()[kDefaultWorkWeekIndex].value,

@@ -1,6 +1,7 @@
 #include "database/db_procedures.h"
 
 #include "core/app_state.h"
+#include "platform/error.h"
 
 namespace kv::database {
 
@@ -24,6 +25,7 @@ QVariant LookupValue(Database& db, const QString& sql, const QString& fieldName,
         rs = db.OpenRecordset(sql, params);
         if (!rs.Eof() && rs.HasField(fieldName)) result = rs.Value(fieldName);
     } catch (...) {
+        kv::LogContinuedFailure("database procedure");
         // A refused query or a missing field: the empty text tells the caller.
     }
     CloseRecordset(rs);
@@ -47,6 +49,7 @@ int CountRows(Database& db, const QString& sql, const Params& params) {
             result = rs.RecordCount();
         }
     } catch (...) {
+        kv::LogContinuedFailure("database procedure");
         result = 0;
     }
     CloseRecordset(rs);
@@ -63,6 +66,7 @@ void CloseRecordset(Recordset& recordset) {
     try {
         recordset.Close();
     } catch (...) {
+        kv::LogContinuedFailure("database procedure");
         // Already closed: nothing left to do.
     }
 }
@@ -71,6 +75,7 @@ void CloseDatabase() {
     try {
         kv::core::App().AppDb.reset();
     } catch (...) {
+        kv::LogContinuedFailure("database procedure");
         // The connection is gone either way.
     }
 }

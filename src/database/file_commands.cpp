@@ -13,11 +13,10 @@
 
 #include "core/app_state.h"
 #include "core/desktop.h"
-#include "core/frm_main.h"
 #include "core/log.h"
+#include "core/seams.h"
 #include "database/check.h"
 #include "database/create.h"
-#include "database/frm_drive.h"
 #include "platform/dao/database.h"
 #include "platform/error.h"
 #include "platform/files.h"
@@ -276,6 +275,7 @@ bool SwitchDatabase(const QString& path) {
                 app.AppDb = kv::dao::Database::Open(previous, kv::dao::Database::Access::Exclusive);
                 app.DbOpen = true;
             } catch (...) {
+                kv::LogContinuedFailure("database file command");
                 app.AppDb.reset();
             }
         }
@@ -538,10 +538,10 @@ bool SaveDatabaseAsCommand() {
     return Changed(before);
 }
 
-bool CopyToDriveCommand() {
+bool CopyDatabaseToDrive(const std::function<QString()>& chooseDrive) {
     kv::core::WriteLog(QStringLiteral("Скопировать на съемный &диск"));
     if (!RequireOpenDatabase()) return false;
-    const QString drive = ChooseDrive();
+    const QString drive = chooseDrive();
     if (drive.isEmpty()) return false;
     const QString target = QDir(drive).filePath(CurrentFileName());
     if (QFileInfo::exists(target) &&
@@ -562,9 +562,9 @@ bool CopyToDriveCommand() {
     return false;
 }
 
-bool RestoreFromDriveCommand() {
+bool RestoreDatabaseFromDrive(const std::function<QString()>& chooseDrive) {
     kv::core::WriteLog(QStringLiteral("Восстановить cо съем&ного дискa"));
-    const QString drive = ChooseDrive();
+    const QString drive = chooseDrive();
     if (drive.isEmpty()) return false;
     QString source = QDir(drive).filePath(CurrentFileName());
     if (!QFileInfo(source).isFile()) {

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace kv::dao {
@@ -22,12 +23,18 @@ bool OpenDatabaseCommand();    // "&Открыть базу данных..."
 bool ShowDatabaseLocationCommand();  // "&Открыть расположение базы данных..."
 bool ExportXmlCommand();             // "Выгрузить в XML"
 bool SaveDatabaseAsCommand();       // "Сохранить базу данных &как..."
-bool CopyToDriveCommand();          // "Скопировать на съемный &диск"
-bool RestoreFromDriveCommand();     // "Восстановить cо съем&ного дискa"
 bool CompactDatabaseCommand();      // "&Сжать базу данных"
 bool ArchiveDatabaseCommand();      // "&Архивировать базу данных"
 bool MailDatabaseCommand();         // "&Вложить в письмо базу данных"
 bool SwitchToNewDatabaseCommand();  // "Переход на новую &базу данных"
+
+// The two drive commands without their window: `chooseDrive` gives the chosen drive's root
+// folder, "" when none was chosen (the commands themselves, with the drive-choice window, are
+// CopyToDriveCommand and RestoreFromDriveCommand in database/ui/drive_commands.h).
+bool CopyDatabaseToDrive(
+    const std::function<QString()>& chooseDrive);  // "Скопировать на съемный &диск"
+bool RestoreDatabaseFromDrive(
+    const std::function<QString()>& chooseDrive);  // "Восстановить cо съем&ного дискa"
 
 // ---- Shared procedures ------------------------------------------------------------------------
 

@@ -48,4 +48,21 @@ constexpr long NotADatabase = 3343;
 constexpr long ConstraintViolation = 3022;
 }  // namespace err
 
+// The continue-on-error rule: where a failure must not stop the work around it (a list that
+// cannot be read, a structure step that fails), the step runs through ContinueOnError. What it
+// caught is logged (kv::Error with its number and text, std::exception with its text) and the
+// work goes on; true when the step ran through.
+void LogContinuedFailure(const char* where) noexcept;  // call only inside a catch block
+
+template <typename F>
+bool ContinueOnError(const char* where, F&& step) {
+    try {
+        step();
+        return true;
+    } catch (...) {
+        LogContinuedFailure(where);
+        return false;
+    }
+}
+
 }  // namespace kv

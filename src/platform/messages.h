@@ -2,6 +2,9 @@
 
 // The one way the program talks to the user modally: message boxes, file dialogs and modal
 // windows all pass through a handler, so that tests can answer them without a screen.
+// This header names no widget; what needs widgets (the real boxes and dialogs, DialogParent,
+// Exec and ScriptedAnswerer) is built in platform/ui (kv_platform_ui), and only windows and
+// tests link it. Logic may ask through Show and the file dialogs.
 
 #include <QList>
 #include <QString>
@@ -44,10 +47,11 @@ QString GetSaveFileName(const QString& caption, const QString& directory, const 
 QString GetExistingDirectory(const QString& caption, const QString& directory);
 
 // The parent that boxes and file dialogs get: the main window while it is shown, else none.
+// Window side only (kv_platform_ui).
 QWidget* DialogParent();
 
 // Shows a modal window and returns its result: QDialog::Accepted, QDialog::Rejected or the code
-// the window gave to done().
+// the window gave to done(). Window side only (kv_platform_ui).
 int Exec(QDialog& dialog);
 
 // A filter in the "|" form turned into Qt's ";;" form; a Qt form is returned as it is.
@@ -84,11 +88,19 @@ class Handler {
 
 // Installs `handler` (nullptr: the real boxes and dialogs) and returns the one it replaces.
 Handler* SetHandler(Handler* handler);
+// The real boxes and dialogs: installed by the window side (kv::messages::InstallWindowHandler()
+// in platform/ui/message_boxes.h) at start. Until then, and in programs without windows, a box
+// gets its default button, a file dialog is cancelled and a modal window is not shown, each with
+// a warning. Returns the handler it replaces.
+Handler* SetWindowHandler(Handler* handler);
+// The handler that answers now: the one installed by SetHandler, else the window side's.
+Handler& CurrentHandler();
 
-// Answers everything without a screen, for tests. While it lives it is the handler; its
-// destructor puts the previous one back. Answers are taken in the order queued, one per box;
-// a box with no queued answer gets its default button, a file dialog with no queued file is
-// cancelled, a modal window with no queued script is rejected. Everything asked is recorded.
+// Answers everything without a screen, for tests (built in kv_platform_ui). While it lives it is
+// the handler; its destructor puts the previous one back. Answers are taken in the order queued,
+// one per box; a box with no queued answer gets its default button, a file dialog with no queued
+// file is cancelled, a modal window with no queued script is rejected. Everything asked is
+// recorded.
 class ScriptedAnswerer : public Handler {
   public:
     ScriptedAnswerer();

@@ -204,5 +204,5 @@ class TestDataProcedures : public QObject {
     }
 };
 
-QTEST_MAIN(TestDataProcedures)
+QTEST_GUILESS_MAIN(TestDataProcedures)
 #include "test_data_procedures.moc"

@@ -141,5 +141,5 @@ class TestGroupHistory : public QObject {
     }
 };
 
-QTEST_MAIN(TestGroupHistory)
+QTEST_GUILESS_MAIN(TestGroupHistory)
 #include "test_group_history.moc"

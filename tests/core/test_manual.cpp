@@ -387,5 +387,5 @@ class TestManual : public QObject {
     void updateGuard() { QVERIFY(!UpdateGuard()); }
 };
 
-QTEST_MAIN(TestManual)
+QTEST_GUILESS_MAIN(TestManual)
 #include "test_manual.moc"

@@ -2,6 +2,7 @@
 
 #include <QtTest>
 
+#include "core/lookup_lists.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
 #include "platform/dao/jet_sql.h"
@@ -69,53 +70,11 @@ const char* const kFixture[] = {
     "\"12\")",
 };
 
-// The stock-balance stored queries for a cut-off date, as the program writes them.
+// The stock-balance stored queries for a cut-off date, built as the program builds them.
 void makeStockQueries(Database& db, const QDate& cutOff) {
-    const QString d = cutOff.toString(QStringLiteral("MM/dd/yyyy"));
-    db.CreateQueryDef(
-        QStringLiteral("prihod"),
-        QStringLiteral(
-            "SELECT storage.IDM, storage.id, storage.quantity FROM storage LEFT JOIN receipt ON "
-            "storage.id_receipt=receipt.id WHERE iif(storage.status=-1,iif(not rddate is "
-            "null,rddate,#01/01/1990#),rdate)<=#") +
-            d +
-            QStringLiteral(
-                "# and "
-                "(((IIf([storage].[status]=-1,[storage].[status],[receipt].[status]))=-1));"));
-    db.CreateQueryDef(
-        QStringLiteral("rashod"),
-        QStringLiteral(
-            "SELECT expense.id_storage, sum(quantity) AS r FROM expense LEFT JOIN expence_docum "
-            "ON expense.id_expence_docum=expence_docum.id Where ddate<= #") +
-            d + QStringLiteral("# and expence_docum.Status = -1 GROUP BY expense.id_storage;"));
-    db.CreateQueryDef(
-        QStringLiteral("spisano"),
-        QStringLiteral(
-            "SELECT spisanie_point.id_storage, sum(quantity) AS s FROM spisanie_point LEFT JOIN "
-            "spisanie ON spisanie.id=spisanie_point.id_spisanie Where wdate<= #") +
-            d + QStringLiteral("# and spisanie.Status = -1 GROUP BY spisanie_point.id_storage;"));
-    db.CreateQueryDef(
-        QStringLiteral("ostatokStor"),
-        QStringLiteral(
-            "SELECT [prihod].id, quantity-iif(r>0,r,0)-iif(s>0,s,0) AS ostatok FROM (prihod "
-            "LEFT JOIN rashod ON [prihod].id=rashod.id_storage) LEFT JOIN spisano ON "
-            "spisano.id_storage=[prihod].id;"));
-    db.CreateQueryDef(
-        QStringLiteral("ost1"),
-        QStringLiteral("SELECT meds.idm, mname,storage.seria,zavod.zshname,  "
-                       "iif(sum(ostatok)<>0,sum(ostatok),0) as "
-                       "ost,storage.quantity,storage.cost,date_realization,rdate,№docum,storage.id_"
-                       "receipt,storage.id "
-                       "FROM (((ostatokStor  left join storage  on ostatokStor.id = storage.id) "
-                       "left join  meds  on") +
-            QStringLiteral(" meds.IDM = storage.IDM ) left join receipt  on  "
-                           "storage.id_receipt=receipt.id)left join "
-                           "zavod on storage.IDZ=zavod.IDZ ") +
-            QStringLiteral(" GROUP BY ") +
-            QStringLiteral(
-                "meds.IDM, mname, "
-                "storage.quantity,storage.cost,date_realization,rdate,№docum,rdate,storage."
-                "id_receipt,storage.id,storage.seria,zavod.zshname;"));
+    kv::core::StockQueryOptions options;
+    options.cutOff = cutOff;
+    kv::core::BuildStockBalanceQueries(db, options);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
+#include "platform/ui/message_boxes.h"
 
 namespace kv::test {
 
@@ -60,6 +61,8 @@ TestEnvironment::TestEnvironment() {
     // No session bus, so no keyring: the user's own keyring is never touched by a test.
     qputenv("DBUS_SESSION_BUS_ADDRESS",
             QByteArray("unix:path=") + QFile::encodeName(dir_.filePath(QStringLiteral("no-bus"))));
+    // The real boxes stand under the fallback, as in the program, for tests that show one.
+    kv::messages::InstallWindowHandler();
     unanswered_ = std::make_unique<Unanswered>();
 }
 

@@ -8,8 +8,8 @@
 #include <cmath>
 
 #include "core/app_state.h"
-#include "core/frm_main.h"
-#include "core/listview.h"
+#include "core/ui/frm_main.h"
+#include "core/ui/listview.h"
 #include "core/manual.h"
 #include "core/setting_keys.h"
 #include "import/sheet_reading.h"

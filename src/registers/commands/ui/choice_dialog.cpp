@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/dialogs.h"
+#include "core/ui/dialogs.h"
 #include "platform/messages.h"
 
 namespace kv::registers::commands {

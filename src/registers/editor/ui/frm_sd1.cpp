@@ -17,9 +17,9 @@
 #include <algorithm>
 
 #include "core/app_state.h"
-#include "core/combo_typeahead.h"
-#include "core/frm_main.h"
-#include "core/lookup_lists.h"
+#include "core/ui/combo_typeahead.h"
+#include "core/ui/frm_main.h"
+#include "core/ui/lookup_lists.h"
 #include "core/setting_keys.h"
 #include "database/db_procedures.h"
 #include "platform/convert.h"

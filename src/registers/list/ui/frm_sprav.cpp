@@ -19,11 +19,11 @@
 #include <cmath>
 
 #include "core/app_state.h"
-#include "core/combo_typeahead.h"
-#include "core/dispatcher.h"
-#include "core/frm_main.h"
+#include "core/ui/combo_typeahead.h"
+#include "core/ui/dispatcher.h"
+#include "core/ui/frm_main.h"
 #include "core/log.h"
-#include "core/lookup_lists.h"
+#include "core/ui/lookup_lists.h"
 #include "core/setting_keys.h"
 #include "database/db_procedures.h"
 #include "platform/convert.h"

@@ -13,7 +13,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/child_window.h"
+#include "core/ui/child_window.h"
 #include "registers/list/list_command_seams.h"
 #include "registers/list/list_window_rules.h"
 

@@ -10,7 +10,7 @@
 #include <QtTest>
 
 #include "core/app_state.h"
-#include "core/child_window.h"
+#include "core/ui/child_window.h"
 #include "core/setting_keys.h"
 #include "database/create.h"
 #include "platform/messages.h"

@@ -1,0 +1,105 @@
+#include "core/ui/child_window.h"
+
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QToolBar>
+
+namespace kv::core {
+
+RegisterChild::~RegisterChild() = default;
+
+RegisterChild* AsRegisterChild(QWidget* window) {
+    if (!window) return nullptr;
+    if (auto* child = dynamic_cast<RegisterChild*>(window)) return child;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window))
+        return dynamic_cast<RegisterChild*>(sub->widget());
+    return nullptr;
+}
+
+QAction* ToolbarButton(QToolBar* toolbar, const QString& key) {
+    if (!toolbar || key.isEmpty()) return nullptr;
+    for (QAction* a : toolbar->actions()) {
+        if (a->objectName() == key) return a;
+    }
+    return nullptr;
+}
+
+QWidget* ActiveControl(QWidget* window) {
+    if (!window) return nullptr;
+    // The application's focus when it lies inside the window, else the control the window
+    // remembers: a menu command must reach the field the user was in.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus != window && window->isAncestorOf(focus)) return focus;
+    QWidget* remembered = window->focusWidget();
+    if (remembered && remembered != window) return remembered;
+    return nullptr;
+}
+
+namespace {
+
+// The line edit inside a spin box; QAbstractSpinBox keeps it protected.
+QLineEdit* SpinLineEdit(const QAbstractSpinBox* box) {
+    return box->findChild<QLineEdit*>();
+}
+
+}  // namespace
+
+std::optional<QString> ControlText(const QWidget* control) {
+    if (!control) return std::nullopt;
+    if (auto* e = qobject_cast<const QLineEdit*>(control)) return e->text();
+    if (auto* e = qobject_cast<const QPlainTextEdit*>(control)) return e->toPlainText();
+    if (auto* e = qobject_cast<const QTextEdit*>(control)) return e->toPlainText();
+    if (auto* c = qobject_cast<const QComboBox*>(control)) return c->currentText();
+    if (auto* s = qobject_cast<const QAbstractSpinBox*>(control)) return s->text();
+    return std::nullopt;
+}
+
+bool SetControlText(QWidget* control, const QString& text) {
+    if (!control) return false;
+    if (auto* e = qobject_cast<QLineEdit*>(control)) {
+        if (e->isReadOnly()) return false;
+        if (auto* spin = qobject_cast<QAbstractSpinBox*>(e->parentWidget())) {
+            return SetControlText(spin, text);
+        }
+        e->setText(text);
+        return true;
+    }
+    if (auto* e = qobject_cast<QPlainTextEdit*>(control)) {
+        if (e->isReadOnly()) return false;
+        e->setPlainText(text);
+        return true;
+    }
+    if (auto* e = qobject_cast<QTextEdit*>(control)) {
+        if (e->isReadOnly()) return false;
+        e->setPlainText(text);
+        return true;
+    }
+    if (auto* c = qobject_cast<QComboBox*>(control)) {
+        if (c->isEditable()) {
+            c->setEditText(text);
+            return true;
+        }
+        // A plain list takes only one of its own entries.
+        const int index = c->findText(text);
+        if (index < 0) return false;
+        c->setCurrentIndex(index);
+        return true;
+    }
+    if (auto* s = qobject_cast<QAbstractSpinBox*>(control)) {
+        if (s->isReadOnly()) return false;
+        QLineEdit* e = SpinLineEdit(s);
+        if (!e) return false;
+        e->setText(text);
+        s->interpretText();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace kv::core

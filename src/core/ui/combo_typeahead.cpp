@@ -1,0 +1,111 @@
+#include "core/ui/combo_typeahead.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "core/app_state.h"
+
+namespace kv::core {
+
+namespace {
+
+bool Enabled() {
+    return App().TypeAheadEnabled;
+}
+
+// Wires one box; lives as the box's child.
+class TypeAheadFilter : public QObject {
+  public:
+    explicit TypeAheadFilter(QComboBox& box) : QObject(&box), box_(box) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const Qt::KeyboardModifiers held =
+                key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+            if (key->key() == Qt::Key_Backspace && held == Qt::NoModifier) ComboKeyDown(box_);
+        } else if (event->type() == QEvent::FocusOut) {
+            // Opening the drop-down list, a message box or another program's window is no
+            // leaving: the typed text must still be there on return.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+                ComboKeepListValue(box_, 0);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QComboBox& box_;
+};
+
+}  // namespace
+
+void ComboAutoComplete(QComboBox& comboBox) {
+    if (!Enabled()) return;
+    QLineEdit* edit = comboBox.lineEdit();
+    if (!edit) return;
+    const QString typed = edit->text();
+    const qsizetype n = typed.size();
+    const QString wanted = typed.toUpper();
+    for (int i = 0; i < comboBox.count() && n > 0; ++i) {
+        const QString item = comboBox.itemText(i);
+        if (item.left(n).toUpper() != wanted) continue;
+        comboBox.setCurrentIndex(i);
+        // The box leaves its text alone when the index does not change.
+        edit->setText(item);
+        edit->setSelection(int(n), int(item.size() - n));
+        return;
+    }
+    // A text that starts no item, or none at all, chooses nothing: the key of an earlier choice
+    // must not stay behind it until the focus leaves.
+    if (comboBox.currentIndex() < 0) return;
+    const int caret = edit->cursorPosition();
+    comboBox.setCurrentIndex(-1);  // also empties the text
+    edit->setText(typed);
+    edit->setCursorPosition(caret);
+}
+
+void ComboKeyDown(QComboBox& comboBox) {
+    if (!Enabled()) return;
+    QLineEdit* edit = comboBox.lineEdit();
+    if (!edit) return;
+    const QString selected = edit->selectedText();
+    if (selected == edit->text()) return;  // all or, in an empty box, nothing: plain Backspace
+    const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    // At the start of the text there is nothing to the left to take in.
+    const int newStart = start > 0 ? start - 1 : start;
+    edit->setSelection(newStart, int(selected.size()) + 1);
+}
+
+void ComboKeepListValue(QComboBox& comboBox, int keyCode) {
+    if (!Enabled()) return;
+    const QString text = comboBox.currentText();
+    for (int i = 0; i < comboBox.count(); ++i) {
+        if (comboBox.itemText(i) == text) {
+            comboBox.setCurrentIndex(i);
+            return;
+        }
+    }
+    if (keyCode == kKeyBackspace) return;
+    // No choice either: a key read from the box must not outlive its text.
+    comboBox.setCurrentIndex(-1);
+    comboBox.setEditText(QString());
+}
+
+void AttachTypeAhead(QComboBox& comboBox) {
+    comboBox.setEditable(true);
+    comboBox.setInsertPolicy(QComboBox::NoInsert);
+    comboBox.setCompleter(nullptr);
+    auto* filter = new TypeAheadFilter(comboBox);
+    comboBox.installEventFilter(filter);
+    QLineEdit* edit = comboBox.lineEdit();
+    edit->installEventFilter(filter);
+    QObject::connect(edit, &QLineEdit::textEdited, &comboBox,
+                     [&comboBox](const QString&) { ComboAutoComplete(comboBox); });
+}
+
+}  // namespace kv::core

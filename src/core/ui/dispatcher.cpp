@@ -1,0 +1,158 @@
+#include "core/ui/dispatcher.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QWidget>
+#include <algorithm>
+#include <map>
+
+#include "core/app_state.h"
+#include "core/log.h"
+
+namespace kv::core {
+
+namespace {
+
+std::map<WindowKind, RegisterWindowFactory>& Factories() {
+    static std::map<WindowKind, RegisterWindowFactory> factories;
+    return factories;
+}
+
+QPointer<QMdiArea>& Area() {
+    static QPointer<QMdiArea> area;
+    return area;
+}
+
+// The program's collection of loaded windows keeps them in the order they were loaded; Qt's
+// list of top-level windows has no order. Each window gets a stamp of a running counter when
+// it is first shown or polished (a watch on the application sees that), or else when the
+// dispatcher first meets it, and the search goes by the stamps.
+const char* const kLoadStamp = "kvLoadStamp";
+
+qint64 LoadStamp(QWidget* w) {
+    static qint64 counter = 0;
+    QVariant stamp = w->property(kLoadStamp);
+    if (!stamp.isValid()) {
+        stamp = ++counter;
+        w->setProperty(kLoadStamp, stamp);
+    }
+    return stamp.toLongLong();
+}
+
+class LoadOrderWatch : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::Show || type == QEvent::Polish) && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (w->isWindow() || qobject_cast<QMdiSubWindow*>(w)) LoadStamp(w);
+        }
+        return false;
+    }
+};
+
+void WatchLoadOrder() {
+    static QPointer<LoadOrderWatch> watch;
+    if (watch || !QCoreApplication::instance()) return;
+    watch = new LoadOrderWatch(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(watch);
+}
+
+void BringForward(QWidget* w) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+        if (sub->isMinimized()) sub->showNormal();
+        sub->show();
+        if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
+        if (sub->widget()) sub->widget()->setFocus();
+        return;
+    }
+    w->show();
+    w->raise();
+    w->activateWindow();
+    w->setFocus();
+}
+
+}  // namespace
+
+QString CaptionOf(QWidget* w) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w); sub && sub->widget())
+        return sub->widget()->windowTitle();
+    return w->windowTitle();
+}
+
+void SetRegisterWindowFactory(WindowKind kind, RegisterWindowFactory factory) {
+    if (factory)
+        Factories()[kind] = std::move(factory);
+    else
+        Factories().erase(kind);
+}
+
+void SetRegisterWindowArea(QMdiArea* area) {
+    Area() = area;
+    WatchLoadOrder();
+}
+
+QMdiArea* RegisterWindowArea() {
+    return Area().data();
+}
+
+void OpenRegisterWindow() {
+    const RegisterCode code = App().CurrentRegisterCode;
+    const QString title = RegisterTitles(code);  // throws for a code outside the catalogue
+    WriteLog(QStringLiteral("Открытие окна ") + title + QStringLiteral(" (") +
+             QString::number(code) + QStringLiteral(")"));
+
+    // Every loaded window counts, the main window, modal windows and the frame's child windows,
+    // in the order they were loaded.
+    WatchLoadOrder();
+    QList<QWidget*> loaded;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        // Menus and tool tips are no windows of the program, whatever their titles.
+        const Qt::WindowType type = w->windowType();
+        if (type == Qt::Popup || type == Qt::ToolTip) continue;
+        if (!qobject_cast<QMdiSubWindow*>(w)) loaded << w;
+    }
+    if (QMdiArea* area = Area()) {
+        for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::CreationOrder))
+            loaded << sub;
+    }
+    // Windows never stamped yet are stamped here: the top-level ones, then the child windows
+    // in the order they were opened.
+    for (QWidget* w : loaded)
+        LoadStamp(w);
+    std::stable_sort(loaded.begin(), loaded.end(),
+                     [](QWidget* a, QWidget* b) { return LoadStamp(a) < LoadStamp(b); });
+    bool found = false;
+    for (QWidget* w : loaded) {
+        if (!title.isEmpty() && CaptionOf(w) == title) {
+            BringForward(w);
+            found = true;
+        }
+    }
+    if (found) return;
+
+    WindowKind kind = RegisterWindowKind(code);
+    if (kind == WindowKind::None) return;
+    if (kind == WindowKind::NoWindow) kind = WindowKind::List;
+    auto it = Factories().find(kind);
+    if (it == Factories().end() || !it->second) return;
+    QWidget* window = it->second(code);
+    if (!window) return;
+    if (window->windowTitle().isEmpty()) window->setWindowTitle(title);
+    if (QMdiArea* area = Area()) {
+        QMdiSubWindow* sub = area->addSubWindow(window);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->show();
+        area->setActiveSubWindow(sub);
+        window->setFocus();
+    } else {
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+    }
+}
+
+}  // namespace kv::core

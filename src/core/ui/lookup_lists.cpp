@@ -1,0 +1,68 @@
+#include "core/ui/lookup_lists.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QSignalBlocker>
+
+#include "core/app_state.h"
+
+namespace kv::core {
+
+// ---- ListTarget ----------------------------------------------------------------------------
+
+void ListTarget::Clear() {
+    if (combo_)
+        combo_->clear();
+    else
+        list_->clear();
+}
+
+void ListTarget::AddItem(const QString& text) {
+    if (!combo_) {
+        list_->addItem(text);
+    } else if (combo_->count() > 0) {
+        combo_->addItem(text);
+    } else {
+        // The box makes the first item that goes into it current; a filled list chooses
+        // nothing, and no handler may see that passing choice.
+        const QSignalBlocker quiet(combo_);
+        combo_->addItem(text);
+        combo_->setCurrentIndex(-1);
+    }
+}
+
+int ListTarget::ListCount() const {
+    return combo_ ? combo_->count() : list_->count();
+}
+
+QString ListTarget::List(int index) const {
+    if (index < 0 || index >= ListCount()) return {};
+    return combo_ ? combo_->itemText(index) : list_->item(index)->text();
+}
+
+void ListTarget::SetItemData(int index, qint32 value) {
+    if (index < 0 || index >= ListCount()) return;
+    if (combo_)
+        combo_->setItemData(index, value, kItemDataRole);
+    else
+        list_->item(index)->setData(kItemDataRole, value);
+}
+
+qint32 ListTarget::ItemData(int index) const {
+    if (index < 0 || index >= ListCount()) return 0;
+    const QVariant v =
+        combo_ ? combo_->itemData(index, kItemDataRole) : list_->item(index)->data(kItemDataRole);
+    return v.toInt();
+}
+
+void FillFixedList(ListTarget list, int kind, int keepItems, qint32 key1, bool useKeys, qint32 key2,
+                   qint32 key3) {
+    if (keepItems == 0) list.Clear();
+    // The code goes on the item just added, so an appended list keeps its own codes.
+    for (const LookupItem& item : LookupItems(App().AppDb.get(), kind, key1, useKeys, key2, key3)) {
+        list.AddItem(item.text);
+        list.SetItemData(list.ListCount() - 1, item.key);
+    }
+}
+
+}  // namespace kv::core

@@ -1,0 +1,44 @@
+#pragma once
+
+// The choice lists of core/lookup_lists.h filled into a combo box or list box. Windows read the
+// chosen key from the item data.
+
+#include "core/lookup_lists.h"
+
+class QComboBox;
+class QListWidget;
+
+namespace kv::core {
+
+// The role under which a list item keeps its item data (QComboBox::itemData's default role).
+inline constexpr int kItemDataRole = Qt::UserRole;
+
+// A combo box or a list box, reached only through what the list procedures need. Built
+// implicitly from either control, so callers pass the control itself.
+class ListTarget {
+  public:
+    ListTarget(QComboBox& combo) : combo_(&combo) {}
+    ListTarget(QListWidget& list) : list_(&list) {}
+
+    void Clear();
+    void AddItem(const QString& text);
+    int ListCount() const;
+    QString List(int index) const;  // "" outside the list
+    void SetItemData(int index, qint32 value);
+    qint32 ItemData(int index) const;  // 0 outside the list
+
+  private:
+    QComboBox* combo_ = nullptr;
+    QListWidget* list_ = nullptr;
+};
+
+// Fills `list` with the list of `kind`. keepItems 0 clears it first, any other value appends.
+// key1, key2, key3 are the parent keys of dependent lists; useKeys hands key2 and key3 to every
+// SQL kind (see LookupSql). Reads App(): AppDb (see LookupItems), DocumentDate,
+// CurrentRegisterCode, SecondRecordId. Reports nothing: a list that cannot be read stays as the
+// clearing left it. A filled combo box has nothing chosen (an appended one keeps its choice);
+// filling raises no change of choice on the way.
+void FillFixedList(ListTarget list, int kind, int keepItems = 0, qint32 key1 = 0,
+                   bool useKeys = false, qint32 key2 = 0, qint32 key3 = 0);
+
+}  // namespace kv::core

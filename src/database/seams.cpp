@@ -1,0 +1,10 @@
+#include "database/seams.h"
+
+namespace kv::database {
+
+DatabaseSeams& Seams() {
+    static DatabaseSeams seams;
+    return seams;
+}
+
+}  // namespace kv::database

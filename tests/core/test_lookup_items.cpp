@@ -1,0 +1,58 @@
+#include <QtTest>
+
+#include "core/app_state.h"
+#include "core/lookup_lists.h"
+#include "platform/dao/database.h"
+#include "testsupport.h"
+
+using namespace kv::core;
+
+// The list catalogue without any control: its table of kinds and the items it returns.
+class TestLookupItems : public QObject {
+    Q_OBJECT
+    kv::test::TestEnvironment env_;
+
+  private slots:
+    // Every kind names a key field and a display field together, and every kind with an SQL
+    // text names both; kinds outside the catalogue have nothing.
+    void everyKindIsWhole() {
+        for (int kind = 0; kind <= 59; ++kind) {
+            const QString sql = LookupSql(kind, 0).toString();
+            const QString key = LookupSql(kind, 1).toString();
+            const QString display = LookupSql(kind, 2).toString();
+            QVERIFY2(key.isEmpty() == display.isEmpty(), qPrintable(QString::number(kind)));
+            if (!sql.isEmpty()) QVERIFY2(!key.isEmpty(), qPrintable(QString::number(kind)));
+        }
+        QVERIFY(LookupSql(60, 0).isNull());
+        QVERIFY(LookupSql(-1, 1).isNull());
+        QCOMPARE(LookupSql(3, 3).toString(), QString());
+    }
+
+    // Fixed lists need no database; a database list without one is empty.
+    void itemsWithoutDatabase() {
+        const QList<LookupItem> sex = LookupItems(nullptr, list_kind::Sex);
+        QCOMPARE(sex.size(), 2);
+        QCOMPARE(sex[1].text, QStringLiteral("муж"));
+        QCOMPARE(sex[1].key, -1);
+        QVERIFY(LookupItems(nullptr, list_kind::Groups).isEmpty());
+    }
+
+    // Rows come back as key and text, with "Все" first where asked; a list whose table is
+    // missing is empty, not an error.
+    void itemsFromDatabase() {
+        auto db = kv::dao::Database::Create(env_.path(QStringLiteral("items.mdb")));
+        db->Execute(QStringLiteral("CREATE TABLE groupp ([IDG] COUNTER, [gname] STRING(50))"));
+        db->Execute(QStringLiteral("INSERT INTO groupp (gname) VALUES (\"Пчёлки\")"));
+        db->Execute(QStringLiteral("INSERT INTO groupp (gname) VALUES (\"Вишенки\")"));
+        const QList<LookupItem> groups = LookupItems(db.get(), list_kind::Groups, 0, false, 19);
+        QCOMPARE(groups.size(), 3);
+        QCOMPARE(groups[0].text, QStringLiteral("Все"));
+        QCOMPARE(groups[0].key, 0);
+        QCOMPARE(groups[1].text, QStringLiteral("Вишенки"));
+        QCOMPARE(groups[1].key, 2);
+        QVERIFY(LookupItems(db.get(), 5).isEmpty());  // no table "clinic"
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLookupItems)
+#include "test_lookup_items.moc"

@@ -1,0 +1,164 @@
+// Type-ahead driven by key events on a real combo box: completion, Backspace, leaving the box.
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <QtTest>
+
+#include "core/app_state.h"
+#include "core/ui/combo_typeahead.h"
+#include "testsupport.h"
+
+using namespace kv::core;
+
+class TestComboTypeAhead : public QObject {
+    Q_OBJECT
+    kv::test::TestEnvironment env;
+    QWidget* window = nullptr;
+    QComboBox* combo = nullptr;
+    QLineEdit* other = nullptr;
+
+    void leave() {
+        other->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(other->hasFocus());
+    }
+
+  private slots:
+    void init() {
+        App().TypeAheadEnabled = true;
+        window = new QWidget;
+        auto* layout = new QVBoxLayout(window);
+        combo = new QComboBox;
+        other = new QLineEdit;
+        layout->addWidget(combo);
+        layout->addWidget(other);
+        AttachTypeAhead(*combo);
+        combo->addItem(QStringLiteral("ABCD"), 10);
+        combo->addItem(QStringLiteral("ABCDE"), 20);
+        combo->addItem(QStringLiteral("Ёлка"), 30);
+        combo->setCurrentIndex(-1);
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        combo->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(combo->hasFocus());
+    }
+    void cleanup() { delete window; }
+
+    // Completion ignores letter case; Backspace takes back the offer and the last typed letter,
+    // after which the shorter text is completed again.
+    void completionAndBackspace() {
+        QTest::keyClicks(combo, QStringLiteral("abc"));
+        QCOMPARE(combo->currentText(), QStringLiteral("ABCD"));
+        QCOMPARE(combo->currentIndex(), 0);
+        QCOMPARE(combo->lineEdit()->selectedText(), QStringLiteral("D"));
+        QCOMPARE(combo->lineEdit()->selectionStart(), 3);
+
+        QTest::keyClick(combo, Qt::Key_Backspace);
+        QCOMPARE(combo->currentText(), QStringLiteral("ABCD"));
+        QCOMPARE(combo->lineEdit()->selectedText(), QStringLiteral("CD"));
+
+        QTest::keyClicks(combo, QStringLiteral("cde"));
+        QCOMPARE(combo->currentText(), QStringLiteral("ABCDE"));
+        leave();
+        QCOMPARE(combo->currentIndex(), 1);
+        QCOMPARE(combo->currentData().toInt(), 20);
+    }
+
+    // A text that starts no item, or no text at all, takes back the earlier choice at once:
+    // a save before leaving the box must not store the key of a text no longer shown.
+    void unmatchedTextChoosesNothing_data() {
+        QTest::addColumn<bool>("eraseAll");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("starts no item") << false << "ABCzy";
+        QTest::newRow("erased") << true << "";
+    }
+    void unmatchedTextChoosesNothing() {
+        QFETCH(bool, eraseAll);
+        QFETCH(QString, text);
+        QTest::keyClicks(combo, QStringLiteral("abc"));
+        QCOMPARE(combo->currentIndex(), 0);
+        if (eraseAll) {
+            combo->lineEdit()->selectAll();
+            QTest::keyClick(combo, Qt::Key_Backspace);
+        } else {
+            QTest::keyClicks(combo, QStringLiteral("zy"));
+        }
+        QCOMPARE(combo->currentText(), text);
+        QCOMPARE(combo->lineEdit()->cursorPosition(), int(text.size()));
+        QCOMPARE(combo->currentIndex(), -1);
+        QVERIFY(!combo->currentData().isValid());
+    }
+
+    void cyrillicCompletion() {
+        // keyClicks knows ASCII only: the letters go as key events carrying their text.
+        for (const QChar c : QStringLiteral("ёл")) {
+            const auto key = Qt::Key(c.toUpper().unicode());
+            QTest::sendKeyEvent(QTest::Press, combo, key, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, combo, key, QString(c), Qt::NoModifier);
+        }
+        QCOMPARE(combo->currentText(), QStringLiteral("Ёлка"));
+        QCOMPARE(combo->lineEdit()->selectedText(), QStringLiteral("ка"));
+    }
+
+    // Backspace with the whole text selected deletes it as usual.
+    void backspaceOnWholeText() {
+        combo->setCurrentIndex(0);
+        combo->lineEdit()->selectAll();
+        QTest::keyClick(combo, Qt::Key_Backspace);
+        QCOMPARE(combo->currentText(), QString());
+    }
+
+    // Leaving keeps only an exact item: an unknown text and a text that differs in case go.
+    void leavingKeepsOnlyAnItem_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("byKeys");
+        QTest::newRow("no item starts so") << "zz" << true;
+        QTest::newRow("differs in case") << "abcd" << false;
+    }
+    void leavingKeepsOnlyAnItem() {
+        QFETCH(QString, typed);
+        QFETCH(bool, byKeys);
+        combo->setCurrentIndex(0);
+        combo->lineEdit()->selectAll();
+        if (byKeys)
+            QTest::keyClicks(combo, typed);
+        else
+            combo->setEditText(typed);
+        QCOMPARE(combo->currentText(), typed);
+        leave();
+        QCOMPARE(combo->currentText(), QString());
+        QCOMPARE(combo->currentIndex(), -1);
+    }
+
+    // Another window taking the focus (a message box, another program) is no leaving: the
+    // typed text waits for the user's return; only another control of the window clears it.
+    void leavingTheWindowKeepsTheText() {
+        QTest::keyClicks(combo, QStringLiteral("zz"));
+        QWidget second;
+        second.show();
+        second.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&second));
+        QVERIFY(!combo->hasFocus());
+        QCOMPARE(combo->currentText(), QStringLiteral("zz"));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_VERIFY(combo->hasFocus());
+        QCOMPARE(combo->currentText(), QStringLiteral("zz"));
+        leave();
+        QCOMPARE(combo->currentText(), QString());
+    }
+
+    void switchedOff() {
+        App().TypeAheadEnabled = false;
+        QTest::keyClicks(combo, QStringLiteral("abc"));
+        QCOMPARE(combo->currentText(), QStringLiteral("abc"));
+        leave();
+        QCOMPARE(combo->currentText(), QStringLiteral("abc"));
+        QCOMPARE(combo->count(), 3);  // a typed text never becomes an item
+    }
+};
+
+QTEST_MAIN(TestComboTypeAhead)
+#include "test_combo_typeahead.moc"

@@ -1,0 +1,161 @@
+#include <QHash>
+#include <QWidget>
+#include <QtTest>
+
+#include "core/ui/placement.h"
+#include "platform/settings.h"
+#include "testsupport.h"
+
+using namespace kv::core;
+
+Q_DECLARE_METATYPE(kv::core::MainPlacement)
+
+namespace {
+
+// 1920 x 1040 pixels at 15 twips per pixel, and a second monitor to its right.
+const TwipRect kPrimary{0, 0, 28800, 15600};
+const TwipRect kSecond{28800, 0, 57600, 16200};
+const MainPlacement kPrimaryInset{2880, 1560, 23040, 12480, 0};
+
+using Stored = QHash<QString, QString>;
+
+Stored Saved(const QString& left, const QString& top, const QString& width, const QString& height,
+             const QString& state) {
+    return Stored{{"MainLeft", left},
+                  {"MainTop", top},
+                  {"MainWidth", width},
+                  {"MainHeight", height},
+                  {"MainState", state}};
+}
+
+}  // namespace
+
+class TestPlacement : public QObject {
+    Q_OBJECT
+    kv::test::TestEnvironment env_;
+
+  private slots:
+    void workAreaInTwips() {
+        QCOMPARE(GetWorkAreaTwips(QRect(0, 0, 1920, 1040), 15, 15), kPrimary);
+        QCOMPARE(GetWorkAreaTwips(QRect(1920, 0, 1920, 1080), 15, 15), kSecond);
+    }
+
+    void decide_data() {
+        QTest::addColumn<Stored>("stored");
+        QTest::addColumn<bool>("twoMonitors");
+        QTest::addColumn<MainPlacement>("expected");
+        QTest::newRow("first run: 10 % / 80 % of the primary area")
+            << Stored{} << true << kPrimaryInset;
+        QTest::newRow("inside the work area: kept")
+            << Saved("1500", "1500", "15000", "9000", "0") << false
+            << MainPlacement{1500, 1500, 15000, 9000, 0};
+        QTest::newRow("decimal comma read") << Saved("1500,5", "1500", "15000", "9000", "0")
+                                            << false << MainPlacement{1500.5, 1500, 15000, 9000, 0};
+        QTest::newRow("minimised opens normal")
+            << Saved("1500", "1500", "15000", "9000", "1") << false
+            << MainPlacement{1500, 1500, 15000, 9000, 0};
+        QTest::newRow("maximised stays maximised")
+            << Saved("1500", "1500", "15000", "9000", "2") << false
+            << MainPlacement{1500, 1500, 15000, 9000, 2};
+        QTest::newRow("on the second monitor: kept")
+            << Saved("30000", "1500", "15000", "9000", "0") << true
+            << MainPlacement{30000, 1500, 15000, 9000, 0};
+        QTest::newRow("second monitor gone: refitted to the nearest")
+            << Saved("30000", "1500", "15000", "9000", "0") << false << kPrimaryInset;
+        QTest::newRow("monitor gone, maximised: maximised on the nearest, kept")
+            << Saved("30000", "1500", "15000", "9000", "2") << false
+            << MainPlacement{30000, 1500, 15000, 9000, 2};
+        QTest::newRow("all edges 120 twips out: kept")
+            << Saved("-120", "-120", "29040", "15840", "0") << false
+            << MainPlacement{-120, -120, 29040, 15840, 0};
+        QTest::newRow("left edge 121 out: refitted")
+            << Saved("-121", "0", "15000", "9000", "0") << false << kPrimaryInset;
+        QTest::newRow("bottom edge 121 out: refitted")
+            << Saved("0", "0", "15000", "15721", "0") << false << kPrimaryInset;
+        QTest::newRow("left not a number: reset")
+            << Saved("abc", "1500", "15000", "9000", "0") << false << kResetPlacement;
+        QTest::newRow("empty height: reset")
+            << Saved("1500", "1500", "15000", "", "0") << false << kResetPlacement;
+        QTest::newRow("negative width: reset")
+            << Saved("1500", "1500", "-5", "9000", "0") << false << kResetPlacement;
+        QTest::newRow("unknown state: reset")
+            << Saved("1500", "1500", "15000", "9000", "5") << false << kResetPlacement;
+        QTest::newRow("too large for a window edge: reset")
+            << Saved("3e10", "1500", "15000", "9000", "0") << false << kResetPlacement;
+    }
+    void decide() {
+        QFETCH(Stored, stored);
+        QFETCH(bool, twoMonitors);
+        QFETCH(MainPlacement, expected);
+        const QList<TwipRect> areas =
+            twoMonitors ? QList<TwipRect>{kPrimary, kSecond} : QList<TwipRect>{kPrimary};
+        const MainPlacement got = DecideMainPlacement(
+            [&stored](const QString& key, const QString& fallback) {
+                return stored.value(key, fallback);
+            },
+            kPrimary, areas);
+        QCOMPARE(got.left, expected.left);
+        QCOMPARE(got.top, expected.top);
+        QCOMPARE(got.width, expected.width);
+        QCOMPARE(got.height, expected.height);
+        QCOMPARE(got.state, expected.state);
+    }
+
+    // Through a real window: what is placed is saved back unchanged; a minimised window keeps
+    // the position saved before and stores only its state.
+    void placeAndSave() {
+        const QString section = QStringLiteral("Settings");
+        kv::settings::SaveSetting(section, "MainLeft", "1500");
+        kv::settings::SaveSetting(section, "MainTop", "1200");
+        kv::settings::SaveSetting(section, "MainWidth", "6000");
+        kv::settings::SaveSetting(section, "MainHeight", "4500");
+        kv::settings::SaveSetting(section, "MainState", "0");
+        QWidget window;
+        PlaceMainWindow(window);
+        QCOMPARE(window.pos(), QPoint(100, 80));
+        QCOMPARE(window.size(), QSize(400, 300));
+        window.move(150, 80);
+        SaveMainWindowPlacement(window);
+        QCOMPARE(kv::settings::GetSetting(section, "MainLeft"), QStringLiteral("2250"));
+        QCOMPARE(kv::settings::GetSetting(section, "MainWidth"), QStringLiteral("6000"));
+        QCOMPARE(kv::settings::GetSetting(section, "MainState"), QStringLiteral("0"));
+
+        window.setWindowState(Qt::WindowMinimized);
+        window.move(10, 10);
+        SaveMainWindowPlacement(window);
+        QCOMPARE(kv::settings::GetSetting(section, "MainLeft"), QStringLiteral("2250"));
+        QCOMPARE(kv::settings::GetSetting(section, "MainState"), QStringLiteral("1"));
+    }
+
+    // The figures are outer ones: the frame counts in the size that is restored and saved,
+    // whether the window is placed before it is shown (start-up) or while it is on screen.
+    void outerFiguresFrameIncluded_data() {
+        QTest::addColumn<bool>("placedBeforeShow");
+        QTest::newRow("placed before shown") << true;
+        QTest::newRow("placed while shown") << false;
+    }
+    void outerFiguresFrameIncluded() {
+        QFETCH(bool, placedBeforeShow);
+        const QString section = QStringLiteral("Settings");
+        const QStringList keys{"MainLeft", "MainTop", "MainWidth", "MainHeight"};
+        const QStringList figures{"1500", "1200", "6000", "4500"};
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            kv::settings::SaveSetting(section, keys[i], figures[i]);
+        kv::settings::SaveSetting(section, "MainState", "0");
+        QWidget window;
+        if (placedBeforeShow) PlaceMainWindow(window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (!placedBeforeShow) PlaceMainWindow(window);
+        QVERIFY2(window.frameGeometry().size() != window.size(), "the platform draws no frame");
+        QTRY_COMPARE(window.frameGeometry(), QRect(100, 80, 400, 300));
+        for (const QString& key : keys)
+            kv::settings::DeleteSetting(section, key);
+        SaveMainWindowPlacement(window);
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            QCOMPARE(kv::settings::GetSetting(section, keys[i]), figures[i]);
+    }
+};
+
+QTEST_MAIN(TestPlacement)
+#include "test_placement.moc"

@@ -1,0 +1,733 @@
+// The database-file commands on real files in a temporary folder: which file is in use
+// afterwards, what is remembered, and that copies are complete and refusals change nothing.
+
+#include <sys/stat.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QUrl>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+#include "core/app_state.h"
+#include "core/desktop.h"
+#include "core/ui/frm_main.h"
+#include "database/create.h"
+#include "database/file_commands.h"
+#include "database/seams.h"
+#include "database/ui/drive_commands.h"
+#include "database/ui/frm_drive.h"
+#include "database/ui/frm_spros.h"
+#include "platform/dao/database.h"
+#include "platform/files.h"
+#include "platform/messages.h"
+#include "platform/settings.h"
+#include "testsupport.h"
+
+using namespace kv::database;
+using kv::core::App;
+using kv::dao::Database;
+using kv::messages::Answer;
+using kv::messages::Icon;
+using kv::messages::ScriptedAnswerer;
+
+namespace {
+
+// Every table with its rows, one text per table, for comparing a copy with its original.
+QStringList Contents(Database& db) {
+    QStringList out;
+    for (const QString& table : db.TableNames()) {
+        QStringList rows;
+        for (auto rs = db.OpenRecordset(table); !rs.Eof(); rs.MoveNext()) {
+            QStringList cells;
+            for (int i = 0; i < rs.FieldCount(); ++i)
+                cells << (rs.Value(i).isValid() ? rs.Value(i).toString() : QStringLiteral("<n>"));
+            rows << cells.join(u'|');
+        }
+        out << table + u':' + rows.join(u';');
+    }
+    return out;
+}
+
+QStringList ContentsOfFile(const QString& path) {
+    auto db = Database::Open(path);
+    return Contents(*db);
+}
+
+QByteArray Bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList Files(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+QString LogText() {
+    return QString::fromUtf8(Bytes(kv::files::ProgramFile(QStringLiteral("logger"))));
+}
+
+// Picks `drive` in frmDrive and presses OK.
+std::function<int(QDialog&)> PickDrive(const QString& drive) {
+    return [drive](QDialog& d) {
+        auto& w = dynamic_cast<frmDrive&>(d);
+        w.Drive1->setCurrentIndex(w.Drive1->findData(drive));
+        w.OKButton->click();
+        return int(QDialog::Accepted);
+    };
+}
+
+// Answers the new database's parameters window with "ОК" or "Отмена" (both confirm).
+std::function<int(QDialog&)> NewDbParameters(bool ok) {
+    return [ok](QDialog& d) {
+        auto& w = dynamic_cast<frmSpros&>(d);
+        (ok ? w.Command1 : w.Command2)->click();
+        return ok ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+}
+
+// The files of a folder other than the engine's journal of an open file.
+QStringList DataFiles(const QString& folder) {
+    QStringList files = Files(folder);
+    files.removeIf([](const QString& f) { return f.endsWith(QStringLiteral("-journal")); });
+    return files;
+}
+
+}  // namespace
+
+class TestFileCommands : public QObject {
+    Q_OBJECT
+    kv::test::TestEnvironment env_;
+    int caseNo_ = 0;
+    QString folder_;  // this case's folder
+    QString drive_;   // this case's removable disk
+    QString main_;    // the file in use at the start of a case
+
+    QString path(const QString& name) const { return QDir(folder_).filePath(name); }
+
+    // A database file as the program makes it, with one row of our own.
+    static void makeDatabase(const QString& file, const QString& groupName) {
+        QVERIFY(CreateDatabaseFile(file, false));
+        App().AppDb->Execute(QStringLiteral("INSERT INTO groupp (num, gname) VALUES (1, ?)"),
+                             {groupName});
+        App().AppDb.reset();
+    }
+
+    void expectInUse(const QString& file) {
+        QVERIFY(App().DbOpen);
+        QVERIFY(App().AppDb);
+        QCOMPARE(QFileInfo(App().AppDb->Path()).absoluteFilePath(), file);
+        QCOMPARE(App().DbPath, QDir::toNativeSeparators(file));
+        QCOMPARE(kv::settings::GetSetting(QStringLiteral("User"), QStringLiteral("DB")),
+                 QDir::toNativeSeparators(file));
+    }
+
+  private slots:
+    void init() {
+        // The program wires its database windows at start; so does the test.
+        kv::database::Seams().AskNewDatabaseParameters = kv::database::AskNewDatabaseParameters;
+        App().Reset();
+        folder_ = env_.path(QStringLiteral("case%1").arg(++caseNo_));
+        drive_ = env_.path(QStringLiteral("usb%1").arg(caseNo_));
+        QDir().mkpath(folder_);
+        QDir().mkpath(drive_);
+        SetDriveSource([this] { return QList<DriveEntry>{{drive_, QStringLiteral("USB")}}; });
+        SelectedDrive().clear();
+        main_ = path(QStringLiteral("zolk.mdb"));
+        makeDatabase(main_, QStringLiteral("Ромашка"));
+        QVERIFY(SwitchDatabase(main_));
+    }
+    void cleanup() {
+        SetDriveSource(nullptr);
+        App().Reset();
+    }
+
+    // ---- create, switch, open ------------------------------------------------------------
+    void createUsesTheNewFile() {
+        const QByteArray old = Bytes(main_);
+        ScriptedAnswerer answers;
+        answers.chooseFile(path(QStringLiteral("новая")));  // the extension is added
+        answers.onDialog(NewDbParameters(true));
+        QVERIFY(CreateDatabaseCommand());
+        expectInUse(path(QStringLiteral("новая.mdb")));
+        QVERIFY(Contents(*App().AppDb).join(u'\n').contains(QStringLiteral("type_ill:1|")));
+        App().AppDb.reset();
+        QCOMPARE(Bytes(main_), old);  // the old file is kept as it was
+        QVERIFY(LogText().contains(QStringLiteral("): &Создать базу данных...")));
+    }
+
+    void createRefusals() {
+        {
+            // An existing file is never replaced by a new database.
+            ScriptedAnswerer answers;
+            answers.chooseFile(main_);
+            QVERIFY(!CreateDatabaseCommand());
+            QCOMPARE(answers.messages().size(), 1);
+            QCOMPARE(answers.messages()[0].icon, Icon::Exclamation);
+            expectInUse(main_);
+        }
+        {
+            // The new database fails while it is made: the old one stays in use.
+            ScriptedAnswerer answers;
+            answers.chooseFile(path(QStringLiteral("брошенная.mdb")));
+            answers.onDialog([](QDialog& d) {
+                App().AppDb->Execute(QStringLiteral("DROP TABLE meds"));
+                return NewDbParameters(true)(d);
+            });
+            QVERIFY(!CreateDatabaseCommand());
+            expectInUse(main_);
+            QVERIFY(!QFileInfo::exists(path(QStringLiteral("брошенная.mdb"))));
+        }
+        {
+            ScriptedAnswerer answers;  // the file dialog cancelled
+            QVERIFY(!CreateDatabaseCommand());
+            QCOMPARE(answers.messages().size(), 0);
+            expectInUse(main_);
+        }
+    }
+
+    void switchToNewWithoutDatabase() {
+        // The state without a database: the new file is in use afterwards.
+        App().AppDb.reset();
+        App().DbOpen = false;
+        ScriptedAnswerer answers;
+        answers.chooseFile(path(QStringLiteral("вторая.mdb")));
+        answers.onDialog(NewDbParameters(true));
+        QVERIFY(SwitchToNewDatabaseCommand());
+        expectInUse(path(QStringLiteral("вторая.mdb")));
+        QVERIFY(QFileInfo::exists(main_));
+        QVERIFY(LogText().contains(QStringLiteral("): Переход на новую &базу данных")));
+    }
+
+    void openAnotherFile() {
+        const QString other = path(QStringLiteral("другая.mdb"));
+        App().AppDb.reset();
+        makeDatabase(other, QStringLiteral("Солнышко"));
+        QVERIFY(SwitchDatabase(main_));
+        ScriptedAnswerer answers;
+        answers.chooseFile(other);
+        QVERIFY(OpenDatabaseCommand());
+        expectInUse(other);
+        QVERIFY(Contents(*App().AppDb).join(u'\n').contains(QStringLiteral("Солнышко")));
+    }
+
+    void openRefusals_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        const QString notOurs = QStringLiteral("не является файлом базы данных программы");
+        QTest::newRow("text file") << "text" << notOurs;
+        QTest::newRow("zero-byte file") << "empty" << notOurs;
+        QTest::newRow("page overwritten") << "page" << QStringLiteral("поврежден");
+        QTest::newRow("read-only") << "readonly" << QStringLiteral("доступен только для чтения");
+        QTest::newRow("the file in use") << "same" << QStringLiteral("уже открыта");
+    }
+    void openRefusals() {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QString file = main_;
+        if (kind != u"same") {
+            file = path(QStringLiteral("плохая.mdb"));
+            if (kind == u"page" || kind == u"readonly") {
+                makeDatabase(file, QStringLiteral("Солнышко"));
+                QVERIFY(SwitchDatabase(main_));
+            }
+            if (kind == u"page") QVERIFY(kv::test::OverwritePage(file, QStringLiteral("groupp")));
+            if (kind == u"readonly") QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner));
+            QFile f(file);
+            if (kind == u"text" || kind == u"empty") QVERIFY(f.open(QIODevice::WriteOnly));
+            if (kind == u"text") f.write("это не база данных, а текст");
+        }
+        const QByteArray hash = kv::test::FileHash(file);
+        ScriptedAnswerer answers;
+        answers.chooseFile(file);
+        QVERIFY(!OpenDatabaseCommand());
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(answers.messages().size(), 1);
+        QVERIFY2(answers.messages()[0].text.contains(message),
+                 qPrintable(answers.messages()[0].text));
+        expectInUse(main_);
+        App().AppDb->OpenRecordset(QStringLiteral("groupp"));  // still usable
+        if (kind != u"same") QCOMPARE(kv::test::FileHash(file), hash);
+    }
+
+    void switchToMissingFileKeepsTheCurrent() {
+        ScriptedAnswerer answers;
+        QVERIFY(!SwitchDatabase(path(QStringLiteral("нет такой.mdb"))));
+        QCOMPARE(answers.messages().size(), 1);
+        expectInUse(main_);
+    }
+
+    // ---- copies ----------------------------------------------------------------------------
+    void saveAsUsesTheCopy() {
+        const QStringList before = Contents(*App().AppDb);
+        const QString copy = path(QStringLiteral("копия.mdb"));
+        ScriptedAnswerer answers;
+        answers.chooseFile(copy);
+        QVERIFY(SaveDatabaseAsCommand());
+        expectInUse(copy);
+        QCOMPARE(Contents(*App().AppDb), before);
+        App().AppDb.reset();
+        QCOMPARE(ContentsOfFile(main_), before);
+        QCOMPARE(DataFiles(folder_), (QStringList{"zolk.mdb", "копия.mdb"}));
+    }
+
+    void saveAsOverTheFileInUseIsRefused() {
+        ScriptedAnswerer answers;
+        answers.chooseFile(main_);
+        QVERIFY(!SaveDatabaseAsCommand());
+        QCOMPARE(answers.messages().size(), 1);
+        expectInUse(main_);
+    }
+
+    // A name typed without its extension leads to an existing file only once ".mdb" is added:
+    // it is replaced only after a Yes to a question about that file.
+    void saveAsAsksBeforeReplacingByAddedExtension() {
+        const QString other = path(QStringLiteral("копия.mdb"));
+        App().AppDb.reset();
+        makeDatabase(other, QStringLiteral("Солнышко"));
+        QVERIFY(SwitchDatabase(main_));
+        const QByteArray kept = Bytes(other);
+        {
+            ScriptedAnswerer answers;
+            answers.chooseFile(path(QStringLiteral("копия")));
+            answers.answer(Answer::No);
+            QVERIFY(!SaveDatabaseAsCommand());
+            QCOMPARE(answers.fileRequests()[0].defaultSuffix, QStringLiteral("mdb"));
+            QCOMPARE(answers.messages().size(), 1);
+            QVERIFY(answers.messages()[0].text.contains(QDir::toNativeSeparators(other)));
+            QCOMPARE(answers.messages()[0].defaultButton, Answer::No);
+        }
+        QCOMPARE(Bytes(other), kept);
+        expectInUse(main_);
+        ScriptedAnswerer answers;
+        answers.chooseFile(path(QStringLiteral("копия")));
+        answers.answer(Answer::Yes);
+        QVERIFY(SaveDatabaseAsCommand());
+        expectInUse(other);
+        QVERIFY(!Contents(*App().AppDb).join(u'\n').contains(QStringLiteral("Солнышко")));
+    }
+
+    // Copies are built in owner-only temporary files; the result keeps the permissions of the
+    // file it replaces, else of the file it copies.
+    void copiesKeepPermissions_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("targetMode");  // of a file already at the target; 0: none
+        QTest::addColumn<int>("expected");
+        QTest::newRow("save as") << "save as" << 0 << 0640;
+        QTest::newRow("save as over a file") << "save as" << 0604 << 0604;
+        QTest::newRow("archive") << "archive" << 0 << 0640;
+        QTest::newRow("copy to disk") << "copy" << 0 << 0640;
+        QTest::newRow("copy over a copy on disk") << "copy" << 0604 << 0604;
+        QTest::newRow("restore over the file in use") << "restore" << 0 << 0640;
+        QTest::newRow("file kept before restoring") << "kept" << 0 << 0640;
+    }
+    void copiesKeepPermissions() {
+        QFETCH(QString, command);
+        QFETCH(int, targetMode);
+        QFETCH(int, expected);
+        const auto mode = [](const QString& file) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? int(st.st_mode & 07777)
+                                                                         : -1;
+        };
+        const auto setMode = [](const QString& file, int m) {
+            QVERIFY(::chmod(QFile::encodeName(file).constData(), mode_t(m)) == 0);
+        };
+        setMode(main_, 0640);
+        const QString onDisk = QDir(drive_).filePath(QStringLiteral("zolk.mdb"));
+        QString result;
+        ScriptedAnswerer answers;
+        answers.onDialog(PickDrive(drive_));
+        answers.answer(Answer::Yes);
+        if (command == "save as") {
+            result = path(QStringLiteral("копия.mdb"));
+            if (targetMode) {
+                QVERIFY(BackupDatabase(*App().AppDb, result));
+                setMode(result, targetMode);
+            }
+            answers.chooseFile(result);
+            QVERIFY(SaveDatabaseAsCommand());
+        } else if (command == "archive") {
+            result = АрхивироватьБазу(true);
+        } else if (command == "copy") {
+            result = onDisk;
+            if (targetMode) {
+                QVERIFY(BackupDatabase(*App().AppDb, result));
+                setMode(result, targetMode);
+            }
+            CopyToDriveCommand();
+        } else {
+            // A copy on read-only media: the restored file still is the user's as before.
+            QVERIFY(BackupDatabase(*App().AppDb, onDisk));
+            setMode(onDisk, 0444);
+            QVERIFY(RestoreFromDriveCommand());
+            result = main_;
+            if (command == "kept") {
+                const QStringList kept = QDir(folder_).entryList(
+                    {QStringLiteral("zolk_до_восстановления_*.mdb")}, QDir::Files);
+                QCOMPARE(kept.size(), 1);
+                result = path(kept[0]);
+            }
+        }
+        QVERIFY(QFileInfo::exists(result));
+        QCOMPARE(mode(result), expected);
+        if (command == "archive") QFile::remove(result);  // the archive folder is shared
+    }
+
+    void heldFileIsNotReplaced_data() {
+        QTest::addColumn<bool>("restore");
+        QTest::newRow("save as over it") << false;
+        QTest::newRow("restore over it") << true;
+    }
+    void heldFileIsNotReplaced() {
+        // Another copy of the program works on the target: replacing the file under it would
+        // send all its later writes into a file nobody sees.
+        QFETCH(bool, restore);
+        QString target = path(QStringLiteral("другая.mdb"));
+        if (restore) {
+            QVERIFY(BackupDatabase(*App().AppDb, QDir(drive_).filePath("zolk.mdb")));
+            App().AppDb.reset();  // this copy has no database open; the other holds ours
+            App().DbOpen = false;
+            target = main_;
+        } else {
+            makeDatabase(target, QStringLiteral("Солнышко"));
+            QVERIFY(SwitchDatabase(main_));
+        }
+        const QStringList filesBefore = DataFiles(folder_);
+        auto other = Database::Open(target, Database::Access::Exclusive);
+        ScriptedAnswerer answers;
+        answers.chooseFile(target);
+        answers.onDialog(PickDrive(drive_));
+        answers.answer(Answer::Yes);
+        QVERIFY(!(restore ? RestoreFromDriveCommand() : SaveDatabaseAsCommand()));
+        QVERIFY(!answers.messages().isEmpty());
+        QVERIFY2(answers.messages().last().text.contains(
+                     QStringLiteral("открыт в другой программе (возможно, в другой копии")),
+                 qPrintable(answers.messages().last().text));
+        QCOMPARE(answers.messages().last().icon, Icon::Exclamation);
+        // The other copy still writes into the file that is there.
+        other->Execute(QStringLiteral("INSERT INTO groupp (num, gname) VALUES (7, \"Её\")"));
+        other.reset();
+        QVERIFY(ContentsOfFile(target).join(u'\n').contains(QStringLiteral("Её")));
+        QCOMPARE(DataFiles(folder_), filesBefore);  // no temporary file, no kept copy
+        if (!restore) expectInUse(main_);
+
+        // Once the other copy has let it go, the same command goes through.
+        ScriptedAnswerer again;
+        again.chooseFile(target);
+        again.onDialog(PickDrive(drive_));
+        again.answer(Answer::Yes);
+        QVERIFY(restore ? RestoreFromDriveCommand() : SaveDatabaseAsCommand());
+        expectInUse(target);
+        QVERIFY(!Contents(*App().AppDb).join(u'\n').contains(QStringLiteral("Её")));
+    }
+
+    void copyToDrive() {
+        const QStringList before = Contents(*App().AppDb);
+        {
+            ScriptedAnswerer answers;
+            answers.onDialog(PickDrive(drive_));
+            QVERIFY(!CopyToDriveCommand());  // the file in use stays
+            QCOMPARE(answers.messages().size(), 1);
+            QCOMPARE(answers.messages()[0].icon, Icon::Information);
+        }
+        expectInUse(main_);
+        QCOMPARE(DataFiles(drive_), QStringList{"zolk.mdb"});
+        QCOMPARE(ContentsOfFile(QDir(drive_).filePath("zolk.mdb")), before);
+        QCOMPARE(SelectedDrive(), drive_);
+
+        // A copy already on the disk is replaced only after a Yes.
+        App().AppDb->Execute(
+            QStringLiteral("INSERT INTO groupp (num, gname) VALUES (2, \"Новая\")"));
+        const QByteArray onDisk = Bytes(QDir(drive_).filePath("zolk.mdb"));
+        {
+            ScriptedAnswerer answers;
+            answers.onDialog(PickDrive(drive_));
+            answers.answer(Answer::No);
+            QVERIFY(!CopyToDriveCommand());
+            QCOMPARE(answers.messages()[0].defaultButton, Answer::No);
+        }
+        QCOMPARE(Bytes(QDir(drive_).filePath("zolk.mdb")), onDisk);
+        {
+            ScriptedAnswerer answers;
+            answers.onDialog(PickDrive(drive_));
+            answers.answer(Answer::Yes);
+            CopyToDriveCommand();
+        }
+        QVERIFY(ContentsOfFile(QDir(drive_).filePath("zolk.mdb")).join(u'\n').contains("Новая"));
+        QCOMPARE(DataFiles(drive_), QStringList{"zolk.mdb"});
+    }
+
+    void restoreFromDrive() {
+        const QStringList saved = Contents(*App().AppDb);
+        QVERIFY(BackupDatabase(*App().AppDb, QDir(drive_).filePath("zolk.mdb")));
+        App().AppDb->Execute(
+            QStringLiteral("INSERT INTO groupp (num, gname) VALUES (2, \"После\")"));
+        const QStringList changed = Contents(*App().AppDb);
+        ScriptedAnswerer answers;
+        answers.onDialog(PickDrive(drive_));
+        answers.answer(Answer::Yes);
+        QVERIFY(RestoreFromDriveCommand());
+        expectInUse(main_);
+        QCOMPARE(Contents(*App().AppDb), saved);
+        // The file in use before is kept beside it.
+        const QStringList kept =
+            QDir(folder_).entryList({QStringLiteral("zolk_до_восстановления_*.mdb")}, QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(ContentsOfFile(path(kept[0])), changed);
+        QCOMPARE(DataFiles(folder_).size(), 2);
+    }
+
+    void restoreRefusals_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("answer");  // to the question; -1: not asked
+        QTest::newRow("damaged file")
+            << QByteArray("SQLite format 3\0garbage garbage", 32) << int(Answer::Yes);
+        QTest::newRow("text file") << QByteArray("просто текст") << int(Answer::Yes);
+        QTest::newRow("user says No") << QByteArray() << int(Answer::No);
+        // A true copy whose inner pages were overwritten: the header still reads well.
+        QTest::newRow("damaged pages") << QByteArray("corrupt") << int(Answer::Yes);
+    }
+    void restoreRefusals() {
+        QFETCH(QByteArray, content);
+        QFETCH(int, answer);
+        const QString onDisk = QDir(drive_).filePath("zolk.mdb");
+        if (content.isEmpty() || content == "corrupt") {
+            QVERIFY(BackupDatabase(*App().AppDb, onDisk));
+            if (content == "corrupt") {
+                QFile f(onDisk);
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                const qint64 size = f.size();
+                for (qint64 at = 4096 * 2; at + 64 < size; at += 4096) {
+                    f.seek(at);
+                    f.write(QByteArray(64, '\xA5'));
+                }
+            }
+        } else {
+            QFile f(onDisk);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        App().AppDb->Execute(
+            QStringLiteral("INSERT INTO groupp (num, gname) VALUES (2, \"После\")"));
+        const QStringList current = Contents(*App().AppDb);
+        const QByteArray bytes = Bytes(main_);
+        ScriptedAnswerer answers;
+        answers.onDialog(PickDrive(drive_));
+        answers.answer(Answer(answer));
+        QVERIFY(!RestoreFromDriveCommand());
+        expectInUse(main_);
+        QCOMPARE(Bytes(main_), bytes);
+        QCOMPARE(Contents(*App().AppDb), current);
+        QCOMPARE(DataFiles(folder_), QStringList{"zolk.mdb"});  // no copy, no temporary file
+        if (!content.isEmpty()) QCOMPARE(answers.messages().last().icon, Icon::Stop);
+    }
+
+    void restoreFromAnotherDrive() {
+        // The disk has no file of that name: the user picks the copy; Cancel does nothing.
+        ScriptedAnswerer answers;
+        answers.onDialog(PickDrive(drive_));
+        QVERIFY(!RestoreFromDriveCommand());
+        QCOMPARE(answers.fileRequests().size(), 1);
+        QCOMPARE(answers.fileRequests()[0].directory, drive_);
+        expectInUse(main_);
+    }
+
+    // ---- service commands ------------------------------------------------------------------
+    void compact() {
+        for (int i = 0; i < 300; ++i)
+            App().AppDb->Execute(QStringLiteral("INSERT INTO groupp (num, gname) VALUES (?, ?)"),
+                                 {i, QString(200, u'я')});
+        App().AppDb->Execute(QStringLiteral("DELETE FROM groupp WHERE num >= 0 AND gname <> ?"),
+                             {QStringLiteral("Ромашка")});
+        const qint64 before = QFileInfo(main_).size();
+        const QStringList contents = Contents(*App().AppDb);
+        ScriptedAnswerer answers;
+        QVERIFY(!CompactDatabaseCommand());
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].icon, Icon::Information);
+        QVERIFY(QFileInfo(main_).size() < before);
+        QCOMPARE(Contents(*App().AppDb), contents);
+        expectInUse(main_);
+        QVERIFY(IntegrityProblem(path("нет.mdb")).size() > 0);
+    }
+
+    void archive() {
+        const QStringList contents = Contents(*App().AppDb);
+        ScriptedAnswerer answers;
+        const QString copy = АрхивироватьБазу(true);
+        QCOMPARE(answers.messages().size(), 0);
+        QCOMPARE(QFileInfo(copy).absolutePath(),
+                 QFileInfo(kv::files::ProgramFile(QStringLiteral("Архив"))).absoluteFilePath());
+        QVERIFY(QFileInfo(copy).fileName().startsWith(QStringLiteral("zolk_")));
+        QCOMPARE(ContentsOfFile(copy), contents);
+        // The command: a second copy beside the first, named in a message.
+        QVERIFY(!ArchiveDatabaseCommand());
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(QDir(QFileInfo(copy).absolutePath()).entryList(QDir::Files).size(), 2);
+        expectInUse(main_);
+        QVERIFY(LogText().contains(QStringLiteral("): &Архивировать базу данных")));
+    }
+
+    void letter() {
+        QStringList attached;
+        kv::core::MainSeams().ShowSupportLetter = [&](const QStringList& files) {
+            attached = files;
+        };
+        ScriptedAnswerer answers;
+        QVERIFY(!MailDatabaseCommand());
+        kv::core::MainSeams().ShowSupportLetter = nullptr;
+        QCOMPARE(attached.size(), 1);
+        QVERIFY(!QFileInfo(attached[0]).canonicalFilePath().isEmpty());
+        QVERIFY(attached[0] != main_);
+        QCOMPARE(ContentsOfFile(attached[0]), Contents(*App().AppDb));
+        QCOMPARE(answers.messages().size(), 0);
+    }
+
+    void exportXml() {
+        ScriptedAnswerer answers;
+        QVERIFY(!ExportXmlCommand());
+        const QStringList files = QDir(kv::files::ProgramFile(QStringLiteral("Экспорт")))
+                                      .entryList({QStringLiteral("zolk_*.xml")}, QDir::Files);
+        QVERIFY(!files.isEmpty());
+        QFile f(QDir(kv::files::ProgramFile(QStringLiteral("Экспорт"))).filePath(files.last()));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&f);
+        QStringList tables;
+        int groupRows = 0;
+        bool nameSeen = false;
+        QString table;
+        while (!xml.atEnd()) {
+            if (!xml.readNext() || !xml.isStartElement()) continue;
+            if (xml.name() == QStringLiteral("table")) {
+                table = xml.attributes().value(QStringLiteral("name")).toString();
+                tables << table;
+            } else if (table != QStringLiteral("groupp")) {
+                continue;
+            } else if (xml.name() == QStringLiteral("row")) {
+                ++groupRows;
+            } else if (xml.name() == QStringLiteral("field") &&
+                       xml.attributes().value(QStringLiteral("name")) == QStringLiteral("gname")) {
+                nameSeen = xml.readElementText() == QStringLiteral("Ромашка");
+            }
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(tables, App().AppDb->TableNames());
+        QCOMPARE(groupRows, 1);
+        QVERIFY(nameSeen);
+        QCOMPARE(answers.messages().size(), 1);
+    }
+
+    void exportXmlControlCharacters() {
+        // Text pasted from a word processor: characters XML cannot carry at all.
+        App().AppDb->Execute(QStringLiteral("INSERT INTO groupp (num, gname) VALUES (2, ?)"),
+                             {QStringLiteral("Сол\x01нышко\x0Bстаршая\tгруппа")});
+        const QString target = path(QStringLiteral("выгрузка.xml"));
+        QString why;
+        QVERIFY2(ExportTablesToXml(*App().AppDb, target, &why), qPrintable(why));
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&f);
+        QStringList names;
+        QStringList cleaned;
+        while (!xml.atEnd()) {
+            if (!xml.readNext() || !xml.isStartElement() || xml.name() != QStringLiteral("field"))
+                continue;
+            if (xml.attributes().value(QStringLiteral("name")) != QStringLiteral("gname")) continue;
+            cleaned << xml.attributes().value(QStringLiteral("cleaned")).toString();
+            names << xml.readElementText();
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(names, (QStringList{"Ромашка", "Солнышко\nстаршая\tгруппа"}));
+        QCOMPARE(cleaned, (QStringList{"", "true"}));
+        // The database keeps the text as it was typed.
+        QCOMPARE(App()
+                     .AppDb->OpenRecordset(QStringLiteral("SELECT gname FROM groupp WHERE num = 2"))
+                     .Value(0)
+                     .toString(),
+                 QStringLiteral("Сол\x01нышко\x0Bстаршая\tгруппа"));
+
+        // A file that cannot be written: the reason in Russian, and no file left behind.
+        const QString nowhere = path(QStringLiteral("нет папки/выгрузка.xml"));
+        QVERIFY(!ExportTablesToXml(*App().AppDb, nowhere, &why));
+        QVERIFY2(why.startsWith(QStringLiteral("не удалось создать файл ")), qPrintable(why));
+        QVERIFY(!QFileInfo::exists(nowhere));
+    }
+
+    void showLocation() {
+        QList<QUrl> opened;
+        auto previous = kv::core::SetUrlOpener([&](const QUrl& url) {
+            opened << url;
+            return true;
+        });
+        QVERIFY(!ShowDatabaseLocationCommand());
+        kv::core::SetUrlOpener(previous);
+        QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(folder_)});
+        QVERIFY(LogText().contains(QStringLiteral("): &Открыть расположение базы данных...")));
+    }
+
+    void commandsWithoutDatabase() {
+        App().AppDb.reset();
+        App().DbOpen = false;
+        ScriptedAnswerer answers;
+        QVERIFY(!SaveDatabaseAsCommand());
+        QVERIFY(!CompactDatabaseCommand());
+        QVERIFY(!ExportXmlCommand());
+        QVERIFY(АрхивироватьБазу(true).isEmpty());
+        QCOMPARE(answers.messages().size(), 4);
+        QCOMPARE(answers.fileRequests().size(), 0);
+    }
+
+    // ---- frmDrive --------------------------------------------------------------------------
+    void driveWindow() {
+        const QString second = env_.path(QStringLiteral("usb-second"));
+        QDir().mkpath(second);
+        const QString gone = env_.path(QStringLiteral("card-reader"));
+        SetDriveSource([&] {
+            return QList<DriveEntry>{{drive_, QStringLiteral("A")},
+                                     {second, QStringLiteral("B")},
+                                     {gone, QStringLiteral("C")}};
+        });
+        {
+            // No medium: the message, and the window stays open.
+            ScriptedAnswerer answers;
+            frmDrive w;
+            w.Drive1->setCurrentIndex(2);
+            w.OKButton_Click();
+            QCOMPARE(answers.messages().size(), 1);
+            QCOMPARE(answers.messages()[0].text,
+                     QStringLiteral("Выбранный диск не существует, либо не готов носитель. "
+                                    "Выберите другой диск или нажмите Отмена."));
+            QCOMPARE(w.result(), int(QDialog::Rejected));
+            QCOMPARE(App().RefreshAfterSave, 0);
+            QVERIFY(SelectedDrive().isEmpty());
+            w.Drive1->setCurrentIndex(1);
+            w.OKButton_Click();
+            QCOMPARE(App().RefreshAfterSave, -1);
+            QCOMPARE(SelectedDrive(), second);
+        }
+        {
+            // Opened again: the drive chosen before is preselected; the close box keeps it.
+            frmDrive w;
+            QCOMPARE(w.currentDrive(), second);
+            QCOMPARE(App().RefreshAfterSave, 0);
+            w.show();
+            w.close();
+            QCOMPARE(SelectedDrive(), second);
+        }
+        {
+            // Esc is Cancel: nothing is chosen and nothing preselected next time.
+            frmDrive w;
+            w.show();
+            QTest::keyClick(&w, Qt::Key_Escape);
+            QVERIFY(SelectedDrive().isEmpty());
+            QCOMPARE(App().RefreshAfterSave, 0);
+        }
+        QCOMPARE(frmDrive().windowTitle(), QStringLiteral("Выбор диска"));
+    }
+};
+
+QTEST_MAIN(TestFileCommands)
+#include "test_file_commands.moc"

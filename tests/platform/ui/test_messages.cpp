@@ -1,0 +1,331 @@
+#include <QAbstractButton>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include "platform/messages.h"
+#include "platform/ui/message_boxes.h"
+#include "testsupport.h"
+
+using namespace kv::messages;
+
+Q_DECLARE_METATYPE(kv::messages::Answer)
+Q_DECLARE_METATYPE(kv::messages::Buttons)
+
+namespace {
+
+// A typical destructive command: it asks first and deletes only on Yes.
+bool DeleteRowAsked(QStringList& rows, int row) {
+    if (Show(QStringLiteral("Удалить запись \"%1\"?").arg(rows[row]), Icon::Exclamation,
+             Buttons::YesNo, Answer::No) != Answer::Yes) {
+        return false;
+    }
+    rows.removeAt(row);
+    return true;
+}
+
+// A small entry window that refuses an empty name with a message, as entry windows do.
+class NameDialog : public QDialog {
+  public:
+    QLineEdit* name = new QLineEdit(this);
+    QPushButton* ok = new QPushButton(QStringLiteral("OK"), this);
+    NameDialog() {
+        setWindowTitle(QStringLiteral("Имя"));
+        connect(ok, &QPushButton::clicked, this, [this] {
+            if (name->text().trimmed().isEmpty()) {
+                Show(QStringLiteral("Введите имя."), Icon::Exclamation);
+                return;
+            }
+            accept();
+        });
+    }
+};
+
+}  // namespace
+
+class TestMessages : public QObject {
+    Q_OBJECT
+    kv::test::TestEnvironment env_;
+
+  private slots:
+    void boxParentIsTheShownMainWindowOnly() {
+        // A window that closes by itself (a splash) is active: a box must not become its child.
+        auto* passing = new QDialog;
+        passing->setAttribute(Qt::WA_DeleteOnClose);
+        passing->show();
+        passing->activateWindow();
+        QCOMPARE(kv::messages::DialogParent(), nullptr);
+        QMainWindow main;
+        QCOMPARE(kv::messages::DialogParent(), nullptr);  // not shown yet
+        main.show();
+        QCOMPARE(kv::messages::DialogParent(), &main);
+        passing->close();
+    }
+
+    void initTestCase() {
+        SetApplicationTitle(QStringLiteral("Кварион"));
+        InstallWindowHandler();
+    }
+
+    void askedDeletion_data() {
+        QTest::addColumn<int>("answer");  // -1: nothing queued
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("Yes deletes") << int(Answer::Yes) << true;
+        QTest::newRow("No keeps") << int(Answer::No) << false;
+        QTest::newRow("unanswered takes the default No") << -1 << false;
+    }
+    void askedDeletion() {
+        QFETCH(int, answer);
+        QFETCH(bool, deleted);
+        ScriptedAnswerer answers;
+        if (answer >= 0) answers.answer(Answer(answer));
+        QStringList rows{"Иванов", "Петров"};
+        QCOMPARE(DeleteRowAsked(rows, 1), deleted);
+        QCOMPARE(rows.size(), deleted ? 1 : 2);
+        QCOMPARE(answers.messages().size(), 1);
+        const Message& m = answers.messages().first();
+        QCOMPARE(m.text, QStringLiteral("Удалить запись \"Петров\"?"));
+        QCOMPARE(m.icon, Icon::Exclamation);
+        QCOMPARE(m.buttons, Buttons::YesNo);
+        QCOMPARE(m.defaultButton, Answer::No);
+        QCOMPARE(m.title, QStringLiteral("Кварион"));
+        QCOMPARE(answers.pending(), 0);
+    }
+
+    void defaultButton_data() {
+        QTest::addColumn<Buttons>("buttons");
+        QTest::addColumn<int>("requested");  // -1: none given
+        QTest::addColumn<Answer>("expected");
+        QTest::newRow("Ok") << Buttons::Ok << -1 << Answer::Ok;
+        QTest::newRow("YesNo first") << Buttons::YesNo << -1 << Answer::Yes;
+        QTest::newRow("YesNo No given") << Buttons::YesNo << int(Answer::No) << Answer::No;
+        QTest::newRow("YesNoCancel Cancel given")
+            << Buttons::YesNoCancel << int(Answer::Cancel) << Answer::Cancel;
+        QTest::newRow("OkCancel first") << Buttons::OkCancel << -1 << Answer::Ok;
+        QTest::newRow("RetryCancel first") << Buttons::RetryCancel << -1 << Answer::Retry;
+        QTest::newRow("AbortRetryIgnore Ignore given")
+            << Buttons::AbortRetryIgnore << int(Answer::Ignore) << Answer::Ignore;
+        QTest::newRow("not on the box: first")
+            << Buttons::OkCancel << int(Answer::No) << Answer::Ok;
+    }
+    void defaultButton() {
+        QFETCH(Buttons, buttons);
+        QFETCH(int, requested);
+        QFETCH(Answer, expected);
+        ScriptedAnswerer answers;
+        const std::optional<Answer> given =
+            requested < 0 ? std::nullopt : std::optional<Answer>(Answer(requested));
+        QCOMPARE(Show("Текст", Icon::Question, buttons, given), expected);
+        QCOMPARE(answers.messages().first().defaultButton, expected);
+    }
+
+    void answersInOrderAndNesting() {
+        ScriptedAnswerer outer;
+        outer.answer(Answer::Ok);
+        outer.answer(Answer::Retry);  // does not fit a Yes/No box
+        outer.answer(Answer::Cancel);
+        QCOMPARE(Show("Готово.", Icon::Information), Answer::Ok);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("does not fit"));
+        QCOMPARE(Show("Продолжить?", Icon::Exclamation, Buttons::YesNo, Answer::No), Answer::No);
+        {
+            ScriptedAnswerer inner;
+            inner.answer(Answer::Yes);
+            QCOMPARE(Show("Сохранить изменения?", Icon::Exclamation, Buttons::YesNoCancel),
+                     Answer::Yes);
+            QCOMPARE(inner.messages().size(), 1);
+        }
+        // The outer answerer is back and its last answer still waits.
+        QCOMPARE(Show("Сохранить изменения?", Icon::Exclamation, Buttons::YesNoCancel),
+                 Answer::Cancel);
+        QCOMPARE(outer.messages().size(), 3);
+        QCOMPARE(outer.pending(), 0);
+        for (const Message& m : outer.messages())
+            QCOMPARE(m.title, ApplicationTitle());
+    }
+
+    void filterConversion_data() {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("pattern already shown") << "Таблица Microsoft Excel (*.xls)|*.xls"
+                                               << "Таблица Microsoft Excel (*.xls)";
+        QTest::newRow("two pairs, all files") << "Description (*.xls)|*.xls|All (*.*)|*.*"
+                                              << "Description (*.xls);;All (*)";
+        QTest::newRow("several patterns") << "Текст|*.txt;*.log"
+                                          << "Текст (*.txt *.log)";
+        QTest::newRow("trailing bar") << "База данных (*.mdb)|*.mdb|"
+                                      << "База данных (*.mdb)";
+        QTest::newRow("other patterns in description") << "Excel (*.xls)|*.xls;*.xlsx"
+                                                       << "Excel (*.xls *.xlsx)";
+        QTest::newRow("parentheses that are no patterns") << "Отчёт (весь год)|*.pdf"
+                                                          << "Отчёт (весь год) (*.pdf)";
+        QTest::newRow("Qt form kept") << "Images (*.png *.jpg);;All (*)"
+                                      << "Images (*.png *.jpg);;All (*)";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void filterConversion() {
+        QFETCH(QString, given);
+        QFETCH(QString, expected);
+        QCOMPARE(ToQtFilter(given), expected);
+    }
+
+    void fileDialogs() {
+        ScriptedAnswerer answers;
+        answers.chooseFile("/data/список.xls", 2);
+        answers.chooseFile("");
+        answers.chooseFile("/data/архив");
+        int index = 1;
+        QCOMPARE(GetOpenFileName("Импорт", "/data", "Excel (*.xls)|*.xls|Все (*.*)|*.*", &index),
+                 QStringLiteral("/data/список.xls"));
+        QCOMPARE(index, 2);
+        // Cancelled: "" and the filter index stays as it was.
+        QCOMPARE(GetSaveFileName("Сохранить", "/data", "База (*.mdb)|*.mdb", &index), QString());
+        QCOMPARE(index, 2);
+        QCOMPARE(GetExistingDirectory("Папка", "/data"), QStringLiteral("/data/архив"));
+        QCOMPARE(GetOpenFileName("Ещё", "/", "x|*.x"), QString());  // nothing queued
+
+        const QList<FileRequest>& r = answers.fileRequests();
+        QCOMPARE(r.size(), 4);
+        QCOMPARE(r[0].kind, FileRequest::Open);
+        QCOMPARE(r[0].caption, QStringLiteral("Импорт"));
+        QCOMPARE(r[0].directory, QStringLiteral("/data"));
+        QCOMPARE(r[0].filter, QStringLiteral("Excel (*.xls);;Все (*)"));
+        QCOMPARE(r[1].kind, FileRequest::Save);
+        QCOMPARE(r[1].filterIndex, 2);
+        QCOMPARE(r[2].kind, FileRequest::Directory);
+    }
+
+    // A save dialog adds the extension of the filter shown first to a name typed without one.
+    void saveDialogExtension_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("database") << "База данных (*.mdb)|*.mdb|Все файлы (*.*)|*.*" << 1 << "mdb";
+        QTest::newRow("all files shown first") << "Книга (*.xls)|*.xls|Все (*.*)|*.*" << 2 << "";
+        QTest::newRow("two patterns, Qt form") << "Книга (*.xlsx *.xls);;Все (*)" << 1 << "xlsx";
+        QTest::newRow("no filter") << "" << 1 << "";
+    }
+    void saveDialogExtension() {
+        QFETCH(QString, filter);
+        QFETCH(int, index);
+        QFETCH(QString, suffix);
+        ScriptedAnswerer answers;
+        GetSaveFileName("Сохранить", "/data", filter, &index);
+        GetOpenFileName("Открыть", "/data", filter, &index);
+        QCOMPARE(answers.fileRequests()[0].defaultSuffix, suffix);
+        QCOMPARE(answers.fileRequests()[1].defaultSuffix, QString());
+    }
+
+    // The real save dialog: a name typed without its extension comes back with it.
+    void realSaveDialogAddsExtension() {
+        Handler* saved = SetHandler(nullptr);
+        QTemporaryDir folder;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            poll.stop();
+            dialog->selectFile(QStringLiteral("копия"));
+            static_cast<QDialog*>(dialog)->accept();    // as the Save button does
+            if (dialog->isVisible()) dialog->reject();  // never leave a dialog waiting
+        });
+        poll.start(10);
+        const QString path = GetSaveFileName("Сохранить базу данных как", folder.path(),
+                                             "База данных (*.mdb)|*.mdb|Все файлы (*.*)|*.*");
+        SetHandler(saved);
+        QCOMPARE(path, QDir(folder.path()).filePath(QStringLiteral("копия.mdb")));
+    }
+
+    void modalWindow() {
+        ScriptedAnswerer answers;
+        // The script first presses OK on an empty form, then fills the name and presses OK.
+        answers.onDialog([](QDialog& d) {
+            auto& form = static_cast<NameDialog&>(d);
+            form.ok->click();
+            if (!form.isVisible()) return int(QDialog::Rejected);
+            form.name->setText(QStringLiteral("Маша"));
+            form.ok->click();
+            return int(QDialog::Rejected);  // only used if OK did not close it
+        });
+        answers.onDialog([](QDialog&) { return 5; });
+        NameDialog first;
+        QCOMPARE(Exec(first), int(QDialog::Accepted));
+        QCOMPARE(first.name->text(), QStringLiteral("Маша"));
+        QVERIFY(!first.isVisible());
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages().first().text, QStringLiteral("Введите имя."));
+
+        NameDialog second;  // left open by its script: closed with the code it returned
+        QCOMPARE(Exec(second), 5);
+        NameDialog third;  // no script: rejected
+        QCOMPARE(Exec(third), int(QDialog::Rejected));
+        QVERIFY(!third.isVisible());
+        QCOMPARE(answers.dialogs(), QStringList({"Имя", "Имя", "Имя"}));
+    }
+
+    // The real box, driven by the keyboard: Russian captions, the title, Enter presses the
+    // default button, Esc means Cancel or No.
+    void realBox_data() {
+        QTest::addColumn<Buttons>("buttons");
+        QTest::addColumn<int>("requested");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Answer>("expected");
+        QTest::addColumn<QStringList>("captions");
+        QTest::newRow("Ok Enter") << Buttons::Ok << -1 << int(Qt::Key_Return) << Answer::Ok
+                                  << QStringList{"ОК"};
+        QTest::newRow("YesNo Enter on No")
+            << Buttons::YesNo << int(Answer::No) << int(Qt::Key_Return) << Answer::No
+            << QStringList{"Да", "Нет"};
+        QTest::newRow("YesNo Enter on Yes") << Buttons::YesNo << -1 << int(Qt::Key_Return)
+                                            << Answer::Yes << QStringList{"Да", "Нет"};
+        QTest::newRow("YesNo Esc") << Buttons::YesNo << -1 << int(Qt::Key_Escape) << Answer::No
+                                   << QStringList{"Да", "Нет"};
+        QTest::newRow("YesNoCancel Esc") << Buttons::YesNoCancel << -1 << int(Qt::Key_Escape)
+                                         << Answer::Cancel << QStringList{"Да", "Нет", "Отмена"};
+        QTest::newRow("AbortRetryIgnore Enter")
+            << Buttons::AbortRetryIgnore << int(Answer::Retry) << int(Qt::Key_Return)
+            << Answer::Retry << QStringList{"Прервать", "Повтор", "Пропустить"};
+    }
+    void realBox() {
+        QFETCH(Buttons, buttons);
+        QFETCH(int, requested);
+        QFETCH(int, key);
+        QFETCH(Answer, expected);
+        QFETCH(QStringList, captions);
+        Handler* saved = SetHandler(nullptr);
+        QString title;
+        QStringList seen;
+        Qt::TextFormat format = Qt::AutoText;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            poll.stop();
+            title = box->windowTitle();
+            format = box->textFormat();
+            for (QAbstractButton* b : box->buttons())
+                seen << b->text();
+            QTest::keyClick(box, Qt::Key(key));
+            if (box->isVisible()) box->done(-1);  // never leave a box waiting
+        });
+        poll.start(10);
+        const std::optional<Answer> given =
+            requested < 0 ? std::nullopt : std::optional<Answer>(Answer(requested));
+        const Answer got = Show("Дата < 01.01.2020?", Icon::Exclamation, buttons, given);
+        SetHandler(saved);
+        QCOMPARE(got, expected);
+        QCOMPARE(title, QStringLiteral("Кварион"));
+        QCOMPARE(format, Qt::PlainText);
+        seen.sort();
+        captions.sort();
+        QCOMPARE(seen, captions);
+    }
+};
+
+QTEST_MAIN(TestMessages)
+#include "test_messages.moc"
