@@ -2,7 +2,12 @@
 
 #include <sqlite3.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <numeric>
@@ -222,39 +227,92 @@ BlockPool& pool() {
 }
 constexpr size_t kPooledBlocks = 32;  // 8 MB
 
+// Eight ASCII bytes as eight UTF-16 units.
+inline void widen8(const uchar* p, char16_t* o) {
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+#else
+    for (int k = 0; k < 8; ++k)
+        o[k] = p[k];
+#endif
+}
+
+#if defined(__SSE2__)
+// Eight (or, from the low half, four) two-byte sequences at once: read as little-endian 16-bit
+// lanes each one is (continuation << 8 | lead). False where any of them is something else.
+inline bool twoByteRun(__m128i v, int mask, char16_t* o) {
+    const __m128i shape = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(short(0xC0E0))),
+                                          _mm_set1_epi16(short(0x80C0)));
+    // Leads C0 and C1 would be overlong forms.
+    const __m128i overlong =
+        _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(0x001E)), _mm_setzero_si128());
+    if ((_mm_movemask_epi8(_mm_andnot_si128(overlong, shape)) & mask) != mask) return false;
+    const __m128i units = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(v, _mm_set1_epi16(0x1F)), 6),
+                                       _mm_and_si128(_mm_srli_epi16(v, 8), _mm_set1_epi16(0x3F)));
+    if (mask == 0xFFFF)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), units);
+    else
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(o), units);
+    return true;
+}
+#endif
+
 // UTF-8 to UTF-16 for the common cases (ASCII, two- and three-byte sequences); -1 for what
-// needs the full decoder (four-byte sequences, a byte order mark, malformed bytes).
+// needs the full decoder (four-byte sequences, a byte order mark, malformed bytes). Runs of
+// ASCII and of two-byte letters (Cyrillic) go several at a time. `out` has room for `size` units;
+// no more units than bytes are ever left, so a block write of eight units never overruns while
+// eight bytes remain.
 qsizetype decodeUtf8(const uchar* p, qsizetype size, char16_t* out) {
-    const uchar* end = p + size;
+    const uchar* const end = p + size;
     char16_t* o = out;
     auto follows = [](uchar b) { return (b & 0xC0) == 0x80; };
     if (size >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) return -1;
     while (p < end) {
         if (end - p >= 8) {
+            // All eight are widened; as many as were ASCII are kept.
             quint64 word;
             std::memcpy(&word, p, 8);
-            if ((word & 0x8080808080808080ull) == 0) {
-                for (int k = 0; k < 8; ++k)
-                    o[k] = p[k];
+            widen8(p, o);
+            const quint64 high = word & 0x8080808080808080ull;
+            if (high == 0) {
                 p += 8;
                 o += 8;
                 continue;
             }
+            const int ascii = std::countr_zero(high) >> 3;
+            p += ascii;
+            o += ascii;
+        } else if (*p < 0x80) {
+            *o++ = *p++;
+            continue;
         }
-        const uchar b = *p;
-        if (b < 0x80) {
-            *o++ = b;
-            ++p;
-        } else if (b >= 0xC2 && b < 0xE0 && end - p >= 2 && follows(p[1])) {
-            *o++ = char16_t((b & 0x1F) << 6 | (p[1] & 0x3F));
-            p += 2;
-        } else if (b >= 0xE0 && b < 0xF0 && end - p >= 3 && follows(p[1]) && follows(p[2])) {
-            const char16_t c = char16_t((b & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
-            if (c < 0x800 || (c >= 0xD800 && c < 0xE000)) return -1;
-            *o++ = c;
-            p += 3;
-        } else {
-            return -1;
+#if defined(__SSE2__)
+        while (end - p >= 16 &&
+               twoByteRun(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), 0xFFFF, o)) {
+            p += 16;
+            o += 8;
+        }
+        if (end - p >= 8 &&
+            twoByteRun(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), 0xFF, o)) {
+            p += 8;
+            o += 4;
+        }
+#endif
+        // The rest of a run one by one.
+        while (p < end && *p >= 0x80) {
+            const uchar b = *p;
+            if (b >= 0xC2 && b < 0xE0 && end - p >= 2 && follows(p[1])) {
+                *o++ = char16_t((b & 0x1F) << 6 | (p[1] & 0x3F));
+                p += 2;
+            } else if (b >= 0xE0 && b < 0xF0 && end - p >= 3 && follows(p[1]) && follows(p[2])) {
+                const char16_t c = char16_t((b & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+                if (c < 0x800 || (c >= 0xD800 && c < 0xE000)) return -1;
+                *o++ = c;
+                p += 3;
+            } else {
+                return -1;
+            }
         }
     }
     return o - out;
