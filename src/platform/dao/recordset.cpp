@@ -168,6 +168,7 @@ std::unique_ptr<Recordset::Data> ReadRecordset(Database& db, const QString& sql,
     sqlite3_stmt* s = stmt.get();
     const int count = sqlite3_column_count(s);
     d->columns.resize(size_t(count));
+    d->store.setWidth(count);
     for (int i = 0; i < count; ++i) {
         auto& c = d->columns[size_t(i)];
         c.name = ResultColumnName(s, i);
@@ -195,8 +196,9 @@ std::unique_ptr<Recordset::Data> ReadRecordset(Database& db, const QString& sql,
         // looked up (where the names are unique, lookups rarely are).
         d->unqualifiedSql = sql;
     while (stmt.step()) {
+        Recordset::Data::Cell* cells = d->store.appendRow();
         for (int i = 0; i < count; ++i)
-            d->store.append(d->fromColumn(s, i));
+            cells[i] = d->fromColumn(s, i);
         ++d->rows;
     }
     d->live = d->rows;
@@ -458,8 +460,7 @@ QHash<QString, int>::const_iterator Recordset::Data::find(const QString& key) {
     return it;
 }
 
-QVariant Recordset::Data::at(int row, int column) const {
-    const Cell c = cell(row, column);
+QVariant Recordset::Data::variant(Cell c) const {
     const quint64 p = c.payload();
     switch (c.tag()) {
         case Cell::Null:
@@ -582,9 +583,12 @@ Recordset::Data::Cell Recordset::Data::toCell(const QVariant& value) {
     return store.addText(value.toString());
 }
 
-int Recordset::Data::currentRow() const {
-    if (onDeleted || position < 0 || position >= live) throw noCurrentRecord();
-    return row(position);
+void Recordset::Data::throwNoCurrentRecord() {
+    throw noCurrentRecord();
+}
+
+void Recordset::Data::throwItemNotFound() {
+    throw Error(err::ItemNotFound, QStringLiteral("Элемент не найден в этой коллекции."));
 }
 
 Recordset::Recordset() = default;
@@ -593,8 +597,13 @@ Recordset::Recordset(Recordset&&) noexcept = default;
 Recordset& Recordset::operator=(Recordset&&) noexcept = default;
 Recordset::Recordset(std::unique_ptr<Data> data) : d_(std::move(data)) {}
 
+[[noreturn]] static void throwClosed() {
+    throw Error(err::ObjectRequired, QStringLiteral("Набор записей закрыт."));
+}
+
 Recordset::Data& Recordset::d() const {
-    if (!d_) throw Error(err::ObjectRequired, QStringLiteral("Набор записей закрыт."));
+    if (!d_) [[unlikely]]
+        throwClosed();
     return *d_;
 }
 
@@ -669,8 +678,7 @@ int Recordset::FieldCount() const {
 
 QString Recordset::FieldName(int index) const {
     const Data& x = d();
-    if (index < 0 || index >= int(x.columns.size()))
-        throw Error(err::ItemNotFound, QStringLiteral("Элемент не найден в этой коллекции."));
+    if (index < 0 || index >= int(x.columns.size())) Data::throwItemNotFound();
     return x.columns[size_t(index)].name;
 }
 
@@ -701,103 +709,79 @@ QVariant Recordset::Value(const QString& name) const {
     return Value(fieldIndex(d(), name));
 }
 
-static void checkIndex(const Recordset::Data& x, int index) {
-    if (index < 0 || index >= int(x.columns.size()))
-        throw Error(err::ItemNotFound, QStringLiteral("Элемент не найден в этой коллекции."));
-}
-
 QVariant Recordset::Value(int index) const {
-    const Data& x = d();
-    checkIndex(x, index);
-    if (x.mode != Data::Mode::None) return x.buffer[size_t(index)];
-    return x.at(x.currentRow(), index);
+    return d().value(index);
 }
 
 // The typed reads: the cell of the current row where it holds the asked type (or Null), and the
 // conversion of Value() otherwise, so both ways of reading always agree.
-namespace {
-struct TypedRead {
-    const Recordset::Data& x;
-    int index;
-    const Cell* cell = nullptr;  // null while a new or edited row is in the buffer
-    TypedRead(const Recordset::Data& data, int i) : x(data), index(i) {
-        checkIndex(x, index);
-        if (x.mode == Recordset::Data::Mode::None) cell = &x.cell(x.currentRow(), index);
-    }
-    Cell::Tag tag() const { return cell ? cell->tag() : Cell::Extra; }
-    QVariant value() const { return cell ? x.at(x.currentRow(), index) : x.buffer[size_t(index)]; }
-};
-}  // namespace
 
 bool Recordset::IsNull(int index) const {
-    const TypedRead r(d(), index);
-    if (r.cell) return r.tag() == Cell::Null;
-    const QVariant v = r.value();
+    const Data& x = d();
+    if (const Cell* c = x.currentCell(index)) return c->tag() == Cell::Null;
+    const QVariant v = x.value(index);
     return !v.isValid() || v.isNull();
 }
 
 QString Recordset::Text(int index) const {
-    const TypedRead r(d(), index);
-    switch (r.tag()) {
-        case Cell::Text:
-            return r.x.store.text(*r.cell);
-        case Cell::Null:
-            return QString();
-        default:
-            return r.value().toString();
+    const Data& x = d();
+    if (const Cell* c = x.currentCell(index)) {
+        if (c->tag() == Cell::Text) return x.store.text(*c);
+        if (c->tag() == Cell::Null) return QString();
     }
+    return x.value(index).toString();
 }
 
 qint64 Recordset::Int(int index) const {
-    const TypedRead r(d(), index);
-    switch (r.tag()) {
-        case Cell::Int:
-            return r.cell->integer();
-        case Cell::Null:
-            return 0;
-        default:
-            return r.value().toLongLong();
+    const Data& x = d();
+    if (const Cell* c = x.currentCell(index)) {
+        if (c->tag() == Cell::Int) return c->integer();
+        if (c->tag() == Cell::Null) return 0;
     }
+    return x.value(index).toLongLong();
 }
 
 double Recordset::Double(int index) const {
-    const TypedRead r(d(), index);
-    switch (r.tag()) {
-        case Cell::Real:
-            return r.cell->real();
-        case Cell::Int:
-            return double(r.cell->integer());
-        case Cell::Null:
-            return 0;
-        default:
-            return r.value().toDouble();
+    const Data& x = d();
+    if (const Cell* c = x.currentCell(index)) {
+        switch (c->tag()) {
+            case Cell::Real:
+                return c->real();
+            case Cell::Int:
+                return double(c->integer());
+            case Cell::Null:
+                return 0;
+            default:
+                break;
+        }
     }
+    return x.value(index).toDouble();
 }
 
 QDate Recordset::Date(int index) const {
-    const TypedRead r(d(), index);
-    switch (r.tag()) {
-        case Cell::Date:
-            return QDate::fromJulianDay(qint64(r.cell->payload()));
-        case Cell::DateTime:
-            return QDate::fromJulianDay(qint64(r.cell->payload()) / kSecondsPerDay);
-        case Cell::Null:
-            return QDate();
-        default:
-            return r.value().toDate();
+    const Data& x = d();
+    if (const Cell* c = x.currentCell(index)) {
+        switch (c->tag()) {
+            case Cell::Date:
+                return QDate::fromJulianDay(qint64(c->payload()));
+            case Cell::DateTime:
+                return QDate::fromJulianDay(qint64(c->payload()) / kSecondsPerDay);
+            case Cell::Null:
+                return QDate();
+            default:
+                break;
+        }
     }
+    return x.value(index).toDate();
 }
 
 bool Recordset::Bool(int index) const {
-    const TypedRead r(d(), index);
-    switch (r.tag()) {
-        case Cell::Int:
-            return r.cell->integer() != 0;
-        case Cell::Null:
-            return false;
-        default:
-            return r.value().toBool();
+    const Data& x = d();
+    if (const Cell* c = x.currentCell(index)) {
+        if (c->tag() == Cell::Int) return c->integer() != 0;
+        if (c->tag() == Cell::Null) return false;
     }
+    return x.value(index).toBool();
 }
 
 bool Recordset::Updatable() const {
@@ -918,8 +902,7 @@ void Recordset::Update() {
     }
     if (x.mode == Data::Mode::Add) {
         // The new row is added at the end and becomes the current row.
-        for (const Data::Cell& c : row)
-            x.store.append(c);
+        std::copy(row.begin(), row.end(), x.store.appendRow());
         if (x.live != x.rows) x.order.push_back(x.rows);
         ++x.rows;
         x.position = x.live++;
