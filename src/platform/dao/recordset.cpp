@@ -469,8 +469,13 @@ QVariant Recordset::Data::variant(Cell c) const {
             return QVariant(qlonglong(c.integer()));
         case Cell::Real:
             return QVariant(c.real());
-        case Cell::Text:
-            return store.text(c);
+        case Cell::Text: {
+            // The text moved into place: QVariant takes a QString only by copy, and each copy
+            // of a shared text is an atomic count up and down.
+            QVariant v(QMetaType::fromType<QString>());
+            *static_cast<QString*>(v.data()) = store.text(c);
+            return v;
+        }
         case Cell::Date:
             return QDate::fromJulianDay(qint64(p));
         case Cell::DateTime:
