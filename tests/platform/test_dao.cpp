@@ -585,6 +585,44 @@ class TestDao : public QObject {
         }
     }
 
+    // Rows are kept whole in blocks of a few thousand: every row reads back its own values on
+    // either side of a block's end, and an edit there changes that row alone.
+    void rowsAcrossBlocks() {
+        kv::dao::Transaction undo(*db);
+        db->ExecNative(QStringLiteral(
+            "CREATE TABLE wide (id INTEGER PRIMARY KEY, a INTEGER, b TEXT, c REAL, d INTEGER, "
+            "e TEXT, f INTEGER)"));
+        db->ExecNative(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i < "
+                           "9999) INSERT INTO wide SELECT i, i*2, 'т' || i, i/2.0, -i, 'e', i%7 "
+                           "FROM n"));
+        Recordset rs = db->OpenRecordset(QStringLiteral("SELECT * FROM wide ORDER BY id"));
+        QCOMPARE(rs.RecordCount(), 10000);
+        for (int n = 0; n < 10000; ++n) {
+            rs.SetAbsolutePosition(n);
+            if (rs.Int(0) != n || rs.Int(1) != 2 * n ||
+                rs.Text(2) != QStringLiteral("т%1").arg(n) || rs.Value(4).toInt() != -n ||
+                rs.Int(6) != n % 7)
+                QFAIL(qPrintable(QStringLiteral("row %1").arg(n)));
+        }
+        for (int n : {4680, 4681}) {
+            rs.SetAbsolutePosition(n);
+            rs.Edit();
+            rs.SetValue(QStringLiteral("e"), QStringLiteral("edited"));
+            rs.Update();
+        }
+        rs.SetAbsolutePosition(4679);
+        QCOMPARE(rs.Text(5), QStringLiteral("e"));
+        rs.MoveNext();
+        QCOMPARE(rs.Text(5), QStringLiteral("edited"));
+        QCOMPARE(rs.Int(0), 4680);
+        rs.MoveNext();
+        QCOMPARE(rs.Text(5), QStringLiteral("edited"));
+        rs.MoveNext();
+        QCOMPARE(rs.Text(5), QStringLiteral("e"));
+        QCOMPARE(rs.Int(1), 2 * 4682);
+    }
+
     void definitions() {
         const auto def = db->TableDefinition(QStringLiteral("RECEIPT"));
         QVERIFY(def);

@@ -96,7 +96,8 @@ struct Recordset::Data {
         ~Store();
         Store(const Store&) = delete;
         Store& operator=(const Store&) = delete;
-        // Rows never straddle two blocks, so the cells of a row lie side by side.
+        // Rows never straddle two blocks, so the cells of a row lie side by side (a block holds
+        // a row of the most columns the engine allows, 32767).
         void setWidth(int cellsPerRow) {
             width_ = size_t(cellsPerRow);
             rowsPerBlock_ = width_ > 0 ? kCells / width_ : kCells;
