@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/dao/allocator.h"
 #include "platform/dao/database.h"
 #include "platform/dao/jet_sql.h"
 
@@ -208,6 +209,7 @@ double reachNs(Recordset& rs, int n, qint64& checksum) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    kv::dao::TuneAllocator();  // as the program does at start
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     auto db = Database::Create(dir.filePath(QStringLiteral("bench.mdb")));

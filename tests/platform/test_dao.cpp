@@ -516,6 +516,72 @@ class TestDao : public QObject {
         QCOMPARE(kept, QStringLiteral("Ёжик № 5"));
     }
 
+    // Texts are decoded at open several bytes at a time: every run length around the block
+    // sizes, mixed scripts, and malformed bytes inside a run read as the full decoder reads them.
+    void textsDecodedAtOpen() {
+        const QByteArray ru = QByteArray("\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\xD0\xBE\xD0\xB2");
+        QList<QByteArray> texts = {
+            "", "a", "abcdefg", "abcdefgh", "abcdefghi", "abcdefghijklmnopq", ru, ru + "12345",
+            ru + ru + ru, "x" + ru + ru, ru + "\xE2\x84\x96" + ru,  // No sign between runs
+            "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0, \xD1\x83\xD0\xBB. 12",
+            // Overlong, a lead without its continuation, a lone continuation, a cut-off lead,
+            // a surrogate, a four-byte sequence, a byte order mark: inside and after a run.
+            ru + "\xC0\x80" + ru, ru + "\xC1\xBF" + ru, ru + "\xD0\x41" + ru, ru + "\x80" + ru,
+            ru + ru + "\xD0", ru + "\xED\xA0\x80" + ru, ru + "\xF0\x9F\x98\x80" + ru,
+            "\xEF\xBB\xBF" + ru};
+        for (int shift = 1; shift < 8; ++shift)  // a run starting at each offset of a word
+            texts << QByteArray(shift, 'a') + ru + ru + ru;
+        kv::dao::Transaction undo(*db);
+        for (const QByteArray& text : texts)
+            db->ExecNative(QStringLiteral("INSERT INTO typed (t) VALUES (CAST(X'%1' AS TEXT))")
+                               .arg(QString::fromLatin1(text.toHex())));
+        Recordset rs =
+            db->OpenRecordset(QStringLiteral("SELECT t FROM typed WHERE id > 3 ORDER BY id"));
+        QCOMPARE(rs.RecordCount(), int(texts.size()));
+        for (const QByteArray& text : texts) {
+            QVERIFY2(rs.Text(0) == QString::fromUtf8(text), text.toHex());
+            rs.MoveNext();
+        }
+    }
+
+    // Rows are kept whole in blocks of a few thousand: every row reads back its own values on
+    // either side of a block's end, and an edit there changes that row alone.
+    void rowsAcrossBlocks() {
+        kv::dao::Transaction undo(*db);
+        db->ExecNative(QStringLiteral(
+            "CREATE TABLE wide (id INTEGER PRIMARY KEY, a INTEGER, b TEXT, c REAL, d INTEGER, "
+            "e TEXT, f INTEGER)"));
+        db->ExecNative(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i < "
+                           "9999) INSERT INTO wide SELECT i, i*2, 'т' || i, i/2.0, -i, 'e', i%7 "
+                           "FROM n"));
+        Recordset rs = db->OpenRecordset(QStringLiteral("SELECT * FROM wide ORDER BY id"));
+        QCOMPARE(rs.RecordCount(), 10000);
+        for (int n = 0; n < 10000; ++n) {
+            rs.SetAbsolutePosition(n);
+            if (rs.Int(0) != n || rs.Int(1) != 2 * n ||
+                rs.Text(2) != QStringLiteral("т%1").arg(n) || rs.Value(4).toInt() != -n ||
+                rs.Int(6) != n % 7)
+                QFAIL(qPrintable(QStringLiteral("row %1").arg(n)));
+        }
+        for (int n : {4680, 4681}) {
+            rs.SetAbsolutePosition(n);
+            rs.Edit();
+            rs.SetValue(QStringLiteral("e"), QStringLiteral("edited"));
+            rs.Update();
+        }
+        rs.SetAbsolutePosition(4679);
+        QCOMPARE(rs.Text(5), QStringLiteral("e"));
+        rs.MoveNext();
+        QCOMPARE(rs.Text(5), QStringLiteral("edited"));
+        QCOMPARE(rs.Int(0), 4680);
+        rs.MoveNext();
+        QCOMPARE(rs.Text(5), QStringLiteral("edited"));
+        rs.MoveNext();
+        QCOMPARE(rs.Text(5), QStringLiteral("e"));
+        QCOMPARE(rs.Int(1), 2 * 4682);
+    }
+
     void definitions() {
         const auto def = db->TableDefinition(QStringLiteral("RECEIPT"));
         QVERIFY(def);

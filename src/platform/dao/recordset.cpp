@@ -2,7 +2,12 @@
 
 #include <sqlite3.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <numeric>
@@ -163,6 +168,7 @@ std::unique_ptr<Recordset::Data> ReadRecordset(Database& db, const QString& sql,
     sqlite3_stmt* s = stmt.get();
     const int count = sqlite3_column_count(s);
     d->columns.resize(size_t(count));
+    d->store.setWidth(count);
     for (int i = 0; i < count; ++i) {
         auto& c = d->columns[size_t(i)];
         c.name = ResultColumnName(s, i);
@@ -190,8 +196,9 @@ std::unique_ptr<Recordset::Data> ReadRecordset(Database& db, const QString& sql,
         // looked up (where the names are unique, lookups rarely are).
         d->unqualifiedSql = sql;
     while (stmt.step()) {
+        Recordset::Data::Cell* cells = d->store.appendRow();
         for (int i = 0; i < count; ++i)
-            d->store.append(d->fromColumn(s, i));
+            cells[i] = d->fromColumn(s, i);
         ++d->rows;
     }
     d->live = d->rows;
@@ -222,39 +229,92 @@ BlockPool& pool() {
 }
 constexpr size_t kPooledBlocks = 32;  // 8 MB
 
+// Eight ASCII bytes as eight UTF-16 units.
+inline void widen8(const uchar* p, char16_t* o) {
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+#else
+    for (int k = 0; k < 8; ++k)
+        o[k] = p[k];
+#endif
+}
+
+#if defined(__SSE2__)
+// Eight (or, from the low half, four) two-byte sequences at once: read as little-endian 16-bit
+// lanes each one is (continuation << 8 | lead). False where any of them is something else.
+inline bool twoByteRun(__m128i v, int mask, char16_t* o) {
+    const __m128i shape = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(short(0xC0E0))),
+                                          _mm_set1_epi16(short(0x80C0)));
+    // Leads C0 and C1 would be overlong forms.
+    const __m128i overlong =
+        _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(0x001E)), _mm_setzero_si128());
+    if ((_mm_movemask_epi8(_mm_andnot_si128(overlong, shape)) & mask) != mask) return false;
+    const __m128i units = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(v, _mm_set1_epi16(0x1F)), 6),
+                                       _mm_and_si128(_mm_srli_epi16(v, 8), _mm_set1_epi16(0x3F)));
+    if (mask == 0xFFFF)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), units);
+    else
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(o), units);
+    return true;
+}
+#endif
+
 // UTF-8 to UTF-16 for the common cases (ASCII, two- and three-byte sequences); -1 for what
-// needs the full decoder (four-byte sequences, a byte order mark, malformed bytes).
+// needs the full decoder (four-byte sequences, a byte order mark, malformed bytes). Runs of
+// ASCII and of two-byte letters (Cyrillic) go several at a time. `out` has room for `size` units;
+// no more units than bytes are ever left, so a block write of eight units never overruns while
+// eight bytes remain.
 qsizetype decodeUtf8(const uchar* p, qsizetype size, char16_t* out) {
-    const uchar* end = p + size;
+    const uchar* const end = p + size;
     char16_t* o = out;
     auto follows = [](uchar b) { return (b & 0xC0) == 0x80; };
     if (size >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) return -1;
     while (p < end) {
         if (end - p >= 8) {
+            // All eight are widened; as many as were ASCII are kept.
             quint64 word;
             std::memcpy(&word, p, 8);
-            if ((word & 0x8080808080808080ull) == 0) {
-                for (int k = 0; k < 8; ++k)
-                    o[k] = p[k];
+            widen8(p, o);
+            const quint64 high = word & 0x8080808080808080ull;
+            if (high == 0) {
                 p += 8;
                 o += 8;
                 continue;
             }
+            const int ascii = std::countr_zero(high) >> 3;
+            p += ascii;
+            o += ascii;
+        } else if (*p < 0x80) {
+            *o++ = *p++;
+            continue;
         }
-        const uchar b = *p;
-        if (b < 0x80) {
-            *o++ = b;
-            ++p;
-        } else if (b >= 0xC2 && b < 0xE0 && end - p >= 2 && follows(p[1])) {
-            *o++ = char16_t((b & 0x1F) << 6 | (p[1] & 0x3F));
-            p += 2;
-        } else if (b >= 0xE0 && b < 0xF0 && end - p >= 3 && follows(p[1]) && follows(p[2])) {
-            const char16_t c = char16_t((b & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
-            if (c < 0x800 || (c >= 0xD800 && c < 0xE000)) return -1;
-            *o++ = c;
-            p += 3;
-        } else {
-            return -1;
+#if defined(__SSE2__)
+        while (end - p >= 16 &&
+               twoByteRun(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), 0xFFFF, o)) {
+            p += 16;
+            o += 8;
+        }
+        if (end - p >= 8 &&
+            twoByteRun(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), 0xFF, o)) {
+            p += 8;
+            o += 4;
+        }
+#endif
+        // The rest of a run one by one.
+        while (p < end && *p >= 0x80) {
+            const uchar b = *p;
+            if (b >= 0xC2 && b < 0xE0 && end - p >= 2 && follows(p[1])) {
+                *o++ = char16_t((b & 0x1F) << 6 | (p[1] & 0x3F));
+                p += 2;
+            } else if (b >= 0xE0 && b < 0xF0 && end - p >= 3 && follows(p[1]) && follows(p[2])) {
+                const char16_t c = char16_t((b & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+                if (c < 0x800 || (c >= 0xD800 && c < 0xE000)) return -1;
+                *o++ = c;
+                p += 3;
+            } else {
+                return -1;
+            }
         }
     }
     return o - out;
@@ -400,8 +460,7 @@ QHash<QString, int>::const_iterator Recordset::Data::find(const QString& key) {
     return it;
 }
 
-QVariant Recordset::Data::at(int row, int column) const {
-    const Cell c = cell(row, column);
+QVariant Recordset::Data::variant(Cell c) const {
     const quint64 p = c.payload();
     switch (c.tag()) {
         case Cell::Null:
@@ -410,8 +469,13 @@ QVariant Recordset::Data::at(int row, int column) const {
             return QVariant(qlonglong(c.integer()));
         case Cell::Real:
             return QVariant(c.real());
-        case Cell::Text:
-            return store.text(c);
+        case Cell::Text: {
+            // The text moved into place: QVariant takes a QString only by copy, and each copy
+            // of a shared text is an atomic count up and down.
+            QVariant v(QMetaType::fromType<QString>());
+            *static_cast<QString*>(v.data()) = store.text(c);
+            return v;
+        }
         case Cell::Date:
             return QDate::fromJulianDay(qint64(p));
         case Cell::DateTime:
@@ -524,9 +588,12 @@ Recordset::Data::Cell Recordset::Data::toCell(const QVariant& value) {
     return store.addText(value.toString());
 }
 
-int Recordset::Data::currentRow() const {
-    if (onDeleted || position < 0 || position >= live) throw noCurrentRecord();
-    return row(position);
+void Recordset::Data::throwNoCurrentRecord() {
+    throw noCurrentRecord();
+}
+
+void Recordset::Data::throwItemNotFound() {
+    throw Error(err::ItemNotFound, QStringLiteral("Элемент не найден в этой коллекции."));
 }
 
 Recordset::Recordset() = default;
@@ -535,8 +602,13 @@ Recordset::Recordset(Recordset&&) noexcept = default;
 Recordset& Recordset::operator=(Recordset&&) noexcept = default;
 Recordset::Recordset(std::unique_ptr<Data> data) : d_(std::move(data)) {}
 
+[[noreturn]] static void throwClosed() {
+    throw Error(err::ObjectRequired, QStringLiteral("Набор записей закрыт."));
+}
+
 Recordset::Data& Recordset::d() const {
-    if (!d_) throw Error(err::ObjectRequired, QStringLiteral("Набор записей закрыт."));
+    if (!d_) [[unlikely]]
+        throwClosed();
     return *d_;
 }
 
@@ -611,8 +683,7 @@ int Recordset::FieldCount() const {
 
 QString Recordset::FieldName(int index) const {
     const Data& x = d();
-    if (index < 0 || index >= int(x.columns.size()))
-        throw Error(err::ItemNotFound, QStringLiteral("Элемент не найден в этой коллекции."));
+    if (index < 0 || index >= int(x.columns.size())) Data::throwItemNotFound();
     return x.columns[size_t(index)].name;
 }
 
@@ -643,103 +714,79 @@ QVariant Recordset::Value(const QString& name) const {
     return Value(fieldIndex(d(), name));
 }
 
-static void checkIndex(const Recordset::Data& x, int index) {
-    if (index < 0 || index >= int(x.columns.size()))
-        throw Error(err::ItemNotFound, QStringLiteral("Элемент не найден в этой коллекции."));
-}
-
 QVariant Recordset::Value(int index) const {
-    const Data& x = d();
-    checkIndex(x, index);
-    if (x.mode != Data::Mode::None) return x.buffer[size_t(index)];
-    return x.at(x.currentRow(), index);
+    return d().value(index);
 }
 
 // The typed reads: the cell of the current row where it holds the asked type (or Null), and the
 // conversion of Value() otherwise, so both ways of reading always agree.
-namespace {
-struct TypedRead {
-    const Recordset::Data& x;
-    int index;
-    const Cell* cell = nullptr;  // null while a new or edited row is in the buffer
-    TypedRead(const Recordset::Data& data, int i) : x(data), index(i) {
-        checkIndex(x, index);
-        if (x.mode == Recordset::Data::Mode::None) cell = &x.cell(x.currentRow(), index);
-    }
-    Cell::Tag tag() const { return cell ? cell->tag() : Cell::Extra; }
-    QVariant value() const { return cell ? x.at(x.currentRow(), index) : x.buffer[size_t(index)]; }
-};
-}  // namespace
 
 bool Recordset::IsNull(int index) const {
-    const TypedRead r(d(), index);
-    if (r.cell) return r.tag() == Cell::Null;
-    const QVariant v = r.value();
+    const Data& x = d();
+    if (const Cell* c = x.currentCell(index)) return c->tag() == Cell::Null;
+    const QVariant v = x.value(index);
     return !v.isValid() || v.isNull();
 }
 
 QString Recordset::Text(int index) const {
-    const TypedRead r(d(), index);
-    switch (r.tag()) {
-        case Cell::Text:
-            return r.x.store.text(*r.cell);
-        case Cell::Null:
-            return QString();
-        default:
-            return r.value().toString();
+    const Data& x = d();
+    if (const Cell* c = x.currentCell(index)) {
+        if (c->tag() == Cell::Text) return x.store.text(*c);
+        if (c->tag() == Cell::Null) return QString();
     }
+    return x.value(index).toString();
 }
 
 qint64 Recordset::Int(int index) const {
-    const TypedRead r(d(), index);
-    switch (r.tag()) {
-        case Cell::Int:
-            return r.cell->integer();
-        case Cell::Null:
-            return 0;
-        default:
-            return r.value().toLongLong();
+    const Data& x = d();
+    if (const Cell* c = x.currentCell(index)) {
+        if (c->tag() == Cell::Int) return c->integer();
+        if (c->tag() == Cell::Null) return 0;
     }
+    return x.value(index).toLongLong();
 }
 
 double Recordset::Double(int index) const {
-    const TypedRead r(d(), index);
-    switch (r.tag()) {
-        case Cell::Real:
-            return r.cell->real();
-        case Cell::Int:
-            return double(r.cell->integer());
-        case Cell::Null:
-            return 0;
-        default:
-            return r.value().toDouble();
+    const Data& x = d();
+    if (const Cell* c = x.currentCell(index)) {
+        switch (c->tag()) {
+            case Cell::Real:
+                return c->real();
+            case Cell::Int:
+                return double(c->integer());
+            case Cell::Null:
+                return 0;
+            default:
+                break;
+        }
     }
+    return x.value(index).toDouble();
 }
 
 QDate Recordset::Date(int index) const {
-    const TypedRead r(d(), index);
-    switch (r.tag()) {
-        case Cell::Date:
-            return QDate::fromJulianDay(qint64(r.cell->payload()));
-        case Cell::DateTime:
-            return QDate::fromJulianDay(qint64(r.cell->payload()) / kSecondsPerDay);
-        case Cell::Null:
-            return QDate();
-        default:
-            return r.value().toDate();
+    const Data& x = d();
+    if (const Cell* c = x.currentCell(index)) {
+        switch (c->tag()) {
+            case Cell::Date:
+                return QDate::fromJulianDay(qint64(c->payload()));
+            case Cell::DateTime:
+                return QDate::fromJulianDay(qint64(c->payload()) / kSecondsPerDay);
+            case Cell::Null:
+                return QDate();
+            default:
+                break;
+        }
     }
+    return x.value(index).toDate();
 }
 
 bool Recordset::Bool(int index) const {
-    const TypedRead r(d(), index);
-    switch (r.tag()) {
-        case Cell::Int:
-            return r.cell->integer() != 0;
-        case Cell::Null:
-            return false;
-        default:
-            return r.value().toBool();
+    const Data& x = d();
+    if (const Cell* c = x.currentCell(index)) {
+        if (c->tag() == Cell::Int) return c->integer() != 0;
+        if (c->tag() == Cell::Null) return false;
     }
+    return x.value(index).toBool();
 }
 
 bool Recordset::Updatable() const {
@@ -860,8 +907,7 @@ void Recordset::Update() {
     }
     if (x.mode == Data::Mode::Add) {
         // The new row is added at the end and becomes the current row.
-        for (const Data::Cell& c : row)
-            x.store.append(c);
+        std::copy(row.begin(), row.end(), x.store.appendRow());
         if (x.live != x.rows) x.order.push_back(x.rows);
         ++x.rows;
         x.position = x.live++;

@@ -96,19 +96,26 @@ struct Recordset::Data {
         ~Store();
         Store(const Store&) = delete;
         Store& operator=(const Store&) = delete;
-        void append(Cell c) {
-            if ((count_ & kCellMask) == 0) cellBlocks_.push_back(take());
-            reinterpret_cast<Cell*>(cellBlocks_.back().data)[count_ & kCellMask] = c;
-            ++count_;
+        // Rows never straddle two blocks, so the cells of a row lie side by side (a block holds
+        // a row of the most columns the engine allows, 32767).
+        void setWidth(int cellsPerRow) {
+            width_ = size_t(cellsPerRow);
+            rowsPerBlock_ = width_ > 0 ? kCells / width_ : kCells;
+            lastRows_ = rowsPerBlock_;
         }
-        Cell& at(size_t index) {
-            return reinterpret_cast<Cell*>(
-                cellBlocks_[index >> kCellShift].data)[index & kCellMask];
+        // Room for the cells of a new row, to be filled by the caller.
+        Cell* appendRow() {
+            if (lastRows_ == rowsPerBlock_) {
+                cellBlocks_.push_back(take());
+                lastRows_ = 0;
+            }
+            return reinterpret_cast<Cell*>(cellBlocks_.back().data) + lastRows_++ * width_;
         }
-        const Cell& at(size_t index) const {
-            return reinterpret_cast<const Cell*>(
-                cellBlocks_[index >> kCellShift].data)[index & kCellMask];
+        Cell* row(size_t index) {
+            return reinterpret_cast<Cell*>(cellBlocks_[index / rowsPerBlock_].data) +
+                   index % rowsPerBlock_ * width_;
         }
+        const Cell* row(size_t index) const { return const_cast<Store*>(this)->row(index); }
         // A text cell for UTF-8 bytes, decoded once here.
         Cell addText(const char* utf8, qsizetype size);
         Cell addText(QStringView text);
@@ -117,7 +124,7 @@ struct Recordset::Data {
         const Extra& extra(Cell c) const { return extras_[size_t(c.payload())]; }
 
       private:
-        static constexpr size_t kCellMask = (size_t(1) << kCellShift) - 1;
+        static constexpr size_t kCells = size_t(1) << kCellShift;
         static constexpr quint64 kTextMask = (quint64(1) << kTextShift) - 1;
         struct Block {
             QTypedArrayData<char16_t>* header = nullptr;
@@ -131,7 +138,9 @@ struct Recordset::Data {
         std::vector<Block> cellBlocks_;
         std::vector<Block> textBlocks_;
         std::vector<Extra> extras_;
-        size_t count_ = 0;
+        size_t width_ = 0;
+        size_t rowsPerBlock_ = kCells;
+        size_t lastRows_ = kCells;                     // rows in the last cell block
         quint64 textUsed_ = quint64(1) << kTextShift;  // units used in the last text block
     };
     Store store;
@@ -146,7 +155,28 @@ struct Recordset::Data {
         return live == rows ? livePosition : order[size_t(livePosition)];
     }
     // The stored row of the current row; throws NoCurrentRecord when there is none.
-    int currentRow() const;
+    int currentRow() const {
+        if (onDeleted || unsigned(position) >= unsigned(live)) [[unlikely]]
+            throwNoCurrentRecord();
+        return row(position);
+    }
+    [[noreturn]] static void throwNoCurrentRecord();
+    [[noreturn]] static void throwItemNotFound();
+    // The cell `index` of the current row, for the reads; null while a new or edited row is in
+    // the buffer. Throws as Value does.
+    const Cell* currentCell(int index) const {
+        if (unsigned(index) >= unsigned(columns.size())) [[unlikely]]
+            throwItemNotFound();
+        if (mode != Mode::None) [[unlikely]]
+            return nullptr;
+        const int r = currentRow();
+        if (r != cachedRow_) {
+            // Cells never move once stored, so the address stays good for that row.
+            cachedCells_ = store.row(size_t(r));
+            cachedRow_ = r;
+        }
+        return cachedCells_ + index;
+    }
 
     // Editing a single table.
     QString table;
@@ -156,16 +186,21 @@ struct Recordset::Data {
     std::vector<QVariant> buffer;
     std::vector<char> changed;
 
-    Cell& cell(int row, int column) {
-        return store.at(size_t(row) * columns.size() + size_t(column));
+    Cell& cell(int row, int column) { return store.row(size_t(row))[column]; }
+    QVariant at(int row, int column) const { return variant(store.row(size_t(row))[column]); }
+    QVariant variant(Cell c) const;
+    // Value of the current row, from the buffer while a row is edited.
+    QVariant value(int index) const {
+        const Cell* c = currentCell(index);
+        return c ? variant(*c) : buffer[size_t(index)];
     }
-    const Cell& cell(int row, int column) const {
-        return store.at(size_t(row) * columns.size() + size_t(column));
-    }
-    QVariant at(int row, int column) const;
     Cell toCell(const QVariant& value);
     // A column of the statement's current row as a cell.
     Cell fromColumn(sqlite3_stmt* stmt, int column);
+
+  private:
+    mutable int cachedRow_ = -1;
+    mutable const Cell* cachedCells_ = nullptr;
 };
 
 namespace detail {
