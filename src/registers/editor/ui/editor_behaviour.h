@@ -15,6 +15,13 @@ SaveTask SnapshotTask(const frmSD1& window);
 class RecordEditorBehaviour : public EditorEvents {
   public:
     bool Ok_Click(frmSD1& window) override;
+    void FieldChanged(frmSD1& window, int index) override;
+    void Ch1_Click(frmSD1& window, int index) override;
+    void ToggleDismissalDate(frmSD1& window) override;
+    void ToggleStaffExamFields(frmSD1& window) override;
+    void ToggleInspectionFields(frmSD1& window) override;
+    void ShowChildBirthDate(frmSD1& window, int childField, int targetField) override;
+    void ChB(frmSD1& window, bool first, int index) override;
 };
 
 }  // namespace kv::registers::editor::ui
