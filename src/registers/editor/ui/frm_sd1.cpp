@@ -27,6 +27,7 @@
 #include "platform/error.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
+#include "registers/editor/ui/editor_behaviour.h"
 #include "registers/editor/ui/field_controls.h"
 
 namespace kv::registers::editor::ui {
@@ -127,7 +128,7 @@ EditorEvents* SetEditorEvents(EditorEvents* events) {
 }
 
 EditorEvents& Events() {
-    static EditorEvents defaults;
+    static RecordEditorBehaviour defaults;
     return gEvents ? *gEvents : defaults;
 }
 

@@ -1,0 +1,1242 @@
+#include "registers/editor/editor_save.h"
+
+#include <algorithm>
+
+#include "core/data_procedures.h"
+#include "core/log.h"
+#include "core/lookup_lists.h"
+#include "database/db_procedures.h"
+#include "platform/convert.h"
+#include "platform/dao/database.h"
+#include "platform/dao/recordset.h"
+#include "platform/error.h"
+
+namespace kv::registers::editor {
+
+using namespace kv::core;
+using kv::dao::Database;
+using kv::dao::Params;
+using kv::dao::Recordset;
+using kv::database::CountRows;
+using kv::database::LookupValue;
+
+namespace {
+
+QString Quoted(const QString& text) {
+    return u'"' + text + u'"';
+}
+
+// ---- Messages --------------------------------------------------------------------------------
+
+QString RequiredListMessage(const QString& caption) {
+    return QStringLiteral("Необходимо обязательно выбрать строку в списке ") + Quoted(caption) +
+           u'.';
+}
+QString RequiredTextMessage(const QString& caption) {
+    return QStringLiteral("Необходимо обязательно заполнить поле ") + Quoted(caption) + u'.';
+}
+QString BadValueMessage(const QString& value, const QString& caption) {
+    return QStringLiteral("Значение ") + Quoted(value) + QStringLiteral(" поля ") +
+           Quoted(caption) + QStringLiteral(" некорректно. Измените введенное значение.");
+}
+QString DuplicateMessage(const QString& value, const QString& caption) {
+    return QStringLiteral("Значение ") + Quoted(value) + QStringLiteral(" поля ") +
+           Quoted(caption) +
+           QStringLiteral(" уже имеется в другой строке справочника. Измените введенное значение.");
+}
+QString FieldIncorrect(const QString& caption) {
+    return QStringLiteral("Значение поля ") + Quoted(caption) + QStringLiteral(" некорректно.");
+}
+QString ShortDate(const QDate& date) {
+    return kv::convert::FormatDate(date);
+}
+
+// ---- The task's fields ----------------------------------------------------------------------
+
+// Reads of the snapshot that tolerate a field the screen lacks, as the continue-on-error rule
+// lets a step pass over a missing control.
+struct Screen {
+    const SaveTask& t;
+
+    int size() const { return int(t.fields.size()); }
+    bool has(int i) const { return i >= 0 && i < size() && t.values[size_t(i)].exists; }
+    const FieldState& v(int i) const {
+        static const FieldState none;
+        return i >= 0 && i < int(t.values.size()) ? t.values[size_t(i)] : none;
+    }
+    const EditorField& f(int i) const { return t.fields[size_t(i)]; }
+    QString caption(int i) const { return i >= 0 && i < size() ? f(i).Caption() : QString(); }
+    int at(const char* caption) const {
+        return FieldIndexByCaption(t.fields, QString::fromUtf8(caption));
+    }
+    QString trimmed(int i) const { return v(i).text.trimmed(); }
+    bool chosen(int i) const { return has(i) && v(i).position >= 0; }
+    qint32 key(int i) const { return chosen(i) ? v(i).key : 0; }
+    bool ticked(int i) const { return v(i).checked == 1; }
+    bool notClear(int i) const { return v(i).checked != 0; }
+    QDate date(int i) const { return v(i).date; }
+    bool isDate(int i) const {
+        return has(i) && (f(i).kind == FieldKind::Date || f(i).kind == FieldKind::Time);
+    }
+    bool isNewRow() const { return t.recordId == 0 || t.copyMode; }
+    // The row a duplicate test leaves out: the edited one, none for a copy.
+    qint32 excluded() const { return t.copyMode ? 0 : t.recordId; }
+};
+
+Problem At(const QString& text, int field, bool selectAll = false) {
+    return Problem{text, field, selectAll};
+}
+
+// A text joined as the user typed it never enters an SQL text: these tests bind it.
+QString ExclusionClause(const QString& table, const QString& key) {
+    return QStringLiteral(" AND ((") + table + u'.' + key + QStringLiteral(")<>?)");
+}
+
+// ---- Step 5: dates after today -----------------------------------------------------------------
+
+std::optional<Problem> AskDatesAfterToday(const Screen& s, const Asker& ask) {
+    for (int i = 0; i < s.size(); ++i) {
+        if (s.f(i).check != CheckKind::NotAfterToday || !s.has(i)) continue;
+        if (s.f(i).kind != FieldKind::Date) continue;
+        if (s.t.code == RegDispensaryRegister && !s.v(i).enabled) continue;
+        const QDate d = s.date(i);
+        if (!d.isValid() || d <= s.t.today) continue;
+        const QString text = QStringLiteral("Значение поля ") + Quoted(s.caption(i)) +
+                             QStringLiteral(
+                                 " больше текущей даты. Все равно сохранить? \"Да\" - сохранить, "
+                                 "\"Нет\" - изменить значение.");
+        if (!ask(Question::DateAfterToday, text)) return Problem{QString(), i};
+    }
+    return std::nullopt;
+}
+
+// ---- Step 6: field rules -----------------------------------------------------------------------
+
+bool ReadsAsTime(const QString& text) {
+    return QTime::fromString(text, QStringLiteral("H:mm")).isValid() ||
+           QTime::fromString(text, QStringLiteral("H:mm:ss")).isValid();
+}
+
+std::optional<Problem> UniqueDate(Database& db, const Screen& s, int i) {
+    const QString table = RegisterTables(s.t.code);
+    const QString key = RegisterKeyFields(s.t.code);
+    if (table.isEmpty() || !s.v(i).date.isValid()) return std::nullopt;
+    QString sql = QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE (((") + table +
+                  u'.' + s.f(i).Column() + QStringLiteral(")=?) ");
+    Params params{s.v(i).date};
+    if (!s.t.copyMode) {
+        sql += ExclusionClause(table, key);
+        params << s.t.recordId;
+    }
+    sql += QStringLiteral(") ");
+    if (s.t.code == RegStoreroomClimate) {
+        sql += QStringLiteral("and idr=?");
+        params << s.key(0);
+    } else if (s.t.code == RegFridgeTemperature) {
+        sql += QStringLiteral("and J_TEMP_REJ.IDFRG=? and J_TEMP_REJ.idr=?");
+        params << s.key(1) << s.key(0);
+    }
+    if (CountRows(db, sql + u';', params) > 0)
+        return At(DuplicateMessage(ShortDate(s.date(i)), s.caption(i)), i);
+    return std::nullopt;
+}
+
+std::optional<Problem> UniqueText(Database& db, const Screen& s, int i) {
+    const QString table = RegisterTables(s.t.code);
+    const QString key = RegisterKeyFields(s.t.code);
+    const QString column = s.f(i).Column();
+    if (table.isEmpty() || column.isEmpty()) return std::nullopt;
+    const QString value = s.trimmed(i);
+    QString sql = QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE (((") + table +
+                  u'.' + column + QStringLiteral(")=?) ");
+    Params params;
+    bool duplicate = false;
+    if (s.f(i).check == CheckKind::WholeNumber) {
+        const double number = FieldNumber(value).value_or(0);
+        params << number;
+        if (!s.t.copyMode) {
+            sql += ExclusionClause(table, key);
+            params << s.t.recordId;
+        }
+        // A whole number 0 is no duplicate, except for the age groups' "Год жизни".
+        const bool zeroCounts = s.t.code == RegAgeGroups || i == 2;
+        duplicate =
+            (zeroCounts || number != 0) && CountRows(db, sql + QStringLiteral(");"), params) > 0;
+    } else {
+        params << value;
+        if (!s.t.copyMode) {
+            sql += ExclusionClause(table, key);
+            params << s.t.recordId;
+        }
+        const QVariant found = LookupValue(db, sql + QStringLiteral(");"), column, params);
+        duplicate = found.typeId() == QMetaType::QString && found.toString().isEmpty()
+                        ? false
+                        : kv::convert::ToText(found).toUpper() == value.toUpper();
+    }
+    if (duplicate) return At(DuplicateMessage(value, s.caption(i)), i);
+    return std::nullopt;
+}
+
+// Registers whose rules end a field's checks.
+std::optional<Problem> RegisterFieldRule(Database& db, const Screen& s, int i) {
+    const SaveTask& t = s.t;
+    if (t.code == RegChildren && i == 0) {
+        const int n = s.at("Номер л/с");
+        const QString number = s.trimmed(n);
+        if (!s.has(n) || number.isEmpty()) return std::nullopt;
+        QString sql = QStringLiteral("select count(idch) as c from child where Number_lc=?");
+        Params params{number};
+        if (s.excluded() > 0) {
+            sql += QStringLiteral(" and idch<>?");
+            params << s.excluded();
+        }
+        if (kv::convert::Val(kv::convert::ToText(LookupValue(db, sql + u';', "c", params))) > 0)
+            return At(DuplicateMessage(number, s.caption(n)), n);
+    }
+    if (t.code == RegVaccinations && i == 0 && s.chosen(0)) {
+        // The vaccination type is the card's own row, handed over as the line's parent; the
+        // edited line itself is no duplicate of its own vaccine.
+        QString sql = QStringLiteral("select * from med_priv where idpr=? and idm=?");
+        Params params{t.parentId, s.key(0)};
+        if (s.excluded() > 0) {
+            sql += QStringLiteral(" and idm<>?");
+            params << s.excluded();
+        }
+        if (CountRows(db, sql + u';', params) > 0)
+            return At(DuplicateMessage(s.trimmed(0), s.caption(0)), 0);
+    }
+    if (t.code == RegEvaluationPeriods && i == 1 && s.isNewRow()) {
+        const QVariant found =
+            LookupValue(db, QStringLiteral("select * from period_ozenki where idg=? and mes=? ;"),
+                        QStringLiteral("idperoz"), {s.key(0), s.key(1)});
+        if (kv::convert::Val(kv::convert::ToText(found)) > 0)
+            return At(DuplicateMessage(s.trimmed(1), s.caption(1)), 1);
+    }
+    return std::nullopt;
+}
+
+// ---- Step 7: per-register checks ---------------------------------------------------------------
+
+std::optional<Problem> VaccinationCheck(Database& db, const Screen& s) {
+    const bool children = s.t.code == RegVaccinationRegister;
+    const int fact = children ? 6 : 4, plan = children ? 4 : 2, done = children ? 5 : 3;
+    const int person = children ? 2 : 1;
+    if (s.ticked(done) && s.date(fact).isValid() && s.date(plan).isValid() &&
+        s.date(fact) < s.date(plan))
+        return At(FieldIncorrect(s.caption(fact)), fact);
+    if (!s.isNewRow()) return std::nullopt;
+    const QString sql =
+        children
+            ? QStringLiteral("Select * from j_priviv where idch = ? and idpr = ? and jpdate1 = ?;")
+            : QStringLiteral(
+                  "Select * from j_priviv_pers where idp = ? and idpr = ? and jpdate1 = ?;");
+    if (CountRows(db, sql, {s.key(person), s.key(0), s.date(plan)}) > 0)
+        return At((children ? QStringLiteral("У выбранного ребенка ")
+                            : QStringLiteral("У выбранного сотрудника ")) +
+                      Quoted(s.v(person).text) + QStringLiteral(" на дату ") +
+                      ShortDate(s.date(plan)) + QStringLiteral(" запись о прививке ") +
+                      s.v(0).text + QStringLiteral(" уже имеется в данном журнале."),
+                  person);
+    return std::nullopt;
+}
+
+std::optional<Problem> FixedCostCheck(Database& db, const Screen& s) {
+    QString sql = QStringLiteral("select * from fixstoim where tipg=? and datefix=?");
+    Params params{s.key(0), s.date(1)};
+    if (!s.isNewRow()) {
+        sql += QStringLiteral(" and idfix<>?");
+        params << s.t.recordId;
+    }
+    if (CountRows(db, sql + QStringLiteral(" ;"), params) > 0)
+        return At(QStringLiteral("На выбранную дату уже введена фиксированная стоимость дня."), 1);
+    return std::nullopt;
+}
+
+std::optional<Problem> ReactionCheck(Database& db, const Screen& s) {
+    const int control = s.t.stockKeeping ? 9 : 8;
+    if (s.isDate(control) && s.date(control) <= s.date(3))
+        return At(FieldIncorrect(s.caption(control)), control);
+    if (!s.isNewRow()) return std::nullopt;
+    if (CountRows(
+            db, QStringLiteral("Select * from j_priviv_reaction where idch = ? and date_pri >=?;"),
+            {s.key(2), s.date(3)}) > 0)
+        return At(QStringLiteral("У выбранного ребенка ") + Quoted(s.v(2).text) +
+                      QStringLiteral(" на дату ") + ShortDate(s.date(3)) +
+                      QStringLiteral(" запись о реакции уже имеется в данном журнале."),
+                  2);
+    return std::nullopt;
+}
+
+std::optional<Problem> ChildDatesCheck(const Screen& s) {
+    const int birth = s.at("Дата рождения"), arrival = s.at("Дата зачисления");
+    if (s.date(birth) > s.date(arrival)) return At(FieldIncorrect(s.caption(birth)), birth);
+    if (s.chosen(20) && s.v(20).position == 1) {
+        for (int i : {23, 24})
+            if (s.date(i).isValid() && s.date(arrival) > s.date(i))
+                return At(FieldIncorrect(s.caption(i)), i);
+    }
+    return std::nullopt;
+}
+
+std::optional<Problem> QuarantineCheck(Database& db, const Screen& s) {
+    const int from = s.at("С"), to = from + 1;
+    if (s.date(to) < s.date(from)) return At(FieldIncorrect(s.caption(to)), to);
+    QString x;
+    Params tail;
+    if (!s.t.copyMode) {
+        x = QStringLiteral(" AND ((IDJKAR)<>?)");
+        tail << s.t.recordId;
+    }
+    const Params same = Params{s.key(1), s.key(2), s.date(from), s.date(to)} + tail;
+    const QString period = ShortDate(s.date(from)) + QStringLiteral(" - ") + ShortDate(s.date(to));
+    if (CountRows(db,
+                  QStringLiteral("select * from j_kar where IDG=? and IDI=? and (date1=? and "
+                                 "date2=?)") +
+                      x + u';',
+                  same) > 0)
+        return At(QStringLiteral("На ") + period +
+                      QStringLiteral(" уже назначен карантин по болезни ") + Quoted(s.v(2).text) +
+                      QStringLiteral(". Измените, пожалуйста, период карантина."),
+                  2);
+    if (CountRows(db,
+                  QStringLiteral("select * from j_kar where IDG=? and IDI=? and (date1=? or "
+                                 "date2=?)") +
+                      x + u';',
+                  same) > 0)
+        return At(QStringLiteral("Карантин по болезни ") + Quoted(s.v(2).text) +
+                      QStringLiteral(" в выбранный период уже назначен. Пожалуйста, измените "
+                                     "дату начала периода, либо дату окончания."),
+                  from);
+    if (CountRows(db,
+                  QStringLiteral("select * from j_kar where IDG=? and IDI<>? and (date1=? and "
+                                 "date2=?)") +
+                      x + u';',
+                  same) > 0)
+        return At(QStringLiteral("На ") + period +
+                      QStringLiteral(" уже назначен карантин по другой болезни. Измените, "
+                                     "пожалуйста, период карантина."),
+                  to);
+    return std::nullopt;
+}
+
+std::optional<Problem> ParasiteCheck(const Screen& s) {
+    const int e = s.at("Обследование") + 1, t = s.at("Лечение") + 1;
+    const int k = s.at("Контрольное обследование") + 1, r = s.at("Повторное лечение") + 1;
+    auto message = [&](int date) {
+        return At(QStringLiteral("Значение поля ") + Quoted(s.caption(date)) +
+                      QStringLiteral(" в разделе ") + Quoted(s.caption(date - 1)) +
+                      QStringLiteral(" некорректно."),
+                  date);
+    };
+    const bool cure = s.ticked(t - 1), control = s.ticked(k - 1), repeat = s.ticked(r - 1);
+    if (cure && s.date(t) < s.date(e)) return message(t);
+    if (cure && control && s.date(k) < s.date(t)) return message(k);
+    if (cure && repeat && s.date(r) < s.date(t)) return message(r);
+    if (control && repeat && s.date(r) < s.date(k)) return message(r);
+    return std::nullopt;
+}
+
+std::optional<Problem> IllnessCheck(Database& db, const Screen& s) {
+    const QDate from = s.date(3), to = s.date(4);
+    if (to < from)
+        return At(QStringLiteral("Значение правой границы периода болезни некорректно."), 4);
+    // Any overlap collides, an enclosing illness too; a copy's source counts as another one.
+    QString sql = QStringLiteral("select * from j_ill where IDCH=? and date1<=? and date2>=?");
+    Params params{s.key(0), to, from};
+    if (s.excluded() > 0) {
+        sql += QStringLiteral(" and idji<>?");
+        params << s.excluded();
+    }
+    if (CountRows(db, sql + u';', params) > 0)
+        return At(
+            QStringLiteral("Границы периода болезни определены некорректно. Измените границы."), 3);
+    bool ok = false;
+    const int m = kv::convert::ToText(
+                      LookupValue(db, QStringLiteral("select * from INF"), QStringLiteral("mes")))
+                      .toInt(&ok);
+    if (ok && m >= 1 && m <= 12) {
+        const int y = from.year();
+        QDate limit;
+        if (m == 1)
+            limit = QDate(y + 1, 1, 1);
+        else if (from.month() < m)
+            limit = QDate(y, m, 1);
+        else
+            limit = QDate(y + 1, m, 1);
+        if (to >= limit)
+            return At(QStringLiteral("Значение правой границы периода болезни выходит за рамки "
+                                     "учебного года. Измените введенное значение."),
+                      4);
+    }
+    return std::nullopt;
+}
+
+std::optional<Problem> StaffCheck(const Screen& s) {
+    if (s.date(4).isValid() && s.date(4) >= s.t.today) return At(FieldIncorrect(s.caption(4)), 4);
+    if (s.ticked(7) && s.date(8).isValid() && s.date(8) < s.date(3))
+        return At(FieldIncorrect(s.caption(8)), 8);
+    return std::nullopt;
+}
+
+std::optional<Problem> AnthropometryCheck(Database& db, const Screen& s) {
+    if (!s.isNewRow()) return std::nullopt;
+    const int child = s.at("Фамилия и имя"), date = s.at("Дата");
+    if (CountRows(db, QStringLiteral("select * from j_anizm where idch = ? and jdate = ?"),
+                  {s.key(child), s.date(date)}) > 0)
+        return At(QStringLiteral("У выбранного ребенка ") + Quoted(s.v(child).text) +
+                      QStringLiteral(" на дату ") + ShortDate(s.date(date)) +
+                      QStringLiteral(" запись об антропометрических измерениях уже имеется в "
+                                     "данном журнале."),
+                  child);
+    return std::nullopt;
+}
+
+std::optional<Problem> RoomSanitationCheck(Database& db, const Screen& s) {
+    if (!s.isNewRow()) return std::nullopt;
+    if (CountRows(db,
+                  QStringLiteral("Select * from j_room_work where idr = ? and idrw = ? and jdate = "
+                                 "? and time1 =?"),
+                  {s.key(1), s.key(2), s.date(0), s.v(3).time}) > 0)
+        return At(QStringLiteral("Запись в журнале на ") + Quoted(s.v(1).text) +
+                      QStringLiteral(" на дату ") + ShortDate(s.date(0)) +
+                      QStringLiteral(" уже имеется в данном журнале!"),
+                  1);
+    return std::nullopt;
+}
+
+std::optional<Problem> StaffExamCheck(Database& db, const Screen& s) {
+    if (!s.isNewRow()) return std::nullopt;
+    const int date = s.at("Дата медосмотра");
+    if (CountRows(db, QStringLiteral("select * from personal_med where idp = ? and pmdate = ? ;"),
+                  {s.key(0), s.date(date)}) > 0)
+        return At(QStringLiteral("Запись в журнале на ") + Quoted(s.v(0).text) +
+                      QStringLiteral(" на дату ") + ShortDate(s.date(date)) +
+                      QStringLiteral(" уже имеется в данном журнале!"),
+                  0);
+    return std::nullopt;
+}
+
+std::optional<Problem> SupplierCheck(Database& db, const Screen& s) {
+    if (!s.isNewRow()) return std::nullopt;
+    if (CountRows(db, QStringLiteral("select * from supplier where sname = ?"), {s.v(0).text}) > 0)
+        return At(QStringLiteral("Поставщик ") + Quoted(s.v(0).text) +
+                      QStringLiteral(" уже имеется в данном справочнике!"),
+                  0);
+    return std::nullopt;
+}
+
+// Children and staff: every stored field of the screen equal to another row's.
+std::optional<Problem> WholeRecordDuplicate(Database& db, const Screen& s) {
+    QStringList pieces;
+    Params params;
+    for (int i = 0; i < s.size(); ++i) {
+        const QString col = s.f(i).Column();
+        if (col.isEmpty() || !s.has(i)) continue;
+        const FieldState& v = s.v(i);
+        const QString isNull = QStringLiteral("((") + col + QStringLiteral(") is null)");
+        const QString equals = QStringLiteral("((") + col + QStringLiteral(")=?)");
+        switch (s.f(i).kind) {
+            case FieldKind::Text:
+                if (!v.enabled || v.text.trimmed().isEmpty()) {
+                    pieces << isNull;
+                } else if (s.f(i).check != CheckKind::NoCheck) {
+                    pieces << equals;
+                    params << FieldNumber(v.text).value_or(0);
+                } else {
+                    pieces << equals;
+                    params << v.text.trimmed();
+                }
+                break;
+            case FieldKind::List:
+                if (!v.enabled) {
+                    pieces << isNull;
+                } else if (v.position >= 0) {
+                    pieces << equals;
+                    params << v.key;
+                }
+                break;
+            case FieldKind::CheckBox:
+                if (!v.enabled) {
+                    pieces << isNull;
+                } else {
+                    pieces << equals;
+                    params << (v.checked == 1 ? -1 : 0);
+                }
+                break;
+            case FieldKind::Date:
+                // What the save writes: a disabled or empty date is stored as Null.
+                if (!v.enabled || !v.date.isValid()) {
+                    pieces << isNull;
+                } else {
+                    pieces << equals;
+                    params << v.date;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    if (pieces.isEmpty()) return std::nullopt;
+    const QString table = RegisterTables(s.t.code);
+    QString sql = QStringLiteral("select * from ") + table + QStringLiteral(" where ") +
+                  pieces.join(QStringLiteral(" AND "));
+    if (!s.t.copyMode) {
+        sql += QStringLiteral(" AND (") + RegisterKeyFields(s.t.code) + QStringLiteral("<>?)");
+        params << s.t.recordId;
+    }
+    if (CountRows(db, sql + u';', params) > 0)
+        return At(QStringLiteral("Запись с такими значениями полей уже есть в справочнике. "
+                                 "Измените введенные значения."),
+                  s.t.code == RegChildren ? 1 : 0);
+    return std::nullopt;
+}
+
+std::optional<Problem> ControlVisitCheck(Database& db, const Screen& s) {
+    const int i = s.at("Год");
+    const QString caption = s.caption(i);
+    const QString incorrect = QStringLiteral("Некорректно заполнено поле ") + Quoted(caption);
+    bool ok = false;
+    const int year = s.trimmed(i).toInt(&ok);
+    const QVariant begins = LookupValue(db, QStringLiteral("Select * from J_DISP where IDJD = ?;"),
+                                        QStringLiteral("DateBeg"), {s.t.parentId});
+    const QVariant ends = LookupValue(db, QStringLiteral("Select * from J_DISP where IDJD = ?;"),
+                                      QStringLiteral("DateEnd"), {s.t.parentId});
+    const QDate from = begins.toDate();
+    const QDate to = ends.toDate();
+    if (!ok || !from.isValid() || year < from.year() || (to.isValid() && year > to.year()))
+        return At(incorrect + QStringLiteral(" ."), i);
+    if (CountRows(db,
+                  QStringLiteral("Select IDJDW from J_DISP_WAS where IDJD = ? and IDJDW <> ? and "
+                                 "Year(years) = ?;"),
+                  {s.t.parentId, s.excluded(), year}) > 0)
+        return At(
+            incorrect + QStringLiteral(". Контрольные явки за данный год уже были заполнены."), i);
+    return std::nullopt;
+}
+
+// ---- Step 2: pre-checks of stock lines ---------------------------------------------------------
+
+std::optional<Problem> StockPreChecks(Database& db, SaveTask& t, const Asker& ask) {
+    const Screen s{t};
+    if ((t.code == RegReceipts || t.code == RegStock) && s.chosen(0)) {
+        if (CountRows(db, QStringLiteral("select * from meds where idm = ? and seriazav = -1;"),
+                      {s.key(0)}) > 0) {
+            for (int i : {5, 6})
+                if (i < s.size()) t.fields[size_t(i)].requirement = Requirement::Required;
+            if (t.code == RegStock && s.size() > 7) t.fields[7].requirement = Requirement::Required;
+        }
+    }
+    if (t.code == RegIssues) {
+        const double quantity = FieldNumber(s.v(2).text).value_or(0);
+        const double rest = FieldNumber(s.v(1).text).value_or(0);
+        if (quantity > rest &&
+            !ask(Question::Remainder,
+                 QStringLiteral("На складе не хватает средства, либо вы неправильно заполнили "
+                                "поле \"Количество\"! Остаток на складе: ") +
+                     s.v(1).text + QStringLiteral(" единиц. Продолжить?")))
+            return At(QString(), 2, true);
+    }
+    if (t.code == RegWriteOffs) {
+        // The same received quantity as the editor writes and every other balance reads.
+        const auto rest =
+            s.chosen(0) ? BatchRemainder(db, s.key(0), t.documentDate) : std::optional<double>();
+        if (!rest) return At(QStringLiteral("На складе нет данного средства!"), -1);
+        const double rounded = kv::convert::RoundHalfEven(*rest, 3);
+        const auto quantity = FieldNumber(s.v(1).text);
+        if ((!quantity || *quantity > rounded) &&
+            !ask(Question::Remainder,
+                 QStringLiteral("На складе не хватает средства либо вы неправильно заполнили "
+                                "поле \"Количество\"! Остаток: ") +
+                     kv::convert::FormatNumber(rounded) + QStringLiteral(" единиц. Продолжить?")))
+            return At(QString(), 1, true);
+    }
+    return std::nullopt;
+}
+
+// ---- Step 8: two dates -------------------------------------------------------------------------
+
+struct DatePair {
+    RegisterCode code;
+    int box;  // -1: always; else only while that check box is not clear
+    int a, b;
+};
+const DatePair kDatePairs[] = {
+    {RegStaffMedicalExams, -1, 2, 3},     {RegStaffMedicalExams, -1, 6, 7},
+    {RegStaffMedicalExams, -1, 9, 10},    {RegTuberculosisReferrals, -1, 3, 5},
+    {RegTuberculosisReferrals, -1, 5, 6}, {RegTuberculosisReferrals, -1, 3, 6},
+    {RegParasiteScreening, 6, 3, 7},      {RegParasiteScreening, 10, 3, 11},
+    {RegParasiteScreening, 13, 3, 14},    {RegReactionRegister, -1, 3, 8},
+    {RegStaffVaccinations, 3, 2, 4},      {RegVaccinationRegister, 5, 4, 6},
+};
+
+std::optional<Problem> CheckDatePairs(const Screen& s) {
+    for (const DatePair& p : kDatePairs) {
+        if (p.code != s.t.code || (p.box >= 0 && !s.notClear(p.box))) continue;
+        if (!s.isDate(p.a) || !s.isDate(p.b) || s.f(p.a).kind != FieldKind::Date ||
+            s.f(p.b).kind != FieldKind::Date)
+            continue;
+        if (!s.v(p.a).enabled || !s.v(p.b).enabled) continue;
+        if (s.date(p.a).isValid() && s.date(p.b).isValid() && s.date(p.a) > s.date(p.b))
+            return At(Quoted(s.caption(p.a)) + QStringLiteral(" не может превышать ") +
+                          Quoted(s.caption(p.b)) + u'.',
+                      p.b);
+    }
+    return std::nullopt;
+}
+
+// ---- Step 9 and 10: the row and its document ---------------------------------------------------
+
+bool IsLineEditor(RegisterCode code) {
+    return code == RegVaccinations || (code >= RegOrders && code <= RegWriteOffs) ||
+           code == RegDispensaryRegister;
+}
+
+QString TableWritten(RegisterCode code) {
+    if (IsLineEditor(code)) return RegisterTables(RelatedRegisters(code));
+    if (code == RegChildrenAge) return QStringLiteral("fakt");
+    return RegisterTables(code);
+}
+
+void SetOwner(const SaveTask& t, Recordset& row) {
+    switch (t.code) {
+        case RegVaccinations:
+            row.SetValue(QStringLiteral("idpr"), t.parentId);
+            break;
+        case RegOrders:
+            row.SetValue(QStringLiteral("id_orders"), t.parentId);
+            break;
+        case RegReceipts:
+            if (t.parentId != 0) row.SetValue(QStringLiteral("id_receipt"), t.parentId);
+            break;
+        case RegStock:
+            if (t.parentId != 0)
+                row.SetValue(QStringLiteral("id_receipt"), t.parentId);
+            else
+                row.SetValue(QStringLiteral("status"), -1);
+            break;
+        case RegIssues:
+            row.SetValue(QStringLiteral("id_expence_docum"), t.parentId);
+            break;
+        case RegWriteOffs:
+            row.SetValue(QStringLiteral("id_spisanie"), t.parentId);
+            break;
+        case RegDispensaryRegister:
+            row.SetValue(QStringLiteral("IDJD"), t.parentId);
+            break;
+        default:
+            break;
+    }
+}
+
+qint32 StoredKeyOf(const QVariant& value) {
+    return qint32(kv::convert::Val(kv::convert::ToText(value)));
+}
+
+std::optional<Problem> LineNamedTwice(Database& db, const Screen& s, Recordset& row) {
+    const SaveTask& t = s.t;
+    const QString medicine = Quoted(s.v(0).text);
+    const QString inDocument =
+        QStringLiteral("Средство ") + medicine +
+        QStringLiteral(" уже добавлено в текущем документе. Измените введенное значение.");
+    const QString inReceipt =
+        QStringLiteral("Средство ") + medicine +
+        QStringLiteral(" уже добавлено в приход. Измените введенное значение.");
+    const qint32 x = s.excluded();
+    const qint32 receipt = row.HasField(QStringLiteral("id_receipt"))
+                               ? StoredKeyOf(row.Value(QStringLiteral("id_receipt")))
+                               : 0;
+    switch (t.code) {
+        case RegOrders:
+            if (CountRows(db,
+                          QStringLiteral("select id from order_point where id_orders=? and id<>? "
+                                         "and IDM=?;"),
+                          {t.parentId, x, s.key(0)}) > 0)
+                return At(inDocument, 0);
+            break;
+        case RegStock:
+            if (receipt != 0 && !t.copyMode) {
+                if (CountRows(db,
+                              QStringLiteral("select id from storage where id_receipt=? and "
+                                             "id<>? and IDM=?;"),
+                              {receipt, x, s.key(0)}) > 0)
+                    return At(inReceipt, 0);
+            } else if (s.chosen(0) && s.chosen(6) && s.isNewRow()) {
+                if (CountRows(db,
+                              QStringLiteral("select * from storage where idm = ? and seria = ? "
+                                             "and idz = ? and rddate =? ;"),
+                              {s.key(0), s.trimmed(5), s.key(6), s.date(7)}) > 0)
+                    return At(QStringLiteral("Средство ") + medicine + QStringLiteral(" серии ") +
+                                  Quoted(s.trimmed(5)) +
+                                  QStringLiteral(" уже добавлено в складе. Измените введенное "
+                                                 "значение."),
+                              5);
+            }
+            break;
+        case RegReceipts:
+            if (s.isNewRow() && receipt != 0 && s.chosen(0) && s.chosen(6)) {
+                const QDate received =
+                    LookupValue(db, QStringLiteral("select * from receipt where id = ?;"),
+                                QStringLiteral("rdate"), {t.parentId})
+                        .toDate();
+                if (CountRows(db,
+                              QStringLiteral("select storage.id from storage,receipt where "
+                                             "IDM=? and IDZ = ? and seria = ? and receipt.id = "
+                                             "storage.id_receipt and receipt.rdate =? ;"),
+                              {s.key(0), s.key(6), s.trimmed(5), received}) > 0)
+                    return At(inReceipt, 0);
+            }
+            break;
+        case RegIssues:
+        case RegWriteOffs: {
+            const bool issue = t.code == RegIssues;
+            const QString sql = issue ? QStringLiteral(
+                                            "select id from expense where "
+                                            "id_expence_docum=? and id<>? and "
+                                            "id_storage=?;")
+                                      : QStringLiteral(
+                                            "select id from spisanie_point where "
+                                            "id_spisanie=? and id<>? and "
+                                            "id_storage=?;");
+            if (CountRows(db, sql, {t.parentId, x, s.key(0)}) > 0) return At(inDocument, 0);
+            break;
+        }
+        default:
+            break;
+    }
+    return std::nullopt;
+}
+
+// ---- Step 12: follow-ups before the update -----------------------------------------------------
+
+void GroupHistoryDates(Database& db, const SaveTask& t, const Screen& s) {
+    if (t.recordId == 0 || t.copyMode) return;
+    const QVariant first =
+        LookupValue(db, QStringLiteral("select min(idjtgr) as k from j_tgroup where idg=?;"),
+                    QStringLiteral("k"), {t.recordId});
+    const QVariant last =
+        LookupValue(db, QStringLiteral("select max(idjtgr) as k from j_tgroup where idg=?;"),
+                    QStringLiteral("k"), {t.recordId});
+    const qint32 firstKey = StoredKeyOf(first), lastKey = StoredKeyOf(last);
+    if (firstKey > 0)
+        db.Execute(QStringLiteral("UPDATE j_tgroup SET jtgdate=? WHERE idjtgr=?"),
+                   {s.date(3), firstKey});
+    // A new age type starts a history row of its own (below); the last row keeps its date then.
+    const bool typeChanged = s.key(2) != t.openedOwnerId;
+    if (lastKey > 0 && lastKey != firstKey && !typeChanged)
+        db.Execute(QStringLiteral("UPDATE j_tgroup SET jtgdate=? WHERE idjtgr=?"),
+                   {s.date(4), lastKey});
+}
+
+// ---- Stage B: hand-back ------------------------------------------------------------------------
+
+struct HandBack {
+    RegisterCode code;
+    int field;
+    bool filter;  // SecondFilterId; else SecondRecordId
+};
+const HandBack kHandBack[] = {
+    {RegAgeGroups, 1, false},
+    {RegStaff, 1, false},
+    {RegDiseases, 0, false},
+    {RegMedicines, 0, false},
+    {RegEvents, 0, false},
+    {RegFridgeTemperature, 0, false},
+    {RegParasiteScreening, 0, false},
+    {RegDeworming, 0, false},
+    {RegTuberculosisReferrals, 0, false},
+    {RegAnthropometry, 0, false},
+    {RegStoreroomClimate, 0, false},
+    {RegVaccinationRegister, 1, false},
+    {RegReactionRegister, 1, false},
+    {RegStaffVaccinations, 1, false},
+    {RegVaccinationRegister, 0, true},
+    {RegReactionRegister, 0, true},
+    {RegStaffVaccinations, 0, true},
+    {RegGroups, 2, false},
+    {RegChildren, 18, false},
+};
+
+void HandBackOwners(const Screen& s, SaveOutcome& out) {
+    for (const HandBack& h : kHandBack) {
+        if (h.code != s.t.code || !s.chosen(h.field)) continue;
+        (h.filter ? out.secondFilterId : out.secondRecordId) = s.key(h.field);
+    }
+}
+
+void Histories(Database& db, const SaveTask& t, qint32 recordId) {
+    const Screen s{t};
+    if (t.code == RegGroups)
+        WriteGroupHistory(db, recordId, t.openedOwnerId, s.key(2), s.date(3), s.date(4));
+    if (t.code == RegChildren)
+        WriteChildHistory(db, recordId, t.openedOwnerId, s.key(18), t.openedArrivalDate,
+                          s.date(19));
+}
+
+// ---- Parameter dialogs -------------------------------------------------------------------------
+
+std::optional<Problem> QuartzRecords(Database& db, const Screen& s, SaveOutcome& out) {
+    if (s.chosen(2)) {
+        out.quartzRoomId = s.key(2);
+        out.quartzRoomPosition = s.v(2).position;
+    }
+    if (s.chosen(3)) {
+        out.quartzWorkId = s.key(3);
+        out.quartzWorkPosition = s.v(3).position;
+    }
+    if (CountRows(db,
+                  QStringLiteral("SELECT IDJRW from j_room_work where IDR=? and IDRW=? and jdate "
+                                 ">= ? and jdate<= ? order by jdate,time1;"),
+                  {s.key(2), s.key(3), s.date(0), s.date(1)}) < 1)
+        return At(QStringLiteral("Создание печатной формы журнала кварцевания кабинета невозможно, "
+                                 "так как в журнале контроля санитарного состояния помещений нет "
+                                 "необходимых записей за выбранный период времени."),
+                  -1);
+    return std::nullopt;
+}
+
+SaveOutcome Refused(Problem p) {
+    SaveOutcome out;
+    out.kind = SaveOutcome::Kind::Refused;
+    out.problem = std::move(p);
+    return out;
+}
+
+std::optional<Problem> PerRegisterChecks(Database& db, const Screen& s) {
+    switch (s.t.code) {
+        case RegVaccinationRegister:
+        case RegStaffVaccinations:
+            return VaccinationCheck(db, s);
+        case RegFixedDayCost:
+            return FixedCostCheck(db, s);
+        case RegReactionRegister:
+            return ReactionCheck(db, s);
+        case RegChildren:
+            if (auto p = ChildDatesCheck(s)) return p;
+            return WholeRecordDuplicate(db, s);
+        case RegQuarantine:
+            return QuarantineCheck(db, s);
+        case RegQuartzPrintDialog:
+            if (s.date(1) < s.date(0)) return At(FieldIncorrect(s.caption(1)), 1);
+            return std::nullopt;
+        case RegParasiteScreening:
+            return ParasiteCheck(s);
+        case RegIllnessRegister:
+            return IllnessCheck(db, s);
+        case RegStaff:
+            if (auto p = StaffCheck(s)) return p;
+            return WholeRecordDuplicate(db, s);
+        case RegAnthropometry:
+            return AnthropometryCheck(db, s);
+        case RegRoomSanitation:
+            return RoomSanitationCheck(db, s);
+        case RegSuppliers:
+            return SupplierCheck(db, s);
+        case RegStaffMedicalExams:
+            return StaffExamCheck(db, s);
+        case RegDispensaryRegister:
+            return ControlVisitCheck(db, s);
+        default:
+            return std::nullopt;
+    }
+}
+
+// The percentage of a day's fixed cost, checked also on an unchanged record.
+std::optional<Problem> PercentageCheck(const Screen& s) {
+    const int i = s.at("%");
+    QString text = s.v(i).text;
+    text.replace(u',', u'.');
+    if (kv::convert::Val(text) > 100)
+        return At(QStringLiteral("Значение поля \"Процент фиксированной стоимсоти дня\" должно "
+                                 "находиться в пределах от 0 до 100."),
+                  i);
+    return std::nullopt;
+}
+
+}  // namespace
+
+// ---- Public -------------------------------------------------------------------------------------
+
+std::optional<double> FieldNumber(const QString& text) {
+    QString t = text.trimmed();
+    t.replace(u'.', u',');
+    return kv::convert::ParseNumber(t);
+}
+
+std::optional<Problem> CheckFieldRules(Database& db, const SaveTask& task) {
+    const Screen s{task};
+    for (int i = 0; i < s.size(); ++i) {
+        const EditorField& f = s.f(i);
+        const bool textKind = f.kind == FieldKind::Text || f.kind == FieldKind::Memo;
+        if (f.requirement != Requirement::Optional && s.has(i)) {
+            if (f.kind == FieldKind::List) {
+                if (s.v(i).position < 0 || s.trimmed(i).isEmpty())
+                    return At(RequiredListMessage(f.Caption()), i);
+            } else if (f.kind == FieldKind::Date && f.requirement == Requirement::Unique) {
+                if (auto p = UniqueDate(db, s, i)) return p;
+            } else if (textKind) {
+                const QString text = s.trimmed(i);
+                if (text.isEmpty()) {
+                    if (f.requirement != Requirement::UniqueWhenFilled)
+                        return At(RequiredTextMessage(f.Caption()), i);
+                } else {
+                    bool valid = true;
+                    if (f.check == CheckKind::WholeNumber) valid = FieldNumber(text).has_value();
+                    if (f.check == CheckKind::DecimalNumber)
+                        valid = FieldNumber(QStringLiteral("0") + text).value_or(0) != 0;
+                    if (f.check == CheckKind::NotAfterToday) valid = ReadsAsTime(text);
+                    if (!valid) return At(BadValueMessage(text, f.Caption()), i);
+                    if (f.requirement == Requirement::Unique ||
+                        f.requirement == Requirement::UniqueWhenFilled)
+                        if (auto p = UniqueText(db, s, i)) return p;
+                }
+            }
+        }
+        if (auto p = RegisterFieldRule(db, s, i)) return p;
+    }
+    return std::nullopt;
+}
+
+std::optional<Problem> WriteFieldsToRow(Database& db, const SaveTask& task, Recordset& row) {
+    const Screen s{task};
+    const RegisterCode code = task.code;
+    const bool notReleased = code == RegChildren && s.chosen(20) && s.key(20) == 0;
+    for (int i = 0; i < s.size(); ++i) {
+        const EditorField& f = s.f(i);
+        const QString column = f.Column();
+        if (column.isEmpty() || !s.has(i)) continue;
+        const FieldState& v = s.v(i);
+        const bool cleared = code == RegParasiteScreening && !v.enabled;
+        std::optional<QVariant> value;
+        QString shown = v.text.trimmed();
+        switch (f.kind) {
+            case FieldKind::Text:
+            case FieldKind::Memo: {
+                const QString text = v.text.trimmed();
+                value = text.isEmpty() || cleared ? QVariant() : QVariant(text);
+                if (code == RegChildren && i == 22 && notReleased)
+                    value = QVariant(QStringLiteral(""));
+                if (code == RegStaffMedicalExams &&
+                    ((i == 5 && !s.ticked(4)) || (i == 12 && !s.ticked(11))))
+                    value = QVariant();
+                // A line's sum is always the quantity times the price as they stand.
+                if ((code == RegOrders || code == RegReceipts || code == RegStock) &&
+                    column.compare(QStringLiteral("sum"), Qt::CaseInsensitive) == 0) {
+                    const auto quantity = FieldNumber(s.v(1).text);
+                    const auto price = FieldNumber(s.v(2).text);
+                    value = kv::convert::RoundHalfEven(quantity.value_or(0) * price.value_or(0), 2);
+                }
+                break;
+            }
+            case FieldKind::List:
+                if (code == RegAttendance) break;
+                if (code == RegChildrenAge &&
+                    column.compare(QStringLiteral("gname"), Qt::CaseInsensitive) == 0) {
+                    value = v.text;
+                    break;
+                }
+                value = cleared ? 0 : s.key(i);
+                shown = v.text;
+                break;
+            case FieldKind::CheckBox:
+                value = !cleared && v.checked == 1;
+                break;
+            case FieldKind::Time:
+                value = v.time.isValid() ? QVariant(v.time) : QVariant();
+                shown = kv::convert::FormatTime(v.time);
+                break;
+            case FieldKind::Date: {
+                shown = ShortDate(v.date);
+                // An empty date is stored as Null, never as a date the user did not enter.
+                const QVariant date = v.date.isValid() ? QVariant(v.date) : QVariant();
+                if (code == RegChildren && (i == 23 || i == 24) && notReleased) {
+                    value = QVariant();
+                } else if ((code == RegStaff && i == 8 && !s.ticked(7)) ||
+                           (code == RegVaccinationRegister && i == 6 && !s.ticked(5)) ||
+                           (code == RegStaffVaccinations && i == 4 && !s.ticked(3))) {
+                    value = QVariant();
+                } else if (code == RegParasiteScreening) {
+                    value = v.enabled ? date : QVariant();
+                } else if (v.enabled || (code == RegStock && i == 7) ||
+                           code == RegFridgeTemperature || code == RegStaffHygiene ||
+                           code == RegStoreroomClimate) {
+                    value = date;
+                } else if (code == RegStaffMedicalExams) {
+                    value = QVariant();
+                }
+                break;
+            }
+            case FieldKind::Year: {
+                const QString text = v.text.trimmed();
+                if (code == RegDispensaryRegister) {
+                    bool ok = false;
+                    const int year = text.toInt(&ok);
+                    value = text.isEmpty()   ? QVariant()
+                            : ok && year > 0 ? QVariant(QDate(year, 1, 1))
+                                             : QVariant(text);
+                } else {
+                    value = text.isEmpty() ? QVariant() : QVariant(text);
+                }
+                break;
+            }
+            default:
+                break;
+        }
+        if (!value) continue;
+        try {
+            try {
+                row.SetValue(column, *value);
+            } catch (const kv::Error& e) {
+                // A number typed with a point is meant with the decimal comma.
+                if (value->typeId() != QMetaType::QString || !value->toString().contains(u'.'))
+                    throw;
+                QString comma = value->toString();
+                comma.replace(u'.', u',');
+                row.SetValue(column, comma);
+            }
+        } catch (const kv::Error&) {
+            return At(BadValueMessage(shown, f.Caption()), i);
+        }
+        if (code == RegIllnessRegister && i == 0) {
+            const QVariant group =
+                LookupValue(db, QStringLiteral("select * from child where idch=?"),
+                            QStringLiteral("idg"), {s.key(0)});
+            if (!(group.typeId() == QMetaType::QString && group.toString().isEmpty())) {
+                try {
+                    row.SetValue(QStringLiteral("IDG"), group);
+                } catch (const kv::Error&) {
+                }
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+void RewriteAttendance(Database& db, qint32 child, const QDate& oldFrom, const QDate& oldTo,
+                       const QDate& newFrom, const QDate& newTo) {
+    const QString remove =
+        QStringLiteral("DELETE * from j_attend where idch=? and jdate>=? and jdate<=? ;");
+    const bool joined = oldFrom.isValid() && oldTo.isValid() && oldFrom <= newTo.addDays(1) &&
+                        newFrom <= oldTo.addDays(1);
+    if (joined) {
+        db.Execute(remove, {child, std::min(oldFrom, newFrom), std::max(oldTo, newTo)});
+    } else {
+        if (oldFrom.isValid() && oldTo.isValid()) db.Execute(remove, {child, oldFrom, oldTo});
+        db.Execute(remove, {child, newFrom, newTo});
+    }
+    const qint32 group = qint32(kv::convert::Val(
+        QStringLiteral("0") +
+        kv::convert::ToText(LookupValue(db, QStringLiteral("select * from child where idch=?"),
+                                        QStringLiteral("idg"), {child}))));
+    for (QDate day = newFrom; day.isValid() && day <= newTo; day = day.addDays(1))
+        db.Execute(QStringLiteral("INSERT INTO j_attend (IDCH, jdate, IDG, status, statusUch) "
+                                  "VALUES (?, ?, ?, 2, ?)"),
+                   {child, day, group, day == newFrom ? 0 : -1});
+}
+
+void WriteGroupHistory(Database& db, qint32 group, qint32 previousType, qint32 newType,
+                       const QDate& existsFrom, const QDate& typeFrom) {
+    WriteLog(QStringLiteral("Записываем таблицу рабочую по группе"));
+    Recordset rows = db.OpenRecordset(
+        QStringLiteral("SELECT * FROM j_tgroup where IDG=? order by jtgdate desc, idjtgr desc;"),
+        {group});
+    const QString insert =
+        QStringLiteral("INSERT INTO j_tgroup (IDTG1, IDTG2, IDG, jtgdate) VALUES (?, ?, ?, ?)");
+    if (rows.Eof()) {
+        const bool second = typeFrom != existsFrom;
+        db.Execute(insert, {previousType, newType, group, second ? existsFrom : typeFrom});
+        WriteLog(QStringLiteral("Новая строка: ") + QString::number(previousType) +
+                 QStringLiteral(", ") + QString::number(newType) + QStringLiteral(", ") +
+                 QString::number(group) + QStringLiteral(", ") + ShortDate(typeFrom));
+        if (second) {
+            WriteLog(QStringLiteral("Дублирование"));
+            db.Execute(insert, {previousType, newType, group, typeFrom});
+        }
+        return;
+    }
+    const qint32 latestType = StoredKeyOf(rows.Value(QStringLiteral("IDTG2")));
+    const QDate latestDate = rows.Value(QStringLiteral("jtgdate")).toDate();
+    if (latestType != newType) {
+        // A new age type adds to the history; the earlier type keeps its row.
+        db.Execute(insert, {latestType, newType, group, typeFrom});
+        WriteLog(QStringLiteral("Новая строка: ") + QString::number(latestType) +
+                 QStringLiteral(", ") + QString::number(newType) + QStringLiteral(", ") +
+                 QString::number(group) + QStringLiteral(", ") + ShortDate(typeFrom));
+    } else if (latestDate != typeFrom) {
+        db.Execute(QStringLiteral("UPDATE j_tgroup SET jtgdate=? WHERE idjtgr=?"),
+                   {typeFrom, StoredKeyOf(rows.Value(QStringLiteral("IDJTGR")))});
+        WriteLog(QStringLiteral("Редактирование строки"));
+    }
+}
+
+void WriteChildHistory(Database& db, qint32 child, qint32 previousGroup, qint32 newGroup,
+                       const QDate& openedArrival, const QDate& arrival) {
+    const QVariant found = openedArrival.isValid()
+                               ? LookupValue(db,
+                                             QStringLiteral("SELECT * FROM j_gchild where IDCH=? "
+                                                            "and jgcdate=?;"),
+                                             QStringLiteral("IDJGC"), {child, openedArrival})
+                               : QVariant(QString());
+    const qint32 key = StoredKeyOf(found);
+    if (key > 0)
+        db.Execute(QStringLiteral("UPDATE j_gchild SET IDG1=?, IDG2=?, jgcdate=? WHERE IDJGC=?"),
+                   {previousGroup, newGroup, arrival, key});
+    else
+        db.Execute(QStringLiteral("INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (?, ?, "
+                                  "?, ?)"),
+                   {child, previousGroup, newGroup, arrival});
+}
+
+std::optional<double> BatchRemainder(Database& db, qint32 batch, const QDate& cutOff) {
+    StockQueryOptions options;
+    options.cutOff = cutOff;
+    options.perBatchQuery = false;
+    BuildStockBalanceQueries(db, options);
+    try {
+        Recordset rs = db.OpenRecordset(
+            QStringLiteral("SELECT ostatok as ost FROM ostatokStor where id=?;"), {batch});
+        if (rs.Eof()) return std::nullopt;
+        return kv::convert::ParseNumber(kv::convert::ToText(rs.Value(QStringLiteral("ost"))))
+            .value_or(0);
+    } catch (const kv::Error&) {
+        return std::nullopt;
+    }
+}
+
+SaveOutcome RunSave(Database& db, SaveTask& task, const Asker& ask) {
+    const Screen s{task};
+    const RegisterCode code = task.code;
+    SaveOutcome out;
+    out.recordId = task.recordId;
+    try {
+        kv::dao::Transaction tx(db);
+        // Step 2: pre-checks.
+        if (auto p = StockPreChecks(db, task, ask)) return Refused(*p);
+        if (code == RegChildren)
+            if (auto p = PercentageCheck(s)) return Refused(*p);
+        // Step 3: the fill defaults are answers, not a record.
+        if (code == RegSanitationFillDefaults) {
+            if (!s.chosen(1)) return Refused(At(RequiredListMessage(s.caption(1)), 1));
+            out.fillDate = s.date(0);
+            out.fillWorkId = s.key(1);
+            out.fillTime = s.v(2).time.toString(QStringLiteral("H:mm:ss"));
+            out.fillNote = s.v(3).text;
+            task.isModified = false;
+        }
+        if (code == RegReportVariantDialog &&
+            std::none_of(task.values.begin(), task.values.begin() + std::min(4, s.size()),
+                         [](const FieldState& v) { return v.checked == 1; }))
+            return Refused(At(QStringLiteral("Выберите вид отчета."), 0));
+
+        QDate illnessFrom = s.date(3), illnessTo = s.date(4);
+        if (task.isModified) {
+            if (auto p = AskDatesAfterToday(s, ask)) return Refused(*p);
+            if (auto p = CheckFieldRules(db, task)) return Refused(*p);
+            if (auto p = PerRegisterChecks(db, s)) return Refused(*p);
+            const bool dialog51 = code == RegQuartzPrintDialog;
+            if (dialog51) {
+                out.periodFrom = s.date(0);
+                out.periodTo = s.date(1);
+            }
+            if (!dialog51) {
+                if (auto p = CheckDatePairs(s)) return Refused(*p);
+            }
+            const QString table = TableWritten(code);
+            const bool writes = !dialog51 && code != RegReportVariantDialog && !table.isEmpty();
+            if (writes) {
+                Recordset row;
+                if (s.isNewRow()) {
+                    row = db.OpenRecordset(QStringLiteral("SELECT * FROM ") + table +
+                                           QStringLiteral(" WHERE 0=1"));
+                    row.AddNew();
+                    SetOwner(task, row);
+                } else {
+                    row = db.OpenRecordset(task.recordQuery);
+                    if (row.Eof()) throw kv::Error(3021, QStringLiteral("Нет текущей записи."));
+                    row.Edit();
+                }
+                if (auto p = LineNamedTwice(db, s, row)) return Refused(*p);
+                if (auto p = WriteFieldsToRow(db, task, row)) return Refused(*p);
+                // Stage A.
+                if (code == RegGroups) GroupHistoryDates(db, task, s);
+                if (code == RegChildrenAge) row.SetValue(QStringLiteral("fio"), s.v(1).text);
+                if (code == RegVaccinationRegister || code == RegStaffVaccinations) {
+                    const bool done =
+                        kv::convert::Val(kv::convert::ToText(row.Value(QStringLiteral("done")))) !=
+                        0;
+                    if (!done) row.SetValue(QStringLiteral("isplan"), true);
+                    const QDate date =
+                        row.Value(done ? QStringLiteral("jpdate2") : QStringLiteral("jpdate1"))
+                            .toDate();
+                    out.documentDate = date;
+                    out.periodEndDate = date.addDays(7);
+                }
+                if (s.isNewRow()) {
+                    const QString key = RegisterKeyFields(code);
+                    if (row.HasField(key)) out.recordId = StoredKeyOf(row.Value(key));
+                }
+                if (code == RegIllnessRegister && !s.isNewRow()) {
+                    const Recordset before = db.OpenRecordset(
+                        QStringLiteral("select * from j_ill where idji=?"), {task.recordId});
+                    if (!before.Eof()) {
+                        illnessFrom = before.Value(QStringLiteral("date1")).toDate();
+                        illnessTo = before.Value(QStringLiteral("date2")).toDate();
+                    }
+                }
+                row.Update();
+                // Step 16.
+                if (code == RegStock) {
+                    const qint32 receipt = StoredKeyOf(row.Value(QStringLiteral("id_receipt")));
+                    if (StoredKeyOf(row.Value(QStringLiteral("status"))) == 0 && receipt != 0)
+                        DocumentSum(RegReceipts, receipt);
+                }
+                if (code >= RegOrders && code <= RegWriteOffs) DocumentSum(code, task.parentId);
+            }
+            out.refreshAfterSave = -1;
+        }
+        // Step 18 onwards.
+        if (code == RegIllnessRegister && !task.isModified) {
+            illnessFrom = s.date(3);
+            illnessTo = s.date(4);
+        }
+        HandBackOwners(s, out);
+        Histories(db, task, out.recordId);
+        if (code == RegReportVariantDialog)
+            for (int i = 0; i < std::min(4, s.size()); ++i)
+                if (s.v(i).checked == 1) out.reportVariant = i;
+        if (code == RegQuartzPrintDialog && task.isModified) {
+            if (auto p = QuartzRecords(db, s, out)) {
+                // The period is published already: the dialog stays open unchanged.
+                SaveOutcome refused = out;
+                refused.kind = SaveOutcome::Kind::Refused;
+                refused.problem = *p;
+                refused.clearModified = true;
+                tx.commit();
+                return refused;
+            }
+        }
+        if (code == RegIllnessRegister &&
+            ask(Question::Attendance, QStringLiteral("Внести изменения в журнал посещаемости?")))
+            RewriteAttendance(db, s.key(0), illnessFrom, illnessTo, s.date(3), s.date(4));
+        tx.commit();
+        out.kind = SaveOutcome::Kind::Completed;
+        return out;
+    } catch (const kv::Error& e) {
+        SaveOutcome failed;
+        failed.storeFailed = true;
+        failed.problem = At(QStringLiteral("Возникла ошибка при сохранении данных. Проверьте, "
+                                           "изменились ли данные в справочнике. Ошибка: ") +
+                                QString::number(e.number()) + u' ' + e.description(),
+                            -1);
+        return failed;
+    } catch (const std::exception& e) {
+        SaveOutcome failed;
+        failed.storeFailed = true;
+        failed.problem = At(QStringLiteral("Возникла ошибка при сохранении данных. Проверьте, "
+                                           "изменились ли данные в справочнике. Ошибка: 0 ") +
+                                QString::fromUtf8(e.what()),
+                            -1);
+        return failed;
+    }
+}
+
+}  // namespace kv::registers::editor

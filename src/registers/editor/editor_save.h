@@ -1,0 +1,132 @@
+#pragma once
+
+// The record editor's save, without a window: the checks of the entries, the row written with
+// its lines, follow-up writes and history rows, and what is handed back to the opener. The
+// window gives a snapshot of its fields (FieldState) and the hand-over values (SaveTask); the
+// save answers with an outcome. Every write of one save happens in one transaction: the file
+// keeps all of it or none of it.
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+#include <QVariant>
+#include <QtGlobal>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "registers/editor/editor_field.h"
+
+namespace kv::dao {
+class Database;
+class Recordset;
+}  // namespace kv::dao
+
+namespace kv::registers::editor {
+
+// What one field shows when the save runs.
+struct FieldState {
+    bool exists = false;  // the field has a control
+    bool enabled = true;
+    QString text;       // a text, memo or year box; the text a list shows
+    int position = -1;  // a list's chosen item, -1 for none
+    qint32 key = 0;     // the item data of the chosen item
+    int checked = 0;    // a check box: 0, 1 or 2 (grayed)
+    QDate date;         // a date field; null when empty
+    QTime time;         // a time field
+};
+
+// A refusal: the message and the field the focus goes to (-1: the focus stays).
+struct Problem {
+    QString text;
+    int field = -1;
+    bool selectAll = false;  // the field's whole text is selected
+};
+
+// The questions the save asks; true for "Да".
+enum class Question {
+    DateAfterToday,  // question icon, Yes by default
+    Remainder,       // exclamation icon, No by default
+    Attendance,      // question icon, Yes by default
+};
+using Asker = std::function<bool(Question, const QString& text)>;
+
+struct SaveTask {
+    RegisterCode code = 0;
+    std::vector<EditorField> fields;  // the save may raise requirements (series of a medicine)
+    std::vector<FieldState> values;   // one per field
+    QString recordQuery;              // the SQL text of the opened row
+    qint32 recordId = 0;              // CurrentRecordId: 0 new, else the row (or a copy's source)
+    bool copyMode = false;
+    qint32 parentId = 0;  // the document of a line, the vaccination type of an allowed vaccine
+    qint32 secondRecordId = 0;
+    qint32 secondFilterId = 0;
+    bool isModified = false;
+    bool stockKeeping = false;
+    qint32 openedOwnerId = 0;  // groups and children: the owner stored when the editor opened
+    QDate openedArrivalDate;   // children: the arrival date shown when the editor opened
+    QDate documentDate;        // the working date
+    QDate today;
+};
+
+struct SaveOutcome {
+    enum class Kind {
+        Refused,    // the editor stays open with its entries
+        Completed,  // the editor closes as confirmed
+    };
+    Kind kind = Kind::Refused;
+    Problem problem;             // for a refusal (text empty: refused without a message)
+    bool storeFailed = false;    // the write was refused by the file; nothing stored
+    bool clearModified = false;  // a refusal after the record was published (code 51)
+    // Hand-back.
+    qint32 recordId = 0;
+    int refreshAfterSave = 0;  // -1 after a written save (and the dialogs 34, 51)
+    std::optional<qint32> secondRecordId;
+    std::optional<qint32> secondFilterId;
+    std::optional<QDate> documentDate;
+    std::optional<QDate> periodEndDate;
+    // Parameter dialogs.
+    std::optional<int> reportVariant;
+    std::optional<QDate> periodFrom, periodTo;
+    std::optional<qint32> quartzRoomId, quartzWorkId;
+    std::optional<int> quartzRoomPosition, quartzWorkPosition;  // settings User/Cm51_r, Cm51_w
+    std::optional<QDate> fillDate;
+    std::optional<qint32> fillWorkId;
+    std::optional<QString> fillTime, fillNote;
+};
+
+// The whole save. `ask` answers its questions. Throws nothing.
+SaveOutcome RunSave(kv::dao::Database& db, SaveTask& task, const Asker& ask);
+
+// ---- Steps, open for tests -----------------------------------------------------------------
+
+// The generic rules of every field (required, number, unique) and the register rules tied to
+// them (account number of a child, allowed vaccine, evaluation month).
+std::optional<Problem> CheckFieldRules(kv::dao::Database& db, const SaveTask& task);
+
+// Writes every field into `row` (added or in edit mode). A value the column cannot take is
+// refused with a message naming the field; `row` may then hold some of the values.
+std::optional<Problem> WriteFieldsToRow(kv::dao::Database& db, const SaveTask& task,
+                                        kv::dao::Recordset& row);
+
+// Deletes the child's attendance over both periods and adds one absence row per day of the new
+// period (the first day not counted, the others counted).
+void RewriteAttendance(kv::dao::Database& db, qint32 child, const QDate& oldFrom,
+                       const QDate& oldTo, const QDate& newFrom, const QDate& newTo);
+
+// Group history: `previousType` is the stored type before the save, `newType` the saved one.
+void WriteGroupHistory(kv::dao::Database& db, qint32 group, qint32 previousType, qint32 newType,
+                       const QDate& existsFrom, const QDate& typeFrom);
+// Child history: the row at `openedArrival` is moved to `arrival`, or one is added.
+void WriteChildHistory(kv::dao::Database& db, qint32 child, qint32 previousGroup, qint32 newGroup,
+                       const QDate& openedArrival, const QDate& arrival);
+
+// The remainder of batch `batch` at `cutOff` from the received quantity; none when the batch
+// does not count at that date.
+std::optional<double> BatchRemainder(kv::dao::Database& db, qint32 batch, const QDate& cutOff);
+
+// The number a text field holds with the decimal comma ("1,5"; a "." is taken as the comma).
+std::optional<double> FieldNumber(const QString& text);
+
+}  // namespace kv::registers::editor

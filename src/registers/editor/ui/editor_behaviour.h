@@ -1,0 +1,27 @@
+#pragma once
+
+// The record editor's save and field behaviour as the program runs them: the save hands the
+// window's fields to the save logic and shows its outcome; the field events keep the dependent
+// fields in step.
+
+#include "registers/editor/editor_save.h"
+#include "registers/editor/ui/frm_sd1.h"
+
+namespace kv::registers::editor::ui {
+
+// What the save logic needs of the window.
+SaveTask SnapshotTask(const frmSD1& window);
+
+class RecordEditorBehaviour : public EditorEvents {
+  public:
+    bool Ok_Click(frmSD1& window) override;
+    void FieldChanged(frmSD1& window, int index) override;
+    void Ch1_Click(frmSD1& window, int index) override;
+    void ToggleDismissalDate(frmSD1& window) override;
+    void ToggleStaffExamFields(frmSD1& window) override;
+    void ToggleInspectionFields(frmSD1& window) override;
+    void ShowChildBirthDate(frmSD1& window, int childField, int targetField) override;
+    void ChB(frmSD1& window, bool first, int index) override;
+};
+
+}  // namespace kv::registers::editor::ui

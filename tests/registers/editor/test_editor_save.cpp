@@ -1,0 +1,442 @@
+#include <QFile>
+#include <QTest>
+
+#include "core/app_state.h"
+#include "database/create.h"
+#include "database/db_procedures.h"
+#include "platform/dao/database.h"
+#include "platform/dao/recordset.h"
+#include "registers/editor/editor_opening.h"
+#include "registers/editor/editor_save.h"
+#include "testsupport.h"
+
+using namespace kv::registers::editor;
+using namespace kv::core;
+
+namespace {
+
+const QDate kToday(2024, 6, 15);
+
+SaveTask Task(RegisterCode code, qint32 id = 0, bool copy = false) {
+    SaveTask t;
+    t.code = code;
+    t.fields = ScreenFields(code, false);
+    t.values.resize(t.fields.size());
+    for (size_t i = 0; i < t.fields.size(); ++i)
+        t.values[i].exists = t.fields[i].kind != FieldKind::Heading;
+    t.recordId = id;
+    t.copyMode = copy;
+    t.isModified = id == 0 || copy;
+    t.recordQuery = RecordQueryText(code, id);
+    t.today = kToday;
+    t.documentDate = kToday;
+    return t;
+}
+void Text(SaveTask& t, int i, const QString& text) {
+    t.values[size_t(i)].text = text;
+}
+void Choose(SaveTask& t, int i, qint32 key, const QString& text = QStringLiteral("x")) {
+    t.values[size_t(i)].position = 0;
+    t.values[size_t(i)].key = key;
+    t.values[size_t(i)].text = text;
+}
+void Day(SaveTask& t, int i, const QDate& d) {
+    t.values[size_t(i)].date = d;
+}
+
+// Answers every question with the next scripted answer (Yes when none is left) and keeps them.
+struct Answers {
+    QList<bool> script;
+    QStringList asked;
+    Asker asker() {
+        return [this](Question, const QString& text) {
+            asked << text;
+            return script.isEmpty() ? true : script.takeFirst();
+        };
+    }
+};
+
+int Count(const QString& sql) {
+    return kv::database::CountRows(*App().AppDb, sql);
+}
+QVariant Value(const QString& sql, const QString& field) {
+    return kv::database::LookupValue(*App().AppDb, sql, field);
+}
+void Exec(const char* sql) {
+    App().AppDb->Execute(QString::fromUtf8(sql));
+}
+
+}  // namespace
+
+class TestEditorSave : public QObject {
+    Q_OBJECT
+
+    kv::test::TestEnvironment env_;
+    kv::dao::Database& db() { return *App().AppDb; }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(kv::database::CreateDatabaseFile(env_.path(QStringLiteral("empty.mdb")), false));
+        App().Reset();
+    }
+    // Every test starts from a copy of one new database.
+    void init() {
+        App().Reset();
+        QFile::remove(env_.path(QStringLiteral("save.mdb")));
+        QVERIFY(QFile::copy(env_.path(QStringLiteral("empty.mdb")),
+                            env_.path(QStringLiteral("save.mdb"))));
+        App().AppDb = kv::dao::Database::Open(env_.path(QStringLiteral("save.mdb")));
+        Exec("DELETE FROM supplier");
+        Exec("INSERT INTO supplier (IDS, sname) VALUES (1, 'O''Brien \"Ко\"; --')");
+    }
+    void cleanup() { App().Reset(); }
+
+    // New, unchanged, copy, refused then saved once.
+    void saveOutcomes() {
+        Answers answers;
+        SaveTask fresh = Task(RegSuppliers);
+        Text(fresh, 0, QStringLiteral("Аптека"));
+        SaveOutcome out = RunSave(db(), fresh, answers.asker());
+        QCOMPARE(int(out.kind), int(SaveOutcome::Kind::Completed));
+        QCOMPARE(out.refreshAfterSave, -1);
+        QCOMPARE(Value(QStringLiteral("select sname from supplier where ids=%1").arg(out.recordId),
+                       QStringLiteral("sname")),
+                 QVariant(QStringLiteral("Аптека")));
+
+        SaveTask unchanged = Task(RegSuppliers, 1);
+        Text(unchanged, 0, QStringLiteral("другое"));
+        out = RunSave(db(), unchanged, answers.asker());
+        QCOMPARE(int(out.kind), int(SaveOutcome::Kind::Completed));
+        QCOMPARE(out.refreshAfterSave, 0);
+        QCOMPARE(Count(QStringLiteral("select * from supplier where sname='другое'")), 0);
+
+        SaveTask copy = Task(RegSuppliers, 1, true);
+        Text(copy, 0, QStringLiteral("Копия"));
+        out = RunSave(db(), copy, answers.asker());
+        QVERIFY(out.recordId != 1);
+        QCOMPARE(Count(QStringLiteral("select * from supplier")), 3);
+        QCOMPARE(Count(QStringLiteral("select * from supplier where ids=1 and sname like 'O%'")),
+                 1);
+
+        SaveTask refused = Task(RegSuppliers);
+        out = RunSave(db(), refused, answers.asker());
+        QCOMPARE(int(out.kind), int(SaveOutcome::Kind::Refused));
+        QCOMPARE(out.problem.text,
+                 QStringLiteral("Необходимо обязательно заполнить поле \"Наименование\"."));
+        QCOMPARE(out.problem.field, 0);
+        Text(refused, 0, QStringLiteral("Склад"));
+        out = RunSave(db(), refused, answers.asker());
+        QCOMPARE(int(out.kind), int(SaveOutcome::Kind::Completed));
+        QCOMPARE(Count(QStringLiteral("select * from supplier")), 4);
+    }
+
+    // A write the file refuses stores nothing of the save and reports it.
+    void failedWriteRollsBack() {
+        Exec("INSERT INTO type_group (IDTG, tgname, status, yj) VALUES (1, 'Младшая', -1, 3)");
+        Exec("INSERT INTO type_group (IDTG, tgname, status, yj) VALUES (2, 'Старшая', -1, 5)");
+        Exec("INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (1, 1, 'Солнышко', 1)");
+        Exec(
+            "INSERT INTO j_tgroup (IDJTGR, IDTG1, IDTG2, IDG, jtgdate) VALUES "
+            "(1, 0, 1, 1, '2020-09-01')");
+        Exec(
+            "CREATE TRIGGER refuse BEFORE UPDATE ON groupp BEGIN SELECT RAISE(ABORT, 'disk "
+            "full'); END");
+        SaveTask t = Task(RegGroups, 1);
+        t.isModified = true;
+        t.openedOwnerId = 1;
+        Text(t, 0, QStringLiteral("1"));
+        Text(t, 1, QStringLiteral("Радуга"));
+        Choose(t, 2, 2);
+        Day(t, 3, QDate(2019, 9, 1));
+        Day(t, 4, QDate(2024, 1, 1));
+        Answers answers;
+        const SaveOutcome out = RunSave(db(), t, answers.asker());
+        Exec("DROP TRIGGER refuse");
+        QCOMPARE(int(out.kind), int(SaveOutcome::Kind::Refused));
+        QVERIFY(out.storeFailed);
+        QVERIFY(out.problem.text.startsWith(
+            QStringLiteral("Возникла ошибка при сохранении данных. Проверьте, изменились ли "
+                           "данные в справочнике. Ошибка: ")));
+        QVERIFY(out.problem.text.contains(QStringLiteral("disk full")));
+        QCOMPARE(Count(QStringLiteral("select * from j_tgroup")), 1);
+        QCOMPARE(Value(QStringLiteral("select jtgdate from j_tgroup"), QStringLiteral("jtgdate")),
+                 QVariant(QDate(2020, 9, 1)));
+        QCOMPARE(Value(QStringLiteral("select gname from groupp"), QStringLiteral("gname")),
+                 QVariant(QStringLiteral("Солнышко")));
+    }
+
+    void genericChecks_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");  // field 0 of suppliers, field 1 of order lines
+        QTest::addColumn<int>("id");
+        QTest::addColumn<bool>("copy");
+        QTest::addColumn<QString>("message");
+        const QString bad = QStringLiteral(
+            "Значение \"%1\" поля \"Количество\" некорректно. Измените введенное значение.");
+        QTest::newRow("quantity 0") << 23 << "0" << 0 << false << bad.arg("0");
+        QTest::newRow("quantity 0,0") << 23 << "0,0" << 0 << false << bad.arg("0,0");
+        QTest::newRow("quantity abc") << 23 << "abc" << 0 << false << bad.arg("abc");
+        QTest::newRow("quantity -1") << 23 << "-1" << 0 << false << bad.arg("-1");
+        QTest::newRow("quantity 0,5") << 23 << "0,5" << 0 << false << "";
+        QTest::newRow("quantity 12") << 23 << "12" << 0 << false << "";
+        const QString duplicate = QStringLiteral(
+            "Значение \"%1\" поля \"Наименование\" уже имеется в другой строке справочника. "
+            "Измените введенное значение.");
+        // Typed quotes, semicolons and dashes are data: the stored name is found, nothing else.
+        const QString odd = QStringLiteral("O'Brien \"Ко\"; --");
+        QTest::newRow("name with quotes") << 28 << odd << 0 << false << duplicate.arg(odd);
+        QTest::newRow("other case") << 28 << QStringLiteral("o'brien \"кО\"; --") << 0 << false
+                                    << duplicate.arg(QStringLiteral("o'brien \"кО\"; --"));
+        QTest::newRow("edit keeps its own") << 28 << odd << 1 << false << "";
+        QTest::newRow("copy keeps its source's") << 28 << odd << 1 << true << duplicate.arg(odd);
+        QTest::newRow("blank required")
+            << 28 << "  " << 0 << false
+            << "Необходимо обязательно заполнить поле \"Наименование\".";
+    }
+    void genericChecks() {
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        QFETCH(int, id);
+        QFETCH(bool, copy);
+        QFETCH(QString, message);
+        SaveTask t = Task(RegisterCode(code), id, copy);
+        if (code == RegOrders) {
+            Choose(t, 0, 1, QStringLiteral("Анальгин"));
+            Text(t, 1, text);
+            Text(t, 2, QStringLiteral("1"));
+        } else {
+            Text(t, 0, text);
+        }
+        const auto problem = CheckFieldRules(db(), t);
+        QCOMPARE(problem ? problem->text : QString(), message);
+        QCOMPARE(Count(QStringLiteral("select * from supplier")), 1);
+    }
+
+    void requiredListAndQuestionOrder() {
+        SaveTask t = Task(RegOrders);
+        Choose(t, 0, 1, QStringLiteral("  "));
+        QCOMPARE(CheckFieldRules(db(), t)->text,
+                 QStringLiteral("Необходимо обязательно выбрать строку в списке \"Средство\"."));
+        // A date after today is asked about before an empty required field is named.
+        SaveTask child = Task(RegChildren);
+        Day(child, 4, QDate(2020, 1, 1));
+        Day(child, 19, kToday.addDays(2));
+        Answers answers;
+        answers.script = {false};
+        const SaveOutcome out = RunSave(db(), child, answers.asker());
+        QCOMPARE(answers.asked.size(), 1);
+        QVERIFY(
+            answers.asked[0].startsWith(QStringLiteral("Значение поля \"Дата зачисления\" "
+                                                       "больше текущей даты.")));
+        QCOMPARE(out.problem.text, QString());
+        QCOMPARE(out.problem.field, 19);
+    }
+
+    // Any overlap with another illness of the child collides; a copy's source counts too.
+    void illnessCollision_data() {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<bool>("copy");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("overlapping end")
+            << QDate(2030, 3, 15) << QDate(2030, 3, 25) << 0 << false << true;
+        QTest::newRow("inside") << QDate(2030, 3, 5) << QDate(2030, 3, 10) << 0 << false << true;
+        QTest::newRow("enclosing")
+            << QDate(2030, 2, 25) << QDate(2030, 3, 25) << 0 << false << true;
+        QTest::newRow("after") << QDate(2030, 3, 21) << QDate(2030, 3, 25) << 0 << false << false;
+        QTest::newRow("edited itself")
+            << QDate(2030, 3, 2) << QDate(2030, 3, 20) << 1 << false << false;
+        QTest::newRow("copy of it") << QDate(2030, 3, 1) << QDate(2030, 3, 20) << 1 << true << true;
+    }
+    void illnessCollision() {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(int, id);
+        QFETCH(bool, copy);
+        QFETCH(bool, refused);
+        Exec("UPDATE INF SET mes = 9");
+        Exec(
+            "INSERT INTO j_ill (IDJI, IDCH, IDI, date1, date2) VALUES (1, 7, 1, '2030-03-01', "
+            "'2030-03-20')");
+        SaveTask t = Task(RegIllnessRegister, id, copy);
+        t.isModified = true;
+        t.today = QDate(2031, 1, 1);
+        Choose(t, 0, 7);
+        Choose(t, 1, 1);
+        Day(t, 3, from);
+        Day(t, 4, to);
+        Answers answers;
+        answers.script = {false};
+        const SaveOutcome out = RunSave(db(), t, answers.asker());
+        QCOMPARE(out.kind == SaveOutcome::Kind::Refused, refused);
+        if (refused)
+            QCOMPARE(out.problem.text, QStringLiteral("Границы периода болезни определены "
+                                                      "некорректно. Измените границы."));
+    }
+
+    void attendanceRewrite_data() {
+        QTest::addColumn<QDate>("oldFrom");
+        QTest::addColumn<QDate>("oldTo");
+        QTest::addColumn<QDate>("newFrom");
+        QTest::addColumn<QDate>("newTo");
+        QTest::addColumn<QString>("days");  // days of March with a row afterwards, "d:s" absences
+        QTest::newRow("new") << QDate() << QDate() << QDate(2031, 3, 1) << QDate(2031, 3, 3)
+                             << "1:2 2:2 3:2 4:1 5:1 6:1 7:1 8:1 9:1 10:1 11:1 12:1";
+        QTest::newRow("shortened") << QDate(2031, 3, 1) << QDate(2031, 3, 10) << QDate(2031, 3, 3)
+                                   << QDate(2031, 3, 4) << "3:2 4:2 11:1 12:1";
+        QTest::newRow("moved apart")
+            << QDate(2031, 3, 1) << QDate(2031, 3, 2) << QDate(2031, 3, 10) << QDate(2031, 3, 11)
+            << "3:1 4:1 5:1 6:1 7:1 8:1 9:1 10:2 11:2 12:1";
+    }
+    void attendanceRewrite() {
+        QFETCH(QDate, oldFrom);
+        QFETCH(QDate, oldTo);
+        QFETCH(QDate, newFrom);
+        QFETCH(QDate, newTo);
+        QFETCH(QString, days);
+        Exec("INSERT INTO child (IDCH, fam, IDG) VALUES (7, 'Петров', 3)");
+        for (int d = 1; d <= 12; ++d)
+            db().Execute(
+                QStringLiteral("INSERT INTO j_attend (IDCH, jdate, status) VALUES (7, ?, 1)"),
+                {QDate(2031, 3, d)});
+        RewriteAttendance(db(), 7, oldFrom, oldTo, newFrom, newTo);
+        QStringList got;
+        auto rows = db().OpenRecordset(
+            QStringLiteral("select * from j_attend where idch=7 order by jdate"));
+        for (; !rows.Eof(); rows.MoveNext())
+            got << QStringLiteral("%1:%2")
+                       .arg(rows.Value("jdate").toDate().day())
+                       .arg(rows.Value("status").toInt());
+        QCOMPARE(got.join(u' '), days);
+        QCOMPARE(Count(QStringLiteral("select * from j_attend where status=2 and idg=3 and "
+                                      "statusUch=0")),
+                 1);
+    }
+
+    void groupHistory() {
+        // A new group whose type starts later than the group: two rows.
+        WriteGroupHistory(db(), 5, 9, 1, QDate(2020, 9, 1), QDate(2023, 9, 1));
+        QCOMPARE(
+            Count(QStringLiteral("select * from j_tgroup where idg=5 and idtg1=9 and idtg2=1")), 2);
+        QCOMPARE(kv::test::LogTexts().mid(kv::test::LogTexts().size() - 3),
+                 QStringList({QStringLiteral("Записываем таблицу рабочую по группе"),
+                              QStringLiteral("Новая строка: 9, 1, 5, 01.09.2023"),
+                              QStringLiteral("Дублирование")}));
+        // Same type, later date: the latest row moves; a new type adds a row after it.
+        WriteGroupHistory(db(), 5, 1, 1, QDate(2020, 9, 1), QDate(2023, 10, 1));
+        QCOMPARE(Count(QStringLiteral("select * from j_tgroup where idg=5")), 2);
+        QCOMPARE(Count(QStringLiteral("select * from j_tgroup where jtgdate='2023-10-01'")), 1);
+        WriteGroupHistory(db(), 5, 1, 2, QDate(2020, 9, 1), QDate(2024, 9, 1));
+        QCOMPARE(Count(QStringLiteral("select * from j_tgroup where idg=5")), 3);
+        QCOMPARE(Count(QStringLiteral("select * from j_tgroup where idtg1=1 and idtg2=2 and "
+                                      "jtgdate='2024-09-01'")),
+                 1);
+        // A child: the row at the opened arrival date moves; without one a row is added.
+        WriteChildHistory(db(), 7, 0, 3, QDate(), QDate(2030, 9, 1));
+        WriteChildHistory(db(), 7, 3, 4, QDate(2030, 9, 1), QDate(2030, 9, 15));
+        QCOMPARE(Count(QStringLiteral("select * from j_gchild where idch=7")), 1);
+        QCOMPARE(Count(QStringLiteral("select * from j_gchild where idg1=3 and idg2=4 and "
+                                      "jgcdate='2030-09-15'")),
+                 1);
+        WriteChildHistory(db(), 7, 4, 4, QDate(2030, 1, 1), QDate(2030, 9, 20));
+        QCOMPARE(Count(QStringLiteral("select * from j_gchild where idch=7")), 2);
+    }
+
+    void writeFieldsToRow_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("blank text") << 4 << 3 << "otch" << QVariant() << "";
+        QTest::newRow("no choice") << 4 << 13 << "IDC" << QVariant(0LL) << "";
+        QTest::newRow("empty optional date") << 4 << 23 << "date_direction" << QVariant() << "";
+        QTest::newRow("not released") << 4 << 22 << "direction" << QVariant(QString("")) << "";
+        QTest::newRow("point in a number") << 4 << 30 << "proz" << QVariant(12.5) << "";
+        QTest::newRow("not a number")
+            << 4 << 28 << "proz" << QVariant()
+            << "Значение \"abc\" поля \"%\" некорректно. Измените введенное значение.";
+        QTest::newRow("grayed box") << 6 << 7 << "status" << QVariant(0LL) << "";
+        QTest::newRow("not dismissed") << 6 << 8 << "pdate2" << QVariant() << "";
+        QTest::newRow("visit year") << 61 << 1 << "Years" << QVariant(QDate(2024, 1, 1)) << "";
+    }
+    void writeFieldsToRow() {
+        QFETCH(int, code);
+        QFETCH(int, field);
+        QFETCH(QString, column);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, problem);
+        SaveTask t = Task(RegisterCode(code));
+        if (code == RegChildren) {
+            Text(t, 3, QStringLiteral("   "));
+            Choose(t, 20, 0, QStringLiteral("не выпущен"));
+            Text(t, 22, QStringLiteral("школа"));
+            t.values[23].enabled = false;
+            Text(t, 30, field == 28 ? QStringLiteral("abc") : QStringLiteral("12.5"));
+        }
+        if (code == RegStaff) {
+            t.values[7].checked = 2;
+            Day(t, 8, QDate(2024, 1, 1));
+        }
+        if (code == RegDispensaryRegister) Text(t, 1, QStringLiteral(" 2024 "));
+        const QString table = code == RegDispensaryRegister ? QStringLiteral("J_DISP_WAS")
+                                                            : RegisterTables(RegisterCode(code));
+        auto row = db().OpenRecordset(QStringLiteral("SELECT * FROM ") + table +
+                                      QStringLiteral(" WHERE 0=1"));
+        row.AddNew();
+        const auto p = WriteFieldsToRow(db(), t, row);
+        QCOMPARE(p ? p->text : QString(), problem);
+        if (problem.isEmpty()) {
+            const QVariant got = row.Value(column);
+            QCOMPARE(got.isValid() && !got.isNull(), stored.isValid());
+            if (stored.isValid()) QCOMPARE(got.toString(), stored.toString());
+        }
+    }
+
+    // Remainders from the received quantity: approved documents only, up to the cut-off date.
+    void stockRemainders() {
+        QFile::remove(env_.path(QStringLiteral("stock.mdb")));
+        auto stock = kv::dao::Database::Create(env_.path(QStringLiteral("stock.mdb")));
+        kv::test::CreateStockFixture(*stock);
+        const QDate may(2024, 5, 1), june(2024, 6, 1);
+        QCOMPARE(BatchRemainder(*stock, 1, may), std::optional<double>(7));
+        QCOMPARE(BatchRemainder(*stock, 2, may), std::optional<double>(18));
+        QCOMPARE(BatchRemainder(*stock, 3, june), std::optional<double>());
+        QCOMPARE(BatchRemainder(*stock, 4, may), std::optional<double>());
+        QCOMPARE(BatchRemainder(*stock, 1, june), std::optional<double>(6));
+        QCOMPARE(BatchRemainder(*stock, 2, june), std::optional<double>(14));
+        QCOMPARE(BatchRemainder(*stock, 4, june), std::optional<double>(30));
+        QCOMPARE(BatchRemainder(*stock, 5, june), std::optional<double>(5));
+        // A write-off line of batch 2 (no second quantity) above its remainder is asked about.
+        stock->Execute(QStringLiteral(
+            "INSERT INTO spisanie (id, wdate, status) VALUES (90, '2024-06-01', 0)"));
+        SaveTask t = Task(RegWriteOffs);
+        t.parentId = 90;
+        t.documentDate = june;
+        Choose(t, 0, 2, QStringLiteral("Бинт"));
+        Text(t, 1, QStringLiteral("15"));
+        Answers answers;
+        answers.script = {false};
+        const SaveOutcome out = RunSave(*stock, t, answers.asker());
+        QCOMPARE(answers.asked, QStringList(QStringLiteral(
+                                    "На складе не хватает средства либо вы неправильно заполнили "
+                                    "поле \"Количество\"! Остаток: 14 единиц. Продолжить?")));
+        QCOMPARE(out.problem.field, 1);
+        QVERIFY(out.problem.selectAll);
+    }
+
+    void fridgeDatePerRoomAndEquipment() {
+        Exec("INSERT INTO J_TEMP_REJ (IDR, IDFRG, jdate) VALUES (1, 1, '2024-06-01')");
+        for (const auto& [fridge, refused] : {std::pair{1, true}, std::pair{2, false}}) {
+            SaveTask t = Task(RegFridgeTemperature);
+            Choose(t, 0, 1);
+            Choose(t, 1, fridge);
+            Day(t, 2, QDate(2024, 6, 1));
+            QCOMPARE(CheckFieldRules(db(), t).has_value(), refused);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEditorSave)
+#include "test_editor_save.moc"
