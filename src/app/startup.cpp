@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "core/app_state.h"
+#include "core/manual.h"
 #include "core/program_info.h"
 #include "core/setting_keys.h"
 #include "core/step.h"
@@ -21,6 +22,12 @@
 #include "database/ui/drive_commands.h"
 #include "import/ui/frm_import.h"
 #include "online/crypto.h"
+#include "online/online_seams.h"
+#include "online/remote_access.h"
+#include "online/ui/frm_browser.h"
+#include "online/ui/frm_obnova.h"
+#include "online/ui/frm_tpmail.h"
+#include "online/update.h"
 #include "platform/dao/database.h"
 #include "platform/error.h"
 #include "platform/files.h"
@@ -138,7 +145,26 @@ bool PrepareDatabase() {
 }
 
 void ConnectMainWindow() {
-    kv::core::MainSeams().RunFileCommand = RunFileCommand;
+    auto& seams = kv::core::MainSeams();
+    seams.RunFileCommand = RunFileCommand;
+    seams.ApplyPendingUpdaterUpdate = kv::online::ApplyPendingUpdaterUpdate;
+    // "Обновить программу" opens the update window with the information on newer versions.
+    seams.RunProgramUpdate = kv::online::OpenUpdateWindow;
+    seams.ShowSupportLetter = [](const QStringList& attachments) {
+        kv::online::frmTPmail::ShowLetter(attachments);
+    };
+    seams.RunRemoteAccess = kv::online::RunRemoteAccess;
+    kv::core::SetAssistantWindowOpener([] { kv::online::frmBrowser::ShowAssistant(); });
+
+    auto& online = kv::online::Online();
+    online.SetStatus = [](const QString& text) {
+        if (kv::core::frmMain* main = kv::core::frmMain::Instance()) main->SetStatusText(text);
+    };
+    online.OpenAccountWindow = [] {
+        kv::core::frmParameters window(kv::core::frmMain::Instance());
+        kv::messages::Exec(window);
+    };
+    online.OpenPageWindow = [] { kv::online::FrmObnova::Open(); };
     kv::core::MainSeams().OpenRecordEditor = kv::registers::editor::ui::OpenRecordEditor;
     kv::registers::ImportSeam() = [] {
         kv::import::OpenImportWindow(kv::core::App().CurrentRegisterCode);

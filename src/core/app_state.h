@@ -29,7 +29,11 @@ struct AppState {
     // The type-ahead of list controls. Start-up switches it on and nothing switches it off,
     // so it starts on here too.
     bool TypeAheadEnabled = true;
-    QString ProgramProductName;    // the product name as sent to the maker's service
+    QString ProgramProductName;  // the product name as sent to the maker's service
+    // The update window: web mode (a page of WebPageUrl) or update mode (UpdateInfoText).
+    bool WebPageMode = false;
+    QString WebPageUrl;
+    QString UpdateInfoText;
     bool SetPasswordMode = false;  // the password window sets a new password instead of asking
 
     // ---- Hand-over variables -------------------------------------------------------------

@@ -1,15 +1,7 @@
 // The manual, the assistant page and the download helper, against a local HTTP server.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <QFile>
 #include <QtTest>
-#include <mutex>
-#include <thread>
 
 #include "core/app_state.h"
 #include "core/desktop.h"
@@ -18,91 +10,14 @@
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "testsupport.h"
+#include "tiny_server.h"
 
 using namespace kv::core;
 using kv::messages::Icon;
 using kv::messages::ScriptedAnswerer;
+using kv::test::TinyServer;
 
 namespace {
-
-// Serves the queued raw answers on 127.0.0.1, one per connection, in a thread of its own:
-// the requests under test block the test's thread until they are answered. Plain sockets, so
-// the test needs no network module.
-class TinyServer {
-  public:
-    explicit TinyServer(QList<QByteArray> answers) : answers_(std::move(answers)) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = 0;
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener_, 4);
-        socklen_t length = sizeof address;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { run(); });
-    }
-    ~TinyServer() {
-        wait();
-        ::close(listener_);
-    }
-    void wait() {
-        if (thread_.joinable()) thread_.join();
-    }
-
-    QString url(const QString& path) const {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path);
-    }
-    QStringList requestLines() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return requests_;
-    }
-
-    static QByteArray answer(int status, const QByteArray& body, const char* reason = "OK") {
-        return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason +
-               "\r\nContent-Length: " + QByteArray::number(body.size()) +
-               "\r\nConnection: close\r\n\r\n" + body;
-    }
-
-  private:
-    void run() {
-        for (const QByteArray& raw : answers_) {
-            pollfd waiting{listener_, POLLIN, 0};
-            if (::poll(&waiting, 1, 10000) <= 0) return;
-            const int client = ::accept(listener_, nullptr, nullptr);
-            if (client < 0) return;
-            QByteArray request;
-            char buffer[4096];
-            while (!request.contains("\r\n\r\n")) {
-                pollfd readable{client, POLLIN, 0};
-                if (::poll(&readable, 1, 5000) <= 0) break;
-                const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
-                if (n <= 0) break;
-                request.append(buffer, n);
-            }
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                requests_ << QString::fromUtf8(request.left(request.indexOf("\r\n")));
-            }
-            for (qsizetype sent = 0; sent < raw.size();) {
-                const ssize_t n =
-                    ::send(client, raw.constData() + sent, raw.size() - sent, MSG_NOSIGNAL);
-                if (n <= 0) break;
-                sent += n;
-            }
-            ::shutdown(client, SHUT_RDWR);
-            ::close(client);
-        }
-    }
-
-    QList<QByteArray> answers_;
-    int listener_ = -1;
-    quint16 port_ = 0;
-    std::thread thread_;
-    std::mutex mutex_;
-    QStringList requests_;
-};
 
 QByteArray ReadFile(const QString& path) {
     QFile f(path);

@@ -2,9 +2,12 @@
 
 #include <curl/curl.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringList>
+#include <QUrl>
 #include <functional>
 #include <mutex>
 
@@ -26,8 +29,19 @@ size_t WriteCallback(char* data, size_t size, size_t count, void* user) {
     return (*sink)(data, bytes) ? bytes : 0;
 }
 
-// Runs one GET; fills status and error (body handling is the sink's).
-HttpAnswer Perform(const QString& url, int timeoutSeconds, Sink sink) {
+bool Unreachable(CURLcode rc) {
+    return rc == CURLE_COULDNT_RESOLVE_HOST || rc == CURLE_COULDNT_RESOLVE_PROXY ||
+           rc == CURLE_COULDNT_CONNECT || rc == CURLE_OPERATION_TIMEDOUT;
+}
+
+struct PostData {
+    const QByteArray* body = nullptr;
+    const QByteArray* contentType = nullptr;
+};
+
+// Runs one GET, or a POST when `post` is given; fills status and error (body handling is the
+// sink's).
+HttpAnswer Perform(const QString& url, int timeoutSeconds, Sink sink, PostData post = {}) {
     GlobalInit();
     HttpAnswer answer;
     CURL* curl = curl_easy_init();
@@ -50,20 +64,63 @@ HttpAnswer Perform(const QString& url, int timeoutSeconds, Sink sink) {
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 15L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteCallback);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    // Peers are always verified (libcurl's default, stated so that it stays).
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_slist* headers = nullptr;
+    if (post.body) {
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, post.body->constData());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(post.body->size()));
+        // A redirected POST must not turn into a GET that drops (or repeats elsewhere) its body.
+        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+        if (post.contentType) {
+            const QByteArray header = "Content-Type: " + *post.contentType;
+            headers = curl_slist_append(headers, header.constData());
+            curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        }
+    }
     const CURLcode rc = curl_easy_perform(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     answer.status = static_cast<int>(status);
+    answer.code = static_cast<int>(rc);
+    answer.unreachable = Unreachable(rc);
     if (rc != CURLE_OK) {
         answer.error = errorBuffer[0] ? QString::fromUtf8(errorBuffer)
                                       : QString::fromUtf8(curl_easy_strerror(rc));
         if (answer.error.isEmpty()) answer.error = QStringLiteral("Ошибка запроса.");
     }
     curl_easy_cleanup(curl);
+    curl_slist_free_all(headers);
     return answer;
 }
 
 }  // namespace
+
+bool SecureOrLocal(const QString& url) {
+    const QUrl address(url.trimmed());
+    if (!address.isValid() || address.host().isEmpty()) return false;
+    const QString scheme = address.scheme().toLower();
+    if (scheme == QLatin1String("https")) return true;
+    if (scheme != QLatin1String("http")) return false;
+    return IsLoopbackHost(address.host());
+}
+
+bool IsLoopbackHost(const QString& host) {
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
+    if (host == QLatin1String("::1") || host == QLatin1String("[::1]")) return true;
+    // 127.0.0.0/8, written as four decimal numbers.
+    const QStringList parts = host.split(u'.');
+    if (parts.size() != 4 || parts[0] != QLatin1String("127")) return false;
+    for (const QString& part : parts) {
+        bool ok = false;
+        const int n = part.toInt(&ok);
+        if (!ok || n < 0 || n > 255) return false;
+    }
+    return true;
+}
 
 HttpAnswer HttpGet(const QString& url, int timeoutSeconds, qint64 maxBytes) {
     QByteArray body;
@@ -76,7 +133,12 @@ HttpAnswer HttpGet(const QString& url, int timeoutSeconds, qint64 maxBytes) {
     return answer;
 }
 
-bool HttpDownload(const QString& url, const QString& path, int timeoutSeconds, QString* error) {
+namespace {
+
+// Downloads into `path` through a file written beside it; `accept` decides on the complete
+// body's hash whether it is put in place.
+bool Download(const QString& url, const QString& path, int timeoutSeconds, QString* error,
+              const std::function<bool(const QByteArray& sha256)>& accept) {
     auto fail = [&](const QString& why) {
         if (error) *error = why;
         return false;
@@ -85,12 +147,14 @@ bool HttpDownload(const QString& url, const QString& path, int timeoutSeconds, Q
     // QSaveFile writes beside the target and renames only on commit().
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
+    QCryptographicHash hash(QCryptographicHash::Sha256);
     bool writeFailed = false;
     HttpAnswer answer = Perform(url, timeoutSeconds, [&](const char* data, size_t bytes) {
         if (file.write(data, static_cast<qint64>(bytes)) != static_cast<qint64>(bytes)) {
             writeFailed = true;
             return false;
         }
+        hash.addData(QByteArrayView(data, static_cast<qsizetype>(bytes)));
         return true;
     });
     if (writeFailed) {
@@ -103,9 +167,49 @@ bool HttpDownload(const QString& url, const QString& path, int timeoutSeconds, Q
                         ? QStringLiteral("Сервер ответил кодом %1.").arg(answer.status)
                         : answer.error);
     }
+    if (!accept(hash.result())) {
+        file.cancelWriting();
+        return fail(QStringLiteral("Контрольная сумма загруженного файла не совпадает."));
+    }
     if (!file.commit()) return fail(file.errorString());
     if (error) error->clear();
     return true;
+}
+
+}  // namespace
+
+bool HttpDownload(const QString& url, const QString& path, int timeoutSeconds, QString* error) {
+    return Download(url, path, timeoutSeconds, error, [](const QByteArray&) { return true; });
+}
+
+bool HttpDownloadChecked(const QString& url, const QString& path, const QString& sha256Hex,
+                         int timeoutSeconds, QString* error, bool* mismatch) {
+    if (mismatch) *mismatch = false;
+    const QByteArray expected = QByteArray::fromHex(sha256Hex.trimmed().toLatin1());
+    if (expected.size() != 32) {
+        if (error) *error = QStringLiteral("Контрольная сумма файла не указана.");
+        return false;
+    }
+    return Download(url, path, timeoutSeconds, error, [&](const QByteArray& sha256) {
+        const bool same = sha256 == expected;
+        if (!same && mismatch) *mismatch = true;
+        return same;
+    });
+}
+
+HttpAnswer HttpPost(const QString& url, const QByteArray& body, const QByteArray& contentType,
+                    int timeoutSeconds, qint64 maxBytes) {
+    QByteArray received;
+    HttpAnswer answer = Perform(
+        url, timeoutSeconds,
+        [&](const char* data, size_t bytes) {
+            if (received.size() + static_cast<qint64>(bytes) > maxBytes) return false;
+            received.append(data, static_cast<qsizetype>(bytes));
+            return true;
+        },
+        PostData{&body, &contentType});
+    answer.body = std::move(received);
+    return answer;
 }
 
 }  // namespace kv::net

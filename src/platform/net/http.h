@@ -12,8 +12,17 @@ struct HttpAnswer {
     int status = 0;   // the HTTP status; 0 when no answer came
     QByteArray body;  // the body as received
     QString error;    // why the request failed; "" when an answer came in full
+    int code = 0;     // libcurl's error number; 0 when an answer came in full
+    // The server could not be reached at all: no name, no connection, or no answer in time.
+    bool unreachable = false;
     bool ok() const { return error.isEmpty() && status == 200; }
 };
+
+// Whether secrets and programs may travel to and from `url`: https, or http to this machine
+// itself (a loopback address never leaves it). Certificates of https peers are always verified.
+bool SecureOrLocal(const QString& url);
+// "localhost", ::1 or an address of 127.0.0.0/8.
+bool IsLoopbackHost(const QString& host);
 
 // GETs `url` into memory. The body is cut off (and the answer counted as failed) beyond
 // `maxBytes`; only http and https addresses are followed, redirections included.
@@ -24,5 +33,15 @@ HttpAnswer HttpGet(const QString& url, int timeoutSeconds, qint64 maxBytes = 1 <
 // leaves whatever was at `path` before (or nothing). True when the file was written.
 bool HttpDownload(const QString& url, const QString& path, int timeoutSeconds,
                   QString* error = nullptr);
+
+// POSTs `body` (of `contentType`) to `url`; the answer is read into memory as by HttpGet.
+HttpAnswer HttpPost(const QString& url, const QByteArray& body, const QByteArray& contentType,
+                    int timeoutSeconds, qint64 maxBytes = 1 << 20);
+
+// As HttpDownload, and the file is put in place only when the SHA-256 of the bytes received is
+// `sha256Hex` (hex digits, letter case ignored). `mismatch` tells a wrong checksum apart from a
+// failed transfer.
+bool HttpDownloadChecked(const QString& url, const QString& path, const QString& sha256Hex,
+                         int timeoutSeconds, QString* error = nullptr, bool* mismatch = nullptr);
 
 }  // namespace kv::net

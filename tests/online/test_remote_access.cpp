@@ -1,0 +1,158 @@
+// Remote access: the tool checked, downloaded when missing, and started; the reminders; the
+// pages.
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QtTest>
+
+#include "core/app_state.h"
+#include "core/setting_keys.h"
+#include "online/online_seams.h"
+#include "online/remote_access.h"
+#include "platform/messages.h"
+#include "platform/settings.h"
+#include "testsupport.h"
+#include "tiny_server.h"
+
+using namespace kv::online;
+using kv::messages::Answer;
+using kv::messages::ScriptedAnswerer;
+using kv::test::TinyServer;
+
+namespace {
+
+const QByteArray kTool = "tool build";
+
+QString Sha(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+void Put(const char* key, const QString& value) {
+    kv::settings::SaveSetting(kv::core::kSettingsSection, QString::fromUtf8(key), value);
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class TestRemoteAccess : public QObject {
+    Q_OBJECT
+    kv::test::TestEnvironment env_;
+    QStringList started_;
+    QStringList status_;
+    QStringList pages_;
+
+  private slots:
+    void init() {
+        started_.clear();
+        status_.clear();
+        pages_.clear();
+        Online().StartDetached = [this](const QString& p, const QStringList&, const QStringList&) {
+            started_ << p;
+            return true;
+        };
+        Online().SetStatus = [this](const QString& t) { status_ << t; };
+        Online().OpenPageWindow = [this] {
+            QVERIFY(kv::core::App().WebPageMode);
+            pages_ << kv::core::App().WebPageUrl;
+        };
+        QFile::remove(RemoteToolPath());
+        Put(kReminderOffKey, QStringLiteral("False"));
+    }
+
+    void folderName() {
+        QVERIFY(RemoteToolFolder(QStringLiteral("Ква:рион")).endsWith(QStringLiteral("/Ква рион")));
+    }
+
+    void tool_data() {
+        QTest::addColumn<QByteArray>("present");  // the file at the path before; "" none
+        QTest::addColumn<QString>("sha");
+        QTest::addColumn<QList<Answer>>("answers");
+        QTest::addColumn<QByteArray>("served");  // "" nothing is asked of the server
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<QString>("firstMessage");
+        QTest::newRow("present and checked: no question")
+            << kTool << Sha(kTool) << QList<Answer>{Answer::Yes} << QByteArray() << true
+            << "Cообщите нам";
+        QTest::newRow("missing, No: nothing")
+            << QByteArray() << Sha(kTool) << QList<Answer>{Answer::No} << QByteArray() << false
+            << "К сожалению";
+        QTest::newRow("missing, Yes: downloaded and started")
+            << QByteArray() << Sha(kTool) << QList<Answer>{Answer::Yes, Answer::Yes}
+            << TinyServer::answer(200, kTool) << true << "К сожалению";
+        QTest::newRow("changed file is fetched anew")
+            << QByteArray("tampered") << Sha(kTool) << QList<Answer>{Answer::Yes, Answer::Yes}
+            << TinyServer::answer(200, kTool) << true << "К сожалению";
+        QTest::newRow("wrong checksum: refused")
+            << QByteArray() << Sha("other") << QList<Answer>{Answer::Yes}
+            << TinyServer::answer(200, kTool) << false << "К сожалению";
+        QTest::newRow("broken transfer: silent")
+            << QByteArray() << Sha(kTool) << QList<Answer>{Answer::Yes}
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 99\r\nConnection: close\r\n\r\nx")
+            << false << "К сожалению";
+        QTest::newRow("no build for this system")
+            << QByteArray() << QString() << QList<Answer>{} << QByteArray() << false
+            << "Для этой системы программа удаленного доступа";
+    }
+    void tool() {
+        QFETCH(QByteArray, present);
+        QFETCH(QString, sha);
+        QFETCH(QList<Answer>, answers);
+        QFETCH(QByteArray, served);
+        QFETCH(bool, started);
+        QFETCH(QString, firstMessage);
+        const QString path = RemoteToolPath();
+        if (!present.isEmpty()) {
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(present);
+        }
+        TinyServer server(served.isEmpty() ? QList<QByteArray>{} : QList<QByteArray>{served});
+        Put(kRemoteToolUrlKey, server.url(QStringLiteral("/AnyDesk")));
+        Put(kRemoteToolSha256Key, sha);
+        ScriptedAnswerer answerer;
+        for (Answer a : answers)
+            answerer.answer(a);
+        RunRemoteAccess(QStringLiteral("mnuAnyDesk"));
+        server.wait();
+        QCOMPARE(started_, started ? QStringList{path} : QStringList());
+        QCOMPARE(status_, started ? QStringList{QStringLiteral("Запуск программы удаленного "
+                                                               "доступа...")}
+                                  : QStringList());
+        QVERIFY(!answerer.messages().isEmpty());
+        QVERIFY2(answerer.messages()[0].text.startsWith(firstMessage),
+                 qPrintable(answerer.messages()[0].text));
+        if (started) QCOMPARE(ReadFile(path), kTool);
+        if (QByteArray(QTest::currentDataTag()) == "wrong checksum: refused") {
+            QVERIFY(!QFileInfo::exists(path));
+            QVERIFY(answerer.messages().last().text.contains(QStringLiteral("контрольной суммы")));
+        }
+    }
+
+    void reminderTurnedOff() {
+        Put(kRemoteSiteUrlKey, QStringLiteral("https://tool.example/ru/"));
+        Put(kRemoteInstructionsUrlKey,
+            QStringLiteral("https://maker.example/journal/instructions/313854"));
+        ScriptedAnswerer answerer;
+        answerer.answer(Answer::No);  // "Показывать это сообщение в дальнейшем?"
+        RunRemoteAccess(QStringLiteral("mnuAA"));
+        RunRemoteAccess(QStringLiteral("mnuAA"));
+        RunRemoteAccess(QStringLiteral("mnuSpravUD"));
+        QCOMPARE(answerer.messages().size(), 1);
+        QVERIFY(answerer.messages()[0].text.startsWith(QStringLiteral("Скачайте с официального")));
+        QCOMPARE(pages_, (QStringList{
+                             QStringLiteral("https://tool.example/ru/"),
+                             QStringLiteral("https://tool.example/ru/"),
+                             QStringLiteral("https://maker.example/journal/instructions/313854")}));
+        QVERIFY(!kv::core::App().WebPageMode);
+        // No status text is left behind by a page window that stays open.
+        QVERIFY(status_.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRemoteAccess)
+#include "test_remote_access.moc"
