@@ -22,6 +22,7 @@
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
+#include "registers/commands/ui/list_commands_adapter.h"
 #include "registers/editor/ui/frm_sd1.h"
 #include "registers/list/ui/frm_sprav.h"
 
@@ -145,6 +146,9 @@ bool PrepareDatabase() {
 void ConnectMainWindow() {
     kv::core::MainSeams().RunFileCommand = RunFileCommand;
     kv::core::MainSeams().OpenRecordEditor = kv::registers::editor::ui::OpenRecordEditor;
+    // The documents window and the vaccination type card are not in this build yet.
+    kv::registers::commands::ConnectListCommands(
+        {kv::registers::editor::ui::OpenRecordEditor, nullptr, nullptr});
     kv::core::SetRegisterWindowFactory(kv::core::WindowKind::List, [](kv::core::RegisterCode) {
         return new kv::registers::ui::frmSprav;
     });
