@@ -54,6 +54,7 @@ struct Opened {
     bool copyMode = false;
     qint32 copySource = 0;
     qint32 second = 0;
+    qint32 parent = 0;
 };
 
 QAction* Button(QToolBar* bar, const char* key) {
@@ -100,17 +101,17 @@ class TestListCommands : public QObject {
         return w;
     }
     void connectScripted() {
-        ConnectListCommands({[this] {
-                                 auto& app = App();
-                                 opened
-                                     << Opened{app.CurrentRegisterCode, app.CurrentRecordId,
-                                               app.CopyMode, app.CopySourceId, app.SecondRecordId};
-                                 if (save) {
-                                     save();
-                                     app.CancelledFlag = 0;
-                                 }
-                             },
-                             nullptr, nullptr});
+        ConnectListCommands(
+            {[this] {
+                 auto& app = App();
+                 opened << Opened{app.CurrentRegisterCode, app.CurrentRecordId, app.CopyMode,
+                                  app.CopySourceId,        app.SecondRecordId,  app.ParentRecordId};
+                 if (save) {
+                     save();
+                     app.CancelledFlag = 0;
+                 }
+             },
+             nullptr, nullptr});
     }
 
   private slots:
@@ -126,12 +127,13 @@ class TestListCommands : public QObject {
         save = nullptr;
         connectScripted();
     }
-    // Every test starts from the fixture's groups and children.
+    // Every test starts from the fixture's groups and children, without staff.
     void cleanup() {
         for (const char* sql :
              {"DELETE FROM child WHERE IDCH > 4", "DELETE FROM j_gchild",
               "UPDATE child SET IDG = 1 WHERE IDCH < 4", "UPDATE child SET IDG = 2 WHERE IDCH = 4",
-              "UPDATE groupp SET IDTG = 1", "DELETE FROM j_tgroup WHERE IDJTGR > 2"})
+              "UPDATE groupp SET IDTG = 1", "DELETE FROM j_tgroup WHERE IDJTGR > 2",
+              "DELETE FROM personal_med", "DELETE FROM personal"})
             App().AppDb->Execute(QString::fromUtf8(sql));
     }
 
@@ -192,6 +194,29 @@ class TestListCommands : public QObject {
         QCOMPARE(w->RowCount(ListPart::Upper), 3);
         QCOMPARE(w->CurrentRowKey(ListPart::Upper), std::optional<qint32>(9));
         QCOMPARE(w->Спр()->selectionModel()->selectedRows().size(), 1);
+    }
+
+    // The examinations' lower list adds a staff vaccination on screen 70 for the staff member
+    // of the upper row, who is selected again afterwards.
+    void staffVaccinationFromLowerList() {
+        App().AppDb->Execute(
+            QStringLiteral("INSERT INTO personal (IDP, pname) VALUES (5, 'Петрова')"));
+        App().AppDb->Execute(
+            QStringLiteral("INSERT INTO personal (IDP, pname) VALUES (6, 'Зайцева')"));
+        for (int id : {7, 8})
+            App().AppDb->Execute(
+                QStringLiteral("INSERT INTO personal_med (IDPM, IDP, pmdate) VALUES (?, ?, ?)"),
+                {id, id - 2, QDate::currentDate()});
+        auto w = open(14);
+        QCOMPARE(w->RowCount(ListPart::Upper), 2);
+        QVERIFY(w->SelectRowByKey(ListPart::Upper, 7));
+        w->FillLowerList();
+        w->Toolbar_spr2_ButtonClick(Button(w->Toolbar_spr2(), "keyAdd"));
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened[0].code, 70);
+        QCOMPARE(opened[0].parent, 5);
+        QCOMPARE(App().CurrentRegisterCode, 14);
+        QCOMPARE(w->CurrentRowKey(ListPart::Upper), std::optional<qint32>(7));
     }
 
     // Delete asks once; No keeps the row and ends the command, Yes deletes it and the status line
