@@ -34,6 +34,7 @@
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "platform/ui/message_boxes.h"
+#include "registers/commands/ui/list_commands_adapter.h"
 #include "registers/editor/ui/frm_sd1.h"
 #include "registers/list/list_command_seams.h"
 #include "registers/list/ui/frm_sprav.h"
@@ -169,6 +170,9 @@ void ConnectMainWindow() {
     kv::registers::ImportSeam() = [] {
         kv::import::OpenImportWindow(kv::core::App().CurrentRegisterCode);
     };
+    // The documents window and the vaccination type card are not in this build yet.
+    kv::registers::commands::ConnectListCommands(
+        {kv::registers::editor::ui::OpenRecordEditor, nullptr, nullptr});
     kv::core::SetRegisterWindowFactory(kv::core::WindowKind::List, [](kv::core::RegisterCode) {
         return new kv::registers::ui::frmSprav;
     });
