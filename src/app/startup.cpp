@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "core/app_state.h"
+#include "core/dispatcher.h"
 #include "core/frm_login.h"
 #include "core/frm_main.h"
 #include "core/frm_parameters.h"
@@ -21,6 +22,7 @@
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
+#include "registers/grid/ui/frm_hpos.h"
 
 namespace kv::app {
 
@@ -66,6 +68,8 @@ void Prepare(const QStringList& arguments) {
     for (const char* name : kMonthNames)
         app.MonthNames << QString::fromUtf8(name);
     app.TypeAheadEnabled = true;
+    kv::core::SetRegisterWindowFactory(kv::core::WindowKind::Grid,
+                                       &kv::registers::grid::ui::CreateMonthGridWindow);
     app.AssistantPagePath =
         QDir::toNativeSeparators(kv::files::ResourcePath(QStringLiteral("Помощник/index.htm")));
     app.DbPath = kv::settings::GetSetting(
