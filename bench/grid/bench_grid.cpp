@@ -111,6 +111,7 @@ void BenchGrid(kv::dao::Database& db, RegisterCode code, const char* name) {
     f.month = 3;
     f.ageGroupId = 1;
     RebuildGroupMonthQueries(db, 1, 2024, 3);
+    BuildMonthGrid(db, f);  // the month's stored queries are made once
     traced.clear();
     tracing = true;
     MonthGrid g = BuildMonthGrid(db, f);
@@ -138,6 +139,30 @@ void BenchGrid(kv::dao::Database& db, RegisterCode code, const char* name) {
                     .size());
     std::printf("  build %.1f ms, statements alone %.1f ms, ratio %.2f\n", build, alone,
                 build / alone);
+    // Another month each time: the stored queries of the month are made again as well.
+    int month = 3;
+    const double changed = Median(9, [&] {
+        month = month == 3 ? 2 : 3;
+        MonthFilter other = f;
+        other.month = month;
+        RebuildGroupMonthQueries(db, 1, 2024, month);
+        BuildMonthGrid(db, other);
+    });
+    std::printf("  build after a change of month (stored queries made again): %.1f ms\n", changed);
+    if (!qEnvironmentVariableIsSet("BENCH_STATEMENTS")) return;
+    for (const QString& sql : statements) {
+        const QByteArray utf8 = sql.toUtf8();
+        const double ms = Median(5, [&] {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db.Handle(), utf8.constData(), int(utf8.size()), &st, nullptr) !=
+                SQLITE_OK)
+                return;
+            while (sqlite3_step(st) == SQLITE_ROW) {
+            }
+            sqlite3_finalize(st);
+        });
+        std::printf("  %7.2f ms  %s\n", ms, utf8.left(110).constData());
+    }
 }
 
 }  // namespace

@@ -38,28 +38,71 @@ bool IsChildRegister(RegisterCode code) {
     return code == kIllness || code == kAttendance;
 }
 
+// Stored queries are made again only when their text changed: making one writes the file, which
+// costs more than the whole grid. What the file holds is compared, so a file restored from a copy
+// with other queries under these names gets them made again.
+void MakeQueryDefs(Database& db, const std::vector<std::pair<QString, QString>>& defs) {
+    struct Made {
+        QString jet;     // the text asked for
+        QString stored;  // the definition the file took
+    };
+    static QHash<QString, Made> made;
+    QHash<QString, QString> stored;
+    {
+        Recordset rs = db.OpenRecordset(
+            QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='view'"));
+        for (; !rs.Eof(); rs.MoveNext())
+            stored.insert(rs.Text(0).toLower(), rs.Text(1));
+    }
+    const bool same = std::all_of(defs.begin(), defs.end(), [&](const auto& def) {
+        const auto it = made.constFind(def.first.toLower());
+        return it != made.constEnd() && it->jet == def.second &&
+               stored.value(def.first.toLower()) == it->stored;
+    });
+    if (same) return;
+    kv::dao::Transaction transaction(db);
+    for (const auto& def : defs)
+        db.DeleteQueryDef(def.first);
+    for (const auto& def : defs)
+        db.CreateQueryDef(def.first, def.second);
+    Recordset rs =
+        db.OpenRecordset(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='view'"));
+    for (; !rs.Eof(); rs.MoveNext())
+        stored.insert(rs.Text(0).toLower(), rs.Text(1));
+    transaction.commit();
+    for (const auto& def : defs)
+        made.insert(def.first.toLower(), {def.second, stored.value(def.first.toLower())});
+}
+
 void MakeChildMonthQueries(Database& db, const MonthFilter& f, const QDate& e) {
-    for (const char* name : {"allChild", "allChildOst", "allChild1"})
-        db.DeleteQueryDef(QString::fromLatin1(name));
     const QString g =
         f.allGroups ? QStringLiteral("a.idg<>0") : QStringLiteral("a.idg=") + Num(f.groupId);
-    db.CreateQueryDef(
-        QStringLiteral("allChild"),
-        QStringLiteral(
-            "SELECT DISTINCT c.IDCH, fam & \" \" & name_sh as naim, IDG1, IDG2, jgcdate FROM child "
-            "as c,j_gchild as j,allgroup as a WHERE a.idg=j.idg2 and c.IDCH=j.IDCH and  ") +
-            g + QStringLiteral(" and jgcdate<=") + JetDate(e) + QStringLiteral(" ;"));
-    db.CreateQueryDef(
-        QStringLiteral("allChildOst"),
-        QStringLiteral(
-            "SELECT DISTINCT c.IDCH, fam & \" \" & name_sh AS naim, max(jgcdate) as dd FROM child "
-            "AS c, j_gchild AS j, allgroup AS a WHERE c.IDCH=j.IDCH and j.idg2<>a.idg and ") +
-            g + QStringLiteral(" and jgcdate<=") + JetDate(e) +
-            QStringLiteral(" group by c.IDCH, fam & \" \" & name_sh ;"));
-    db.CreateQueryDef(QStringLiteral("allChild1"),
-                      QStringLiteral("SELECT a.* from allchild as a left join allchildost as a1 "
-                                     "on a.idch=a1.idch where iif( a1.idch >0,a.jgcdate>=a1.dd,"
-                                     "a.jgcdate>#01/01/1900#)"));
+    MakeQueryDefs(
+        db,
+        {{QStringLiteral("allChild"),
+          QStringLiteral("SELECT DISTINCT c.IDCH, fam & \" \" & name_sh as naim, IDG1, IDG2, "
+                         "jgcdate FROM child as c,j_gchild as j,allgroup as a WHERE a.idg=j.idg2 "
+                         "and c.IDCH=j.IDCH and  ") +
+              g + QStringLiteral(" and jgcdate<=") + JetDate(e) + QStringLiteral(" ;")},
+         {QStringLiteral("allChildOst"),
+          QStringLiteral("SELECT DISTINCT c.IDCH, fam & \" \" & name_sh AS naim, max(jgcdate) "
+                         "as dd FROM child AS c, j_gchild AS j, allgroup AS a WHERE "
+                         "c.IDCH=j.IDCH and j.idg2<>a.idg and ") +
+              g + QStringLiteral(" and jgcdate<=") + JetDate(e) +
+              QStringLiteral(" group by c.IDCH, fam & \" \" & name_sh ;")},
+         {QStringLiteral("allChild1"),
+          QStringLiteral("SELECT a.* from allchild as a left join allchildost as a1 on "
+                         "a.idch=a1.idch where iif( a1.idch >0,a.jgcdate>=a1.dd,"
+                         "a.jgcdate>#01/01/1900#)")}});
+}
+
+// The children's records of the month: those of the shown group's children, or, for all groups,
+// every child's (rows of children who are no row of the grid are passed over).
+QString ChildFilter(const MonthFilter& f, kv::dao::Params& params, const QString& column) {
+    if (f.allGroups) return {};
+    params << f.groupId;
+    return QStringLiteral(" AND ") + column +
+           QStringLiteral(" IN (SELECT IDCH FROM j_gchild WHERE IDG2=?)");
 }
 
 class Builder {
@@ -312,11 +355,13 @@ class Builder {
     }
 
     void readAttendance() {
+        kv::dao::Params params{p1_, e_};
+        const QString filter = ChildFilter(g_.filter, params, QStringLiteral("IDCH"));
         Recordset rs = db_.OpenRecordset(
-            QStringLiteral(
-                "SELECT IDCH, jdate, status, statusUch FROM j_attend WHERE jdate>=? AND "
-                "jdate<=? AND IDCH IN (SELECT IDCH FROM allchild1) ORDER BY jdate, IDJA"),
-            {p1_, e_});
+            QStringLiteral("SELECT IDCH, jdate, status, statusUch FROM j_attend WHERE jdate>=? AND "
+                           "jdate<=?") +
+                filter + QStringLiteral(" ORDER BY jdate, IDJA"),
+            params);
         const int fId = rs.FieldIndex(QStringLiteral("IDCH"));
         const int fDate = rs.FieldIndex(QStringLiteral("jdate"));
         const int fStatus = rs.FieldIndex(QStringLiteral("status"));
@@ -351,11 +396,13 @@ class Builder {
     }
 
     void readIllness() {
+        kv::dao::Params params{e_, p1_};
+        const QString filter = ChildFilter(g_.filter, params, QStringLiteral("j.IDCH"));
         Recordset rs = db_.OpenRecordset(
             QStringLiteral("SELECT j.IDJI, j.IDCH, j.date1, j.date2, ill.siname FROM j_ill AS j "
-                           "INNER JOIN ill ON j.IDI=ill.IDI WHERE j.date1<=? AND j.date2>=? AND "
-                           "j.IDCH IN (SELECT IDCH FROM allchild1) ORDER BY j.date1, j.IDJI"),
-            {e_, p1_});
+                           "INNER JOIN ill ON j.IDI=ill.IDI WHERE j.date1<=? AND j.date2>=?") +
+                filter + QStringLiteral(" ORDER BY j.date1, j.IDJI"),
+            params);
         const int fKey = rs.FieldIndex(QStringLiteral("IDJI"));
         const int fId = rs.FieldIndex(QStringLiteral("IDCH"));
         const int f1 = rs.FieldIndex(QStringLiteral("date1"));
@@ -587,25 +634,23 @@ QDate LastDay(int year, int month) {
 
 QVector<GroupEntry> RebuildGroupMonthQueries(Database& db, qint32 ageGroupId, int year, int month) {
     const QString e = JetDate(LastDay(year, month));
-    for (const char* name : {"allGroup1", "allGroupOst", "allGroup"})
-        db.DeleteQueryDef(QString::fromLatin1(name));
-    db.CreateQueryDef(
-        QStringLiteral("allGroup1"),
-        QStringLiteral("SELECT distinct j_tgroup.IDG, gname, IDTG1, IDTG2, jtgdate From j_tgroup, "
-                       "type_group, groupp Where IDTG2 = ") +
-            Num(ageGroupId) + QStringLiteral(" And jtgdate <= ") + e +
-            QStringLiteral(" And type_group.IDTG = j_tgroup.IDTG2 And groupp.idg = j_tgroup.idg "
-                           "GROUP BY j_tgroup.IDG, IDTG1, IDTG2, jtgdate, gname;"));
-    db.CreateQueryDef(
-        QStringLiteral("allGroupOst"),
-        QStringLiteral("SELECT  distinct j_tgroup.IDG, g.gname, max(j.jtgdate) as dd FROM j_tgroup "
-                       "as j,groupp as g , allgroup1 as a1 Where a1.IDTG2 <> j.IDTG2  And a1.idg = "
-                       "j.idg and j.idg=g.idg and j.jtgdate <= ") +
-            e + QStringLiteral(" GROUP BY j_tgroup.IDG, g.gname;"));
-    db.CreateQueryDef(QStringLiteral("allGroup"),
-                      QStringLiteral("SELECT DISTINCT a1.* FROM allGroup1 AS a1 left join "
-                                     "allgroupOst AS a2 on a1.idg=a2.idg where  "
-                                     "a1.jtgdate>=iif(not a2.dd is null,a2.dd,#01/01/1900#);"));
+    MakeQueryDefs(
+        db,
+        {{QStringLiteral("allGroup1"),
+          QStringLiteral("SELECT distinct j_tgroup.IDG, gname, IDTG1, IDTG2, jtgdate From "
+                         "j_tgroup, type_group, groupp Where IDTG2 = ") +
+              Num(ageGroupId) + QStringLiteral(" And jtgdate <= ") + e +
+              QStringLiteral(" And type_group.IDTG = j_tgroup.IDTG2 And groupp.idg = j_tgroup.idg "
+                             "GROUP BY j_tgroup.IDG, IDTG1, IDTG2, jtgdate, gname;")},
+         {QStringLiteral("allGroupOst"),
+          QStringLiteral("SELECT  distinct j_tgroup.IDG, g.gname, max(j.jtgdate) as dd FROM "
+                         "j_tgroup as j,groupp as g , allgroup1 as a1 Where a1.IDTG2 <> j.IDTG2  "
+                         "And a1.idg = j.idg and j.idg=g.idg and j.jtgdate <= ") +
+              e + QStringLiteral(" GROUP BY j_tgroup.IDG, g.gname;")},
+         {QStringLiteral("allGroup"),
+          QStringLiteral("SELECT DISTINCT a1.* FROM allGroup1 AS a1 left join allgroupOst AS a2 "
+                         "on a1.idg=a2.idg where  "
+                         "a1.jtgdate>=iif(not a2.dd is null,a2.dd,#01/01/1900#);")}});
     Recordset rs = db.OpenRecordset(QStringLiteral(
         "SELECT allGroup.IDG,max(jtgdate) as ss,allGroup.gname FROM allGroup  GROUP BY "
         "allGroup.IDG,allGroup.gname ORDER BY allGroup.gname;"));
