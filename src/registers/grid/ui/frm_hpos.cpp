@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include "core/app_state.h"
+#include "core/combo_typeahead.h"
 #include "core/frm_main.h"
 #include "core/log.h"
 #include "core/lookup_lists.h"
@@ -223,6 +224,7 @@ void frmHPos::buildControls() {
     frame1_->hide();
     frame2_->hide();
 
+    for (QComboBox* combo : {cm1_, cm2_, cm3_}) kv::core::AttachTypeAhead(*combo);
     connect(cm1_, &QComboBox::currentIndexChanged, this, [this] { cm1Click(); });
     connect(cm2_, &QComboBox::currentIndexChanged, this, [this] { cm2Click(); });
     connect(cm3_, &QComboBox::currentIndexChanged, this, [this] {
