@@ -36,6 +36,7 @@
 #include "platform/ui/message_boxes.h"
 #include "registers/commands/ui/list_commands_adapter.h"
 #include "registers/editor/ui/frm_sd1.h"
+#include "registers/grid/ui/frm_hpos.h"
 #include "registers/list/list_command_seams.h"
 #include "registers/list/ui/frm_sprav.h"
 
@@ -72,6 +73,8 @@ void Prepare(const QStringList& arguments) {
     for (const char* name : kMonthNames)
         app.MonthNames << QString::fromUtf8(name);
     app.TypeAheadEnabled = true;
+    kv::core::SetRegisterWindowFactory(kv::core::WindowKind::Grid,
+                                       &kv::registers::grid::ui::CreateMonthGridWindow);
     app.AssistantPagePath =
         QDir::toNativeSeparators(kv::files::ResourcePath(QStringLiteral("Помощник/index.htm")));
     app.DbPath = kv::settings::GetSetting(
@@ -167,6 +170,7 @@ void ConnectMainWindow() {
     };
     online.OpenPageWindow = [] { kv::online::FrmObnova::Open(); };
     kv::core::MainSeams().OpenRecordEditor = kv::registers::editor::ui::OpenRecordEditor;
+    kv::registers::grid::ui::SetRecordEditorOpener(kv::registers::editor::ui::OpenRecordEditor);
     kv::registers::ImportSeam() = [] {
         kv::import::OpenImportWindow(kv::core::App().CurrentRegisterCode);
     };

@@ -12,7 +12,7 @@
 
 #include "core/app_state.h"
 #include "core/ui/child_window.h"
-#include "core/lookup_lists.h"
+#include "core/ui/lookup_lists.h"
 #include "database/create.h"
 #include "database/db_procedures.h"
 #include "platform/messages.h"
