@@ -23,7 +23,10 @@
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "registers/editor/ui/frm_sd1.h"
+#include "registers/list/list_command_seams.h"
 #include "registers/list/ui/frm_sprav.h"
+#include "reports/ui/frm_print_disp.h"
+#include "reports/ui/report_commands.h"
 
 namespace kv::app {
 
@@ -145,6 +148,27 @@ bool PrepareDatabase() {
 void ConnectMainWindow() {
     kv::core::MainSeams().RunFileCommand = RunFileCommand;
     kv::core::MainSeams().OpenRecordEditor = kv::registers::editor::ui::OpenRecordEditor;
+    kv::core::MainSeams().StartReport = kv::reports::ui::StartReport;
+    kv::registers::PrintDispensaryRegisterSeam() = [](bool oneYear, int year,
+                                                      std::optional<qint32> groupId) {
+        App().DispensaryPrintYear = QString::number(year);
+        App().DispensaryPrintGroupId = groupId.value_or(0);
+        kv::reports::ui::PrintDispensaryRegister(oneYear ? -1 : 0);
+    };
+    // The list of children with tuberculosis infection; the other forms of the print menu
+    // stay with whatever handled them before.
+    kv::registers::PrintMenuFormSeam() = [other = kv::registers::PrintMenuFormSeam()](
+                                             kv::registers::ListWindow& window,
+                                             const QString& key) {
+        if (key == QLatin1String("PrintVOtch")) {
+            const kv::registers::ListFilter f = window.Filter();
+            App().DispensaryPrintOneYear = 0;
+            kv::reports::ui::PrintTuberculosisList(f.second.value_or(QDate::currentDate().year()),
+                                                   f.first.value_or(0));
+        } else if (other) {
+            other(window, key);
+        }
+    };
     kv::core::SetRegisterWindowFactory(kv::core::WindowKind::List, [](kv::core::RegisterCode) {
         return new kv::registers::ui::frmSprav;
     });

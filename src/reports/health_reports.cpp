@@ -709,7 +709,7 @@ const char* const kDispensaryHead =
     "select d.IDJD, c.fam, c.name_sh, c.otch, c.date_ofbirth, g.gname, i.iname, d.DateBeg, "
     "d.DateEnd, d.NOTE, ";
 const char* const kDispensaryJoins =
-    "((j_disp as d inner join child as c on c.IDCH = d.IDCH) left join groupp as g on g.IDG = "
+    "((j_disp as d inner join child as c on c.IDCH = d.IDCH) inner join groupp as g on g.IDG = "
     "c.IDG) left join ill as i on i.IDI = d.IDI";
 
 }  // namespace
