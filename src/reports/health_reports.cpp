@@ -64,7 +64,11 @@ QString Ratio(double numerator, double denominator, double scale = 1) {
 Report Base(Database& db, const QString& title, QPageLayout::Orientation orientation) {
     Report r;
     r.title = title;
+    QElapsedTimer timer;
+    timer.start();
     const Organisation org = ReadOrganisation(db);
+    ReportQueryStats().count += 1;
+    ReportQueryStats().nanoseconds += timer.nsecsElapsed();
     r.institution = org.name;
     r.orientation = orientation;
     r.signatures = {{QStringLiteral("Медицинская сестра"), QString()},
@@ -347,19 +351,32 @@ Report IllnessCasesReport(Database& db, const QDate& from, const QDate& to) {
 
     const Groups groups = ReadGroups(db);
     // Every case that began in the period with its kind of illness, its group (recorded with
-    // it, else the child's) and its days missed by illness: the child's marks of status 2 from
-    // its first day to its last (an open case: to the period's end), not after the period.
+    // it, else the child's), its child and its days: from its first to its last day (an open
+    // case: to the period's end), not after the period.
     Recordset rs = Query(
         db,
         QStringLiteral(
-            "select i.IDTI, t.tiname, iif(j.IDG is null or j.IDG = 0, c.IDG, j.IDG), (select "
-            "count(*) from j_attend as a where a.IDCH = j.IDCH and a.status = 2 and a.jdate >= "
-            "j.date1 and a.jdate <= iif(j.date2 is null or j.date2 > ?, ?, j.date2)) from "
-            "((j_ill as j left join child as c on c.IDCH = j.IDCH) left join ill as i on i.IDI = "
-            "j.IDI) left join type_ill as t on t.IDTI = i.IDTI where j.date1 >= ? and j.date1 <= "
-            "? order by i.IDTI"),
+            "select i.IDTI, t.tiname, iif(j.IDG is null or j.IDG = 0, c.IDG, j.IDG), j.IDCH, "
+            "j.date1, iif(j.date2 is null or j.date2 > ?, ?, j.date2) from ((j_ill as j left join "
+            "child as c on c.IDCH = j.IDCH) left join ill as i on i.IDI = j.IDI) left join "
+            "type_ill as t on t.IDTI = i.IDTI where j.date1 >= ? and j.date1 <= ? order by "
+            "i.IDTI"),
         {to, to, from, to});
     if (rs.Eof()) return Empty(r, NoDataText(from, to));
+    // The days missed by illness (marks of status 2) in the period, per child in date order; a
+    // case's days are the child's marks within it.
+    QHash<qint32, std::vector<QDate>> illDays;
+    Recordset marks = Query(db,
+                            QStringLiteral("select IDCH, jdate from j_attend where status = 2 and "
+                                           "jdate >= ? and jdate <= ? order by IDCH, jdate"),
+                            {from, to});
+    for (; !marks.Eof(); marks.MoveNext())
+        illDays[qint32(marks.Int(0))].push_back(marks.Date(1));
+    auto daysWithin = [&](qint32 child, const QDate& first, const QDate& last) {
+        const std::vector<QDate>& days = illDays[child];
+        return qint64(std::upper_bound(days.begin(), days.end(), last) -
+                      std::lower_bound(days.begin(), days.end(), first));
+    };
 
     const UnitScheme categories(groups, false);
     struct Line {
@@ -375,7 +392,7 @@ Report IllnessCasesReport(Database& db, const QDate& from, const QDate& to) {
         line.name = name.isEmpty() ? QStringLiteral("Вид заболевания не указан") : name;
         const int k = categories.KeyOf(qint32(rs.Int(2))) == kNurseries ? 0 : 1;
         line.cases[k] += 1;
-        line.days[k] += rs.Int(3);
+        line.days[k] += daysWithin(qint32(rs.Int(3)), rs.Date(4), rs.Date(5));
     }
     qint64 total[6] = {0, 0, 0, 0, 0, 0};
     for (const Line& line : lines) {

@@ -132,21 +132,21 @@ class TestHealthReports : public QObject {
 
         QTest::newRow("count, five years by categories")
             << 0 << 0 << QStringList{"Ясли|0|0|0|1|3|4", "Детский сад|0|0|0|0|2|2"}
-            << "Всего|0|0|0|1|5|6" << 2;
+            << "Всего|0|0|0|1|5|6" << 3;
         QTest::newRow("count, five years by groups")
             << 0 << 1
             << QStringList{"Звездочки|0|0|0|0|2|2", "Капельки|0|0|0|0|1|1", "Малыши|0|0|0|1|2|3"}
-            << "Всего|0|0|0|1|5|6" << 2;
+            << "Всего|0|0|0|1|5|6" << 3;
         QTest::newRow("count, one year by categories")
             << 0 << 2
             << QStringList{"Ясли|0|1|1|0|0|0|0|0|0|0|0|1|3",
                            "Детский сад|0|1|0|0|0|0|0|0|0|1|0|0|2"}
-            << "Всего|0|2|1|0|0|0|0|0|0|1|0|1|5" << 2;
+            << "Всего|0|2|1|0|0|0|0|0|0|1|0|1|5" << 3;
         QTest::newRow("count, one year by groups")
             << 0 << 3
             << QStringList{"Звездочки|0|1|0|0|0|0|0|0|0|1|0|0|2",
                            "Капельки|0|0|1|0|0|0|0|0|0|0|0|0|1", "Малыши|0|1|0|0|0|0|0|0|0|0|0|1|2"}
-            << "Всего|0|2|1|0|0|0|0|0|0|1|0|1|5" << 2;
+            << "Всего|0|2|1|0|0|0|0|0|0|1|0|1|5" << 3;
         QTest::newRow("analysis, five years by categories")
             << 1 << 0
             << QStringList{"Ясли|2023|1|1|3|3|0|3,0|1|100,0|0,0",
@@ -154,14 +154,14 @@ class TestHealthReports : public QObject {
                            "Ясли|Итого|3|5|11|10|1|3,3|4|133,3|0,0",
                            "Детский сад|2020|0|0|0|0|0||0||",
                            "Детский сад|Итого|2|3|4|3|1|1,5|2|100,0|50,0"}
-            << "Всего||5|8|15|13|2|2,6|6|120,0|20,0" << 3;
+            << "Всего||5|8|15|13|2|2,6|6|120,0|20,0" << 4;
         QTest::newRow("analysis, five years by groups")
             << 1 << 1
             << QStringList{"Звездочки|Итого|2|3|4|3|1|1,5|2|100,0|50,0",
                            "Капельки|Итого|1|1|2|2|0|2,0|1|100,0|0,0",
                            "Малыши|2023|1|1|3|3|0|3,0|1|100,0|0,0",
                            "Малыши|Итого|2|4|9|8|1|4,0|3|150,0|0,0"}
-            << "Всего||5|8|15|13|2|2,6|6|120,0|20,0" << 3;
+            << "Всего||5|8|15|13|2|2,6|6|120,0|20,0" << 4;
         QTest::newRow("analysis, one year by categories")
             << 1 << 2
             << QStringList{"Ясли|Февраль|1|2|4|3|1|3,0|1|100,0|0,0",
@@ -169,18 +169,18 @@ class TestHealthReports : public QObject {
                            "Ясли|Итого|3|4|8|7|1|2,3|3|100,0|33,3",
                            "Детский сад|Март|1|1|1|0|1|0,0|0|0,0|100,0",
                            "Детский сад|Итого|2|3|4|3|1|1,5|2|100,0|50,0"}
-            << "Всего||5|7|12|10|2|2,0|5|100,0|40,0" << 3;
+            << "Всего||5|7|12|10|2|2,0|5|100,0|40,0" << 4;
         QTest::newRow("analysis, one year by groups")
             << 1 << 3
             << QStringList{"Звездочки|Октябрь|1|1|1|1|0|1,0|1|100,0|0,0",
                            "Капельки|Итого|1|1|2|2|0|2,0|1|100,0|0,0",
                            "Малыши|Итого|2|3|6|5|1|2,5|2|100,0|50,0"}
-            << "Всего||5|7|12|10|2|2,0|5|100,0|40,0" << 3;
+            << "Всего||5|7|12|10|2|2,0|5|100,0|40,0" << 4;
         QTest::newRow("annual, by month")
             << 2 << -1
             << QStringList{"Январь|0|0|0|0|0||0||", "Февраль|2|3|6|5|1|2,5|2|1000,0|0,0",
                            "Декабрь|1|0|2|2|0|2,0|1|1000,0|0,0"}
-            << "За год|5|7|12|10|2|2,0|5|1000,0|40,0" << 2;
+            << "За год|5|7|12|10|2|2,0|5|1000,0|40,0" << 3;
     }
     void figures() {
         QFETCH(int, report);
@@ -207,7 +207,7 @@ class TestHealthReports : public QObject {
         kv::reports::ReportQueryStats() = {};
         const Report r =
             kv::reports::IllnessCasesReport(db(), QDate(2024, 1, 1), QDate(2024, 12, 31));
-        QCOMPARE(kv::reports::ReportQueryStats().count, 2);
+        QCOMPARE(kv::reports::ReportQueryStats().count, 4);
         // The open case of 30.12 counts its days up to the period's end only.
         QCOMPARE(Rows(r),
                  (QStringList{"Грипп и острые инфекции верхних дыхательных путей|3|7|1|2|4|9",
@@ -259,7 +259,7 @@ class TestHealthReports : public QObject {
     void immunityLayer() {
         kv::reports::ReportQueryStats() = {};
         const Report r = kv::reports::ImmunityLayerReport(db(), QDate(2024, 9, 1), 0);
-        QCOMPARE(kv::reports::ReportQueryStats().count, 3);
+        QCOMPARE(kv::reports::ReportQueryStats().count, 4);
         // Ages on 01.09.2024: children 1 and 5 are two, 2 is three, 3 is five; 4 has left.
         // Columns: age, children, then "Манту" (1) ... "Корь" (8) ... of "Прививки".
         QCOMPARE(r.columns.value(2).header, QStringLiteral("Манту"));
@@ -338,7 +338,7 @@ class TestHealthReports : public QObject {
         }
         QCOMPARE(gotNames, names);
         QCOMPARE(gotMarks, marks);
-        QCOMPARE(kv::reports::ReportQueryStats().count, group == 0 ? 1 : 2);
+        QCOMPARE(kv::reports::ReportQueryStats().count, group == 0 ? 2 : 3);
     }
 
     void observationCard() {
