@@ -39,6 +39,8 @@
 #include "registers/grid/ui/frm_hpos.h"
 #include "registers/list/list_command_seams.h"
 #include "registers/list/ui/frm_sprav.h"
+#include "reports/ui/frm_print_disp.h"
+#include "reports/ui/report_commands.h"
 
 namespace kv::app {
 
@@ -177,6 +179,27 @@ void ConnectMainWindow() {
     // The documents window and the vaccination type card are not in this build yet.
     kv::registers::commands::ConnectListCommands(
         {kv::registers::editor::ui::OpenRecordEditor, nullptr, nullptr});
+    kv::core::MainSeams().StartReport = kv::reports::ui::StartReport;
+    kv::registers::PrintDispensaryRegisterSeam() = [](bool oneYear, int year,
+                                                      std::optional<qint32> groupId) {
+        App().DispensaryPrintYear = QString::number(year);
+        App().DispensaryPrintGroupId = groupId.value_or(0);
+        kv::reports::ui::PrintDispensaryRegister(oneYear ? -1 : 0);
+    };
+    // The list of children with tuberculosis infection; the other forms of the print menu
+    // stay with whatever handled them before.
+    kv::registers::PrintMenuFormSeam() = [other = kv::registers::PrintMenuFormSeam()](
+                                             kv::registers::ListWindow& window,
+                                             const QString& key) {
+        if (key == QLatin1String("PrintVOtch")) {
+            const kv::registers::ListFilter f = window.Filter();
+            App().DispensaryPrintOneYear = 0;
+            kv::reports::ui::PrintTuberculosisList(f.second.value_or(QDate::currentDate().year()),
+                                                   f.first.value_or(0));
+        } else if (other) {
+            other(window, key);
+        }
+    };
     kv::core::SetRegisterWindowFactory(kv::core::WindowKind::List, [](kv::core::RegisterCode) {
         return new kv::registers::ui::frmSprav;
     });
