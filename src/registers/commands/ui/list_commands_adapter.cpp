@@ -1,6 +1,7 @@
 #include "registers/commands/ui/list_commands_adapter.h"
 
 #include "core/app_state.h"
+#include "core/seams.h"
 #include "core/ui/dispatcher.h"
 #include "platform/error.h"
 #include "platform/messages.h"
@@ -188,8 +189,7 @@ EditorResult OpenEntryWindow(const EntryWindows& windows, const EditorRequest& r
         : request.window == EntryWindow::VaccinationCard ? windows.vaccinationCard
                                                          : windows.recordEditor;
     if (!show) {
-        kv::messages::Show(QStringLiteral("Эта функция в данной версии программы недоступна."),
-                           kv::messages::Icon::Information);
+        kv::core::ShowNotAvailable();
         return {};
     }
     return RunThroughHandOver(App(), request, show);

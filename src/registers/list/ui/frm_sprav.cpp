@@ -19,12 +19,13 @@
 #include <cmath>
 
 #include "core/app_state.h"
+#include "core/log.h"
+#include "core/seams.h"
+#include "core/setting_keys.h"
 #include "core/ui/combo_typeahead.h"
 #include "core/ui/dispatcher.h"
 #include "core/ui/frm_main.h"
-#include "core/log.h"
 #include "core/ui/lookup_lists.h"
-#include "core/setting_keys.h"
 #include "database/db_procedures.h"
 #include "platform/convert.h"
 #include "platform/messages.h"
@@ -55,6 +56,7 @@ void Step(F&& step) {
 // Seams not wired yet: the command is logged and nothing more happens.
 void NotWired(const char* what) {
     qInfo("frmSprav: %s is not available in this build", what);
+    kv::core::ShowNotAvailable();
 }
 
 QIcon ButtonIcon(const QString& key) {
