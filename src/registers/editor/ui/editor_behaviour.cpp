@@ -549,7 +549,10 @@ void RecordEditorBehaviour::dateCnh(frmSD1& w) {
         return;
     }
     const int item = list.findData(*kept, kItemDataRole);
-    if (item >= 0) list.setCurrentIndex(item);
+    if (item >= 0)
+        list.setCurrentIndex(item);
+    else if (p->shows >= 0)
+        SetText(w, p->shows, QString());  // no child chosen, no birth date or age shown
 }
 
 void RecordEditorBehaviour::ShowChildBirthDate(frmSD1& w, int child, int target) {
