@@ -477,7 +477,9 @@ void RecordEditorBehaviour::Cm1_Click(frmSD1& w, int i) {
                LookupItems(App().AppDb.get(), w.Fields[size_t(names)].listOrLength, 0, true,
                            w.ChosenKey(i)));
     }
-    if (StockKeeping(*App().AppDb)) {
+    const bool stockField = (v && (i == v->batch || i == v->vaccine)) ||
+                            (i == 0 && (code == RegReceipts || code == RegStock));
+    if (stockField && StockKeeping(*App().AppDb)) {
         if (v && i == v->batch) ShowBatchDetails(w, v->batch);
         if (v && i == v->vaccine) RefillVaccineBatches(w, v->vaccine);
         const bool newRecord = App().CurrentRecordId == 0 && !App().CopyMode;
