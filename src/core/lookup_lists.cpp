@@ -113,15 +113,8 @@ const LookupKindRow kLookupKinds[] = {
      [](const SqlKeys&) -> QString {
          const AppState& app = App();
          const RegisterCode code = app.CurrentRegisterCode;
-         return QStringLiteral(
-                    "select fam & \" \" & name_sh as fio,IDCH,status from child where ") +
-                ((code == RegIllnessRegister || code == RegAttendance)
-                     ? QStringLiteral("IDG<>-1")
-                     : QStringLiteral("IDG=") + Num(app.SecondRecordId)) +
-                QStringLiteral(" and ((status <> 0 and  iif(isnull(date_direction) ,") +
-                kv::dao::JetDate(app.DocumentDate.addDays(1)) +
-                QStringLiteral(",date_direction)>") + kv::dao::JetDate(app.DocumentDate) +
-                QStringLiteral(") or status=0)  order by fam & \" \" & name_sh;");
+         return ChildrenAtDateSql(code == RegIllnessRegister || code == RegAttendance,
+                                  app.SecondRecordId, app.DocumentDate);
      },
      "IDCH", "fio"},
     {22, nullptr,
@@ -340,6 +333,15 @@ void AddYearItems(QList<LookupItem>& items, int kind, kv::dao::Database& db) {
 }
 
 }  // namespace
+
+QString ChildrenAtDateSql(bool everyGroup, qint32 group, const QDate& date) {
+    return QStringLiteral("select fam & \" \" & name_sh as fio,IDCH,status from child where ") +
+           (everyGroup ? QStringLiteral("IDG<>-1") : QStringLiteral("IDG=") + Num(group)) +
+           QStringLiteral(" and ((status <> 0 and  iif(isnull(date_direction) ,") +
+           kv::dao::JetDate(date.addDays(1)) + QStringLiteral(",date_direction)>") +
+           kv::dao::JetDate(date) +
+           QStringLiteral(") or status=0)  order by fam & \" \" & name_sh;");
+}
 
 void NormaliseDocumentDate() {
     QDate& date = App().DocumentDate;

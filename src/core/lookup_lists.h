@@ -58,6 +58,11 @@ QList<LookupItem> LookupItems(kv::dao::Database* db, int kind, qint32 key1 = 0,
 // becomes today at every call.
 QVariant LookupSql(int kind, int part, qint32 key1 = 0, qint32 key2 = 0, qint32 key3 = 0);
 
+// The SQL of the children's list (kind 21): the children of `group` (of every group with
+// `everyGroup`) who are not released, or released after `date` or without a release date, by
+// surname and first name. Columns fio, IDCH, status.
+QString ChildrenAtDateSql(bool everyGroup, qint32 group, const QDate& date);
+
 // An unset working date (null, or a year before 1900) becomes today.
 void NormaliseDocumentDate();
 
