@@ -186,16 +186,22 @@ void ConnectMainWindow() {
         App().DispensaryPrintGroupId = groupId.value_or(0);
         kv::reports::ui::PrintDispensaryRegister(oneYear ? -1 : 0);
     };
-    // The list of children with tuberculosis infection; the other forms of the print menu
-    // stay with whatever handled them before.
+    // The print menu's own forms: the list of children with tuberculosis infection, the quartz
+    // register, and the vaccination cards of the child on the list's current row (none without
+    // one). Other keys stay with whatever handled them before.
     kv::registers::PrintMenuFormSeam() = [other = kv::registers::PrintMenuFormSeam()](
                                              kv::registers::ListWindow& window,
                                              const QString& key) {
+        const kv::registers::ListFilter f = window.Filter();
         if (key == QLatin1String("PrintVOtch")) {
-            const kv::registers::ListFilter f = window.Filter();
             App().DispensaryPrintOneYear = 0;
             kv::reports::ui::PrintTuberculosisList(f.second.value_or(QDate::currentDate().year()),
                                                    f.first.value_or(0));
+        } else if (key == QLatin1String("keyJkvarc")) {
+            kv::reports::ui::PrintQuartzTreatmentRegister(f.from, f.to);
+        } else if (key == QLatin1String("keyCardPriv") || key == QLatin1String("keyprivc")) {
+            if (const auto child = window.CurrentRowKey(kv::registers::ListPart::Upper))
+                kv::reports::ui::PrintVaccinationCard(*child, key == QLatin1String("keyprivc"));
         } else if (other) {
             other(window, key);
         }

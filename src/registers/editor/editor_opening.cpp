@@ -54,7 +54,8 @@ void PutInEditMode(kv::dao::Database& db, kv::dao::Recordset& record) {
 }
 
 bool NeverAsksToSave(RegisterCode code) {
-    return code == RegReportVariantDialog || code == RegSanitationFillDefaults;
+    return code == RegReportVariantDialog || code == RegQuartzPrintDialog ||
+           code == RegSanitationFillDefaults;
 }
 
 QString EditorCaption(RegisterCode code, bool isNew, const QString& recordName,
@@ -63,7 +64,7 @@ QString EditorCaption(RegisterCode code, bool isNew, const QString& recordName,
     if (code == RegSanitationFillDefaults)
         return QStringLiteral("Параметры заполнения дня по умолчанию");
     const QString head = RegisterItemNames(code) + QStringLiteral(": ");
-    if (code == RegReportVariantDialog) return head;
+    if (code == RegReportVariantDialog || code == RegQuartzPrintDialog) return head;
     if (isNew) return head + QStringLiteral("Новая");
     return head + (code == RegDiseaseKinds ? diseaseKindName : recordName);
 }

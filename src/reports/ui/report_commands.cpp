@@ -10,13 +10,16 @@
 #include <span>
 
 #include "core/app_state.h"
-#include "core/ui/lookup_lists.h"
 #include "core/manual.h"
+#include "core/registers.h"
+#include "core/seams.h"
+#include "core/ui/lookup_lists.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "reports/health_reports.h"
+#include "reports/menu_forms.h"
 #include "reports/ui/report_preview.h"
 
 namespace kv::reports::ui {
@@ -306,6 +309,32 @@ void StartReport(const QString& title, int variant) {
 void PrintTuberculosisList(int year, qint32 groupId) {
     if (!App().AppDb) return;
     ShowReportPreview(TuberculosisListReport(*App().AppDb, year, groupId));
+}
+
+void PrintQuartzTreatmentRegister(const QDate& from, const QDate& to) {
+    kv::core::AppState& app = App();
+    if (!app.AppDb || !kv::core::MainSeams().OpenRecordEditor) return;
+    if (!app.PeriodFrom.isValid() || !app.PeriodTo.isValid()) {
+        app.PeriodFrom = from;
+        app.PeriodTo = to;
+    }
+    const kv::core::RegisterCode code = app.CurrentRegisterCode;
+    app.CurrentRegisterCode = kv::core::RegQuartzPrintDialog;
+    app.CurrentRecordId = 0;
+    app.CopyMode = false;
+    // Only a dialog that confirms clears this.
+    app.CancelledFlag = -1;
+    kv::core::MainSeams().OpenRecordEditor();
+    app.CurrentRegisterCode = code;
+    if (app.CancelledFlag != 0 || !app.AppDb) return;
+    ShowReportPreview(QuartzTreatmentRegister(*app.AppDb, app.PeriodFrom, app.PeriodTo,
+                                              app.QuartzRoomId, app.QuartzWorkId));
+}
+
+void PrintVaccinationCard(qint32 childId, bool certificate) {
+    if (!App().AppDb) return;
+    ShowReportPreview(certificate ? VaccinationCertificate(*App().AppDb, childId)
+                                  : VaccinationCard(*App().AppDb, childId));
 }
 
 }  // namespace kv::reports::ui

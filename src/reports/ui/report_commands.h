@@ -68,4 +68,13 @@ void StartReport(const QString& title, int variant);
 // The list of children diagnosed with tuberculosis infection for a year and group, at once.
 void PrintTuberculosisList(int year, qint32 groupId);
 
+// The quartz treatment register: asks the period, room and work in the record editor's dialog
+// (which proposes `from` and `to` while no period was chosen since the list window opened),
+// then shows the register of that choice.
+void PrintQuartzTreatmentRegister(const QDate& from, const QDate& to);
+
+// A child's vaccination card ("Карта профилактических прививок"), or with `certificate` the
+// list of its vaccinations in order of date ("Прививочная карта").
+void PrintVaccinationCard(qint32 childId, bool certificate);
+
 }  // namespace kv::reports::ui

@@ -919,6 +919,18 @@ void frmSD1::SetUpSecondStretch() {
             RecordNameText = Cm1[size_t(groupField)]->currentText();
     }
     if (EditorCode == RegQuarantine && isNewRow) chooseAsLoaded(1, app.SecondRecordId);
+    if (EditorCode == RegQuartzPrintDialog) {
+        if (app.PeriodFrom.isValid()) SetDateValue(0, app.PeriodFrom);
+        if (app.PeriodTo.isValid()) SetDateValue(1, app.PeriodTo);
+        const std::pair<int, const char*> remembered[] = {{2, "Cm51_r"}, {3, "Cm51_w"}};
+        for (const auto& [i, key] : remembered) {
+            QComboBox* combo = i < int(Fields.size()) ? Cm1[size_t(i)] : nullptr;
+            const int position = int(kv::convert::Val(kv::settings::GetSetting(
+                kUserSection, QString::fromUtf8(key), QStringLiteral("-1"))));
+            if (combo && position >= 0 && position < combo->count())
+                combo->setCurrentIndex(position);
+        }
+    }
     if (EditorCode == RegReportVariantDialog) {
         const int n = int(kv::convert::Val(
             kv::settings::GetSetting(kUserSection, QStringLiteral("NCH"), QStringLiteral("-1"))));
@@ -1121,6 +1133,8 @@ void frmSD1::Cancel_Click() {
         }
         if (answer == Answer::Cancel) return;
         IsModified = false;
+    } else if (EditorCode == RegQuartzPrintDialog) {
+        App().RefreshAfterSave = 0;
     }
     kv::database::CloseRecordset(AuxRecordset);
     kv::database::CloseRecordset(EditRecordset);

@@ -290,6 +290,52 @@ class TestEditorBehaviour : public QObject {
             Count(QStringLiteral("select * from supplier where ids=%1").arg(App().CurrentRecordId)),
             1);
     }
+
+    // The quartz print's dialog proposes the last period and list positions; OK hands the
+    // room and work over, a choice without records is refused and the dialog stays open.
+    void quartzPrintDialog() {
+        for (const char* sql : {
+                 "INSERT INTO room (rname) VALUES ('Кабинет 1')",
+                 "INSERT INTO room (rname) VALUES ('Кабинет 2')",
+                 "INSERT INTO room_work (rwname) VALUES ('Кварцевание')",
+                 "INSERT INTO room_work (rwname) VALUES ('Проветривание')",
+                 "INSERT INTO j_room_work (IDR, IDRW, jdate, time1) VALUES (2, 1, '2024-05-10', "
+                 "'10:00:00')",
+             })
+            App().AppDb->Execute(QString::fromUtf8(sql));
+        kv::settings::SaveSetting(kUserSection, QStringLiteral("Cm51_r"), QStringLiteral("1"));
+        kv::settings::SaveSetting(kUserSection, QStringLiteral("Cm51_w"), QStringLiteral("0"));
+        App().PeriodFrom = QDate(2024, 5, 1);
+        App().PeriodTo = QDate(2024, 5, 31);
+        App().CancelledFlag = -1;
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(RegQuartzPrintDialog);
+        QVERIFY(w);
+        QVERIFY(
+            w->windowTitle().startsWith(QStringLiteral("Выберите период, кабинет и кварцевание")));
+        QCOMPARE(w->DateValue(0), QDate(2024, 5, 1));
+        QCOMPARE(w->DateValue(1), QDate(2024, 5, 31));
+        QCOMPARE(w->Cm1[2]->currentText(), QStringLiteral("Кабинет 2"));
+        QCOMPARE(w->Cm1[3]->currentText(), QStringLiteral("Кварцевание"));
+        w->Ok_Click();
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(App().CancelledFlag, 0);
+        QCOMPARE(App().QuartzRoomId, 2);
+        QCOMPARE(App().QuartzWorkId, 1);
+
+        App().CancelledFlag = -1;
+        auto refused = Open(RegQuartzPrintDialog);
+        QVERIFY(refused);
+        refused->Cm1[2]->setCurrentIndex(0);
+        answers.answer(Answer::Ok);
+        refused->Ok_Click();
+        QVERIFY(answers.messages().last().text.startsWith(
+            QStringLiteral("Создание печатной формы журнала кварцевания кабинета невозможно")));
+        QVERIFY(refused->result() != int(QDialog::Accepted));
+        refused->Cancel_Click();
+        QCOMPARE(App().CancelledFlag, -1);
+        QCOMPARE(App().RefreshAfterSave, 0);
+    }
 };
 
 QTEST_MAIN(TestEditorBehaviour)
