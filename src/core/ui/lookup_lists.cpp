@@ -58,8 +58,13 @@ qint32 ListTarget::ItemData(int index) const {
 void FillFixedList(ListTarget list, int kind, int keepItems, qint32 key1, bool useKeys, qint32 key2,
                    qint32 key3) {
     if (keepItems == 0) list.Clear();
+    AppState& app = App();
+    // A list read from the file sets an unset working date to today, for the window too.
+    if (app.AppDb && IsSqlList(kind)) app.DocumentDate = WorkingDate(app.DocumentDate);
+    const LookupInputs inputs{app.DocumentDate, app.CurrentRegisterCode, app.SecondRecordId};
     // The code goes on the item just added, so an appended list keeps its own codes.
-    for (const LookupItem& item : LookupItems(App().AppDb.get(), kind, key1, useKeys, key2, key3)) {
+    for (const LookupItem& item :
+         LookupItems(app.AppDb.get(), kind, inputs, key1, useKeys, key2, key3)) {
         list.AddItem(item.text);
         list.SetItemData(list.ListCount() - 1, item.key);
     }
