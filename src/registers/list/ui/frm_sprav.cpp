@@ -19,12 +19,12 @@
 #include <cmath>
 
 #include "core/app_state.h"
+#include "core/log.h"
+#include "core/setting_keys.h"
 #include "core/ui/combo_typeahead.h"
 #include "core/ui/dispatcher.h"
 #include "core/ui/frm_main.h"
-#include "core/log.h"
 #include "core/ui/lookup_lists.h"
-#include "core/setting_keys.h"
 #include "database/db_procedures.h"
 #include "platform/convert.h"
 #include "platform/messages.h"
@@ -986,6 +986,7 @@ void frmSprav::Toolbar_spr2_ButtonClick(QAction* button) {
             try {
                 bPrint_Click();
             } catch (...) {
+                // Not hidden: the window's own register comes back and the failure goes on.
                 code_ = own;
                 throw;
             }
