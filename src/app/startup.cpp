@@ -34,9 +34,13 @@
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "platform/ui/message_boxes.h"
+#include "registers/commands/ui/list_commands_adapter.h"
 #include "registers/editor/ui/frm_sd1.h"
+#include "registers/grid/ui/frm_hpos.h"
 #include "registers/list/list_command_seams.h"
 #include "registers/list/ui/frm_sprav.h"
+#include "reports/ui/frm_print_disp.h"
+#include "reports/ui/report_commands.h"
 
 namespace kv::app {
 
@@ -71,6 +75,8 @@ void Prepare(const QStringList& arguments) {
     for (const char* name : kMonthNames)
         app.MonthNames << QString::fromUtf8(name);
     app.TypeAheadEnabled = true;
+    kv::core::SetRegisterWindowFactory(kv::core::WindowKind::Grid,
+                                       &kv::registers::grid::ui::CreateMonthGridWindow);
     app.AssistantPagePath =
         QDir::toNativeSeparators(kv::files::ResourcePath(QStringLiteral("Помощник/index.htm")));
     app.DbPath = kv::settings::GetSetting(
@@ -166,8 +172,33 @@ void ConnectMainWindow() {
     };
     online.OpenPageWindow = [] { kv::online::FrmObnova::Open(); };
     kv::core::MainSeams().OpenRecordEditor = kv::registers::editor::ui::OpenRecordEditor;
+    kv::registers::grid::ui::SetRecordEditorOpener(kv::registers::editor::ui::OpenRecordEditor);
     kv::registers::ImportSeam() = [] {
         kv::import::OpenImportWindow(kv::core::App().CurrentRegisterCode);
+    };
+    // The documents window and the vaccination type card are not in this build yet.
+    kv::registers::commands::ConnectListCommands(
+        {kv::registers::editor::ui::OpenRecordEditor, nullptr, nullptr});
+    kv::core::MainSeams().StartReport = kv::reports::ui::StartReport;
+    kv::registers::PrintDispensaryRegisterSeam() = [](bool oneYear, int year,
+                                                      std::optional<qint32> groupId) {
+        App().DispensaryPrintYear = QString::number(year);
+        App().DispensaryPrintGroupId = groupId.value_or(0);
+        kv::reports::ui::PrintDispensaryRegister(oneYear ? -1 : 0);
+    };
+    // The list of children with tuberculosis infection; the other forms of the print menu
+    // stay with whatever handled them before.
+    kv::registers::PrintMenuFormSeam() = [other = kv::registers::PrintMenuFormSeam()](
+                                             kv::registers::ListWindow& window,
+                                             const QString& key) {
+        if (key == QLatin1String("PrintVOtch")) {
+            const kv::registers::ListFilter f = window.Filter();
+            App().DispensaryPrintOneYear = 0;
+            kv::reports::ui::PrintTuberculosisList(f.second.value_or(QDate::currentDate().year()),
+                                                   f.first.value_or(0));
+        } else if (other) {
+            other(window, key);
+        }
     };
     kv::core::SetRegisterWindowFactory(kv::core::WindowKind::List, [](kv::core::RegisterCode) {
         return new kv::registers::ui::frmSprav;

@@ -66,7 +66,15 @@ struct AppState {
 
     // Results of the parameter dialogs.
     int ReportVariant = 0;  // report-variant dialog: 0 to 3
-    QDate PeriodFrom;       // period of the quartz-treatment print; list windows clear both
+
+    // The dispensary register's prints (-1/0 flags as the other result flags).
+    int DispensaryPrintOneYear = 0;      // -1 the one-year print, 0 the four-year print
+    QString DispensaryPrintYear;         // a year as digits: the year, or the period's last year
+    qint32 DispensaryPrintGroupId = 0;   // 0 all groups
+    int DispensaryPrintAllStatuses = 0;  // -1: current and removed records
+    int DispensaryPrintCurrentOnly = 0;  // -1: current records only (when not all)
+    int DispensaryPrintConfirmed = 0;    // -1: the parameters were confirmed
+    QDate PeriodFrom;  // period of the quartz-treatment print; list windows clear both
     QDate PeriodTo;
     qint32 QuartzRoomId = 0;
     qint32 QuartzWorkId = 0;

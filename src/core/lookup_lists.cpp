@@ -112,16 +112,9 @@ const LookupKindRow kLookupKinds[] = {
     {20, "SELECT * From supplier ORDER BY sname;", nullptr, "IDS", "sname"},
     {21, nullptr,
      [](const SqlKeys&, const LookupInputs& in) -> QString {
-         const RegisterCode code = in.registerCode;
-         return QStringLiteral(
-                    "select fam & \" \" & name_sh as fio,IDCH,status from child where ") +
-                ((code == RegIllnessRegister || code == RegAttendance)
-                     ? QStringLiteral("IDG<>-1")
-                     : QStringLiteral("IDG=") + Num(in.secondRecordId)) +
-                QStringLiteral(" and ((status <> 0 and  iif(isnull(date_direction) ,") +
-                kv::dao::JetDate(in.documentDate.addDays(1)) + QStringLiteral(",date_direction)>") +
-                kv::dao::JetDate(in.documentDate) +
-                QStringLiteral(") or status=0)  order by fam & \" \" & name_sh;");
+         return ChildrenAtDateSql(
+             in.registerCode == RegIllnessRegister || in.registerCode == RegAttendance,
+             in.secondRecordId, in.documentDate);
      },
      "IDCH", "fio"},
     {22, nullptr,
@@ -338,6 +331,15 @@ void AddYearItems(QList<LookupItem>& items, int kind, kv::dao::Database& db) {
 }
 
 }  // namespace
+
+QString ChildrenAtDateSql(bool everyGroup, qint32 group, const QDate& date) {
+    return QStringLiteral("select fam & \" \" & name_sh as fio,IDCH,status from child where ") +
+           (everyGroup ? QStringLiteral("IDG<>-1") : QStringLiteral("IDG=") + Num(group)) +
+           QStringLiteral(" and ((status <> 0 and  iif(isnull(date_direction) ,") +
+           kv::dao::JetDate(date.addDays(1)) + QStringLiteral(",date_direction)>") +
+           kv::dao::JetDate(date) +
+           QStringLiteral(") or status=0)  order by fam & \" \" & name_sh;");
+}
 
 QDate WorkingDate(const QDate& date) {
     return !date.isValid() || date.year() < 1900 ? QDate::currentDate() : date;

@@ -76,6 +76,11 @@ QDate WorkingDate(const QDate& date);
 // Whether the list of `kind` is read through its SQL text (not a fixed list, not a year list).
 bool IsSqlList(int kind);
 
+// The SQL of the children's list (kind 21): the children of `group` (of every group with
+// `everyGroup`) who are not released, or released after `date` or without a release date, by
+// surname and first name. Columns fio, IDCH, status.
+QString ChildrenAtDateSql(bool everyGroup, qint32 group, const QDate& date);
+
 // What the stock-balance stored queries are built for. Every reader of stock balances builds
 // them through BuildStockBalanceQueries so the texts stay the same; the readers differ only in
 // what is set here. The defaults with a cut-off date give the batch lists of the choice lists:

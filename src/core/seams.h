@@ -38,4 +38,7 @@ struct MainWindowSeams {
 };
 MainWindowSeams& MainSeams();
 
+// Tells the user that a command's work is not in this build, rather than ending silently.
+void ShowNotAvailable();
+
 }  // namespace kv::core

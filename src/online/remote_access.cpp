@@ -8,6 +8,7 @@
 
 #include "core/app_state.h"
 #include "core/program_info.h"
+#include "core/seams.h"
 #include "core/setting_keys.h"
 #include "online/online_seams.h"
 #include "online/support_letter.h"
@@ -55,8 +56,7 @@ bool SameSha256(const QString& path, const QString& sha256Hex) {
 
 void OpenPage(const QString& url) {
     if (url.isEmpty()) {
-        kv::messages::Show(QStringLiteral("Эта функция в данной версии программы недоступна."),
-                           Icon::Information);
+        kv::core::ShowNotAvailable();
         return;
     }
     App().WebPageMode = true;

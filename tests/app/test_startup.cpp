@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
+#include "registers/list/list_command_seams.h"
 #include "testsupport.h"
 
 using kv::core::App;
@@ -310,6 +311,15 @@ class TestStartup : public QObject {
         QVERIFY(kv::app::Main({}));
         QVERIFY(App().DbOpen);
         QVERIFY(mainWindow());
+    }
+
+    // Every record command of the list windows reaches its work.
+    void listCommandsWired() {
+        kv::app::ConnectMainWindow();
+        const kv::registers::ListCommandSeams& s = kv::registers::ListCommands();
+        QVERIFY(s.AddRecord && s.EditRecord && s.CopyRecord && s.DeleteSelectedRows);
+        QVERIFY(s.CopyRowsToGroups && s.MoveGroupToAgeGroup && s.FillSanitationRegister);
+        QVERIFY(s.LowerListDblClick);
     }
 };
 

@@ -210,6 +210,16 @@ class TestDao : public QObject {
                      .Value(0)
                      .toInt(),
                  1);
+        // BETWEEN with bound bounds: one value per "?", whichever bound is the larger, also
+        // with parameters before and after it.
+        for (const auto& [from, to] : {std::pair{QDate(2024, 4, 1), QDate(2024, 4, 30)},
+                                       std::pair{QDate(2024, 4, 30), QDate(2024, 4, 1)}})
+            QCOMPARE(db->OpenRecordset(QStringLiteral("select count(*) from receipt where id > ? "
+                                                      "and rdate between ? and ? and id < ?"),
+                                       {0, from, to, 100})
+                         .Value(0)
+                         .toInt(),
+                     2);
         // A view keeps the text order of a joined column.
         db->CreateQueryDef(QStringLiteral("joined"),
                            QStringLiteral("select name & \"\" as n from names"));

@@ -362,12 +362,6 @@ bool BarSetting(const QString& key, bool missing, bool unreadable) {
 
 namespace {
 
-// A command whose work this build does not have yet says so, rather than ending silently.
-void NotAvailable() {
-    kv::messages::Show(QStringLiteral("Эта функция в данной версии программы недоступна."),
-                       kv::messages::Icon::Information, kv::messages::Buttons::Ok);
-}
-
 // Runs one step under the continue-on-error rule of the window: a failing step is skipped and
 // logged (see core/step.h).
 template <typename F>
@@ -571,7 +565,7 @@ void frmMain::MDIForm_Load() {
         if (MainSeams().ApplyPendingUpdaterUpdate)
             MainSeams().ApplyPendingUpdaterUpdate();
         else if (kv::files::FolderExists(kv::files::ProgramFile(QStringLiteral("WinSys"))))
-            NotAvailable();  // an updater waits that this build cannot put in place
+            ShowNotAvailable();  // an updater waits that this build cannot put in place
     });
     Step([&] { PlaceMainWindow(*this); });
     Step([&] {
@@ -958,7 +952,7 @@ void frmMain::RemoteAccess(const QString& itemName) {
         if (MainSeams().RunRemoteAccess)
             MainSeams().RunRemoteAccess(itemName);
         else
-            NotAvailable();
+            ShowNotAvailable();
     });
 }
 

@@ -32,6 +32,13 @@ class ListTarget {
     QListWidget* list_ = nullptr;
 };
 
+// The lists' inputs from the application state: DocumentDate, CurrentRegisterCode,
+// SecondRecordId.
+LookupInputs AppLookupInputs();
+
+// An unset working date (App().DocumentDate null, or a year before 1900) becomes today.
+void NormaliseDocumentDate();
+
 // Fills `list` with the list of `kind`. keepItems 0 clears it first, any other value appends.
 // key1, key2, key3 are the parent keys of dependent lists; useKeys hands key2 and key3 to every
 // SQL kind (see LookupSql). Reads App(): AppDb, and DocumentDate, CurrentRegisterCode,

@@ -102,6 +102,7 @@ std::vector<Node> tokenize(const QString& sql) {
     std::vector<std::vector<Node>> stack(1);
     const int n = sql.size();
     int i = 0;
+    int params = 0;
     auto push = [&](Node node) { stack.back().push_back(std::move(node)); };
     // "t.5week": after a name a dot qualifies, it does not start a number.
     auto afterName = [&] {
@@ -190,7 +191,9 @@ std::vector<Node> tokenize(const QString& sql) {
             push({Kind::Word, sql.mid(i, j - i), {}});
             i = j;
         } else if (c == u'?') {
-            push({Kind::Param, QStringLiteral("?"), {}});
+            // Numbered by its place in the text: a rewrite that repeats an operand (BETWEEN's
+            // bounds) repeats the same parameter, and the caller still binds one value per "?".
+            push({Kind::Param, QStringLiteral("?%1").arg(++params), {}});
             ++i;
         } else if (c == u'(') {
             // Every later step walks groups recursively: a fixed depth keeps the stack safe.

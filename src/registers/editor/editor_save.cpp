@@ -1014,7 +1014,7 @@ std::optional<Problem> WriteFieldsToRow(Database& db, const SaveTask& task, Reco
 void RewriteAttendance(Database& db, qint32 child, const QDate& oldFrom, const QDate& oldTo,
                        const QDate& newFrom, const QDate& newTo) {
     const QString remove =
-        QStringLiteral("DELETE * from j_attend where idch=? and jdate>=? and jdate<=? ;");
+        QStringLiteral("DELETE * from j_attend where idch=? and jdate between ? and ? ;");
     const bool joined = oldFrom.isValid() && oldTo.isValid() && oldFrom <= newTo.addDays(1) &&
                         newFrom <= oldTo.addDays(1);
     if (joined) {

@@ -20,6 +20,15 @@
 
 namespace kv::registers {
 
+// One row of a list as the record commands see it.
+struct ListRowView {
+    std::optional<qint32> key;  // the record key; none where the row has none
+    QString column1;            // the texts of the first two columns
+    QString column2;
+    bool selected = false;
+    bool current = false;
+};
+
 // The list window as the record commands see it.
 class ListWindow {
   public:
@@ -42,6 +51,28 @@ class ListWindow {
     virtual void ОбновДатаСпр(const QDate& d) = 0;
     virtual void Form_Activate() = 0;
     virtual void SetStatusText(const QString& text) = 0;
+
+    // The master key of the list's current row (14: the staff member of the upper row).
+    virtual std::optional<qint32> CurrentRowMaster(ListPart list) const = 0;
+    // The list's rows in their shown order.
+    virtual std::vector<ListRowView> Rows(ListPart list) const = 0;
+    // Makes the first upper row whose master key is `master` current and selected.
+    virtual bool SelectRowByMaster(qint32 master) = 0;
+    // Makes the row at the 1-based `position`, brought within the list's rows, the only
+    // selected one; nothing for a position below 1 or an empty list.
+    virtual void SelectRowAt(ListPart list, int position) = 0;
+    // The item data of the filter `Cm1(index)` in order, and the position of its choice (-1).
+    virtual std::vector<qint32> FilterItems(int index) const = 0;
+    virtual int FilterIndex(int index) const = 0;
+    // Puts the filter on `position` and keeps it as the user's choice would (the saved
+    // position, the lists that follow it), without reloading.
+    virtual void SetFilterIndex(int index, int position) = 0;
+    // Takes the period, saving the ends named in the settings; no reload.
+    virtual void SetPeriod(const QDate& from, const QDate& to, bool saveStart, bool saveEnd) = 0;
+    // Whether the list is the window's active control.
+    virtual bool ListIsActive(ListPart list) = 0;
+    virtual void FocusList(ListPart list) = 0;
+    virtual void FocusFilter(int index) = 0;
 };
 
 struct ListCommandSeams {
@@ -52,7 +83,7 @@ struct ListCommandSeams {
     std::function<void(ListWindow&)> CopyRowsToGroups;
     // direction 0: the next age group ("keyUp"), 1: the previous one ("keyDown").
     std::function<void(ListWindow&, int direction)> MoveGroupToAgeGroup;
-    // Leaves its outcome in CancelledFlag and SanitationFillDate.
+    // Brings the window up to date itself (period, reload).
     std::function<void(ListWindow&)> FillSanitationRegister;
     std::function<void(ListWindow&)> LowerListDblClick;
 };

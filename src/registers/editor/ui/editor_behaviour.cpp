@@ -3,15 +3,19 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 
 #include "core/app_state.h"
 #include "core/setting_keys.h"
+#include "core/ui/lookup_lists.h"
 #include "database/db_procedures.h"
 #include "platform/convert.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
+#include "registers/editor/editor_fields.h"
 #include "registers/editor/ui/field_controls.h"
 
 namespace kv::registers::editor::ui {
@@ -192,9 +196,7 @@ void VaccinationDone(frmSD1& w) {
     const int dose = At(w, "Доза"), vaccine = At(w, "Вакцина"), series = At(w, "Серия");
     const int maker = At(w, "Завод-изготовитель"), useBy = At(w, "Годен до");
     const int reaction = At(w, "Реакция на прививку");
-    const bool stock =
-        kv::convert::Val(kv::convert::ToText(kv::database::LookupValue(
-            *App().AppDb, QStringLiteral("select * from INF;"), QStringLiteral("VestSkl")))) != 0;
+    const bool stock = StockKeeping(*App().AppDb);
     if (Ticked(w, done)) {
         Enable(w, fact, true);
         w.SetDateValue(fact, w.DateValue(plan));
@@ -228,6 +230,68 @@ struct Section {
 const Section kSections[] = {
     {"Лечение", 3}, {"Контрольное обследование", 2}, {"Повторное лечение", 3}};
 
+// The screens that choose a child in two steps: a group, then a child of that group present at
+// the register's date; some also show the child's birth date or age.
+struct ChildPicker {
+    RegisterCode code;
+    int group, child, date;
+    int shows;  // the birth date or age field; -1 none
+    bool age;
+};
+const ChildPicker kChildPickers[] = {
+    {RegVaccinationRegister, 1, 2, 6, 3, false}, {RegReactionRegister, 1, 2, 3, -1, false},
+    {RegOralSanitation, 1, 2, 0, -1, false},     {RegParasiteScreening, 0, 1, 3, -1, false},
+    {RegDeworming, 0, 1, 3, 2, false},           {RegTuberculosisReferrals, 0, 1, 5, 2, true},
+    {RegAnthropometry, 0, 1, 2, -1, false},
+};
+const ChildPicker* PickerOf(RegisterCode code) {
+    for (const ChildPicker& p : kChildPickers)
+        if (p.code == code) return &p;
+    return nullptr;
+}
+
+// The vaccination screens: the type chooses the vaccines allowed, the vaccine and the date the
+// batches in stock (with stock keeping), the batch its details in the two fields after it.
+struct VaccineScreen {
+    RegisterCode code;
+    int type, vaccine, date, batch;
+};
+const VaccineScreen kVaccineScreens[] = {
+    {RegVaccinationRegister, 0, 8, 6, 9},
+    {RegReactionRegister, 0, 4, 3, 6},
+    {RegStaffVaccinations, 0, 6, 4, 7},
+};
+const VaccineScreen* VaccineScreenOf(RegisterCode code) {
+    for (const VaccineScreen& v : kVaccineScreens)
+        if (v.code == code) return &v;
+    return nullptr;
+}
+
+bool Chosen(const frmSD1& w, int i) {
+    return i >= 0 && i < int(w.Cm1.size()) && w.Cm1[size_t(i)] &&
+           w.Cm1[size_t(i)]->currentIndex() >= 0;
+}
+std::optional<qint32> ChosenKeyOf(const frmSD1& w, int i) {
+    return Chosen(w, i) ? std::optional<qint32>(w.ChosenKey(i)) : std::nullopt;
+}
+void SetText(frmSD1& w, int i, const QString& text) {
+    if (i >= 0 && i < int(w.Text1.size()) && w.Text1[size_t(i)]) w.Text1[size_t(i)]->setText(text);
+}
+QString TextOf(const frmSD1& w, int i) {
+    return i >= 0 && i < int(w.Text1.size()) && w.Text1[size_t(i)] ? w.Text1[size_t(i)]->text()
+                                                                   : QString();
+}
+// Refills list i with `items`; the list ends without a choice and no click rule runs.
+void Refill(frmSD1& w, int i, const QList<LookupItem>& items) {
+    if (i < 0 || i >= int(w.Cm1.size()) || !w.Cm1[size_t(i)]) return;
+    QComboBox& combo = *w.Cm1[size_t(i)];
+    const QSignalBlocker quiet(combo);
+    combo.clear();
+    for (const LookupItem& item : items)
+        combo.addItem(item.text, item.key);
+    combo.setCurrentIndex(-1);
+}
+
 }  // namespace
 
 void RecordEditorBehaviour::FieldChanged(frmSD1& w, int i) {
@@ -250,19 +314,20 @@ void RecordEditorBehaviour::FieldChanged(frmSD1& w, int i) {
             if (start.isValid()) w.SetDateValue(from + 1, start.addDays(n > 0 ? n - 1 : 1));
         }
     }
+    if (f.kind != FieldKind::Date) return;
+    // The children offered belong to the register's date.
+    if (const ChildPicker* p = PickerOf(code); p && p->date == i && w.DateValue(i).isValid()) {
+        App().DocumentDate = w.DateValue(i);
+        dateCnh(w);
+    }
     if (code == RegReactionRegister && i == 3) {
         const int control = w.FieldIndexByCaption(QStringLiteral("Контроль"));
         if (w.DateValue(3).isValid()) w.SetDateValue(control, w.DateValue(3).addDays(3));
     }
-    // The line sum follows the quantity and the price.
-    if ((code == RegOrders || code == RegReceipts || code == RegStock) && (i == 1 || i == 2) &&
-        f.kind == FieldKind::Text && w.Text1[3]) {
-        const auto quantity = FieldNumber(w.Text1[1]->text());
-        const auto price = FieldNumber(w.Text1[2]->text());
-        if (quantity && price)
-            w.Text1[3]->setText(
-                kv::convert::FormatNumber(kv::convert::RoundHalfEven(*quantity * *price, 2)));
-    }
+    if (code == RegStock && i == 7 && Chosen(w, 0) && StockKeeping(*App().AppDb))
+        ComputeExpiryDate(w);
+    if (const VaccineScreen* v = VaccineScreenOf(code); v && v->date == i)
+        RefillVaccineBatches(w, v->vaccine);
 }
 
 void RecordEditorBehaviour::Ch1_Click(frmSD1& w, int i) {
@@ -345,17 +410,22 @@ void RecordEditorBehaviour::ToggleInspectionFields(frmSD1& w) {
             Empty(w, i);
 }
 
-void RecordEditorBehaviour::ShowChildBirthDate(frmSD1& w, int child, int target) {
-    if (target >= int(w.Text1.size()) || !w.Text1[size_t(target)] || !App().AppDb) return;
-    const QVariant born =
-        kv::database::LookupValue(*App().AppDb, QStringLiteral("select * from child where idch=?"),
-                                  QStringLiteral("date_ofbirth"), {w.ChosenKey(child)});
-    w.Text1[size_t(target)]->setText(kv::convert::FormatDate(born.toDate()));
-}
-
 void RecordEditorBehaviour::ChB(frmSD1& w, bool first, int index) {
+    if (w.EditorCode != RegParasiteScreening) return;
+    // The examination's heading lines up with the section captions under it.
+    const int heading = At(w, "Обследование"), cure = At(w, "Лечение");
+    if (QLabel* label = w.Label1[size_t(heading)]; label && w.Label1[size_t(cure)]) {
+        label->resize(w.Label1[size_t(cure)]->width(), label->height());
+        label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    }
     for (const Section& section : kSections) {
         const int box = At(w, section.box);
+        if (first)
+            if (QLabel* label = w.Label1[size_t(box)]) {
+                QFont font = label->font();
+                font.setBold(true);
+                label->setFont(font);
+            }
         if (!first && box != index) continue;
         const bool open = Ticked(w, box);
         for (int i = box + 1; i <= box + section.fields; ++i) {
@@ -366,6 +436,192 @@ void RecordEditorBehaviour::ChB(frmSD1& w, bool first, int index) {
             }
         }
     }
+}
+
+// ---- Lists ----------------------------------------------------------------------------------
+
+void RecordEditorBehaviour::Cm1_Click(frmSD1& w, int i) {
+    if (w.IsLoading || !App().AppDb) return;
+    const RegisterCode code = w.EditorCode;
+    if (code == RegMedicines && i == 0) {
+        // A vaccine is always kept by series and manufacturer.
+        const bool vaccine = Chosen(w, 0) && w.ChosenKey(0) == 2;
+        Tick(w, 4, vaccine);
+        if (w.Tag.size() > 4) w.Tag[4] = vaccine ? QStringLiteral("1") : QStringLiteral("0");
+        Enable(w, 4, !vaccine);
+    }
+    if (code == RegIssues && i == 0) ShowStockRemainder(w);
+    if (const ChildPicker* p = PickerOf(code)) {
+        if (i == p->group) RefillChildrenOfGroup(w);
+        if (i == p->child && p->shows >= 0) {
+            if (p->age)
+                ShowChildAge(w, p->child, p->shows);
+            else
+                ShowChildBirthDate(w, p->child, p->shows);
+        }
+    }
+    const VaccineScreen* v = VaccineScreenOf(code);
+    if (v && i == v->type) {
+        // The vaccines allowed for the type; the first is chosen, with its own click.
+        const auto type = ChosenKeyOf(w, v->type);
+        Refill(w, v->vaccine,
+               type ? LookupItems(App().AppDb.get(), w.Fields[size_t(v->vaccine)].listOrLength,
+                                  AppLookupInputs(), 0, true, *type)
+                    : QList<LookupItem>());
+        if (QComboBox* vaccine = w.Cm1[size_t(v->vaccine)]; vaccine && vaccine->count() > 0)
+            vaccine->setCurrentIndex(0);
+    }
+    if (code == RegChildrenAge && i == At(w, "Группа") && Chosen(w, i)) {
+        const int names = At(w, "ФИО");
+        Refill(w, names,
+               LookupItems(App().AppDb.get(), w.Fields[size_t(names)].listOrLength,
+                           AppLookupInputs(), 0, true, w.ChosenKey(i)));
+    }
+    const bool stockField = (v && (i == v->batch || i == v->vaccine)) ||
+                            (i == 0 && (code == RegReceipts || code == RegStock));
+    if (stockField && StockKeeping(*App().AppDb)) {
+        if (v && i == v->batch) ShowBatchDetails(w, v->batch);
+        if (v && i == v->vaccine) RefillVaccineBatches(w, v->vaccine);
+        const bool newRecord = App().CurrentRecordId == 0 && !App().CopyMode;
+        if (i == 0 && (code == RegReceipts || (code == RegStock && newRecord)))
+            ComputeExpiryDate(w);
+    }
+    if (code == RegChildren && i == 20) ToggleReleaseFields(w);
+    if (code == RegChildren && i >= 14 && i <= 16) CheckDuplicateIllnesses(w);
+}
+
+void RecordEditorBehaviour::Cm1_GotFocus(frmSD1& w, int i) {
+    if (w.EditorCode != RegChildren || App().CurrentRecordId != 0 || i != At(w, "Пол")) return;
+    QComboBox* sex = w.Cm1[size_t(i)];
+    if (!sex || !sex->currentText().trimmed().isEmpty()) return;
+    sex->setCurrentIndex(ОпределитьПол(TextOf(w, 1), TextOf(w, 2), TextOf(w, 3)));
+    if (QLineEdit* edit = sex->lineEdit()) edit->selectAll();
+}
+
+bool RecordEditorBehaviour::Text1_LostFocus(frmSD1& w, int i) {
+    std::vector<QString> texts;
+    for (int k = 0; k < int(w.Fields.size()); ++k)
+        texts.push_back(TextOf(w, k));
+    const TextLeaveOutcome out = LeaveTextField(w.EditorCode, w.Fields, std::move(texts), i);
+    for (const auto& [field, text] : out.texts)
+        SetText(w, field, text);
+    if (!out.problem) return true;
+    kv::messages::Show(out.problem->text, Icon::Exclamation);
+    if (QLineEdit* box = w.Text1[size_t(out.problem->field)]) {
+        box->setFocus();
+        box->selectAll();
+    }
+    return false;
+}
+
+void RecordEditorBehaviour::RefillChildrenOfGroup(frmSD1& w) {
+    const ChildPicker* p = PickerOf(w.EditorCode);
+    if (!p) return;
+    // Only the texts of the screens that show them are emptied: a list field stays.
+    const auto emptyShown = [&] {
+        if (p->shows >= 0) SetText(w, p->shows, QString());
+    };
+    if (!Chosen(w, p->group)) {
+        if (p->shows == 2) emptyShown();
+        return;
+    }
+    auto& app = App();
+    app.SecondRecordId = w.ChosenKey(p->group);
+    NormaliseDocumentDate();
+    Refill(w, p->child, ChildrenOfGroupAtDate(*app.AppDb, app.SecondRecordId, app.DocumentDate));
+    emptyShown();
+}
+
+void RecordEditorBehaviour::dateCnh(frmSD1& w) {
+    const ChildPicker* p = PickerOf(w.EditorCode);
+    auto& app = App();
+    if (!p || !app.AppDb || !w.Cm1[size_t(p->child)]) return;
+    QComboBox& list = *w.Cm1[size_t(p->child)];
+    const auto kept = ChosenKeyOf(w, p->child);
+    const QString keptText = list.currentText();
+    NormaliseDocumentDate();
+    Refill(w, p->child, ChildrenOfGroupAtDate(*app.AppDb, app.SecondRecordId, app.DocumentDate));
+    if (!kept) return;
+    if (w.IsLoading) {
+        // The opened record keeps its child, also one released since.
+        if (!w.ChooseByKey(p->child, *kept)) {
+            list.addItem(keptText, *kept);
+            w.ChooseByKey(p->child, *kept);
+        }
+        return;
+    }
+    const int item = list.findData(*kept, kItemDataRole);
+    if (item >= 0)
+        list.setCurrentIndex(item);
+    else if (p->shows >= 0)
+        SetText(w, p->shows, QString());  // no child chosen, no birth date or age shown
+}
+
+void RecordEditorBehaviour::ShowChildBirthDate(frmSD1& w, int child, int target) {
+    const auto key = ChosenKeyOf(w, child);
+    SetText(w, target, key && App().AppDb ? ChildBirthDateText(*App().AppDb, *key) : QString());
+}
+
+void RecordEditorBehaviour::ShowChildAge(frmSD1& w, int child, int target) {
+    const auto key = ChosenKeyOf(w, child);
+    const QDate today = QDate::currentDate();
+    QDate at = today;
+    if (w.EditorCode == RegTuberculosisReferrals && w.DateValue(5).isValid()) at = w.DateValue(5);
+    SetText(w, target,
+            key && App().AppDb ? ChildAgeText(*App().AppDb, *key, at, today) : QString());
+}
+
+void RecordEditorBehaviour::RefillVaccineBatches(frmSD1& w, int vaccineField) {
+    const VaccineScreen* v = VaccineScreenOf(w.EditorCode);
+    auto& app = App();
+    if (!v || !app.AppDb) return;
+    if (w.DateValue(v->date).isValid()) app.DocumentDate = w.DateValue(v->date);
+    // Without stock keeping the series is typed, not chosen from the stock.
+    if (!w.Cm1[size_t(v->batch)]) return;
+    NormaliseDocumentDate();
+    const auto vaccine = ChosenKeyOf(w, vaccineField);
+    Refill(
+        w, v->batch,
+        vaccine ? BatchesInStockAt(*app.AppDb, *vaccine, app.DocumentDate) : QList<LookupItem>());
+    SetText(w, v->batch + 1, QString());
+    SetText(w, v->batch + 2, QString());
+}
+
+void RecordEditorBehaviour::ShowBatchDetails(frmSD1& w, int batch) {
+    const auto key = ChosenKeyOf(w, batch);
+    const BatchDetails details =
+        key && App().AppDb ? BatchDetailsOf(*App().AppDb, *key) : BatchDetails{};
+    SetText(w, batch + 1, details.maker);
+    SetText(w, batch + 2, details.useBy);
+}
+
+void RecordEditorBehaviour::ComputeExpiryDate(frmSD1& w) {
+    if ((w.EditorCode != RegReceipts && w.EditorCode != RegStock) || !App().AppDb) return;
+    if (const auto date = ProposedUseByDate(*App().AppDb, App().ParentRecordId, ChosenKeyOf(w, 0),
+                                            QDate::currentDate()))
+        w.SetDateValue(4, *date);
+}
+
+void RecordEditorBehaviour::ShowStockRemainder(frmSD1& w) {
+    if (!App().AppDb) return;
+    SetText(w, 1, StockRemainderText(*App().AppDb, ChosenKeyOf(w, 0), QDate::currentDate()));
+}
+
+void RecordEditorBehaviour::CheckDuplicateIllnesses(frmSD1& w) {
+    const std::optional<qint32> keys[] = {ChosenKeyOf(w, 14), ChosenKeyOf(w, 15),
+                                          ChosenKeyOf(w, 16)};
+    const auto pair = RepeatedChoice(keys);
+    if (!pair) return;
+    kv::messages::Show(RepeatedIllnessMessage(w.Cm1[size_t(14 + pair->first)]->currentText()),
+                       Icon::Exclamation);
+    if (QComboBox* list = w.Cm1[size_t(14 + pair->second)]) list->setFocus();
+}
+
+void RecordEditorBehaviour::ToggleReleaseFields(frmSD1& w) {
+    const bool released = Chosen(w, 20) && w.ChosenKey(20) != 0;
+    for (int i : {22, 23, 24})
+        Enable(w, i, released);
+    if (!released) SetText(w, 22, QString());
 }
 
 }  // namespace kv::registers::editor::ui

@@ -20,8 +20,21 @@ class RecordEditorBehaviour : public EditorEvents {
     void ToggleDismissalDate(frmSD1& window) override;
     void ToggleStaffExamFields(frmSD1& window) override;
     void ToggleInspectionFields(frmSD1& window) override;
+    void Cm1_Click(frmSD1& window, int index) override;
+    void Cm1_GotFocus(frmSD1& window, int index) override;
+    bool Text1_LostFocus(frmSD1& window, int index) override;
+    void dateCnh(frmSD1& window) override;
     void ShowChildBirthDate(frmSD1& window, int childField, int targetField) override;
+    void ShowChildAge(frmSD1& window, int childField, int targetField) override;
+    void ShowBatchDetails(frmSD1& window, int batchField) override;
+    void ComputeExpiryDate(frmSD1& window) override;
+    void ShowStockRemainder(frmSD1& window) override;
     void ChB(frmSD1& window, bool first, int index) override;
+
+    void RefillChildrenOfGroup(frmSD1& window);
+    void RefillVaccineBatches(frmSD1& window, int vaccineField);
+    void CheckDuplicateIllnesses(frmSD1& window);
+    void ToggleReleaseFields(frmSD1& window);
 };
 
 }  // namespace kv::registers::editor::ui

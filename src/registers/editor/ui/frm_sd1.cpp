@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
@@ -17,10 +18,10 @@
 #include <algorithm>
 
 #include "core/app_state.h"
+#include "core/setting_keys.h"
 #include "core/ui/combo_typeahead.h"
 #include "core/ui/frm_main.h"
 #include "core/ui/lookup_lists.h"
-#include "core/setting_keys.h"
 #include "database/db_procedures.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
@@ -107,8 +108,13 @@ void EditorEvents::FieldChanged(frmSD1& window, int index) {
     if (window.CurrentValueText(index) != window.Tag[size_t(index)]) window.MarkModified();
 }
 void EditorEvents::Ch1_Click(frmSD1&, int) {}
+void EditorEvents::Cm1_Click(frmSD1&, int) {}
+void EditorEvents::Cm1_GotFocus(frmSD1&, int) {}
 void EditorEvents::Cm1_LostFocus(frmSD1& window, int index) {
     if (QComboBox* combo = window.Cm1[size_t(index)]) kv::core::ComboKeepListValue(*combo);
+}
+bool EditorEvents::Text1_LostFocus(frmSD1&, int) {
+    return true;
 }
 void EditorEvents::dateCnh(frmSD1&) {}
 void EditorEvents::ToggleDismissalDate(frmSD1&) {}
@@ -669,7 +675,13 @@ void frmSD1::BuildList(int i, int column, int row) {
     if (i == CaptionField()) RecordNameText = combo->currentText();
     connect(combo, &QComboBox::currentIndexChanged, this, [this, i] {
         if (!IsLoading) Events().FieldChanged(*this, i);
+        Events().Cm1_Click(*this, i);
     });
+    // Every edit of a list's text is a change, whatever the text becomes.
+    if (QLineEdit* edit = combo->lineEdit())
+        connect(edit, &QLineEdit::textEdited, this, [this] {
+            if (!IsLoading) MarkModified();
+        });
     Watch(combo, i);
 }
 
@@ -1204,6 +1216,18 @@ bool frmSD1::eventFilter(QObject* watched, QEvent* event) {
         if (i >= 0 && (Fields[size_t(i)].kind == FieldKind::Date) && watched == DT1[size_t(i)])
             DT1_LostFocus();
     }
+    if (event->type() == QEvent::FocusOut || event->type() == QEvent::FocusIn) {
+        const int i = FieldOfWidget(watched);
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        // A message box or the list's own drop-down takes the focus for a moment only.
+        const bool leaving = event->type() == QEvent::FocusOut && reason != Qt::PopupFocusReason &&
+                             reason != Qt::ActiveWindowFocusReason;
+        if (i >= 0 && leaving && watched == Text1[size_t(i)] && Text1[size_t(i)])
+            Events().Text1_LostFocus(*this, i);
+        if (i >= 0 && event->type() == QEvent::FocusIn && reason != Qt::PopupFocusReason &&
+            reason != Qt::ActiveWindowFocusReason && watched == Cm1[size_t(i)] && Cm1[size_t(i)])
+            Events().Cm1_GotFocus(*this, i);
+    }
     if (event->type() != QEvent::KeyPress || !isVisible())
         return QDialog::eventFilter(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);
@@ -1216,6 +1240,9 @@ bool frmSD1::eventFilter(QObject* watched, QEvent* event) {
     const int i = FieldOfWidget(widget);
     if (enter && modifiers == Qt::ControlModifier) {
         if (i >= 0 && Fields[size_t(i)].kind == FieldKind::List) Events().Cm1_LostFocus(*this, i);
+        // The field's number check and line sum run as on leaving it; a refused number stays
+        // for the user to correct.
+        if (i >= 0 && Text1[size_t(i)] && !Events().Text1_LostFocus(*this, i)) return true;
         Ok_Click();
         return true;
     }

@@ -42,8 +42,15 @@ class EditorEvents {
     virtual void FieldChanged(frmSD1& window, int index);
     // A check box changed its value, also while the window loads.
     virtual void Ch1_Click(frmSD1& window, int index);
+    // A list's choice changed (by the user, the type-ahead or a program step), also while the
+    // window loads.
+    virtual void Cm1_Click(frmSD1& window, int index);
+    // A list received the focus.
+    virtual void Cm1_GotFocus(frmSD1& window, int index);
     // Leaving a list: keeps only one of its items.
     virtual void Cm1_LostFocus(frmSD1& window, int index);
+    // Leaving a single-line text field; false when its number check refused the text.
+    virtual bool Text1_LostFocus(frmSD1& window, int index);
     // Refills the child list for the date shown, keeping the chosen child.
     virtual void dateCnh(frmSD1& window);
     // The procedures the set-ups run.

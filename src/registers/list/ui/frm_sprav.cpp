@@ -20,6 +20,7 @@
 
 #include "core/app_state.h"
 #include "core/log.h"
+#include "core/seams.h"
 #include "core/setting_keys.h"
 #include "core/ui/combo_typeahead.h"
 #include "core/ui/dispatcher.h"
@@ -55,6 +56,7 @@ void Step(F&& step) {
 // Seams not wired yet: the command is logged and nothing more happens.
 void NotWired(const char* what) {
     qInfo("frmSprav: %s is not available in this build", what);
+    kv::core::ShowNotAvailable();
 }
 
 QIcon ButtonIcon(const QString& key) {
@@ -666,16 +668,97 @@ std::vector<qint32> frmSprav::SelectedRowKeys(ListPart list) const {
     return keys;
 }
 
+void frmSprav::selectRow(ListPart list, int row) {
+    const QModelIndex at = model(list)->index(row, 0);
+    view(list)->selectionModel()->setCurrentIndex(
+        at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view(list)->scrollTo(at);
+}
+
 bool frmSprav::SelectRowByKey(ListPart list, qint32 key) {
     ListModel* m = model(list);
     for (int r = 0; r < m->rowCount(); ++r) {
         if (m->RowKey(r) != key) continue;
-        view(list)->selectionModel()->setCurrentIndex(
-            m->index(r, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        view(list)->scrollTo(m->index(r, 0));
+        selectRow(list, r);
         return true;
     }
     return false;
+}
+
+bool frmSprav::SelectRowByMaster(qint32 master) {
+    for (int r = 0; r < upperModel_->rowCount(); ++r) {
+        if (upperModel_->MasterKey(r) != master) continue;
+        selectRow(ListPart::Upper, r);
+        return true;
+    }
+    return false;
+}
+
+void frmSprav::SelectRowAt(ListPart list, int position) {
+    const int rows = RowCount(list);
+    if (position < 1 || rows == 0) return;
+    selectRow(list, std::min(position, rows) - 1);
+}
+
+std::optional<qint32> frmSprav::CurrentRowMaster(ListPart list) const {
+    return model(list)->MasterKey(currentRow(list));
+}
+
+std::vector<ListRowView> frmSprav::Rows(ListPart list) const {
+    const ListModel* m = model(list);
+    const QItemSelectionModel* selection = view(list)->selectionModel();
+    const int current = currentRow(list);
+    const bool twoColumns = m->columnCount() > 1;
+    std::vector<ListRowView> rows;
+    rows.reserve(std::size_t(m->rowCount()));
+    for (int r = 0; r < m->rowCount(); ++r)
+        rows.push_back({m->RowKey(r), m->Text(r, 0), twoColumns ? m->Text(r, 1) : QString(),
+                        selection->isRowSelected(r, {}), r == current});
+    return rows;
+}
+
+std::vector<qint32> frmSprav::FilterItems(int index) const {
+    const QComboBox* combo = combos_.at(std::size_t(index));
+    std::vector<qint32> items;
+    items.reserve(std::size_t(combo->count()));
+    for (int i = 0; i < combo->count(); ++i)
+        items.push_back(combo->itemData(i, kv::core::kItemDataRole).toInt());
+    return items;
+}
+
+int frmSprav::FilterIndex(int index) const {
+    return combos_.at(std::size_t(index))->currentIndex();
+}
+
+void frmSprav::SetFilterIndex(int index, int position) {
+    QComboBox* combo = combos_.at(std::size_t(index));
+    if (position < 0 || position >= combo->count()) return;
+    ++filling_;
+    combo->setCurrentIndex(position);
+    --filling_;
+    writeSetting(ChoiceKey(code_, index), QString::number(position));
+    refillDependentFilters(index);
+}
+
+void frmSprav::SetPeriod(const QDate& from, const QDate& to, bool saveStart, bool saveEnd) {
+    setPickerDate(0, from);
+    setPickerDate(1, to);
+    if (saveStart) writePeriodKey(1);
+    if (saveEnd) writePeriodKey(2);
+}
+
+bool frmSprav::ListIsActive(ListPart list) {
+    QWidget* focus = kv::core::ActiveControl(this);
+    QTreeView* v = view(list);
+    return focus && (focus == v || v->isAncestorOf(focus));
+}
+
+void frmSprav::FocusList(ListPart list) {
+    view(list)->setFocus();
+}
+
+void frmSprav::FocusFilter(int index) {
+    combos_.at(std::size_t(index))->setFocus();
 }
 
 void frmSprav::SetStatusText(const QString& text) {
@@ -794,8 +877,8 @@ bool frmSprav::eventFilter(QObject* watched, QEvent* event) {
             return false;
         }
         if (watched == v->viewport()) {
-            auto* mouse = static_cast<QMouseEvent*>(event);
             if (type == QEvent::MouseButtonPress) {
+                auto* mouse = static_cast<QMouseEvent*>(event);
                 Step([&] { listPressed(part, mouse->button(), mouse->position().toPoint()); });
                 return mouse->button() == Qt::RightButton;
             }
@@ -837,11 +920,6 @@ void frmSprav::Toolbar1_ButtonClick(QAction* button) {
         if (key == QLatin1String("keyAddV")) {
             if (!ListCommands().FillSanitationRegister) return NotWired("the sanitation fill");
             ListCommands().FillSanitationRegister(*this);
-            if (App().CancelledFlag != 0) return;
-            setPickerDate(1, App().SanitationFillDate);
-            writePeriodKey(1);
-            writePeriodKey(2);
-            ref();
         } else if (key == QLatin1String("keyAdd") || key == QLatin1String("keyEdit") ||
                    key == QLatin1String("keyCopy")) {
             filterSnapshot();
@@ -854,9 +932,7 @@ void frmSprav::Toolbar1_ButtonClick(QAction* button) {
             if (!ListCommands().CopyRowsToGroups) return NotWired("copying to groups");
             ListCommands().CopyRowsToGroups(*this);
         } else if (key == QLatin1String("keyDel")) {
-            QWidget* focus = kv::core::ActiveControl(this);
-            const bool upperFocus =
-                focus && (focus == upperView_ || upperView_->isAncestorOf(focus));
+            const bool upperFocus = ListIsActive(ListPart::Upper);
             if (std::optional<ListPart> list = DeleteListFor(code_, actionList, upperFocus))
                 runRecordCommand(RecordCommand::Delete, *list);
         } else if (key == QLatin1String("keyImp")) {

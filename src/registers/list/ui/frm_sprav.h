@@ -69,6 +69,17 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     void ОбновДатаСпр(const QDate& d) override;
     void Form_Activate() override;
     void SetStatusText(const QString& text) override;
+    std::optional<qint32> CurrentRowMaster(ListPart list) const override;
+    std::vector<ListRowView> Rows(ListPart list) const override;
+    bool SelectRowByMaster(qint32 master) override;
+    void SelectRowAt(ListPart list, int position) override;
+    std::vector<qint32> FilterItems(int index) const override;
+    int FilterIndex(int index) const override;
+    void SetFilterIndex(int index, int position) override;
+    void SetPeriod(const QDate& from, const QDate& to, bool saveStart, bool saveEnd) override;
+    bool ListIsActive(ListPart list) override;
+    void FocusList(ListPart list) override;
+    void FocusFilter(int index) override;
 
     void Form_Deactivate();
     void Toolbar1_ButtonMenuClick(QAction* item);
@@ -132,6 +143,7 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     ListModel* model(ListPart list) const;
     QTreeView* view(ListPart list) const;
     int currentRow(ListPart list) const;
+    void selectRow(ListPart list, int row);
     void onSubWindowActivated(QMdiSubWindow* sub);
 
     RegisterCode code_ = 0;

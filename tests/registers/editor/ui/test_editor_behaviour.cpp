@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <memory>
@@ -56,6 +57,27 @@ class TestEditorBehaviour : public QObject {
         App().AppDb->Execute(QStringLiteral(
             "INSERT INTO j_ill (IDJI, IDCH, IDI, date1, date2) VALUES (1, 1, 1, '2024-03-01', "
             "'2024-03-03')"));
+        for (const char* sql : {
+                 "INSERT INTO ill (IDI, iname, AVGIL) VALUES (2, 'Краснуха', 5)",
+                 "INSERT INTO groupp (IDG, num, gname) VALUES (801, 801, 'Ромашка')",
+                 "INSERT INTO groupp (IDG, num, gname) VALUES (802, 802, 'Пчёлка')",
+                 "INSERT INTO child (IDCH, fam, name_sh, IDG, status, date_ofbirth, "
+                 "date_direction) VALUES (801, 'Орлова', 'Ева', 801, -1, '2019-02-10', "
+                 "'2024-05-31')",
+                 "INSERT INTO child (IDCH, fam, name_sh, IDG, status) VALUES (802, 'Яшин', 'Ил', "
+                 "802, 0)",
+                 "INSERT INTO priviv (IDPR, pname, type_priv) VALUES (801, 'Гепатит В', 1)",
+                 "INSERT INTO meds (IDM, mname) VALUES (801, 'Энджерикс')",
+                 "INSERT INTO meds (IDM, mname) VALUES (802, 'Эувакс')",
+                 "INSERT INTO med_priv (idpr, idm) VALUES (801, 802)",
+                 "INSERT INTO med_priv (idpr, idm) VALUES (801, 801)",
+                 "INSERT INTO zavod (IDZ, zname, zshname) VALUES (801, 'Микроген', 'МГ')",
+                 "INSERT INTO storage (id, IDM, quantity, status, seria, IDZ, date_realization) "
+                 "VALUES (801, 801, 5, -1, 'S-1', 801, '2030-01-31')",
+                 "INSERT INTO storage (id, IDM, quantity, status, seria, IDZ) VALUES (802, 801, 0, "
+                 "-1, 'S-0', 801)",
+             })
+            App().AppDb->Execute(QString::fromUtf8(sql));
         SetEditorEvents(nullptr);
     }
     void cleanupTestCase() { App().Reset(); }
@@ -121,6 +143,132 @@ class TestEditorBehaviour : public QObject {
         QVERIFY(w->DT1[8]->isEnabled());
         w->Ch1[7]->setChecked(false);
         QCOMPARE(w->DateValue(8), QDate::currentDate());
+    }
+
+    // A child's record: a disease chosen twice is told once and stays; "выпущен" opens the
+    // release fields, "не выпущен" closes them and empties "Направлен в:"; entering an empty
+    // "Пол" of a new child proposes it from the name.
+    void childScreenLists() {
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(RegChildren);
+        QVERIFY(w);
+        auto choose = [&](int i, qint32 key) {
+            w->Cm1[size_t(i)]->setCurrentIndex(w->Cm1[size_t(i)]->findData(key));
+        };
+        choose(14, 1);
+        choose(15, 2);
+        QCOMPARE(answers.messages().size(), 0);
+        choose(16, 1);
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages().last().text,
+                 QStringLiteral("Заболевание \"Корь\"уже добавлено.Выберете другое заболевание."));
+        QCOMPARE(w->ChosenKey(16), 1);
+
+        choose(20, -1);
+        for (int i : {22, 23, 24})
+            QVERIFY(w->GetFieldControl(i)->isEnabled());
+        w->Text1[22]->setText(QStringLiteral("школа №5"));
+        w->SetDateValue(23, QDate(2024, 5, 31));
+        choose(20, 0);
+        for (int i : {22, 23, 24})
+            QVERIFY(!w->GetFieldControl(i)->isEnabled());
+        QCOMPARE(w->Text1[22]->text(), QString());
+        QCOMPARE(w->DateValue(23), QDate(2024, 5, 31));
+
+        const int sex = w->FieldIndexByCaption(QStringLiteral("Пол"));
+        w->Text1[3]->setText(QStringLiteral("Петровна"));
+        Events().Cm1_GotFocus(*w, sex);
+        QCOMPARE(w->Cm1[size_t(sex)]->currentText(), QStringLiteral("жен"));
+        w->Text1[3]->setText(QStringLiteral("Петрович"));
+        Events().Cm1_GotFocus(*w, sex);
+        QCOMPARE(w->Cm1[size_t(sex)]->currentText(), QStringLiteral("жен"));
+    }
+
+    // Choosing the kind "Вакцины" ticks and locks "Серия и завод-изготовитель".
+    void vaccineKeptBySeries() {
+        auto w = Open(RegMedicines);
+        QVERIFY(w);
+        w->Cm1[0]->setCurrentIndex(w->Cm1[0]->findData(2));
+        QVERIFY(w->Ch1[4]->isChecked());
+        QVERIFY(!w->Ch1[4]->isEnabled());
+        w->Cm1[0]->setCurrentIndex(w->Cm1[0]->findData(0));
+        QVERIFY(!w->Ch1[4]->isChecked());
+        QVERIFY(w->Ch1[4]->isEnabled());
+    }
+
+    // A group offers its children present at the register's date; the chosen child stays
+    // chosen while listed, with its birth date shown.
+    void childrenFollowGroupAndDate() {
+        auto w = Open(RegDeworming);
+        QVERIFY(w);
+        w->SetDateValue(3, QDate(2024, 5, 1));
+        w->Cm1[0]->setCurrentIndex(w->Cm1[0]->findData(801));
+        QCOMPARE(App().SecondRecordId, 801);
+        QCOMPARE(w->Cm1[1]->count(), 1);
+        w->Cm1[1]->setCurrentIndex(0);
+        QCOMPARE(w->Text1[2]->text(), QStringLiteral("10.02.2019"));
+        w->SetDateValue(3, QDate(2024, 5, 30));
+        QCOMPARE(w->ChosenKey(1), 801);
+        QCOMPARE(w->Text1[2]->text(), QStringLiteral("10.02.2019"));
+        w->SetDateValue(3, QDate(2024, 5, 31));
+        QCOMPARE(w->Cm1[1]->count(), 0);
+        QCOMPARE(w->Text1[2]->text(), QString());
+        w->SetDateValue(3, QDate(2024, 5, 1));
+        w->Cm1[1]->setCurrentIndex(0);
+        w->Cm1[0]->setCurrentIndex(w->Cm1[0]->findData(802));
+        QCOMPARE(w->Cm1[1]->currentIndex(), -1);
+        QCOMPARE(w->Cm1[1]->itemText(0), QStringLiteral("Яшин Ил"));
+        QCOMPARE(w->Text1[2]->text(), QString());
+    }
+
+    // The type chooses its first allowed vaccine, which lists its batches in stock; a batch
+    // shows its maker and use-by date.
+    void vaccineTypeToBatch() {
+        auto w = Open(RegVaccinationRegister);
+        QVERIFY(w);
+        QVERIFY(w->Context.stockKeeping);
+        w->Cm1[0]->setCurrentIndex(w->Cm1[0]->findData(801));
+        QCOMPARE(w->Cm1[8]->count(), 2);
+        QCOMPARE(w->Cm1[8]->currentText(), QStringLiteral("Энджерикс"));
+        QCOMPARE(w->Cm1[9]->count(), 1);
+        QCOMPARE(w->Cm1[9]->currentIndex(), -1);
+        w->Cm1[9]->setCurrentIndex(0);
+        QCOMPARE(w->Text1[10]->text(), QStringLiteral("МГ"));
+        QCOMPARE(w->Text1[11]->text(), QStringLiteral("31.01.2030"));
+        w->Cm1[8]->setCurrentIndex(1);
+        QCOMPARE(w->Cm1[9]->count(), 0);
+        QCOMPARE(w->Text1[10]->text(), QString());
+        QCOMPARE(w->Text1[11]->text(), QString());
+    }
+
+    // Leaving "Цена" of a receipt line sets the sum; letters in "Количество" are refused on
+    // it, which becomes "0".
+    void receiptLineLeave() {
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(RegReceipts);
+        QVERIFY(w);
+        w->Text1[1]->setText(QStringLiteral("3"));
+        w->Text1[2]->setText(QStringLiteral("2.5"));
+        QVERIFY(Events().Text1_LostFocus(*w, 2));
+        QCOMPARE(w->Text1[2]->text(), QStringLiteral("2,5"));
+        QCOMPARE(w->Text1[3]->text(), QStringLiteral("7,5"));
+        w->Text1[1]->setText(QStringLiteral("три"));
+        QVERIFY(!Events().Text1_LostFocus(*w, 2));
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(w->Text1[1]->text(), QStringLiteral("0"));
+        QCOMPARE(w->Text1[3]->text(), QStringLiteral("7,5"));
+    }
+
+    // The section captions of the parasite screening are bold from the start.
+    void parasiteCaptionsBold() {
+        auto w = Open(RegParasiteScreening);
+        QVERIFY(w);
+        for (const char* caption : {"Лечение", "Контрольное обследование", "Повторное лечение"})
+            QVERIFY(w->Label1[size_t(w->FieldIndexByCaption(QString::fromUtf8(caption)))]
+                        ->font()
+                        .bold());
+        QVERIFY(
+            !w->Label1[size_t(w->FieldIndexByCaption(QStringLiteral("Результат")))]->font().bold());
     }
 
     // OK stores the record and closes; a refused save through the close box stays open.

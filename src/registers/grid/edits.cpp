@@ -1,0 +1,242 @@
+#include "registers/grid/edits.h"
+
+#include <QLocale>
+
+#include "platform/convert.h"
+#include "platform/dao/database.h"
+#include "platform/error.h"
+
+namespace kv::registers::grid {
+
+using kv::dao::Database;
+using kv::dao::Recordset;
+
+namespace {
+
+bool IsAbsenceMark(const QString& t) {
+    return t == QStringLiteral("Б") || t == QStringLiteral("НБ") || t == QStringLiteral("П") ||
+           t == QStringLiteral("НП");
+}
+
+// The child's group on `day`: its latest change of group up to that day; the group of the
+// shown month when the history has none.
+qint32 GroupOnDay(Database& db, const MonthGrid& grid, int row, const QDate& day) {
+    Recordset rs = db.OpenRecordset(
+        QStringLiteral("SELECT IDG2 FROM j_gchild WHERE IDCH=? AND jgcdate<=? ORDER BY jgcdate "
+                       "DESC, IDJGC DESC"),
+        {grid.rowKeys[size_t(row)], day});
+    if (!rs.Eof()) return qint32(rs.Int(0));
+    return grid.rowGroups[size_t(row)];
+}
+
+}  // namespace
+
+QString SaveErrorMessage(const kv::Error& error) {
+    return QStringLiteral(
+               "Возникла ошибка при сохранении данных. Проверьте, изменились ли данные в журнале. "
+               "Ошибка: ") +
+           QString::number(error.number()) + u' ' + error.description();
+}
+
+Outcome MarkAttendance(Database& db, MonthGrid& grid, int row, int column, MarkMode mode,
+                       bool counted) {
+    if (grid.filter.code != kAttendance || !grid.IsChildDayCell(row, column)) return {};
+    Cell& cell = grid.at(row, column);
+    if (cell.background == Background::DayOff) return {};
+    const QDate day = grid.CellDate(column);
+    const qint32 child = grid.rowKeys[size_t(row)];
+    {
+        Recordset rs = db.OpenRecordset(
+            QStringLiteral("select date_arrival, pol from child where IDCH=?"), {child});
+        if (!rs.Eof() && !rs.IsNull(0) && day < rs.Date(0)) {
+            const QString tail = rs.Bool(1) ? QStringLiteral(" ещё не зачислен")
+                                            : QStringLiteral(" ещё не зачислена");
+            return {Outcome::Refused,
+                    grid.text(row, 1) + tail +
+                        QStringLiteral(" в ДОО (см. дату поступления в справочнике \"Дети\")")};
+        }
+    }
+    const int status = mode == MarkMode::Present ? 1 : mode == MarkMode::Ill ? 2 : 3;
+    try {
+        Recordset rs = db.OpenRecordset(
+            QStringLiteral("select * from j_attend where IDCH=? and jdate=?"), {child, day});
+        if (rs.Eof()) {
+            const qint32 group = GroupOnDay(db, grid, row, day);
+            rs.AddNew();
+            rs.SetValue(QStringLiteral("IDCH"), child);
+            rs.SetValue(QStringLiteral("jdate"), day);
+            rs.SetValue(QStringLiteral("koga"), true);
+            rs.SetValue(QStringLiteral("ped"), true);
+            rs.SetValue(QStringLiteral("t"), 36.6);
+            rs.SetValue(QStringLiteral("IDG"), group);
+        } else {
+            rs.Edit();
+        }
+        rs.SetValue(QStringLiteral("status"), status);
+        rs.SetValue(QStringLiteral("statusUch"), counted);
+        rs.Update();
+    } catch (const kv::Error& e) {
+        return {Outcome::Failed, SaveErrorMessage(e)};
+    }
+    SetAttendanceMark(cell, status, counted);
+    RecountAttendanceTotals(grid, row, column);
+    return {Outcome::Done, {}};
+}
+
+Outcome ToggleCounted(Database& db, MonthGrid& grid, int row, int column) {
+    if (grid.filter.code != kAttendance || !grid.IsChildDayCell(row, column)) return {};
+    Cell& cell = grid.at(row, column);
+    if (!IsAbsenceMark(cell.text)) return {};
+    const bool counted = cell.text.startsWith(u'Н');  // not counted now: counted after
+    try {
+        db.Execute(QStringLiteral("UPDATE j_attend SET statusUch=? WHERE IDCH=? AND jdate=?"),
+                   {counted, grid.rowKeys[size_t(row)], grid.CellDate(column)});
+    } catch (const kv::Error& e) {
+        return {Outcome::Failed, SaveErrorMessage(e)};
+    }
+    SetAttendanceMark(cell, cell.ill ? 2 : 3, counted);
+    RecountAttendanceTotals(grid, row, column);
+    return {Outcome::Done, {}};
+}
+
+bool DeleteAttendance(Database& db, const MonthGrid& grid, int row, int column) {
+    if (grid.filter.code != kAttendance || !grid.IsChildDayCell(row, column)) return false;
+    db.Execute(QStringLiteral("DELETE * from j_attend where idch=? and jdate=?"),
+               {grid.rowKeys[size_t(row)], grid.CellDate(column)});
+    return true;
+}
+
+QString AbsenceText(const QString& mark) {
+    const bool ill = mark == QStringLiteral("Б") || mark == QStringLiteral("НБ");
+    const bool counted = mark == QStringLiteral("Б") || mark == QStringLiteral("П");
+    return QStringLiteral("Пропуск ") + (ill ? QStringLiteral("по болезни ") : QString()) +
+           (counted ? QString() : QStringLiteral("не ")) + QStringLiteral("учтен");
+}
+
+CellDetails ShowCellDetails(Database& db, const MonthGrid& grid, int row, int column) {
+    CellDetails details;
+    if (grid.filter.code != kAttendance || !grid.IsChildDayCell(row, column)) return details;
+    const QString& text = grid.text(row, column);
+    if (text.isEmpty()) return details;
+    const qint32 child = grid.rowKeys[size_t(row)];
+    const QDate day = grid.CellDate(column);
+    if (text == QStringLiteral("В")) {
+        // A day off shows nothing and stores nothing.
+        details.kind = CellDetails::DayOff;
+        details.absenceText = AbsenceText(text);
+        return details;
+    }
+    if (IsAbsenceMark(text)) {
+        details.kind = CellDetails::Absence;
+        details.counted = text == QStringLiteral("Б") || text == QStringLiteral("П");
+        details.absenceText = AbsenceText(text);
+        db.Execute(QStringLiteral("UPDATE j_attend SET statusUch=? WHERE IDCH=? AND jdate=?"),
+                   {*details.counted, child, day});
+        return details;
+    }
+    details.kind = CellDetails::Present;
+    const QLocale ru(QLocale::Russian, QLocale::Russia);
+    details.caption = ru.toString(day, QStringLiteral("dd MMMM yyyy")) + QStringLiteral(":  ") +
+                      grid.text(row, 1);
+    details.lice = QStringLiteral("Осмотр на педикулез: ");
+    details.skin = QStringLiteral("Осмотр на кожные заболевания: ");
+    details.temperature = QStringLiteral("Температура: ");
+    Recordset rs = db.OpenRecordset(
+        QStringLiteral("select ped, koga, t, comment from j_attend where idch=? and jdate=?"),
+        {child, day});
+    if (rs.Eof()) return details;  // no row: the labels show no values
+    details.lice += rs.Bool(0) ? QStringLiteral("пройден") : QStringLiteral("не пройден");
+    details.skin += rs.Bool(1) ? QStringLiteral("пройден") : QStringLiteral("не пройден");
+    details.temperature += kv::convert::ToText(rs.Value(2)) + u'С';
+    details.comment = rs.Text(3);
+    return details;
+}
+
+qint32 AttendanceRowId(Database& db, const MonthGrid& grid, int row, int column) {
+    if (grid.filter.code != kAttendance || !grid.IsChildDayCell(row, column)) return 0;
+    Recordset rs = db.OpenRecordset(
+        QStringLiteral("select IDJA from j_attend where idch=? and jdate=? order by IDJA"),
+        {grid.rowKeys[size_t(row)], grid.CellDate(column)});
+    return rs.Eof() ? 0 : qint32(rs.Int(0));
+}
+
+CellRecord FindCellRecord(Database& db, const MonthGrid& grid, int row, int column) {
+    CellRecord record;
+    const RegisterCode code = grid.filter.code;
+    if (code == kIllness) {
+        if (!grid.IsChildDayCell(row, column)) return record;
+        record.recordId = grid.at(row, column).recordId;
+    } else if (code == kFridge || code == kStaffHygiene || code == kStoreroom) {
+        if (row < 1 || row >= grid.rows || grid.DayOfColumn(column) == 0) return record;
+        Recordset rs;
+        const QDate day = grid.CellDate(column);
+        const qint32 key = grid.rowKeys[size_t(row)];
+        if (code == kFridge)
+            rs = db.OpenRecordset(QStringLiteral("select idjtrej from j_temp_rej where idr=? and "
+                                                 "idfrg=? and jdate=?"),
+                                  {grid.filter.roomId, key, day});
+        else if (code == kStoreroom)
+            rs = db.OpenRecordset(
+                QStringLiteral("select JTVR from J_TEMP_VL_R where IDR=? and jdate=?"), {key, day});
+        else
+            rs = db.OpenRecordset(
+                QStringLiteral("select idjzsotr from j_zdor_sotrud where idp=? and jdate=?"),
+                {key, day});
+        record.recordId = rs.Eof() ? 0 : qint32(rs.Int(0));
+    } else {
+        return record;
+    }
+    record.open = true;
+    record.rowKey = grid.rowKeys[size_t(row)];
+    record.date = grid.CellDate(column);
+    return record;
+}
+
+bool DeleteCellRecord(Database& db, const MonthGrid& grid, int row, int column) {
+    const RegisterCode code = grid.filter.code;
+    if (row < 1 || row >= grid.rows || grid.DayOfColumn(column) == 0) return false;
+    const QDate day = grid.CellDate(column);
+    const qint32 key = grid.rowKeys[size_t(row)];
+    if (code == kFridge)
+        db.Execute(QStringLiteral("DELETE * from j_temp_rej where idr= ? and idfrg= ? and jdate=?"),
+                   {grid.filter.roomId, key, day});
+    else if (code == kStaffHygiene)
+        db.Execute(QStringLiteral("DELETE * from  j_zdor_sotrud where idp=? and jdate=?"),
+                   {key, day});
+    else if (code == kStoreroom)
+        db.Execute(QStringLiteral("DELETE * from J_TEMP_VL_R where idr=? and jdate=?"), {key, day});
+    else
+        return false;
+    return true;
+}
+
+void DeleteIllness(Database& db, qint32 illnessId, bool withAttendance) {
+    kv::dao::Transaction transaction(db);
+    if (withAttendance) {
+        Recordset rs = db.OpenRecordset(
+            QStringLiteral("select * FROM j_ill WHERE ((j_ill.IDJI)=?);"), {illnessId});
+        if (!rs.Eof())
+            db.Execute(
+                QStringLiteral("DELETE * from j_attend where idch=? and jdate>=? and jdate<=? ;"),
+                {rs.Value(QStringLiteral("IDCH")), rs.Value(QStringLiteral("date1")),
+                 rs.Value(QStringLiteral("date2"))});
+    }
+    db.Execute(QStringLiteral("DELETE * FROM j_ill WHERE ((j_ill.IDJI)=?);"), {illnessId});
+    transaction.commit();
+}
+
+bool ToggleDayOff(Database& db, MonthGrid& grid, int row, int column) {
+    if (grid.filter.code != kDaysOff || row < 1 || grid.DayOfColumn(column) == 0) return false;
+    const QDate day = grid.CellDate(column);
+    Recordset rs = db.OpenRecordset(QStringLiteral("select IDV from vih where vdate=?"), {day});
+    if (rs.Eof()) {
+        db.Execute(QStringLiteral("INSERT INTO vih (vdate) VALUES (?)"), {day});
+        grid.at(row, column).background = Background::Holiday;
+    } else {
+        db.Execute(QStringLiteral("DELETE FROM vih WHERE IDV=?"), {rs.Int(0)});
+        grid.at(row, column).background = Background::None;
+    }
+    return true;
+}
+
+}  // namespace kv::registers::grid

@@ -1,0 +1,83 @@
+#pragma once
+
+// What the month grid's cells do when edited: attendance marks stored at a keystroke, the
+// details of an attendance cell, the counted state of an absence, the records behind the cells
+// of the illness, fridge, staff-hygiene and storeroom grids, and the days off.
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+#include "registers/grid/month_grid.h"
+
+namespace kv {
+class Error;
+}
+
+namespace kv::registers::grid {
+
+// The outcome of an edit: nothing to do, refused with a message, done, or failed with a message
+// (nothing of the grid changed then).
+struct Outcome {
+    enum Kind { Nothing, Refused, Done, Failed } kind = Nothing;
+    QString message;
+};
+
+// The message of a row that could not be stored.
+QString SaveErrorMessage(const kv::Error& error);
+
+enum class MarkMode { Present, Ill, Other };
+
+// Marks a day cell of a child with the mode's mark and stores it in the child's attendance row
+// of that day (added when missing, with the child's group on that day). The cell and the totals
+// change only after the row is stored. Cells of days off, headings and totals do nothing; a day
+// before the child's admission is refused.
+Outcome MarkAttendance(kv::dao::Database& db, MonthGrid& grid, int row, int column, MarkMode mode,
+                       bool counted);
+
+// Turns an absence between counted and not counted ("Б" <-> "НБ", "П" <-> "НП"), stores it and
+// recounts the totals; other cells do nothing.
+Outcome ToggleCounted(kv::dao::Database& db, MonthGrid& grid, int row, int column);
+
+// Deletes the attendance row of a child's day cell (the grid is then built again). False when the
+// cell is no child's day cell.
+bool DeleteAttendance(kv::dao::Database& db, const MonthGrid& grid, int row, int column);
+
+// "Пропуск по болезни учтен" and its kin.
+QString AbsenceText(const QString& mark);
+
+// The details panel of an attendance cell.
+struct CellDetails {
+    enum Kind { Hidden, Present, Absence, DayOff } kind = Hidden;
+    std::optional<bool> counted;  // the counted state the check box takes; none: unchanged
+    QString absenceText;
+    QString caption;  // present: "05 марта 2024:  Иванов Петя"
+    QString lice, skin, temperature, comment;
+};
+// Reads the details of a cell; selecting an absence stores its counted state in its row.
+CellDetails ShowCellDetails(kv::dao::Database& db, const MonthGrid& grid, int row, int column);
+
+// The attendance row of a child's day cell; 0 when there is none.
+qint32 AttendanceRowId(kv::dao::Database& db, const MonthGrid& grid, int row, int column);
+
+// The record behind a cell of the illness, fridge, staff-hygiene or storeroom grid: its key (0
+// for a new one), the row's key and the cell's date. `open` is false outside the data cells.
+struct CellRecord {
+    bool open = false;
+    qint32 recordId = 0;
+    qint32 rowKey = 0;
+    QDate date;
+};
+CellRecord FindCellRecord(kv::dao::Database& db, const MonthGrid& grid, int row, int column);
+
+// Deletes the record of a cell of the fridge, staff-hygiene or storeroom grid.
+bool DeleteCellRecord(kv::dao::Database& db, const MonthGrid& grid, int row, int column);
+
+// Deletes an illness and, with `withAttendance`, the child's attendance rows of its days, both
+// or neither.
+void DeleteIllness(kv::dao::Database& db, qint32 illnessId, bool withAttendance);
+
+// Days-off grid: a day cell switches between working day and day off. False outside the days.
+bool ToggleDayOff(kv::dao::Database& db, MonthGrid& grid, int row, int column);
+
+}  // namespace kv::registers::grid

@@ -1,0 +1,151 @@
+#include "registers/grid/fills.h"
+
+#include <QHash>
+
+#include "platform/dao/database.h"
+#include "platform/error.h"
+#include "registers/grid/edits.h"
+
+namespace kv::registers::grid {
+
+using kv::dao::Database;
+using kv::dao::Recordset;
+
+namespace {
+
+// The first key per `IDCH`-like field value of a query, or the last one with `last`.
+QHash<qint32, qint32> KeyBy(Database& db, const QString& sql, const kv::dao::Params& params,
+                            bool last) {
+    QHash<qint32, qint32> keys;
+    Recordset rs = db.OpenRecordset(sql, params);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const qint32 who = qint32(rs.Int(0));
+        if (last || !keys.contains(who)) keys.insert(who, qint32(rs.Int(1)));
+    }
+    return keys;
+}
+
+template <typename Write>
+FillOutcome InTransaction(Database& db, Write write) {
+    FillOutcome outcome;
+    try {
+        kv::dao::Transaction transaction(db);
+        outcome.written = write();
+        transaction.commit();
+    } catch (const kv::Error& e) {
+        outcome = {false, 0, SaveErrorMessage(e)};
+    }
+    return outcome;
+}
+
+FillOutcome FillWeekends(Database& db, const QDate& from, const QDate& to) {
+    Recordset inf = db.OpenRecordset(QStringLiteral("select * from INF;"));
+    const bool fiveDays = !inf.Eof() && inf.Bool(inf.FieldIndex(QStringLiteral("5week")));
+    QHash<QDate, qint64> recorded;  // the first row of each day
+    Recordset rs = db.OpenRecordset(
+        QStringLiteral("SELECT IDV, vdate FROM vih WHERE vdate>=? AND vdate<=? ORDER BY IDV"),
+        {from, to});
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QDate d = rs.Date(1);
+        if (!recorded.contains(d)) recorded.insert(d, rs.Int(0));
+    }
+    return InTransaction(db, [&] {
+        int written = 0;
+        for (QDate d = from; d <= to; d = d.addDays(1)) {
+            const int wd = d.dayOfWeek();
+            const bool off = wd == 7 || (wd == 6 && fiveDays);
+            const auto it = recorded.constFind(d);
+            if (off && it == recorded.constEnd()) {
+                db.Execute(QStringLiteral("INSERT INTO vih (vdate) VALUES (?)"), {d});
+                ++written;
+            } else if (!off && it != recorded.constEnd()) {
+                db.Execute(QStringLiteral("DELETE FROM vih WHERE IDV=?"), {*it});
+                ++written;
+            }
+        }
+        return written;
+    });
+}
+
+}  // namespace
+
+FillOutcome FillDayAttendanceDefault(Database& db, const QDate& day) {
+    std::vector<qint32> children;
+    {
+        Recordset rs = db.OpenRecordset(
+            QStringLiteral("SELECT ch.IDCH, al.naim FROM allchild1 AS al, child AS ch WHERE "
+                           "ch.IDCH=al.IDCH AND ch.date_arrival<=? AND (ch.status IS NULL OR "
+                           "ch.status<>-1 OR ch.date_direction>=?) GROUP BY ch.IDCH, al.naim"),
+            {day, day});
+        for (; !rs.Eof(); rs.MoveNext())
+            children.push_back(qint32(rs.Int(0)));
+    }
+    const auto rows = KeyBy(db,
+                            QStringLiteral("SELECT IDCH, IDJA FROM j_attend WHERE jdate=? AND IDCH "
+                                           "IN (SELECT IDCH FROM allchild1) ORDER BY IDJA"),
+                            {day}, false);
+    const auto groups = KeyBy(db,
+                              QStringLiteral("SELECT IDCH, IDG2 FROM j_gchild WHERE jgcdate<=? AND "
+                                             "IDCH IN (SELECT IDCH FROM allchild1) ORDER BY IDCH, "
+                                             "jgcdate, IDJGC"),
+                              {day}, true);
+    return InTransaction(db, [&] {
+        for (qint32 child : children) {
+            const auto it = rows.constFind(child);
+            if (it != rows.constEnd())
+                db.Execute(QStringLiteral("UPDATE j_attend SET status=1 WHERE IDJA=?"), {*it});
+            else
+                db.Execute(QStringLiteral("INSERT INTO j_attend (IDCH, jdate, ped, koga, t, IDG, "
+                                          "status) VALUES (?, ?, ?, ?, ?, ?, 1)"),
+                           {child, day, true, true, 36.6, groups.value(child)});
+        }
+        return int(children.size());
+    });
+}
+
+FillOutcome FillDayStaffHealthDefault(Database& db, const QDate& day) {
+    Recordset mark = db.OpenRecordset(QStringLiteral("select IDZNACH from SOKR_ZNACH where name=?"),
+                                      {QStringLiteral("Здоров")});
+    if (mark.Eof())
+        return {false, 0,
+                QStringLiteral("В справочнике \"Условные обозначения\" нет обозначения "
+                               "\"Здоров\". Заполнение дня невозможно.")};
+    const qint64 healthy = mark.Int(0);
+    std::vector<qint32> staff;
+    {
+        Recordset rs = db.OpenRecordset(
+            QStringLiteral("SELECT IDP FROM personal WHERE pdate<=? AND (status IS NULL OR "
+                           "status<>-1 OR pdate2>?) ORDER BY pname"),
+            {day, day});
+        for (; !rs.Eof(); rs.MoveNext())
+            staff.push_back(qint32(rs.Int(0)));
+    }
+    const auto rows = KeyBy(
+        db,
+        QStringLiteral("SELECT IDP, IDJZSOTR FROM j_zdor_sotrud WHERE jdate=? ORDER BY IDJZSOTR"),
+        {day}, false);
+    return InTransaction(db, [&] {
+        for (qint32 who : staff) {
+            const auto it = rows.constFind(who);
+            if (it != rows.constEnd())
+                db.Execute(QStringLiteral("UPDATE j_zdor_sotrud SET IDZNACH=? WHERE IDJZSOTR=?"),
+                           {healthy, *it});
+            else
+                db.Execute(QStringLiteral("INSERT INTO j_zdor_sotrud (IDP, jdate, IDZNACH) VALUES "
+                                          "(?, ?, ?)"),
+                           {who, day, healthy});
+        }
+        return int(staff.size());
+    });
+}
+
+FillOutcome FillMonthWeekendsDefault(Database& db, int year, int month) {
+    const QDate first(year, month, 1);
+    return FillWeekends(db, first, first.addDays(first.daysInMonth() - 1));
+}
+
+FillOutcome FillYearWeekendsDefault(Database& db, int year) {
+    return FillWeekends(db, QDate(year, 1, 1), QDate(year, 12, 31));
+}
+
+}  // namespace kv::registers::grid

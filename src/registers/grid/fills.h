@@ -1,0 +1,36 @@
+#pragma once
+
+// The default fills of the month grids: every child present on a day, every staff member healthy
+// on a day, the weekends as days off of a month or a year. Each fill is one transaction: it is
+// written whole or, after a failure, not at all.
+
+#include <QDate>
+#include <QString>
+
+namespace kv::dao {
+class Database;
+}
+
+namespace kv::registers::grid {
+
+struct FillOutcome {
+    bool ok = true;
+    int written = 0;  // rows added or changed
+    QString message;  // why nothing was written
+};
+
+// Day `day` of the attendance register: every child of the last built grid's groups admitted by
+// then and not left before it gets its row of the day with the mark "present"; an existing row
+// keeps its other values, a new one takes the child's group on that day.
+FillOutcome FillDayAttendanceDefault(kv::dao::Database& db, const QDate& day);
+
+// Day `day` of the staff hygiene register: every staff member employed on that day gets the
+// mark "Здоров", which is looked up once; without it nothing is written.
+FillOutcome FillDayStaffHealthDefault(kv::dao::Database& db, const QDate& day);
+
+// The days off of a month or of a year: Sundays, and Saturdays under the five-day week, are days
+// off; any other day recorded as a day off is one no longer.
+FillOutcome FillMonthWeekendsDefault(kv::dao::Database& db, int year, int month);
+FillOutcome FillYearWeekendsDefault(kv::dao::Database& db, int year);
+
+}  // namespace kv::registers::grid

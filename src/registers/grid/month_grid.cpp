@@ -1,0 +1,679 @@
+#include "registers/grid/month_grid.h"
+
+#include <QHash>
+#include <algorithm>
+#include <bit>
+
+#include "platform/convert.h"
+#include "platform/dao/database.h"
+
+namespace kv::registers::grid {
+
+using kv::dao::Database;
+using kv::dao::Recordset;
+
+namespace {
+
+// A date written into the text of a stored query: always with its four-digit year.
+QString JetDate(const QDate& date) {
+    return u'#' + date.toString(QStringLiteral("MM/dd/yyyy")) + u'#';
+}
+
+QString Num(qint64 value) {
+    return QString::number(value);
+}
+
+int ValueOf(const QString& text) {
+    return int(kv::convert::Val(text));
+}
+
+bool IsIllMark(const QString& t) {
+    return t == QStringLiteral("Б") || t == QStringLiteral("НБ");
+}
+bool IsOtherMark(const QString& t) {
+    return t == QStringLiteral("П") || t == QStringLiteral("НП");
+}
+
+bool IsChildRegister(RegisterCode code) {
+    return code == kIllness || code == kAttendance;
+}
+
+// Stored queries are made again only when their text changed: making one writes the file, which
+// costs more than the whole grid. What the file holds is compared, so a file restored from a copy
+// with other queries under these names gets them made again.
+void MakeQueryDefs(Database& db, const std::vector<std::pair<QString, QString>>& defs) {
+    struct Made {
+        QString jet;     // the text asked for
+        QString stored;  // the definition the file took
+    };
+    static QHash<QString, Made> made;
+    QHash<QString, QString> stored;
+    {
+        Recordset rs = db.OpenRecordset(
+            QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='view'"));
+        for (; !rs.Eof(); rs.MoveNext())
+            stored.insert(rs.Text(0).toLower(), rs.Text(1));
+    }
+    const bool same = std::all_of(defs.begin(), defs.end(), [&](const auto& def) {
+        const auto it = made.constFind(def.first.toLower());
+        return it != made.constEnd() && it->jet == def.second &&
+               stored.value(def.first.toLower()) == it->stored;
+    });
+    if (same) return;
+    kv::dao::Transaction transaction(db);
+    for (const auto& def : defs)
+        db.DeleteQueryDef(def.first);
+    for (const auto& def : defs)
+        db.CreateQueryDef(def.first, def.second);
+    Recordset rs =
+        db.OpenRecordset(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='view'"));
+    for (; !rs.Eof(); rs.MoveNext())
+        stored.insert(rs.Text(0).toLower(), rs.Text(1));
+    transaction.commit();
+    for (const auto& def : defs)
+        made.insert(def.first.toLower(), {def.second, stored.value(def.first.toLower())});
+}
+
+void MakeChildMonthQueries(Database& db, const MonthFilter& f, const QDate& e) {
+    const QString g =
+        f.allGroups ? QStringLiteral("a.idg<>0") : QStringLiteral("a.idg=") + Num(f.groupId);
+    MakeQueryDefs(
+        db,
+        {{QStringLiteral("allChild"),
+          QStringLiteral("SELECT DISTINCT c.IDCH, fam & \" \" & name_sh as naim, IDG1, IDG2, "
+                         "jgcdate FROM child as c,j_gchild as j,allgroup as a WHERE a.idg=j.idg2 "
+                         "and c.IDCH=j.IDCH and  ") +
+              g + QStringLiteral(" and jgcdate<=") + JetDate(e) + QStringLiteral(" ;")},
+         {QStringLiteral("allChildOst"),
+          QStringLiteral("SELECT DISTINCT c.IDCH, fam & \" \" & name_sh AS naim, max(jgcdate) "
+                         "as dd FROM child AS c, j_gchild AS j, allgroup AS a WHERE "
+                         "c.IDCH=j.IDCH and j.idg2<>a.idg and ") +
+              g + QStringLiteral(" and jgcdate<=") + JetDate(e) +
+              QStringLiteral(" group by c.IDCH, fam & \" \" & name_sh ;")},
+         {QStringLiteral("allChild1"),
+          QStringLiteral("SELECT a.* from allchild as a left join allchildost as a1 on "
+                         "a.idch=a1.idch where iif( a1.idch >0,a.jgcdate>=a1.dd,"
+                         "a.jgcdate>#01/01/1900#)")}});
+}
+
+// The children's records of the month: those of the shown group's children, or, for all groups,
+// every child's (rows of children who are no row of the grid are passed over).
+QString ChildFilter(const MonthFilter& f, kv::dao::Params& params, const QString& column) {
+    if (f.allGroups) return {};
+    params << f.groupId;
+    return QStringLiteral(" AND ") + column +
+           QStringLiteral(" IN (SELECT IDCH FROM j_gchild WHERE IDG2=?)");
+}
+
+class Builder {
+  public:
+    Builder(Database& db, const MonthFilter& f) : db_(db), g_{} {
+        g_.filter = f;
+        s_ = FirstDay(f.year, f.month);
+        e_ = LastDay(f.year, f.month);
+        p1_ = s_.addMonths(-1);
+        p2_ = s_.addDays(-1);
+        g_.days = s_.daysInMonth();
+    }
+
+    MonthGrid build() {
+        const RegisterCode code = g_.filter.code;
+        if (IsChildRegister(code)) {
+            readInf();
+            readChildren();
+        } else if (code == kDaysOff) {
+            g_.fixedCols = 1;
+            shape(2);
+        } else {
+            readRows();
+        }
+        header();
+        if (IsChildRegister(code)) colourQuarantine();
+        readDaysOff();
+        switch (code) {
+            case kAttendance:
+                readAttendance();
+                AttendanceTotals();
+                break;
+            case kIllness:
+                readIllness();
+                illnessTotals();
+                break;
+            case kDaysOff:
+                g_.text(1, 1) = g_.filter.monthName;
+                break;
+            default:
+                readReadings();
+        }
+        return std::move(g_);
+    }
+
+  private:
+    Database& db_;
+    MonthGrid g_;
+    QDate s_, e_, p1_, p2_;
+    QHash<qint32, int> rowOfKey_;
+    std::vector<int> startIll_, startAbs_;  // by row
+    std::vector<quint32> illDaysBefore_;    // by row: working days of the previous month
+
+    int dayColumn(int day) const { return g_.DayColumn(day); }
+
+    void shape(int rows) {
+        g_.rows = rows;
+        g_.cols = g_.days + (IsChildRegister(g_.filter.code) ? 8 : 2);
+        g_.cells.assign(size_t(g_.rows) * size_t(g_.cols), Cell{});
+        g_.rowKeys.assign(size_t(rows), 0);
+        g_.rowGroups.assign(size_t(rows), 0);
+        g_.rowArrivals.assign(size_t(rows), QDate());
+        startIll_.assign(size_t(rows), 0);
+        startAbs_.assign(size_t(rows), 0);
+        illDaysBefore_.assign(size_t(rows), 0);
+    }
+
+    void setRow(int r, qint32 key, const QString& name) {
+        g_.text(r, 0) =
+            Num(g_.filter.code == kAttendance || g_.filter.code == kIllness ? r - 1 : r);
+        g_.text(r, 1) = name.trimmed();
+        g_.rowKeys[size_t(r)] = key;
+        rowOfKey_.insert(key, r);
+    }
+
+    void readInf() {
+        Recordset rs = db_.OpenRecordset(QStringLiteral("select * from INF;"));
+        if (rs.Eof()) return;
+        g_.schoolYearStartMonth = int(rs.Int(rs.FieldIndex(QStringLiteral("mes"))));
+        g_.fiveDayWeek = rs.Bool(rs.FieldIndex(QStringLiteral("5week")));
+    }
+
+    // The children of the month: the latest change of group up to the month's last day is into a
+    // shown group, admitted by then and not left by then. One row per child; the child's group
+    // in the month is that of its latest change.
+    void readChildren() {
+        MakeChildMonthQueries(db_, g_.filter, e_);
+        Recordset rs = db_.OpenRecordset(
+            QStringLiteral("SELECT ch.IDCH, al.naim, al.IDG2, al.jgcdate, ch.date_arrival FROM "
+                           "allchild1 AS al, child AS ch WHERE ch.IDCH=al.IDCH AND "
+                           "ch.date_arrival<=? AND (ch.status IS NULL OR ch.status<>-1 OR "
+                           "ch.date_direction>?) ORDER BY al.naim, ch.IDCH, al.jgcdate"),
+            {e_, e_});
+        const int fId = rs.FieldIndex(QStringLiteral("IDCH"));
+        const int fName = rs.FieldIndex(QStringLiteral("naim"));
+        const int fGroup = rs.FieldIndex(QStringLiteral("IDG2"));
+        const int fArrival = rs.FieldIndex(QStringLiteral("date_arrival"));
+        struct Child {
+            qint32 id;
+            QString name;
+            qint32 group;
+            QDate arrival;
+        };
+        std::vector<Child> children;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const qint32 id = qint32(rs.Int(fId));
+            if (children.empty() || children.back().id != id)
+                children.push_back({id, rs.Text(fName), 0, rs.Date(fArrival)});
+            children.back().group = qint32(rs.Int(fGroup));  // rows come oldest change first
+        }
+        const int n = int(children.size());
+        shape(n + (g_.filter.code == kAttendance ? 4 : 3));
+        for (int k = 0; k < n; ++k) {
+            const int r = k + 2;
+            setRow(r, children[size_t(k)].id, children[size_t(k)].name);
+            g_.rowGroups[size_t(r)] = children[size_t(k)].group;
+            g_.rowArrivals[size_t(r)] = children[size_t(k)].arrival;
+        }
+    }
+
+    void readRows() {
+        const RegisterCode code = g_.filter.code;
+        Recordset rs;
+        if (code == kStaffHygiene) {
+            rs = db_.OpenRecordset(
+                QStringLiteral("SELECT IDP AS ID, pname AS NameS FROM personal WHERE pdate<=? AND "
+                               "(status IS NULL OR status<>-1 OR pdate2>?) ORDER BY pname"),
+                {e_, e_});
+        } else if (code == kFridge) {
+            rs = db_.OpenRecordset(
+                QStringLiteral("SELECT idfrg as ID, name as NameS from fridge order by name;"));
+        } else {
+            rs = db_.OpenRecordset(
+                QStringLiteral("SELECT idr as ID, rname as NameS from room order by rname;"));
+        }
+        shape(rs.RecordCount() + 1);
+        const int fId = rs.FieldIndex(QStringLiteral("ID"));
+        const int fName = rs.FieldIndex(QStringLiteral("NameS"));
+        for (int r = 1; !rs.Eof(); rs.MoveNext(), ++r)
+            setRow(r, qint32(rs.Int(fId)), rs.Text(fName));
+    }
+
+    void header() {
+        const RegisterCode code = g_.filter.code;
+        const int d = g_.days;
+        for (int day = 1; day <= d; ++day) {
+            Cell& c = g_.at(0, dayColumn(day));
+            c.text = Num(day);
+            c.centred = true;
+        }
+        g_.text(0, 0) = QStringLiteral("№ п/п");
+        switch (code) {
+            case kDaysOff:
+                g_.text(0, 1) = QStringLiteral("Месяц");
+                return;
+            case kFridge:
+                g_.text(0, 1) = QStringLiteral("Холодильное оборудование");
+                return;
+            case kStaffHygiene:
+                g_.text(0, 1) = QStringLiteral("Ф.И.О. работника");
+                return;
+            case kStoreroom:
+                g_.text(0, 1) = QStringLiteral("Складское помещение");
+                return;
+            default:
+                break;
+        }
+        const bool att = code == kAttendance;
+        g_.text(0, 1) = QStringLiteral("Фамилия, имя ребенка");
+        g_.text(0, 2) = att ? QStringLiteral("Пропусков по болезни на начало месяца")
+                            : QStringLiteral("Пропусков на начало месяца без учета выходных");
+        g_.text(0, 3) = QStringLiteral("Пропусков на начало месяца с учетом выходных");
+        const QString ill = att ? QStringLiteral("по болезни ") : QString();
+        const QString without = att ? QString() : QStringLiteral(" без учета выходных");
+        g_.text(0, d + 4) =
+            QStringLiteral("Пропусков ") + ill + QStringLiteral("за месяц") + without;
+        g_.text(0, d + 5) = QStringLiteral("Пропусков за месяц с учетом выходных");
+        g_.text(0, d + 6) =
+            QStringLiteral("Пропусков ") + ill + QStringLiteral("на конец месяца") + without;
+        g_.text(0, d + 7) = QStringLiteral("Пропусков на конец месяца с учетом выходных");
+        const int totals = g_.childRowsEnd();
+        if (att) {
+            g_.text(totals, 1) = QStringLiteral("Итого пропусков по болезни");
+            g_.text(totals + 1, 1) = QStringLiteral("Итого пропусков");
+        } else {
+            g_.text(totals, 1) = QStringLiteral("Итого пропусков");
+        }
+    }
+
+    // Quarantine days of a child's group, the group the child is in during the shown month.
+    void colourQuarantine() {
+        QString sql =
+            QStringLiteral("SELECT date1, date2, IDG FROM j_kar WHERE date1<=? AND date2>=?");
+        kv::dao::Params params{e_, s_};
+        if (!g_.filter.allGroups) {
+            sql += QStringLiteral(" AND IDG=?");
+            params << g_.filter.groupId;
+        }
+        Recordset rs = db_.OpenRecordset(sql, params);
+        const int f1 = rs.FieldIndex(QStringLiteral("date1"));
+        const int f2 = rs.FieldIndex(QStringLiteral("date2"));
+        const int fg = rs.FieldIndex(QStringLiteral("IDG"));
+        const int end = g_.childRowsEnd();
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const QDate from = std::max(rs.Date(f1), s_);
+            const QDate to = std::max(from, std::min(rs.Date(f2), e_));
+            const qint32 group = qint32(rs.Int(fg));
+            for (int r = 1; r < end; ++r) {
+                if (r > 1 && g_.filter.allGroups && g_.rowGroups[size_t(r)] != group) continue;
+                if (r == 1 && g_.filter.allGroups) continue;
+                for (int day = from.day(); day <= to.day(); ++day)
+                    g_.at(r, dayColumn(day)).background = Background::Quarantine;
+            }
+        }
+    }
+
+    void readDaysOff() {
+        const RegisterCode code = g_.filter.code;
+        Recordset rs =
+            db_.OpenRecordset(QStringLiteral("SELECT vdate FROM vih WHERE vdate>=? AND vdate<=?"),
+                              {IsChildRegister(code) ? p1_ : s_, e_});
+        const int fd = rs.FieldIndex(QStringLiteral("vdate"));
+        std::vector<bool> seen(size_t(g_.days) + 1, false);
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const QDate d = rs.Date(fd);
+            if (d < s_) {
+                ++g_.daysOffBefore;
+                continue;
+            }
+            if (!seen[size_t(d.day())]) {
+                seen[size_t(d.day())] = true;
+                ++g_.daysOffInMonth;
+            }
+            const int c = dayColumn(d.day());
+            if (code == kDaysOff) {
+                g_.at(1, c).background = Background::Holiday;
+                continue;
+            }
+            if (code == kStoreroom) continue;
+            const int markEnd = IsChildRegister(code) ? g_.childRowsEnd() : g_.rows;
+            for (int r = 0; r < g_.rows; ++r) {
+                Cell& cell = g_.at(r, c);
+                cell.background = Background::DayOff;
+                if (r >= 1 && r < markEnd) {
+                    cell.text = QStringLiteral("В");
+                    cell.centred = true;
+                }
+            }
+        }
+    }
+
+    void readAttendance() {
+        kv::dao::Params params{p1_, e_};
+        const QString filter = ChildFilter(g_.filter, params, QStringLiteral("IDCH"));
+        Recordset rs = db_.OpenRecordset(
+            QStringLiteral("SELECT IDCH, jdate, status, statusUch FROM j_attend WHERE jdate>=? AND "
+                           "jdate<=?") +
+                filter + QStringLiteral(" ORDER BY jdate, IDJA"),
+            params);
+        const int fId = rs.FieldIndex(QStringLiteral("IDCH"));
+        const int fDate = rs.FieldIndex(QStringLiteral("jdate"));
+        const int fStatus = rs.FieldIndex(QStringLiteral("status"));
+        const int fCounted = rs.FieldIndex(QStringLiteral("statusUch"));
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const auto it = rowOfKey_.constFind(qint32(rs.Int(fId)));
+            if (it == rowOfKey_.constEnd()) continue;
+            const int r = *it;
+            const QDate d = rs.Date(fDate);
+            const qint64 status = rs.Int(fStatus);
+            if (d < s_) {
+                if (status == 2) ++startIll_[size_t(r)];
+                if (status == 2 || status == 3) ++startAbs_[size_t(r)];
+                continue;
+            }
+            if (status < 1 || status > 3) continue;
+            SetAttendanceMark(g_.at(r, dayColumn(d.day())), int(status), rs.Bool(fCounted));
+        }
+    }
+
+    void AttendanceTotals() {
+        const int end = g_.childRowsEnd();
+        for (int r = 2; r < end; ++r) {
+            g_.text(r, 2) = Num(startIll_[size_t(r)]);
+            g_.text(r, 3) = Num(startAbs_[size_t(r)]);
+        }
+        for (int r = 1; r < end; ++r)
+            attendanceRowTotals(g_, r);
+        for (int day = 1; day <= g_.days; ++day)
+            attendanceColumnTotals(g_, dayColumn(day));
+        attendanceSums(g_);
+    }
+
+    void readIllness() {
+        kv::dao::Params params{e_, p1_};
+        const QString filter = ChildFilter(g_.filter, params, QStringLiteral("j.IDCH"));
+        Recordset rs = db_.OpenRecordset(
+            QStringLiteral("SELECT j.IDJI, j.IDCH, j.date1, j.date2, ill.siname FROM j_ill AS j "
+                           "INNER JOIN ill ON j.IDI=ill.IDI WHERE j.date1<=? AND j.date2>=?") +
+                filter + QStringLiteral(" ORDER BY j.date1, j.IDJI"),
+            params);
+        const int fKey = rs.FieldIndex(QStringLiteral("IDJI"));
+        const int fId = rs.FieldIndex(QStringLiteral("IDCH"));
+        const int f1 = rs.FieldIndex(QStringLiteral("date1"));
+        const int f2 = rs.FieldIndex(QStringLiteral("date2"));
+        const int fName = rs.FieldIndex(QStringLiteral("siname"));
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const auto it = rowOfKey_.constFind(qint32(rs.Int(fId)));
+            if (it == rowOfKey_.constEnd()) continue;
+            const int r = *it;
+            const QDate d1 = rs.Date(f1), d2 = rs.Date(f2);
+            // Days of the previous month that were working days, each once per child.
+            for (QDate d = std::max(d1, p1_); d <= std::min(d2, p2_); d = d.addDays(1)) {
+                const int wd = d.dayOfWeek();
+                if (wd == 7 || (wd == 6 && g_.fiveDayWeek)) continue;
+                illDaysBefore_[size_t(r)] |= 1u << (d.day() - 1);
+            }
+            const QDate from = std::max(d1, s_), to = std::min(d2, e_);
+            const qint32 key = qint32(rs.Int(fKey));
+            const bool named = !rs.IsNull(fName);
+            for (QDate d = from; d <= to; d = d.addDays(1)) {
+                Cell& c = g_.at(r, dayColumn(d.day()));
+                if (named) c.text = rs.Text(fName);
+                c.recordId = key;
+            }
+        }
+    }
+
+    void illnessTotals() {
+        const int end = g_.childRowsEnd();
+        for (int r = 2; r < end; ++r) {
+            const bool present = g_.rowArrivals[size_t(r)] <= p2_;
+            const int count = present ? std::popcount(illDaysBefore_[size_t(r)]) : 0;
+            g_.text(r, 2) = Num(count);
+            g_.text(r, 3) = Num(present ? count + g_.daysOffBefore : 0);
+        }
+        illnessRowTotals(g_, 1, 0);
+        for (int r = 2; r < end; ++r)
+            illnessRowTotals(g_, r, g_.daysOffInMonth);
+        const int d = g_.days;
+        for (int day = 1; day <= d; ++day) {
+            const int c = dayColumn(day);
+            int n = 0;
+            for (int r = 2; r < end; ++r) {
+                const QString& t = g_.text(r, c);
+                if (!t.isEmpty() && t != QStringLiteral("В")) ++n;
+            }
+            g_.text(end, c) = Num(n);
+        }
+        for (int c : {2, 3, d + 4, d + 5, d + 6, d + 7}) {
+            int sum = 0;
+            for (int r = 2; r < end; ++r)
+                sum += ValueOf(g_.text(r, c));
+            g_.text(end, c) = Num(sum);
+        }
+    }
+
+    void readReadings() {
+        const RegisterCode code = g_.filter.code;
+        Recordset rs;
+        if (code == kFridge) {
+            if (g_.filter.roomId == 0) return;  // no room: no readings
+            rs = db_.OpenRecordset(
+                QStringLiteral("SELECT IDFRG AS ID, jdate, t FROM J_TEMP_REJ WHERE idr=? AND "
+                               "jdate<=? AND jdate>=? ORDER BY jdate, IDJTREJ"),
+                {g_.filter.roomId, e_, s_});
+        } else if (code == kStaffHygiene) {
+            rs = db_.OpenRecordset(
+                QStringLiteral("SELECT j.IDP AS ID, j.jdate, s.shname FROM J_ZDOR_SOTRUD AS j, "
+                               "SOKR_ZNACH AS s WHERE j.IDZNACH=s.IDZNACH AND j.jdate<=? AND "
+                               "j.jdate>=? ORDER BY j.jdate, j.IDJZSOTR"),
+                {e_, s_});
+        } else {
+            rs = db_.OpenRecordset(
+                QStringLiteral("SELECT IDR AS ID, jdate, temp, vlj FROM J_TEMP_VL_R WHERE "
+                               "jdate<=? AND jdate>=? ORDER BY jdate, JTVR"),
+                {e_, s_});
+        }
+        const int fId = rs.FieldIndex(QStringLiteral("ID"));
+        const int fDate = rs.FieldIndex(QStringLiteral("jdate"));
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const auto it = rowOfKey_.constFind(qint32(rs.Int(fId)));
+            if (it == rowOfKey_.constEnd()) continue;
+            QString& text = g_.text(*it, dayColumn(rs.Date(fDate).day()));
+            if (code == kFridge)
+                text = kv::convert::ToText(rs.Value(QStringLiteral("t")));
+            else if (code == kStaffHygiene)
+                text = rs.Value(QStringLiteral("shname")).toString();
+            else
+                text = kv::convert::ToText(rs.Value(QStringLiteral("temp"))) +
+                       QStringLiteral("°С/") +
+                       kv::convert::ToText(rs.Value(QStringLiteral("vlj"))) + u'%';
+        }
+    }
+
+  public:
+    static void SetAttendanceMark(Cell& cell, int status, bool counted) {
+        cell.centred = true;
+        cell.absent = status != 1;
+        cell.ill = status == 2;
+        if (status == 1) {
+            cell.text = QStringLiteral("+");
+            cell.style = MarkStyle::Present;
+        } else if (status == 2) {
+            cell.text = counted ? QStringLiteral("Б") : QStringLiteral("НБ");
+            cell.style = MarkStyle::IllAbsence;
+        } else {
+            cell.text = counted ? QStringLiteral("П") : QStringLiteral("НП");
+            cell.style = MarkStyle::OtherAbsence;
+        }
+    }
+
+    static void attendanceRowTotals(MonthGrid& g, int r) {
+        int ill = 0, other = 0;
+        for (int day = 1; day <= g.days; ++day) {
+            const QString& t = g.text(r, g.DayColumn(day));
+            if (IsIllMark(t))
+                ++ill;
+            else if (IsOtherMark(t) || t == QStringLiteral("В"))
+                ++other;
+        }
+        const int d = g.days;
+        g.text(r, d + 4) = Num(ill);
+        g.text(r, d + 5) = Num(ill + other);
+        g.text(r, d + 6) = Num(ill + ValueOf(g.text(r, 2)));
+        g.text(r, d + 7) = Num(ill + other + ValueOf(g.text(r, 3)));
+    }
+
+    static void attendanceColumnTotals(MonthGrid& g, int c) {
+        const int end = g.childRowsEnd();
+        int ill = 0, other = 0;
+        for (int r = 2; r < end; ++r) {
+            const QString& t = g.text(r, c);
+            if (IsIllMark(t))
+                ++ill;
+            else if (IsOtherMark(t))
+                ++other;
+        }
+        g.text(end, c) = Num(ill);
+        g.text(end + 1, c) = Num(ill + other);
+    }
+
+    // Each totals column has its sum in one totals row: illness columns in the first, the
+    // others in the second; the other cell stays empty.
+    static void attendanceSums(MonthGrid& g) {
+        const int end = g.childRowsEnd();
+        const int d = g.days;
+        for (int c : {2, 3, d + 4, d + 5, d + 6, d + 7}) {
+            int sum = 0;
+            for (int r = 2; r < end; ++r)
+                sum += ValueOf(g.text(r, c));
+            const bool illRow = c == 2 || c == d + 4 || c == d + 6;
+            g.text(illRow ? end : end + 1, c) = Num(sum);
+        }
+    }
+
+    static void illnessRowTotals(MonthGrid& g, int r, int daysOff) {
+        int n = 0;
+        for (int day = 1; day <= g.days; ++day) {
+            const Cell& c = g.at(r, g.DayColumn(day));
+            if (!c.text.isEmpty() && c.background != Background::DayOff) ++n;
+        }
+        const int d = g.days;
+        g.text(r, d + 4) = Num(n);
+        g.text(r, d + 5) = Num(n + daysOff);
+        g.text(r, d + 6) = Num(ValueOf(g.text(r, 2)) + n);
+        g.text(r, d + 7) = Num(ValueOf(g.text(r, 3)) + n + daysOff);
+    }
+};
+
+}  // namespace
+
+QColor BackgroundColour(Background background) {
+    switch (background) {
+        case Background::DayOff:
+            return QColor(255, 128, 128);
+        case Background::Quarantine:
+            return QColor(255, 255, 128);
+        case Background::Holiday:
+            return QColor(255, 0, 0);
+        case Background::None:
+            break;
+    }
+    return {};
+}
+
+MarkLook LookOf(MarkStyle style) {
+    switch (style) {
+        case MarkStyle::Present:
+            return {QColor(Qt::black), true, 14};
+        case MarkStyle::IllAbsence:
+            return {QColor(255, 0, 0), true, 9};
+        case MarkStyle::OtherAbsence:
+            return {QColor(Qt::black), true, 9};
+        case MarkStyle::Plain:
+            break;
+    }
+    return {};
+}
+
+int MonthGrid::childRowsEnd() const {
+    return filter.code == kAttendance ? rows - 2 : rows - 1;
+}
+
+int MonthGrid::DayColumn(int day) const {
+    return day + (IsChildRegister(filter.code) ? 3 : 1);
+}
+
+int MonthGrid::DayOfColumn(int column) const {
+    const int day = column - (IsChildRegister(filter.code) ? 3 : 1);
+    return day >= 1 && day <= days ? day : 0;
+}
+
+QDate MonthGrid::CellDate(int column) const {
+    const int day = DayOfColumn(column);
+    return day ? QDate(filter.year, filter.month, day) : QDate();
+}
+
+bool MonthGrid::IsChildDayCell(int r, int c) const {
+    return IsChildRegister(filter.code) && r >= 2 && r < childRowsEnd() && DayOfColumn(c) > 0;
+}
+
+QDate FirstDay(int year, int month) {
+    return QDate(year, month, 1);
+}
+QDate LastDay(int year, int month) {
+    const QDate first(year, month, 1);
+    return first.addDays(first.daysInMonth() - 1);
+}
+
+QVector<GroupEntry> RebuildGroupMonthQueries(Database& db, qint32 ageGroupId, int year, int month) {
+    const QString e = JetDate(LastDay(year, month));
+    MakeQueryDefs(
+        db,
+        {{QStringLiteral("allGroup1"),
+          QStringLiteral("SELECT distinct j_tgroup.IDG, gname, IDTG1, IDTG2, jtgdate From "
+                         "j_tgroup, type_group, groupp Where IDTG2 = ") +
+              Num(ageGroupId) + QStringLiteral(" And jtgdate <= ") + e +
+              QStringLiteral(" And type_group.IDTG = j_tgroup.IDTG2 And groupp.idg = j_tgroup.idg "
+                             "GROUP BY j_tgroup.IDG, IDTG1, IDTG2, jtgdate, gname;")},
+         {QStringLiteral("allGroupOst"),
+          QStringLiteral("SELECT  distinct j_tgroup.IDG, g.gname, max(j.jtgdate) as dd FROM "
+                         "j_tgroup as j,groupp as g , allgroup1 as a1 Where a1.IDTG2 <> j.IDTG2  "
+                         "And a1.idg = j.idg and j.idg=g.idg and j.jtgdate <= ") +
+              e + QStringLiteral(" GROUP BY j_tgroup.IDG, g.gname;")},
+         {QStringLiteral("allGroup"),
+          QStringLiteral("SELECT DISTINCT a1.* FROM allGroup1 AS a1 left join allgroupOst AS a2 "
+                         "on a1.idg=a2.idg where  "
+                         "a1.jtgdate>=iif(not a2.dd is null,a2.dd,#01/01/1900#);")}});
+    Recordset rs = db.OpenRecordset(QStringLiteral(
+        "SELECT allGroup.IDG,max(jtgdate) as ss,allGroup.gname FROM allGroup  GROUP BY "
+        "allGroup.IDG,allGroup.gname ORDER BY allGroup.gname;"));
+    QVector<GroupEntry> groups;
+    const int fId = rs.FieldIndex(QStringLiteral("IDG"));
+    const int fName = rs.FieldIndex(QStringLiteral("gname"));
+    for (; !rs.Eof(); rs.MoveNext())
+        groups.push_back({qint32(rs.Int(fId)), rs.Text(fName)});
+    return groups;
+}
+
+MonthGrid BuildMonthGrid(Database& db, const MonthFilter& filter) {
+    return Builder(db, filter).build();
+}
+
+void RecountAttendanceTotals(MonthGrid& grid, int row, int column) {
+    if (row >= 1 && row < grid.childRowsEnd()) Builder::attendanceRowTotals(grid, row);
+    if (grid.DayOfColumn(column) > 0) Builder::attendanceColumnTotals(grid, column);
+    Builder::attendanceSums(grid);
+}
+
+void SetAttendanceMark(Cell& cell, int status, bool counted) {
+    Builder::SetAttendanceMark(cell, status, counted);
+}
+
+}  // namespace kv::registers::grid

@@ -1,0 +1,902 @@
+#include "registers/grid/ui/frm_hpos.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "core/app_state.h"
+#include "core/ui/combo_typeahead.h"
+#include "core/ui/frm_main.h"
+#include "core/log.h"
+#include "core/ui/lookup_lists.h"
+#include "core/registers.h"
+#include "database/db_procedures.h"
+#include "platform/convert.h"
+#include "platform/error.h"
+#include "platform/messages.h"
+#include "platform/settings.h"
+#include "registers/grid/fills.h"
+#include "reports/grid_forms.h"
+#include "reports/ui/report_preview.h"
+
+namespace kv::registers::grid::ui {
+
+using kv::core::App;
+using kv::messages::Answer;
+using kv::messages::Buttons;
+using kv::messages::Icon;
+using kv::reports::GridForm;
+
+namespace {
+
+std::function<void()>& EditorOpener() {
+    static std::function<void()> open;
+    return open;
+}
+
+const QString kUser = QStringLiteral("User");
+
+void Status(const QString& text) {
+    if (auto* main = kv::core::frmMain::Instance()) main->SetStatusText(text);
+}
+
+// A step that may fail while the window goes on: the failure is logged, never hidden.
+template <typename Step>
+void Guarded(const QString& what, Step step) {
+    try {
+        step();
+    } catch (const kv::Error& e) {
+        kv::core::WriteLog(what + QStringLiteral(": ") + QString::number(e.number()) + u' ' +
+                           e.description());
+    }
+}
+
+struct RequiredBook {
+    RegisterCode code;
+    const char* sql;
+    bool count;  // the query counts itself (field "c"); else its rows are counted
+    const char* status;
+    const char* message;
+};
+
+const RequiredBook kRequiredBooks[] = {
+    {9, "select count(IDTG) as c from type_group;", true, "Требуется справочник возрастных групп.",
+     "Заполните справочник \"Возрастные группы\"!"},
+    {9, "select count(IDG) as c from groupp;", true, "Требуется справочник групп.",
+     "Заполните справочник \"Группы\"!"},
+    {10, "select count(IDTG) as c from type_group;", true, "Требуется справочник возрастных групп.",
+     "Заполните справочник \"Возрастные группы\"!"},
+    {10, "select count(IDG) as c from groupp;", true, "Требуется справочник групп.",
+     "Заполните справочник \"Группы\"!"},
+    {47, "select IDR from room;", false, "Требуется справочник помещений.",
+     "Заполните справочник \"Помещения\"!"},
+    {47, "select IDFRG from FRIDGE;", false, "Требуется справочник холодильного обрудования.",
+     "Заполните справочник \"Холодильное оборудование\"!"},
+    {63, "select IDp from personal;", false, "Требуется справочник сотрудников.",
+     "Заполните справочник \"Сотрудники\"!"},
+    {63, "select IDZNACH from SOKR_ZNACH;", false, "Требуется справочник условные обозначнеия.",
+     "Заполните справочник \"Условные обозначнеия\"!"},
+    {71, "select IDR from room;", false, "Требуется справочник помещений.",
+     "Заполните справочник \"Помещения\"!"},
+};
+
+bool IsChildRegister(RegisterCode code) {
+    return code == kIllness || code == kAttendance;
+}
+
+int YearOf(const QString& text) {
+    return int(kv::convert::Val(u'0' + text));
+}
+
+// Twips of the registers' layout to pixels.
+int Px(double twips) {
+    return int(twips / 15.0);
+}
+
+}  // namespace
+
+void SetRecordEditorOpener(std::function<void()> open) {
+    EditorOpener() = std::move(open);
+}
+
+QWidget* CreateMonthGridWindow(RegisterCode code) {
+    for (const RequiredBook& book : kRequiredBooks) {
+        if (book.code != code) continue;
+        const QString sql = QString::fromUtf8(book.sql);
+        const int n = book.count
+                          ? int(kv::convert::Val(
+                                kv::database::LookupValue(sql, QStringLiteral("c")).toString()))
+                          : kv::database::CountRows(sql);
+        if (n == 0) {
+            Status(QString::fromUtf8(book.status));
+            kv::messages::Show(QString::fromUtf8(book.message), Icon::Information);
+            return nullptr;
+        }
+    }
+    return new frmHPos(code);
+}
+
+frmHPos::frmHPos(RegisterCode code, QWidget* parent) : QWidget(parent), code_(code) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    buildControls();
+    setUpToolbar();
+    load();
+}
+
+frmHPos::~frmHPos() = default;
+
+QAction* frmHPos::Button(const QString& key) const {
+    for (QAction* a : toolbar_->actions()) {
+        if (a->objectName() == key) return a;
+        if (a->menu())
+            for (QAction* item : a->menu()->actions())
+                if (item->objectName() == key) return item;
+    }
+    return nullptr;
+}
+
+void frmHPos::buildControls() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    toolbar_ = new QToolBar(this);
+    layout->addWidget(toolbar_);
+
+    cm1_ = new QComboBox(this);
+    cm1_->setToolTip(QStringLiteral("Выберите месяц"));
+    text1_ = new QLineEdit(QStringLiteral("2010"), this);
+    text1_->setToolTip(QStringLiteral("Год"));
+    text1_->setMaxLength(4);
+    text1_->setFixedWidth(60);
+    text1_->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), text1_));
+    ud1_ = new QSpinBox(this);
+    ud1_->setToolTip(QStringLiteral("Выберите год"));
+    ud1_->setRange(1999, 2100);
+    ud1_->setFixedWidth(20);
+    cm3_ = new QComboBox(this);
+    cm3_->setToolTip(QStringLiteral("Выберите производственное помещение"));
+    cm3_->hide();
+
+    auto* body = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    cm2_ = new QComboBox(this);
+    cm2_->setToolTip(QStringLiteral("Выберите тип групп"));
+    list1_ = new QListWidget(this);
+    list1_->setToolTip(QStringLiteral("Выберите группу"));
+    left->addWidget(cm2_);
+    left->addWidget(list1_);
+    body->addLayout(left);
+    hf1_ = new QTableWidget(this);
+    hf1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    hf1_->setSelectionMode(QAbstractItemView::SingleSelection);
+    hf1_->horizontalHeader()->hide();
+    hf1_->verticalHeader()->hide();
+    hf1_->installEventFilter(this);
+    hf1_->viewport()->installEventFilter(this);
+    body->addWidget(hf1_, 1);
+    layout->addLayout(body, 1);
+
+    frame1_ = new QGroupBox(this);
+    auto* f1 = new QGridLayout(frame1_);
+    label5_ = new QLabel(QStringLiteral("Осмотр на педикулез: "), frame1_);
+    label6_ = new QLabel(QStringLiteral("Осмотр кожи:"), frame1_);
+    label3_ = new QLabel(QStringLiteral("Температура: 36,6 С"), frame1_);
+    text2_ = new QLineEdit(frame1_);
+    text2_->setReadOnly(true);
+    command2_ = new QPushButton(QStringLiteral("Изменить"), frame1_);
+    f1->addWidget(label5_, 0, 0);
+    f1->addWidget(label6_, 0, 1);
+    f1->addWidget(label3_, 0, 2);
+    f1->addWidget(command2_, 0, 3);
+    f1->addWidget(new QLabel(QStringLiteral("Примечание"), frame1_), 1, 0);
+    f1->addWidget(text2_, 1, 1, 1, 3);
+    frame2_ = new QGroupBox(QStringLiteral("Пропуски:"), this);
+    auto* f2 = new QHBoxLayout(frame2_);
+    check1_ = new QCheckBox(QStringLiteral("Учтенные пропуски"), frame2_);
+    check1_->setChecked(true);
+    label7_ = new QLabel(QStringLiteral("Пропуск учтен"), frame2_);
+    QFont bold = label7_->font();
+    bold.setBold(true);
+    bold.setPointSize(12);
+    label7_->setFont(bold);
+    f2->addWidget(check1_);
+    f2->addWidget(label7_, 1);
+    layout->addWidget(frame1_);
+    layout->addWidget(frame2_);
+    frame1_->hide();
+    frame2_->hide();
+
+    for (QComboBox* combo : {cm1_, cm2_, cm3_}) kv::core::AttachTypeAhead(*combo);
+    connect(cm1_, &QComboBox::currentIndexChanged, this, [this] { cm1Click(); });
+    connect(cm2_, &QComboBox::currentIndexChanged, this, [this] { cm2Click(); });
+    connect(cm3_, &QComboBox::currentIndexChanged, this, [this] {
+        if (!IsFilling) FillRegisterGrid();
+    });
+    connect(list1_, &QListWidget::currentRowChanged, this, [this] { list1Click(); });
+    connect(text1_, &QLineEdit::textEdited, this, [this] { yearChanged(); });
+    connect(ud1_, &QSpinBox::valueChanged, this, [this](int year) {
+        text1_->setText(QString::number(year));
+        yearChanged();
+    });
+    connect(hf1_, &QTableWidget::cellClicked, this, [this] { HF1_Click(); });
+    connect(hf1_, &QTableWidget::cellDoubleClicked, this, [this] { HF1_DblClick(); });
+    connect(hf1_, &QTableWidget::currentCellChanged, this, [this] {
+        if (!IsFilling && code_ == kAttendance) HF1_Click();
+    });
+    connect(command2_, &QPushButton::clicked, this, [this] { Command2_Click(); });
+}
+
+void frmHPos::setUpToolbar() {
+    auto add = [this](const QString& key, const QString& tip) {
+        QAction* a = toolbar_->addAction(tip);
+        a->setObjectName(key);
+        a->setToolTip(tip);
+        connect(a, &QAction::triggered, this, [this, a] { Toolbar1_ButtonClick(a); });
+        return a;
+    };
+    auto menuItem = [this](QAction* button, const QString& key, const QString& text) {
+        if (!button->menu()) button->setMenu(new QMenu(this));
+        QAction* item = button->menu()->addAction(text);
+        item->setObjectName(key);
+        connect(item, &QAction::triggered, this, [this, item] { Toolbar1_ButtonMenuClick(item); });
+    };
+    QWidget* filterBar = new QWidget(this);
+    auto* bar = new QHBoxLayout(filterBar);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->addWidget(cm1_);
+    bar->addWidget(text1_);
+    bar->addWidget(ud1_);
+    bar->addWidget(cm3_);
+    const bool att = code_ == kAttendance;
+    if (att || code_ == kDaysOff || code_ == kStaffHygiene) {
+        QAction* filtr =
+            add(QStringLiteral("keyFiltr"),
+                code_ == kDaysOff ? QStringLiteral("Заполнить текущий месяц по умолчанию")
+                                  : QStringLiteral("Заполнить текущий день по умолчанию"));
+        if (code_ == kDaysOff) {
+            menuItem(filtr, QStringLiteral("keyMdefault"),
+                     QStringLiteral("Заполнить текущий месяц по умолчанию"));
+            menuItem(filtr, QStringLiteral("keyYdefault"),
+                     QStringLiteral("Заполнить текущий год по умолчанию"));
+        }
+        toolbar_->addSeparator();
+    }
+    if (att) {
+        for (auto [key, tip] :
+             {std::pair{"prishel", "Пришел"}, std::pair{"prop_ill", "Пропуск по болезни"},
+              std::pair{"prop_not_ill", "Пропуск по другим причинам"}}) {
+            QAction* mode = add(QString::fromLatin1(key), QString::fromUtf8(tip));
+            mode->setCheckable(true);
+        }
+        Button(QStringLiteral("prishel"))->setChecked(true);
+        toolbar_->addSeparator();
+    }
+    if (att || code_ == kDaysOff || code_ == kStaffHygiene) {
+        QAction* den = add(QStringLiteral("Den"), QStringLiteral("Печать журнала"));
+        if (code_ == kStaffHygiene) {
+            menuItem(den, QStringLiteral("keyJPers"),
+                     QStringLiteral("Гигиенический журнал (сотрудники)"));
+            menuItem(den, QStringLiteral("keyJJPers"),
+                     QStringLiteral("Журнал здоровья сотрудников"));
+        } else {
+            menuItem(den, QStringLiteral("keyJAttend"),
+                     QStringLiteral("Журнал учета посещаемости детей"));
+            menuItem(den, QStringLiteral("keyTAttend"),
+                     QStringLiteral("Табель учета ежедневной посещаемости детей"));
+            if (att)
+                menuItem(den, QStringLiteral("keyTFAttend"),
+                         QStringLiteral("Табель учета по форме 0504608"));
+        }
+    }
+    if (code_ == kFridge || code_ == kStoreroom)
+        add(QStringLiteral("printer"), QStringLiteral("Печать журнала"));
+    toolbar_->addSeparator()->setObjectName(QStringLiteral("keySP"));
+    toolbar_->addWidget(filterBar);
+}
+
+void frmHPos::load() {
+    IsFilling = true;
+    ShownMonth = 9;
+    setWindowTitle(kv::core::RegisterTitles(code_));
+    GroupListPosition = 0;
+    const bool children = IsChildRegister(code_);
+    cm2_->setVisible(children);
+    list1_->setVisible(children);
+    cm3_->setVisible(code_ == kFridge);
+    if (code_ == kDaysOff) resize(Px(16150), Px(1950));
+    const QString code = QString::number(code_);
+    {
+        const QSignalBlocker block(cm1_);
+        kv::core::FillFixedList(*cm1_, kv::core::list_kind::Months);
+        const int v = int(kv::convert::Val(
+            kv::settings::GetSetting(kUser, QStringLiteral("DG") + code, QStringLiteral("-1"))));
+        cm1_->setCurrentIndex(v > -1 && v < cm1_->count() ? v : QDate::currentDate().month() - 1);
+    }
+    cm1Click();
+    if (children) {
+        const QSignalBlocker block(cm2_);
+        kv::core::FillFixedList(*cm2_, kv::core::list_kind::AgeGroups);
+        const int v = int(kv::convert::Val(
+            kv::settings::GetSetting(kUser, QStringLiteral("KG") + code, QStringLiteral("-1"))));
+        cm2_->setCurrentIndex(v > -1 && v < cm2_->count() ? v : 0);
+    }
+    if (code_ == kFridge) {
+        const QSignalBlocker block(cm3_);
+        kv::core::FillFixedList(*cm3_, 14);
+        cm3_->setCurrentIndex(0);
+    }
+    {
+        const QSignalBlocker block(ud1_);
+        text1_->setText(QString::number(QDate::currentDate().year()));
+        ud1_->setValue(QDate::currentDate().year());
+    }
+    if (children) ShownAgeGroupId = qint32(cm2_->currentData().toInt());
+    IsFilling = false;
+    // The positions restored above make one build at the end.
+    if (children)
+        cm2Click();
+    else
+        FillRegisterGrid();
+}
+
+void frmHPos::cm1Click() {
+    ShownMonth = cm1_->currentData().toInt();
+    kv::settings::SaveSetting(kUser, QStringLiteral("DG") + QString::number(code_),
+                              QString::number(cm1_->currentIndex()));
+    if (IsFilling) return;
+    if (IsChildRegister(code_))
+        cm2Click();
+    else
+        FillRegisterGrid();
+}
+
+void frmHPos::yearChanged() {
+    if (IsChildRegister(code_))
+        cm2Click();
+    else
+        FillRegisterGrid();
+}
+
+void frmHPos::cm2Click() {
+    if (!IsChildRegister(code_)) return;
+    if (cm1_->currentIndex() < 0) return Status(QStringLiteral("Ошибка: не выбран месяц."));
+    const int year = YearOf(text1_->text());
+    if (year < 1950 || year > 2100) return Status(QStringLiteral("Ошибка: неверный год."));
+    if (cm2_->currentIndex() < 0) return Status(QStringLiteral("Ошибка: не выбрана группа."));
+    ShownMonth = cm1_->currentData().toInt();
+    IsFilling = true;
+    ShownAgeGroupId = qint32(cm2_->currentData().toInt());
+    kv::settings::SaveSetting(kUser, QStringLiteral("KG") + QString::number(code_),
+                              QString::number(cm2_->currentIndex()));
+    {
+        const QSignalBlocker block(list1_);
+        list1_->clear();
+        groups_.clear();
+        Guarded(QStringLiteral("Группы месяца"), [&] {
+            groups_ = RebuildGroupMonthQueries(*App().AppDb, ShownAgeGroupId, year, ShownMonth);
+        });
+        auto* all = new QListWidgetItem(QStringLiteral("Все группы"), list1_);
+        all->setData(Qt::UserRole, ShownAgeGroupId);
+        for (const GroupEntry& g : groups_) {
+            auto* item = new QListWidgetItem(g.name, list1_);
+            item->setData(Qt::UserRole, g.id);
+        }
+        if (QAction* den = Button(QStringLiteral("Den"))) den->setEnabled(!groups_.isEmpty());
+        list1_->setCurrentRow(0);
+    }
+    GroupListPosition = 0;
+    IsFilling = false;
+    FillRegisterGrid();
+}
+
+void frmHPos::list1Click() {
+    auto closeWindow = [this](const char* statusText, const char* message) {
+        Status(QString::fromUtf8(statusText));
+        kv::messages::Show(QString::fromUtf8(message), Icon::Information);
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->close();
+        else
+            close();
+    };
+    if (cm2_->count() == 0)
+        return closeWindow("Требуется справочник возрастных групп.",
+                           "Заполните справочник \"Возрастные группы\"!");
+    if (list1_->count() == 1) {
+        if (kv::database::CountRows(QStringLiteral("select IDG from groupp;")) == 0)
+            closeWindow("Требуется справочник групп.", "Заполните справочник \"Группы\"!");
+        return;
+    }
+    if (IsFilling) return;
+    FillRegisterGrid();
+    GroupListPosition = list1_->currentRow();
+}
+
+bool frmHPos::checkFilters(bool forFill) {
+    if (cm1_->currentIndex() < 0) {
+        Status(QStringLiteral("Ошибка: не выбран месяц."));
+        return false;
+    }
+    const int year = YearOf(text1_->text());
+    if (year < 1950 || year > 2100) {
+        Status(QStringLiteral("Ошибка: неверный год."));
+        return false;
+    }
+    if (forFill && IsChildRegister(code_)) {
+        if (cm2_->currentIndex() < 0) {
+            Status(QStringLiteral("Ошибка: не выбрана возрастная группа."));
+            return false;
+        }
+        if (list1_->count() == 0) {
+            Status(QStringLiteral("Ошибка: нет групп в выбранной возрастной группе."));
+            return false;
+        }
+    }
+    return true;
+}
+
+MonthFilter frmHPos::currentFilter() const {
+    MonthFilter f;
+    f.code = code_;
+    f.year = YearOf(text1_->text());
+    f.month = cm1_->currentData().toInt();
+    f.ageGroupId = ShownAgeGroupId;
+    const int position = list1_->currentRow();
+    // "Все группы" is the list's first position, whatever a group may be called.
+    f.allGroups = position == 0;
+    f.groupId = position > 0 ? qint32(list1_->currentItem()->data(Qt::UserRole).toInt()) : 0;
+    f.roomId = cm3_->currentIndex() >= 0 ? qint32(cm3_->currentData().toInt()) : 0;
+    f.monthName = cm1_->currentText();
+    return f;
+}
+
+void frmHPos::FillRegisterGrid() {
+    if (cm2_->currentIndex() >= 0) App().PresetAgeGroupId = qint32(cm2_->currentData().toInt());
+    if (!checkFilters(true)) {
+        grid_ = MonthGrid{};
+        showGrid();
+        return;
+    }
+    Status(QStringLiteral("Идет заполнение журнала..."));
+    IsFilling = true;
+    if (IsChildRegister(code_) && list1_->currentRow() < 0) {
+        const QSignalBlocker block(list1_);
+        if (GroupListPosition < list1_->count()) list1_->setCurrentRow(GroupListPosition);
+    }
+    grid_ = MonthGrid{};
+    Guarded(windowTitle(), [&] { grid_ = BuildMonthGrid(*App().AppDb, currentFilter()); });
+    showGrid();
+    Status(QStringLiteral("Готово"));
+    IsFilling = false;
+}
+
+void frmHPos::showGrid() {
+    const bool wasFilling = IsFilling;
+    IsFilling = true;
+    hf1_->setUpdatesEnabled(false);
+    hf1_->clearContents();
+    hf1_->setRowCount(grid_.rows);
+    hf1_->setColumnCount(grid_.cols);
+    for (int r = 0; r < grid_.rows; ++r)
+        for (int c = 0; c < grid_.cols; ++c)
+            paintCell(r, c);
+    setGridLayout();
+    hf1_->setUpdatesEnabled(true);
+    IsFilling = wasFilling;
+}
+
+void frmHPos::paintCell(int row, int column) {
+    const Cell& cell = grid_.at(row, column);
+    QTableWidgetItem* item = hf1_->item(row, column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        hf1_->setItem(row, column, item);
+    }
+    item->setText(cell.text);
+    const QColor background = BackgroundColour(cell.background);
+    item->setBackground(background.isValid() ? QBrush(background) : QBrush());
+    const MarkLook look = LookOf(cell.style);
+    item->setForeground(look.foreground.isValid() ? QBrush(look.foreground) : QBrush());
+    if (look.bold || look.pointSize) {
+        QFont font = hf1_->font();
+        font.setBold(look.bold);
+        if (look.pointSize) font.setPointSize(look.pointSize);
+        item->setFont(font);
+    } else {
+        item->setData(Qt::FontRole, QVariant());
+    }
+    item->setTextAlignment(cell.centred || row == 0 ? Qt::AlignCenter
+                                                    : Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void frmHPos::setGridLayout() {
+    if (grid_.cols == 0) return;
+    // Sizes of the registers in twips; wider windows give every column a share of the room.
+    const double outer = width() * 15.0;
+    double x = 0;
+    if (outer >= 15000)
+        x = std::floor((outer - (code_ == kDaysOff ? 12000 : 15000)) /
+                       (code_ == kAttendance ? 39 : 36));
+    const bool children = IsChildRegister(code_);
+    const bool readings = code_ == kFridge || code_ == kStaffHygiene || code_ == kStoreroom;
+    hf1_->setColumnWidth(0, Px((readings ? 500 : 300) + x));
+    hf1_->setColumnWidth(1, Px((readings ? 2100 : 2300) + x));
+    const double day = code_ == kIllness      ? 500
+                       : code_ == kAttendance ? 350
+                       : code_ == kStoreroom  ? 1000
+                       : code_ == kDaysOff    ? 300
+                                              : 400;
+    for (int c = 2; c < grid_.cols; ++c) {
+        const bool totals = children && (c <= 3 || c >= grid_.days + 4);
+        hf1_->setColumnWidth(c, Px((totals ? 1200 : day) + x));
+    }
+    if (children) {
+        hf1_->setRowHeight(0, Px(code_ == kAttendance ? 900 : 1000));
+        hf1_->setRowHidden(1, true);
+        for (int r = 2; r < grid_.childRowsEnd(); ++r)
+            hf1_->setRowHeight(r, Px(450));
+        hf1_->setWordWrap(true);
+        list1_->setFixedWidth(Px(1920 + x));
+        cm2_->setFixedWidth(Px(1920 + x));
+    } else if (readings) {
+        hf1_->setRowHeight(0, Px(900));
+        for (int r = 1; r < grid_.rows; ++r)
+            hf1_->setRowHeight(r, Px(500));
+    }
+}
+
+void frmHPos::Form_Activate() {
+    cm1Click();
+    if (code_ == kFridge) {
+        const int v = int(kv::convert::Val(kv::settings::GetSetting(
+            kUser, QStringLiteral("VG") + QString::number(code_), QStringLiteral("-1"))));
+        const int position = v > -1 && v < cm3_->count() ? v : 0;
+        if (position != cm3_->currentIndex()) cm3_->setCurrentIndex(position);
+    }
+}
+
+void frmHPos::selectCell(int row, int column) {
+    const bool wasFilling = IsFilling;
+    IsFilling = true;
+    hf1_->setFocus();
+    if (row >= 0 && column >= 0 && row < hf1_->rowCount() && column < hf1_->columnCount())
+        hf1_->setCurrentCell(row, column);
+    IsFilling = wasFilling;
+}
+
+void frmHPos::HF1_Click() {
+    if (code_ != kAttendance) return;
+    const int r = hf1_->currentRow(), c = hf1_->currentColumn();
+    CellDetails details;
+    if (r >= 0 && c >= 0 && r < grid_.rows && c < grid_.cols)
+        Guarded(windowTitle(), [&] { details = ShowCellDetails(*App().AppDb, grid_, r, c); });
+    frame1_->setVisible(details.kind == CellDetails::Present);
+    frame2_->setVisible(details.kind == CellDetails::Absence);
+    if (details.counted) check1_->setChecked(*details.counted);
+    if (details.kind == CellDetails::Absence) label7_->setText(details.absenceText);
+    if (details.kind == CellDetails::Present) {
+        frame1_->setTitle(details.caption);
+        label5_->setText(details.lice);
+        label6_->setText(details.skin);
+        label3_->setText(details.temperature);
+        text2_->setText(details.comment);
+    }
+}
+
+void frmHPos::HF1_DblClick() {
+    const int r = hf1_->currentRow(), c = hf1_->currentColumn();
+    if (r < 0 || c < 0 || r >= grid_.rows || c >= grid_.cols) return;
+    if (code_ == kAttendance) {
+        const MarkMode mode = Button(QStringLiteral("prishel"))->isChecked()    ? MarkMode::Present
+                              : Button(QStringLiteral("prop_ill"))->isChecked() ? MarkMode::Ill
+                                                                                : MarkMode::Other;
+        Outcome o;
+        Guarded(windowTitle(),
+                [&] { o = MarkAttendance(*App().AppDb, grid_, r, c, mode, check1_->isChecked()); });
+        if (o.kind == Outcome::Refused || o.kind == Outcome::Failed)
+            kv::messages::Show(o.message, Icon::Exclamation);
+        if (o.kind != Outcome::Done) return;
+        // The cell, its row and column totals and the sums of the totals columns.
+        for (int col = 0; col < grid_.cols; ++col)
+            paintCell(r, col);
+        for (int row = grid_.childRowsEnd(); row < grid_.rows; ++row)
+            for (int col = 0; col < grid_.cols; ++col)
+                paintCell(row, col);
+        HF1_Click();
+        selectCell(r, c);
+    } else if (code_ == kDaysOff) {
+        bool changed = false;
+        Guarded(windowTitle(), [&] { changed = ToggleDayOff(*App().AppDb, grid_, r, c); });
+        if (changed) paintCell(r, c);
+    } else {
+        openCellRecord();
+    }
+}
+
+void frmHPos::openCellRecord() {
+    const int r = hf1_->currentRow(), c = hf1_->currentColumn();
+    CellRecord record;
+    Guarded(windowTitle(), [&] { record = FindCellRecord(*App().AppDb, grid_, r, c); });
+    if (!record.open) return;
+    auto& app = App();
+    app.CurrentRecordId = record.recordId;
+    if (code_ == kIllness) {
+        if (record.recordId == 0) app.SecondRecordId = record.rowKey;
+        app.DocumentDate = record.date;
+    } else {
+        app.PresetDate = record.date;
+        app.PresetRowId = record.rowKey;
+        if (code_ == kFridge) app.PresetFridgeId = grid_.filter.roomId;
+        app.CopyMode = false;
+    }
+    app.CurrentRegisterCode = code_;
+    app.RefreshAfterSave = 0;
+    if (EditorOpener()) EditorOpener()();
+    app.CurrentRegisterCode = code_;
+    if (code_ != kIllness || app.RefreshAfterSave == -1) {
+        FillRegisterGrid();
+        selectCell(r, c);
+    }
+}
+
+void frmHPos::HF1_RightClick(int row, int column) {
+    selectCell(row, column);
+    if (code_ == kAttendance && row < grid_.rows && column < grid_.cols) {
+        Outcome o;
+        Guarded(windowTitle(), [&] { o = ToggleCounted(*App().AppDb, grid_, row, column); });
+        if (o.kind == Outcome::Failed) kv::messages::Show(o.message, Icon::Exclamation);
+        if (o.kind == Outcome::Done) {
+            for (int col = 0; col < grid_.cols; ++col)
+                paintCell(row, col);
+            for (int r = grid_.childRowsEnd(); r < grid_.rows; ++r)
+                for (int col = 0; col < grid_.cols; ++col)
+                    paintCell(r, col);
+        }
+    }
+    HF1_Click();
+}
+
+void frmHPos::HF1_KeyDown(int key) {
+    const int r = hf1_->currentRow(), c = hf1_->currentColumn();
+    const int rows = grid_.rows, cols = grid_.cols;
+    bool inside = false;
+    if (code_ == kAttendance)
+        inside = r > 1 && c > 3 && r < rows - 2 && c < cols - 4;
+    else if (code_ == kIllness)
+        inside = r > 1 && c > 2 && r < rows - 1 && c < cols - 2;
+    else
+        inside = r > 0 && c > 1 && r < rows && c < cols;
+    if (!inside) return;
+    if (key == Qt::Key_Insert || key == Qt::Key_Space) HF1_Click();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) HF1_DblClick();
+    if (key != Qt::Key_Delete) return;
+    auto& db = *App().AppDb;
+    if (code_ == kAttendance) {
+        Guarded(windowTitle(), [&] { DeleteAttendance(db, grid_, r, c); });
+    } else if (code_ == kIllness) {
+        const Answer a =
+            kv::messages::Show(QStringLiteral("Внести изменения в журнал посещаемости?"),
+                               Icon::Question, Buttons::YesNo, Answer::Yes);
+        const qint32 key = grid_.at(r, c).recordId;
+        Guarded(windowTitle(), [&] { DeleteIllness(db, key, a == Answer::Yes); });
+    } else if (code_ != kDaysOff) {
+        Guarded(windowTitle(), [&] { DeleteCellRecord(db, grid_, r, c); });
+    } else {
+        return;
+    }
+    FillRegisterGrid();
+    selectCell(r, c);
+    HF1_Click();
+}
+
+void frmHPos::Command2_Click() {
+    if (code_ != kAttendance) return;
+    const int r = hf1_->currentRow(), c = hf1_->currentColumn();
+    qint32 id = 0;
+    Guarded(windowTitle(), [&] { id = AttendanceRowId(*App().AppDb, grid_, r, c); });
+    if (id == 0) return;  // the day has no row to open
+    auto& app = App();
+    app.CurrentRecordId = id;
+    app.AttendanceEditDate = grid_.CellDate(c);
+    app.CurrentRegisterCode = kAttendance;
+    app.RefreshAfterSave = 0;
+    if (EditorOpener()) EditorOpener()();
+    app.CurrentRegisterCode = code_;
+    if (app.RefreshAfterSave != -1) return;
+    FillRegisterGrid();
+    selectCell(r, c);
+    HF1_Click();
+}
+
+bool frmHPos::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == hf1_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        HF1_KeyDown(key);
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Delete) return true;
+    }
+    if (watched == hf1_->viewport() && event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton) {
+            const QModelIndex index = hf1_->indexAt(mouse->position().toPoint());
+            if (index.isValid()) HF1_RightClick(index.row(), index.column());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmHPos::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!sub || activationHooked_ || !sub->mdiArea()) return;
+    activationHooked_ = true;
+    // Only a return from another child window counts as an activation: message boxes and the
+    // window's own fills do not rebuild it again.
+    connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* w) {
+        if (!w) return;
+        if (w != sub) {
+            wasActive_ = false;
+            return;
+        }
+        if (!wasActive_ && everActive_) Form_Activate();
+        wasActive_ = everActive_ = true;
+    });
+}
+
+void frmHPos::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!IsFilling) setGridLayout();
+}
+
+// ---- Toolbar ---------------------------------------------------------------------------
+
+void frmHPos::Toolbar1_ButtonClick(QAction* button) {
+    if (!button) return;
+    kv::core::WriteLog(QStringLiteral("Кнопка тулбара  (") + windowTitle() + u')');
+    const QString key = button->objectName();
+    if (key == QStringLiteral("printer")) {
+        if (code_ == kFridge) printForm(int(GridForm::FridgeRegister));
+        if (code_ == kStoreroom) printForm(int(GridForm::StoreroomRegister));
+        return;
+    }
+    if (key == QStringLiteral("Den") && code_ == kStaffHygiene)
+        return printForm(int(GridForm::StaffHygieneRegister));
+    if (key == QStringLiteral("keyFiltr")) {
+        if (code_ == kAttendance || code_ == kStaffHygiene) {
+            dayFill();
+        } else if (code_ == kDaysOff) {
+            monthFill(false);
+        }
+        return;
+    }
+    if (key == QStringLiteral("prishel") || key == QStringLiteral("prop_ill") ||
+        key == QStringLiteral("prop_not_ill"))
+        return setMode(key);
+    if (key == QStringLiteral("Den")) bPrint_Click();
+}
+
+void frmHPos::Toolbar1_ButtonMenuClick(QAction* item) {
+    if (!item) return;
+    kv::core::WriteLog(QStringLiteral("Кнопка тулбара ") + item->text() + QStringLiteral(" (") +
+                       windowTitle() + u')');
+    const QString key = item->objectName();
+    if (key == QStringLiteral("keyJAttend")) return bPrint_Click();
+    if (key == QStringLiteral("keyTAttend") && code_ == kAttendance)
+        return printForm(int(GridForm::DailyTimesheet));
+    if (key == QStringLiteral("keyTFAttend") && code_ == kAttendance)
+        return printForm(int(GridForm::Timesheet0504608));
+    if (key == QStringLiteral("keyMdefault") && code_ == kDaysOff) {
+        monthFill(false);
+        return;
+    }
+    if (key == QStringLiteral("keyYdefault") && code_ == kDaysOff) {
+        monthFill(true);
+        return;
+    }
+    if (key == QStringLiteral("keyJJPers")) return printForm(int(GridForm::StaffHealthRegister));
+    if (key == QStringLiteral("keyJPers")) return printForm(int(GridForm::StaffHygieneRegister));
+}
+
+void frmHPos::setMode(const QString& key) {
+    const int r = hf1_->currentRow(), c = hf1_->currentColumn();
+    const bool inside = r > 1 && r < grid_.rows - 1 && c > 2 && c < grid_.cols - 2;
+    QString pressed = key;
+    if (!inside) {
+        // Outside the children's days the mode stays as it was.
+        pressed = mode_;
+    }
+    mode_ = pressed;
+    for (const char* k : {"prishel", "prop_ill", "prop_not_ill"})
+        Button(QString::fromLatin1(k))->setChecked(pressed == QLatin1String(k));
+}
+
+void frmHPos::dayFill() {
+    const int c = hf1_->currentColumn();
+    const int day = c >= 0 && c < grid_.cols ? int(kv::convert::Val(grid_.text(0, c))) : 0;
+    if (day <= 0 || day >= 32) return;
+    if ((code_ == kAttendance && grid_.rows <= 4) || (code_ == kStaffHygiene && grid_.rows <= 1)) {
+        kv::messages::Show(
+            QStringLiteral("В списке нет ") +
+                (code_ == kAttendance ? QStringLiteral("детей!") : QStringLiteral("сотрудников!")),
+            Icon::Exclamation);
+        return;
+    }
+    const int r = std::max(hf1_->currentRow(), 0);
+    if (grid_.at(r, c).background == Background::DayOff) {
+        kv::messages::Show(
+            QStringLiteral("Невозможно заполнить выбранный день, так как он отмечен как выходной!"),
+            Icon::Exclamation);
+        return;
+    }
+    if (kv::messages::Show(QStringLiteral("Заполнить выбранный день по умолчанию?"), Icon::Question,
+                           Buttons::OkCancel) != Answer::Ok)
+        return;
+    const QDate date = grid_.CellDate(c);
+    FillOutcome o;
+    Guarded(windowTitle(), [&] {
+        o = code_ == kAttendance ? FillDayAttendanceDefault(*App().AppDb, date)
+                                 : FillDayStaffHealthDefault(*App().AppDb, date);
+    });
+    if (!o.ok) kv::messages::Show(o.message, Icon::Exclamation);
+    FillRegisterGrid();
+    selectCell(hf1_->currentRow() < 0 ? 0 : hf1_->currentRow(), c);
+}
+
+bool frmHPos::monthFill(bool year) {
+    const QString question = year ? QStringLiteral("Заполнить выбранный год по умолчанию?")
+                                  : QStringLiteral("Заполнить выбранный месяц по умолчанию?");
+    if (kv::messages::Show(question, Icon::Question, Buttons::OkCancel) != Answer::Ok) return false;
+    const MonthFilter f = currentFilter();
+    FillOutcome o;
+    Guarded(windowTitle(), [&] {
+        o = year ? FillYearWeekendsDefault(*App().AppDb, f.year)
+                 : FillMonthWeekendsDefault(*App().AppDb, f.year, f.month);
+    });
+    if (!o.ok) kv::messages::Show(o.message, Icon::Exclamation);
+    FillRegisterGrid();
+    return o.ok;
+}
+
+QString frmHPos::selectionText() const {
+    if (IsChildRegister(code_)) {
+        QString text = cm2_->currentText();
+        if (list1_->currentRow() > 0)
+            text = QStringLiteral("Группа: ") + list1_->currentItem()->text();
+        return text;
+    }
+    if (code_ == kFridge) return QStringLiteral("Помещение: ") + cm3_->currentText();
+    return {};
+}
+
+void frmHPos::printForm(int form) {
+    if (grid_.rows == 0) return;
+    kv::reports::Report report;
+    Guarded(windowTitle(), [&] {
+        report = kv::reports::GridReport(*App().AppDb, grid_, GridForm(form), selectionText());
+    });
+    if (!report.title.isEmpty()) kv::reports::ui::ShowReportPreview(report);
+}
+
+void frmHPos::bPrint_Click() {
+    if (code_ == kIllness) printForm(int(GridForm::IllnessRegister));
+    if (code_ == kAttendance) printForm(int(GridForm::AttendanceRegister));
+}
+
+}  // namespace kv::registers::grid::ui

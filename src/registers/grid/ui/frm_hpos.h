@@ -1,0 +1,133 @@
+#pragma once
+
+// The month-grid window of the illness, attendance, days-off, fridge, staff-hygiene and
+// storeroom registers: its filters, the grid, marking, cell records, fills and printing. The
+// data and its rules live in registers/grid; the window shows them and passes the user's acts.
+
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "core/ui/child_window.h"
+#include "registers/grid/edits.h"
+#include "registers/grid/month_grid.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+class QToolBar;
+
+namespace kv::registers::grid::ui {
+
+// Opens the record editor modally on the register in App().CurrentRegisterCode with the
+// hand-over variables set; the caller reads App().RefreshAfterSave afterwards. The application
+// wires the record editor here; unset, nothing opens.
+void SetRecordEditorOpener(std::function<void()> open);
+
+// The dispatcher's factory of month-grid windows: checks the reference books the register needs
+// (status text and message when one is empty: no window) and makes the window.
+QWidget* CreateMonthGridWindow(RegisterCode code);
+
+class frmHPos : public QWidget, public kv::core::RegisterChild {
+    Q_OBJECT
+  public:
+    explicit frmHPos(RegisterCode code, QWidget* parent = nullptr);
+    ~frmHPos() override;
+
+    // RegisterChild
+    void ref() override { FillRegisterGrid(); }
+    void bPrint_Click() override;
+    QToolBar* Toolbar1() override { return toolbar_; }
+    void Toolbar1_ButtonClick(QAction* button) override;
+    void Toolbar1_ButtonMenuClick(QAction* item);
+
+    // The window became the active child again: the month is chosen again and the grid rebuilt.
+    void Form_Activate();
+    void FillRegisterGrid();
+
+    // The grid's acts on its current cell, as the mouse and keys run them.
+    void HF1_Click();
+    void HF1_DblClick();
+    void HF1_RightClick(int row, int column);
+    void HF1_KeyDown(int key);
+    void Command2_Click();
+
+    RegisterCode WindowRegisterCode() const { return code_; }
+    const MonthGrid& Grid() const { return grid_; }
+    QTableWidget* HF1() const { return hf1_; }
+    QComboBox* Cm1() const { return cm1_; }
+    QComboBox* Cm2() const { return cm2_; }
+    QComboBox* Cm3() const { return cm3_; }
+    QListWidget* List1() const { return list1_; }
+    QLineEdit* Text1() const { return text1_; }
+    QGroupBox* Frame1() const { return frame1_; }
+    QGroupBox* Frame2() const { return frame2_; }
+    QCheckBox* Check1() const { return check1_; }
+    QLabel* Label7() const { return label7_; }
+    QAction* Button(const QString& key) const;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void buildControls();
+    void setUpToolbar();
+    void load();
+    void cm1Click();
+    void cm2Click();
+    void list1Click();
+    void yearChanged();
+    bool checkFilters(bool forFill);
+    MonthFilter currentFilter() const;
+    void showGrid();
+    void paintCell(int row, int column);
+    void setGridLayout();
+    void dayFill();
+    bool monthFill(bool year);
+    void setMode(const QString& key);
+    void printForm(int form);
+    QString selectionText() const;
+    void openCellRecord();
+    void selectCell(int row, int column);
+
+    RegisterCode code_;
+    bool IsFilling = false;
+    int ShownMonth = 9;
+    qint32 ShownAgeGroupId = 0;
+    int GroupListPosition = 0;
+    MonthGrid grid_;
+    QVector<GroupEntry> groups_;
+    QString mode_ = QStringLiteral("prishel");
+    bool activationHooked_ = false;
+    bool wasActive_ = false;
+    bool everActive_ = false;
+
+    QToolBar* toolbar_ = nullptr;
+    QComboBox* cm1_ = nullptr;
+    QLineEdit* text1_ = nullptr;
+    QSpinBox* ud1_ = nullptr;
+    QComboBox* cm3_ = nullptr;
+    QComboBox* cm2_ = nullptr;
+    QListWidget* list1_ = nullptr;
+    QTableWidget* hf1_ = nullptr;
+    QGroupBox* frame1_ = nullptr;
+    QGroupBox* frame2_ = nullptr;
+    QLabel* label5_ = nullptr;
+    QLabel* label6_ = nullptr;
+    QLabel* label3_ = nullptr;
+    QLineEdit* text2_ = nullptr;
+    QPushButton* command2_ = nullptr;
+    QCheckBox* check1_ = nullptr;
+    QLabel* label7_ = nullptr;
+};
+
+}  // namespace kv::registers::grid::ui

@@ -1,0 +1,179 @@
+#include "reports/grid_forms.h"
+
+#include <QLocale>
+
+#include "platform/dao/database.h"
+
+namespace kv::reports {
+
+using kv::registers::grid::MonthGrid;
+
+namespace {
+
+QString Title(GridForm form) {
+    switch (form) {
+        case GridForm::IllnessRegister:
+            return QStringLiteral("Журнал учета заболеваемости детей");
+        case GridForm::AttendanceRegister:
+            return QStringLiteral("Журнал учета посещаемости детей");
+        case GridForm::DailyTimesheet:
+            return QStringLiteral("Табель учета ежедневной посещаемости детей");
+        case GridForm::Timesheet0504608:
+            return QStringLiteral("Табель учета посещаемости детей");
+        case GridForm::FridgeRegister:
+            return QStringLiteral("Журнал учета температурного режима холодильного оборудования");
+        case GridForm::StoreroomRegister:
+            return QStringLiteral("Журнал учета температуры и влажности в складских помещениях");
+        case GridForm::StaffHygieneRegister:
+            return QStringLiteral("Гигиенический журнал (сотрудники)");
+        case GridForm::StaffHealthRegister:
+            return QStringLiteral("Журнал здоровья сотрудников");
+    }
+    return {};
+}
+
+QStringList DayTexts(const MonthGrid& g, int r) {
+    QStringList cells;
+    for (int day = 1; day <= g.days; ++day)
+        cells << g.text(r, g.DayColumn(day));
+    return cells;
+}
+
+void DayColumns(Report& r, const MonthGrid& g) {
+    for (int day = 1; day <= g.days; ++day)
+        r.columns.push_back({QString::number(day), 2, Qt::AlignHCenter});
+}
+
+// The register as the grid shows it: name, days, and for the children the start and totals
+// columns with the totals rows.
+void FromGrid(Report& r, const MonthGrid& g) {
+    const bool children = g.filter.code == kv::registers::grid::kIllness ||
+                          g.filter.code == kv::registers::grid::kAttendance;
+    r.columns.push_back({g.text(0, 1), 12});
+    if (children) {
+        r.columns.push_back({g.text(0, 2), 4, Qt::AlignRight});
+        r.columns.push_back({g.text(0, 3), 4, Qt::AlignRight});
+    }
+    DayColumns(r, g);
+    const int d = g.days;
+    if (children)
+        for (int c = d + 4; c <= d + 7; ++c)
+            r.columns.push_back({g.text(0, c), 4, Qt::AlignRight});
+    r.groups = {{QString(), children ? 3 : 1}, {QStringLiteral("Дни месяца"), d}};
+    if (children) r.groups.push_back({QString(), 4});
+    const int first = children ? 2 : 1;
+    const int end = children ? g.childRowsEnd() : g.rows;
+    auto rowOf = [&](int row) {
+        QStringList cells{g.text(row, 1)};
+        if (children) cells << g.text(row, 2) << g.text(row, 3);
+        cells << DayTexts(g, row);
+        if (children)
+            for (int c = d + 4; c <= d + 7; ++c)
+                cells << g.text(row, c);
+        return cells;
+    };
+    for (int row = first; row < end; ++row)
+        r.rows.push_back(rowOf(row));
+    if (!children) return;
+    for (int row = end; row < g.rows - 1; ++row)
+        r.rows.push_back(rowOf(row));
+    r.totals = rowOf(g.rows - 1);
+}
+
+// The timesheets: one row per child with its marks, the days missed and those counted, and the
+// number of children present each day.
+void Timesheet(Report& r, const MonthGrid& g, bool form0504608) {
+    r.columns.push_back({QStringLiteral("Фамилия, имя ребенка"), 12});
+    if (form0504608) r.columns.push_back({QStringLiteral("Номер счета"), 4});
+    DayColumns(r, g);
+    r.columns.push_back({QStringLiteral("Пропущено дней всего"), 4, Qt::AlignRight});
+    r.columns.push_back({form0504608 ? QStringLiteral("в том числе засчитываемых")
+                                     : QStringLiteral("в том числе по болезни"),
+                         4, Qt::AlignRight});
+    r.columns.push_back(form0504608 ? Column{QStringLiteral("Причины непосещения (основание)"), 8}
+                                    : Column{QStringLiteral("Дней посещения"), 4, Qt::AlignRight});
+    r.groups = {{QString(), form0504608 ? 2 : 1},
+                {QStringLiteral("Дни посещения"), g.days},
+                {QString(), 3}};
+    std::vector<int> present(size_t(g.days) + 1, 0);
+    int totalMissed = 0, totalSecond = 0, totalThird = 0;
+    for (int row = 2; row < g.childRowsEnd(); ++row) {
+        int missed = 0, ill = 0, counted = 0, days = 0;
+        QStringList reasons;
+        QStringList cells{g.text(row, 1)};
+        if (form0504608) cells << QString();
+        for (int day = 1; day <= g.days; ++day) {
+            const QString& t = g.text(row, g.DayColumn(day));
+            if (t == u"+") {
+                ++days;
+                ++present[size_t(day)];
+            } else if (t == u"Б" || t == u"НБ" || t == u"П" || t == u"НП") {
+                ++missed;
+                if (t.endsWith(u'Б')) ++ill;
+                if (!t.startsWith(u'Н')) ++counted;
+            }
+            cells << (t == u"+" ? QString() : t);
+        }
+        if (ill) reasons << QStringLiteral("болезнь");
+        if (missed > ill) reasons << QStringLiteral("другие причины");
+        const int second = form0504608 ? counted : ill;
+        cells << QString::number(missed) << QString::number(second)
+              << (form0504608 ? reasons.join(QStringLiteral(", ")) : QString::number(days));
+        totalMissed += missed;
+        totalSecond += second;
+        totalThird += days;
+        r.rows.push_back(cells);
+    }
+    QStringList totals{QStringLiteral("Присутствовало детей")};
+    if (form0504608) totals << QString();
+    for (int day = 1; day <= g.days; ++day)
+        totals << QString::number(present[size_t(day)]);
+    totals << QString::number(totalMissed) << QString::number(totalSecond)
+           << (form0504608 ? QString() : QString::number(totalThird));
+    r.totals = totals;
+    r.notes << QStringLiteral(
+        "Отметки: Б, П — пропуск по болезни, по другим причинам, "
+        "засчитываемый; НБ, НП — не засчитываемый; В — выходной день.");
+}
+
+}  // namespace
+
+Report GridReport(kv::dao::Database& db, const MonthGrid& grid, GridForm form,
+                  const QString& selection) {
+    Report r;
+    r.title = Title(form);
+    const Organisation organisation = ReadOrganisation(db);
+    r.institution = organisation.name;
+    r.orientation = QPageLayout::Landscape;
+    r.fontSize = 7;
+    r.numbered = true;
+    const QLocale ru(QLocale::Russian, QLocale::Russia);
+    r.lines << QStringLiteral("за %1 %2 г.")
+                   .arg(ru.standaloneMonthName(grid.filter.month).toLower())
+                   .arg(grid.filter.year);
+    if (!selection.isEmpty()) r.lines << selection;
+    switch (form) {
+        case GridForm::DailyTimesheet:
+            Timesheet(r, grid, false);
+            break;
+        case GridForm::Timesheet0504608:
+            r.lines.prepend(QStringLiteral("Форма по ОКУД 0504608"));
+            Timesheet(r, grid, true);
+            r.signatures = {{QStringLiteral("Руководитель"), organisation.head},
+                            {QStringLiteral("Ответственный исполнитель"), QString()}};
+            break;
+        case GridForm::StaffHealthRegister:
+            FromGrid(r, grid);
+            r.notes << QStringLiteral(
+                "Отметка о состоянии здоровья ставится ежедневно перед "
+                "началом работы.");
+            r.signatures = {{QStringLiteral("Медицинская сестра"), QString()}};
+            break;
+        default:
+            FromGrid(r, grid);
+            r.signatures = {{QStringLiteral("Медицинская сестра"), QString()}};
+    }
+    return r;
+}
+
+}  // namespace kv::reports

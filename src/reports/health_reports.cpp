@@ -1,0 +1,926 @@
+#include "reports/health_reports.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QMap>
+#include <QSet>
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "platform/convert.h"
+
+namespace kv::reports {
+
+namespace {
+
+using kv::dao::Database;
+using kv::dao::Params;
+using kv::dao::Recordset;
+
+constexpr auto Center = Qt::AlignHCenter;
+constexpr auto Right = Qt::AlignRight;
+
+const char* const kMonths[] = {"Январь", "Февраль", "Март",     "Апрель",  "Май",    "Июнь",
+                               "Июль",   "Август",  "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
+
+QString MonthName(int month) {
+    return QString::fromUtf8(kMonths[month - 1]);
+}
+
+// Every report query goes through here, so that the benchmark can count and time them.
+Recordset Query(Database& db, const QString& sql, const Params& params = {}) {
+    QElapsedTimer timer;
+    timer.start();
+    Recordset rs = db.OpenRecordset(sql, params);
+    ReportQueryStats().count += 1;
+    ReportQueryStats().nanoseconds += timer.nsecsElapsed();
+    return rs;
+}
+
+QString Text(const Recordset& rs, int i) {
+    return rs.Text(i).trimmed();
+}
+
+QString DateText(const Recordset& rs, int i) {
+    return rs.IsNull(i) ? QString() : kv::convert::FormatDate(rs.Date(i));
+}
+
+QString FullName(const Recordset& rs, int fam, int name, int otch = -1) {
+    QStringList parts{Text(rs, fam), Text(rs, name)};
+    if (otch >= 0) parts << Text(rs, otch);
+    parts.removeAll(QString());
+    return parts.join(u' ');
+}
+
+// A figure with one decimal, comma as the separator; empty when there is nothing to divide by.
+QString Ratio(double numerator, double denominator, double scale = 1) {
+    if (denominator <= 0) return QString();
+    return QString::number(kv::convert::RoundHalfEven(numerator * scale / denominator, 1), 'f', 1)
+        .replace(u'.', u',');
+}
+
+Report Base(Database& db, const QString& title, QPageLayout::Orientation orientation) {
+    Report r;
+    r.title = title;
+    QElapsedTimer timer;
+    timer.start();
+    const Organisation org = ReadOrganisation(db);
+    ReportQueryStats().count += 1;
+    ReportQueryStats().nanoseconds += timer.nsecsElapsed();
+    r.institution = org.name;
+    r.orientation = orientation;
+    r.signatures = {{QStringLiteral("Медицинская сестра"), QString()},
+                    {QStringLiteral("Заведующий"), org.head}};
+    return r;
+}
+
+// A report whose selection found nothing: the reason in place of the table.
+Report Empty(Report r, const QString& what) {
+    r.columns.clear();
+    r.groups.clear();
+    r.rows.clear();
+    r.totals.clear();
+    r.numbered = false;
+    r.notes = {what};
+    return r;
+}
+
+QString PeriodLine(const QDate& from, const QDate& to) {
+    return QStringLiteral("за период с %1 по %2")
+        .arg(kv::convert::FormatDate(from), kv::convert::FormatDate(to));
+}
+
+QString NoDataText(const QDate& from, const QDate& to) {
+    return QStringLiteral("За период с %1 по %2 данных нет.")
+        .arg(kv::convert::FormatDate(from), kv::convert::FormatDate(to));
+}
+
+// ---- groups and their categories --------------------------------------------------------
+
+constexpr qint32 kNurseries = -1;
+constexpr qint32 kKindergarten = 0;
+constexpr qint32 kNoGroup = 1;  // a category key no group has
+
+struct GroupInfo {
+    QString name;
+    bool nursery = false;
+};
+
+struct Groups {
+    std::vector<qint32> order;  // by name
+    QHash<qint32, GroupInfo> info;
+};
+
+// Every group with the kind of its age group.
+Groups ReadGroups(Database& db) {
+    Groups g;
+    Recordset rs =
+        Query(db, QStringLiteral("select g.IDG, g.gname, t.status from groupp as g left join "
+                                 "type_group as t on t.IDTG = g.IDTG order by g.gname, g.IDG"));
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const qint32 id = qint32(rs.Int(0));
+        g.order.push_back(id);
+        g.info.insert(id, GroupInfo{Text(rs, 1), !rs.IsNull(2) && rs.Int(2) == -1});
+    }
+    return g;
+}
+
+// A unit of a report's rows: a category of groups or one group.
+struct Unit {
+    qint32 key;
+    QString label;
+};
+
+class UnitScheme {
+  public:
+    UnitScheme(const Groups& groups, bool byGroups) : groups_(groups), byGroups_(byGroups) {}
+
+    qint32 KeyOf(qint32 group) const {
+        const auto it = groups_.info.constFind(group);
+        if (byGroups_) return it == groups_.info.cend() ? 0 : group;
+        if (it == groups_.info.cend()) return kNoGroup;
+        return it->nursery ? kNurseries : kKindergarten;
+    }
+    // Every unit in the order of the report.
+    std::vector<Unit> Units() const {
+        std::vector<Unit> units;
+        if (byGroups_) {
+            for (qint32 id : groups_.order)
+                if (id != 0) units.push_back({id, groups_.info.value(id).name});
+            units.push_back({0, QStringLiteral("Группа не указана")});
+        } else {
+            units = {{kNurseries, QStringLiteral("Ясли")},
+                     {kKindergarten, QStringLiteral("Детский сад")},
+                     {kNoGroup, QStringLiteral("Группа не указана")}};
+        }
+        return units;
+    }
+    QString Heading() const {
+        return byGroups_ ? QStringLiteral("Группа") : QStringLiteral("Категория групп");
+    }
+
+  private:
+    const Groups& groups_;
+    bool byGroups_;
+};
+
+// ---- facts per child, group and month -----------------------------------------------------
+
+struct Fact {
+    qint32 child = 0;
+    qint32 group = 0;
+    int year = 0;
+    int month = 0;
+    qint64 present = 0;
+    qint64 ill = 0;
+    qint64 other = 0;
+    qint64 cases = 0;
+};
+
+// The attendance marks and the illness cases from `from` to `to`, summed per child, group and
+// month: two grouped queries.
+std::vector<Fact> ReadFacts(Database& db, const QDate& from, const QDate& to, bool attendance) {
+    std::vector<Fact> facts;
+    if (attendance) {
+        // Days present (status 1), missed by illness (2) and for other reasons (3), per child,
+        // the group recorded with the mark (else the child's), year and month.
+        Recordset rs = Query(
+            db,
+            QStringLiteral(
+                "select ch, g, y, m, sum(iif(s = 1, 1, 0)), sum(iif(s = 2, 1, 0)), "
+                "sum(iif(s = 3, 1, 0)) from (select a.IDCH as ch, iif(a.IDG is null or a.IDG = 0, "
+                "c.IDG, a.IDG) as g, Year(a.jdate) as y, Month(a.jdate) as m, a.status as s from "
+                "j_attend as a left join child as c on c.IDCH = a.IDCH where a.jdate >= ? and "
+                "a.jdate <= ?) as x group by ch, g, y, m"),
+            {from, to});
+        for (; !rs.Eof(); rs.MoveNext())
+            facts.push_back({qint32(rs.Int(0)), qint32(rs.Int(1)), int(rs.Int(2)), int(rs.Int(3)),
+                             rs.Int(4), rs.Int(5), rs.Int(6), 0});
+    }
+    // Illness cases by the month of their first day, per child and the group recorded with the
+    // case (else the child's).
+    Recordset rs = Query(
+        db,
+        QStringLiteral("select ch, g, y, m, count(*) from (select j.IDCH as ch, iif(j.IDG is null "
+                       "or j.IDG = 0, c.IDG, j.IDG) as g, Year(j.date1) as y, Month(j.date1) as m "
+                       "from j_ill as j left join child as c on c.IDCH = j.IDCH where j.date1 >= ? "
+                       "and j.date1 <= ?) as x group by ch, g, y, m"),
+        {from, to});
+    for (; !rs.Eof(); rs.MoveNext()) {
+        Fact f;
+        f.child = qint32(rs.Int(0));
+        f.group = qint32(rs.Int(1));
+        f.year = int(rs.Int(2));
+        f.month = int(rs.Int(3));
+        f.cases = rs.Int(4);
+        facts.push_back(f);
+    }
+    return facts;
+}
+
+struct Tally {
+    qint64 present = 0, ill = 0, other = 0, cases = 0;
+    QSet<qint32> roll, sick;
+
+    void Add(const Fact& f) {
+        present += f.present;
+        ill += f.ill;
+        other += f.other;
+        cases += f.cases;
+        roll.insert(f.child);
+        if (f.cases > 0) sick.insert(f.child);
+    }
+    bool Empty() const { return roll.isEmpty(); }
+};
+
+// Period keys: the year over five years, the month over one.
+struct Periods {
+    bool byYear;
+    int year;
+    QDate From() const { return QDate(byYear ? year - 4 : year, 1, 1); }
+    QDate To() const { return QDate(year, 12, 31); }
+    std::vector<int> Keys() const {
+        std::vector<int> keys;
+        if (byYear)
+            for (int y = year - 4; y <= year; ++y)
+                keys.push_back(y);
+        else
+            for (int m = 1; m <= 12; ++m)
+                keys.push_back(m);
+        return keys;
+    }
+    int KeyOf(const Fact& f) const { return byYear ? f.year : f.month; }
+    QString Label(int key) const { return byYear ? QString::number(key) : MonthName(key); }
+    QString Line() const {
+        return byYear ? QStringLiteral("за %1–%2 годы").arg(year - 4).arg(year)
+                      : QStringLiteral("за %1 год").arg(year);
+    }
+};
+
+constexpr int kWholePeriod = 0;
+
+// Tallies per unit and period key, and per unit over the whole range (key kWholePeriod).
+using Tallies = QHash<qint32, QHash<int, Tally>>;
+
+Tallies TallyFacts(const std::vector<Fact>& facts, const std::function<qint32(qint32)>& unitOf,
+                   const Periods& periods, Tally* overall) {
+    Tallies t;
+    for (const Fact& f : facts) {
+        QHash<int, Tally>& unit = t[unitOf(f.group)];
+        unit[periods.KeyOf(f)].Add(f);
+        unit[kWholePeriod].Add(f);
+        overall->Add(f);
+    }
+    return t;
+}
+
+// The attendance and illness figures of one tally, as the analysis columns give them.
+QStringList AnalysisFigures(const Tally& t, double casesScale) {
+    const double roll = double(t.roll.size());
+    return {QString::number(t.roll.size()),
+            QString::number(t.present),
+            QString::number(t.ill + t.other),
+            QString::number(t.ill),
+            QString::number(t.other),
+            Ratio(double(t.ill), roll),
+            QString::number(t.cases),
+            Ratio(double(t.cases), roll, casesScale),
+            Ratio(roll - double(t.sick.size()), roll, 100)};
+}
+
+QVector<Column> AnalysisColumns(const QString& per) {
+    return {{QStringLiteral("Списочный состав, детей"), 6, Right},
+            {QStringLiteral("Дней посещения"), 6, Right},
+            {QStringLiteral("Пропущено дней, всего"), 6, Right},
+            {QStringLiteral("в т.ч. по болезни"), 6, Right},
+            {QStringLiteral("по другим причинам"), 6, Right},
+            {QStringLiteral("Пропущено по болезни на 1 ребенка"), 6, Right},
+            {QStringLiteral("Случаев заболевания"), 6, Right},
+            {QStringLiteral("Случаев на %1 детей").arg(per), 6, Right},
+            {QStringLiteral("Индекс здоровья, %"), 6, Right}};
+}
+
+struct VariantTallies {
+    Groups groups;
+    Tallies byUnit;
+    Tally overall;
+};
+
+// The lines under a variant report's title, and its facts tallied by unit and period.
+VariantTallies TallyVariant(Database& db, Report& r, const ReportVariantChoice& choice,
+                            const Periods& periods, bool attendance) {
+    r.lines << periods.Line()
+            << (choice.byGroups ? QStringLiteral("по группам")
+                                : QStringLiteral("по категориям групп"));
+    VariantTallies v;
+    v.groups = ReadGroups(db);
+    const UnitScheme units(v.groups, choice.byGroups);
+    v.byUnit = TallyFacts(
+        ReadFacts(db, periods.From(), periods.To(), attendance),
+        [&](qint32 g) { return units.KeyOf(g); }, periods, &v.overall);
+    return v;
+}
+
+}  // namespace
+
+QueryStats& ReportQueryStats() {
+    static QueryStats stats;
+    return stats;
+}
+
+// ---- illness cases by kind -----------------------------------------------------------------
+
+Report IllnessCasesReport(Database& db, const QDate& from, const QDate& to) {
+    Report r =
+        Base(db, QStringLiteral("Учет случаев болезни и травм детей"), QPageLayout::Portrait);
+    r.lines << PeriodLine(from, to);
+    r.numbered = true;
+    r.columns = {{QStringLiteral("Наименование заболевания"), 30},
+                 {QStringLiteral("Случаев"), 8, Right},
+                 {QStringLiteral("Дней"), 8, Right},
+                 {QStringLiteral("Случаев"), 8, Right},
+                 {QStringLiteral("Дней"), 8, Right},
+                 {QStringLiteral("Случаев"), 8, Right},
+                 {QStringLiteral("Дней"), 8, Right}};
+    r.groups = {{QString(), 1},
+                {QStringLiteral("Ясли"), 2},
+                {QStringLiteral("Детский сад"), 2},
+                {QStringLiteral("Всего"), 2}};
+
+    const Groups groups = ReadGroups(db);
+    // Every case that began in the period with its kind of illness, its group (recorded with
+    // it, else the child's), its child and its days: from its first to its last day (an open
+    // case: to the period's end), not after the period.
+    Recordset rs = Query(
+        db,
+        QStringLiteral(
+            "select i.IDTI, t.tiname, iif(j.IDG is null or j.IDG = 0, c.IDG, j.IDG), j.IDCH, "
+            "j.date1, iif(j.date2 is null or j.date2 > ?, ?, j.date2) from ((j_ill as j left join "
+            "child as c on c.IDCH = j.IDCH) left join ill as i on i.IDI = j.IDI) left join "
+            "type_ill as t on t.IDTI = i.IDTI where j.date1 >= ? and j.date1 <= ? order by "
+            "i.IDTI"),
+        {to, to, from, to});
+    if (rs.Eof()) return Empty(r, NoDataText(from, to));
+    // The days missed by illness (marks of status 2) in the period, per child in date order; a
+    // case's days are the child's marks within it.
+    QHash<qint32, std::vector<QDate>> illDays;
+    Recordset marks = Query(db,
+                            QStringLiteral("select IDCH, jdate from j_attend where status = 2 and "
+                                           "jdate >= ? and jdate <= ? order by IDCH, jdate"),
+                            {from, to});
+    for (; !marks.Eof(); marks.MoveNext())
+        illDays[qint32(marks.Int(0))].push_back(marks.Date(1));
+    auto daysWithin = [&](qint32 child, const QDate& first, const QDate& last) {
+        const std::vector<QDate>& days = illDays[child];
+        return qint64(std::upper_bound(days.begin(), days.end(), last) -
+                      std::lower_bound(days.begin(), days.end(), first));
+    };
+
+    const UnitScheme categories(groups, false);
+    struct Line {
+        QString name;
+        qint64 cases[2] = {0, 0};
+        qint64 days[2] = {0, 0};
+    };
+    QMap<qint64, Line> lines;  // by kind, unknown kinds (0) together
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString name = Text(rs, 1);
+        const qint64 kind = name.isEmpty() ? std::numeric_limits<qint64>::max() : rs.Int(0);
+        Line& line = lines[kind];
+        line.name = name.isEmpty() ? QStringLiteral("Вид заболевания не указан") : name;
+        const int k = categories.KeyOf(qint32(rs.Int(2))) == kNurseries ? 0 : 1;
+        line.cases[k] += 1;
+        line.days[k] += daysWithin(qint32(rs.Int(3)), rs.Date(4), rs.Date(5));
+    }
+    qint64 total[6] = {0, 0, 0, 0, 0, 0};
+    for (const Line& line : lines) {
+        const qint64 v[6] = {line.cases[0],
+                             line.days[0],
+                             line.cases[1],
+                             line.days[1],
+                             line.cases[0] + line.cases[1],
+                             line.days[0] + line.days[1]};
+        QStringList row{line.name};
+        for (int i = 0; i < 6; ++i) {
+            row << QString::number(v[i]);
+            total[i] += v[i];
+        }
+        r.rows << row;
+    }
+    r.totals << QStringLiteral("Всего");
+    for (qint64 v : total)
+        r.totals << QString::number(v);
+    return r;
+}
+
+// ---- the variant reports -------------------------------------------------------------------
+
+Report IllnessCountReport(Database& db, int variant, int year) {
+    const ReportVariantChoice choice = ReportVariantChoice::FromIndex(variant);
+    const Periods periods{choice.fiveYears, year};
+    Report r = Base(db, QStringLiteral("Число случаев заболевания детей"),
+                    choice.fiveYears ? QPageLayout::Portrait : QPageLayout::Landscape);
+    const VariantTallies v = TallyVariant(db, r, choice, periods, false);
+    const UnitScheme units(v.groups, choice.byGroups);
+    const Tallies& t = v.byUnit;
+    if (v.overall.Empty()) return Empty(r, NoDataText(periods.From(), periods.To()));
+
+    const std::vector<int> keys = periods.Keys();
+    r.columns << Column{units.Heading(), choice.fiveYears ? 30 : 20};
+    for (int k : keys)
+        r.columns << Column{choice.fiveYears ? periods.Label(k) : periods.Label(k).left(3), 6,
+                            Right};
+    r.columns << Column{QStringLiteral("Всего"), 7, Right};
+    r.groups = {
+        {QString(), 1},
+        {choice.fiveYears ? QStringLiteral("Годы") : QStringLiteral("Месяцы"), int(keys.size())},
+        {QString(), 1}};
+
+    std::vector<qint64> totals(keys.size() + 1, 0);
+    for (const Unit& u : units.Units()) {
+        const auto it = t.constFind(u.key);
+        if (it == t.cend()) continue;
+        QStringList row{u.label};
+        for (size_t i = 0; i <= keys.size(); ++i) {
+            const int key = i < keys.size() ? keys[i] : kWholePeriod;
+            const qint64 n = it->value(key).cases;
+            row << QString::number(n);
+            totals[i] += n;
+        }
+        r.rows << row;
+    }
+    r.totals << QStringLiteral("Всего");
+    for (qint64 n : totals)
+        r.totals << QString::number(n);
+    return r;
+}
+
+Report MorbidityAnalysisReport(Database& db, int variant, int year) {
+    const ReportVariantChoice choice = ReportVariantChoice::FromIndex(variant);
+    const Periods periods{choice.fiveYears, year};
+    Report r = Base(db, QStringLiteral("Анализ заболеваемости и посещаемости детей"),
+                    QPageLayout::Landscape);
+    const VariantTallies v = TallyVariant(db, r, choice, periods, true);
+    const UnitScheme units(v.groups, choice.byGroups);
+    const Tallies& t = v.byUnit;
+    if (v.overall.Empty()) return Empty(r, NoDataText(periods.From(), periods.To()));
+
+    r.columns = {{units.Heading(), 14},
+                 {choice.fiveYears ? QStringLiteral("Год") : QStringLiteral("Месяц"), 8}};
+    r.columns << AnalysisColumns(QStringLiteral("100"));
+    for (const Unit& u : units.Units()) {
+        const auto it = t.constFind(u.key);
+        if (it == t.cend()) continue;
+        for (int key : periods.Keys())
+            r.rows << (QStringList{u.label, periods.Label(key)} +
+                       AnalysisFigures(it->value(key), 100));
+        r.rows << (QStringList{u.label, QStringLiteral("Итого")} +
+                   AnalysisFigures(it->value(kWholePeriod), 100));
+    }
+    r.totals = QStringList{QStringLiteral("Всего"), QString()} + AnalysisFigures(v.overall, 100);
+    return r;
+}
+
+Report AnnualAttendanceReport(Database& db, int year) {
+    const Periods periods{false, year};
+    Report r = Base(db, QStringLiteral("Ежегодный отчет посещаемости и заболеваемости детей"),
+                    QPageLayout::Landscape);
+    r.lines << periods.Line();
+    const std::vector<Fact> facts = ReadFacts(db, periods.From(), periods.To(), true);
+    Tally overall;
+    const Tallies t = TallyFacts(
+        facts, [](qint32) { return 0; }, periods, &overall);
+    if (overall.Empty()) return Empty(r, NoDataText(periods.From(), periods.To()));
+
+    r.columns = {{QStringLiteral("Месяц"), 10}};
+    r.columns << AnalysisColumns(QStringLiteral("1000"));
+    for (int key : periods.Keys())
+        r.rows << (QStringList{periods.Label(key)} + AnalysisFigures(t[0].value(key), 1000));
+    r.totals = QStringList{QStringLiteral("За год")} + AnalysisFigures(overall, 1000);
+    return r;
+}
+
+// ---- vaccinations --------------------------------------------------------------------------
+
+namespace {
+
+QString AgeLabel(int age) {
+    if (age == 0) return QStringLiteral("до 1 года");
+    const int last = age % 10;
+    const int lastTwo = age % 100;
+    if (last == 1 && lastTwo != 11) return QStringLiteral("%1 год").arg(age);
+    if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14))
+        return QStringLiteral("%1 года").arg(age);
+    return QStringLiteral("%1 лет").arg(age);
+}
+
+int FullYears(const QDate& birth, const QDate& on) {
+    int age = on.year() - birth.year();
+    if (QDate(on.year(), birth.month(), 1).addDays(birth.day() - 1) > on) --age;
+    return std::max(age, 0);
+}
+
+QString GroupLine(Database& db, qint32 groupId) {
+    if (groupId == 0) return QStringLiteral("Все группы");
+    Recordset rs = Query(db, QStringLiteral("select gname from groupp where IDG = ?"), {groupId});
+    return QStringLiteral("Группа: ") + (rs.Eof() ? QString() : Text(rs, 0));
+}
+
+// Children on the roll on a day: arrived by then (or without an arrival date), born by then,
+// and not left (status -1) on or before it.
+const char* const kOnRoll =
+    "c.date_ofbirth <= ? and (c.date_arrival is null or c.date_arrival <= ?) and iif(c.status = "
+    "-1 and (c.date_direction is null or c.date_direction <= ?), 1, 0) = 0";
+
+}  // namespace
+
+Report ImmunityLayerReport(Database& db, const QDate& date, qint32 groupId) {
+    Report r = Base(db, QStringLiteral("Отчет по иммунной прослойке"), QPageLayout::Landscape);
+    r.lines << QStringLiteral("на %1").arg(kv::convert::FormatDate(date)) << GroupLine(db, groupId);
+    r.fontSize = 8;
+
+    // The children on the roll that day, of the group when one is chosen.
+    QString sql = QStringLiteral("select c.IDCH, c.date_ofbirth from child as c where ") +
+                  QString::fromUtf8(kOnRoll);
+    Params params{date, date, date};
+    if (groupId != 0) {
+        sql += QStringLiteral(" and c.IDG = ?");
+        params << groupId;
+    }
+    QMap<int, QSet<qint32>> byAge;
+    QHash<qint32, int> ageOf;
+    Recordset children = Query(db, sql, params);
+    for (; !children.Eof(); children.MoveNext()) {
+        if (children.IsNull(1)) continue;
+        const int age = FullYears(children.Date(1), date);
+        byAge[age].insert(qint32(children.Int(0)));
+        ageOf.insert(qint32(children.Int(0)), age);
+    }
+    if (ageOf.isEmpty())
+        return Empty(
+            r, QStringLiteral("На %1 детей в списках нет.").arg(kv::convert::FormatDate(date)));
+
+    Recordset vaccinations =
+        Query(db, QStringLiteral("select IDPR, pname from priviv order by IDPR"));
+    std::vector<qint32> kinds;
+    r.columns = {{QStringLiteral("Возраст"), 8}, {QStringLiteral("Детей"), 5, Right}};
+    for (; !vaccinations.Eof(); vaccinations.MoveNext()) {
+        kinds.push_back(qint32(vaccinations.Int(0)));
+        r.columns << Column{Text(vaccinations, 1), 5, Right};
+    }
+    r.groups = {{QString(), 2}, {QStringLiteral("Привито, %"), int(kinds.size())}};
+
+    // Who has each vaccination recorded as done by that day: each child and kind once.
+    Recordset done =
+        Query(db,
+              QStringLiteral("select distinct IDCH, IDPR from j_priviv where DONE = -1 and "
+                             "iif(jpdate2 is null, jpdate1, jpdate2) <= ?"),
+              {date});
+    QHash<qint32, QHash<int, int>> doneByKindAge;  // kind → age → children
+    for (; !done.Eof(); done.MoveNext()) {
+        const auto age = ageOf.constFind(qint32(done.Int(0)));
+        if (age != ageOf.cend()) doneByKindAge[qint32(done.Int(1))][*age] += 1;
+    }
+    auto figures = [&](const std::function<int(qint32)>& doneOf, int children) {
+        QStringList row{QString::number(children)};
+        for (qint32 kind : kinds)
+            row << Ratio(doneOf(kind), children, 100);
+        return row;
+    };
+    for (auto it = byAge.cbegin(); it != byAge.cend(); ++it) {
+        const int age = it.key();
+        r.rows << (QStringList{AgeLabel(age)} +
+                   figures([&](qint32 k) { return doneByKindAge.value(k).value(age); },
+                           int(it->size())));
+    }
+    r.totals = QStringList{QStringLiteral("Всего")} + figures(
+                                                          [&](qint32 k) {
+                                                              int n = 0;
+                                                              for (int v : doneByKindAge.value(k))
+                                                                  n += v;
+                                                              return n;
+                                                          },
+                                                          int(ageOf.size()));
+    return r;
+}
+
+Report VaccinationPlanReport(Database& db, const QDate& from, const QDate& to, qint32 groupId) {
+    Report r = Base(db, QStringLiteral("План прививок"), QPageLayout::Portrait);
+    r.lines << PeriodLine(from, to) << GroupLine(db, groupId);
+    r.numbered = true;
+    r.columns = {{QStringLiteral("Дата"), 8, Center},
+                 {QStringLiteral("Группа"), 12},
+                 {QStringLiteral("Фамилия, имя, отчество"), 22},
+                 {QStringLiteral("Дата рождения"), 8, Center},
+                 {QStringLiteral("Прививка"), 18}};
+    // Plan rows not done, dated in the period, of children who have not left by that day.
+    QString sql = QStringLiteral(
+        "select p.jpdate1, g.gname, c.fam, c.name_sh, c.otch, c.date_ofbirth, v.pname from "
+        "((j_priviv as p inner join child as c on c.IDCH = p.IDCH) left join groupp as g on "
+        "g.IDG = c.IDG) left join priviv as v on v.IDPR = p.IDPR where (p.DONE is null or "
+        "p.DONE = 0) and p.jpdate1 >= ? and p.jpdate1 <= ? and iif(c.status = -1 and "
+        "(c.date_direction is null or c.date_direction <= p.jpdate1), 1, 0) = 0");
+    Params params{from, to};
+    if (groupId != 0) {
+        sql += QStringLiteral(" and c.IDG = ?");
+        params << groupId;
+    }
+    sql += QStringLiteral(" order by p.jpdate1, g.gname, c.fam, c.name_sh, v.pname");
+    Recordset rs = Query(db, sql, params);
+    for (; !rs.Eof(); rs.MoveNext())
+        r.rows << QStringList{DateText(rs, 0), Text(rs, 1), FullName(rs, 2, 3, 4), DateText(rs, 5),
+                              Text(rs, 6)};
+    if (r.rows.isEmpty())
+        return Empty(r, QStringLiteral("За период с %1 по %2 невыполненных прививок по плану нет.")
+                            .arg(kv::convert::FormatDate(from), kv::convert::FormatDate(to)));
+    r.notes << QStringLiteral("Всего прививок по плану: %1").arg(r.rows.size());
+    return r;
+}
+
+// ---- dispensary register -------------------------------------------------------------------
+
+Report TuberculosisListReport(Database& db, int year, qint32 groupId) {
+    Report r = Base(db, QStringLiteral("Список детей, которым поставлен диагноз тубинфекция"),
+                    QPageLayout::Portrait);
+    r.lines << QStringLiteral("за %1 год").arg(year) << GroupLine(db, groupId);
+    r.numbered = true;
+    r.columns = {{QStringLiteral("Фамилия, имя, отчество"), 22},
+                 {QStringLiteral("Дата рождения"), 8, Center},
+                 {QStringLiteral("Группа"), 12},
+                 {QStringLiteral("Дата постановки на учет"), 9, Center},
+                 {QStringLiteral("Дата снятия с учета"), 9, Center},
+                 {QStringLiteral("Заключение фтизиатра"), 18}};
+    // Records for "Туберкулез" that began in the year, of the child's current group.
+    QString sql = QStringLiteral(
+        "select c.fam, c.name_sh, c.otch, c.date_ofbirth, g.gname, d.DateBeg, d.DateEnd, d.NOTE "
+        "from ((j_disp as d inner join child as c on c.IDCH = d.IDCH) left join groupp as g on "
+        "g.IDG = c.IDG) inner join ill as i on i.IDI = d.IDI where i.iname = \"Туберкулез\" and "
+        "Year(d.DateBeg) = ?");
+    Params params{year};
+    if (groupId != 0) {
+        sql += QStringLiteral(" and c.IDG = ?");
+        params << groupId;
+    }
+    sql += QStringLiteral(" order by c.fam, c.name_sh, d.DateBeg");
+    Recordset rs = Query(db, sql, params);
+    for (; !rs.Eof(); rs.MoveNext())
+        r.rows << QStringList{FullName(rs, 0, 1, 2), DateText(rs, 3), Text(rs, 4),
+                              DateText(rs, 5),       DateText(rs, 6), Text(rs, 7)};
+    if (r.rows.isEmpty())
+        return Empty(r, QStringLiteral("За %1 год детей с диагнозом тубинфекция нет.").arg(year));
+    r.notes << QStringLiteral("Всего детей: %1").arg(r.rows.size());
+    return r;
+}
+
+namespace {
+
+// A dispensary record with its control visits by year: bit 0 spring, bit 1 autumn.
+struct DispensaryRecord {
+    QStringList head;  // name, birth date, group, diagnosis, begin, end
+    QString note;
+    QMap<int, int> visits;
+};
+
+QVector<Column> DispensaryColumns() {
+    return {{QStringLiteral("Фамилия, имя, отчество"), 18},
+            {QStringLiteral("Дата рождения"), 7, Center},
+            {QStringLiteral("Группа"), 9},
+            {QStringLiteral("Диагноз"), 10},
+            {QStringLiteral("Дата постановки на учет"), 7, Center},
+            {QStringLiteral("Дата снятия с учета"), 7, Center}};
+}
+
+// The records of the query in its order; visit columns y, s, a at `visitAt`.
+std::vector<DispensaryRecord> ReadDispensary(Database& db, const QString& sql,
+                                             const Params& params) {
+    std::vector<DispensaryRecord> records;
+    QHash<qint64, size_t> index;
+    Recordset rs = Query(db, sql, params);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const qint64 id = rs.Int(0);
+        auto it = index.constFind(id);
+        if (it == index.cend()) {
+            DispensaryRecord rec;
+            rec.head = {FullName(rs, 1, 2, 3), DateText(rs, 4), Text(rs, 5),
+                        Text(rs, 6),           DateText(rs, 7), DateText(rs, 8)};
+            rec.note = Text(rs, 9);
+            it = index.insert(id, records.size());
+            records.push_back(rec);
+        }
+        if (!rs.IsNull(10)) {
+            int& marks = records[*it].visits[int(rs.Int(10))];
+            if (rs.Bool(11)) marks |= 1;
+            if (rs.Bool(12)) marks |= 2;
+        }
+    }
+    return records;
+}
+
+QString Mark(int marks, int bit) {
+    return (marks & bit) ? QStringLiteral("+") : QString();
+}
+
+const char* const kDispensaryHead =
+    "select d.IDJD, c.fam, c.name_sh, c.otch, c.date_ofbirth, g.gname, i.iname, d.DateBeg, "
+    "d.DateEnd, d.NOTE, ";
+const char* const kDispensaryJoins =
+    "((j_disp as d inner join child as c on c.IDCH = d.IDCH) inner join groupp as g on g.IDG = "
+    "c.IDG) left join ill as i on i.IDI = d.IDI";
+
+}  // namespace
+
+Report DispensaryOneYearPrint(Database& db, int year, qint32 groupId) {
+    Report r = Base(db, QStringLiteral("Диспансерный журнал"), QPageLayout::Landscape);
+    r.lines << QStringLiteral("за %1 год").arg(year) << GroupLine(db, groupId);
+    r.numbered = true;
+    r.columns = DispensaryColumns();
+    r.columns << Column{QStringLiteral("Весна"), 5, Center}
+              << Column{QStringLiteral("Осень"), 5, Center}
+              << Column{QStringLiteral("Заключение фтизиатра"), 14};
+    r.groups = {{QString(), 6}, {QStringLiteral("Контрольные явки"), 2}, {QString(), 1}};
+    // Records open at some time in the year, with the year's control visits.
+    QString sql = QString::fromUtf8(kDispensaryHead) +
+                  QStringLiteral("Year(w.Years), w.WasS, w.WasA from (") +
+                  QString::fromUtf8(kDispensaryJoins) +
+                  QStringLiteral(
+                      ") left join (select IDJD, Years, WasS, WasA from j_disp_was where "
+                      "Year(Years) = ?) as w on w.IDJD = d.IDJD where (d.DateBeg is "
+                      "null or d.DateBeg <= ?) and (d.DateEnd is null or d.DateEnd >= ?)");
+    Params params{year, QDate(year, 12, 31), QDate(year, 1, 1)};
+    if (groupId != 0) {
+        sql += QStringLiteral(" and c.IDG = ?");
+        params << groupId;
+    }
+    sql += QStringLiteral(" order by c.fam, c.name_sh, d.DateBeg, d.IDJD");
+    for (const DispensaryRecord& rec : ReadDispensary(db, sql, params)) {
+        const int marks = rec.visits.value(year);
+        r.rows << (rec.head + QStringList{Mark(marks, 1), Mark(marks, 2), rec.note});
+    }
+    if (r.rows.isEmpty())
+        return Empty(r, QStringLiteral("За %1 год записей диспансерного журнала нет.").arg(year));
+    r.notes << QStringLiteral("Всего записей: %1").arg(r.rows.size());
+    return r;
+}
+
+Report DispensaryFourYearPrint(Database& db, int lastYear, qint32 groupId, bool allStatuses,
+                               bool currentOnly) {
+    Report r = Base(db, QStringLiteral("Диспансерный журнал"), QPageLayout::Landscape);
+    r.fontSize = 8;
+    r.lines << QStringLiteral("за %1–%2 годы").arg(lastYear - 3).arg(lastYear)
+            << GroupLine(db, groupId);
+    if (!allStatuses)
+        r.lines << (currentOnly ? QStringLiteral("Актуальные записи")
+                                : QStringLiteral("Снятые с учета"));
+    r.numbered = true;
+    r.columns = DispensaryColumns();
+    r.groups = {{QString(), 6}};
+    for (int y = lastYear - 3; y <= lastYear; ++y) {
+        r.columns << Column{QStringLiteral("Весна"), 4, Center}
+                  << Column{QStringLiteral("Осень"), 4, Center};
+        r.groups << ColumnGroup{QString::number(y), 2};
+    }
+    r.columns << Column{QStringLiteral("Заключение фтизиатра"), 12};
+    r.groups << ColumnGroup{QString(), 1};
+    // The records with a control visit in the four years, as the print parameters count them.
+    QString sql = QString::fromUtf8(kDispensaryHead) +
+                  QStringLiteral("Year(w.Years), w.WasS, w.WasA from (") +
+                  QString::fromUtf8(kDispensaryJoins) +
+                  QStringLiteral(
+                      ") inner join j_disp_was as w on w.IDJD = d.IDJD where "
+                      "Year(w.Years) >= ? and Year(w.Years) <= ?");
+    Params params{lastYear - 3, lastYear};
+    if (!allStatuses)
+        sql += currentOnly ? QStringLiteral(" and d.DateEnd is null")
+                           : QStringLiteral(" and d.DateEnd is not null");
+    if (groupId != 0) {
+        sql += QStringLiteral(" and c.IDG = ?");
+        params << groupId;
+    }
+    sql += QStringLiteral(" order by c.fam, c.name_sh, d.DateBeg, d.IDJD");
+    for (const DispensaryRecord& rec : ReadDispensary(db, sql, params)) {
+        QStringList row = rec.head;
+        for (int y = lastYear - 3; y <= lastYear; ++y)
+            row << Mark(rec.visits.value(y), 1) << Mark(rec.visits.value(y), 2);
+        r.rows << (row << rec.note);
+    }
+    if (r.rows.isEmpty())
+        return Empty(
+            r,
+            QStringLiteral("За %1–%2 годы контрольных явок нет.").arg(lastYear - 3).arg(lastYear));
+    r.notes << QStringLiteral("Всего записей: %1").arg(r.rows.size());
+    return r;
+}
+
+// ---- one child's cards -----------------------------------------------------------------
+
+namespace {
+
+// The child's name, birth date and group as lines under a card's title; empty when none.
+QStringList ChildLines(Database& db, qint32 childId) {
+    Recordset rs = Query(db,
+                         QStringLiteral("select c.fam, c.name_sh, c.otch, c.date_ofbirth, g.gname "
+                                        "from child as c left join groupp as g on g.IDG = c.IDG "
+                                        "where c.IDCH = ?"),
+                         {childId});
+    if (rs.Eof()) return {};
+    return {QStringLiteral("Ребенок: ") + FullName(rs, 0, 1, 2),
+            QStringLiteral("Дата рождения: ") + DateText(rs, 3),
+            QStringLiteral("Группа: ") + Text(rs, 4)};
+}
+
+}  // namespace
+
+Report DiagnosticCardReport(Database& db, qint32 childId) {
+    Report r = Base(db, QStringLiteral("Личная диагностическая карта"), QPageLayout::Landscape);
+    r.lines = ChildLines(db, childId);
+    if (r.lines.isEmpty()) return Empty(r, QStringLiteral("Ребенок не выбран."));
+    // The development tables come into a file only by hand.
+    for (const char* table : {"J_RAZW_DET", "J_RAZW_DET_POINT", "ozenka", "param", "groupp_param",
+                              "PERIOD_OZENKI", "REZ_OSV", "balls"})
+        if (!db.TableExists(QString::fromUtf8(table)))
+            return Empty(r, QStringLiteral("Оценок развития ребенка нет."));
+    // Each evaluation: the direction, the indicator, the month of the period and the result
+    // (its short name, the score's short name, or the text written).
+    Recordset rs = Query(
+        db,
+        QStringLiteral(
+            "select gp.gpname, o.oname, pe.mes, r.KRAT_NAIM, b.shname, p.RezText, o.IDO from "
+            "((((((J_RAZW_DET as d inner join J_RAZW_DET_POINT as p on p.JRD = d.JRD) left join "
+            "ozenka as o on o.IDO = p.IDO) left join param as pa on pa.IDPAR = o.IDPAR) left "
+            "join groupp_param as gp on gp.IDGP = pa.IDGP) left join PERIOD_OZENKI as pe on "
+            "pe.IDPEROZ = p.IDPEROZ) left join REZ_OSV as r on r.IDREZ = p.IDREZ) left join "
+            "balls as b on b.IDB = p.IDB where d.idch = ? order by gp.gpname, o.IDO, pe.mes"),
+        {childId});
+    QList<int> months;
+    struct Indicator {
+        QString direction, name;
+        QHash<int, QString> results;
+    };
+    std::vector<Indicator> indicators;
+    QHash<qint64, size_t> index;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const int month = int(rs.Int(2));
+        if (!months.contains(month)) months << month;
+        const qint64 id = rs.Int(6);
+        auto it = index.constFind(id);
+        if (it == index.cend()) {
+            it = index.insert(id, indicators.size());
+            indicators.push_back({Text(rs, 0), Text(rs, 1), {}});
+        }
+        QString result = Text(rs, 3);
+        if (result.isEmpty()) result = Text(rs, 4);
+        if (result.isEmpty()) result = Text(rs, 5);
+        indicators[*it].results[month] = result;
+    }
+    if (indicators.empty()) return Empty(r, QStringLiteral("Оценок развития ребенка нет."));
+    std::sort(months.begin(), months.end());
+    r.numbered = true;
+    r.columns = {{QStringLiteral("Направление развития"), 14}, {QStringLiteral("Показатель"), 30}};
+    for (int m : months)
+        r.columns << Column{m >= 1 && m <= 12 ? MonthName(m) : QString(), 7, Center};
+    for (const Indicator& ind : indicators) {
+        QStringList row{ind.direction, ind.name};
+        for (int m : months)
+            row << ind.results.value(m);
+        r.rows << row;
+    }
+    return r;
+}
+
+Report ObservationCardReport(Database& db, qint32 childId, const QDate& from, const QDate& to) {
+    Report r = Base(db, QStringLiteral("Карта наблюдения"), QPageLayout::Landscape);
+    r.lines = ChildLines(db, childId);
+    if (r.lines.isEmpty()) return Empty(r, QStringLiteral("Ребенок не выбран."));
+    r.lines << PeriodLine(from, to);
+    r.numbered = true;
+    r.columns = {{QStringLiteral("Дата осмотра"), 8, Center},
+                 {QStringLiteral("Температура тела"), 7, Center},
+                 {QStringLiteral("Состояние кожи"), 12},
+                 {QStringLiteral("Состояние зева"), 12},
+                 {QStringLiteral("Осмотр на педикулез"), 8, Center},
+                 {QStringLiteral("Жалобы родителей"), 14},
+                 {QStringLiteral("Примечание"), 14}};
+    // The days the child was present (status 1) in the period, with what was noted.
+    Recordset rs = Query(db,
+                         QStringLiteral("select jdate, t, sostkoga, zev, ped, rod, comment from "
+                                        "j_attend where IDCH = ? and status = 1 and jdate >= ? "
+                                        "and jdate <= ? order by jdate"),
+                         {childId, from, to});
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString t =
+            rs.IsNull(1) || rs.Double(1) == 0 ? QString() : kv::convert::FormatNumber(rs.Double(1));
+        r.rows << QStringList{DateText(rs, 0),
+                              t,
+                              Text(rs, 2),
+                              Text(rs, 3),
+                              !rs.IsNull(4) && rs.Bool(4) ? QStringLiteral("обнаружен") : QString(),
+                              Text(rs, 5),
+                              Text(rs, 6)};
+    }
+    if (r.rows.isEmpty()) return Empty(r, NoDataText(from, to));
+    return r;
+}
+
+}  // namespace kv::reports

@@ -1,0 +1,311 @@
+#include "reports/ui/report_commands.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <functional>
+#include <span>
+
+#include "core/app_state.h"
+#include "core/ui/lookup_lists.h"
+#include "core/manual.h"
+#include "platform/convert.h"
+#include "platform/dao/database.h"
+#include "platform/messages.h"
+#include "platform/settings.h"
+#include "reports/health_reports.h"
+#include "reports/ui/report_preview.h"
+
+namespace kv::reports::ui {
+
+namespace {
+
+using kv::core::App;
+using kv::dao::Database;
+using namespace kv::registers::editor;
+
+int Px(int twips) {
+    return twips / 15;
+}
+
+const QString kUser = QStringLiteral("User");
+
+// A list of every child by name, in place of a list kind of the catalogue.
+constexpr int kChildrenList = -1;
+
+// clang-format off
+// Codes of the reports in the settings store; a field row's code is its report's.
+const EditorField kPeriodFields[] = {
+    {201, StockVariant::AnyStock, 0, "Начало", FieldKind::Date, "", 0, 2, 0, CheckKind::NoCheck, Requirement::Required},
+    {201, StockVariant::AnyStock, 1, "Конец", FieldKind::Date, "", 0, 2, 0, CheckKind::NoCheck, Requirement::Required},
+};
+const EditorField kYearFields[] = {
+    {202, StockVariant::AnyStock, 0, "Год", FieldKind::Year, "", 4, 1, 0, CheckKind::NoCheck, Requirement::Required},
+};
+const EditorField kDateGroupFields[] = {
+    {204, StockVariant::AnyStock, 0, "Дата", FieldKind::Date, "", 0, 2, 0, CheckKind::NoCheck, Requirement::Required},
+    {204, StockVariant::AnyStock, 1, "Группа", FieldKind::List, "", 3, 2, 0, CheckKind::NoCheck, Requirement::Optional},
+};
+const EditorField kPeriodGroupFields[] = {
+    {206, StockVariant::AnyStock, 0, "Начало", FieldKind::Date, "", 0, 2, 0, CheckKind::NoCheck, Requirement::Required},
+    {206, StockVariant::AnyStock, 1, "Конец", FieldKind::Date, "", 0, 2, 0, CheckKind::NoCheck, Requirement::Required},
+    {206, StockVariant::AnyStock, 2, "Группа", FieldKind::List, "", 3, 2, 0, CheckKind::NoCheck, Requirement::Optional},
+};
+const EditorField kYearGroupFields[] = {
+    {207, StockVariant::AnyStock, 0, "Год", FieldKind::Year, "", 4, 1, 0, CheckKind::NoCheck, Requirement::Required},
+    {207, StockVariant::AnyStock, 1, "Группа", FieldKind::List, "", 3, 2, 0, CheckKind::NoCheck, Requirement::Optional},
+};
+const EditorField kChildFields[] = {
+    {208, StockVariant::AnyStock, 0, "Ребенок", FieldKind::List, "", kChildrenList, 3, 0, CheckKind::NoCheck, Requirement::Required},
+};
+const EditorField kChildPeriodFields[] = {
+    {209, StockVariant::AnyStock, 0, "Ребенок", FieldKind::List, "", kChildrenList, 3, 0, CheckKind::NoCheck, Requirement::Required},
+    {209, StockVariant::AnyStock, 1, "Начало", FieldKind::Date, "", 0, 2, 0, CheckKind::NoCheck, Requirement::Required},
+    {209, StockVariant::AnyStock, 2, "Конец", FieldKind::Date, "", 0, 2, 0, CheckKind::NoCheck, Requirement::Required},
+};
+// clang-format on
+
+using Build = std::function<Report(Database&, const ReportParameters&, int variant)>;
+
+struct ReportCommand {
+    const char* title;  // the menu item's caption
+    int code;           // its settings code
+    std::span<const EditorField> fields;
+    Build build;
+};
+
+const std::vector<ReportCommand>& Commands() {
+    static const std::vector<ReportCommand> commands = {
+        {"Учет случаев болезни и травм детей", 201, kPeriodFields,
+         [](Database& db, const ReportParameters& p, int) {
+             return IllnessCasesReport(db, p.from, p.to);
+         }},
+        {"Число случаев заболевания детей", 202, kYearFields,
+         [](Database& db, const ReportParameters& p, int v) {
+             return IllnessCountReport(db, v, p.year);
+         }},
+        {"Анализ заболеваемости и посещаемости детей", 203, kYearFields,
+         [](Database& db, const ReportParameters& p, int v) {
+             return MorbidityAnalysisReport(db, v, p.year);
+         }},
+        {"Отчет по иммунной прослойке", 204, kDateGroupFields,
+         [](Database& db, const ReportParameters& p, int) {
+             return ImmunityLayerReport(db, p.date, p.groupId);
+         }},
+        {"Ежегодный отчет посещаемости и заболеваемости детей", 205, kYearFields,
+         [](Database& db, const ReportParameters& p, int) {
+             return AnnualAttendanceReport(db, p.year);
+         }},
+        {"План прививок", 206, kPeriodGroupFields,
+         [](Database& db, const ReportParameters& p, int) {
+             return VaccinationPlanReport(db, p.from, p.to, p.groupId);
+         }},
+        {"Список детей, которым поставлен диагноз тубинфекция", 207, kYearGroupFields,
+         [](Database& db, const ReportParameters& p, int) {
+             return TuberculosisListReport(db, p.year, p.groupId);
+         }},
+        {"Личная диагностическая карта", 208, kChildFields,
+         [](Database& db, const ReportParameters& p, int) {
+             return DiagnosticCardReport(db, p.childId);
+         }},
+        {"Карта наблюдения", 209, kChildPeriodFields,
+         [](Database& db, const ReportParameters& p, int) {
+             return ObservationCardReport(db, p.childId, p.from, p.to);
+         }},
+    };
+    return commands;
+}
+
+const char* const kVariantNames[] = {"за 5 лет по категориям групп", "за 5 лет по группам",
+                                     "за 1 год по категориям групп", "за 1 год по группам"};
+
+void FillChildren(QComboBox& list) {
+    kv::core::ListTarget target(list);
+    target.Clear();
+    if (!App().AppDb) return;
+    kv::dao::Recordset rs = App().AppDb->OpenRecordset(QStringLiteral(
+        "select IDCH, fam & \" \" & name_sh as fio from child order by fam, name_sh, IDCH"));
+    for (; !rs.Eof(); rs.MoveNext()) {
+        target.AddItem(rs.Text(1).trimmed());
+        target.SetItemData(target.ListCount() - 1, qint32(rs.Int(0)));
+    }
+}
+
+// A date a setting holds; `fallback` when it holds none.
+QDate StoredDate(const QString& key, const QDate& fallback) {
+    const QDate d = QDate::fromString(kv::settings::GetSetting(kUser, key), Qt::ISODate);
+    return d.isValid() ? d : fallback;
+}
+
+}  // namespace
+
+frmInput::frmInput(int code, const QString& caption, std::vector<EditorField> fields,
+                   QWidget* parent)
+    : QDialog(parent), Fields(std::move(fields)), code_(code) {
+    setWindowTitle(caption);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    const int n = int(Fields.size());
+    const int frameHeight = 240 + 360 * n + 120;
+    Frame1 = new QFrame(this);
+    Frame1->setGeometry(0, Px(120), Px(4575), Px(frameHeight));
+    Label1.assign(n, nullptr);
+    DT1.assign(n, nullptr);
+    Txt1.assign(n, nullptr);
+    Cm1.assign(n, nullptr);
+
+    const QDate today = QDate::currentDate();
+    const QDate monthStart(today.year(), today.month(), 1);
+    for (int i = 0; i < n; ++i) {
+        const EditorField& f = Fields[i];
+        const int top = 240 + 360 * i;
+        Label1[i] = new QLabel(f.Caption(), Frame1);
+        Label1[i]->setGeometry(Px(240), Px(top), Px(1175), Px(255));
+        QWidget* control = nullptr;
+        if (f.kind == FieldKind::Date) {
+            auto* date = new QDateEdit(Frame1);
+            date->setCalendarPopup(true);
+            date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+            // A period starts with this month; a single date is today.
+            const QDate fallback = f.Caption() == QLatin1String("Начало") ? monthStart
+                                   : f.Caption() == QLatin1String("Конец")
+                                       ? monthStart.addMonths(1).addDays(-1)
+                                       : today;
+            date->setDate(StoredDate(key(i), fallback));
+            DT1[i] = date;
+            control = date;
+        } else if (f.kind == FieldKind::Year) {
+            auto* year = new QSpinBox(Frame1);
+            year->setRange(1990, 2100);
+            const int stored = kv::settings::GetSetting(kUser, key(i)).toInt();
+            year->setValue(stored >= 1990 && stored <= 2100 ? stored : today.year());
+            Txt1[i] = year;
+            control = year;
+        } else if (f.kind == FieldKind::List) {
+            auto* list = new QComboBox(Frame1);
+            if (f.listOrLength == kChildrenList)
+                FillChildren(*list);
+            else
+                kv::core::FillFixedList(*list, f.listOrLength, 0, 0, false, kv::core::kAllItemKey);
+            const QString stored = kv::settings::GetSetting(kUser, key(i));
+            const int at =
+                stored.isEmpty() ? -1 : list->findData(stored.toInt(), kv::core::kItemDataRole);
+            list->setCurrentIndex(at >= 0 ? at : (list->count() > 0 ? 0 : -1));
+            Cm1[i] = list;
+            control = list;
+        }
+        if (control) control->setGeometry(Px(1400), Px(top), Px(int(f.span * 1000)), Px(315));
+    }
+
+    const int buttonsTop = 120 + frameHeight + 120;
+    bPrint = new QPushButton(QStringLiteral("OK"), this);
+    bCancel = new QPushButton(QStringLiteral("Отмена"), this);
+    Комманда2 = new QPushButton(QStringLiteral("Помощь"), this);
+    bPrint->setGeometry(0, Px(buttonsTop), Px(1215), Px(315));
+    bCancel->setGeometry(Px(1320), Px(buttonsTop), Px(1215), Px(315));
+    Комманда2->setGeometry(Px(3360), Px(buttonsTop), Px(1215), Px(315));
+    bPrint->setDefault(true);
+    connect(bPrint, &QPushButton::clicked, this, [this] { bPrint_Click(); });
+    connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Комманда2, &QPushButton::clicked, this, [] { kv::core::OpenUserManual(); });
+    setFixedSize(Px(4575), Px(buttonsTop + 315 + 120));
+}
+
+// "DTI1_", "DTI2_" for the first and second date, "TYI" for the year, "CMI" for the first list
+// and "CMI" & code & "_" & field for the others.
+QString frmInput::key(int field) const {
+    const QString code = QString::number(code_);
+    int dates = 0, lists = 0;
+    for (int i = 0; i < field; ++i) {
+        dates += Fields[i].kind == FieldKind::Date;
+        lists += Fields[i].kind == FieldKind::List;
+    }
+    switch (Fields[field].kind) {
+        case FieldKind::Date:
+            return QStringLiteral("DTI%1_").arg(dates + 1) + code;
+        case FieldKind::Year:
+            return QStringLiteral("TYI") + code;
+        default:
+            return QStringLiteral("CMI") + code +
+                   (lists == 0 ? QString() : QStringLiteral("_%1").arg(field));
+    }
+}
+
+ReportParameters frmInput::Parameters() const {
+    ReportParameters p;
+    for (int i = 0; i < int(Fields.size()); ++i) {
+        const QString caption = Fields[i].Caption();
+        if (DT1[i]) {
+            const QDate d = DT1[i]->date();
+            if (caption == QLatin1String("Начало"))
+                p.from = d;
+            else if (caption == QLatin1String("Конец"))
+                p.to = d;
+            else
+                p.date = d;
+        } else if (Txt1[i]) {
+            p.year = Txt1[i]->value();
+        } else if (Cm1[i]) {
+            const qint32 key = Cm1[i]->currentIndex() < 0
+                                   ? 0
+                                   : Cm1[i]->currentData(kv::core::kItemDataRole).toInt();
+            (caption == QLatin1String("Ребенок") ? p.childId : p.groupId) = key;
+        }
+    }
+    return p;
+}
+
+void frmInput::bPrint_Click() {
+    const ReportParameters p = Parameters();
+    if (p.from.isValid() && p.to.isValid() && p.from > p.to) {
+        kv::messages::Show(QStringLiteral("Дата начала периода больше даты его окончания."),
+                           kv::messages::Icon::Exclamation);
+        return;
+    }
+    for (int i = 0; i < int(Fields.size()); ++i) {
+        if (Cm1[i] && Cm1[i]->currentIndex() < 0 &&
+            Fields[i].requirement == Requirement::Required) {
+            kv::messages::Show(
+                QStringLiteral("Не выбрано значение поля \"%1\".").arg(Fields[i].Caption()),
+                kv::messages::Icon::Exclamation);
+            return;
+        }
+    }
+    for (int i = 0; i < int(Fields.size()); ++i) {
+        if (DT1[i])
+            kv::settings::SaveSetting(kUser, key(i), DT1[i]->date().toString(Qt::ISODate));
+        else if (Txt1[i])
+            kv::settings::SaveSetting(kUser, key(i), QString::number(Txt1[i]->value()));
+        else if (Cm1[i] && Cm1[i]->currentIndex() >= 0)
+            kv::settings::SaveSetting(
+                kUser, key(i),
+                QString::number(Cm1[i]->currentData(kv::core::kItemDataRole).toInt()));
+    }
+    accept();
+}
+
+void StartReport(const QString& title, int variant) {
+    Database* db = App().AppDb.get();
+    if (!db) return;
+    for (const ReportCommand& c : Commands()) {
+        if (QString::fromUtf8(c.title) != title) continue;
+        QString caption = title;
+        if (variant >= 0 && variant <= 3)
+            caption += QStringLiteral(" ") + QString::fromUtf8(kVariantNames[variant]);
+        frmInput window(c.code, caption, {c.fields.begin(), c.fields.end()},
+                        kv::messages::DialogParent());
+        if (kv::messages::Exec(window) != QDialog::Accepted) return;
+        ShowReportPreview(c.build(*db, window.Parameters(), variant));
+        return;
+    }
+}
+
+void PrintTuberculosisList(int year, qint32 groupId) {
+    if (!App().AppDb) return;
+    ShowReportPreview(TuberculosisListReport(*App().AppDb, year, groupId));
+}
+
+}  // namespace kv::reports::ui

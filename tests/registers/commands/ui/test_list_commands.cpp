@@ -1,0 +1,342 @@
+// The row commands as a nurse runs them: keys and buttons of a real list window on a small
+// database, the entry window behind them (scripted, or the real record editor), and what the
+// window shows afterwards.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeView>
+#include <QtTest>
+
+#include "core/app_state.h"
+#include "core/ui/child_window.h"
+#include "core/ui/lookup_lists.h"
+#include "database/create.h"
+#include "database/db_procedures.h"
+#include "platform/messages.h"
+#include "registers/commands/ui/list_commands_adapter.h"
+#include "registers/editor/ui/frm_sd1.h"
+#include "registers/list/ui/frm_sprav.h"
+#include "testsupport.h"
+
+using namespace kv::registers;
+using namespace kv::registers::commands;
+using kv::core::App;
+using kv::messages::Answer;
+using kv::registers::ui::frmSprav;
+
+namespace {
+
+const char* const kFixture[] = {
+    "INSERT INTO type_group (IDTG, tgname, status, yj) VALUES (1, \"Младшая\", 0, 3)",
+    "INSERT INTO type_group (IDTG, tgname, status, yj) VALUES (2, \"Средняя\", 0, 4)",
+    "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (1, 1, \"Солнышко\", 1)",
+    "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (2, 2, \"Радуга\", 1)",
+    // The groups' list shows a group with its age-group history.
+    "INSERT INTO j_tgroup (IDG, IDTG1, IDTG2, jtgdate) VALUES (1, 1, 1, #09/01/2023#)",
+    "INSERT INTO j_tgroup (IDG, IDTG1, IDTG2, jtgdate) VALUES (2, 1, 1, #09/01/2023#)",
+    "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, status, pol) "
+    "VALUES (1, \"Борисов\", \"Антон\", #03/15/2020#, 1, 0, -1)",
+    "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, status, pol) "
+    "VALUES (2, \"Аксёнова\", \"Вера\", #02/29/2020#, 1, 0, 0)",
+    "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, status, pol) "
+    "VALUES (3, \"Вишня\", \"Галя\", #03/16/2021#, 1, 0, 0)",
+    "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, status, pol) "
+    "VALUES (4, \"Орлов\", \"Дима\", #03/01/2021#, 2, 0, -1)",
+};
+
+// The hand-over values an entry window found when it opened.
+struct Opened {
+    int code = 0;
+    qint32 recordId = 0;
+    bool copyMode = false;
+    qint32 copySource = 0;
+    qint32 second = 0;
+    qint32 parent = 0;
+};
+
+QAction* Button(QToolBar* bar, const char* key) {
+    return kv::core::ToolbarButton(bar, QString::fromLatin1(key));
+}
+
+qint32 Chosen(const frmSprav& w, int filter) {
+    return w.Cm1(filter)->currentData(kv::core::kItemDataRole).toInt();
+}
+
+int Count(const char* sql) {
+    return kv::database::CountRows(*App().AppDb, QString::fromUtf8(sql), {});
+}
+
+// The save of the real editor as a test wants it: runs `write` and completes.
+class ScriptedSave : public kv::registers::editor::ui::EditorEvents {
+  public:
+    std::function<void()> write;
+    bool Ok_Click(kv::registers::editor::ui::frmSD1&) override {
+        if (write) write();
+        return true;
+    }
+};
+
+}  // namespace
+
+class TestListCommands : public QObject {
+    Q_OBJECT
+    kv::test::TestEnvironment env;
+    QList<Opened> opened;
+    std::function<void()> save;  // the scripted editor's save; none: closed unsaved
+    QTime now{8, 0, 0};
+
+    // The register's window with the first filter on `owner`.
+    std::unique_ptr<frmSprav> open(int code, qint32 owner = 0) {
+        now = now.addSecs(5);
+        App().CurrentRegisterCode = kv::core::RegisterCode(code);
+        auto w = std::make_unique<frmSprav>();
+        w->resize(900, 600);
+        if (owner != 0) {
+            w->SetFilterIndex(0, w->Cm1(0)->findData(owner, kv::core::kItemDataRole));
+            w->ref();
+        }
+        return w;
+    }
+    void connectScripted() {
+        ConnectListCommands(
+            {[this] {
+                 auto& app = App();
+                 opened << Opened{app.CurrentRegisterCode, app.CurrentRecordId, app.CopyMode,
+                                  app.CopySourceId,        app.SecondRecordId,  app.ParentRecordId};
+                 if (save) {
+                     save();
+                     app.CancelledFlag = 0;
+                 }
+             },
+             nullptr, nullptr});
+    }
+
+  private slots:
+    void initTestCase() {
+        App().Reset();
+        QVERIFY(kv::database::CreateDatabaseFile(env.path("commands.mdb"), false));
+        for (const char* sql : kFixture)
+            App().AppDb->Execute(QString::fromUtf8(sql));
+        frmSprav::Clock() = [this] { return now; };
+    }
+    void init() {
+        opened.clear();
+        save = nullptr;
+        connectScripted();
+    }
+    // Every test starts from the fixture's groups and children, without staff.
+    void cleanup() {
+        for (const char* sql :
+             {"DELETE FROM child WHERE IDCH > 4", "DELETE FROM j_gchild",
+              "UPDATE child SET IDG = 1 WHERE IDCH < 4", "UPDATE child SET IDG = 2 WHERE IDCH = 4",
+              "UPDATE groupp SET IDTG = 1", "DELETE FROM j_tgroup WHERE IDJTGR > 2",
+              "DELETE FROM personal_med", "DELETE FROM personal"})
+            App().AppDb->Execute(QString::fromUtf8(sql));
+    }
+
+    // Insert, Enter and F9 open the editor with the hand-over values of add, edit and copy; a
+    // closed editor changes nothing and the window's own code comes back.
+    void keysOpenTheEditor_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<qint32>("recordId");
+        QTest::addColumn<bool>("copy");
+        QTest::newRow("Insert: add") << int(Qt::Key_Insert) << 0 << false;
+        QTest::newRow("Enter: edit") << int(Qt::Key_Return) << 2 << false;
+        QTest::newRow("F9: copy") << int(Qt::Key_F9) << 2 << true;
+    }
+    void keysOpenTheEditor() {
+        QFETCH(int, key);
+        QFETCH(qint32, recordId);
+        QFETCH(bool, copy);
+        auto w = open(4, 1);
+        QVERIFY(w->SelectRowByKey(ListPart::Upper, 2));
+        QTest::keyClick(w->Спр(), Qt::Key(key));
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened[0].code, 4);
+        QCOMPARE(opened[0].recordId, recordId);
+        QCOMPARE(opened[0].copyMode, copy);
+        if (copy) QCOMPARE(opened[0].copySource, 2);
+        QCOMPARE(opened[0].second, 1);  // the group of the filter
+        QCOMPARE(App().CurrentRegisterCode, 4);
+        QCOMPARE(Chosen(*w, 0), 1);
+        QCOMPARE(w->RowCount(ListPart::Upper), 3);
+        if (recordId != 0) QCOMPARE(w->CurrentRowKey(ListPart::Upper), std::optional<qint32>(2));
+    }
+
+    // After a save the filter follows the saved row's group, the list shows the new state and
+    // the saved row is selected, for an edit and for a new row.
+    void savedRowIsFollowed() {
+        auto w = open(4, 1);
+        QVERIFY(w->SelectRowByKey(ListPart::Upper, 1));
+        save = [] {
+            App().AppDb->Execute(QStringLiteral("UPDATE child SET IDG = 2 WHERE IDCH = 1"));
+            App().SecondRecordId = 2;
+        };
+        QTest::keyClick(w->Спр(), Qt::Key_Return);
+        QCOMPARE(Chosen(*w, 0), 2);
+        QCOMPARE(w->RowCount(ListPart::Upper), 2);
+        QCOMPARE(w->CurrentRowKey(ListPart::Upper), std::optional<qint32>(1));
+        // The filter kept as the user's choice: a new window of the register opens on it.
+        QCOMPARE(Chosen(*open(4), 0), 2);
+
+        save = [] {
+            App().AppDb->Execute(
+                QStringLiteral("INSERT INTO child (IDCH, fam, name_sh, IDG, status, pol) "
+                               "VALUES (9, 'Яковлев', 'Юра', 2, 0, -1)"));
+            App().CurrentRecordId = 9;
+            App().SecondRecordId = 2;
+        };
+        w->Toolbar1_ButtonClick(Button(w->Toolbar1(), "keyAdd"));
+        QCOMPARE(opened.last().recordId, 0);
+        QCOMPARE(w->RowCount(ListPart::Upper), 3);
+        QCOMPARE(w->CurrentRowKey(ListPart::Upper), std::optional<qint32>(9));
+        QCOMPARE(w->Спр()->selectionModel()->selectedRows().size(), 1);
+    }
+
+    // The examinations' lower list adds a staff vaccination on screen 70 for the staff member
+    // of the upper row, who is selected again afterwards.
+    void staffVaccinationFromLowerList() {
+        App().AppDb->Execute(
+            QStringLiteral("INSERT INTO personal (IDP, pname) VALUES (5, 'Петрова')"));
+        App().AppDb->Execute(
+            QStringLiteral("INSERT INTO personal (IDP, pname) VALUES (6, 'Зайцева')"));
+        for (int id : {7, 8})
+            App().AppDb->Execute(
+                QStringLiteral("INSERT INTO personal_med (IDPM, IDP, pmdate) VALUES (?, ?, ?)"),
+                {id, id - 2, QDate::currentDate()});
+        auto w = open(14);
+        QCOMPARE(w->RowCount(ListPart::Upper), 2);
+        QVERIFY(w->SelectRowByKey(ListPart::Upper, 7));
+        w->FillLowerList();
+        w->Toolbar_spr2_ButtonClick(Button(w->Toolbar_spr2(), "keyAdd"));
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened[0].code, 70);
+        QCOMPARE(opened[0].parent, 5);
+        QCOMPARE(App().CurrentRegisterCode, 14);
+        QCOMPARE(w->CurrentRowKey(ListPart::Upper), std::optional<qint32>(7));
+    }
+
+    // Delete asks once; No keeps the row and ends the command, Yes deletes it and the status line
+    // tells how many went.
+    void deleteAsksAndDeletes_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("No") << int(Answer::No) << 1 << QString();
+        QTest::newRow("Yes") << int(Answer::Yes) << 0 << QStringLiteral("Удалено строк: 1");
+    }
+    void deleteAsksAndDeletes() {
+        QFETCH(int, answer);
+        QFETCH(int, left);
+        QFETCH(QString, status);
+        App().AppDb->Execute(
+            QStringLiteral("INSERT INTO child (IDCH, fam, name_sh, IDG, status, pol) "
+                           "VALUES (8, 'Ёжиков', 'Лёва', 2, 0, -1)"));
+        App().AppDb->Execute(QStringLiteral(
+            "INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (8, 1, 2, '2024-01-01')"));
+        auto w = open(4, 2);
+        QVERIFY(w->SelectRowByKey(ListPart::Upper, 8));
+        kv::messages::ScriptedAnswerer answers;
+        answers.answer(Answer(answer));
+        QTest::keyClick(w->Спр(), Qt::Key_Delete);
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text, QStringLiteral("Удалить выделенную строку?"));
+        QCOMPARE(Count("select * from child where IDCH = 8"), left);
+        QCOMPARE(Count("select * from j_gchild where IDCH = 8"), left);
+        QCOMPARE(w->StatusText(), status);
+        QCOMPARE(w->RowCount(ListPart::Upper), 1 + left);
+        QCOMPARE(w->Спр()->selectionModel()->selectedRows().size(), 1);
+    }
+
+    // Refusals reach the message seam; an entry window this build lacks says so.
+    void refusalsReachTheSeam() {
+        kv::messages::ScriptedAnswerer answers;
+        auto kinds = open(7);
+        QTest::keyClick(kinds->Спр(), Qt::Key_Insert);
+        auto groups = open(3, 1);
+        QVERIFY(groups->SelectRowByKey(ListPart::Upper, 1));
+        answers.answer(Answer::Yes);
+        QTest::keyClick(groups->Спр(), Qt::Key_Delete);
+        auto orders = open(23);
+        QTest::keyClick(orders->Спр(), Qt::Key_Insert);
+        QVERIFY(opened.isEmpty());
+
+        QCOMPARE(answers.messages().size(), 4);
+        QCOMPARE(
+            answers.messages()[0].text,
+            QStringLiteral("В справочник \"Виды заболеваний\" невозможно добавить новую запись!"));
+        QCOMPARE(answers.messages()[0].icon, kv::messages::Icon::Exclamation);
+        QVERIFY(answers.messages()[2].text.startsWith(
+            QStringLiteral("Невозможно удалить группу \"Солнышко\"")));
+        QCOMPARE(Count("select * from groupp where IDG = 1"), 1);
+        QCOMPARE(groups->StatusText(), QStringLiteral("Удалено строк: 0"));
+        QCOMPARE(answers.messages()[3].text,
+                 QStringLiteral("Эта функция в данной версии программы недоступна."));
+        QCOMPARE(App().CurrentRegisterCode, 23);
+    }
+
+    // Moving a group to the next age group: the filter follows it and its row is selected.
+    void moveGroupUp() {
+        auto w = open(3, 1);
+        QVERIFY(w->SelectRowByKey(ListPart::Upper, 2));
+        w->Спр()->setFocus();
+        w->Toolbar1_ButtonClick(Button(w->Toolbar1(), "keyUp"));
+        QCOMPARE(Chosen(*w, 0), 2);
+        QCOMPARE(w->RowCount(ListPart::Upper), 1);
+        QCOMPARE(w->CurrentRowKey(ListPart::Upper), std::optional<qint32>(2));
+        QCOMPARE(Count("select * from groupp where IDG = 2 and IDTG = 2"), 1);
+    }
+
+    // The real record editor behind Enter: a save that moves the child is followed.
+    void realEditorSaves() {
+        ConnectListCommands({kv::registers::editor::ui::OpenRecordEditor, nullptr, nullptr});
+        ScriptedSave events;
+        events.write = [] {
+            App().AppDb->Execute(QStringLiteral("UPDATE child SET IDG = 2 WHERE IDCH = 3"));
+            App().SecondRecordId = 2;
+        };
+        auto* previous = kv::registers::editor::ui::SetEditorEvents(&events);
+        auto w = open(4, 1);
+        QVERIFY(w->SelectRowByKey(ListPart::Upper, 3));
+        kv::messages::ScriptedAnswerer answers;
+        int recordId = -1;
+        answers.onDialog([&](QDialog& d) {
+            recordId = App().CurrentRecordId;
+            d.findChild<QPushButton*>(QStringLiteral("Ok"))->click();
+            return int(QDialog::Accepted);
+        });
+        QTest::keyClick(w->Спр(), Qt::Key_Return);
+        kv::registers::editor::ui::SetEditorEvents(previous);
+        QCOMPARE(answers.dialogs().size(), 1);
+        QCOMPARE(recordId, 3);
+        QCOMPARE(Chosen(*w, 0), 2);
+        QCOMPARE(w->CurrentRowKey(ListPart::Upper), std::optional<qint32>(3));
+    }
+
+    // The real editor shown modally from a list window; a timer closes it.
+    void realEditorClosedByTimer() {
+        ConnectListCommands({kv::registers::editor::ui::OpenRecordEditor, nullptr, nullptr});
+        auto w = open(4, 1);
+        QVERIFY(w->SelectRowByKey(ListPart::Upper, 2));
+        kv::messages::Handler* previous = kv::messages::SetHandler(nullptr);
+        QString title;
+        QTimer::singleShot(200, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                title = modal->windowTitle();
+                modal->close();
+            }
+        });
+        QTest::keyClick(w->Спр(), Qt::Key_Return);
+        kv::messages::SetHandler(previous);
+        QVERIFY(!title.isEmpty());
+        QCOMPARE(App().CancelledFlag, -1);
+        QCOMPARE(App().CurrentRegisterCode, 4);
+        QCOMPARE(w->CurrentRowKey(ListPart::Upper), std::optional<qint32>(2));
+    }
+};
+
+QTEST_MAIN(TestListCommands)
+#include "test_list_commands.moc"

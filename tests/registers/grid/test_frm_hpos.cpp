@@ -1,0 +1,189 @@
+// The month-grid window headless: the reference books it needs, the filters and their settings,
+// marking through the keys and the mode buttons, the day fill's refusal, a cell record opened
+// through the editor seam, and printing.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QtTest>
+#include <memory>
+
+#include "core/app_state.h"
+#include "database/create.h"
+#include "grid_fixture.h"
+#include "platform/dao/database.h"
+#include "platform/messages.h"
+#include "platform/settings.h"
+#include "registers/grid/ui/frm_hpos.h"
+#include "testsupport.h"
+
+using namespace kv::registers::grid;
+using kv::messages::Answer;
+using kv::registers::grid::ui::frmHPos;
+
+class TestFrmHPos : public QObject {
+    Q_OBJECT
+    kv::test::TestEnvironment env_;
+    int file_ = 0;
+    kv::dao::Database& db() { return *kv::core::App().AppDb; }
+
+    void newDatabase(bool fixture) {
+        kv::core::App().Reset();
+        QVERIFY(kv::database::CreateDatabaseFile(env_.path(QStringLiteral("w%1.mdb").arg(++file_)),
+                                                 false));
+        if (fixture) kv::test::CreateGridFixture(db());
+    }
+
+    // The window of `code` on March 2024: the year is typed as the user types it.
+    std::unique_ptr<frmHPos> Open(RegisterCode code) {
+        kv::settings::SaveSetting(QStringLiteral("User"),
+                                  QStringLiteral("DG") + QString::number(code),
+                                  QStringLiteral("2"));
+        auto* w = static_cast<frmHPos*>(ui::CreateMonthGridWindow(code));
+        w->Text1()->selectAll();
+        QTest::keyClicks(w->Text1(), QStringLiteral("2024"));
+        return std::unique_ptr<frmHPos>(w);
+    }
+
+  private slots:
+    void requiredBooks_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("prepare");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("attendance, no age groups") << 10 << ""
+                                                   << "Заполните справочник \"Возрастные группы\"!";
+        QTest::newRow("illness, no groups") << 9 << "INSERT INTO type_group (tgname) VALUES (\"A\")"
+                                            << "Заполните справочник \"Группы\"!";
+        QTest::newRow("fridges, rooms but no fridges")
+            << 47 << "INSERT INTO room (rname) VALUES (\"Кухня\")"
+            << "Заполните справочник \"Холодильное оборудование\"!";
+        QTest::newRow("staff hygiene, no staff") << 63 << ""
+                                                 << "Заполните справочник \"Сотрудники\"!";
+    }
+    void requiredBooks() {
+        QFETCH(int, code);
+        QFETCH(QString, prepare);
+        QFETCH(QString, message);
+        newDatabase(false);
+        if (!prepare.isEmpty()) db().Execute(prepare);
+        kv::messages::ScriptedAnswerer answers;
+        QCOMPARE(ui::CreateMonthGridWindow(RegisterCode(code)), nullptr);
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text, message);
+    }
+
+    void filtersAndSettings() {
+        newDatabase(true);
+        kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("KG10"),
+                                  QStringLiteral("5"));
+        auto w = Open(kAttendance);
+        QCOMPARE(w->Cm1()->currentIndex(), 2);
+        QCOMPARE(w->Cm2()->currentIndex(), 0);  // a saved position beyond the list
+        QCOMPARE(kv::settings::GetSetting(QStringLiteral("User"), QStringLiteral("KG10")),
+                 QStringLiteral("0"));
+        QCOMPARE(w->List1()->count(), 3);
+        QCOMPARE(w->List1()->item(0)->text(), QStringLiteral("Все группы"));
+        QCOMPARE(w->HF1()->rowCount(), 4 + 4);
+        QCOMPARE(w->HF1()->item(2, 1)->text(), QStringLiteral("Иванов Петя"));
+        // A group of the list; the month choice is remembered.
+        w->List1()->setCurrentRow(2);  // Солнышко
+        QCOMPARE(w->HF1()->rowCount(), 3 + 4);
+        w->Cm1()->setCurrentIndex(1);
+        QCOMPARE(kv::settings::GetSetting(QStringLiteral("User"), QStringLiteral("DG10")),
+                 QStringLiteral("1"));
+        QCOMPARE(w->HF1()->rowCount(), 4 + 4);  // February: Орлов and Петрова too
+        // The year takes digits only.
+        QTest::keyClicks(w->Text1(), QStringLiteral("x"));
+        QCOMPARE(w->Text1()->text(), QStringLiteral("2024"));
+    }
+
+    void marking() {
+        newDatabase(true);
+        auto w = Open(kAttendance);
+        kv::messages::ScriptedAnswerer answers;
+        QTableWidget* hf1 = w->HF1();
+        const int day11 = w->Grid().DayColumn(11);
+        // The mode button presses only while the current cell is a child's day.
+        hf1->setCurrentCell(0, 0);
+        w->Toolbar1_ButtonClick(w->Button(QStringLiteral("prop_ill")));
+        QVERIFY(w->Button(QStringLiteral("prishel"))->isChecked());
+        hf1->setCurrentCell(4, day11);
+        w->Toolbar1_ButtonClick(w->Button(QStringLiteral("prop_ill")));
+        QVERIFY(w->Button(QStringLiteral("prop_ill"))->isChecked());
+        QVERIFY(!w->Button(QStringLiteral("prishel"))->isChecked());
+        QTest::keyClick(hf1, Qt::Key_Return);
+        QCOMPARE(hf1->item(4, day11)->text(), QStringLiteral("Б"));
+        QVERIFY(!w->Frame2()->isHidden());
+        QVERIFY(w->Frame1()->isHidden());
+        QCOMPARE(w->Label7()->text(), QStringLiteral("Пропуск по болезни учтен"));
+        QCOMPARE(hf1->item(w->Grid().rows - 2, day11)->text(), QStringLiteral("1"));
+        // A write that fails shows the register's message and paints nothing.
+        db().ExecNative(
+            QStringLiteral("CREATE TRIGGER no_attend BEFORE INSERT ON j_attend "
+                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        hf1->setCurrentCell(3, day11);
+        QTest::keyClick(hf1, Qt::Key_Return);
+        QCOMPARE(hf1->item(3, day11)->text(), QString());
+        QCOMPARE(answers.messages().size(), 1);
+        QVERIFY(answers.messages()[0].text.startsWith(QStringLiteral("Возникла ошибка")));
+        // A right click turns the absence into a not counted one.
+        w->HF1_RightClick(4, day11);
+        QCOMPARE(hf1->item(4, day11)->text(), QStringLiteral("НБ"));
+        QVERIFY(!w->Check1()->isChecked());
+        // Delete removes the row and rebuilds.
+        hf1->setCurrentCell(4, day11);
+        QTest::keyClick(hf1, Qt::Key_Delete);
+        QCOMPARE(hf1->item(4, day11)->text(), QString());
+    }
+
+    void dayFillRefusedOnDayOff() {
+        newDatabase(true);
+        auto w = Open(kAttendance);
+        kv::messages::ScriptedAnswerer answers;
+        w->HF1()->setCurrentCell(2, w->Grid().DayColumn(3));
+        w->Toolbar1_ButtonClick(w->Button(QStringLiteral("keyFiltr")));
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text,
+                 QStringLiteral(
+                     "Невозможно заполнить выбранный день, так как он отмечен как выходной!"));
+        // A working day: asked, then filled.
+        answers.answer(Answer::Ok);
+        w->HF1()->setCurrentCell(2, w->Grid().DayColumn(12));
+        w->Toolbar1_ButtonClick(w->Button(QStringLiteral("keyFiltr")));
+        QCOMPARE(w->HF1()->item(2, w->Grid().DayColumn(12))->text(), QStringLiteral("+"));
+    }
+
+    void illnessCellOpensEditor() {
+        newDatabase(true);
+        auto w = Open(kIllness);
+        int opened = 0;
+        kv::core::AppState seen;
+        ui::SetRecordEditorOpener([&] {
+            ++opened;
+            seen.CurrentRegisterCode = kv::core::App().CurrentRegisterCode;
+            seen.CurrentRecordId = kv::core::App().CurrentRecordId;
+            seen.SecondRecordId = kv::core::App().SecondRecordId;
+            seen.DocumentDate = kv::core::App().DocumentDate;
+        });
+        w->HF1()->setCurrentCell(3, w->Grid().DayColumn(9));  // Кузнецов, no illness
+        w->HF1_DblClick();
+        ui::SetRecordEditorOpener({});
+        QCOMPARE(opened, 1);
+        QCOMPARE(seen.CurrentRegisterCode, kIllness);
+        QCOMPARE(seen.CurrentRecordId, 0);
+        QCOMPARE(seen.SecondRecordId, 5);
+        QCOMPARE(seen.DocumentDate, QDate(2024, 3, 9));
+        // Printing the register goes to the preview.
+        kv::messages::ScriptedAnswerer answers;
+        w->bPrint_Click();
+        QCOMPARE(answers.dialogs().size(), 1);
+    }
+};
+
+QTEST_MAIN(TestFrmHPos)
+#include "test_frm_hpos.moc"

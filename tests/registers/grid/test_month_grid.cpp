@@ -1,0 +1,356 @@
+// The month grids on a small nursery: which children are rows of a month, the marks, colours and
+// totals of the attendance and illness grids, the other registers' rows and cells, marking and
+// its refusals, the details of a cell, and the default fills.
+
+#include <QtTest>
+
+#include "core/app_state.h"
+#include "database/create.h"
+#include "grid_fixture.h"
+#include "platform/dao/database.h"
+#include "registers/grid/edits.h"
+#include "registers/grid/fills.h"
+#include "registers/grid/month_grid.h"
+#include "testsupport.h"
+
+using namespace kv::registers::grid;
+using kv::dao::Database;
+
+namespace {
+
+MonthFilter March(RegisterCode code, qint32 group = 0) {
+    MonthFilter f;
+    f.code = code;
+    f.year = 2024;
+    f.month = 3;
+    f.ageGroupId = 1;
+    f.allGroups = group == 0;
+    f.groupId = group;
+    f.monthName = QStringLiteral("Март");
+    return f;
+}
+
+QStringList Names(const MonthGrid& g, int from, int to) {
+    QStringList names;
+    for (int r = from; r < to; ++r)
+        names << g.text(r, 1);
+    return names;
+}
+
+int Count(Database& db, const QString& sql) {
+    auto rs = db.OpenRecordset(sql);
+    return int(rs.Int(0));
+}
+
+}  // namespace
+
+class TestMonthGrid : public QObject {
+    Q_OBJECT
+    kv::test::TestEnvironment env_;
+    int file_ = 0;
+    Database& db() { return *kv::core::App().AppDb; }
+
+    MonthGrid Build(MonthFilter f) {
+        RebuildGroupMonthQueries(db(), f.ageGroupId, f.year, f.month);
+        return BuildMonthGrid(db(), f);
+    }
+
+  private slots:
+    void init() {
+        kv::core::App().Reset();
+        QVERIFY(kv::database::CreateDatabaseFile(
+            env_.path(QStringLiteral("grid%1.mdb").arg(++file_)), false));
+        kv::test::CreateGridFixture(db());
+    }
+
+    void childrenOfTheMonth_data() {
+        QTest::addColumn<int>("month");
+        QTest::addColumn<int>("group");
+        QTest::addColumn<QStringList>("names");
+        // Moved to group 2 on 10.03: in group 1 of February, in group 2 of March; left on 15.03:
+        // gone in March; left on 01.04: still a row; admitted 20.03: from March on.
+        QTest::newRow("group 1, February")
+            << 2 << 1 << QStringList{"Иванов Петя", "Кузнецов Дима", "Орлов Гена", "Петрова Оля"};
+        QTest::newRow("group 1, March")
+            << 3 << 1 << QStringList{"Иванов Петя", "Кузнецов Дима", "Сидоров Ваня"};
+        QTest::newRow("group 2, March") << 3 << 2 << QStringList{"Петрова Оля"};
+        QTest::newRow("all groups, March")
+            << 3 << 0 << QStringList{"Иванов Петя", "Кузнецов Дима", "Петрова Оля", "Сидоров Ваня"};
+        QTest::newRow("group 1, April")
+            << 4 << 1 << QStringList{"Абрамов Саша", "Иванов Петя", "Петрова Оля", "Сидоров Ваня"};
+    }
+    void childrenOfTheMonth() {
+        QFETCH(int, month);
+        QFETCH(int, group);
+        QFETCH(QStringList, names);
+        MonthFilter f = March(kAttendance, group);
+        f.month = month;
+        const MonthGrid g = Build(f);
+        QCOMPARE(g.rows, names.size() + 4);
+        QCOMPARE(Names(g, 2, g.rows - 2), names);
+        QCOMPARE(g.text(2, 0), QStringLiteral("1"));
+    }
+
+    void groupsOfTheMonth() {
+        const auto groups = RebuildGroupMonthQueries(db(), 1, 2024, 3);
+        QCOMPARE(groups.size(), 2);
+        QCOMPARE(groups[0].name, QStringLiteral("Звездочка"));
+        // A group moved to another age group in the month is no group of it that month.
+        db().Execute(QStringLiteral(
+            "INSERT INTO j_tgroup (IDTG1, IDTG2, IDG, jtgdate) VALUES (1, 5, 2, #03/15/2024#)"));
+        QCOMPARE(RebuildGroupMonthQueries(db(), 1, 2024, 3).size(), 1);
+        QCOMPARE(RebuildGroupMonthQueries(db(), 1, 2024, 2).size(), 2);
+    }
+
+    void attendanceGrid() {
+        const MonthGrid g = Build(March(kAttendance));
+        const int d = 31, totals = g.rows - 2;
+        QCOMPARE(g.cols, d + 8);
+        QCOMPARE(g.text(0, d + 4), QStringLiteral("Пропусков по болезни за месяц"));
+        QCOMPARE(g.text(totals, 1), QStringLiteral("Итого пропусков по болезни"));
+        // Иванов: February 3 ill and 2 other absences; March Б Б НП, "+" on the 7th and on the
+        // day off of the 10th, "В" on the 3rd.
+        QCOMPARE(g.text(2, 2), QStringLiteral("3"));
+        QCOMPARE(g.text(2, 3), QStringLiteral("5"));
+        QCOMPARE(g.text(2, g.DayColumn(4)), QStringLiteral("Б"));
+        QCOMPARE(g.at(2, g.DayColumn(4)).style, MarkStyle::IllAbsence);
+        QCOMPARE(g.text(2, g.DayColumn(6)), QStringLiteral("НП"));
+        QCOMPARE(g.text(2, g.DayColumn(7)), QStringLiteral("+"));
+        QCOMPARE(g.text(2, g.DayColumn(10)), QStringLiteral("+"));
+        QCOMPARE(g.text(2, g.DayColumn(3)), QStringLiteral("В"));
+        QCOMPARE(g.at(2, g.DayColumn(10)).background, Background::DayOff);
+        const QStringList ivanov{g.text(2, d + 4), g.text(2, d + 5), g.text(2, d + 6),
+                                 g.text(2, d + 7)};
+        QCOMPARE(ivanov, (QStringList{"2", "4", "5", "9"}));
+        // Day 4: Б of Иванов and П of Кузнецов.
+        QCOMPARE(g.text(totals, g.DayColumn(4)), QStringLiteral("1"));
+        QCOMPARE(g.text(totals + 1, g.DayColumn(4)), QStringLiteral("2"));
+        // Each totals column has its sum in one totals row, the other cell empty.
+        QCOMPARE(g.text(totals, 2), QStringLiteral("3"));
+        QCOMPARE(g.text(totals + 1, 3), QStringLiteral("5"));
+        QCOMPARE(g.text(totals, 3), QString());
+        QCOMPARE(g.text(totals + 1, d + 4), QString());
+        QCOMPARE(g.text(totals, d + 5), QString());
+        QCOMPARE(g.text(totals + 1, d + 6), QString());
+        QCOMPARE(g.text(totals, d + 7), QString());
+        QCOMPARE(g.text(totals, d + 4), QStringLiteral("2"));
+        // Quarantine of group 2 colours Петрова (in group 2 in March, in group 1 today), not
+        // Иванов; the day off keeps its own colour.
+        QCOMPARE(g.at(4, g.DayColumn(1)).background, Background::Quarantine);
+        QCOMPARE(g.at(4, g.DayColumn(3)).background, Background::DayOff);
+        QCOMPARE(g.at(4, g.DayColumn(6)).background, Background::None);
+        QCOMPARE(g.at(2, g.DayColumn(1)).background, Background::None);
+    }
+
+    void illnessGrid_data() {
+        QTest::addColumn<bool>("fiveDays");
+        QTest::addColumn<QString>("kuznetsovStart");
+        QTest::newRow("five-day week") << true << "2";
+        QTest::newRow("six-day week") << false << "3";
+    }
+    void illnessGrid() {
+        QFETCH(bool, fiveDays);
+        QFETCH(QString, kuznetsovStart);
+        db().Execute(QStringLiteral("UPDATE INF SET [5week] = ?"), {fiveDays});
+        const MonthGrid g = Build(March(kIllness));
+        const int d = 31, totals = g.rows - 1;
+        QCOMPARE(g.rows, 4 + 3);
+        QCOMPARE(g.text(0, d + 4), QStringLiteral("Пропусков за месяц без учета выходных"));
+        // Иванов: 1 to 3 March; the overlapping February illnesses count 27, 28, 29 once.
+        QCOMPARE(g.text(2, g.DayColumn(1)), QStringLiteral("ОРВИ"));
+        QCOMPARE(g.text(2, g.DayColumn(3)), QStringLiteral("ОРВИ"));
+        QCOMPARE(g.at(2, g.DayColumn(3)).background, Background::DayOff);
+        QVERIFY(g.at(2, g.DayColumn(2)).recordId > 0);
+        QCOMPARE(g.text(2, g.DayColumn(4)), QString());
+        const QStringList ivanov{g.text(2, 2),     g.text(2, 3),     g.text(2, d + 4),
+                                 g.text(2, d + 5), g.text(2, d + 6), g.text(2, d + 7)};
+        QCOMPARE(ivanov, (QStringList{"3", "4", "2", "4", "5", "8"}));
+        QCOMPARE(g.text(3, 2), kuznetsovStart);
+        // Петрова from the 25th to the month's end; Сидоров, admitted in March, starts at 0 and
+        // his illness without a last day is not shown.
+        QCOMPARE(g.text(4, g.DayColumn(31)), QStringLiteral("Анг"));
+        QCOMPARE(g.text(4, g.DayColumn(24)), QString());
+        QCOMPARE(g.text(5, 2), QStringLiteral("0"));
+        QCOMPARE(g.text(5, 3), QStringLiteral("0"));
+        QCOMPARE(g.text(5, g.DayColumn(21)), QString());
+        // The day off counts in its day's total.
+        QCOMPARE(g.text(totals, g.DayColumn(3)), QStringLiteral("1"));
+        QCOMPARE(g.text(totals, d + 4), QString::number(2 + 7));
+    }
+
+    void otherRegisters() {
+        MonthFilter f = March(kFridge);
+        f.roomId = 1;
+        MonthGrid g = BuildMonthGrid(db(), f);
+        QCOMPARE(Names(g, 1, g.rows), (QStringList{"Морозильник", "Холодильник 1"}));
+        QCOMPARE(g.text(2, g.DayColumn(4)), QStringLiteral("5"));  // the later reading wins
+        QCOMPARE(g.text(1, g.DayColumn(4)), QString());            // read in another room
+        QCOMPARE(g.text(1, g.DayColumn(3)), QStringLiteral("В"));
+
+        g = BuildMonthGrid(db(), March(kStoreroom));
+        QCOMPARE(Names(g, 1, g.rows), (QStringList{"Кухня", "Склад"}));
+        QCOMPARE(g.text(2, g.DayColumn(5)), QStringLiteral("18°С/60%"));
+        QCOMPARE(g.text(1, g.DayColumn(6)), QStringLiteral("18°С/%"));
+
+        g = BuildMonthGrid(db(), March(kStaffHygiene));
+        QCOMPARE(Names(g, 1, g.rows), (QStringList{"Белова", "Волкова"}));
+        QCOMPARE(g.text(1, g.DayColumn(4)), QStringLiteral("зд."));
+
+        g = BuildMonthGrid(db(), March(kDaysOff));
+        QCOMPARE(g.rows, 2);
+        QCOMPARE(g.text(1, 1), QStringLiteral("Март"));
+        QCOMPARE(g.at(1, g.DayColumn(10)).background, Background::Holiday);
+        QCOMPARE(g.at(1, g.DayColumn(11)).background, Background::None);
+        QVERIFY(ToggleDayOff(db(), g, 1, g.DayColumn(11)));
+        QCOMPARE(g.at(1, g.DayColumn(11)).background, Background::Holiday);
+        QVERIFY(ToggleDayOff(db(), g, 1, g.DayColumn(11)));
+        QCOMPARE(Count(db(), QStringLiteral("select count(*) from vih")), 3);
+    }
+
+    void yearsFrom2030() {
+        db().Execute(
+            QStringLiteral("INSERT INTO j_attend (IDCH, jdate, status) VALUES (1, "
+                           "#03/04/2031#, 2)"));
+        MonthFilter f = March(kAttendance, 1);
+        f.year = 2031;
+        const MonthGrid g = Build(f);
+        const int row = int(std::find(g.rowKeys.begin(), g.rowKeys.end(), 1) - g.rowKeys.begin());
+        QCOMPARE(g.text(row, 1), QStringLiteral("Иванов Петя"));
+        QCOMPARE(g.text(row, g.DayColumn(4)), QStringLiteral("НБ"));
+    }
+
+    void marking() {
+        MonthGrid g = Build(March(kAttendance));
+        // A day of Петрова without a row: added with her group on that day (2), painted.
+        auto o = MarkAttendance(db(), g, 4, g.DayColumn(11), MarkMode::Present, true);
+        QCOMPARE(o.kind, Outcome::Done);
+        QCOMPARE(g.text(4, g.DayColumn(11)), QStringLiteral("+"));
+        auto rs =
+            db().OpenRecordset(QStringLiteral("select IDG, t, status from j_attend where IDCH=2"));
+        QCOMPARE(rs.Int(0), 2);
+        QCOMPARE(rs.Int(2), 1);
+        // Ill, not counted, on a day of Иванов: "НБ" and his totals follow.
+        o = MarkAttendance(db(), g, 2, g.DayColumn(12), MarkMode::Ill, false);
+        QCOMPARE(g.text(2, g.DayColumn(12)), QStringLiteral("НБ"));
+        QCOMPARE(g.text(2, 31 + 4), QStringLiteral("3"));
+        QCOMPARE(g.text(g.rows - 2, g.DayColumn(12)), QStringLiteral("1"));
+        // Marking again edits the same row.
+        MarkAttendance(db(), g, 2, g.DayColumn(12), MarkMode::Other, true);
+        QCOMPARE(Count(db(), QStringLiteral("select count(*) from j_attend where IDCH=1 and "
+                                            "jdate=#03/12/2024# and status=3")),
+                 1);
+        // A day off and a totals row do nothing; a day before admission is refused.
+        QCOMPARE(MarkAttendance(db(), g, 2, g.DayColumn(3), MarkMode::Present, true).kind,
+                 Outcome::Nothing);
+        QCOMPARE(MarkAttendance(db(), g, g.rows - 1, g.DayColumn(5), MarkMode::Present, true).kind,
+                 Outcome::Nothing);
+        o = MarkAttendance(db(), g, 5, g.DayColumn(12), MarkMode::Present, true);
+        QCOMPARE(o.kind, Outcome::Refused);
+        QCOMPARE(o.message, QStringLiteral("Сидоров Ваня ещё не зачислен в ДОО (см. дату "
+                                           "поступления в справочнике \"Дети\")"));
+        // A write that fails paints nothing and says why.
+        db().ExecNative(
+            QStringLiteral("CREATE TRIGGER no_attend BEFORE INSERT ON j_attend "
+                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        o = MarkAttendance(db(), g, 3, g.DayColumn(13), MarkMode::Present, true);
+        QCOMPARE(o.kind, Outcome::Failed);
+        QVERIFY(o.message.startsWith(QStringLiteral("Возникла ошибка при сохранении данных.")));
+        QCOMPARE(g.text(3, g.DayColumn(13)), QString());
+    }
+
+    void countedToggleAndDetails() {
+        MonthGrid g = Build(March(kAttendance));
+        const int day4 = g.DayColumn(4);
+        QCOMPARE(ToggleCounted(db(), g, 2, day4).kind, Outcome::Done);
+        QCOMPARE(g.text(2, day4), QStringLiteral("НБ"));
+        QCOMPARE(Count(db(), QStringLiteral("select statusUch from j_attend where IDCH=1 and "
+                                            "jdate=#03/04/2024#")),
+                 0);
+        auto details = ShowCellDetails(db(), g, 2, day4);
+        QCOMPARE(details.kind, CellDetails::Absence);
+        QCOMPARE(details.absenceText, QStringLiteral("Пропуск по болезни не учтен"));
+        QCOMPARE(*details.counted, false);
+        details = ShowCellDetails(db(), g, 2, g.DayColumn(7));
+        QCOMPARE(details.kind, CellDetails::Present);
+        QCOMPARE(details.caption, QStringLiteral("07 марта 2024:  Иванов Петя"));
+        QCOMPARE(details.lice, QStringLiteral("Осмотр на педикулез: пройден"));
+        QCOMPARE(details.skin, QStringLiteral("Осмотр на кожные заболевания: не пройден"));
+        QCOMPARE(details.temperature, QStringLiteral("Температура: 36,6С"));
+        QCOMPARE(details.comment, QStringLiteral("бодр"));
+        // "+" of a day without a row (painted, then deleted elsewhere): empty values.
+        details = ShowCellDetails(db(), g, 2, g.DayColumn(10));
+        db().Execute(QStringLiteral("DELETE FROM j_attend WHERE jdate=#03/10/2024#"));
+        details = ShowCellDetails(db(), g, 2, g.DayColumn(10));
+        QCOMPARE(details.temperature, QStringLiteral("Температура: "));
+        QCOMPARE(ShowCellDetails(db(), g, 3, g.DayColumn(3)).kind, CellDetails::DayOff);
+        QCOMPARE(ShowCellDetails(db(), g, 3, g.DayColumn(5)).kind, CellDetails::Hidden);
+    }
+
+    void cellRecords() {
+        MonthGrid g = Build(March(kIllness));
+        auto record = FindCellRecord(db(), g, 2, g.DayColumn(2));
+        QVERIFY(record.open && record.recordId > 0);
+        QCOMPARE(FindCellRecord(db(), g, 2, g.DayColumn(9)).recordId, 0);
+        QVERIFY(!FindCellRecord(db(), g, 0, g.DayColumn(9)).open);
+        DeleteIllness(db(), record.recordId, true);
+        QCOMPARE(Count(db(), QStringLiteral("select count(*) from j_attend where IDCH=1 and "
+                                            "jdate between #02/28/2024# and #03/03/2024#")),
+                 0);
+        QCOMPARE(Count(db(), QStringLiteral("select count(*) from j_ill where IDJI=1")), 0);
+
+        MonthFilter f = March(kFridge);
+        f.roomId = 1;
+        g = BuildMonthGrid(db(), f);
+        record = FindCellRecord(db(), g, 2, g.DayColumn(4));
+        QCOMPARE(record.rowKey, 1);
+        QVERIFY(record.recordId > 0);
+        QVERIFY(DeleteCellRecord(db(), g, 2, g.DayColumn(4)));
+        QCOMPARE(Count(db(), QStringLiteral("select count(*) from J_TEMP_REJ")), 1);
+    }
+
+    void dayFills() {
+        Build(March(kAttendance, 1));
+        const QDate day(2024, 3, 12);
+        // Иванов, Кузнецов and Орлов, who leaves on the 15th; Сидоров comes on the 20th.
+        FillOutcome o = FillDayAttendanceDefault(db(), day);
+        QVERIFY(o.ok);
+        QCOMPARE(o.written, 3);
+        FillDayAttendanceDefault(db(), day);
+        QCOMPARE(
+            Count(db(), QStringLiteral("select count(*) from j_attend where jdate=#03/12/2024#")),
+            3);
+        // The fill is one transaction: a failure leaves the day as it was.
+        db().Execute(QStringLiteral("DELETE FROM j_attend WHERE jdate=#03/12/2024# AND IDCH=5"));
+        db().Execute(QStringLiteral("UPDATE j_attend SET status=2 WHERE jdate=#03/12/2024#"));
+        db().ExecNative(
+            QStringLiteral("CREATE TRIGGER no_attend BEFORE INSERT ON j_attend "
+                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        o = FillDayAttendanceDefault(db(), day);
+        QVERIFY(!o.ok);
+        QCOMPARE(
+            Count(db(), QStringLiteral("select status from j_attend where jdate=#03/12/2024#")), 2);
+
+        // Staff: employed on the day (Волкова only from the 20th).
+        o = FillDayStaffHealthDefault(db(), QDate(2024, 3, 15));
+        QCOMPARE(o.written, 2);
+        db().Execute(QStringLiteral("DELETE FROM SOKR_ZNACH"));
+        o = FillDayStaffHealthDefault(db(), QDate(2024, 3, 16));
+        QVERIFY(!o.ok);
+        QVERIFY(o.message.contains(QStringLiteral("Здоров")));
+        QCOMPARE(Count(db(), QStringLiteral("select count(*) from j_zdor_sotrud")), 3);
+    }
+
+    void weekendFills() {
+        db().Execute(QStringLiteral("INSERT INTO vih (vdate) VALUES (#03/06/2024#)"));
+        QVERIFY(FillMonthWeekendsDefault(db(), 2024, 3).ok);
+        QCOMPARE(Count(db(), QStringLiteral("select count(*) from vih where vdate>=#03/01/2024# "
+                                            "and vdate<=#03/31/2024#")),
+                 10);
+        db().Execute(QStringLiteral("UPDATE INF SET [5week] = 0"));
+        QVERIFY(FillYearWeekendsDefault(db(), 2024).ok);
+        QCOMPARE(Count(db(), QStringLiteral("select count(*) from vih")), 52);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMonthGrid)
+#include "test_month_grid.moc"

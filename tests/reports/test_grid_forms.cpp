@@ -1,0 +1,109 @@
+// The printed registers of the month grids on the small nursery of the grid tests: each form's
+// title, period, rows and totals, read back from the document; one goes to PDF.
+
+#include <QTextDocument>
+#include <QtTest>
+
+#include "../registers/grid/grid_fixture.h"
+#include "core/app_state.h"
+#include "database/create.h"
+#include "platform/dao/database.h"
+#include "registers/grid/month_grid.h"
+#include "report_support.h"
+#include "reports/grid_forms.h"
+#include "testsupport.h"
+
+using namespace kv::registers::grid;
+using kv::reports::GridForm;
+
+class TestGridForms : public QObject {
+    Q_OBJECT
+    kv::test::TestEnvironment env_;
+    kv::dao::Database& db() { return *kv::core::App().AppDb; }
+
+    MonthGrid Grid(RegisterCode code) {
+        MonthFilter f;
+        f.code = code;
+        f.year = 2024;
+        f.month = 3;
+        f.ageGroupId = 1;
+        f.roomId = 1;
+        if (code == kIllness || code == kAttendance) RebuildGroupMonthQueries(db(), 1, 2024, 3);
+        return BuildMonthGrid(db(), f);
+    }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(kv::database::CreateDatabaseFile(env_.path(QStringLiteral("forms.mdb")), false));
+        kv::test::CreateGridFixture(db());
+        db().Execute(QStringLiteral("UPDATE INF SET Naim = \"Детский сад № 5\""));
+    }
+
+    void forms_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("form");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("firstRow");  // the start of the first data row
+        QTest::addColumn<QString>("totals");    // the start of the last table row
+        QTest::newRow("illness") << 9 << int(GridForm::IllnessRegister)
+                                 << "Журнал учета заболеваемости детей"
+                                 << "1|Иванов Петя|3|4|ОРВИ|ОРВИ|ОРВИ|"
+                                 << "|Итого пропусков|5|";
+        QTest::newRow("attendance")
+            << 10 << int(GridForm::AttendanceRegister) << "Журнал учета посещаемости детей"
+            << "1|Иванов Петя|3|5|||В|Б|Б|НП|+"
+            << "|Итого пропусков||5|";
+        QTest::newRow("daily timesheet")
+            << 10 << int(GridForm::DailyTimesheet) << "Табель учета ежедневной посещаемости детей"
+            << "1|Иванов Петя|||В|Б|Б|НП||"
+            << "|Присутствовало детей|0|0|0|0|0|0|1|";
+        QTest::newRow("form 0504608")
+            << 10 << int(GridForm::Timesheet0504608) << "Табель учета посещаемости детей"
+            << "1|Иванов Петя||||В|Б|Б|НП"
+            << "|Присутствовало детей||0|";
+        QTest::newRow("fridges") << 47 << int(GridForm::FridgeRegister)
+                                 << "Журнал учета температурного режима холодильного оборудования"
+                                 << "1|Морозильник|||В|"
+                                 << "2|Холодильник 1|||В|5|";
+        QTest::newRow("storerooms") << 71 << int(GridForm::StoreroomRegister)
+                                    << "Журнал учета температуры и влажности в складских помещениях"
+                                    << "1|Кухня||||||18°С/%"
+                                    << "2|Склад|||||18°С/60%";
+        QTest::newRow("staff hygiene")
+            << 63 << int(GridForm::StaffHygieneRegister) << "Гигиенический журнал (сотрудники)"
+            << "1|Белова|||В|зд.|"
+            << "2|Волкова|";
+        QTest::newRow("staff health")
+            << 63 << int(GridForm::StaffHealthRegister) << "Журнал здоровья сотрудников"
+            << "1|Белова|||В|зд.|"
+            << "2|Волкова|";
+    }
+    void forms() {
+        QFETCH(int, code);
+        QFETCH(int, form);
+        QFETCH(QString, title);
+        QFETCH(QString, firstRow);
+        QFETCH(QString, totals);
+        const auto report = kv::reports::GridReport(db(), Grid(RegisterCode(code)), GridForm(form),
+                                                    QStringLiteral("Все группы"));
+        QCOMPARE(report.title, title);
+        QCOMPARE(report.institution, QStringLiteral("Детский сад № 5"));
+        QVERIFY(report.lines.contains(QStringLiteral("за март 2024 г.")));
+        const auto doc = kv::reports::BuildDocument(report);
+        const QStringList rows = kv::test::TableRows(*doc);
+        const int header = report.groups.isEmpty() ? 1 : 2;
+        QVERIFY2(rows.value(header).startsWith(firstRow), qPrintable(rows.value(header)));
+        QVERIFY2(rows.last().startsWith(totals), qPrintable(rows.last()));
+    }
+
+    void pdf() {
+        const QString path = env_.path(QStringLiteral("attendance.pdf"));
+        const auto report =
+            kv::reports::GridReport(db(), Grid(kAttendance), GridForm::AttendanceRegister);
+        QVERIFY(kv::reports::ExportPdf(report, path));
+        QVERIFY(kv::test::PdfText(path).contains(QStringLiteral("Иванов Петя")));
+    }
+};
+
+QTEST_MAIN(TestGridForms)
+#include "test_grid_forms.moc"

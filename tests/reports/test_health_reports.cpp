@@ -1,0 +1,366 @@
+// The reports of the "Отчеты" menu and of the dispensary register on a small population that a
+// person can count by hand: five children in three groups (two nursery groups, one
+// kindergarten group), illnesses, attendance marks, vaccinations and dispensary records over
+// 2023 and 2024.
+
+#include <QtTest>
+
+#include "core/app_state.h"
+#include "database/create.h"
+#include "platform/dao/database.h"
+#include "report_support.h"
+#include "reports/health_reports.h"
+#include "testsupport.h"
+
+using kv::dao::Database;
+using kv::reports::Report;
+
+namespace {
+
+// type_ill 5 is "Грипп и острые инфекции верхних дыхательных путей", 7 "Несчастные случаи,
+// отравления, травмы"; priviv 1 "Манту", 4 "Грипп", 8 "Корь" (the rows of a new file).
+const char* const kFixture[] = {
+    "UPDATE INF SET Naim = \"Детский сад № 7\", FamDir = \"Орлова\", ImDir = \"Нина\", OtchDir = "
+    "\"Петровна\"",
+    "INSERT INTO type_group (tgname, status, yj) VALUES (\"Ясельная\", -1, 2)",
+    "INSERT INTO type_group (tgname, status, yj) VALUES (\"Старшая\", 0, 5)",
+    "INSERT INTO groupp (num, gname, IDTG) VALUES (1, \"Малыши\", 1)",
+    "INSERT INTO groupp (num, gname, IDTG) VALUES (2, \"Звездочки\", 2)",
+    "INSERT INTO groupp (num, gname, IDTG) VALUES (3, \"Капельки\", 1)",
+    // 1 and 2 in "Малыши", 3 and 4 in "Звездочки" (4 left on 30.06.2024), 5 in "Капельки".
+    "INSERT INTO child (fam, name_sh, date_ofbirth, IDG, date_arrival, status) VALUES "
+    "(\"Иванов\", \"Петя\", #03/10/2022#, 1, #09/01/2023#, 0)",
+    "INSERT INTO child (fam, name_sh, date_ofbirth, IDG, date_arrival, status) VALUES "
+    "(\"Смирнова\", \"Оля\", #06/01/2021#, 1, #09/01/2023#, 0)",
+    "INSERT INTO child (fam, name_sh, date_ofbirth, IDG, date_arrival, status) VALUES "
+    "(\"Козлов\", \"Миша\", #01/15/2019#, 2, #09/01/2022#, 0)",
+    "INSERT INTO child (fam, name_sh, date_ofbirth, IDG, date_arrival, status, date_direction) "
+    "VALUES (\"Орлова\", \"Аня\", #05/20/2019#, 2, #09/01/2022#, -1, #06/30/2024#)",
+    "INSERT INTO child (fam, name_sh, date_ofbirth, IDG, date_arrival, status) VALUES "
+    "(\"Белова\", \"Катя\", #01/10/2022#, 3, #01/10/2024#, 0)",
+    "INSERT INTO ill (IDTI, iname) VALUES (5, \"ОРВИ\")",
+    "INSERT INTO ill (IDTI, iname) VALUES (7, \"Ушиб\")",
+    "INSERT INTO ill (IDTI, iname) VALUES (8, \"Туберкулез\")",
+    // Illnesses: 2023 one, 2024 five (one running into 2025).
+    "INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (1, 2, #11/20/2023#, #11/22/2023#, 1)",
+    "INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (1, 1, #02/05/2024#, #02/07/2024#, 1)",
+    "INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (1, 3, #02/12/2024#, #02/13/2024#, 2)",
+    "INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (1, 5, #03/05/2024#, #03/06/2024#, 3)",
+    "INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (2, 3, #10/01/2024#, #10/01/2024#, 2)",
+    "INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (1, 1, #12/30/2024#, #01/02/2025#, 1)",
+};
+
+// Attendance marks: child, group (0: none recorded), date, status (1 present, 2 ill, 3 other).
+struct Mark {
+    int child, group;
+    QDate date;
+    int status;
+};
+const Mark kMarks[] = {
+    {2, 1, {2023, 11, 20}, 2}, {2, 1, {2023, 11, 21}, 2}, {2, 1, {2023, 11, 22}, 2},
+    {2, 1, {2023, 11, 23}, 1}, {1, 1, {2024, 2, 1}, 1},   {1, 1, {2024, 2, 2}, 1},
+    {1, 1, {2024, 2, 5}, 2},   {1, 1, {2024, 2, 6}, 2},   {1, 1, {2024, 2, 7}, 2},
+    {1, 1, {2024, 2, 8}, 3},   {3, 2, {2024, 2, 1}, 1},   {3, 2, {2024, 2, 12}, 2},
+    {3, 2, {2024, 2, 13}, 2},  {2, 1, {2024, 3, 1}, 1},   {4, 2, {2024, 3, 1}, 1},
+    {4, 0, {2024, 3, 4}, 3},   {5, 3, {2024, 3, 1}, 1},   {5, 3, {2024, 3, 5}, 2},
+    {5, 3, {2024, 3, 6}, 2},   {3, 2, {2024, 10, 1}, 2},  {3, 2, {2024, 10, 2}, 1},
+    {1, 1, {2024, 12, 30}, 2}, {1, 1, {2024, 12, 31}, 2}, {1, 1, {2025, 1, 2}, 2},
+};
+
+const char* const kVaccinations[] = {
+    // Done: child 1 "Корь" and "Манту", child 3 "Корь"; child 2 "Манту" after 01.09.2024.
+    "INSERT INTO j_priviv (IDCH, IDPR, jpdate1, jpdate2, DONE) VALUES (1, 8, #05/01/2023#, "
+    "#05/01/2023#, -1)",
+    "INSERT INTO j_priviv (IDCH, IDPR, jpdate1, jpdate2, DONE) VALUES (1, 1, #04/01/2024#, "
+    "#04/01/2024#, -1)",
+    "INSERT INTO j_priviv (IDCH, IDPR, jpdate1, jpdate2, DONE) VALUES (3, 8, #05/01/2020#, "
+    "#05/01/2020#, -1)",
+    "INSERT INTO j_priviv (IDCH, IDPR, jpdate1, jpdate2, DONE) VALUES (2, 1, #10/01/2024#, "
+    "#10/01/2024#, -1)",
+    // Planned: child 5 "Корь", child 3 "Грипp" (no flag), child 4 after leaving.
+    "INSERT INTO j_priviv (IDCH, IDPR, jpdate1, DONE) VALUES (5, 8, #10/15/2024#, 0)",
+    "INSERT INTO j_priviv (IDCH, IDPR, jpdate1) VALUES (3, 4, #11/05/2024#)",
+    "INSERT INTO j_priviv (IDCH, IDPR, jpdate1, DONE) VALUES (4, 2, #11/01/2024#, 0)",
+    // Dispensary: 1 child 3 tuberculosis since 2022 with visits in 2022 and 2024; 2 child 1
+    // tuberculosis in 2024, removed, autumn visit; 3 child 2 another illness, no visits.
+    "INSERT INTO j_disp (IDCH, IDI, DateBeg, NOTE) VALUES (3, 3, #10/01/2022#, \"наблюдение\")",
+    "INSERT INTO j_disp (IDCH, IDI, DateBeg, DateEnd) VALUES (1, 3, #02/01/2024#, #08/01/2024#)",
+    "INSERT INTO j_disp (IDCH, IDI, DateBeg) VALUES (2, 1, #03/01/2024#)",
+    "INSERT INTO j_disp_was (IDJD, Years, WasS, WasA) VALUES (1, #01/01/2022#, -1, 0)",
+    "INSERT INTO j_disp_was (IDJD, Years, WasS, WasA) VALUES (1, #01/01/2024#, -1, -1)",
+    "INSERT INTO j_disp_was (IDJD, Years, WasS, WasA) VALUES (2, #01/01/2024#, 0, -1)",
+};
+
+QStringList Rows(const Report& r) {
+    QStringList rows;
+    for (const QStringList& row : r.rows)
+        rows << row.join(u'|');
+    return rows;
+}
+
+}  // namespace
+
+class TestHealthReports : public QObject {
+    Q_OBJECT
+
+    kv::test::TestEnvironment env_;
+
+    Database& db() { return *kv::core::App().AppDb; }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(kv::database::CreateDatabaseFile(env_.path(QStringLiteral("health.mdb")), false));
+        for (const char* sql : kFixture)
+            db().Execute(QString::fromUtf8(sql));
+        for (const Mark& m : kMarks)
+            db().Execute(
+                QStringLiteral("INSERT INTO j_attend (IDCH, IDG, jdate, status) VALUES "
+                               "(?, ?, ?, ?)"),
+                {m.child, m.group == 0 ? QVariant() : QVariant(m.group), m.date, m.status});
+        for (const char* sql : kVaccinations)
+            db().Execute(QString::fromUtf8(sql));
+    }
+
+    // Analysis columns: roll, present, missed, by illness, other, by illness per child, cases,
+    // cases per 100 (1000 in the annual report), health index.
+    void figures_data() {
+        QTest::addColumn<int>("report");  // 0 count, 1 analysis, 2 annual
+        QTest::addColumn<int>("variant");
+        QTest::addColumn<QStringList>("someRows");  // rows that must be there, in this order
+        QTest::addColumn<QString>("totals");
+        QTest::addColumn<int>("queries");
+
+        QTest::newRow("count, five years by categories")
+            << 0 << 0 << QStringList{"Ясли|0|0|0|1|3|4", "Детский сад|0|0|0|0|2|2"}
+            << "Всего|0|0|0|1|5|6" << 3;
+        QTest::newRow("count, five years by groups")
+            << 0 << 1
+            << QStringList{"Звездочки|0|0|0|0|2|2", "Капельки|0|0|0|0|1|1", "Малыши|0|0|0|1|2|3"}
+            << "Всего|0|0|0|1|5|6" << 3;
+        QTest::newRow("count, one year by categories")
+            << 0 << 2
+            << QStringList{"Ясли|0|1|1|0|0|0|0|0|0|0|0|1|3",
+                           "Детский сад|0|1|0|0|0|0|0|0|0|1|0|0|2"}
+            << "Всего|0|2|1|0|0|0|0|0|0|1|0|1|5" << 3;
+        QTest::newRow("count, one year by groups")
+            << 0 << 3
+            << QStringList{"Звездочки|0|1|0|0|0|0|0|0|0|1|0|0|2",
+                           "Капельки|0|0|1|0|0|0|0|0|0|0|0|0|1", "Малыши|0|1|0|0|0|0|0|0|0|0|0|1|2"}
+            << "Всего|0|2|1|0|0|0|0|0|0|1|0|1|5" << 3;
+        QTest::newRow("analysis, five years by categories")
+            << 1 << 0
+            << QStringList{"Ясли|2023|1|1|3|3|0|3,0|1|100,0|0,0",
+                           "Ясли|2024|3|4|8|7|1|2,3|3|100,0|33,3",
+                           "Ясли|Итого|3|5|11|10|1|3,3|4|133,3|0,0",
+                           "Детский сад|2020|0|0|0|0|0||0||",
+                           "Детский сад|Итого|2|3|4|3|1|1,5|2|100,0|50,0"}
+            << "Всего||5|8|15|13|2|2,6|6|120,0|20,0" << 4;
+        QTest::newRow("analysis, five years by groups")
+            << 1 << 1
+            << QStringList{"Звездочки|Итого|2|3|4|3|1|1,5|2|100,0|50,0",
+                           "Капельки|Итого|1|1|2|2|0|2,0|1|100,0|0,0",
+                           "Малыши|2023|1|1|3|3|0|3,0|1|100,0|0,0",
+                           "Малыши|Итого|2|4|9|8|1|4,0|3|150,0|0,0"}
+            << "Всего||5|8|15|13|2|2,6|6|120,0|20,0" << 4;
+        QTest::newRow("analysis, one year by categories")
+            << 1 << 2
+            << QStringList{"Ясли|Февраль|1|2|4|3|1|3,0|1|100,0|0,0",
+                           "Ясли|Март|2|2|2|2|0|1,0|1|50,0|50,0",
+                           "Ясли|Итого|3|4|8|7|1|2,3|3|100,0|33,3",
+                           "Детский сад|Март|1|1|1|0|1|0,0|0|0,0|100,0",
+                           "Детский сад|Итого|2|3|4|3|1|1,5|2|100,0|50,0"}
+            << "Всего||5|7|12|10|2|2,0|5|100,0|40,0" << 4;
+        QTest::newRow("analysis, one year by groups")
+            << 1 << 3
+            << QStringList{"Звездочки|Октябрь|1|1|1|1|0|1,0|1|100,0|0,0",
+                           "Капельки|Итого|1|1|2|2|0|2,0|1|100,0|0,0",
+                           "Малыши|Итого|2|3|6|5|1|2,5|2|100,0|50,0"}
+            << "Всего||5|7|12|10|2|2,0|5|100,0|40,0" << 4;
+        QTest::newRow("annual, by month")
+            << 2 << -1
+            << QStringList{"Январь|0|0|0|0|0||0||", "Февраль|2|3|6|5|1|2,5|2|1000,0|0,0",
+                           "Декабрь|1|0|2|2|0|2,0|1|1000,0|0,0"}
+            << "За год|5|7|12|10|2|2,0|5|1000,0|40,0" << 3;
+    }
+    void figures() {
+        QFETCH(int, report);
+        QFETCH(int, variant);
+        QFETCH(QStringList, someRows);
+        QFETCH(QString, totals);
+        QFETCH(int, queries);
+        kv::reports::ReportQueryStats() = {};
+        const Report r = report == 0   ? kv::reports::IllnessCountReport(db(), variant, 2024)
+                         : report == 1 ? kv::reports::MorbidityAnalysisReport(db(), variant, 2024)
+                                       : kv::reports::AnnualAttendanceReport(db(), 2024);
+        QCOMPARE(kv::reports::ReportQueryStats().count, queries);
+        const QStringList rows = Rows(r);
+        qsizetype at = -1;
+        for (const QString& row : someRows) {
+            const qsizetype found = rows.indexOf(row);
+            QVERIFY2(found > at, qPrintable(row + QStringLiteral("\n") + rows.join(u'\n')));
+            at = found;
+        }
+        QCOMPARE(r.totals.join(u'|'), totals);
+    }
+
+    void casesByKind() {
+        kv::reports::ReportQueryStats() = {};
+        const Report r =
+            kv::reports::IllnessCasesReport(db(), QDate(2024, 1, 1), QDate(2024, 12, 31));
+        QCOMPARE(kv::reports::ReportQueryStats().count, 4);
+        // The open case of 30.12 counts its days up to the period's end only.
+        QCOMPARE(Rows(r),
+                 (QStringList{"Грипп и острые инфекции верхних дыхательных путей|3|7|1|2|4|9",
+                              "Несчастные случаи, отравления, травмы|0|0|1|1|1|1"}));
+        QCOMPARE(r.totals.join(u'|'), QStringLiteral("Всего|3|7|2|3|5|10"));
+        const std::unique_ptr<QTextDocument> doc = kv::reports::BuildDocument(r);
+        QCOMPARE(kv::test::TableRows(*doc).value(0),
+                 QStringLiteral("№ п/п|Наименование заболевания|Ясли|Детский сад|Всего"));
+    }
+
+    void emptyPeriodsSaySo_data() {
+        QTest::addColumn<int>("report");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("cases") << 0 << "За период с 01.01.2019 по 31.12.2019 данных нет.";
+        QTest::newRow("count") << 1 << "За период с 01.01.2015 по 31.12.2019 данных нет.";
+        QTest::newRow("analysis") << 2 << "За период с 01.01.2019 по 31.12.2019 данных нет.";
+        QTest::newRow("annual") << 3 << "За период с 01.01.2019 по 31.12.2019 данных нет.";
+        QTest::newRow("plan") << 4
+                              << "За период с 01.01.2019 по 31.12.2019 невыполненных прививок по "
+                                 "плану нет.";
+        QTest::newRow("immunity") << 5 << "На 01.01.2019 детей в списках нет.";
+        QTest::newRow("tuberculosis") << 6 << "За 2019 год детей с диагнозом тубинфекция нет.";
+        QTest::newRow("dispensary") << 7 << "За 2019 год записей диспансерного журнала нет.";
+        QTest::newRow("four years") << 8 << "За 2016–2019 годы контрольных явок нет.";
+        QTest::newRow("development") << 9 << "Оценок развития ребенка нет.";
+    }
+    void emptyPeriodsSaySo() {
+        QFETCH(int, report);
+        QFETCH(QString, text);
+        const QDate from(2019, 1, 1), to(2019, 12, 31);
+        using namespace kv::reports;
+        const Report r = std::vector<std::function<Report()>>{
+            [&] { return IllnessCasesReport(db(), from, to); },
+            [&] { return IllnessCountReport(db(), 0, 2019); },
+            [&] { return MorbidityAnalysisReport(db(), 3, 2019); },
+            [&] { return AnnualAttendanceReport(db(), 2019); },
+            [&] { return VaccinationPlanReport(db(), from, to, 0); },
+            [&] { return ImmunityLayerReport(db(), from, 0); },
+            [&] { return TuberculosisListReport(db(), 2019, 0); },
+            [&] { return DispensaryOneYearPrint(db(), 2019, 0); },
+            [&] { return DispensaryFourYearPrint(db(), 2019, 0, true, true); },
+            [&] { return DiagnosticCardReport(db(), 1); },
+        }[size_t(report)]();
+        QVERIFY(r.columns.isEmpty());
+        QCOMPARE(r.notes, QStringList{text});
+        QVERIFY(kv::test::TableRows(*BuildDocument(r)).isEmpty());
+    }
+
+    void immunityLayer() {
+        kv::reports::ReportQueryStats() = {};
+        const Report r = kv::reports::ImmunityLayerReport(db(), QDate(2024, 9, 1), 0);
+        QCOMPARE(kv::reports::ReportQueryStats().count, 4);
+        // Ages on 01.09.2024: children 1 and 5 are two, 2 is three, 3 is five; 4 has left.
+        // Columns: age, children, then "Манту" (1) ... "Корь" (8) ... of "Прививки".
+        QCOMPARE(r.columns.value(2).header, QStringLiteral("Манту"));
+        QCOMPARE(r.columns.value(9).header, QStringLiteral("Корь"));
+        auto pick = [](const QStringList& row) {
+            return QStringList{row.value(0), row.value(1), row.value(2), row.value(3), row.value(9)}
+                .join(u'|');
+        };
+        QStringList rows;
+        for (const QStringList& row : r.rows)
+            rows << pick(row);
+        QCOMPARE(rows, (QStringList{"2 года|2|50,0|0,0|50,0", "3 года|1|0,0|0,0|0,0",
+                                    "5 лет|1|0,0|0,0|100,0"}));
+        QCOMPARE(pick(r.totals), QStringLiteral("Всего|4|25,0|0,0|50,0"));
+        const Report group = kv::reports::ImmunityLayerReport(db(), QDate(2024, 9, 1), 2);
+        QCOMPARE(group.lines.value(1), QStringLiteral("Группа: Звездочки"));
+        QCOMPARE(pick(group.totals), QStringLiteral("Всего|1|0,0|0,0|100,0"));
+    }
+
+    void vaccinationPlan() {
+        const QDate from(2024, 10, 1), to(2024, 12, 31);
+        // Child 4 left before the planned day; the plan without a DONE flag counts as not done.
+        QCOMPARE(Rows(kv::reports::VaccinationPlanReport(db(), from, to, 0)),
+                 (QStringList{"15.10.2024|Капельки|Белова Катя|10.01.2022|Корь",
+                              "05.11.2024|Звездочки|Козлов Миша|15.01.2019|Грипп"}));
+        QCOMPARE(Rows(kv::reports::VaccinationPlanReport(db(), from, to, 2)),
+                 QStringList{"05.11.2024|Звездочки|Козлов Миша|15.01.2019|Грипп"});
+    }
+
+    void dispensarySelection_data() {
+        QTest::addColumn<int>("print");  // 0 tuberculosis list, 1 one year, 2 four years
+        QTest::addColumn<int>("year");
+        QTest::addColumn<int>("group");
+        QTest::addColumn<int>("statuses");  // 0 all, 1 current only, 2 removed only
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("marks");  // visit columns of the rows
+
+        QTest::newRow("tuberculosis, began in 2024")
+            << 0 << 2024 << 0 << 0 << QStringList{"Иванов Петя"} << QStringList{};
+        QTest::newRow("tuberculosis, began in 2022")
+            << 0 << 2022 << 0 << 0 << QStringList{"Козлов Миша"} << QStringList{};
+        QTest::newRow("one year: records open in 2024, that year's visits")
+            << 1 << 2024 << 0 << 0 << QStringList{"Иванов Петя", "Козлов Миша", "Смирнова Оля"}
+            << QStringList{"|+", "+|+", "|"};
+        QTest::newRow("one year, one group")
+            << 1 << 2024 << 2 << 0 << QStringList{"Козлов Миша"} << QStringList{"+|+"};
+        QTest::newRow("one year: 2023, before two records began")
+            << 1 << 2023 << 0 << 0 << QStringList{"Козлов Миша"} << QStringList{"|"};
+        QTest::newRow("four years, all statuses: records with visits only")
+            << 2 << 2024 << 0 << 0 << QStringList{"Иванов Петя", "Козлов Миша"}
+            << QStringList{"|||||||+", "||+||||+|+"};
+        QTest::newRow("four years, current only")
+            << 2 << 2024 << 0 << 1 << QStringList{"Козлов Миша"} << QStringList{"||+||||+|+"};
+        QTest::newRow("four years, removed only")
+            << 2 << 2024 << 0 << 2 << QStringList{"Иванов Петя"} << QStringList{"|||||||+"};
+        QTest::newRow("four years ending 2023: 2024 visits left out")
+            << 2 << 2023 << 0 << 0 << QStringList{"Козлов Миша"} << QStringList{"||||+|||"};
+    }
+    void dispensarySelection() {
+        QFETCH(int, print);
+        QFETCH(int, year);
+        QFETCH(int, group);
+        QFETCH(int, statuses);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, marks);
+        kv::reports::ReportQueryStats() = {};
+        const Report r = print == 0   ? kv::reports::TuberculosisListReport(db(), year, group)
+                         : print == 1 ? kv::reports::DispensaryOneYearPrint(db(), year, group)
+                                      : kv::reports::DispensaryFourYearPrint(
+                                            db(), year, group, statuses == 0, statuses == 1);
+        QStringList gotNames, gotMarks;
+        for (const QStringList& row : r.rows) {
+            gotNames << row.value(0);
+            if (print == 1) gotMarks << row.mid(6, 2).join(u'|');
+            if (print == 2) gotMarks << row.mid(6, 8).join(u'|');
+        }
+        QCOMPARE(gotNames, names);
+        QCOMPARE(gotMarks, marks);
+        QCOMPARE(kv::reports::ReportQueryStats().count, group == 0 ? 2 : 3);
+    }
+
+    void observationCard() {
+        db().Execute(QStringLiteral("UPDATE j_attend SET t = 36.5, zev = \"чистый\" WHERE IDCH = "
+                                    "1 AND jdate = ?"),
+                     {QDate(2024, 2, 1)});
+        const Report r =
+            kv::reports::ObservationCardReport(db(), 1, QDate(2024, 2, 1), QDate(2024, 2, 29));
+        QCOMPARE(r.lines.value(0), QStringLiteral("Ребенок: Иванов Петя"));
+        QCOMPARE(Rows(r), (QStringList{"01.02.2024|36,5||чистый|||", "02.02.2024||||||"}));
+    }
+
+    void documentAndPdf() {
+        const Report r = kv::reports::MorbidityAnalysisReport(db(), 2, 2024);
+        QCOMPARE(r.institution, QStringLiteral("Детский сад № 7"));
+        const QString pdf = env_.path(QStringLiteral("analysis.pdf"));
+        QVERIFY(kv::reports::ExportPdf(r, pdf));
+        const QString text = kv::test::PdfText(pdf);
+        QVERIFY2(text.contains(QStringLiteral("Анализ заболеваемости и посещаемости детей")),
+                 qPrintable(text));
+    }
+};
+
+QTEST_MAIN(TestHealthReports)
+#include "test_health_reports.moc"

@@ -1,0 +1,164 @@
+// The report windows driven headless through the message seam: the dispensary print
+// parameters, the report parameter window's remembered choice, and the column check list.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QtTest>
+
+#include "core/app_state.h"
+#include "core/registers.h"
+#include "database/create.h"
+#include "platform/dao/database.h"
+#include "platform/messages.h"
+#include "platform/settings.h"
+#include "reports/ui/frm_print_disp.h"
+#include "reports/ui/frm_ur_dial.h"
+#include "reports/ui/report_commands.h"
+#include "testsupport.h"
+
+using kv::core::App;
+using kv::messages::Answer;
+using kv::messages::ScriptedAnswerer;
+using kv::reports::ui::frmPrintDisp;
+
+class TestReportWindows : public QObject {
+    Q_OBJECT
+
+    kv::test::TestEnvironment env_;
+
+    // Runs the four-year print; `script` drives its parameter window.
+    void fourYears(const QString& year, std::function<int(frmPrintDisp&)> script,
+                   ScriptedAnswerer& answers) {
+        App().CurrentRegisterCode = kv::core::RegDispensaryRegister;
+        App().DispensaryPrintYear = year;
+        App().DispensaryPrintGroupId = 2;
+        answers.onDialog([script](QDialog& d) { return script(static_cast<frmPrintDisp&>(d)); });
+        kv::reports::ui::PrintDispensaryRegister(0);
+    }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(kv::database::CreateDatabaseFile(env_.path(QStringLiteral("w.mdb")), false));
+        for (const char* sql : {
+                 "INSERT INTO groupp (num, gname, IDTG) VALUES (1, \"Малыши\", 0)",
+                 "INSERT INTO groupp (num, gname, IDTG) VALUES (2, \"Звездочки\", 0)",
+                 "INSERT INTO child (fam, name_sh, IDG) VALUES (\"Козлов\", \"Миша\", 2)",
+                 "INSERT INTO j_disp (IDCH, IDI, DateBeg) VALUES (1, 0, #10/01/2020#)",
+                 "INSERT INTO j_disp_was (IDJD, Years, WasS) VALUES (1, #01/01/2021#, -1)",
+             })
+            App().AppDb->Execute(QString::fromUtf8(sql));
+    }
+
+    void dispensaryPeriodFollowsStartYear() {
+        ScriptedAnswerer answers;
+        QString shown;
+        fourYears(
+            QStringLiteral("2020"),
+            [&](frmPrintDisp& w) {
+                shown = w.Cm1[0]->currentText() + u'|' + w.Cm1[4]->currentText() + u'|' +
+                        w.Cm1[5]->currentText() + u'|' + QString::number(w.Cm1[5]->isEnabled());
+                w.OK->click();
+                return QDialog::Rejected;
+            },
+            answers);
+        QCOMPARE(shown, QStringLiteral("Звездочки|2020|2023|0"));
+        QCOMPARE(App().DispensaryPrintConfirmed, -1);
+        QCOMPARE(App().DispensaryPrintYear, QStringLiteral("2023"));
+        QCOMPARE(App().DispensaryPrintAllStatuses, -1);
+        // The preview of the print followed the window.
+        QCOMPARE(answers.dialogs().size(), 2);
+    }
+
+    void dispensaryRefusals() {
+        ScriptedAnswerer answers;
+        // No status: a stop message, the window stays. Then "removed only" finds no visit:
+        // Yes keeps the window open with its years, No closes it unconfirmed.
+        answers.answer(Answer::Ok);
+        answers.answer(Answer::Yes);
+        answers.answer(Answer::No);
+        QStringList seen;
+        fourYears(
+            QStringLiteral("2020"),
+            [&](frmPrintDisp& w) {
+                w.Ch1[1]->setChecked(false);
+                w.Ch1[2]->setChecked(false);
+                w.OK->click();
+                seen << QString::number(w.isVisible());
+                w.Ch1[2]->setChecked(true);
+                w.OK->click();
+                seen << QString::number(w.isVisible()) + w.Cm1[4]->currentText();
+                w.OK->click();
+                seen << QString::number(w.isVisible());
+                return QDialog::Accepted;
+            },
+            answers);
+        QCOMPARE(seen, (QStringList{"1", "12020", "0"}));
+        QCOMPARE(answers.messages().value(0).icon, kv::messages::Icon::Stop);
+        QVERIFY(answers.messages().value(1).text.startsWith(
+            QStringLiteral("Нет ни одной контрольной явки")));
+        QCOMPARE(App().DispensaryPrintConfirmed, 0);
+        QCOMPARE(App().DispensaryPrintCurrentOnly, 0);
+        QCOMPARE(answers.dialogs().size(), 1);  // no print
+    }
+
+    void parameterWindowRemembersItsChoice() {
+        ScriptedAnswerer answers;
+        answers.onDialog([](QDialog& d) {
+            auto& w = static_cast<kv::reports::ui::frmInput&>(d);
+            w.DT1[0]->setDate(QDate(2024, 10, 1));
+            w.DT1[1]->setDate(QDate(2024, 12, 31));
+            w.Cm1[2]->setCurrentIndex(w.Cm1[2]->findText(QStringLiteral("Звездочки")));
+            w.bPrint->click();
+            return QDialog::Rejected;
+        });
+        QString again;
+        answers.onDialog([](QDialog&) { return QDialog::Rejected; });  // the preview
+        answers.onDialog([&](QDialog& d) {
+            auto& w = static_cast<kv::reports::ui::frmInput&>(d);
+            again = w.DT1[0]->date().toString(Qt::ISODate) + u'|' +
+                    w.DT1[1]->date().toString(Qt::ISODate) + u'|' + w.Cm1[2]->currentText();
+            return QDialog::Rejected;
+        });
+        kv::reports::ui::StartReport(QStringLiteral("План прививок"), -1);
+        kv::reports::ui::StartReport(QStringLiteral("План прививок"), -1);
+        QCOMPARE(answers.dialogs().size(), 3);
+        QCOMPARE(again, QStringLiteral("2024-10-01|2024-12-31|Звездочки"));
+        QCOMPARE(kv::settings::GetSetting(QStringLiteral("User"), QStringLiteral("CMI206")),
+                 QStringLiteral("2"));
+    }
+
+    void checkList() {
+        kv::reports::ui::frmUrDial d;
+        // Without sbornik the list starts at sc(1) and leaves out the last element and `minus`
+        // before it; with rper the elements of sc(nper) stand in place of the one.
+        d.univers({{"№"}, {"Дата"}, {"A", "B", "C"}, {"Группа"}, {"Подпись"}, {"итог"}},
+                  QStringLiteral("Opt4"), 2, QStringLiteral("x"), 0, true, false);
+        QCOMPARE(d.CheckItems, (QStringList{"Дата", "A", "B", "C", "Группа", "Подпись"}));
+        QCOMPARE(d.Mode, 4);
+        kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("Opt4"),
+                                  QStringLiteral("0101"));  // shorter: every box ticked
+        d.Form_Load();
+        QCOMPARE(d.Ch1.size(), size_t(6));
+        QVERIFY(d.Ch1[0]->isChecked() && d.Ch1[5]->isChecked());
+        for (QCheckBox* box : d.Ch1)
+            box->setChecked(false);
+        ScriptedAnswerer answers;
+        d.OKButton_Click();
+        QCOMPARE(App().RefreshAfterSave, 0);
+        QCOMPARE(answers.messages().value(0).text,
+                 QStringLiteral("Графы для печати не выбраны. Печатная форма не создана."));
+        QCOMPARE(kv::reports::ui::CheckListChoice(QStringLiteral("Opt4")),
+                 QStringLiteral("000000"));
+        d.Ch1[3]->setChecked(true);
+        d.OKButton_Click();
+        QCOMPARE(App().RefreshAfterSave, -1);
+        QCOMPARE(kv::reports::ui::CheckListChoice(QStringLiteral("Opt4")),
+                 QStringLiteral("000100"));
+    }
+};
+
+QTEST_MAIN(TestReportWindows)
+#include "test_report_windows.moc"
