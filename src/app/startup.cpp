@@ -216,11 +216,8 @@ bool Main(const QStringList& arguments) {
     // The real boxes and the seams first: a new database made below asks its parameters.
     kv::messages::InstallWindowHandler();
     ConnectMainWindow();
-    try {
-        Prepare(arguments);
-    } catch (...) {
-        // A failure while preparing abandons the rest of the preparation, without a message.
-    }
+    // A failure while preparing abandons the rest of the preparation, without a message.
+    kv::ContinueOnError("preparation", [&] { Prepare(arguments); });
 
     bool passwordGiven = false;
     Step([&] { passwordGiven = kv::core::AskStartupPassword(); });
@@ -234,6 +231,7 @@ bool Main(const QStringList& arguments) {
         try {
             PrepareDatabase();
         } catch (...) {
+            // Not hidden: the failure goes on to the step's rule once the state is cleared.
             App().AppDb.reset();
             App().DbOpen = false;
             throw;

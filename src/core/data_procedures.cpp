@@ -12,7 +12,8 @@ namespace kv::core {
 void DocumentSum(RegisterCode registerCode, qint32 documentId) {
     AppState& app = App();
     if (!app.AppDb || registerCode < RegOrders || registerCode > RegWriteOffs) return;
-    try {
+    // On failure the header keeps its sum.
+    kv::ContinueOnError("data procedure", [&] {
         kv::dao::Database& db = *app.AppDb;
         const QString header = RegisterTables(registerCode);
         const QString lines = RegisterTables(RelatedRegisters(registerCode));
@@ -38,10 +39,7 @@ void DocumentSum(RegisterCode registerCode, qint32 documentId) {
         doc.Edit();
         doc.SetValue(QStringLiteral("Sum"), sum);
         doc.Update();
-    } catch (...) {
-        kv::LogContinuedFailure("data procedure");
-        // The header keeps its sum.
-    }
+    });
 }
 
 QString IncrementDocumentNumber(const QString& number) {

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/app_state.h"
+#include "core/registers.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
 #include "platform/dao/jet_sql.h"
@@ -71,12 +71,13 @@ struct SqlKeys {
 };
 
 // One row per kind that reads the database, and per kind that names fields without a text:
-// the SQL text (fixed, or built from the keys and the program state), the key field and the
-// display field. A kind of 0 to 59 without a row has neither text nor fields.
+// the SQL text (fixed, or built from the keys and the inputs), the key field and the display
+// field. A kind of 0 to 59 without a row has neither text nor fields.
 struct LookupKindRow {
     int kind;
-    const char* sql;                        // the fixed text, or nullptr
-    QString (*build)(const SqlKeys& keys);  // the text built at each call, or nullptr
+    const char* sql;  // the fixed text, or nullptr
+    // The text built at each call, or nullptr; the inputs' working date is already set.
+    QString (*build)(const SqlKeys& keys, const LookupInputs& inputs);
     const char* keyField;
     const char* displayField;
 };
@@ -110,15 +111,14 @@ const LookupKindRow kLookupKinds[] = {
     {19, nullptr, nullptr, "id", "tname"},
     {20, "SELECT * From supplier ORDER BY sname;", nullptr, "IDS", "sname"},
     {21, nullptr,
-     [](const SqlKeys&) -> QString {
-         const AppState& app = App();
-         const RegisterCode code = app.CurrentRegisterCode;
-         return ChildrenAtDateSql(code == RegIllnessRegister || code == RegAttendance,
-                                  app.SecondRecordId, app.DocumentDate);
+     [](const SqlKeys&, const LookupInputs& in) -> QString {
+         return ChildrenAtDateSql(
+             in.registerCode == RegIllnessRegister || in.registerCode == RegAttendance,
+             in.secondRecordId, in.documentDate);
      },
      "IDCH", "fio"},
     {22, nullptr,
-     [](const SqlKeys& k) -> QString {
+     [](const SqlKeys& k, const LookupInputs&) -> QString {
          return QStringLiteral("select idm,seria,id from ost1 where ost>0 and idm = ") +
                 Num(k.key2) + QStringLiteral(" order by ost;");
      },
@@ -134,7 +134,7 @@ const LookupKindRow kLookupKinds[] = {
      "groupp.idg=child.idg order by fam & \" \" & name_sh & \"  \" & gname;",
      nullptr, "IDCH", "fio"},
     {28, nullptr,
-     [](const SqlKeys& k) -> QString {
+     [](const SqlKeys& k, const LookupInputs&) -> QString {
          return QStringLiteral(
                     "select IDGP,progname & \": \" & gpname as grname from groupp_param as "
                     "g,prog as p where p.IDPROG=g.IDPROG ") +
@@ -158,7 +158,7 @@ const LookupKindRow kLookupKinds[] = {
     {35, "select * from priviv where type_priv = 0 order by pname", nullptr, "IDPR", "pname"},
     {36, nullptr, nullptr, "IDM", "mname"},
     {37, nullptr,
-     [](const SqlKeys& k) -> QString {
+     [](const SqlKeys& k, const LookupInputs&) -> QString {
          return QStringLiteral(
                     "select meds.* from med_priv, priviv, meds where type_priv = 0 and "
                     "med_priv.idpr = priviv.idpr and med_priv.idpr = ") +
@@ -167,7 +167,7 @@ const LookupKindRow kLookupKinds[] = {
      "IDM", "mname"},
     {38, "select * from priviv where type_priv <>0 order by pname", nullptr, "IDPR", "pname"},
     {39, nullptr,
-     [](const SqlKeys& k) -> QString {
+     [](const SqlKeys& k, const LookupInputs&) -> QString {
          return QStringLiteral(
                     "select meds.* from med_priv, priviv, meds where type_priv <> 0 and "
                     "med_priv.idpr = priviv.idpr and med_priv.idpr = ") +
@@ -176,14 +176,14 @@ const LookupKindRow kLookupKinds[] = {
      "IDM", "mname"},
     {42, "select * from meds where status = 0 order by mname", nullptr, "IDM", "mname"},
     {43, nullptr,
-     [](const SqlKeys& k) -> QString {
+     [](const SqlKeys& k, const LookupInputs&) -> QString {
          return QStringLiteral("select distinct jpdate1 from j_priviv, child where idpr = ") +
                 Num(k.key2) +
                 QStringLiteral(" and done = 0 and child.idch=j_priviv.idch order by jpdate1");
      },
      "IDPR", "jpdate1"},
     {44, nullptr,
-     [](const SqlKeys& k) -> QString {
+     [](const SqlKeys& k, const LookupInputs&) -> QString {
          return QStringLiteral(
                     "select fam & iif(name_sh is null,\"\",\" \" & name_sh & iif(otch is "
                     "null,\"\",\" \" & otch)) as fio,idch from child where idg=") +
@@ -191,13 +191,12 @@ const LookupKindRow kLookupKinds[] = {
      },
      "idch", "fio"},
     {45, nullptr,
-     [](const SqlKeys&) -> QString {
-         const AppState& app = App();
+     [](const SqlKeys&, const LookupInputs& in) -> QString {
          return QStringLiteral(
                     "select fam & iif(name_sh is null,\"\",\" \" & name_sh & iif(otch is "
                     "null,\"\",\" \" & otch)) as fio, idch from child left join groupp on "
                     "groupp.idg = child.idg where groupp.num = ") +
-                Num(app.SecondRecordId) + QStringLiteral(";");
+                Num(in.secondRecordId) + QStringLiteral(";");
      },
      "idch", "fio"},
     {46, "select iname, idi from ill", nullptr, "idi", "iname"},
@@ -209,19 +208,18 @@ const LookupKindRow kLookupKinds[] = {
     {50, "select shname & \"(\" & name & \")\" as namd, IDZNACH from SOKR_ZNACH ", nullptr,
      "IDZNACH", "namd"},
     {51, nullptr,
-     [](const SqlKeys&) -> QString {
-         const AppState& app = App();
+     [](const SqlKeys&, const LookupInputs& in) -> QString {
          return QStringLiteral(
                     "select fam &   iif(name_sh is null,\"\",\" \" & name_sh) & iif(otch is "
                     "null,\"\",\" \"  & otch) as fio,IDCH,status from child where IDG=") +
-                Num(app.SecondRecordId) +
+                Num(in.secondRecordId) +
                 QStringLiteral(
                     " and status = 0  order by fam &   iif(name_sh is null,\"\",\" \" & "
                     "name_sh) & iif(otch is null,\"\",\" \" & otch);");
      },
      "idch", "fio"},
     {52, nullptr,
-     [](const SqlKeys& k) -> QString {
+     [](const SqlKeys& k, const LookupInputs&) -> QString {
          return QStringLiteral(
                     "select distinct tgname, type_group.IDTG from param, type_group WHERE "
                     "param.IDTG = type_group.IDTG and IDGP = ") +
@@ -229,7 +227,7 @@ const LookupKindRow kLookupKinds[] = {
      },
      "IDTG", "tgname"},
     {53, nullptr,
-     [](const SqlKeys& k) -> QString {
+     [](const SqlKeys& k, const LookupInputs&) -> QString {
          return QStringLiteral("select * from param WHERE IDTG = ") + Num(k.key3) +
                 QStringLiteral(" and IDGP = ") + Num(k.key2) + QStringLiteral(" ORDER BY KratOp");
      },
@@ -240,7 +238,7 @@ const LookupKindRow kLookupKinds[] = {
      "groupp_param.IDPROG",
      nullptr, "IDGP", "nam"},
     {55, nullptr,
-     [](const SqlKeys& k) -> QString {
+     [](const SqlKeys& k, const LookupInputs&) -> QString {
          return QStringLiteral(
                     "SELECT groupp_param.IDGP, param.IDPAR, prog.progname + \": \" + "
                     "groupp_param.gpname + \": \" + param.KratOp as name FROM prog, "
@@ -253,7 +251,7 @@ const LookupKindRow kLookupKinds[] = {
      },
      "IDPAR", "name"},
     {56, nullptr,
-     [](const SqlKeys& k) -> QString {
+     [](const SqlKeys& k, const LookupInputs&) -> QString {
          return QStringLiteral(
                     "SELECT groupp_param.IDGP, prog.progname + \": \" + groupp_param.gpname as "
                     "name FROM prog, groupp_param WHERE (prog.IDPROG = groupp_param.IDPROG AND "
@@ -263,14 +261,14 @@ const LookupKindRow kLookupKinds[] = {
      },
      "IDGP", "name"},
     {57, nullptr,
-     [](const SqlKeys& k) -> QString {
+     [](const SqlKeys& k, const LookupInputs&) -> QString {
          return QStringLiteral("select * from REZ_OSV where IDO = ") + Num(k.key2) +
                 QStringLiteral(" AND IDTG = ") + Num(k.key3) +
                 QStringLiteral(" order by NAIM desc;");
      },
      "IDREZ", "NAIM"},
     {58, nullptr,
-     [](const SqlKeys& k) -> QString {
+     [](const SqlKeys& k, const LookupInputs&) -> QString {
          return QStringLiteral("select * From ozenka Where IDPAR = ") + Num(k.key2) +
                 QStringLiteral(" order by left(oname,iif(len(oname)<200,len(oname),200)) ");
      },
@@ -343,20 +341,28 @@ QString ChildrenAtDateSql(bool everyGroup, qint32 group, const QDate& date) {
            QStringLiteral(") or status=0)  order by fam & \" \" & name_sh;");
 }
 
-void NormaliseDocumentDate() {
-    QDate& date = App().DocumentDate;
-    if (!date.isValid() || date.year() < 1900) date = QDate::currentDate();
+QDate WorkingDate(const QDate& date) {
+    return !date.isValid() || date.year() < 1900 ? QDate::currentDate() : date;
 }
 
-QVariant LookupSql(int kind, int part, qint32 key1, qint32 key2, qint32 key3) {
-    NormaliseDocumentDate();
+bool IsSqlList(int kind) {
+    return !FixedItems(kind) && kind != list_kind::DispensaryYears &&
+           kind != list_kind::DispensaryYearsShifted;
+}
+
+QVariant LookupSql(int kind, int part, qint32 key1, qint32 key2, qint32 key3,
+                   const LookupInputs& inputs) {
     if (part < 0 || part > 2) return QString();
     if (kind < 0 || kind > 59) return QVariant();
     const LookupKindRow* row = FindKind(kind);
     if (!row) return QString();
     switch (part) {
         case 0:
-            if (row->build) return row->build(SqlKeys{key1, key2, key3});
+            if (row->build) {
+                LookupInputs set = inputs;
+                set.documentDate = WorkingDate(inputs.documentDate);
+                return row->build(SqlKeys{key1, key2, key3}, set);
+            }
             return row->sql ? QString::fromUtf8(row->sql) : QString();
         case 1:
             return QString::fromUtf8(row->keyField);
@@ -434,8 +440,8 @@ void BuildStockBalanceQueries(kv::dao::Database& db, const StockQueryOptions& op
                            "storage.id_receipt,storage.id,storage.seria,zavod.zshname;"));
 }
 
-QList<LookupItem> LookupItems(kv::dao::Database* db, int kind, qint32 key1, bool useKeys,
-                              qint32 key2, qint32 key3) {
+QList<LookupItem> LookupItems(kv::dao::Database* db, int kind, const LookupInputs& inputs,
+                              qint32 key1, bool useKeys, qint32 key2, qint32 key3) {
     QList<LookupItem> items;
     // A list that cannot be read ends where the failure stopped it.
     kv::ContinueOnError("lookup list", [&] {
@@ -451,20 +457,18 @@ QList<LookupItem> LookupItems(kv::dao::Database* db, int kind, qint32 key1, bool
             return;
         }
 
-        AppState& app = App();
         if (kind == list_kind::BatchesOfMedicine || kind == list_kind::AllBatches) {
             // The cut-off must be a real date before the views are made, or every batch would
             // count as not yet received.
-            NormaliseDocumentDate();
             StockQueryOptions options;
-            options.cutOff = app.DocumentDate;
+            options.cutOff = WorkingDate(inputs.documentDate);
             if (kind == list_kind::BatchesOfMedicine) options.medicine = key2;
             BuildStockBalanceQueries(*db, options);
         }
 
         qint32 sqlKey2 = 0;
         qint32 sqlKey3 = 0;
-        const bool allForEvaluation = useKeys && app.CurrentRegisterCode == RegEvaluationPeriods;
+        const bool allForEvaluation = useKeys && inputs.registerCode == RegEvaluationPeriods;
         if (useKeys) {
             if (!allForEvaluation) {
                 sqlKey2 = key2;
@@ -477,7 +481,7 @@ QList<LookupItem> LookupItems(kv::dao::Database* db, int kind, qint32 key1, bool
             sqlKey2 = key2;
         }
 
-        const QString sql = LookupSql(kind, 0, key1, sqlKey2, sqlKey3).toString();
+        const QString sql = LookupSql(kind, 0, key1, sqlKey2, sqlKey3, inputs).toString();
         if (sql.isEmpty()) return;
         const QString keyField = LookupSql(kind, 1).toString();
         const QString displayField = LookupSql(kind, 2).toString();

@@ -11,6 +11,8 @@
 #include <QtGlobal>
 #include <optional>
 
+#include "core/registers.h"
+
 namespace kv::dao {
 class Database;
 }
@@ -44,27 +46,40 @@ struct LookupItem {
     QString text;
 };
 
+// What some lists read besides their keys: the working date (the children of a group on that
+// day, the stock balances up to it), the register being worked on and the group chosen in its
+// first filter. Windows pass the application state's DocumentDate, CurrentRegisterCode and
+// SecondRecordId.
+struct LookupInputs {
+    QDate documentDate;  // unset (null, or a year before 1900) counts as today
+    RegisterCode registerCode = 0;
+    qint32 secondRecordId = 0;
+};
+
 // The items of the list of `kind`, in order. key1, key2, key3 are the parent keys of dependent
 // lists; useKeys hands key2 and key3 to every SQL kind (see LookupSql). Fixed lists need no
-// database; the others give nothing without one. Reads App(): DocumentDate,
-// CurrentRegisterCode, SecondRecordId. A list that cannot be read ends where the failure
-// stopped it (the failure is logged).
-QList<LookupItem> LookupItems(kv::dao::Database* db, int kind, qint32 key1 = 0,
-                              bool useKeys = false, qint32 key2 = 0, qint32 key3 = 0);
+// database; the others give nothing without one. A list that cannot be read ends where the
+// failure stopped it (the failure is logged).
+QList<LookupItem> LookupItems(kv::dao::Database* db, int kind, const LookupInputs& inputs,
+                              qint32 key1 = 0, bool useKeys = false, qint32 key2 = 0,
+                              qint32 key3 = 0);
 
 // The SQL side of the catalogue: part 0 the SQL text of a kind, 1 the name of its key field,
 // 2 the name of its display field. Null for a kind outside 0 to 59 (parts 0 to 2); an empty
-// text for any other part. An unset working date (App().DocumentDate null or before 1900)
-// becomes today at every call.
-QVariant LookupSql(int kind, int part, qint32 key1 = 0, qint32 key2 = 0, qint32 key3 = 0);
+// text for any other part.
+QVariant LookupSql(int kind, int part, qint32 key1 = 0, qint32 key2 = 0, qint32 key3 = 0,
+                   const LookupInputs& inputs = {});
+
+// The working date a list uses: an unset one (null, or a year before 1900) is today.
+QDate WorkingDate(const QDate& date);
+
+// Whether the list of `kind` is read through its SQL text (not a fixed list, not a year list).
+bool IsSqlList(int kind);
 
 // The SQL of the children's list (kind 21): the children of `group` (of every group with
 // `everyGroup`) who are not released, or released after `date` or without a release date, by
 // surname and first name. Columns fio, IDCH, status.
 QString ChildrenAtDateSql(bool everyGroup, qint32 group, const QDate& date);
-
-// An unset working date (null, or a year before 1900) becomes today.
-void NormaliseDocumentDate();
 
 // What the stock-balance stored queries are built for. Every reader of stock balances builds
 // them through BuildStockBalanceQueries so the texts stay the same; the readers differ only in

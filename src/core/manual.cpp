@@ -215,11 +215,7 @@ void SetAssistantWindowOpener(std::function<void()> opener) {
 
 bool ShowAssistantPage(bool forced) {
     bool wanted = true;  // an unreadable setting shows the assistant
-    try {
-        wanted = AssistantAtStartSetting();
-    } catch (...) {
-        kv::LogContinuedFailure("manual");
-    }
+    kv::ContinueOnError("manual", [&] { wanted = AssistantAtStartSetting(); });
     if (!forced && !wanted) return false;
     const QString page = AssistantStartPage();
     if (kv::files::FileExists(page)) {

@@ -80,8 +80,7 @@ QString columnDefinition(const QString& name, short type, short size, short attr
 }
 
 [[noreturn]] void stop(const QString& text, Icon icon = Icon::Stop, long number = 0) {
-    kv::messages::Show(text, icon);
-    throw kv::Error(number, text);
+    throw StepStopped(text, icon, number);
 }
 
 QString cannotCreate(const QString& table) {
@@ -101,12 +100,9 @@ QString missingTable(const QString& table) {
 // The file's table names; an unreadable list counts as no tables, and the caller reports a
 // missing one.
 QStringList tableNames(const Database& db) {
-    try {
-        return db.TableNames();
-    } catch (...) {
-        kv::LogContinuedFailure("structure check");
-        return {};
-    }
+    QStringList names;
+    kv::ContinueOnError("structure check", [&] { names = db.TableNames(); });
+    return names;
 }
 
 // Whether the listed (upper-case) table is among `names`, whatever its letter case there.
@@ -119,12 +115,9 @@ bool hasTable(const QStringList& names, const QString& listed) {
 // The table's structure; unreadable columns count as missing, and adding one then reports
 // the fault.
 std::optional<TableDef> definitionOf(const Database& db, const QString& table) {
-    try {
-        return db.TableDefinition(table);
-    } catch (...) {
-        kv::LogContinuedFailure("structure check");
-        return std::nullopt;
-    }
+    std::optional<TableDef> def;
+    kv::ContinueOnError("structure check", [&] { def = db.TableDefinition(table); });
+    return def;
 }
 
 std::optional<FieldDef> columnOf(const std::optional<TableDef>& def, const QString& column) {
@@ -281,15 +274,15 @@ const std::vector<ColumnGroup>& rebuiltColumns() {
 // arrival month, every group in its current age type from 1 January 2005.
 void fillHistory(Database& db, const QString& table) {
     Recordset source;
-    try {
-        source = db.OpenRecordset(table == u"J_GCHILD" ? QStringLiteral("select * from child;")
-                                                       : QStringLiteral("select * from groupp;"));
-    } catch (...) {
-        kv::LogContinuedFailure("structure check");
+    if (!kv::ContinueOnError("structure check", [&] {
+            source =
+                db.OpenRecordset(table == u"J_GCHILD" ? QStringLiteral("select * from child;")
+                                                      : QStringLiteral("select * from groupp;"));
+        }))
         return;
-    }
+    // A row that cannot be written is left out; the history completes it later.
     for (; !source.Eof(); source.MoveNext()) {
-        try {
+        kv::ContinueOnError("structure check", [&] {
             if (table == u"J_GCHILD") {
                 QVariant month;
                 const QVariant arrival = source.Value(QStringLiteral("date_arrival"));
@@ -307,10 +300,7 @@ void fillHistory(Database& db, const QString& table) {
                            {source.Value(QStringLiteral("IDTG")),
                             source.Value(QStringLiteral("IDG")), QDate(2005, 1, 1)});
             }
-        } catch (...) {
-            kv::LogContinuedFailure("structure check");
-            // A row that cannot be written is left out; the history completes it later.
-        }
+        });
     }
     CloseRecordset(source);
 }
@@ -324,23 +314,19 @@ void addColumn(Database& db, const QString& table, const Column& c) {
 void runDataFix(Database& db, const QString& table, const QString& column) {
     const QString c = column.toUpper();
     if (c == u"IDG" && (table == u"J_ILL" || table == u"J_ATTEND")) {
-        try {
+        // On failure rows keep an empty group; the registers show them without one.
+        kv::ContinueOnError("structure check", [&] {
             db.Execute(
                 QStringLiteral("UPDATE ") + table +
                 QStringLiteral(" SET IDG = (SELECT child.idg FROM child WHERE child.IDCH = ") +
                 table + QStringLiteral(".IDCH);"));
-        } catch (...) {
-            kv::LogContinuedFailure("structure check");
-            // Rows keep an empty group; the registers show them without one.
-        }
+        });
     } else if (c == u"QUANTITY1") {
-        try {
+        // On failure the second quantity stays empty.
+        kv::ContinueOnError("structure check", [&] {
             db.Execute(QStringLiteral("UPDATE ") + table +
                        QStringLiteral(" SET quantity1=quantity;"));
-        } catch (...) {
-            kv::LogContinuedFailure("structure check");
-            // The second quantity stays empty.
-        }
+        });
     } else if (c == u"STATUSUCH") {
         db.Execute(QStringLiteral("UPDATE J_ATTEND SET statusUch=True;"));
     } else if (c == u"VESTSKL") {
@@ -421,8 +407,12 @@ bool createFile(const QString& path, const QString& shownPath) {
     }
     try {
         AddKeyedTables(*db);
-    } catch (const std::exception&) {
-        return false;  // its message is shown
+    } catch (const StepStopped& stopped) {
+        kv::messages::Show(stopped.description(), stopped.icon());
+        return false;
+    } catch (const std::exception& e) {
+        showError(e);
+        return false;
     }
     try {
         Recordset inf = db->OpenRecordset(QStringLiteral("INF"));
@@ -441,67 +431,50 @@ const QString kUnexpectedCheckError = QStringLiteral(
     "Возникли непредвиденные ошибки при проверке файла базы данных на соответствие формату. "
     "Продолжение работы с этим файлом невозможно.");
 
-// Verifies the base tables; false after a stop message.
-bool baseTablesMatch(const Database& db) {
-    try {
-        const QStringList names = db.TableNames();
-        for (int n = 1; n <= kCheckedTableCount; ++n) {
-            TableSchema s;
-            const QString t = GetTableSchema(n, s);
-            if (!names.contains(t)) {
-                kv::messages::Show(missingTable(t), Icon::Stop);
-                return false;
-            }
-            const std::optional<TableDef> def = db.TableDefinition(t);
-            if (!def) {
-                kv::messages::Show(missingTable(t), Icon::Stop);
-                return false;
-            }
-            for (int i = 0; i < s.fieldNames.size(); ++i) {
-                const QString& f = s.fieldNames[i];
-                const FieldDef* field = def->field(f);
-                QString problem;
-                if (field == nullptr)
-                    problem = kStructureErrors + QStringLiteral("В таблице: ") + t +
-                              QStringLiteral(" отсутствует поле: ") + f + kCannotGoOnFile;
-                else if (field->type != s.fieldTypes[i])
-                    problem = QStringLiteral("Тип данных поля ") + f + QStringLiteral(" таблицы ") +
-                              t + kCannotGoOn;
-                else if (field->size != s.fieldSizes[i])
-                    problem = QStringLiteral("Размер поля ") + f + QStringLiteral(" таблицы ") + t +
-                              kCannotGoOn;
-                else if (field->attributes != s.fieldAttributes[i])
-                    problem =
-                        QStringLiteral("Параметры поля ") + f + QStringLiteral(" таблицы ") + t +
-                        QStringLiteral(" не соответствуют формату. Продолжение работы невозможно.");
-                if (!problem.isEmpty()) {
-                    kv::messages::Show(problem, Icon::Stop);
-                    return false;
-                }
-            }
-            for (int i = 0; i < s.indexNames.size(); ++i) {
-                const QString& x = s.indexNames[i];
-                if (x == u" ") continue;
-                const IndexDef* index = def->index(x);
-                QString problem;
-                if (index == nullptr)
-                    problem = kStructureErrors + QStringLiteral("В таблице: ") + t +
-                              QStringLiteral(" отсутствует индекс: ") + x + kCannotGoOnFile;
-                else if (index->fields != s.indexFields[i])
-                    problem = QStringLiteral("Параметры индекса ") + x +
-                              QStringLiteral(" таблицы ") + t + kCannotGoOn;
-                if (!problem.isEmpty()) {
-                    kv::messages::Show(problem, Icon::Stop);
-                    return false;
-                }
-            }
+// The first way the base tables differ from the schema, as the message that stops the check;
+// none when they match. Throws when the structure cannot be read.
+std::optional<QString> structureProblem(const Database& db) {
+    const QStringList names = db.TableNames();
+    for (int n = 1; n <= kCheckedTableCount; ++n) {
+        TableSchema s;
+        const QString t = GetTableSchema(n, s);
+        if (!names.contains(t)) return missingTable(t);
+        const std::optional<TableDef> def = db.TableDefinition(t);
+        if (!def) return missingTable(t);
+        for (int i = 0; i < s.fieldNames.size(); ++i) {
+            const QString& f = s.fieldNames[i];
+            const FieldDef* field = def->field(f);
+            QString problem;
+            if (field == nullptr)
+                problem = kStructureErrors + QStringLiteral("В таблице: ") + t +
+                          QStringLiteral(" отсутствует поле: ") + f + kCannotGoOnFile;
+            else if (field->type != s.fieldTypes[i])
+                problem = QStringLiteral("Тип данных поля ") + f + QStringLiteral(" таблицы ") + t +
+                          kCannotGoOn;
+            else if (field->size != s.fieldSizes[i])
+                problem = QStringLiteral("Размер поля ") + f + QStringLiteral(" таблицы ") + t +
+                          kCannotGoOn;
+            else if (field->attributes != s.fieldAttributes[i])
+                problem =
+                    QStringLiteral("Параметры поля ") + f + QStringLiteral(" таблицы ") + t +
+                    QStringLiteral(" не соответствуют формату. Продолжение работы невозможно.");
+            if (!problem.isEmpty()) return problem;
         }
-    } catch (...) {
-        kv::LogContinuedFailure("structure check");
-        kv::messages::Show(kUnexpectedCheckError, Icon::Stop);
-        return false;
+        for (int i = 0; i < s.indexNames.size(); ++i) {
+            const QString& x = s.indexNames[i];
+            if (x == u" ") continue;
+            const IndexDef* index = def->index(x);
+            QString problem;
+            if (index == nullptr)
+                problem = kStructureErrors + QStringLiteral("В таблице: ") + t +
+                          QStringLiteral(" отсутствует индекс: ") + x + kCannotGoOnFile;
+            else if (index->fields != s.indexFields[i])
+                problem = QStringLiteral("Параметры индекса ") + x + QStringLiteral(" таблицы ") +
+                          t + kCannotGoOn;
+            if (!problem.isEmpty()) return problem;
+        }
     }
-    return true;
+    return std::nullopt;
 }
 
 // The message for a file that no program could work with; "" for a refusal that another
@@ -529,15 +502,19 @@ QString refusalText(long number, const QString& shownPath) {
     }
 }
 
-bool checkFile(const QString& path, const QString& shownPath) {
-    if (!QFileInfo::exists(path)) {
-        kv::messages::Show(
-            QStringLiteral("Файл базы данных ") + shownPath + QStringLiteral(" не найден!"),
-            Icon::Stop);
-        return false;
-    }
-    const auto& app = kv::core::App();
-    const bool exclusive = app.ExclusiveSwitch || !app.SharedOpenAllowed;
+}  // namespace
+
+FileCheckOutcome CheckExistingFile(const QString& path, const QString& shownPath,
+                                   const CheckAccess& access) {
+    FileCheckOutcome out;
+    const auto stopWith = [&out](const QString& text, Icon icon = Icon::Stop) {
+        out.notices.append({text, icon});
+        return out;
+    };
+    if (!QFileInfo::exists(path))
+        return stopWith(QStringLiteral("Файл базы данных ") + shownPath +
+                        QStringLiteral(" не найден!"));
+    const bool exclusive = access.exclusiveSwitch || !access.sharedOpenAllowed;
     std::unique_ptr<Database> db;
     try {
         db = Database::Open(path,
@@ -545,69 +522,53 @@ bool checkFile(const QString& path, const QString& shownPath) {
     } catch (const std::exception& e) {
         const auto* error = dynamic_cast<const kv::Error*>(&e);
         if (const QString refusal = refusalText(error ? error->number() : 0, shownPath);
-            !refusal.isEmpty()) {
-            kv::messages::Show(refusal, Icon::Stop);
-            return false;
-        }
+            !refusal.isEmpty())
+            return stopWith(refusal);
         const QString rest = QStringLiteral(
                                  " Закройте все программы, использующие эту базу данных, после "
                                  "чего запустите программу \"") +
                              kv::messages::ApplicationTitle() + QStringLiteral("\" заново.");
-        if (app.SharedOpenAllowed && !app.ExclusiveSwitch)
-            kv::messages::Show(QStringLiteral("База данных ") + shownPath +
-                                   QStringLiteral(" открыта в режиме монопольного доступа.") + rest,
-                               Icon::Exclamation);
-        else
-            kv::messages::Show(QStringLiteral("Для открытия базы данных: ") + shownPath +
-                                   QStringLiteral(" требуется монопольный доступ.") + rest,
-                               Icon::Exclamation);
-        return false;
+        if (access.sharedOpenAllowed && !access.exclusiveSwitch)
+            return stopWith(QStringLiteral("База данных ") + shownPath +
+                                QStringLiteral(" открыта в режиме монопольного доступа.") + rest,
+                            Icon::Exclamation);
+        return stopWith(QStringLiteral("Для открытия базы данных: ") + shownPath +
+                            QStringLiteral(" требуется монопольный доступ.") + rest,
+                        Icon::Exclamation);
     }
     // Nothing is written before the file is known to be sound: a damaged file stays as it was,
     // for whoever restores it.
-    if (db->QuickCheck() != QStringList{QStringLiteral("ok")}) {
-        kv::messages::Show(refusalText(kv::err::DamagedDatabase, shownPath), Icon::Stop);
-        return false;
-    }
+    if (db->QuickCheck() != QStringList{QStringLiteral("ok")})
+        return stopWith(refusalText(kv::err::DamagedDatabase, shownPath));
 
     bool dbNewer = false;
-    try {
+    // No INF or no row: the structure check below says what is wrong.
+    kv::ContinueOnError("structure check", [&] {
         Recordset inf = db->OpenRecordset(QStringLiteral("INF"));
-        if (!inf.Eof()) {
-            const double version = numberOf(inf.Value(QStringLiteral("appMajor"))) * 1000000.0 +
-                                   numberOf(inf.Value(QStringLiteral("appMinor"))) * 1000.0 +
-                                   numberOf(inf.Value(QStringLiteral("appRevision")));
-            if (version > kProgramVersionNumber) {
-                dbNewer = true;
-                kv::messages::Show(QStringLiteral("Версия базы данных новее, чем версия программы. "
-                                                  "Для работы с этой базой рекомендуется обновить "
-                                                  "программу."),
-                                   Icon::Information);
-            }
-        }
-    } catch (...) {
-        kv::LogContinuedFailure("structure check");
-        // No INF or no row: the structure check below says what is wrong.
-    }
+        if (inf.Eof()) return;
+        const double version = numberOf(inf.Value(QStringLiteral("appMajor"))) * 1000000.0 +
+                               numberOf(inf.Value(QStringLiteral("appMinor"))) * 1000.0 +
+                               numberOf(inf.Value(QStringLiteral("appRevision")));
+        if (version > kProgramVersionNumber) dbNewer = true;
+    });
+    if (dbNewer)
+        out.notices.append({QStringLiteral("Версия базы данных новее, чем версия программы. "
+                                           "Для работы с этой базой рекомендуется обновить "
+                                           "программу."),
+                            Icon::Information});
 
-    if (!baseTablesMatch(*db)) return false;
+    std::optional<QString> problem;
+    if (!kv::ContinueOnError("structure check", [&] { problem = structureProblem(*db); }))
+        return stopWith(kUnexpectedCheckError);
+    if (problem) return stopWith(*problem);
 
     // The whole upgrade is one transaction: an interrupted pass leaves the file as it was and
     // the next check does it whole, data fixes included.
-    try {
-        db->BeginTrans();
-    } catch (...) {
-        kv::LogContinuedFailure("structure check");
-        kv::messages::Show(kUnexpectedCheckError, Icon::Stop);
-        return false;
-    }
+    if (!kv::ContinueOnError("structure check", [&] { db->BeginTrans(); }))
+        return stopWith(kUnexpectedCheckError);
+    // Closing the connection discards the transaction anyway, should the rollback fail.
     const auto rollBack = [&db] {
-        try {
-            db->Rollback();
-        } catch (...) {
-            kv::LogContinuedFailure("structure check");
-            // Closing the connection discards the transaction anyway.
-        }
+        kv::ContinueOnError("structure check", [&] { db->Rollback(); });
     };
     try {
         // Stored queries are made again before every use; a stale one would block DROP COLUMN.
@@ -616,8 +577,7 @@ bool checkFile(const QString& path, const QString& shownPath) {
     } catch (const std::exception&) {
         rollBack();
         // No upgrade step of its own to name the failure: the check's general message.
-        kv::messages::Show(kUnexpectedCheckError, Icon::Stop);
-        return false;
+        return stopWith(kUnexpectedCheckError);
     }
     try {
         AddKeyedTables(*db);
@@ -625,36 +585,30 @@ bool checkFile(const QString& path, const QString& shownPath) {
         // A newer program's file only gets what is missing; its data and sizes stay its own.
         AddMissingColumns(*db, !dbNewer);
         RebuildTextColumns(*db, !dbNewer);
+    } catch (const StepStopped& stopped) {
+        rollBack();
+        return stopWith(stopped.description(), stopped.icon());
     } catch (const std::exception&) {
-        rollBack();  // each step has shown its own message
-        return false;
+        rollBack();
+        return stopWith(kUnexpectedCheckError);
     }
     if (!dbNewer) {
-        try {
+        // On failure the old stamp stays; the next check writes it.
+        kv::ContinueOnError("structure check", [&] {
             Recordset inf = db->OpenRecordset(QStringLiteral("INF"));
-            if (!inf.Eof()) {
-                inf.Edit();
-                inf.SetValue(QStringLiteral("appMajor"), kProgramMajor);
-                inf.SetValue(QStringLiteral("appMinor"), kProgramMinor);
-                inf.SetValue(QStringLiteral("appRevision"), kProgramRevision);
-                inf.Update();
-            }
-        } catch (...) {
-            kv::LogContinuedFailure("structure check");
-            // The old stamp stays; the next check writes it.
-        }
+            if (inf.Eof()) return;
+            inf.Edit();
+            inf.SetValue(QStringLiteral("appMajor"), kProgramMajor);
+            inf.SetValue(QStringLiteral("appMinor"), kProgramMinor);
+            inf.SetValue(QStringLiteral("appRevision"), kProgramRevision);
+            inf.Update();
+        });
     }
-    try {
-        db->CommitTrans();
-    } catch (...) {
-        kv::LogContinuedFailure("structure check");
-        kv::messages::Show(kUnexpectedCheckError, Icon::Stop);
-        return false;
-    }
-    return true;
+    if (!kv::ContinueOnError("structure check", [&] { db->CommitTrans(); }))
+        return stopWith(kUnexpectedCheckError);
+    out.ready = true;
+    return out;
 }
-
-}  // namespace
 
 QStringList BaseTableStatements(const TableSchema& s) {
     QStringList statements;
@@ -768,14 +722,11 @@ void RebuildTextColumns(Database& db, bool resizeExisting) {
                 continue;
             }
             if (!resizeExisting || present->size == col.size) continue;
-            try {
-                // A copy left by an interrupted pass goes first.
+            // A copy left by an interrupted pass goes first; failing, there was none.
+            kv::ContinueOnError("structure check", [&] {
                 db.Execute(QStringLiteral("ALTER TABLE ") + t + QStringLiteral(" DROP COLUMN ") +
                            c + QStringLiteral("2;"));
-            } catch (...) {
-                kv::LogContinuedFailure("structure check");
-                // There was none.
-            }
+            });
             try {
                 const QString copyName = c + u'2';
                 db.Execute(QStringLiteral("ALTER TABLE ") + t + QStringLiteral(" ADD COLUMN ") +
@@ -807,7 +758,13 @@ void RebuildTextColumns(Database& db, bool resizeExisting) {
 
 bool CheckDatabase(const QString& path, bool create, const QString& displayPath) {
     const QString shown = displayPath.isEmpty() ? path : displayPath;
-    return create ? createFile(path, shown) : checkFile(path, shown);
+    if (create) return createFile(path, shown);
+    const auto& app = kv::core::App();
+    const FileCheckOutcome outcome =
+        CheckExistingFile(path, shown, {app.ExclusiveSwitch, app.SharedOpenAllowed});
+    for (const CheckNotice& notice : outcome.notices)
+        kv::messages::Show(notice.text, notice.icon);
+    return outcome.ready;
 }
 
 }  // namespace kv::database

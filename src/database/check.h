@@ -8,6 +8,8 @@
 
 #include "core/program_info.h"
 #include "database/schema.h"
+#include "platform/error.h"
+#include "platform/messages.h"
 
 namespace kv::dao {
 class Database;
@@ -21,14 +23,51 @@ constexpr int kProgramRevision = kv::core::kVersionRevision;
 
 // Shows its own messages; true when the file is ready, closed, and can be opened at once.
 // `displayPath` is the name the messages give the file (empty: `path`), for a file that is
-// made under a work name and placed later.
+// made under a work name and placed later. Check mode reads the access switches from App().
 bool CheckDatabase(const QString& path, bool create, const QString& displayPath = QString());
+
+// A message the check has for the user.
+struct CheckNotice {
+    QString text;
+    kv::messages::Icon icon = kv::messages::Icon::Stop;
+};
+
+// What checking an existing file found: whether it is ready (checked, upgraded, closed) and the
+// messages for the user in the order they arose; a file that is not ready has its reason last.
+struct FileCheckOutcome {
+    bool ready = false;
+    QList<CheckNotice> notices;
+};
+
+// How the file may be opened: exclusively when the switch asks for it or shared opening is not
+// allowed; the refusal message of a held file depends on both.
+struct CheckAccess {
+    bool exclusiveSwitch = false;
+    bool sharedOpenAllowed = false;
+};
+
+// Checks an existing file against the schema and upgrades it; shows nothing. `shownPath` is the
+// name the messages give the file.
+FileCheckOutcome CheckExistingFile(const QString& path, const QString& shownPath,
+                                   const CheckAccess& access);
+
+// A failed upgrade step, carrying the message the user is to see.
+class StepStopped : public kv::Error {
+  public:
+    StepStopped(const QString& text, kv::messages::Icon icon, long number)
+        : kv::Error(number, text), icon_(icon) {}
+    kv::messages::Icon icon() const noexcept { return icon_; }
+
+  private:
+    kv::messages::Icon icon_;
+};
 
 // The Jet statements that make one base table in a new file: CREATE TABLE with the Jet type
 // words, then CREATE INDEX ... WITH PRIMARY for its "PrimaryKey" (none for INF).
 QStringList BaseTableStatements(const TableSchema& table);
 
-// Upgrade steps, each on an open database; each throws kv::Error after showing its message.
+// Upgrade steps, each on an open database; each throws StepStopped with its message and shows
+// nothing.
 void AddKeyedTables(kv::dao::Database& db);
 void AddPlainTables(kv::dao::Database& db);
 // A file newer than the program passes `runDataFixes` false: its columns are only added, its

@@ -21,13 +21,11 @@ QVariant LookupValue(Database& db, const QString& sql, const QString& fieldName,
                      const Params& params) {
     QVariant result = emptyText();
     Recordset rs;
-    try {
+    // A refused query or a missing field: the empty text tells the caller.
+    kv::ContinueOnError("database procedure", [&] {
         rs = db.OpenRecordset(sql, params);
         if (!rs.Eof() && rs.HasField(fieldName)) result = rs.Value(fieldName);
-    } catch (...) {
-        kv::LogContinuedFailure("database procedure");
-        // A refused query or a missing field: the empty text tells the caller.
-    }
+    });
     CloseRecordset(rs);
     return result;
 }
@@ -42,16 +40,14 @@ int CountRows(Database& db, const QString& sql, const Params& params) {
     if (sql.isEmpty()) return 0;
     int result = 0;
     Recordset rs;
-    try {
-        rs = db.OpenRecordset(sql, params);
-        if (!rs.Eof()) {
-            rs.MoveLast();
-            result = rs.RecordCount();
-        }
-    } catch (...) {
-        kv::LogContinuedFailure("database procedure");
+    if (!kv::ContinueOnError("database procedure", [&] {
+            rs = db.OpenRecordset(sql, params);
+            if (!rs.Eof()) {
+                rs.MoveLast();
+                result = rs.RecordCount();
+            }
+        }))
         result = 0;
-    }
     CloseRecordset(rs);
     return result;
 }
@@ -63,21 +59,13 @@ int CountRows(const QString& sql, const Params& params) {
 }
 
 void CloseRecordset(Recordset& recordset) {
-    try {
-        recordset.Close();
-    } catch (...) {
-        kv::LogContinuedFailure("database procedure");
-        // Already closed: nothing left to do.
-    }
+    // Already closed: nothing left to do.
+    kv::ContinueOnError("database procedure", [&] { recordset.Close(); });
 }
 
 void CloseDatabase() {
-    try {
-        kv::core::App().AppDb.reset();
-    } catch (...) {
-        kv::LogContinuedFailure("database procedure");
-        // The connection is gone either way.
-    }
+    // The connection is gone either way.
+    kv::ContinueOnError("database procedure", [] { kv::core::App().AppDb.reset(); });
 }
 
 QString EscapeSqlQuotes(const QString& text) {

@@ -271,13 +271,12 @@ bool SwitchDatabase(const QString& path) {
         app.AppDb.reset();
         app.DbOpen = false;
         if (!previous.isEmpty() && !SameFile(previous, target)) {
-            try {
-                app.AppDb = kv::dao::Database::Open(previous, kv::dao::Database::Access::Exclusive);
-                app.DbOpen = true;
-            } catch (...) {
-                kv::LogContinuedFailure("database file command");
+            if (!kv::ContinueOnError("database file command", [&] {
+                    app.AppDb =
+                        kv::dao::Database::Open(previous, kv::dao::Database::Access::Exclusive);
+                    app.DbOpen = true;
+                }))
                 app.AppDb.reset();
-            }
         }
         return false;
     }

@@ -33,5 +33,5 @@ class TestTranslations : public QObject {
     }
 };
 
-QTEST_MAIN(TestTranslations)
+QTEST_GUILESS_MAIN(TestTranslations)
 #include "test_translations.moc"

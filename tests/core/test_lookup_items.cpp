@@ -3,6 +3,7 @@
 #include "core/app_state.h"
 #include "core/lookup_lists.h"
 #include "platform/dao/database.h"
+#include "platform/dao/jet_sql.h"
 #include "testsupport.h"
 
 using namespace kv::core;
@@ -30,11 +31,11 @@ class TestLookupItems : public QObject {
 
     // Fixed lists need no database; a database list without one is empty.
     void itemsWithoutDatabase() {
-        const QList<LookupItem> sex = LookupItems(nullptr, list_kind::Sex);
+        const QList<LookupItem> sex = LookupItems(nullptr, list_kind::Sex, {});
         QCOMPARE(sex.size(), 2);
         QCOMPARE(sex[1].text, QStringLiteral("муж"));
         QCOMPARE(sex[1].key, -1);
-        QVERIFY(LookupItems(nullptr, list_kind::Groups).isEmpty());
+        QVERIFY(LookupItems(nullptr, list_kind::Groups, {}).isEmpty());
     }
 
     // Rows come back as key and text, with "Все" first where asked; a list whose table is
@@ -44,13 +45,31 @@ class TestLookupItems : public QObject {
         db->Execute(QStringLiteral("CREATE TABLE groupp ([IDG] COUNTER, [gname] STRING(50))"));
         db->Execute(QStringLiteral("INSERT INTO groupp (gname) VALUES (\"Пчёлки\")"));
         db->Execute(QStringLiteral("INSERT INTO groupp (gname) VALUES (\"Вишенки\")"));
-        const QList<LookupItem> groups = LookupItems(db.get(), list_kind::Groups, 0, false, 19);
+        const QList<LookupItem> groups = LookupItems(db.get(), list_kind::Groups, {}, 0, false, 19);
         QCOMPARE(groups.size(), 3);
         QCOMPARE(groups[0].text, QStringLiteral("Все"));
         QCOMPARE(groups[0].key, 0);
         QCOMPARE(groups[1].text, QStringLiteral("Вишенки"));
         QCOMPARE(groups[1].key, 2);
-        QVERIFY(LookupItems(db.get(), 5).isEmpty());  // no table "clinic"
+        QVERIFY(LookupItems(db.get(), 5, {}).isEmpty());  // no table "clinic"
+    }
+
+    // The working date, the register and the chosen group come from the inputs, never from the
+    // application state; an unset date counts as today and is not written back.
+    void inputsAreExplicit() {
+        App().Reset();
+        const auto childrenSql = [](const LookupInputs& in) {
+            return LookupSql(list_kind::ChildrenOfGroupAtDate, 0, 0, 0, 0, in).toString();
+        };
+        const QString group = childrenSql({QDate(2024, 3, 10), 0, 7});
+        QVERIFY2(group.contains(QStringLiteral("IDG=7 ")), qPrintable(group));
+        QVERIFY(group.contains(QStringLiteral(",date_direction)>#03/10/2024#")));
+        QVERIFY(childrenSql({QDate(2024, 3, 10), RegAttendance, 7})
+                    .contains(QStringLiteral("IDG<>-1")));
+        const QString today = kv::dao::JetDate(QDate::currentDate());
+        QVERIFY(childrenSql({QDate(1899, 12, 30), 0, 7})
+                    .contains(QStringLiteral(",date_direction)>") + today));
+        QVERIFY(App().DocumentDate.isNull());
     }
 };
 

@@ -593,6 +593,39 @@ class TestCheck : public QObject {
         QCOMPARE(named.messages()[0].text,
                  QStringLiteral("Файл базы данных /home/медсестра/zolk.mdb не найден!"));
     }
+
+    // The check itself shows nothing: it returns the messages in order, the reason for a refusal
+    // last. A held file's message depends on whether shared opening is allowed.
+    void outcomeWithoutMessages() {
+        using kv::database::CheckExistingFile;
+        ScriptedAnswerer answers;
+        const QString newer = copyOf(created_);
+        exec(newer, {"UPDATE INF SET appMajor=99", "DROP TABLE room"});
+        auto out = CheckExistingFile(newer, QStringLiteral("zolk.mdb"), {});
+        QVERIFY(!out.ready);
+        QCOMPARE(out.notices.size(), 2);
+        QCOMPARE(out.notices[0].icon, Icon::Information);
+        QVERIFY(out.notices[0].text.startsWith(QStringLiteral("Версия базы данных новее")));
+        QCOMPARE(out.notices[1].text,
+                 QStringLiteral("Обнаружены ошибки в структуре файла базы данных! Отсутствует "
+                                "таблица: room. Продолжение работы с этим файлом невозможно."));
+        QCOMPARE(out.notices[1].icon, Icon::Stop);
+
+        const QString held = copyOf(current_);
+        auto other = Database::Open(held);
+        out = CheckExistingFile(held, QStringLiteral("zolk.mdb"), {false, true});
+        QVERIFY(!out.ready);
+        QCOMPARE(out.notices.size(), 1);
+        QCOMPARE(out.notices[0].icon, Icon::Exclamation);
+        QVERIFY2(out.notices[0].text.startsWith(QStringLiteral(
+                     "База данных zolk.mdb открыта в режиме монопольного доступа. Закройте")),
+                 qPrintable(out.notices[0].text));
+        other.reset();
+        out = CheckExistingFile(held, QStringLiteral("zolk.mdb"), {false, true});
+        QVERIFY(out.ready);
+        QVERIFY(out.notices.isEmpty());
+        QCOMPARE(messagesText(answers), QString());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCheck)

@@ -245,5 +245,5 @@ class TestListForms : public QObject {
     }
 };
 
-QTEST_MAIN(TestListForms)
+QTEST_GUILESS_MAIN(TestListForms)
 #include "test_list_forms.moc"

@@ -86,12 +86,7 @@ bool HasPasswordCipher() {
 
 int ParseTimeout(const QString& text) {
     double n = 0;
-    try {
-        n = kv::convert::Val(text);
-    } catch (...) {
-        kv::LogContinuedFailure("frmParameters");
-        n = 0;
-    }
+    if (!kv::ContinueOnError("frmParameters", [&] { n = kv::convert::Val(text); })) n = 0;
     const double rounded = kv::convert::RoundHalfEven(n);
     // A long field: a value it cannot hold is no timeout either.
     if (rounded == 0 || !std::isfinite(rounded) || rounded > std::numeric_limits<qint32>::max() ||
@@ -103,7 +98,8 @@ int ParseTimeout(const QString& text) {
 ParametersValues LoadParameters() {
     ParametersValues v;
     if (App().AppDb) {
-        try {
+        // An unreadable row leaves the designed values.
+        kv::ContinueOnError("frmParameters", [&] {
             kv::dao::Recordset rs =
                 App().AppDb->OpenRecordset(QStringLiteral("select * from INF;"));
             if (!rs.Eof()) {
@@ -115,10 +111,7 @@ ParametersValues LoadParameters() {
                 const QVariant t = rs.Value(QStringLiteral("TaimOut"));
                 if (t.isValid() && !t.isNull()) v.timeout = t.toInt();
             }
-        } catch (...) {
-            kv::LogContinuedFailure("frmParameters");
-            // An unreadable row leaves the designed values.
-        }
+        });
     }
     v.login = kv::settings::GetSetting(kSection, kLoginKey);
     if (HasPasswordCipher())
@@ -318,11 +311,7 @@ void frmParameters::CancelButton_Click() {
 }
 
 void frmParameters::ShowHelp() {
-    try {
-        OpenUserManual();
-    } catch (...) {
-        kv::LogContinuedFailure("frmParameters");
-    }
+    kv::ContinueOnError("frmParameters", [] { OpenUserManual(); });
 }
 
 }  // namespace kv::core

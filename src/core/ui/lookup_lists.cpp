@@ -55,11 +55,23 @@ qint32 ListTarget::ItemData(int index) const {
     return v.toInt();
 }
 
+LookupInputs AppLookupInputs() {
+    const AppState& app = App();
+    return {app.DocumentDate, app.CurrentRegisterCode, app.SecondRecordId};
+}
+
+void NormaliseDocumentDate() {
+    App().DocumentDate = WorkingDate(App().DocumentDate);
+}
+
 void FillFixedList(ListTarget list, int kind, int keepItems, qint32 key1, bool useKeys, qint32 key2,
                    qint32 key3) {
     if (keepItems == 0) list.Clear();
+    // A list read from the file sets an unset working date to today, for the window too.
+    if (App().AppDb && IsSqlList(kind)) NormaliseDocumentDate();
     // The code goes on the item just added, so an appended list keeps its own codes.
-    for (const LookupItem& item : LookupItems(App().AppDb.get(), kind, key1, useKeys, key2, key3)) {
+    for (const LookupItem& item :
+         LookupItems(App().AppDb.get(), kind, AppLookupInputs(), key1, useKeys, key2, key3)) {
         list.AddItem(item.text);
         list.SetItemData(list.ListCount() - 1, item.key);
     }

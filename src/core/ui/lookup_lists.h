@@ -32,10 +32,18 @@ class ListTarget {
     QListWidget* list_ = nullptr;
 };
 
+// The lists' inputs from the application state: DocumentDate, CurrentRegisterCode,
+// SecondRecordId.
+LookupInputs AppLookupInputs();
+
+// An unset working date (App().DocumentDate null, or a year before 1900) becomes today.
+void NormaliseDocumentDate();
+
 // Fills `list` with the list of `kind`. keepItems 0 clears it first, any other value appends.
 // key1, key2, key3 are the parent keys of dependent lists; useKeys hands key2 and key3 to every
-// SQL kind (see LookupSql). Reads App(): AppDb (see LookupItems), DocumentDate,
-// CurrentRegisterCode, SecondRecordId. Reports nothing: a list that cannot be read stays as the
+// SQL kind (see LookupSql). Reads App(): AppDb, and DocumentDate, CurrentRegisterCode,
+// SecondRecordId as the lists' inputs; an unset DocumentDate becomes today when the list is
+// read from the file. Reports nothing: a list that cannot be read stays as the
 // clearing left it. A filled combo box has nothing chosen (an appended one keeps its choice);
 // filling raises no change of choice on the way.
 void FillFixedList(ListTarget list, int kind, int keepItems = 0, qint32 key1 = 0,

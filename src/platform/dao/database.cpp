@@ -417,11 +417,8 @@ Transaction::Transaction(Database& db) : db_(db) {
 
 Transaction::~Transaction() {
     if (done_) return;
-    try {
-        db_.Rollback();
-    } catch (...) {
-        // A failed rollback leaves nothing better to do here; the connection reports it next.
-    }
+    // A failed rollback leaves nothing better to do here; the connection reports it next.
+    kv::ContinueOnError("transaction rollback", [this] { db_.Rollback(); });
 }
 
 void Transaction::commit() {

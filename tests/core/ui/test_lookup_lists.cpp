@@ -420,10 +420,8 @@ class TestLookupLists : public QObject {
     }
 
     void lookupSql() {
-        App().DocumentDate = QDate(1899, 12, 30);
         QVERIFY(!LookupSql(60, 0).isValid());
         QCOMPARE(LookupSql(60, 3), QVariant(QString()));
-        QCOMPARE(App().DocumentDate, QDate::currentDate());
         QCOMPARE(LookupSql(19, 0).toString(), QString());
         QCOMPARE(LookupSql(19, 1).toString(), QStringLiteral("id"));
         QCOMPARE(LookupSql(19, 2).toString(), QStringLiteral("tname"));

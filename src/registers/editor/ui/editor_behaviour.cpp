@@ -465,8 +465,8 @@ void RecordEditorBehaviour::Cm1_Click(frmSD1& w, int i) {
         // The vaccines allowed for the type; the first is chosen, with its own click.
         const auto type = ChosenKeyOf(w, v->type);
         Refill(w, v->vaccine,
-               type ? LookupItems(App().AppDb.get(), w.Fields[size_t(v->vaccine)].listOrLength, 0,
-                                  true, *type)
+               type ? LookupItems(App().AppDb.get(), w.Fields[size_t(v->vaccine)].listOrLength,
+                                  AppLookupInputs(), 0, true, *type)
                     : QList<LookupItem>());
         if (QComboBox* vaccine = w.Cm1[size_t(v->vaccine)]; vaccine && vaccine->count() > 0)
             vaccine->setCurrentIndex(0);
@@ -474,8 +474,8 @@ void RecordEditorBehaviour::Cm1_Click(frmSD1& w, int i) {
     if (code == RegChildrenAge && i == At(w, "Группа") && Chosen(w, i)) {
         const int names = At(w, "ФИО");
         Refill(w, names,
-               LookupItems(App().AppDb.get(), w.Fields[size_t(names)].listOrLength, 0, true,
-                           w.ChosenKey(i)));
+               LookupItems(App().AppDb.get(), w.Fields[size_t(names)].listOrLength,
+                           AppLookupInputs(), 0, true, w.ChosenKey(i)));
     }
     const bool stockField = (v && (i == v->batch || i == v->vaccine)) ||
                             (i == 0 && (code == RegReceipts || code == RegStock));

@@ -1062,6 +1062,7 @@ void frmSprav::Toolbar_spr2_ButtonClick(QAction* button) {
             try {
                 bPrint_Click();
             } catch (...) {
+                // Not hidden: the window's own register comes back and the failure goes on.
                 code_ = own;
                 throw;
             }
