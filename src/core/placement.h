@@ -12,6 +12,11 @@
 
 namespace kv::core {
 
+// The windows' layouts are measured in twips, drawn for 96 dots per inch: 15 twips make a pixel.
+inline int TwipsToPixels(double twips) {
+    return int(twips / 15.0);
+}
+
 // A rectangle in twips; right and bottom lie just outside it, as the work areas are given.
 struct TwipRect {
     qint32 left = 0;

@@ -8,6 +8,7 @@
 #include <QShowEvent>
 
 #include "core/app_state.h"
+#include "core/placement.h"
 #include "core/ui/lookup_lists.h"
 #include "database/db_procedures.h"
 #include "platform/messages.h"
@@ -22,9 +23,7 @@ using kv::core::App;
 using kv::core::RegDispensaryRegister;
 using namespace kv::registers::editor;
 
-int Px(int twips) {
-    return twips / 15;
-}
+constexpr auto Px = kv::core::TwipsToPixels;
 
 constexpr int kLabelColumnWidth = 1400;
 constexpr int kSpanUnit = 1000;

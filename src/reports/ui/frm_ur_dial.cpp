@@ -5,8 +5,9 @@
 #include <QPushButton>
 
 #include "core/app_state.h"
-#include "core/ui/frm_main.h"
 #include "core/manual.h"
+#include "core/placement.h"
+#include "core/ui/frm_main.h"
 #include "platform/convert.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
@@ -15,9 +16,7 @@ namespace kv::reports::ui {
 
 namespace {
 
-int Px(int twips) {
-    return twips / 15;
-}
+constexpr auto Px = kv::core::TwipsToPixels;
 
 const QString kUser = QStringLiteral("User");
 constexpr int kRowsPerColumn = 15;

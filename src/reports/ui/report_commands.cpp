@@ -11,6 +11,7 @@
 
 #include "core/app_state.h"
 #include "core/manual.h"
+#include "core/placement.h"
 #include "core/registers.h"
 #include "core/seams.h"
 #include "core/ui/lookup_lists.h"
@@ -30,9 +31,7 @@ using kv::core::App;
 using kv::dao::Database;
 using namespace kv::registers::editor;
 
-int Px(int twips) {
-    return twips / 15;
-}
+constexpr auto Px = kv::core::TwipsToPixels;
 
 const QString kUser = QStringLiteral("User");
 

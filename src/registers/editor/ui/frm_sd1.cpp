@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "core/app_state.h"
+#include "core/placement.h"
 #include "core/setting_keys.h"
 #include "core/ui/combo_typeahead.h"
 #include "core/ui/frm_main.h"
@@ -40,10 +41,7 @@ using kv::messages::Icon;
 
 namespace {
 
-// Twips of the layout to pixels at 96 dots per inch.
-int Px(int twips) {
-    return twips / 15;
-}
+constexpr auto Px = kv::core::TwipsToPixels;
 
 // Runs one step of the opening under the continue-on-error rule: a failing step is skipped.
 template <typename F>

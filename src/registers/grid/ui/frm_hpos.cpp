@@ -23,11 +23,12 @@
 #include <QVBoxLayout>
 
 #include "core/app_state.h"
+#include "core/log.h"
+#include "core/placement.h"
+#include "core/registers.h"
 #include "core/ui/combo_typeahead.h"
 #include "core/ui/frm_main.h"
-#include "core/log.h"
 #include "core/ui/lookup_lists.h"
-#include "core/registers.h"
 #include "database/db_procedures.h"
 #include "platform/convert.h"
 #include "platform/error.h"
@@ -106,10 +107,7 @@ int YearOf(const QString& text) {
     return int(kv::convert::Val(u'0' + text));
 }
 
-// Twips of the registers' layout to pixels.
-int Px(double twips) {
-    return int(twips / 15.0);
-}
+constexpr auto Px = kv::core::TwipsToPixels;
 
 }  // namespace
 
@@ -224,7 +222,8 @@ void frmHPos::buildControls() {
     frame1_->hide();
     frame2_->hide();
 
-    for (QComboBox* combo : {cm1_, cm2_, cm3_}) kv::core::AttachTypeAhead(*combo);
+    for (QComboBox* combo : {cm1_, cm2_, cm3_})
+        kv::core::AttachTypeAhead(*combo);
     connect(cm1_, &QComboBox::currentIndexChanged, this, [this] { cm1Click(); });
     connect(cm2_, &QComboBox::currentIndexChanged, this, [this] { cm2Click(); });
     connect(cm3_, &QComboBox::currentIndexChanged, this, [this] {
