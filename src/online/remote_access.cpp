@@ -1,6 +1,5 @@
 #include "online/remote_access.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -47,11 +46,8 @@ void Remind(const QString& lead) {
 }
 
 bool SameSha256(const QString& path, const QString& sha256Hex) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    return hash.addData(&file) &&
-           hash.result() == QByteArray::fromHex(sha256Hex.trimmed().toLatin1());
+    const QByteArray sum = kv::files::FileSha256(path);
+    return !sum.isEmpty() && sum == QByteArray::fromHex(sha256Hex.trimmed().toLatin1());
 }
 
 void OpenPage(const QString& url) {
@@ -111,8 +107,7 @@ void RunRemoteTool(const QString& path, const QString& url, const QString& sha25
                                Icon::Stop);
         return;
     }
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                    QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    kv::files::MakeExecutable(path);
     LaunchRemoteTool(path);
 }
 

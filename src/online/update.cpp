@@ -1,7 +1,6 @@
 #include "online/update.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSysInfo>
@@ -44,19 +43,6 @@ QString SettingsValue(const char* key) {
 
 QString UpdaterPath() {
     return kv::files::ProgramFile(QString::fromLatin1(kUpdaterName));
-}
-
-QByteArray FileSha256(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return QByteArray();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file)) return QByteArray();
-    return hash.result();
-}
-
-void MakeExecutable(const QString& path) {
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                    QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
 }
 
 // This system, as the service names its builds: "linux-x86_64".
@@ -105,7 +91,7 @@ bool VerifiedUpdater(const QString& address, int timeout, const QStringList& nam
         return false;
     }
     const QString updater = UpdaterPath();
-    if (FileSha256(updater) == expected) return true;
+    if (kv::files::FileSha256(updater) == expected) return true;
     const QString url = parts[2].trimmed();
     QString why;
     bool mismatch = false;
@@ -113,7 +99,7 @@ bool VerifiedUpdater(const QString& address, int timeout, const QStringList& nam
         why = QStringLiteral("адрес загрузки не защищен (нужен https://): ") + url;
     } else if (kv::net::HttpDownloadChecked(url, updater, parts[1], kUpdaterDownloadTimeout, &why,
                                             &mismatch)) {
-        MakeExecutable(updater);
+        kv::files::MakeExecutable(updater);
         return true;
     }
     kv::messages::Show(kUpdateFailed + kCrLf +
@@ -133,7 +119,8 @@ void ApplyPendingUpdaterUpdate() {
     const QString folder = kv::files::ProgramFile(QString::fromLatin1(kPendingUpdaterFolder));
     if (!kv::files::FolderExists(folder)) return;
     const QString waiting = folder + u'/' + QString::fromLatin1(kUpdaterName);
-    if (kv::files::CopyFileOverwrite(waiting, UpdaterPath())) MakeExecutable(UpdaterPath());
+    if (kv::files::CopyFileOverwrite(waiting, UpdaterPath()))
+        kv::files::MakeExecutable(UpdaterPath());
     QDir(folder).removeRecursively();
 }
 

@@ -5,6 +5,7 @@
 // "Документы". It is a writable data folder: $KVARION_HOME when set, else the user's
 // application data folder.
 
+#include <QByteArray>
 #include <QString>
 
 namespace kv::files {
@@ -36,5 +37,10 @@ qint64 FileSize(const QString& path);
 // Appends `text` as UTF-8 (no line break is added) and closes the file at once; the file is
 // created when missing.
 bool AppendText(const QString& path, const QString& text);
+
+// The SHA-256 of a file's content; empty when the file cannot be read.
+QByteArray FileSha256(const QString& path);
+// Lets the user (only) run the file.
+void MakeExecutable(const QString& path);
 
 }  // namespace kv::files
