@@ -446,7 +446,32 @@ class TestDao : public QObject {
         QCOMPARE(rs.Int(0), 9);
     }
 
-    // Every typed read gives what converting Value() gives, for every kind of stored value.
+    // The byte form of the text collation orders every pair of texts as the collation does:
+    // letter case, Ё beside Е (and after it only where all else is equal), prefixes, digits
+    // before Latin before Cyrillic, signs and characters outside the alphabets.
+    void russianSortKeyOrdersAsCollation() {
+        const QStringList texts{"",      " ",     "ёж",   "Ёж",   "еж",  "Еж",  "ежа",    "ёжа",
+                                "Ежик",  "ёлка",  "елка", "ЕЛКА", "Ё",   "е",   "ее",     "её",
+                                "ёе",    "абв",   "Абв ", "абв1", "я",   "Яна", "яя",     "zebra",
+                                "Zebra", "apple", "10",   "9",    "1,5", "-1",  "ИТОГО:", "итого",
+                                "Ärger", "é",     "😀",    "a😀",   "a€",  "ж-",  "ж"};
+        for (const QString& a : texts) {
+            const QByteArray ka = kv::dao::RussianSortKey(a);
+            for (const QString& b : texts) {
+                const int expected = kv::dao::CompareRussian(a, b);
+                const int got = ka.compare(kv::dao::RussianSortKey(b));
+                if ((expected > 0) != (got > 0) || (expected < 0) != (got < 0))
+                    QFAIL(qPrintable(
+                        QStringLiteral("%1 / %2: %3 against %4").arg(a, b).arg(expected).arg(got)));
+            }
+        }
+        QVERIFY(kv::dao::CompareRussian(QStringLiteral("ёж"), QStringLiteral("еж")) > 0);
+        QVERIFY(kv::dao::CompareRussian(QStringLiteral("ёж"), QStringLiteral("ежа")) < 0);
+        QCOMPARE(kv::dao::CompareRussian(QStringLiteral("Ёж"), QStringLiteral("ёж")), 0);
+    }
+
+    // Every typed read gives what converting Value() gives (the display text what the program's
+    // text form of it gives), for every kind of stored value.
     void typedReadsAgreeWithValue() {
         const QString longText = QString(5000, u'ж') + QStringLiteral("😀");
         kv::dao::Transaction undo(*db);
@@ -471,6 +496,7 @@ class TestDao : public QObject {
                 QVERIFY2(rs.Double(i) == v.toDouble(), where);
                 QVERIFY2(rs.Date(i) == v.toDate(), where);
                 QVERIFY2(rs.Bool(i) == v.toBool(), where);
+                QVERIFY2(rs.DisplayText(i) == kv::convert::ToText(v), where);
             }
         }
         // The values themselves, decoded once at open.

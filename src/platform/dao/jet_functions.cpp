@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -68,10 +70,22 @@ Weight weightOf(char32_t cp) {
     return {0x40000u + lower, false};
 }
 
+bool continuationByte(const unsigned char* p, int i, int n) {
+    return i < n && (p[i] & 0xC0) == 0x80;
+}
+
 int compareRussianUtf8(const unsigned char* a, int na, const unsigned char* b, int nb) {
-    const unsigned char* pa = a;
+    // Equal leading bytes weigh the same in both texts: start at the first character they do
+    // not share (decoding restarts cleanly at any byte that continues no character).
+    const int shorter = std::min(na, nb);
+    int same = 0;
+    while (same < shorter && a[same] == b[same])
+        ++same;
+    while (same > 0 && (continuationByte(a, same, na) || continuationByte(b, same, nb)))
+        --same;
+    const unsigned char* pa = a + same;
     const unsigned char* ea = a + na;
-    const unsigned char* pb = b;
+    const unsigned char* pb = b + same;
     const unsigned char* eb = b + nb;
     int yoDifference = 0;
     while (pa < ea && pb < eb) {
@@ -854,6 +868,33 @@ void RegisterJetFunctions(sqlite3* db) {
             db, f.name, f.args, SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0),
             reinterpret_cast<void*>(f.fn), trampoline, nullptr, nullptr, nullptr);
     }
+}
+
+QByteArray RussianSortKey(QStringView text) {
+    QByteArray key;
+    key.reserve(text.size() * 3);
+    QByteArray yo;  // one byte per character, trailing zeros left off
+    int characters = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t cp = text[i].unicode();
+        if (QChar::isHighSurrogate(cp) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            cp = QChar::surrogateToUcs4(char16_t(cp), text[++i].unicode());
+        else if (QChar::isSurrogate(cp))
+            cp = QChar::ReplacementCharacter;
+        const Weight w = weightOf(cp);
+        // One above the weight, so that three zero bytes sort before every character.
+        const quint32 v = w.primary + 1;
+        key.append(char(v >> 16)).append(char(v >> 8)).append(char(v));
+        if (w.yo) {
+            yo.resize(characters, '\0');
+            yo.append('\1');
+        }
+        ++characters;
+    }
+    // Ё tells from Е only where everything else is equal: after the characters, behind a mark
+    // that sorts before any character.
+    if (!yo.isEmpty()) key.append(3, '\0').append(yo);
+    return key;
 }
 
 int CompareRussian(const QString& a, const QString& b) {

@@ -789,6 +789,25 @@ bool Recordset::Bool(int index) const {
     return x.value(index).toBool();
 }
 
+QString Recordset::DisplayText(int index) const {
+    const Data& x = d();
+    if (const Cell* c = x.currentCell(index)) {
+        switch (c->tag()) {
+            case Cell::Text:
+                return x.store.text(*c);
+            case Cell::Null:
+                return QString();
+            case Cell::Int:
+                return QString::number(c->integer());
+            case Cell::Date:
+                return convert::FormatDate(QDate::fromJulianDay(qint64(c->payload())));
+            default:
+                break;
+        }
+    }
+    return convert::ToText(x.value(index));
+}
+
 bool Recordset::Updatable() const {
     return !d().table.isEmpty();
 }

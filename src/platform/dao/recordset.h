@@ -60,6 +60,9 @@ class Recordset {
     double Double(int index) const;
     QDate Date(int index) const;  // the date of a date-time too
     bool Bool(int index) const;   // stored Booleans are -1/0
+    // The value as the program shows it in a text: convert::ToText(Value(index)), with texts
+    // shared and no QVariant for texts, whole numbers and dates.
+    QString DisplayText(int index) const;
 
     // Editing (a recordset over one table). AddNew makes the new row current at once with its
     // key already numbered; Update writes it. Edit + SetValue + Update changes the current row.

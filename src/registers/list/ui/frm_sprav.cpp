@@ -19,12 +19,12 @@
 #include <cmath>
 
 #include "core/app_state.h"
+#include "core/log.h"
+#include "core/setting_keys.h"
 #include "core/ui/combo_typeahead.h"
 #include "core/ui/dispatcher.h"
 #include "core/ui/frm_main.h"
-#include "core/log.h"
 #include "core/ui/lookup_lists.h"
-#include "core/setting_keys.h"
 #include "database/db_procedures.h"
 #include "platform/convert.h"
 #include "platform/messages.h"
@@ -551,19 +551,24 @@ ListFilter frmSprav::Filter() const {
 }
 
 void frmSprav::ref() {
-    upperModel_->Clear();
     if (!App().AppDb || !layout_) {
+        upperModel_->Clear();
         if (layout_ && layout_->HasLower()) lowerModel_->Clear();
         return;
     }
+    // The rows shown so far go only once the new ones are read: their storage is then reused.
     kv::dao::Recordset rows;
     try {
         rows = OpenListQuery(*App().AppDb, PrepareListQuery(*App().AppDb, code_, Filter()));
     } catch (const std::exception& e) {
+        upperModel_->Clear();
         qWarning("frmSprav: the list of %d cannot be read: %s", int(code_), e.what());
         return;
     }
-    if (!rows.IsOpen()) return;
+    if (!rows.IsOpen()) {
+        upperModel_->Clear();
+        return;
+    }
     CellContext context;
     context.referenceDate = pickers_[0]->date();
     context.monthNames = App().MonthNames;
