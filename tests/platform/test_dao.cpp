@@ -608,6 +608,69 @@ class TestDao : public QObject {
         QCOMPARE(rs.Int(1), 2 * 4682);
     }
 
+    // Rows read in pieces are the rows of a full open, whichever way they are reached; a pending
+    // read is finished by the next statement on the connection, so a stored query it reads can
+    // be dropped and a write runs after it; an incremental recordset can still be edited.
+    void incrementalOpen() {
+        kv::dao::Transaction undo(*db);
+        db->ExecNative(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < 999) "
+            "INSERT INTO pos (v) SELECT i * 10 FROM n"));
+        const QString sql = QStringLiteral(
+            "select id, v & \"\" as t, iif(v mod 3 = 0, Null, #03/15/2024#) as d from pos order "
+            "by v desc");
+        Recordset full = db->OpenRecordset(sql);
+        const QString expected = rowsText(full);
+        QCOMPARE(full.RecordCount(), 1005);
+
+        // By FetchMore in pieces, then by SetAbsolutePosition, then by MoveNext alone.
+        Recordset pieces = db->OpenIncremental(sql, {}, 100);
+        QCOMPARE(pieces.RecordCount(), 100);
+        QVERIFY(!pieces.Complete());
+        int calls = 0;
+        while (pieces.FetchMore(300))
+            ++calls;
+        QCOMPARE(calls, 3);
+        QVERIFY(pieces.Complete());
+        QCOMPARE(rowsText(pieces), expected);
+        Recordset jumping = db->OpenIncremental(sql, {}, 1);
+        jumping.SetAbsolutePosition(1004);
+        QCOMPARE(jumping.Int(0), Q_INT64_C(1));
+        jumping.MoveFirst();
+        QCOMPARE(rowsText(jumping), expected);
+        Recordset walking = db->OpenIncremental(sql, {}, 1);
+        QCOMPARE(rowsText(walking), expected);
+        QCOMPARE(walking.RecordCount(), 1005);
+        QVERIFY(db->OpenIncremental(QStringLiteral("select * from pos where id < 0"), {}, 5).Eof());
+
+        // A stored query dropped while a recordset on it is still reading.
+        db->CreateQueryDef(QStringLiteral("posview"), sql);
+        Recordset onView = db->OpenIncremental(QStringLiteral("posview"), {}, 10);
+        Recordset other = db->OpenIncremental(sql, {}, 10);  // the first reads its rest
+        QVERIFY(onView.Complete() && !other.Complete());
+        db->DeleteQueryDef(QStringLiteral("posview"));
+        QVERIFY(other.Complete());
+        QCOMPARE(rowsText(onView), expected);
+        QCOMPARE(rowsText(other), expected);
+
+        // A write waits for the pending read: the rows read are those before it.
+        Recordset before = db->OpenIncremental(sql, {}, 10);
+        db->Execute(QStringLiteral("DELETE FROM pos WHERE v >= 100"));
+        QCOMPARE(rowsText(before), expected);
+        QCOMPARE(db->OpenRecordset(sql).RecordCount(), 15);
+
+        // Editing reads the rest first; a pending recordset closed early frees the connection.
+        Recordset table = db->OpenIncremental(QStringLiteral("pos"), {}, 2);
+        QVERIFY(table.Updatable());
+        QVERIFY(table.Complete());
+        table.MoveLast();
+        table.Edit();
+        table.SetValue(QStringLiteral("v"), 77);
+        table.Update();
+        { Recordset dropped = db->OpenIncremental(sql, {}, 2); }
+        QCOMPARE(db->Execute(QStringLiteral("UPDATE pos SET v = v WHERE v = 77")), 1);
+    }
+
     void definitions() {
         const auto def = db->TableDefinition(QStringLiteral("RECEIPT"));
         QVERIFY(def);

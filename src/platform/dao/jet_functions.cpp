@@ -398,7 +398,62 @@ Operand subtract(const Operand& a, const Operand& b) {
 }
 
 // a & b & ...: Null joins as "", all Null gives Null.
+// Whether `p` holds well-formed UTF-8 (no overlong forms, surrogates or code points past
+// U+10FFFF), which decoding and encoding again would leave as it is.
+bool wellFormedUtf8(const unsigned char* p, int size) {
+    const unsigned char* end = p + size;
+    while (p < end) {
+        const unsigned char c = *p++;
+        if (c < 0x80) continue;
+        int extra = 0;
+        unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
+        if (c >= 0xC2 && c <= 0xDF)
+            extra = 1;
+        else if (c >= 0xE0 && c <= 0xEF)
+            extra = 2, low = c == 0xE0 ? 0xA0 : 0x80, high = c == 0xED ? 0x9F : 0xBF;
+        else if (c >= 0xF0 && c <= 0xF4)
+            extra = 3, low = c == 0xF0 ? 0x90 : 0x80, high = c == 0xF4 ? 0x8F : 0xBF;
+        else
+            return false;
+        if (end - p < extra || *p < low || *p > high) return false;
+        for (int i = 1; i < extra; ++i)
+            if ((p[i] & 0xC0) != 0x80) return false;
+        p += extra;
+    }
+    return true;
+}
+
+// jetCat without decoding: whole numbers, Nulls and texts that are no stored date are joined
+// as they stand. False (nothing done) for anything else.
+bool joinPlainTexts(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    QByteArray out;
+    bool any = false;
+    for (int k = 0; k < argc; ++k) {
+        const int type = sqlite3_value_type(argv[k]);
+        if (type == SQLITE_NULL) continue;
+        any = true;
+        if (type == SQLITE_INTEGER) {
+            out += QByteArray::number(sqlite3_value_int64(argv[k]));
+            continue;
+        }
+        if (type != SQLITE_TEXT) return false;
+        const auto* text = sqlite3_value_text(argv[k]);
+        const int size = sqlite3_value_bytes(argv[k]);
+        if ((size == 8 || size == 10 || size == 19) &&
+            StoredDateFromUtf8(reinterpret_cast<const char*>(text), size).isValid())
+            return false;
+        if (!wellFormedUtf8(text, size)) return false;
+        out.append(reinterpret_cast<const char*>(text), size);
+    }
+    if (any)
+        sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+    else
+        sqlite3_result_null(ctx);
+    return true;
+}
+
 void jetCat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (joinPlainTexts(ctx, argc, argv)) return;
     QString out;
     bool any = false;
     for (const Operand& o : operands(argc, argv)) {

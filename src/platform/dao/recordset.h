@@ -2,7 +2,9 @@
 
 // The rows of one query, all read at open (the statement is finalised at once, so stored
 // queries can be dropped and made again while recordsets are open); each value is decoded once
-// there, and any row is reached in constant time. Fields are found by name
+// there, and any row is reached in constant time. A recordset opened with
+// Database::OpenIncremental reads its rows as they are asked for instead, and reads the rest
+// before any other statement runs on its connection. Fields are found by name
 // without regard to letter case, with [brackets] stripped; where two result columns share a
 // name each is also reachable as "alias.column". A recordset over one table can add, edit and
 // delete rows of that table.
@@ -36,9 +38,15 @@ class Recordset {
     void MovePrevious();
     void MoveFirst();
     void MoveLast();
-    int RecordCount() const;       // live rows (all were read at open)
+    int RecordCount() const;       // live rows read so far (all, but for an incremental open)
     int AbsolutePosition() const;  // 0-based, -1 when there is no current row
     void SetAbsolutePosition(int position);
+
+    // Reading in pieces (Database::OpenIncremental): whether every row is in; FetchMore reads up
+    // to `rows` more and says whether some are still to come. Moving past the rows read, to the
+    // last row, or any editing call reads on as far as needed.
+    bool Complete() const;
+    bool FetchMore(int rows);
 
     int FieldCount() const;
     QString FieldName(int index) const;

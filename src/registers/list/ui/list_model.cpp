@@ -44,6 +44,26 @@ void ListModel::Clear() {
     SetRows(kv::dao::Recordset(), context_);
 }
 
+bool ListModel::FetchMore(int rows) {
+    if (!rows_.IsOpen()) return false;
+    const bool more = rows_.FetchMore(rows);
+    // Rows the data layer read on its own (another statement ran) come along too.
+    const int have = int(order_.size());
+    const int now = rows_.RecordCount();
+    if (now > have) {
+        beginInsertRows({}, have, now - 1);
+        for (int i = have; i < now; ++i)
+            order_.push_back(i);
+        keys_.resize(std::size_t(now));
+        endInsertRows();
+    }
+    return more;
+}
+
+bool ListModel::Complete() const {
+    return !rows_.IsOpen() || rows_.Complete();
+}
+
 int ListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(order_.size());
 }

@@ -26,6 +26,10 @@ class ListModel : public QAbstractTableModel {
     // The rows of `rows` in the query's order; the marks and sort keys of earlier rows go.
     void SetRows(kv::dao::Recordset rows, const CellContext& context);
     void Clear();
+    // Rows of an incremental recordset: reads up to `rows` more and shows every row read so far
+    // (after the others, in the query's order); false once all are in.
+    bool FetchMore(int rows);
+    bool Complete() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
