@@ -51,15 +51,26 @@ void Run(const char* name, int code, int repeats) {
         w.hide();
         t.restart();
         w.ref();
-        const double refTime = Ms(t);
-        QElapsedTimer paint;
-        paint.start();
+        double longest = Ms(t);
+        QElapsedTimer step;
+        step.start();
         w.show();
         w.Спр()->viewport()->repaint();
         QApplication::processEvents();
-        const double paintTime = Ms(paint);
+        longest = std::max(longest, Ms(step));
+        // A large list goes on filling between events: each turn of the loop is one stall.
+        if (w.Filling()) {
+            while (w.Filling()) {
+                step.restart();
+                QApplication::processEvents();
+                longest = std::max(longest, Ms(step));
+            }
+            step.restart();
+            w.Спр()->viewport()->repaint();
+            longest = std::max(longest, Ms(step));
+        }
         fill = std::min(fill, Ms(t));
-        stall = std::max(stall, std::max(refTime, paintTime));
+        stall = std::max(stall, longest);
     }
     std::printf(
         "%-28s rows %7d  query %8.1f ms  filled and shown %8.1f ms  ratio %.2f  "

@@ -456,7 +456,32 @@ class TestDao : public QObject {
         QCOMPARE(rs.Int(0), 9);
     }
 
-    // Every typed read gives what converting Value() gives, for every kind of stored value.
+    // The byte form of the text collation orders every pair of texts as the collation does:
+    // letter case, Ё beside Е (and after it only where all else is equal), prefixes, digits
+    // before Latin before Cyrillic, signs and characters outside the alphabets.
+    void russianSortKeyOrdersAsCollation() {
+        const QStringList texts{"",      " ",     "ёж",   "Ёж",   "еж",  "Еж",  "ежа",    "ёжа",
+                                "Ежик",  "ёлка",  "елка", "ЕЛКА", "Ё",   "е",   "ее",     "её",
+                                "ёе",    "абв",   "Абв ", "абв1", "я",   "Яна", "яя",     "zebra",
+                                "Zebra", "apple", "10",   "9",    "1,5", "-1",  "ИТОГО:", "итого",
+                                "Ärger", "é",     "😀",    "a😀",   "a€",  "ж-",  "ж"};
+        for (const QString& a : texts) {
+            const QByteArray ka = kv::dao::RussianSortKey(a);
+            for (const QString& b : texts) {
+                const int expected = kv::dao::CompareRussian(a, b);
+                const int got = ka.compare(kv::dao::RussianSortKey(b));
+                if ((expected > 0) != (got > 0) || (expected < 0) != (got < 0))
+                    QFAIL(qPrintable(
+                        QStringLiteral("%1 / %2: %3 against %4").arg(a, b).arg(expected).arg(got)));
+            }
+        }
+        QVERIFY(kv::dao::CompareRussian(QStringLiteral("ёж"), QStringLiteral("еж")) > 0);
+        QVERIFY(kv::dao::CompareRussian(QStringLiteral("ёж"), QStringLiteral("ежа")) < 0);
+        QCOMPARE(kv::dao::CompareRussian(QStringLiteral("Ёж"), QStringLiteral("ёж")), 0);
+    }
+
+    // Every typed read gives what converting Value() gives (the display text what the program's
+    // text form of it gives), for every kind of stored value.
     void typedReadsAgreeWithValue() {
         const QString longText = QString(5000, u'ж') + QStringLiteral("😀");
         kv::dao::Transaction undo(*db);
@@ -481,6 +506,7 @@ class TestDao : public QObject {
                 QVERIFY2(rs.Double(i) == v.toDouble(), where);
                 QVERIFY2(rs.Date(i) == v.toDate(), where);
                 QVERIFY2(rs.Bool(i) == v.toBool(), where);
+                QVERIFY2(rs.DisplayText(i) == kv::convert::ToText(v), where);
             }
         }
         // The values themselves, decoded once at open.
@@ -590,6 +616,69 @@ class TestDao : public QObject {
         rs.MoveNext();
         QCOMPARE(rs.Text(5), QStringLiteral("e"));
         QCOMPARE(rs.Int(1), 2 * 4682);
+    }
+
+    // Rows read in pieces are the rows of a full open, whichever way they are reached; a pending
+    // read is finished by the next statement on the connection, so a stored query it reads can
+    // be dropped and a write runs after it; an incremental recordset can still be edited.
+    void incrementalOpen() {
+        kv::dao::Transaction undo(*db);
+        db->ExecNative(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < 999) "
+            "INSERT INTO pos (v) SELECT i * 10 FROM n"));
+        const QString sql = QStringLiteral(
+            "select id, v & \"\" as t, iif(v mod 3 = 0, Null, #03/15/2024#) as d from pos order "
+            "by v desc");
+        Recordset full = db->OpenRecordset(sql);
+        const QString expected = rowsText(full);
+        QCOMPARE(full.RecordCount(), 1005);
+
+        // By FetchMore in pieces, then by SetAbsolutePosition, then by MoveNext alone.
+        Recordset pieces = db->OpenIncremental(sql, {}, 100);
+        QCOMPARE(pieces.RecordCount(), 100);
+        QVERIFY(!pieces.Complete());
+        int calls = 0;
+        while (pieces.FetchMore(300))
+            ++calls;
+        QCOMPARE(calls, 3);
+        QVERIFY(pieces.Complete());
+        QCOMPARE(rowsText(pieces), expected);
+        Recordset jumping = db->OpenIncremental(sql, {}, 1);
+        jumping.SetAbsolutePosition(1004);
+        QCOMPARE(jumping.Int(0), Q_INT64_C(1));
+        jumping.MoveFirst();
+        QCOMPARE(rowsText(jumping), expected);
+        Recordset walking = db->OpenIncremental(sql, {}, 1);
+        QCOMPARE(rowsText(walking), expected);
+        QCOMPARE(walking.RecordCount(), 1005);
+        QVERIFY(db->OpenIncremental(QStringLiteral("select * from pos where id < 0"), {}, 5).Eof());
+
+        // A stored query dropped while a recordset on it is still reading.
+        db->CreateQueryDef(QStringLiteral("posview"), sql);
+        Recordset onView = db->OpenIncremental(QStringLiteral("posview"), {}, 10);
+        Recordset other = db->OpenIncremental(sql, {}, 10);  // the first reads its rest
+        QVERIFY(onView.Complete() && !other.Complete());
+        db->DeleteQueryDef(QStringLiteral("posview"));
+        QVERIFY(other.Complete());
+        QCOMPARE(rowsText(onView), expected);
+        QCOMPARE(rowsText(other), expected);
+
+        // A write waits for the pending read: the rows read are those before it.
+        Recordset before = db->OpenIncremental(sql, {}, 10);
+        db->Execute(QStringLiteral("DELETE FROM pos WHERE v >= 100"));
+        QCOMPARE(rowsText(before), expected);
+        QCOMPARE(db->OpenRecordset(sql).RecordCount(), 15);
+
+        // Editing reads the rest first; a pending recordset closed early frees the connection.
+        Recordset table = db->OpenIncremental(QStringLiteral("pos"), {}, 2);
+        QVERIFY(table.Updatable());
+        QVERIFY(table.Complete());
+        table.MoveLast();
+        table.Edit();
+        table.SetValue(QStringLiteral("v"), 77);
+        table.Update();
+        { Recordset dropped = db->OpenIncremental(sql, {}, 2); }
+        QCOMPARE(db->Execute(QStringLiteral("UPDATE pos SET v = v WHERE v = 77")), 1);
     }
 
     void definitions() {

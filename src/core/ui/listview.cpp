@@ -3,8 +3,8 @@
 #include <QHeaderView>
 #include <QTreeWidget>
 
-#include "platform/convert.h"
-#include "platform/dao/jet_sql.h"
+#include <functional>
+#include <vector>
 
 namespace kv::core {
 
@@ -21,64 +21,10 @@ Qt::Alignment ToQtAlignment(int alignment) {
     }
 }
 
-const QStringList& WeekdayTexts() {
-    static const QStringList days{QStringLiteral("Пн"), QStringLiteral("Вт"), QStringLiteral("Ср"),
-                                  QStringLiteral("Чт"), QStringLiteral("Пт"), QStringLiteral("Сб"),
-                                  QStringLiteral("Вс")};
-    return days;
-}
-
-// The key of an item for the clicked cell text `v`; invalid when the cell gives none.
-QVariant KeyFor(int sortKind, const QString& v) {
-    switch (sortKind) {
-        case SortText:
-            return v;
-        case SortNumber: {
-            if (v.trimmed().isEmpty()) return 0.0;
-            const std::optional<double> number = kv::convert::ParseNumber(v);
-            return number ? QVariant(*number) : QVariant();
-        }
-        case SortDate: {
-            // Week rows keep their own text, which orders after every date key.
-            if (v.trimmed().startsWith(QStringLiteral("Нед"))) return v;
-            const std::optional<QDate> date = kv::convert::ParseDate(v);
-            return date ? QVariant(date->toString(QStringLiteral("yyyyMMdd"))) : QVariant();
-        }
-        case SortWeekday: {
-            const int day = WeekdayTexts().indexOf(v);  // exact: "пн" is no weekday
-            return day >= 0 ? QVariant(QStringLiteral("%1").arg(day, 2, 10, QLatin1Char('0')))
-                            : QVariant();
-        }
-        default:
-            return QVariant();
-    }
-}
-
-bool IsNumber(const QVariant& v) {
-    return v.typeId() == QMetaType::Double;
-}
-
-// -1, 0 or 1: totals rows after everything, then numbers before texts, numbers by value, texts
-// as the database orders them.
-int CompareKeys(const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
-    const bool ta = a->data(0, kSortTotalsRole).toBool();
-    const bool tb = b->data(0, kSortTotalsRole).toBool();
-    if (ta != tb) return ta ? 1 : -1;
-    const QVariant ka = a->data(0, kSortKeyRole);
-    const QVariant kb = b->data(0, kSortKeyRole);
-    if (IsNumber(ka) && IsNumber(kb)) {
-        const double x = ka.toDouble();
-        const double y = kb.toDouble();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    if (IsNumber(ka) != IsNumber(kb)) return IsNumber(ka) ? -1 : 1;
-    return kv::dao::CompareRussian(ka.toString(), kb.toString());
-}
-
 }  // namespace
 
 bool SortableListItem::operator<(const QTreeWidgetItem& other) const {
-    return CompareKeys(this, &other) < 0;
+    return data(0, kSortRankRole).toInt() < other.data(0, kSortRankRole).toInt();
 }
 
 QVariant SortableListItem::data(int column, int role) const {
@@ -138,21 +84,33 @@ void ListViewSortKeys(QTreeWidget& listView, int column, bool descending, int so
     // every header click and every change of a cell.
     listView.setSortingEnabled(false);
 
-    // An unknown kind builds no keys: the rows are ordered again by the keys they have.
-    const bool knownKind = sortKind >= SortText && sortKind <= SortWeekday;
-    const int count = knownKind ? listView.topLevelItemCount() : 0;
-    const QString totalsLabel = QString::fromUtf8(kTotalsLabel);
+    const int count = listView.topLevelItemCount();
+    std::vector<SortKey> keys(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        QTreeWidgetItem* item = listView.topLevelItem(i);
-        const bool totals = totalsSubItem > 0 && item->text(totalsSubItem).toUpper() == totalsLabel;
-        item->setData(0, kSortTotalsRole, totals);
-        if (totals) continue;
-        const QVariant key = KeyFor(sortKind, item->text(column - 1));
-        if (key.isValid()) item->setData(0, kSortKeyRole, key);
+        const QVariant key = listView.topLevelItem(i)->data(0, kSortKeyRole);
+        if (key.metaType() == QMetaType::fromType<SortKey>())
+            keys[std::size_t(i)] = key.value<SortKey>();
+    }
+    std::function<bool(int)> isTotals;
+    if (totalsSubItem > 0)
+        isTotals = [&](int i) {
+            return IsTotalsLabel(listView.topLevelItem(i)->text(totalsSubItem));
+        };
+    const std::vector<int> order = SortListRows(
+        count, [&](int i) { return listView.topLevelItem(i)->text(column - 1); }, sortKind,
+        descending, keys, isTotals);
+    for (int rank = 0; rank < count; ++rank) {
+        const int row = order[std::size_t(rank)];
+        QTreeWidgetItem* item = listView.topLevelItem(row);
+        item->setData(0, kSortKeyRole, QVariant::fromValue(keys[std::size_t(row)]));
+        item->setData(0, kSortRankRole, rank);
     }
 
+    // The ranks carry the direction; the indicator shows the one asked for.
     listView.header()->setSortIndicatorShown(true);
-    listView.sortItems(column - 1, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    listView.sortItems(column - 1, Qt::AscendingOrder);
+    listView.header()->setSortIndicator(column - 1,
+                                        descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 }  // namespace kv::core

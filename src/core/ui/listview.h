@@ -12,6 +12,8 @@
 #include <QVariant>
 #include <QtGlobal>
 
+#include "core/list_sort.h"
+
 class QTreeWidget;
 
 namespace kv::core {
@@ -19,19 +21,12 @@ namespace kv::core {
 // Header alignments as the column descriptions give them.
 enum ColumnAlignment { ColumnLeft = 0, ColumnRight = 1, ColumnCenter = 2 };
 
-// Sort kinds of a column.
-enum SortKind { SortText = 0, SortNumber = 1, SortDate = 2, SortWeekday = 3 };
-
 // Item data roles of the sort.
-inline constexpr int kSortKeyRole = Qt::UserRole + 100;     // the key (text or number)
-inline constexpr int kSortTotalsRole = Qt::UserRole + 101;  // true on the totals row
+inline constexpr int kSortKeyRole = Qt::UserRole + 100;   // the row's SortKey
+inline constexpr int kSortRankRole = Qt::UserRole + 101;  // its place in the last sort
 
-// The label of the totals row (compared in upper case).
-inline constexpr const char* kTotalsLabel = "ИТОГО:";
-
-// A row of a column list. It orders by the key that ListViewSortKeys gives it (the totals row
-// after every other row, so first when the order is descending), and a cell without an
-// alignment of its own shows the alignment of its column's header.
+// A row of a column list. It orders by its place in the last ListViewSortKeys, and a cell without
+// an alignment of its own shows the alignment of its column's header.
 class SortableListItem : public QTreeWidgetItem {
   public:
     using QTreeWidgetItem::QTreeWidgetItem;
@@ -52,15 +47,13 @@ void ApplyColumnAlignment(QTreeWidgetItem& item);
 void ListViewSetColumns(QTreeWidget& listView, const QVariantList& captions,
                         const QVariantList& alignments);
 
-// Sorts the rows by the 1-based `column` as `sortKind` asks: text; number (Russian form, decimal
-// comma; an empty cell ranks as 0); date (dd.MM.yyyy; week rows, whose text begins with "Нед",
-// after the dates); weekday ("Пн" to "Вс"). With `totalsSubItem` > 0 the row whose cell in that
-// column (1 = tree column 1) reads "ИТОГО:" in any letter case comes last in ascending and first
-// in descending order. Column 1 changes nothing; an unknown kind builds no keys but orders the
-// rows by the keys they have in the given direction. A cell that gives no key (a number or
-// weekday that does not read as one) keeps the key of the previous sort. The rows
-// must be SortableListItem to sort by these keys. The rows stay in the list while they move, so
-// the current row, the selection and widgets placed in cells are kept.
+// Sorts the rows by the 1-based `column` as `sortKind` asks, with the keys of CellSortKey. With
+// `totalsSubItem` > 0 the row whose cell in that column (1 = tree column 1) reads "ИТОГО:" in any
+// letter case comes last in ascending and first in descending order. Column 1 changes nothing; an
+// unknown kind builds no keys but orders the rows by the keys they have in the given direction. A
+// cell that gives no key (a number or weekday that does not read as one) keeps the key of the
+// previous sort. The rows must be SortableListItem to sort by these keys. The rows stay in the list
+// while they move, so the current row, the selection and widgets placed in cells are kept.
 void ListViewSortKeys(QTreeWidget& listView, int column, bool descending, int sortKind,
                       int totalsSubItem = 0);
 

@@ -91,6 +91,7 @@ const IndexDef* TableDef::index(const QString& n) const {
 Database::Database(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
 
 Database::~Database() {
+    detail::FinishPendingFetch(db_);
     sqlite3_close_v2(db_);
 }
 
@@ -194,6 +195,7 @@ PreparedStatement::PreparedStatement(Database& db, const QString& jetSql)
 PreparedStatement::~PreparedStatement() = default;
 
 int PreparedStatement::Execute(const Params& params) {
+    detail::FinishPendingFetch(db_.Handle());
     sqlite3_reset(stmt_->get());
     stmt_->bindAll(params);
     while (stmt_->step()) {
@@ -203,6 +205,14 @@ int PreparedStatement::Execute(const Params& params) {
 }
 
 Recordset Database::OpenRecordset(const QString& source, const Params& params) {
+    return open(source, params, -1);
+}
+
+Recordset Database::OpenIncremental(const QString& source, const Params& params, int firstRows) {
+    return open(source, params, std::max(firstRows, 1));
+}
+
+Recordset Database::open(const QString& source, const Params& params, int firstRows) {
     const QString trimmed = source.trimmed();
     // A bare table or stored-query name: all its rows in stored order.
     const bool bareName =
@@ -215,9 +225,10 @@ Recordset Database::OpenRecordset(const QString& source, const Params& params) {
         const QVector<QPair<QString, QString>> fromTables{{name, name}};
         return Recordset(
             detail::ReadRecordset(*this, QStringLiteral("SELECT * FROM ") + detail::QuoteName(name),
-                                  params, &fromTables));
+                                  params, &fromTables, firstRows));
     }
-    return Recordset(detail::ReadRecordset(*this, TranslateJet(source), params));
+    return Recordset(
+        detail::ReadRecordset(*this, TranslateJet(source), params, nullptr, firstRows));
 }
 
 void Database::CreateQueryDef(const QString& name, const QString& jetSelect) {
@@ -358,6 +369,7 @@ QStringList Database::QuickCheck() const {
     // Raw calls rather than Statement: an error is one more line of the answer, not a throw.
     QStringList lines;
     sqlite3_stmt* stmt = nullptr;
+    detail::FinishPendingFetch(db_);
     int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &stmt, nullptr);
     if (rc == SQLITE_OK) {
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
@@ -371,6 +383,7 @@ QStringList Database::QuickCheck() const {
 }
 
 bool Database::BackupTo(const QString& file, QString* error) const {
+    detail::FinishPendingFetch(db_);
     sqlite3* dest = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &dest,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

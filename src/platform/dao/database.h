@@ -84,6 +84,10 @@ class Database {
     int Execute(const QString& jetSql, const Params& params = {});
     // A recordset on an SQL text or on a bare table or stored-query name.
     Recordset OpenRecordset(const QString& source, const Params& params = {});
+    // The same, reading only its first `firstRows` rows (at least one) now and the others as
+    // Recordset::FetchMore asks; the statement is kept meanwhile. Any other statement on this
+    // database (or another incremental open) first has it read the rest.
+    Recordset OpenIncremental(const QString& source, const Params& params, int firstRows);
 
     // Stored queries are views: made again under the same name when they exist.
     void CreateQueryDef(const QString& name, const QString& jetSelect);
@@ -116,6 +120,7 @@ class Database {
 
   private:
     Database(sqlite3* db, QString path);
+    Recordset open(const QString& source, const Params& params, int firstRows);
     static std::unique_ptr<Database> OpenConnection(const QString& path, bool create,
                                                     Access access);
 

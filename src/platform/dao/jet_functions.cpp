@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -68,10 +70,22 @@ Weight weightOf(char32_t cp) {
     return {0x40000u + lower, false};
 }
 
+bool continuationByte(const unsigned char* p, int i, int n) {
+    return i < n && (p[i] & 0xC0) == 0x80;
+}
+
 int compareRussianUtf8(const unsigned char* a, int na, const unsigned char* b, int nb) {
-    const unsigned char* pa = a;
+    // Equal leading bytes weigh the same in both texts: start at the first character they do
+    // not share (decoding restarts cleanly at any byte that continues no character).
+    const int shorter = std::min(na, nb);
+    int same = 0;
+    while (same < shorter && a[same] == b[same])
+        ++same;
+    while (same > 0 && (continuationByte(a, same, na) || continuationByte(b, same, nb)))
+        --same;
+    const unsigned char* pa = a + same;
     const unsigned char* ea = a + na;
-    const unsigned char* pb = b;
+    const unsigned char* pb = b + same;
     const unsigned char* eb = b + nb;
     int yoDifference = 0;
     while (pa < ea && pb < eb) {
@@ -384,7 +398,62 @@ Operand subtract(const Operand& a, const Operand& b) {
 }
 
 // a & b & ...: Null joins as "", all Null gives Null.
+// Whether `p` holds well-formed UTF-8 (no overlong forms, surrogates or code points past
+// U+10FFFF), which decoding and encoding again would leave as it is.
+bool wellFormedUtf8(const unsigned char* p, int size) {
+    const unsigned char* end = p + size;
+    while (p < end) {
+        const unsigned char c = *p++;
+        if (c < 0x80) continue;
+        int extra = 0;
+        unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
+        if (c >= 0xC2 && c <= 0xDF)
+            extra = 1;
+        else if (c >= 0xE0 && c <= 0xEF)
+            extra = 2, low = c == 0xE0 ? 0xA0 : 0x80, high = c == 0xED ? 0x9F : 0xBF;
+        else if (c >= 0xF0 && c <= 0xF4)
+            extra = 3, low = c == 0xF0 ? 0x90 : 0x80, high = c == 0xF4 ? 0x8F : 0xBF;
+        else
+            return false;
+        if (end - p < extra || *p < low || *p > high) return false;
+        for (int i = 1; i < extra; ++i)
+            if ((p[i] & 0xC0) != 0x80) return false;
+        p += extra;
+    }
+    return true;
+}
+
+// jetCat without decoding: whole numbers, Nulls and texts that are no stored date are joined
+// as they stand. False (nothing done) for anything else.
+bool joinPlainTexts(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    QByteArray out;
+    bool any = false;
+    for (int k = 0; k < argc; ++k) {
+        const int type = sqlite3_value_type(argv[k]);
+        if (type == SQLITE_NULL) continue;
+        any = true;
+        if (type == SQLITE_INTEGER) {
+            out += QByteArray::number(sqlite3_value_int64(argv[k]));
+            continue;
+        }
+        if (type != SQLITE_TEXT) return false;
+        const auto* text = sqlite3_value_text(argv[k]);
+        const int size = sqlite3_value_bytes(argv[k]);
+        if ((size == 8 || size == 10 || size == 19) &&
+            StoredDateFromUtf8(reinterpret_cast<const char*>(text), size).isValid())
+            return false;
+        if (!wellFormedUtf8(text, size)) return false;
+        out.append(reinterpret_cast<const char*>(text), size);
+    }
+    if (any)
+        sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+    else
+        sqlite3_result_null(ctx);
+    return true;
+}
+
 void jetCat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (joinPlainTexts(ctx, argc, argv)) return;
     QString out;
     bool any = false;
     for (const Operand& o : operands(argc, argv)) {
@@ -854,6 +923,33 @@ void RegisterJetFunctions(sqlite3* db) {
             db, f.name, f.args, SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0),
             reinterpret_cast<void*>(f.fn), trampoline, nullptr, nullptr, nullptr);
     }
+}
+
+QByteArray RussianSortKey(QStringView text) {
+    QByteArray key;
+    key.reserve(text.size() * 3);
+    QByteArray yo;  // one byte per character, trailing zeros left off
+    int characters = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t cp = text[i].unicode();
+        if (QChar::isHighSurrogate(cp) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            cp = QChar::surrogateToUcs4(char16_t(cp), text[++i].unicode());
+        else if (QChar::isSurrogate(cp))
+            cp = QChar::ReplacementCharacter;
+        const Weight w = weightOf(cp);
+        // One above the weight, so that three zero bytes sort before every character.
+        const quint32 v = w.primary + 1;
+        key.append(char(v >> 16)).append(char(v >> 8)).append(char(v));
+        if (w.yo) {
+            yo.resize(characters, '\0');
+            yo.append('\1');
+        }
+        ++characters;
+    }
+    // Ё tells from Е only where everything else is equal: after the characters, behind a mark
+    // that sorts before any character.
+    if (!yo.isEmpty()) key.append(3, '\0').append(yo);
+    return key;
 }
 
 int CompareRussian(const QString& a, const QString& b) {

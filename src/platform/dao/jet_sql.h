@@ -8,10 +8,12 @@
 //  - DELETE * / DELETE t.*, UPDATE t SET t.c = ..., Jet type words in CREATE/ALTER TABLE,
 //    CREATE INDEX ... WITH PRIMARY (index names are per table here, stored as "table.name")
 
+#include <QByteArray>
 #include <QDate>
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QTime>
 #include <QVariant>
 #include <QVector>
@@ -35,6 +37,11 @@ void RegisterJetFunctions(sqlite3* db);
 
 // Compares two texts as the text collation does (<0, 0, >0).
 int CompareRussian(const QString& a, const QString& b);
+
+// The sort form of a text under the text collation: two forms compared byte by byte (the
+// shorter first where one begins the other, as memcmp and QByteArray do) order their texts as
+// CompareRussian does. For sorting many rows: the form is made once per row.
+QByteArray RussianSortKey(QStringView text);
 
 // A time as Jet reads it: "H[:mm[:ss]]", maybe followed by AM or PM ("8:05", "2:30 PM").
 std::optional<QTime> ParseJetTime(const QString& text);

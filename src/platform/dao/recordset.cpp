@@ -160,10 +160,12 @@ namespace detail {
 
 std::unique_ptr<Recordset::Data> ReadRecordset(Database& db, const QString& sql,
                                                const QVariantList& params,
-                                               const QVector<QPair<QString, QString>>* fromTables) {
+                                               const QVector<QPair<QString, QString>>* fromTables,
+                                               int firstRows) {
     auto d = std::make_unique<Recordset::Data>();
     d->db = &db;
-    Statement stmt(db.Handle(), sql);
+    d->reading = std::make_unique<Statement>(db.Handle(), sql);
+    Statement& stmt = *d->reading;
     stmt.bindAll(params);
     sqlite3_stmt* s = stmt.get();
     const int count = sqlite3_column_count(s);
@@ -195,15 +197,9 @@ std::unique_ptr<Recordset::Data> ReadRecordset(Database& db, const QString& sql,
         // Reading the aliases means tokenising the text again: left until a qualified name is
         // looked up (where the names are unique, lookups rarely are).
         d->unqualifiedSql = sql;
-    while (stmt.step()) {
-        Recordset::Data::Cell* cells = d->store.appendRow();
-        for (int i = 0; i < count; ++i)
-            cells[i] = d->fromColumn(s, i);
-        ++d->rows;
-    }
-    d->live = d->rows;
     d->position = 0;
-    prepareEditing(db, *d);
+    d->fetch(firstRows < 0 ? -1 : std::max(firstRows, 1));
+    if (d->reading) SetPendingFetch(db.Handle(), d.get());
     return d;
 }
 
@@ -596,6 +592,57 @@ void Recordset::Data::throwItemNotFound() {
     throw Error(err::ItemNotFound, QStringLiteral("Элемент не найден в этой коллекции."));
 }
 
+namespace {
+// Rows read at a time when a move reaches the end of those read so far.
+constexpr int kFetchStep = 256;
+}  // namespace
+
+Recordset::Data::~Data() {
+    if (reading) ClearPendingFetch(db->Handle(), this);
+}
+
+int Recordset::Data::fetch(int max) {
+    if (!reading) return 0;
+    sqlite3_stmt* s = reading->get();
+    const int count = int(columns.size());
+    int read = 0;
+    bool done = false;
+    try {
+        while (max < 0 || read < max) {
+            if (!reading->step()) {
+                done = true;
+                break;
+            }
+            Cell* cells = store.appendRow();
+            for (int i = 0; i < count; ++i)
+                cells[i] = fromColumn(s, i);
+            ++rows;
+            ++live;
+            ++read;
+        }
+    } catch (...) {
+        ClearPendingFetch(db->Handle(), this);
+        reading.reset();
+        throw;
+    }
+    if (done) {
+        ClearPendingFetch(db->Handle(), this);
+        reading.reset();
+        prepareEditing(*db, *this);
+    }
+    return read;
+}
+
+void Recordset::Data::FinishFetch() {
+    try {
+        fetchAll();
+    } catch (const Error& e) {
+        // Another statement is about to run: it must not fail for this one. The rows read so far
+        // stay; the rest are lost, as the log says.
+        qWarning("A recordset stopped reading its rows: %s", qPrintable(e.description()));
+    }
+}
+
 Recordset::Recordset() = default;
 Recordset::~Recordset() = default;
 Recordset::Recordset(Recordset&&) noexcept = default;
@@ -635,6 +682,7 @@ void Recordset::MoveNext() {
     x.mode = Data::Mode::None;
     if (!x.onDeleted) ++x.position;  // after Delete the next row has moved up already
     x.onDeleted = false;
+    if (x.position >= x.live) x.fetch(kFetchStep);
 }
 
 void Recordset::MovePrevious() {
@@ -654,6 +702,7 @@ void Recordset::MoveFirst() {
 
 void Recordset::MoveLast() {
     Data& x = d();
+    x.fetchAll();
     x.mode = Data::Mode::None;
     x.position = x.live > 0 ? x.live - 1 : 0;
     x.onDeleted = false;
@@ -661,6 +710,16 @@ void Recordset::MoveLast() {
 
 int Recordset::RecordCount() const {
     return d().live;
+}
+
+bool Recordset::Complete() const {
+    return !d().reading;
+}
+
+bool Recordset::FetchMore(int rows) {
+    Data& x = d();
+    if (rows > 0) x.fetch(rows);
+    return x.reading != nullptr;
 }
 
 int Recordset::AbsolutePosition() const {
@@ -672,6 +731,8 @@ int Recordset::AbsolutePosition() const {
 void Recordset::SetAbsolutePosition(int position) {
     Data& x = d();
     x.mode = Data::Mode::None;
+    while (position >= x.live && x.reading)
+        x.fetch(kFetchStep);
     if (position < 0 || position >= x.live) throw noCurrentRecord();
     x.position = position;
     x.onDeleted = false;
@@ -789,14 +850,39 @@ bool Recordset::Bool(int index) const {
     return x.value(index).toBool();
 }
 
-bool Recordset::Updatable() const {
-    return !d().table.isEmpty();
-}
-QString Recordset::BaseTable() const {
-    return d().table;
+QString Recordset::DisplayText(int index) const {
+    const Data& x = d();
+    if (const Cell* c = x.currentCell(index)) {
+        switch (c->tag()) {
+            case Cell::Text:
+                return x.store.text(*c);
+            case Cell::Null:
+                return QString();
+            case Cell::Int:
+                return QString::number(c->integer());
+            case Cell::Date:
+                return convert::FormatDate(QDate::fromJulianDay(qint64(c->payload())));
+            default:
+                break;
+        }
+    }
+    return convert::ToText(x.value(index));
 }
 
-static void requireUpdatable(const Recordset::Data& x) {
+// What editing needs is known once every row is in: the editing calls read the rest first.
+bool Recordset::Updatable() const {
+    Data& x = d();
+    x.fetchAll();
+    return !x.table.isEmpty();
+}
+QString Recordset::BaseTable() const {
+    Data& x = d();
+    x.fetchAll();
+    return x.table;
+}
+
+static void requireUpdatable(Recordset::Data& x) {
+    x.fetchAll();
     if (x.table.isEmpty())
         throw Error(err::SqlError, QStringLiteral("Этот набор записей не допускает изменений."));
 }

@@ -2,7 +2,9 @@
 
 // The rows of one query, all read at open (the statement is finalised at once, so stored
 // queries can be dropped and made again while recordsets are open); each value is decoded once
-// there, and any row is reached in constant time. Fields are found by name
+// there, and any row is reached in constant time. A recordset opened with
+// Database::OpenIncremental reads its rows as they are asked for instead, and reads the rest
+// before any other statement runs on its connection. Fields are found by name
 // without regard to letter case, with [brackets] stripped; where two result columns share a
 // name each is also reachable as "alias.column". A recordset over one table can add, edit and
 // delete rows of that table.
@@ -36,9 +38,15 @@ class Recordset {
     void MovePrevious();
     void MoveFirst();
     void MoveLast();
-    int RecordCount() const;       // live rows (all were read at open)
+    int RecordCount() const;       // live rows read so far (all, but for an incremental open)
     int AbsolutePosition() const;  // 0-based, -1 when there is no current row
     void SetAbsolutePosition(int position);
+
+    // Reading in pieces (Database::OpenIncremental): whether every row is in; FetchMore reads up
+    // to `rows` more and says whether some are still to come. Moving past the rows read, to the
+    // last row, or any editing call reads on as far as needed.
+    bool Complete() const;
+    bool FetchMore(int rows);
 
     int FieldCount() const;
     QString FieldName(int index) const;
@@ -60,6 +68,9 @@ class Recordset {
     double Double(int index) const;
     QDate Date(int index) const;  // the date of a date-time too
     bool Bool(int index) const;   // stored Booleans are -1/0
+    // The value as the program shows it in a text: convert::ToText(Value(index)), with texts
+    // shared and no QVariant for texts, whole numbers and dates.
+    QString DisplayText(int index) const;
 
     // Editing (a recordset over one table). AddNew makes the new row current at once with its
     // key already numbered; Update writes it. Edit + SetValue + Update changes the current row.

@@ -16,14 +16,18 @@
 #include <vector>
 
 #include "platform/dao/recordset.h"
-
-struct sqlite3_stmt;
+#include "platform/dao/sqlite_util.h"
 
 namespace kv::dao {
 
 class Database;
 
-struct Recordset::Data {
+struct Recordset::Data : detail::PendingFetch {
+    Data() = default;
+    ~Data();
+    Data(const Data&) = delete;
+    Data& operator=(const Data&) = delete;
+
     struct Column {
         QString name;         // as the engine names the result column
         QString qualified;    // alias.column
@@ -38,6 +42,13 @@ struct Recordset::Data {
     };
 
     Database* db = nullptr;
+    // The statement while rows are still to be read (an incremental open); null once all are in.
+    std::unique_ptr<detail::Statement> reading;
+    // Reads up to `max` more rows (all with -1); returns how many. The last one finalises the
+    // statement and learns what editing needs; an error ends the reading and is thrown.
+    int fetch(int max);
+    void fetchAll() { fetch(-1); }
+    void FinishFetch() override;
     std::vector<Column> columns;
     QHash<QString, int> lookup;  // lower-case name -> column
     // The SQL text whose FROM clause has not been read yet for alias.column names; "" once read.
@@ -205,9 +216,11 @@ struct Recordset::Data {
 
 namespace detail {
 // `fromTables`, when given, stands for the FROM clause of `sqliteSql` (a bare table read).
+// `firstRows` -1 reads every row; otherwise that many (at least one) are read and the rest
+// wait for FetchMore, or for the next statement on the connection.
 std::unique_ptr<Recordset::Data> ReadRecordset(
     Database& db, const QString& sqliteSql, const QVariantList& params,
-    const QVector<QPair<QString, QString>>* fromTables = nullptr);
+    const QVector<QPair<QString, QString>>* fromTables = nullptr, int firstRows = -1);
 }  // namespace detail
 
 }  // namespace kv::dao

@@ -1,5 +1,8 @@
 #include "platform/dao/sqlite_util.h"
 
+#include <utility>
+#include <vector>
+
 #include "platform/dao/jet_sql.h"
 
 namespace kv::dao::detail {
@@ -32,7 +35,40 @@ QString QuoteName(const QString& name) {
     return u'"' + n + u'"';
 }
 
+namespace {
+// The program reads the database from one thread only: no lock.
+std::vector<std::pair<sqlite3*, PendingFetch*>>& pendingFetches() {
+    static std::vector<std::pair<sqlite3*, PendingFetch*>> pending;
+    return pending;
+}
+}  // namespace
+
+void SetPendingFetch(sqlite3* db, PendingFetch* fetch) {
+    FinishPendingFetch(db);
+    if (fetch) pendingFetches().emplace_back(db, fetch);
+}
+
+void ClearPendingFetch(sqlite3* db, PendingFetch* fetch) {
+    auto& pending = pendingFetches();
+    for (auto it = pending.begin(); it != pending.end(); ++it) {
+        if (it->first == db && it->second == fetch) {
+            pending.erase(it);
+            return;
+        }
+    }
+}
+
+void FinishPendingFetch(sqlite3* db) {
+    for (const auto& [connection, fetch] : pendingFetches()) {
+        if (connection != db) continue;
+        // It clears itself once its statement is done.
+        fetch->FinishFetch();
+        return;
+    }
+}
+
 Statement::Statement(sqlite3* db, const QString& sql) : db_(db) {
+    FinishPendingFetch(db);
     const QByteArray utf8 = sql.toUtf8();
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt_, &tail);

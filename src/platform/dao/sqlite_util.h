@@ -20,7 +20,22 @@ QString ErrorText(sqlite3* db, int code);
 // A table or column name quoted for SQLite.
 QString QuoteName(const QString& name);
 
-// Finalises on scope exit.
+// A recordset whose statement is still reading rows on a connection. One at most per
+// connection: before any other statement runs there, the layer has it read the rest, so that
+// stored queries can be dropped and rows written as if every recordset were read at open.
+class PendingFetch {
+  public:
+    virtual void FinishFetch() = 0;
+
+  protected:
+    ~PendingFetch() = default;
+};
+void SetPendingFetch(sqlite3* db, PendingFetch* fetch);    // nullptr: none pending
+void ClearPendingFetch(sqlite3* db, PendingFetch* fetch);  // when it is the pending one
+// Has the pending fetch of `db`, if any, read its rest.
+void FinishPendingFetch(sqlite3* db);
+
+// Finalises on scope exit. Preparing one first finishes the connection's pending fetch.
 class Statement {
   public:
     // Prepares one statement; throws on error. Text after the statement (other than blanks and

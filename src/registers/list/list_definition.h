@@ -16,6 +16,7 @@ namespace kv::registers {
 using kv::core::RegisterCode;
 
 enum class Align : qint16 { Left = 0, Right = 1, Centre = 2 };
+// The values of kv::core::SortKind that lists use.
 enum class SortKind : qint16 { Text = 0, Number = 1, Date = 2 };
 enum class ListPart : qint8 { Upper, Lower };
 

@@ -393,8 +393,9 @@ ListQuery PrepareLowerListQuery(Database& db, RegisterCode code, qint32 masterId
     }
 }
 
-kv::dao::Recordset OpenListQuery(Database& db, const ListQuery& query) {
+kv::dao::Recordset OpenListQuery(Database& db, const ListQuery& query, int firstRows) {
     if (query.sql.isEmpty()) return {};
+    if (firstRows > 0) return db.OpenIncremental(query.sql, query.params, firstRows);
     return db.OpenRecordset(query.sql, query.params);
 }
 

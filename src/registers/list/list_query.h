@@ -50,8 +50,9 @@ ListQuery PrepareLowerListQuery(kv::dao::Database& db, RegisterCode code, qint32
                                 const ListFilter& filter);
 
 // Opens a query made above; a closed recordset for the empty query. Throws kv::Error when the
-// engine refuses the text.
-kv::dao::Recordset OpenListQuery(kv::dao::Database& db, const ListQuery& query);
+// engine refuses the text. With `firstRows` above 0 only that many rows are read now and the
+// rest as the recordset's FetchMore asks (Database::OpenIncremental).
+kv::dao::Recordset OpenListQuery(kv::dao::Database& db, const ListQuery& query, int firstRows = 0);
 
 // The earliest arrival date of the children of a group; nullopt when none has one.
 std::optional<QDate> EarliestArrival(kv::dao::Database& db, qint32 groupId);

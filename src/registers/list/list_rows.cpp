@@ -24,37 +24,50 @@ QVariant fieldValue(const kv::dao::Recordset& rows, const QString& field) {
     return rows.HasField(field) ? rows.Value(field) : QVariant();
 }
 
+QString fieldName(const ListLayout& layout, ListPart list, int column) {
+    const auto& columns = list == ListPart::Upper ? layout.upper : layout.lower;
+    return QString::fromUtf16(columns.at(std::size_t(column)).field);
+}
+
 }  // namespace
+
+int CellField(const ListLayout& layout, ListPart list, int column, const kv::dao::Recordset& rows) {
+    const QString field = fieldName(layout, list, column);
+    return rows.HasField(field) ? rows.FieldIndex(field) : -1;
+}
 
 QString CellText(const ListLayout& layout, ListPart list, int column,
                  const kv::dao::Recordset& rows, const CellContext& context) {
-    const auto& columns = list == ListPart::Upper ? layout.upper : layout.lower;
-    const QString field = QString::fromUtf16(columns.at(column).field);
-    const QVariant value = fieldValue(rows, field);
+    return CellText(layout, list, column, CellField(layout, list, column, rows), rows, context);
+}
 
+QString CellText(const ListLayout& layout, ListPart list, int column, int field,
+                 const kv::dao::Recordset& rows, const CellContext& context) {
     if (list == ListPart::Upper) {
         const int position = column + 1;
+        const auto value = [&] { return field >= 0 ? rows.Value(field) : QVariant(); };
         if (layout.code == kv::core::RegChildrenAge && position == 4)
-            return kv::core::AgeText(value.toDate(), true, context.referenceDate, false,
+            return kv::core::AgeText(value().toDate(), true, context.referenceDate, false,
                                      context.today);
         if (layout.code == kv::core::RegTuberculosisReferrals && position == 2)
-            return kv::core::AgeText(value.toDate(), true,
+            return kv::core::AgeText(value().toDate(), true,
                                      fieldValue(rows, QStringLiteral("date_napr")).toDate(), false,
                                      context.today);
         if (layout.code == kv::core::RegEvaluationPeriods &&
-            field.compare(QStringLiteral("mes"), Qt::CaseInsensitive) == 0) {
+            fieldName(layout, list, column).compare(QStringLiteral("mes"), Qt::CaseInsensitive) ==
+                0) {
             bool ok = false;
-            const int month = value.toInt(&ok);
+            const int month = value().toInt(&ok);
             return ok && month >= 0 && month < context.monthNames.size()
                        ? context.monthNames.at(month)
                        : QString();
         }
     }
 
-    if (list == ListPart::Lower && rows.HasField(field) && (!value.isValid() || value.isNull()))
-        return QStringLiteral(" ");
-    QString text = kv::convert::ToText(value);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    if (field < 0) return list == ListPart::Upper ? QStringLiteral(" ") : QString();
+    if (list == ListPart::Lower && rows.IsNull(field)) return QStringLiteral(" ");
+    QString text = rows.DisplayText(field);
+    if (text.contains(u'\r')) text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     if (list == ListPart::Upper && text.isEmpty()) return QStringLiteral(" ");
     return text;
 }

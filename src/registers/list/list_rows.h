@@ -28,6 +28,12 @@ struct CellContext {
 QString CellText(const ListLayout& layout, ListPart list, int column,
                  const kv::dao::Recordset& rows, const CellContext& context);
 
+// The same for a list that reads many rows: `field` is the column's field index in `rows` from
+// CellField, looked up once.
+int CellField(const ListLayout& layout, ListPart list, int column, const kv::dao::Recordset& rows);
+QString CellText(const ListLayout& layout, ListPart list, int column, int field,
+                 const kv::dao::Recordset& rows, const CellContext& context);
+
 // The record key of the current row: the value of the list's key column as a whole number
 // above 0; nullopt where the list has no key column or the row has no such value, and then no
 // record command may act on the row.

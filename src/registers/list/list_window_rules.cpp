@@ -4,7 +4,6 @@
 #include <initializer_list>
 
 #include "platform/convert.h"
-#include "platform/dao/jet_sql.h"
 
 namespace kv::registers {
 
@@ -324,7 +323,8 @@ QString ChoiceKey(RegisterCode code, int index) {
 }
 
 std::array<QString, 2> DeactivationKeys(RegisterCode code) {
-    if (code == RegDispensaryRegister) return {Dg(code) + QStringLiteral("_0"), Dg(code) + QStringLiteral("_1")};
+    if (code == RegDispensaryRegister)
+        return {Dg(code) + QStringLiteral("_0"), Dg(code) + QStringLiteral("_1")};
     if (code == RegTargetOrientations) return {};
     return {Dg(code), QString()};
 }
@@ -469,60 +469,6 @@ bool SortState::Click(int header) {
     if (header == column) descending = !descending;
     column = header;
     return true;
-}
-
-namespace {
-
-QVariant KeyOf(SortKind kind, const QString& v) {
-    switch (kind) {
-        case SortKind::Text:
-            return v;
-        case SortKind::Number: {
-            if (v.trimmed().isEmpty()) return 0.0;
-            const std::optional<double> number = kv::convert::ParseNumber(v);
-            return number ? QVariant(*number) : QVariant();
-        }
-        case SortKind::Date: {
-            if (v.trimmed().startsWith(QStringLiteral("Нед"))) return v;
-            const std::optional<QDate> date = kv::convert::ParseDate(v);
-            return date ? QVariant(date->toString(QStringLiteral("yyyyMMdd"))) : QVariant();
-        }
-    }
-    return {};
-}
-
-bool IsNumber(const QVariant& v) {
-    return v.typeId() == QMetaType::Double;
-}
-
-}  // namespace
-
-std::vector<int> SortRows(const QStringList& texts, SortKind kind, bool descending,
-                          std::vector<QVariant>& keys) {
-    const int n = int(texts.size());
-    keys.resize(std::size_t(n), QVariant(QString()));
-    for (int i = 0; i < n; ++i) {
-        QVariant key = KeyOf(kind, texts.at(i));
-        if (key.isValid()) keys[std::size_t(i)] = key;
-    }
-    std::vector<int> order(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i)
-        order[std::size_t(i)] = i;
-    auto compare = [&](int a, int b) {
-        const QVariant& ka = keys[std::size_t(a)];
-        const QVariant& kb = keys[std::size_t(b)];
-        if (IsNumber(ka) && IsNumber(kb)) {
-            const double x = ka.toDouble();
-            const double y = kb.toDouble();
-            return x < y ? -1 : (x > y ? 1 : 0);
-        }
-        if (IsNumber(ka) != IsNumber(kb)) return IsNumber(ka) ? -1 : 1;
-        return kv::dao::CompareRussian(ka.toString(), kb.toString());
-    };
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return descending ? compare(b, a) < 0 : compare(a, b) < 0;
-    });
-    return order;
 }
 
 QString RowStatusText(int currentRow, int rowCount, int selected, bool multiSelect) {

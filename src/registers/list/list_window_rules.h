@@ -165,13 +165,6 @@ struct SortState {
     bool Click(int header);  // false when nothing is to be sorted
 };
 
-// The order of rows by the shared list sort keys: `texts` are the cells of the sort column in
-// the list's present order, `keys` the rows' keys of the previous sort (kept where a cell gives
-// none, as a number or date that does not read as one). Returns the new order as indexes into
-// `texts`; rows with equal keys keep their order.
-std::vector<int> SortRows(const QStringList& texts, SortKind kind, bool descending,
-                          std::vector<QVariant>& keys);
-
 // "Строка: n. Всего строк: m. Выделено строк: k."; empty when there is no current row.
 QString RowStatusText(int currentRow, int rowCount, int selected, bool multiSelect = true);
 

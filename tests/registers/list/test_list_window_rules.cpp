@@ -169,18 +169,6 @@ class TestListWindowRules : public QObject {
         QVERIFY(s.descending);  // another keeps the direction
         QCOMPARE(s.column, 4);
 
-        // Numbers with a decimal comma and empties; a text that is no number keeps its key.
-        std::vector<QVariant> keys;
-        QCOMPARE(SortRows({"10", "2,5", " ", "-1"}, SortKind::Number, false, keys),
-                 (std::vector<int>{3, 2, 1, 0}));
-        keys = {5.0, 1.0};
-        QCOMPARE(SortRows({"abc", "3"}, SortKind::Number, false, keys), (std::vector<int>{1, 0}));
-        keys.clear();
-        QCOMPARE(SortRows({"Неделя 1", "01.02.2024", "15.01.2024"}, SortKind::Date, false, keys),
-                 (std::vector<int>{2, 1, 0}));
-        keys.clear();
-        QCOMPARE(SortRows({"ёж", "Еда", "жук", "Ель"}, SortKind::Text, true, keys),
-                 (std::vector<int>{2, 3, 0, 1}));
         QCOMPARE(RowStatusText(2, 17, 2),
                  QString("Строка: 3. Всего строк: 17. Выделено строк: 2."));
         QCOMPARE(RowStatusText(2, 17, 2, false), QString("Строка: 3. Всего строк: 17. "));

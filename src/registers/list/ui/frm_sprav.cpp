@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QIcon>
 #include <QItemSelectionModel>
@@ -275,6 +276,10 @@ void frmSprav::buildControls() {
         (i == 0 ? upperView_ : lowerView_) = v;
     }
     lowerView_->setVisible(layout_ && layout_->HasLower());
+    fillTimer_ = new QTimer(this);
+    fillTimer_->setSingleShot(true);
+    fillTimer_->setInterval(0);
+    connect(fillTimer_, &QTimer::timeout, this, &frmSprav::continueFill);
 
     toolbar2_ = new QToolBar(this);
     toolbar2_->setObjectName(QStringLiteral("Toolbar_spr2"));
@@ -552,24 +557,61 @@ ListFilter frmSprav::Filter() const {
     return f;
 }
 
+namespace {
+// A large list is read in pieces, the event loop running between them: the first screenful at
+// once, then as many rows as fit in a slice of time. Lists with a lower list are read whole (the
+// lower list's marks need every upper row).
+constexpr int kFirstRows = 100;
+}  // namespace
+
+qint64& frmSprav::FillSliceMs() {
+    static qint64 ms = 40;
+    return ms;
+}
+
 void frmSprav::ref() {
-    upperModel_->Clear();
+    if (pendingFill_) {
+        // The rows still being read are of the old filter: dropped, not read to the end.
+        pendingFill_ = false;
+        fillTimer_->stop();
+        upperModel_->Clear();
+    }
     if (!App().AppDb || !layout_) {
+        upperModel_->Clear();
         if (layout_ && layout_->HasLower()) lowerModel_->Clear();
         return;
     }
+    // The rows shown so far go only once the new ones are read: their storage is then reused.
+    QElapsedTimer slice;
+    slice.start();
     kv::dao::Recordset rows;
     try {
-        rows = OpenListQuery(*App().AppDb, PrepareListQuery(*App().AppDb, code_, Filter()));
+        rows = OpenListQuery(*App().AppDb, PrepareListQuery(*App().AppDb, code_, Filter()),
+                             layout_->HasLower() ? 0 : kFirstRows);
     } catch (const std::exception& e) {
+        upperModel_->Clear();
         qWarning("frmSprav: the list of %d cannot be read: %s", int(code_), e.what());
         return;
     }
-    if (!rows.IsOpen()) return;
+    if (!rows.IsOpen()) {
+        upperModel_->Clear();
+        return;
+    }
     CellContext context;
     context.referenceDate = pickers_[0]->date();
     context.monthNames = App().MonthNames;
     upperModel_->SetRows(std::move(rows), context);
+    // A list read within one slice (the query's time counted) is shown once, sorted, as if read
+    // whole.
+    while (!upperModel_->Complete() && slice.elapsed() < FillSliceMs())
+        readPiece();
+    if (!upperModel_->Complete()) {
+        // Shown in the query's order while the rest arrive; sorted and selected once all are in.
+        selectTopRow(upperView_);
+        pendingFill_ = true;
+        fillTimer_->start();
+        return;
+    }
     sortUpper();
     selectTopRow(upperView_);
     if (layout_->HasLower()) {
@@ -579,6 +621,44 @@ void frmSprav::ref() {
             lowerModel_->Clear();
         }
     }
+}
+
+void frmSprav::continueFill() {
+    if (!pendingFill_) return;
+    QElapsedTimer slice;
+    slice.start();
+    bool more = true;
+    do
+        more = readPiece();
+    while (more && slice.elapsed() < FillSliceMs());
+    if (more)
+        fillTimer_->start();
+    else
+        completeFill();
+}
+
+bool frmSprav::readPiece(int rows) {
+    try {
+        return upperModel_->FetchMore(rows);
+    } catch (const std::exception& e) {
+        // The rows read so far stay in the list.
+        qWarning("frmSprav: the list of %d cannot be read to its end: %s", int(code_), e.what());
+        return false;
+    }
+}
+
+void frmSprav::FinishFill() {
+    if (!pendingFill_) return;
+    while (readPiece(1 << 20)) {
+    }
+    completeFill();
+}
+
+void frmSprav::completeFill() {
+    pendingFill_ = false;
+    fillTimer_->stop();
+    sortUpper();
+    selectTopRow(upperView_);
 }
 
 void frmSprav::selectTopRow(QTreeView* v) {
@@ -676,6 +756,7 @@ void frmSprav::selectRow(ListPart list, int row) {
 }
 
 bool frmSprav::SelectRowByKey(ListPart list, qint32 key) {
+    FinishFill();
     ListModel* m = model(list);
     for (int r = 0; r < m->rowCount(); ++r) {
         if (m->RowKey(r) != key) continue;
@@ -781,6 +862,7 @@ void frmSprav::SetIds(ListPart list) {
 }
 
 void frmSprav::UpperListColumnClick(int header) {
+    FinishFill();
     if (code_ == kv::core::RegEvaluationPeriods) return;
     if (!upperSort_.Click(header)) return;
     sortUpper();
@@ -797,6 +879,7 @@ void frmSprav::filterSnapshot() {
 }
 
 void frmSprav::runRecordCommand(RecordCommand command, ListPart list) {
+    FinishFill();
     switch (command) {
         case RecordCommand::FocusUpper:
             upperView_->setFocus();
@@ -911,6 +994,7 @@ bool frmSprav::eventFilter(QObject* watched, QEvent* event) {
 // ---- Toolbar commands ---------------------------------------------------------------------
 
 void frmSprav::Toolbar1_ButtonClick(QAction* button) {
+    FinishFill();
     if (!button) return;
     kv::core::WriteLog(QStringLiteral("Кнопка тулбара ") + QString() + QStringLiteral(" (") +
                        windowTitle() + QStringLiteral(")"));
@@ -1010,6 +1094,7 @@ void frmSprav::groupEntry(bool factMode) {
 }
 
 void frmSprav::Toolbar1_ButtonMenuClick(QAction* item) {
+    FinishFill();
     if (!item) return;
     kv::core::WriteLog(QStringLiteral("Кнопка тулбара ") + item->text() + QStringLiteral(" (") +
                        windowTitle() + QStringLiteral(")"));
@@ -1078,6 +1163,7 @@ void frmSprav::showReport(const kv::reports::Report& report) {
 }
 
 void frmSprav::bPrint_Click() {
+    FinishFill();
     Step([&] {
         if (!App().AppDb) return;
         kv::dao::Database& db = *App().AppDb;

@@ -23,6 +23,7 @@ class QDateEdit;
 class QMdiSubWindow;
 class QMenu;
 class QRadioButton;
+class QTimer;
 class QToolBar;
 class QTreeView;
 
@@ -44,6 +45,8 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
 
     // The time of day the same-second rule reads; tests set it.
     static std::function<QTime()>& Clock();
+    // How long a reload reads rows before the event loop runs again, in ms; tests set it.
+    static qint64& FillSliceMs();
     // Shows a printed report; the print preview unless a test replaces it.
     static std::function<void(const kv::reports::Report&)>& ReportShower();
     // Shows the row-command menu at a list's right-button press and runs the chosen command
@@ -106,6 +109,9 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     const SortState& UpperSort() const { return upperSort_; }
     const SortState& LowerSort() const { return lowerSort_; }
     QString StatusText() const { return statusText_; }
+    // Rows of the upper list still being read in pieces; FinishFill reads the rest at once.
+    bool Filling() const { return pendingFill_; }
+    void FinishFill();
     bool mouseClick() const { return mouseClick_; }
 
   protected:
@@ -125,6 +131,9 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     void selectByData(int index, qint32 data);
     void showRowMenu(bool visible);
     void sortUpper();
+    void continueFill();
+    bool readPiece(int rows = 2000);  // false once all rows are in (or reading failed)
+    void completeFill();
     void sortLower();
     void selectTopRow(QTreeView* view);
     void fillLowerList(int row);
@@ -158,6 +167,8 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     ListPart pressed_ = ListPart::Upper;
     bool hasPressed_ = false;
     int filling_ = 0;  // the window sets its own controls: no change handling
+    bool pendingFill_ = false;
+    QTimer* fillTimer_ = nullptr;
     bool active_ = false;
     QString statusText_;
 

@@ -10,7 +10,10 @@ namespace kv::registers::ui {
 
 namespace {
 const std::vector<ListColumn> kNoColumns;
-}
+static_assert(int(SortKind::Text) == kv::core::SortText &&
+              int(SortKind::Number) == kv::core::SortNumber &&
+              int(SortKind::Date) == kv::core::SortDate);
+}  // namespace
 
 ListModel::ListModel(const ListLayout* layout, ListPart part, QObject* parent)
     : QAbstractTableModel(parent),
@@ -28,13 +31,37 @@ void ListModel::SetRows(kv::dao::Recordset rows, const CellContext& context) {
     order_.resize(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
         order_[std::size_t(i)] = i;
-    keys_.assign(std::size_t(n), QVariant(QString()));
+    keys_.assign(std::size_t(n), kv::core::SortKey());
+    fields_.assign(columns_->size(), -1);
+    if (layout_ && rows_.IsOpen())
+        for (std::size_t c = 0; c < columns_->size(); ++c)
+            fields_[c] = CellField(*layout_, part_, int(c), rows_);
     marked_.clear();
     endResetModel();
 }
 
 void ListModel::Clear() {
     SetRows(kv::dao::Recordset(), context_);
+}
+
+bool ListModel::FetchMore(int rows) {
+    if (!rows_.IsOpen()) return false;
+    const bool more = rows_.FetchMore(rows);
+    // Rows the data layer read on its own (another statement ran) come along too.
+    const int have = int(order_.size());
+    const int now = rows_.RecordCount();
+    if (now > have) {
+        beginInsertRows({}, have, now - 1);
+        for (int i = have; i < now; ++i)
+            order_.push_back(i);
+        keys_.resize(std::size_t(now));
+        endInsertRows();
+    }
+    return more;
+}
+
+bool ListModel::Complete() const {
+    return !rows_.IsOpen() || rows_.Complete();
 }
 
 int ListModel::rowCount(const QModelIndex& parent) const {
@@ -53,7 +80,7 @@ bool ListModel::seek(int row) const {
 
 QString ListModel::Text(int row, int column) const {
     if (!layout_ || column < 0 || column >= int(columns_->size()) || !seek(row)) return {};
-    return CellText(*layout_, part_, column, rows_, context_);
+    return CellText(*layout_, part_, column, fields_[std::size_t(column)], rows_, context_);
 }
 
 std::optional<qint32> ListModel::RowKey(int row) const {
@@ -104,14 +131,11 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
 void ListModel::Sort(int column, SortKind kind, bool descending) {
     if (column < 0 || column >= int(columns_->size())) return;
     const int n = int(order_.size());
-    QStringList texts;
-    texts.reserve(n);
-    std::vector<QVariant> keys(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        texts << Text(i, column);
-        keys[std::size_t(i)] = keys_[std::size_t(order_[std::size_t(i)])];
-    }
-    const std::vector<int> sorted = SortRows(texts, kind, descending, keys);
+    std::vector<kv::core::SortKey> keys(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        keys[std::size_t(i)] = std::move(keys_[std::size_t(order_[std::size_t(i)])]);
+    const std::vector<int> sorted = kv::core::SortListRows(
+        n, [&](int i) { return Text(i, column); }, int(kind), descending, keys);
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> newRowOf(static_cast<std::size_t>(n));
@@ -120,7 +144,7 @@ void ListModel::Sort(int column, SortKind kind, bool descending) {
         const int old = sorted[std::size_t(i)];
         newRowOf[std::size_t(old)] = i;
         order[std::size_t(i)] = order_[std::size_t(old)];
-        keys_[std::size_t(order_[std::size_t(old)])] = keys[std::size_t(old)];
+        keys_[std::size_t(order_[std::size_t(old)])] = std::move(keys[std::size_t(old)]);
     }
     order_ = std::move(order);
     const QModelIndexList before = persistentIndexList();

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/list_sort.h"
 #include "platform/dao/recordset.h"
 #include "registers/list/list_definition.h"
 #include "registers/list/list_rows.h"
@@ -25,6 +26,10 @@ class ListModel : public QAbstractTableModel {
     // The rows of `rows` in the query's order; the marks and sort keys of earlier rows go.
     void SetRows(kv::dao::Recordset rows, const CellContext& context);
     void Clear();
+    // Rows of an incremental recordset: reads up to `rows` more and shows every row read so far
+    // (after the others, in the query's order); false once all are in.
+    bool FetchMore(int rows);
+    bool Complete() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -49,9 +54,10 @@ class ListModel : public QAbstractTableModel {
     const std::vector<ListColumn>* columns_;
     mutable kv::dao::Recordset rows_;
     CellContext context_;
-    std::vector<int> order_;      // shown row -> recordset row
-    std::vector<QVariant> keys_;  // per recordset row: its key of the last sort
-    QSet<int> marked_;            // recordset rows
+    std::vector<int> fields_;              // per layout column: its field index in rows_, -1 none
+    std::vector<int> order_;               // shown row -> recordset row
+    std::vector<kv::core::SortKey> keys_;  // per recordset row: its key of the last sort
+    QSet<int> marked_;                     // recordset rows
 };
 
 }  // namespace kv::registers::ui

@@ -10,8 +10,8 @@
 #include <QtTest>
 
 #include "core/app_state.h"
-#include "core/ui/child_window.h"
 #include "core/setting_keys.h"
+#include "core/ui/child_window.h"
 #include "database/create.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
@@ -176,6 +176,55 @@ class TestFrmSprav : public QObject {
         QTest::mouseClick(w->Спр()->viewport(), Qt::LeftButton, {},
                           w->Спр()->visualRect(w->UpperModel()->index(1, 1)).center());
         QCOMPARE(w->StatusText(), QString("Строка: 2. Всего строк: 3. Выделено строк: 1."));
+    }
+
+    // A list read in pieces shows the first rows at once and, once all are in, the rows, order
+    // and selection of a list read whole; a command or another statement meanwhile reads the rest.
+    void fillInPieces() {
+        {
+            kv::dao::Transaction t(*App().AppDb);
+            for (int i = 0; i < 2500; ++i)
+                App().AppDb->Execute(
+                    "INSERT INTO child (fam, name_sh, date_ofbirth, IDG, status, pol) "
+                    "VALUES (?, \"Имя\", ?, 2, 0, 0)",
+                    {QStringList{"Ёлкин", "елкин", "Яшин", "Абрамов"}.at(i % 4) +
+                         QString::number(i % 97),
+                     QDate(2020, 1, 1).addDays(i % 700)});
+            t.commit();
+        }
+        const qint64 slice = frmSprav::FillSliceMs();
+        auto choose = [](frmSprav& w) {
+            w.Cm1(0)->setCurrentIndex(w.Cm1(0)->findText("Радуга", Qt::MatchStartsWith));
+        };
+        frmSprav::FillSliceMs() = 100000;
+        auto whole = open(4);
+        choose(*whole);
+        QVERIFY(!whole->Filling());
+        QCOMPARE(whole->UpperModel()->rowCount(), 2501);
+
+        frmSprav::FillSliceMs() = 0;
+        auto pieces = open(4);
+        choose(*pieces);
+        QVERIFY(pieces->Filling());
+        QCOMPARE(pieces->UpperModel()->rowCount(), 100);
+        QCOMPARE(pieces->Спр()->selectionModel()->currentIndex().row(), 0);
+        QTRY_VERIFY(!pieces->Filling());
+        for (int c : {1, 2, 4})
+            QCOMPARE(column(*pieces, c), column(*whole, c));
+        QCOMPARE(pieces->CurrentRowKey(ListPart::Upper), whole->CurrentRowKey(ListPart::Upper));
+
+        // A reselect by key reads the rest first; so does a statement from elsewhere.
+        pieces->ref();
+        QVERIFY(pieces->Filling());
+        QVERIFY(pieces->SelectRowByKey(ListPart::Upper, 4));
+        QVERIFY(!pieces->Filling());
+        QCOMPARE(column(*pieces, 1), column(*whole, 1));
+        pieces->ref();
+        App().AppDb->Execute("UPDATE child SET otch = Null WHERE IDCH = 4");
+        QTRY_VERIFY(!pieces->Filling());
+        QCOMPARE(column(*pieces, 1), column(*whole, 1));
+        frmSprav::FillSliceMs() = slice;
+        App().AppDb->Execute("DELETE FROM child WHERE IDCH > 4");
     }
 
     // Choices and the period are kept per register; an activation in the same second changes

@@ -1,0 +1,94 @@
+#include "core/list_sort.h"
+
+#include <QDate>
+#include <QStringList>
+#include <algorithm>
+
+#include "platform/convert.h"
+#include "platform/dao/jet_sql.h"
+
+namespace kv::core {
+
+namespace {
+
+const QStringList& weekdayTexts() {
+    static const QStringList days{QStringLiteral("Пн"), QStringLiteral("Вт"), QStringLiteral("Ср"),
+                                  QStringLiteral("Чт"), QStringLiteral("Пт"), QStringLiteral("Сб"),
+                                  QStringLiteral("Вс")};
+    return days;
+}
+
+SortKey textKey(QStringView text) {
+    SortKey key;
+    key.text = kv::dao::RussianSortKey(text);
+    return key;
+}
+
+}  // namespace
+
+std::optional<SortKey> CellSortKey(int kind, const QString& v) {
+    switch (kind) {
+        case SortText:
+            return textKey(v);
+        case SortNumber: {
+            SortKey key;
+            key.isNumber = true;
+            if (v.trimmed().isEmpty()) return key;
+            const std::optional<double> number = kv::convert::ParseNumber(v);
+            if (!number) return std::nullopt;
+            key.number = *number;
+            return key;
+        }
+        case SortDate: {
+            // Week rows keep their own text, which orders after every date key.
+            if (v.trimmed().startsWith(QStringLiteral("Нед"))) return textKey(v);
+            const std::optional<QDate> date = kv::convert::ParseDate(v);
+            if (!date) return std::nullopt;
+            return textKey(date->toString(QStringLiteral("yyyyMMdd")));
+        }
+        case SortWeekday: {
+            const int day = weekdayTexts().indexOf(v);  // exact: "пн" is no weekday
+            if (day < 0) return std::nullopt;
+            return textKey(QStringLiteral("%1").arg(day, 2, 10, QLatin1Char('0')));
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
+bool IsTotalsLabel(const QString& text) {
+    return text.toUpper() == QString::fromUtf8(kTotalsLabel);
+}
+
+int CompareSortKeys(const SortKey& a, const SortKey& b) {
+    if (a.totals != b.totals) return a.totals ? 1 : -1;
+    if (a.isNumber && b.isNumber) return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+    if (a.isNumber != b.isNumber) return a.isNumber ? -1 : 1;
+    const int c = a.text.compare(b.text);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+std::vector<int> SortListRows(int rowCount, const std::function<QString(int)>& cellText, int kind,
+                              bool descending, std::vector<SortKey>& keys,
+                              const std::function<bool(int)>& isTotals) {
+    const std::size_t n = std::size_t(std::max(rowCount, 0));
+    keys.resize(n);
+    const bool knownKind = kind >= SortText && kind <= SortWeekday;
+    for (std::size_t i = 0; knownKind && i < n; ++i) {
+        SortKey& key = keys[i];
+        key.totals = isTotals && isTotals(int(i));
+        if (key.totals) continue;
+        if (std::optional<SortKey> made = CellSortKey(kind, cellText(int(i))))
+            key = std::move(*made);
+    }
+    std::vector<int> order(n);
+    for (std::size_t i = 0; i < n; ++i)
+        order[i] = int(i);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return descending ? CompareSortKeys(keys[std::size_t(b)], keys[std::size_t(a)]) < 0
+                          : CompareSortKeys(keys[std::size_t(a)], keys[std::size_t(b)]) < 0;
+    });
+    return order;
+}
+
+}  // namespace kv::core
