@@ -111,6 +111,10 @@ QMdiSubWindow* ShowChildWindow(QMdiArea& area, QWidget* window) {
         // The frame's own margins (title bar, border) are known once it is shown.
         sub->layout()->activate();
         sub->resize(sub->size() - window->size() + designed);
+    } else if (!sub->isMaximized()) {
+        // A window without a size of its own (the month grids) would open at the size of its
+        // controls' hints, a strip too narrow to read: it takes the frame's whole room instead.
+        sub->setGeometry(area.viewport()->rect());
     }
     area.setActiveSubWindow(sub);
     return sub;

@@ -466,6 +466,10 @@ void TestDispatcher::windowKeepsItsDesignedSize() {
     QVERIFY(sub);
     QVERIFY(QTest::qWaitForWindowExposed(sub));
     QCOMPARE(sub->widget()->size(), GridChild::kDesigned);
+    // A window without a size of its own takes the frame's room.
+    QMdiSubWindow* list = open(RegChildren);
+    QVERIFY(QTest::qWaitForWindowExposed(list));
+    QCOMPARE(list->geometry(), area()->viewport()->rect());
 }
 
 QTEST_MAIN(TestDispatcher)
