@@ -23,11 +23,11 @@
 #include <QVBoxLayout>
 
 #include "core/app_state.h"
+#include "core/log.h"
+#include "core/registers.h"
 #include "core/ui/combo_typeahead.h"
 #include "core/ui/frm_main.h"
-#include "core/log.h"
 #include "core/ui/lookup_lists.h"
-#include "core/registers.h"
 #include "database/db_procedures.h"
 #include "platform/convert.h"
 #include "platform/error.h"
@@ -224,7 +224,8 @@ void frmHPos::buildControls() {
     frame1_->hide();
     frame2_->hide();
 
-    for (QComboBox* combo : {cm1_, cm2_, cm3_}) kv::core::AttachTypeAhead(*combo);
+    for (QComboBox* combo : {cm1_, cm2_, cm3_})
+        kv::core::AttachTypeAhead(*combo);
     connect(cm1_, &QComboBox::currentIndexChanged, this, [this] { cm1Click(); });
     connect(cm2_, &QComboBox::currentIndexChanged, this, [this] { cm2Click(); });
     connect(cm3_, &QComboBox::currentIndexChanged, this, [this] {
@@ -265,6 +266,9 @@ void frmHPos::setUpToolbar() {
     bar->addWidget(text1_);
     bar->addWidget(ud1_);
     bar->addWidget(cm3_);
+    // Where the toolbar has few buttons the room left over stays empty, not a month combo
+    // stretched across the window.
+    bar->addStretch(1);
     const bool att = code_ == kAttendance;
     if (att || code_ == kDaysOff || code_ == kStaffHygiene) {
         QAction* filtr =
