@@ -875,8 +875,8 @@ bool frmSprav::eventFilter(QObject* watched, QEvent* event) {
             return false;
         }
         if (watched == v->viewport()) {
-            auto* mouse = static_cast<QMouseEvent*>(event);
             if (type == QEvent::MouseButtonPress) {
+                auto* mouse = static_cast<QMouseEvent*>(event);
                 Step([&] { listPressed(part, mouse->button(), mouse->position().toPoint()); });
                 return mouse->button() == Qt::RightButton;
             }
