@@ -110,6 +110,10 @@ void AttachTypeAhead(QComboBox& comboBox) {
     // show only its tail; typing sets its own selection after this.
     QObject::connect(&comboBox, &QComboBox::currentIndexChanged, edit,
                      [edit] { edit->setCursorPosition(0); });
+    // Fills often block the box's signals, not those of its text.
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] {
+        if (!edit->hasFocus()) edit->setCursorPosition(0);
+    });
 }
 
 }  // namespace kv::core

@@ -168,6 +168,10 @@ class TestComboTypeAhead : public QObject {
         leave();
         combo->setCurrentIndex(0);
         QCOMPARE(combo->lineEdit()->cursorPosition(), 0);
+        // A fill that blocks the box's signals.
+        const QSignalBlocker block(combo);
+        combo->setCurrentIndex(3);
+        QCOMPARE(combo->lineEdit()->cursorPosition(), 0);
     }
 };
 
