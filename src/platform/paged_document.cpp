@@ -46,8 +46,12 @@ int PaintDocument(const QTextDocument& document, QPagedPaintDevice& device) {
     const QRectF paint = device.pageLayout().paintRectPixels(dpi);
     const QSizeF page(paint.width() / scale, paint.height() / scale);
 
+    // The footer is painted through the painter's scale from layout units, so its size is
+    // given in those units: a size in points would be counted at the device's resolution and
+    // then scaled once more.
     QFont footerFont = doc->defaultFont();
-    footerFont.setPointSizeF(qMax(6.0, footerFont.pointSizeF() - 1));
+    const double footerPoints = qMax(6.0, footerFont.pointSizeF() - 1);
+    footerFont.setPixelSize(qRound(footerPoints * kLayoutDpi / 72.0));
     const double footerHeight = QFontMetricsF(footerFont, LayoutDevice()).height() * 2;
     const QSizeF body(page.width(), page.height() - footerHeight);
     doc->setPageSize(body);

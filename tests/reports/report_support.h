@@ -3,6 +3,7 @@
 // Reading a report's document and PDF back in tests.
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -39,6 +40,20 @@ inline QString PdfText(const QString& path) {
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
     p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The height in points of the first word `word` on the PDF's first page, as pdftotext's
+// bounding boxes give it; 0 when the word is not there.
+inline double PdfWordHeight(const QString& path, const QString& word) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+             QStringLiteral("-l"), QStringLiteral("1"), path, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    const QRegularExpression box(QStringLiteral("yMin=\"([0-9.]+)\"[^>]*yMax=\"([0-9.]+)\">") +
+                                 QRegularExpression::escape(word) + QStringLiteral("<"));
+    const QRegularExpressionMatch m = box.match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(2).toDouble() - m.captured(1).toDouble() : 0;
 }
 
 }  // namespace kv::test

@@ -112,6 +112,11 @@ class TestReport : public QObject {
                 pageTexts[i].contains(QStringLiteral("Страница %1 из %2").arg(i + 1).arg(pages)));
         }
         QVERIFY(pageTexts.first().contains(QStringLiteral("Журнал проверки")));
+        // The page footer is small print, not letters larger than the title's.
+        const double footer = kv::test::PdfWordHeight(path, QStringLiteral("Страница"));
+        QVERIFY(footer > 0);
+        QVERIFY2(footer < kv::test::PdfWordHeight(path, QStringLiteral("Журнал")),
+                 qPrintable(QString::number(footer)));
         QVERIFY(pageTexts.last().contains(QStringLiteral("Строка 150")));
         QVERIFY(pageTexts.last().contains(QStringLiteral("Иванова М. П.")));
         QVERIFY(PdfLandscape(path));

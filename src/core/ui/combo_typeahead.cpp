@@ -106,6 +106,14 @@ void AttachTypeAhead(QComboBox& comboBox) {
     edit->installEventFilter(filter);
     QObject::connect(edit, &QLineEdit::textEdited, &comboBox,
                      [&comboBox](const QString&) { ComboAutoComplete(comboBox); });
+    // A new choice puts the caret at the end of its text, so a text longer than the box would
+    // show only its tail; typing sets its own selection after this.
+    QObject::connect(&comboBox, &QComboBox::currentIndexChanged, edit,
+                     [edit] { edit->setCursorPosition(0); });
+    // Fills often block the box's signals, not those of its text.
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] {
+        if (!edit->hasFocus()) edit->setCursorPosition(0);
+    });
 }
 
 }  // namespace kv::core

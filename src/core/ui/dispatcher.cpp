@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -100,6 +101,25 @@ QMdiArea* RegisterWindowArea() {
     return Area().data();
 }
 
+QMdiSubWindow* ShowChildWindow(QMdiArea& area, QWidget* window) {
+    const bool sized = window->testAttribute(Qt::WA_Resized);
+    const QSize designed = window->size();
+    QMdiSubWindow* sub = area.addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->show();
+    if (sized) {
+        // The frame's own margins (title bar, border) are known once it is shown.
+        sub->layout()->activate();
+        sub->resize(sub->size() - window->size() + designed);
+    } else if (!sub->isMaximized()) {
+        // A window without a size of its own (the month grids) would open at the size of its
+        // controls' hints, a strip too narrow to read: it takes the frame's whole room instead.
+        sub->setGeometry(area.viewport()->rect());
+    }
+    area.setActiveSubWindow(sub);
+    return sub;
+}
+
 void OpenRegisterWindow() {
     const RegisterCode code = App().CurrentRegisterCode;
     const QString title = RegisterTitles(code);  // throws for a code outside the catalogue
@@ -144,10 +164,7 @@ void OpenRegisterWindow() {
     if (!window) return;
     if (window->windowTitle().isEmpty()) window->setWindowTitle(title);
     if (QMdiArea* area = Area()) {
-        QMdiSubWindow* sub = area->addSubWindow(window);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->show();
-        area->setActiveSubWindow(sub);
+        ShowChildWindow(*area, window);
         window->setFocus();
     } else {
         window->setAttribute(Qt::WA_DeleteOnClose);

@@ -11,6 +11,7 @@
 #include "core/registers.h"
 
 class QMdiArea;
+class QMdiSubWindow;
 class QWidget;
 
 namespace kv::core {
@@ -34,6 +35,11 @@ QMdiArea* RegisterWindowArea();
 // frame. Code 39 opens nothing.
 // Throws kv::Error (SubscriptOutOfRange) for a code without a title, before logging anything.
 void OpenRegisterWindow();
+
+// Shows `window` as a new child window of `area`, closed with it and made active. A window
+// that gave itself a size keeps it: ours place their controls by hand, without a layout from
+// which the frame could learn it. One that gave itself none fills the frame's room.
+QMdiSubWindow* ShowChildWindow(QMdiArea& area, QWidget* window);
 
 // A window's caption: for a child window of the frame, that of the widget it holds.
 QString CaptionOf(QWidget* w);

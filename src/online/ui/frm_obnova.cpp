@@ -9,6 +9,7 @@
 
 #include "core/app_state.h"
 #include "core/desktop.h"
+#include "core/ui/dispatcher.h"
 #include "core/ui/frm_about.h"
 #include "core/ui/frm_main.h"
 #include "online/online_seams.h"
@@ -64,10 +65,7 @@ FrmObnova* FrmObnova::Open() {
     window->Form_Load();
     kv::core::frmMain* main = kv::core::frmMain::Instance();
     if (QMdiArea* area = main ? main->mdiArea() : nullptr) {
-        QMdiSubWindow* sub = area->addSubWindow(window);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->show();
-        area->setActiveSubWindow(sub);
+        kv::core::ShowChildWindow(*area, window);
     } else {
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();

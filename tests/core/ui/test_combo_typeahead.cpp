@@ -158,6 +158,21 @@ class TestComboTypeAhead : public QObject {
         QCOMPARE(combo->currentText(), QStringLiteral("abc"));
         QCOMPARE(combo->count(), 3);  // a typed text never becomes an item
     }
+
+    // A choice made by the program or from the list shows the start of its text, as a
+    // non-editable box would, not the end of a text longer than the box.
+    void choiceShowsItsStart() {
+        combo->addItem(QStringLiteral("Подготовительная к школе группа (год жизни - Садовая)"));
+        combo->setCurrentIndex(3);
+        QCOMPARE(combo->lineEdit()->cursorPosition(), 0);
+        leave();
+        combo->setCurrentIndex(0);
+        QCOMPARE(combo->lineEdit()->cursorPosition(), 0);
+        // A fill that blocks the box's signals.
+        const QSignalBlocker block(combo);
+        combo->setCurrentIndex(3);
+        QCOMPARE(combo->lineEdit()->cursorPosition(), 0);
+    }
 };
 
 QTEST_MAIN(TestComboTypeAhead)

@@ -62,9 +62,12 @@ class ListChild : public QWidget, public RegisterChild {
     QToolBar* toolbar_ = nullptr;
 };
 
-// Offers printing only, as the month grid does.
+// Offers printing only, as the month grid does; its controls are placed by hand, without a
+// layout, in a window of a designed size.
 class GridChild : public QWidget, public RegisterChild {
   public:
+    static constexpr QSize kDesigned{640, 320};
+    GridChild() { resize(kDesigned); }
     void bPrint_Click() override { g_calls << windowTitle() + QStringLiteral(": print"); }
 };
 
@@ -141,6 +144,7 @@ class TestDispatcher : public QObject {
     void editCommandsLeaveReadOnlyText();
     void tiling();
     void windowMenuListsChildren();
+    void windowKeepsItsDesignedSize();
 };
 
 void TestDispatcher::init() {
@@ -455,6 +459,17 @@ void TestDispatcher::windowMenuListsChildren() {
     // Filled again on the next opening, not added twice.
     main_->UpdateWindowMenu();
     QCOMPARE(menu->actions().size(), 3 + 1 + 2);
+}
+
+void TestDispatcher::windowKeepsItsDesignedSize() {
+    QMdiSubWindow* sub = open(RegAttendance);
+    QVERIFY(sub);
+    QVERIFY(QTest::qWaitForWindowExposed(sub));
+    QCOMPARE(sub->widget()->size(), GridChild::kDesigned);
+    // A window without a size of its own takes the frame's room.
+    QMdiSubWindow* list = open(RegChildren);
+    QVERIFY(QTest::qWaitForWindowExposed(list));
+    QCOMPARE(list->geometry(), area()->viewport()->rect());
 }
 
 QTEST_MAIN(TestDispatcher)

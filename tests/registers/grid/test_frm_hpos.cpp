@@ -183,6 +183,17 @@ class TestFrmHPos : public QObject {
         w->bPrint_Click();
         QCOMPARE(answers.dialogs().size(), 1);
     }
+
+    // The illness register has no toolbar buttons: a wide window leaves the month combo at
+    // its own width.
+    void monthComboKeepsItsWidth() {
+        newDatabase(true);
+        auto w = Open(kIllness);
+        w->resize(1200, 500);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QCOMPARE(w->Cm1()->width(), w->Cm1()->sizeHint().width());
+    }
 };
 
 QTEST_MAIN(TestFrmHPos)

@@ -264,6 +264,9 @@ void frmHPos::setUpToolbar() {
     bar->addWidget(text1_);
     bar->addWidget(ud1_);
     bar->addWidget(cm3_);
+    // Where the toolbar has few buttons the room left over stays empty, not a month combo
+    // stretched across the window.
+    bar->addStretch(1);
     const bool att = code_ == kAttendance;
     if (att || code_ == kDaysOff || code_ == kStaffHygiene) {
         QAction* filtr =
