@@ -2,7 +2,8 @@
 # Installs the Debian packages the build needs, only when some are missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6svg6 libgl-dev libsqlite3-dev libssl-dev
-          libcurl4-openssl-dev qt6-translations-l10n qtkeychain-qt6-dev poppler-utils)
+          libcurl4-openssl-dev qt6-translations-l10n qtkeychain-qt6-dev poppler-utils
+          fonts-liberation2)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
