@@ -104,6 +104,8 @@ class TestDao : public QObject {
         const Case cases[] = {
             {"& with Null", "select \"a\" & Null & \"b\", Null & Null, 1 & 2.5 & #05/01/2024#",
              "ab|<null>|12,501.05.2024"},
+            {"& of whole numbers and texts", "select \"№\" & -12 & \"\" & 0, \"\" & Null",
+             "№-120|"},
             {"+ joins texts, Null spreads",
              "select prog.progname + \": \" + groupp_param.gpname as n from prog, groupp_param "
              "order by IDGP",
@@ -464,7 +466,8 @@ class TestDao : public QObject {
                                 "Ежик",  "ёлка",  "елка", "ЕЛКА", "Ё",   "е",   "ее",     "её",
                                 "ёе",    "абв",   "Абв ", "абв1", "я",   "Яна", "яя",     "zebra",
                                 "Zebra", "apple", "10",   "9",    "1,5", "-1",  "ИТОГО:", "итого",
-                                "Ärger", "é",     "😀",    "a😀",   "a€",  "ж-",  "ж"};
+                                "Ärger", "é",     "😀",    "a😀",   "a€",  "ж-",  "ж",      "Ω",
+                                "ω",     "ա",     "Ա"};
         for (const QString& a : texts) {
             const QByteArray ka = kv::dao::RussianSortKey(a);
             for (const QString& b : texts) {

@@ -6,8 +6,10 @@
 #include <QString>
 #include <QStringView>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -70,6 +72,38 @@ Weight weightOf(char32_t cp) {
     return {0x40000u + lower, false};
 }
 
+// The weights of the first code points (ASCII, Latin and Cyrillic), worked out once: a sort
+// compares these characters many times over.
+constexpr char32_t kTableSize = 0x500;
+
+const Weight* weightTable() {
+    static const std::vector<Weight> table = [] {
+        std::vector<Weight> t(kTableSize);
+        for (char32_t cp = 0; cp < kTableSize; ++cp)
+            t[cp] = weightOf(cp);
+        return t;
+    }();
+    return table.data();
+}
+
+// The weight of the next character: one- and two-byte forms read straight from the table.
+Weight nextWeight(const unsigned char*& p, const unsigned char* end, const Weight* table) {
+    const unsigned char c = *p;
+    if (c < 0x80) {
+        ++p;
+        return table[c];
+    }
+    if ((c & 0xE0) == 0xC0 && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+        const char32_t cp = (char32_t(c & 0x1F) << 6) | (p[1] & 0x3F);
+        if (cp < kTableSize) {
+            p += 2;
+            return table[cp];
+        }
+    }
+    const char32_t cp = nextCodePoint(p, end);
+    return cp < kTableSize ? table[cp] : weightOf(cp);
+}
+
 bool continuationByte(const unsigned char* p, int i, int n) {
     return i < n && (p[i] & 0xC0) == 0x80;
 }
@@ -87,10 +121,11 @@ int compareRussianUtf8(const unsigned char* a, int na, const unsigned char* b, i
     const unsigned char* ea = a + na;
     const unsigned char* pb = b + same;
     const unsigned char* eb = b + nb;
+    const Weight* table = weightTable();
     int yoDifference = 0;
     while (pa < ea && pb < eb) {
-        const Weight wa = weightOf(nextCodePoint(pa, ea));
-        const Weight wb = weightOf(nextCodePoint(pb, eb));
+        const Weight wa = nextWeight(pa, ea, table);
+        const Weight wb = nextWeight(pb, eb, table);
         if (wa.primary != wb.primary) return wa.primary < wb.primary ? -1 : 1;
         if (yoDifference == 0 && wa.yo != wb.yo) yoDifference = wa.yo ? 1 : -1;
     }
@@ -424,31 +459,55 @@ bool wellFormedUtf8(const unsigned char* p, int size) {
 }
 
 // jetCat without decoding: whole numbers, Nulls and texts that are no stored date are joined
-// as they stand. False (nothing done) for anything else.
+// as they stand, straight into the result. False (nothing done) for anything else.
 bool joinPlainTexts(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    QByteArray out;
+    qint64 size = 0;
     bool any = false;
+    char digits[24];
     for (int k = 0; k < argc; ++k) {
         const int type = sqlite3_value_type(argv[k]);
         if (type == SQLITE_NULL) continue;
         any = true;
         if (type == SQLITE_INTEGER) {
-            out += QByteArray::number(sqlite3_value_int64(argv[k]));
+            size +=
+                std::to_chars(digits, digits + sizeof digits, sqlite3_value_int64(argv[k])).ptr -
+                digits;
             continue;
         }
         if (type != SQLITE_TEXT) return false;
         const auto* text = sqlite3_value_text(argv[k]);
-        const int size = sqlite3_value_bytes(argv[k]);
-        if ((size == 8 || size == 10 || size == 19) &&
-            StoredDateFromUtf8(reinterpret_cast<const char*>(text), size).isValid())
+        const int bytes = sqlite3_value_bytes(argv[k]);
+        if ((bytes == 8 || bytes == 10 || bytes == 19) &&
+            StoredDateFromUtf8(reinterpret_cast<const char*>(text), bytes).isValid())
             return false;
-        if (!wellFormedUtf8(text, size)) return false;
-        out.append(reinterpret_cast<const char*>(text), size);
+        if (!wellFormedUtf8(text, bytes)) return false;
+        size += bytes;
     }
-    if (any)
-        sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
-    else
+    if (!any) {
         sqlite3_result_null(ctx);
+        return true;
+    }
+    if (size > std::numeric_limits<int>::max()) {
+        sqlite3_result_error_toobig(ctx);
+        return true;
+    }
+    auto* out = static_cast<char*>(sqlite3_malloc64(quint64(size) + 1));
+    if (!out) {
+        sqlite3_result_error_nomem(ctx);
+        return true;
+    }
+    char* at = out;
+    for (int k = 0; k < argc; ++k) {
+        const int type = sqlite3_value_type(argv[k]);
+        if (type == SQLITE_INTEGER) {
+            at = std::to_chars(at, out + size, sqlite3_value_int64(argv[k])).ptr;
+        } else if (type == SQLITE_TEXT) {
+            const int bytes = sqlite3_value_bytes(argv[k]);
+            if (bytes > 0) std::memcpy(at, sqlite3_value_text(argv[k]), size_t(bytes));
+            at += bytes;
+        }
+    }
+    sqlite3_result_text64(ctx, out, quint64(size), sqlite3_free, SQLITE_UTF8);
     return true;
 }
 
