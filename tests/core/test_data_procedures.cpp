@@ -59,8 +59,7 @@ class TestDataProcedures : public QObject {
     void initTestCase() {
         App().Reset();
         App().AppDb = Database::Create(env.path(QStringLiteral("sums.mdb")));
-        for (const char* sql : kFixture)
-            App().AppDb->Execute(QString::fromUtf8(sql));
+        kv::test::ExecuteAll(*App().AppDb, kFixture);
     }
     void cleanupTestCase() { App().Reset(); }
 

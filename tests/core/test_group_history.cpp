@@ -71,8 +71,7 @@ class TestGroupHistory : public QObject {
         App().Reset();
         static int n = 0;
         App().AppDb = Database::Create(env.path(QStringLiteral("history%1.mdb").arg(++n)));
-        for (const char* sql : kFixture)
-            App().AppDb->Execute(QString::fromUtf8(sql));
+        kv::test::ExecuteAll(*App().AppDb, kFixture);
     }
     void cleanupTestCase() { App().Reset(); }
 

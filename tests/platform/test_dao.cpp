@@ -88,8 +88,7 @@ class TestDao : public QObject {
     void initTestCase() {
         db = Database::Create(env.path(QStringLiteral("fixture.mdb")));
         kv::test::CreateStockFixture(*db);
-        for (const char* sql : kFixture)
-            db->Execute(QString::fromUtf8(sql));
+        kv::test::ExecuteAll(*db, kFixture);
     }
 
     void jetTexts_data() {

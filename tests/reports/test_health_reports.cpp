@@ -110,15 +110,13 @@ class TestHealthReports : public QObject {
   private slots:
     void initTestCase() {
         QVERIFY(kv::database::CreateDatabaseFile(env_.path(QStringLiteral("health.mdb")), false));
-        for (const char* sql : kFixture)
-            db().Execute(QString::fromUtf8(sql));
+        kv::test::ExecuteAll(db(), kFixture);
         for (const Mark& m : kMarks)
             db().Execute(
                 QStringLiteral("INSERT INTO j_attend (IDCH, IDG, jdate, status) VALUES "
                                "(?, ?, ?, ?)"),
                 {m.child, m.group == 0 ? QVariant() : QVariant(m.group), m.date, m.status});
-        for (const char* sql : kVaccinations)
-            db().Execute(QString::fromUtf8(sql));
+        kv::test::ExecuteAll(db(), kVaccinations);
     }
 
     // Analysis columns: roll, present, missed, by illness, other, by illness per child, cases,

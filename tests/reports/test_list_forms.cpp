@@ -107,8 +107,7 @@ class TestListForms : public QObject {
   private slots:
     void initTestCase() {
         QVERIFY(kv::database::CreateDatabaseFile(env_.path(QStringLiteral("forms.mdb")), false));
-        for (const char* sql : kFixture)
-            db().Execute(QString::fromUtf8(sql));
+        kv::test::ExecuteAll(db(), kFixture);
     }
 
     void forms_data() {

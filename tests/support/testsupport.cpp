@@ -84,6 +84,11 @@ QStringList LogTexts() {
     return texts;
 }
 
+void ExecuteAll(kv::dao::Database& db, std::span<const char* const> statements) {
+    for (const char* sql : statements)
+        db.Execute(QString::fromUtf8(sql));
+}
+
 void CreateStockFixture(kv::dao::Database& db) {
     static const char* const kStock[] = {
         "CREATE TABLE meds ([IDM] COUNTER, [mname] STRING(255), [status] SMALLINT)",
@@ -126,8 +131,7 @@ void CreateStockFixture(kv::dao::Database& db) {
         "INSERT INTO spisanie_point (id_storage, id_spisanie, quantity) VALUES (2, 1, 2)",
         "INSERT INTO spisanie_point (id_storage, id_spisanie, quantity) VALUES (1, 2, 1)",
     };
-    for (const char* sql : kStock)
-        db.Execute(QString::fromUtf8(sql));
+    ExecuteAll(db, kStock);
 }
 
 namespace {

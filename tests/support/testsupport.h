@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
+#include <span>
 
 namespace kv::dao {
 class Database;
@@ -50,6 +51,8 @@ QStringList LogTexts();
 // 7, batch 2 18; on 01.06.2024 batches 1, 2, 4, 5 have 6, 14, 30, 5. The second quantity
 // `quantity1` is 12 for batch 1, empty for batch 2 and equal to `quantity` for the others.
 void CreateStockFixture(kv::dao::Database& db);
+// Runs each statement of a fixture in turn.
+void ExecuteAll(kv::dao::Database& db, std::span<const char* const> statements);
 // Overwrites the root page of `table` in the database file at `path` with random bytes, as a
 // failing disk might. False when the table or page cannot be found.
 bool OverwritePage(const QString& path, const QString& table);

@@ -133,8 +133,7 @@ class TestLookupLists : public QObject {
         App().Reset();
         App().AppDb = Database::Create(env.path(QStringLiteral("lists.mdb")));
         kv::test::CreateStockFixture(*App().AppDb);
-        for (const char* sql : kFixture)
-            App().AppDb->Execute(QString::fromUtf8(sql));
+        kv::test::ExecuteAll(*App().AppDb, kFixture);
         App().DbOpen = true;
     }
     void init() {

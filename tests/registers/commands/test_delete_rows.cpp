@@ -58,8 +58,7 @@ class TestDeleteRows : public QObject {
   private slots:
     void initTestCase() {
         QVERIFY(kv::database::CreateDatabaseFile(env.path(QStringLiteral("d.mdb")), false));
-        for (const char* sql : kFixture)
-            db().Execute(QString::fromUtf8(sql));
+        kv::test::ExecuteAll(db(), kFixture);
     }
 
     // One selected row that may not go: the message alone, with OK only; nothing deleted.

@@ -259,8 +259,7 @@ class TestEditCommands : public QObject {
   private slots:
     void initTestCase() {
         QVERIFY(kv::database::CreateDatabaseFile(env.path(QStringLiteral("c.mdb")), false));
-        for (const char* sql : kFixture)
-            db().Execute(QString::fromUtf8(sql));
+        kv::test::ExecuteAll(db(), kFixture);
     }
 
     void openRecordEditor_data() {

@@ -60,8 +60,7 @@ class TestGroupCommands : public QObject {
   private slots:
     void initTestCase() {
         QVERIFY(kv::database::CreateDatabaseFile(env.path(QStringLiteral("g.mdb")), false));
-        for (const char* sql : kFixture)
-            db().Execute(QString::fromUtf8(sql));
+        kv::test::ExecuteAll(db(), kFixture);
     }
 
     void copyToGroups() {

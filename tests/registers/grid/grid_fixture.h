@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "platform/dao/database.h"
+#include "testsupport.h"
 
 namespace kv::test {
 
@@ -87,8 +88,7 @@ inline void CreateGridFixture(kv::dao::Database& db) {
         "INSERT INTO personal (pname, pdate, status) VALUES (\"Громова\", #04/02/2024#, 0)",
         "INSERT INTO J_ZDOR_SOTRUD (IDP, jdate, IDZNACH) VALUES (1, #03/04/2024#, 1)",
     };
-    for (const char* sql : statements)
-        db.Execute(QString::fromUtf8(sql));
+    kv::test::ExecuteAll(db, statements);
 }
 
 }  // namespace kv::test

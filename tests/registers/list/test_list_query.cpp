@@ -305,8 +305,7 @@ class TestListQuery : public QObject {
     void initTestCase() {
         kv::core::App().Reset();
         QVERIFY(kv::database::CreateDatabaseFile(env.path(QStringLiteral("list.mdb")), false));
-        for (const char* sql : kFixture)
-            db().Execute(QString::fromUtf8(sql));
+        kv::test::ExecuteAll(db(), kFixture);
     }
 
     void rows_data() {

@@ -118,8 +118,7 @@ class TestListCommands : public QObject {
     void initTestCase() {
         App().Reset();
         QVERIFY(kv::database::CreateDatabaseFile(env.path("commands.mdb"), false));
-        for (const char* sql : kFixture)
-            App().AppDb->Execute(QString::fromUtf8(sql));
+        kv::test::ExecuteAll(*App().AppDb, kFixture);
         frmSprav::Clock() = [this] { return now; };
     }
     void init() {

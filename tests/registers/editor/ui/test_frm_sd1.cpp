@@ -93,8 +93,7 @@ class TestFrmSD1 : public QObject {
   private slots:
     void initTestCase() {
         QVERIFY(kv::database::CreateDatabaseFile(env_.path(QStringLiteral("editor.mdb")), false));
-        for (const char* sql : kFixture)
-            App().AppDb->Execute(QString::fromUtf8(sql));
+        kv::test::ExecuteAll(*App().AppDb, kFixture);
         SetEditorEvents(&save_);
     }
     void init() {

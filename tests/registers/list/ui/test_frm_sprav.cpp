@@ -77,8 +77,7 @@ class TestFrmSprav : public QObject {
     void initTestCase() {
         App().Reset();
         QVERIFY(kv::database::CreateDatabaseFile(env.path("list.mdb"), false));
-        for (const char* sql : kFixture)
-            App().AppDb->Execute(QString::fromUtf8(sql));
+        kv::test::ExecuteAll(*App().AppDb, kFixture);
         frmSprav::Clock() = [this] { return now; };
         auto record = [this](const char* name) {
             return [this, name](ListWindow& w, ListPart list) {
