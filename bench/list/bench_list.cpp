@@ -110,7 +110,14 @@ int main(int argc, char** argv) {
     kv::settings::SaveSetting(user, "DTP19_1", "2024-01-01");
     kv::settings::SaveSetting(user, "DTP19_2", "2024-12-31");
 
-    Run("children (4)", kv::core::RegChildren, 3);
-    Run("vaccination register (19)", kv::core::RegVaccinationRegister, 2);
+    // Optional: "children N" or "vaccinations N" runs one list N times (for a profiler).
+    const QStringList args = app.arguments();
+    const QString only = args.value(1);
+    const int repeats = args.value(2).toInt();
+    if (only.isEmpty() || only == QLatin1String("children"))
+        Run("children (4)", kv::core::RegChildren, repeats > 0 ? repeats : 3);
+    if (only.isEmpty() || only == QLatin1String("vaccinations"))
+        Run("vaccination register (19)", kv::core::RegVaccinationRegister,
+            repeats > 0 ? repeats : 2);
     return 0;
 }

@@ -32,6 +32,7 @@
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "registers/list/list_query.h"
+#include "registers/list/ui/list_cell_delegate.h"
 #include "registers/list/ui/list_model.h"
 #include "reports/list_forms.h"
 #include "reports/report.h"
@@ -258,7 +259,11 @@ void frmSprav::buildControls() {
         v->setSelectionMode(QAbstractItemView::ExtendedSelection);
         v->setSelectionBehavior(QAbstractItemView::SelectRows);
         v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        auto* cells = new ListCellDelegate(v);
+        v->setItemDelegate(cells);
         v->setModel(i == 0 ? static_cast<QAbstractItemModel*>(upperModel_) : lowerModel_);
+        // The texts of other rows: what was shaped for the old ones goes with them.
+        connect(v->model(), &QAbstractItemModel::modelReset, cells, &ListCellDelegate::Forget);
         v->header()->setSectionsClickable(true);
         v->header()->setStretchLastSection(false);
         v->installEventFilter(this);

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QToolBar>
 #include <QTreeView>
@@ -175,6 +176,42 @@ class TestFrmSprav : public QObject {
         QTest::mouseClick(w->Спр()->viewport(), Qt::LeftButton, {},
                           w->Спр()->visualRect(w->UpperModel()->index(1, 1)).center());
         QCOMPARE(w->StatusText(), QString("Строка: 2. Всего строк: 3. Выделено строк: 1."));
+    }
+
+    // The painted list: a marked row in red, the others not; a text wider than its column cut
+    // inside it, with the next column's text still in place.
+    void paintedCells() {
+        auto w = open(4);
+        w->Cm1(0)->setCurrentIndex(w->Cm1(0)->findText("Солнышко", Qt::MatchStartsWith));
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTreeView* v = w->Спр();
+        v->selectionModel()->clear();
+        w->UpperModel()->MarkRows({1});
+        const int family = 1;
+        const auto redIn = [&](const QImage& image, int row) {
+            const QRect r = v->visualRect(w->UpperModel()->index(row, family));
+            int red = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    red += c.red() > 180 && c.green() < 90 && c.blue() < 90;
+                }
+            return red;
+        };
+        QImage image = v->viewport()->grab().toImage();
+        QVERIFY(redIn(image, 1) > 0);
+        QCOMPARE(redIn(image, 0), 0);
+        QCOMPARE(redIn(image, 2), 0);
+
+        // Narrowed to a few letters, the family still leaves the next column untouched.
+        const QRect next = v->visualRect(w->UpperModel()->index(0, family + 1));
+        const QImage before = image.copy(next);
+        v->header()->resizeSection(family, 24);
+        image = v->viewport()->grab().toImage();
+        const QRect moved = v->visualRect(w->UpperModel()->index(0, family + 1));
+        QCOMPARE(image.copy(moved).size(), before.size());
+        QCOMPARE(image.copy(moved), before);
     }
 
     // A list read in pieces shows the first rows at once and, once all are in, the rows, order
