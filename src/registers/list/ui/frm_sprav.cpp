@@ -567,6 +567,7 @@ namespace {
 // once, then as many rows as fit in a slice of time. Lists with a lower list are read whole (the
 // lower list's marks need every upper row).
 constexpr int kFirstRows = 100;
+constexpr int kPieceRows = 2000;
 }  // namespace
 
 qint64& frmSprav::FillSliceMs() {
@@ -602,14 +603,19 @@ void frmSprav::ref() {
         upperModel_->Clear();
         return;
     }
+    // A list read within one slice (the query's time counted) is shown once, sorted, as if read
+    // whole; its rows reach the list in one go.
+    try {
+        while (!rows.Complete() && slice.elapsed() < FillSliceMs())
+            rows.FetchMore(kPieceRows);
+    } catch (const std::exception& e) {
+        // The rows read so far are shown.
+        qWarning("frmSprav: the list of %d cannot be read to its end: %s", int(code_), e.what());
+    }
     CellContext context;
     context.referenceDate = pickers_[0]->date();
     context.monthNames = App().MonthNames;
     upperModel_->SetRows(std::move(rows), context);
-    // A list read within one slice (the query's time counted) is shown once, sorted, as if read
-    // whole.
-    while (!upperModel_->Complete() && slice.elapsed() < FillSliceMs())
-        readPiece();
     if (!upperModel_->Complete()) {
         // Shown in the query's order while the rest arrive; sorted and selected once all are in.
         selectTopRow(upperView_);
@@ -643,6 +649,7 @@ void frmSprav::continueFill() {
 }
 
 bool frmSprav::readPiece(int rows) {
+    if (rows <= 0) rows = kPieceRows;
     try {
         return upperModel_->FetchMore(rows);
     } catch (const std::exception& e) {

@@ -132,7 +132,7 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     void showRowMenu(bool visible);
     void sortUpper();
     void continueFill();
-    bool readPiece(int rows = 2000);  // false once all rows are in (or reading failed)
+    bool readPiece(int rows = 0);  // false once all rows are in (or reading failed)
     void completeFill();
     void sortLower();
     void selectTopRow(QTreeView* view);
