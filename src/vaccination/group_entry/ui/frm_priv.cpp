@@ -50,6 +50,9 @@ void Place(QWidget* w, const TwipRect& r) {
     w->setGeometry(Px(r.left), Px(r.top), Px(r.right - r.left), Px(r.bottom - r.top));
 }
 
+// The selection frame's title takes more room above its contents than a classic frame's.
+constexpr int kFrameTitleRoom = 90;
+
 // The border and title the window's outer size counts besides its inside.
 constexpr int kChromeWidth = 90;
 constexpr int kChromeHeight = 405;
@@ -122,7 +125,7 @@ frmPriv::frmPriv(QWidget* parent) : QDialog(parent) {
     const auto option = [this](const char* name, int top) {
         auto* b = new QRadioButton(Frame1);
         b->setObjectName(QString::fromLatin1(name));
-        Place(b, Rect(120, top, 3000, 255));
+        Place(b, Rect(120, top + kFrameTitleRoom, 3000, 255));
         return b;
     };
     Option1 = option("Option1", 240);
@@ -142,7 +145,7 @@ frmPriv::frmPriv(QWidget* parent) : QDialog(parent) {
         combo->setObjectName(QStringLiteral("Cm2_%1").arg(i));
         AttachTypeAhead(*combo);
         combo->setEnabled(false);
-        Place(combo, Rect(120, i == 0 ? 840 : 1560, 2895, 315));
+        Place(combo, Rect(120, (i == 0 ? 840 : 1560) + kFrameTitleRoom, 2895, 315));
         connect(combo, &QComboBox::currentIndexChanged, this, [this, i](int index) {
             if (index >= 0) Cm2_Click(i);
         });
@@ -300,7 +303,16 @@ void frmPriv::BuildField(int i) {
     const bool twoLines =
         f.kind != FieldKind::Heading &&
         QFontMetrics(label->font()).horizontalAdvance(f.Caption()) > Px(one.right - one.left);
-    Place(label, LabelGeometry(f.kind, i, twoLines));
+    // The label's box sits lower than its control's, where a baseline-aligned caption would;
+    // these labels centre their text, so the box is centred on the control instead.
+    TwipRect box = LabelGeometry(f.kind, i, twoLines);
+    if (f.kind != FieldKind::Heading) {
+        const TwipRect input = InputGeometry(f.kind, i, f.span);
+        const int shift = (input.top + input.bottom) / 2 - (box.top + box.bottom) / 2;
+        box.top += shift;
+        box.bottom += shift;
+    }
+    Place(label, box);
     if (f.kind == FieldKind::Heading) {
         QFont bold = label->font();
         bold.setBold(true);
