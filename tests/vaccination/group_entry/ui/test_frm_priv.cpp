@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include "platform/dao/database.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
+#include "registers/editor/ui/frm_sd1.h"
 #include "testsupport.h"
 #include "vaccination/group_entry/ui/frm_priv.h"
 
@@ -177,6 +179,19 @@ class TestFrmPriv : public QObject {
         QCOMPARE(App().DocumentDate, QDate(2024, 6, 1));
     }
 
+    // Under a year of life the fact date is the base date: leaving it builds the list again.
+    void factDateRebuildsByAge() {
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({19, true, true, 10});
+        w->Option2->setChecked(true);
+        w->Cm2[0]->setCurrentIndex(w->Cm2[0]->findData(1, kItemDataRole));
+        QCOMPARE(Names(*w->Спр), QStringList{QStringLiteral("Иванов Пётр")});  // on 01.06.2024
+        w->DTP1[2]->setDate(QDate(2024, 6, 20));
+        QCOMPARE(w->Спр->topLevelItemCount(), 1);  // not before the field is left
+        w->DTP1_LostFocus(2);
+        QCOMPARE(w->Спр->topLevelItemCount(), 0);
+    }
+
     // Reaction tests with stock keeping: the vaccine fills the batches, the batch its maker.
     void reactionWithStock() {
         db().Execute(QStringLiteral("UPDATE INF SET VestSkl = -1"));
@@ -238,6 +253,38 @@ class TestFrmPriv : public QObject {
         w->Ok_Click();
         QCOMPARE(Count(QStringLiteral("select * from J_DEG where idch=1 and res='отр.'")), 1);
         QCOMPARE(App().SecondRecordId, 1);
+    }
+
+    // A child added by hand through the record editor joins the list; the register stays.
+    void addChildByHand() {
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({20, true, false, 20});
+        w->Option3->setChecked(true);
+        w->Cm2[1]->setCurrentIndex(w->Cm2[1]->findText(QStringLiteral("Солнышко")));
+        QCOMPARE(w->Спр->topLevelItemCount(), 2);
+        QStringList offered;
+        answers.onDialog([&](QDialog& d) {
+            auto& editor = dynamic_cast<kv::registers::editor::ui::frmSD1&>(d);
+            editor.Cm1[0]->setCurrentIndex(editor.Cm1[0]->findText(QStringLiteral("Солнышко")));
+            for (int i = 0; i < editor.Cm1[1]->count(); ++i)
+                offered << editor.Cm1[1]->itemText(i);
+            editor.Cm1[0]->setCurrentIndex(editor.Cm1[0]->findText(QStringLiteral("Берёзка")));
+            editor.Cm1[1]->setCurrentIndex(0);
+            editor.Ok_Click();
+            return QDialog::Accepted;
+        });
+        QAction* add = w->Toolbar1->findChild<QAction*>(QStringLiteral("keyAdd"));
+        QVERIFY(add);
+        add->trigger();
+        QVERIFY(offered.isEmpty());  // both children of the group are listed already
+        QCOMPARE(App().CurrentRegisterCode, RegisterCode(20));
+        QCOMPARE(Names(*w->Спр).last(), QStringLiteral("Сидоров Олег"));
+        QCOMPARE(Count(QStringLiteral("select * from fakt where idch=3 and gname='Берёзка'")), 1);
+        // Choosing a reaction test still lists its own vaccines.
+        w->Cm1[0]->setCurrentIndex(-1);
+        w->Cm1[0]->setCurrentIndex(0);
+        QCOMPARE(w->Cm1[2]->count(), 1);
+        QVERIFY(kv::test::LogTexts().contains(QStringLiteral("Кнопка тулбара  (Журнал реакции)")));
     }
 
     // Enter walks the fields, Ctrl+Enter is OK, a bad dose is refused on leaving.
