@@ -41,6 +41,7 @@
 #include "registers/list/ui/frm_sprav.h"
 #include "reports/ui/frm_print_disp.h"
 #include "reports/ui/report_commands.h"
+#include "vaccination/group_entry/ui/frm_priv.h"
 
 namespace kv::app {
 
@@ -173,6 +174,7 @@ void ConnectMainWindow() {
     online.OpenPageWindow = [] { kv::online::FrmObnova::Open(); };
     kv::core::MainSeams().OpenRecordEditor = kv::registers::editor::ui::OpenRecordEditor;
     kv::registers::grid::ui::SetRecordEditorOpener(kv::registers::editor::ui::OpenRecordEditor);
+    kv::registers::GroupEntrySeam() = kv::vaccination::group_entry::ui::OpenGroupEntry;
     kv::registers::ImportSeam() = [] {
         kv::import::OpenImportWindow(kv::core::App().CurrentRegisterCode);
     };

@@ -88,6 +88,8 @@ struct AppState {
     bool GroupEntryFromRegister = false;  // the mode of the group entry
     bool GroupEntryFactMode = false;
     bool VaccinationFactMode = false;
+    // Set while the group entry clears one selection list, so that clearing builds no list.
+    bool ListRebuildSuppressed = false;
     qint32 PresetAgeGroupId = 0;  // presets of the import window
     qint32 PresetIndicatorId = 0;
     QDate PresetAdmissionFrom;  // from the children window to the admissions register

@@ -320,6 +320,7 @@ class TestStartup : public QObject {
         QVERIFY(s.AddRecord && s.EditRecord && s.CopyRecord && s.DeleteSelectedRows);
         QVERIFY(s.CopyRowsToGroups && s.MoveGroupToAgeGroup && s.FillSanitationRegister);
         QVERIFY(s.LowerListDblClick);
+        QVERIFY(kv::registers::GroupEntrySeam());
     }
 };
 

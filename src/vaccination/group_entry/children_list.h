@@ -1,0 +1,85 @@
+#pragma once
+
+// The children a group entry is posted for. In list mode they are the rows of the work table
+// `fakt`, built from the selection ("Все по плану", a year of life, a group) and changed by hand;
+// in selection mode (making a plan) the posting asks the selection itself. For the vaccination
+// register a list holds only children with an open plan row of the vaccination at the plan date.
+
+#include <QDate>
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+#include <vector>
+
+#include "core/registers.h"
+
+namespace kv::dao {
+class Database;
+}
+
+namespace kv::vaccination::group_entry {
+
+using kv::core::RegisterCode;
+
+// The option chosen in the frame "Выборка детей" and the choice of its companion list.
+enum class ChildOption { None, AllByPlan, YearOfLife, Group };
+struct ChildSelection {
+    ChildOption option = ChildOption::None;
+    std::optional<int> years;     // completed years, 0 to 8 (the item data of Cm2(0))
+    std::optional<qint32> group;  // the group key (the item data of Cm2(1))
+};
+
+// Where the focus goes after a refusal.
+enum class FocusTarget { None, AgeList, GroupList, Field, List };
+
+struct ListProblem {
+    QString text;
+    FocusTarget focus = FocusTarget::None;
+};
+
+// Birth dates of the children who have completed `years` years on `base`: after `after` and up
+// to `upTo`, both `base` moved back by whole years (29 February of a year without it is 1 March).
+struct BirthBounds {
+    QDate after;
+    QDate upTo;
+};
+BirthBounds YearOfLifeBounds(const QDate& base, int years);
+
+// The name as lists show it: the surname, then the first name and, after it, the patronymic.
+QString FioExpression();
+
+// The refusal of an option whose companion list has no choice, or of no option at all.
+std::optional<ListProblem> SelectionProblem(const ChildSelection& selection);
+
+// What a build of the list reads from the window.
+struct BuildInputs {
+    RegisterCode code = 0;
+    ChildSelection selection;
+    QDate base;                         // the value of the screen's date field
+    std::optional<qint32> vaccination;  // register 19: the choice of "Заболевание"
+    std::optional<QDate> planDate;      // register 19: the choice of "Дата плана"
+};
+
+// The query of a build; empty where nothing can be selected (register 19 without a vaccination
+// or a plan date, an option without its choice).
+QString ChildrenListSql(const BuildInputs& in);
+
+// Empties `fakt` and fills it with the selected children, one row each, in the query's order.
+// A refusal leaves `fakt` empty; so does an empty result, which only registers other than 19
+// report.
+std::optional<ListProblem> BuildChildrenList(kv::dao::Database& db, const BuildInputs& in);
+
+struct FaktRow {
+    qint32 idch = 0;
+    QString fio;
+    QString gname;
+};
+std::vector<FaktRow> ReadFakt(kv::dao::Database& db);
+
+// Removes the rows of these children from `fakt`; the number of deletions run.
+int DeleteFromFakt(kv::dao::Database& db, const std::vector<qint32>& children);
+
+// Selection mode: the current children the selection describes at `today`.
+QString SelectedChildrenSql(const ChildSelection& selection, const QDate& today);
+
+}  // namespace kv::vaccination::group_entry

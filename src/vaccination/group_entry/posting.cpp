@@ -1,0 +1,378 @@
+#include "vaccination/group_entry/posting.h"
+
+#include <QTime>
+#include <functional>
+
+#include "database/db_procedures.h"
+#include "platform/convert.h"
+#include "platform/dao/database.h"
+#include "platform/dao/jet_sql.h"
+#include "platform/settings.h"
+#include "registers/list/list_window_rules.h"
+#include "vaccination/group_entry/entry_screens.h"
+
+namespace kv::vaccination::group_entry {
+
+namespace {
+
+using namespace kv::core;
+using kv::registers::editor::CheckKind;
+using kv::registers::editor::FieldKind;
+using kv::registers::editor::Requirement;
+
+QString Quoted(const QString& caption) {
+    return u'"' + caption + u'"';
+}
+
+// The field values the posting reads, found by caption; an absent field reads as empty.
+class Entry {
+  public:
+    explicit Entry(const EntryTask& task) : task_(task) {}
+
+    int Index(const QString& caption) const { return EntryFieldIndex(task_.fields, caption); }
+    const FieldState* At(int i) const {
+        if (i < 0 || i >= int(task_.values.size()) || !task_.values[size_t(i)].exists)
+            return nullptr;
+        return &task_.values[size_t(i)];
+    }
+    const FieldState* At(const QString& caption) const { return At(Index(caption)); }
+    // The key of a list's chosen item; Null without a choice.
+    QVariant Key(int i) const {
+        const FieldState* f = At(i);
+        return f && f->position >= 0 ? QVariant(f->key) : QVariant();
+    }
+    QVariant Key(const QString& caption) const { return Key(Index(caption)); }
+    QDate Date(int i) const {
+        const FieldState* f = At(i);
+        return f ? f->date : QDate();
+    }
+    QDate Date(const QString& caption) const { return Date(Index(caption)); }
+    QString Text(int i) const {
+        const FieldState* f = At(i);
+        return f ? f->text : QString();
+    }
+    QString Text(const QString& caption) const { return Text(Index(caption)); }
+    bool Checked(const QString& caption) const {
+        const FieldState* f = At(caption);
+        return f && f->checked == 1;
+    }
+    // A dose typed with a decimal comma (",5" too); Null when it is no number.
+    QVariant Number(int i) const {
+        const std::optional<double> n =
+            kv::convert::ParseNumber(QStringLiteral("0") + Text(i).trimmed());
+        return n ? QVariant(*n) : QVariant();
+    }
+    QVariant Number(const QString& caption) const { return Number(Index(caption)); }
+
+  private:
+    const EntryTask& task_;
+};
+
+bool PassesCheck(CheckKind check, const QString& text) {
+    switch (check) {
+        case CheckKind::WholeNumber:
+            return kv::convert::ParseNumber(text).has_value();
+        case CheckKind::DecimalNumber: {
+            const std::optional<double> n = kv::convert::ParseNumber(QStringLiteral("0") + text);
+            return n && *n != 0;
+        }
+        case CheckKind::NotAfterToday:
+            return QTime::fromString(text, QStringLiteral("HH:mm")).isValid();
+        case CheckKind::NoCheck:
+            break;
+    }
+    return true;
+}
+
+std::optional<Refusal> CheckFields(const EntryTask& task) {
+    const Entry entry(task);
+    for (size_t i = 0; i < task.fields.size(); ++i) {
+        const EditorField& f = task.fields[i];
+        if (f.kind == FieldKind::Date && f.check == CheckKind::NotAfterToday &&
+            entry.Date(int(i)) > task.today)
+            return Refusal{QStringLiteral("Значение поля ") + Quoted(f.Caption()) +
+                               QStringLiteral(" не может быть больше текущей даты."),
+                           FocusTarget::Field, int(i)};
+    }
+    for (size_t i = 0; i < task.fields.size(); ++i) {
+        const EditorField& f = task.fields[i];
+        if (f.requirement == Requirement::Optional) continue;
+        const FieldState* value = entry.At(int(i));
+        const QString text = value ? value->text.trimmed() : QString();
+        if (f.kind == FieldKind::List && (!value || value->position < 0 || text.isEmpty()))
+            return Refusal{QStringLiteral("Необходимо обязательно выбрать строку в списке ") +
+                               Quoted(f.Caption()) + u'.',
+                           FocusTarget::Field, int(i)};
+        if (f.kind != FieldKind::Text) continue;
+        if (text.isEmpty())
+            return Refusal{QStringLiteral("Необходимо обязательно заполнить поле ") +
+                               Quoted(f.Caption()) + u'.',
+                           FocusTarget::Field, int(i)};
+        if (!PassesCheck(f.check, text))
+            return Refusal{QStringLiteral("Значение ") + Quoted(text) + QStringLiteral(" поля ") +
+                               Quoted(f.Caption()) +
+                               QStringLiteral(" некорректно. Измените введенное значение."),
+                           FocusTarget::Field, int(i)};
+    }
+    return std::nullopt;
+}
+
+// The children the posting writes for: the rows of `fakt`, or in selection mode the children
+// the selection describes.
+std::vector<qint32> Children(kv::dao::Database& db, const EntryTask& task) {
+    std::vector<qint32> children;
+    if (task.listMode) {
+        for (const FaktRow& row : ReadFakt(db))
+            children.push_back(row.idch);
+        return children;
+    }
+    const QString sql = SelectedChildrenSql(task.selection, task.today);
+    if (sql.isEmpty()) return children;
+    kv::dao::Recordset rs = db.OpenRecordset(sql);
+    for (; !rs.Eof(); rs.MoveNext())
+        children.push_back(qint32(rs.Int(0)));
+    return children;
+}
+
+void SetDates(PostingOutcome& out, const QDate& document, const QDate& periodEnd) {
+    out.documentDate = document;
+    out.periodEndDate = periodEnd;
+}
+
+void MakePlan(kv::dao::Database& db, const EntryTask& task, const std::vector<qint32>& children,
+              PostingOutcome& out) {
+    const Entry entry(task);
+    const QDate plan = entry.Date(caption::PlanDate);
+    const QVariant vaccination = entry.Key(0);
+    kv::dao::PreparedStatement insert(
+        db, QStringLiteral(
+                "INSERT INTO j_priviv (jpdate1, idpr, idch, done, isplan) VALUES (?, ?, ?, ?, ?)"));
+    for (qint32 child : children) {
+        insert.Execute({plan, vaccination, child, false, true});
+        ++out.rowsWritten;
+        SetDates(out, plan, plan.addDays(7));
+    }
+}
+
+void ExecutePlan(kv::dao::Database& db, const EntryTask& task, const std::vector<qint32>& children,
+                 PostingOutcome& out) {
+    const Entry entry(task);
+    const QVariant vaccination = entry.Key(caption::Disease);
+    const QDate plan =
+        kv::convert::ParseDate(entry.Text(caption::PlanDate).trimmed()).value_or(QDate());
+    const QDate fact = entry.Date(caption::FactDate);
+    const QString planned = QStringLiteral("Select * from j_priviv where idch =%1 and idpr = ") +
+                            QString::number(vaccination.toInt()) +
+                            QStringLiteral(" and done = 0 and jpdate1=") + kv::dao::JetDate(plan);
+    kv::dao::PreparedStatement addPlan(
+        db, QStringLiteral(
+                "INSERT INTO j_priviv (idch, idpr, jpdate1, done, isplan) VALUES (?, ?, ?, ?, ?)"));
+    const QString seriesText = entry.Text(caption::Series);
+    for (qint32 child : children) {
+        const QString sql = planned.arg(child);
+        kv::dao::Recordset rs = db.OpenRecordset(sql);
+        // A child added to the list by hand has no plan row yet: it is planned and executed
+        // in the same pass.
+        if (rs.Eof()) {
+            addPlan.Execute({child, vaccination, plan, false, true});
+            rs = db.OpenRecordset(sql);
+        }
+        for (; !rs.Eof(); rs.MoveNext()) {
+            ++out.rowsWritten;
+            rs.Edit();
+            rs.SetValue(QStringLiteral("jpdate2"), fact);
+            SetDates(out, plan, plan);
+            rs.SetValue(QStringLiteral("done"), true);
+            if (task.stockKeeping) {
+                rs.SetValue(QStringLiteral("id_storage"), entry.Key(caption::Series));
+            } else {
+                if (!seriesText.trimmed().isEmpty())
+                    rs.SetValue(QStringLiteral("p_seria"), seriesText);
+                const QVariant maker = entry.Key(caption::Maker);
+                if (!maker.isNull()) rs.SetValue(QStringLiteral("p_id_zavod"), maker);
+            }
+            rs.SetValue(QStringLiteral("vac"), entry.Checked(caption::Revaccination));
+            rs.SetValue(QStringLiteral("idm"), entry.Key(caption::Vaccine));
+            rs.SetValue(QStringLiteral("p_doza"), entry.Number(caption::Dose));
+            rs.Update();
+        }
+    }
+    out.nothingExecuted = out.rowsWritten == 0;
+}
+
+// One new row per child: `row` gives the parameters of `insertSql` for a child. The first row
+// hands back `d` and `d` + `periodDays`.
+void AddRowPerChild(kv::dao::Database& db, const QString& insertSql,
+                    const std::vector<qint32>& children, const QDate& d, int periodDays,
+                    PostingOutcome& out, const std::function<kv::dao::Params(qint32)>& row) {
+    kv::dao::PreparedStatement insert(db, insertSql);
+    for (qint32 child : children) {
+        insert.Execute(row(child));
+        ++out.rowsWritten;
+        SetDates(out, d, d.addDays(periodDays));
+    }
+}
+
+void PostReactions(kv::dao::Database& db, const EntryTask& task,
+                   const std::vector<qint32>& children, PostingOutcome& out) {
+    const Entry entry(task);
+    const QDate d = entry.Date(caption::FactDate);
+    // Without stock keeping the typed series and the chosen maker are kept in the columns made
+    // for them, as the vaccination register keeps its own.
+    QVariant series, maker, batch;
+    if (task.stockKeeping) {
+        batch = entry.Key(caption::Series);
+    } else {
+        const QString text = entry.Text(caption::Series);
+        if (!text.trimmed().isEmpty()) series = text;
+        maker = entry.Key(caption::Maker);
+    }
+    const QDate control = kv::convert::DateSerial(d.year(), d.month(), d.day() + 3);
+    AddRowPerChild(db,
+                   QStringLiteral("INSERT INTO j_priviv_reaction (date_pri, kontrol, idpr, idch, "
+                                  "doza, idm, id_storage, pr_seria, pr_id_zavod) VALUES (?, ?, ?, "
+                                  "?, ?, ?, ?, ?, ?)"),
+                   children, d, 0, out, [&](qint32 child) -> kv::dao::Params {
+                       return {d,
+                               control,
+                               entry.Key(caption::Reaction),
+                               child,
+                               entry.Number(caption::Dose),
+                               entry.Key(caption::Vaccine),
+                               batch,
+                               series,
+                               maker};
+                   });
+}
+
+void PostSanitation(kv::dao::Database& db, const EntryTask& task,
+                    const std::vector<qint32>& children, PostingOutcome& out) {
+    const Entry entry(task);
+    const QDate d = entry.Date(0);
+    AddRowPerChild(db,
+                   QStringLiteral("INSERT INTO J_SAN (jdate, idch, doza, idm) VALUES (?, ?, ?, ?)"),
+                   children, d, 7, out, [&](qint32 child) -> kv::dao::Params {
+                       return {d, child, entry.Number(2), entry.Key(1)};
+                   });
+}
+
+void PostParasiteScreening(kv::dao::Database& db, const EntryTask& task,
+                           const std::vector<qint32>& children, PostingOutcome& out) {
+    const Entry entry(task);
+    const QDate d = entry.Date(1);
+    const QString text = entry.Text(2);
+    const QString result = text.isEmpty() ? QStringLiteral(" ") : text;
+    AddRowPerChild(
+        db,
+        QStringLiteral("INSERT INTO J_REG_PAR (jdate1, idch, idiag, result1) VALUES (?, ?, ?, ?)"),
+        children, d, 7, out, [&](qint32 child) -> kv::dao::Params {
+            return {d, child, entry.Key(0), result};
+        });
+}
+
+void PostDeworming(kv::dao::Database& db, const EntryTask& task,
+                   const std::vector<qint32>& children, PostingOutcome& out) {
+    const Entry entry(task);
+    const QDate d = entry.Date(0);
+    const QString text = entry.Text(1);
+    const QVariant result = text.isEmpty() ? QVariant() : QVariant(text);
+    AddRowPerChild(db, QStringLiteral("INSERT INTO J_DEG (jdate, idch, res) VALUES (?, ?, ?)"),
+                   children, d, 7, out, [&](qint32 child) -> kv::dao::Params {
+                       return {d, child, result};
+                   });
+}
+
+using PostFn = void (*)(kv::dao::Database&, const EntryTask&, const std::vector<qint32>&,
+                        PostingOutcome&);
+
+struct RegisterPosting {
+    RegisterCode code;
+    PostFn post;
+};
+const RegisterPosting kPostings[] = {
+    {RegReactionRegister, &PostReactions},
+    {RegOralSanitation, &PostSanitation},
+    {RegParasiteScreening, &PostParasiteScreening},
+    {RegDeworming, &PostDeworming},
+};
+
+PostFn PostingOf(const EntryTask& task) {
+    if (task.code == RegVaccinationRegister)
+        return task.vaccinationFactMode ? &ExecutePlan : &MakePlan;
+    for (const RegisterPosting& p : kPostings)
+        if (p.code == task.code) return p.post;
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<Refusal> CheckEntry(kv::dao::Database& db, const EntryTask& task) {
+    if (task.listMode && task.listRowCount == 0)
+        return Refusal{QStringLiteral("Нет детей, которые удовлетворяют параметрам выполнения "
+                                      "плана (факта). Сначала создайте список."),
+                       FocusTarget::None};
+    const ChildSelection& s = task.selection;
+    if (s.option == ChildOption::YearOfLife && !s.years)
+        return Refusal{QStringLiteral("Пожалуйста, выберите возраст!"), FocusTarget::AgeList};
+    if (s.option == ChildOption::Group && !s.group)
+        return Refusal{QStringLiteral("Пожалуйста, выберите группу!"), FocusTarget::GroupList};
+    if (std::optional<Refusal> refusal = CheckFields(task)) return refusal;
+    if (task.listMode) return std::nullopt;
+    if (s.option == ChildOption::None)
+        return Refusal{QStringLiteral("Необходимо выбрать параметр выборки детей!"),
+                       FocusTarget::None};
+    const QString sql = SelectedChildrenSql(s, task.today);
+    if (kv::database::LookupValue(db, sql, QStringLiteral("idch")).toString().isEmpty())
+        return Refusal{QStringLiteral("Нет детей, удовлятворяющих заданным условиям!"),
+                       FocusTarget::None};
+    return std::nullopt;
+}
+
+PostingOutcome PostEntry(kv::dao::Database& db, const EntryTask& task) {
+    PostingOutcome out;
+    const PostFn post = PostingOf(task);
+    if (!post) return out;
+    kv::dao::Transaction transaction(db);
+    post(db, task, Children(db, task), out);
+    transaction.commit();
+
+    const Entry entry(task);
+    const ChildSelection& s = task.selection;
+    if (s.option == ChildOption::YearOfLife && s.years) {
+        const QVariant group = kv::database::LookupValue(
+            db,
+            QStringLiteral("select * from type_group left join groupp on type_group.idtg = "
+                           "groupp.idtg  where yj = ") +
+                QString::number(*s.years),
+            QStringLiteral("idg"));
+        if (group.isValid() && !group.isNull() && !group.toString().isEmpty())
+            out.secondRecordId = group.toInt();
+    } else if (s.option == ChildOption::Group && s.group) {
+        out.secondRecordId = *s.group;
+    }
+    if (!task.fields.empty() && task.fields[0].kind == FieldKind::List) {
+        const QVariant key = entry.Key(0);
+        if (!key.isNull()) out.secondFilterId = key.toInt();
+    }
+    if (entry.Index(caption::FactDate) >= 0) out.periodDate = entry.Date(caption::FactDate);
+    return out;
+}
+
+void WidenSavedPeriod(RegisterCode code, const QDate& date) {
+    using namespace kv::registers;
+    if (!date.isValid()) return;
+    const QDate zero(1899, 12, 30);
+    const auto saved = [&](int bound) {
+        return DateFromSetting(
+                   kv::settings::FindSetting(QStringLiteral("User"), PeriodKey(code, bound)))
+            .value_or(zero);
+    };
+    if (saved(1) > date)
+        kv::settings::SaveSetting(QStringLiteral("User"), PeriodKey(code, 1),
+                                  DateSettingText(date));
+    else if (saved(2) < date)
+        kv::settings::SaveSetting(QStringLiteral("User"), PeriodKey(code, 2),
+                                  DateSettingText(date));
+}
+
+}  // namespace kv::vaccination::group_entry

@@ -1,0 +1,790 @@
+#include "vaccination/group_entry/ui/frm_priv.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include "core/app_state.h"
+#include "core/log.h"
+#include "core/placement.h"
+#include "core/step.h"
+#include "core/ui/combo_typeahead.h"
+#include "core/ui/frm_main.h"
+#include "core/ui/listview.h"
+#include "core/ui/lookup_lists.h"
+#include "database/db_procedures.h"
+#include "platform/convert.h"
+#include "platform/dao/database.h"
+#include "platform/error.h"
+#include "platform/messages.h"
+#include "registers/editor/editor_fields.h"
+#include "registers/editor/ui/frm_sd1.h"
+#include "vaccination/group_entry/entry_layout.h"
+#include "vaccination/group_entry/field_rules.h"
+#include "vaccination/group_entry/posting.h"
+
+namespace kv::vaccination::group_entry::ui {
+
+using namespace kv::core;
+using kv::registers::editor::FieldKind;
+namespace msg = kv::messages;
+
+namespace {
+
+constexpr auto Px = kv::core::TwipsToPixels;
+
+void Place(QWidget* w, const TwipRect& r) {
+    w->setGeometry(Px(r.left), Px(r.top), Px(r.right - r.left), Px(r.bottom - r.top));
+}
+
+// The selection frame's title takes more room above its contents than a classic frame's.
+constexpr int kFrameTitleRoom = 90;
+
+// The border and title the window's outer size counts besides its inside.
+constexpr int kChromeWidth = 90;
+constexpr int kChromeHeight = 405;
+
+// A step of the window's load or of a command: a failure is logged and the next step runs.
+template <typename F>
+void Try(F&& step) {
+    kv::ContinueOnError("group entry step", std::forward<F>(step));
+}
+
+void Warn(const QString& text) {
+    msg::Show(text, msg::Icon::Exclamation, msg::Buttons::Ok);
+}
+
+qint32 ChosenKey(const QComboBox* combo) {
+    return combo && combo->currentIndex() >= 0 ? combo->currentData(kItemDataRole).toInt() : 0;
+}
+bool HasChoice(const QComboBox* combo) {
+    return combo && combo->currentIndex() >= 0;
+}
+
+void SetStatus(const QString& text) {
+    if (frmMain* main = frmMain::Instance()) main->SetStatusText(text);
+}
+
+}  // namespace
+
+void OpenGroupEntry() {
+    frmPriv window(msg::DialogParent());
+    window.Form_Load();
+    msg::Exec(window);
+}
+
+frmPriv::frmPriv(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmPriv"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setIconSize(QSize(16, 16));
+    QAction* add =
+        Toolbar1->addAction(QIcon::fromTheme(QStringLiteral("list-add"),
+                                             QIcon(QStringLiteral(":/icons/database-new.svg"))),
+                            QString());
+    add->setObjectName(QStringLiteral("keyAdd"));
+    add->setToolTip(QStringLiteral("Новая запись"));
+    QAction* del = Toolbar1->addAction(
+        QIcon::fromTheme(QStringLiteral("edit-delete"), QIcon(QStringLiteral(":/icons/box.svg"))),
+        QString());
+    del->setObjectName(QStringLiteral("keyDel"));
+    del->setToolTip(QStringLiteral("Удалить"));
+    connect(Toolbar1, &QToolBar::actionTriggered, this, &frmPriv::Toolbar1_ButtonClick);
+
+    Спр = new QTreeWidget(this);
+    Спр->setObjectName(QStringLiteral("Спр"));
+    Спр->setRootIsDecorated(false);
+    Спр->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    Спр->setAllColumnsShowFocus(true);
+    Place(Спр, Rect(0, 360, 5415, 4455));
+
+    Frame2 = new QGroupBox(this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Place(Frame2, Rect(5520, 280, 3855, 2415));
+
+    Frame1 = new QGroupBox(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Place(Frame1, Rect(5520, 2760, 3915, 2055));
+    Frame1->hide();
+    const auto option = [this](const char* name, int top) {
+        auto* b = new QRadioButton(Frame1);
+        b->setObjectName(QString::fromLatin1(name));
+        Place(b, Rect(120, top + kFrameTitleRoom, 3000, 255));
+        return b;
+    };
+    Option1 = option("Option1", 240);
+    Option2 = option("Option2", 480);
+    Option3 = option("Option3", 1200);
+    connect(Option1, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) Option1_Click();
+    });
+    connect(Option2, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) Option2_Click();
+    });
+    connect(Option3, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) Option3_Click();
+    });
+    for (int i = 0; i < 2; ++i) {
+        auto* combo = new QComboBox(Frame1);
+        combo->setObjectName(QStringLiteral("Cm2_%1").arg(i));
+        AttachTypeAhead(*combo);
+        combo->setEnabled(false);
+        Place(combo, Rect(120, (i == 0 ? 840 : 1560) + kFrameTitleRoom, 2895, 315));
+        connect(combo, &QComboBox::currentIndexChanged, this, [this, i](int index) {
+            if (index >= 0) Cm2_Click(i);
+        });
+        Cm2[size_t(i)] = combo;
+    }
+
+    Ok = new QPushButton(this);
+    Ok->setObjectName(QStringLiteral("Ok"));
+    Cmd = new QPushButton(this);
+    Cmd->setObjectName(QStringLiteral("Cmd"));
+    // Enter moves between fields; only the keys below press OK.
+    for (QPushButton* b : {Ok, Cmd}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    connect(Ok, &QPushButton::clicked, this, &frmPriv::Ok_Click);
+    connect(Cmd, &QPushButton::clicked, this, &frmPriv::Cmd_Click);
+}
+
+frmPriv::~frmPriv() = default;
+
+bool frmPriv::IsFactScreen() const {
+    return group_entry::IsFactScreen(WindowRegisterCode, VaccinationFactMode);
+}
+
+// ---- Loading ----------------------------------------------------------------------------------
+
+void frmPriv::Form_Load() {
+    AppState& app = App();
+    loading_ = true;
+    app.DocumentDate = QDate::currentDate();
+    app.PeriodEndDate = QDate::currentDate();
+    WindowRegisterCode = app.CurrentRegisterCode;
+    ListMode = app.GroupEntryFactMode;
+    VaccinationFactMode = app.VaccinationFactMode;
+    FromRegister = app.GroupEntryFromRegister;
+
+    if (ListMode) {
+        Спр->show();
+        Toolbar1->show();
+        QVariantList captions, alignments;
+        for (const ChildrenColumn& c : ChildrenListColumns()) {
+            captions << QString::fromUtf8(c.caption);
+            alignments << c.alignment;
+        }
+        ListViewSetColumns(*Спр, captions, alignments);
+        Спр->show();
+    } else {
+        Toolbar1->hide();
+        Спр->hide();
+    }
+
+    Try([&] {
+        const bool stock = app.AppDb && kv::registers::editor::StockKeeping(*app.AppDb);
+        if (auto fields = DefineEntryFields(WindowRegisterCode, VaccinationFactMode, stock))
+            Fields = std::move(*fields);
+    });
+
+    // "Все по плану": both companion lists empty and disabled; the list is built at the end.
+    Option1->setChecked(true);
+
+    const size_t n = Fields.size();
+    Text1.assign(n, nullptr);
+    Cm1.assign(n, nullptr);
+    Ch1.assign(n, nullptr);
+    DTP1.assign(n, nullptr);
+    Label1.assign(n, nullptr);
+    for (int i = 0; i < int(n); ++i)
+        Try([&] { BuildField(i); });
+
+    Frame1->show();
+    Frame1->setTitle(QStringLiteral("Выборка детей"));
+    Option1->setText(QStringLiteral("Все по плану"));
+    Option2->setText(QStringLiteral("По году жизни:"));
+    Option3->setText(QStringLiteral("По группе:"));
+    for (QComboBox* c : Cm2)
+        c->setEditText(QString());
+    Try([&] { FillFixedList(*Cm2[1], list_kind::Groups, 0); });
+    Try([&] { FillFixedList(*Cm2[0], 40, 0); });
+    for (QComboBox* c : Cm2)
+        c->setCurrentIndex(-1);
+
+    setWindowTitle(RegisterItemNames(WindowRegisterCode));
+    Ok->setText(QStringLiteral("OK"));
+    Cmd->setText(QStringLiteral("Отмена"));
+
+    // Enter and Ctrl+Enter are the window's before its controls see them.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+    Form_Resize();
+    loading_ = false;
+    if (ListMode) {
+        BuildChildrenList();
+        ref();
+    }
+}
+
+void frmPriv::BuildField(int i) {
+    const EditorField& f = Fields[size_t(i)];
+    QWidget* control = nullptr;
+    switch (f.kind) {
+        case FieldKind::Text: {
+            auto* t = new QLineEdit(Frame2);
+            t->setObjectName(QStringLiteral("Text1_%1").arg(i));
+            t->setReadOnly(f.locked == 1);
+            t->setMaxLength(f.listOrLength > 0 ? f.listOrLength : 32767);
+            Text1[size_t(i)] = t;
+            control = t;
+            break;
+        }
+        case FieldKind::List: {
+            auto* c = new QComboBox(Frame2);
+            c->setObjectName(QStringLiteral("Cm1_%1").arg(i));
+            AttachTypeAhead(*c);
+            c->setEnabled(f.locked != 1);
+            Cm1[size_t(i)] = c;
+            control = c;
+            FillListAtLoad(i);
+            connect(c, &QComboBox::currentIndexChanged, this, [this, i](int index) {
+                if (index >= 0 && !loading_) Cm1_Click(i);
+            });
+            break;
+        }
+        case FieldKind::CheckBox: {
+            auto* c = new QCheckBox(Frame2);
+            c->setObjectName(QStringLiteral("Ch1_%1").arg(i));
+            Ch1[size_t(i)] = c;
+            control = c;
+            break;
+        }
+        case FieldKind::Date: {
+            auto* d = new QDateEdit(Frame2);
+            d->setObjectName(QStringLiteral("DTP1_%1").arg(i));
+            d->setCalendarPopup(true);
+            d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+            DTP1[size_t(i)] = d;
+            control = d;
+            SetDateAtLoad(i);
+            connect(d, &QDateEdit::dateChanged, this, [this, i] {
+                if (!loading_) DTP1_Change(i);
+            });
+            break;
+        }
+        default:
+            break;
+    }
+    if (control) {
+        Place(control, InputGeometry(f.kind, i, f.span));
+        control->show();
+    }
+
+    auto* label = new QLabel(f.Caption(), Frame2);
+    label->setObjectName(QStringLiteral("Label1_%1").arg(i));
+    const TwipRect one = LabelGeometry(f.kind, i, false);
+    const bool twoLines =
+        f.kind != FieldKind::Heading &&
+        QFontMetrics(label->font()).horizontalAdvance(f.Caption()) > Px(one.right - one.left);
+    // The label's box sits lower than its control's, where a baseline-aligned caption would;
+    // these labels centre their text, so the box is centred on the control instead.
+    TwipRect box = LabelGeometry(f.kind, i, twoLines);
+    if (f.kind != FieldKind::Heading) {
+        const TwipRect input = InputGeometry(f.kind, i, f.span);
+        const int shift = (input.top + input.bottom) / 2 - (box.top + box.bottom) / 2;
+        box.top += shift;
+        box.bottom += shift;
+    }
+    Place(label, box);
+    if (f.kind == FieldKind::Heading) {
+        QFont bold = label->font();
+        bold.setBold(true);
+        label->setFont(bold);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    } else {
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setWordWrap(twoLines);
+    }
+    label->show();
+    Label1[size_t(i)] = label;
+}
+
+void frmPriv::FillRestricted(int i, int kind, qint32 key) {
+    FillFixedList(*Cm1[size_t(i)], kind, 0, 0, true, key);
+}
+
+void frmPriv::FillListAtLoad(int i) {
+    const EditorField& f = Fields[size_t(i)];
+    QComboBox& combo = *Cm1[size_t(i)];
+    const QString caption = f.Caption();
+    QComboBox* first = Cm1.empty() ? nullptr : Cm1[0];
+    combo.clear();
+    if (IsFactScreen() && caption == caption::Vaccine) {
+        if (HasChoice(first)) FillRestricted(i, f.listOrLength, ChosenKey(first));
+    } else if (IsFactScreen() && caption == caption::Series) {
+        const int vaccine = FieldIndexByCaption(caption::Vaccine);
+        if (vaccine >= 0 && HasChoice(Cm1[size_t(vaccine)]))
+            FillRestricted(i, f.listOrLength, ChosenKey(Cm1[size_t(vaccine)]));
+    } else if (WindowRegisterCode == RegVaccinationRegister && caption == caption::PlanDate) {
+        if (HasChoice(first)) {
+            FillRestricted(i, f.listOrLength, ChosenKey(first));
+            if (combo.count() > 0) combo.setCurrentIndex(0);
+        }
+    } else {
+        FillFixedList(combo, f.listOrLength, 0);
+    }
+    if (combo.currentIndex() < 0) combo.setEditText(QString());
+
+    if (i == 0 && (WindowRegisterCode == RegVaccinationRegister ||
+                   WindowRegisterCode == RegReactionRegister)) {
+        const int found = combo.findData(App().SecondFilterId, kItemDataRole);
+        if (found >= 0) combo.setCurrentIndex(found);
+    }
+    // The second allowed vaccine is proposed, as the plan execution has always done.
+    if (i == 3 && IsFactScreen() && combo.count() >= 2) combo.setCurrentIndex(1);
+}
+
+void frmPriv::SetDateAtLoad(int i) {
+    QDateEdit& box = *DTP1[size_t(i)];
+    QDate value = QDate::currentDate();
+    if (WindowRegisterCode == RegVaccinationRegister && VaccinationFactMode &&
+        Fields[size_t(i)].Caption() == caption::FactDate && App().AppDb) {
+        Try([&] {
+            const QString sql =
+                QStringLiteral("select * from j_priviv, child where idpr = ") +
+                QString::number(ChosenKey(Cm1.empty() ? nullptr : Cm1[0])) +
+                QStringLiteral(" and done = 0 and child.idch=j_priviv.idch order by jpdate1");
+            const QVariant key =
+                kv::database::LookupValue(*App().AppDb, sql, QStringLiteral("idjpr"));
+            if (!key.toString().isEmpty()) {
+                const QVariant plan =
+                    kv::database::LookupValue(*App().AppDb, sql, QStringLiteral("jpdate1"));
+                if (plan.toDate().isValid()) value = plan.toDate();
+            }
+        });
+    }
+    box.setDate(value);
+    if (WindowRegisterCode == RegReactionRegister) App().DocumentDate = box.date();
+}
+
+void frmPriv::Form_Resize() {
+    LayoutInputs in;
+    in.listMode = ListMode;
+    in.fieldCount = int(Fields.size());
+    const WindowLayout l = ComputeLayout(in);
+    Place(Frame2, l.frame2);
+    Place(Frame1, l.frame1);
+    Place(Ok, l.ok);
+    Place(Cmd, l.cmd);
+    if (ListMode) {
+        Toolbar1->setGeometry(0, 0, Px(l.width - kChromeWidth), Px(in.toolbarHeight));
+        Place(Спр, l.list);
+        const std::array<int, 4> widths = ChildrenColumnWidths(in.listWidth);
+        for (int c = 0; c < int(widths.size()); ++c) {
+            Спр->setColumnWidth(c, Px(widths[size_t(c)]));
+            Спр->setColumnHidden(c, widths[size_t(c)] == 0);
+        }
+    }
+    setFixedSize(Px(l.width - kChromeWidth), Px(l.height - kChromeHeight));
+}
+
+// ---- Fields -----------------------------------------------------------------------------------
+
+int frmPriv::FieldIndexByCaption(const QString& caption) const {
+    return EntryFieldIndex(Fields, caption);
+}
+
+QWidget* frmPriv::GetFieldControl(int i) const {
+    if (i < 0 || i >= int(Fields.size())) return nullptr;
+    switch (Fields[size_t(i)].kind) {
+        case FieldKind::Text:
+            return Text1[size_t(i)];
+        case FieldKind::List:
+            return Cm1[size_t(i)];
+        case FieldKind::CheckBox:
+            return Ch1[size_t(i)];
+        case FieldKind::Date:
+            return DTP1[size_t(i)];
+        default:
+            return nullptr;
+    }
+}
+
+void frmPriv::FocusNextField(int i) {
+    QWidget* next = i + 1 < int(Fields.size()) ? GetFieldControl(i + 1) : Ok;
+    if (next) next->setFocus(Qt::TabFocusReason);
+}
+
+void frmPriv::Cm1_Click(int index) {
+    if (!FromRegister || !IsFactScreen() || !App().AppDb) return;
+    kv::dao::Database& db = *App().AppDb;
+    const QString caption = Fields[size_t(index)].Caption();
+    const int vaccine = FieldIndexByCaption(caption::Vaccine);
+    const int series = FieldIndexByCaption(caption::Series);
+    const auto text = [this](const QString& c) {
+        const int i = FieldIndexByCaption(c);
+        return i >= 0 ? Text1[size_t(i)] : nullptr;
+    };
+    if (index == 0 && vaccine >= 0 && Cm1[size_t(vaccine)]) {
+        Try([&] {
+            FillRestricted(vaccine, WindowRegisterCode == RegReactionRegister ? 37 : 39,
+                           ChosenKey(Cm1[0]));
+        });
+    }
+    if (!kv::registers::editor::StockKeeping(db)) {
+        // Without stock keeping only the plan date has a rule.
+    } else if (index == vaccine && series >= 0 && Cm1[size_t(series)]) {
+        Try([&] { FillRestricted(series, 22, ChosenKey(Cm1[size_t(vaccine)])); });
+        for (const QString& c : {caption::Maker, caption::UseBy})
+            if (QLineEdit* t = text(c)) t->clear();
+    } else if (index == series && Cm1[size_t(series)]) {
+        Try([&] {
+            const BatchShown shown = BatchMakerAndUseBy(db, ChosenKey(Cm1[size_t(series)]));
+            if (QLineEdit* t = text(caption::Maker)) t->setText(shown.maker);
+            if (QLineEdit* t = text(caption::UseBy); t && shown.useBy) t->setText(*shown.useBy);
+        });
+    }
+    if (caption == caption::PlanDate && ListMode) Rebuild();
+}
+
+bool frmPriv::Text1_LostFocus(int index) {
+    if (checking_ || !Text1[size_t(index)]) return true;
+    std::vector<QString> texts(Fields.size());
+    for (size_t i = 0; i < Fields.size(); ++i)
+        if (Text1[i]) texts[i] = Text1[i]->text();
+    const kv::registers::editor::TextLeaveOutcome out =
+        kv::registers::editor::LeaveTextField(WindowRegisterCode, Fields, texts, index);
+    for (const auto& [i, t] : out.texts)
+        if (Text1[size_t(i)]) Text1[size_t(i)]->setText(t);
+    if (!out.problem) return true;
+    checking_ = true;
+    Warn(out.problem->text);
+    if (QLineEdit* t = Text1[size_t(out.problem->field)]) {
+        t->setFocus();
+        t->selectAll();
+    }
+    checking_ = false;
+    return false;
+}
+
+void frmPriv::DTP1_Change(int index) {
+    if (IsFactScreen()) App().DocumentDate = DTP1[size_t(index)]->date();
+}
+
+void frmPriv::DTP1_LostFocus(int index) {
+    if (!ListMode || WindowRegisterCode != RegVaccinationRegister ||
+        Fields[size_t(index)].Caption() != caption::FactDate)
+        return;
+    if (Option2->isChecked() && HasChoice(Cm2[0])) Rebuild();
+}
+
+// ---- Children list ----------------------------------------------------------------------------
+
+ChildSelection frmPriv::Selection() const {
+    ChildSelection s;
+    if (Option1->isChecked())
+        s.option = ChildOption::AllByPlan;
+    else if (Option2->isChecked())
+        s.option = ChildOption::YearOfLife;
+    else if (Option3->isChecked())
+        s.option = ChildOption::Group;
+    if (HasChoice(Cm2[0])) s.years = ChosenKey(Cm2[0]);
+    if (HasChoice(Cm2[1])) s.group = ChosenKey(Cm2[1]);
+    return s;
+}
+
+void frmPriv::Rebuild() {
+    if (loading_ || !ListMode) return;
+    BuildChildrenList();
+    ref();
+}
+
+void frmPriv::BuildChildrenList() {
+    if (!App().AppDb) return;
+    BuildInputs in;
+    in.code = WindowRegisterCode;
+    in.selection = Selection();
+    if (const EntryRegister* r = FindEntryRegister(WindowRegisterCode))
+        if (r->baseDateField < int(DTP1.size()) && DTP1[size_t(r->baseDateField)])
+            in.base = DTP1[size_t(r->baseDateField)]->date();
+    if (WindowRegisterCode == RegVaccinationRegister) {
+        const int disease = FieldIndexByCaption(caption::Disease);
+        if (disease >= 0 && HasChoice(Cm1[size_t(disease)]))
+            in.vaccination = ChosenKey(Cm1[size_t(disease)]);
+        const int plan = FieldIndexByCaption(caption::PlanDate);
+        if (plan >= 0 && HasChoice(Cm1[size_t(plan)]))
+            in.planDate = kv::convert::ParseDate(Cm1[size_t(plan)]->currentText());
+    }
+    std::optional<ListProblem> problem;
+    Try([&] { problem = group_entry::BuildChildrenList(*App().AppDb, in); });
+    if (!problem) return;
+    Warn(problem->text);
+    if (problem->focus == FocusTarget::AgeList) Cm2[0]->setFocus();
+    if (problem->focus == FocusTarget::GroupList) Cm2[1]->setFocus();
+}
+
+void frmPriv::ref() {
+    if (!App().AppDb) return;
+    if (WindowRegisterCode == RegVaccinationRegister) {
+        const int disease = FieldIndexByCaption(caption::Disease);
+        if (disease < 0 || !HasChoice(Cm1[size_t(disease)])) return;
+    }
+    Try([&] {
+        const std::vector<FaktRow> rows = ReadFakt(*App().AppDb);
+        Спр->clear();
+        const auto cell = [](QString text) {
+            text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+            return text.isEmpty() ? QStringLiteral(" ") : text;
+        };
+        QList<QTreeWidgetItem*> items;
+        for (const FaktRow& r : rows) {
+            auto* item = new SortableListItem;
+            item->setText(1, cell(r.gname));
+            item->setText(2, cell(r.fio));
+            item->setText(3, cell(QString::number(r.idch)));
+            items << item;
+        }
+        Спр->addTopLevelItems(items);
+        for (QTreeWidgetItem* item : items)
+            ApplyColumnAlignment(*item);
+        Спр->clearSelection();
+        if (!items.isEmpty()) {
+            Спр->setCurrentItem(items.first());
+            items.first()->setSelected(true);
+        }
+    });
+}
+
+void frmPriv::Option1_Click() {
+    for (QComboBox* c : Cm2) {
+        c->setEnabled(false);
+        c->setCurrentIndex(-1);
+        c->setEditText(QString());
+    }
+    Rebuild();
+}
+
+void frmPriv::Option2_Click() {
+    Cm2[0]->setEnabled(true);
+    Cm2[1]->setEnabled(false);
+    App().ListRebuildSuppressed = true;
+    Cm2[1]->setCurrentIndex(-1);
+    Cm2[1]->setEditText(QString());
+    App().ListRebuildSuppressed = false;
+    Rebuild();
+}
+
+void frmPriv::Option3_Click() {
+    Cm2[1]->setEnabled(true);
+    Cm2[0]->setEnabled(false);
+    App().ListRebuildSuppressed = true;
+    Cm2[0]->setCurrentIndex(-1);
+    Cm2[0]->setEditText(QString());
+    App().ListRebuildSuppressed = false;
+    Rebuild();
+}
+
+void frmPriv::Cm2_Click(int) {
+    if (!App().ListRebuildSuppressed) Rebuild();
+}
+
+void frmPriv::Toolbar1_ButtonClick(QAction* button) {
+    WriteLog(QStringLiteral("Кнопка тулбара ") + button->text() + QStringLiteral(" (") +
+             windowTitle() + QStringLiteral(")"));
+    const QString key = button->objectName();
+    if (key == QLatin1String("keyAdd"))
+        AddChildToList();
+    else if (key == QLatin1String("keyDel"))
+        DeleteSelectedChildren(*Спр);
+}
+
+void frmPriv::AddChildToList() {
+    App().CurrentRegisterCode = RegChildrenAge;
+    App().CurrentRecordId = 0;
+    Try([] { kv::registers::editor::ui::OpenRecordEditor(); });
+    App().CurrentRegisterCode = WindowRegisterCode;
+    ref();
+}
+
+void frmPriv::DeleteSelectedChildren(QTreeWidget& list) {
+    if (list.topLevelItemCount() == 0 || !App().AppDb) return;
+    const QList<QTreeWidgetItem*> selected = list.selectedItems();
+    const int n = int(selected.size());
+    const msg::Answer answer =
+        msg::Show(QStringLiteral("Удалить выделенн") +
+                      (n < 2 ? QStringLiteral("ую строку?") : QStringLiteral("ые строки?")),
+                  msg::Icon::Exclamation, msg::Buttons::YesNo, msg::Answer::No);
+    if (answer != msg::Answer::Yes) {
+        list.setFocus();
+        return;
+    }
+    SetStatus(QStringLiteral("Идет удаление строк..."));
+    // The rows in list order, and the position of the first one (1-based).
+    std::vector<qint32> keys;
+    int first = 0;
+    for (int r = 0; r < list.topLevelItemCount(); ++r) {
+        QTreeWidgetItem* item = list.topLevelItem(r);
+        if (!item->isSelected()) continue;
+        if (keys.empty()) first = r + 1;
+        keys.push_back(item->text(list.columnCount() - 1).trimmed().toInt());
+    }
+    int deleted = 0;
+    Try([&] { deleted = DeleteFromFakt(*App().AppDb, keys); });
+    list.setFocus();
+    if (deleted > 0) {
+        ref();
+        const int count = list.topLevelItemCount();
+        if (count < first) first = count;
+        if (first > 0) {
+            list.clearSelection();
+            QTreeWidgetItem* item = list.topLevelItem(first - 1);
+            list.setCurrentItem(item);
+            item->setSelected(true);
+        }
+    }
+    SetStatus(QStringLiteral("Удалено строк: ") + QString::number(deleted));
+}
+
+// ---- OK and cancel ----------------------------------------------------------------------------
+
+void frmPriv::Ok_Click() {
+    if (!App().AppDb) return;
+    EntryTask task;
+    task.code = WindowRegisterCode;
+    task.listMode = ListMode;
+    task.vaccinationFactMode = VaccinationFactMode;
+    task.stockKeeping = kv::registers::editor::StockKeeping(*App().AppDb);
+    task.fields = Fields;
+    task.values.resize(Fields.size());
+    for (size_t i = 0; i < Fields.size(); ++i) {
+        FieldState& v = task.values[i];
+        v.exists = GetFieldControl(int(i)) != nullptr;
+        if (Text1[i]) v.text = Text1[i]->text();
+        if (Cm1[i]) {
+            v.text = Cm1[i]->currentText();
+            v.position = Cm1[i]->currentIndex();
+            v.key = ChosenKey(Cm1[i]);
+        }
+        if (Ch1[i]) v.checked = Ch1[i]->isChecked() ? 1 : 0;
+        if (DTP1[i]) v.date = DTP1[i]->date();
+    }
+    task.selection = Selection();
+    task.listRowCount = Спр->topLevelItemCount();
+    task.today = QDate::currentDate();
+
+    std::optional<Refusal> refusal;
+    try {
+        refusal = CheckEntry(*App().AppDb, task);
+    } catch (...) {
+        ShowStepFailure();
+        return;
+    }
+    if (refusal) {
+        Warn(refusal->text);
+        QWidget* focus = nullptr;
+        if (refusal->focus == FocusTarget::Field) focus = GetFieldControl(refusal->field);
+        if (refusal->focus == FocusTarget::AgeList) focus = Cm2[0];
+        if (refusal->focus == FocusTarget::GroupList) focus = Cm2[1];
+        if (focus) focus->setFocus();
+        return;
+    }
+    PostingOutcome out;
+    try {
+        out = PostEntry(*App().AppDb, task);
+    } catch (...) {
+        // Nothing of the posting was kept: the entry stays open to be posted again.
+        ShowStepFailure();
+        return;
+    }
+    if (out.nothingExecuted)
+        msg::Show(QStringLiteral("Не найдено запланированных прививок для выполнения!"),
+                  msg::Icon::Information, msg::Buttons::Ok);
+    AppState& app = App();
+    if (out.documentDate) app.DocumentDate = *out.documentDate;
+    if (out.periodEndDate) app.PeriodEndDate = *out.periodEndDate;
+    if (out.secondRecordId) app.SecondRecordId = *out.secondRecordId;
+    if (out.secondFilterId) app.SecondFilterId = *out.secondFilterId;
+    if (out.periodDate) Try([&] { WidenSavedPeriod(WindowRegisterCode, *out.periodDate); });
+    accept();
+}
+
+void frmPriv::Cmd_Click() {
+    reject();
+}
+
+void frmPriv::done(int result) {
+    // Leaving a field while the window closes checks nothing.
+    closing_ = true;
+    QDialog::done(result);
+}
+
+// ---- Keys and focus ---------------------------------------------------------------------------
+
+int frmPriv::FieldOfWidget(QObject* object) const {
+    for (QObject* o = object; o && o != this; o = o->parent())
+        for (size_t i = 0; i < Fields.size(); ++i)
+            if (o == GetFieldControl(int(i))) return int(i);
+    return -1;
+}
+
+bool frmPriv::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const Qt::KeyboardModifiers mods =
+            key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        if (enter && mods == Qt::ControlModifier) {
+            Ok_Click();
+            return true;
+        }
+        if (enter && mods == Qt::NoModifier) {
+            const int field = FieldOfWidget(watched);
+            if (field >= 0) {
+                FocusNextField(field);
+                return true;
+            }
+            for (int i = 0; i < 2; ++i) {
+                for (QObject* o = watched; o && o != this; o = o->parent()) {
+                    if (o != Cm2[size_t(i)]) continue;
+                    FocusNextField(i);
+                    return true;
+                }
+            }
+        }
+    } else if (event->type() == QEvent::FocusOut && !loading_ && !closing_) {
+        // A calendar popping up or another window taking over is no leaving of the field.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+            return QDialog::eventFilter(watched, event);
+        const int field = FieldOfWidget(watched);
+        if (field >= 0 && watched == GetFieldControl(field)) {
+            // After the control has finished leaving, so that its own focus handling does not
+            // undo the selection the check makes.
+            if (Text1[size_t(field)])
+                QTimer::singleShot(0, this, [this, field] {
+                    if (!closing_) Text1_LostFocus(field);
+                });
+            if (DTP1[size_t(field)]) DTP1_LostFocus(field);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace kv::vaccination::group_entry::ui

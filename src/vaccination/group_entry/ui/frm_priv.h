@@ -1,0 +1,113 @@
+#pragma once
+
+// The group entry: a modal window that writes one record for a whole list of children into the
+// vaccination register (a plan, or the execution of a plan), the reaction, mouth-sanitation,
+// parasite-examination or deworming register. It takes its task from the hand-over variables
+// (the register, the list or selection mode, the list window's vaccination), builds one field
+// per row of its screen, keeps the children list in the work table `fakt`, and on OK posts and
+// hands the dates and filters back to the list window.
+
+#include <QDialog>
+#include <array>
+#include <vector>
+
+#include "vaccination/group_entry/children_list.h"
+#include "vaccination/group_entry/entry_screens.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QToolBar;
+class QTreeWidget;
+
+namespace kv::vaccination::group_entry::ui {
+
+// Shows the group entry modally on CurrentRegisterCode and the group-entry flags.
+void OpenGroupEntry();
+
+class frmPriv : public QDialog {
+    Q_OBJECT
+
+  public:
+    explicit frmPriv(QWidget* parent = nullptr);
+    ~frmPriv() override;
+
+    void Form_Load();
+    void Form_Resize();
+
+    // The window's state, set at load.
+    RegisterCode WindowRegisterCode = 0;
+    bool ListMode = false;             // GroupEntryFactMode
+    bool VaccinationFactMode = false;  // register 19: executing the plan
+    bool FromRegister = false;         // GroupEntryFromRegister
+    std::vector<EditorField> Fields;
+
+    // Controls; the field arrays are indexed by field, nullptr where the field has another kind.
+    QToolBar* Toolbar1 = nullptr;
+    QTreeWidget* Спр = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QGroupBox* Frame2 = nullptr;
+    QRadioButton* Option1 = nullptr;
+    QRadioButton* Option2 = nullptr;
+    QRadioButton* Option3 = nullptr;
+    std::array<QComboBox*, 2> Cm2{};
+    QPushButton* Ok = nullptr;
+    QPushButton* Cmd = nullptr;
+    std::vector<QLineEdit*> Text1;
+    std::vector<QComboBox*> Cm1;
+    std::vector<QCheckBox*> Ch1;
+    std::vector<QDateEdit*> DTP1;
+    std::vector<QLabel*> Label1;
+
+    int FieldIndexByCaption(const QString& caption) const;
+    QWidget* GetFieldControl(int i) const;
+    void FocusNextField(int i);
+
+    // The children list.
+    void BuildChildrenList();
+    void ref();
+    void AddChildToList();
+    void DeleteSelectedChildren(QTreeWidget& list);
+    void Toolbar1_ButtonClick(QAction* button);
+    void Option1_Click();
+    void Option2_Click();
+    void Option3_Click();
+    void Cm2_Click(int index);
+
+    // The fields.
+    void Cm1_Click(int index);
+    bool Text1_LostFocus(int index);
+    void DTP1_Change(int index);
+    void DTP1_LostFocus(int index);
+
+    void Ok_Click();
+    void Cmd_Click();
+
+    void done(int result) override;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void BuildField(int i);
+    void FillListAtLoad(int i);
+    void SetDateAtLoad(int i);
+    void FillRestricted(int i, int kind, qint32 key);
+    void Rebuild();
+    ChildSelection Selection() const;
+    // The field whose control is `object` or holds it; -1 for none.
+    int FieldOfWidget(QObject* object) const;
+    bool IsFactScreen() const;
+
+    bool loading_ = false;
+    bool checking_ = false;  // a number check's message is up
+    bool closing_ = false;
+};
+
+}  // namespace kv::vaccination::group_entry::ui

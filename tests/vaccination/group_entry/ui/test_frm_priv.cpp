@@ -1,0 +1,325 @@
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <memory>
+
+#include "../group_entry_fixture.h"
+#include "core/app_state.h"
+#include "core/placement.h"
+#include "core/ui/lookup_lists.h"
+#include "database/create.h"
+#include "database/db_procedures.h"
+#include "platform/dao/database.h"
+#include "platform/messages.h"
+#include "platform/settings.h"
+#include "registers/editor/ui/frm_sd1.h"
+#include "testsupport.h"
+#include "vaccination/group_entry/ui/frm_priv.h"
+
+using namespace kv::core;
+using kv::vaccination::group_entry::ui::frmPriv;
+using Answer = kv::messages::Answer;
+
+namespace {
+
+// Groups 1 and 2; children 1, 2 in group 1 and 3 in group 2. Vaccination 10 with vaccines 100
+// and 101, open plan rows of children 1 and 2 on 01.06.2024 and of child 3 on 01.07.2024;
+// reaction test 20 with vaccine 102, of which one opening batch from maker 1 is in stock.
+const char* const kFixture[] = {
+    "DELETE FROM groupp",
+    "DELETE FROM child",
+    "DELETE FROM priviv",
+    "DELETE FROM meds",
+    "DELETE FROM med_priv",
+    "DELETE FROM zavod",
+    "DELETE FROM fakt",
+    "UPDATE INF SET VestSkl = 0",
+    "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (1, 1, 'Солнышко', 0)",
+    "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (2, 2, 'Берёзка', 0)",
+    "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, status, idg) VALUES "
+    "(1, 'Иванов', 'Пётр', '2022-06-15', 0, 1)",
+    "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, status, idg) VALUES "
+    "(2, 'Петрова', 'Анна', '2021-02-01', 0, 1)",
+    "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, status, idg) VALUES "
+    "(3, 'Сидоров', 'Олег', '2020-06-15', 0, 2)",
+    "INSERT INTO priviv (IDPR, pname, type_priv) VALUES (10, 'Корь', 1)",
+    "INSERT INTO priviv (IDPR, pname, type_priv) VALUES (20, 'Манту', 0)",
+    "INSERT INTO meds (IDM, mname, status) VALUES (100, 'Вакцина А', 0)",
+    "INSERT INTO meds (IDM, mname, status) VALUES (101, 'Вакцина Б', 0)",
+    "INSERT INTO meds (IDM, mname, status) VALUES (102, 'Туберкулин', 0)",
+    "INSERT INTO med_priv (idpr, idm) VALUES (10, 100)",
+    "INSERT INTO med_priv (idpr, idm) VALUES (10, 101)",
+    "INSERT INTO med_priv (idpr, idm) VALUES (20, 102)",
+    "INSERT INTO zavod (IDZ, zname, zshname) VALUES (1, 'Микроген НПО', 'МГ')",
+    "INSERT INTO storage (id, IDM, quantity, status, rddate, seria, IDZ, date_realization) "
+    "VALUES (1, 102, 10, -1, '2024-01-01', 'S-1', 1, '2030-12-31')",
+    "INSERT INTO j_priviv (idch, idpr, jpdate1, done, isplan) VALUES (1, 10, '2024-06-01', 0, -1)",
+    "INSERT INTO j_priviv (idch, idpr, jpdate1, done, isplan) VALUES (2, 10, '2024-06-01', 0, -1)",
+    "INSERT INTO j_priviv (idch, idpr, jpdate1, done, isplan) VALUES (3, 10, '2024-07-01', 0, -1)",
+};
+
+struct Opening {
+    RegisterCode code;
+    bool listMode;
+    bool vaccinationFact;
+    qint32 secondFilter;
+};
+
+std::unique_ptr<frmPriv> Open(const Opening& o) {
+    AppState& app = App();
+    app.CurrentRegisterCode = o.code;
+    app.GroupEntryFromRegister = true;
+    app.GroupEntryFactMode = o.listMode;
+    app.VaccinationFactMode = o.vaccinationFact;
+    app.SecondFilterId = o.secondFilter;
+    auto w = std::make_unique<frmPriv>();
+    w->Form_Load();
+    return w;
+}
+
+QStringList Names(const QTreeWidget& list) {
+    QStringList names;
+    for (int r = 0; r < list.topLevelItemCount(); ++r)
+        names << list.topLevelItem(r)->text(2);
+    return names;
+}
+
+void Show(frmPriv& w) {
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+}
+
+}  // namespace
+
+class TestFrmPriv : public QObject {
+    Q_OBJECT
+
+    kv::test::TestEnvironment env_;
+    kv::dao::Database& db() { return *App().AppDb; }
+    int Count(const QString& sql) { return kv::database::CountRows(db(), sql); }
+
+  private slots:
+    void initTestCase() { QVERIFY(kv::test::MakeTemplateDatabase(env_)); }
+    void init() { kv::test::OpenFreshCopy(env_, kFixture); }
+    void cleanup() { App().Reset(); }
+
+    // Plan making: two fields, no list; the plan goes to the chosen group and is handed back.
+    void planMaking() {
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({19, false, false, 10});
+        QCOMPARE(w->windowTitle(), QStringLiteral("Прививочный журнал"));
+        QCOMPARE(int(w->Fields.size()), 2);
+        QVERIFY(w->Toolbar1->isHidden());
+        QVERIFY(w->Спр->isHidden());
+        QCOMPARE(w->Cm1[0]->currentText(), QStringLiteral("Корь"));
+        QCOMPARE(w->DTP1[1]->date(), QDate::currentDate());
+        QCOMPARE(w->Frame2->height(), TwipsToPixels(1060));
+        QCOMPARE(w->Frame1->title(), QStringLiteral("Выборка детей"));
+        QVERIFY(!w->Cm2[1]->isEnabled());
+
+        w->Option3->setChecked(true);
+        QVERIFY(w->Cm2[1]->isEnabled());
+        w->Ok_Click();
+        QCOMPARE(answers.messages().last().text, QStringLiteral("Пожалуйста, выберите группу!"));
+        w->Cm2[1]->setCurrentIndex(w->Cm2[1]->findText(QStringLiteral("Берёзка")));
+        w->DTP1[1]->setDate(QDate(2024, 9, 1));
+        w->Ok_Click();
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(Count(QStringLiteral("select * from j_priviv where jpdate1=#09/01/2024#")), 1);
+        QCOMPARE(App().SecondRecordId, 2);
+        QCOMPARE(App().SecondFilterId, 10);
+        QCOMPARE(App().PeriodEndDate, QDate(2024, 9, 8));
+    }
+
+    // Plan execution: the plan's dates and vaccines proposed, the listed children executed.
+    void planExecution() {
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({19, true, true, 10});
+        QCOMPARE(int(w->Fields.size()), 8);
+        QCOMPARE(w->Cm1[1]->currentText(), QStringLiteral("01.06.2024"));
+        QCOMPARE(w->DTP1[2]->date(), QDate(2024, 6, 1));
+        QCOMPARE(w->Cm1[3]->count(), 2);
+        QCOMPARE(w->Cm1[3]->currentText(), QStringLiteral("Вакцина Б"));
+        QCOMPARE(Names(*w->Спр),
+                 (QStringList{QStringLiteral("Иванов Пётр"), QStringLiteral("Петрова Анна")}));
+        QVERIFY(w->Спр->isColumnHidden(0));
+        QVERIFY(w->Спр->isColumnHidden(3));
+        // Another plan date lists its own children.
+        w->Cm1[1]->setCurrentIndex(1);
+        QCOMPARE(Names(*w->Спр), QStringList{QStringLiteral("Сидоров Олег")});
+        w->Cm1[1]->setCurrentIndex(0);
+
+        kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DTP19_1"),
+                                  QStringLiteral("2024-06-05"));
+        kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DTP19_2"),
+                                  QStringLiteral("2024-06-30"));
+        w->Text1[4]->setText(QStringLiteral("0.5"));
+        QVERIFY(w->Text1_LostFocus(4));
+        QCOMPARE(w->Text1[4]->text(), QStringLiteral("0,5"));
+        w->Text1[5]->setText(QStringLiteral("К-7"));
+        w->Ok_Click();
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(Count(QStringLiteral("select * from j_priviv where done=-1 and idm=101 and "
+                                      "p_doza=0.5 and p_seria='К-7' and jpdate2=#06/01/2024#")),
+                 2);
+        QCOMPARE(kv::settings::GetSetting(QStringLiteral("User"), QStringLiteral("DTP19_1")),
+                 QStringLiteral("2024-06-01"));
+        QCOMPARE(App().DocumentDate, QDate(2024, 6, 1));
+    }
+
+    // Under a year of life the fact date is the base date: leaving it builds the list again.
+    void factDateRebuildsByAge() {
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({19, true, true, 10});
+        w->Option2->setChecked(true);
+        w->Cm2[0]->setCurrentIndex(w->Cm2[0]->findData(1, kItemDataRole));
+        QCOMPARE(Names(*w->Спр), QStringList{QStringLiteral("Иванов Пётр")});  // on 01.06.2024
+        w->DTP1[2]->setDate(QDate(2024, 6, 20));
+        QCOMPARE(w->Спр->topLevelItemCount(), 1);  // not before the field is left
+        w->DTP1_LostFocus(2);
+        QCOMPARE(w->Спр->topLevelItemCount(), 0);
+    }
+
+    // Reaction tests with stock keeping: the vaccine fills the batches, the batch its maker.
+    void reactionWithStock() {
+        db().Execute(QStringLiteral("UPDATE INF SET VestSkl = -1"));
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({20, true, false, 20});
+        QCOMPARE(int(w->Fields.size()), 7);
+        QCOMPARE(w->Cm1[0]->currentText(), QStringLiteral("Манту"));
+        QCOMPARE(w->Cm1[2]->count(), 1);
+        QCOMPARE(w->Cm1[2]->currentIndex(), -1);
+        QCOMPARE(w->Cm1[4]->count(), 0);
+        w->Cm1[2]->setCurrentIndex(0);
+        QCOMPARE(w->Cm1[4]->count(), 1);
+        w->Cm1[4]->setCurrentIndex(0);
+        QCOMPARE(w->Text1[5]->text(), QStringLiteral("Микроген НПО"));
+        QCOMPARE(w->Text1[6]->text(), QStringLiteral("31.12.2030"));
+        QVERIFY(w->Text1[5]->isReadOnly());
+        // Another vaccine choice empties the batch's details.
+        w->Cm1[2]->setCurrentIndex(-1);
+        w->Cm1[2]->setCurrentIndex(0);
+        QCOMPARE(w->Text1[5]->text(), QString());
+        // Changing the date moves the working date.
+        w->DTP1[1]->setDate(QDate(2024, 3, 1));
+        QCOMPARE(App().DocumentDate, QDate(2024, 3, 1));
+    }
+
+    // Selection options rebuild the list; deletion asks and reports in the status bar.
+    void childrenListCommands() {
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({52, true, false, 0});
+        QCOMPARE(w->Спр->topLevelItemCount(), 3);
+        w->DTP1[0]->setDate(QDate(2024, 6, 15));  // the base date of the years of life
+        w->Option2->setChecked(true);
+        QCOMPARE(answers.messages().last().text, QStringLiteral("Пожалуйста, выберите возраст!"));
+        QCOMPARE(w->Спр->topLevelItemCount(), 0);
+        w->Cm2[0]->setCurrentIndex(w->Cm2[0]->findData(4, kItemDataRole));  // born 2020
+        QCOMPARE(Names(*w->Спр), QStringList{QStringLiteral("Сидоров Олег")});
+        w->Option3->setChecked(true);
+        QCOMPARE(answers.messages().last().text, QStringLiteral("Пожалуйста, выберите группу!"));
+        w->Cm2[1]->setCurrentIndex(w->Cm2[1]->findText(QStringLiteral("Солнышко")));
+        QCOMPARE(w->Спр->topLevelItemCount(), 2);
+
+        // No keeps the rows; Yes deletes the selection and selects the new last row.
+        w->Спр->topLevelItem(1)->setSelected(true);
+        answers.answer(Answer::No);
+        w->DeleteSelectedChildren(*w->Спр);
+        QCOMPARE(answers.messages().last().text, QStringLiteral("Удалить выделенные строки?"));
+        QCOMPARE(answers.messages().last().defaultButton, Answer::No);
+        QCOMPARE(w->Спр->topLevelItemCount(), 2);
+        w->Спр->clearSelection();
+        w->Спр->topLevelItem(1)->setSelected(true);
+        answers.answer(Answer::Yes);
+        w->DeleteSelectedChildren(*w->Спр);
+        QCOMPARE(answers.messages().last().text, QStringLiteral("Удалить выделенную строку?"));
+        QCOMPARE(Names(*w->Спр), QStringList{QStringLiteral("Иванов Пётр")});
+        QVERIFY(w->Спр->topLevelItem(0)->isSelected());
+        QCOMPARE(Count(QStringLiteral("select * from fakt")), 1);
+
+        w->Text1[1]->setText(QStringLiteral("отр."));
+        w->Ok_Click();
+        QCOMPARE(Count(QStringLiteral("select * from J_DEG where idch=1 and res='отр.'")), 1);
+        QCOMPARE(App().SecondRecordId, 1);
+    }
+
+    // A child added by hand through the record editor joins the list; the register stays.
+    void addChildByHand() {
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({20, true, false, 20});
+        w->Option3->setChecked(true);
+        w->Cm2[1]->setCurrentIndex(w->Cm2[1]->findText(QStringLiteral("Солнышко")));
+        QCOMPARE(w->Спр->topLevelItemCount(), 2);
+        QStringList offered;
+        answers.onDialog([&](QDialog& d) {
+            auto& editor = dynamic_cast<kv::registers::editor::ui::frmSD1&>(d);
+            editor.Cm1[0]->setCurrentIndex(editor.Cm1[0]->findText(QStringLiteral("Солнышко")));
+            for (int i = 0; i < editor.Cm1[1]->count(); ++i)
+                offered << editor.Cm1[1]->itemText(i);
+            editor.Cm1[0]->setCurrentIndex(editor.Cm1[0]->findText(QStringLiteral("Берёзка")));
+            editor.Cm1[1]->setCurrentIndex(0);
+            editor.Ok_Click();
+            return QDialog::Accepted;
+        });
+        QAction* add = w->Toolbar1->findChild<QAction*>(QStringLiteral("keyAdd"));
+        QVERIFY(add);
+        add->trigger();
+        QVERIFY(offered.isEmpty());  // both children of the group are listed already
+        QCOMPARE(App().CurrentRegisterCode, RegisterCode(20));
+        QCOMPARE(Names(*w->Спр).last(), QStringLiteral("Сидоров Олег"));
+        QCOMPARE(Count(QStringLiteral("select * from fakt where idch=3 and gname='Берёзка'")), 1);
+        // Choosing a reaction test still lists its own vaccines.
+        w->Cm1[0]->setCurrentIndex(-1);
+        w->Cm1[0]->setCurrentIndex(0);
+        QCOMPARE(w->Cm1[2]->count(), 1);
+        QVERIFY(kv::test::LogTexts().contains(QStringLiteral("Кнопка тулбара  (Журнал реакции)")));
+    }
+
+    // Enter walks the fields, Ctrl+Enter is OK, a bad dose is refused on leaving.
+    void keyboard() {
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({44, true, false, 0});
+        Show(*w);
+        w->DTP1[0]->setFocus();
+        QTest::keyClick(w->DTP1[0], Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), w->Cm1[1]);
+        w->Text1[2]->setFocus();
+        QTest::keyClick(w->Text1[2], Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), w->Ok);
+        const int asked = int(answers.messages().size());
+        QTest::keyClick(w->Ok, Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(int(answers.messages().size()), asked);
+        QTest::keyClick(w->Ok, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(answers.messages().last().text,
+                 QStringLiteral("Необходимо обязательно выбрать строку в списке \"Наименование "
+                                "раствора\"."));
+        QCOMPARE(QApplication::focusWidget(), w->Cm1[1]);
+
+        w->Text1[2]->setFocus();
+        w->Text1[2]->setText(QStringLiteral("abc"));
+        w->Cm1[1]->setFocus();
+        QTRY_VERIFY(answers.messages().last().text.startsWith(
+            QStringLiteral("Введите целое или дробное число.")));
+        QCOMPARE(QApplication::focusWidget(), w->Text1[2]);
+        QCOMPARE(w->Text1[2]->selectedText(), QStringLiteral("abc"));
+
+        w->Cmd_Click();
+        QCOMPARE(w->result(), int(QDialog::Rejected));
+        QCOMPARE(Count(QStringLiteral("select * from fakt")), 3);
+    }
+};
+
+QTEST_MAIN(TestFrmPriv)
+#include "test_frm_priv.moc"
