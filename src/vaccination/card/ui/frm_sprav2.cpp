@@ -750,16 +750,20 @@ void FrmSprav2::Toolbar1_ButtonClick(const QString& key) {
         DeleteSelectedVariants();
 }
 
-bool FrmSprav2::SaveFirst(bool* saved) {
-    *saved = false;
+bool FrmSprav2::SaveFirst(bool keepRow) {
     if (CardRecordId != 0 && !App().CopyMode) return true;
     if (Ask(QStringLiteral("Необходимо сохранить прививку. Продолжить?"), Icon::Question,
             Buttons::YesNo, Answer::Yes) != Answer::Yes)
         return false;
     osbn = false;
     Ok_Click();
-    *saved = osbn;
-    return osbn;
+    if (!osbn) return false;
+    if (keepRow) {
+        const int row = CurrentRow();
+        FillVariantsList();
+        SelectOnly(row);
+    }
+    return true;
 }
 
 void FrmSprav2::OpenVariantEditor() {
@@ -787,8 +791,7 @@ void FrmSprav2::OpenVariantEditor() {
 }
 
 void FrmSprav2::AddVariant() {
-    bool saved = false;
-    if (!SaveFirst(&saved)) return;
+    if (!SaveFirst(false)) return;
     AppState& app = App();
     app.CurrentRecordId = 0;
     app.CopyMode = false;
@@ -797,13 +800,7 @@ void FrmSprav2::AddVariant() {
 }
 
 void FrmSprav2::EditVariant() {
-    bool saved = false;
-    if (!SaveFirst(&saved)) return;
-    if (saved) {
-        const int row = CurrentRow();
-        FillVariantsList();
-        SelectOnly(row);
-    }
+    if (!SaveFirst(true)) return;
     AppState& app = App();
     app.CurrentRecordId = 0;
     if (RowCount() == 0) return;
@@ -817,13 +814,7 @@ void FrmSprav2::EditVariant() {
 }
 
 void FrmSprav2::CopyVariant() {
-    bool saved = false;
-    if (!SaveFirst(&saved)) return;
-    if (saved) {
-        const int row = CurrentRow();
-        FillVariantsList();
-        SelectOnly(row);
-    }
+    if (!SaveFirst(true)) return;
     AppState& app = App();
     app.SecondRecordId = 0;
     app.CurrentRecordId = 0;

@@ -126,7 +126,9 @@ class FrmSprav2 : public QDialog {
     QString CurrentValueText(int i) const;
     void FieldChanged(int i);
     void LeaveText(int i);
-    bool SaveFirst(bool* saved);
+    // A card never stored, or a copy, is saved first when the user agrees; false to end the
+    // command. `keepRow` reselects the list's row by its place after the save.
+    bool SaveFirst(bool keepRow);
     void OpenVariantEditor();
     void SelectOnly(int row);
     int CurrentRow() const;
