@@ -371,6 +371,11 @@ class TestFrmSprav2 : public QObject {
         QVERIFY(calls_[1].copy);
         QVERIFY(!App().CopyMode);
         QVERIFY(answers.messages().isEmpty());
+        // Saving an unchanged card stores nothing but still has the opener reload.
+        App().RefreshAfterSave = 0;
+        w->Ok->click();
+        QVERIFY(!w->osbn);
+        QCOMPARE(App().RefreshAfterSave, -1);
         w->Unload();
     }
 
