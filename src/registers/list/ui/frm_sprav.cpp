@@ -42,26 +42,7 @@ namespace kv::registers::ui {
 
 using kv::core::App;
 
-namespace {
-
-// Runs one step of a window procedure under the continue-on-error rule: a failing step is
-// logged and skipped.
-template <typename F>
-void Step(F&& step) {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        qWarning("frmSprav: step skipped: %s", e.what());
-    }
-}
-
-// Seams not wired yet: the command is logged and nothing more happens.
-void NotWired(const char* what) {
-    qInfo("frmSprav: %s is not available in this build", what);
-    kv::core::ShowNotAvailable();
-}
-
-QIcon ButtonIcon(const QString& key) {
+QIcon ToolbarButtonIcon(const QString& key) {
     static const QHash<QString, QPair<const char*, const char*>> icons{
         {QStringLiteral("keyAddV"), {"document-new", "save"}},
         {QStringLiteral("keyAdd"), {"list-add", "database-new"}},
@@ -85,6 +66,25 @@ QIcon ButtonIcon(const QString& key) {
     return QIcon::fromTheme(QString::fromLatin1(it->first), own);
 }
 
+namespace {
+
+// Runs one step of a window procedure under the continue-on-error rule: a failing step is
+// logged and skipped.
+template <typename F>
+void Step(F&& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        qWarning("frmSprav: step skipped: %s", e.what());
+    }
+}
+
+// Seams not wired yet: the command is logged and nothing more happens.
+void NotWired(const char* what) {
+    qInfo("frmSprav: %s is not available in this build", what);
+    kv::core::ShowNotAvailable();
+}
+
 QTime WholeSeconds(const QTime& t) {
     return QTime(t.hour(), t.minute(), t.second());
 }
@@ -103,7 +103,7 @@ QAction* AddButton(QToolBar* bar, const ToolbarButton& b, int width) {
             break;
         }
         case ToolKind::Button:
-            action = bar->addAction(ButtonIcon(key), QString());
+            action = bar->addAction(ToolbarButtonIcon(key), QString());
             action->setToolTip(QString::fromUtf16(b.tooltip));
             break;
     }

@@ -18,6 +18,7 @@
 #include "registers/list/list_window_rules.h"
 
 class QAction;
+class QIcon;
 class QComboBox;
 class QDateEdit;
 class QMdiSubWindow;
@@ -34,6 +35,10 @@ struct Report;
 namespace kv::registers::ui {
 
 class ListModel;
+
+// The icon of a list toolbar button by its key: the desktop theme's, else one of ours; none for
+// a key without one.
+QIcon ToolbarButtonIcon(const QString& key);
 
 class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWindow {
     Q_OBJECT

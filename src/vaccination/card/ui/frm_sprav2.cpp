@@ -1,0 +1,978 @@
+#include "vaccination/card/ui/frm_sprav2.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <algorithm>
+
+#include "core/app_state.h"
+#include "core/log.h"
+#include "core/placement.h"
+#include "core/registers.h"
+#include "core/ui/combo_typeahead.h"
+#include "core/ui/frm_main.h"
+#include "core/ui/listview.h"
+#include "core/ui/lookup_lists.h"
+#include "database/db_procedures.h"
+#include "platform/convert.h"
+#include "platform/error.h"
+#include "registers/editor/editor_opening.h"
+#include "registers/editor/ui/field_controls.h"
+#include "registers/editor/ui/frm_sd1.h"
+#include "registers/list/list_window_rules.h"
+#include "registers/list/ui/frm_sprav.h"
+
+namespace kv::vaccination::card::ui {
+
+using kv::core::App;
+using kv::core::AppState;
+using kv::messages::Answer;
+using kv::messages::Buttons;
+using kv::messages::Icon;
+using kv::registers::editor::StoredDate;
+using kv::registers::editor::StoredKey;
+using kv::registers::editor::StoredText;
+using kv::registers::editor::StoredTime;
+using kv::registers::editor::StoredTrue;
+using kv::registers::editor::ui::DateField;
+using kv::registers::editor::ui::UpDown;
+
+namespace {
+
+constexpr auto Px = kv::core::TwipsToPixels;
+constexpr int kKeyColumn = 2;  // the tree column of the vaccine's key
+
+// The toolbar of the list: key and caption; an empty key is a separator.
+struct ToolButton {
+    const char* key;
+    const char* caption;
+};
+const ToolButton kToolButtons[] = {
+    {"keyAdd", "Новая запись"},
+    {"keyEdit", "Изменить"},
+    {"keyCopy", "Копировать"},
+    {"keyDel", "Удалить"},
+    {"", ""},
+    {"keyDelAll", "Удалить все"},
+    {"", ""},
+};
+
+// One step of a window procedure under the continue-on-error rule.
+template <typename F>
+void Step(const char* where, F&& step) {
+    kv::ContinueOnError(where, std::forward<F>(step));
+}
+
+}  // namespace
+
+qint32 FrmSprav2::SavedTypeKey = 0;
+
+std::function<void()>& FrmSprav2::VariantEditor() {
+    static std::function<void()> editor = kv::registers::editor::ui::OpenRecordEditor;
+    return editor;
+}
+
+void OpenVaccinationCard() {
+    FrmSprav2 window(kv::core::frmMain::Instance());
+    if (window.Form_Load()) kv::messages::Exec(window);
+}
+
+// ---- Window -----------------------------------------------------------------------------------
+
+FrmSprav2::FrmSprav2(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FrmSprav2"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setIconSize(QSize(16, 16));
+    for (const ToolButton& b : kToolButtons) {
+        const QString key = QString::fromLatin1(b.key);
+        QAction* action = key.isEmpty()
+                              ? Toolbar1->addSeparator()
+                              : Toolbar1->addAction(kv::registers::ui::ToolbarButtonIcon(key),
+                                                    QString::fromUtf8(b.caption));
+        action->setObjectName(key);
+        if (key.isEmpty()) continue;
+        action->setToolTip(QString::fromUtf8(b.caption));
+        connect(action, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
+    }
+    Ok = new QPushButton(QStringLiteral("Сохранить прививку"), Toolbar1);
+    Ok->setObjectName(QStringLiteral("Ok"));
+    Ok->setAutoDefault(false);
+    Ok->setMinimumSize(Px(1695), Px(270));
+    Toolbar1->addWidget(Ok);
+    connect(Ok, &QPushButton::clicked, this, [this] { Ok_Click(); });
+    // Takes a place in the tab order only.
+    Cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    Cancel->setObjectName(QStringLiteral("Cancel"));
+    Cancel->setAutoDefault(false);
+    Cancel->hide();
+
+    Frame1 = new QFrame(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+
+    Спр2 = new QTreeWidget(this);
+    Спр2->setObjectName(QStringLiteral("Спр2"));
+    Спр2->setRootIsDecorated(false);
+    Спр2->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    Спр2->setAllColumnsShowFocus(true);
+    Спр2->header()->setSectionsClickable(false);
+    Спр2->installEventFilter(this);
+    Спр2->viewport()->installEventFilter(this);
+
+    mnuDSS = new QMenu(this);
+    mnuDSS->setObjectName(QStringLiteral("mnuDSS"));
+    const std::pair<QAction**, std::pair<const char*, const char*>> items[] = {
+        {&mnuDSS1, {"Новая строка", "keyAdd"}},
+        {&mnuDSS2, {"Изменить (открыть)", "keyEdit"}},
+        {&mnuDSS3, {"Копировать", "keyCopy"}},
+        {&mnuDSS4, {"Удалить строку", "keyDel"}},
+    };
+    int n = 1;
+    for (const auto& [action, item] : items) {
+        *action = mnuDSS->addAction(QString::fromUtf8(item.first));
+        (*action)->setObjectName(QStringLiteral("mnuDSS%1").arg(n++));
+        const QString key = QString::fromLatin1(item.second);
+        connect(*action, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
+    }
+}
+
+FrmSprav2::~FrmSprav2() = default;
+
+bool FrmSprav2::Form_Load() {
+    AppState& app = App();
+    kv::dao::Database* db = app.AppDb.get();
+    CardRecordId = app.CurrentRecordId;
+    CardRegisterCode = app.CurrentRegisterCode;
+    const bool isNew = CardRecordId == 0 || app.CopyMode;
+    Step("FrmSprav2: caption", [&] {
+        QString name;
+        if (!isNew && db)
+            name = kv::convert::ToText(kv::database::LookupValue(
+                *db, CaptionNameQuery(CardRecordId), QStringLiteral("pname")));
+        setWindowTitle(CardCaption(kv::core::RegisterTitles(CardRegisterCode), isNew, name));
+    });
+    IsLoading = true;
+    app.RefreshAfterSave = 0;
+    IsModified = isNew;
+    osbn = false;
+    SqlText = CardRowQuery(CardRecordId);
+    hasRow_ = false;
+    if (CardRecordId >= 1) {
+        Step("FrmSprav2: open the row", [&] {
+            if (db) CardRecordset = db->OpenRecordset(SqlText);
+            hasRow_ = CardRecordset.IsOpen() && !CardRecordset.Eof();
+        });
+        if (!hasRow_) {
+            Ask(NotFoundMessage(app.CopyMode), Icon::Exclamation);
+            kv::database::CloseRecordset(CardRecordset);
+            IsLoading = false;
+            return false;
+        }
+    }
+
+    Fields = CardFields(NameLocked(CardRecordId, app.CopyMode));
+    BuildFieldControls();
+    if (CardRecordId == 0 && !app.CopyMode && Fields.size() > 1 && Cm1[1]) {
+        const int i = Cm1[1]->findData(app.SecondRecordId);
+        if (i >= 0) Cm1[1]->setCurrentIndex(i);
+    }
+    // The fields in their order, then the save button.
+    QWidget* previous = nullptr;
+    for (int i = 0; i < int(Fields.size()); ++i) {
+        QWidget* control = GetFieldControl(i);
+        if (!control || qobject_cast<QLabel*>(control)) continue;
+        if (previous) setTabOrder(previous, control);
+        previous = control;
+    }
+    if (previous) {
+        setTabOrder(previous, Ok);
+        setTabOrder(Ok, Cancel);
+    }
+    IsLoading = false;
+
+    QVariantList headers, alignments;
+    for (const VariantColumn& c : VariantColumns()) {
+        headers << QString::fromUtf8(c.header);
+        alignments << c.alignment;
+    }
+    kv::core::ListViewSetColumns(*Спр2, headers, alignments);
+    LayOutWindow();
+    FillVariantsList();
+    Form_Activate();
+    if (QWidget* first = GetFieldControl(0)) first->setFocus();
+    return true;
+}
+
+// ---- Building -----------------------------------------------------------------------------------
+
+QVariant FrmSprav2::Stored(int i) const {
+    const QString column = Fields[size_t(i)].Column();
+    if (!hasRow_ || column.isEmpty()) return {};
+    try {
+        return CardRecordset.Value(column);
+    } catch (const kv::Error&) {
+        return {};
+    }
+}
+
+QRect FrmSprav2::FieldRect(int i, int width, int height, int top) const {
+    const CardPlace& p = layout_.places[size_t(i)];
+    return {Px(kLabelColumnWidth + p.column * kColumnPitch), Px(top + p.controlRow * kRowPitch),
+            Px(width), Px(height)};
+}
+
+void FrmSprav2::Watch(QWidget* control, int i) {
+    fieldOfControl_.emplace_back(control, i);
+    control->installEventFilter(this);
+}
+
+int FrmSprav2::FieldOf(QObject* control) const {
+    for (const auto& [object, i] : fieldOfControl_)
+        if (object == control) return i;
+    return -1;
+}
+
+void FrmSprav2::BuildFieldControls() {
+    const size_t n = Fields.size();
+    Text1.assign(n, nullptr);
+    Cm1.assign(n, nullptr);
+    Ch1.assign(n, nullptr);
+    DT1.assign(n, nullptr);
+    Text2.assign(n, nullptr);
+    Cm2.assign(n, nullptr);
+    Text3.assign(n, nullptr);
+    UpDn1.assign(n, nullptr);
+    Label1.assign(n, nullptr);
+    Tag.assign(n, QString());
+    layout_ = LayOutCard(Fields);
+    for (int i = 0; i < int(n); ++i) {
+        const EditorField& f = Fields[size_t(i)];
+        const int span = int(f.span * kSpanUnit);
+        const QString name = QStringLiteral("_%1").arg(i);
+        Step("FrmSprav2: build a field", [&] {
+            switch (f.kind) {
+                case FieldKind::Text:
+                case FieldKind::Year: {
+                    auto* box = new QLineEdit(Frame1);
+                    box->setReadOnly(f.locked == 1);
+                    if (f.listOrLength > 0) box->setMaxLength(f.listOrLength);
+                    const bool year = f.kind == FieldKind::Year;
+                    box->setObjectName((year ? QStringLiteral("Text3") : QStringLiteral("Text1")) +
+                                       name);
+                    (year ? Text3 : Text1)[size_t(i)] = box;
+                    box->setGeometry(FieldRect(i, year ? span - 255 : span, 315));
+                    if (year) {
+                        auto* spin = new UpDown(box, Frame1);
+                        spin->setGeometry(FieldRect(i, 255, 315).translated(Px(span - 255), 0));
+                        UpDn1[size_t(i)] = spin;
+                    }
+                    if (hasRow_) box->setText(StoredText(Stored(i)));
+                    Tag[size_t(i)] = box->text();
+                    connect(box, &QLineEdit::textChanged, this, [this, i] { FieldChanged(i); });
+                    Watch(box, i);
+                    break;
+                }
+                case FieldKind::Memo: {
+                    auto* box = new QPlainTextEdit(Frame1);
+                    box->setObjectName(QStringLiteral("Text2") + name);
+                    Text2[size_t(i)] = box;
+                    box->setReadOnly(f.locked == 1);
+                    box->setTabChangesFocus(true);
+                    box->setGeometry(FieldRect(i, span, 675));
+                    if (hasRow_) box->setPlainText(StoredText(Stored(i)));
+                    Tag[size_t(i)] = box->toPlainText();
+                    connect(box, &QPlainTextEdit::textChanged, this,
+                            [this, i] { FieldChanged(i); });
+                    Watch(box, i);
+                    break;
+                }
+                case FieldKind::List:
+                case FieldKind::ListSecondStyle: {
+                    auto* combo = new QComboBox(Frame1);
+                    const bool first = f.kind == FieldKind::List;
+                    combo->setObjectName((first ? QStringLiteral("Cm1") : QStringLiteral("Cm2")) +
+                                         name);
+                    (first ? Cm1 : Cm2)[size_t(i)] = combo;
+                    if (f.locked != 1) kv::core::AttachTypeAhead(*combo);
+                    combo->setGeometry(FieldRect(i, span, 315));
+                    Step("FrmSprav2: fill a list",
+                         [&] { kv::core::FillFixedList(*combo, f.listOrLength, 0); });
+                    combo->setCurrentIndex(-1);
+                    if (first) {
+                        if (i == 1) {
+                            combo->setCurrentIndex(combo->findData(SavedTypeKey));
+                            Tag[size_t(i)] = QString::number(combo->currentIndex());
+                        }
+                        if (hasRow_) {
+                            Tag[size_t(i)] = QStringLiteral("-1");
+                            const int at = combo->findData(StoredKey(Stored(i)));
+                            if (at >= 0) {
+                                combo->setCurrentIndex(at);
+                                Tag[size_t(i)] = QString::number(at);
+                            }
+                        }
+                        connect(combo, &QComboBox::currentIndexChanged, this,
+                                [this, i] { FieldChanged(i); });
+                    } else {
+                        if (hasRow_) combo->setEditText(StoredText(Stored(i)));
+                        Tag[size_t(i)] = combo->currentText();
+                        connect(combo, &QComboBox::currentIndexChanged, this,
+                                [this, i] { FieldChanged(i); });
+                    }
+                    // Typing marks the card whatever it leads to.
+                    if (combo->lineEdit())
+                        connect(combo->lineEdit(), &QLineEdit::textEdited, this, [this] {
+                            if (!IsLoading) MarkModified();
+                        });
+                    Watch(combo, i);
+                    break;
+                }
+                case FieldKind::CheckBox: {
+                    auto* box = new QCheckBox(Frame1);
+                    box->setObjectName(QStringLiteral("Ch1") + name);
+                    Ch1[size_t(i)] = box;
+                    box->setGeometry(FieldRect(i, 495, 255, 320));
+                    if (hasRow_) {
+                        box->setChecked(StoredTrue(Stored(i)));
+                        Tag[size_t(i)] =
+                            box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+                    }
+                    connect(box, &QCheckBox::toggled, this, [this, i] { FieldChanged(i); });
+                    Watch(box, i);
+                    break;
+                }
+                case FieldKind::Date: {
+                    auto* box = new DateField(Frame1);
+                    box->setObjectName(QStringLiteral("DT1") + name);
+                    DT1[size_t(i)] = box;
+                    box->setGeometry(FieldRect(i, span, 315));
+                    const QDate stored = StoredDate(Stored(i));
+                    box->setValue(hasRow_ && stored.isValid() ? stored : QDate::currentDate());
+                    if (hasRow_) Tag[size_t(i)] = kv::convert::FormatDate(box->value());
+                    connect(box, &QDateTimeEdit::dateChanged, this, [this, i] { FieldChanged(i); });
+                    Watch(box, i);
+                    break;
+                }
+                case FieldKind::Time: {
+                    auto* box = new QTimeEdit(Frame1);
+                    box->setObjectName(QStringLiteral("DT1") + name);
+                    box->setDisplayFormat(QStringLiteral("H:mm"));
+                    DT1[size_t(i)] = box;
+                    box->setGeometry(FieldRect(i, span, 315));
+                    box->setTime(QTime(0, 0));
+                    const QTime stored = StoredTime(Stored(i));
+                    if (hasRow_ && stored.isValid()) box->setTime(stored);
+                    if (hasRow_) Tag[size_t(i)] = kv::convert::FormatTime(box->time());
+                    connect(box, &QDateTimeEdit::timeChanged, this, [this, i] { FieldChanged(i); });
+                    Watch(box, i);
+                    break;
+                }
+                default:
+                    break;  // headings and the rest: a label only
+            }
+        });
+        BuildLabel(i);
+    }
+}
+
+void FrmSprav2::BuildLabel(int i) {
+    const EditorField& f = Fields[size_t(i)];
+    const CardPlace& p = layout_.places[size_t(i)];
+    auto* label = new QLabel(f.Caption(), Frame1);
+    label->setObjectName(QStringLiteral("Label1_%1").arg(i));
+    Label1[size_t(i)] = label;
+    const bool heading = f.kind == FieldKind::Heading;
+    const int width = heading ? 2 * kSpanUnit + kLabelColumnWidth : kLabelColumnWidth - 225;
+    int top = 340 + p.labelRow * kRowPitch;
+    int height = 255;
+    if (heading) {
+        QFont font = label->font();
+        font.setBold(true);
+        label->setFont(font);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    } else {
+        label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        if (QFontMetrics(label->font()).horizontalAdvance(f.Caption()) > Px(width)) {
+            top -= 120;
+            height = 435;
+            label->setWordWrap(true);
+        }
+    }
+    label->setGeometry(Px(120 + p.column * kColumnPitch), Px(top), Px(width), Px(height));
+}
+
+void FrmSprav2::LayOutWindow() {
+    const int toolbar = Toolbar1->sizeHint().height();
+    Toolbar1->setGeometry(0, 0, Px(layout_.frameWidth + 100), toolbar);
+    Frame1->setGeometry(0, toolbar + Px(50), Px(layout_.frameWidth), Px(layout_.frameHeight));
+    const int listTop = toolbar + Px(layout_.frameHeight) + Px(50);
+    Спр2->setGeometry(Px(50), listTop, Px(layout_.frameWidth), Px(kListHeight));
+    const std::vector<int> widths = VariantColumnWidths(layout_.frameWidth);
+    for (int c = 0; c < int(widths.size()) && c < Спр2->columnCount(); ++c) {
+        Спр2->setColumnWidth(c, Px(widths[size_t(c)]));
+        Спр2->setColumnHidden(c, widths[size_t(c)] == 0);
+    }
+    Спр2->show();
+    setFixedSize(Px(layout_.frameWidth + 100), listTop + Px(kListHeight) + Px(50));
+    if (QScreen* screen = this->screen()) {
+        const QRect area = screen->geometry();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
+}
+
+// ---- Field behaviour ----------------------------------------------------------------------------
+
+QWidget* FrmSprav2::GetFieldControl(int i) const {
+    if (i < 0 || i >= int(Fields.size())) return nullptr;
+    const size_t k = size_t(i);
+    switch (Fields[k].kind) {
+        case FieldKind::Text:
+        case FieldKind::Password:
+            return Text1[k];
+        case FieldKind::List:
+            return Cm1[k];
+        case FieldKind::CheckBox:
+            return Ch1[k];
+        case FieldKind::Date:
+        case FieldKind::Time:
+            return DT1[k];
+        case FieldKind::Memo:
+            return Text2[k];
+        case FieldKind::ListSecondStyle:
+            return Cm2[k];
+        case FieldKind::Year:
+            return Text3[k];
+        case FieldKind::Heading:
+            return Label1[k];
+        default:
+            return nullptr;
+    }
+}
+
+void FrmSprav2::FocusNextField(int i) {
+    int j = i + 1;
+    if (qobject_cast<QLabel*>(GetFieldControl(j))) ++j;
+    if (j >= int(Fields.size())) return;
+    if (QWidget* control = GetFieldControl(j)) control->setFocus(Qt::TabFocusReason);
+}
+
+void FrmSprav2::MarkModified() {
+    const Marked m = card::MarkModified(windowTitle(), IsModified);
+    setWindowTitle(m.caption);
+    IsModified = m.modified;
+}
+
+QString FrmSprav2::CurrentValueText(int i) const {
+    const size_t k = size_t(i);
+    switch (Fields[k].kind) {
+        case FieldKind::Text:
+            return Text1[k] ? Text1[k]->text() : QString();
+        case FieldKind::Year:
+            return Text3[k] ? Text3[k]->text() : QString();
+        case FieldKind::Memo:
+            return Text2[k] ? Text2[k]->toPlainText() : QString();
+        case FieldKind::List:
+            return Cm1[k] ? QString::number(Cm1[k]->currentIndex()) : QString();
+        case FieldKind::ListSecondStyle:
+            return Cm2[k] ? Cm2[k]->currentText() : QString();
+        case FieldKind::CheckBox:
+            return Ch1[k] && Ch1[k]->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+        case FieldKind::Date:
+            return DT1[k] ? kv::convert::FormatDate(static_cast<DateField*>(DT1[k])->value())
+                          : QString();
+        case FieldKind::Time:
+            return DT1[k] ? kv::convert::FormatTime(DT1[k]->time()) : QString();
+        default:
+            return {};
+    }
+}
+
+void FrmSprav2::FieldChanged(int i) {
+    if (IsLoading) return;
+    const QString& tag = Tag[size_t(i)];
+    const bool differs =
+        Fields[size_t(i)].kind == FieldKind::List || Fields[size_t(i)].kind == FieldKind::CheckBox
+            ? kv::convert::Val(tag) != kv::convert::Val(CurrentValueText(i))
+            : CurrentValueText(i) != tag;
+    if (differs) MarkModified();
+}
+
+void FrmSprav2::LeaveText(int i) {
+    QLineEdit* box = Text1[size_t(i)];
+    if (!box) return;
+    const TextLeave out = card::LeaveText(i, Fields[size_t(i)].check, box->text());
+    if (out.text != box->text()) box->setText(out.text);
+    if (!out.refused) return;
+    Ask(DecimalNumberMessage(), Icon::Exclamation);
+    box->setFocus();
+    box->selectAll();
+}
+
+// ---- Save and closing
+// -----------------------------------------------------------------------------
+
+void FrmSprav2::Ok_Click() {
+    AppState& app = App();
+    CardRegisterCode = kCardCode;
+    if (!app.AppDb) return;
+    CardSaveTask task;
+    task.fields = Fields;
+    task.recordId = CardRecordId;
+    task.copyMode = app.CopyMode;
+    task.isModified = IsModified;
+    for (int i = 0; i < int(Fields.size()); ++i) {
+        const size_t k = size_t(i);
+        FieldState v;
+        v.exists = GetFieldControl(i) != nullptr && !qobject_cast<QLabel*>(GetFieldControl(i));
+        if (Text1[k]) v.text = Text1[k]->text();
+        if (Text3[k]) v.text = Text3[k]->text();
+        if (Text2[k]) v.text = Text2[k]->toPlainText();
+        if (QComboBox* combo = Cm1[k] ? Cm1[k] : Cm2[k]) {
+            v.text = combo->currentText();
+            if (Cm1[k]) {
+                v.position = combo->currentIndex();
+                v.key = combo->currentIndex() >= 0 ? combo->currentData().toInt() : 0;
+            }
+        }
+        if (Ch1[k]) v.checked = Ch1[k]->isChecked() ? 1 : 0;
+        if (DT1[k]) {
+            if (auto* date = qobject_cast<DateField*>(DT1[k])) v.date = date->value();
+            v.time = DT1[k]->time();
+        }
+        task.values.push_back(v);
+    }
+    const bool wasModified = IsModified;
+    const CardSaveOutcome out = SaveCard(*app.AppDb, task);
+    if (out.problem) {
+        Ask(out.problem->text, Icon::Exclamation);
+        if (QWidget* control = GetFieldControl(out.problem->field)) control->setFocus();
+        return;
+    }
+    if (wasModified) MarkModified();
+    if (!out.storeError.isEmpty()) {
+        Ask(out.storeError, Icon::Exclamation);
+        return;
+    }
+    CardRecordId = out.recordId;
+    SavedTypeKey = out.savedTypeKey;
+    if (out.secondRecordId) app.SecondRecordId = *out.secondRecordId;
+    if (out.stored) {
+        osbn = true;
+        // What is stored now is what a later change is compared with.
+        for (int i = 0; i < int(Fields.size()); ++i)
+            Tag[size_t(i)] = CurrentValueText(i);
+    }
+    IsModified = false;
+    app.CopyMode = false;
+    setWindowTitle(UnmarkedCaption(windowTitle()));
+    app.RefreshAfterSave = -1;
+}
+
+bool FrmSprav2::Form_QueryUnload() {
+    AppState& app = App();
+    bool close = true;
+    if (IsModified) {
+        const Answer a = Ask(QStringLiteral("Были внесены изменения. Сохранить и закрыть? \"Да\" – "
+                                            "сохранить, \"Нет\" – не сохранять, \"Отмена\" – не "
+                                            "выходить."),
+                             Icon::Exclamation, Buttons::YesNoCancel, Answer::Yes);
+        if (a == Answer::Yes) {
+            osbn = false;
+            Ok_Click();
+            close = osbn;
+        } else if (a == Answer::No) {
+            IsModified = false;
+            app.CopyMode = false;
+        } else {
+            close = false;
+        }
+    } else {
+        app.CopyMode = false;
+    }
+    if (close) app.CurrentRecordId = CardRecordId;
+    SetMenuVisible(false);
+    return close;
+}
+
+void FrmSprav2::closeEvent(QCloseEvent* event) {
+    if (!Form_QueryUnload()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    done(QDialog::Rejected);
+}
+
+void FrmSprav2::Unload() {
+    close();
+}
+
+void FrmSprav2::reject() {
+    // The card has no Esc: it closes only through its close command.
+}
+
+void FrmSprav2::keyPressEvent(QKeyEvent* event) {
+    // Neither Enter nor Esc does anything of the window's own.
+    const int key = event->key();
+    if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// ---- Activation ---------------------------------------------------------------------------------
+
+void FrmSprav2::SetMenuVisible(bool visible) {
+    if (kv::core::frmMain* main = kv::core::frmMain::Instance())
+        if (QMenu* menu = main->mnuDeySpr()) menu->menuAction()->setVisible(visible);
+}
+
+void FrmSprav2::SetStatus(const QString& text) {
+    statusText_ = text;
+    if (kv::core::frmMain* main = kv::core::frmMain::Instance()) main->SetStatusText(text);
+}
+
+void FrmSprav2::Form_Activate() {
+    SetMenuVisible(true);
+    SetStatus(QString());
+    // The rows and their selection are kept where the list still has them.
+    std::vector<bool> selected;
+    for (int r = 0; r < RowCount(); ++r)
+        selected.push_back(Спр2->topLevelItem(r)->isSelected());
+    const int current = CurrentRow();
+    FillVariantsList();
+    const QSignalBlocker block(Спр2);
+    if (current >= 0 && current < RowCount())
+        Спр2->setCurrentItem(Спр2->topLevelItem(current), 0, QItemSelectionModel::NoUpdate);
+    for (int r = 0; r < RowCount() && r < int(selected.size()); ++r)
+        Спр2->topLevelItem(r)->setSelected(selected[size_t(r)]);
+}
+
+void FrmSprav2::Form_Deactivate() {
+    SetMenuVisible(false);
+}
+
+bool FrmSprav2::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && !IsLoading) {
+        if (ownModal_) {
+            // Back from our own message box or editor: only the menu comes back.
+            ownModal_ = false;
+            SetMenuVisible(true);
+        } else {
+            Form_Activate();
+        }
+    } else if (event->type() == QEvent::WindowDeactivate) {
+        Form_Deactivate();
+    }
+    return QDialog::event(event);
+}
+
+Answer FrmSprav2::Ask(const QString& text, Icon icon, Buttons buttons,
+                      std::optional<Answer> defaultButton) {
+    ownModal_ = true;
+    const Answer a = kv::messages::Show(text, icon, buttons, defaultButton);
+    QTimer::singleShot(300, this, [this] { ownModal_ = false; });
+    return a;
+}
+
+// ---- Allowed vaccines
+// -----------------------------------------------------------------------------
+
+int FrmSprav2::RowCount() const {
+    return Спр2->topLevelItemCount();
+}
+
+int FrmSprav2::CurrentRow() const {
+    QTreeWidgetItem* item = Спр2->currentItem();
+    return item ? Спр2->indexOfTopLevelItem(item) : -1;
+}
+
+void FrmSprav2::SelectOnly(int row) {
+    if (row < 0 || row >= RowCount()) return;
+    Спр2->clearSelection();
+    Спр2->setCurrentItem(Спр2->topLevelItem(row), 0, QItemSelectionModel::ClearAndSelect);
+    Спр2->topLevelItem(row)->setSelected(true);
+}
+
+void FrmSprav2::FillVariantsList() {
+    Спр2->clear();
+    SqlText = VariantsQuery(CardRecordId);
+    if (!App().AppDb) return;
+    for (const VariantRow& row : ReadVariants(*App().AppDb, CardRecordId)) {
+        auto* item = new QTreeWidgetItem(Спр2, {QString(), row.name, row.key});
+        kv::core::ApplyColumnAlignment(*item);
+    }
+}
+
+void FrmSprav2::ShowListStatus() {
+    if (RowCount() == 0) return;
+    const QString text =
+        kv::registers::RowStatusText(CurrentRow(), RowCount(), int(Спр2->selectedItems().size()),
+                                     Спр2->selectionMode() != QAbstractItemView::SingleSelection);
+    if (!text.isEmpty()) SetStatus(text);
+}
+
+void FrmSprav2::Toolbar1_ButtonClick(const QString& key) {
+    QString caption = key;
+    for (const ToolButton& b : kToolButtons)
+        if (key == QLatin1String(b.key)) caption = QString::fromUtf8(b.caption);
+    kv::core::WriteLog(QStringLiteral("Кнопка тулбара ") + caption + QStringLiteral(" (") +
+                       windowTitle() + u')');
+    if (key == QLatin1String("keyAdd"))
+        AddVariant();
+    else if (key == QLatin1String("keyEdit"))
+        EditVariant();
+    else if (key == QLatin1String("keyCopy"))
+        CopyVariant();
+    else if (key == QLatin1String("keyDel"))
+        DeleteSelectedVariants();
+}
+
+bool FrmSprav2::SaveFirst(bool keepRow) {
+    if (CardRecordId != 0 && !App().CopyMode) return true;
+    if (Ask(QStringLiteral("Необходимо сохранить прививку. Продолжить?"), Icon::Question,
+            Buttons::YesNo, Answer::Yes) != Answer::Yes)
+        return false;
+    osbn = false;
+    Ok_Click();
+    if (!osbn) return false;
+    if (keepRow) {
+        const int row = CurrentRow();
+        FillVariantsList();
+        SelectOnly(row);
+    }
+    return true;
+}
+
+void FrmSprav2::OpenVariantEditor() {
+    AppState& app = App();
+    app.CurrentRegisterCode = kCardCode;
+    // The editor ties a line to the card's own row by its key, whatever the name field shows.
+    app.ParentRecordId = CardRecordId;
+    // The card's hand-back to its opener is its own, not the line editor's.
+    const int refresh = app.RefreshAfterSave;
+    const int cancelled = app.CancelledFlag;
+    ownModal_ = true;
+    if (VariantEditor()) VariantEditor()();
+    QTimer::singleShot(300, this, [this] { ownModal_ = false; });
+    app.RefreshAfterSave = refresh;
+    app.CancelledFlag = cancelled;
+    app.CurrentRegisterCode = kCardCode;
+    CardRegisterCode = kCardCode;
+    FillVariantsList();
+    for (int r = 0; r < RowCount(); ++r)
+        if (VariantKey(Спр2->topLevelItem(r)->text(kKeyColumn)) == app.CurrentRecordId) {
+            SelectOnly(r);
+            break;
+        }
+    app.CopyMode = false;
+}
+
+void FrmSprav2::AddVariant() {
+    if (!SaveFirst(false)) return;
+    AppState& app = App();
+    app.CurrentRecordId = 0;
+    app.CopyMode = false;
+    OpenVariantEditor();
+    app.CopyMode = false;
+}
+
+void FrmSprav2::EditVariant() {
+    if (!SaveFirst(true)) return;
+    AppState& app = App();
+    app.CurrentRecordId = 0;
+    if (RowCount() == 0) return;
+    if (QTreeWidgetItem* item = Спр2->currentItem())
+        app.CurrentRecordId = VariantKey(item->text(kKeyColumn));
+    if (app.CurrentRecordId > 0) {
+        app.CopyMode = false;
+        OpenVariantEditor();
+    }
+    app.CopyMode = false;
+}
+
+void FrmSprav2::CopyVariant() {
+    if (!SaveFirst(true)) return;
+    AppState& app = App();
+    app.SecondRecordId = 0;
+    app.CurrentRecordId = 0;
+    app.CopySourceId = 0;
+    if (RowCount() == 0) {
+        Ask(QStringLiteral("Нет строк для копирования!"), Icon::Exclamation);
+        return;
+    }
+    if (QTreeWidgetItem* item = Спр2->currentItem())
+        app.CurrentRecordId = VariantKey(item->text(kKeyColumn));
+    if (app.CurrentRecordId > 0) {
+        app.CopyMode = true;
+        app.CopySourceId = app.CurrentRecordId;
+        OpenVariantEditor();
+    }
+    app.CopyMode = false;
+}
+
+void FrmSprav2::DeleteSelectedVariants() {
+    AppState& app = App();
+    try {
+        if (IsModified) {
+            if (Ask(QStringLiteral("Сначала необходимо сохранить прививку. Продолжить?"),
+                    Icon::Question, Buttons::YesNo, Answer::Yes) != Answer::Yes)
+                return;
+            osbn = false;
+            Ok_Click();
+            if (!osbn) return;
+            std::vector<bool> selected;
+            for (int r = 0; r < RowCount(); ++r)
+                selected.push_back(Спр2->topLevelItem(r)->isSelected());
+            FillVariantsList();
+            for (int r = 0; r < RowCount() && r < int(selected.size()); ++r)
+                Спр2->topLevelItem(r)->setSelected(selected[size_t(r)]);
+        }
+    } catch (const kv::Error& e) {
+        SetStatus(QStringLiteral("Строка не удалена."));
+        Ask(QStringLiteral("Произошла непредвиденная ошибка: ") + QString::number(e.number()) +
+                u' ' + e.description() + QStringLiteral(" Строка не удалена."),
+            Icon::None);
+        return;
+    }
+    if (RowCount() == 0) return;
+    std::vector<qint32> keys;
+    int first = 0;
+    for (int r = 0; r < RowCount(); ++r) {
+        QTreeWidgetItem* item = Спр2->topLevelItem(r);
+        if (!item->isSelected()) continue;
+        if (first == 0) first = r + 1;
+        keys.push_back(VariantKey(item->text(kKeyColumn)));
+    }
+    if (Ask(DeleteQuestion(int(keys.size())), Icon::Exclamation, Buttons::YesNo, Answer::No) !=
+        Answer::Yes) {
+        Спр2->setFocus();
+        return;
+    }
+    SetStatus(QStringLiteral("Идет удаление строк..."));
+    const int count = app.AppDb ? DeleteVariantLines(*app.AppDb, CardRecordId, keys) : 0;
+    Спр2->setFocus();
+    if (count > 0) {
+        FillVariantsList();
+        SelectOnly(RowAfterDelete(RowCount(), first));
+    }
+    SetStatus(QStringLiteral("Удалено строк: ") + QString::number(count));
+}
+
+// ---- Events
+// ---------------------------------------------------------------------------------------
+
+bool FrmSprav2::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (watched == Спр2 && (type == QEvent::KeyPress || type == QEvent::KeyRelease)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain =
+            (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) ==
+            Qt::NoModifier;
+        if (type == QEvent::KeyRelease) {
+            if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) ShowListStatus();
+            return false;
+        }
+        if (!plain) return false;
+        switch (key->key()) {
+            case Qt::Key_Insert:
+                AddVariant();
+                return true;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                EditVariant();
+                return true;
+            case Qt::Key_F9:
+                CopyVariant();
+                return true;
+            case Qt::Key_Delete:
+                DeleteSelectedVariants();
+                return true;
+            case Qt::Key_Escape:
+                Спр2->setFocus();
+                return true;
+            default:
+                return false;
+        }
+    }
+    if (watched == Спр2->viewport()) {
+        if (type == QEvent::MouseButtonDblClick) {
+            if (RowCount() > 0)
+                EditVariant();
+            else
+                AddVariant();
+            return true;
+        }
+        if (type == QEvent::MouseButtonPress &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+            mnuDSS->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            return false;
+        }
+        if (type == QEvent::MouseButtonRelease) {
+            // The click's own selection is in place once the press has been handled.
+            QTimer::singleShot(0, this, [this] { ShowListStatus(); });
+            return false;
+        }
+        return false;
+    }
+
+    const int i = FieldOf(watched);
+    if (i < 0) return QDialog::eventFilter(watched, event);
+    const FieldKind kind = Fields[size_t(i)].kind;
+    if (type == QEvent::FocusIn) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            if (auto* box = qobject_cast<QLineEdit*>(watched))
+                QTimer::singleShot(0, box, [box] { box->selectAll(); });
+            if (auto* memo = qobject_cast<QPlainTextEdit*>(watched)) memo->selectAll();
+        }
+    }
+    if (type == QEvent::FocusOut && kind == FieldKind::Text && watched == Text1[size_t(i)]) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) LeaveText(i);
+    }
+    if (type == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && !(key->modifiers() & Qt::ShiftModifier)) {
+            if (kind == FieldKind::Memo) {
+                // The note takes the key as a line break as well.
+                FocusNextField(i);
+                return false;
+            }
+            if (kind == FieldKind::Text || kind == FieldKind::List ||
+                kind == FieldKind::ListSecondStyle || kind == FieldKind::Date ||
+                kind == FieldKind::Time) {
+                FocusNextField(i);
+                return true;
+            }
+        }
+        // Enter and Esc reach nothing of the window's own.
+        if (enter || key->key() == Qt::Key_Escape) return kind != FieldKind::Memo || !enter;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace kv::vaccination::card::ui

@@ -1,0 +1,518 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <memory>
+
+#include "core/app_state.h"
+#include "database/create.h"
+#include "database/db_procedures.h"
+#include "platform/dao/database.h"
+#include "platform/messages.h"
+#include "registers/commands/command_types.h"
+#include "registers/editor/ui/frm_sd1.h"
+#include "testsupport.h"
+#include "vaccination/card/ui/frm_sprav2.h"
+
+using namespace kv::vaccination::card;
+using namespace kv::vaccination::card::ui;
+using kv::core::App;
+using kv::messages::Answer;
+
+namespace {
+
+const char* const kFixture[] = {
+    "DELETE FROM priviv WHERE IDPR <> 1",
+    "DELETE FROM meds",
+    "INSERT INTO priviv (IDPR, pname, type_priv, comment) VALUES (2, 'Корь', 2, 'две дозы')",
+    "INSERT INTO meds (IDM, mname, status) VALUES (10, 'Вакцина А', 2)",
+    "INSERT INTO meds (IDM, mname, status) VALUES (11, 'Вакцина Б', 2)",
+    "INSERT INTO meds (IDM, mname, status) VALUES (12, 'Вакцина В', 2)",
+};
+// The vaccines of "Корь", set up anew for every test.
+const char* const kLines[] = {
+    "DELETE FROM med_priv",
+    "INSERT INTO med_priv (idpr, idm) VALUES (2, 10)",
+    "INSERT INTO med_priv (idpr, idm) VALUES (2, 11)",
+    "INSERT INTO med_priv (idpr, idm) VALUES (2, 12)",
+};
+
+std::unique_ptr<FrmSprav2> Open(qint32 id, bool copy = false, qint32 second = 0,
+                                bool* loaded = nullptr) {
+    App().CurrentRegisterCode = 18;
+    App().CurrentRecordId = id;
+    App().CopyMode = copy;
+    App().SecondRecordId = second;
+    auto w = std::make_unique<FrmSprav2>();
+    const bool ok = w->Form_Load();
+    if (loaded) *loaded = ok;
+    if (ok) w->show();
+    return w;
+}
+
+int Count(const QString& sql) {
+    return kv::database::CountRows(*App().AppDb, sql);
+}
+
+QStringList Names(const FrmSprav2& w) {
+    QStringList names;
+    for (int r = 0; r < w.Спр2->topLevelItemCount(); ++r)
+        names << w.Спр2->topLevelItem(r)->text(1);
+    return names;
+}
+QList<int> SelectedRows(const FrmSprav2& w) {
+    QList<int> rows;
+    for (int r = 0; r < w.Спр2->topLevelItemCount(); ++r)
+        if (w.Спр2->topLevelItem(r)->isSelected()) rows << r;
+    return rows;
+}
+void Select(FrmSprav2& w, std::initializer_list<int> rows) {
+    w.Спр2->clearSelection();
+    for (int r : rows) {
+        w.Спр2->setCurrentItem(w.Спр2->topLevelItem(r), 0, QItemSelectionModel::NoUpdate);
+        w.Спр2->topLevelItem(r)->setSelected(true);
+    }
+}
+
+// Types `text` as the keyboard would, Cyrillic letters too.
+void Type(QWidget* widget, const QString& text) {
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// What the line editor was opened with.
+struct EditorCall {
+    qint32 recordId, parentId, copySource, second;
+    bool copy;
+    int code;
+};
+
+}  // namespace
+
+class TestFrmSprav2 : public QObject {
+    Q_OBJECT
+
+    kv::test::TestEnvironment env_;
+    QList<EditorCall> calls_;
+    // What the line editor does when opened: nothing (closed without a save) unless set.
+    std::function<void()> editorAction_;
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(kv::database::CreateDatabaseFile(env_.path(QStringLiteral("card.mdb")), false));
+        kv::test::ExecuteAll(*App().AppDb, kFixture);
+        FrmSprav2::VariantEditor() = [this] {
+            const auto& a = App();
+            calls_ << EditorCall{a.CurrentRecordId, a.ParentRecordId, a.CopySourceId,
+                                 a.SecondRecordId,  a.CopyMode,       a.CurrentRegisterCode};
+            App().RefreshAfterSave = 0;  // as the editor's loading does
+            App().CancelledFlag = -1;
+            if (editorAction_) editorAction_();
+        };
+    }
+    void init() {
+        kv::test::ExecuteAll(*App().AppDb, kLines);
+        calls_.clear();
+        editorAction_ = nullptr;
+        FrmSprav2::SavedTypeKey = 0;
+    }
+    void cleanupTestCase() { App().Reset(); }
+
+    void opening_data() {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<bool>("copy");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("nameReadOnly");
+        QTest::addColumn<int>("vaccines");
+        QTest::newRow("new, type from the filter")
+            << 0 << false << 1 << "Прививки: Новая прививка *"
+            << ""
+            << "Профилактическая прививка" << false << 0;
+        QTest::newRow("new, filter not a type") << 0 << false << 7 << "Прививки: Новая прививка *"
+                                                << ""
+                                                << "Реакция" << false << 0;
+        QTest::newRow("existing") << 2 << false << 0 << "Прививки: Корь"
+                                  << "Корь"
+                                  << "Прививка" << false << 3;
+        QTest::newRow("copy") << 2 << true << 0 << "Прививки: Новая прививка *"
+                              << "Корь"
+                              << "Прививка" << false << 3;
+        QTest::newRow("the first row") << 1 << false << 0 << "Прививки: Манту"
+                                       << "Манту"
+                                       << "Реакция" << true << 0;
+        QTest::newRow("a copy of the first row") << 1 << true << 0 << "Прививки: Новая прививка *"
+                                                 << "Манту"
+                                                 << "Реакция" << false << 0;
+    }
+    void opening() {
+        QFETCH(int, id);
+        QFETCH(bool, copy);
+        QFETCH(int, second);
+        QFETCH(QString, caption);
+        QFETCH(QString, name);
+        QFETCH(QString, type);
+        QFETCH(bool, nameReadOnly);
+        QFETCH(int, vaccines);
+        kv::messages::ScriptedAnswerer answers;
+        App().RefreshAfterSave = -1;
+        auto w = Open(id, copy, second);
+        QCOMPARE(w->windowTitle(), caption);
+        QCOMPARE(w->IsModified, id == 0 || copy);
+        QCOMPARE(App().RefreshAfterSave, 0);
+        QCOMPARE(w->Text1[0]->text(), name);
+        QCOMPARE(w->Text1[0]->isReadOnly(), nameReadOnly);
+        QCOMPARE(w->Cm1[1]->currentText(), type);
+        QCOMPARE(w->Спр2->topLevelItemCount(), vaccines);
+        if (id == 2) QCOMPARE(w->Text2[2]->toPlainText(), QStringLiteral("две дозы"));
+        QVERIFY(answers.messages().isEmpty());
+        w->IsModified = false;
+        w->Unload();
+    }
+
+    void missingRow_data() {
+        QTest::addColumn<bool>("copy");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("edit") << false << "редактируемая";
+        QTest::newRow("copy") << true << "копируемая";
+    }
+    void missingRow() {
+        QFETCH(bool, copy);
+        QFETCH(QString, word);
+        kv::messages::ScriptedAnswerer answers;
+        bool loaded = true;
+        auto w = Open(99, copy, 0, &loaded);
+        QVERIFY(!loaded);
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text,
+                 "Не найдена " + word + " запись. Обновите окно (F5), выделите другую строку.");
+    }
+
+    void changesMarkTheCaptionOnce() {
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(2);
+        w->Cm1[1]->setCurrentIndex(2);  // the type it was loaded with
+        QCOMPARE(w->windowTitle(), QStringLiteral("Прививки: Корь"));
+        QVERIFY(!w->IsModified);
+        w->Cm1[1]->setCurrentIndex(0);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Прививки: Корь *"));
+        w->Text1[0]->setText(QStringLiteral("Кор"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Прививки: Корь *"));
+        QVERIFY(w->IsModified);
+        w->IsModified = false;
+        w->Unload();
+    }
+
+    void keyboardAndTyping() {
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(0);
+        QApplication::setActiveWindow(w.get());
+        w->Text1[0]->setFocus();
+        Type(w->Text1[0], QStringLiteral("Гепатит В. детск."));
+        QTest::keyClick(w->Text1[0], Qt::Key_Return);
+        // Leaving the name turned its full stops into commas; Enter moved on to the type.
+        QCOMPARE(w->Text1[0]->text(), QStringLiteral("Гепатит В, детск,"));
+        QCOMPARE(QApplication::focusWidget(), w->Cm1[1]);
+        w->Cm1[1]->lineEdit()->clear();
+        Type(w->Cm1[1], QStringLiteral("При"));
+        QCOMPARE(w->Cm1[1]->currentText(), QStringLiteral("Прививка"));
+        w->Cm1[1]->lineEdit()->clear();
+        Type(w->Cm1[1], QStringLiteral("Пр"));
+        QCOMPARE(w->Cm1[1]->currentText(), QStringLiteral("Профилактическая прививка"));
+        QTest::keyClick(w->Cm1[1], Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), w->Text2[2]);
+        QTest::keyClick(w->Text2[2], Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), w->Text2[2]);
+        // Esc and Ctrl+Enter change nothing.
+        QTest::keyClick(w->Text2[2], Qt::Key_Escape);
+        QTest::keyClick(w->Text2[2], Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(w->isVisible());
+        QCOMPARE(Count(QStringLiteral("select * from priviv")), 2);
+        QVERIFY(answers.messages().isEmpty());
+        w->IsModified = false;
+        w->Unload();
+    }
+
+    void saveKeepsTheCardOpen() {
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(0, false, 2);
+        w->Text1[0]->setText(QStringLiteral("  Оспа "));
+        w->Ok->click();
+        QVERIFY(answers.messages().isEmpty());
+        QVERIFY(w->isVisible());
+        QVERIFY(w->CardRecordId > 2);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Прививки: Новая прививка"));
+        QVERIFY(!w->IsModified);
+        QCOMPARE(App().RefreshAfterSave, -1);
+        QCOMPARE(App().SecondRecordId, 2);
+        QCOMPARE(kv::database::LookupValue(*App().AppDb,
+                                           QStringLiteral("select * from priviv where idpr=?"),
+                                           QStringLiteral("pname"), {w->CardRecordId})
+                     .toString(),
+                 QStringLiteral("Оспа"));
+        // A change back to what was loaded still counts after the save.
+        w->Text1[0]->setText(QString());
+        QVERIFY(w->IsModified);
+        w->Text1[0]->setText(QStringLiteral("Оспа"));
+        w->Ok->click();
+        w->Unload();
+        QCOMPARE(App().CurrentRecordId, w->CardRecordId);
+        // The next new card proposes the type saved last.
+        auto next = Open(0, false, 7);
+        QCOMPARE(next->Cm1[1]->currentText(), QStringLiteral("Прививка"));
+        next->IsModified = false;
+        next->Unload();
+        App().AppDb->Execute(QStringLiteral("DELETE FROM priviv WHERE IDPR > 2"));
+    }
+
+    void closing_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("Отмена") << int(Answer::Cancel) << "Оспа" << false << 1;
+        QTest::newRow("Нет") << int(Answer::No) << "Оспа" << true << 1;
+        QTest::newRow("Да, empty name") << int(Answer::Yes) << "" << false << 2;
+    }
+    void closing() {
+        QFETCH(int, answer);
+        QFETCH(QString, name);
+        QFETCH(bool, closes);
+        QFETCH(int, messages);
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(0);
+        w->Text1[0]->setText(name);
+        App().CurrentRecordId = -5;
+        answers.answer(Answer(answer));
+        w->Unload();
+        QCOMPARE(w->isVisible(), !closes);
+        QCOMPARE(answers.messages().size(), messages);
+        QVERIFY(answers.messages()[0].text.startsWith(QStringLiteral("Были внесены изменения.")));
+        QCOMPARE(App().CurrentRecordId, closes ? 0 : -5);
+        QCOMPARE(Count(QStringLiteral("select * from priviv")), 2);
+        w->IsModified = false;
+        w->Unload();
+    }
+
+    void newLineStoresTheCardFirst() {
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(0);
+        // An empty name: the required message, no editor.
+        answers.answer(Answer::Yes);
+        w->mnuDSS1->trigger();
+        QCOMPARE(answers.messages().size(), 2);
+        QCOMPARE(answers.messages()[0].text,
+                 QStringLiteral("Необходимо сохранить прививку. Продолжить?"));
+        QCOMPARE(answers.messages()[1].text,
+                 QStringLiteral("Необходимо обязательно заполнить поле \"Наименование "
+                                "заболевания\"."));
+        QVERIFY(calls_.isEmpty());
+
+        w->Text1[0]->setText(QStringLiteral("Оспа"));
+        answers.answer(Answer::Yes);
+        editorAction_ = [] {
+            App().AppDb->Execute(QStringLiteral("INSERT INTO med_priv (idpr, idm) VALUES (?, 11)"),
+                                 {App().ParentRecordId});
+            App().CurrentRecordId = 11;
+            App().RefreshAfterSave = -1;
+            App().CancelledFlag = 0;
+        };
+        w->Toolbar1_ButtonClick(QStringLiteral("keyAdd"));
+        QCOMPARE(calls_.size(), 1);
+        QVERIFY(w->CardRecordId > 2);
+        QCOMPARE(calls_[0].parentId, w->CardRecordId);
+        QCOMPARE(calls_[0].recordId, 0);
+        QVERIFY(!calls_[0].copy);
+        QCOMPARE(calls_[0].code, 18);
+        QCOMPARE(Names(*w), QStringList{QStringLiteral("Вакцина Б")});
+        QCOMPARE(SelectedRows(*w), QList<int>{0});
+        // The card's own hand-back: a save ran; it never writes the cancel flag.
+        QCOMPARE(App().RefreshAfterSave, -1);
+        QVERIFY(!App().CopyMode);
+        QVERIFY(kv::test::LogTexts().contains(
+            QStringLiteral("Кнопка тулбара Новая запись (Прививки: Новая прививка *)")));
+        // A stored card opens the editor at once; a line editor closed without a save leaves
+        // the card's own hand-back as it was.
+        editorAction_ = nullptr;
+        App().CancelledFlag = 7;
+        const int asked = int(answers.messages().size());
+        w->Toolbar1_ButtonClick(QStringLiteral("keyAdd"));
+        QCOMPARE(calls_.size(), 2);
+        QCOMPARE(int(answers.messages().size()), asked);
+        QCOMPARE(App().RefreshAfterSave, -1);
+        QCOMPARE(App().CancelledFlag, 7);
+        w->Unload();
+        App().AppDb->Execute(QStringLiteral("DELETE FROM priviv WHERE IDPR > 2"));
+    }
+
+    void editAndCopyALine() {
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(2);
+        Select(*w, {1});
+        w->mnuDSS2->trigger();  // the editor is closed without a save
+        QCOMPARE(calls_.size(), 1);
+        QCOMPARE(calls_[0].recordId, 11);
+        QCOMPARE(calls_[0].parentId, 2);
+        QVERIFY(!calls_[0].copy);
+        QCOMPARE(SelectedRows(*w), QList<int>{1});
+
+        App().SecondRecordId = 5;
+        Select(*w, {2});
+        w->mnuDSS3->trigger();
+        QCOMPARE(calls_.size(), 2);
+        QCOMPARE(calls_[1].recordId, 12);
+        QCOMPARE(calls_[1].copySource, 12);
+        QCOMPARE(calls_[1].second, 0);
+        QVERIFY(calls_[1].copy);
+        QVERIFY(!App().CopyMode);
+        QVERIFY(answers.messages().isEmpty());
+        // Saving an unchanged card stores nothing but still has the opener reload.
+        App().RefreshAfterSave = 0;
+        w->Ok->click();
+        QVERIFY(!w->osbn);
+        QCOMPARE(App().RefreshAfterSave, -1);
+        w->Unload();
+    }
+
+    void emptyList() {
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(1);
+        w->Toolbar1_ButtonClick(QStringLiteral("keyCopy"));
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text, QStringLiteral("Нет строк для копирования!"));
+        QVERIFY(calls_.isEmpty());
+        // A double click on the empty list adds a line; the status stays unwritten.
+        QTest::mouseDClick(w->Спр2->viewport(), Qt::LeftButton);
+        QCOMPARE(calls_.size(), 1);
+        QCOMPARE(calls_[0].recordId, 0);
+        w->ShowListStatus();
+        QCOMPARE(w->StatusText(), QString());
+        w->Unload();
+    }
+
+    void deletion_data() {
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QStringList>("left");
+        QTest::addColumn<QList<int>>("selectedAfter");
+        QTest::addColumn<QString>("status");
+        const QString a = QStringLiteral("Вакцина А"), b = QStringLiteral("Вакцина Б"),
+                      c = QStringLiteral("Вакцина В");
+        const QString one = QStringLiteral("Удалить выделенную строку?");
+        QTest::newRow("one") << QList<int>{1} << int(Answer::Yes) << one << QStringList{a, c}
+                             << QList<int>{1} << "Удалено строк: 1";
+        QTest::newRow("the last ones")
+            << QList<int>{1, 2} << int(Answer::Yes) << "Удалить выделенные строки?"
+            << QStringList{a} << QList<int>{0} << "Удалено строк: 2";
+        QTest::newRow("all") << QList<int>{0, 1, 2} << int(Answer::Yes)
+                             << "Удалить выделенные строки?" << QStringList{} << QList<int>{}
+                             << "Удалено строк: 3";
+        QTest::newRow("none selected")
+            << QList<int>{} << int(Answer::Yes) << one << QStringList{a, b, c} << QList<int>{}
+            << "Удалено строк: 0";
+        QTest::newRow("Нет") << QList<int>{0} << int(Answer::No) << one << QStringList{a, b, c}
+                             << QList<int>{0} << "";
+    }
+    void deletion() {
+        QFETCH(QList<int>, selected);
+        QFETCH(int, answer);
+        QFETCH(QString, question);
+        QFETCH(QStringList, left);
+        QFETCH(QList<int>, selectedAfter);
+        QFETCH(QString, status);
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(2);
+        w->Спр2->clearSelection();
+        for (int r : selected)
+            w->Спр2->topLevelItem(r)->setSelected(true);
+        answers.answer(Answer(answer));
+        QTest::keyClick(w->Спр2, Qt::Key_Delete);
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text, question);
+        QCOMPARE(answers.messages()[0].defaultButton, Answer::No);
+        QCOMPARE(Names(*w), left);
+        QCOMPARE(SelectedRows(*w), selectedAfter);
+        QCOMPARE(w->StatusText(), status);
+        QCOMPARE(Count(QStringLiteral("select * from med_priv where idpr=2")), int(left.size()));
+        w->Unload();
+    }
+
+    void deleteOnAChangedCard() {
+        kv::messages::ScriptedAnswerer answers;
+        // A new card without lines is stored first and then has nothing to delete.
+        auto w = Open(0);
+        w->Text1[0]->setText(QStringLiteral("Оспа"));
+        answers.answer(Answer::Yes);
+        QTest::keyClick(w->Спр2, Qt::Key_Delete);
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text,
+                 QStringLiteral("Сначала необходимо сохранить прививку. Продолжить?"));
+        QVERIFY(w->CardRecordId > 2);
+        w->Unload();
+        App().AppDb->Execute(QStringLiteral("DELETE FROM priviv WHERE IDPR > 2"));
+    }
+
+    void statusAndDeleteAll() {
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(2);
+        Select(*w, {1});
+        w->ShowListStatus();
+        QCOMPARE(w->StatusText(), QStringLiteral("Строка: 2. Всего строк: 3. Выделено строк: 1."));
+        w->Toolbar1_ButtonClick(QStringLiteral("keyDelAll"));
+        QCOMPARE(Count(QStringLiteral("select * from med_priv where idpr=2")), 3);
+        QVERIFY(answers.messages().isEmpty());
+        QVERIFY(kv::test::LogTexts().contains(
+            QStringLiteral("Кнопка тулбара Удалить все (Прививки: Корь)")));
+        w->Unload();
+    }
+
+    void throughTheListWindowsHandOver() {
+        // The list window's new-row command with the real line editor: the card is stored
+        // first, a vaccine is chosen in the editor and the card closes with its key.
+        const auto previous = FrmSprav2::VariantEditor();
+        FrmSprav2::VariantEditor() = kv::registers::editor::ui::OpenRecordEditor;
+        kv::messages::ScriptedAnswerer answers;
+        qint32 stored = 0;
+        answers.onDialog([&](QDialog& d) {
+            auto& card = static_cast<FrmSprav2&>(d);
+            card.Text1[0]->setText(QStringLiteral("Оспа"));
+            card.Cm1[1]->setCurrentIndex(2);
+            answers.answer(Answer::Yes);
+            answers.onDialog([](QDialog& editor) {
+                auto& e = static_cast<kv::registers::editor::ui::frmSD1&>(editor);
+                e.Cm1[0]->setCurrentIndex(e.Cm1[0]->findText(QStringLiteral("Вакцина В")));
+                e.Ok->click();
+                return int(QDialog::Accepted);
+            });
+            card.AddVariant();
+            stored = card.CardRecordId;
+            [&] { QCOMPARE(Names(card), QStringList{QStringLiteral("Вакцина В")}); }();
+            card.Unload();
+            return int(QDialog::Rejected);
+        });
+        kv::registers::commands::EditorRequest request;
+        request.window = kv::registers::commands::EntryWindow::VaccinationCard;
+        request.registerCode = 18;
+        request.secondRecordId = 1;
+        const auto result =
+            kv::registers::commands::RunThroughHandOver(App(), request, OpenVaccinationCard);
+        FrmSprav2::VariantEditor() = previous;
+        QVERIFY(stored > 2);
+        QVERIFY(result.saved);
+        QCOMPARE(result.recordId, stored);
+        QCOMPARE(result.secondRecordId, 2);
+        QCOMPARE(
+            Count(QStringLiteral("select * from med_priv where idpr=%1 and idm=12").arg(stored)),
+            1);
+        App().AppDb->Execute(QStringLiteral("DELETE FROM priviv WHERE IDPR > 2"));
+    }
+};
+
+QTEST_MAIN(TestFrmSprav2)
+#include "test_frm_sprav2.moc"
