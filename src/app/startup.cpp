@@ -41,6 +41,7 @@
 #include "registers/list/ui/frm_sprav.h"
 #include "reports/ui/frm_print_disp.h"
 #include "reports/ui/report_commands.h"
+#include "stock/ui/frm_pfsch.h"
 
 namespace kv::app {
 
@@ -176,9 +177,9 @@ void ConnectMainWindow() {
     kv::registers::ImportSeam() = [] {
         kv::import::OpenImportWindow(kv::core::App().CurrentRegisterCode);
     };
-    // The documents window and the vaccination type card are not in this build yet.
+    // The vaccination type card is not in this build yet.
     kv::registers::commands::ConnectListCommands(
-        {kv::registers::editor::ui::OpenRecordEditor, nullptr, nullptr});
+        {kv::registers::editor::ui::OpenRecordEditor, kv::stock::ui::OpenDocumentsWindow, nullptr});
     kv::core::MainSeams().StartReport = kv::reports::ui::StartReport;
     kv::registers::PrintDispensaryRegisterSeam() = [](bool oneYear, int year,
                                                       std::optional<qint32> groupId) {
