@@ -10,6 +10,7 @@
 #include "database/db_procedures.h"
 #include "platform/dao/database.h"
 #include "platform/messages.h"
+#include "reports/report.h"
 #include "stock/document_actions.h"
 #include "stock/document_header.h"
 #include "stock/document_lines.h"
@@ -519,6 +520,21 @@ class TestDocuments : public QObject {
         QVERIFY(out.saved);
         QVERIFY(!HasLines(db(), Kind(24), out.documentId));
         QVERIFY(answers.messages().isEmpty());
+    }
+
+    void printedForm() {
+        const kv::reports::Report r =
+            DocumentReport(db(), Kind(24), 1, QStringLiteral("12"), QDate(2024, 3, 5),
+                           QStringLiteral("Аптека"), QStringLiteral("срочно"));
+        QCOMPARE(r.title, QStringLiteral("Приход: документ № 12 от 05.03.2024"));
+        QCOMPARE(r.lines, QStringList{QStringLiteral("Поставщик: Аптека")});
+        QCOMPARE(r.columns.size(), 7);
+        QCOMPARE(r.columns[6].header, QStringLiteral("Завод-изготовитель"));
+        QCOMPARE(r.rows.size(), 2);
+        QCOMPARE(r.rows[0][0], QStringLiteral("Анальгин"));
+        QCOMPARE(r.totals.size(), 7);
+        QCOMPARE(r.totals[0], QStringLiteral("Итого: 131 руб."));
+        QCOMPARE(r.notes, QStringList{QStringLiteral("Комментарий: срочно")});
     }
 
     void deletingLines() {

@@ -154,6 +154,11 @@ class TestFrmPFSch : public QObject {
         QCOMPARE(w->Спр->topLevelItemCount(), 2);
         QCOMPARE(w->Summa->text(), QStringLiteral("Итого: 131 руб."));
         QVERIFY(!w->IsModified);
+        {
+            kv::messages::ScriptedAnswerer preview;
+            w->bPrint_Click();
+            QCOMPARE(preview.dialogs().size(), 1);
+        }
         QTest::keyClicks(w->Text1[0], QStringLiteral("3"));
         QTest::keyClicks(w->Text1[0], QStringLiteral("4"));
         QCOMPARE(w->windowTitle(), QStringLiteral("Приход: 12 *"));
@@ -209,6 +214,42 @@ class TestFrmPFSch : public QObject {
         QCOMPARE(list->topLevelItemCount(), 0);
         QCOMPARE(Count("select * from order_point where id_orders=1"), 0);
         QCOMPARE(w->Summa->text(), QStringLiteral("Итого: 0 руб. 00 коп."));
+        // A double click in the empty list adds a line.
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+        QCOMPARE(editorRuns_, 1);
+        QCOMPARE(list->topLevelItemCount(), 1);
+    }
+
+    // What the line editor is handed: the line, the document, the copy flag and the batch.
+    void lineEditorHandOver() {
+        struct Seen {
+            qint32 record, second, parent, line;
+            bool copy;
+        };
+        QList<Seen> seen;
+        kv::stock::ui::SetLineEditorOpener([&seen] {
+            auto& a = App();
+            seen << Seen{a.CurrentRecordId, a.SecondRecordId, a.ParentRecordId, a.CurrentLineId,
+                         a.CopyMode};
+        });
+        auto w = Open(25, 1);
+        w->Спр->setCurrentItem(w->Спр->topLevelItem(0));
+        kv::messages::ScriptedAnswerer answers;
+        QTest::keyClick(w->Спр, Qt::Key_Return);
+        QTest::keyClick(w->Спр, Qt::Key_F9);
+        QTest::keyClick(w->Спр, Qt::Key_F9, Qt::AltModifier);
+        QTest::keyClick(w->Спр, Qt::Key_Insert);
+        QCOMPARE(seen.size(), 3);
+        QCOMPARE(answers.messages().size(), 1);  // the new line saves the document first
+        const qint32 expected[3][5] = {{1, 1, 1, 1, 0}, {1, 1, 1, 1, 1}, {0, 0, 1, 1, 0}};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(seen[i].record, expected[i][0]);
+            QCOMPARE(seen[i].second, expected[i][1]);
+            QCOMPARE(seen[i].parent, expected[i][2]);
+            QCOMPARE(seen[i].line, expected[i][3]);
+            QCOMPARE(int(seen[i].copy), expected[i][4]);
+        }
+        QVERIFY(!App().CopyMode);
     }
 
     void automaticWriteOff() {

@@ -142,8 +142,11 @@ frmPFSch::frmPFSch(QWidget* parent) : QDialog(parent) {
     Спр->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Спр->setAllColumnsShowFocus(true);
     Спр->setSortingEnabled(false);
+    // The columns keep the widths the layout gives them; none takes up the rest.
+    Спр->header()->setStretchLastSection(false);
     Спр->installEventFilter(this);
-    connect(Спр, &QTreeWidget::itemDoubleClicked, this, [this] { LinesListDblClick(); });
+    // A double click on the empty part of the list counts too.
+    Спр->viewport()->installEventFilter(this);
     Summa = new QLabel(Frame1);
     Summa->setObjectName(QStringLiteral("Summa"));
     Frame4 = new QWidget(Frame1);
@@ -485,6 +488,8 @@ void frmPFSch::ShowTotal(const QString& text) {
 void frmPFSch::ref() {
     AppState& app = App();
     if (!app.AppDb || !Kind) return;
+    // The keyboard stays on the same row number; no line is selected.
+    const int currentRow = Спр->indexOfTopLevelItem(Спр->currentItem());
     Спр->clear();
     const QVector<LineRow> rows = ReadLines(*app.AppDb, *Kind, app.ParentRecordId);
     QList<QTreeWidgetItem*> items;
@@ -500,6 +505,10 @@ void frmPFSch::ref() {
         items << item;
     }
     Спр->addTopLevelItems(items);
+    if (currentRow >= 0 && !items.isEmpty())
+        Спр->selectionModel()->setCurrentIndex(
+            Спр->model()->index(std::min(currentRow, int(items.size()) - 1), 0),
+            QItemSelectionModel::NoUpdate);
     if (Kind->IsStock()) {
         if (app.ParentRecordId != 0 && !CopyWithoutLines) {
             DocumentSum(*app.AppDb, WindowRegisterCode, app.ParentRecordId);
@@ -927,6 +936,10 @@ void frmPFSch::Form_Resize() {
 }
 
 bool frmPFSch::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Спр->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        LinesListDblClick();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool plain =
