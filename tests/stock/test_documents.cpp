@@ -43,11 +43,12 @@ class TestDocuments : public QObject {
     int file_ = 0;
     kv::dao::Database& db() { return *kv::core::App().AppDb; }
 
+    // Each test starts from a copy of one fixture file.
     void newDatabase() {
         kv::core::App().Reset();
-        QVERIFY(kv::database::CreateDatabaseFile(env_.path(QStringLiteral("d%1.mdb").arg(++file_)),
-                                                 false));
-        kv::test::CreateDocumentsFixture(db());
+        const QString path = env_.path(QStringLiteral("d%1.mdb").arg(++file_));
+        QVERIFY(QFile::copy(env_.path(QStringLiteral("fixture.mdb")), path));
+        kv::core::App().AppDb = kv::dao::Database::Open(path);
     }
 
     // A stock header with the number, the date and (kinds 23, 24) the supplier.
@@ -63,6 +64,11 @@ class TestDocuments : public QObject {
     }
 
   private slots:
+    void initTestCase() {
+        QVERIFY(kv::database::CreateDatabaseFile(env_.path(QStringLiteral("fixture.mdb")), false));
+        kv::test::CreateDocumentsFixture(db());
+        kv::core::App().Reset();
+    }
     void init() { newDatabase(); }
 
     void kindsAreConsistent() {

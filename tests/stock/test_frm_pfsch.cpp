@@ -162,6 +162,9 @@ class TestFrmPFSch : public QObject {
         QTest::keyClicks(w->Text1[0], QStringLiteral("3"));
         QTest::keyClicks(w->Text1[0], QStringLiteral("4"));
         QCOMPARE(w->windowTitle(), QStringLiteral("Приход: 12 *"));
+        // A window made very small keeps what it can of its layout.
+        w->resize(20, 20);
+        QVERIFY(w->Спр->width() > 0);
         // OK with No leaves a draft that no longer counts in stock.
         kv::messages::ScriptedAnswerer answers;
         answers.answer(Answer::No);
