@@ -19,6 +19,7 @@
 #include "platform/dao/database.h"
 #include "platform/messages.h"
 #include "registers/editor/ui/field_controls.h"
+#include "registers/editor/ui/frm_sd1.h"
 #include "stock/ui/frm_pfsch.h"
 #include "stock_fixture.h"
 #include "testsupport.h"
@@ -253,6 +254,30 @@ class TestFrmPFSch : public QObject {
             QCOMPARE(int(seen[i].copy), expected[i][4]);
         }
         QVERIFY(!App().CopyMode);
+    }
+
+    // With the program's record editor: a new order line is stored under the order and selected.
+    void realLineEditor() {
+        kv::stock::ui::SetLineEditorOpener(nullptr);
+        auto w = Open(23, 1);
+        kv::messages::ScriptedAnswerer answers;
+        answers.onDialog([](QDialog& d) {
+            auto* editor = qobject_cast<kv::registers::editor::ui::frmSD1*>(&d);
+            if (!editor) return int(QDialog::Rejected);
+            editor->Cm1[0]->setCurrentIndex(editor->Cm1[0]->findText(QStringLiteral("Вакцина")));
+            QTest::keyClicks(editor->Text1[1], QStringLiteral("4"));
+            QTest::keyClicks(editor->Text1[2], QStringLiteral("2,5"));
+            editor->Ok_Click();
+            return d.result();
+        });
+        w->Toolbar1_ButtonClick(QStringLiteral("keyAdd"));
+        QCOMPARE(answers.dialogs().size(), 1);
+        QCOMPARE(Count("select * from order_point where id_orders=1 and IDM=3 and quantity=4"), 1);
+        QCOMPARE(w->Спр->topLevelItemCount(), 3);
+        QCOMPARE(w->Спр->selectedItems().size(), 1);
+        QCOMPARE(w->Спр->selectedItems()[0]->text(2), QStringLiteral("4"));
+        QCOMPARE(w->Summa->text(), QStringLiteral("Итого: 50 руб."));
+        QCOMPARE(App().CurrentRegisterCode, 23);
     }
 
     void automaticWriteOff() {
