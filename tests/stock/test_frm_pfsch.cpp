@@ -278,6 +278,23 @@ class TestFrmPFSch : public QObject {
         QCOMPARE(w->Спр->selectedItems()[0]->text(2), QStringLiteral("4"));
         QCOMPARE(w->Summa->text(), QStringLiteral("Итого: 50 руб."));
         QCOMPARE(App().CurrentRegisterCode, 23);
+
+        // A receipt's line is a new batch of the receipt.
+        w = Open(24, 2);
+        answers.onDialog([](QDialog& d) {
+            auto* editor = qobject_cast<kv::registers::editor::ui::frmSD1*>(&d);
+            if (!editor) return int(QDialog::Rejected);
+            editor->Cm1[0]->setCurrentIndex(editor->Cm1[0]->findText(QStringLiteral("Анальгин")));
+            QTest::keyClicks(editor->Text1[1], QStringLiteral("3"));
+            QTest::keyClicks(editor->Text1[2], QStringLiteral("12,5"));
+            editor->SetDateValue(4, QDate(2027, 1, 1));
+            editor->Ok_Click();
+            return d.result();
+        });
+        answers.answer(Answer::Ok);
+        w->Toolbar1_ButtonClick(QStringLiteral("keyAdd"));
+        QCOMPARE(Count("select * from storage where id_receipt=2 and IDM=1 and quantity=3"), 1);
+        QCOMPARE(w->Summa->text(), QStringLiteral("Итого: 52,5 руб."));
     }
 
     void automaticWriteOff() {
