@@ -29,6 +29,9 @@ struct LineColumn {
 
     QString Caption() const { return QString::fromUtf8(caption); }
     QString Field() const { return QString::fromUtf8(field); }
+    Qt::Alignment Alignment() const {
+        return align == 1 ? Qt::AlignRight : align == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+    }
 };
 
 struct DocumentKind {

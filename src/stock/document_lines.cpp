@@ -131,9 +131,7 @@ kv::reports::Report DocumentReport(Database& db, const DocumentKind& kind, qint3
         if (column.divisor == 0 && column.minWidth == 0) continue;
         shown << c;
         report.columns << kv::reports::Column{column.Caption(), column.minWidth / 100,
-                                              column.align == 1   ? Qt::AlignRight
-                                              : column.align == 2 ? Qt::AlignHCenter
-                                                                  : Qt::AlignLeft};
+                                              column.Alignment()};
     }
     for (const LineRow& row : ReadLines(db, kind, key)) {
         QStringList cells;

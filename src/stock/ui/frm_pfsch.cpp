@@ -224,12 +224,8 @@ bool frmPFSch::Form_Load() {
     for (const LineColumn& c : Kind->columns)
         captions << c.Caption();
     Спр->setHeaderLabels(captions);
-    for (int c = 0; c < int(Kind->columns.size()); ++c) {
-        const int align = Kind->columns[size_t(c)].align;
-        Спр->headerItem()->setTextAlignment(c, align == 1   ? Qt::AlignRight
-                                               : align == 2 ? Qt::AlignHCenter
-                                                            : Qt::AlignLeft);
-    }
+    for (int c = 0; c < int(Kind->columns.size()); ++c)
+        Спр->headerItem()->setTextAlignment(c, Kind->columns[size_t(c)].Alignment());
 
     // The header fields, row by row; a long first column continues in a second one.
     const size_t n = Kind->fields.size();
@@ -495,13 +491,8 @@ void frmPFSch::ref() {
     QList<QTreeWidgetItem*> items;
     for (const LineRow& row : rows) {
         auto* item = new QTreeWidgetItem(QStringList(row));
-        for (int c = 0; c < int(Kind->columns.size()); ++c) {
-            const int align = Kind->columns[size_t(c)].align;
-            item->setTextAlignment(c, (align == 1   ? Qt::AlignRight
-                                       : align == 2 ? Qt::AlignHCenter
-                                                    : Qt::AlignLeft) |
-                                          Qt::AlignVCenter);
-        }
+        for (int c = 0; c < int(Kind->columns.size()); ++c)
+            item->setTextAlignment(c, Kind->columns[size_t(c)].Alignment() | Qt::AlignVCenter);
         items << item;
     }
     Спр->addTopLevelItems(items);
