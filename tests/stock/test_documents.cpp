@@ -217,6 +217,11 @@ class TestDocuments : public QObject {
         QCOMPARE(Value("select * from receipt where id=3", "IDS").toInt(), 2);
         QCOMPARE(Value("select * from receipt where id=3", "rdate").toDate(), QDate(2024, 4, 10));
         QCOMPARE(Value("select * from receipt where status=-1 and id=3", "id").toString(), "");
+        // An order stores its delivery mark.
+        HeaderState order = StockHeader(23, QStringLiteral("40"));
+        order.fields[3].value = true;
+        out = SaveDocumentHeader(db(), Kind(23), order, {});
+        QCOMPARE(Value("select * from orders where id=?", "status1", {out.documentId}).toInt(), -1);
         // A second save edits the same row and does not call its own number taken.
         h.fields[1].value = QDate(2024, 4, 11);
         out = SaveDocumentHeader(db(), Kind(24), h, SaveRequest{3});

@@ -393,6 +393,25 @@ class TestFrmPFSch : public QObject {
         QVERIFY(Value("select * from J_DISP where IDJD=1", "DateEnd").isNull());
         QCOMPARE(App().SecondRecordId, 2);
         QCOMPARE(App().SecondFilterId, 2022);
+
+        // A copy shows the source's fields and is added as a new record, without its visits.
+        App().AppDb->Execute(
+            QStringLiteral("INSERT INTO J_DISP_WAS (IDJD, Years) VALUES (1, "
+                           "#01/01/2023#)"));
+        App().AppDb->Execute(QStringLiteral("UPDATE J_DISP SET DateEnd=#05/01/2023# WHERE IDJD=1"));
+        App().SecondRecordId = 2;
+        w = Open(61, 1, true);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Диспансерный журнал: Новое"));
+        QCOMPARE(App().ParentRecordId, 0);
+        QCOMPARE(w->Cm1[0]->currentText(), QStringLiteral("Звездочка"));
+        QCOMPARE(w->Cm1[1]->currentText(), QStringLiteral("Сидоров"));
+        QVERIFY(w->Ch1[4]->isChecked());
+        QVERIFY(w->DT1[5]->isEnabled());
+        QCOMPARE(w->Спр->topLevelItemCount(), 0);
+        w->Cm1[2]->setCurrentIndex(1);
+        QVERIFY(w->OKButton_Click());
+        QCOMPARE(Count("select * from J_DISP"), 2);
+        QCOMPARE(Count("select * from J_DISP_WAS where IDJD=2"), 0);
     }
 };
 

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -153,6 +154,7 @@ frmPFSch::frmPFSch(QWidget* parent) : QDialog(parent) {
     Label2 = new QLabel(QStringLiteral("Комментарий:"), Frame4);
     Text4 = new QLineEdit(Frame4);
     Text4->setObjectName(QStringLiteral("Text4"));
+    Text4->installEventFilter(this);
     connect(Text4, &QLineEdit::textChanged, this, [this] {
         if (!IsLoading && Text4->text() != Text4->property("tag").toString()) MarkModified();
     });
@@ -294,6 +296,7 @@ void frmPFSch::BuildField(int i, int column, int row) {
             box->setReadOnly(field.locked == 1);
             if (field.listOrLength > 0) box->setMaxLength(field.listOrLength);
             connect(box, &QLineEdit::textChanged, this, [this, i] { FieldChanged(i); });
+            box->installEventFilter(this);
             Text1[size_t(i)] = box;
             control = box;
             break;
@@ -927,6 +930,10 @@ void frmPFSch::Form_Resize() {
 }
 
 bool frmPFSch::eventFilter(QObject* watched, QEvent* event) {
+    // A text box takes the focus with its whole text selected.
+    if (event->type() == QEvent::FocusIn)
+        if (auto* box = qobject_cast<QLineEdit*>(watched))
+            QTimer::singleShot(0, box, &QLineEdit::selectAll);
     if (watched == Спр->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         LinesListDblClick();
         return true;
