@@ -295,6 +295,22 @@ class TestFrmPFSch : public QObject {
         w->Toolbar1_ButtonClick(QStringLiteral("keyAdd"));
         QCOMPARE(Count("select * from storage where id_receipt=2 and IDM=1 and quantity=3"), 1);
         QCOMPARE(w->Summa->text(), QStringLiteral("Итого: 52,5 руб."));
+
+        // An issue's line draws on a batch chosen in the editor.
+        w = Open(25, 2);
+        answers.onDialog([](QDialog& d) {
+            auto* editor = qobject_cast<kv::registers::editor::ui::frmSD1*>(&d);
+            if (!editor) return int(QDialog::Rejected);
+            editor->ChooseByKey(0, 4);
+            QTest::keyClicks(editor->Text1[2], QStringLiteral("2"));
+            editor->Ok_Click();
+            return d.result();
+        });
+        answers.answer(Answer::Ok);
+        w->Toolbar1_ButtonClick(QStringLiteral("keyAdd"));
+        QCOMPARE(Count("select * from expense where id_expence_docum=2 and id_storage=4 and "
+                       "quantity=2"),
+                 1);
     }
 
     void automaticWriteOff() {
