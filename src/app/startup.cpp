@@ -41,6 +41,7 @@
 #include "registers/list/ui/frm_sprav.h"
 #include "reports/ui/frm_print_disp.h"
 #include "reports/ui/report_commands.h"
+#include "stock/ui/frm_pfsch.h"
 #include "vaccination/card/ui/frm_sprav2.h"
 #include "vaccination/group_entry/ui/frm_priv.h"
 
@@ -179,9 +180,8 @@ void ConnectMainWindow() {
     kv::registers::ImportSeam() = [] {
         kv::import::OpenImportWindow(kv::core::App().CurrentRegisterCode);
     };
-    // The documents window is not in this build yet.
     kv::registers::commands::ConnectListCommands({kv::registers::editor::ui::OpenRecordEditor,
-                                                  nullptr,
+                                                  kv::stock::ui::OpenDocumentsWindow,
                                                   kv::vaccination::card::ui::OpenVaccinationCard});
     kv::core::MainSeams().StartReport = kv::reports::ui::StartReport;
     kv::registers::PrintDispensaryRegisterSeam() = [](bool oneYear, int year,

@@ -10,11 +10,13 @@
 namespace kv::core {
 
 void DocumentSum(RegisterCode registerCode, qint32 documentId) {
-    AppState& app = App();
-    if (!app.AppDb || registerCode < RegOrders || registerCode > RegWriteOffs) return;
+    if (App().AppDb) DocumentSum(*App().AppDb, registerCode, documentId);
+}
+
+void DocumentSum(kv::dao::Database& db, RegisterCode registerCode, qint32 documentId) {
+    if (registerCode < RegOrders || registerCode > RegWriteOffs) return;
     // On failure the header keeps its sum.
     kv::ContinueOnError("data procedure", [&] {
-        kv::dao::Database& db = *app.AppDb;
         const QString header = RegisterTables(registerCode);
         const QString lines = RegisterTables(RelatedRegisters(registerCode));
         const QString id = QString::number(documentId);

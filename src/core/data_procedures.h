@@ -11,6 +11,10 @@
 
 #include "core/registers.h"
 
+namespace kv::dao {
+class Database;
+}
+
 namespace kv::core {
 
 // Recomputes the total of the stock document `documentId` of register 23 to 26 (orders,
@@ -19,6 +23,8 @@ namespace kv::core {
 // the price from the batch a line takes from. Reports nothing: without the header row nothing
 // is written. Uses App().AppDb.
 void DocumentSum(RegisterCode registerCode, qint32 documentId);
+// The same on `db`.
+void DocumentSum(kv::dao::Database& db, RegisterCode registerCode, qint32 documentId);
 
 // The number that follows a document number: its trailing digits plus one, the prefix and the
 // count of digits kept (0099 -> 0100, A-15 -> A-16, 15/2 -> 15/3). Digits that are all 9 grow by

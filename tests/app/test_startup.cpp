@@ -8,6 +8,7 @@
 
 #include "app/startup.h"
 #include "core/app_state.h"
+#include "core/ui/child_window.h"
 #include "core/ui/frm_login.h"
 #include "core/ui/frm_main.h"
 #include "core/ui/frm_splash.h"
@@ -19,6 +20,7 @@
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "registers/list/list_command_seams.h"
+#include "registers/list/ui/frm_sprav.h"
 #include "testsupport.h"
 
 using kv::core::App;
@@ -321,6 +323,27 @@ class TestStartup : public QObject {
         QVERIFY(s.CopyRowsToGroups && s.MoveGroupToAgeGroup && s.FillSanitationRegister);
         QVERIFY(s.LowerListDblClick);
         QVERIFY(kv::registers::GroupEntrySeam());
+    }
+
+    // A list window of stock documents opens the documents window on its record commands.
+    void documentsWindowWired() {
+        App().Reset();
+        QVERIFY(kv::database::CreateDatabaseFile(dbPath(QStringLiteral("docs.mdb")), false));
+        kv::app::ConnectMainWindow();
+        for (int code : {23, 61}) {
+            App().CurrentRegisterCode = kv::core::RegisterCode(code);
+            kv::registers::ui::frmSprav list;
+            ScriptedAnswerer answers;
+            QString title;
+            answers.onDialog([&title](QDialog& d) {
+                title = d.windowTitle();
+                return QDialog::Rejected;
+            });
+            list.Toolbar1_ButtonClick(
+                kv::core::ToolbarButton(list.Toolbar1(), QStringLiteral("keyAdd")));
+            QCOMPARE(title, code == 23 ? QStringLiteral("Заказы: Новое")
+                                       : QStringLiteral("Диспансерный журнал: Новое"));
+        }
     }
 };
 

@@ -924,6 +924,8 @@ std::optional<Problem> WriteFieldsToRow(Database& db, const SaveTask& task, Reco
                     const auto quantity = FieldNumber(s.v(1).text);
                     const auto price = FieldNumber(s.v(2).text);
                     value = kv::convert::RoundHalfEven(quantity.value_or(0) * price.value_or(0), 2);
+                    // Order lines and batches keep no sum of their own: it is shown only.
+                    if (!row.HasField(column)) value.reset();
                 }
                 break;
             }

@@ -1,0 +1,264 @@
+#include "stock/document_actions.h"
+
+#include "core/data_procedures.h"
+#include "core/lookup_lists.h"
+#include "database/db_procedures.h"
+#include "platform/convert.h"
+#include "platform/dao/database.h"
+#include "platform/dao/jet_sql.h"
+#include "platform/error.h"
+#include "platform/messages.h"
+#include "stock/stock_values.h"
+
+namespace kv::stock {
+
+using kv::core::RegIssues;
+using kv::core::RegOrders;
+using kv::core::RegReceipts;
+using kv::dao::Database;
+using kv::dao::Recordset;
+using kv::database::LookupValue;
+
+namespace {
+
+QString Text(const QVariant& value) {
+    return kv::convert::ToText(value);
+}
+
+std::optional<LineProblem> CheckIssue(Database& db, qint32 key, const QDate& issueDate) {
+    Recordset lines = db.OpenRecordset(
+        QStringLiteral("select * from expense where id_expence_docum = ?;"), {key});
+    for (; !lines.Eof(); lines.MoveNext()) {
+        const qint32 batch = KeyOf(lines.Value(QStringLiteral("id_storage")));
+        const QDate received = AsDate(LookupValue(
+            db,
+            QStringLiteral("select iif([storage].[status] = -1,rddate,rdate) as maindate from  "
+                           "storage left join receipt  on  storage.id_receipt = receipt.id  "
+                           "where  storage.id =?;"),
+            QStringLiteral("maindate"), {batch}));
+        if (!received.isValid() || !issueDate.isValid() || received <= issueDate) continue;
+        const QString name = Text(LookupValue(
+            db,
+            QStringLiteral("select meds.mname from storage,meds where storage.id = ? and "
+                           "storage.idm = meds.idm;"),
+            QStringLiteral("mname"), {batch}));
+        return LineProblem{QStringLiteral("Дата документа расхода меньше, чем дата прихода "
+                                          "средства ") +
+                           Quoted(name) + u'!'};
+    }
+    return std::nullopt;
+}
+
+std::optional<LineProblem> CheckReceipt(Database& db, qint32 key, const QDate& receiptDate) {
+    Recordset batches =
+        db.OpenRecordset(QStringLiteral("select * from storage where id_receipt=?;"), {key});
+    for (; !batches.Eof(); batches.MoveNext()) {
+        const qint32 medicine = KeyOf(batches.Value(QStringLiteral("idm")));
+        const bool demands =
+            !Text(LookupValue(db,
+                              QStringLiteral("select* from  meds where idm = ? and "
+                                             "meds.seriazav = -1;"),
+                              QStringLiteral("IDM"), {medicine}))
+                 .isEmpty();
+        const bool noSeries = Text(batches.Value(QStringLiteral("seria"))).trimmed().isEmpty();
+        const bool noMaker = KeyOf(batches.Value(QStringLiteral("idz"))) == 0;
+        if (demands && (noSeries || noMaker))
+            return LineProblem{
+                QStringLiteral("Необходимо обязательно указать \"Серию\" и "
+                               "\"Завод-изготовитель\" у средства ") +
+                    Text(LookupValue(db, QStringLiteral("select* from  meds where idm = ?;"),
+                                     QStringLiteral("mname"), {medicine})) +
+                    u'.',
+                KeyOf(batches.Value(QStringLiteral("id")))};
+    }
+    Recordset rows = db.OpenRecordset(
+        QStringLiteral("SELECT storage.idm , storage.seria, storage.idz, receipt.rdate from "
+                       "storage, receipt where storage.id_receipt = receipt.id and  "
+                       "id_receipt=?;"),
+        {key});
+    for (; !rows.Eof(); rows.MoveNext()) {
+        const QVariant medicine = rows.Value(QStringLiteral("idm"));
+        const QVariant series = rows.Value(QStringLiteral("seria"));
+        const QVariant maker = rows.Value(QStringLiteral("idz"));
+        const QString other = Text(LookupValue(
+            db,
+            QStringLiteral("SELECT storage.id_receipt,storage.idm , storage.seria, storage.idz, "
+                           "receipt.rdate from storage, receipt where storage.id_receipt = "
+                           "receipt.id and receipt.status = -1 and id_receipt<>? and "
+                           "storage.idm = ? and storage.seria = ? and storage.idz = ? and "
+                           "receipt.rdate = ") +
+                kv::dao::JetDate(receiptDate) + u';',
+            QStringLiteral("id_receipt"), {key, medicine, series, maker}));
+        if (other.isEmpty()) continue;
+        const QString name =
+            Text(LookupValue(db, QStringLiteral("select * from meds where idm = ?;"),
+                             QStringLiteral("mname"), {medicine}));
+        const QString makerName =
+            Text(LookupValue(db, QStringLiteral("select * from zavod where idz = ?;"),
+                             QStringLiteral("zname"), {maker}));
+        return LineProblem{QStringLiteral("Запись о медикаменте/дезинфицирующем средстве ") +
+                           Quoted(name) + QStringLiteral(" серии ") + Quoted(Text(series)) +
+                           QStringLiteral(" завода ") + Quoted(makerName) +
+                           QStringLiteral(" на дату ") + kv::convert::FormatDate(receiptDate) +
+                           QStringLiteral(" уже имеется в документе прихода  №") + other + u'.'};
+    }
+    return std::nullopt;
+}
+
+// The copied columns of a line, by kind.
+struct CopiedColumns {
+    RegisterCode code;
+    std::initializer_list<const char*> columns;
+};
+const CopiedColumns kCopiedColumns[] = {
+    {RegOrders, {"IDM", "quantity", "cost"}},
+    {RegReceipts, {"IDM", "quantity", "cost", "date_realization", "status", "seria", "IDZ"}},
+    {RegIssues, {"id_storage", "quantity"}},
+    {kv::core::RegWriteOffs, {"id_storage", "quantity", "why"}},
+};
+
+void CopyLines(Database& db, const DocumentKind& kind, qint32 source, qint32 target) {
+    const CopiedColumns* copied = nullptr;
+    for (const CopiedColumns& c : kCopiedColumns)
+        if (c.code == kind.code) copied = &c;
+    if (!copied) return;
+    Recordset lines =
+        db.OpenRecordset(QStringLiteral("SELECT * FROM ") + kind.LineTable() +
+                             QStringLiteral(" WHERE ") + kind.LinkColumn() + QStringLiteral("=?;"),
+                         {source});
+    Recordset added = db.OpenRecordset(QStringLiteral("SELECT * FROM ") + kind.LineTable() +
+                                       QStringLiteral(" WHERE 0=1"));
+    for (; !lines.Eof(); lines.MoveNext()) {
+        added.AddNew();
+        for (const char* column : copied->columns) {
+            const QString name = QString::fromLatin1(column);
+            added.SetValue(name, lines.Value(name));
+        }
+        added.SetValue(kind.LinkColumn(), target);
+        added.Update();
+    }
+}
+
+// Runs `write` after a header save in one transaction; a refused save or a failed write leaves
+// nothing stored.
+template <typename F>
+SaveOutcome SaveWith(Database& db, const DocumentKind& kind, HeaderState& header,
+                     const SaveRequest& request, F&& write) {
+    kv::dao::Transaction transaction(db);
+    const HeaderState before = header;
+    SaveOutcome out = SaveDocumentHeader(db, kind, header, request);
+    if (!out.saved) return out;
+    try {
+        write(out.documentId);
+        transaction.commit();
+    } catch (const kv::Error& e) {
+        header = before;
+        kv::messages::Show(SaveErrorText(e.number(), e.description()),
+                           kv::messages::Icon::Exclamation);
+        SaveOutcome refused;
+        refused.documentId = request.documentId;
+        return refused;
+    }
+    return out;
+}
+
+}  // namespace
+
+bool HasLines(Database& db, const DocumentKind& kind, qint32 key) {
+    return KeyOf(LookupValue(db,
+                             QStringLiteral("SELECT * FROM ") + kind.LineTable() +
+                                 QStringLiteral(" WHERE ") + kind.LinkColumn() +
+                                 QStringLiteral("=?;"),
+                             kind.LineKey(), {key})) > 0;
+}
+
+std::optional<LineProblem> CheckLinesForApproval(Database& db, const DocumentKind& kind, qint32 key,
+                                                 const QDate& documentDate) {
+    std::optional<LineProblem> problem;
+    // A check that cannot be read lets the document pass.
+    kv::ContinueOnError("document line checks", [&] {
+        if (kind.code == RegIssues) problem = CheckIssue(db, key, documentDate);
+        if (kind.code == RegReceipts) problem = CheckReceipt(db, key, documentDate);
+    });
+    return problem;
+}
+
+QString ApprovalQuestion(const DocumentKind& kind) {
+    const bool order = kind.code == RegOrders;
+    return (order ? QStringLiteral("Утвердить ") : QStringLiteral("Выполнить ")) +
+           kind.ItemName().toLower() + QStringLiteral("? \"Да\" - ") +
+           (order ? QStringLiteral("утвердить") : QStringLiteral("выполнить")) +
+           QStringLiteral(", \"Нет\" - сохранить как черновик.");
+}
+
+void WriteStatus(Database& db, const DocumentKind& kind, qint32 key, bool approved) {
+    Recordset row = db.OpenRecordset(QStringLiteral("select id, status from ") +
+                                         kind.HeaderTable() + QStringLiteral(" where id=?;"),
+                                     {key});
+    if (row.Eof()) throw kv::Error(3021, QStringLiteral("Нет текущей записи."));
+    row.Edit();
+    row.SetValue(QStringLiteral("status"), approved ? -1 : 0);
+    row.Update();
+}
+
+std::vector<ExpiredBatch> ExpiredBatchesInStock(Database& db, const QDate& today) {
+    std::vector<ExpiredBatch> found;
+    kv::ContinueOnError("expired batches", [&] {
+        Recordset expired = db.OpenRecordset(
+            QStringLiteral("SELECT s.* from storage as s left join receipt as r on "
+                           "r.id=s.id_receipt where iif(s.status=-1,s.status,r.status)=-1 and "
+                           "date_realization < ") +
+            kv::dao::JetDate(today) + u';');
+        if (expired.Eof()) return;
+        kv::core::StockQueryOptions options;
+        options.perBatchQuery = false;
+        kv::core::BuildStockBalanceQueries(db, options);
+        for (; !expired.Eof(); expired.MoveNext()) {
+            const qint32 batch = KeyOf(expired.Value(QStringLiteral("id")));
+            kv::ContinueOnError("expired batch", [&] {
+                const QVariant rest = LookupValue(
+                    db,
+                    QStringLiteral(
+                        "SELECT mname,iif(sum(ostatok)<>0,sum(ostatok),0) as "
+                        "ost,storage.quantity1,storage.cost,date_realization,rdate,№docum,"
+                        "storage.id_receipt,storage.id FROM (((ostatokStor  left join storage  on "
+                        "ostatokStor.id = storage.id) left join meds on meds.IDM = storage.IDM ) "
+                        "left join receipt  on  storage.id_receipt=receipt.id) Where storage.id=?"
+                        " GROUP BY meds.IDM,mname,storage.quantity1,storage.cost,"
+                        "date_realization,rdate,№docum,rdate,storage.id_receipt,storage.id;"),
+                    QStringLiteral("ost"), {batch});
+                const double remainder =
+                    kv::convert::ParseNumber(kv::convert::ToText(rest)).value_or(0);
+                if (remainder > 0) found.push_back({batch, remainder});
+            });
+        }
+    });
+    return found;
+}
+
+SaveOutcome SaveWriteOffOfExpired(Database& db, const DocumentKind& kind, HeaderState& header,
+                                  const SaveRequest& request,
+                                  const std::vector<ExpiredBatch>& batches) {
+    return SaveWith(db, kind, header, request, [&](qint32 document) {
+        Recordset line =
+            db.OpenRecordset(QStringLiteral("select * from spisanie_point WHERE 0=1;"));
+        for (const ExpiredBatch& b : batches) {
+            line.AddNew();
+            line.SetValue(QStringLiteral("id_storage"), b.batch);
+            line.SetValue(QStringLiteral("quantity"), b.remainder);
+            line.SetValue(QStringLiteral("id_spisanie"), document);
+            line.SetValue(QStringLiteral("why"), kExpiredReason);
+            line.Update();
+        }
+        kv::core::DocumentSum(db, kind.code, document);
+    });
+}
+
+SaveOutcome SaveCopy(Database& db, const DocumentKind& kind, HeaderState& header,
+                     const SaveRequest& request, bool withLines) {
+    return SaveWith(db, kind, header, request, [&](qint32 document) {
+        if (withLines) CopyLines(db, kind, request.copySourceId, document);
+    });
+}
+
+}  // namespace kv::stock

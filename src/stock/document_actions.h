@@ -1,0 +1,66 @@
+#pragma once
+
+// What the documents window does to a whole document: the line checks before approval and the
+// approval itself, the automatic write-off of expired batches of a new write-off, and the copy
+// of a document's lines. Each write of several rows runs whole or not at all.
+
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "stock/document_header.h"
+
+namespace kv::dao {
+class Database;
+}
+
+namespace kv::stock {
+
+// A line check's refusal: its message and, for a receipt, the line (batch) to select.
+struct LineProblem {
+    QString text;
+    qint32 line = 0;
+};
+
+// Whether the stock document `key` has at least one line.
+bool HasLines(kv::dao::Database& db, const DocumentKind& kind, qint32 key);
+
+// The checks of a receipt's or an issue's lines before approval, against the document's date
+// as the window shows it: an issue may not be dated before the receipt of a batch it draws on;
+// a receipt's batch of a medicine that demands them needs a series and a manufacturer, and may
+// not repeat a batch (medicine, series, manufacturer) of another executed receipt of the same
+// date. The first refusal, or none. Other kinds have no checks.
+std::optional<LineProblem> CheckLinesForApproval(kv::dao::Database& db, const DocumentKind& kind,
+                                                 qint32 key, const QDate& documentDate);
+
+// The approval question of a stock document: "Утвердить заказы? ..." or "Выполнить приход? ...".
+QString ApprovalQuestion(const DocumentKind& kind);
+// Writes the document's approval state: -1 approved (executed), 0 a draft. Throws kv::Error.
+void WriteStatus(kv::dao::Database& db, const DocumentKind& kind, qint32 key, bool approved);
+
+// An expired batch in stock and the remainder to write off.
+struct ExpiredBatch {
+    qint32 batch = 0;
+    double remainder = 0;
+};
+// The batches in stock (opening batches, and batches of executed receipts) whose sale-by date
+// is before `today`, with their remainders after every executed issue and write-off, in stored
+// order. Only those with a remainder above 0.
+std::vector<ExpiredBatch> ExpiredBatchesInStock(kv::dao::Database& db, const QDate& today);
+
+inline const QString kExpiredReason = QStringLiteral("Истек срок реализации");
+
+// Saves a new write-off's header and writes one line per batch onto it with its whole remainder
+// and the reason "Истек срок реализации", then its sum: all of it, or nothing when the save is
+// refused or a write fails.
+SaveOutcome SaveWriteOffOfExpired(kv::dao::Database& db, const DocumentKind& kind,
+                                  HeaderState& header, const SaveRequest& request,
+                                  const std::vector<ExpiredBatch>& batches);
+
+// Saves a copy's header as a new document and, with `withLines`, copies every line of
+// request.copySourceId onto it (the kind's copied columns only): all of it or nothing.
+SaveOutcome SaveCopy(kv::dao::Database& db, const DocumentKind& kind, HeaderState& header,
+                     const SaveRequest& request, bool withLines);
+
+}  // namespace kv::stock

@@ -1,0 +1,382 @@
+#include "stock/document_header.h"
+
+#include "core/data_procedures.h"
+#include "database/db_procedures.h"
+#include "platform/convert.h"
+#include "platform/dao/database.h"
+#include "platform/dao/jet_sql.h"
+#include "platform/error.h"
+#include "platform/messages.h"
+#include "stock/stock_values.h"
+
+namespace kv::stock {
+
+using kv::core::RegDispensaryRegister;
+using kv::core::RegWriteOffs;
+using kv::dao::Database;
+using kv::dao::Recordset;
+using kv::database::CountRows;
+using kv::database::LookupValue;
+using kv::messages::Answer;
+using kv::messages::Buttons;
+using kv::messages::Icon;
+using kv::registers::editor::CheckKind;
+using kv::registers::editor::Requirement;
+
+namespace {
+
+const QString kRemovalDate = QStringLiteral("Дата снятия с учета");
+const QString kRegistrationDate = QStringLiteral("Дата постановки на учет");
+
+HeaderState NewHeader(const DocumentKind& kind, const QDate& today) {
+    HeaderState header;
+    for (const EditorField& field : kind.fields) {
+        HeaderField value;
+        switch (field.kind) {
+            case FieldKind::CheckBox:
+                value.value = false;
+                break;
+            case FieldKind::Date:
+            case FieldKind::Time:
+                value.value = today;
+                break;
+            case FieldKind::List:
+                break;  // nothing chosen
+            default:
+                value.value = QString();
+                break;
+        }
+        // The removal date follows its check box, which starts unticked.
+        if (kind.code == RegDispensaryRegister && field.Caption() == kRemovalDate)
+            value.enabled = false;
+        header.fields.push_back(value);
+    }
+    return header;
+}
+
+// The refusals of the checks carry the exclamation icon; the period rules the stop icon.
+SaveOutcome Refuse(const QString& text, int focus, qint32 documentId,
+                   Icon icon = Icon::Exclamation) {
+    if (!text.isEmpty()) kv::messages::Show(text, icon);
+    SaveOutcome out;
+    out.documentId = documentId;
+    out.focusField = focus;
+    return out;
+}
+
+bool PassesCheck(CheckKind check, const QString& text) {
+    switch (check) {
+        case CheckKind::WholeNumber:
+            return kv::convert::ParseNumber(text).has_value();
+        case CheckKind::DecimalNumber:
+            return kv::convert::ParseNumber(QStringLiteral("0") + text).value_or(0) != 0;
+        case CheckKind::NotAfterToday:
+            return QTime::fromString(text, QStringLiteral("H:mm")).isValid() ||
+                   QTime::fromString(text, QStringLiteral("H:mm:ss")).isValid();
+        default:
+            return true;
+    }
+}
+
+// Whether another document of the table has the number `value` (letter case ignored).
+bool NumberTaken(Database& db, const DocumentKind& kind, const EditorField& field,
+                 const QString& value, const SaveRequest& request) {
+    const QString t = kind.HeaderTable();
+    const QString c = field.Column();
+    QString sql = QStringLiteral("SELECT * FROM ") + t + QStringLiteral(" WHERE (((") + t + u'.' +
+                  c + QStringLiteral(")=?) ");
+    kv::dao::Params params{value};
+    if (!request.copyMode) {
+        sql += QStringLiteral(" AND ((") + t + u'.' + kind.HeaderKey() + QStringLiteral(")<>?)");
+        params << request.documentId;
+    }
+    sql += QStringLiteral(");");
+    const QString found = kv::convert::ToText(LookupValue(db, sql, c, params));
+    if (field.check == CheckKind::WholeNumber)
+        return !found.isEmpty() && kv::convert::Val(QStringLiteral("0") + found) ==
+                                       kv::convert::Val(QStringLiteral("0") + value);
+    return !found.isEmpty() && found.toUpper() == value.toUpper();
+}
+
+// The dispensary register's period rules; a refusal, or none.
+std::optional<SaveOutcome> PeriodRules(Database& db, const DocumentKind& kind,
+                                       const HeaderState& header, const SaveRequest& request) {
+    const int childField = FieldIndexByCaption(kind, QStringLiteral("Фамилия, имя, отчество"));
+    const int illnessField = FieldIndexByCaption(kind, QStringLiteral("Диагноз"));
+    const int beginField = FieldIndexByCaption(kind, kRegistrationDate);
+    const int endField = FieldIndexByCaption(kind, kRemovalDate);
+    const HeaderField& child = header.fields[size_t(childField)];
+    const HeaderField& illness = header.fields[size_t(illnessField)];
+    const QDate d = AsDate(header.fields[size_t(beginField)].value);
+    const HeaderField& end = header.fields[size_t(endField)];
+    const QDate e = AsDate(end.value);
+    const qint32 key = request.documentId;
+    const qint32 childId = KeyOf(child.value);
+    const qint32 illnessId = KeyOf(illness.value);
+    const QString dj = kv::dao::JetDate(d);
+    auto refuse = [&](const QString& text, int focus) {
+        return Refuse(text, focus, key, Icon::Stop);
+    };
+    auto future = [&](const QString& caption) {
+        return kv::messages::Show(QStringLiteral("Значение поля ") + Quoted(caption) +
+                                      QStringLiteral(" больше текущей даты. Все равно сохранить? "
+                                                     "\"Да\" - сохранить, \"Нет\" - изменить "
+                                                     "значение."),
+                                  Icon::Question, Buttons::YesNo, Answer::Yes) == Answer::Yes;
+    };
+
+    if (CountRows(db,
+                  QStringLiteral("select * from J_DISP where idjd <> ? and idch = ? and idi = ? "
+                                 "and ( datebeg >= ") +
+                      dj + QStringLiteral(" or (datebeg <= ") + dj +
+                      QStringLiteral(" and dateend > ") + dj + QStringLiteral("));"),
+                  {key, childId, illnessId}) > 0)
+        return refuse(QStringLiteral("В диспансерном журнале уже есть запись о ") +
+                          Quoted(child.text) + QStringLiteral(" с диагонозом ") +
+                          Quoted(illness.text) + QStringLiteral(" на данный период времени. "),
+                      -1);
+    if (end.enabled) {
+        if (CountRows(
+                db, QStringLiteral("select * from J_DISP_WAS where idjd = ? and Year(years) > ?;"),
+                {key, e.year()}) > 0)
+            return refuse(
+                QStringLiteral("В диспансерном журнале есть записи о контрольных явках. Измените "
+                               "\"Дата снятия с учета\" или удалите данные контрольных явок за "
+                               "года большие \"Дата снятия с учета\"."),
+                endField);
+        if (e <= d)
+            return refuse(QStringLiteral("Некорректно заполнено поле \"Дата снятия с учета\". "
+                                         "\"Дата снятия с учета\" должна быть больше \"Дата "
+                                         "постановки на учет\"."),
+                          -1);
+        if (e > request.today && !future(kRemovalDate)) return refuse({}, endField);
+    }
+    if (d > request.today && !future(kRegistrationDate)) return refuse({}, beginField);
+    if (key > 0) {
+        const QString earliest = kv::convert::ToText(
+            LookupValue(db,
+                        QStringLiteral("select year(Years) as y from J_DISP_WAS where IDJD = ? "
+                                       "order by year(Years) asc;"),
+                        QStringLiteral("y"), {key}));
+        if (!earliest.isEmpty() && d.year() > kv::convert::Val(earliest))
+            return refuse(
+                QStringLiteral("Значение поля \"Дата постановки на учет\" некорректно. "
+                               "Существуют данные о \"Контрольных явках\" за раний период "
+                               "времени. Измените \"Дата постановки на учет\" или удалите данные "
+                               "контрольных явок за года меньшие \"Дата постановки на учет\"."),
+                beginField);
+    }
+    if (CountRows(db,
+                  QStringLiteral("select * from J_DISP where IDJD <>? and idi = ? and idch = ? "
+                                 "and DateEnd is null;"),
+                  {key, illnessId, childId}) > 0)
+        return refuse(QStringLiteral("Ребенок ") + Quoted(child.text) +
+                          QStringLiteral(" еще не снят с учета с диагнозом ") +
+                          Quoted(illness.text) + u'.',
+                      illnessField);
+    return std::nullopt;
+}
+
+}  // namespace
+
+HeaderState ReadHeader(Database& db, const DocumentKind& kind, qint32 documentId,
+                       const QDate& today, bool* found) {
+    HeaderState header = NewHeader(kind, today);
+    if (found) *found = false;
+    if (documentId <= 0) return header;
+    Recordset row = db.OpenRecordset(QStringLiteral("SELECT * FROM ") + kind.HeaderTable() +
+                                         QStringLiteral(" WHERE ((") + kind.HeaderTable() + u'.' +
+                                         kind.HeaderKey() + QStringLiteral(")=?);"),
+                                     {documentId});
+    if (row.Eof()) return header;
+    if (found) *found = true;
+    auto stored = [&row](const QString& column) -> QVariant {
+        if (column.isEmpty() || !row.HasField(column)) return {};
+        return row.Value(column);
+    };
+    const bool dispensary = kind.code == RegDispensaryRegister;
+    const bool removed = dispensary && AsDate(stored(QStringLiteral("DateEnd"))).isValid();
+    for (size_t i = 0; i < kind.fields.size(); ++i) {
+        const EditorField& field = kind.fields[i];
+        HeaderField& value = header.fields[i];
+        const QVariant v = stored(field.Column());
+        switch (field.kind) {
+            case FieldKind::Text:
+                value.value = kv::convert::ToText(v);
+                value.text = value.value.toString();
+                break;
+            case FieldKind::List: {
+                qint32 key = KeyOf(v);
+                if (dispensary && field.Column().isEmpty())
+                    key = KeyOf(LookupValue(db,
+                                            QStringLiteral("select groupp.IDG as gr from groupp "
+                                                           "inner join child on child.idg = "
+                                                           "groupp.idg where child.idch = ?;"),
+                                            QStringLiteral("gr"),
+                                            {KeyOf(stored(QStringLiteral("idch")))}));
+                if (key > 0) value.value = key;
+                break;
+            }
+            case FieldKind::CheckBox:
+                value.value = dispensary ? removed : IsTrue(v);
+                break;
+            case FieldKind::Date:
+            case FieldKind::Time:
+                value.value = AsDate(v).isValid() ? AsDate(v) : today;
+                break;
+            default:
+                break;
+        }
+        if (dispensary && field.Caption() == kRemovalDate) value.enabled = removed;
+    }
+    if (kind.IsStock()) header.comment = kv::convert::ToText(stored(QStringLiteral("comment")));
+    return header;
+}
+
+QString ProposeDocumentNumber(Database& db, const DocumentKind& kind) {
+    const QString table = kind.HeaderTable();
+    QString last = kv::convert::ToText(LookupValue(db,
+                                                   QStringLiteral("SELECT №docum,id From ") +
+                                                       table + QStringLiteral(" ORDER BY id DESC;"),
+                                                   QStringLiteral("№docum")))
+                       .trimmed();
+    if (last.isEmpty()) last = QStringLiteral("0");
+    QString candidate = kv::core::IncrementDocumentNumber(last);
+    for (int i = 0; i < 1000; ++i) {
+        const QVariant id = LookupValue(
+            db, QStringLiteral("SELECT id FROM ") + table + QStringLiteral(" WHERE №docum=?;"),
+            QStringLiteral("id"), {candidate});
+        if (kv::convert::Val(kv::convert::ToText(id)) <= 0) break;
+        candidate = kv::core::IncrementDocumentNumber(candidate);
+    }
+    return candidate;
+}
+
+QString SaveErrorText(long number, const QString& description) {
+    return QStringLiteral(
+               "Возникла ошибка при сохранении данных. Проверьте, изменились ли данные в "
+               "документе. Ошибка: ") +
+           QString::number(number) + u' ' + description;
+}
+
+SaveOutcome SaveDocumentHeader(Database& db, const DocumentKind& kind, HeaderState& header,
+                               const SaveRequest& request) {
+    const qint32 key = request.documentId;
+    const bool newWriteOff = kind.code == RegWriteOffs && key == 0;
+    SaveOutcome out;
+    out.documentId = key;
+    for (size_t i = 0; i < kind.fields.size(); ++i) {
+        const EditorField& field = kind.fields[i];
+        HeaderField& value = header.fields[i];
+        if (field.requirement == Requirement::Optional) continue;
+        const QString caption = Quoted(field.Caption());
+        if (field.kind == FieldKind::List) {
+            if (!value.value.isValid() || value.text.trimmed().isEmpty())
+                return Refuse(QStringLiteral("Необходимо обязательно выбрать строку в списке ") +
+                                  caption + u'.',
+                              int(i), key);
+            continue;
+        }
+        if (field.kind != FieldKind::Text && field.kind != FieldKind::Memo) continue;
+        QString text = value.value.toString().trimmed();
+        if (text.isEmpty())
+            return Refuse(QStringLiteral("Необходимо обязательно заполнить поле ") + caption + u'.',
+                          int(i), key);
+        if (!PassesCheck(field.check, text))
+            return Refuse(QStringLiteral("Значение ") + Quoted(text) + QStringLiteral(" поля ") +
+                              caption +
+                              QStringLiteral(" некорректно. Измените введенное значение."),
+                          int(i), key);
+        if (field.requirement != Requirement::Unique) continue;
+        bool lengthened = false;
+        while (NumberTaken(db, kind, field, text, request)) {
+            if (!request.copyMode && !newWriteOff)
+                return Refuse(QStringLiteral("Значение ") + Quoted(text) +
+                                  QStringLiteral(" поля ") + caption +
+                                  QStringLiteral(" уже имеется в другом документе. Измените "
+                                                 "введенное значение."),
+                              int(i), key);
+            text += u'1';
+            lengthened = true;
+        }
+        if (lengthened) {
+            value.value = text;
+            value.text = text;
+            out.number = text;
+        }
+    }
+    if (kind.code == RegDispensaryRegister)
+        if (auto refused = PeriodRules(db, kind, header, request)) return *refused;
+
+    const bool adding = key == 0 || request.copyMode;
+    Recordset row;
+    try {
+        if (adding) {
+            row = db.OpenRecordset(QStringLiteral("SELECT * FROM ") + kind.HeaderTable() +
+                                   QStringLiteral(" WHERE 0=1"));
+            row.AddNew();
+        } else {
+            row = db.OpenRecordset(QStringLiteral("SELECT * FROM ") + kind.HeaderTable() +
+                                       QStringLiteral(" WHERE ") + kind.HeaderKey() +
+                                       QStringLiteral("=?"),
+                                   {key});
+            if (row.Eof()) throw kv::Error(3021, QStringLiteral("Нет текущей записи."));
+            row.Edit();
+        }
+        for (size_t i = 0; i < kind.fields.size(); ++i) {
+            const EditorField& field = kind.fields[i];
+            const HeaderField& value = header.fields[i];
+            if (field.Column().isEmpty()) continue;
+            QVariant stored;
+            switch (field.kind) {
+                case FieldKind::Text:
+                case FieldKind::Memo: {
+                    const QString text = value.value.toString().trimmed();
+                    if (!text.isEmpty()) stored = text;
+                    break;
+                }
+                case FieldKind::List:
+                    stored = KeyOf(value.value);
+                    break;
+                case FieldKind::CheckBox:
+                    stored = value.value.toBool();
+                    break;
+                case FieldKind::Date:
+                case FieldKind::Time:
+                    if (value.enabled) stored = AsDate(value.value);
+                    break;
+                default:
+                    continue;
+            }
+            row.SetValue(field.Column(), stored);
+        }
+        if (kind.IsStock()) {
+            if (request.copyMode) {
+                if (!request.copyWithoutLines)
+                    row.SetValue(
+                        QStringLiteral("sum"),
+                        LookupValue(db,
+                                    QStringLiteral("select sum from ") + kind.HeaderTable() +
+                                        QStringLiteral(" where id=?;"),
+                                    QStringLiteral("sum"), {request.copySourceId}));
+            } else if (key == 0) {
+                row.SetValue(QStringLiteral("sum"), 0);
+            }
+            const QString comment = header.comment.trimmed();
+            row.SetValue(QStringLiteral("comment"),
+                         comment.isEmpty() ? QVariant() : QVariant(comment));
+        }
+        const qint32 newKey = adding ? KeyOf(row.Value(kind.HeaderKey())) : key;
+        row.Update();
+        out.documentId = newKey;
+    } catch (const kv::Error& e) {
+        // A row that was not stored is no document: the caller keeps what it had.
+        kv::messages::Show(SaveErrorText(e.number(), e.description()), Icon::Exclamation);
+        out.number.clear();
+        return out;
+    }
+    out.saved = true;
+    return out;
+}
+
+}  // namespace kv::stock

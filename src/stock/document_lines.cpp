@@ -1,0 +1,150 @@
+#include "stock/document_lines.h"
+
+#include "database/db_procedures.h"
+#include "platform/convert.h"
+#include "platform/dao/database.h"
+#include "platform/error.h"
+#include "stock/stock_values.h"
+
+namespace kv::stock {
+
+using kv::dao::Database;
+using kv::dao::Recordset;
+
+namespace {
+
+bool IsMoney(const QString& field) {
+    for (const char* name : {"cost", "sum", "summ"})
+        if (field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+qint32 KeyAt(const LineRow& row, int fromEnd) {
+    const qsizetype i = row.size() - fromEnd;
+    if (i < 1) return 0;
+    return qint32(kv::convert::ParseNumber(row[i]).value_or(0));
+}
+
+}  // namespace
+
+QString CellText(const QString& field, const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return {};
+    QString text;
+    if (IsMoney(field)) {
+        const auto number = kv::convert::ParseNumber(kv::convert::ToText(value));
+        text = number ? kv::convert::FormatNumber(kv::convert::RoundHalfEven(*number, 2))
+                      : kv::convert::ToText(value);
+    } else {
+        text = kv::convert::ToText(value);
+    }
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    return text;
+}
+
+QVector<LineRow> ReadLines(Database& db, const DocumentKind& kind, qint32 key) {
+    QVector<LineRow> rows;
+    if (key < 1) return rows;
+    kv::ContinueOnError("documents lines list", [&] {
+        Recordset rs = db.OpenRecordset(LinesQuery(kind, key));
+        for (; !rs.Eof(); rs.MoveNext()) {
+            LineRow row;
+            row << QString();
+            for (size_t c = 1; c < kind.columns.size(); ++c) {
+                const QString field = kind.columns[c].Field();
+                QString cell;
+                kv::ContinueOnError("documents lines cell",
+                                    [&] { cell = CellText(field, rs.Value(field)); });
+                row << cell;
+            }
+            rows << row;
+        }
+    });
+    return rows;
+}
+
+QString TotalText(const QVariant& sum) {
+    const auto number = kv::convert::ParseNumber(kv::convert::ToText(sum));
+    const double value = kv::convert::RoundHalfEven(number.value_or(0), 2);
+    if (value > 0)
+        return QStringLiteral("Итого: ") + kv::convert::FormatNumber(value) +
+               QStringLiteral(" руб.");
+    return QStringLiteral("Итого: 0 руб. 00 коп.");
+}
+
+QString StoredTotalText(Database& db, const DocumentKind& kind, qint32 key) {
+    if (key == 0 || !kind.IsStock()) return TotalText({});
+    return TotalText(kv::database::LookupValue(
+        db,
+        QStringLiteral("select sum from ") + kind.HeaderTable() + QStringLiteral(" where id=?;"),
+        QStringLiteral("sum"), {key}));
+}
+
+qint32 LineKey(const LineRow& row) {
+    return KeyAt(row, 1);
+}
+
+qint32 DocumentKeyOf(const LineRow& row) {
+    return KeyAt(row, 2);
+}
+
+std::optional<qint32> ThirdLastKey(const LineRow& row) {
+    const qsizetype i = row.size() - 3;
+    if (i < 1) return std::nullopt;
+    const auto number = kv::convert::ParseNumber(row[i]);
+    if (!number) return std::nullopt;
+    return qint32(*number);
+}
+
+int DeleteLines(Database& db, const DocumentKind& kind, const QVector<qint32>& lineKeys) {
+    const QString t = kind.LineTable();
+    const QString sql = QStringLiteral("DELETE ") + t + QStringLiteral(".* From ") + t +
+                        QStringLiteral(" WHERE ") + kind.LineKey() + QStringLiteral("=?;");
+    kv::dao::Transaction transaction(db);
+    int count = 0;
+    for (qint32 key : lineKeys) {
+        db.Execute(sql, {key});
+        ++count;
+    }
+    transaction.commit();
+    return count;
+}
+
+void DeleteAllLines(Database& db, const DocumentKind& kind, qint32 key) {
+    const QString t = kind.LineTable();
+    db.Execute(QStringLiteral("DELETE ") + t + QStringLiteral(".* From ") + t +
+                   QStringLiteral(" WHERE ") + kind.LinkColumn() + QStringLiteral("=?;"),
+               {key});
+}
+
+kv::reports::Report DocumentReport(Database& db, const DocumentKind& kind, qint32 key,
+                                   const QString& number, const QDate& date,
+                                   const QString& supplier, const QString& comment) {
+    kv::reports::Report report;
+    report.title = kind.ItemName() + QStringLiteral(": документ № ") + number +
+                   QStringLiteral(" от ") + kv::convert::FormatDate(date);
+    report.institution = kv::reports::ReadOrganisation(db).name;
+    if (!supplier.isEmpty()) report.lines << QStringLiteral("Поставщик: ") + supplier;
+    report.numbered = true;
+    QVector<int> shown;
+    for (int c = 1; c < int(kind.columns.size()); ++c) {
+        const LineColumn& column = kind.columns[size_t(c)];
+        if (column.divisor == 0 && column.minWidth == 0) continue;
+        shown << c;
+        report.columns << kv::reports::Column{column.Caption(), column.minWidth / 100,
+                                              column.Alignment()};
+    }
+    for (const LineRow& row : ReadLines(db, kind, key)) {
+        QStringList cells;
+        for (int c : shown)
+            cells << row.value(c);
+        report.rows << cells;
+    }
+    report.totals << StoredTotalText(db, kind, key);
+    while (report.totals.size() < shown.size())
+        report.totals << QString();
+    if (!comment.trimmed().isEmpty()) report.notes << QStringLiteral("Комментарий: ") + comment;
+    report.signatures << kv::reports::Signature{QStringLiteral("Медицинская сестра"), QString()};
+    return report;
+}
+
+}  // namespace kv::stock

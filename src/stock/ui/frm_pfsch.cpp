@@ -1,0 +1,970 @@
+#include "stock/ui/frm_pfsch.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "core/app_state.h"
+#include "core/data_procedures.h"
+#include "core/log.h"
+#include "core/placement.h"
+#include "core/ui/combo_typeahead.h"
+#include "core/ui/frm_main.h"
+#include "core/ui/lookup_lists.h"
+#include "platform/dao/database.h"
+#include "platform/error.h"
+#include "platform/messages.h"
+#include "registers/editor/ui/field_controls.h"
+#include "registers/editor/ui/frm_sd1.h"
+#include "reports/ui/report_preview.h"
+#include "stock/document_actions.h"
+#include "stock/document_lines.h"
+#include "stock/stock_values.h"
+
+namespace kv::stock::ui {
+
+using namespace kv::core;
+using kv::messages::Answer;
+using kv::messages::Buttons;
+using kv::messages::Icon;
+
+namespace {
+
+constexpr auto Px = kv::core::TwipsToPixels;
+constexpr int kSpanUnit = 3200;
+constexpr int kColumnPitch = 4590;
+constexpr int kRowPitch = 360;
+
+LineEditorOpener& Opener() {
+    static LineEditorOpener opener = kv::registers::editor::ui::OpenRecordEditor;
+    return opener;
+}
+
+// A step of a handler under the continue-on-error rule.
+template <typename F>
+void Step(F&& step) {
+    kv::ContinueOnError("documents window", std::forward<F>(step));
+}
+
+void SetStatus(const QString& text) {
+    if (frmMain* main = frmMain::Instance()) main->SetStatusText(text);
+}
+
+struct ToolButton {
+    const char* key;
+    const char* tooltip;  // UTF-8
+    const char* themeIcon;
+    const char* ownIcon;
+};
+const ToolButton kButtons[] = {
+    {"keyAdd", "Новая строка (Insert)", "list-add", "database-new"},
+    {"keyEdit", "Изменить (открыть) (Enter)", "document-edit", "report"},
+    {"keyCopy", "Копировать строку (F9)", "edit-copy", "folder-open"},
+    {"keyDel", "Удалить строку (Delete)", "edit-delete", "box"},
+    {nullptr, nullptr, nullptr, nullptr},
+    {"keyAllDay", "Удалить все строки", "edit-clear", "box"},
+    {nullptr, nullptr, nullptr, nullptr},
+    {"keyPrint", "Печать", "document-print", "printer"},
+};
+
+LineRow Cells(const QTreeWidgetItem* item) {
+    LineRow cells;
+    for (int c = 0; c < item->columnCount(); ++c)
+        cells << item->text(c);
+    return cells;
+}
+
+}  // namespace
+
+LineEditorOpener SetLineEditorOpener(LineEditorOpener opener) {
+    LineEditorOpener previous = std::move(Opener());
+    Opener() = opener ? std::move(opener) : kv::registers::editor::ui::OpenRecordEditor;
+    return previous;
+}
+
+void OpenDocumentsWindow() {
+    frmPFSch window(frmMain::Instance());
+    if (window.Form_Load()) kv::messages::Exec(window);
+}
+
+// ---- Window -----------------------------------------------------------------------------------
+
+frmPFSch::frmPFSch(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmPFSch"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMaximizeButtonHint);
+    setSizeGripEnabled(true);
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setIconSize(QSize(16, 16));
+    for (const ToolButton& b : kButtons) {
+        if (!b.key) {
+            Toolbar1->addSeparator();
+            continue;
+        }
+        const QString key = QString::fromLatin1(b.key);
+        QAction* action = Toolbar1->addAction(
+            QIcon::fromTheme(QString::fromLatin1(b.themeIcon),
+                             QIcon(QStringLiteral(":/icons/") + QString::fromLatin1(b.ownIcon) +
+                                   QStringLiteral(".svg"))),
+            QString());
+        action->setObjectName(key);
+        action->setToolTip(QString::fromUtf8(b.tooltip));
+        connect(action, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
+        if (key == QLatin1String("keyPrint")) {
+            auto* menu = new QMenu(this);
+            menu->addAction(QStringLiteral("Меню"))->setObjectName(QStringLiteral("keyMenu"));
+            menu->addAction(QStringLiteral("Меню-требование"))
+                ->setObjectName(QStringLiteral("keyMenuTreb"));
+            action->setMenu(menu);
+            if (auto* button = qobject_cast<QToolButton*>(Toolbar1->widgetForAction(action)))
+                button->setPopupMode(QToolButton::MenuButtonPopup);
+        }
+    }
+    Frame1 = new QGroupBox(QStringLiteral("Данные по документу:"), this);
+    Frame3 = new QWidget(Frame1);
+    Спр = new QTreeWidget(Frame1);
+    Спр->setObjectName(QStringLiteral("Спр"));
+    Спр->setRootIsDecorated(false);
+    Спр->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    Спр->setAllColumnsShowFocus(true);
+    Спр->setSortingEnabled(false);
+    // The columns keep the widths the layout gives them; none takes up the rest.
+    Спр->header()->setStretchLastSection(false);
+    Спр->installEventFilter(this);
+    // A double click on the empty part of the list counts too.
+    Спр->viewport()->installEventFilter(this);
+    Summa = new QLabel(Frame1);
+    Summa->setObjectName(QStringLiteral("Summa"));
+    Frame4 = new QWidget(Frame1);
+    Label2 = new QLabel(QStringLiteral("Комментарий:"), Frame4);
+    Text4 = new QLineEdit(Frame4);
+    Text4->setObjectName(QStringLiteral("Text4"));
+    Text4->installEventFilter(this);
+    connect(Text4, &QLineEdit::textChanged, this, [this] {
+        if (!IsLoading && Text4->text() != Text4->property("tag").toString()) MarkModified();
+    });
+    Frame2 = new QWidget(Frame1);
+    OKButton = new QPushButton(QStringLiteral("OK"), Frame2);
+    bCancel = new QPushButton(QStringLiteral("Отмена"), Frame2);
+    bPrint = new QPushButton(QStringLiteral("Печать"), Frame2);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    bCancel->setObjectName(QStringLiteral("bCancel"));
+    bPrint->setObjectName(QStringLiteral("bPrint"));
+    OKButton->setDefault(true);
+    const int left[] = {0, 1320, 2640};
+    int n = 0;
+    for (QPushButton* b : {OKButton, bCancel, bPrint})
+        b->setGeometry(Px(left[n++]), 0, Px(1215), Px(375));
+    connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
+    connect(bCancel, &QPushButton::clicked, this, [this] { bCancel_Click(); });
+    connect(bPrint, &QPushButton::clicked, this, [this] { bPrint_Click(); });
+    resize(Px(10500), Px(7200));
+}
+
+frmPFSch::~frmPFSch() = default;
+
+QAction* frmPFSch::Button(const QString& key) const {
+    return Toolbar1->findChild<QAction*>(key);
+}
+
+int frmPFSch::FieldIndexByCaption(const QString& caption) const {
+    return Kind ? kv::stock::FieldIndexByCaption(*Kind, caption) : 0;
+}
+
+bool frmPFSch::Form_Load() {
+    AppState& app = App();
+    OpenedAsCopy = app.CopyMode;
+    IsLoading = true;
+    app.RefreshAfterSave = 0;
+    IsModified = app.CopyMode || app.CurrentRecordId == 0;
+    WindowRegisterCode = app.CurrentRegisterCode;
+    // Every opening starts clean: a flag left by an earlier document must not let a line be
+    // added to this one without its save.
+    HeaderSaved = false;
+    CopyWithoutLines = false;
+    CloseWithoutAsking = false;
+    Kind = FindDocumentKind(WindowRegisterCode);
+    if (!Kind || !app.AppDb) return false;
+    const QDate today = QDate::currentDate();
+    HeaderState header = kv::stock::ReadHeader(*app.AppDb, *Kind, 0, today);
+    if (app.CurrentRecordId > 0) {
+        bool found = false;
+        Step([&] {
+            header = kv::stock::ReadHeader(*app.AppDb, *Kind, app.CurrentRecordId, today, &found);
+        });
+        if (!found) {
+            kv::messages::Show(QStringLiteral("Не найдена ") +
+                                   (app.CopyMode ? QStringLiteral("копируемая")
+                                                 : QStringLiteral("редактируемая")) +
+                                   QStringLiteral(" запись. Обновите окно (F5), выделите другую "
+                                                  "строку."),
+                               Icon::Exclamation);
+            IsModified = false;
+            return false;
+        }
+    }
+
+    // The lines list's columns.
+    Спр->hide();
+    Спр->clear();
+    QStringList captions;
+    for (const LineColumn& c : Kind->columns)
+        captions << c.Caption();
+    Спр->setHeaderLabels(captions);
+    for (int c = 0; c < int(Kind->columns.size()); ++c)
+        Спр->headerItem()->setTextAlignment(c, Kind->columns[size_t(c)].Alignment());
+
+    // The header fields, row by row; a long first column continues in a second one.
+    const size_t n = Kind->fields.size();
+    Text1.assign(n, nullptr);
+    Cm1.assign(n, nullptr);
+    Ch1.assign(n, nullptr);
+    DT1.assign(n, nullptr);
+    Label1.assign(n, nullptr);
+    Tag.assign(n, QString());
+    int column = 0;
+    int row = -1;
+    headerRows_ = 0;
+    for (int i = 0; i < int(n); ++i) {
+        ++row;
+        Step([&] { BuildField(i, column, row); });
+        BuildLabel(i, column, row);
+        if (column == 0) headerRows_ = row + 1;
+        if (row > 17 && column == 0) {
+            column = 1;
+            row = -1;
+        }
+    }
+    LoadHeader(header);
+    app.ParentRecordId = app.CurrentRecordId;
+    Frame3->setGeometry(Px(10), Px(200), Frame3->width(), Px(kRowPitch * headerRows_ + 240));
+
+    if (!Kind->IsStock()) {
+        Summa->hide();
+        Text4->hide();
+        Label2->hide();
+        Frame4->hide();
+        OKButton->move(bCancel->pos());
+        bCancel->move(bPrint->pos());
+        bPrint->setEnabled(false);
+        bPrint->hide();
+        if (app.CopyMode) app.ParentRecordId = 0;
+    } else {
+        // A copy is a new document until it is stored: its lines and sum are not the source's.
+        if (app.CopyMode) app.ParentRecordId = 0;
+        if (app.CopyMode || app.ParentRecordId == 0) FillNewDocumentNumber();
+        Text4->setText(header.comment);
+        Text4->setProperty("tag", header.comment);
+        if (WindowRegisterCode == RegWriteOffs && app.ParentRecordId == 0 &&
+            !WriteOffExpiredBatches())
+            return false;
+        if (app.CopyMode) CopyDocumentLines();
+    }
+    setWindowTitle(
+        Kind->ItemName() + QStringLiteral(": ") +
+        (app.CurrentRecordId == 0 || OpenedAsCopy ? QStringLiteral("Новое") : RecordNameText));
+    IsLoading = false;
+    ref();
+    Form_Resize();
+    return true;
+}
+
+void frmPFSch::BuildField(int i, int column, int row) {
+    const EditorField& field = Kind->fields[size_t(i)];
+    const int left = Kind->labelColumnWidth + kColumnPitch * column;
+    const int top = kRowPitch * row + 240;
+    const int width = int(field.span * kSpanUnit);
+    QWidget* control = nullptr;
+    switch (field.kind) {
+        case FieldKind::Text: {
+            auto* box = new QLineEdit(Frame3);
+            box->setReadOnly(field.locked == 1);
+            if (field.listOrLength > 0) box->setMaxLength(field.listOrLength);
+            connect(box, &QLineEdit::textChanged, this, [this, i] { FieldChanged(i); });
+            box->installEventFilter(this);
+            Text1[size_t(i)] = box;
+            control = box;
+            break;
+        }
+        case FieldKind::List: {
+            auto* box = new QComboBox(Frame3);
+            Cm1[size_t(i)] = box;
+            AttachTypeAhead(*box);
+            if (field.locked == 1) box->lineEdit()->setReadOnly(true);
+            FillFixedList(*box, field.listOrLength);
+            box->setCurrentIndex(-1);
+            connect(box, &QComboBox::currentIndexChanged, this, [this, i] { Cm1_Click(i); });
+            connect(box->lineEdit(), &QLineEdit::textEdited, this, [this] {
+                if (!IsLoading) MarkModified();
+            });
+            control = box;
+            break;
+        }
+        case FieldKind::CheckBox: {
+            auto* box = new QCheckBox(Frame3);
+            Ch1[size_t(i)] = box;
+            box->setGeometry(Px(left), Px(kRowPitch * row + 320), Px(495), Px(255));
+            box->show();
+            connect(box, &QCheckBox::toggled, this, [this, i] { Ch1_Click(i); });
+            return;
+        }
+        case FieldKind::Date:
+        case FieldKind::Time: {
+            auto* box = new DateField(Frame3);
+            DT1[size_t(i)] = box;
+            connect(box, &QDateEdit::dateChanged, this, [this, i] { FieldChanged(i); });
+            control = box;
+            break;
+        }
+        default:
+            return;
+    }
+    control->setObjectName(QStringLiteral("field%1").arg(i));
+    control->setGeometry(Px(left), Px(top), Px(width), Px(315));
+    control->show();
+}
+
+void frmPFSch::BuildLabel(int i, int column, int row) {
+    const EditorField& field = Kind->fields[size_t(i)];
+    auto* label = new QLabel(field.Caption(), Frame3);
+    Label1[size_t(i)] = label;
+    const bool dispensary = !Kind->IsStock();
+    const bool heading = field.kind == FieldKind::Heading;
+    const int l = Kind->labelColumnWidth;
+    const int width = heading ? 2 * kSpanUnit + l : l - (dispensary ? 160 : 225);
+    int top = kRowPitch * row + 340;
+    int height = 255;
+    if (heading) {
+        QFont font = label->font();
+        font.setBold(true);
+        label->setFont(font);
+    }
+    label->setAlignment((heading || dispensary ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignTop);
+    if (!heading && QFontMetrics(label->font()).horizontalAdvance(field.Caption()) > Px(width)) {
+        top -= 120;
+        height = 435;
+        label->setWordWrap(true);
+    }
+    label->setGeometry(Px(kColumnPitch * column + 130), Px(top), Px(width), Px(height));
+    label->show();
+}
+
+void frmPFSch::LoadHeader(const HeaderState& header) {
+    AppState& app = App();
+    const int captionField = RegisterCaptionFields(WindowRegisterCode);
+    for (int i = 0; i < int(Kind->fields.size()); ++i) {
+        const HeaderField& v = header.fields[size_t(i)];
+        Step([&] {
+            if (QLineEdit* box = Text1[size_t(i)]) {
+                box->setText(v.value.toString());
+                Tag[size_t(i)] = box->text();
+                if (i == captionField) RecordNameText = box->text();
+            } else if (QComboBox* box = Cm1[size_t(i)]) {
+                Tag[size_t(i)] = QStringLiteral("-1");
+                // The dispensary register's child list holds the children of the handed group.
+                if (v.value.isValid()) ChooseByKey(i, KeyOf(v.value));
+                if (i == captionField)
+                    RecordNameText = box->currentIndex() >= 0 ? box->currentText() : QString();
+            } else if (QCheckBox* box = Ch1[size_t(i)]) {
+                box->setChecked(v.value.toBool());
+                Tag[size_t(i)] = v.value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+            } else if (DateField* box = DT1[size_t(i)]) {
+                box->setValue(AsDate(v.value));
+                box->setEnabled(v.enabled);
+                Tag[size_t(i)] = box->date().toString(Qt::ISODate);
+                if (Kind->fields[size_t(i)].kind == FieldKind::Date) app.DocumentDate = box->date();
+            }
+        });
+    }
+}
+
+void frmPFSch::ChooseByKey(int i, qint32 key) {
+    QComboBox* box = Cm1[size_t(i)];
+    const int index = box->findData(key, kItemDataRole);
+    box->setCurrentIndex(index);
+    Tag[size_t(i)] = QString::number(index);
+}
+
+void frmPFSch::FillNewDocumentNumber() {
+    const int i = FieldIndexByCaption(QStringLiteral("Номер"));
+    QLineEdit* box = Text1[size_t(i)];
+    if (!box) return;
+    if (box->text().trimmed().isEmpty() || App().CopyMode)
+        Step([&] { box->setText(ProposeDocumentNumber(*App().AppDb, *Kind)); });
+}
+
+HeaderState frmPFSch::CurrentHeader() const {
+    HeaderState header;
+    for (int i = 0; i < int(Kind->fields.size()); ++i) {
+        HeaderField v;
+        if (QLineEdit* box = Text1[size_t(i)]) {
+            v.value = box->text();
+            v.text = box->text();
+        } else if (QComboBox* box = Cm1[size_t(i)]) {
+            if (box->currentIndex() >= 0) {
+                v.value = box->currentData(kItemDataRole).toInt();
+                v.text = box->currentText();
+            }
+        } else if (QCheckBox* box = Ch1[size_t(i)]) {
+            v.value = box->isChecked();
+        } else if (DateField* box = DT1[size_t(i)]) {
+            v.value = box->date();
+            v.enabled = box->isEnabled();
+        }
+        header.fields.push_back(v);
+    }
+    header.comment = Text4->text();
+    return header;
+}
+
+// ---- Change detection -------------------------------------------------------------------------
+
+void frmPFSch::MarkModified() {
+    if (!(windowTitle().contains(u'*') && IsModified))
+        setWindowTitle(windowTitle() + QStringLiteral(" *"));
+    IsModified = true;
+}
+
+void frmPFSch::FieldChanged(int i) {
+    if (IsLoading) return;
+    QString now;
+    if (QLineEdit* box = Text1[size_t(i)]) now = box->text();
+    if (DateField* box = DT1[size_t(i)]) now = box->date().toString(Qt::ISODate);
+    if (now != Tag[size_t(i)]) MarkModified();
+}
+
+void frmPFSch::Ch1_Click(int i) {
+    if (IsLoading) return;
+    const bool ticked = Ch1[size_t(i)]->isChecked();
+    if (!Kind->IsStock()) {
+        const int end = FieldIndexByCaption(QStringLiteral("Дата снятия с учета"));
+        if (DateField* box = DT1[size_t(end)]) box->setEnabled(ticked);
+        MarkModified();
+        return;
+    }
+    if (Tag[size_t(i)].toInt() != (ticked ? 1 : 0)) MarkModified();
+}
+
+void frmPFSch::Cm1_Click(int i) {
+    if (IsLoading) return;
+    QComboBox* box = Cm1[size_t(i)];
+    if (Tag[size_t(i)].toInt() != box->currentIndex()) MarkModified();
+    if (!Kind->IsStock() && i == 0) {
+        AppState& app = App();
+        app.SecondRecordId = box->currentData(kItemDataRole).toInt();
+        if (QComboBox* children = Cm1[1]) {
+            const QSignalBlocker quiet(children);
+            FillFixedList(*children, Kind->fields[1].listOrLength);
+            children->setCurrentIndex(-1);
+        }
+    }
+}
+
+// ---- Lines list -------------------------------------------------------------------------------
+
+void frmPFSch::ShowTotal(const QString& text) {
+    Summa->setText(text);
+    Summa->adjustSize();
+    Summa->move(Frame1->width() - Summa->width() - Px(100),
+                Frame1->height() - Frame2->height() - Frame4->height() - Px(340));
+}
+
+void frmPFSch::ref() {
+    AppState& app = App();
+    if (!app.AppDb || !Kind) return;
+    // The keyboard stays on the same row number; no line is selected.
+    const int currentRow = Спр->indexOfTopLevelItem(Спр->currentItem());
+    Спр->clear();
+    const QVector<LineRow> rows = ReadLines(*app.AppDb, *Kind, app.ParentRecordId);
+    QList<QTreeWidgetItem*> items;
+    for (const LineRow& row : rows) {
+        auto* item = new QTreeWidgetItem(QStringList(row));
+        for (int c = 0; c < int(Kind->columns.size()); ++c)
+            item->setTextAlignment(c, Kind->columns[size_t(c)].Alignment() | Qt::AlignVCenter);
+        items << item;
+    }
+    Спр->addTopLevelItems(items);
+    if (currentRow >= 0 && !items.isEmpty())
+        Спр->selectionModel()->setCurrentIndex(
+            Спр->model()->index(std::min(currentRow, int(items.size()) - 1), 0),
+            QItemSelectionModel::NoUpdate);
+    if (Kind->IsStock()) {
+        if (app.ParentRecordId != 0 && !CopyWithoutLines) {
+            DocumentSum(*app.AppDb, WindowRegisterCode, app.ParentRecordId);
+            ShowTotal(StoredTotalText(*app.AppDb, *Kind, app.ParentRecordId));
+        } else {
+            ShowTotal(TotalText({}));
+        }
+    }
+    Спр->show();
+}
+
+void frmPFSch::SelectLine(qint32 key) {
+    for (int r = 0; r < Спр->topLevelItemCount(); ++r) {
+        QTreeWidgetItem* item = Спр->topLevelItem(r);
+        if (LineKey(Cells(item)) == key) {
+            Спр->clearSelection();
+            Спр->setCurrentItem(item);
+            item->setSelected(true);
+            return;
+        }
+    }
+}
+
+// ---- Saving -----------------------------------------------------------------------------------
+
+void frmPFSch::ApplySave(const SaveOutcome& out) {
+    AppState& app = App();
+    const int numberField = Kind->IsStock() ? FieldIndexByCaption(QStringLiteral("Номер")) : -1;
+    if (!out.saved) {
+        app.RefreshAfterSave = 0;
+        if (out.focusField >= 0) {
+            const size_t f = size_t(out.focusField);
+            QWidget* control = Text1[f] ? static_cast<QWidget*>(Text1[f])
+                               : Cm1[f] ? static_cast<QWidget*>(Cm1[f])
+                                        : static_cast<QWidget*>(DT1[f]);
+            if (control) control->setFocus();
+        }
+        return;
+    }
+    if (!out.number.isEmpty() && numberField >= 0) {
+        const bool loading = IsLoading;
+        IsLoading = true;
+        Text1[size_t(numberField)]->setText(out.number);
+        IsLoading = loading;
+    }
+    app.ParentRecordId = out.documentId;
+    IsModified = false;
+    HeaderSaved = true;
+    app.RefreshAfterSave = -1;
+    app.CopyMode = false;
+}
+
+void frmPFSch::SaveDocumentHeader() {
+    AppState& app = App();
+    if (!IsModified || !app.AppDb) return;
+    HeaderState header = CurrentHeader();
+    SaveRequest request;
+    request.documentId = app.ParentRecordId;
+    request.copyMode = app.CopyMode;
+    request.copySourceId = app.CopySourceId;
+    request.copyWithoutLines = CopyWithoutLines;
+    ApplySave(kv::stock::SaveDocumentHeader(*app.AppDb, *Kind, header, request));
+}
+
+bool frmPFSch::SaveFirst() {
+    if (kv::messages::Show(
+            QStringLiteral("Для продолжения необходимо сохранить документ. Сохранить?"),
+            Icon::Question, Buttons::OkCancel) != Answer::Ok)
+        return false;
+    IsModified = true;
+    SaveDocumentHeader();
+    return App().RefreshAfterSave == -1;
+}
+
+bool frmPFSch::WriteOffExpiredBatches() {
+    AppState& app = App();
+    if (kv::messages::Show(QStringLiteral("Выполнить автоматическое списание?"), Icon::Exclamation,
+                           Buttons::YesNo, Answer::No) != Answer::Yes)
+        return true;
+    const std::vector<ExpiredBatch> batches =
+        ExpiredBatchesInStock(*app.AppDb, QDate::currentDate());
+    if (batches.empty()) {
+        kv::messages::Show(
+            QStringLiteral("Не найдены медикаменты/дезинфицирующие средства на списание."),
+            Icon::Exclamation);
+        if (kv::messages::Show(QStringLiteral("Открыть документ списания?"), Icon::Exclamation,
+                               Buttons::YesNo, Answer::No) == Answer::Yes)
+            return true;
+        CloseWithoutAsking = true;
+        IsModified = false;
+        return false;
+    }
+    HeaderState header = CurrentHeader();
+    SaveRequest request;
+    ApplySave(SaveWriteOffOfExpired(*app.AppDb, *Kind, header, request, batches));
+    return true;
+}
+
+void frmPFSch::CopyDocumentLines() {
+    AppState& app = App();
+    if (!HasLines(*app.AppDb, *Kind, app.CopySourceId)) return;
+    const bool withLines =
+        kv::messages::Show(QStringLiteral("У копируемого документа уже был заполнен список "
+                                          "медикаментов/дезинфицирующих средств. Копировать список "
+                                          "медикаментов/дезинфицирующих средств?"),
+                           Icon::Question, Buttons::YesNo, Answer::Yes) == Answer::Yes;
+    if (!withLines) CopyWithoutLines = true;
+    HeaderState header = CurrentHeader();
+    SaveRequest request;
+    request.copyMode = true;
+    request.copySourceId = app.CopySourceId;
+    request.copyWithoutLines = CopyWithoutLines;
+    ApplySave(SaveCopy(*app.AppDb, *Kind, header, request, withLines));
+    if (app.RefreshAfterSave != -1) app.ParentRecordId = 0;
+}
+
+// ---- OK and closing ---------------------------------------------------------------------------
+
+bool frmPFSch::OKButton_Click() {
+    AppState& app = App();
+    if (!app.AppDb) return false;
+    if (app.ParentRecordId == 0 && !HeaderSaved && !SaveFirst()) return false;
+    if (Kind->IsStock()) {
+        const qint32 key = app.ParentRecordId;
+        bool draftWithoutQuestion = false;
+        if (WindowRegisterCode == RegOrders && !HasLines(*app.AppDb, *Kind, key)) {
+            draftWithoutQuestion = true;
+        } else {
+            // The lines are checked against the date the window shows, changed or not.
+            const int dateField = FieldIndexByCaption(QStringLiteral("Дата"));
+            const QDate date = DT1[size_t(dateField)] ? DT1[size_t(dateField)]->date() : QDate();
+            if (const auto problem = CheckLinesForApproval(*app.AppDb, *Kind, key, date)) {
+                kv::messages::Show(problem->text, Icon::Exclamation);
+                if (problem->line != 0) {
+                    Спр->setFocus();
+                    SelectLine(problem->line);
+                }
+                return false;
+            }
+        }
+        if (IsModified) {
+            SaveDocumentHeader();
+            if (app.RefreshAfterSave == 0) return false;
+        }
+        const bool approved =
+            !draftWithoutQuestion && kv::messages::Show(ApprovalQuestion(*Kind), Icon::Question,
+                                                        Buttons::YesNo, Answer::Yes) == Answer::Yes;
+        try {
+            kv::dao::Transaction transaction(*app.AppDb);
+            WriteStatus(*app.AppDb, *Kind, app.ParentRecordId, approved);
+            transaction.commit();
+        } catch (const kv::Error& e) {
+            kv::messages::Show(SaveErrorText(e.number(), e.description()), Icon::Exclamation);
+        }
+    } else {
+        if (IsModified) {
+            SaveDocumentHeader();
+            if (app.RefreshAfterSave == 0) return false;
+        }
+        const int group = FieldIndexByCaption(QStringLiteral("Группа"));
+        const int end = FieldIndexByCaption(QStringLiteral("Дата снятия с учета"));
+        const int begin = FieldIndexByCaption(QStringLiteral("Дата постановки на учет"));
+        app.SecondRecordId = Cm1[size_t(group)]->currentData(kItemDataRole).toInt();
+        app.SecondFilterId = DT1[size_t(end)]->isEnabled() ? DT1[size_t(end)]->date().year()
+                                                           : DT1[size_t(begin)]->date().year();
+    }
+    app.RefreshAfterSave = -1;
+    IsModified = false;
+    HeaderSaved = false;
+    app.CurrentRecordId = app.ParentRecordId;
+    Unload();
+    return true;
+}
+
+void frmPFSch::bCancel_Click() {
+    close();
+}
+
+void frmPFSch::Unload() {
+    closing_ = true;
+    close();
+}
+
+bool frmPFSch::Form_QueryUnload() {
+    if (closing_) return true;
+    if (!IsModified || (Kind && Kind->IsStock() && CloseWithoutAsking)) return true;
+    switch (kv::messages::Show(QStringLiteral("Сохранить изменения?"), Icon::Exclamation,
+                               Buttons::YesNoCancel)) {
+        case Answer::Yes:
+            // A refused save keeps the window, and what was typed, open.
+            return OKButton_Click();
+        case Answer::No:
+            IsModified = false;
+            return true;
+        default:
+            return false;
+    }
+}
+
+void frmPFSch::Form_Unload() {
+    App().CurrentRecordId = App().ParentRecordId;
+}
+
+void frmPFSch::closeEvent(QCloseEvent* event) {
+    if (!Form_QueryUnload()) {
+        event->ignore();
+        return;
+    }
+    Form_Unload();
+    event->accept();
+    done(App().RefreshAfterSave == -1 ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void frmPFSch::reject() {
+    close();
+}
+
+// ---- Line commands ----------------------------------------------------------------------------
+
+void frmPFSch::Toolbar1_ButtonClick(const QString& key) {
+    AppState& app = App();
+    // The buttons carry no caption text.
+    kv::core::WriteLog(QStringLiteral("Кнопка тулбара  (") + windowTitle() + u')');
+    if (app.ParentRecordId == 0 && !HeaderSaved && !SaveFirst()) return;
+    if (key == QLatin1String("keyAdd"))
+        AddLine();
+    else if (key == QLatin1String("keyEdit"))
+        EditLine();
+    else if (key == QLatin1String("keyCopy"))
+        CopyLine();
+    else if (key == QLatin1String("keyDel"))
+        DeleteSelectedLines();
+    else if (key == QLatin1String("keyAllDay"))
+        DeleteAllLines();
+}
+
+void frmPFSch::AddLine() {
+    AppState& app = App();
+    const bool ask = Kind->IsStock() ? app.ParentRecordId == 0 || !HeaderSaved
+                                     : app.ParentRecordId == 0 || IsModified;
+    if (ask && !SaveFirst()) return;
+    app.CurrentRecordId = 0;
+    app.SecondRecordId = 0;
+    OpenLineEditor(false);
+}
+
+void frmPFSch::EditLine() {
+    OpenSelectedLine(false);
+}
+
+void frmPFSch::CopyLine() {
+    OpenSelectedLine(true);
+}
+
+void frmPFSch::OpenSelectedLine(bool copy) {
+    AppState& app = App();
+    if (!Kind->IsStock() && (app.ParentRecordId == 0 || IsModified) && !SaveFirst()) return;
+    QTreeWidgetItem* item = Спр->currentItem();
+    if (Спр->topLevelItemCount() == 0 || !item) return;
+    const LineRow cells = Cells(item);
+    app.CurrentRecordId = LineKey(cells);
+    app.SecondRecordId = DocumentKeyOf(cells);
+    if (app.CurrentRecordId <= 0) return;
+    OpenLineEditor(copy);
+}
+
+void frmPFSch::OpenLineEditor(bool copy) {
+    AppState& app = App();
+    app.CopyMode = copy;
+    if (DT1.size() > 1 && DT1[1]) app.DocumentDate = DT1[1]->date();
+    if (QTreeWidgetItem* item = Спр->currentItem())
+        if (const auto batch = ThirdLastKey(Cells(item))) app.CurrentLineId = *batch;
+    app.CurrentRegisterCode = WindowRegisterCode;
+    if (Opener()) Opener()();
+    app.CurrentRegisterCode = WindowRegisterCode;
+    ref();
+    if (!Kind->IsStock() && windowTitle().contains(u'*')) setWindowTitle(windowTitle().chopped(2));
+    app.CopyMode = false;
+    Form_Activate();
+}
+
+void frmPFSch::DeleteSelectedLines() {
+    AppState& app = App();
+    int selected = 0;
+    for (int r = 0; r < Спр->topLevelItemCount(); ++r)
+        selected += Спр->topLevelItem(r)->isSelected();
+    if (kv::messages::Show(
+            QStringLiteral("Удалить выделенн") +
+                (selected < 2 ? QStringLiteral("ую строку?") : QStringLiteral("ые строки?")),
+            Icon::Exclamation, Buttons::YesNo, Answer::No) != Answer::Yes) {
+        Спр->setFocus();
+        return;
+    }
+    SetStatus(QStringLiteral("Идет удаление строк..."));
+    QVector<qint32> keys;
+    int position = 0;
+    for (int r = 0; r < Спр->topLevelItemCount(); ++r) {
+        QTreeWidgetItem* item = Спр->topLevelItem(r);
+        if (!item->isSelected()) continue;
+        if (position == 0) position = r + 1;
+        keys << LineKey(Cells(item));
+    }
+    int deleted = 0;
+    try {
+        deleted = DeleteLines(*app.AppDb, *Kind, keys);
+    } catch (const kv::Error& e) {
+        SetStatus(QStringLiteral("Строка не удалена."));
+        kv::messages::Show(QStringLiteral("Произошла непредвиденная ошибка: ") +
+                           QString::number(e.number()) + u' ' + e.description() +
+                           QStringLiteral(" Строка не удалена."));
+        return;
+    }
+    if (Kind->IsStock()) {
+        DocumentSum(*app.AppDb, WindowRegisterCode, app.ParentRecordId);
+        ShowTotal(StoredTotalText(*app.AppDb, *Kind, app.ParentRecordId));
+    }
+    Спр->setFocus();
+    if (deleted > 0) {
+        ref();
+        position = std::min(position, Спр->topLevelItemCount());
+        Спр->clearSelection();
+        if (position > 0) {
+            QTreeWidgetItem* item = Спр->topLevelItem(position - 1);
+            Спр->setCurrentItem(item);
+            item->setSelected(true);
+        }
+    }
+    SetStatus(QStringLiteral("Удалено строк: ") + QString::number(deleted));
+}
+
+void frmPFSch::DeleteAllLines() {
+    AppState& app = App();
+    if (app.ParentRecordId == 0) return;
+    if (kv::messages::Show(QStringLiteral("Удалить все строки?"), Icon::Exclamation, Buttons::YesNo,
+                           Answer::No) != Answer::Yes)
+        return;
+    Step([&] { kv::stock::DeleteAllLines(*app.AppDb, *Kind, app.ParentRecordId); });
+    if (Kind->IsStock()) {
+        DocumentSum(*app.AppDb, WindowRegisterCode, app.ParentRecordId);
+        ShowTotal(StoredTotalText(*app.AppDb, *Kind, app.ParentRecordId));
+    }
+    Спр->clear();
+    Спр->setFocus();
+}
+
+void frmPFSch::LinesListDblClick() {
+    if (App().ParentRecordId == 0 && !HeaderSaved && !SaveFirst()) return;
+    if (Спр->topLevelItemCount() == 0)
+        AddLine();
+    else
+        EditLine();
+}
+
+void frmPFSch::bPrint_Click() {
+    AppState& app = App();
+    if (!app.AppDb || !Kind->IsStock()) return;
+    const HeaderState header = CurrentHeader();
+    const int supplier = FieldIndexByCaption(QStringLiteral("Поставщик"));
+    const bool hasSupplier =
+        Kind->fields[size_t(supplier)].Caption() == QStringLiteral("Поставщик");
+    kv::reports::ui::ShowReportPreview(DocumentReport(
+        *app.AppDb, *Kind, app.ParentRecordId, header.fields[0].value.toString().trimmed(),
+        AsDate(header.fields[1].value),
+        hasSupplier ? header.fields[size_t(supplier)].text : QString(), header.comment));
+}
+
+void frmPFSch::Form_Activate() {
+    AppState& app = App();
+    if (frmMain* main = frmMain::Instance())
+        if (QMenu* menu = main->mnuDeySpr()) menu->menuAction()->setVisible(true);
+    if (app.ParentRecordId == 0 && DT1.size() > 1 && DT1[1]) DT1[1]->setFocus();
+    Спр->setFocus();
+    if (app.RefreshAfterSave != -1) return;
+    ref();
+    OpenedAsCopy = false;
+    CopyWithoutLines = false;
+    SelectLine(app.CurrentRecordId);
+}
+
+void frmPFSch::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    Form_Resize();
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        Form_Activate();
+    }
+}
+
+void frmPFSch::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmPFSch::Form_Resize() {
+    if (!Kind) return;
+    // Sizes that would come out negative leave their element as it is.
+    const int w = width();
+    const int h = height();
+    const int toolbar = Toolbar1->sizeHint().height();
+    Toolbar1->setGeometry(0, 0, w, toolbar);
+    const int frameW = w - Px(50);
+    const int frameH = h - toolbar - Px(30);
+    if (frameW <= 0 || frameH <= 0) return;
+    Frame1->setGeometry(0, toolbar, frameW, frameH);
+    Frame3->resize(std::max(0, frameW - Px(100)), Frame3->height());
+    const int stockExtra = Kind->IsStock() ? Px(315) + Summa->sizeHint().height() : 0;
+    const int listW = frameW - Px(50) - Px(50);
+    const int listH = frameH - Frame3->height() - Px(1160) - stockExtra + Px(200);
+    if (listW > 0 && listH > 0) {
+        Спр->setGeometry(Px(50), Frame3->height() + Px(360), listW, listH);
+        for (int c = 0; c < int(Kind->columns.size()); ++c) {
+            const LineColumn& column = Kind->columns[size_t(c)];
+            const int share = column.divisor == 0 ? 0 : listW / column.divisor;
+            Спр->setColumnWidth(c, std::max(share, Px(column.minWidth)));
+            Спр->setColumnHidden(c, column.divisor == 0 && column.minWidth == 0);
+        }
+    }
+    Frame2->setGeometry(frameW - Px(3960), frameH - Px(440), Px(3900), Px(375));
+    Frame4->setGeometry(Px(50), frameH - Frame2->height() - Px(315) - Px(100), frameW - Px(100),
+                        Px(315));
+    Label2->setGeometry(0, 0, Label2->sizeHint().width(), Px(315));
+    Text4->setGeometry(Label2->width() + Px(140), 0,
+                       std::max(0, Frame4->width() - Label2->width() - Px(140)), Px(315));
+    if (Kind->IsStock()) ShowTotal(Summa->text());
+}
+
+bool frmPFSch::eventFilter(QObject* watched, QEvent* event) {
+    // A text box takes the focus with its whole text selected.
+    if (event->type() == QEvent::FocusIn)
+        if (auto* box = qobject_cast<QLineEdit*>(watched))
+            QTimer::singleShot(0, box, &QLineEdit::selectAll);
+    if (watched == Спр->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        LinesListDblClick();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain =
+            (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
+        if (watched == Спр) {
+            if (!plain) return false;
+            switch (key->key()) {
+                case Qt::Key_Insert:
+                    AddLine();
+                    return true;
+                case Qt::Key_Return:
+                case Qt::Key_Enter:
+                    // The list takes Enter for its own line; OK does not run.
+                    EditLine();
+                    return true;
+                case Qt::Key_F9:
+                    CopyLine();
+                    return true;
+                case Qt::Key_Delete:
+                    DeleteSelectedLines();
+                    return true;
+                default:
+                    return false;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace kv::stock::ui

@@ -1,0 +1,146 @@
+#pragma once
+
+// The documents window: one stock document (order, receipt, issue, write-off) or one record of
+// the dispensary register with its lines. It takes its task from the hand-over variables of
+// App(), shows the header fields of the document's kind above the lines list, saves the header,
+// runs the line commands through the record editor, approves the document on OK and hands the
+// document's key back in CurrentRecordId.
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "stock/document_header.h"
+#include "stock/document_kinds.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolBar;
+class QTreeWidget;
+class QWidget;
+
+namespace kv::registers::editor::ui {
+class DateField;
+}
+
+namespace kv::stock::ui {
+
+using kv::registers::editor::ui::DateField;
+
+// The record editor as the line commands open it (on the hand-over variables); the program's
+// editor unless replaced. Returns the one it replaces.
+using LineEditorOpener = std::function<void()>;
+LineEditorOpener SetLineEditorOpener(LineEditorOpener opener);
+
+// Builds the window for the hand-over variables and shows it modally through the message seam.
+void OpenDocumentsWindow();
+
+class frmPFSch : public QDialog {
+    Q_OBJECT
+
+  public:
+    explicit frmPFSch(QWidget* parent = nullptr);
+    ~frmPFSch() override;
+
+    // The opening; false when the window is not to be shown (the document is missing, or the
+    // user chose to close it during the automatic write-off).
+    bool Form_Load();
+
+    RegisterCode WindowRegisterCode = 0;
+    const DocumentKind* Kind = nullptr;
+    bool IsLoading = false;
+    bool IsModified = false;
+    bool HeaderSaved = false;
+    bool OpenedAsCopy = false;
+    bool CopyWithoutLines = false;
+    bool CloseWithoutAsking = false;
+    QString RecordNameText;
+
+    // Controls. The arrays are indexed by header field; nullptr where a field has another kind.
+    QToolBar* Toolbar1 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QWidget* Frame3 = nullptr;
+    QTreeWidget* Спр = nullptr;
+    QLabel* Summa = nullptr;
+    QWidget* Frame4 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* Text4 = nullptr;
+    QWidget* Frame2 = nullptr;
+    QPushButton* OKButton = nullptr;
+    QPushButton* bCancel = nullptr;
+    QPushButton* bPrint = nullptr;
+    std::vector<QLineEdit*> Text1;
+    std::vector<QComboBox*> Cm1;
+    std::vector<QCheckBox*> Ch1;
+    std::vector<DateField*> DT1;
+    std::vector<QLabel*> Label1;
+    std::vector<QString> Tag;  // each field's loaded value as text (a list: its index)
+
+    QAction* Button(const QString& key) const;
+
+    // The header as the controls show it.
+    HeaderState CurrentHeader() const;
+    int FieldIndexByCaption(const QString& caption) const;
+
+    // Reloads the lines and the total.
+    void ref();
+    // The header save: RefreshAfterSave -1 when written, 0 when refused (nothing written when
+    // nothing changed).
+    void SaveDocumentHeader();
+    void MarkModified();
+
+    // OK: saves, checks, asks for approval and closes; false when it stopped and the window
+    // stays open.
+    bool OKButton_Click();
+    void bCancel_Click();
+    void bPrint_Click();
+    void Toolbar1_ButtonClick(const QString& key);
+    void AddLine();
+    void EditLine();
+    void CopyLine();
+    void DeleteSelectedLines();
+    void DeleteAllLines();
+    void LinesListDblClick();
+    void Form_Activate();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    bool Form_QueryUnload();
+    void Form_Unload();
+    void Form_Resize();
+    void BuildField(int i, int column, int row);
+    void BuildLabel(int i, int column, int row);
+    void LoadHeader(const HeaderState& header);
+    void FillNewDocumentNumber();
+    bool WriteOffExpiredBatches();
+    void CopyDocumentLines();
+    void ApplySave(const SaveOutcome& out);
+    bool SaveFirst();
+    void OpenSelectedLine(bool copy);
+    void OpenLineEditor(bool copy);
+    void ShowTotal(const QString& text);
+    void SelectLine(qint32 key);
+    void ChooseByKey(int i, qint32 key);
+    void FieldChanged(int i);
+    void Ch1_Click(int i);
+    void Cm1_Click(int i);
+    void Unload();
+
+    int headerRows_ = 0;
+    bool closing_ = false;  // closed by the program: no question
+    bool shownOnce_ = false;
+};
+
+}  // namespace kv::stock::ui

@@ -1,0 +1,566 @@
+// The documents' logic on a real database: the kinds as data, the lines list and its totals,
+// the number proposal, the header save with its checks, the dispensary period rules, the checks
+// before approval, the write-off of expired batches and the copy of a document.
+
+#include <QtTest>
+
+#include "core/app_state.h"
+#include "core/registers.h"
+#include "database/create.h"
+#include "database/db_procedures.h"
+#include "platform/dao/database.h"
+#include "platform/messages.h"
+#include "reports/report.h"
+#include "stock/document_actions.h"
+#include "stock/document_header.h"
+#include "stock/document_lines.h"
+#include "stock/stock_values.h"
+#include "stock_fixture.h"
+#include "testsupport.h"
+
+using namespace kv::stock;
+using kv::messages::Answer;
+
+namespace {
+
+const DocumentKind& Kind(int code) {
+    return *FindDocumentKind(RegisterCode(code));
+}
+
+QVariant Value(const QString& sql, const QString& field, const kv::dao::Params& params = {}) {
+    return kv::database::LookupValue(*kv::core::App().AppDb, sql, field, params);
+}
+
+int Count(const QString& sql, const kv::dao::Params& params = {}) {
+    return kv::database::CountRows(*kv::core::App().AppDb, sql, params);
+}
+
+}  // namespace
+
+class TestDocuments : public QObject {
+    Q_OBJECT
+    kv::test::TestEnvironment env_;
+    int file_ = 0;
+    kv::dao::Database& db() { return *kv::core::App().AppDb; }
+
+    // Each test starts from a copy of one fixture file.
+    void newDatabase() {
+        kv::core::App().Reset();
+        const QString path = env_.path(QStringLiteral("d%1.mdb").arg(++file_));
+        QVERIFY(QFile::copy(env_.path(QStringLiteral("fixture.mdb")), path));
+        kv::core::App().AppDb = kv::dao::Database::Open(path);
+    }
+
+    // A stock header with the number, the date and (kinds 23, 24) the supplier.
+    HeaderState StockHeader(int code, const QString& number, qint32 supplier = 1) {
+        HeaderState h = ReadHeader(db(), Kind(code), 0, QDate(2024, 4, 10));
+        h.fields[0].value = number;
+        h.fields[0].text = number;
+        if (code == 23 || code == 24) {
+            h.fields[2].value = supplier;
+            h.fields[2].text = QStringLiteral("Аптека");
+        }
+        return h;
+    }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(kv::database::CreateDatabaseFile(env_.path(QStringLiteral("fixture.mdb")), false));
+        kv::test::CreateDocumentsFixture(db());
+        kv::core::App().Reset();
+    }
+    void init() { newDatabase(); }
+
+    void kindsAreConsistent() {
+        const int fields[] = {4, 3, 2, 2, 7};
+        const int visible[] = {4, 7, 5, 5, 3};
+        int n = 0;
+        for (const DocumentKind& kind : DocumentKinds()) {
+            QCOMPARE(kind.HeaderTable(), kv::core::RegisterTables(kind.code));
+            QCOMPARE(kind.HeaderKey(), kv::core::RegisterKeyFields(kind.code));
+            QCOMPARE(kind.lineRegister, kv::core::RelatedRegisters(kind.code));
+            QCOMPARE(kind.LineTable(), kv::core::RegisterTables(kind.lineRegister));
+            QCOMPARE(int(kind.fields.size()), fields[n]);
+            int shown = 0;
+            for (const LineColumn& c : kind.columns)
+                shown += c.divisor != 0 || c.minWidth != 0;
+            QCOMPARE(shown, visible[n]);
+            QCOMPARE(kind.columns.front().Field(), QString());
+            QCOMPARE(kind.columns.back().Caption(), QStringLiteral("id"));
+            const auto lines = db().TableDefinition(kind.LineTable());
+            QVERIFY(lines && lines->field(kind.LinkColumn()));
+            for (const EditorField& f : kind.fields) {
+                QCOMPARE(f.code, kind.code);
+                const auto header = db().TableDefinition(kind.HeaderTable());
+                QVERIFY2(f.Column().isEmpty() || header->field(f.Column()), f.caption);
+            }
+            ++n;
+        }
+        QCOMPARE(n, 5);
+        QCOMPARE(FindDocumentKind(27), nullptr);
+        QCOMPARE(FieldIndexByCaption(Kind(61), QStringLiteral("диагноз")), 2);
+        QCOMPARE(FieldIndexByCaption(Kind(61), QStringLiteral("нет такого")), 0);
+    }
+
+    void linesOfEachKind() {
+        db().Execute(
+            QStringLiteral("INSERT INTO J_DISP (idch, idi, DateBeg) VALUES (1, 1, "
+                           "#09/01/2022#)"));
+        db().Execute(
+            QStringLiteral("INSERT INTO J_DISP_WAS (IDJD, WasS, WasA, Years) VALUES (1, "
+                           "0, -1, #01/01/2024#)"));
+        db().Execute(
+            QStringLiteral("INSERT INTO J_DISP_WAS (IDJD, WasS, WasA, Years) VALUES (1, "
+                           "-1, 0, #01/01/2023#)"));
+        auto order = ReadLines(db(), Kind(23), 1);
+        QCOMPARE(order.size(), 2);
+        QCOMPARE(order[0], (QStringList{"", "Анальгин", "3", "12,5", "37,5", "1", "1"}));
+        QCOMPARE(order[1].mid(1, 4), (QStringList{"Бинт", "2", "1,25", "2,5"}));
+        auto receipt = ReadLines(db(), Kind(24), 1);
+        QCOMPARE(receipt.size(), 2);
+        QCOMPARE(receipt[0].mid(1), (QStringList{"Анальгин", "10", "12,5", "01.06.2024", "125",
+                                                 "A1", "ФС", "1", "1"}));
+        QCOMPARE(LineKey(receipt[1]), 4);
+        auto issue = ReadLines(db(), Kind(25), 1);
+        QCOMPARE(issue.size(), 1);
+        QCOMPARE(issue[0].mid(1),
+                 (QStringList{"Анальгин", "2", "12,5", "25", "Группа 1", "1", "1", "1"}));
+        QCOMPARE(*ThirdLastKey(issue[0]), 1);
+        QCOMPARE(DocumentKeyOf(issue[0]), 1);
+        auto writeOff = ReadLines(db(), Kind(26), 1);
+        QCOMPARE(writeOff[0].mid(1),
+                 (QStringList{"Анальгин", "1", "12,5", "12,5", "Бой", "1", "1"}));
+        auto visits = ReadLines(db(), Kind(61), 1);
+        QCOMPARE(visits.size(), 2);
+        QCOMPARE(visits[0].mid(1), (QStringList{"2023", " Да ", " Нет ", "1", "2"}));
+        QCOMPARE(visits[1][2], QStringLiteral(" Нет "));
+        QVERIFY(ReadLines(db(), Kind(23), 0).isEmpty());
+    }
+
+    void totals_data() {
+        QTest::addColumn<QVariant>("sum");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("sum") << QVariant(37.5) << "Итого: 37,5 руб.";
+        QTest::newRow("half to even") << QVariant(0.125) << "Итого: 0,12 руб.";
+        QTest::newRow("zero") << QVariant(0) << "Итого: 0 руб. 00 коп.";
+        QTest::newRow("negative") << QVariant(-3) << "Итого: 0 руб. 00 коп.";
+        QTest::newRow("null") << QVariant() << "Итого: 0 руб. 00 коп.";
+        QTest::newRow("no number") << QVariant(QStringLiteral("x")) << "Итого: 0 руб. 00 коп.";
+    }
+    void totals() {
+        QFETCH(QVariant, sum);
+        QFETCH(QString, text);
+        QCOMPARE(TotalText(sum), text);
+    }
+
+    void numberProposal() {
+        QCOMPARE(ProposeDocumentNumber(db(), Kind(23)), QStringLiteral("16"));
+        // A receipt numbered 16 does not stop an order; an order numbered 16 does.
+        db().Execute(QStringLiteral("UPDATE receipt SET №docum=\"16\" WHERE id=2"));
+        QCOMPARE(ProposeDocumentNumber(db(), Kind(23)), QStringLiteral("16"));
+        db().Execute(QStringLiteral("INSERT INTO orders (№docum) VALUES (\"16\")"));
+        db().Execute(QStringLiteral("INSERT INTO orders (№docum) VALUES (\"15\")"));
+        QCOMPARE(ProposeDocumentNumber(db(), Kind(23)), QStringLiteral("17"));
+        db().Execute(QStringLiteral("DELETE * FROM orders"));
+        QCOMPARE(ProposeDocumentNumber(db(), Kind(23)), QStringLiteral("1"));
+    }
+
+    void headerRefusals_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<int>("supplier");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no supplier") << 23 << "20" << 0
+                                     << "Необходимо обязательно выбрать строку в списке "
+                                        "\"Поставщик\".";
+        QTest::newRow("blank number")
+            << 24 << "   " << 1 << "Необходимо обязательно заполнить поле \"Номер\".";
+        QTest::newRow("taken") << 23 << " 15 " << 1
+                               << "Значение \"15\" поля \"Номер\" уже имеется в другом "
+                                  "документе. Измените введенное значение.";
+        QTest::newRow("taken, other case") << 25 << "а1" << 0
+                                           << "Значение \"а1\" поля \"Номер\" уже имеется в "
+                                              "другом документе. Измените введенное значение.";
+    }
+    void headerRefusals() {
+        QFETCH(int, code);
+        QFETCH(QString, number);
+        QFETCH(int, supplier);
+        QFETCH(QString, message);
+        db().Execute(QStringLiteral("INSERT INTO expence_docum (№docum) VALUES (\"А1\")"));
+        HeaderState h = StockHeader(code, number, supplier);
+        if (supplier == 0 && code == 23) {
+            h.fields[2].value = QVariant();
+            h.fields[2].text.clear();
+        }
+        kv::messages::ScriptedAnswerer answers;
+        const int before = Count(QStringLiteral("select * from ") + Kind(code).HeaderTable());
+        const SaveOutcome out = SaveDocumentHeader(db(), Kind(code), h, {});
+        QVERIFY(!out.saved);
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text, message);
+        QCOMPARE(Count(QStringLiteral("select * from ") + Kind(code).HeaderTable()), before);
+        QCOMPARE(out.focusField, code == 23 && supplier == 0 ? 2 : 0);
+    }
+
+    void headerSaves() {
+        kv::messages::ScriptedAnswerer answers;
+        // A new receipt: number trimmed, the same number as an order is free, sum 0, no status.
+        HeaderState h = StockHeader(24, QStringLiteral(" 15 "), 2);
+        h.comment = QStringLiteral("  срочно ");
+        SaveOutcome out = SaveDocumentHeader(db(), Kind(24), h, {});
+        QVERIFY(out.saved);
+        QCOMPARE(out.documentId, 3);
+        QCOMPARE(Value("select * from receipt where id=3", "№docum").toString(), "15");
+        QCOMPARE(Value("select * from receipt where id=3", "comment").toString(), "срочно");
+        QCOMPARE(Value("select * from receipt where id=3", "sum").toDouble(), 0.0);
+        QCOMPARE(Value("select * from receipt where id=3", "IDS").toInt(), 2);
+        QCOMPARE(Value("select * from receipt where id=3", "rdate").toDate(), QDate(2024, 4, 10));
+        QCOMPARE(Value("select * from receipt where status=-1 and id=3", "id").toString(), "");
+        // An order stores its delivery mark.
+        HeaderState order = StockHeader(23, QStringLiteral("40"));
+        order.fields[3].value = true;
+        out = SaveDocumentHeader(db(), Kind(23), order, {});
+        QCOMPARE(Value("select * from orders where id=?", "status1", {out.documentId}).toInt(), -1);
+        // A second save edits the same row and does not call its own number taken.
+        h.fields[1].value = QDate(2024, 4, 11);
+        out = SaveDocumentHeader(db(), Kind(24), h, SaveRequest{3});
+        QVERIFY(out.saved);
+        QCOMPARE(Count("select * from receipt"), 3);
+        QCOMPARE(Value("select * from receipt where id=3", "rdate").toDate(), QDate(2024, 4, 11));
+        // A number with a double quote is checked as typed.
+        h = StockHeader(24, QStringLiteral("7\""));
+        QVERIFY(SaveDocumentHeader(db(), Kind(24), h, {}).saved);
+        h = StockHeader(24, QStringLiteral("7\""));
+        QVERIFY(!SaveDocumentHeader(db(), Kind(24), h, {}).saved);
+        QCOMPARE(answers.messages().size(), 1);
+    }
+
+    void copiesAndNewWriteOffsLengthenTheirNumber() {
+        kv::messages::ScriptedAnswerer answers;
+        db().Execute(QStringLiteral("INSERT INTO orders (№docum) VALUES (\"151\")"));
+        HeaderState h = StockHeader(23, QStringLiteral("15"));
+        SaveRequest copy;
+        copy.copyMode = true;
+        copy.copySourceId = 1;
+        db().Execute(QStringLiteral("UPDATE orders SET sum=40 WHERE id=1"));
+        SaveOutcome out = SaveDocumentHeader(db(), Kind(23), h, copy);
+        QVERIFY(out.saved);
+        QCOMPARE(out.number, QStringLiteral("1511"));
+        QCOMPARE(h.fields[0].value.toString(), QStringLiteral("1511"));
+        QCOMPARE(Value("select * from orders where id=?", "sum", {out.documentId}).toDouble(),
+                 40.0);
+        // Without its lines the copy leaves the sum unset.
+        copy.copyWithoutLines = true;
+        h = StockHeader(23, QStringLiteral("15"));
+        out = SaveDocumentHeader(db(), Kind(23), h, copy);
+        QCOMPARE(out.number, QStringLiteral("15111"));
+        QVERIFY(Value("select * from orders where id=?", "sum", {out.documentId}).isNull());
+        h = StockHeader(26, QStringLiteral("1"));
+        out = SaveDocumentHeader(db(), Kind(26), h, {});
+        QCOMPARE(out.number, QStringLiteral("11"));
+        QVERIFY(answers.messages().isEmpty());
+    }
+
+    void failedStoreIsNoSave() {
+        // A copy whose lengthened number no longer fits: reported, nothing stored, no key.
+        db().Execute(
+            QStringLiteral("INSERT INTO orders (№docum) VALUES (\"12345678901234567890\")"));
+        HeaderState h = StockHeader(23, QStringLiteral("12345678901234567890"));
+        kv::messages::ScriptedAnswerer answers;
+        SaveRequest copy;
+        copy.copyMode = true;
+        copy.copySourceId = 1;
+        const SaveOutcome out = SaveDocumentHeader(db(), Kind(23), h, copy);
+        QVERIFY(!out.saved);
+        QCOMPARE(out.documentId, 0);
+        QCOMPARE(answers.messages().size(), 1);
+        QVERIFY(answers.messages()[0].text.startsWith(
+            "Возникла ошибка при сохранении данных. Проверьте, изменились ли данные в "
+            "документе. Ошибка: "));
+        QCOMPARE(Count("select * from orders"), 2);
+    }
+
+    void dispensaryRules_data() {
+        QTest::addColumn<QString>("existing");  // other records: idch,idi,DateBeg,DateEnd;...
+        QTest::addColumn<int>("key");           // the record saved (0: new)
+        QTest::addColumn<QDate>("begins");
+        QTest::addColumn<QDate>("ends");       // null: "Снять с учета" not ticked
+        QTest::addColumn<QString>("visits");   // years of the record's control visits
+        QTest::addColumn<int>("answer");       // to the question on a future date: 1 Yes, 0 No
+        QTest::addColumn<QString>("refusal");  // the message's start; "" saved
+        QTest::addColumn<int>("focus");
+        const QDate d20(2020, 9, 1), d21(2021, 9, 1), d22(2022, 9, 1);
+        QTest::newRow("closed record ends after")
+            << "1,1,2019-09-01,2021-01-01" << 0 << d20 << QDate() << "" << 1
+            << "В диспансерном журнале уже есть запись о \"Иванов Петя\" с диагонозом \"Туб. "
+               "инфицирование\""
+            << -1;
+        QTest::newRow("closed record ends before")
+            << "1,1,2019-09-01,2020-01-01" << 0 << d20 << QDate() << "" << 1 << "" << -1;
+        QTest::newRow("open record, later start")
+            << "1,1,2019-09-01," << 0 << d20 << QDate() << "" << 1
+            << "Ребенок \"Иванов Петя\" еще не снят с учета с диагнозом \"Туб. инфицирование\"."
+            << 2;
+        QTest::newRow("open record, same start") << "1,1,2020-09-01," << 0 << d20 << QDate() << ""
+                                                 << 1 << "В диспансерном журнале уже есть" << -1;
+        QTest::newRow("other diagnosis")
+            << "1,2,2019-09-01," << 0 << d20 << QDate() << "" << 1 << "" << -1;
+        QTest::newRow("own record")
+            << "1,1,2020-09-01," << 1 << d20 << QDate() << "" << 1 << "" << -1;
+        QTest::newRow("removal equal to registration")
+            << "" << 0 << d20 << d20 << "" << 1 << "Некорректно заполнено поле" << -1;
+        QTest::newRow("visit after removal")
+            << "1,1,2020-09-01," << 1 << d20 << QDate(2021, 5, 1) << "2021,2022" << 1
+            << "В диспансерном журнале есть записи о контрольных явках." << 5;
+        QTest::newRow("visits up to removal")
+            << "1,1,2020-09-01," << 1 << d20 << QDate(2021, 5, 1) << "2021" << 1 << "" << -1;
+        QTest::newRow("visit before registration")
+            << "1,1,2020-09-01," << 1 << d21 << QDate() << "2020" << 1
+            << "Значение поля \"Дата постановки на учет\" некорректно." << 3;
+        QTest::newRow("registration in visit year")
+            << "1,1,2020-09-01," << 1 << d20 << QDate() << "2020" << 1 << "" << -1;
+        const QDate tomorrow = QDate::currentDate().addDays(1);
+        QTest::newRow("future registration, yes")
+            << "" << 0 << tomorrow << QDate() << "" << 1 << "" << -1;
+        QTest::newRow("future registration, no")
+            << "" << 0 << tomorrow << QDate() << "" << 0 << "-" << 3;
+        QTest::newRow("future removal, no") << "" << 0 << d22 << tomorrow << "" << 0 << "-" << 5;
+    }
+    void dispensaryRules() {
+        QFETCH(QString, existing);
+        QFETCH(int, key);
+        QFETCH(QDate, begins);
+        QFETCH(QDate, ends);
+        QFETCH(QString, visits);
+        QFETCH(int, answer);
+        QFETCH(QString, refusal);
+        QFETCH(int, focus);
+        for (const QString& record : existing.split(u';', Qt::SkipEmptyParts)) {
+            const QStringList v = record.split(u',');
+            db().Execute(
+                QStringLiteral("INSERT INTO J_DISP (idch, idi, DateBeg, DateEnd) VALUES "
+                               "(?, ?, ?, ?)"),
+                {v[0].toInt(), v[1].toInt(), QDate::fromString(v[2], Qt::ISODate),
+                 v[3].isEmpty() ? QVariant() : QVariant(QDate::fromString(v[3], Qt::ISODate))});
+        }
+        for (const QString& year : visits.split(u',', Qt::SkipEmptyParts))
+            db().Execute(QStringLiteral("INSERT INTO J_DISP_WAS (IDJD, Years) VALUES (1, ?)"),
+                         {QDate(year.toInt(), 1, 1)});
+        HeaderState h = ReadHeader(db(), Kind(61), 0, QDate::currentDate());
+        h.fields[0] = {1, QStringLiteral("Солнышко")};
+        h.fields[1] = {1, QStringLiteral("Иванов Петя")};
+        h.fields[2] = {1, QStringLiteral("Туб. инфицирование")};
+        h.fields[3].value = begins;
+        h.fields[4].value = ends.isValid();
+        h.fields[5] = {ends.isValid() ? ends : QDate::currentDate(), {}, ends.isValid()};
+        h.fields[6].value = QStringLiteral(" заключение ");
+        kv::messages::ScriptedAnswerer answers;
+        if (answer == 0) answers.answer(Answer::No);
+        const int before = Count("select * from J_DISP");
+        const SaveOutcome out = SaveDocumentHeader(db(), Kind(61), h, SaveRequest{key});
+        QCOMPARE(out.saved, refusal.isEmpty());
+        QCOMPARE(out.focusField, focus);
+        if (refusal.isEmpty()) {
+            QCOMPARE(Count("select * from J_DISP"), before + (key == 0 ? 1 : 0));
+            const qint32 id = out.documentId;
+            QCOMPARE(Value("select * from J_DISP where IDJD=?", "NOTE", {id}).toString(),
+                     "заключение");
+            QCOMPARE(AsDate(Value("select * from J_DISP where IDJD=?", "DateEnd", {id})), ends);
+        } else if (refusal != "-") {
+            QVERIFY(!answers.messages().isEmpty());
+            QVERIFY2(answers.messages().last().text.startsWith(refusal),
+                     qPrintable(answers.messages().last().text));
+            QCOMPARE(answers.messages().last().icon, kv::messages::Icon::Stop);
+        }
+    }
+
+    void readHeaderOfDispensaryRecord() {
+        db().Execute(
+            QStringLiteral("INSERT INTO J_DISP (idch, idi, DateBeg, DateEnd, NOTE) VALUES "
+                           "(3, 2, #09/01/2022#, #05/01/2023#, \"н\")"));
+        db().Execute(
+            QStringLiteral("INSERT INTO J_DISP (idch, idi, DateBeg) VALUES (1, 2, "
+                           "#09/01/2022#)"));
+        const QDate today(2024, 4, 10);
+        bool found = false;
+        HeaderState h = ReadHeader(db(), Kind(61), 1, today, &found);
+        QVERIFY(found);
+        QCOMPARE(h.fields[0].value.toInt(), 2);  // the child's group
+        QCOMPARE(h.fields[1].value.toInt(), 3);
+        QCOMPARE(h.fields[4].value.toBool(), true);
+        QCOMPARE(h.fields[5].value.toDate(), QDate(2023, 5, 1));
+        QVERIFY(h.fields[5].enabled);
+        h = ReadHeader(db(), Kind(61), 2, today);
+        QCOMPARE(h.fields[4].value.toBool(), false);
+        QCOMPARE(h.fields[5].value.toDate(), today);
+        QVERIFY(!h.fields[5].enabled);
+        h = ReadHeader(db(), Kind(24), 9, today, &found);
+        QVERIFY(!found);
+        QVERIFY(!h.fields[2].value.isValid());
+    }
+
+    void approvalChecks() {
+        // An issue against the receipt date of its batch (05.03.2024) and an opening batch's own
+        // date (02.02.2024); days below 13 so month and day cannot be confused.
+        QVERIFY(!CheckLinesForApproval(db(), Kind(25), 1, QDate(2024, 3, 5)));
+        auto problem = CheckLinesForApproval(db(), Kind(25), 1, QDate(2024, 3, 4));
+        QVERIFY(problem);
+        QCOMPARE(problem->text,
+                 QStringLiteral("Дата документа расхода меньше, чем дата прихода средства "
+                                "\"Анальгин\"!"));
+        db().Execute(QStringLiteral("UPDATE expense SET id_storage=3 WHERE id=1"));
+        QVERIFY(!CheckLinesForApproval(db(), Kind(25), 1, QDate(2024, 2, 2)));
+        QVERIFY(CheckLinesForApproval(db(), Kind(25), 1, QDate(2024, 2, 1)));
+        // A receipt batch of a medicine that demands a series and a maker.
+        db().Execute(
+            QStringLiteral("INSERT INTO storage (IDM, quantity, id_receipt, seria, IDZ) "
+                           "VALUES (3, 1, 2, Null, 1)"));
+        problem = CheckLinesForApproval(db(), Kind(24), 2, QDate(2024, 4, 1));
+        QVERIFY(problem);
+        QCOMPARE(problem->text, QStringLiteral("Необходимо обязательно указать \"Серию\" и "
+                                               "\"Завод-изготовитель\" у средства Вакцина."));
+        QCOMPARE(problem->line, 5);
+        db().Execute(QStringLiteral("UPDATE meds SET seriazav=0 WHERE IDM=3"));
+        QVERIFY(!CheckLinesForApproval(db(), Kind(24), 2, QDate(2024, 4, 1)));
+        // A batch repeating one of another executed receipt of the same date.
+        db().Execute(QStringLiteral("UPDATE storage SET IDM=1, seria=\"A1\" WHERE id=5"));
+        db().Execute(QStringLiteral("UPDATE receipt SET rdate=#03/05/2024# WHERE id=2"));
+        problem = CheckLinesForApproval(db(), Kind(24), 2, QDate(2024, 3, 5));
+        QVERIFY(problem);
+        QCOMPARE(problem->text,
+                 QStringLiteral("Запись о медикаменте/дезинфицирующем средстве \"Анальгин\" серии "
+                                "\"A1\" завода \"Фармстандарт\" на дату 05.03.2024 уже имеется в "
+                                "документе прихода  №1."));
+        QVERIFY(!CheckLinesForApproval(db(), Kind(24), 2, QDate(2024, 5, 3)));
+        db().Execute(QStringLiteral("UPDATE receipt SET status=0 WHERE id=1"));
+        QVERIFY(!CheckLinesForApproval(db(), Kind(24), 2, QDate(2024, 3, 5)));
+    }
+
+    void approvalWrites() {
+        QCOMPARE(ApprovalQuestion(Kind(23)),
+                 QStringLiteral("Утвердить заказы? \"Да\" - утвердить, \"Нет\" - сохранить как "
+                                "черновик."));
+        QCOMPARE(ApprovalQuestion(Kind(26)),
+                 QStringLiteral("Выполнить списание? \"Да\" - выполнить, \"Нет\" - сохранить как "
+                                "черновик."));
+        WriteStatus(db(), Kind(24), 2, true);
+        QCOMPARE(Value("select status from receipt where id=2", "status").toInt(), -1);
+        WriteStatus(db(), Kind(24), 2, false);
+        QCOMPARE(Value("select status from receipt where id=2", "status").toInt(), 0);
+        QVERIFY(HasLines(db(), Kind(23), 1));
+        QVERIFY(!HasLines(db(), Kind(23), 2));
+    }
+
+    void expiredBatches() {
+        // The opening batch's date passed on 01.05.2024; a batch of a draft receipt never counts.
+        auto found = ExpiredBatchesInStock(db(), QDate(2024, 5, 1));
+        QVERIFY(found.empty());
+        found = ExpiredBatchesInStock(db(), QDate(2024, 5, 2));
+        QCOMPARE(found.size(), size_t(1));
+        QCOMPARE(found[0].batch, 3);
+        QCOMPARE(found[0].remainder, 4.0);
+        // Batch 1: 10 less the executed issue 2 and write-off 1; the draft issue of 5 is ignored.
+        found = ExpiredBatchesInStock(db(), QDate(2024, 6, 2));
+        QCOMPARE(found.size(), size_t(2));
+        QCOMPARE(found[0].batch, 1);
+        QCOMPARE(found[0].remainder, 7.0);
+        // A batch used up gets no line.
+        db().Execute(QStringLiteral("UPDATE storage SET quantity=3 WHERE id=1"));
+        found = ExpiredBatchesInStock(db(), QDate(2024, 6, 2));
+        QCOMPARE(found.size(), size_t(1));
+        QCOMPARE(found[0].batch, 3);
+
+        HeaderState h = StockHeader(26, QStringLiteral("1"));
+        kv::messages::ScriptedAnswerer answers;
+        found = ExpiredBatchesInStock(db(), QDate(2024, 6, 2));
+        const SaveOutcome out = SaveWriteOffOfExpired(db(), Kind(26), h, {}, found);
+        QVERIFY(out.saved);
+        QCOMPARE(out.number, QStringLiteral("11"));
+        QCOMPARE(Count("select * from spisanie_point where id_spisanie=?", {out.documentId}), 1);
+        QCOMPARE(Value("select * from spisanie_point where id_spisanie=?", "why", {out.documentId})
+                     .toString(),
+                 kExpiredReason);
+        QCOMPARE(Value("select * from spisanie where id=?", "sum", {out.documentId}).toDouble(),
+                 8.0);
+        QCOMPARE(Value("select * from spisanie where id=?", "status", {out.documentId}).toInt(), 0);
+    }
+
+    void copies() {
+        kv::messages::ScriptedAnswerer answers;
+        db().Execute(QStringLiteral("UPDATE orders SET sum=40, status=-1 WHERE id=1"));
+        HeaderState h = ReadHeader(db(), Kind(23), 1, QDate(2024, 4, 10));
+        h.fields[0].value = ProposeDocumentNumber(db(), Kind(23));
+        h.fields[2].text = QStringLiteral("Аптека");
+        SaveRequest copy;
+        copy.copyMode = true;
+        copy.copySourceId = 1;
+        SaveOutcome out = SaveCopy(db(), Kind(23), h, copy, true);
+        QVERIFY(out.saved);
+        QCOMPARE(out.documentId, 2);
+        QCOMPARE(Value("select * from orders where id=2", "№docum").toString(), "16");
+        QCOMPARE(Value("select * from orders where id=2", "status").toInt(), 0);
+        QCOMPARE(Value("select * from orders where id=2", "sum").toDouble(), 40.0);
+        QCOMPARE(ReadLines(db(), Kind(23), 2).size(), 2);
+        QCOMPARE(ReadLines(db(), Kind(23), 1).size(), 2);  // the source keeps its lines
+        QCOMPARE(Count("select * from order_point where id_orders=2 and IDM=2 and quantity=2 and "
+                       "cost=1.25"),
+                 1);
+        // An issue's copied line draws on the same batch and has no recipient.
+        h = ReadHeader(db(), Kind(25), 1, QDate(2024, 4, 10));
+        h.fields[0].value = QStringLiteral("1");
+        out = SaveCopy(db(), Kind(25), h, copy, true);
+        QCOMPARE(out.number, QStringLiteral("11"));
+        QCOMPARE(Count("select * from expense where id_expence_docum=? and id_storage=1 and "
+                       "quantity=2 and whom is null",
+                       {out.documentId}),
+                 1);
+        // A receipt's copied lines are new batches with every copied column.
+        h = ReadHeader(db(), Kind(24), 1, QDate(2024, 4, 10));
+        h.fields[0].value = QStringLiteral("30");
+        h.fields[2].text = QStringLiteral("Аптека");
+        out = SaveCopy(db(), Kind(24), h, copy, true);
+        QCOMPARE(Count("select * from storage where id_receipt=? and seria=\"A1\" and IDZ=1 and "
+                       "cost=12.5 and date_realization=#06/01/2024#",
+                       {out.documentId}),
+                 1);
+        // Without lines.
+        h.fields[0].value = QStringLiteral("31");
+        copy.copyWithoutLines = true;
+        out = SaveCopy(db(), Kind(24), h, copy, false);
+        QVERIFY(out.saved);
+        QVERIFY(!HasLines(db(), Kind(24), out.documentId));
+        QVERIFY(answers.messages().isEmpty());
+    }
+
+    void printedForm() {
+        const kv::reports::Report r =
+            DocumentReport(db(), Kind(24), 1, QStringLiteral("12"), QDate(2024, 3, 5),
+                           QStringLiteral("Аптека"), QStringLiteral("срочно"));
+        QCOMPARE(r.title, QStringLiteral("Приход: документ № 12 от 05.03.2024"));
+        QCOMPARE(r.lines, QStringList{QStringLiteral("Поставщик: Аптека")});
+        QCOMPARE(r.columns.size(), 7);
+        QCOMPARE(r.columns[6].header, QStringLiteral("Завод-изготовитель"));
+        QCOMPARE(r.rows.size(), 2);
+        QCOMPARE(r.rows[0][0], QStringLiteral("Анальгин"));
+        QCOMPARE(r.totals.size(), 7);
+        QCOMPARE(r.totals[0], QStringLiteral("Итого: 131 руб."));
+        QCOMPARE(r.notes, QStringList{QStringLiteral("Комментарий: срочно")});
+    }
+
+    void deletingLines() {
+        QCOMPARE(DeleteLines(db(), Kind(23), {1, 2}), 2);
+        QVERIFY(!HasLines(db(), Kind(23), 1));
+        db().Execute(
+            QStringLiteral("INSERT INTO J_DISP_WAS (IDJD, Years) VALUES (4, #01/01/2023#)"));
+        db().Execute(
+            QStringLiteral("INSERT INTO J_DISP_WAS (IDJD, Years) VALUES (5, #01/01/2023#)"));
+        DeleteAllLines(db(), Kind(61), 4);
+        QCOMPARE(Count("select * from J_DISP_WAS"), 1);
+        QCOMPARE(DeleteLines(db(), Kind(61), {2}), 1);
+        QCOMPARE(Count("select * from J_DISP_WAS"), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDocuments)
+#include "test_documents.moc"

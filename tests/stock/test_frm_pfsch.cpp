@@ -1,0 +1,435 @@
+// The documents window headless: opening each kind, the modified mark, the save-first rule with
+// the line editor, OK with approval, deleting lines, the automatic write-off and the copy on
+// opening, the dispensary record's dependent fields, and closing with the save question.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+#include <memory>
+
+#include "core/app_state.h"
+#include "core/ui/lookup_lists.h"
+#include "database/create.h"
+#include "database/db_procedures.h"
+#include "platform/dao/database.h"
+#include "platform/messages.h"
+#include "registers/editor/ui/field_controls.h"
+#include "registers/editor/ui/frm_sd1.h"
+#include "stock/ui/frm_pfsch.h"
+#include "stock_fixture.h"
+#include "testsupport.h"
+
+using kv::core::App;
+using kv::messages::Answer;
+using kv::stock::ui::frmPFSch;
+
+namespace {
+
+int Count(const QString& sql) {
+    return kv::database::CountRows(*App().AppDb, sql);
+}
+
+QVariant Value(const QString& sql, const QString& field) {
+    return kv::database::LookupValue(*App().AppDb, sql, field);
+}
+
+// The line editor as a user who adds an order line of 1 Анальгин at 2 and saves it.
+void AddOrderLine() {
+    auto& app = App();
+    app.AppDb->Execute(QStringLiteral("INSERT INTO order_point (IDM, id_orders, quantity, cost) "
+                                      "VALUES (1, ?, 1, 2)"),
+                       {app.ParentRecordId});
+    app.CurrentRecordId = Value("select max(id) as m from order_point", "m").toInt();
+    app.RefreshAfterSave = -1;
+}
+
+}  // namespace
+
+class TestFrmPFSch : public QObject {
+    Q_OBJECT
+    kv::test::TestEnvironment env_;
+    int file_ = 0;
+    int editorRuns_ = 0;
+
+    std::unique_ptr<frmPFSch> Open(int code, qint32 id = 0, bool copy = false) {
+        auto& app = App();
+        app.CurrentRegisterCode = kv::core::RegisterCode(code);
+        app.CurrentRecordId = id;
+        app.ParentRecordId = id;
+        app.CopyMode = copy;
+        app.CopySourceId = copy ? id : 0;
+        auto w = std::make_unique<frmPFSch>();
+        if (!w->Form_Load()) return nullptr;
+        w->show();
+        return w;
+    }
+
+  private slots:
+    void init() {
+        App().Reset();
+        QVERIFY(kv::database::CreateDatabaseFile(env_.path(QStringLiteral("w%1.mdb").arg(++file_)),
+                                                 false));
+        kv::test::CreateDocumentsFixture(*App().AppDb);
+        editorRuns_ = 0;
+        kv::stock::ui::SetLineEditorOpener([this] {
+            ++editorRuns_;
+            AddOrderLine();
+        });
+    }
+
+    void newOrder() {
+        auto w = Open(23);
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Заказы: Новое"));
+        QCOMPARE(w->Text1[0]->text(), QStringLiteral("16"));
+        QCOMPARE(w->DT1[1]->date(), QDate::currentDate());
+        QCOMPARE(w->Cm1[2]->currentIndex(), -1);
+        QCOMPARE(w->Cm1[2]->count(), 2);
+        QVERIFY(!w->Ch1[3]->isChecked());
+        QCOMPARE(w->Summa->text(), QStringLiteral("Итого: 0 руб. 00 коп."));
+        QVERIFY(w->IsModified);
+        QCOMPARE(App().ParentRecordId, 0);
+        // The first command asks to save; the save is refused without a supplier.
+        kv::messages::ScriptedAnswerer answers;
+        answers.answer(Answer::Ok);
+        w->Toolbar1_ButtonClick(QStringLiteral("keyAdd"));
+        QCOMPARE(answers.messages().size(), 2);
+        QCOMPARE(answers.messages()[1].text,
+                 QStringLiteral("Необходимо обязательно выбрать строку в списке \"Поставщик\"."));
+        QCOMPARE(editorRuns_, 0);
+        // With a supplier the save goes through once, the line is added and selected.
+        w->Cm1[2]->setCurrentIndex(1);
+        answers.answer(Answer::Ok);
+        w->Toolbar1_ButtonClick(QStringLiteral("keyAdd"));
+        QCOMPARE(editorRuns_, 1);
+        QCOMPARE(App().ParentRecordId, 2);
+        QCOMPARE(Value("select * from orders where id=2", "IDS").toInt(), 2);
+        QCOMPARE(w->Спр->topLevelItemCount(), 1);
+        QVERIFY(w->Спр->topLevelItem(0)->isSelected());
+        QCOMPARE(w->Summa->text(), QStringLiteral("Итого: 2 руб."));
+        w->Toolbar1_ButtonClick(QStringLiteral("keyAdd"));
+        QCOMPARE(editorRuns_, 2);
+        QCOMPARE(answers.messages().size(), 3);
+        // OK approves: the order closes with its key handed back.
+        answers.answer(Answer::Yes);
+        QVERIFY(w->OKButton_Click());
+        QCOMPARE(answers.messages().last().text,
+                 QStringLiteral("Утвердить заказы? \"Да\" - утвердить, \"Нет\" - сохранить как "
+                                "черновик."));
+        QCOMPARE(Value("select * from orders where id=2", "status").toInt(), -1);
+        QCOMPARE(App().CurrentRecordId, 2);
+        QCOMPARE(App().RefreshAfterSave, -1);
+        QVERIFY(!w->isVisible());
+    }
+
+    void closingNewOrder() {
+        auto w = Open(23);
+        kv::messages::ScriptedAnswerer answers;
+        answers.answer(Answer::Cancel);
+        w->close();
+        QVERIFY(w->isVisible());
+        // Yes runs OK; its refused save keeps the window and the entries.
+        answers.answer(Answer::Yes);
+        answers.answer(Answer::Ok);
+        w->close();
+        QVERIFY(w->isVisible());
+        QCOMPARE(answers.messages().last().text,
+                 QStringLiteral("Необходимо обязательно выбрать строку в списке \"Поставщик\"."));
+        answers.answer(Answer::No);
+        w->close();
+        QVERIFY(!w->isVisible());
+        QCOMPARE(Count("select * from orders"), 1);
+        QCOMPARE(App().CurrentRecordId, 0);
+    }
+
+    void existingReceipt() {
+        auto w = Open(24, 1);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Приход: 12"));
+        QCOMPARE(w->Cm1[2]->currentText(), QStringLiteral("Аптека"));
+        QCOMPARE(w->Tag[2], QStringLiteral("0"));
+        QCOMPARE(w->Спр->topLevelItemCount(), 2);
+        QCOMPARE(w->Summa->text(), QStringLiteral("Итого: 131 руб."));
+        QVERIFY(!w->IsModified);
+        {
+            kv::messages::ScriptedAnswerer preview;
+            w->bPrint_Click();
+            QCOMPARE(preview.dialogs().size(), 1);
+        }
+        QTest::keyClicks(w->Text1[0], QStringLiteral("3"));
+        QTest::keyClicks(w->Text1[0], QStringLiteral("4"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Приход: 12 *"));
+        // A window made very small keeps what it can of its layout.
+        w->resize(20, 20);
+        QVERIFY(w->Спр->width() > 0);
+        // OK with No leaves a draft that no longer counts in stock.
+        kv::messages::ScriptedAnswerer answers;
+        answers.answer(Answer::No);
+        QVERIFY(w->OKButton_Click());
+        QCOMPARE(Value("select * from receipt where id=1", "№docum").toString(), "1234");
+        QCOMPARE(Value("select * from receipt where id=1", "status").toInt(), 0);
+        QCOMPARE(App().CurrentRecordId, 1);
+    }
+
+    void issueCheckedAgainstShownDate() {
+        auto w = Open(25, 1);
+        kv::messages::ScriptedAnswerer answers;
+        w->DT1[1]->setDate(QDate(2024, 3, 4));
+        QVERIFY(!w->OKButton_Click());
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text,
+                 QStringLiteral("Дата документа расхода меньше, чем дата прихода средства "
+                                "\"Анальгин\"!"));
+        QVERIFY(w->isVisible());
+        QCOMPARE(Value("select * from expence_docum where id=1", "ddate").toDate(),
+                 QDate(2024, 4, 2));
+    }
+
+    void deletingLines() {
+        for (int i = 0; i < 3; ++i)
+            App().AppDb->Execute(
+                QStringLiteral("INSERT INTO order_point (IDM, id_orders, "
+                               "quantity, cost) VALUES (2, 1, 1, 1)"));
+        auto w = Open(23, 1);
+        QTreeWidget* list = w->Спр;
+        QCOMPARE(list->topLevelItemCount(), 5);
+        list->topLevelItem(3)->setSelected(true);
+        list->topLevelItem(4)->setSelected(true);
+        kv::messages::ScriptedAnswerer answers;
+        answers.answer(Answer::Yes);
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(answers.messages()[0].text, QStringLiteral("Удалить выделенные строки?"));
+        QCOMPARE(list->topLevelItemCount(), 3);
+        QCOMPARE(list->selectedItems().size(), 1);
+        QCOMPARE(list->selectedItems()[0], list->topLevelItem(2));
+        QCOMPARE(Count("select * from order_point where id_orders=1"), 3);
+        // Keys held with Ctrl do nothing; a refused question deletes nothing.
+        QTest::keyClick(list, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(answers.messages().size(), 1);
+        answers.answer(Answer::No);
+        w->Toolbar1_ButtonClick(QStringLiteral("keyAllDay"));
+        QCOMPARE(Count("select * from order_point where id_orders=1"), 3);
+        answers.answer(Answer::Yes);
+        w->Toolbar1_ButtonClick(QStringLiteral("keyAllDay"));
+        QCOMPARE(list->topLevelItemCount(), 0);
+        QCOMPARE(Count("select * from order_point where id_orders=1"), 0);
+        QCOMPARE(w->Summa->text(), QStringLiteral("Итого: 0 руб. 00 коп."));
+        // A double click in the empty list adds a line.
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+        QCOMPARE(editorRuns_, 1);
+        QCOMPARE(list->topLevelItemCount(), 1);
+    }
+
+    // What the line editor is handed: the line, the document, the copy flag and the batch.
+    void lineEditorHandOver() {
+        struct Seen {
+            qint32 record, second, parent, line;
+            bool copy;
+        };
+        QList<Seen> seen;
+        kv::stock::ui::SetLineEditorOpener([&seen] {
+            auto& a = App();
+            seen << Seen{a.CurrentRecordId, a.SecondRecordId, a.ParentRecordId, a.CurrentLineId,
+                         a.CopyMode};
+        });
+        auto w = Open(25, 1);
+        w->Спр->setCurrentItem(w->Спр->topLevelItem(0));
+        kv::messages::ScriptedAnswerer answers;
+        QTest::keyClick(w->Спр, Qt::Key_Return);
+        QTest::keyClick(w->Спр, Qt::Key_F9);
+        QTest::keyClick(w->Спр, Qt::Key_F9, Qt::AltModifier);
+        QTest::keyClick(w->Спр, Qt::Key_Insert);
+        QCOMPARE(seen.size(), 3);
+        QCOMPARE(answers.messages().size(), 1);  // the new line saves the document first
+        const qint32 expected[3][5] = {{1, 1, 1, 1, 0}, {1, 1, 1, 1, 1}, {0, 0, 1, 1, 0}};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(seen[i].record, expected[i][0]);
+            QCOMPARE(seen[i].second, expected[i][1]);
+            QCOMPARE(seen[i].parent, expected[i][2]);
+            QCOMPARE(seen[i].line, expected[i][3]);
+            QCOMPARE(int(seen[i].copy), expected[i][4]);
+        }
+        QVERIFY(!App().CopyMode);
+    }
+
+    // With the program's record editor: a new order line is stored under the order and selected.
+    void realLineEditor() {
+        kv::stock::ui::SetLineEditorOpener(nullptr);
+        auto w = Open(23, 1);
+        kv::messages::ScriptedAnswerer answers;
+        answers.onDialog([](QDialog& d) {
+            auto* editor = qobject_cast<kv::registers::editor::ui::frmSD1*>(&d);
+            if (!editor) return int(QDialog::Rejected);
+            editor->Cm1[0]->setCurrentIndex(editor->Cm1[0]->findText(QStringLiteral("Вакцина")));
+            QTest::keyClicks(editor->Text1[1], QStringLiteral("4"));
+            QTest::keyClicks(editor->Text1[2], QStringLiteral("2,5"));
+            editor->Ok_Click();
+            return d.result();
+        });
+        w->Toolbar1_ButtonClick(QStringLiteral("keyAdd"));
+        QCOMPARE(answers.dialogs().size(), 1);
+        QCOMPARE(Count("select * from order_point where id_orders=1 and IDM=3 and quantity=4"), 1);
+        QCOMPARE(w->Спр->topLevelItemCount(), 3);
+        QCOMPARE(w->Спр->selectedItems().size(), 1);
+        QCOMPARE(w->Спр->selectedItems()[0]->text(2), QStringLiteral("4"));
+        QCOMPARE(w->Summa->text(), QStringLiteral("Итого: 50 руб."));
+        QCOMPARE(App().CurrentRegisterCode, 23);
+
+        // A receipt's line is a new batch of the receipt.
+        w = Open(24, 2);
+        answers.onDialog([](QDialog& d) {
+            auto* editor = qobject_cast<kv::registers::editor::ui::frmSD1*>(&d);
+            if (!editor) return int(QDialog::Rejected);
+            editor->Cm1[0]->setCurrentIndex(editor->Cm1[0]->findText(QStringLiteral("Анальгин")));
+            QTest::keyClicks(editor->Text1[1], QStringLiteral("3"));
+            QTest::keyClicks(editor->Text1[2], QStringLiteral("12,5"));
+            editor->SetDateValue(4, QDate(2027, 1, 1));
+            editor->Ok_Click();
+            return d.result();
+        });
+        answers.answer(Answer::Ok);
+        w->Toolbar1_ButtonClick(QStringLiteral("keyAdd"));
+        QCOMPARE(Count("select * from storage where id_receipt=2 and IDM=1 and quantity=3"), 1);
+        QCOMPARE(w->Summa->text(), QStringLiteral("Итого: 52,5 руб."));
+
+        // An issue's line draws on a batch chosen in the editor.
+        w = Open(25, 2);
+        answers.onDialog([](QDialog& d) {
+            auto* editor = qobject_cast<kv::registers::editor::ui::frmSD1*>(&d);
+            if (!editor) return int(QDialog::Rejected);
+            editor->ChooseByKey(0, 4);
+            QTest::keyClicks(editor->Text1[2], QStringLiteral("2"));
+            editor->Ok_Click();
+            return d.result();
+        });
+        answers.answer(Answer::Ok);
+        w->Toolbar1_ButtonClick(QStringLiteral("keyAdd"));
+        QCOMPARE(Count("select * from expense where id_expence_docum=2 and id_storage=4 and "
+                       "quantity=2"),
+                 1);
+    }
+
+    void automaticWriteOff() {
+        kv::messages::ScriptedAnswerer answers;
+        answers.answer(Answer::Yes);
+        auto w = Open(26);
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Списание: Новое"));
+        // Batch 1 (7 left) and the opening batch 3 (4 left) have expired; batch 4 has not.
+        QCOMPARE(w->Спр->topLevelItemCount(), 2);
+        QCOMPARE(w->Text1[0]->text(), QStringLiteral("2"));
+        const qint32 key = App().ParentRecordId;
+        QCOMPARE(key, 2);
+        QCOMPARE(Value("select * from spisanie where id=2", "sum").toDouble(), 7 * 12.5 + 4 * 2);
+        w->close();
+        QVERIFY(!w->isVisible());
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(App().CurrentRecordId, 2);
+
+        // Nothing left to write off: No closes at once, without the save question.
+        App().AppDb->Execute(QStringLiteral("UPDATE spisanie SET status=-1 WHERE id=2"));
+        answers.answer(Answer::Yes);
+        answers.answer(Answer::Ok);
+        answers.answer(Answer::No);
+        QVERIFY(!Open(26));
+        QCOMPARE(answers.messages().size(), 4);
+        QCOMPARE(answers.messages()[2].text,
+                 QStringLiteral("Не найдены медикаменты/дезинфицирующие средства на списание."));
+        QCOMPARE(Count("select * from spisanie"), 2);
+    }
+
+    void copyOfOrder() {
+        kv::messages::ScriptedAnswerer answers;
+        answers.answer(Answer::Yes);
+        auto w = Open(23, 1, true);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Заказы: Новое"));
+        QCOMPARE(App().ParentRecordId, 2);
+        QCOMPARE(w->Text1[0]->text(), QStringLiteral("16"));
+        QCOMPARE(w->Спр->topLevelItemCount(), 2);
+        QCOMPARE(Count("select * from order_point where id_orders=1"), 2);
+        // A later change saves the same copy.
+        QTest::keyClicks(w->Text1[0], QStringLiteral("b"));
+        answers.answer(Answer::No);
+        QVERIFY(w->OKButton_Click());
+        QCOMPARE(Count("select * from orders"), 2);
+        QCOMPARE(Value("select * from orders where id=2", "№docum").toString(), "16b");
+
+        // Without its lines the copy is saved at once, empty.
+        answers.answer(Answer::No);
+        w = Open(23, 1, true);
+        QCOMPARE(App().ParentRecordId, 3);
+        QCOMPARE(w->Спр->topLevelItemCount(), 0);
+        QCOMPARE(w->Summa->text(), QStringLiteral("Итого: 0 руб. 00 коп."));
+        QVERIFY(Value("select sum from orders where id=3", "sum").isNull());
+
+        // A copy of a document without lines stays unsaved: it shows none of the source's lines,
+        // and a line is added only after the copy has been saved as a document of its own.
+        App().AppDb->Execute(QStringLiteral("DELETE * FROM order_point WHERE id_orders=1"));
+        const int asked = answers.messages().size();
+        w = Open(23, 1, true);
+        QCOMPARE(answers.messages().size(), asked);
+        QCOMPARE(App().ParentRecordId, 0);
+        answers.answer(Answer::Cancel);
+        w->Toolbar1_ButtonClick(QStringLiteral("keyAdd"));
+        QCOMPARE(answers.messages().last().text,
+                 QStringLiteral("Для продолжения необходимо сохранить документ. Сохранить?"));
+        QCOMPARE(editorRuns_, 0);
+        QCOMPARE(Count("select * from order_point where id_orders=1"), 0);
+    }
+
+    void dispensaryRecord() {
+        App().SecondRecordId = 1;  // the list's group: Солнышко
+        auto w = Open(61);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Диспансерный журнал: Новое"));
+        QCOMPARE(w->Cm1[1]->count(), 2);
+        QCOMPARE(w->Cm1[1]->itemText(1), QStringLiteral("Петрова Оля Ивановна"));
+        QVERIFY(!w->DT1[5]->isEnabled());
+        QVERIFY(!w->bPrint->isVisible());
+        QVERIFY(!w->Summa->isVisible());
+        w->Ch1[4]->setChecked(true);
+        QVERIFY(w->DT1[5]->isEnabled());
+        w->Ch1[4]->setChecked(false);
+        QVERIFY(!w->DT1[5]->isEnabled());
+        // Another group empties the child field and lists that group's children.
+        w->Cm1[1]->setCurrentIndex(0);
+        w->Cm1[0]->setCurrentIndex(w->Cm1[0]->findText(QStringLiteral("Звездочка")));
+        QCOMPARE(w->Cm1[1]->currentIndex(), -1);
+        QCOMPARE(w->Cm1[1]->count(), 1);
+        w->Cm1[1]->setCurrentIndex(0);
+        w->Cm1[2]->setCurrentIndex(0);
+        w->DT1[3]->setDate(QDate(2022, 9, 1));
+        kv::messages::ScriptedAnswerer answers;
+        QVERIFY(w->OKButton_Click());
+        QCOMPARE(answers.messages().size(), 1);  // the save-first question
+        QCOMPARE(Value("select * from J_DISP where IDJD=1", "idch").toInt(), 3);
+        QVERIFY(Value("select * from J_DISP where IDJD=1", "DateEnd").isNull());
+        QCOMPARE(App().SecondRecordId, 2);
+        QCOMPARE(App().SecondFilterId, 2022);
+
+        // A copy shows the source's fields and is added as a new record, without its visits.
+        App().AppDb->Execute(
+            QStringLiteral("INSERT INTO J_DISP_WAS (IDJD, Years) VALUES (1, "
+                           "#01/01/2023#)"));
+        App().AppDb->Execute(QStringLiteral("UPDATE J_DISP SET DateEnd=#05/01/2023# WHERE IDJD=1"));
+        App().SecondRecordId = 2;
+        w = Open(61, 1, true);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Диспансерный журнал: Новое"));
+        QCOMPARE(App().ParentRecordId, 0);
+        QCOMPARE(w->Cm1[0]->currentText(), QStringLiteral("Звездочка"));
+        QCOMPARE(w->Cm1[1]->currentText(), QStringLiteral("Сидоров"));
+        QVERIFY(w->Ch1[4]->isChecked());
+        QVERIFY(w->DT1[5]->isEnabled());
+        QCOMPARE(w->Спр->topLevelItemCount(), 0);
+        w->Cm1[2]->setCurrentIndex(1);
+        QVERIFY(w->OKButton_Click());
+        QCOMPARE(Count("select * from J_DISP"), 2);
+        QCOMPARE(Count("select * from J_DISP_WAS where IDJD=2"), 0);
+    }
+};
+
+QTEST_MAIN(TestFrmPFSch)
+#include "test_frm_pfsch.moc"
