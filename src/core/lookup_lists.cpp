@@ -191,11 +191,13 @@ const LookupKindRow kLookupKinds[] = {
      },
      "idch", "fio"},
     {45, nullptr,
+     // Every caller hands over the group's key (the group list's item data), so the group is
+     // found by its key; by its number it gave another group's children whenever the two differ.
      [](const SqlKeys&, const LookupInputs& in) -> QString {
          return QStringLiteral(
                     "select fam & iif(name_sh is null,\"\",\" \" & name_sh & iif(otch is "
                     "null,\"\",\" \" & otch)) as fio, idch from child left join groupp on "
-                    "groupp.idg = child.idg where groupp.num = ") +
+                    "groupp.idg = child.idg where groupp.idg = ") +
                 Num(in.secondRecordId) + QStringLiteral(";");
      },
      "idch", "fio"},

@@ -52,6 +52,19 @@ class TestLookupItems : public QObject {
         QCOMPARE(groups[1].text, QStringLiteral("Вишенки"));
         QCOMPARE(groups[1].key, 2);
         QVERIFY(LookupItems(db.get(), 5, {}).isEmpty());  // no table "clinic"
+
+        // The children of a group: the group handed over by its key, whatever its number.
+        db->Execute(QStringLiteral("ALTER TABLE groupp ADD COLUMN num INTEGER"));
+        db->Execute(QStringLiteral("UPDATE groupp SET num = 3 - IDG"));
+        db->Execute(
+            QStringLiteral("CREATE TABLE child ([IDCH] COUNTER, [fam] STRING(30), "
+                           "[name_sh] STRING(30), [otch] STRING(30), [IDG] LONG)"));
+        db->Execute(QStringLiteral(
+            "INSERT INTO child (fam, name_sh, IDG) VALUES (\"Орлова\", \"Вера\", 1)"));
+        db->Execute(QStringLiteral("INSERT INTO child (fam, IDG) VALUES (\"Лисин\", 2)"));
+        const QList<LookupItem> children = LookupItems(db.get(), 45, {{}, 0, 1});
+        QCOMPARE(children.size(), 1);
+        QCOMPARE(children[0].text, QStringLiteral("Орлова Вера"));
     }
 
     // The working date, the register and the chosen group come from the inputs, never from the
