@@ -1,5 +1,6 @@
 #include "stock/document_lines.h"
 
+#include "core/data_procedures.h"
 #include "database/db_procedures.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
@@ -93,6 +94,18 @@ std::optional<qint32> ThirdLastKey(const LineRow& row) {
     const auto number = kv::convert::ParseNumber(row[i]);
     if (!number) return std::nullopt;
     return qint32(*number);
+}
+
+QString LineDeletionRefusal(Database& db, const DocumentKind& kind,
+                            const QVector<qint32>& lineKeys) {
+    if (kind.code != kv::core::RegReceipts) return {};
+    for (qint32 key : lineKeys) {
+        const QString where = kv::core::BatchDrawnOn(db, QStringLiteral("s.id=?"), key);
+        if (!where.isEmpty())
+            return QStringLiteral("Невозможно удалить строку, так как ее партия используется в ") +
+                   where + QStringLiteral(".");
+    }
+    return {};
 }
 
 int DeleteLines(Database& db, const DocumentKind& kind, const QVector<qint32>& lineKeys) {

@@ -42,6 +42,11 @@ qint32 LineKey(const LineRow& row);
 qint32 DocumentKeyOf(const LineRow& row);
 std::optional<qint32> ThirdLastKey(const LineRow& row);
 
+// Why the lines `lineKeys` may not go: a receipt's batch that issues, write-offs or vaccinations
+// draw on stays; empty when they may.
+QString LineDeletionRefusal(kv::dao::Database& db, const DocumentKind& kind,
+                            const QVector<qint32>& lineKeys);
+
 // Deletes the lines `lineKeys` of the document, all or none; the count deleted. Throws
 // kv::Error when the deletion fails (nothing is deleted then).
 int DeleteLines(kv::dao::Database& db, const DocumentKind& kind, const QVector<qint32>& lineKeys);

@@ -549,6 +549,12 @@ class TestDocuments : public QObject {
     }
 
     void deletingLines() {
+        // A receipt's batch that an issue draws on stays; an unused one may go.
+        QCOMPARE(LineDeletionRefusal(db(), Kind(24), {4, 1}),
+                 QStringLiteral("Невозможно удалить строку, так как ее партия используется в "
+                                "документах расхода."));
+        QVERIFY(LineDeletionRefusal(db(), Kind(24), {4}).isEmpty());
+        QVERIFY(LineDeletionRefusal(db(), Kind(25), {1}).isEmpty());
         QCOMPARE(DeleteLines(db(), Kind(23), {1, 2}), 2);
         QVERIFY(!HasLines(db(), Kind(23), 1));
         db().Execute(

@@ -1,5 +1,6 @@
 #include "registers/commands/delete_rows.h"
 
+#include "core/data_procedures.h"
 #include "platform/error.h"
 #include "platform/messages.h"
 
@@ -61,18 +62,6 @@ const SpecificCheck kSpecificChecks[] = {
      u"Невозможно удалить  сотрудника \"%1\", так как он используется в  \"%2\".", nullptr},
 };
 
-// Tables whose rows take from a receipt's batches; a receipt with such batches stays.
-struct BatchUse {
-    const char16_t* table;
-    const char16_t* where;  // what the refusal names
-};
-const BatchUse kBatchUses[] = {
-    {u"expense", u"документах расхода"},
-    {u"spisanie_point", u"документах списания"},
-    {u"j_priviv", u"журнале \"Прививочный журнал\""},
-    {u"j_priviv_reaction", u"журнале \"Журнал реакции\""},
-};
-
 struct Statement {
     QString sql;
     Params params;
@@ -112,16 +101,11 @@ std::optional<QString> refusal(Database& db, const DeleteRequest& request, const
         if (p.code == code && id >= p.from && id <= p.to) return fill(p.message, row.column1);
 
     if (code == reg::RegReceipts) {
-        for (const BatchUse& use : kBatchUses) {
-            const QString table = QString::fromUtf16(use.table);
-            if (anyRow(db,
-                       QStringLiteral("select s.id from storage as s, ") + table +
-                           QStringLiteral(" as u where s.id_receipt=? and u.id_storage=s.id;"),
-                       {id}))
-                return QStringLiteral("Невозможно удалить приход \"") + row.column1 +
-                       QStringLiteral("\", так как его партии используются в ") +
-                       QString::fromUtf16(use.where) + QStringLiteral(".");
-        }
+        const QString where = kv::core::BatchDrawnOn(db, QStringLiteral("s.id_receipt=?"), id);
+        if (!where.isEmpty())
+            return QStringLiteral("Невозможно удалить приход \"") + row.column1 +
+                   QStringLiteral("\", так как его партии используются в ") + where +
+                   QStringLiteral(".");
     }
 
     const ListLayout* layout = ListDefinition(code);

@@ -807,6 +807,13 @@ void frmPFSch::DeleteSelectedLines() {
     }
     int deleted = 0;
     try {
+        const QString refusal = LineDeletionRefusal(*app.AppDb, *Kind, keys);
+        if (!refusal.isEmpty()) {
+            SetStatus(QStringLiteral("Строка не удалена."));
+            kv::messages::Show(refusal, Icon::Exclamation);
+            Спр->setFocus();
+            return;
+        }
         deleted = DeleteLines(*app.AppDb, *Kind, keys);
     } catch (const kv::Error& e) {
         SetStatus(QStringLiteral("Строка не удалена."));
