@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTimeEdit>
 #include <algorithm>
 
@@ -43,6 +44,9 @@ namespace {
 
 constexpr auto Px = kv::core::TwipsToPixels;
 
+// The left edges of OK, Cancel and Help, twips.
+constexpr int kButtonLeft[] = {50, 1370, 2690};
+
 // Runs one step of the opening under the continue-on-error rule: a failing step is skipped.
 template <typename F>
 void Step(F&& step) {
@@ -54,6 +58,24 @@ void Step(F&& step) {
 }
 
 EditorEvents* gEvents = nullptr;
+
+// Two lines of the window's font are taller than a row of the grid, so wrapped captions on
+// neighbouring rows would run into each other: a wrapped caption gets the largest font, in
+// steps of half a point, whose lines keep within `height`.
+void FitWrappedCaption(QLabel& label, int width, int height) {
+    constexpr double kSmallest = 6;
+    QFont font = label.font();
+    if (font.pointSizeF() <= 0) return;
+    auto linesHeight = [&] {
+        return QFontMetrics(font)
+            .boundingRect(QRect(0, 0, width, 10 * height),
+                          int(label.alignment()) | Qt::TextWordWrap, label.text())
+            .height();
+    };
+    while (font.pointSizeF() > kSmallest && linesHeight() > height)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    label.setFont(font);
+}
 
 // Lists filled with the choice of an earlier field instead of their whole kind.
 struct FilteredList {
@@ -155,11 +177,10 @@ frmSD1::frmSD1(QWidget* parent) : QDialog(parent) {
     Ok->setObjectName(QStringLiteral("Ok"));
     Cancel->setObjectName(QStringLiteral("Cancel"));
     Комманда2->setObjectName(QStringLiteral("Комманда2"));
-    const int left[] = {50, 1370, 2690};
     int n = 0;
     for (QPushButton* button : {Ok, Cancel, Комманда2}) {
         button->setAutoDefault(false);
-        button->setGeometry(Px(left[n++]), 0, Px(1215), Px(315));
+        button->setGeometry(Px(kButtonLeft[n++]), 0, Px(1215), Px(315));
     }
     connect(Ok, &QPushButton::clicked, this, [this] { Ok_Click(); });
     connect(Cancel, &QPushButton::clicked, this, [this] { Cancel_Click(); });
@@ -352,6 +373,13 @@ void frmSD1::BuildLabel(int i, int column, int row) {
             top -= 120;
             height = 435;
             label->setWordWrap(true);
+            FitWrappedCaption(*label, Px(width), Px(kRowPitch));
+            // A caption that the smaller font fits on one line stands as one-line captions do.
+            if (QFontMetrics(label->font()).horizontalAdvance(field.Caption()) <= Px(width)) {
+                top += 120;
+                height = 255;
+                label->setWordWrap(false);
+            }
         }
     }
     label->setGeometry(Px(120 + column * kColumnPitch), Px(top), Px(width), Px(height));
@@ -975,9 +1003,16 @@ void frmSD1::SetUpWorkingDate() {
 void frmSD1::SizeAndCentre() {
     Frame1->setGeometry(0, 0, Px(layout_.frameWidth), Px(layout_.frameHeight));
     const int buttonsTop = Px(layout_.frameHeight + 100);
+    // The designed 50 twips put the buttons against the window's edge in our style: the row of
+    // buttons keeps the style's margin from it instead, their spacing as designed.
+    const int margin =
+        std::max(Px(50), style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, this));
+    int n = 0;
     for (QPushButton* button : {Ok, Cancel, Комманда2})
-        button->move(button->x(), buttonsTop);
-    const QSize size(Px(layout_.frameWidth + 90), buttonsTop + Px(315) + Px(200));
+        button->move(margin + Px(kButtonLeft[n++] - kButtonLeft[0]), buttonsTop);
+    const QSize size(
+        std::max(Px(layout_.frameWidth + 90), Комманда2->geometry().right() + 1 + margin),
+        buttonsTop + Px(315) + std::max(Px(200), margin));
     setFixedSize(size);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
