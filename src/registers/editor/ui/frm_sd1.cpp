@@ -133,6 +133,7 @@ void EditorEvents::Cm1_GotFocus(frmSD1&, int) {}
 void EditorEvents::Cm1_LostFocus(frmSD1& window, int index) {
     if (QComboBox* combo = window.Cm1[size_t(index)]) kv::core::ComboKeepListValue(*combo);
 }
+void EditorEvents::Cm1_KeyDown(frmSD1&, int, int) {}
 bool EditorEvents::Text1_LostFocus(frmSD1&, int) {
     return true;
 }
@@ -1244,6 +1245,16 @@ void frmSD1::Form_Activate() {
     if (control && control->isEnabled()) control->setFocus();
 }
 
+void frmSD1::SelectWholeText(QObject* watched, int i) {
+    const size_t k = size_t(i);
+    if (QLineEdit* box = k < Text1.size() ? Text1[k] : nullptr; box && watched == box)
+        box->selectAll();
+    if (QLineEdit* box = k < Text3.size() ? Text3[k] : nullptr; box && watched == box)
+        box->selectAll();
+    if (QPlainTextEdit* box = k < Text2.size() ? Text2[k] : nullptr; box && watched == box)
+        box->selectAll();
+}
+
 int frmSD1::FieldOfWidget(QObject* object) const {
     for (QObject* o = object; o && o != this; o = o->parent()) {
         const auto found = fieldOfControl_.find(o);
@@ -1274,6 +1285,8 @@ bool frmSD1::eventFilter(QObject* watched, QEvent* event) {
         if (i >= 0 && event->type() == QEvent::FocusIn && reason != Qt::PopupFocusReason &&
             reason != Qt::ActiveWindowFocusReason && watched == Cm1[size_t(i)] && Cm1[size_t(i)])
             Events().Cm1_GotFocus(*this, i);
+        // A text field entered selects its whole text, so that typing replaces it.
+        if (i >= 0 && event->type() == QEvent::FocusIn) SelectWholeText(watched, i);
     }
     if (event->type() != QEvent::KeyPress || !isVisible())
         return QDialog::eventFilter(watched, event);
@@ -1305,6 +1318,9 @@ bool frmSD1::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
+    // A key the window leaves to a list reaches the list's key rule before the list acts on it.
+    if (i >= 0 && Fields[size_t(i)].kind == FieldKind::List && widget == Cm1[size_t(i)])
+        Events().Cm1_KeyDown(*this, i, key->key());
     return QDialog::eventFilter(watched, event);
 }
 
