@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -1255,10 +1256,14 @@ void frmSprav::resizeEvent(QResizeEvent* event) {
 std::vector<int> frmSprav::columnFloors(QTreeView* v) const {
     // A text this short is a date, a number or a single word.
     constexpr int kShortText = 12;
-    constexpr int kSampledRows = 100;
+    constexpr int kSampledRows = 50;
     const QAbstractItemModel& m = *v->model();
     std::vector<int> floors(std::size_t(m.columnCount()), 0);
     const int rows = std::min(m.rowCount(), kSampledRows);
+    // A cell's text stands between the item view's margins.
+    const int margins =
+        2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1) + 1;
+    const QFontMetrics plain(v->font());
     for (int c = 0; c < int(floors.size()); ++c) {
         if (v->isColumnHidden(c)) continue;
         int floor = 0;
@@ -1266,15 +1271,21 @@ std::vector<int> frmSprav::columnFloors(QTreeView* v) const {
             floor = v->header()->sectionSizeHint(c);
         for (int r = 0; r < rows; ++r) {
             const QModelIndex index = m.index(r, c);
-            if (index.data().toString().trimmed().size() <= kShortText)
-                floor = std::max(floor, v->sizeHintForIndex(index).width());
+            const QString text = index.data().toString().trimmed();
+            if (text.isEmpty() || text.size() > kShortText) continue;
+            const QVariant font = index.data(Qt::FontRole);
+            const int width = font.isValid()
+                                  ? QFontMetrics(font.value<QFont>()).horizontalAdvance(text)
+                                  : plain.horizontalAdvance(text);
+            floor = std::max(floor, width + margins);
         }
         floors[std::size_t(c)] = floor;
     }
     return floors;
 }
 
-void frmSprav::columnWidths(QTreeView* v, const std::vector<ListColumn>& columns) {
+void frmSprav::columnWidths(QTreeView* v, const std::vector<ListColumn>& columns,
+                            std::optional<std::vector<int>> known) {
     const int width = int(std::lround(double(v->width()) * 1440.0 / logicalDpiX()));
     std::vector<int> twips;
     for (int c = 0; c < int(columns.size()); ++c) {
@@ -1288,7 +1299,7 @@ void frmSprav::columnWidths(QTreeView* v, const std::vector<ListColumn>& columns
     // date there cuts it here. No column is narrower than its short values (dates, numbers,
     // single words) on the first rows, nor than its header when that is short.
     std::vector<int>& floors = v == upperView_ ? floors_[0] : floors_[1];
-    floors = columnFloors(v);
+    floors = known ? std::move(*known) : columnFloors(v);
     for (int c = 0; c < int(twips.size()); ++c) {
         const int floor = c < int(floors.size()) ? floors[std::size_t(c)] : 0;
         if (twips[std::size_t(c)] > 0)
@@ -1300,8 +1311,12 @@ void frmSprav::widenForRows(ListPart list) {
     if (!layout_) return;
     QTreeView* v = view(list);
     // Widths the user dragged stay unless the new rows need more room.
-    if (columnFloors(v) != (list == ListPart::Upper ? floors_[0] : floors_[1]))
-        Step([&] { columnWidths(v, list == ListPart::Upper ? layout_->upper : layout_->lower); });
+    std::vector<int> floors = columnFloors(v);
+    if (floors != (list == ListPart::Upper ? floors_[0] : floors_[1]))
+        Step([&] {
+            columnWidths(v, list == ListPart::Upper ? layout_->upper : layout_->lower,
+                         std::move(floors));
+        });
 }
 
 int frmSprav::buttonsEnd() const {

@@ -148,7 +148,9 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     void showReport(const kv::reports::Report& report);
     void generalPrint();
     void layOut();
-    void columnWidths(QTreeView* view, const std::vector<ListColumn>& columns);
+    // `floors`: the columns' pixel floors when already known.
+    void columnWidths(QTreeView* view, const std::vector<ListColumn>& columns,
+                      std::optional<std::vector<int>> floors = std::nullopt);
     std::vector<int> columnFloors(QTreeView* view) const;  // pixels, per column
     void widenForRows(ListPart list);
     int buttonsEnd() const;  // the right edge of the toolbar's buttons before the frames
