@@ -18,6 +18,8 @@ namespace {
 // in a test is the one printed; painting scales it to the device.
 constexpr int kLayoutDpi = 96;
 
+}  // namespace
+
 QPaintDevice* LayoutDevice() {
     static QImage image = [] {
         QImage i(1, 1, QImage::Format_RGB32);
@@ -28,8 +30,6 @@ QPaintDevice* LayoutDevice() {
     }();
     return &image;
 }
-
-}  // namespace
 
 QPageLayout A4Layout(QPageLayout::Orientation orientation) {
     const QMarginsF margins = orientation == QPageLayout::Landscape ? QMarginsF(15, 10, 15, 10)

@@ -7,9 +7,14 @@
 #include <QString>
 
 class QPagedPaintDevice;
+class QPaintDevice;
 class QTextDocument;
 
 namespace kv::print {
+
+// The device documents are laid out on, printed or not: 96 dots per inch whatever the screen, so
+// that a layout measured (in a test, or to size a table's columns) is the one printed.
+QPaintDevice* LayoutDevice();
 
 // A4 with margins of 15 mm (10 mm at the top and bottom in landscape, where rows are short).
 QPageLayout A4Layout(QPageLayout::Orientation orientation);

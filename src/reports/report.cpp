@@ -1,5 +1,9 @@
 #include "reports/report.h"
 
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QHash>
+#include <QPaintDevice>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
@@ -7,9 +11,15 @@
 #include "platform/dao/database.h"
 #include "platform/paged_document.h"
 
+#include <algorithm>
+
 namespace kv::reports {
 
 namespace {
+
+// The table's cell padding and border, in points of the layout.
+constexpr double kPadding = 2;
+constexpr double kBorder = 0.75;
 
 struct Cell {
     QString text;
@@ -19,7 +29,8 @@ struct Cell {
 
 class Writer {
   public:
-    Writer(QTextDocument& doc, double fontSize) : cursor_(&doc), fontSize_(fontSize) {}
+    Writer(QTextDocument& doc, double fontSize, double tableFontSize)
+        : cursor_(&doc), fontSize_(fontSize), tableFontSize_(tableFontSize) {}
 
     void paragraph(const QString& text, Qt::Alignment align, double sizeDelta = 0,
                    bool bold = false, double spaceAfter = 0, double spaceBefore = 0) {
@@ -33,33 +44,21 @@ class Writer {
         cursor_.insertText(text, charFormat(bold, sizeDelta));
     }
 
-    QTextTable* table(int rows, int columns, const QVector<Column>& widths) {
+    QTextTable* table(int rows, int columns, const QVector<double>& percents) {
         QTextTableFormat format;
         format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-        format.setBorder(0.75);
+        format.setBorder(kBorder);
         format.setBorderBrush(Qt::black);
         format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
         format.setBorderCollapse(true);
-        format.setCellPadding(2);
+        format.setCellPadding(kPadding);
         format.setCellSpacing(0);
         format.setTopMargin(6);
         format.setBottomMargin(6);
-        // Shares of the page width; a column without one gets the smallest share given.
-        int smallest = 0;
-        for (const Column& c : widths) {
-            if (c.width > 0 && (smallest == 0 || c.width < smallest)) smallest = c.width;
-        }
-        if (smallest > 0) {
-            double total = 0;
-            for (const Column& c : widths)
-                total += c.width > 0 ? c.width : smallest;
-            QVector<QTextLength> constraints;
-            for (const Column& c : widths) {
-                constraints << QTextLength(QTextLength::PercentageLength,
-                                           100.0 * (c.width > 0 ? c.width : smallest) / total);
-            }
-            format.setColumnWidthConstraints(constraints);
-        }
+        QVector<QTextLength> constraints;
+        for (double p : percents)
+            constraints << QTextLength(QTextLength::PercentageLength, p);
+        if (!constraints.isEmpty()) format.setColumnWidthConstraints(constraints);
         if (!first_) cursor_.insertBlock();
         first_ = false;
         QTextTable* t = cursor_.insertTable(rows, columns, format);
@@ -75,7 +74,9 @@ class Writer {
         QString text = c.text;
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         text.replace(u'\r', u'\n');
-        at.insertText(text, charFormat(c.bold));
+        QTextCharFormat format = charFormat(c.bold);
+        format.setFontPointSize(tableFontSize_);
+        at.insertText(text, format);
     }
 
   private:
@@ -88,8 +89,217 @@ class Writer {
 
     QTextCursor cursor_;
     double fontSize_;
+    double tableFontSize_;
     bool first_ = true;
 };
+
+// ---- Column widths ------------------------------------------------------------------------
+//
+// A cell breaks its text between words, or after a hyphen; only a word wider than its column is
+// broken inside. So every column is made at least as wide as the widest word of its header and
+// cells, and the table's font is made smaller where the page is too narrow for that; the room
+// left is shared by the columns' shares (or, without shares, by the room their texts need).
+
+// Padding on both sides of a cell, the borders and a pixel for rounding.
+constexpr double kCellExtra = 2 * kPadding + 2 * kBorder + 1;
+// A header this short is kept on one line ("№ п/п", "Годен до").
+constexpr int kShortHeader = 12;
+
+// The widths a column's texts need at the report's font size, without the cell's extra.
+struct ColumnNeeds {
+    double word = 0;  // the widest piece that a line does not break
+    double line = 0;  // the widest line
+    double body = 0;  // the widest piece below the header
+
+    // At `scale` times the report's font size, the cell's extra included.
+    double Word(double scale) const { return word * scale + kCellExtra; }
+    double Line(double scale) const { return line * scale + kCellExtra; }
+    double Body(double scale) const { return body * scale + kCellExtra; }
+};
+
+// Text widths of the plain and bold fonts, each distinct text measured once: a long register
+// repeats its dates and names.
+class ColumnMeasure {
+  public:
+    ColumnMeasure(const QFont& base, double points) : plain_(base), bold_(base) {
+        plain_.setPointSizeF(points);
+        bold_.setPointSizeF(points);
+        bold_.setBold(true);
+    }
+
+    // The pieces that a line does not break are the words, a hyphenated word cut after each
+    // hyphen that a letter follows; `whole` keeps the text as one piece.
+    void add(ColumnNeeds& needs, const QString& text, bool bold, bool whole = false) {
+        if (text.isEmpty()) return;
+        const double before = needs.word;
+        needs.word = 0;
+        addPieces(needs, text, bold, whole);
+        needs.body = std::max(needs.body, needs.word);
+        needs.word = std::max(needs.word, before);
+    }
+    void addHeader(ColumnNeeds& needs, const QString& text, bool whole) {
+        if (!text.isEmpty()) addPieces(needs, text, true, whole);
+    }
+
+  private:
+    void addPieces(ColumnNeeds& needs, const QString& text, bool bold, bool whole) {
+        qsizetype start = 0;
+        for (qsizetype i = 0; i <= text.size(); ++i) {
+            const bool end = i == text.size();
+            const QChar c = end ? QChar() : text[i];
+            if (end || c == u'\n') {
+                needs.line = std::max(needs.line, width(text.mid(start, i - start), bold));
+                start = i + 1;
+            }
+        }
+        if (whole) {
+            needs.word = std::max(needs.word, width(text, bold));
+            return;
+        }
+        start = 0;
+        for (qsizetype i = 0; i <= text.size(); ++i) {
+            const bool end = i == text.size();
+            const bool space = !end && text[i].isSpace();
+            const bool hyphen = !end && text[i] == u'-' && i > start && i + 1 < text.size() &&
+                                text[i + 1].isLetter();
+            if (end || space || hyphen) {
+                const qsizetype stop = hyphen ? i + 1 : i;
+                if (stop > start)
+                    needs.word = std::max(needs.word, width(text.mid(start, stop - start), bold));
+                start = stop + (hyphen ? 0 : 1);
+            }
+        }
+    }
+
+    double width(const QString& piece, bool bold) {
+        QHash<QString, double>& cache = bold ? boldWidths_ : plainWidths_;
+        const auto found = cache.constFind(piece);
+        if (found != cache.constEnd()) return *found;
+        const double w = QFontMetricsF(bold ? bold_ : plain_, kv::print::LayoutDevice())
+                             .horizontalAdvance(piece);
+        cache.insert(piece, w);
+        return w;
+    }
+
+    QFont plain_;
+    QFont bold_;
+    QHash<QString, double> plainWidths_;
+    QHash<QString, double> boldWidths_;
+};
+
+std::vector<ColumnNeeds> MeasureColumns(const Report& report, const QVector<Column>& columns,
+                                        const QFont& base) {
+    std::vector<ColumnNeeds> needs(std::size_t(columns.size()));
+    // Fonts are measured only with a GUI application; a program without one (a test of the
+    // forms' content) gets the columns' shares alone.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return needs;
+    ColumnMeasure measure(base, report.fontSize);
+    const int offset = report.numbered ? 1 : 0;
+    for (int k = 0; k < columns.size(); ++k)
+        measure.addHeader(needs[std::size_t(k)], columns[k].header,
+                          columns[k].header.size() <= kShortHeader);
+    if (report.numbered) measure.add(needs[0], QString::number(report.rows.size()), false);
+    for (const QStringList& row : report.rows)
+        for (int k = 0; k < row.size() && k + offset < columns.size(); ++k)
+            measure.add(needs[std::size_t(k + offset)], row[k], false);
+    for (int k = 0; k < report.totals.size() && k + offset < columns.size(); ++k)
+        measure.add(needs[std::size_t(k + offset)], report.totals[k], true);
+    return needs;
+}
+
+// The table's font: the report's, or a smaller one, down to 6 points in half-point steps, on
+// which every column's widest word fits the page's width. Text widths follow the font's size.
+double TableFontSize(const Report& report, const std::vector<ColumnNeeds>& needs, double width) {
+    constexpr double kSmallest = 6;
+    double points = report.fontSize;
+    auto words = [&] {
+        double sum = 0;
+        for (const ColumnNeeds& n : needs)
+            sum += n.Word(points / report.fontSize);
+        return sum;
+    };
+    while (points > kSmallest && words() > width)
+        points -= 0.5;
+    return points;
+}
+
+// Each column's share of the table's width, in percent: its given share (a column without one
+// gets the smallest given), or the width its lines need when no column has a share; a column
+// whose share is narrower than its widest word gets that word's width, and the others share the
+// rest in proportion.
+QVector<double> ColumnPercents(const QVector<Column>& columns,
+                               const std::vector<ColumnNeeds>& needs, double scale, double width) {
+    const int n = int(columns.size());
+    int smallest = 0;
+    for (const Column& c : columns)
+        if (c.width > 0 && (smallest == 0 || c.width < smallest)) smallest = c.width;
+    const bool measured =
+        std::any_of(needs.begin(), needs.end(), [](const ColumnNeeds& c) { return c.word > 0; });
+    if (smallest == 0 && !measured) return {};  // as wide as the layout finds the texts
+    std::vector<double> shares(static_cast<std::size_t>(n), 0.0);
+    for (int k = 0; k < n; ++k) {
+        const std::size_t i = std::size_t(k);
+        shares[i] = smallest > 0 ? (columns[k].width > 0 ? columns[k].width : smallest)
+                                 : std::max(needs[i].Line(scale), needs[i].Word(scale));
+        shares[i] = std::max(shares[i], 1e-6);
+    }
+    std::vector<bool> atWord(std::size_t(n), false);
+    std::vector<double> widths(std::size_t(n), 0);
+    for (bool changed = true; changed;) {
+        changed = false;
+        double room = width, shared = 0;
+        for (int k = 0; k < n; ++k) {
+            if (atWord[std::size_t(k)])
+                room -= needs[std::size_t(k)].Word(scale);
+            else
+                shared += shares[std::size_t(k)];
+        }
+        for (int k = 0; k < n; ++k) {
+            const std::size_t i = std::size_t(k);
+            widths[i] = atWord[i] ? needs[i].Word(scale) : std::max(0.0, room) * shares[i] / shared;
+            if (!atWord[i] && widths[i] < needs[i].Word(scale)) {
+                atWord[i] = true;
+                changed = true;
+            }
+        }
+        if (std::all_of(atWord.begin(), atWord.end(), [](bool b) { return b; })) break;
+    }
+    for (int k = 0; k < n; ++k)
+        if (atWord[std::size_t(k)]) widths[std::size_t(k)] = needs[std::size_t(k)].Word(scale);
+    // Where even the smallest font leaves the words wider than the page, the widest header
+    // words alone give way: no column is wider than a cap that makes the columns fill the page,
+    // nor narrower than the words of its cells (dates, names) while the page holds those.
+    double words = 0, bodies = 0, widest = 0;
+    for (const ColumnNeeds& c : needs) {
+        words += c.Word(scale);
+        bodies += c.Body(scale);
+        widest = std::max(widest, c.Word(scale));
+    }
+    if (measured && words > width) {
+        const bool keepBodies = bodies <= width;
+        auto capped = [&](const ColumnNeeds& c, double cap) {
+            const double w = std::min(c.Word(scale), cap);
+            return keepBodies ? std::max(w, c.Body(scale)) : w;
+        };
+        double low = 0, high = widest;
+        for (int step = 0; step < 40; ++step) {
+            const double cap = (low + high) / 2;
+            double sum = 0;
+            for (const ColumnNeeds& c : needs)
+                sum += capped(c, cap);
+            (sum > width ? high : low) = cap;
+        }
+        for (int k = 0; k < n; ++k)
+            widths[std::size_t(k)] = capped(needs[std::size_t(k)], low);
+    }
+    double total = 0;
+    for (double w : widths)
+        total += w;
+    QVector<double> percents;
+    for (double w : widths)
+        percents << (total > 0 ? 100.0 * w / total : 100.0 / n);
+    return percents;
+}
 
 QString Initial(const QString& name) {
     const QString n = name.trimmed();
@@ -121,24 +331,31 @@ std::unique_ptr<QTextDocument> BuildDocument(const Report& report) {
     doc->setDefaultFont(font);
     doc->setDocumentMargin(0);
 
-    Writer w(*doc, report.fontSize);
-    if (!report.institution.isEmpty())
-        w.paragraph(report.institution, Qt::AlignHCenter, 0, false, 4);
-    w.paragraph(report.title, Qt::AlignHCenter, 3, true, 2);
-    for (const QString& line : report.lines)
-        w.paragraph(line, Qt::AlignHCenter);
-
     QVector<Column> columns = report.columns;
     QVector<ColumnGroup> groups = report.groups;
     if (report.numbered) {
         columns.prepend(Column{QStringLiteral("№ п/п"), 0, Qt::AlignHCenter});
         if (!groups.isEmpty()) groups.prepend(ColumnGroup{QString(), 1});
     }
+    const double pageWidth =
+        PageLayout(report).paintRectPixels(kv::print::LayoutDevice()->logicalDpiX()).width();
+    const std::vector<ColumnNeeds> needs = MeasureColumns(report, columns, font);
+    const double tableFont = TableFontSize(report, needs, pageWidth);
+
+    Writer w(*doc, report.fontSize, tableFont);
+    if (!report.institution.isEmpty())
+        w.paragraph(report.institution, Qt::AlignHCenter, 0, false, 4);
+    w.paragraph(report.title, Qt::AlignHCenter, 3, true, 2);
+    for (const QString& line : report.lines)
+        w.paragraph(line, Qt::AlignHCenter);
+
     const int n = int(columns.size());
     if (n > 0) {
         const int headerRows = groups.isEmpty() ? 1 : 2;
         const int bodyRows = int(report.rows.size()) + (report.totals.isEmpty() ? 0 : 1);
-        QTextTable* table = w.table(headerRows + bodyRows, n, columns);
+        QTextTable* table =
+            w.table(headerRows + bodyRows, n,
+                    ColumnPercents(columns, needs, tableFont / report.fontSize, pageWidth));
         QTextTableFormat format = table->format();
         format.setHeaderRowCount(headerRows);
         table->setFormat(format);

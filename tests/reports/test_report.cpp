@@ -2,13 +2,17 @@
 // read back (header repeated and page numbers on every page, paper turned); the print preview
 // driven through the modal seam (save as PDF, print).
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QtTest>
 
 #include "platform/messages.h"
+#include "platform/paged_document.h"
 #include "platform/ui/print_preview.h"
 #include "report_support.h"
 #include "reports/report.h"
@@ -92,6 +96,98 @@ class TestReport : public QObject {
         QCOMPARE(r.orientation, QPageLayout::Portrait);
         const QStringList many(8, QStringLiteral("Колонка"));
         QCOMPARE(kv::reports::GeneralReport("Т", many, {}, {}).orientation, QPageLayout::Landscape);
+    }
+
+    // Laid out on the page as printed, a table's header and cells break lines only between
+    // words or after a hyphen, however many columns share the page; a column without a share
+    // gets the room its texts need.
+    void linesBreakBetweenWords_data() {
+        QTest::addColumn<QStringList>("headers");
+        QTest::addColumn<QStringList>("row");
+        QTest::addColumn<bool>("wordsFit");  // false: more words than even small print can hold
+        QTest::newRow("few columns")
+            << QStringList{"Фамилия и имя", "Дата прививки", "Завод-изготовитель", "Серия"}
+            << QStringList{"Иванов Петр", "12.03.2024", "Микроген", "AB-123"} << true;
+        const QStringList vaccinations{"Выполнено",
+                                       "Фамилия и имя",
+                                       "Дата рождения",
+                                       "Вакц/ревакц",
+                                       "Дата плана",
+                                       "Дата факта",
+                                       "Доза",
+                                       "Вакцина",
+                                       "Серия",
+                                       "Завод-изготовитель",
+                                       "Годен до",
+                                       "Реакция на прививку",
+                                       "Медицинский отвод"};
+        QTest::newRow("vaccination register")
+            << vaccinations << QStringList{"Да",         "Константинопольская Александра",
+                                           "16.04.2019", "В",
+                                           "14.04.2024", "14.04.2024",
+                                           "0,5",        "Приорикс",
+                                           "AB-123",     "Микроген",
+                                           "31.12.2026", "Нормальная",
+                                           "Временный"}
+            << true;
+        QStringList children{"Выпущен",
+                             "Фамилия",
+                             "Имя",
+                             "Отчество",
+                             "Дата рождения",
+                             "Пол",
+                             "Дата зачисления",
+                             "Родители",
+                             "Свидетельство о рождении",
+                             "Медицинский полис",
+                             "СНИЛС",
+                             "Телефоны",
+                             "Адрес",
+                             "Обслуживающая поликлиника",
+                             "Диагноз1",
+                             "Диагноз2",
+                             "Диагноз3",
+                             "Дата выпуска",
+                             "Направлен в:",
+                             "Дата выдачи документов на руки",
+                             "Примечание",
+                             "Номер л/с",
+                             "Процент фиксированной стоимости дня"};
+        QStringList child(children.size(), QString());
+        child[4] = child[6] = child[17] = QStringLiteral("16.04.2019");
+        child[5] = QStringLiteral("жен");
+        QTest::newRow("children register") << children << child << false;
+    }
+    void linesBreakBetweenWords() {
+        QFETCH(QStringList, headers);
+        QFETCH(QStringList, row);
+        QFETCH(bool, wordsFit);
+        const Report r = kv::reports::GeneralReport("Справочник", headers, {row, row}, {});
+        const auto doc = kv::reports::BuildDocument(r);
+        doc->documentLayout()->setPaintDevice(kv::print::LayoutDevice());
+        const QRectF page = kv::reports::PageLayout(r).paintRectPixels(96);
+        doc->setPageSize(page.size());
+        QCOMPARE(doc->pageCount(), 1);
+        auto* table = qobject_cast<QTextTable*>(doc->rootFrame()->childFrames().value(0));
+        QVERIFY(table);
+        for (int row = 0; row < table->rows(); ++row) {
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCell cell = table->cellAt(row, c);
+                const QTextBlock block = cell.firstCursorPosition().block();
+                const QString text = block.text();
+                const QTextLayout* lines = block.layout();
+                // Too many columns for their words: the widest header words give way, the
+                // dates stand whole.
+                if (!wordsFit && row > 0) QVERIFY2(lines->lineCount() == 1, qPrintable(text));
+                for (int i = 1; wordsFit && i < lines->lineCount(); ++i) {
+                    const int at = lines->lineAt(i).textStart();
+                    QVERIFY2(text[at - 1].isSpace() || text[at - 1] == u'-',
+                             qPrintable(text.left(at) + "|" + text.mid(at)));
+                }
+                QVERIFY(doc->documentLayout()->blockBoundingRect(block).right() <=
+                        page.width() + 1);
+            }
+        }
     }
 
     // Many rows run over several pages: every page repeats the header and is numbered.

@@ -490,6 +490,12 @@ void RecordEditorBehaviour::Cm1_Click(frmSD1& w, int i) {
     if (code == RegChildren && i >= 14 && i <= 16) CheckDuplicateIllnesses(w);
 }
 
+void RecordEditorBehaviour::Cm1_KeyDown(frmSD1& w, int i, int) {
+    // A receipt line proposes its use-by date again on every key in "Средство", with stock
+    // keeping or without.
+    if (w.EditorCode == RegReceipts && i == 0) ComputeExpiryDate(w);
+}
+
 void RecordEditorBehaviour::Cm1_GotFocus(frmSD1& w, int i) {
     if (w.EditorCode != RegChildren || App().CurrentRecordId != 0 || i != At(w, "Пол")) return;
     QComboBox* sex = w.Cm1[size_t(i)];

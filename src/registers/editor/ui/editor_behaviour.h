@@ -22,6 +22,7 @@ class RecordEditorBehaviour : public EditorEvents {
     void ToggleInspectionFields(frmSD1& window) override;
     void Cm1_Click(frmSD1& window, int index) override;
     void Cm1_GotFocus(frmSD1& window, int index) override;
+    void Cm1_KeyDown(frmSD1& window, int index, int key) override;
     bool Text1_LostFocus(frmSD1& window, int index) override;
     void dateCnh(frmSD1& window) override;
     void ShowChildBirthDate(frmSD1& window, int childField, int targetField) override;

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTimeEdit>
 #include <algorithm>
 
@@ -43,6 +44,9 @@ namespace {
 
 constexpr auto Px = kv::core::TwipsToPixels;
 
+// The left edges of OK, Cancel and Help, twips.
+constexpr int kButtonLeft[] = {50, 1370, 2690};
+
 // Runs one step of the opening under the continue-on-error rule: a failing step is skipped.
 template <typename F>
 void Step(F&& step) {
@@ -54,6 +58,24 @@ void Step(F&& step) {
 }
 
 EditorEvents* gEvents = nullptr;
+
+// Two lines of the window's font are taller than a row of the grid, so wrapped captions on
+// neighbouring rows would run into each other: a wrapped caption gets the largest font, in
+// steps of half a point, whose lines keep within `height`.
+void FitWrappedCaption(QLabel& label, int width, int height) {
+    constexpr double kSmallest = 6;
+    QFont font = label.font();
+    if (font.pointSizeF() <= 0) return;
+    auto linesHeight = [&] {
+        return QFontMetrics(font)
+            .boundingRect(QRect(0, 0, width, 10 * height),
+                          int(label.alignment()) | Qt::TextWordWrap, label.text())
+            .height();
+    };
+    while (font.pointSizeF() > kSmallest && linesHeight() > height)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    label.setFont(font);
+}
 
 // Lists filled with the choice of an earlier field instead of their whole kind.
 struct FilteredList {
@@ -111,6 +133,7 @@ void EditorEvents::Cm1_GotFocus(frmSD1&, int) {}
 void EditorEvents::Cm1_LostFocus(frmSD1& window, int index) {
     if (QComboBox* combo = window.Cm1[size_t(index)]) kv::core::ComboKeepListValue(*combo);
 }
+void EditorEvents::Cm1_KeyDown(frmSD1&, int, int) {}
 bool EditorEvents::Text1_LostFocus(frmSD1&, int) {
     return true;
 }
@@ -155,11 +178,10 @@ frmSD1::frmSD1(QWidget* parent) : QDialog(parent) {
     Ok->setObjectName(QStringLiteral("Ok"));
     Cancel->setObjectName(QStringLiteral("Cancel"));
     Комманда2->setObjectName(QStringLiteral("Комманда2"));
-    const int left[] = {50, 1370, 2690};
     int n = 0;
     for (QPushButton* button : {Ok, Cancel, Комманда2}) {
         button->setAutoDefault(false);
-        button->setGeometry(Px(left[n++]), 0, Px(1215), Px(315));
+        button->setGeometry(Px(kButtonLeft[n++]), 0, Px(1215), Px(315));
     }
     connect(Ok, &QPushButton::clicked, this, [this] { Ok_Click(); });
     connect(Cancel, &QPushButton::clicked, this, [this] { Cancel_Click(); });
@@ -352,6 +374,13 @@ void frmSD1::BuildLabel(int i, int column, int row) {
             top -= 120;
             height = 435;
             label->setWordWrap(true);
+            FitWrappedCaption(*label, Px(width), Px(kRowPitch));
+            // A caption that the smaller font fits on one line stands as one-line captions do.
+            if (QFontMetrics(label->font()).horizontalAdvance(field.Caption()) <= Px(width)) {
+                top += 120;
+                height = 255;
+                label->setWordWrap(false);
+            }
         }
     }
     label->setGeometry(Px(120 + column * kColumnPitch), Px(top), Px(width), Px(height));
@@ -975,9 +1004,16 @@ void frmSD1::SetUpWorkingDate() {
 void frmSD1::SizeAndCentre() {
     Frame1->setGeometry(0, 0, Px(layout_.frameWidth), Px(layout_.frameHeight));
     const int buttonsTop = Px(layout_.frameHeight + 100);
+    // The designed 50 twips put the buttons against the window's edge in our style: the row of
+    // buttons keeps the style's margin from it instead, their spacing as designed.
+    const int margin =
+        std::max(Px(50), style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, this));
+    int n = 0;
     for (QPushButton* button : {Ok, Cancel, Комманда2})
-        button->move(button->x(), buttonsTop);
-    const QSize size(Px(layout_.frameWidth + 90), buttonsTop + Px(315) + Px(200));
+        button->move(margin + Px(kButtonLeft[n++] - kButtonLeft[0]), buttonsTop);
+    const QSize size(
+        std::max(Px(layout_.frameWidth + 90), Комманда2->geometry().right() + 1 + margin),
+        buttonsTop + Px(315) + std::max(Px(200), margin));
     setFixedSize(size);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
@@ -1209,6 +1245,16 @@ void frmSD1::Form_Activate() {
     if (control && control->isEnabled()) control->setFocus();
 }
 
+void frmSD1::SelectWholeText(QObject* watched, int i) {
+    const size_t k = size_t(i);
+    if (QLineEdit* box = k < Text1.size() ? Text1[k] : nullptr; box && watched == box)
+        box->selectAll();
+    if (QLineEdit* box = k < Text3.size() ? Text3[k] : nullptr; box && watched == box)
+        box->selectAll();
+    if (QPlainTextEdit* box = k < Text2.size() ? Text2[k] : nullptr; box && watched == box)
+        box->selectAll();
+}
+
 int frmSD1::FieldOfWidget(QObject* object) const {
     for (QObject* o = object; o && o != this; o = o->parent()) {
         const auto found = fieldOfControl_.find(o);
@@ -1239,6 +1285,8 @@ bool frmSD1::eventFilter(QObject* watched, QEvent* event) {
         if (i >= 0 && event->type() == QEvent::FocusIn && reason != Qt::PopupFocusReason &&
             reason != Qt::ActiveWindowFocusReason && watched == Cm1[size_t(i)] && Cm1[size_t(i)])
             Events().Cm1_GotFocus(*this, i);
+        // A text field entered selects its whole text, so that typing replaces it.
+        if (i >= 0 && event->type() == QEvent::FocusIn) SelectWholeText(watched, i);
     }
     if (event->type() != QEvent::KeyPress || !isVisible())
         return QDialog::eventFilter(watched, event);
@@ -1270,6 +1318,9 @@ bool frmSD1::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
+    // A key the window leaves to a list reaches the list's key rule before the list acts on it.
+    if (i >= 0 && Fields[size_t(i)].kind == FieldKind::List && widget == Cm1[size_t(i)])
+        Events().Cm1_KeyDown(*this, i, key->key());
     return QDialog::eventFilter(watched, event);
 }
 

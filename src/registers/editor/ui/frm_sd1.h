@@ -49,6 +49,8 @@ class EditorEvents {
     virtual void Cm1_GotFocus(frmSD1& window, int index);
     // Leaving a list: keeps only one of its items.
     virtual void Cm1_LostFocus(frmSD1& window, int index);
+    // A key went down in a list, before the list acts on it (a Qt key code).
+    virtual void Cm1_KeyDown(frmSD1& window, int index, int key);
     // Leaving a single-line text field; false when its number check refused the text.
     virtual bool Text1_LostFocus(frmSD1& window, int index);
     // Refills the child list for the date shown, keeping the chosen child.
@@ -173,6 +175,7 @@ class frmSD1 : public QDialog {
     void DT1_LostFocus();
     void CheckChanged(int i);
     int FieldOfWidget(QObject* object) const;
+    void SelectWholeText(QObject* watched, int i);
     // The field whose text follows the item name in the caption; -1 for none.
     int CaptionField() const;
 

@@ -8,11 +8,13 @@
 #include <QIcon>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -619,12 +621,14 @@ void frmSprav::ref() {
     if (!upperModel_->Complete()) {
         // Shown in the query's order while the rest arrive; sorted and selected once all are in.
         selectTopRow(upperView_);
+        widenForRows(ListPart::Upper);
         pendingFill_ = true;
         fillTimer_->start();
         return;
     }
     sortUpper();
     selectTopRow(upperView_);
+    widenForRows(ListPart::Upper);
     if (layout_->HasLower()) {
         try {
             fillLowerList(currentRow(ListPart::Upper));
@@ -671,6 +675,7 @@ void frmSprav::completeFill() {
     fillTimer_->stop();
     sortUpper();
     selectTopRow(upperView_);
+    widenForRows(ListPart::Upper);
 }
 
 void frmSprav::selectTopRow(QTreeView* v) {
@@ -724,6 +729,7 @@ void frmSprav::fillLowerList(int row) {
     context.referenceDate = filter.from;
     lowerModel_->SetRows(std::move(rows), context);
     sortLower();
+    widenForRows(ListPart::Lower);
 }
 
 // ---- Lists --------------------------------------------------------------------------------
@@ -1259,15 +1265,81 @@ void frmSprav::resizeEvent(QResizeEvent* event) {
     Step([&] { layOut(); });
 }
 
-void frmSprav::columnWidths(QTreeView* v, const std::vector<ListColumn>& columns) {
+std::vector<int> frmSprav::columnFloors(QTreeView* v) const {
+    // A text this short is a date, a number or a single word.
+    constexpr int kShortText = 12;
+    constexpr int kSampledRows = 50;
+    const QAbstractItemModel& m = *v->model();
+    std::vector<int> floors(std::size_t(m.columnCount()), 0);
+    const int rows = std::min(m.rowCount(), kSampledRows);
+    // A cell's text stands between the item view's margins.
+    const int margins =
+        2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1) + 1;
+    const QFontMetrics plain(v->font());
+    for (int c = 0; c < int(floors.size()); ++c) {
+        if (v->isColumnHidden(c)) continue;
+        int floor = 0;
+        if (m.headerData(c, Qt::Horizontal).toString().size() <= kShortText)
+            floor = v->header()->sectionSizeHint(c);
+        for (int r = 0; r < rows; ++r) {
+            const QModelIndex index = m.index(r, c);
+            const QString text = index.data().toString().trimmed();
+            if (text.isEmpty() || text.size() > kShortText) continue;
+            const QVariant font = index.data(Qt::FontRole);
+            const int width = font.isValid()
+                                  ? QFontMetrics(font.value<QFont>()).horizontalAdvance(text)
+                                  : plain.horizontalAdvance(text);
+            floor = std::max(floor, width + margins);
+        }
+        floors[std::size_t(c)] = floor;
+    }
+    return floors;
+}
+
+void frmSprav::columnWidths(QTreeView* v, const std::vector<ListColumn>& columns,
+                            std::optional<std::vector<int>> known) {
     const int width = int(std::lround(double(v->width()) * 1440.0 / logicalDpiX()));
+    std::vector<int> twips;
     for (int c = 0; c < int(columns.size()); ++c) {
         const ListColumn& col = columns[std::size_t(c)];
         int w = col.relWidth > 0 ? int(std::nearbyint(double(width) / col.relWidth)) : 0;
         if (w < col.minWidth) w = col.minWidth;
         v->setColumnHidden(c, w == 0);
-        if (w > 0) v->setColumnWidth(c, px(w));
+        twips.push_back(w);
     }
+    // The twip widths were drawn for a narrower interface font than ours: a share that held a
+    // date there cuts it here. No column is narrower than its short values (dates, numbers,
+    // single words) on the first rows, nor than its header when that is short.
+    std::vector<int>& floors = v == upperView_ ? floors_[0] : floors_[1];
+    floors = known ? std::move(*known) : columnFloors(v);
+    for (int c = 0; c < int(twips.size()); ++c) {
+        const int floor = c < int(floors.size()) ? floors[std::size_t(c)] : 0;
+        if (twips[std::size_t(c)] > 0)
+            v->setColumnWidth(c, std::max(px(twips[std::size_t(c)]), floor));
+    }
+}
+
+void frmSprav::widenForRows(ListPart list) {
+    if (!layout_) return;
+    QTreeView* v = view(list);
+    // Widths the user dragged stay unless the new rows need more room.
+    std::vector<int> floors = columnFloors(v);
+    if (floors != (list == ListPart::Upper ? floors_[0] : floors_[1]))
+        Step([&] {
+            columnWidths(v, list == ListPart::Upper ? layout_->upper : layout_->lower,
+                         std::move(floors));
+        });
+}
+
+int frmSprav::buttonsEnd() const {
+    if (QLayout* l = toolbar1_->layout()) l->activate();
+    int end = 0;
+    // The frames stand on the room the placeholder keeps.
+    for (QAction* a : toolbar1_->actions()) {
+        if (a->objectName() == QLatin1String("keyPl")) break;
+        if (a->isVisible()) end = std::max(end, toolbar1_->actionGeometry(a).right() + 1);
+    }
+    return end;
 }
 
 void frmSprav::layOut() {
@@ -1287,8 +1359,11 @@ void frmSprav::layOut() {
     int frameWidth = px(s.frameWidth);
     for (QWidget* w : frame_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (w->isVisibleTo(frame_)) frameWidth = std::max(frameWidth, w->geometry().right() + 1);
-    frame_->setGeometry(px(s.frameLeft), px(10), frameWidth, px(400));
-    options_frame_->setGeometry(px(s.optionFrameLeft), px(10), px(3000), px(400));
+    // Our tool buttons are wider than the designed ones: the frames move right, together, as far
+    // as needed to leave every button before them uncovered.
+    const int shift = std::max(0, buttonsEnd() - px(s.frameLeft));
+    frame_->setGeometry(px(s.frameLeft) + shift, px(10), frameWidth, px(400));
+    options_frame_->setGeometry(px(s.optionFrameLeft) + shift, px(10), px(3000), px(400));
 
     const int W = width();
     const int H = height();

@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "core/ui/child_window.h"
 #include "registers/list/list_command_seams.h"
@@ -152,7 +153,12 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     void showReport(const kv::reports::Report& report);
     void generalPrint();
     void layOut();
-    void columnWidths(QTreeView* view, const std::vector<ListColumn>& columns);
+    // `floors`: the columns' pixel floors when already known.
+    void columnWidths(QTreeView* view, const std::vector<ListColumn>& columns,
+                      std::optional<std::vector<int>> floors = std::nullopt);
+    std::vector<int> columnFloors(QTreeView* view) const;  // pixels, per column
+    void widenForRows(ListPart list);
+    int buttonsEnd() const;  // the right edge of the toolbar's buttons before the frames
     int px(int twips) const;
     ListModel* model(ListPart list) const;
     QTreeView* view(ListPart list) const;
@@ -190,6 +196,7 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     ListModel* upperModel_ = nullptr;
     ListModel* lowerModel_ = nullptr;
     QPointer<QMdiSubWindow> sub_;
+    std::array<std::vector<int>, 2> floors_;  // the columns' last pixel floors, upper and lower
 };
 
 }  // namespace kv::registers::ui

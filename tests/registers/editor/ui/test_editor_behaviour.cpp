@@ -1,8 +1,10 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <memory>
 
@@ -239,6 +241,61 @@ class TestEditorBehaviour : public QObject {
         QCOMPARE(w->Cm1[9]->count(), 0);
         QCOMPARE(w->Text1[10]->text(), QString());
         QCOMPARE(w->Text1[11]->text(), QString());
+    }
+
+    // Every key in "Средство" of a receipt line proposes the use-by date from the receipt's
+    // date and the medicine's shelf life, with stock keeping off too; the list's own choice
+    // alone does not then.
+    void receiptLineUseByOnKey() {
+        for (const char* sql : {"UPDATE INF SET VestSkl = 0",
+                                "INSERT INTO receipt (id, rdate) VALUES (7, '2024-01-10')",
+                                "INSERT INTO meds (IDM, mname, time_storage, time_period) VALUES "
+                                "(70, 'Бриллиантовый зеленый', 2, 4)"})
+            App().AppDb->Execute(QString::fromUtf8(sql));
+        App().ParentRecordId = 7;
+        auto& app = App();
+        app.CurrentRegisterCode = RegReceipts;
+        app.CurrentRecordId = 0;
+        app.CopyMode = false;
+        frmSD1 w;
+        QVERIFY(w.Form_Load());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QComboBox* medicine = w.Cm1[0];
+        medicine->setCurrentIndex(medicine->findData(70));
+        QVERIFY(medicine->currentIndex() >= 0);
+        w.SetDateValue(4, QDate(2000, 1, 1));
+        QTest::keyClick(medicine, Qt::Key_End);
+        QCOMPARE(w.DateValue(4), QDate(2024, 3, 10));
+        App().AppDb->Execute(QStringLiteral("UPDATE INF SET VestSkl = -1"));
+        App().ParentRecordId = 0;
+        w.IsModified = false;
+    }
+
+    // A text field entered, by Enter or by the program, has its whole text selected; so has
+    // a multi-line one.
+    void textSelectedOnEntering() {
+        auto w = Open(RegChildren);
+        QVERIFY(w);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->Text1[1]->setText(QStringLiteral("Иванов"));
+        w->Text1[2]->setText(QStringLiteral("Петр"));
+        w->Text1[1]->setFocus();
+        QTest::keyClick(w->Text1[1], Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), w->Text1[2]);
+        QCOMPARE(w->Text1[2]->selectedText(), QStringLiteral("Петр"));
+        w->Text1[1]->deselect();
+        w->Text1[1]->setFocus();
+        QCOMPARE(w->Text1[1]->selectedText(), QStringLiteral("Иванов"));
+        const int address = w->FieldIndexByCaption(QStringLiteral("Адрес"));
+        QPlainTextEdit* memo = w->Text2[size_t(address)];
+        QVERIFY(memo);
+        memo->setPlainText(QStringLiteral("ул. Ленина, д. 1"));
+        memo->setFocus();
+        QCOMPARE(memo->textCursor().selectedText(), QStringLiteral("ул. Ленина, д. 1"));
+        w->IsModified = false;
     }
 
     // Leaving "Цена" of a receipt line sets the sum; letters in "Количество" are refused on

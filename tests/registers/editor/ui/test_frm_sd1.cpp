@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -370,6 +371,41 @@ class TestFrmSD1 : public QObject {
         QTest::keyClick(w->Text1[1], Qt::Key_Escape);
         QVERIFY(!w->isVisible());
         QVERIFY(answers.messages().isEmpty());
+    }
+
+    // Every screen in the program's 8-point font: each caption shows whole within its label,
+    // no label overlaps another, and the buttons keep the window's margin from its edges.
+    void labelsAndButtonsFit() {
+        const QFont previous = QApplication::font();
+        QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 8));
+        kv::messages::ScriptedAnswerer answers;
+        for (const RegisterCode code : ScreenCodes()) {
+            auto w = Open({code, 0});
+            const QString where = QString::number(code);
+            std::vector<std::pair<QString, QRect>> texts;  // the drawn captions, in the frame
+            for (QLabel* label : w->Label1) {
+                if (!label || label->text().isEmpty()) continue;
+                const int flags =
+                    int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+                const QRect needed = QFontMetrics(label->font())
+                                         .boundingRect(label->contentsRect(), flags, label->text());
+                // A glyph's bearing may reach a pixel beyond the text's advance.
+                QVERIFY2(label->contentsRect().adjusted(-1, 0, 1, 0).contains(needed),
+                         qPrintable(where + ": " + label->text()));
+                const QRect drawn = needed.translated(label->pos());
+                for (const auto& [text, rect] : texts)
+                    QVERIFY2(!rect.intersects(drawn),
+                             qPrintable(where + ": " + text + " / " + label->text()));
+                texts.emplace_back(label->text(), drawn);
+            }
+            const int margin =
+                w->style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, w.get());
+            QVERIFY2(w->Ok->x() >= margin, qPrintable(where));
+            QVERIFY2(w->Комманда2->geometry().right() < w->width() - margin, qPrintable(where));
+            QVERIFY2(w->Ok->geometry().bottom() < w->height() - margin, qPrintable(where));
+            w->IsModified = false;
+        }
+        QApplication::setFont(previous);
     }
 
     // The main window's command shows a real modal window; a timer closes it.

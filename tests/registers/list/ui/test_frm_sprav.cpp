@@ -2,10 +2,13 @@
 // commands, windows without record keys, sorting by header, the settings round trip with a set
 // clock, and the print dispatch.
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QStyle>
 #include <QToolBar>
 #include <QTreeView>
 #include <QtTest>
@@ -212,6 +215,68 @@ class TestFrmSprav : public QObject {
         const QRect moved = v->visualRect(w->UpperModel()->index(0, family + 1));
         QCOMPARE(image.copy(moved).size(), before.size());
         QCOMPARE(image.copy(moved), before);
+    }
+
+    // In the program's 8-point font a column's share of a narrow window would cut a date or a
+    // short header; no date, nor a header of a word or two, is cut at any window width.
+    void columnsFitShortTexts() {
+        const QFont previous = QApplication::font();
+        QApplication::setFont(QFont("Liberation Sans", 8));
+        auto w = open(4);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTreeView* list = w->Спр();
+        QStyle* style = list->style();
+        const int cellMargins =
+            2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+        const int headerMargins = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, list);
+        const QFontMetrics cells(list->font());
+        const QFontMetrics headers(list->header()->font());
+        const std::vector<ListColumn>& columns = w->Layout()->upper;
+        const QRegularExpression date(R"(^\d\d\.\d\d\.\d{4}$)");
+        int dateColumns = 0;
+        for (int width : {751, 500, 1600}) {
+            w->resize(width, 371);
+            QApplication::processEvents();
+            for (int c = 0; c < int(columns.size()); ++c) {
+                if (columns[std::size_t(c)].Hidden()) continue;
+                const QString header = QString::fromUtf16(columns[std::size_t(c)].header);
+                const int shown = list->columnWidth(c);
+                if (header.size() <= 12)
+                    QVERIFY2(shown >= headers.horizontalAdvance(header) + headerMargins,
+                             qPrintable(header));
+                if (column(*w, c).filter(date).isEmpty()) continue;
+                ++dateColumns;
+                QVERIFY2(shown >= cells.horizontalAdvance("00.00.0000") + cellMargins,
+                         qPrintable(header));
+            }
+        }
+        QCOMPARE(dateColumns, 3 * 2);  // birth and admission at each width
+        QApplication::setFont(previous);
+    }
+
+    // At the window's usual size the filter frames leave every tool button before them
+    // uncovered, the print button of the vaccination register included.
+    void framesBesideButtons() {
+        for (int code : {4, 19, 20, 61}) {
+            App().CurrentRegisterCode = kv::core::RegisterCode(code);
+            frmSprav w;
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QToolBar* bar = w.Toolbar1();
+            for (const char* name : {"Рамка4", "Frame1"}) {
+                auto* frame = bar->findChild<QWidget*>(QString::fromUtf8(name));
+                QVERIFY(frame);
+                for (QAction* a : bar->actions()) {
+                    if (a->objectName() == "keyPl") break;
+                    if (a->isVisible())
+                        QVERIFY2(
+                            !bar->actionGeometry(a).intersects(frame->geometry()),
+                            qPrintable(QString("%1 %2 %3").arg(code).arg(name, a->objectName())));
+                }
+            }
+            if (code == 19) QVERIFY(Button(bar, "PrintV")->isVisible());
+        }
     }
 
     // A list read in pieces shows the first rows at once and, once all are in, the rows, order
