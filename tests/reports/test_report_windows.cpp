@@ -4,8 +4,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QTextDocument>
 #include <QtTest>
 
 #include "core/app_state.h"
@@ -14,6 +17,7 @@
 #include "platform/dao/database.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
+#include "platform/ui/print_preview.h"
 #include "reports/ui/frm_print_disp.h"
 #include "reports/ui/frm_ur_dial.h"
 #include "reports/ui/report_commands.h"
@@ -128,6 +132,44 @@ class TestReportWindows : public QObject {
         QCOMPARE(again, QStringLiteral("2024-10-01|2024-12-31|Звездочки"));
         QCOMPARE(kv::settings::GetSetting(QStringLiteral("User"), QStringLiteral("CMI206")),
                  QStringLiteral("2"));
+    }
+
+    // What the parameter window shows is what the report is built on: the period, the child.
+    void reportsTakeTheirParameters_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("period") << QStringLiteral("Учет случаев болезни и травм детей")
+                                << QStringLiteral("за период с 01.10.2024 по 31.12.2024");
+        QTest::newRow("child and period")
+            << QStringLiteral("Карта наблюдения") << QStringLiteral("Козлов");
+    }
+    void reportsTakeTheirParameters() {
+        QFETCH(QString, title);
+        QFETCH(QString, expected);
+        ScriptedAnswerer answers;
+        answers.onDialog([](QDialog& d) {
+            auto& w = static_cast<kv::reports::ui::frmInput&>(d);
+            for (std::size_t i = 0; i < w.DT1.size(); ++i)
+                if (w.DT1[i])
+                    w.DT1[i]->setDate(w.Label1[i]->text() == QStringLiteral("Начало")
+                                          ? QDate(2024, 10, 1)
+                                          : QDate(2024, 12, 31));
+            for (QComboBox* list : w.Cm1)
+                if (list) list->setCurrentIndex(list->findText(QStringLiteral("Козлов Миша")));
+            // The buttons keep the window's margin.
+            const int margin = w.style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, &w);
+            if (w.bPrint->x() < margin) return int(QDialog::Rejected);
+            w.bPrint->click();
+            return d.result();
+        });
+        QString text;
+        answers.onDialog([&](QDialog& d) {
+            text = static_cast<kv::print::ui::PrintPreview&>(d).document().toPlainText();
+            return QDialog::Rejected;
+        });
+        kv::reports::ui::StartReport(title, -1);
+        QVERIFY2(text.contains(expected), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("31.12.2024")));
     }
 
     void checkList() {

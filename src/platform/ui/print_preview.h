@@ -22,6 +22,7 @@ class PrintPreview : public QDialog {
                  QWidget* parent = nullptr);
     ~PrintPreview() override;
 
+    const QTextDocument& document() const { return document_; }
     QAction* printAction() const { return print_; }
     QAction* pdfAction() const { return pdf_; }
     QAction* portraitAction() const { return portrait_; }

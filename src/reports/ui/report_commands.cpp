@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <functional>
 #include <span>
 
@@ -172,8 +173,8 @@ frmInput::frmInput(int code, const QString& caption, std::vector<EditorField> fi
             date->setCalendarPopup(true);
             date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
             // A period starts with this month; a single date is today.
-            const QDate fallback = f.Caption() == QLatin1String("Начало") ? monthStart
-                                   : f.Caption() == QLatin1String("Конец")
+            const QDate fallback = f.Caption() == QStringLiteral("Начало") ? monthStart
+                                   : f.Caption() == QStringLiteral("Конец")
                                        ? monthStart.addMonths(1).addDays(-1)
                                        : today;
             date->setDate(StoredDate(key(i), fallback));
@@ -206,14 +207,18 @@ frmInput::frmInput(int code, const QString& caption, std::vector<EditorField> fi
     bPrint = new QPushButton(QStringLiteral("OK"), this);
     bCancel = new QPushButton(QStringLiteral("Отмена"), this);
     Комманда2 = new QPushButton(QStringLiteral("Помощь"), this);
-    bPrint->setGeometry(0, Px(buttonsTop), Px(1215), Px(315));
-    bCancel->setGeometry(Px(1320), Px(buttonsTop), Px(1215), Px(315));
-    Комманда2->setGeometry(Px(3360), Px(buttonsTop), Px(1215), Px(315));
+    // The designed left edge of 0 puts OK against the window's edge: the row of buttons keeps
+    // the style's margin from it, their spacing as designed.
+    const int margin = style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, this);
+    bPrint->setGeometry(margin, Px(buttonsTop), Px(1215), Px(315));
+    bCancel->setGeometry(margin + Px(1320), Px(buttonsTop), Px(1215), Px(315));
+    Комманда2->setGeometry(margin + Px(3360), Px(buttonsTop), Px(1215), Px(315));
     bPrint->setDefault(true);
     connect(bPrint, &QPushButton::clicked, this, [this] { bPrint_Click(); });
     connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(Комманда2, &QPushButton::clicked, this, [] { kv::core::OpenUserManual(); });
-    setFixedSize(Px(4575), Px(buttonsTop + 315 + 120));
+    setFixedSize(std::max(Px(4575), Комманда2->geometry().right() + 1 + margin),
+                 Px(buttonsTop + 315) + std::max(Px(120), margin));
 }
 
 // "DTI1_", "DTI2_" for the first and second date, "TYI" for the year, "CMI" for the first list
@@ -242,9 +247,9 @@ ReportParameters frmInput::Parameters() const {
         const QString caption = Fields[i].Caption();
         if (DT1[i]) {
             const QDate d = DT1[i]->date();
-            if (caption == QLatin1String("Начало"))
+            if (caption == QStringLiteral("Начало"))
                 p.from = d;
-            else if (caption == QLatin1String("Конец"))
+            else if (caption == QStringLiteral("Конец"))
                 p.to = d;
             else
                 p.date = d;
@@ -254,7 +259,7 @@ ReportParameters frmInput::Parameters() const {
             const qint32 key = Cm1[i]->currentIndex() < 0
                                    ? 0
                                    : Cm1[i]->currentData(kv::core::kItemDataRole).toInt();
-            (caption == QLatin1String("Ребенок") ? p.childId : p.groupId) = key;
+            (caption == QStringLiteral("Ребенок") ? p.childId : p.groupId) = key;
         }
     }
     return p;
