@@ -1,0 +1,641 @@
+// The whole program driven as a nurse drives it: start-up on a small but complete database, then
+// every main-menu command and toolbar key; in every register window each toolbar key and drop-down
+// item, the list keys, the record editor for a new and an existing row, each filter and the
+// period, the print, and the close. Boxes and modal windows are answered through the message
+// seam. A crash, an exception reaching the event loop, a warning of ours, a "not available"
+// answer outside the expected list or a window left open fails the walk.
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QTreeView>
+#include <QWidgetAction>
+#include <QtTest>
+#include <exception>
+
+#include "app/startup.h"
+#include "core/app_state.h"
+#include "core/desktop.h"
+#include "core/ui/dispatcher.h"
+#include "core/ui/frm_main.h"
+#include "core/ui/frm_splash.h"
+#include "database/create.h"
+#include "online/online_seams.h"
+#include "online/remote_access.h"
+#include "platform/dao/database.h"
+#include "platform/messages.h"
+#include "platform/settings.h"
+#include "platform/ui/print_preview.h"
+#include "registers/editor/ui/frm_sd1.h"
+#include "registers/grid/ui/frm_hpos.h"
+#include "registers/list/ui/frm_sprav.h"
+#include "registers/list/ui/list_model.h"
+#include "reports/ui/frm_print_disp.h"
+#include "reports/ui/frm_ur_dial.h"
+#include "testsupport.h"
+
+using kv::core::App;
+using kv::messages::Answer;
+
+namespace {
+
+const QString kNotAvailable = QStringLiteral("Эта функция в данной версии программы недоступна.");
+
+// Registers whose record windows are not in this build yet (the vaccination type card, the stock
+// documents): their record commands answer with the "not available" box. Drop a code once its
+// window is wired.
+const QStringList kExpectedUnavailable = {
+    QStringLiteral("18"), QStringLiteral("23"), QStringLiteral("24"),
+    QStringLiteral("25"), QStringLiteral("26"), QStringLiteral("61"),
+};
+
+// Qt's own notes that say nothing of our code.
+const QStringList kHarmlessNoise = {
+    QStringLiteral("This plugin does not support"),
+    QStringLiteral("QFont::setPointSizeF"),
+    QStringLiteral("propagateSizeHints"),
+    QStringLiteral("Could not find the Qt platform plugin"),
+    QStringLiteral("QPainter::"),
+};
+
+// What was reported while the walk ran.
+QStringList& Reported() {
+    static QStringList reported;
+    return reported;
+}
+
+QtMessageHandler& PreviousHandler() {
+    static QtMessageHandler previous = nullptr;
+    return previous;
+}
+
+void RecordMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) {
+        bool noise = false;
+        for (const QString& n : kHarmlessNoise)
+            noise = noise || text.contains(n);
+        if (!noise) Reported() << text;
+    }
+    if (PreviousHandler()) PreviousHandler()(type, context, text);
+}
+
+// Exceptions that would reach the event loop are caught and counted here rather than ending the
+// program.
+class WalkApplication : public QApplication {
+  public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            Reported() << QStringLiteral("exception in the event loop: ") +
+                              QString::fromUtf8(e.what());
+        } catch (...) {
+            Reported() << QStringLiteral("exception in the event loop");
+        }
+        return false;
+    }
+};
+
+QDate MonthStart() {
+    const QDate today = QDate::currentDate();
+    return QDate(today.year(), today.month(), 1);
+}
+
+// A few rows in every table the registers read, dated this month so that the lists' default
+// period shows them.
+void CreateWalkFixture(kv::dao::Database& db) {
+    const QDate first = MonthStart();
+    const QDate today = QDate::currentDate();
+    const QDate year = QDate(today.year(), 1, 1);
+    struct Row {
+        const char* sql;
+        QVariantList values;
+    };
+    const Row rows[] = {
+        {"UPDATE INF SET Naim = \"Детский сад № 1\", mes = 9, VestSkl = -1", {}},
+        {"INSERT INTO type_group (tgname, status, yj) VALUES (\"Младшая\", 0, 3)", {}},
+        {"INSERT INTO type_group (tgname, status, yj) VALUES (\"Старшая\", 0, 5)", {}},
+        {"INSERT INTO groupp (num, gname, IDTG) VALUES (1, \"Солнышко\", 1)", {}},
+        {"INSERT INTO groupp (num, gname, IDTG) VALUES (2, \"Теремок\", 2)", {}},
+        {"INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 1, #01/01/2020#)", {}},
+        {"INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 2, 2, #01/01/2020#)", {}},
+        {"INSERT INTO clinic (cname, chname) VALUES (\"Поликлиника № 3\", \"П3\")", {}},
+        {"INSERT INTO ill (IDTI, iname, siname, status) VALUES (4, \"Ангина\", \"Анг\", 0)", {}},
+        {"INSERT INTO ill (IDTI, iname, siname, status) VALUES (2, \"Туберкулез\", \"Туб\", 0)",
+         {}},
+        {"INSERT INTO child (fam, name_sh, otch, date_ofbirth, IDG, pol, IDC, date_arrival, "
+         "status) VALUES (\"Иванов\", \"Петя\", \"Ильич\", #03/15/2021#, 1, -1, 1, ?, 0)",
+         {year}},
+        {"INSERT INTO child (fam, name_sh, date_ofbirth, IDG, pol, IDC, date_arrival, status) "
+         "VALUES (\"Петрова\", \"Оля\", #05/10/2020#, 1, 0, 1, ?, 0)",
+         {year}},
+        {"INSERT INTO child (fam, name_sh, date_ofbirth, IDG, pol, date_arrival, status) VALUES "
+         "(\"Сидоров\", \"Ваня\", #01/20/2019#, 2, -1, ?, 0)",
+         {first}},
+        {"INSERT INTO child (fam, name_sh, date_ofbirth, IDG, pol, date_arrival, status, "
+         "date_direction) VALUES (\"Орлов\", \"Гена\", #02/02/2019#, 2, -1, ?, -1, ?)",
+         {year, first}},
+        {"INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (1, 0, 1, ?)", {year}},
+        {"INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (2, 0, 1, ?)", {year}},
+        {"INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (3, 0, 2, ?)", {first}},
+        {"INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (4, 0, 2, ?)", {year}},
+        {"INSERT INTO vih (vdate) VALUES (?)", {first}},
+        {"INSERT INTO j_attend (IDCH, jdate, status, statusUch, t, ped, koga, IDG) VALUES "
+         "(1, ?, 1, -1, 36.6, 0, 0, 1)",
+         {today}},
+        {"INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (2, ?, 2, -1, 1)",
+         {today}},
+        {"INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (3, ?, 3, 0, 2)",
+         {first}},
+        {"INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (1, 2, ?, ?, 1)", {first, today}},
+        {"INSERT INTO room (rname) VALUES (\"Кухня\")", {}},
+        {"INSERT INTO room (rname) VALUES (\"Процедурный кабинет\")", {}},
+        {"INSERT INTO room_work (rwname) VALUES (\"Влажная уборка\")", {}},
+        {"INSERT INTO room_work (rwname) VALUES (\"Кварцевание\")", {}},
+        {"INSERT INTO j_room_work (IDR, IDRW, jdate, time1) VALUES (1, 1, ?, #12/30/1899 "
+         "10:00:00#)",
+         {today}},
+        {"INSERT INTO j_room_work (IDR, IDRW, jdate, time1) VALUES (2, 2, ?, #12/30/1899 "
+         "11:00:00#)",
+         {today}},
+        {"INSERT INTO work (wname) VALUES (\"Воспитатель\")", {}},
+        {"INSERT INTO work (wname) VALUES (\"Повар\")", {}},
+        {"INSERT INTO personal (pname, pdate, status, IDW, IDG, born) VALUES (\"Белова Анна\", "
+         "#01/10/2020#, 0, 1, 1, #04/04/1990#)",
+         {}},
+        {"INSERT INTO personal (pname, pdate, status, IDW, born) VALUES (\"Громова Ирина\", "
+         "#02/10/2021#, 0, 2, #05/05/1985#)",
+         {}},
+        {"INSERT INTO personal_med (pmdate, IDP, NEXTDATE) VALUES (?, 1, ?)",
+         {first, today.addYears(1)}},
+        {"INSERT INTO J_ZDOR_SOTRUD (IDP, jdate, idznach) VALUES (1, ?, 1)", {today}},
+        {"INSERT INTO J_PRIVIV_PERS (jpdate1, jpdate2, IDPR, IDP, DONE, P_DOZA, VAC, isPlan) "
+         "VALUES (?, ?, 2, 1, -1, 0.5, -1, 0)",
+         {first, first}},
+        {"INSERT INTO zavod (zname, zshname) VALUES (\"Микроген\", \"МГ\")", {}},
+        {"INSERT INTO supplier (sname, phone) VALUES (\"Аптека № 5\", \"123\")", {}},
+        {"INSERT INTO MED_PRIV (idpr, idm) VALUES (1, 1)", {}},
+        {"INSERT INTO receipt (№docum, IDS, rdate, sum, status) VALUES (\"1\", 1, ?, 100, -1)",
+         {first}},
+        {"INSERT INTO storage (IDM, quantity, quantity1, date_realization, id_receipt, cost, "
+         "status, seria, IDZ, rddate) VALUES (1, 20, 20, ?, 1, 5, -1, \"S1\", 1, ?)",
+         {today.addYears(1), first}},
+        {"INSERT INTO storage (IDM, quantity, quantity1, date_realization, id_receipt, cost, "
+         "status, seria, IDZ, rddate) VALUES (4, 10, 10, ?, 1, 2, -1, \"S2\", 1, ?)",
+         {today.addYears(1), first}},
+        {"INSERT INTO expence_docum (№docum, ddate, sum, status) VALUES (\"1\", ?, 10, -1)",
+         {today}},
+        {"INSERT INTO expense (id_storage, quantity, id_expence_docum, whom) VALUES (1, 2, 1, "
+         "\"Группа 1\")",
+         {}},
+        {"INSERT INTO spisanie (№docum, wdate, sum, status) VALUES (\"1\", ?, 5, -1)", {today}},
+        {"INSERT INTO spisanie_point (id_spisanie, id_storage, quantity, why) VALUES (1, 2, 1, "
+         "\"Срок\")",
+         {}},
+        {"INSERT INTO orders (odate, №docum, sum, IDS, status, status1) VALUES (?, \"1\", 50, 1, "
+         "0, 0)",
+         {today}},
+        {"INSERT INTO order_point (IDM, id_orders, quantity, cost) VALUES (1, 1, 5, 10)", {}},
+        {"INSERT INTO j_priviv (jpdate1, jpdate2, IDPR, IDCH, id_storage, IDM, DONE, P_DOZA, "
+         "VAC, isPlan) VALUES (?, ?, 1, 1, 1, 1, -1, 0.1, -1, 0)",
+         {first, first}},
+        {"INSERT INTO j_priviv (jpdate1, IDPR, IDCH, DONE, VAC, isPlan) VALUES (?, 2, 2, 0, -1, "
+         "-1)",
+         {today}},
+        {"INSERT INTO j_priviv (jpdate1, jpdate2, IDPR, IDCH, DONE, VAC, isPlan) VALUES (?, ?, "
+         "14, 1, -1, -1, 0)",
+         {today, today}},
+        {"INSERT INTO j_priviv_reaction (IDCH, date_pri, doza, id_storage, rezultat, kontrol, "
+         "IDPR, IDM, RUKA) VALUES (1, ?, 0.1, 1, \"5 мм\", ?, 1, 1, \"левая\")",
+         {first, today}},
+        {"INSERT INTO FIXSTOIM (tipG, dateFix, sumF) VALUES (0, ?, 120)", {year}},
+        {"INSERT INTO FRIDGE (name) VALUES (\"Холодильник 1\")", {}},
+        {"INSERT INTO J_TEMP_REJ (IDFRG, jdate, t, idr) VALUES (1, ?, 4, 1)", {today}},
+        {"INSERT INTO J_TEMP_VL_R (IDR, jdate, temp, vlj) VALUES (1, ?, 18, 60)", {today}},
+        {"INSERT INTO INFECT_AGENTS (name) VALUES (\"Яйца гельминтов\")", {}},
+        {"INSERT INTO J_REG_PAR (IDCH, IDIAG, jdate1, result1, IDM1, doza1) VALUES (1, 1, ?, "
+         "\"отр.\", 1, 1)",
+         {today}},
+        {"INSERT INTO J_KAR (IDI, IDCH, date1, date2, IDG, jdate) VALUES (1, 1, ?, ?, 1, ?)",
+         {first, today, first}},
+        {"INSERT INTO J_DEG (IDCH, jdate, res) VALUES (2, ?, \"отр.\")", {today}},
+        {"INSERT INTO J_TUBDISP (IDI1, IDCH, date_napr, date_kons, IDI2, res) VALUES (2, 3, ?, ?, "
+         "2, \"здоров\")",
+         {first, today}},
+        {"INSERT INTO J_SAN (doza, IDCH, IDM, jdate, id_storage) VALUES (1, 1, 4, ?, 2)", {today}},
+        {"INSERT INTO J_ANIZM (IDCH, jdate, ves, rost, ozenka) VALUES (1, ?, 18.5, 105, \"норма\")",
+         {today}},
+        {"INSERT INTO J_DISP (IDCH, IDI, DateBeg, NOTE) VALUES (2, 2, ?, \"наблюдение\")", {first}},
+        {"INSERT INTO J_DISP_WAS (IDJD, WasS, WasA, Years) VALUES (1, -1, 0, ?)", {first}},
+        {"INSERT INTO J_DEZ_DEZ (plsrok, ddate, hmer, IDM, IDP) VALUES (\"ежемесячно\", ?, "
+         "\"дезинсекция\", 2, 1)",
+         {today}},
+        {"INSERT INTO REZ_OSV (NAIM, KRAT_NAIM, IDGP) VALUES (\"Проявляет интерес\", \"ПИ\", 0)",
+         {}},
+        {"INSERT INTO PERIOD_OZENKI (idg, mes) VALUES (1, 9)", {}},
+        {"INSERT INTO USERS (NAIM, ROLE) VALUES (\"Медсестра\", 1)", {}},
+    };
+    for (const Row& r : rows)
+        db.Execute(QString::fromUtf8(r.sql), r.values);
+}
+
+// Answers every box and modal window the walk meets: boxes with their default button (so a
+// destructive question is declined), file dialogs cancelled, windows by their kind.
+class Walker : public kv::messages::ScriptedAnswerer {
+  public:
+    enum class EditorMode { Save, Cancel };
+    EditorMode editorMode = EditorMode::Save;
+    // Where the current step stands, for the failure report.
+    QString step;
+    QStringList faults;
+    QStringList editorsOpened;
+    QStringList previews;
+    int unavailable = 0;
+
+    Answer message(const kv::messages::Message& m) override {
+        if (m.text == kNotAvailable) {
+            ++unavailable;
+            if (!kExpectedUnavailable.contains(step.section(u'/', 0, 0)))
+                faults << step + QStringLiteral(": \"not available\"");
+        }
+        if (m.icon == kv::messages::Icon::Stop) faults << step + QStringLiteral(": ") + m.text;
+        if (qEnvironmentVariableIsSet("KV_WALK_VERBOSE"))
+            qInfo("message at %s: %s", qPrintable(step), qPrintable(m.text));
+        if (givingUp_ && m.text == QStringLiteral("Сохранить изменения?")) answer(Answer::No);
+        return ScriptedAnswerer::message(m);
+    }
+
+    int dialog(QDialog& d) override {
+        onDialog([this](QDialog& w) { return answerWindow(w); });
+        return ScriptedAnswerer::dialog(d);
+    }
+
+  private:
+    bool givingUp_ = false;
+
+    int answerWindow(QDialog& w) {
+        if (auto* editor = qobject_cast<kv::registers::editor::ui::frmSD1*>(&w)) {
+            editorsOpened << step + QStringLiteral(": ") + editor->windowTitle();
+            if (qEnvironmentVariableIsSet("KV_WALK_VERBOSE"))
+                qInfo("editor at %s: %s", qPrintable(step), qPrintable(editor->windowTitle()));
+            // An opened row is saved as if a field had been changed: every field is written.
+            if (editorMode == EditorMode::Save) {
+                editor->MarkModified();
+                editor->Ok->click();
+            }
+            if (editor->isVisible()) {
+                // A refused save leaves the entry open: the user gives it up.
+                givingUp_ = true;
+                editor->Cancel->click();
+                givingUp_ = false;
+            }
+            return QDialog::Rejected;
+        }
+        if (auto* preview = qobject_cast<kv::print::ui::PrintPreview*>(&w)) {
+            previews << step + QStringLiteral(": ") + preview->windowTitle();
+            if (preview->pageCount() < 1) faults << step + QStringLiteral(": an empty preview");
+            return QDialog::Rejected;
+        }
+        if (auto* disp = qobject_cast<kv::reports::ui::frmPrintDisp*>(&w)) {
+            disp->OK->click();
+            return QDialog::Accepted;
+        }
+        if (auto* ur = qobject_cast<kv::reports::ui::frmUrDial*>(&w)) {
+            ur->OKButton->click();
+            return QDialog::Accepted;
+        }
+        return QDialog::Rejected;
+    }
+};
+
+kv::core::frmMain* MainWindow() {
+    return kv::core::frmMain::Instance();
+}
+
+// Visible top-level windows other than the main window.
+QStringList StrayWindows() {
+    QStringList stray;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w != MainWindow() && !qobject_cast<QMenu*>(w))
+            stray << QString::fromLatin1(w->metaObject()->className()) + QStringLiteral(" ") +
+                         w->windowTitle();
+    return stray;
+}
+
+bool Triggerable(const QAction* a) {
+    return a && !a->isSeparator() && !a->objectName().isEmpty() && a->isVisible() &&
+           a->isEnabled() && !qobject_cast<const QWidgetAction*>(a);
+}
+
+}  // namespace
+
+class TestWalkthrough : public QObject {
+    Q_OBJECT
+    kv::test::TestEnvironment env;
+    Walker* walker = nullptr;
+    QStringList opened;  // register windows walked
+
+    QList<QMdiSubWindow*> children() const {
+        return MainWindow()->mdiArea()->subWindowList(QMdiArea::CreationOrder);
+    }
+
+    void settle() {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // One user act under a name, then the checks every act must pass.
+    template <typename F>
+    void act(const QString& name, F&& f) {
+        walker->step = name;
+        const qsizetype before = Reported().size();
+        f();
+        settle();
+        for (qsizetype i = before; i < Reported().size(); ++i)
+            walker->faults << name + QStringLiteral(": ") + Reported().at(i);
+        const QStringList stray = StrayWindows();
+        if (!stray.isEmpty())
+            walker->faults << name + QStringLiteral(": left open ") + stray.join(u',');
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != MainWindow() && w->isVisible() && !qobject_cast<QMenu*>(w)) w->close();
+    }
+
+    void activate(QMdiSubWindow* sub) {
+        MainWindow()->mdiArea()->setActiveSubWindow(sub);
+        settle();
+    }
+
+    void walkList(QMdiSubWindow* sub, kv::registers::ui::frmSprav* w) {
+        const QString code = QString::number(w->WindowRegisterCode());
+        const auto name = [&](const QString& what) { return code + u'/' + what; };
+        opened << code;
+        if (qEnvironmentVariableIsSet("KV_WALK_VERBOSE"))
+            qInfo("list %s: %d rows; %s | %s | %s; %s - %s", qPrintable(code),
+                  w->UpperModel()->rowCount(), qPrintable(w->Cm1(0)->currentText()),
+                  qPrintable(w->Cm1(1)->currentText()), qPrintable(w->Cm1(2)->currentText()),
+                  qPrintable(w->DTPicker2()->date().toString()),
+                  qPrintable(w->DTPicker3()->date().toString()));
+        // Filters: each item of each shown list (the first few), then the period.
+        for (int i = 0; i < 3; ++i) {
+            QComboBox* combo = w->Cm1(i);
+            if (!combo->isVisibleTo(w)) continue;
+            const int keep = combo->currentIndex();
+            for (int item = 0; item < std::min(combo->count(), 4); ++item)
+                act(name(QStringLiteral("Cm1_%1=%2").arg(i).arg(item)),
+                    [&] { combo->setCurrentIndex(item); });
+            act(name(QStringLiteral("Cm1_%1 back").arg(i)), [&] { combo->setCurrentIndex(keep); });
+        }
+        for (QDateEdit* picker : {w->DTPicker2(), w->DTPicker3()}) {
+            if (!picker->isVisibleTo(w)) continue;
+            const QDate keep = picker->date();
+            act(name(picker->objectName()), [&] { picker->setDate(keep.addMonths(-2)); });
+            act(name(picker->objectName() + QStringLiteral(" back")),
+                [&] { picker->setDate(keep); });
+        }
+        // Filters as they were, so the lists show the fixture's rows again.
+        act(name(QStringLiteral("Cm1_0 first")), [&] {
+            if (w->Cm1(0)->isVisibleTo(w) && w->Cm1(0)->count() > 0) w->Cm1(0)->setCurrentIndex(0);
+        });
+
+        // The record editor for an existing row (saved unchanged) and a new one (saved as typed:
+        // a refusal of the empty record is a box, not a fault), then the copy cancelled.
+        for (auto [key, mode] : {std::pair{"keyEdit", Walker::EditorMode::Save},
+                                 std::pair{"keyAdd", Walker::EditorMode::Save},
+                                 std::pair{"keyCopy", Walker::EditorMode::Cancel}}) {
+            QAction* a = kv::core::ToolbarButton(w->Toolbar1(), QString::fromLatin1(key));
+            if (!Triggerable(a)) continue;
+            walker->editorMode = mode;
+            act(name(QString::fromLatin1(key)), [&] { a->trigger(); });
+        }
+        walker->editorMode = Walker::EditorMode::Save;
+        // Every other key of both toolbars and every drop-down item.
+        for (QToolBar* bar : {w->Toolbar1(), w->Toolbar_spr2()}) {
+            if (!bar->isVisibleTo(w)) continue;
+            for (QAction* a : bar->actions()) {
+                if (!Triggerable(a)) continue;
+                const QString key = a->objectName();
+                if (bar == w->Toolbar1() &&
+                    (key == QLatin1String("keyEdit") || key == QLatin1String("keyAdd") ||
+                     key == QLatin1String("keyCopy")))
+                    continue;
+                if (!children().contains(sub)) return;
+                activate(sub);
+                act(name(key), [&] { a->trigger(); });
+                if (QMenu* menu = a->menu())
+                    for (QAction* item : menu->actions())
+                        if (Triggerable(item))
+                            act(name(item->objectName()), [&] { item->trigger(); });
+            }
+        }
+        // The keys of the lists, the double click, and the main window's row commands.
+        for (QTreeView* list : {w->Спр(), w->Спр2()}) {
+            if (!list->isVisibleTo(w)) continue;
+            for (auto [key, text] :
+                 {std::pair{Qt::Key_Insert, "Insert"}, std::pair{Qt::Key_Return, "Enter"},
+                  std::pair{Qt::Key_F9, "F9"}, std::pair{Qt::Key_Delete, "Delete"}}) {
+                if (!children().contains(sub)) return;
+                activate(sub);
+                act(name(list->objectName() + u' ' + QString::fromLatin1(text)),
+                    [&] { QTest::keyClick(list, key); });
+            }
+            if (list->model()->rowCount() > 0)
+                act(name(list->objectName() + QStringLiteral(" double click")), [&] {
+                    const QRect r = list->visualRect(list->model()->index(0, 0));
+                    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
+                });
+        }
+        for (const char* command : {"mnuDS1", "mnuDS2", "mnuDS3", "mnuDS4", "mnuViewRefresh",
+                                    "mnuFilePrint", "mnuEditCopy"}) {
+            if (!children().contains(sub)) return;
+            activate(sub);
+            act(name(QString::fromLatin1(command)),
+                [&] { MainWindow()->item(QString::fromLatin1(command))->trigger(); });
+        }
+    }
+
+    void walkGrid(QMdiSubWindow* sub, kv::registers::grid::ui::frmHPos* w) {
+        const QString code = QString::number(w->WindowRegisterCode());
+        const auto name = [&](const QString& what) { return code + u'/' + what; };
+        opened << code;
+        for (QComboBox* combo : {w->Cm1(), w->Cm2(), w->Cm3()}) {
+            if (!combo->isVisibleTo(w)) continue;
+            const int keep = combo->currentIndex();
+            for (int item = 0; item < std::min(combo->count(), 3); ++item)
+                act(name(combo->objectName() + QString::number(item)),
+                    [&] { combo->setCurrentIndex(item); });
+            act(name(combo->objectName() + QStringLiteral(" back")),
+                [&] { combo->setCurrentIndex(keep); });
+        }
+        for (QAction* a : w->Toolbar1()->actions()) {
+            if (!Triggerable(a)) continue;
+            activate(sub);
+            act(name(a->objectName()), [&] { a->trigger(); });
+            if (QMenu* menu = a->menu())
+                for (QAction* item : menu->actions())
+                    if (Triggerable(item)) act(name(item->objectName()), [&] { item->trigger(); });
+        }
+        // A day of the first row: the cell's record, and the keys.
+        QTableWidget* grid = w->HF1();
+        if (grid->rowCount() > 2 && grid->columnCount() > 3) {
+            for (auto [key, text] :
+                 {std::pair{Qt::Key_Return, "Enter"}, std::pair{Qt::Key_Insert, "Insert"},
+                  std::pair{Qt::Key_Delete, "Delete"}}) {
+                if (!children().contains(sub)) return;
+                activate(sub);
+                grid->setCurrentCell(2, 3);
+                act(name(QStringLiteral("HF1 ") + QString::fromLatin1(text)),
+                    [&] { QTest::keyClick(grid, key); });
+            }
+        }
+        for (const char* command : {"mnuViewRefresh", "mnuFilePrint"}) {
+            if (!children().contains(sub)) return;
+            activate(sub);
+            act(name(QString::fromLatin1(command)),
+                [&] { MainWindow()->item(QString::fromLatin1(command))->trigger(); });
+        }
+    }
+
+    // Walks the windows a command opened, then closes them.
+    void walkNewWindows(const QList<QMdiSubWindow*>& before) {
+        for (QMdiSubWindow* sub : children()) {
+            if (before.contains(sub)) continue;
+            QWidget* w = sub->widget();
+            if (auto* list = qobject_cast<kv::registers::ui::frmSprav*>(w)) {
+                list->FinishFill();
+                walkList(sub, list);
+            } else if (auto* grid = qobject_cast<kv::registers::grid::ui::frmHPos*>(w)) {
+                walkGrid(sub, grid);
+            }
+        }
+        // Windows a key opened (the admission register from the children) close too.
+        for (QMdiSubWindow* sub : children()) {
+            if (before.contains(sub)) continue;
+            act(QStringLiteral("close ") + kv::core::CaptionOf(sub), [&] {
+                activate(sub);
+                MainWindow()->item(QStringLiteral("mnuFileClose"))->trigger();
+            });
+        }
+        settle();
+        for (QMdiSubWindow* sub : children())
+            if (!before.contains(sub))
+                walker->faults << QStringLiteral("window left open: ") + kv::core::CaptionOf(sub);
+    }
+
+  private slots:
+    void initTestCase() {
+        PreviousHandler() = qInstallMessageHandler(RecordMessage);
+        App().Reset();
+        const QString path = env.path(QStringLiteral("walk.mdb"));
+        {
+            kv::messages::ScriptedAnswerer quiet;
+            QVERIFY(kv::database::CreateDatabaseFile(path, false));
+            CreateWalkFixture(*App().AppDb);
+            App().AppDb.reset();
+        }
+        kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"), path);
+        // Nothing leaves this machine: pages and programs are only noted.
+        kv::core::SetUrlOpener([](const QUrl&) { return true; });
+        kv::online::Online().StartDetached = [](const QString&, const QStringList&,
+                                                const QStringList&) { return false; };
+        for (const char* key :
+             {kv::online::kRemoteSiteUrlKey, kv::online::kRemoteInstructionsUrlKey})
+            kv::settings::SaveSetting(QStringLiteral("Settings"), QString::fromLatin1(key),
+                                      QStringLiteral("https://localhost/remote"));
+    }
+
+    void walkEveryCommand() {
+        QElapsedTimer clock;
+        clock.start();
+        Walker answers;
+        walker = &answers;
+        QVERIFY(kv::app::Main({}));
+        // Main() wires the real seams; nothing may leave the machine after it either.
+        kv::online::Online().StartDetached = [](const QString&, const QStringList&,
+                                                const QStringList&) { return false; };
+        QVERIFY(App().DbOpen);
+        kv::core::frmMain* main = MainWindow();
+        QVERIFY(main);
+        main->resize(1280, 900);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<kv::core::frmSplash*>(w)) w->close();
+        settle();
+
+        // The main menu, item by item, in display order; the exit comes last.
+        QList<QAction*> items;
+        const std::function<void(QMenu*)> collect = [&](QMenu* menu) {
+            for (QAction* a : menu->actions()) {
+                if (a->menu()) {
+                    if (a->isVisible()) collect(a->menu());
+                } else if (Triggerable(a)) {
+                    items << a;
+                }
+            }
+        };
+        for (QAction* top : main->menuBar()->actions())
+            if (top->menu() && top->isVisible()) collect(top->menu());
+        QVERIFY(items.size() > 60);
+        const QStringList skipped{QStringLiteral("mnuFileExit"), QStringLiteral("mnuDS1"),
+                                  QStringLiteral("mnuDS2"), QStringLiteral("mnuDS3"),
+                                  QStringLiteral("mnuDS4")};
+        for (QAction* a : items) {
+            if (skipped.contains(a->objectName())) continue;
+            const QList<QMdiSubWindow*> before = children();
+            act(a->objectName(), [&] { a->trigger(); });
+            walkNewWindows(before);
+        }
+        // The main toolbar's keys.
+        for (QAction* a : main->toolButtons()) {
+            if (!Triggerable(a)) continue;
+            const QList<QMdiSubWindow*> before = children();
+            act(QStringLiteral("toolbar ") + a->objectName(), [&] { a->trigger(); });
+            walkNewWindows(before);
+        }
+        // A real box, closed by a timer.
+        {
+            kv::test::RealBoxCloser boxes;
+            act(QStringLiteral("real box"),
+                [&] { main->item(QStringLiteral("mnuDokHassp"))->trigger(); });
+            QCOMPARE(boxes.texts.size(), 1);
+            QVERIFY(boxes.texts[0].contains(QStringLiteral("Травелин")));
+        }
+        // Two windows at once, then the exit closes them with the main window.
+        act(QStringLiteral("two windows"), [&] {
+            main->item(QStringLiteral("mnuChild1"))->trigger();
+            main->item(QStringLiteral("mnuPlan"))->trigger();
+        });
+        QCOMPARE(children().size(), 2);
+        act(QStringLiteral("exit"), [&] { main->item(QStringLiteral("mnuFileExit"))->trigger(); });
+        QVERIFY(!main->isVisible());
+        walker = nullptr;
+
+        qInfo("walked %d windows in %lld ms; %d editors, %d previews, %d \"not available\"",
+              int(opened.size()), clock.elapsed(), int(answers.editorsOpened.size()),
+              int(answers.previews.size()), answers.unavailable);
+        if (!answers.faults.isEmpty()) {
+            for (const QString& f : answers.faults)
+                qInfo("%s", qPrintable(f));
+        }
+        QVERIFY2(answers.faults.isEmpty(), qPrintable(answers.faults.join(u'\n')));
+        // Every register window of the menus was reached.
+        for (const char* code : {"3", "4", "6", "9", "10", "13", "14", "19", "27", "61", "63"})
+            QVERIFY2(opened.contains(QString::fromLatin1(code)), code);
+    }
+};
+
+int main(int argc, char** argv) {
+    WalkApplication app(argc, argv);
+    TestWalkthrough test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_walkthrough.moc"
