@@ -57,6 +57,27 @@ const QStringList kExpectedUnavailable = {
     QStringLiteral("25"), QStringLiteral("26"), QStringLiteral("61"),
 };
 
+// Acts that must reach their work, each with a text it shows: the start of a modal window's
+// caption (an editor, a preview) or of a box's text.
+struct Effect {
+    const char* step;
+    const char* shown;
+};
+const Effect kEffects[] = {
+    // The first row of a lower list is current after its fill: its keys act on it.
+    {"27/Спр2 Enter", "Склад: "},
+    {"14/Спр2 Enter", "Прививка сотрудника: "},
+    {"14/Спр2 F9", "Прививка сотрудника: Новая"},
+    // The main window's print in the month grids that have a print button of their own.
+    {"47/mnuFilePrint", "Журнал учета температурного режима холодильного оборудования"},
+    {"71/mnuFilePrint", "Журнал учета температуры и влажности в складских помещениях"},
+    {"63/mnuFilePrint", "Гигиенический журнал (сотрудники)"},
+    {"13/keyAddV", "Параметры заполнения дня по умолчанию"},
+    {"10/keyFiltr", "Заполнить выбранный день по умолчанию?"},
+    {"mnuUchr", "Организация: "},
+    {"4/PrintV", "Справочник Дети"},
+};
+
 // Qt's own notes that say nothing of our code.
 const QStringList kHarmlessNoise = {
     QStringLiteral("This plugin does not support"),
@@ -82,7 +103,8 @@ void RecordMessage(QtMsgType type, const QMessageLogContext& context, const QStr
         bool noise = false;
         for (const QString& n : kHarmlessNoise)
             noise = noise || text.contains(n);
-        if (!noise) Reported() << text;
+        if (noise) return;
+        Reported() << text;
     }
     if (PreviousHandler()) PreviousHandler()(type, context, text);
 }
@@ -342,9 +364,11 @@ class TestWalkthrough : public QObject {
     Q_OBJECT
     kv::test::TestEnvironment env;
     Walker* walker = nullptr;
-    QStringList opened;  // register windows walked
+    QStringList opened;                 // register windows walked
+    QHash<QString, QStringList> shown;  // by step: the boxes' texts and windows' captions
 
     QList<QMdiSubWindow*> children() const {
+        if (!MainWindow()) return {};
         return MainWindow()->mdiArea()->subWindowList(QMdiArea::CreationOrder);
     }
 
@@ -358,8 +382,22 @@ class TestWalkthrough : public QObject {
     void act(const QString& name, F&& f) {
         walker->step = name;
         const qsizetype before = Reported().size();
+        const qsizetype asked =
+            walker->messages().size() + walker->dialogs().size() + walker->fileRequests().size();
+        const qsizetype windows = children().size();
+        const qsizetype messages = walker->messages().size();
+        const qsizetype dialogs = walker->dialogs().size();
         f();
         settle();
+        for (qsizetype i = messages; i < walker->messages().size(); ++i)
+            shown[name] << walker->messages().at(i).text;
+        for (qsizetype i = dialogs; i < walker->dialogs().size(); ++i)
+            shown[name] << walker->dialogs().at(i);
+        if (qEnvironmentVariableIsSet("KV_WALK_VERBOSE"))
+            qInfo("act %s: %d asked, %d windows", qPrintable(name),
+                  int(walker->messages().size() + walker->dialogs().size() +
+                      walker->fileRequests().size() - asked),
+                  int(children().size() - windows));
         for (qsizetype i = before; i < Reported().size(); ++i)
             walker->faults << name + QStringLiteral(": ") + Reported().at(i);
         const QStringList stray = StrayWindows();
@@ -478,6 +516,9 @@ class TestWalkthrough : public QObject {
         for (QAction* a : w->Toolbar1()->actions()) {
             if (!Triggerable(a)) continue;
             activate(sub);
+            // The day fills and the mark modes act on the current cell: a day of the first row.
+            if (w->HF1()->rowCount() > 2 && w->Grid().DayColumn(2) > 0)
+                w->HF1()->setCurrentCell(2, w->Grid().DayColumn(2));
             act(name(a->objectName()), [&] { a->trigger(); });
             if (QMenu* menu = a->menu())
                 for (QAction* item : menu->actions())
@@ -491,7 +532,7 @@ class TestWalkthrough : public QObject {
                   std::pair{Qt::Key_Delete, "Delete"}}) {
                 if (!children().contains(sub)) return;
                 activate(sub);
-                grid->setCurrentCell(2, 3);
+                grid->setCurrentCell(2, std::max(w->Grid().DayColumn(2), 3));
                 act(name(QStringLiteral("HF1 ") + QString::fromLatin1(text)),
                     [&] { QTest::keyClick(grid, key); });
             }
@@ -614,7 +655,7 @@ class TestWalkthrough : public QObject {
         });
         QCOMPARE(children().size(), 2);
         act(QStringLiteral("exit"), [&] { main->item(QStringLiteral("mnuFileExit"))->trigger(); });
-        QVERIFY(!main->isVisible());
+        QVERIFY(!MainWindow());  // closed and gone
         walker = nullptr;
 
         qInfo("walked %d windows in %lld ms; %d editors, %d previews, %d \"not available\"",
@@ -625,6 +666,15 @@ class TestWalkthrough : public QObject {
                 qInfo("%s", qPrintable(f));
         }
         QVERIFY2(answers.faults.isEmpty(), qPrintable(answers.faults.join(u'\n')));
+        for (const Effect& e : kEffects) {
+            const QString shownText = QString::fromUtf8(e.shown);
+            const QStringList& seen = shown.value(QString::fromUtf8(e.step));
+            const bool found = std::any_of(seen.begin(), seen.end(), [&](const QString& t) {
+                return t.startsWith(shownText);
+            });
+            QVERIFY2(found, qPrintable(QString::fromUtf8(e.step) + QStringLiteral(": ") +
+                                       seen.join(QStringLiteral(" | "))));
+        }
         // Every register window of the menus was reached.
         for (const char* code : {"3", "4", "6", "9", "10", "13", "14", "19", "27", "61", "63"})
             QVERIFY2(opened.contains(QString::fromLatin1(code)), code);

@@ -724,6 +724,9 @@ void frmSprav::fillLowerList(int row) {
     context.referenceDate = filter.from;
     lowerModel_->SetRows(std::move(rows), context);
     sortLower();
+    // As in the upper list, the first row is the current one: the toolbar's and the keys' row
+    // commands act on it without a click first.
+    selectTopRow(lowerView_);
 }
 
 // ---- Lists --------------------------------------------------------------------------------
