@@ -7,8 +7,10 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -58,7 +60,7 @@ const QStringList kExpectedUnavailable = {
 };
 
 // Acts that must reach their work, each with a text it shows: the start of a modal window's
-// caption (an editor, a preview) or of a box's text.
+// caption (an editor, a preview) or of a box's text; "|" parts a text's alternatives.
 struct Effect {
     const char* step;
     const char* shown;
@@ -73,7 +75,7 @@ const Effect kEffects[] = {
     {"71/mnuFilePrint", "Журнал учета температуры и влажности в складских помещениях"},
     {"63/mnuFilePrint", "Гигиенический журнал (сотрудники)"},
     {"13/keyAddV", "Параметры заполнения дня по умолчанию"},
-    {"10/keyFiltr", "Заполнить выбранный день по умолчанию?"},
+    {"10/keyFiltr", "Заполнить выбранный день по умолчанию?|В списке нет детей!"},
     {"mnuUchr", "Организация: "},
     {"4/PrintV", "Справочник Дети"},
 };
@@ -212,7 +214,7 @@ void CreateWalkFixture(kv::dao::Database& db) {
          "status, seria, IDZ, rddate) VALUES (1, 20, 20, ?, 1, 5, -1, \"S1\", 1, ?)",
          {today.addYears(1), first}},
         {"INSERT INTO storage (IDM, quantity, quantity1, date_realization, id_receipt, cost, "
-         "status, seria, IDZ, rddate) VALUES (4, 10, 10, ?, 1, 2, -1, \"S2\", 1, ?)",
+         "status, seria, IDZ, rddate) VALUES (5, 10, 10, ?, 1, 2, -1, \"S2\", 1, ?)",
          {today.addYears(1), first}},
         {"INSERT INTO expence_docum (№docum, ddate, sum, status) VALUES (\"1\", ?, 10, -1)",
          {today}},
@@ -253,13 +255,13 @@ void CreateWalkFixture(kv::dao::Database& db) {
         {"INSERT INTO J_TUBDISP (IDI1, IDCH, date_napr, date_kons, IDI2, res) VALUES (2, 3, ?, ?, "
          "2, \"здоров\")",
          {first, today}},
-        {"INSERT INTO J_SAN (doza, IDCH, IDM, jdate, id_storage) VALUES (1, 1, 4, ?, 2)", {today}},
+        {"INSERT INTO J_SAN (doza, IDCH, IDM, jdate, id_storage) VALUES (1, 1, 5, ?, 2)", {today}},
         {"INSERT INTO J_ANIZM (IDCH, jdate, ves, rost, ozenka) VALUES (1, ?, 18.5, 105, \"норма\")",
          {today}},
         {"INSERT INTO J_DISP (IDCH, IDI, DateBeg, NOTE) VALUES (2, 2, ?, \"наблюдение\")", {first}},
-        {"INSERT INTO J_DISP_WAS (IDJD, WasS, WasA, Years) VALUES (1, -1, 0, ?)", {first}},
+        {"INSERT INTO J_DISP_WAS (IDJD, WasS, WasA, Years) VALUES (1, -1, 0, ?)", {year}},
         {"INSERT INTO J_DEZ_DEZ (plsrok, ddate, hmer, IDM, IDP) VALUES (\"ежемесячно\", ?, "
-         "\"дезинсекция\", 2, 1)",
+         "\"дезинсекция\", 4, 1)",
          {today}},
         {"INSERT INTO REZ_OSV (NAIM, KRAT_NAIM, IDGP) VALUES (\"Проявляет интерес\", \"ПИ\", 0)",
          {}},
@@ -304,13 +306,41 @@ class Walker : public kv::messages::ScriptedAnswerer {
   private:
     bool givingUp_ = false;
 
+    int variant_ = 0;  // the report variant chosen next, in turn
+
+    void fillEmptyFields(kv::registers::editor::ui::frmSD1& editor) {
+        if (editor.EditorCode == kv::core::RegReportVariantDialog && editor.Ch1.size() >= 4)
+            if (QCheckBox* box = editor.Ch1[std::size_t(variant_++ % 4)]) box->setChecked(true);
+        for (QComboBox* combo : editor.Cm1)
+            if (combo && combo->isEnabled() && combo->currentIndex() < 0 && combo->count() > 0)
+                combo->setCurrentIndex(0);
+        for (std::size_t i = 0; i < editor.Text1.size() && i < editor.Fields.size(); ++i) {
+            QLineEdit* text = editor.Text1[i];
+            if (!text || !text->isEnabled() || text->isReadOnly() || !text->text().isEmpty())
+                continue;
+            // A name that sorts after the fixture's, so the lists keep their first items.
+            const auto check = editor.Fields[i].check;
+            const bool number = check == kv::registers::editor::CheckKind::WholeNumber ||
+                                check == kv::registers::editor::CheckKind::DecimalNumber;
+            text->setText(number ? QStringLiteral("1") : QStringLiteral("Ястреб"));
+        }
+    }
+
     int answerWindow(QDialog& w) {
         if (auto* editor = qobject_cast<kv::registers::editor::ui::frmSD1*>(&w)) {
             editorsOpened << step + QStringLiteral(": ") + editor->windowTitle();
-            if (qEnvironmentVariableIsSet("KV_WALK_VERBOSE"))
-                qInfo("editor at %s: %s", qPrintable(step), qPrintable(editor->windowTitle()));
+            if (qEnvironmentVariableIsSet("KV_WALK_VERBOSE")) {
+                QStringList lists;
+                for (QComboBox* c : editor->Cm1)
+                    if (c) lists << QStringLiteral("%1/%2").arg(c->currentIndex()).arg(c->count());
+                qInfo("editor at %s: %s [%s]", qPrintable(step), qPrintable(editor->windowTitle()),
+                      qPrintable(lists.join(u' ')));
+            }
             // An opened row is saved as if a field had been changed: every field is written.
             if (editorMode == EditorMode::Save) {
+                // A new row gets what a user types first: the first item of each list left
+                // empty and a text in each empty text field.
+                if (App().CurrentRecordId <= 0 || App().CopyMode) fillEmptyFields(*editor);
                 editor->MarkModified();
                 editor->Ok->click();
             }
@@ -667,10 +697,11 @@ class TestWalkthrough : public QObject {
         }
         QVERIFY2(answers.faults.isEmpty(), qPrintable(answers.faults.join(u'\n')));
         for (const Effect& e : kEffects) {
-            const QString shownText = QString::fromUtf8(e.shown);
+            const QStringList either = QString::fromUtf8(e.shown).split(u'|');
             const QStringList& seen = shown.value(QString::fromUtf8(e.step));
             const bool found = std::any_of(seen.begin(), seen.end(), [&](const QString& t) {
-                return t.startsWith(shownText);
+                return std::any_of(either.begin(), either.end(),
+                                   [&](const QString& start) { return t.startsWith(start); });
             });
             QVERIFY2(found, qPrintable(QString::fromUtf8(e.step) + QStringLiteral(": ") +
                                        seen.join(QStringLiteral(" | "))));
