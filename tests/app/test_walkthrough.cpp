@@ -42,7 +42,9 @@
 #include "registers/list/ui/list_model.h"
 #include "reports/ui/frm_print_disp.h"
 #include "reports/ui/frm_ur_dial.h"
+#include "reports/ui/report_commands.h"
 #include "testsupport.h"
+#include "vaccination/group_entry/ui/frm_priv.h"
 
 using kv::core::App;
 using kv::messages::Answer;
@@ -361,10 +363,27 @@ class Walker : public kv::messages::ScriptedAnswerer {
             disp->OK->click();
             return QDialog::Accepted;
         }
+        if (auto* input = qobject_cast<kv::reports::ui::frmInput*>(&w)) {
+            input->bPrint->click();
+            return QDialog::Accepted;
+        }
+        if (auto* entry = qobject_cast<kv::vaccination::group_entry::ui::frmPriv*>(&w)) {
+            // The group entry confirmed as it opens; a refusal keeps it open and it is left.
+            entry->Ok->click();
+            if (entry->isVisible()) {
+                givingUp_ = true;
+                entry->reject();
+                givingUp_ = false;
+            }
+            return QDialog::Rejected;
+        }
         if (auto* ur = qobject_cast<kv::reports::ui::frmUrDial*>(&w)) {
             ur->OKButton->click();
             return QDialog::Accepted;
         }
+        if (qEnvironmentVariableIsSet("KV_WALK_VERBOSE"))
+            qInfo("window at %s: %s %s", qPrintable(step), w.metaObject()->className(),
+                  qPrintable(w.windowTitle()));
         return QDialog::Rejected;
     }
 };
@@ -417,6 +436,8 @@ class TestWalkthrough : public QObject {
         const qsizetype windows = children().size();
         const qsizetype messages = walker->messages().size();
         const qsizetype dialogs = walker->dialogs().size();
+        QElapsedTimer took;
+        took.start();
         f();
         settle();
         for (qsizetype i = messages; i < walker->messages().size(); ++i)
@@ -424,10 +445,10 @@ class TestWalkthrough : public QObject {
         for (qsizetype i = dialogs; i < walker->dialogs().size(); ++i)
             shown[name] << walker->dialogs().at(i);
         if (qEnvironmentVariableIsSet("KV_WALK_VERBOSE"))
-            qInfo("act %s: %d asked, %d windows", qPrintable(name),
+            qInfo("act %s: %d asked, %d windows, %lld ms", qPrintable(name),
                   int(walker->messages().size() + walker->dialogs().size() +
                       walker->fileRequests().size() - asked),
-                  int(children().size() - windows));
+                  int(children().size() - windows), took.elapsed());
         for (qsizetype i = before; i < Reported().size(); ++i)
             walker->faults << name + QStringLiteral(": ") + Reported().at(i);
         const QStringList stray = StrayWindows();
