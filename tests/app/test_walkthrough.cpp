@@ -280,6 +280,8 @@ class Walker : public kv::messages::ScriptedAnswerer {
   public:
     enum class EditorMode { Save, Cancel };
     EditorMode editorMode = EditorMode::Save;
+    // Yes to the delete question; otherwise it gets its default, No.
+    bool confirmDelete = false;
     // Where the current step stands, for the failure report.
     QString step;
     QStringList faults;
@@ -297,6 +299,8 @@ class Walker : public kv::messages::ScriptedAnswerer {
         if (qEnvironmentVariableIsSet("KV_WALK_VERBOSE"))
             qInfo("message at %s: %s", qPrintable(step), qPrintable(m.text));
         if (givingUp_ && m.text == QStringLiteral("Сохранить изменения?")) answer(Answer::No);
+        if (confirmDelete && m.text.startsWith(QStringLiteral("Удалить выделенн")))
+            answer(Answer::Yes);
         return ScriptedAnswerer::message(m);
     }
 
@@ -518,7 +522,11 @@ class TestWalkthrough : public QObject {
                     continue;
                 if (!children().contains(sub)) return;
                 activate(sub);
+                // The toolbar's delete is confirmed: it takes the row the add just saved, or
+                // is refused for a row that others refer to.
+                walker->confirmDelete = key == QLatin1String("keyDel");
                 act(name(key), [&] { a->trigger(); });
+                walker->confirmDelete = false;
                 if (QMenu* menu = a->menu())
                     for (QAction* item : menu->actions())
                         if (Triggerable(item))
