@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <QTreeView>
 #include <QWidgetAction>
@@ -32,6 +33,7 @@
 #include "database/create.h"
 #include "online/online_seams.h"
 #include "online/remote_access.h"
+#include "online/ui/frm_browser.h"
 #include "platform/dao/database.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
@@ -79,6 +81,7 @@ const Effect kEffects[] = {
     {"13/keyAddV", "Параметры заполнения дня по умолчанию"},
     {"10/keyFiltr", "Заполнить выбранный день по умолчанию?|В списке нет детей!"},
     {"mnuUchr", "Организация: "},
+    {"assistant Ссылка", "Вы нажали на ссылку."},
     {"4/PrintV", "Справочник Дети"},
 };
 
@@ -642,6 +645,19 @@ class TestWalkthrough : public QObject {
             App().AppDb.reset();
         }
         kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"), path);
+        // The assistant's start page, which the main window opens at its load.
+        QVERIFY(QDir(env.programFolder()).mkpath(QStringLiteral("Помощник")));
+        QFile page(env.path(QStringLiteral("Помощник/index.htm")));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write(QStringLiteral("<html><body><p>Помощник</p>"
+                                  "<p><a href=\"Дети\">Дети</a></p>"
+                                  "<p><a href=\"ЖурналУчетаПосещаемостиДетей\">Посещаемость</a></p>"
+                                  "<p><a href=\"ОстаткиНаСкладе\">Склад</a></p>"
+                                  "<p><a href=\"Ссылка\">Ссылка</a></p>"
+                                  "<p><a href=\"index.htm\">В начало</a></p>"
+                                  "</body></html>")
+                       .toUtf8());
+        page.close();
         // Nothing leaves this machine: pages and programs are only noted.
         kv::core::SetUrlOpener([](const QUrl&) { return true; });
         kv::online::Online().StartDetached = [](const QString&, const QStringList&,
@@ -668,6 +684,19 @@ class TestWalkthrough : public QObject {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<kv::core::frmSplash*>(w)) w->close();
         settle();
+
+        // The assistant opened with the main window; its links run the main window's commands.
+        kv::online::frmBrowser* assistant = nullptr;
+        for (QMdiSubWindow* sub : children())
+            if (auto* b = qobject_cast<kv::online::frmBrowser*>(sub->widget())) assistant = b;
+        QVERIFY(assistant);
+        for (const char* link :
+             {"Дети", "ЖурналУчетаПосещаемостиДетей", "ОстаткиНаСкладе", "Ссылка", "index.htm"}) {
+            const QList<QMdiSubWindow*> before = children();
+            act(QStringLiteral("assistant ") + QString::fromUtf8(link),
+                [&] { emit assistant->WebBrowser1->anchorClicked(QUrl(QString::fromUtf8(link))); });
+            walkNewWindows(before);
+        }
 
         // The main menu, item by item, in display order; the exit comes last.
         QList<QAction*> items;
