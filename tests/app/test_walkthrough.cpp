@@ -547,6 +547,24 @@ class TestWalkthrough : public QObject {
                 act(name(list->objectName() + u' ' + QString::fromLatin1(text)),
                     [&] { QTest::keyClick(list, key); });
             }
+            if (list == w->Спр() && list->model()->rowCount() > 0) {
+                // The row menu at the right button: "Изменить (открыть)" chosen by the keys.
+                if (!children().contains(sub)) return;
+                activate(sub);
+                QTimer pick;
+                connect(&pick, &QTimer::timeout, this, [&] {
+                    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                    if (!menu) return;
+                    pick.stop();
+                    menu->setActiveAction(MainWindow()->item(QStringLiteral("mnuDS2")));
+                    QTest::keyClick(menu, Qt::Key_Return);
+                });
+                pick.start(10);
+                act(name(QStringLiteral("row menu")), [&] {
+                    const QRect r = list->visualRect(list->model()->index(0, 0));
+                    QTest::mouseClick(list->viewport(), Qt::RightButton, {}, r.center());
+                });
+            }
             if (list->model()->rowCount() > 0)
                 act(name(list->objectName() + QStringLiteral(" double click")), [&] {
                     const QRect r = list->visualRect(list->model()->index(0, 0));
