@@ -5,7 +5,6 @@
 // seam. A crash, an exception reaching the event loop, a warning of ours, a "not available"
 // answer outside the expected list or a window left open fails the walk.
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -52,6 +51,12 @@ using kv::core::App;
 using kv::messages::Answer;
 
 namespace {
+
+// KV_WALK_VERBOSE=1 reports every act, box, window and list on the way.
+bool Verbose() {
+    static const bool verbose = qEnvironmentVariableIsSet("KV_WALK_VERBOSE");
+    return verbose;
+}
 
 const QString kNotAvailable = QStringLiteral("Эта функция в данной версии программы недоступна.");
 
@@ -299,8 +304,7 @@ class Walker : public kv::messages::ScriptedAnswerer {
                 faults << step + QStringLiteral(": \"not available\"");
         }
         if (m.icon == kv::messages::Icon::Stop) faults << step + QStringLiteral(": ") + m.text;
-        if (qEnvironmentVariableIsSet("KV_WALK_VERBOSE"))
-            qInfo("message at %s: %s", qPrintable(step), qPrintable(m.text));
+        if (Verbose()) qInfo("message at %s: %s", qPrintable(step), qPrintable(m.text));
         if (givingUp_ && m.text == QStringLiteral("Сохранить изменения?")) answer(Answer::No);
         if (confirmDelete && m.text.startsWith(QStringLiteral("Удалить выделенн")))
             answer(Answer::Yes);
@@ -338,7 +342,7 @@ class Walker : public kv::messages::ScriptedAnswerer {
     int answerWindow(QDialog& w) {
         if (auto* editor = qobject_cast<kv::registers::editor::ui::frmSD1*>(&w)) {
             editorsOpened << step + QStringLiteral(": ") + editor->windowTitle();
-            if (qEnvironmentVariableIsSet("KV_WALK_VERBOSE")) {
+            if (Verbose()) {
                 QStringList lists;
                 for (QComboBox* c : editor->Cm1)
                     if (c) lists << QStringLiteral("%1/%2").arg(c->currentIndex()).arg(c->count());
@@ -388,7 +392,7 @@ class Walker : public kv::messages::ScriptedAnswerer {
             ur->OKButton->click();
             return QDialog::Accepted;
         }
-        if (qEnvironmentVariableIsSet("KV_WALK_VERBOSE"))
+        if (Verbose())
             qInfo("window at %s: %s %s", qPrintable(step), w.metaObject()->className(),
                   qPrintable(w.windowTitle()));
         return QDialog::Rejected;
@@ -451,7 +455,7 @@ class TestWalkthrough : public QObject {
             shown[name] << walker->messages().at(i).text;
         for (qsizetype i = dialogs; i < walker->dialogs().size(); ++i)
             shown[name] << walker->dialogs().at(i);
-        if (qEnvironmentVariableIsSet("KV_WALK_VERBOSE"))
+        if (Verbose())
             qInfo("act %s: %d asked, %d windows, %lld ms", qPrintable(name),
                   int(walker->messages().size() + walker->dialogs().size() +
                       walker->fileRequests().size() - asked),
@@ -474,7 +478,7 @@ class TestWalkthrough : public QObject {
         const QString code = QString::number(w->WindowRegisterCode());
         const auto name = [&](const QString& what) { return code + u'/' + what; };
         opened << code;
-        if (qEnvironmentVariableIsSet("KV_WALK_VERBOSE"))
+        if (Verbose())
             qInfo("list %s: %d rows; %s | %s | %s; %s - %s", qPrintable(code),
                   w->UpperModel()->rowCount(), qPrintable(w->Cm1(0)->currentText()),
                   qPrintable(w->Cm1(1)->currentText()), qPrintable(w->Cm1(2)->currentText()),
@@ -502,8 +506,8 @@ class TestWalkthrough : public QObject {
             if (w->Cm1(0)->isVisibleTo(w) && w->Cm1(0)->count() > 0) w->Cm1(0)->setCurrentIndex(0);
         });
 
-        // The record editor for an existing row (saved unchanged) and a new one (saved as typed:
-        // a refusal of the empty record is a box, not a fault), then the copy cancelled.
+        // The record editor for an existing row and a new one, both saved (a refusal of what was
+        // typed is a box, not a fault), then the copy cancelled.
         for (auto [key, mode] : {std::pair{"keyEdit", Walker::EditorMode::Save},
                                  std::pair{"keyAdd", Walker::EditorMode::Save},
                                  std::pair{"keyCopy", Walker::EditorMode::Cancel}}) {
@@ -760,6 +764,15 @@ class TestWalkthrough : public QObject {
             main->item(QStringLiteral("mnuPlan"))->trigger();
         });
         QCOMPARE(children().size(), 2);
+        // The window menu lists both; choosing the first brings it forward.
+        QMenu* windowMenu = main->item(QStringLiteral("mnuWindow"))->menu();
+        emit windowMenu->aboutToShow();
+        QList<QAction*> entries;
+        for (QAction* a : windowMenu->actions())
+            if (a->isCheckable()) entries << a;
+        QCOMPARE(entries.size(), 2);
+        act(QStringLiteral("window list"), [&] { entries[0]->trigger(); });
+        QCOMPARE(kv::core::CaptionOf(main->ActiveChild()), QStringLiteral("Дети"));
         act(QStringLiteral("exit"), [&] { main->item(QStringLiteral("mnuFileExit"))->trigger(); });
         QVERIFY(!MainWindow());  // closed and gone
         walker = nullptr;
