@@ -303,7 +303,10 @@ class Walker : public kv::messages::ScriptedAnswerer {
             if (!kExpectedUnavailable.contains(step.section(u'/', 0, 0)))
                 faults << step + QStringLiteral(": \"not available\"");
         }
-        if (m.icon == kv::messages::Icon::Stop) faults << step + QStringLiteral(": ") + m.text;
+        // A failure of ours told to the user: the stop icon, or the system's error texts.
+        if (m.icon == kv::messages::Icon::Stop || m.text.contains(QStringLiteral("ошибка")) ||
+            m.text.contains(QStringLiteral("Ошибка")))
+            faults << step + QStringLiteral(": ") + m.text;
         if (Verbose()) qInfo("message at %s: %s", qPrintable(step), qPrintable(m.text));
         if (givingUp_ && m.text == QStringLiteral("Сохранить изменения?")) answer(Answer::No);
         if (confirmDelete && m.text.startsWith(QStringLiteral("Удалить выделенн")))
