@@ -30,6 +30,7 @@
 #include "core/ui/frm_main.h"
 #include "core/ui/frm_splash.h"
 #include "database/create.h"
+#include "import/ui/frm_import.h"
 #include "online/online_seams.h"
 #include "online/remote_access.h"
 #include "online/ui/frm_browser.h"
@@ -87,7 +88,17 @@ const Effect kEffects[] = {
     {"10/keyFiltr", "Заполнить выбранный день по умолчанию?|В списке нет детей!"},
     {"mnuUchr", "Организация: "},
     {"assistant Ссылка", "Вы нажали на ссылку."},
+    {"4/keyImp", "Импортировано строк: "},
+    {"6/keyImp", "Импортировано строк: "},
+    {"21/keyImp", "Импортировано строк: "},
     {"4/PrintV", "Справочник Дети"},
+};
+
+// The workbooks the import of a register reads, by register code.
+const QHash<QString, QString> kImportWorkbooks = {
+    {QStringLiteral("4"), QStringLiteral("children.xls")},
+    {QStringLiteral("6"), QStringLiteral("staff.xls")},
+    {QStringLiteral("21"), QStringLiteral("medicines.xls")},
 };
 
 // Qt's own notes that say nothing of our code.
@@ -391,6 +402,13 @@ class Walker : public kv::messages::ScriptedAnswerer {
             }
             return QDialog::Rejected;
         }
+        if (qobject_cast<kv::import::frmImport*>(&w)) {
+            // The rows checked, then imported.
+            for (const char* button : {"CheckIt", "OKButton"})
+                if (auto* b = w.findChild<QPushButton*>(QString::fromLatin1(button)))
+                    if (b->isVisible() && b->isEnabled()) b->click();
+            return QDialog::Rejected;
+        }
         if (auto* ur = qobject_cast<kv::reports::ui::frmUrDial*>(&w)) {
             ur->OKButton->click();
             return QDialog::Accepted;
@@ -535,6 +553,9 @@ class TestWalkthrough : public QObject {
                 // The toolbar's delete is confirmed: it takes the row the add just saved, or
                 // is refused for a row that others refer to.
                 walker->confirmDelete = key == QLatin1String("keyDel");
+                if (key == QLatin1String("keyImp") && kImportWorkbooks.contains(code))
+                    walker->chooseFile(QStringLiteral(KV_WORKBOOKS "/") +
+                                       kImportWorkbooks.value(code));
                 act(name(key), [&] { a->trigger(); });
                 walker->confirmDelete = false;
                 if (QMenu* menu = a->menu())
