@@ -546,18 +546,14 @@ class TestWalkthrough : public QObject {
                 const QString key = a->objectName();
                 if (bar == w->Toolbar1() &&
                     (key == QLatin1String("keyEdit") || key == QLatin1String("keyAdd") ||
-                     key == QLatin1String("keyCopy")))
+                     key == QLatin1String("keyCopy") || key == QLatin1String("keyDel")))
                     continue;
                 if (!children().contains(sub)) return;
                 activate(sub);
-                // The toolbar's delete is confirmed: it takes the row the add just saved, or
-                // is refused for a row that others refer to.
-                walker->confirmDelete = key == QLatin1String("keyDel");
                 if (key == QLatin1String("keyImp") && kImportWorkbooks.contains(code))
                     walker->chooseFile(QStringLiteral(KV_WORKBOOKS "/") +
                                        kImportWorkbooks.value(code));
                 act(name(key), [&] { a->trigger(); });
-                walker->confirmDelete = false;
                 if (QMenu* menu = a->menu())
                     for (QAction* item : menu->actions())
                         if (Triggerable(item))
@@ -605,6 +601,15 @@ class TestWalkthrough : public QObject {
             activate(sub);
             act(name(QString::fromLatin1(command)),
                 [&] { MainWindow()->item(QString::fromLatin1(command))->trigger(); });
+        }
+        // Last, the toolbar's delete, confirmed: it takes the row the add saved, or is refused
+        // for a row that others refer to.
+        QAction* del = kv::core::ToolbarButton(w->Toolbar1(), QStringLiteral("keyDel"));
+        if (Triggerable(del) && children().contains(sub)) {
+            activate(sub);
+            walker->confirmDelete = true;
+            act(name(QStringLiteral("keyDel")), [&] { del->trigger(); });
+            walker->confirmDelete = false;
         }
     }
 
