@@ -1,9 +1,10 @@
 // The whole program driven as a nurse drives it: start-up on a small but complete database, then
 // every main-menu command and toolbar key; in every register window each toolbar key and drop-down
 // item, the list keys, the record editor for a new and an existing row, each filter and the
-// period, the print, and the close. Boxes and modal windows are answered through the message
-// seam. A crash, an exception reaching the event loop, a warning of ours, a "not available"
-// answer outside the expected list or a window left open fails the walk.
+// period, the print, and the close; then the program again without a database. Boxes and modal
+// windows are answered through the message seam. A crash, an exception reaching the event loop, a
+// warning of ours, a "not available" answer outside the expected list or a window left open fails
+// the walk.
 
 #include <QAction>
 #include <QCheckBox>
@@ -28,6 +29,7 @@
 #include "core/desktop.h"
 #include "core/ui/dispatcher.h"
 #include "core/ui/frm_main.h"
+#include "core/ui/frm_parameters.h"
 #include "core/ui/frm_splash.h"
 #include "database/create.h"
 #include "import/ui/frm_import.h"
@@ -402,6 +404,10 @@ class Walker : public kv::messages::ScriptedAnswerer {
             }
             return QDialog::Rejected;
         }
+        if (auto* parameters = qobject_cast<kv::core::frmParameters*>(&w)) {
+            parameters->OKButton->click();
+            return QDialog::Accepted;
+        }
         if (qobject_cast<kv::import::frmImport*>(&w)) {
             // The rows checked, then imported.
             for (const char* button : {"CheckIt", "OKButton"})
@@ -675,13 +681,67 @@ class TestWalkthrough : public QObject {
             if (before.contains(sub)) continue;
             act(QStringLiteral("close ") + kv::core::CaptionOf(sub), [&] {
                 activate(sub);
-                MainWindow()->item(QStringLiteral("mnuFileClose"))->trigger();
+                // "&Закрыть окно" while the menu offers it (not without a database), else the
+                // window's own close box.
+                QAction* close = MainWindow()->item(QStringLiteral("mnuFileClose"));
+                if (Triggerable(close))
+                    close->trigger();
+                else
+                    sub->close();
             });
         }
         settle();
         for (QMdiSubWindow* sub : children())
             if (!before.contains(sub))
                 walker->faults << QStringLiteral("window left open: ") + kv::core::CaptionOf(sub);
+    }
+
+    // Start-up as the program runs it, with the splash closed; false without a main window.
+    bool startProgram() {
+        if (!kv::app::Main({})) return false;
+        // Main() wires the real seams; nothing may leave the machine after it either.
+        kv::online::Online().StartDetached = [](const QString&, const QStringList&,
+                                                const QStringList&) { return false; };
+        if (!MainWindow()) return false;
+        MainWindow()->resize(1280, 900);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<kv::core::frmSplash*>(w)) w->close();
+        settle();
+        return true;
+    }
+
+    // Every shown main-menu item in display order (the exit and the row commands aside), then
+    // every key of the main toolbar, each with the windows it opens. Returns the items run.
+    int walkMainCommands() {
+        kv::core::frmMain* main = MainWindow();
+        QList<QAction*> items;
+        const std::function<void(QMenu*)> collect = [&](QMenu* menu) {
+            for (QAction* a : menu->actions()) {
+                if (a->menu()) {
+                    if (a->isVisible()) collect(a->menu());
+                } else if (Triggerable(a)) {
+                    items << a;
+                }
+            }
+        };
+        for (QAction* top : main->menuBar()->actions())
+            if (top->menu() && top->isVisible()) collect(top->menu());
+        const QStringList skipped{QStringLiteral("mnuFileExit"), QStringLiteral("mnuDS1"),
+                                  QStringLiteral("mnuDS2"), QStringLiteral("mnuDS3"),
+                                  QStringLiteral("mnuDS4")};
+        for (QAction* a : items) {
+            if (skipped.contains(a->objectName())) continue;
+            const QList<QMdiSubWindow*> before = children();
+            act(a->objectName(), [&] { a->trigger(); });
+            walkNewWindows(before);
+        }
+        for (QAction* a : main->toolButtons()) {
+            if (!Triggerable(a)) continue;
+            const QList<QMdiSubWindow*> before = children();
+            act(QStringLiteral("toolbar ") + a->objectName(), [&] { a->trigger(); });
+            walkNewWindows(before);
+        }
+        return int(items.size());
     }
 
   private slots:
@@ -724,17 +784,9 @@ class TestWalkthrough : public QObject {
         clock.start();
         Walker answers;
         walker = &answers;
-        QVERIFY(kv::app::Main({}));
-        // Main() wires the real seams; nothing may leave the machine after it either.
-        kv::online::Online().StartDetached = [](const QString&, const QStringList&,
-                                                const QStringList&) { return false; };
+        QVERIFY(startProgram());
         QVERIFY(App().DbOpen);
         kv::core::frmMain* main = MainWindow();
-        QVERIFY(main);
-        main->resize(1280, 900);
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<kv::core::frmSplash*>(w)) w->close();
-        settle();
 
         // The assistant opened with the main window; its links run the main window's commands.
         kv::online::frmBrowser* assistant = nullptr;
@@ -749,36 +801,7 @@ class TestWalkthrough : public QObject {
             walkNewWindows(before);
         }
 
-        // The main menu, item by item, in display order; the exit comes last.
-        QList<QAction*> items;
-        const std::function<void(QMenu*)> collect = [&](QMenu* menu) {
-            for (QAction* a : menu->actions()) {
-                if (a->menu()) {
-                    if (a->isVisible()) collect(a->menu());
-                } else if (Triggerable(a)) {
-                    items << a;
-                }
-            }
-        };
-        for (QAction* top : main->menuBar()->actions())
-            if (top->menu() && top->isVisible()) collect(top->menu());
-        QVERIFY(items.size() > 60);
-        const QStringList skipped{QStringLiteral("mnuFileExit"), QStringLiteral("mnuDS1"),
-                                  QStringLiteral("mnuDS2"), QStringLiteral("mnuDS3"),
-                                  QStringLiteral("mnuDS4")};
-        for (QAction* a : items) {
-            if (skipped.contains(a->objectName())) continue;
-            const QList<QMdiSubWindow*> before = children();
-            act(a->objectName(), [&] { a->trigger(); });
-            walkNewWindows(before);
-        }
-        // The main toolbar's keys.
-        for (QAction* a : main->toolButtons()) {
-            if (!Triggerable(a)) continue;
-            const QList<QMdiSubWindow*> before = children();
-            act(QStringLiteral("toolbar ") + a->objectName(), [&] { a->trigger(); });
-            walkNewWindows(before);
-        }
+        QVERIFY(walkMainCommands() > 60);
         // A real box, closed by a timer.
         {
             kv::test::RealBoxCloser boxes;
@@ -809,10 +832,6 @@ class TestWalkthrough : public QObject {
         qInfo("walked %d windows in %lld ms; %d editors, %d previews, %d \"not available\"",
               int(opened.size()), clock.elapsed(), int(answers.editorsOpened.size()),
               int(answers.previews.size()), answers.unavailable);
-        if (!answers.faults.isEmpty()) {
-            for (const QString& f : answers.faults)
-                qInfo("%s", qPrintable(f));
-        }
         QVERIFY2(answers.faults.isEmpty(), qPrintable(answers.faults.join(u'\n')));
         for (const Effect& e : kEffects) {
             const QStringList either = QString::fromUtf8(e.shown).split(u'|');
@@ -827,6 +846,25 @@ class TestWalkthrough : public QObject {
         // Every register window of the menus was reached.
         for (const char* code : {"3", "4", "6", "9", "10", "13", "14", "19", "27", "61", "63"})
             QVERIFY2(opened.contains(QString::fromLatin1(code)), code);
+    }
+
+    // Without a database, its file gone: what the menus still offer (the file commands, the
+    // service and help), then the exit.
+    void walkWithoutDatabase() {
+        App().Reset();
+        kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"),
+                                  env.path(QStringLiteral("gone.mdb")));
+        Walker answers;
+        walker = &answers;
+        QVERIFY(startProgram());
+        QVERIFY(!App().DbOpen);
+        QCOMPARE(answers.messages().size(), 1);  // the file is not found
+        QVERIFY(walkMainCommands() > 5);
+        act(QStringLiteral("exit"),
+            [&] { MainWindow()->item(QStringLiteral("mnuFileExit"))->trigger(); });
+        QVERIFY(!MainWindow());
+        walker = nullptr;
+        QVERIFY2(answers.faults.isEmpty(), qPrintable(answers.faults.join(u'\n')));
     }
 };
 
