@@ -453,6 +453,7 @@ class TestWalkthrough : public QObject {
     Walker* walker = nullptr;
     QStringList opened;                 // register windows walked
     QHash<QString, QStringList> shown;  // by step: the boxes' texts and windows' captions
+    QHash<QString, QString> fileFor;    // by main-menu item: the file its dialog gives
 
     QList<QMdiSubWindow*> children() const {
         if (!MainWindow()) return {};
@@ -732,6 +733,8 @@ class TestWalkthrough : public QObject {
         for (QAction* a : items) {
             if (skipped.contains(a->objectName())) continue;
             const QList<QMdiSubWindow*> before = children();
+            if (fileFor.contains(a->objectName()))
+                walker->chooseFile(fileFor.value(a->objectName()));
             act(a->objectName(), [&] { a->trigger(); });
             walkNewWindows(before);
         }
@@ -801,7 +804,12 @@ class TestWalkthrough : public QObject {
             walkNewWindows(before);
         }
 
+        // "Save as" goes on in a copy of the database.
+        const QString copy = env.path(QStringLiteral("walk-copy.mdb"));
+        fileFor.insert(QStringLiteral("mnuFileSaveAs"), copy);
         QVERIFY(walkMainCommands() > 60);
+        fileFor.clear();
+        QCOMPARE(QDir::fromNativeSeparators(App().DbPath), copy);
         // A real box, closed by a timer.
         {
             kv::test::RealBoxCloser boxes;
