@@ -258,8 +258,12 @@ void CreateWalkFixture(kv::dao::Database& db) {
         {"INSERT INTO j_priviv (jpdate1, IDPR, IDCH, DONE, VAC, isPlan) VALUES (?, 2, 2, 0, -1, "
          "-1)",
          {today}},
-        {"INSERT INTO j_priviv (jpdate1, jpdate2, IDPR, IDCH, DONE, VAC, isPlan) VALUES (?, ?, "
-         "14, 1, -1, -1, 0)",
+        {"INSERT INTO MED_PRIV (idpr, idm) VALUES (14, 29)", {}},
+        {"INSERT INTO storage (IDM, quantity, quantity1, date_realization, id_receipt, cost, "
+         "status, seria, IDZ, rddate) VALUES (29, 10, 10, ?, 1, 300, -1, \"V1\", 1, ?)",
+         {today.addYears(1), first}},
+        {"INSERT INTO j_priviv (jpdate1, jpdate2, IDPR, IDCH, DONE, VAC, isPlan, P_DOZA, IDM, "
+         "id_storage) VALUES (?, ?, 14, 1, -1, -1, 0, 0.5, 29, 3)",
          {today, today}},
         {"INSERT INTO j_priviv_reaction (IDCH, date_pri, doza, id_storage, rezultat, kontrol, "
          "IDPR, IDM, RUKA) VALUES (1, ?, 0.1, 1, \"5 мм\", ?, 1, 1, \"левая\")",
@@ -283,8 +287,8 @@ void CreateWalkFixture(kv::dao::Database& db) {
          {today}},
         {"INSERT INTO J_DISP (IDCH, IDI, DateBeg, NOTE) VALUES (2, 2, ?, \"наблюдение\")", {first}},
         {"INSERT INTO J_DISP_WAS (IDJD, WasS, WasA, Years) VALUES (1, -1, 0, ?)", {year}},
-        {"INSERT INTO J_DEZ_DEZ (plsrok, ddate, hmer, IDM, IDP) VALUES (\"ежемесячно\", ?, "
-         "\"дезинсекция\", 4, 1)",
+        {"INSERT INTO J_DEZ_DEZ (plsrok, ddate, hmer, IDM, IDP, RezText) VALUES (\"ежемесячно\", "
+         "?, \"дезинсекция\", 4, 1, \"выполнено\")",
          {today}},
         {"INSERT INTO REZ_OSV (NAIM, KRAT_NAIM, IDGP) VALUES (\"Проявляет интерес\", \"ПИ\", 0)",
          {}},
@@ -614,6 +618,8 @@ class TestWalkthrough : public QObject {
         QAction* del = kv::core::ToolbarButton(w->Toolbar1(), QStringLiteral("keyDel"));
         if (Triggerable(del) && children().contains(sub)) {
             activate(sub);
+            // As after a click in the upper list: the delete acts there.
+            w->Спр()->setFocus();
             walker->confirmDelete = true;
             act(name(QStringLiteral("keyDel")), [&] { del->trigger(); });
             walker->confirmDelete = false;
