@@ -37,6 +37,7 @@
 #include "online/remote_access.h"
 #include "online/ui/frm_browser.h"
 #include "platform/dao/database.h"
+#include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "platform/ui/print_preview.h"
@@ -860,6 +861,24 @@ class TestWalkthrough : public QObject {
         // Every register window of the menus was reached.
         for (const char* code : {"3", "4", "6", "9", "10", "13", "14", "19", "27", "61", "63"})
             QVERIFY2(opened.contains(QString::fromLatin1(code)), code);
+    }
+
+    // A new user's first start: the database made with its defaults, its reference books as the
+    // new file brings them and nothing else; every command once more.
+    void walkNewDatabase() {
+        App().Reset();
+        kv::settings::DeleteSetting(QStringLiteral("User"), QStringLiteral("DB"));
+        QFile::remove(kv::files::ProgramFile(QStringLiteral("zolk.mdb")));
+        Walker answers;
+        walker = &answers;
+        QVERIFY(startProgram());
+        QVERIFY(App().DbOpen);
+        QVERIFY(walkMainCommands() > 60);
+        act(QStringLiteral("exit"),
+            [&] { MainWindow()->item(QStringLiteral("mnuFileExit"))->trigger(); });
+        QVERIFY(!MainWindow());
+        walker = nullptr;
+        QVERIFY2(answers.faults.isEmpty(), qPrintable(answers.faults.join(u'\n')));
     }
 
     // Without a database, its file gone: what the menus still offer (the file commands, the
