@@ -358,6 +358,14 @@ class Walker : public kv::messages::ScriptedAnswerer {
                                 check == kv::registers::editor::CheckKind::DecimalNumber;
             text->setText(number ? QStringLiteral("1") : QStringLiteral("Ястреб"));
         }
+        // Through every field with the focus, as Tab takes a user: the rules of leaving a
+        // field run.
+        QApplication::setActiveWindow(&editor);
+        for (int i = 0; i < int(editor.Fields.size()); ++i)
+            if (QWidget* control = editor.GetFieldControl(i))
+                if (control->isEnabled() && control->isVisible())
+                    control->setFocus(Qt::TabFocusReason);
+        editor.Ok->setFocus(Qt::TabFocusReason);
     }
 
     int answerWindow(QDialog& w) {
