@@ -340,7 +340,8 @@ class Walker : public kv::messages::ScriptedAnswerer {
   private:
     bool givingUp_ = false;
 
-    int variant_ = 0;  // the report variant chosen next, in turn
+    int variant_ = 0;                           // the report variant chosen next, in turn
+    QSet<kv::core::RegisterCode> focusWalked_;  // screens whose fields had the focus in turn
 
     void fillEmptyFields(kv::registers::editor::ui::frmSD1& editor) {
         if (editor.EditorCode == kv::core::RegReportVariantDialog && editor.Ch1.size() >= 4)
@@ -359,7 +360,9 @@ class Walker : public kv::messages::ScriptedAnswerer {
             text->setText(number ? QStringLiteral("1") : QStringLiteral("Ястреб"));
         }
         // Through every field with the focus, as Tab takes a user: the rules of leaving a
-        // field run.
+        // field run. Once per screen is enough for them, and keeps the walk short.
+        if (focusWalked_.contains(editor.EditorCode)) return;
+        focusWalked_.insert(editor.EditorCode);
         QApplication::setActiveWindow(&editor);
         for (int i = 0; i < int(editor.Fields.size()); ++i)
             if (QWidget* control = editor.GetFieldControl(i))
