@@ -10,7 +10,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -642,14 +644,27 @@ class TestWalkthrough : public QObject {
         const QString code = QString::number(w->WindowRegisterCode());
         const auto name = [&](const QString& what) { return code + u'/' + what; };
         opened << code;
-        for (QComboBox* combo : {w->Cm1(), w->Cm2(), w->Cm3()}) {
+        // The month, group and fridge lists, the groups of the group list, the year.
+        for (auto [combo, title] :
+             {std::pair{w->Cm1(), "Cm1"}, std::pair{w->Cm2(), "Cm2"}, std::pair{w->Cm3(), "Cm3"}}) {
             if (!combo->isVisibleTo(w)) continue;
             const int keep = combo->currentIndex();
             for (int item = 0; item < std::min(combo->count(), 3); ++item)
-                act(name(combo->objectName() + QString::number(item)),
+                act(name(QStringLiteral("%1=%2").arg(QLatin1String(title)).arg(item)),
                     [&] { combo->setCurrentIndex(item); });
-            act(name(combo->objectName() + QStringLiteral(" back")),
+            act(name(QLatin1String(title) + QStringLiteral(" back")),
                 [&] { combo->setCurrentIndex(keep); });
+        }
+        if (QListWidget* groups = w->List1(); groups->isVisibleTo(w)) {
+            for (int row = 0; row < std::min(groups->count(), 3); ++row)
+                act(name(QStringLiteral("List1=%1").arg(row)), [&] { groups->setCurrentRow(row); });
+        }
+        const QString year = w->Text1()->text();
+        for (const QString& typed : {QString::number(year.toInt() - 1), year}) {
+            act(name(QStringLiteral("year ") + typed), [&] {
+                w->Text1()->selectAll();
+                QTest::keyClicks(w->Text1(), typed);
+            });
         }
         for (QAction* a : w->Toolbar1()->actions()) {
             if (!Triggerable(a)) continue;
@@ -674,6 +689,13 @@ class TestWalkthrough : public QObject {
                 act(name(QStringLiteral("HF1 ") + QString::fromLatin1(text)),
                     [&] { QTest::keyClick(grid, key); });
             }
+        }
+        // The attendance of a day opened by "Изменить", and the counted absences shown or not.
+        if (auto* change = w->Frame1()->findChild<QPushButton*>(); change && change->isVisibleTo(w))
+            act(name(QStringLiteral("Изменить")), [&] { change->click(); });
+        if (w->Check1()->isVisibleTo(w)) {
+            act(name(QStringLiteral("Check1")), [&] { w->Check1()->click(); });
+            act(name(QStringLiteral("Check1 back")), [&] { w->Check1()->click(); });
         }
         for (const char* command : {"mnuViewRefresh", "mnuFilePrint"}) {
             if (!children().contains(sub)) return;
