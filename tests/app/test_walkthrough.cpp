@@ -391,6 +391,13 @@ class Walker : public kv::messages::ScriptedAnswerer {
                 editor->MarkModified();
                 editor->Ok->click();
             }
+            if (editorMode == EditorMode::Cancel) {
+                // A change given up at the window's close box: No to saving it.
+                editor->MarkModified();
+                givingUp_ = true;
+                editor->close();
+                givingUp_ = false;
+            }
             if (editor->isVisible()) {
                 // A refused save leaves the entry open: the user gives it up.
                 givingUp_ = true;
