@@ -108,11 +108,11 @@ const QHash<QString, QString> kImportWorkbooks = {
 
 // Qt's own notes that say nothing of our code.
 const QStringList kHarmlessNoise = {
-    QStringLiteral("This plugin does not support"),
-    QStringLiteral("QFont::setPointSizeF"),
-    QStringLiteral("propagateSizeHints"),
-    QStringLiteral("Could not find the Qt platform plugin"),
-    QStringLiteral("QPainter::"),
+    // The headless platform has no window manager for these requests (size hints, and the
+    // raise and keyboard grab of a popup menu).
+    QStringLiteral("This plugin does not support propagateSizeHints()"),
+    QStringLiteral("This plugin does not support raise()"),
+    QStringLiteral("This plugin does not support grabbing the keyboard"),
 };
 
 // What was reported while the walk ran.
