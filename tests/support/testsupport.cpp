@@ -2,10 +2,12 @@
 
 #include <csignal>
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QRandomGenerator>
 #include <QSettings>
 
@@ -189,6 +191,21 @@ QByteArray FileHash(const QString& path) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(&file);
     return hash.result().toHex();
+}
+
+RealBoxCloser::RealBoxCloser() : saved_(kv::messages::SetHandler(nullptr)) {
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        texts << box->text();
+        box->accept();
+        if (box->isVisible()) box->done(0);  // never leave a box waiting
+    });
+    poll_.start(10);
+}
+
+RealBoxCloser::~RealBoxCloser() {
+    kv::messages::SetHandler(saved_);
 }
 
 }  // namespace kv::test

@@ -6,11 +6,16 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <memory>
 #include <span>
 
 namespace kv::dao {
 class Database;
+}
+
+namespace kv::messages {
+class Handler;
 }
 
 namespace kv::test {
@@ -58,6 +63,22 @@ void ExecuteAll(kv::dao::Database& db, std::span<const char* const> statements);
 bool OverwritePage(const QString& path, const QString& table);
 // The SHA-256 of the file's bytes, in hex; empty when it cannot be read.
 QByteArray FileHash(const QString& path);
+
+// While it lives, message boxes are real ones, each accepted as soon as it opens (the first
+// button that accepts, as Enter on OK does); the texts of the boxes closed are kept in order.
+class RealBoxCloser {
+  public:
+    RealBoxCloser();
+    ~RealBoxCloser();
+    RealBoxCloser(const RealBoxCloser&) = delete;
+    RealBoxCloser& operator=(const RealBoxCloser&) = delete;
+
+    QStringList texts;
+
+  private:
+    QTimer poll_;
+    kv::messages::Handler* saved_;
+};
 
 // Makes the settings store's file unwritable while it lives, its content still readable: the
 // file becomes read-only and, since root writes read-only files anyway, this process may write

@@ -72,7 +72,12 @@ QString rowName(const DeleteRow& row, int column) {
     return column == 2 ? row.column2 : row.column1;
 }
 
-QString fill(const char16_t* text, const QString& name, const QString& title = QString()) {
+// A message with the row's name (%1) and, where it has one, a table's title (%2): each text
+// gets exactly the arguments it has places for.
+QString fill(const char16_t* text, const QString& name) {
+    return QString::fromUtf16(text).arg(name);
+}
+QString fill(const char16_t* text, const QString& name, const QString& title) {
     return QString::fromUtf16(text).arg(name, title);
 }
 

@@ -26,6 +26,8 @@ QString Num(qint64 value) {
 
 QString RecordQueryText(RegisterCode code, qint32 id, qint32 vaccinationType) {
     if (code == RegChildrenAge) return QStringLiteral("SELECT * FROM fakt;");
+    // The two parameter screens past the catalogue (100, 101) have no table and no row.
+    if (code < 0 || code >= kv::core::RegisterTableSize) return {};
     const bool line = code == RegVaccinations || (code >= RegOrders && code <= RegWriteOffs);
     const RegisterCode source = line                            ? RelatedRegisters(code)
                                 : code == RegDispensaryRegister ? RegControlVisits

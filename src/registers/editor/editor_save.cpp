@@ -918,14 +918,14 @@ std::optional<Problem> WriteFieldsToRow(Database& db, const SaveTask& task, Reco
                 if (code == RegStaffMedicalExams &&
                     ((i == 5 && !s.ticked(4)) || (i == 12 && !s.ticked(11))))
                     value = QVariant();
-                // A line's sum is always the quantity times the price as they stand.
+                // A line's sum is always the quantity times the price as they stand. The line
+                // and batch tables keep no column for it: there it is shown, never stored.
                 if ((code == RegOrders || code == RegReceipts || code == RegStock) &&
                     column.compare(QStringLiteral("sum"), Qt::CaseInsensitive) == 0) {
+                    if (!row.HasField(column)) continue;
                     const auto quantity = FieldNumber(s.v(1).text);
                     const auto price = FieldNumber(s.v(2).text);
                     value = kv::convert::RoundHalfEven(quantity.value_or(0) * price.value_or(0), 2);
-                    // Order lines and batches keep no sum of their own: it is shown only.
-                    if (!row.HasField(column)) value.reset();
                 }
                 break;
             }

@@ -85,6 +85,8 @@ class TestDeleteRows : public QObject {
         QFETCH(int, code);
         QFETCH(int, key);
         QFETCH(QString, message);
+        // The message is made without a complaint about its arguments.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QString::arg")));
         ScriptedAnswerer answers;
         answers.answer(Answer::Yes);
         DeleteRequest request{

@@ -65,6 +65,9 @@ class TestEditorOpening : public QObject {
         QTest::newRow("user without password")
             << 1 << 2 << 0 << "SELECT IDU, NAIM, ROLE, MEMO FROM USERS WHERE ((USERS.IDU)=2);";
         QTest::newRow("child choice") << 58 << 0 << 0 << "SELECT * FROM fakt;";
+        QTest::newRow("report variant: no table") << 34 << 0 << 0 << "";
+        QTest::newRow("sanitation fill: no table") << 101 << 0 << 0 << "";
+        QTest::newRow("development result: no table") << 100 << 0 << 0 << "";
         QTest::newRow("vaccine of a type") << 18 << 9 << 2
                                            << "SeLECT * FROM med_priv WHERE ((med_priv.idm)=9) "
                                               "AND ((med_priv.idpr)=2);";

@@ -212,6 +212,34 @@ class TestEditorSave : public QObject {
         QCOMPARE(Count(QStringLiteral("select * from supplier")), 1);
     }
 
+    // A stock batch and an order line are saved though their tables keep no sum: the shown
+    // quantity times the price is not stored.
+    void linesWithoutStoredSum() {
+        Exec("INSERT INTO storage (id, IDM, quantity, cost, status) VALUES (7, 2, 20, 5, -1)");
+        Exec("INSERT INTO orders (id, odate, status) VALUES (3, #06/01/2024#, 0)");
+        Exec("INSERT INTO order_point (id, IDM, id_orders, quantity, cost) VALUES (4, 2, 3, 1, 1)");
+        Answers answers;
+        for (auto [code, id] : {std::pair{RegStock, 7}, std::pair{RegOrders, 4}}) {
+            SaveTask t = Task(code, id);
+            t.isModified = true;
+            Choose(t, 0, 2, QStringLiteral("Вата"));
+            Text(t, 1, QStringLiteral("3"));
+            Text(t, 2, QStringLiteral("2,5"));
+            Text(t, 3, QStringLiteral("7,5"));
+            const SaveOutcome out = RunSave(db(), t, answers.asker());
+            QCOMPARE(out.problem.text, QString());
+            QCOMPARE(int(out.kind), int(SaveOutcome::Kind::Completed));
+        }
+        QCOMPARE(Value(QStringLiteral("select quantity from storage where id=7"),
+                       QStringLiteral("quantity"))
+                     .toDouble(),
+                 3.0);
+        QCOMPARE(
+            Value(QStringLiteral("select cost from order_point where id=4"), QStringLiteral("cost"))
+                .toDouble(),
+            2.5);
+    }
+
     void requiredListAndQuestionOrder() {
         SaveTask t = Task(RegOrders);
         Choose(t, 0, 1, QStringLiteral("  "));

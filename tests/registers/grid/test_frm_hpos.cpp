@@ -184,6 +184,27 @@ class TestFrmHPos : public QObject {
         QCOMPARE(answers.dialogs().size(), 1);
     }
 
+    // The main window's print: each register prints its own, days off nothing.
+    void mainPrint_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("fridges") << int(kFridge)
+                                 << "Журнал учета температурного режима холодильного оборудования";
+        QTest::newRow("storerooms")
+            << int(kStoreroom) << "Журнал учета температуры и влажности в складских помещениях";
+        QTest::newRow("staff hygiene") << int(kStaffHygiene) << "Гигиенический журнал (сотрудники)";
+        QTest::newRow("days off") << int(kDaysOff) << "";
+    }
+    void mainPrint() {
+        QFETCH(int, code);
+        QFETCH(QString, title);
+        newDatabase(true);
+        auto w = Open(RegisterCode(code));
+        kv::messages::ScriptedAnswerer answers;
+        w->bPrint_Click();
+        QCOMPARE(answers.dialogs(), title.isEmpty() ? QStringList() : QStringList{title});
+    }
+
     // The illness register has no toolbar buttons: a wide window leaves the month combo at
     // its own width.
     void monthComboKeepsItsWidth() {

@@ -899,6 +899,11 @@ void frmHPos::printForm(int form) {
 void frmHPos::bPrint_Click() {
     if (code_ == kIllness) printForm(int(GridForm::IllnessRegister));
     if (code_ == kAttendance) printForm(int(GridForm::AttendanceRegister));
+    // The registers with a print button of their own print the same register here, so that the
+    // main window's print command is not a dead one in their windows. Days off print nothing.
+    if (code_ == kFridge) printForm(int(GridForm::FridgeRegister));
+    if (code_ == kStoreroom) printForm(int(GridForm::StoreroomRegister));
+    if (code_ == kStaffHygiene) printForm(int(GridForm::StaffHygieneRegister));
 }
 
 }  // namespace kv::registers::grid::ui

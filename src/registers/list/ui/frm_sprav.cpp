@@ -730,6 +730,9 @@ void frmSprav::fillLowerList(int row) {
     lowerModel_->SetRows(std::move(rows), context);
     sortLower();
     widenForRows(ListPart::Lower);
+    // As in the upper list, the first row is the current one: the toolbar's and the keys' row
+    // commands act on it without a click first.
+    selectTopRow(lowerView_);
 }
 
 // ---- Lists --------------------------------------------------------------------------------

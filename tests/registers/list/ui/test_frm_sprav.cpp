@@ -414,21 +414,10 @@ class TestFrmSprav : public QObject {
         bool entered = false;
         GroupEntrySeam() = [&] { entered = true; };
         auto w = open(19);
-        kv::messages::Handler* saved = kv::messages::SetHandler(nullptr);
-        QString text;
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) return;
-            poll.stop();
-            text = box->text();
-            box->accept();
-            if (box->isVisible()) box->done(0);
-        });
-        poll.start(10);
+        kv::test::RealBoxCloser boxes;
         w->Toolbar1_ButtonClick(Button(w->Toolbar1(), "keyPlan"));
-        kv::messages::SetHandler(saved);
-        QCOMPARE(text, QString("Выполнение плана невозможно, так как план прививок отсутствует."));
+        QCOMPARE(boxes.texts,
+                 QStringList{"Выполнение плана невозможно, так как план прививок отсутствует."});
         QVERIFY(!entered);
     }
 };

@@ -1,0 +1,984 @@
+// The whole program driven as a nurse drives it: start-up on a small but complete database, then
+// every main-menu command and toolbar key; in every register window each toolbar key and drop-down
+// item, the list keys, the record editor for a new and an existing row, each filter and the
+// period, the print, and the close; then the program again without a database. Boxes and modal
+// windows are answered through the message seam. A crash, an exception reaching the event loop, a
+// warning of ours, a "not available" answer outside the expected list or a window left open fails
+// the walk.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QTreeView>
+#include <QWidgetAction>
+#include <QtTest>
+#include <exception>
+
+#include "app/startup.h"
+#include "core/app_state.h"
+#include "core/desktop.h"
+#include "core/ui/dispatcher.h"
+#include "core/ui/frm_main.h"
+#include "core/ui/frm_parameters.h"
+#include "core/ui/frm_splash.h"
+#include "database/create.h"
+#include "import/ui/frm_import.h"
+#include "online/online_seams.h"
+#include "online/remote_access.h"
+#include "online/ui/frm_browser.h"
+#include "platform/dao/database.h"
+#include "platform/files.h"
+#include "platform/messages.h"
+#include "platform/settings.h"
+#include "platform/ui/print_preview.h"
+#include "registers/editor/ui/frm_sd1.h"
+#include "registers/grid/ui/frm_hpos.h"
+#include "registers/list/ui/frm_sprav.h"
+#include "registers/list/ui/list_model.h"
+#include "reports/ui/frm_print_disp.h"
+#include "reports/ui/frm_ur_dial.h"
+#include "reports/ui/report_commands.h"
+#include "stock/ui/frm_pfsch.h"
+#include "testsupport.h"
+#include "vaccination/card/ui/frm_sprav2.h"
+#include "vaccination/group_entry/ui/frm_priv.h"
+
+using kv::core::App;
+using kv::messages::Answer;
+
+namespace {
+
+// KV_WALK_VERBOSE=1 reports every act, box, window and list on the way.
+bool Verbose() {
+    static const bool verbose = qEnvironmentVariableIsSet("KV_WALK_VERBOSE");
+    return verbose;
+}
+
+const QString kNotAvailable = QStringLiteral("Эта функция в данной версии программы недоступна.");
+
+// Registers whose record windows are not in this build yet: their record commands answer with
+// the "not available" box. Every register's window is built now.
+const QStringList kExpectedUnavailable = {};
+
+const QString kDesignedStopRefusal = QStringLiteral("В диспансерном журнале уже есть запись о ");
+
+// Acts that must reach their work, each with a text it shows: the start of a modal window's
+// caption (an editor, a preview) or of a box's text; "|" parts a text's alternatives.
+struct Effect {
+    const char* step;
+    const char* shown;
+};
+const Effect kEffects[] = {
+    // The first row of a lower list is current after its fill: its keys act on it.
+    {"27/Спр2 Enter", "Склад: "},
+    {"14/Спр2 Enter", "Прививка сотрудника: "},
+    {"14/Спр2 F9", "Прививка сотрудника: Новая"},
+    // The main window's print in the month grids that have a print button of their own.
+    {"47/mnuFilePrint", "Журнал учета температурного режима холодильного оборудования"},
+    {"71/mnuFilePrint", "Журнал учета температуры и влажности в складских помещениях"},
+    {"63/mnuFilePrint", "Гигиенический журнал (сотрудники)"},
+    {"13/keyAddV", "Параметры заполнения дня по умолчанию"},
+    {"10/keyFiltr", "Заполнить выбранный день по умолчанию?|В списке нет детей!"},
+    {"mnuUchr", "Организация: "},
+    {"assistant Ссылка", "Вы нажали на ссылку."},
+    {"4/keyImp", "Импортировано строк: "},
+    {"6/keyImp", "Импортировано строк: "},
+    {"21/keyImp", "Импортировано строк: "},
+    {"4/PrintV", "Справочник Дети"},
+};
+
+// The workbooks the import of a register reads, by register code.
+const QHash<QString, QString> kImportWorkbooks = {
+    {QStringLiteral("4"), QStringLiteral("children.xls")},
+    {QStringLiteral("6"), QStringLiteral("staff.xls")},
+    {QStringLiteral("21"), QStringLiteral("medicines.xls")},
+};
+
+// Qt's own notes that say nothing of our code.
+const QStringList kHarmlessNoise = {
+    // The headless platform has no window manager for these requests (size hints, and the
+    // raise and keyboard grab of a popup menu).
+    QStringLiteral("This plugin does not support propagateSizeHints()"),
+    QStringLiteral("This plugin does not support raise()"),
+    QStringLiteral("This plugin does not support grabbing the keyboard"),
+};
+
+// What was reported while the walk ran.
+QStringList& Reported() {
+    static QStringList reported;
+    return reported;
+}
+
+QtMessageHandler& PreviousHandler() {
+    static QtMessageHandler previous = nullptr;
+    return previous;
+}
+
+void RecordMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) {
+        bool noise = false;
+        for (const QString& n : kHarmlessNoise)
+            noise = noise || text.contains(n);
+        if (noise) return;
+        Reported() << text;
+    }
+    if (PreviousHandler()) PreviousHandler()(type, context, text);
+}
+
+// Exceptions that would reach the event loop are caught and counted here rather than ending the
+// program.
+class WalkApplication : public QApplication {
+  public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            Reported() << QStringLiteral("exception in the event loop: ") +
+                              QString::fromUtf8(e.what());
+        } catch (...) {
+            Reported() << QStringLiteral("exception in the event loop");
+        }
+        return false;
+    }
+};
+
+QDate MonthStart() {
+    const QDate today = QDate::currentDate();
+    return QDate(today.year(), today.month(), 1);
+}
+
+// A few rows in every table the registers read, dated this month so that the lists' default
+// period shows them.
+void CreateWalkFixture(kv::dao::Database& db) {
+    const QDate first = MonthStart();
+    const QDate today = QDate::currentDate();
+    const QDate year = QDate(today.year(), 1, 1);
+    struct Row {
+        const char* sql;
+        QVariantList values;
+    };
+    const Row rows[] = {
+        {"UPDATE INF SET Naim = \"Детский сад № 1\", mes = 9, VestSkl = -1", {}},
+        {"INSERT INTO type_group (tgname, status, yj) VALUES (\"Младшая\", 0, 3)", {}},
+        {"INSERT INTO type_group (tgname, status, yj) VALUES (\"Старшая\", 0, 5)", {}},
+        {"INSERT INTO groupp (num, gname, IDTG) VALUES (1, \"Солнышко\", 1)", {}},
+        {"INSERT INTO groupp (num, gname, IDTG) VALUES (2, \"Теремок\", 2)", {}},
+        {"INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 1, #01/01/2020#)", {}},
+        {"INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 2, 2, #01/01/2020#)", {}},
+        {"INSERT INTO clinic (cname, chname) VALUES (\"Поликлиника № 3\", \"П3\")", {}},
+        {"INSERT INTO ill (IDTI, iname, siname, status) VALUES (4, \"Ангина\", \"Анг\", 0)", {}},
+        {"INSERT INTO ill (IDTI, iname, siname, status) VALUES (2, \"Туберкулез\", \"Туб\", 0)",
+         {}},
+        {"INSERT INTO child (fam, name_sh, otch, date_ofbirth, IDG, pol, IDC, date_arrival, "
+         "status) VALUES (\"Иванов\", \"Петя\", \"Ильич\", #03/15/2021#, 1, -1, 1, ?, 0)",
+         {year}},
+        {"INSERT INTO child (fam, name_sh, date_ofbirth, IDG, pol, IDC, date_arrival, status) "
+         "VALUES (\"Петрова\", \"Оля\", #05/10/2020#, 1, 0, 1, ?, 0)",
+         {year}},
+        {"INSERT INTO child (fam, name_sh, date_ofbirth, IDG, pol, date_arrival, status) VALUES "
+         "(\"Сидоров\", \"Ваня\", #01/20/2019#, 2, -1, ?, 0)",
+         {first}},
+        {"INSERT INTO child (fam, name_sh, date_ofbirth, IDG, pol, date_arrival, status, "
+         "date_direction) VALUES (\"Орлов\", \"Гена\", #02/02/2019#, 2, -1, ?, -1, ?)",
+         {year, first}},
+        {"INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (1, 0, 1, ?)", {year}},
+        {"INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (2, 0, 1, ?)", {year}},
+        {"INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (3, 0, 2, ?)", {first}},
+        {"INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (4, 0, 2, ?)", {year}},
+        {"INSERT INTO vih (vdate) VALUES (?)", {first}},
+        {"INSERT INTO j_attend (IDCH, jdate, status, statusUch, t, ped, koga, IDG) VALUES "
+         "(1, ?, 1, -1, 36.6, 0, 0, 1)",
+         {today}},
+        {"INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (2, ?, 2, -1, 1)",
+         {today}},
+        {"INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (3, ?, 3, 0, 2)",
+         {first}},
+        {"INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (1, 2, ?, ?, 1)", {first, today}},
+        {"INSERT INTO room (rname) VALUES (\"Кухня\")", {}},
+        {"INSERT INTO room (rname) VALUES (\"Процедурный кабинет\")", {}},
+        {"INSERT INTO room_work (rwname) VALUES (\"Влажная уборка\")", {}},
+        {"INSERT INTO room_work (rwname) VALUES (\"Кварцевание\")", {}},
+        {"INSERT INTO j_room_work (IDR, IDRW, jdate, time1) VALUES (1, 1, ?, #12/30/1899 "
+         "10:00:00#)",
+         {today}},
+        {"INSERT INTO j_room_work (IDR, IDRW, jdate, time1) VALUES (2, 2, ?, #12/30/1899 "
+         "11:00:00#)",
+         {today}},
+        {"INSERT INTO work (wname) VALUES (\"Воспитатель\")", {}},
+        {"INSERT INTO work (wname) VALUES (\"Повар\")", {}},
+        {"INSERT INTO personal (pname, pdate, status, IDW, IDG, born) VALUES (\"Белова Анна\", "
+         "#01/10/2020#, 0, 1, 1, #04/04/1990#)",
+         {}},
+        {"INSERT INTO personal (pname, pdate, status, IDW, born) VALUES (\"Громова Ирина\", "
+         "#02/10/2021#, 0, 2, #05/05/1985#)",
+         {}},
+        {"INSERT INTO personal_med (pmdate, IDP, NEXTDATE) VALUES (?, 1, ?)",
+         {first, today.addYears(1)}},
+        {"INSERT INTO J_ZDOR_SOTRUD (IDP, jdate, idznach) VALUES (1, ?, 1)", {today}},
+        {"INSERT INTO J_PRIVIV_PERS (jpdate1, jpdate2, IDPR, IDP, DONE, P_DOZA, VAC, isPlan) "
+         "VALUES (?, ?, 2, 1, -1, 0.5, -1, 0)",
+         {first, first}},
+        {"INSERT INTO zavod (zname, zshname) VALUES (\"Микроген\", \"МГ\")", {}},
+        {"INSERT INTO supplier (sname, phone) VALUES (\"Аптека № 5\", \"123\")", {}},
+        {"INSERT INTO MED_PRIV (idpr, idm) VALUES (1, 1)", {}},
+        {"INSERT INTO receipt (№docum, IDS, rdate, sum, status) VALUES (\"1\", 1, ?, 100, -1)",
+         {first}},
+        {"INSERT INTO storage (IDM, quantity, quantity1, date_realization, id_receipt, cost, "
+         "status, seria, IDZ, rddate) VALUES (1, 20, 20, ?, 1, 5, -1, \"S1\", 1, ?)",
+         {today.addYears(1), first}},
+        {"INSERT INTO storage (IDM, quantity, quantity1, date_realization, id_receipt, cost, "
+         "status, seria, IDZ, rddate) VALUES (5, 10, 10, ?, 1, 2, -1, \"S2\", 1, ?)",
+         {today.addYears(1), first}},
+        {"INSERT INTO expence_docum (№docum, ddate, sum, status) VALUES (\"1\", ?, 10, -1)",
+         {today}},
+        {"INSERT INTO expense (id_storage, quantity, id_expence_docum, whom) VALUES (1, 2, 1, "
+         "\"Группа 1\")",
+         {}},
+        {"INSERT INTO spisanie (№docum, wdate, sum, status) VALUES (\"1\", ?, 5, -1)", {today}},
+        {"INSERT INTO spisanie_point (id_spisanie, id_storage, quantity, why) VALUES (1, 2, 1, "
+         "\"Срок\")",
+         {}},
+        {"INSERT INTO orders (odate, №docum, sum, IDS, status, status1) VALUES (?, \"1\", 50, 1, "
+         "0, 0)",
+         {today}},
+        {"INSERT INTO order_point (IDM, id_orders, quantity, cost) VALUES (1, 1, 5, 10)", {}},
+        {"INSERT INTO j_priviv (jpdate1, jpdate2, IDPR, IDCH, id_storage, IDM, DONE, P_DOZA, "
+         "VAC, isPlan) VALUES (?, ?, 1, 1, 1, 1, -1, 0.1, -1, 0)",
+         {first, first}},
+        {"INSERT INTO j_priviv (jpdate1, IDPR, IDCH, DONE, VAC, isPlan) VALUES (?, 2, 2, 0, -1, "
+         "-1)",
+         {today}},
+        {"INSERT INTO MED_PRIV (idpr, idm) VALUES (14, 29)", {}},
+        {"INSERT INTO storage (IDM, quantity, quantity1, date_realization, id_receipt, cost, "
+         "status, seria, IDZ, rddate) VALUES (29, 10, 10, ?, 1, 300, -1, \"V1\", 1, ?)",
+         {today.addYears(1), first}},
+        {"INSERT INTO j_priviv (jpdate1, jpdate2, IDPR, IDCH, DONE, VAC, isPlan, P_DOZA, IDM, "
+         "id_storage) VALUES (?, ?, 14, 1, -1, -1, 0, 0.5, 29, 3)",
+         {today, today}},
+        {"INSERT INTO j_priviv_reaction (IDCH, date_pri, doza, id_storage, rezultat, kontrol, "
+         "IDPR, IDM, RUKA) VALUES (1, ?, 0.1, 1, \"5 мм\", ?, 1, 1, \"левая\")",
+         {first, today}},
+        {"INSERT INTO FIXSTOIM (tipG, dateFix, sumF) VALUES (0, ?, 120)", {year}},
+        {"INSERT INTO FRIDGE (name) VALUES (\"Холодильник 1\")", {}},
+        {"INSERT INTO J_TEMP_REJ (IDFRG, jdate, t, idr) VALUES (1, ?, 4, 1)", {today}},
+        {"INSERT INTO J_TEMP_VL_R (IDR, jdate, temp, vlj) VALUES (1, ?, 18, 60)", {today}},
+        {"INSERT INTO INFECT_AGENTS (name) VALUES (\"Яйца гельминтов\")", {}},
+        {"INSERT INTO J_REG_PAR (IDCH, IDIAG, jdate1, result1, IDM1, doza1) VALUES (1, 1, ?, "
+         "\"отр.\", 1, 1)",
+         {today}},
+        {"INSERT INTO J_KAR (IDI, IDCH, date1, date2, IDG, jdate) VALUES (1, 1, ?, ?, 1, ?)",
+         {first, today, first}},
+        {"INSERT INTO J_DEG (IDCH, jdate, res) VALUES (2, ?, \"отр.\")", {today}},
+        {"INSERT INTO J_TUBDISP (IDI1, IDCH, date_napr, date_kons, IDI2, res) VALUES (2, 3, ?, ?, "
+         "2, \"здоров\")",
+         {first, today}},
+        {"INSERT INTO J_SAN (doza, IDCH, IDM, jdate, id_storage) VALUES (1, 1, 5, ?, 2)", {today}},
+        {"INSERT INTO J_ANIZM (IDCH, jdate, ves, rost, ozenka) VALUES (1, ?, 18.5, 105, \"норма\")",
+         {today}},
+        {"INSERT INTO J_DISP (IDCH, IDI, DateBeg, NOTE) VALUES (2, 2, ?, \"наблюдение\")", {first}},
+        {"INSERT INTO J_DISP_WAS (IDJD, WasS, WasA, Years) VALUES (1, -1, 0, ?)", {year}},
+        {"INSERT INTO J_DEZ_DEZ (plsrok, ddate, hmer, IDM, IDP, RezText) VALUES (\"ежемесячно\", "
+         "?, \"дезинсекция\", 4, 1, \"выполнено\")",
+         {today}},
+        {"INSERT INTO REZ_OSV (NAIM, KRAT_NAIM, IDGP) VALUES (\"Проявляет интерес\", \"ПИ\", 0)",
+         {}},
+        {"INSERT INTO PERIOD_OZENKI (idg, mes) VALUES (1, 9)", {}},
+        {"INSERT INTO USERS (NAIM, ROLE) VALUES (\"Медсестра\", 1)", {}},
+    };
+    for (const Row& r : rows)
+        db.Execute(QString::fromUtf8(r.sql), r.values);
+}
+
+// Answers every box and modal window the walk meets: boxes with their default button (so a
+// destructive question is declined), file dialogs cancelled, windows by their kind.
+class Walker : public kv::messages::ScriptedAnswerer {
+  public:
+    enum class EditorMode { Save, Cancel };
+    EditorMode editorMode = EditorMode::Save;
+    // Yes to the delete question; otherwise it gets its default, No.
+    bool confirmDelete = false;
+    // Where the current step stands, for the failure report.
+    QString step;
+    QStringList faults;
+    QStringList editorsOpened;
+    QStringList previews;
+    int unavailable = 0;
+
+    Answer message(const kv::messages::Message& m) override {
+        if (m.text == kNotAvailable) {
+            ++unavailable;
+            if (!kExpectedUnavailable.contains(step.section(u'/', 0, 0)))
+                faults << step + QStringLiteral(": \"not available\"");
+        }
+        // A failure of ours told to the user: the stop icon, or the system's error texts. A
+        // refusal designed with the stop icon is no failure where the walk causes it on purpose
+        // (a copy of a dispensary record overlaps the record it copies).
+        const bool designed = m.text.startsWith(kDesignedStopRefusal);
+        if (!designed &&
+            (m.icon == kv::messages::Icon::Stop || m.text.contains(QStringLiteral("ошибка")) ||
+             m.text.contains(QStringLiteral("Ошибка"))))
+            faults << step + QStringLiteral(": ") + m.text;
+        if (Verbose()) qInfo("message at %s: %s", qPrintable(step), qPrintable(m.text));
+        if (givingUp_ && (m.text == QStringLiteral("Сохранить изменения?") ||
+                          m.text.startsWith(QStringLiteral("Были внесены изменения."))))
+            answer(Answer::No);
+        if (confirmDelete && m.text.startsWith(QStringLiteral("Удалить выделенн")))
+            answer(Answer::Yes);
+        return ScriptedAnswerer::message(m);
+    }
+
+    int dialog(QDialog& d) override {
+        onDialog([this](QDialog& w) { return answerWindow(w); });
+        return ScriptedAnswerer::dialog(d);
+    }
+
+  private:
+    bool givingUp_ = false;
+
+    int variant_ = 0;                           // the report variant chosen next, in turn
+    QSet<kv::core::RegisterCode> focusWalked_;  // screens whose fields had the focus in turn
+
+    void fillEmptyFields(kv::registers::editor::ui::frmSD1& editor) {
+        if (editor.EditorCode == kv::core::RegReportVariantDialog && editor.Ch1.size() >= 4)
+            if (QCheckBox* box = editor.Ch1[std::size_t(variant_++ % 4)]) box->setChecked(true);
+        for (QComboBox* combo : editor.Cm1)
+            if (combo && combo->isEnabled() && combo->currentIndex() < 0 && combo->count() > 0)
+                combo->setCurrentIndex(0);
+        for (std::size_t i = 0; i < editor.Text1.size() && i < editor.Fields.size(); ++i) {
+            QLineEdit* text = editor.Text1[i];
+            if (!text || !text->isEnabled() || text->isReadOnly() || !text->text().isEmpty())
+                continue;
+            // A name that sorts after the fixture's, so the lists keep their first items.
+            const auto check = editor.Fields[i].check;
+            const bool number = check == kv::registers::editor::CheckKind::WholeNumber ||
+                                check == kv::registers::editor::CheckKind::DecimalNumber;
+            text->setText(number ? QStringLiteral("1") : QStringLiteral("Ястреб"));
+        }
+        // Through every field with the focus, as Tab takes a user: the rules of leaving a
+        // field run. Once per screen is enough for them, and keeps the walk short.
+        if (focusWalked_.contains(editor.EditorCode)) return;
+        focusWalked_.insert(editor.EditorCode);
+        QApplication::setActiveWindow(&editor);
+        for (int i = 0; i < int(editor.Fields.size()); ++i)
+            if (QWidget* control = editor.GetFieldControl(i))
+                if (control->isEnabled() && control->isVisible())
+                    control->setFocus(Qt::TabFocusReason);
+        editor.Ok->setFocus(Qt::TabFocusReason);
+    }
+
+    int answerWindow(QDialog& w) {
+        if (auto* editor = qobject_cast<kv::registers::editor::ui::frmSD1*>(&w)) {
+            editorsOpened << step + QStringLiteral(": ") + editor->windowTitle();
+            if (Verbose()) {
+                QStringList lists;
+                for (QComboBox* c : editor->Cm1)
+                    if (c) lists << QStringLiteral("%1/%2").arg(c->currentIndex()).arg(c->count());
+                qInfo("editor at %s: %s [%s]", qPrintable(step), qPrintable(editor->windowTitle()),
+                      qPrintable(lists.join(u' ')));
+            }
+            // An opened row is saved as if a field had been changed: every field is written.
+            if (editorMode == EditorMode::Save) {
+                // A new row gets what a user types first: the first item of each list left
+                // empty and a text in each empty text field.
+                if (App().CurrentRecordId <= 0 || App().CopyMode) fillEmptyFields(*editor);
+                editor->MarkModified();
+                editor->Ok->click();
+            }
+            if (editorMode == EditorMode::Cancel) {
+                // A change given up at the window's close box: No to saving it.
+                editor->MarkModified();
+                givingUp_ = true;
+                editor->close();
+                givingUp_ = false;
+            }
+            if (editor->isVisible()) {
+                // A refused save leaves the entry open: the user gives it up.
+                givingUp_ = true;
+                editor->Cancel->click();
+                givingUp_ = false;
+            }
+            return QDialog::Rejected;
+        }
+        if (auto* preview = qobject_cast<kv::print::ui::PrintPreview*>(&w)) {
+            previews << step + QStringLiteral(": ") + preview->windowTitle();
+            if (preview->pageCount() < 1) faults << step + QStringLiteral(": an empty preview");
+            return QDialog::Rejected;
+        }
+        if (auto* disp = qobject_cast<kv::reports::ui::frmPrintDisp*>(&w)) {
+            disp->OK->click();
+            return QDialog::Accepted;
+        }
+        if (auto* input = qobject_cast<kv::reports::ui::frmInput*>(&w)) {
+            input->bPrint->click();
+            return QDialog::Accepted;
+        }
+        if (auto* entry = qobject_cast<kv::vaccination::group_entry::ui::frmPriv*>(&w)) {
+            // The group entry confirmed as it opens; a refusal keeps it open and it is left.
+            entry->Ok->click();
+            if (entry->isVisible()) {
+                givingUp_ = true;
+                entry->reject();
+                givingUp_ = false;
+            }
+            return QDialog::Rejected;
+        }
+        if (auto* document = qobject_cast<kv::stock::ui::frmPFSch*>(&w)) {
+            // A document: its print and its first line opened, then OK (saving and executing
+            // it); a refusal keeps it open and it is given up.
+            editorsOpened << step + QStringLiteral(": ") + document->windowTitle();
+            document->bPrint->click();
+            document->Toolbar1_ButtonClick(QStringLiteral("keyEdit"));
+            if (editorMode == EditorMode::Save) document->OKButton->click();
+            if (document->isVisible()) {
+                givingUp_ = true;
+                document->bCancel->click();
+                givingUp_ = false;
+            }
+            return QDialog::Rejected;
+        }
+        if (auto* card = qobject_cast<kv::vaccination::card::ui::FrmSprav2*>(&w)) {
+            editorsOpened << step + QStringLiteral(": ") + card->windowTitle();
+            if (editorMode == EditorMode::Save) {
+                card->MarkModified();
+                card->Ok->click();
+            }
+            if (card->isVisible()) {
+                givingUp_ = true;
+                card->close();
+                givingUp_ = false;
+            }
+            return QDialog::Rejected;
+        }
+        if (auto* parameters = qobject_cast<kv::core::frmParameters*>(&w)) {
+            parameters->OKButton->click();
+            return QDialog::Accepted;
+        }
+        if (qobject_cast<kv::import::frmImport*>(&w)) {
+            // The rows checked, then imported.
+            for (const char* button : {"CheckIt", "OKButton"})
+                if (auto* b = w.findChild<QPushButton*>(QString::fromLatin1(button)))
+                    if (b->isVisible() && b->isEnabled()) b->click();
+            return QDialog::Rejected;
+        }
+        if (auto* ur = qobject_cast<kv::reports::ui::frmUrDial*>(&w)) {
+            ur->OKButton->click();
+            return QDialog::Accepted;
+        }
+        if (Verbose())
+            qInfo("window at %s: %s %s", qPrintable(step), w.metaObject()->className(),
+                  qPrintable(w.windowTitle()));
+        return QDialog::Rejected;
+    }
+};
+
+kv::core::frmMain* MainWindow() {
+    return kv::core::frmMain::Instance();
+}
+
+// Visible top-level windows other than the main window.
+QStringList StrayWindows() {
+    QStringList stray;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w != MainWindow() && !qobject_cast<QMenu*>(w))
+            stray << QString::fromLatin1(w->metaObject()->className()) + QStringLiteral(" ") +
+                         w->windowTitle();
+    return stray;
+}
+
+bool Triggerable(const QAction* a) {
+    return a && !a->isSeparator() && !a->objectName().isEmpty() && a->isVisible() &&
+           a->isEnabled() && !qobject_cast<const QWidgetAction*>(a);
+}
+
+}  // namespace
+
+class TestWalkthrough : public QObject {
+    Q_OBJECT
+    kv::test::TestEnvironment env;
+    Walker* walker = nullptr;
+    QStringList opened;                 // register windows walked
+    QHash<QString, QStringList> shown;  // by step: the boxes' texts and windows' captions
+    QHash<QString, QString> fileFor;    // by main-menu item: the file its dialog gives
+
+    QList<QMdiSubWindow*> children() const {
+        if (!MainWindow()) return {};
+        return MainWindow()->mdiArea()->subWindowList(QMdiArea::CreationOrder);
+    }
+
+    void settle() {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // One user act under a name, then the checks every act must pass.
+    template <typename F>
+    void act(const QString& name, F&& f) {
+        walker->step = name;
+        const qsizetype before = Reported().size();
+        const qsizetype asked =
+            walker->messages().size() + walker->dialogs().size() + walker->fileRequests().size();
+        const qsizetype windows = children().size();
+        const qsizetype messages = walker->messages().size();
+        const qsizetype dialogs = walker->dialogs().size();
+        QElapsedTimer took;
+        took.start();
+        f();
+        settle();
+        for (qsizetype i = messages; i < walker->messages().size(); ++i)
+            shown[name] << walker->messages().at(i).text;
+        for (qsizetype i = dialogs; i < walker->dialogs().size(); ++i)
+            shown[name] << walker->dialogs().at(i);
+        if (Verbose())
+            qInfo("act %s: %d asked, %d windows, %lld ms", qPrintable(name),
+                  int(walker->messages().size() + walker->dialogs().size() +
+                      walker->fileRequests().size() - asked),
+                  int(children().size() - windows), took.elapsed());
+        for (qsizetype i = before; i < Reported().size(); ++i)
+            walker->faults << name + QStringLiteral(": ") + Reported().at(i);
+        const QStringList stray = StrayWindows();
+        if (!stray.isEmpty())
+            walker->faults << name + QStringLiteral(": left open ") + stray.join(u',');
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != MainWindow() && w->isVisible() && !qobject_cast<QMenu*>(w)) w->close();
+    }
+
+    void activate(QMdiSubWindow* sub) {
+        MainWindow()->mdiArea()->setActiveSubWindow(sub);
+        settle();
+    }
+
+    void walkList(QMdiSubWindow* sub, kv::registers::ui::frmSprav* w) {
+        const QString code = QString::number(w->WindowRegisterCode());
+        const auto name = [&](const QString& what) { return code + u'/' + what; };
+        opened << code;
+        if (Verbose())
+            qInfo("list %s: %d rows; %s | %s | %s; %s - %s", qPrintable(code),
+                  w->UpperModel()->rowCount(), qPrintable(w->Cm1(0)->currentText()),
+                  qPrintable(w->Cm1(1)->currentText()), qPrintable(w->Cm1(2)->currentText()),
+                  qPrintable(w->DTPicker2()->date().toString()),
+                  qPrintable(w->DTPicker3()->date().toString()));
+        // Filters: each item of each shown list (the first few), then the period.
+        for (int i = 0; i < 3; ++i) {
+            QComboBox* combo = w->Cm1(i);
+            if (!combo->isVisibleTo(w)) continue;
+            const int keep = combo->currentIndex();
+            for (int item = 0; item < std::min(combo->count(), 4); ++item)
+                act(name(QStringLiteral("Cm1_%1=%2").arg(i).arg(item)),
+                    [&] { combo->setCurrentIndex(item); });
+            act(name(QStringLiteral("Cm1_%1 back").arg(i)), [&] { combo->setCurrentIndex(keep); });
+        }
+        for (QDateEdit* picker : {w->DTPicker2(), w->DTPicker3()}) {
+            if (!picker->isVisibleTo(w)) continue;
+            const QDate keep = picker->date();
+            act(name(picker->objectName()), [&] { picker->setDate(keep.addMonths(-2)); });
+            act(name(picker->objectName() + QStringLiteral(" back")),
+                [&] { picker->setDate(keep); });
+        }
+        // Filters as they were, so the lists show the fixture's rows again.
+        act(name(QStringLiteral("Cm1_0 first")), [&] {
+            if (w->Cm1(0)->isVisibleTo(w) && w->Cm1(0)->count() > 0) w->Cm1(0)->setCurrentIndex(0);
+        });
+
+        // The record editor for an existing row and a new one, both saved (a refusal of what was
+        // typed is a box, not a fault), then the copy cancelled.
+        for (auto [key, mode] : {std::pair{"keyEdit", Walker::EditorMode::Save},
+                                 std::pair{"keyAdd", Walker::EditorMode::Save},
+                                 std::pair{"keyCopy", Walker::EditorMode::Cancel}}) {
+            QAction* a = kv::core::ToolbarButton(w->Toolbar1(), QString::fromLatin1(key));
+            if (!Triggerable(a)) continue;
+            walker->editorMode = mode;
+            act(name(QString::fromLatin1(key)), [&] { a->trigger(); });
+        }
+        walker->editorMode = Walker::EditorMode::Save;
+        // Every other key of both toolbars and every drop-down item.
+        for (QToolBar* bar : {w->Toolbar1(), w->Toolbar_spr2()}) {
+            if (!bar->isVisibleTo(w)) continue;
+            for (QAction* a : bar->actions()) {
+                if (!Triggerable(a)) continue;
+                const QString key = a->objectName();
+                if (bar == w->Toolbar1() &&
+                    (key == QLatin1String("keyEdit") || key == QLatin1String("keyAdd") ||
+                     key == QLatin1String("keyCopy") || key == QLatin1String("keyDel")))
+                    continue;
+                if (!children().contains(sub)) return;
+                activate(sub);
+                if (key == QLatin1String("keyImp") && kImportWorkbooks.contains(code))
+                    walker->chooseFile(QStringLiteral(KV_WORKBOOKS "/") +
+                                       kImportWorkbooks.value(code));
+                act(name(key), [&] { a->trigger(); });
+                if (QMenu* menu = a->menu())
+                    for (QAction* item : menu->actions())
+                        if (Triggerable(item))
+                            act(name(item->objectName()), [&] { item->trigger(); });
+            }
+        }
+        // The keys of the lists, the double click, and the main window's row commands.
+        for (QTreeView* list : {w->Спр(), w->Спр2()}) {
+            if (!list->isVisibleTo(w)) continue;
+            for (auto [key, text] :
+                 {std::pair{Qt::Key_Insert, "Insert"}, std::pair{Qt::Key_Return, "Enter"},
+                  std::pair{Qt::Key_F9, "F9"}, std::pair{Qt::Key_Delete, "Delete"}}) {
+                if (!children().contains(sub)) return;
+                activate(sub);
+                act(name(list->objectName() + u' ' + QString::fromLatin1(text)),
+                    [&] { QTest::keyClick(list, key); });
+            }
+            if (list == w->Спр() && list->model()->rowCount() > 0) {
+                // The row menu at the right button: "Изменить (открыть)" chosen by the keys.
+                if (!children().contains(sub)) return;
+                activate(sub);
+                QTimer pick;
+                connect(&pick, &QTimer::timeout, this, [&] {
+                    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                    if (!menu) return;
+                    pick.stop();
+                    menu->setActiveAction(MainWindow()->item(QStringLiteral("mnuDS2")));
+                    QTest::keyClick(menu, Qt::Key_Return);
+                });
+                pick.start(10);
+                act(name(QStringLiteral("row menu")), [&] {
+                    const QRect r = list->visualRect(list->model()->index(0, 0));
+                    QTest::mouseClick(list->viewport(), Qt::RightButton, {}, r.center());
+                });
+            }
+            if (list->model()->rowCount() > 0)
+                act(name(list->objectName() + QStringLiteral(" double click")), [&] {
+                    const QRect r = list->visualRect(list->model()->index(0, 0));
+                    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
+                });
+        }
+        for (const char* command : {"mnuDS1", "mnuDS2", "mnuDS3", "mnuDS4", "mnuViewRefresh",
+                                    "mnuFilePrint", "mnuEditCopy"}) {
+            if (!children().contains(sub)) return;
+            activate(sub);
+            act(name(QString::fromLatin1(command)),
+                [&] { MainWindow()->item(QString::fromLatin1(command))->trigger(); });
+        }
+        // Last, the toolbar's delete, confirmed: it takes the row the add saved, or is refused
+        // for a row that others refer to.
+        QAction* del = kv::core::ToolbarButton(w->Toolbar1(), QStringLiteral("keyDel"));
+        if (Triggerable(del) && children().contains(sub)) {
+            activate(sub);
+            // As after a click in the upper list: the delete acts there.
+            w->Спр()->setFocus();
+            walker->confirmDelete = true;
+            act(name(QStringLiteral("keyDel")), [&] { del->trigger(); });
+            walker->confirmDelete = false;
+        }
+    }
+
+    void walkGrid(QMdiSubWindow* sub, kv::registers::grid::ui::frmHPos* w) {
+        const QString code = QString::number(w->WindowRegisterCode());
+        const auto name = [&](const QString& what) { return code + u'/' + what; };
+        opened << code;
+        // The month, group and fridge lists, the groups of the group list, the year.
+        for (auto [combo, title] :
+             {std::pair{w->Cm1(), "Cm1"}, std::pair{w->Cm2(), "Cm2"}, std::pair{w->Cm3(), "Cm3"}}) {
+            if (!combo->isVisibleTo(w)) continue;
+            const int keep = combo->currentIndex();
+            for (int item = 0; item < std::min(combo->count(), 3); ++item)
+                act(name(QStringLiteral("%1=%2").arg(QLatin1String(title)).arg(item)),
+                    [&] { combo->setCurrentIndex(item); });
+            act(name(QLatin1String(title) + QStringLiteral(" back")),
+                [&] { combo->setCurrentIndex(keep); });
+        }
+        if (QListWidget* groups = w->List1(); groups->isVisibleTo(w)) {
+            for (int row = 0; row < std::min(groups->count(), 3); ++row)
+                act(name(QStringLiteral("List1=%1").arg(row)), [&] { groups->setCurrentRow(row); });
+        }
+        const QString year = w->Text1()->text();
+        for (const QString& typed : {QString::number(year.toInt() - 1), year}) {
+            act(name(QStringLiteral("year ") + typed), [&] {
+                w->Text1()->selectAll();
+                QTest::keyClicks(w->Text1(), typed);
+            });
+        }
+        for (QAction* a : w->Toolbar1()->actions()) {
+            if (!Triggerable(a)) continue;
+            activate(sub);
+            // The day fills and the mark modes act on the current cell: a day of the first row.
+            if (w->HF1()->rowCount() > 2 && w->Grid().DayColumn(2) > 0)
+                w->HF1()->setCurrentCell(2, w->Grid().DayColumn(2));
+            act(name(a->objectName()), [&] { a->trigger(); });
+            if (QMenu* menu = a->menu())
+                for (QAction* item : menu->actions())
+                    if (Triggerable(item)) act(name(item->objectName()), [&] { item->trigger(); });
+        }
+        // A day of the first row: the cell's record, and the keys.
+        QTableWidget* grid = w->HF1();
+        if (grid->rowCount() > 2 && grid->columnCount() > 3) {
+            for (auto [key, text] :
+                 {std::pair{Qt::Key_Return, "Enter"}, std::pair{Qt::Key_Insert, "Insert"},
+                  std::pair{Qt::Key_Delete, "Delete"}}) {
+                if (!children().contains(sub)) return;
+                activate(sub);
+                grid->setCurrentCell(2, std::max(w->Grid().DayColumn(2), 3));
+                act(name(QStringLiteral("HF1 ") + QString::fromLatin1(text)),
+                    [&] { QTest::keyClick(grid, key); });
+            }
+        }
+        // The attendance of a day opened by "Изменить", and the counted absences shown or not.
+        if (auto* change = w->Frame1()->findChild<QPushButton*>(); change && change->isVisibleTo(w))
+            act(name(QStringLiteral("Изменить")), [&] { change->click(); });
+        if (w->Check1()->isVisibleTo(w)) {
+            act(name(QStringLiteral("Check1")), [&] { w->Check1()->click(); });
+            act(name(QStringLiteral("Check1 back")), [&] { w->Check1()->click(); });
+        }
+        for (const char* command : {"mnuViewRefresh", "mnuFilePrint"}) {
+            if (!children().contains(sub)) return;
+            activate(sub);
+            act(name(QString::fromLatin1(command)),
+                [&] { MainWindow()->item(QString::fromLatin1(command))->trigger(); });
+        }
+    }
+
+    // Walks the windows a command opened, then closes them.
+    void walkNewWindows(const QList<QMdiSubWindow*>& before) {
+        for (QMdiSubWindow* sub : children()) {
+            if (before.contains(sub)) continue;
+            QWidget* w = sub->widget();
+            if (auto* list = qobject_cast<kv::registers::ui::frmSprav*>(w)) {
+                list->FinishFill();
+                walkList(sub, list);
+            } else if (auto* grid = qobject_cast<kv::registers::grid::ui::frmHPos*>(w)) {
+                walkGrid(sub, grid);
+            }
+        }
+        // Windows a key opened (the admission register from the children) close too.
+        for (QMdiSubWindow* sub : children()) {
+            if (before.contains(sub)) continue;
+            act(QStringLiteral("close ") + kv::core::CaptionOf(sub), [&] {
+                activate(sub);
+                // "&Закрыть окно" while the menu offers it (not without a database), else the
+                // window's own close box.
+                QAction* close = MainWindow()->item(QStringLiteral("mnuFileClose"));
+                if (Triggerable(close))
+                    close->trigger();
+                else
+                    sub->close();
+            });
+        }
+        settle();
+        for (QMdiSubWindow* sub : children())
+            if (!before.contains(sub))
+                walker->faults << QStringLiteral("window left open: ") + kv::core::CaptionOf(sub);
+    }
+
+    // Start-up as the program runs it, with the splash closed; false without a main window.
+    bool startProgram() {
+        if (!kv::app::Main({})) return false;
+        // Main() wires the real seams; nothing may leave the machine after it either.
+        kv::online::Online().StartDetached = [](const QString&, const QStringList&,
+                                                const QStringList&) { return false; };
+        if (!MainWindow()) return false;
+        MainWindow()->resize(1280, 900);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<kv::core::frmSplash*>(w)) w->close();
+        settle();
+        return true;
+    }
+
+    // Every shown main-menu item in display order (the exit and the row commands aside), then
+    // every key of the main toolbar, each with the windows it opens. Returns the items run.
+    int walkMainCommands() {
+        kv::core::frmMain* main = MainWindow();
+        QList<QAction*> items;
+        const std::function<void(QMenu*)> collect = [&](QMenu* menu) {
+            for (QAction* a : menu->actions()) {
+                if (a->menu()) {
+                    if (a->isVisible()) collect(a->menu());
+                } else if (Triggerable(a)) {
+                    items << a;
+                }
+            }
+        };
+        for (QAction* top : main->menuBar()->actions())
+            if (top->menu() && top->isVisible()) collect(top->menu());
+        const QStringList skipped{QStringLiteral("mnuFileExit"), QStringLiteral("mnuDS1"),
+                                  QStringLiteral("mnuDS2"), QStringLiteral("mnuDS3"),
+                                  QStringLiteral("mnuDS4")};
+        for (QAction* a : items) {
+            if (skipped.contains(a->objectName())) continue;
+            const QList<QMdiSubWindow*> before = children();
+            if (fileFor.contains(a->objectName()))
+                walker->chooseFile(fileFor.value(a->objectName()));
+            act(a->objectName(), [&] { a->trigger(); });
+            walkNewWindows(before);
+        }
+        for (QAction* a : main->toolButtons()) {
+            if (!Triggerable(a)) continue;
+            const QList<QMdiSubWindow*> before = children();
+            act(QStringLiteral("toolbar ") + a->objectName(), [&] { a->trigger(); });
+            walkNewWindows(before);
+        }
+        return int(items.size());
+    }
+
+  private slots:
+    void initTestCase() {
+        PreviousHandler() = qInstallMessageHandler(RecordMessage);
+        App().Reset();
+        const QString path = env.path(QStringLiteral("walk.mdb"));
+        {
+            kv::messages::ScriptedAnswerer quiet;
+            QVERIFY(kv::database::CreateDatabaseFile(path, false));
+            CreateWalkFixture(*App().AppDb);
+            App().AppDb.reset();
+        }
+        kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"), path);
+        // The assistant's start page, which the main window opens at its load.
+        QVERIFY(QDir(env.programFolder()).mkpath(QStringLiteral("Помощник")));
+        QFile page(env.path(QStringLiteral("Помощник/index.htm")));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write(QStringLiteral("<html><body><p>Помощник</p>"
+                                  "<p><a href=\"Дети\">Дети</a></p>"
+                                  "<p><a href=\"ЖурналУчетаПосещаемостиДетей\">Посещаемость</a></p>"
+                                  "<p><a href=\"ОстаткиНаСкладе\">Склад</a></p>"
+                                  "<p><a href=\"Ссылка\">Ссылка</a></p>"
+                                  "<p><a href=\"index.htm\">В начало</a></p>"
+                                  "</body></html>")
+                       .toUtf8());
+        page.close();
+        // Nothing leaves this machine: pages and programs are only noted.
+        kv::core::SetUrlOpener([](const QUrl&) { return true; });
+        kv::online::Online().StartDetached = [](const QString&, const QStringList&,
+                                                const QStringList&) { return false; };
+        for (const char* key :
+             {kv::online::kRemoteSiteUrlKey, kv::online::kRemoteInstructionsUrlKey})
+            kv::settings::SaveSetting(QStringLiteral("Settings"), QString::fromLatin1(key),
+                                      QStringLiteral("https://localhost/remote"));
+    }
+
+    void walkEveryCommand() {
+        QElapsedTimer clock;
+        clock.start();
+        Walker answers;
+        walker = &answers;
+        QVERIFY(startProgram());
+        QVERIFY(App().DbOpen);
+        kv::core::frmMain* main = MainWindow();
+
+        // The assistant opened with the main window; its links run the main window's commands.
+        kv::online::frmBrowser* assistant = nullptr;
+        for (QMdiSubWindow* sub : children())
+            if (auto* b = qobject_cast<kv::online::frmBrowser*>(sub->widget())) assistant = b;
+        QVERIFY(assistant);
+        for (const char* link :
+             {"Дети", "ЖурналУчетаПосещаемостиДетей", "ОстаткиНаСкладе", "Ссылка", "index.htm"}) {
+            const QList<QMdiSubWindow*> before = children();
+            act(QStringLiteral("assistant ") + QString::fromUtf8(link),
+                [&] { emit assistant->WebBrowser1->anchorClicked(QUrl(QString::fromUtf8(link))); });
+            walkNewWindows(before);
+        }
+
+        // "Save as" goes on in a copy of the database.
+        const QString copy = env.path(QStringLiteral("walk-copy.mdb"));
+        fileFor.insert(QStringLiteral("mnuFileSaveAs"), copy);
+        QVERIFY(walkMainCommands() > 60);
+        fileFor.clear();
+        QCOMPARE(QDir::fromNativeSeparators(App().DbPath), copy);
+        // A real box, closed by a timer.
+        {
+            kv::test::RealBoxCloser boxes;
+            act(QStringLiteral("real box"),
+                [&] { main->item(QStringLiteral("mnuDokHassp"))->trigger(); });
+            QCOMPARE(boxes.texts.size(), 1);
+            QVERIFY(boxes.texts[0].contains(QStringLiteral("Травелин")));
+        }
+        // Two windows at once, then the exit closes them with the main window.
+        act(QStringLiteral("two windows"), [&] {
+            main->item(QStringLiteral("mnuChild1"))->trigger();
+            main->item(QStringLiteral("mnuPlan"))->trigger();
+        });
+        QCOMPARE(children().size(), 2);
+        // The window menu lists both; choosing the first brings it forward.
+        QMenu* windowMenu = main->item(QStringLiteral("mnuWindow"))->menu();
+        emit windowMenu->aboutToShow();
+        QList<QAction*> entries;
+        for (QAction* a : windowMenu->actions())
+            if (a->isCheckable()) entries << a;
+        QCOMPARE(entries.size(), 2);
+        act(QStringLiteral("window list"), [&] { entries[0]->trigger(); });
+        QCOMPARE(kv::core::CaptionOf(main->ActiveChild()), QStringLiteral("Дети"));
+        act(QStringLiteral("exit"), [&] { main->item(QStringLiteral("mnuFileExit"))->trigger(); });
+        QVERIFY(!MainWindow());  // closed and gone
+        walker = nullptr;
+
+        qInfo("walked %d windows in %lld ms; %d editors, %d previews, %d \"not available\"",
+              int(opened.size()), clock.elapsed(), int(answers.editorsOpened.size()),
+              int(answers.previews.size()), answers.unavailable);
+        QVERIFY2(answers.faults.isEmpty(), qPrintable(answers.faults.join(u'\n')));
+        for (const Effect& e : kEffects) {
+            const QStringList either = QString::fromUtf8(e.shown).split(u'|');
+            const QStringList& seen = shown.value(QString::fromUtf8(e.step));
+            const bool found = std::any_of(seen.begin(), seen.end(), [&](const QString& t) {
+                return std::any_of(either.begin(), either.end(),
+                                   [&](const QString& start) { return t.startsWith(start); });
+            });
+            QVERIFY2(found, qPrintable(QString::fromUtf8(e.step) + QStringLiteral(": ") +
+                                       seen.join(QStringLiteral(" | "))));
+        }
+        // Every register window of the menus was reached.
+        for (const char* code : {"3", "4", "6", "9", "10", "13", "14", "19", "27", "61", "63"})
+            QVERIFY2(opened.contains(QString::fromLatin1(code)), code);
+    }
+
+    // A new user's first start: the database made with its defaults, its reference books as the
+    // new file brings them and nothing else; every command once more.
+    void walkNewDatabase() {
+        App().Reset();
+        kv::settings::DeleteSetting(QStringLiteral("User"), QStringLiteral("DB"));
+        QFile::remove(kv::files::ProgramFile(QStringLiteral("zolk.mdb")));
+        Walker answers;
+        walker = &answers;
+        QVERIFY(startProgram());
+        QVERIFY(App().DbOpen);
+        QVERIFY(walkMainCommands() > 60);
+        act(QStringLiteral("exit"),
+            [&] { MainWindow()->item(QStringLiteral("mnuFileExit"))->trigger(); });
+        QVERIFY(!MainWindow());
+        walker = nullptr;
+        QVERIFY2(answers.faults.isEmpty(), qPrintable(answers.faults.join(u'\n')));
+    }
+
+    // Without a database, its file gone: what the menus still offer (the file commands, the
+    // service and help), then the exit.
+    void walkWithoutDatabase() {
+        App().Reset();
+        kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"),
+                                  env.path(QStringLiteral("gone.mdb")));
+        Walker answers;
+        walker = &answers;
+        QVERIFY(startProgram());
+        QVERIFY(!App().DbOpen);
+        QCOMPARE(answers.messages().size(), 1);  // the file is not found
+        QVERIFY(walkMainCommands() > 5);
+        act(QStringLiteral("exit"),
+            [&] { MainWindow()->item(QStringLiteral("mnuFileExit"))->trigger(); });
+        QVERIFY(!MainWindow());
+        walker = nullptr;
+        QVERIFY2(answers.faults.isEmpty(), qPrintable(answers.faults.join(u'\n')));
+    }
+};
+
+int main(int argc, char** argv) {
+    WalkApplication app(argc, argv);
+    TestWalkthrough test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_walkthrough.moc"
