@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -165,12 +166,30 @@ void Mark(frmHPos* w, int row, int day, const char* mode, std::optional<bool> co
 // check box's state.
 using Entries = QList<std::pair<QString, QVariant>>;
 
+// Keys typed into a widget, Cyrillic letters too.
+void Type(QWidget* w, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QApplication::sendEvent(w, &release);
+    }
+}
+
 bool Enter(frmSD1& e, const QString& caption, const QVariant& value) {
     const int i = e.FieldIndexByCaption(caption);
     if (i < 0) return false;
     const auto at = std::size_t(i);
     if (value.typeId() == QMetaType::QDate) {
-        e.SetDateValue(i, value.toDate());
+        // Tab into the field selects its day; the digits fill the sections in turn.
+        QDateTimeEdit* box = e.DT1[at];
+        QApplication::setActiveWindow(&e);
+        e.Ok->setFocus(Qt::TabFocusReason);
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(box, value.toDate().toString(QStringLiteral("ddMMyyyy")));
+        if (e.DateValue(i) != value.toDate())
+            qInfo("typed %s, shows %s", qPrintable(value.toDate().toString()),
+                  qPrintable(box->text()));
         return e.DateValue(i) == value.toDate();
     }
     if (at < e.Ch1.size() && e.Ch1[at]) {
@@ -183,8 +202,10 @@ bool Enter(frmSD1& e, const QString& caption, const QVariant& value) {
         return true;
     }
     if (at < e.Text1.size() && e.Text1[at]) {
-        e.Text1[at]->setText(value.toString());
-        return true;
+        e.Text1[at]->setFocus();
+        e.Text1[at]->selectAll();
+        Type(e.Text1[at], value.toString());
+        return e.Text1[at]->text() == value.toString();
     }
     return false;
 }
@@ -314,6 +335,31 @@ class TestNurseDay : public QObject {
         Settle();
         check();
         if (QTest::currentTestFailed()) return;
+        // The day's details changed through "Изменить": the temperature with a decimal comma,
+        // the lice check undone, a note; the mark stays.
+        int editors = 0;
+        answers.onDialog([&](QDialog& d) {
+            auto* e = qobject_cast<frmSD1*>(&d);
+            if (!e) return int(QDialog::Rejected);
+            ++editors;
+            Enter(*e, QStringLiteral("Температура"), QStringLiteral("37,2"));
+            Enter(*e, QStringLiteral("Осмотр на педикулез"), false);
+            Enter(*e, QStringLiteral("Состояние кожи"), QStringLiteral("чистая"));
+            Enter(*e, QStringLiteral("Примечание"), QStringLiteral("кашель"));
+            LeaveEveryField(*e);
+            e->Ok->click();
+            if (e->isVisible()) e->Cancel->click();
+            return int(QDialog::Accepted);
+        });
+        w->HF1()->setCurrentCell(ivanov, w->Grid().DayColumn(7));
+        w->HF1_Click();
+        w->Command2_Click();
+        Settle();
+        QCOMPARE(editors, 1);
+        QCOMPARE(Rows(QStringLiteral("SELECT status, t, ped, koga, sostkoga, comment FROM "
+                                     "j_attend WHERE IDCH = 1 AND jdate = #03/07/2024#")),
+                 QStringList{QStringLiteral("1|37.2|0|-1|чистая|кашель")});
+        QCOMPARE(Cell(w, ivanov, w->Grid().DayColumn(7)), QStringLiteral("+"));
         // Delete takes the day's row away.
         w->HF1()->setCurrentCell(ivanov, w->Grid().DayColumn(6));
         QTest::keyClick(w->HF1(), Qt::Key_Delete);
@@ -338,8 +384,7 @@ class TestNurseDay : public QObject {
         const auto enter = [&](frmSD1& e) {
             opened << e.windowTitle();
             proposed << e.ChosenKey(0) << e.DateValue(3) << e.ChooseByKey(1, 900);
-            e.SetDateValue(4, to);
-            e.MarkModified();
+            Enter(e, QStringLiteral("По"), to);
             answers.answer(Answer::Yes);  // the attendance is rewritten
             e.Ok->click();
             return int(QDialog::Accepted);
@@ -370,8 +415,7 @@ class TestNurseDay : public QObject {
             auto* e = qobject_cast<frmSD1*>(&d);
             if (!e) return int(QDialog::Rejected);
             opened << e->windowTitle();
-            e->SetDateValue(4, to);
-            e->MarkModified();
+            Enter(*e, QStringLiteral("По"), to);
             answers.answer(Answer::Yes);
             e->Ok->click();
             return int(QDialog::Accepted);
@@ -577,7 +621,6 @@ class TestNurseDay : public QObject {
                 for (const auto& [caption, value] : entries)
                     if (!Enter(*e, caption, value)) problems << caption;
                 LeaveEveryField(*e);
-                e->MarkModified();
                 e->Ok->click();
                 if (e->isVisible()) {
                     problems << QStringLiteral("refused");
