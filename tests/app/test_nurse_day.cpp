@@ -431,6 +431,30 @@ class TestNurseDay : public QObject {
                                 "ORDER BY jdate")),
             (QStringList{QStringLiteral("12|1"), QStringLiteral("13|2"), QStringLiteral("14|2")}));
         QCOMPARE(Cell(w, petrova, w->Grid().DayColumn(15)), QString());
+        // Entered twice by mistake: the second record deleted from its cell with its attendance.
+        answers.onDialog([&](QDialog& d) {
+            auto* e = qobject_cast<frmSD1*>(&d);
+            if (!e) return int(QDialog::Rejected);
+            e->ChooseByKey(1, 900);
+            Enter(*e, QStringLiteral("По"), QDate(2024, 3, 20));
+            answers.answer(Answer::No);  // the attendance kept as it is
+            e->Ok->click();
+            return int(QDialog::Accepted);
+        });
+        w->HF1()->setCurrentCell(petrova, w->Grid().DayColumn(19));
+        w->HF1_DblClick();
+        Settle();
+        QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM j_ill WHERE IDCH = 2")),
+                 QStringLiteral("2"));
+        QCOMPARE(Cell(w, petrova, w->Grid().DayColumn(20)), QStringLiteral("Анг"));
+        answers.answer(Answer::Yes);
+        w->HF1()->setCurrentCell(petrova, w->Grid().DayColumn(20));
+        QTest::keyClick(w->HF1(), Qt::Key_Delete);
+        Settle();
+        QCOMPARE(Rows(QStringLiteral("SELECT date1, date2 FROM j_ill WHERE IDCH = 2")),
+                 QStringList{QStringLiteral("2024-03-13|2024-03-14")});
+        QCOMPARE(Cell(w, petrova, w->Grid().DayColumn(20)), QString());
+        QCOMPARE(Cell(w, petrova, w->Grid().DayColumn(13)), QStringLiteral("Анг"));
         CloseAll();
         // The attendance grid shows the illness.
         auto* attendance = OpenByMenu<frmHPos>("mnuPlan");
@@ -519,6 +543,34 @@ class TestNurseDay : public QObject {
             (QStringList{
                 QStringLiteral("Да|Иванов Петя|20.03.2024|21.03.2024|0,5|Вакцина коревая|К-7"),
                 QStringLiteral("Да|Петрова Оля|20.03.2024|21.03.2024|0,5|Вакцина коревая|К-7")}));
+        // The next day Иванов's reaction is noted in his executed row.
+        QStringList problems;
+        answers.onDialog([&](QDialog& d) {
+            auto* e = qobject_cast<frmSD1*>(&d);
+            if (!e) return int(QDialog::Rejected);
+            if (!Enter(*e, QStringLiteral("Реакция на прививку"), QStringLiteral("без реакции")))
+                problems << QStringLiteral("no reaction field");
+            LeaveEveryField(*e);
+            e->Ok->click();
+            if (e->isVisible()) {
+                problems << QStringLiteral("refused");
+                e->Cancel->click();
+            }
+            return int(QDialog::Accepted);
+        });
+        const qint32 ivanovRow =
+            Value(QStringLiteral("SELECT IDJPR FROM j_priviv WHERE IDCH = 1")).toInt();
+        QVERIFY(list->SelectRowByKey(kv::registers::ListPart::Upper, ivanovRow));
+        kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyEdit"))->trigger();
+        Settle();
+        list->FinishFill();
+        QStringList boxes;
+        for (const auto& m : answers.messages())
+            boxes << m.text;
+        QVERIFY2(problems.isEmpty(), qPrintable((problems + boxes).join(u'\n')));
+        QCOMPARE(Rows(QStringLiteral("SELECT DONE, jpdate2, IDM, P_DOZA, id_storage, comment FROM "
+                                     "j_priviv WHERE IDCH = 1")),
+                 QStringList{QStringLiteral("-1|2024-03-21|901|0.5|900|без реакции")});
         // The batch's remainder moves only with approved issues and write-offs, not with the
         // doses given.
         QCOMPARE(kv::registers::editor::StockRemainderText(*App().AppDb, 900, QDate::currentDate()),
