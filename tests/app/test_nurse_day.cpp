@@ -571,6 +571,44 @@ class TestNurseDay : public QObject {
         QCOMPARE(Rows(QStringLiteral("SELECT DONE, jpdate2, IDM, P_DOZA, id_storage, comment FROM "
                                      "j_priviv WHERE IDCH = 1")),
                  QStringList{QStringLiteral("-1|2024-03-21|901|0.5|900|без реакции")});
+        // Сидоров of the other group vaccinated on his own through a new row.
+        QVariantList shown;  // what the editor proposed as its fields were chosen
+        answers.onDialog([&](QDialog& d) {
+            auto* e = qobject_cast<frmSD1*>(&d);
+            if (!e) return int(QDialog::Rejected);
+            const Entries entries{{QStringLiteral("Наименование заболевания"), 8},
+                                  {QStringLiteral("Группа"), 2},
+                                  {QStringLiteral("Фамилия и имя"), 3},
+                                  {QStringLiteral("Дата плана"), QDate(2024, 3, 22)},
+                                  {QStringLiteral("Выполнено"), true}};
+            for (const auto& [caption, value] : entries)
+                if (!Enter(*e, caption, value)) problems << caption;
+            shown << e->DateValue(e->FieldIndexByCaption(QStringLiteral("Дата факта")));
+            const Entries facts{{QStringLiteral("Доза"), QStringLiteral("1")},
+                                {QStringLiteral("Вакцина"), 901},
+                                {QStringLiteral("Серия"), 900}};
+            for (const auto& [caption, value] : facts)
+                if (!Enter(*e, caption, value)) problems << caption;
+            shown << e->Text1[size_t(e->FieldIndexByCaption(QStringLiteral("Годен до")))]->text();
+            LeaveEveryField(*e);
+            e->Ok->click();
+            if (e->isVisible()) {
+                problems << QStringLiteral("refused");
+                e->Cancel->click();
+            }
+            return int(QDialog::Accepted);
+        });
+        kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyAdd"))->trigger();
+        Settle();
+        list->FinishFill();
+        boxes.clear();
+        for (const auto& m : answers.messages())
+            boxes << m.text;
+        QVERIFY2(problems.isEmpty(), qPrintable((problems + boxes).join(u'\n')));
+        QCOMPARE(shown, (QVariantList{QDate(2024, 3, 22), QStringLiteral("31.12.2030")}));
+        QCOMPARE(Rows(QStringLiteral("SELECT IDPR, jpdate1, DONE, jpdate2, IDM, P_DOZA, "
+                                     "id_storage FROM j_priviv WHERE IDCH = 3")),
+                 QStringList{QStringLiteral("8|2024-03-22|-1|2024-03-22|901|1|900")});
         // The batch's remainder moves only with approved issues and write-offs, not with the
         // doses given.
         QCOMPARE(kv::registers::editor::StockRemainderText(*App().AppDb, 900, QDate::currentDate()),
