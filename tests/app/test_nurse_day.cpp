@@ -360,6 +360,15 @@ class TestNurseDay : public QObject {
                                      "j_attend WHERE IDCH = 1 AND jdate = #03/07/2024#")),
                  QStringList{QStringLiteral("1|37.2|0|-1|чистая|кашель")});
         QCOMPARE(Cell(w, ivanov, w->Grid().DayColumn(7)), QStringLiteral("+"));
+        // All groups together: the other group's child too, Иванов's totals as before.
+        w->List1()->setCurrentRow(0);
+        Settle();
+        QVERIFY(RowOf(w, QStringLiteral("Сидоров Ваня")) >= 2);
+        const int together = RowOf(w, QStringLiteral("Иванов Петя"));
+        QCOMPARE(Cell(w, together, w->Grid().DayColumn(5)), QStringLiteral("НБ"));
+        QCOMPARE(Cell(w, together, 31 + 5), QStringLiteral("9"));
+        w->List1()->setCurrentRow(1);
+        Settle();
         // Delete takes the day's row away.
         w->HF1()->setCurrentCell(ivanov, w->Grid().DayColumn(6));
         QTest::keyClick(w->HF1(), Qt::Key_Delete);
