@@ -618,6 +618,11 @@ class TestNurseDay : public QObject {
         QCOMPARE(Rows(QStringLiteral("SELECT IDPR, jpdate1, DONE, jpdate2, IDM, P_DOZA, "
                                      "id_storage FROM j_priviv WHERE IDCH = 3")),
                  QStringList{QStringLiteral("8|2024-03-22|-1|2024-03-22|901|1|900")});
+        // The list turns to his group and shows the row.
+        QCOMPARE(list->Cm1(0)->currentText(), QStringLiteral("Теремок"));
+        QVERIFY(list->SelectRowByKey(
+            kv::registers::ListPart::Upper,
+            Value(QStringLiteral("SELECT IDJPR FROM j_priviv WHERE IDCH = 3")).toInt()));
         // The batch's remainder moves only with approved issues and write-offs, not with the
         // doses given.
         QCOMPARE(kv::registers::editor::StockRemainderText(*App().AppDb, 900, QDate::currentDate()),
