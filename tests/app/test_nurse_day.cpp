@@ -187,9 +187,6 @@ bool Enter(frmSD1& e, const QString& caption, const QVariant& value) {
         e.Ok->setFocus(Qt::TabFocusReason);
         box->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(box, value.toDate().toString(QStringLiteral("ddMMyyyy")));
-        if (e.DateValue(i) != value.toDate())
-            qInfo("typed %s, shows %s", qPrintable(value.toDate().toString()),
-                  qPrintable(box->text()));
         return e.DateValue(i) == value.toDate();
     }
     if (at < e.Ch1.size() && e.Ch1[at]) {
