@@ -375,6 +375,46 @@ class TestNurseDay : public QObject {
         CloseAll();
     }
 
+    // April's days off set in their own window: the Sundays by the month fill, then 30 April
+    // added and 28 April taken away by hand; the attendance grid marks them.
+    void daysOffOfAMonth() {
+        kv::messages::ScriptedAnswerer answers;
+        auto* w = OpenByMenu<frmHPos>("mnuVih");
+        QVERIFY(w);
+        ShowMarch2024(w);
+        for (int i = 0; i < w->Cm1()->count(); ++i)
+            if (w->Cm1()->itemData(i).toInt() == 4) w->Cm1()->setCurrentIndex(i);
+        Settle();
+        answers.answer(Answer::Ok);
+        w->Toolbar1_ButtonMenuClick(w->Button(QStringLiteral("keyMdefault")));
+        Settle();
+        const QString april = QStringLiteral(
+            "SELECT Day(vdate) FROM vih WHERE vdate BETWEEN #04/01/2024# AND #04/30/2024# ORDER "
+            "BY vdate");
+        QCOMPARE(Rows(april), (QStringList{"7", "14", "21", "28"}));
+        for (int day : {30, 28}) {
+            w->HF1()->setCurrentCell(1, day + 1);
+            w->HF1_DblClick();
+        }
+        QCOMPARE(Rows(april), (QStringList{"7", "14", "21", "30"}));
+        CloseAll();
+
+        auto* attendance = OpenByMenu<frmHPos>("mnuPlan");
+        QVERIFY(attendance);
+        ShowMarch2024(attendance);
+        for (int i = 0; i < attendance->Cm1()->count(); ++i)
+            if (attendance->Cm1()->itemData(i).toInt() == 4) attendance->Cm1()->setCurrentIndex(i);
+        Settle();
+        const int ivanov = RowOf(attendance, QStringLiteral("Иванов Петя"));
+        QVERIFY(ivanov >= 2);
+        QStringList marks;
+        for (int day : {7, 28, 30})
+            marks << Cell(attendance, ivanov, attendance->Grid().DayColumn(day));
+        QCOMPARE(marks, (QStringList{"В", "", "В"}));
+        QCOMPARE(Cell(attendance, ivanov, 30 + 5), QStringLiteral("4"));
+        CloseAll();
+    }
+
     // An illness entered from the illness grid's cell: the record, the attendance it marks,
     // the grid that shows it; then the period shortened.
     void illnessFromGrid() {
