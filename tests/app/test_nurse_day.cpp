@@ -86,7 +86,7 @@ const char* const kFixture[] = {
     "INSERT INTO receipt (id, №docum, IDS, rdate, sum, status) VALUES (900, \"1\", 1, "
     "#01/10/2024#, 100, -1)",
     "INSERT INTO storage (id, IDM, quantity, quantity1, date_realization, id_receipt, cost, "
-    "status, seria, IDZ, rddate) VALUES (900, 901, 10, 10, #12/31/2030#, 900, 5, -1, \"К-7\", "
+    "status, seria, IDZ, rddate) VALUES (900, 901, 10, 10, #12/31/2099#, 900, 5, -1, \"К-7\", "
     "900, #01/10/2024#)",
     "INSERT INTO work (IDW, wname) VALUES (900, \"Воспитатель\")",
 };
@@ -134,10 +134,10 @@ void CloseAll() {
     Settle();
 }
 
-// The month grid on March 2024, the year typed as a user types it.
-void ShowMarch2024(frmHPos* w) {
+// The month grid on a month of 2024, the year typed as a user types it.
+void ShowMonth2024(frmHPos* w, int month = 3) {
     for (int i = 0; i < w->Cm1()->count(); ++i)
-        if (w->Cm1()->itemData(i).toInt() == 3) w->Cm1()->setCurrentIndex(i);
+        if (w->Cm1()->itemData(i).toInt() == month) w->Cm1()->setCurrentIndex(i);
     w->Text1()->selectAll();
     QTest::keyClicks(w->Text1(), QStringLiteral("2024"));
     Settle();
@@ -255,7 +255,7 @@ class TestNurseDay : public QObject {
         kv::messages::ScriptedAnswerer answers;
         auto* w = OpenByMenu<frmHPos>("mnuPlan");
         QVERIFY(w);
-        ShowMarch2024(w);
+        ShowMonth2024(w);
         w->List1()->setCurrentRow(1);  // Солнышко
         QCOMPARE(w->List1()->currentItem()->text().contains(QStringLiteral("Солнышко")), true);
         Settle();
@@ -381,10 +381,7 @@ class TestNurseDay : public QObject {
         kv::messages::ScriptedAnswerer answers;
         auto* w = OpenByMenu<frmHPos>("mnuVih");
         QVERIFY(w);
-        ShowMarch2024(w);
-        for (int i = 0; i < w->Cm1()->count(); ++i)
-            if (w->Cm1()->itemData(i).toInt() == 4) w->Cm1()->setCurrentIndex(i);
-        Settle();
+        ShowMonth2024(w, 4);
         answers.answer(Answer::Ok);
         w->Toolbar1_ButtonMenuClick(w->Button(QStringLiteral("keyMdefault")));
         Settle();
@@ -401,10 +398,7 @@ class TestNurseDay : public QObject {
 
         auto* attendance = OpenByMenu<frmHPos>("mnuPlan");
         QVERIFY(attendance);
-        ShowMarch2024(attendance);
-        for (int i = 0; i < attendance->Cm1()->count(); ++i)
-            if (attendance->Cm1()->itemData(i).toInt() == 4) attendance->Cm1()->setCurrentIndex(i);
-        Settle();
+        ShowMonth2024(attendance, 4);
         const int ivanov = RowOf(attendance, QStringLiteral("Иванов Петя"));
         QVERIFY(ivanov >= 2);
         QStringList marks;
@@ -421,7 +415,7 @@ class TestNurseDay : public QObject {
         kv::messages::ScriptedAnswerer answers;
         auto* w = OpenByMenu<frmHPos>("mnuDayMenu");
         QVERIFY(w);
-        ShowMarch2024(w);
+        ShowMonth2024(w);
         const int petrova = RowOf(w, QStringLiteral("Петрова Оля"));
         QVERIFY(petrova >= 2);
         QDate to(2024, 3, 15);
@@ -505,7 +499,7 @@ class TestNurseDay : public QObject {
         // The attendance grid shows the illness.
         auto* attendance = OpenByMenu<frmHPos>("mnuPlan");
         QVERIFY(attendance);
-        ShowMarch2024(attendance);
+        ShowMonth2024(attendance);
         const int row = RowOf(attendance, QStringLiteral("Петрова Оля"));
         QCOMPARE(Cell(attendance, row, attendance->Grid().DayColumn(13)), QStringLiteral("НБ"));
         QCOMPARE(Cell(attendance, row, attendance->Grid().DayColumn(14)), QStringLiteral("Б"));
@@ -651,7 +645,7 @@ class TestNurseDay : public QObject {
         for (const auto& m : answers.messages())
             boxes << m.text;
         QVERIFY2(problems.isEmpty(), qPrintable((problems + boxes).join(u'\n')));
-        QCOMPARE(shown, (QVariantList{QDate(2024, 3, 22), QStringLiteral("31.12.2030")}));
+        QCOMPARE(shown, (QVariantList{QDate(2024, 3, 22), QStringLiteral("31.12.2099")}));
         QCOMPARE(Rows(QStringLiteral("SELECT IDPR, jpdate1, DONE, jpdate2, IDM, P_DOZA, "
                                      "id_storage FROM j_priviv WHERE IDCH = 3")),
                  QStringList{QStringLiteral("8|2024-03-22|-1|2024-03-22|901|1|900")});
@@ -662,7 +656,7 @@ class TestNurseDay : public QObject {
             Value(QStringLiteral("SELECT IDJPR FROM j_priviv WHERE IDCH = 3")).toInt()));
         // The batch's remainder moves only with approved issues and write-offs, not with the
         // doses given.
-        QCOMPARE(kv::registers::editor::StockRemainderText(*App().AppDb, 900, QDate::currentDate()),
+        QCOMPARE(kv::registers::editor::StockRemainderText(*App().AppDb, 900, QDate(2024, 3, 31)),
                  QStringLiteral("10"));
         CloseAll();
     }
