@@ -81,6 +81,7 @@ Report Empty(Report r, const QString& what) {
     r.columns.clear();
     r.groups.clear();
     r.rows.clear();
+    r.subtotals.clear();
     r.totals.clear();
     r.numbered = false;
     r.notes = {what};

@@ -48,8 +48,11 @@ struct Report {
     QVector<ColumnGroup> groups;  // empty: one header row
     bool numbered = false;        // a first column "№ п/п" counting the rows
     QVector<QStringList> rows;    // one text per column
-    QStringList totals;           // the closing row, in bold; empty: none
-    QStringList notes;            // paragraphs under the table
+    // Closing rows in bold, after the body and not numbered: `subtotals`, then `totals` last
+    // (empty: none).
+    QVector<QStringList> subtotals;
+    QStringList totals;
+    QStringList notes;  // paragraphs under the table
     QVector<Signature> signatures;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     double fontSize = 9;  // points
