@@ -890,6 +890,23 @@ Report DiagnosticCardReport(Database& db, qint32 childId) {
     return r;
 }
 
+namespace {
+
+// The pediculosis inspection of an observation (ped: inspected, vshi: found, dry and life: what
+// was found): empty when none was made.
+QString Pediculosis(const Recordset& rs) {
+    const bool inspected = !rs.IsNull(4) && rs.Bool(4);
+    const bool found = !rs.IsNull(7) && rs.Bool(7);
+    if (!found) return inspected ? QStringLiteral("не выявлен") : QString();
+    QStringList details;
+    if (!Text(rs, 8).isEmpty()) details << QStringLiteral("сухие ") + Text(rs, 8);
+    if (!Text(rs, 9).isEmpty()) details << QStringLiteral("живые ") + Text(rs, 9);
+    return details.isEmpty() ? QStringLiteral("выявлен")
+                             : QStringLiteral("выявлен: ") + details.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
 Report ObservationCardReport(Database& db, qint32 childId, const QDate& from, const QDate& to) {
     Report r = Base(db, QStringLiteral("Карта наблюдения"), QPageLayout::Landscape);
     r.lines = ChildLines(db, childId);
@@ -905,20 +922,15 @@ Report ObservationCardReport(Database& db, qint32 childId, const QDate& from, co
                  {QStringLiteral("Примечание"), 14}};
     // The days the child was present (status 1) in the period, with what was noted.
     Recordset rs = Query(db,
-                         QStringLiteral("select jdate, t, sostkoga, zev, ped, rod, comment from "
-                                        "j_attend where IDCH = ? and status = 1 and jdate >= ? "
-                                        "and jdate <= ? order by jdate"),
+                         QStringLiteral("select jdate, t, sostkoga, zev, ped, rod, comment, vshi, "
+                                        "dry, life from j_attend where IDCH = ? and status = 1 "
+                                        "and jdate >= ? and jdate <= ? order by jdate"),
                          {childId, from, to});
     for (; !rs.Eof(); rs.MoveNext()) {
         const QString t =
             rs.IsNull(1) || rs.Double(1) == 0 ? QString() : kv::convert::FormatNumber(rs.Double(1));
-        r.rows << QStringList{DateText(rs, 0),
-                              t,
-                              Text(rs, 2),
-                              Text(rs, 3),
-                              !rs.IsNull(4) && rs.Bool(4) ? QStringLiteral("обнаружен") : QString(),
-                              Text(rs, 5),
-                              Text(rs, 6)};
+        r.rows << QStringList{DateText(rs, 0), t,           Text(rs, 2), Text(rs, 3),
+                              Pediculosis(rs), Text(rs, 5), Text(rs, 6)};
     }
     if (r.rows.isEmpty()) return Empty(r, NoDataText(from, to));
     return r;

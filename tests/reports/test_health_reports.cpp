@@ -339,14 +339,22 @@ class TestHealthReports : public QObject {
         QCOMPARE(kv::reports::ReportQueryStats().count, group == 0 ? 2 : 3);
     }
 
+    // The pediculosis column tells an inspection that found nothing from one that found lice.
     void observationCard() {
-        db().Execute(QStringLiteral("UPDATE j_attend SET t = 36.5, zev = \"чистый\" WHERE IDCH = "
-                                    "1 AND jdate = ?"),
+        db().Execute(QStringLiteral("UPDATE j_attend SET t = 36.5, zev = \"чистый\", ped = True "
+                                    "WHERE IDCH = 1 AND jdate = ?"),
                      {QDate(2024, 2, 1)});
+        db().Execute(QStringLiteral("UPDATE j_attend SET ped = True, vshi = True, life = \"2\" "
+                                    "WHERE IDCH = 1 AND jdate = ?"),
+                     {QDate(2024, 2, 2)});
         const Report r =
             kv::reports::ObservationCardReport(db(), 1, QDate(2024, 2, 1), QDate(2024, 2, 29));
         QCOMPARE(r.lines.value(0), QStringLiteral("Ребенок: Иванов Петя"));
-        QCOMPARE(Rows(r), (QStringList{"01.02.2024|36,5||чистый|||", "02.02.2024||||||"}));
+        QCOMPARE(Rows(r), (QStringList{"01.02.2024|36,5||чистый|не выявлен||",
+                                       "02.02.2024||||выявлен: живые 2||"}));
+        db().Execute(
+            QStringLiteral("UPDATE j_attend SET ped = False, vshi = False, life = Null "
+                           "WHERE IDCH = 1"));
     }
 
     void documentAndPdf() {
