@@ -61,12 +61,14 @@ QString Ratio(double numerator, double denominator, double scale = 1) {
         .replace(u'.', u',');
 }
 
-Report Base(Database& db, const QString& title, QPageLayout::Orientation orientation) {
+Report Base(Database& db, const QString& title, QPageLayout::Orientation orientation,
+            Organisation* read = nullptr) {
     Report r;
     r.title = title;
     QElapsedTimer timer;
     timer.start();
     const Organisation org = ReadOrganisation(db);
+    if (read) *read = org;
     ReportQueryStats().count += 1;
     ReportQueryStats().nanoseconds += timer.nsecsElapsed();
     r.institution = org.name;
@@ -834,7 +836,9 @@ QStringList ChildLines(Database& db, qint32 childId) {
 }  // namespace
 
 Report DiagnosticCardReport(Database& db, qint32 childId) {
-    Report r = Base(db, QStringLiteral("Личная диагностическая карта"), QPageLayout::Landscape);
+    Organisation org;
+    Report r =
+        Base(db, QStringLiteral("Личная диагностическая карта"), QPageLayout::Landscape, &org);
     r.lines = ChildLines(db, childId);
     if (r.lines.isEmpty()) return Empty(r, QStringLiteral("Ребенок не выбран."));
     // The development tables come into a file only by hand.
@@ -876,7 +880,10 @@ Report DiagnosticCardReport(Database& db, qint32 childId) {
         indicators[*it].results[month] = result;
     }
     if (indicators.empty()) return Empty(r, QStringLiteral("Оценок развития ребенка нет."));
-    std::sort(months.begin(), months.end());
+    // The evaluation periods in the order of the school year: September's before May's.
+    const auto inSchoolYear = [&](int m) { return ((m - org.schoolYearStart) % 12 + 12) % 12; };
+    std::sort(months.begin(), months.end(),
+              [&](int a, int b) { return inSchoolYear(a) < inSchoolYear(b); });
     r.numbered = true;
     r.columns = {{QStringLiteral("Направление развития"), 14}, {QStringLiteral("Показатель"), 30}};
     for (int m : months)

@@ -323,6 +323,8 @@ Organisation ReadOrganisation(kv::dao::Database& db) {
     head << initials;
     head.removeAll(QString());
     o.head = head.join(u' ');
+    const int month = rs.Value(QStringLiteral("mes")).toInt();
+    if (month >= 1 && month <= 12) o.schoolYearStart = month;
     return o;
 }
 

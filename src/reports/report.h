@@ -58,10 +58,12 @@ struct Report {
     double fontSize = 9;  // points
 };
 
-// The organisation card: the institution's name and its head ("Фамилия И. О.").
+// The organisation card: the institution's name, its head ("Фамилия И. О.") and the month its
+// school year starts with.
 struct Organisation {
     QString name;
     QString head;
+    int schoolYearStart = 1;  // the month the school year starts with
 };
 Organisation ReadOrganisation(kv::dao::Database& db);
 

@@ -357,6 +357,33 @@ class TestHealthReports : public QObject {
                            "WHERE IDCH = 1"));
     }
 
+    // The evaluation periods stand in the order of the school year, which starts in September.
+    void diagnosticCard() {
+        const char* const sql[] = {
+            "CREATE TABLE groupp_param (IDGP COUNTER, gpname STRING(255), IDPROG LONG)",
+            "CREATE TABLE param (IDPAR COUNTER, IDGP LONG, IDTG LONG)",
+            "CREATE TABLE ozenka (IDO COUNTER, oname STRING(255), IDPAR LONG)",
+            "CREATE TABLE balls (IDB COUNTER, shname STRING(50))",
+            "INSERT INTO groupp_param (gpname) VALUES (\"Речевое развитие\")",
+            "INSERT INTO param (IDGP, IDTG) VALUES (1, 1)",
+            "INSERT INTO ozenka (oname, IDPAR) VALUES (\"Словарный запас\", 1)",
+            "INSERT INTO REZ_OSV (NAIM, KRAT_NAIM) VALUES (\"Сформирован\", \"С\")",
+            "INSERT INTO REZ_OSV (NAIM, KRAT_NAIM) VALUES (\"Не сформирован\", \"Н\")",
+            "INSERT INTO PERIOD_OZENKI (idg, mes) VALUES (1, 5)",
+            "INSERT INTO PERIOD_OZENKI (idg, mes) VALUES (1, 9)",
+            "INSERT INTO J_RAZW_DET (idch) VALUES (1)",
+            "INSERT INTO J_RAZW_DET_POINT (JRD, IDO, IDPEROZ, IDREZ) VALUES (1, 1, 1, 1)",
+            "INSERT INTO J_RAZW_DET_POINT (JRD, IDO, IDPEROZ, IDREZ) VALUES (1, 1, 2, 2)",
+            "UPDATE INF SET mes = 9",
+        };
+        kv::test::ExecuteAll(db(), sql);
+        const Report r = kv::reports::DiagnosticCardReport(db(), 1);
+        db().Execute(QStringLiteral("UPDATE INF SET mes = 1"));
+        QCOMPARE(kv::test::TableRows(*BuildDocument(r)),
+                 (QStringList{"№ п/п|Направление развития|Показатель|Сентябрь|Май",
+                              "1|Речевое развитие|Словарный запас|Н|С"}));
+    }
+
     void documentAndPdf() {
         const Report r = kv::reports::MorbidityAnalysisReport(db(), 2, 2024);
         QCOMPARE(r.institution, QStringLiteral("Детский сад № 7"));
