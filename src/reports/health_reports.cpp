@@ -381,32 +381,43 @@ Report IllnessCasesReport(Database& db, const QDate& from, const QDate& to) {
                       std::lower_bound(days.begin(), days.end(), first));
     };
 
+    // Nurseries, kindergarten, and cases whose group is not known: they belong to neither.
     const UnitScheme categories(groups, false);
     struct Line {
         QString name;
-        qint64 cases[2] = {0, 0};
-        qint64 days[2] = {0, 0};
+        qint64 cases[3] = {0, 0, 0};
+        qint64 days[3] = {0, 0, 0};
     };
     QMap<qint64, Line> lines;  // by kind, unknown kinds (0) together
+    bool unknownGroup = false;
     for (; !rs.Eof(); rs.MoveNext()) {
         const QString name = Text(rs, 1);
         const qint64 kind = name.isEmpty() ? std::numeric_limits<qint64>::max() : rs.Int(0);
         Line& line = lines[kind];
         line.name = name.isEmpty() ? QStringLiteral("Вид заболевания не указан") : name;
-        const int k = categories.KeyOf(qint32(rs.Int(2))) == kNurseries ? 0 : 1;
+        const qint32 category = categories.KeyOf(qint32(rs.Int(2)));
+        const int k = category == kNurseries ? 0 : category == kKindergarten ? 1 : 2;
+        unknownGroup = unknownGroup || k == 2;
         line.cases[k] += 1;
         line.days[k] += daysWithin(qint32(rs.Int(3)), rs.Date(4), rs.Date(5));
     }
-    qint64 total[6] = {0, 0, 0, 0, 0, 0};
+    if (unknownGroup) {
+        r.columns.insert(5, 2, Column{QStringLiteral("Случаев"), 8, Right});
+        r.columns[6].header = QStringLiteral("Дней");
+        r.groups.insert(3, ColumnGroup{QStringLiteral("Группа не указана"), 2});
+    }
+    const int shown = unknownGroup ? 3 : 2;
+    std::vector<qint64> total(size_t(2 * shown + 2), 0);
     for (const Line& line : lines) {
-        const qint64 v[6] = {line.cases[0],
-                             line.days[0],
-                             line.cases[1],
-                             line.days[1],
-                             line.cases[0] + line.cases[1],
-                             line.days[0] + line.days[1]};
+        std::vector<qint64> v;
+        for (int k = 0; k < shown; ++k) {
+            v.push_back(line.cases[k]);
+            v.push_back(line.days[k]);
+        }
+        v.push_back(line.cases[0] + line.cases[1] + line.cases[2]);
+        v.push_back(line.days[0] + line.days[1] + line.days[2]);
         QStringList row{line.name};
-        for (int i = 0; i < 6; ++i) {
+        for (size_t i = 0; i < v.size(); ++i) {
             row << QString::number(v[i]);
             total[i] += v[i];
         }

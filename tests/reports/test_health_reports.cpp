@@ -214,6 +214,25 @@ class TestHealthReports : public QObject {
         const std::unique_ptr<QTextDocument> doc = kv::reports::BuildDocument(r);
         QCOMPARE(kv::test::TableRows(*doc).value(0),
                  QStringLiteral("№ п/п|Наименование заболевания|Ясли|Детский сад|Всего"));
+
+        // A case of a child with no group, none recorded with it, is neither the nurseries' nor
+        // the kindergarten's: it has columns of its own and still counts in the total.
+        db().Execute(
+            QStringLiteral("INSERT INTO child (fam, name_sh, IDG) VALUES (\"Ежов\", "
+                           "\"Ваня\", 0)"));
+        db().Execute(
+            QStringLiteral("INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (1, "
+                           "6, #06/03/2018#, #06/05/2018#, 0)"));
+        const Report unknown =
+            kv::reports::IllnessCasesReport(db(), QDate(2018, 1, 1), QDate(2018, 12, 31));
+        db().Execute(QStringLiteral("DELETE FROM j_ill WHERE IDCH = 6"));
+        db().Execute(QStringLiteral("DELETE FROM child WHERE IDCH = 6"));
+        QCOMPARE(kv::test::TableRows(*kv::reports::BuildDocument(unknown)),
+                 (QStringList{"№ п/п|Наименование заболевания|Ясли|Детский сад|Группа не "
+                              "указана|Всего",
+                              "Случаев|Дней|Случаев|Дней|Случаев|Дней|Случаев|Дней",
+                              "1|Грипп и острые инфекции верхних дыхательных путей|0|0|0|0|1|0|1|0",
+                              "|Всего|0|0|0|0|1|0|1|0"}));
     }
 
     void emptyPeriodsSaySo_data() {
