@@ -746,7 +746,7 @@ const char* const kDispensaryJoins =
 }  // namespace
 
 Report DispensaryOneYearPrint(Database& db, int year, qint32 groupId) {
-    Report r = Base(db, QStringLiteral("Диспансерный журнал"), QPageLayout::Landscape);
+    Report r = Base(db, QStringLiteral("Журнал диспансеризации"), QPageLayout::Landscape);
     r.lines << QStringLiteral("за %1 год").arg(year) << GroupLine(db, groupId);
     r.numbered = true;
     r.columns = DispensaryColumns();
@@ -780,7 +780,7 @@ Report DispensaryOneYearPrint(Database& db, int year, qint32 groupId) {
 
 Report DispensaryFourYearPrint(Database& db, int lastYear, qint32 groupId, bool allStatuses,
                                bool currentOnly) {
-    Report r = Base(db, QStringLiteral("Диспансерный журнал"), QPageLayout::Landscape);
+    Report r = Base(db, QStringLiteral("Журнал диспансеризации за 4 года"), QPageLayout::Landscape);
     r.fontSize = 8;
     r.lines << QStringLiteral("за %1–%2 годы").arg(lastYear - 3).arg(lastYear)
             << GroupLine(db, groupId);

@@ -353,6 +353,10 @@ class TestHealthReports : public QObject {
             if (print == 1) gotMarks << row.mid(6, 2).join(u'|');
             if (print == 2) gotMarks << row.mid(6, 8).join(u'|');
         }
+        QCOMPARE(r.title, print == 0 ? QStringLiteral("Список детей, которым поставлен "
+                                                      "диагноз тубинфекция")
+                          : print == 1 ? QStringLiteral("Журнал диспансеризации")
+                                       : QStringLiteral("Журнал диспансеризации за 4 года"));
         QCOMPARE(gotNames, names);
         QCOMPARE(gotMarks, marks);
         QCOMPARE(kv::reports::ReportQueryStats().count, group == 0 ? 2 : 3);
