@@ -108,7 +108,19 @@ constexpr qint32 kNoGroup = 1;  // a category key no group has
 
 struct GroupInfo {
     QString name;
-    bool nursery = false;
+    bool nursery = false;  // its age group now
+    // From which date the group's age group is a nursery one or not, by date (J_TGROUP).
+    std::vector<std::pair<QDate, bool>> history;
+
+    // The kind of its age group on `day`: the history's, the first known before any of it, its
+    // present one without history.
+    bool NurseryOn(const QDate& day) const {
+        if (history.empty()) return nursery;
+        bool kind = history.front().second;
+        for (const auto& [from, nurseryFrom] : history)
+            if (from <= day) kind = nurseryFrom;
+        return kind;
+    }
 };
 
 struct Groups {
@@ -116,16 +128,24 @@ struct Groups {
     QHash<qint32, GroupInfo> info;
 };
 
-// Every group with the kind of its age group.
+// Every group with the kind of its age group, now and through its history: groups move up
+// from the nurseries to the kindergarten as the years pass.
 Groups ReadGroups(Database& db) {
     Groups g;
-    Recordset rs =
-        Query(db, QStringLiteral("select g.IDG, g.gname, t.status from groupp as g left join "
-                                 "type_group as t on t.IDTG = g.IDTG order by g.gname, g.IDG"));
+    Recordset rs = Query(
+        db, QStringLiteral(
+                "select g.IDG, g.gname, t.status, h.jtgdate, th.status from ((groupp as g left "
+                "join type_group as t on t.IDTG = g.IDTG) left join j_tgroup as h on h.IDG = "
+                "g.IDG) left join type_group as th on th.IDTG = h.IDTG2 order by g.gname, g.IDG, "
+                "h.jtgdate"));
     for (; !rs.Eof(); rs.MoveNext()) {
         const qint32 id = qint32(rs.Int(0));
-        g.order.push_back(id);
-        g.info.insert(id, GroupInfo{Text(rs, 1), !rs.IsNull(2) && rs.Int(2) == -1});
+        auto it = g.info.find(id);
+        if (it == g.info.end()) {
+            g.order.push_back(id);
+            it = g.info.insert(id, GroupInfo{Text(rs, 1), !rs.IsNull(2) && rs.Int(2) == -1, {}});
+        }
+        if (!rs.IsNull(3)) it->history.emplace_back(rs.Date(3), !rs.IsNull(4) && rs.Int(4) == -1);
     }
     return g;
 }
@@ -140,11 +160,12 @@ class UnitScheme {
   public:
     UnitScheme(const Groups& groups, bool byGroups) : groups_(groups), byGroups_(byGroups) {}
 
-    qint32 KeyOf(qint32 group) const {
+    // The unit of `group` on `day`.
+    qint32 KeyOf(qint32 group, const QDate& day) const {
         const auto it = groups_.info.constFind(group);
         if (byGroups_) return it == groups_.info.cend() ? 0 : group;
         if (it == groups_.info.cend()) return kNoGroup;
-        return it->nursery ? kNurseries : kKindergarten;
+        return it->NurseryOn(day) ? kNurseries : kKindergarten;
     }
     // Every unit in the order of the report.
     std::vector<Unit> Units() const {
@@ -267,11 +288,11 @@ constexpr int kWholePeriod = 0;
 // Tallies per unit and period key, and per unit over the whole range (key kWholePeriod).
 using Tallies = QHash<qint32, QHash<int, Tally>>;
 
-Tallies TallyFacts(const std::vector<Fact>& facts, const std::function<qint32(qint32)>& unitOf,
+Tallies TallyFacts(const std::vector<Fact>& facts, const std::function<qint32(const Fact&)>& unitOf,
                    const Periods& periods, Tally* overall) {
     Tallies t;
     for (const Fact& f : facts) {
-        QHash<int, Tally>& unit = t[unitOf(f.group)];
+        QHash<int, Tally>& unit = t[unitOf(f)];
         unit[periods.KeyOf(f)].Add(f);
         unit[kWholePeriod].Add(f);
         overall->Add(f);
@@ -322,7 +343,12 @@ VariantTallies TallyVariant(Database& db, Report& r, const ReportVariantChoice& 
     const UnitScheme units(v.groups, choice.byGroups);
     v.byUnit = TallyFacts(
         ReadFacts(db, periods.From(), periods.To(), attendance),
-        [&](qint32 g) { return units.KeyOf(g); }, periods, &v.overall);
+        // A month's facts are its groups' at its end: a group that moved up during the month
+        // counts with its new age group.
+        [&](const Fact& f) {
+            return units.KeyOf(f.group, QDate(f.year, f.month, 1).addMonths(1).addDays(-1));
+        },
+        periods, &v.overall);
     return v;
 }
 
@@ -395,7 +421,7 @@ Report IllnessCasesReport(Database& db, const QDate& from, const QDate& to) {
         const qint64 kind = name.isEmpty() ? std::numeric_limits<qint64>::max() : rs.Int(0);
         Line& line = lines[kind];
         line.name = name.isEmpty() ? QStringLiteral("Вид заболевания не указан") : name;
-        const qint32 category = categories.KeyOf(qint32(rs.Int(2)));
+        const qint32 category = categories.KeyOf(qint32(rs.Int(2)), rs.Date(4));
         const int k = category == kNurseries ? 0 : category == kKindergarten ? 1 : 2;
         unknownGroup = unknownGroup || k == 2;
         line.cases[k] += 1;
@@ -505,7 +531,7 @@ Report AnnualAttendanceReport(Database& db, int year) {
     const std::vector<Fact> facts = ReadFacts(db, periods.From(), periods.To(), true);
     Tally overall;
     const Tallies t = TallyFacts(
-        facts, [](qint32) { return 0; }, periods, &overall);
+        facts, [](const Fact&) { return 0; }, periods, &overall);
     if (overall.Empty()) return Empty(r, NoDataText(periods.From(), periods.To()));
 
     r.columns = {{QStringLiteral("Месяц"), 10}};

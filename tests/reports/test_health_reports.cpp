@@ -235,6 +235,25 @@ class TestHealthReports : public QObject {
                               "|Всего|0|0|0|0|1|0|1|0"}));
     }
 
+    // A group counts with the age group it had at the time: "Звездочки" were a nursery group
+    // until they moved up on 01.09.2024, so their February case is the nurseries'.
+    void groupsMoveUp() {
+        const char* const history[] = {
+            "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 2, #01/01/2020#)",
+            "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (1, 2, 2, #09/01/2024#)",
+        };
+        kv::test::ExecuteAll(db(), history);
+        const Report count = kv::reports::IllnessCountReport(db(), 2, 2024);
+        const Report cases =
+            kv::reports::IllnessCasesReport(db(), QDate(2024, 1, 1), QDate(2024, 12, 31));
+        db().Execute(QStringLiteral("DELETE FROM J_TGROUP"));
+        QCOMPARE(Rows(count), (QStringList{"Ясли|0|2|1|0|0|0|0|0|0|0|0|1|4",
+                                           "Детский сад|0|0|0|0|0|0|0|0|0|1|0|0|1"}));
+        QCOMPARE(Rows(cases),
+                 (QStringList{"Грипп и острые инфекции верхних дыхательных путей|4|9|0|0|4|9",
+                              "Несчастные случаи, отравления, травмы|0|0|1|1|1|1"}));
+    }
+
     void emptyPeriodsSaySo_data() {
         QTest::addColumn<int>("report");
         QTest::addColumn<QString>("text");
