@@ -581,22 +581,31 @@ Report ImmunityLayerReport(Database& db, const QDate& date, qint32 groupId) {
     r.lines << QStringLiteral("на %1").arg(kv::convert::FormatDate(date)) << GroupLine(db, groupId);
     r.fontSize = 8;
 
-    // The children on the roll that day, of the group when one is chosen.
-    QString sql = QStringLiteral("select c.IDCH, c.date_ofbirth from child as c where ") +
-                  QString::fromUtf8(kOnRoll);
-    Params params{date, date, date};
+    // The children on the roll that day; when a group is chosen, those in it that day: the
+    // group of a child's last change of group by then (J_GCHILD), its present one without any.
+    QHash<qint32, qint32> groupOn;
     if (groupId != 0) {
-        sql += QStringLiteral(" and c.IDG = ?");
-        params << groupId;
+        Recordset moves = Query(db,
+                                QStringLiteral("select IDCH, IDG2 from J_GCHILD where jgcdate <= "
+                                               "? order by IDCH, jgcdate, IDJGC"),
+                                {date});
+        for (; !moves.Eof(); moves.MoveNext())
+            groupOn.insert(qint32(moves.Int(0)), qint32(moves.Int(1)));
     }
     QMap<int, QSet<qint32>> byAge;
     QHash<qint32, int> ageOf;
-    Recordset children = Query(db, sql, params);
+    Recordset children =
+        Query(db,
+              QStringLiteral("select c.IDCH, c.date_ofbirth, c.IDG from child as c where ") +
+                  QString::fromUtf8(kOnRoll),
+              {date, date, date});
     for (; !children.Eof(); children.MoveNext()) {
         if (children.IsNull(1)) continue;
+        const qint32 child = qint32(children.Int(0));
+        if (groupId != 0 && groupOn.value(child, qint32(children.Int(2))) != groupId) continue;
         const int age = FullYears(children.Date(1), date);
-        byAge[age].insert(qint32(children.Int(0)));
-        ageOf.insert(qint32(children.Int(0)), age);
+        byAge[age].insert(child);
+        ageOf.insert(child, age);
     }
     if (ageOf.isEmpty())
         return Empty(

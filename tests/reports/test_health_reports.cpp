@@ -313,6 +313,21 @@ class TestHealthReports : public QObject {
         const Report group = kv::reports::ImmunityLayerReport(db(), QDate(2024, 9, 1), 2);
         QCOMPARE(group.lines.value(1), QStringLiteral("Группа: Звездочки"));
         QCOMPARE(pick(group.totals), QStringLiteral("Всего|1|0,0|0,0|100,0"));
+
+        // Olya (2) was in "Звездочки" from September to the New Year: on 01.12.2023 she counts
+        // there, beside Misha and Anya, who have no change of group recorded.
+        const char* const moves[] = {
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (2, 0, 2, #09/01/2023#)",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (2, 2, 1, #01/01/2024#)",
+        };
+        kv::test::ExecuteAll(db(), moves);
+        const Report past = kv::reports::ImmunityLayerReport(db(), QDate(2023, 12, 1), 2);
+        const Report later = kv::reports::ImmunityLayerReport(db(), QDate(2024, 1, 15), 2);
+        db().Execute(QStringLiteral("DELETE FROM J_GCHILD"));
+        QCOMPARE(past.rows.size(), 2);
+        QCOMPARE(pick(past.rows.value(0)), QStringLiteral("2 года|1|0,0|0,0|0,0"));
+        QCOMPARE(pick(past.totals), QStringLiteral("Всего|3|0,0|0,0|33,3"));
+        QCOMPARE(pick(later.totals), QStringLiteral("Всего|2|0,0|0,0|50,0"));
     }
 
     void vaccinationPlan() {
