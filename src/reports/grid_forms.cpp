@@ -76,7 +76,7 @@ void FromGrid(Report& r, const MonthGrid& g) {
         r.rows.push_back(rowOf(row));
     if (!children) return;
     for (int row = end; row < g.rows - 1; ++row)
-        r.rows.push_back(rowOf(row));
+        r.subtotals.push_back(rowOf(row));
     r.totals = rowOf(g.rows - 1);
 }
 

@@ -61,12 +61,14 @@ QString Ratio(double numerator, double denominator, double scale = 1) {
         .replace(u'.', u',');
 }
 
-Report Base(Database& db, const QString& title, QPageLayout::Orientation orientation) {
+Report Base(Database& db, const QString& title, QPageLayout::Orientation orientation,
+            Organisation* read = nullptr) {
     Report r;
     r.title = title;
     QElapsedTimer timer;
     timer.start();
     const Organisation org = ReadOrganisation(db);
+    if (read) *read = org;
     ReportQueryStats().count += 1;
     ReportQueryStats().nanoseconds += timer.nsecsElapsed();
     r.institution = org.name;
@@ -81,6 +83,7 @@ Report Empty(Report r, const QString& what) {
     r.columns.clear();
     r.groups.clear();
     r.rows.clear();
+    r.subtotals.clear();
     r.totals.clear();
     r.numbered = false;
     r.notes = {what};
@@ -105,7 +108,19 @@ constexpr qint32 kNoGroup = 1;  // a category key no group has
 
 struct GroupInfo {
     QString name;
-    bool nursery = false;
+    bool nursery = false;  // its age group now
+    // From which date the group's age group is a nursery one or not, by date (J_TGROUP).
+    std::vector<std::pair<QDate, bool>> history;
+
+    // The kind of its age group on `day`: the history's, the first known before any of it, its
+    // present one without history.
+    bool NurseryOn(const QDate& day) const {
+        if (history.empty()) return nursery;
+        bool kind = history.front().second;
+        for (const auto& [from, nurseryFrom] : history)
+            if (from <= day) kind = nurseryFrom;
+        return kind;
+    }
 };
 
 struct Groups {
@@ -113,16 +128,24 @@ struct Groups {
     QHash<qint32, GroupInfo> info;
 };
 
-// Every group with the kind of its age group.
+// Every group with the kind of its age group, now and through its history: groups move up
+// from the nurseries to the kindergarten as the years pass.
 Groups ReadGroups(Database& db) {
     Groups g;
-    Recordset rs =
-        Query(db, QStringLiteral("select g.IDG, g.gname, t.status from groupp as g left join "
-                                 "type_group as t on t.IDTG = g.IDTG order by g.gname, g.IDG"));
+    Recordset rs = Query(
+        db, QStringLiteral(
+                "select g.IDG, g.gname, t.status, h.jtgdate, th.status from ((groupp as g left "
+                "join type_group as t on t.IDTG = g.IDTG) left join j_tgroup as h on h.IDG = "
+                "g.IDG) left join type_group as th on th.IDTG = h.IDTG2 order by g.gname, g.IDG, "
+                "h.jtgdate"));
     for (; !rs.Eof(); rs.MoveNext()) {
         const qint32 id = qint32(rs.Int(0));
-        g.order.push_back(id);
-        g.info.insert(id, GroupInfo{Text(rs, 1), !rs.IsNull(2) && rs.Int(2) == -1});
+        auto it = g.info.find(id);
+        if (it == g.info.end()) {
+            g.order.push_back(id);
+            it = g.info.insert(id, GroupInfo{Text(rs, 1), !rs.IsNull(2) && rs.Int(2) == -1, {}});
+        }
+        if (!rs.IsNull(3)) it->history.emplace_back(rs.Date(3), !rs.IsNull(4) && rs.Int(4) == -1);
     }
     return g;
 }
@@ -137,11 +160,12 @@ class UnitScheme {
   public:
     UnitScheme(const Groups& groups, bool byGroups) : groups_(groups), byGroups_(byGroups) {}
 
-    qint32 KeyOf(qint32 group) const {
+    // The unit of `group` on `day`.
+    qint32 KeyOf(qint32 group, const QDate& day) const {
         const auto it = groups_.info.constFind(group);
         if (byGroups_) return it == groups_.info.cend() ? 0 : group;
         if (it == groups_.info.cend()) return kNoGroup;
-        return it->nursery ? kNurseries : kKindergarten;
+        return it->NurseryOn(day) ? kNurseries : kKindergarten;
     }
     // Every unit in the order of the report.
     std::vector<Unit> Units() const {
@@ -264,11 +288,11 @@ constexpr int kWholePeriod = 0;
 // Tallies per unit and period key, and per unit over the whole range (key kWholePeriod).
 using Tallies = QHash<qint32, QHash<int, Tally>>;
 
-Tallies TallyFacts(const std::vector<Fact>& facts, const std::function<qint32(qint32)>& unitOf,
+Tallies TallyFacts(const std::vector<Fact>& facts, const std::function<qint32(const Fact&)>& unitOf,
                    const Periods& periods, Tally* overall) {
     Tallies t;
     for (const Fact& f : facts) {
-        QHash<int, Tally>& unit = t[unitOf(f.group)];
+        QHash<int, Tally>& unit = t[unitOf(f)];
         unit[periods.KeyOf(f)].Add(f);
         unit[kWholePeriod].Add(f);
         overall->Add(f);
@@ -319,7 +343,12 @@ VariantTallies TallyVariant(Database& db, Report& r, const ReportVariantChoice& 
     const UnitScheme units(v.groups, choice.byGroups);
     v.byUnit = TallyFacts(
         ReadFacts(db, periods.From(), periods.To(), attendance),
-        [&](qint32 g) { return units.KeyOf(g); }, periods, &v.overall);
+        // A month's facts are its groups' at its end: a group that moved up during the month
+        // counts with its new age group.
+        [&](const Fact& f) {
+            return units.KeyOf(f.group, QDate(f.year, f.month, 1).addMonths(1).addDays(-1));
+        },
+        periods, &v.overall);
     return v;
 }
 
@@ -378,32 +407,43 @@ Report IllnessCasesReport(Database& db, const QDate& from, const QDate& to) {
                       std::lower_bound(days.begin(), days.end(), first));
     };
 
+    // Nurseries, kindergarten, and cases whose group is not known: they belong to neither.
     const UnitScheme categories(groups, false);
     struct Line {
         QString name;
-        qint64 cases[2] = {0, 0};
-        qint64 days[2] = {0, 0};
+        qint64 cases[3] = {0, 0, 0};
+        qint64 days[3] = {0, 0, 0};
     };
     QMap<qint64, Line> lines;  // by kind, unknown kinds (0) together
+    bool unknownGroup = false;
     for (; !rs.Eof(); rs.MoveNext()) {
         const QString name = Text(rs, 1);
         const qint64 kind = name.isEmpty() ? std::numeric_limits<qint64>::max() : rs.Int(0);
         Line& line = lines[kind];
         line.name = name.isEmpty() ? QStringLiteral("Вид заболевания не указан") : name;
-        const int k = categories.KeyOf(qint32(rs.Int(2))) == kNurseries ? 0 : 1;
+        const qint32 category = categories.KeyOf(qint32(rs.Int(2)), rs.Date(4));
+        const int k = category == kNurseries ? 0 : category == kKindergarten ? 1 : 2;
+        unknownGroup = unknownGroup || k == 2;
         line.cases[k] += 1;
         line.days[k] += daysWithin(qint32(rs.Int(3)), rs.Date(4), rs.Date(5));
     }
-    qint64 total[6] = {0, 0, 0, 0, 0, 0};
+    if (unknownGroup) {
+        r.columns.insert(5, 2, Column{QStringLiteral("Случаев"), 8, Right});
+        r.columns[6].header = QStringLiteral("Дней");
+        r.groups.insert(3, ColumnGroup{QStringLiteral("Группа не указана"), 2});
+    }
+    const int shown = unknownGroup ? 3 : 2;
+    std::vector<qint64> total(size_t(2 * shown + 2), 0);
     for (const Line& line : lines) {
-        const qint64 v[6] = {line.cases[0],
-                             line.days[0],
-                             line.cases[1],
-                             line.days[1],
-                             line.cases[0] + line.cases[1],
-                             line.days[0] + line.days[1]};
+        std::vector<qint64> v;
+        for (int k = 0; k < shown; ++k) {
+            v.push_back(line.cases[k]);
+            v.push_back(line.days[k]);
+        }
+        v.push_back(line.cases[0] + line.cases[1] + line.cases[2]);
+        v.push_back(line.days[0] + line.days[1] + line.days[2]);
         QStringList row{line.name};
-        for (int i = 0; i < 6; ++i) {
+        for (size_t i = 0; i < v.size(); ++i) {
             row << QString::number(v[i]);
             total[i] += v[i];
         }
@@ -491,7 +531,7 @@ Report AnnualAttendanceReport(Database& db, int year) {
     const std::vector<Fact> facts = ReadFacts(db, periods.From(), periods.To(), true);
     Tally overall;
     const Tallies t = TallyFacts(
-        facts, [](qint32) { return 0; }, periods, &overall);
+        facts, [](const Fact&) { return 0; }, periods, &overall);
     if (overall.Empty()) return Empty(r, NoDataText(periods.From(), periods.To()));
 
     r.columns = {{QStringLiteral("Месяц"), 10}};
@@ -541,22 +581,31 @@ Report ImmunityLayerReport(Database& db, const QDate& date, qint32 groupId) {
     r.lines << QStringLiteral("на %1").arg(kv::convert::FormatDate(date)) << GroupLine(db, groupId);
     r.fontSize = 8;
 
-    // The children on the roll that day, of the group when one is chosen.
-    QString sql = QStringLiteral("select c.IDCH, c.date_ofbirth from child as c where ") +
-                  QString::fromUtf8(kOnRoll);
-    Params params{date, date, date};
+    // The children on the roll that day; when a group is chosen, those in it that day: the
+    // group of a child's last change of group by then (J_GCHILD), its present one without any.
+    QHash<qint32, qint32> groupOn;
     if (groupId != 0) {
-        sql += QStringLiteral(" and c.IDG = ?");
-        params << groupId;
+        Recordset moves = Query(db,
+                                QStringLiteral("select IDCH, IDG2 from J_GCHILD where jgcdate <= "
+                                               "? order by IDCH, jgcdate, IDJGC"),
+                                {date});
+        for (; !moves.Eof(); moves.MoveNext())
+            groupOn.insert(qint32(moves.Int(0)), qint32(moves.Int(1)));
     }
     QMap<int, QSet<qint32>> byAge;
     QHash<qint32, int> ageOf;
-    Recordset children = Query(db, sql, params);
+    Recordset children =
+        Query(db,
+              QStringLiteral("select c.IDCH, c.date_ofbirth, c.IDG from child as c where ") +
+                  QString::fromUtf8(kOnRoll),
+              {date, date, date});
     for (; !children.Eof(); children.MoveNext()) {
         if (children.IsNull(1)) continue;
+        const qint32 child = qint32(children.Int(0));
+        if (groupId != 0 && groupOn.value(child, qint32(children.Int(2))) != groupId) continue;
         const int age = FullYears(children.Date(1), date);
-        byAge[age].insert(qint32(children.Int(0)));
-        ageOf.insert(qint32(children.Int(0)), age);
+        byAge[age].insert(child);
+        ageOf.insert(child, age);
     }
     if (ageOf.isEmpty())
         return Empty(
@@ -732,7 +781,7 @@ const char* const kDispensaryJoins =
 }  // namespace
 
 Report DispensaryOneYearPrint(Database& db, int year, qint32 groupId) {
-    Report r = Base(db, QStringLiteral("Диспансерный журнал"), QPageLayout::Landscape);
+    Report r = Base(db, QStringLiteral("Журнал диспансеризации"), QPageLayout::Landscape);
     r.lines << QStringLiteral("за %1 год").arg(year) << GroupLine(db, groupId);
     r.numbered = true;
     r.columns = DispensaryColumns();
@@ -766,7 +815,7 @@ Report DispensaryOneYearPrint(Database& db, int year, qint32 groupId) {
 
 Report DispensaryFourYearPrint(Database& db, int lastYear, qint32 groupId, bool allStatuses,
                                bool currentOnly) {
-    Report r = Base(db, QStringLiteral("Диспансерный журнал"), QPageLayout::Landscape);
+    Report r = Base(db, QStringLiteral("Журнал диспансеризации за 4 года"), QPageLayout::Landscape);
     r.fontSize = 8;
     r.lines << QStringLiteral("за %1–%2 годы").arg(lastYear - 3).arg(lastYear)
             << GroupLine(db, groupId);
@@ -833,7 +882,9 @@ QStringList ChildLines(Database& db, qint32 childId) {
 }  // namespace
 
 Report DiagnosticCardReport(Database& db, qint32 childId) {
-    Report r = Base(db, QStringLiteral("Личная диагностическая карта"), QPageLayout::Landscape);
+    Organisation org;
+    Report r =
+        Base(db, QStringLiteral("Личная диагностическая карта"), QPageLayout::Landscape, &org);
     r.lines = ChildLines(db, childId);
     if (r.lines.isEmpty()) return Empty(r, QStringLiteral("Ребенок не выбран."));
     // The development tables come into a file only by hand.
@@ -875,7 +926,10 @@ Report DiagnosticCardReport(Database& db, qint32 childId) {
         indicators[*it].results[month] = result;
     }
     if (indicators.empty()) return Empty(r, QStringLiteral("Оценок развития ребенка нет."));
-    std::sort(months.begin(), months.end());
+    // The evaluation periods in the order of the school year: September's before May's.
+    const auto inSchoolYear = [&](int m) { return ((m - org.schoolYearStart) % 12 + 12) % 12; };
+    std::sort(months.begin(), months.end(),
+              [&](int a, int b) { return inSchoolYear(a) < inSchoolYear(b); });
     r.numbered = true;
     r.columns = {{QStringLiteral("Направление развития"), 14}, {QStringLiteral("Показатель"), 30}};
     for (int m : months)
@@ -888,6 +942,23 @@ Report DiagnosticCardReport(Database& db, qint32 childId) {
     }
     return r;
 }
+
+namespace {
+
+// The pediculosis inspection of an observation (ped: inspected, vshi: found, dry and life: what
+// was found): empty when none was made.
+QString Pediculosis(const Recordset& rs) {
+    const bool inspected = !rs.IsNull(4) && rs.Bool(4);
+    const bool found = !rs.IsNull(7) && rs.Bool(7);
+    if (!found) return inspected ? QStringLiteral("не выявлен") : QString();
+    QStringList details;
+    if (!Text(rs, 8).isEmpty()) details << QStringLiteral("сухие ") + Text(rs, 8);
+    if (!Text(rs, 9).isEmpty()) details << QStringLiteral("живые ") + Text(rs, 9);
+    return details.isEmpty() ? QStringLiteral("выявлен")
+                             : QStringLiteral("выявлен: ") + details.join(QStringLiteral(", "));
+}
+
+}  // namespace
 
 Report ObservationCardReport(Database& db, qint32 childId, const QDate& from, const QDate& to) {
     Report r = Base(db, QStringLiteral("Карта наблюдения"), QPageLayout::Landscape);
@@ -904,20 +975,15 @@ Report ObservationCardReport(Database& db, qint32 childId, const QDate& from, co
                  {QStringLiteral("Примечание"), 14}};
     // The days the child was present (status 1) in the period, with what was noted.
     Recordset rs = Query(db,
-                         QStringLiteral("select jdate, t, sostkoga, zev, ped, rod, comment from "
-                                        "j_attend where IDCH = ? and status = 1 and jdate >= ? "
-                                        "and jdate <= ? order by jdate"),
+                         QStringLiteral("select jdate, t, sostkoga, zev, ped, rod, comment, vshi, "
+                                        "dry, life from j_attend where IDCH = ? and status = 1 "
+                                        "and jdate >= ? and jdate <= ? order by jdate"),
                          {childId, from, to});
     for (; !rs.Eof(); rs.MoveNext()) {
         const QString t =
             rs.IsNull(1) || rs.Double(1) == 0 ? QString() : kv::convert::FormatNumber(rs.Double(1));
-        r.rows << QStringList{DateText(rs, 0),
-                              t,
-                              Text(rs, 2),
-                              Text(rs, 3),
-                              !rs.IsNull(4) && rs.Bool(4) ? QStringLiteral("обнаружен") : QString(),
-                              Text(rs, 5),
-                              Text(rs, 6)};
+        r.rows << QStringList{DateText(rs, 0), t,           Text(rs, 2), Text(rs, 3),
+                              Pediculosis(rs), Text(rs, 5), Text(rs, 6)};
     }
     if (r.rows.isEmpty()) return Empty(r, NoDataText(from, to));
     return r;

@@ -54,8 +54,9 @@ Report MorbidityAnalysisReport(kv::dao::Database& db, int variant, int year);
 Report AnnualAttendanceReport(kv::dao::Database& db, int year);
 
 // The immunity layer on `date`: for each age in full years of the children on the roll that
-// day (of group `groupId`, 0 all), the share of them with each vaccination of "Прививки"
-// recorded as done (DONE, dated by its fact date, else its plan date, on or before `date`).
+// day (in group `groupId` that day, 0 all), the share of them with each vaccination of
+// "Прививки" recorded as done (DONE, dated by its fact date, else its plan date, on or before
+// `date`).
 Report ImmunityLayerReport(kv::dao::Database& db, const QDate& date, qint32 groupId);
 
 // Vaccinations planned from `from` to `to` and not done, by date and group, for children of

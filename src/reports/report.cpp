@@ -202,8 +202,11 @@ std::vector<ColumnNeeds> MeasureColumns(const Report& report, const QVector<Colu
     for (const QStringList& row : report.rows)
         for (int k = 0; k < row.size() && k + offset < columns.size(); ++k)
             measure.add(needs[std::size_t(k + offset)], row[k], false);
-    for (int k = 0; k < report.totals.size() && k + offset < columns.size(); ++k)
-        measure.add(needs[std::size_t(k + offset)], report.totals[k], true);
+    QVector<QStringList> closing = report.subtotals;
+    closing << report.totals;
+    for (const QStringList& row : closing)
+        for (int k = 0; k < row.size() && k + offset < columns.size(); ++k)
+            measure.add(needs[std::size_t(k + offset)], row[k], true);
     return needs;
 }
 
@@ -320,6 +323,8 @@ Organisation ReadOrganisation(kv::dao::Database& db) {
     head << initials;
     head.removeAll(QString());
     o.head = head.join(u' ');
+    const int month = rs.Value(QStringLiteral("mes")).toInt();
+    if (month >= 1 && month <= 12) o.schoolYearStart = month;
     return o;
 }
 
@@ -352,7 +357,8 @@ std::unique_ptr<QTextDocument> BuildDocument(const Report& report) {
     const int n = int(columns.size());
     if (n > 0) {
         const int headerRows = groups.isEmpty() ? 1 : 2;
-        const int bodyRows = int(report.rows.size()) + (report.totals.isEmpty() ? 0 : 1);
+        const int bodyRows =
+            int(report.rows.size() + report.subtotals.size()) + (report.totals.isEmpty() ? 0 : 1);
         QTextTable* table =
             w.table(headerRows + bodyRows, n,
                     ColumnPercents(columns, needs, tableFont / report.fontSize, pageWidth));
@@ -391,8 +397,16 @@ std::unique_ptr<QTextDocument> BuildDocument(const Report& report) {
             for (int k = 0; k < values.size() && k + offset < n; ++k)
                 w.cell(table, row, k + offset, Cell{values[k], columns[k + offset].align});
         }
-        for (int k = 0; k < report.totals.size() && k + offset < n; ++k)
-            w.cell(table, row, k + offset, Cell{report.totals[k], columns[k + offset].align, true});
+        // The closing rows count nothing: only the body is numbered.
+        auto closingRow = [&](const QStringList& values) {
+            for (int k = 0; k < values.size() && k + offset < n; ++k)
+                w.cell(table, row, k + offset, Cell{values[k], columns[k + offset].align, true});
+        };
+        for (const QStringList& values : report.subtotals) {
+            closingRow(values);
+            ++row;
+        }
+        closingRow(report.totals);
     }
 
     for (const QString& note : report.notes)

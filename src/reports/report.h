@@ -48,17 +48,22 @@ struct Report {
     QVector<ColumnGroup> groups;  // empty: one header row
     bool numbered = false;        // a first column "№ п/п" counting the rows
     QVector<QStringList> rows;    // one text per column
-    QStringList totals;           // the closing row, in bold; empty: none
-    QStringList notes;            // paragraphs under the table
+    // Closing rows in bold, after the body and not numbered: `subtotals`, then `totals` last
+    // (empty: none).
+    QVector<QStringList> subtotals;
+    QStringList totals;
+    QStringList notes;  // paragraphs under the table
     QVector<Signature> signatures;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     double fontSize = 9;  // points
 };
 
-// The organisation card: the institution's name and its head ("Фамилия И. О.").
+// The organisation card: the institution's name, its head ("Фамилия И. О.") and the month its
+// school year starts with.
 struct Organisation {
     QString name;
     QString head;
+    int schoolYearStart = 1;  // the month the school year starts with
 };
 Organisation ReadOrganisation(kv::dao::Database& db);
 

@@ -94,6 +94,15 @@ class TestGridForms : public QObject {
         const int header = report.groups.isEmpty() ? 1 : 2;
         QVERIFY2(rows.value(header).startsWith(firstRow), qPrintable(rows.value(header)));
         QVERIFY2(rows.last().startsWith(totals), qPrintable(rows.last()));
+        // The rows are numbered 1, 2, … down the body; the totals rows under it carry no number.
+        int number = 0;
+        for (qsizetype i = header; i < rows.size(); ++i) {
+            const QString cell = rows[i].section(u'|', 0, 0);
+            const bool closing = rows[i].section(u'|', 1, 1).startsWith(QStringLiteral("Итого")) ||
+                                 (i == rows.size() - 1 && !report.totals.isEmpty());
+            QVERIFY2(closing ? cell.isEmpty() : cell == QString::number(++number),
+                     qPrintable(rows[i]));
+        }
     }
 
     void pdf() {

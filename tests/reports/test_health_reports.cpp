@@ -214,6 +214,44 @@ class TestHealthReports : public QObject {
         const std::unique_ptr<QTextDocument> doc = kv::reports::BuildDocument(r);
         QCOMPARE(kv::test::TableRows(*doc).value(0),
                  QStringLiteral("№ п/п|Наименование заболевания|Ясли|Детский сад|Всего"));
+
+        // A case of a child with no group, none recorded with it, is neither the nurseries' nor
+        // the kindergarten's: it has columns of its own and still counts in the total.
+        db().Execute(
+            QStringLiteral("INSERT INTO child (fam, name_sh, IDG) VALUES (\"Ежов\", "
+                           "\"Ваня\", 0)"));
+        db().Execute(
+            QStringLiteral("INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (1, "
+                           "6, #06/03/2018#, #06/05/2018#, 0)"));
+        const Report unknown =
+            kv::reports::IllnessCasesReport(db(), QDate(2018, 1, 1), QDate(2018, 12, 31));
+        db().Execute(QStringLiteral("DELETE FROM j_ill WHERE IDCH = 6"));
+        db().Execute(QStringLiteral("DELETE FROM child WHERE IDCH = 6"));
+        QCOMPARE(kv::test::TableRows(*kv::reports::BuildDocument(unknown)),
+                 (QStringList{"№ п/п|Наименование заболевания|Ясли|Детский сад|Группа не "
+                              "указана|Всего",
+                              "Случаев|Дней|Случаев|Дней|Случаев|Дней|Случаев|Дней",
+                              "1|Грипп и острые инфекции верхних дыхательных путей|0|0|0|0|1|0|1|0",
+                              "|Всего|0|0|0|0|1|0|1|0"}));
+    }
+
+    // A group counts with the age group it had at the time: "Звездочки" were a nursery group
+    // until they moved up on 01.09.2024, so their February case is the nurseries'.
+    void groupsMoveUp() {
+        const char* const history[] = {
+            "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 2, #01/01/2020#)",
+            "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (1, 2, 2, #09/01/2024#)",
+        };
+        kv::test::ExecuteAll(db(), history);
+        const Report count = kv::reports::IllnessCountReport(db(), 2, 2024);
+        const Report cases =
+            kv::reports::IllnessCasesReport(db(), QDate(2024, 1, 1), QDate(2024, 12, 31));
+        db().Execute(QStringLiteral("DELETE FROM J_TGROUP"));
+        QCOMPARE(Rows(count), (QStringList{"Ясли|0|2|1|0|0|0|0|0|0|0|0|1|4",
+                                           "Детский сад|0|0|0|0|0|0|0|0|0|1|0|0|1"}));
+        QCOMPARE(Rows(cases),
+                 (QStringList{"Грипп и острые инфекции верхних дыхательных путей|4|9|0|0|4|9",
+                              "Несчастные случаи, отравления, травмы|0|0|1|1|1|1"}));
     }
 
     void emptyPeriodsSaySo_data() {
@@ -275,6 +313,21 @@ class TestHealthReports : public QObject {
         const Report group = kv::reports::ImmunityLayerReport(db(), QDate(2024, 9, 1), 2);
         QCOMPARE(group.lines.value(1), QStringLiteral("Группа: Звездочки"));
         QCOMPARE(pick(group.totals), QStringLiteral("Всего|1|0,0|0,0|100,0"));
+
+        // Olya (2) was in "Звездочки" from September to the New Year: on 01.12.2023 she counts
+        // there, beside Misha and Anya, who have no change of group recorded.
+        const char* const moves[] = {
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (2, 0, 2, #09/01/2023#)",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (2, 2, 1, #01/01/2024#)",
+        };
+        kv::test::ExecuteAll(db(), moves);
+        const Report past = kv::reports::ImmunityLayerReport(db(), QDate(2023, 12, 1), 2);
+        const Report later = kv::reports::ImmunityLayerReport(db(), QDate(2024, 1, 15), 2);
+        db().Execute(QStringLiteral("DELETE FROM J_GCHILD"));
+        QCOMPARE(past.rows.size(), 2);
+        QCOMPARE(pick(past.rows.value(0)), QStringLiteral("2 года|1|0,0|0,0|0,0"));
+        QCOMPARE(pick(past.totals), QStringLiteral("Всего|3|0,0|0,0|33,3"));
+        QCOMPARE(pick(later.totals), QStringLiteral("Всего|2|0,0|0,0|50,0"));
     }
 
     void vaccinationPlan() {
@@ -334,19 +387,58 @@ class TestHealthReports : public QObject {
             if (print == 1) gotMarks << row.mid(6, 2).join(u'|');
             if (print == 2) gotMarks << row.mid(6, 8).join(u'|');
         }
+        QCOMPARE(r.title, print == 0 ? QStringLiteral("Список детей, которым поставлен "
+                                                      "диагноз тубинфекция")
+                          : print == 1 ? QStringLiteral("Журнал диспансеризации")
+                                       : QStringLiteral("Журнал диспансеризации за 4 года"));
         QCOMPARE(gotNames, names);
         QCOMPARE(gotMarks, marks);
         QCOMPARE(kv::reports::ReportQueryStats().count, group == 0 ? 2 : 3);
     }
 
+    // The pediculosis column tells an inspection that found nothing from one that found lice.
     void observationCard() {
-        db().Execute(QStringLiteral("UPDATE j_attend SET t = 36.5, zev = \"чистый\" WHERE IDCH = "
-                                    "1 AND jdate = ?"),
+        db().Execute(QStringLiteral("UPDATE j_attend SET t = 36.5, zev = \"чистый\", ped = True "
+                                    "WHERE IDCH = 1 AND jdate = ?"),
                      {QDate(2024, 2, 1)});
+        db().Execute(QStringLiteral("UPDATE j_attend SET ped = True, vshi = True, life = \"2\" "
+                                    "WHERE IDCH = 1 AND jdate = ?"),
+                     {QDate(2024, 2, 2)});
         const Report r =
             kv::reports::ObservationCardReport(db(), 1, QDate(2024, 2, 1), QDate(2024, 2, 29));
         QCOMPARE(r.lines.value(0), QStringLiteral("Ребенок: Иванов Петя"));
-        QCOMPARE(Rows(r), (QStringList{"01.02.2024|36,5||чистый|||", "02.02.2024||||||"}));
+        QCOMPARE(Rows(r), (QStringList{"01.02.2024|36,5||чистый|не выявлен||",
+                                       "02.02.2024||||выявлен: живые 2||"}));
+        db().Execute(
+            QStringLiteral("UPDATE j_attend SET ped = False, vshi = False, life = Null "
+                           "WHERE IDCH = 1"));
+    }
+
+    // The evaluation periods stand in the order of the school year, which starts in September.
+    void diagnosticCard() {
+        const char* const sql[] = {
+            "CREATE TABLE groupp_param (IDGP COUNTER, gpname STRING(255), IDPROG LONG)",
+            "CREATE TABLE param (IDPAR COUNTER, IDGP LONG, IDTG LONG)",
+            "CREATE TABLE ozenka (IDO COUNTER, oname STRING(255), IDPAR LONG)",
+            "CREATE TABLE balls (IDB COUNTER, shname STRING(50))",
+            "INSERT INTO groupp_param (gpname) VALUES (\"Речевое развитие\")",
+            "INSERT INTO param (IDGP, IDTG) VALUES (1, 1)",
+            "INSERT INTO ozenka (oname, IDPAR) VALUES (\"Словарный запас\", 1)",
+            "INSERT INTO REZ_OSV (NAIM, KRAT_NAIM) VALUES (\"Сформирован\", \"С\")",
+            "INSERT INTO REZ_OSV (NAIM, KRAT_NAIM) VALUES (\"Не сформирован\", \"Н\")",
+            "INSERT INTO PERIOD_OZENKI (idg, mes) VALUES (1, 5)",
+            "INSERT INTO PERIOD_OZENKI (idg, mes) VALUES (1, 9)",
+            "INSERT INTO J_RAZW_DET (idch) VALUES (1)",
+            "INSERT INTO J_RAZW_DET_POINT (JRD, IDO, IDPEROZ, IDREZ) VALUES (1, 1, 1, 1)",
+            "INSERT INTO J_RAZW_DET_POINT (JRD, IDO, IDPEROZ, IDREZ) VALUES (1, 1, 2, 2)",
+            "UPDATE INF SET mes = 9",
+        };
+        kv::test::ExecuteAll(db(), sql);
+        const Report r = kv::reports::DiagnosticCardReport(db(), 1);
+        db().Execute(QStringLiteral("UPDATE INF SET mes = 1"));
+        QCOMPARE(kv::test::TableRows(*BuildDocument(r)),
+                 (QStringList{"№ п/п|Направление развития|Показатель|Сентябрь|Май",
+                              "1|Речевое развитие|Словарный запас|Н|С"}));
     }
 
     void documentAndPdf() {

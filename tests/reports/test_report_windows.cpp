@@ -134,18 +134,43 @@ class TestReportWindows : public QObject {
                  QStringLiteral("2"));
     }
 
-    // What the parameter window shows is what the report is built on: the period, the child.
+    // What the parameter window shows is what every report of the menu is built on: its title
+    // and the period, date, year, variant, group or child chosen, as lines of its document.
     void reportsTakeTheirParameters_data() {
         QTest::addColumn<QString>("title");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("period") << QStringLiteral("Учет случаев болезни и травм детей")
-                                << QStringLiteral("за период с 01.10.2024 по 31.12.2024");
+        QTest::addColumn<int>("variant");
+        QTest::addColumn<QStringList>("expected");
+        const QString period = QStringLiteral("за период с 01.10.2024 по 31.12.2024");
+        const QString group = QStringLiteral("Группа: Звездочки");
+        const QString year = QStringLiteral("за 2023 год");
+        QTest::newRow("period") << QStringLiteral("Учет случаев болезни и травм детей") << -1
+                                << QStringList{period};
+        QTest::newRow("year, five years by groups")
+            << QStringLiteral("Число случаев заболевания детей") << 1
+            << QStringList{QStringLiteral("за 2019–2023 годы"), QStringLiteral("по группам")};
+        QTest::newRow("year, one year by categories")
+            << QStringLiteral("Анализ заболеваемости и посещаемости детей") << 2
+            << QStringList{year, QStringLiteral("по категориям групп")};
+        QTest::newRow("date and group") << QStringLiteral("Отчет по иммунной прослойке") << -1
+                                        << QStringList{QStringLiteral("на 31.12.2024"), group};
+        QTest::newRow("year") << QStringLiteral(
+                                     "Ежегодный отчет посещаемости и заболеваемости детей")
+                              << -1 << QStringList{year};
+        QTest::newRow("period and group")
+            << QStringLiteral("План прививок") << -1 << QStringList{period, group};
+        QTest::newRow("year and group")
+            << QStringLiteral("Список детей, которым поставлен диагноз тубинфекция") << -1
+            << QStringList{year, group};
+        QTest::newRow("child") << QStringLiteral("Личная диагностическая карта") << -1
+                               << QStringList{QStringLiteral("Ребенок: Козлов Миша")};
         QTest::newRow("child and period")
-            << QStringLiteral("Карта наблюдения") << QStringLiteral("Козлов");
+            << QStringLiteral("Карта наблюдения") << -1
+            << QStringList{QStringLiteral("Ребенок: Козлов Миша"), period};
     }
     void reportsTakeTheirParameters() {
         QFETCH(QString, title);
-        QFETCH(QString, expected);
+        QFETCH(int, variant);
+        QFETCH(QStringList, expected);
         ScriptedAnswerer answers;
         answers.onDialog([](QDialog& d) {
             auto& w = static_cast<kv::reports::ui::frmInput&>(d);
@@ -154,22 +179,30 @@ class TestReportWindows : public QObject {
                     w.DT1[i]->setDate(w.Label1[i]->text() == QStringLiteral("Начало")
                                           ? QDate(2024, 10, 1)
                                           : QDate(2024, 12, 31));
-            for (QComboBox* list : w.Cm1)
-                if (list) list->setCurrentIndex(list->findText(QStringLiteral("Козлов Миша")));
+            for (QSpinBox* year : w.Txt1)
+                if (year) year->setValue(2023);
+            for (std::size_t i = 0; i < w.Cm1.size(); ++i)
+                if (w.Cm1[i])
+                    w.Cm1[i]->setCurrentIndex(
+                        w.Cm1[i]->findText(w.Label1[i]->text() == QStringLiteral("Ребенок")
+                                               ? QStringLiteral("Козлов Миша")
+                                               : QStringLiteral("Звездочки")));
             // The buttons keep the window's margin.
             const int margin = w.style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, &w);
             if (w.bPrint->x() < margin) return int(QDialog::Rejected);
             w.bPrint->click();
             return d.result();
         });
-        QString text;
+        QStringList paragraphs;
         answers.onDialog([&](QDialog& d) {
-            text = static_cast<kv::print::ui::PrintPreview&>(d).document().toPlainText();
+            paragraphs =
+                static_cast<kv::print::ui::PrintPreview&>(d).document().toPlainText().split(u'\n');
             return QDialog::Rejected;
         });
-        kv::reports::ui::StartReport(title, -1);
-        QVERIFY2(text.contains(expected), qPrintable(text));
-        QVERIFY(text.contains(QStringLiteral("31.12.2024")));
+        kv::reports::ui::StartReport(title, variant);
+        QVERIFY2(paragraphs.contains(title), qPrintable(paragraphs.join(u'\n')));
+        for (const QString& line : expected)
+            QVERIFY2(paragraphs.contains(line), qPrintable(line + u'\n' + paragraphs.join(u'\n')));
     }
 
     void checkList() {
