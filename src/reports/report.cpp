@@ -304,12 +304,64 @@ QVector<double> ColumnPercents(const QVector<Column>& columns,
     return percents;
 }
 
+bool isVowel(QChar c) {
+    return QStringView(u"аеёиоуыэюяaeiouy").contains(c.toLower());
+}
+
+bool isSign(QChar c) {
+    return QStringView(u"ьъй").contains(c.toLower());
+}
+
+// Each header word wider than its column, at the table's font, gets its syllable breaks.
+QString HyphenatedWhereNarrow(const QString& header, double columnWidth, const QFont& font) {
+    const QFontMetricsF metrics(font, kv::print::LayoutDevice());
+    // A line breaks after a word's own hyphen already: only a piece between such breaks that is
+    // still too wide needs its syllables.
+    QStringList words = header.split(u' ');
+    for (QString& word : words) {
+        QStringList pieces = word.split(u'-');
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            const QString shown = i + 1 < pieces.size() ? pieces[i] + u'-' : pieces[i];
+            if (metrics.horizontalAdvance(shown) > columnWidth) pieces[i] = Hyphenated(pieces[i]);
+        }
+        word = pieces.join(u'-');
+    }
+    return words.join(u' ');
+}
+
 QString Initial(const QString& name) {
     const QString n = name.trimmed();
     return n.isEmpty() ? QString() : n.left(1) + u'.';
 }
 
 }  // namespace
+
+QString Hyphenated(const QString& word) {
+    QString out;
+    const qsizetype n = word.size();
+    auto letters = [&](qsizetype from, qsizetype to) {
+        for (qsizetype k = from; k < to; ++k)
+            if (!word[k].isLetter()) return false;
+        return true;
+    };
+    auto vowelIn = [&](qsizetype from, qsizetype to) {
+        for (qsizetype k = from; k < to; ++k)
+            if (word[k].isLetter() && isVowel(word[k])) return true;
+        return false;
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        // A break before i: between syllables, each side with a vowel and two letters.
+        if (i >= 2 && n - i >= 2 && letters(i - 2, std::min(n, i + 2)) && !isSign(word[i]) &&
+            vowelIn(0, i) && vowelIn(i, n)) {
+            const QChar a = word[i - 1], b = word[i];
+            const bool vcv = isVowel(a) && !isVowel(b) && isVowel(word[i + 1]);
+            const bool cc = !isVowel(a) && !isVowel(b);
+            if (vcv || cc) out += QChar(0x00AD);
+        }
+        out += word[i];
+    }
+    return out;
+}
 
 Organisation ReadOrganisation(kv::dao::Database& db) {
     Organisation o;
@@ -359,9 +411,9 @@ std::unique_ptr<QTextDocument> BuildDocument(const Report& report) {
         const int headerRows = groups.isEmpty() ? 1 : 2;
         const int bodyRows =
             int(report.rows.size() + report.subtotals.size()) + (report.totals.isEmpty() ? 0 : 1);
-        QTextTable* table =
-            w.table(headerRows + bodyRows, n,
-                    ColumnPercents(columns, needs, tableFont / report.fontSize, pageWidth));
+        const QVector<double> percents =
+            ColumnPercents(columns, needs, tableFont / report.fontSize, pageWidth);
+        QTextTable* table = w.table(headerRows + bodyRows, n, percents);
         QTextTableFormat format = table->format();
         format.setHeaderRowCount(headerRows);
         table->setFormat(format);
@@ -382,10 +434,17 @@ std::unique_ptr<QTextDocument> BuildDocument(const Report& report) {
         }
         for (int k = c; k < n && headerRows == 2; ++k)
             table->mergeCells(0, k, 2, 1);
+        QFont headerFont = font;
+        headerFont.setPointSizeF(tableFont);
+        headerFont.setBold(true);
         for (int k = 0; k < n; ++k) {
             const bool underGroup = table->cellAt(headerRows - 1, k).row() == headerRows - 1;
-            w.cell(table, underGroup ? headerRows - 1 : 0, k,
-                   Cell{columns[k].header, Qt::AlignHCenter, true});
+            const double columnWidth = percents.value(k) / 100.0 * pageWidth - kCellExtra;
+            const QString header =
+                percents.isEmpty()
+                    ? columns[k].header
+                    : HyphenatedWhereNarrow(columns[k].header, columnWidth, headerFont);
+            w.cell(table, underGroup ? headerRows - 1 : 0, k, Cell{header, Qt::AlignHCenter, true});
         }
 
         int row = headerRows;

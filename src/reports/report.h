@@ -69,6 +69,11 @@ Organisation ReadOrganisation(kv::dao::Database& db);
 
 // The document of a report; its title is the document's title.
 std::unique_ptr<QTextDocument> BuildDocument(const Report& report);
+
+// `word` with soft hyphens at its Russian syllable breaks ("Про\u00ADпус\u00ADков"): where a
+// header word is wider than its column, the line breaks there, with a hyphen, instead of at any
+// letter. Two letters at least stay on each side; ь, ъ and й stay with the letter before them.
+QString Hyphenated(const QString& word);
 // A4 in the report's orientation.
 QPageLayout PageLayout(const Report& report);
 // The report as a PDF file; false with the reason in `error` when it cannot be written.

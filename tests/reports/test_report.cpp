@@ -179,15 +179,43 @@ class TestReport : public QObject {
                 // Too many columns for their words: the widest header words give way, the
                 // dates stand whole.
                 if (!wordsFit && row > 0) QVERIFY2(lines->lineCount() == 1, qPrintable(text));
-                for (int i = 1; wordsFit && i < lines->lineCount(); ++i) {
+                // A header word too wide for its column breaks at a syllable, with a hyphen.
+                for (int i = 1; i < lines->lineCount(); ++i) {
                     const int at = lines->lineAt(i).textStart();
-                    QVERIFY2(text[at - 1].isSpace() || text[at - 1] == u'-',
+                    const bool syllable = !wordsFit && text[at - 1] == QChar(0x00AD);
+                    QVERIFY2(text[at - 1].isSpace() || text[at - 1] == u'-' || syllable,
                              qPrintable(text.left(at) + "|" + text.mid(at)));
                 }
                 QVERIFY(doc->documentLayout()->blockBoundingRect(block).right() <=
                         page.width() + 1);
             }
         }
+    }
+
+    // Header words too wide for their column break at syllables, with two letters at least on
+    // each side and ь, ъ, й kept with the letter before them.
+    void hyphenation_data() {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("breaks");  // "|" for each soft hyphen
+        QTest::newRow("vowel-consonant-vowel") << "Пропусков"
+                                               << "Про|пус|ков";
+        QTest::newRow("two consonants") << "болезни"
+                                        << "бо|лез|ни";
+        QTest::newRow("soft sign stays") << "Свидетельство"
+                                         << "Сви|де|тель|с|т|во";
+        QTest::newRow("й stays") << "Майка"
+                                 << "Май|ка";
+        QTest::newRow("ъ stays") << "подъезд"
+                                 << "подъезд";
+        QTest::newRow("short") << "СНИЛС"
+                               << "СНИЛС";
+        QTest::newRow("digits and signs") << "л/с"
+                                          << "л/с";
+    }
+    void hyphenation() {
+        QFETCH(QString, word);
+        QFETCH(QString, breaks);
+        QCOMPARE(kv::reports::Hyphenated(word).replace(QChar(0x00AD), u'|'), breaks);
     }
 
     // Many rows run over several pages: every page repeats the header and is numbered.
