@@ -441,7 +441,7 @@ std::unique_ptr<QTextDocument> BuildDocument(const Report& report) {
             const bool underGroup = table->cellAt(headerRows - 1, k).row() == headerRows - 1;
             const double columnWidth = percents.value(k) / 100.0 * pageWidth - kCellExtra;
             const QString header =
-                percents.isEmpty()
+                percents.isEmpty() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())
                     ? columns[k].header
                     : HyphenatedWhereNarrow(columns[k].header, columnWidth, headerFont);
             w.cell(table, underGroup ? headerRows - 1 : 0, k, Cell{header, Qt::AlignHCenter, true});

@@ -12,7 +12,8 @@
 namespace kv::test {
 
 // The cells of the document's first table, row by row, each row's texts joined with "|"; a
-// cell merged over several columns or rows is given once, at its first position.
+// cell merged over several columns or rows is given once, at its first position. Soft hyphens,
+// which show only where a line breaks, are left out.
 inline QStringList TableRows(const QTextDocument& doc) {
     QStringList rows;
     for (QTextFrame* frame : doc.rootFrame()->childFrames()) {
@@ -25,7 +26,7 @@ inline QStringList TableRows(const QTextDocument& doc) {
                 if (cell.row() != r || cell.column() != c) continue;
                 QTextCursor cursor = cell.firstCursorPosition();
                 cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
-                cells << cursor.selectedText();
+                cells << cursor.selectedText().remove(QChar(0x00AD));
             }
             rows << cells.join(u'|');
         }
