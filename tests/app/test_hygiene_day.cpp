@@ -7,8 +7,6 @@
 #include <QTextDocument>
 
 #include "platform/ui/print_preview.h"
-#include "registers/list/ui/frm_sprav.h"
-#include "registers/list/ui/list_model.h"
 #include "walk_support.h"
 
 using kv::messages::Answer;
@@ -460,36 +458,12 @@ class TestHygieneDay : public QObject {
             list->DTPicker3()->setDate(QDate(2024, 12, 31));
             list->FinishFill();
         }
-        const QString last = QStringLiteral("SELECT max(%1) FROM %2").arg(key, table);
+        qint32 id = 0;
+        qint32 copy = 0;
+        AddEditCopy(list, answers, table, key, columns, {added, edited, copied}, stored, id, copy);
+        if (QTest::currentTestFailed()) return;
         const QString row =
             QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(columns, table, key);
-        QStringList problems;
-        const auto run = [&](const char* command, const Entries& entries) {
-            problems << EditThrough(answers, entries, [&] {
-                kv::core::ToolbarButton(list->Toolbar1(), QString::fromLatin1(command))->trigger();
-                Settle();
-                list->FinishFill();
-            });
-        };
-        run("keyAdd", added);
-        const qint32 id = Value(last).toInt();
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
-        QCOMPARE(Rows(row, {id}), QStringList{stored[0]});
-        QVERIFY(list->SelectRowByKey(kv::registers::ListPart::Upper, id));
-
-        run("keyEdit", edited);
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
-        QCOMPARE(Value(last).toInt(), id);
-        QCOMPARE(Rows(row, {id}), QStringList{stored[1]});
-
-        QVERIFY(list->SelectRowByKey(kv::registers::ListPart::Upper, id));
-        run("keyCopy", copied);
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
-        const qint32 copy = Value(last).toInt();
-        QVERIFY(copy > id);
-        QCOMPARE(Rows(row, {copy}), QStringList{stored[2]});
-        QCOMPARE(Rows(row, {id}), QStringList{stored[1]});
-        QVERIFY(list->SelectRowByKey(kv::registers::ListPart::Upper, copy));
 
         // The register's print over the year carries both rows.
         QStringList texts;

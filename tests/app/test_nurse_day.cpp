@@ -608,41 +608,16 @@ class TestNurseDay : public QObject {
         auto* list = OpenByMenu<frmSprav>(menu.toLatin1().constData());
         QVERIFY(list);
         list->FinishFill();
-        const QString last = QStringLiteral("SELECT max(%1) FROM %2").arg(key, table);
-        const QString row =
-            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(columns, table, key);
-        QStringList problems;
-        const auto run = [&](const char* command, const Entries& entries) {
-            problems << EditThrough(answers, entries, [&] {
-                kv::core::ToolbarButton(list->Toolbar1(), QString::fromLatin1(command))->trigger();
-                Settle();
-                list->FinishFill();
-            });
-        };
-        run("keyAdd", added);
-        const qint32 id = Value(last).toInt();
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
-        QCOMPARE(Rows(row, {id}), QStringList{stored[0]});
+        qint32 id = 0;
+        qint32 copy = 0;
+        AddEditCopy(list, answers, table, key, columns, {added, edited, copied}, stored, id, copy);
+        if (QTest::currentTestFailed()) return;
         QVERIFY(list->SelectRowByKey(kv::registers::ListPart::Upper, id));
         bool shown = false;
         for (int r = 0; r < list->UpperModel()->rowCount(); ++r)
             for (int c = 0; c < list->UpperModel()->columnCount(); ++c)
                 shown = shown || list->UpperModel()->Text(r, c).startsWith(listed);
         QVERIFY(shown);
-
-        run("keyEdit", edited);
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
-        QCOMPARE(Value(last).toInt(), id);
-        QCOMPARE(Rows(row, {id}), QStringList{stored[1]});
-
-        QVERIFY(list->SelectRowByKey(kv::registers::ListPart::Upper, id));
-        run("keyCopy", copied);
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
-        const qint32 copy = Value(last).toInt();
-        QVERIFY(copy > id);
-        QCOMPARE(Rows(row, {copy}), QStringList{stored[2]});
-        QCOMPARE(Rows(row, {id}), QStringList{stored[1]});
-        QVERIFY(list->SelectRowByKey(kv::registers::ListPart::Upper, copy));
         CloseAll();
     }
 };

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
+#include <array>
 #include <functional>
 #include <span>
 
@@ -29,6 +30,8 @@
 #include "platform/settings.h"
 #include "registers/editor/ui/frm_sd1.h"
 #include "registers/grid/ui/frm_hpos.h"
+#include "registers/list/ui/frm_sprav.h"
+#include "registers/list/ui/list_model.h"
 #include "testsupport.h"
 
 namespace {
@@ -181,6 +184,45 @@ QStringList EditThrough(kv::messages::ScriptedAnswerer& answers, const Entries& 
     for (auto i = asked; i < answers.messages().size(); ++i)
         problems << answers.messages()[i].text;
     return problems;
+}
+
+// A row of the list's register added, edited and copied through its toolbar, each in the record
+// editor with what a user types; `stored` holds the row's `columns` of `table` after each step.
+// `id` and `copy` get the keys of the added row and of its copy. Fails the test on a refusal, a
+// box, a wrong value or a list not showing the row.
+void AddEditCopy(kv::registers::ui::frmSprav* list, kv::messages::ScriptedAnswerer& answers,
+                 const QString& table, const QString& key, const QString& columns,
+                 const std::array<Entries, 3>& entries, const QStringList& stored, qint32& id,
+                 qint32& copy) {
+    using kv::registers::ListPart;
+    const QString last = QStringLiteral("SELECT max(%1) FROM %2").arg(key, table);
+    const QString row = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(columns, table, key);
+    const auto run = [&](const char* command, const Entries& typed) {
+        return EditThrough(answers, typed, [&] {
+            kv::core::ToolbarButton(list->Toolbar1(), QString::fromLatin1(command))->trigger();
+            Settle();
+            list->FinishFill();
+        });
+    };
+    QStringList problems = run("keyAdd", entries[0]);
+    id = Value(last).toInt();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
+    QCOMPARE(Rows(row, {id}), QStringList{stored[0]});
+    QVERIFY(list->SelectRowByKey(ListPart::Upper, id));
+
+    problems = run("keyEdit", entries[1]);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
+    QCOMPARE(Value(last).toInt(), id);
+    QCOMPARE(Rows(row, {id}), QStringList{stored[1]});
+
+    QVERIFY(list->SelectRowByKey(ListPart::Upper, id));
+    problems = run("keyCopy", entries[2]);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
+    copy = Value(last).toInt();
+    QVERIFY(copy > id);
+    QCOMPARE(Rows(row, {copy}), QStringList{stored[2]});
+    QCOMPARE(Rows(row, {id}), QStringList{stored[1]});
+    QVERIFY(list->SelectRowByKey(ListPart::Upper, copy));
 }
 
 // A new database file `name` with `fixture` run in it, and the program started on it as a user
