@@ -38,6 +38,13 @@ const char* const kFixture[] = {
     "INSERT INTO meds (IDM, mname, status) VALUES (901, \"Хлоргексидин\", 0)",
     "INSERT INTO meds (IDM, mname, status) VALUES (902, \"Хлорамин\", 1)",
     "INSERT INTO infect_agents (IDIAG, name) VALUES (900, \"Острица\")",
+    "INSERT INTO j_attend (IDCH, jdate, status, ped, VSHI, DRY, LIFE, IDG) VALUES (1, "
+    "#03/04/2024#, 1, -1, 0, \"\", \"\", 1)",
+    "INSERT INTO j_attend (IDCH, jdate, status, ped, VSHI, DRY, LIFE, IDG) VALUES (1, "
+    "#03/05/2024#, 1, -1, -1, \"2\", \"1\", 1)",
+    "INSERT INTO j_attend (IDCH, jdate, status, ped, IDG) VALUES (1, #03/06/2024#, 2, -1, 1)",
+    "INSERT INTO j_attend (IDCH, jdate, status, ped, IDG) VALUES (1, #03/07/2024#, 1, 0, 1)",
+    "INSERT INTO j_attend (IDCH, jdate, status, ped, IDG) VALUES (1, #08/31/2023#, 1, -1, 1)",
     "INSERT INTO room_work (IDRW, rwname) VALUES (1, \"Влажная уборка\")",
     "INSERT INTO room_work (IDRW, rwname) VALUES (2, \"Кварцевание\")",
     "INSERT INTO vih (vdate) VALUES (#03/03/2024#)",
@@ -486,6 +493,13 @@ class TestHygieneDay : public QObject {
         QCOMPARE(Rows(row, {id}), QStringList{stored[1]});
         QVERIFY(!list->SelectRowByKey(kv::registers::ListPart::Upper, copy));
         QVERIFY(list->SelectRowByKey(kv::registers::ListPart::Upper, id));
+        // A period that ends before the row's day leaves it out.
+        if (list->DTPicker2()->isVisible()) {
+            list->DTPicker2()->setDate(QDate(2023, 1, 1));
+            list->DTPicker3()->setDate(QDate(2023, 12, 31));
+            list->FinishFill();
+            QVERIFY(!list->SelectRowByKey(kv::registers::ListPart::Upper, id));
+        }
         CloseAll();
     }
 
@@ -530,6 +544,43 @@ class TestHygieneDay : public QObject {
         list->FinishFill();
         QCOMPARE(Rows(rows), QStringList{});
         QCOMPARE(list->LowerModel()->rowCount(), 0);
+        CloseAll();
+    }
+
+    // The lice inspections of a group's month: the days the child was present since arrival,
+    // what was found, and the print of the same rows.
+    void liceInspections() {
+        kv::messages::ScriptedAnswerer answers;
+        auto* list = OpenByMenu<frmSprav>("mnuJped");
+        QVERIFY(list);
+        list->FinishFill();
+        list->Cm1(0)->setCurrentIndex(list->Cm1(0)->findData(1));
+        list->DTPicker2()->setDate(QDate(2023, 8, 1));
+        list->DTPicker3()->setDate(QDate(2024, 3, 31));
+        list->FinishFill();
+        QStringList shown;
+        for (int r = 0; r < list->UpperModel()->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < 6; ++c)
+                cells << list->UpperModel()->Text(r, c).trimmed();
+            shown << cells.join(u'|');
+        }
+        QCOMPARE(shown, (QStringList{"Иванов Петя|04.03.2024|Пройден|Нет||",
+                                     "Иванов Петя|05.03.2024|Пройден|Да|2|1",
+                                     "Иванов Петя|07.03.2024||Нет||"}));
+        QStringList texts;
+        answers.onDialog([&](QDialog& d) {
+            if (auto* preview = qobject_cast<kv::print::ui::PrintPreview*>(&d))
+                texts << preview->document().toPlainText();
+            return int(QDialog::Rejected);
+        });
+        list->bPrint_Click();
+        Settle();
+        QCOMPARE(texts.size(), 1);
+        for (const char* t : {"04.03.2024", "05.03.2024", "07.03.2024"})
+            QVERIFY2(texts[0].contains(QString::fromUtf8(t)), qPrintable(texts[0]));
+        for (const char* t : {"06.03.2024", "31.08.2023"})
+            QVERIFY2(!texts[0].contains(QString::fromUtf8(t)), qPrintable(texts[0]));
         CloseAll();
     }
 };
