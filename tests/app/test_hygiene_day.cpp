@@ -473,14 +473,7 @@ class TestHygieneDay : public QObject {
             QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(columns, table, key);
 
         // The register's print over the year carries both rows.
-        QStringList texts;
-        answers.onDialog([&](QDialog& d) {
-            if (auto* preview = qobject_cast<kv::print::ui::PrintPreview*>(&d))
-                texts << preview->document().toPlainText();
-            return int(QDialog::Rejected);
-        });
-        list->bPrint_Click();
-        Settle();
+        const QStringList texts = PrintedTexts(answers, [&] { list->bPrint_Click(); });
         QCOMPARE(texts.size(), 1);
         for (const QString& t : printed)
             QVERIFY2(texts[0].contains(t), qPrintable(t + u'\n' + texts[0]));
@@ -568,14 +561,7 @@ class TestHygieneDay : public QObject {
         QCOMPARE(shown, (QStringList{"Иванов Петя|04.03.2024|Пройден|Нет||",
                                      "Иванов Петя|05.03.2024|Пройден|Да|2|1",
                                      "Иванов Петя|07.03.2024||Нет||"}));
-        QStringList texts;
-        answers.onDialog([&](QDialog& d) {
-            if (auto* preview = qobject_cast<kv::print::ui::PrintPreview*>(&d))
-                texts << preview->document().toPlainText();
-            return int(QDialog::Rejected);
-        });
-        list->bPrint_Click();
-        Settle();
+        const QStringList texts = PrintedTexts(answers, [&] { list->bPrint_Click(); });
         QCOMPARE(texts.size(), 1);
         for (const char* t : {"04.03.2024", "05.03.2024", "07.03.2024"})
             QVERIFY2(texts[0].contains(QString::fromUtf8(t)), qPrintable(texts[0]));
