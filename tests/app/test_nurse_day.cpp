@@ -39,6 +39,7 @@
 #include "registers/list/ui/list_model.h"
 #include "testsupport.h"
 #include "vaccination/group_entry/ui/frm_priv.h"
+#include "walk_support.h"
 
 using kv::core::App;
 using kv::messages::Answer;
@@ -91,129 +92,12 @@ const char* const kFixture[] = {
     "INSERT INTO work (IDW, wname) VALUES (900, \"Воспитатель\")",
 };
 
-kv::core::frmMain* MainWindow() {
-    return kv::core::frmMain::Instance();
-}
-
-void Settle() {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// One value of the database as text ("" for none).
-QString Value(const QString& sql, const QVariantList& values = {}) {
-    kv::dao::Recordset rs = App().AppDb->OpenRecordset(sql, values);
-    if (rs.Eof()) return {};
-    return rs.Value(0).toString();
-}
-
-// The rows of an SQL text, each as its fields joined by "|".
-QStringList Rows(const QString& sql, const QVariantList& values = {}) {
-    QStringList rows;
-    for (kv::dao::Recordset rs = App().AppDb->OpenRecordset(sql, values); !rs.Eof();
-         rs.MoveNext()) {
-        QStringList fields;
-        for (int i = 0; i < rs.FieldCount(); ++i)
-            fields << (rs.Value(i).isNull() ? QStringLiteral("-") : rs.Value(i).toString());
-        rows << fields.join(u'|');
-    }
-    return rows;
-}
-
-// Opens a register window by its main-menu item; the window is the active child.
-template <typename W>
-W* OpenByMenu(const char* item) {
-    MainWindow()->item(QString::fromLatin1(item))->trigger();
-    Settle();
-    QMdiSubWindow* sub = MainWindow()->mdiArea()->activeSubWindow();
-    return sub ? qobject_cast<W*>(sub->widget()) : nullptr;
-}
-
-void CloseAll() {
-    MainWindow()->mdiArea()->closeAllSubWindows();
-    Settle();
-}
-
-// The month grid on a month of 2024, the year typed as a user types it.
-void ShowMonth2024(frmHPos* w, int month = 3) {
-    for (int i = 0; i < w->Cm1()->count(); ++i)
-        if (w->Cm1()->itemData(i).toInt() == month) w->Cm1()->setCurrentIndex(i);
-    w->Text1()->selectAll();
-    QTest::keyClicks(w->Text1(), QStringLiteral("2024"));
-    Settle();
-}
-
-int RowOf(frmHPos* w, const QString& name) {
-    for (int r = 0; r < w->HF1()->rowCount(); ++r)
-        if (w->HF1()->item(r, 1) && w->HF1()->item(r, 1)->text() == name) return r;
-    return -1;
-}
-
-QString Cell(frmHPos* w, int row, int column) {
-    const QTableWidgetItem* item = w->HF1()->item(row, column);
-    return item ? item->text() : QString();
-}
-
 // Enter on a day cell of a row in the given mode.
 void Mark(frmHPos* w, int row, int day, const char* mode, std::optional<bool> counted = {}) {
     w->Toolbar1_ButtonClick(w->Button(QString::fromLatin1(mode)));
     if (counted) w->Check1()->setChecked(*counted);
     w->HF1()->setCurrentCell(row, w->Grid().DayColumn(day));
     QTest::keyClick(w->HF1(), Qt::Key_Return);
-}
-
-// What a user types into the editor's fields, by caption: a text, a list's key, a date or a
-// check box's state.
-using Entries = QList<std::pair<QString, QVariant>>;
-
-// Keys typed into a widget, Cyrillic letters too.
-void Type(QWidget* w, const QString& text) {
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-        QApplication::sendEvent(w, &release);
-    }
-}
-
-bool Enter(frmSD1& e, const QString& caption, const QVariant& value) {
-    const int i = e.FieldIndexByCaption(caption);
-    if (i < 0) return false;
-    const auto at = std::size_t(i);
-    if (value.typeId() == QMetaType::QDate) {
-        // Tab into the field selects its day; the digits fill the sections in turn.
-        QDateTimeEdit* box = e.DT1[at];
-        QApplication::setActiveWindow(&e);
-        e.Ok->setFocus(Qt::TabFocusReason);
-        box->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(box, value.toDate().toString(QStringLiteral("ddMMyyyy")));
-        return e.DateValue(i) == value.toDate();
-    }
-    if (at < e.Ch1.size() && e.Ch1[at]) {
-        e.Ch1[at]->setChecked(value.toBool());
-        return true;
-    }
-    if (at < e.Cm1.size() && e.Cm1[at]) return e.ChooseByKey(i, value.toInt());
-    if (at < e.Text2.size() && e.Text2[at]) {
-        e.Text2[at]->setPlainText(value.toString());
-        return true;
-    }
-    if (at < e.Text1.size() && e.Text1[at]) {
-        e.Text1[at]->setFocus();
-        e.Text1[at]->selectAll();
-        Type(e.Text1[at], value.toString());
-        return e.Text1[at]->text() == value.toString();
-    }
-    return false;
-}
-
-// The focus through every field, as Tab takes a user, so the rules of leaving a field run.
-void LeaveEveryField(frmSD1& e) {
-    QApplication::setActiveWindow(&e);
-    for (int i = 0; i < int(e.Fields.size()); ++i)
-        if (QWidget* control = e.GetFieldControl(i))
-            if (control->isEnabled() && control->isVisible()) control->setFocus(Qt::TabFocusReason);
-    e.Ok->setFocus(Qt::TabFocusReason);
 }
 
 }  // namespace
@@ -225,28 +109,7 @@ class TestNurseDay : public QObject {
     kv::test::TestEnvironment env;
 
   private slots:
-    void initTestCase() {
-        App().Reset();
-        const QString path = env.path(QStringLiteral("day.mdb"));
-        {
-            kv::messages::ScriptedAnswerer quiet;
-            QVERIFY(kv::database::CreateDatabaseFile(path, false));
-            kv::test::ExecuteAll(*App().AppDb, kFixture);
-            App().AppDb.reset();
-        }
-        kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"), path);
-        kv::messages::ScriptedAnswerer start;
-        QVERIFY(kv::app::Main({}));
-        kv::online::Online().StartDetached = [](const QString&, const QStringList&,
-                                                const QStringList&) { return false; };
-        QVERIFY(MainWindow());
-        MainWindow()->resize(1280, 900);
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<kv::core::frmSplash*>(w)) w->close();
-        Settle();
-        CloseAll();
-        QVERIFY(App().DbOpen);
-    }
+    void initTestCase() { QVERIFY(StartProgram(env, QStringLiteral("day.mdb"), kFixture)); }
 
     // A month of one group's attendance: every working day present, two days ill, one day away
     // for another reason, a refusal before a child's arrival, a day filled for the whole group;
@@ -745,52 +608,16 @@ class TestNurseDay : public QObject {
         auto* list = OpenByMenu<frmSprav>(menu.toLatin1().constData());
         QVERIFY(list);
         list->FinishFill();
-        const QString last = QStringLiteral("SELECT max(%1) FROM %2").arg(key, table);
-        const QString row =
-            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(columns, table, key);
-        QStringList problems;
-        const auto run = [&](const char* command, const Entries& entries) {
-            answers.onDialog([&](QDialog& d) {
-                auto* e = qobject_cast<frmSD1*>(&d);
-                if (!e) return int(QDialog::Rejected);
-                for (const auto& [caption, value] : entries)
-                    if (!Enter(*e, caption, value)) problems << caption;
-                LeaveEveryField(*e);
-                e->Ok->click();
-                if (e->isVisible()) {
-                    problems << QStringLiteral("refused");
-                    e->Cancel->click();
-                }
-                return int(QDialog::Accepted);
-            });
-            kv::core::ToolbarButton(list->Toolbar1(), QString::fromLatin1(command))->trigger();
-            Settle();
-            list->FinishFill();
-        };
-        run("keyAdd", added);
-        const qint32 id = Value(last).toInt();
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
-        QCOMPARE(Rows(row, {id}), QStringList{stored[0]});
+        qint32 id = 0;
+        qint32 copy = 0;
+        AddEditCopy(list, answers, table, key, columns, {added, edited, copied}, stored, id, copy);
+        if (QTest::currentTestFailed()) return;
         QVERIFY(list->SelectRowByKey(kv::registers::ListPart::Upper, id));
         bool shown = false;
         for (int r = 0; r < list->UpperModel()->rowCount(); ++r)
             for (int c = 0; c < list->UpperModel()->columnCount(); ++c)
                 shown = shown || list->UpperModel()->Text(r, c).startsWith(listed);
         QVERIFY(shown);
-
-        run("keyEdit", edited);
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
-        QCOMPARE(Value(last).toInt(), id);
-        QCOMPARE(Rows(row, {id}), QStringList{stored[1]});
-
-        QVERIFY(list->SelectRowByKey(kv::registers::ListPart::Upper, id));
-        run("keyCopy", copied);
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
-        const qint32 copy = Value(last).toInt();
-        QVERIFY(copy > id);
-        QCOMPARE(Rows(row, {copy}), QStringList{stored[2]});
-        QCOMPARE(Rows(row, {id}), QStringList{stored[1]});
-        QVERIFY(list->SelectRowByKey(kv::registers::ListPart::Upper, copy));
         CloseAll();
     }
 };

@@ -24,8 +24,9 @@ struct FillOutcome {
 // keeps its other values, a new one takes the child's group on that day.
 FillOutcome FillDayAttendanceDefault(kv::dao::Database& db, const QDate& day);
 
-// Day `day` of the staff hygiene register: every staff member employed on that day gets the
-// mark "Здоров", which is looked up once; without it nothing is written.
+// Day `day` of the staff hygiene register: every staff member of the month's grid (not
+// dismissed by its last day) who is employed on that day gets the mark "Здоров", which is looked
+// up once; without it nothing is written.
 FillOutcome FillDayStaffHealthDefault(kv::dao::Database& db, const QDate& day);
 
 // The days off of a month or of a year: Sundays, and Saturdays under the five-day week, are days

@@ -330,14 +330,21 @@ class TestMonthGrid : public QObject {
         QCOMPARE(
             Count(db(), QStringLiteral("select status from j_attend where jdate=#03/12/2024#")), 2);
 
-        // Staff: employed on the day (Волкова only from the 20th).
+        // Staff: the grid's rows employed on the day. Антонова, dismissed on the month's last
+        // day, has no row and gets no mark; Волкова only from the 20th.
         o = FillDayStaffHealthDefault(db(), QDate(2024, 3, 15));
+        QCOMPARE(o.written, 1);
+        o = FillDayStaffHealthDefault(db(), QDate(2024, 3, 20));
         QCOMPARE(o.written, 2);
+        QCOMPARE(Count(db(), QStringLiteral("select count(*) from j_zdor_sotrud, personal where "
+                                            "j_zdor_sotrud.IDP=personal.IDP and "
+                                            "pname=\"Антонова\"")),
+                 0);
         db().Execute(QStringLiteral("DELETE FROM SOKR_ZNACH"));
         o = FillDayStaffHealthDefault(db(), QDate(2024, 3, 16));
         QVERIFY(!o.ok);
         QVERIFY(o.message.contains(QStringLiteral("Здоров")));
-        QCOMPARE(Count(db(), QStringLiteral("select count(*) from j_zdor_sotrud")), 3);
+        QCOMPARE(Count(db(), QStringLiteral("select count(*) from j_zdor_sotrud")), 4);
     }
 
     void weekendFills() {

@@ -63,6 +63,13 @@ void DateField::keyPressEvent(QKeyEvent* event) {
         setDate(kEmptyMark);
         return;
     }
+    // An empty box shows no sections a digit could go into: the first digit typed starts from
+    // today's date, its day section selected, so the typed date replaces it section by section.
+    if (isEmpty() && !event->text().isEmpty() && event->text().at(0).isDigit()) {
+        setDate(QDate::currentDate());
+        setCurrentSection(QDateTimeEdit::DaySection);
+        setSelectedSection(QDateTimeEdit::DaySection);
+    }
     QDateEdit::keyPressEvent(event);
 }
 

@@ -1,0 +1,581 @@
+// A nurse's hygiene and staff work through the real windows, checked in the database afterwards:
+// a month of fridge and storeroom readings entered from their month grids, the staff hygiene
+// grid filled for a day and changed by hand, and the printed registers read back. Each act goes
+// through the program's own windows, started as the program starts.
+
+#include <QMenu>
+#include <QTextDocument>
+
+#include "platform/ui/print_preview.h"
+#include "walk_support.h"
+
+using kv::messages::Answer;
+using kv::registers::ui::frmSprav;
+
+namespace {
+
+// March 2024, Sundays off. Rooms "Кухня" and "Склад"; fridges "Холодильник 1" and "Холодильник
+// 2". Staff: Андреева (hired 2020), Борисова (dismissed 15 March), Васильева (hired in April).
+const char* const kFixture[] = {
+    "INSERT INTO room (IDR, rname) VALUES (1, \"Кухня\")",
+    "INSERT INTO room (IDR, rname) VALUES (2, \"Склад\")",
+    "INSERT INTO fridge (IDFRG, name) VALUES (1, \"Холодильник 1\")",
+    "INSERT INTO fridge (IDFRG, name) VALUES (2, \"Холодильник 2\")",
+    "INSERT INTO work (IDW, wname) VALUES (900, \"Повар\")",
+    "INSERT INTO personal (IDP, pname, pdate, status, IDW) VALUES (1, \"Андреева Анна\", "
+    "#01/10/2020#, 0, 900)",
+    "INSERT INTO personal (IDP, pname, pdate, status, pdate2, IDW) VALUES (2, \"Борисова "
+    "Вера\", #01/10/2020#, -1, #03/15/2024#, 900)",
+    "INSERT INTO personal (IDP, pname, pdate, status, IDW) VALUES (3, \"Васильева Ольга\", "
+    "#04/02/2024#, 0, 900)",
+    "INSERT INTO type_group (tgname, status, yj) VALUES (\"Младшая\", 0, 3)",
+    "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (1, 1, \"Солнышко\", 1)",
+    "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 1, #01/01/2020#)",
+    "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, pol, date_arrival, status) VALUES "
+    "(1, \"Иванов\", \"Петя\", #03/15/2021#, 1, -1, #09/01/2023#, 0)",
+    "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (1, 0, 1, #09/01/2023#)",
+    "INSERT INTO ill (IDI, IDTI, iname, siname, status) VALUES (900, 4, \"Ангина\", \"Анг\", 0)",
+    "INSERT INTO meds (IDM, mname, status) VALUES (901, \"Хлоргексидин\", 0)",
+    "INSERT INTO meds (IDM, mname, status) VALUES (902, \"Хлорамин\", 1)",
+    "INSERT INTO infect_agents (IDIAG, name) VALUES (900, \"Острица\")",
+    "INSERT INTO j_attend (IDCH, jdate, status, ped, VSHI, DRY, LIFE, IDG) VALUES (1, "
+    "#03/04/2024#, 1, -1, 0, \"\", \"\", 1)",
+    "INSERT INTO j_attend (IDCH, jdate, status, ped, VSHI, DRY, LIFE, IDG) VALUES (1, "
+    "#03/05/2024#, 1, -1, -1, \"2\", \"1\", 1)",
+    "INSERT INTO j_attend (IDCH, jdate, status, ped, IDG) VALUES (1, #03/06/2024#, 2, -1, 1)",
+    "INSERT INTO j_attend (IDCH, jdate, status, ped, IDG) VALUES (1, #03/07/2024#, 1, 0, 1)",
+    "INSERT INTO j_attend (IDCH, jdate, status, ped, IDG) VALUES (1, #08/31/2023#, 1, -1, 1)",
+    "INSERT INTO room_work (IDRW, rwname) VALUES (1, \"Влажная уборка\")",
+    "INSERT INTO room_work (IDRW, rwname) VALUES (2, \"Кварцевание\")",
+    "INSERT INTO vih (vdate) VALUES (#03/03/2024#)",
+    "INSERT INTO vih (vdate) VALUES (#03/10/2024#)",
+    "INSERT INTO vih (vdate) VALUES (#03/17/2024#)",
+    "INSERT INTO vih (vdate) VALUES (#03/24/2024#)",
+    "INSERT INTO vih (vdate) VALUES (#03/31/2024#)",
+};
+
+// Runs `act` and gives the plain text of every print preview it shows.
+QStringList PrintedTexts(kv::messages::ScriptedAnswerer& answers,
+                         const std::function<void()>& act) {
+    QStringList texts;
+    answers.onDialog([&](QDialog& d) {
+        if (auto* preview = qobject_cast<kv::print::ui::PrintPreview*>(&d))
+            texts << preview->document().toPlainText();
+        return int(QDialog::Rejected);
+    });
+    act();
+    Settle();
+    return texts;
+}
+
+// Double click on a day cell of a row; the editor gets `entries` and OK. Gives what went wrong.
+QStringList EnterOnCell(kv::messages::ScriptedAnswerer& answers, frmHPos* w, int row, int day,
+                        const Entries& entries) {
+    return EditThrough(answers, entries, [&] {
+        w->HF1()->setCurrentCell(row, w->Grid().DayColumn(day));
+        w->HF1_DblClick();
+    });
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Entries)
+
+class TestHygieneDay : public QObject {
+    Q_OBJECT
+    kv::test::TestEnvironment env;
+
+  private slots:
+    void initTestCase() { QVERIFY(StartProgram(env, QStringLiteral("hygiene.mdb"), kFixture)); }
+
+    // A month of readings of one fridge in the kitchen, entered from the grid's cells: stored
+    // with the room, the fridge and the day; shown in the kitchen's grid only; a reading
+    // corrected and one deleted; the printed register carries the readings.
+    void fridgeMonth() {
+        kv::messages::ScriptedAnswerer answers;
+        auto* w = OpenByMenu<frmHPos>("mnuJtempRej");
+        QVERIFY(w);
+        ShowMonth2024(w);
+        w->Cm3()->setCurrentIndex(w->Cm3()->findData(1));
+        Settle();
+        const int first = RowOf(w, QStringLiteral("Холодильник 1"));
+        QVERIFY(first >= 1);
+        QVERIFY(RowOf(w, QStringLiteral("Холодильник 2")) >= 1);
+        for (int day : {1, 2, 4, 5}) {
+            const QStringList problems = EnterOnCell(
+                answers, w, first, day,
+                {{QStringLiteral("Температура"), QString::number(day + 1) + QStringLiteral(",5")}});
+            QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        }
+        const QString stored =
+            QStringLiteral("SELECT idr, idfrg, Day(jdate), t FROM J_TEMP_REJ ORDER BY jdate");
+        QCOMPARE(Rows(stored), (QStringList{"1|1|1|2,5", "1|1|2|3,5", "1|1|4|5,5", "1|1|5|6,5"}));
+        QCOMPARE(Cell(w, first, w->Grid().DayColumn(2)), QStringLiteral("3,5"));
+        QCOMPARE(Cell(w, first, w->Grid().DayColumn(3)), QStringLiteral("В"));
+        // The reading of day 2 opened again and corrected: no second row.
+        QStringList problems = EnterOnCell(answers, w, first, 2,
+                                           {{QStringLiteral("Температура"), QStringLiteral("4")}});
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        QCOMPARE(Rows(stored), (QStringList{"1|1|1|2,5", "1|1|2|4", "1|1|4|5,5", "1|1|5|6,5"}));
+        // Delete takes day 5 away.
+        w->HF1()->setCurrentCell(first, w->Grid().DayColumn(5));
+        QTest::keyClick(w->HF1(), Qt::Key_Delete);
+        Settle();
+        QCOMPARE(Rows(stored), (QStringList{"1|1|1|2,5", "1|1|2|4", "1|1|4|5,5"}));
+        QCOMPARE(Cell(w, first, w->Grid().DayColumn(5)), QString());
+        // The printed register of the kitchen carries its room and the readings.
+        const QStringList printed = PrintedTexts(
+            answers, [&] { w->Toolbar1_ButtonClick(w->Button(QStringLiteral("printer"))); });
+        QCOMPARE(printed.size(), 1);
+        QVERIFY2(printed[0].contains(QStringLiteral("Помещение: Кухня")), qPrintable(printed[0]));
+        QVERIFY2(printed[0].contains(QStringLiteral("Холодильник 1")), qPrintable(printed[0]));
+        for (const char* t : {"2,5", "4", "5,5"})
+            QVERIFY2(printed[0].contains(QString::fromUtf8(t)), qPrintable(printed[0]));
+        // The storeroom shows none of the kitchen's readings.
+        w->Cm3()->setCurrentIndex(w->Cm3()->findData(2));
+        Settle();
+        QCOMPARE(Cell(w, first, w->Grid().DayColumn(1)), QString());
+        CloseAll();
+    }
+
+    // Storeroom readings entered from the grid: the dry and wet thermometers and the humidity
+    // stored with the room, the day and a time; the cell and the print show them.
+    void storeroomMonth() {
+        kv::messages::ScriptedAnswerer answers;
+        auto* w = OpenByMenu<frmHPos>("mnuJTempVlR");
+        QVERIFY(w);
+        ShowMonth2024(w);
+        const int store = RowOf(w, QStringLiteral("Склад"));
+        QVERIFY(store >= 1);
+        for (const auto& [day, wet] : {std::pair{4, "18"}, std::pair{5, "17,5"}}) {
+            const QStringList problems =
+                EnterOnCell(answers, w, store, day,
+                            {{QStringLiteral("t сухого терм., °С"), QStringLiteral("20")},
+                             {QStringLiteral("t смоченного терм., °С"), QString::fromUtf8(wet)},
+                             {QStringLiteral("Влажность воздуха, %"), QStringLiteral("60")}});
+            QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        }
+        QCOMPARE(Rows(QStringLiteral("SELECT IDR, Day(jdate), time, tempS, temp, vlj FROM "
+                                     "J_TEMP_VL_R ORDER BY jdate")),
+                 (QStringList{"2|4|08:00:00|20|18|60", "2|5|08:00:00|20|17.5|60"}));
+        QCOMPARE(Cell(w, store, w->Grid().DayColumn(4)), QStringLiteral("18°С/60%"));
+        QCOMPARE(Cell(w, store, w->Grid().DayColumn(5)), QStringLiteral("17,5°С/60%"));
+        QCOMPARE(Cell(w, RowOf(w, QStringLiteral("Кухня")), w->Grid().DayColumn(4)), QString());
+        const QStringList printed = PrintedTexts(
+            answers, [&] { w->Toolbar1_ButtonClick(w->Button(QStringLiteral("printer"))); });
+        QCOMPARE(printed.size(), 1);
+        for (const char* t : {"Журнал учета температуры и влажности в складских помещениях",
+                              "Склад", "18°С/60%", "17,5°С/60%"})
+            QVERIFY2(printed[0].contains(QString::fromUtf8(t)), qPrintable(printed[0]));
+        w->HF1()->setCurrentCell(store, w->Grid().DayColumn(4));
+        QTest::keyClick(w->HF1(), Qt::Key_Delete);
+        Settle();
+        QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM J_TEMP_VL_R")), QStringLiteral("1"));
+        QCOMPARE(Cell(w, store, w->Grid().DayColumn(4)), QString());
+        CloseAll();
+    }
+
+    // The staff hygiene grid: only the staff employed at the month's end; a day filled as
+    // healthy, one mark changed by hand; both printed registers show the marks.
+    void staffHygieneMonth() {
+        kv::messages::ScriptedAnswerer answers;
+        auto* w = OpenByMenu<frmHPos>("mnuZdorSotr");
+        QVERIFY(w);
+        ShowMonth2024(w);
+        const int andreeva = RowOf(w, QStringLiteral("Андреева Анна"));
+        QVERIFY(andreeva >= 1);
+        QCOMPARE(RowOf(w, QStringLiteral("Борисова Вера")), -1);
+        QCOMPARE(RowOf(w, QStringLiteral("Васильева Ольга")), -1);
+        for (int day : {4, 5}) {
+            w->HF1()->setCurrentCell(andreeva, w->Grid().DayColumn(day));
+            answers.answer(Answer::Ok);
+            w->Toolbar1_ButtonClick(w->Button(QStringLiteral("keyFiltr")));
+            Settle();
+        }
+        const QString stored =
+            QStringLiteral("SELECT IDP, Day(jdate), IDZNACH FROM j_zdor_sotrud ORDER BY jdate");
+        QCOMPARE(Rows(stored), (QStringList{"1|4|1", "1|5|1"}));
+
+        QCOMPARE(Cell(w, andreeva, w->Grid().DayColumn(4)), QStringLiteral("зд."));
+        // Day 5 turned to a leave, day 6 marked as a sick leave, both by hand.
+        QStringList problems =
+            EnterOnCell(answers, w, andreeva, 5, {{QStringLiteral("Условное обозначение"), 3}});
+        problems << EnterOnCell(answers, w, andreeva, 6,
+                                {{QStringLiteral("Условное обозначение"), 5}});
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        QCOMPARE(Rows(stored), (QStringList{"1|4|1", "1|5|3", "1|6|5"}));
+        QCOMPARE(Cell(w, andreeva, w->Grid().DayColumn(5)), QStringLiteral("отп."));
+        QCOMPARE(Cell(w, andreeva, w->Grid().DayColumn(6)), QStringLiteral("б/л"));
+        // A day off refuses the fill.
+        w->HF1()->setCurrentCell(andreeva, w->Grid().DayColumn(10));
+        const auto asked = answers.messages().size();
+        w->Toolbar1_ButtonClick(w->Button(QStringLiteral("keyFiltr")));
+        Settle();
+        QCOMPARE(answers.messages().size(), asked + 1);
+        QCOMPARE(answers.messages().last().text,
+                 QStringLiteral("Невозможно заполнить выбранный день, так как он отмечен как "
+                                "выходной!"));
+        QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM j_zdor_sotrud")), QStringLiteral("3"));
+        for (const char* key : {"Den", "keyJJPers"}) {
+            QAction* button = w->Button(QString::fromLatin1(key));
+            QVERIFY(button);
+            const QStringList printed = PrintedTexts(answers, [&] {
+                if (button->menu())
+                    w->Toolbar1_ButtonClick(button);
+                else
+                    w->Toolbar1_ButtonMenuClick(button);
+            });
+            QCOMPARE(printed.size(), 1);
+            for (const char* t : {"Андреева Анна", "зд.", "отп.", "б/л"})
+                QVERIFY2(printed[0].contains(QString::fromUtf8(t)),
+                         qPrintable(QString::fromLatin1(key) + u'\n' + printed[0]));
+            QVERIFY2(!printed[0].contains(QStringLiteral("Борисова")), qPrintable(printed[0]));
+        }
+        CloseAll();
+    }
+
+    // The sanitation register's day fill: one row per room for the day, work and time given;
+    // the same day filled again replaces its rows after the question; the list shows them up to
+    // the filled day; the register's print and the quartzing print of a room read the rows.
+    void sanitationFill() {
+        kv::messages::ScriptedAnswerer answers;
+        auto* list = OpenByMenu<frmSprav>("mnuTypeMenu");
+        QVERIFY(list);
+        list->FinishFill();
+        list->DTPicker2()->setDate(QDate(2024, 3, 1));
+        list->FinishFill();
+        const auto fill = [&](int work, const QString& note) {
+            return EditThrough(
+                answers,
+                {{QStringLiteral("Дата"), QDate(2024, 3, 4)},
+                 {QStringLiteral("Санитарная работа"), work},
+                 {QStringLiteral("Примечание"), note}},
+                [&] {
+                    kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyAddV"))->trigger();
+                    Settle();
+                    list->FinishFill();
+                });
+        };
+        const QString rows = QStringLiteral(
+            "SELECT IDR, IDRW, jdate, time1, comment FROM j_room_work ORDER BY IDRW, IDR");
+        const QString done = QStringLiteral("Операция выполнена успешно! Записано строк: 2");
+        QCOMPARE(fill(1, QStringLiteral("хлорамин")), QStringList{done});
+        QCOMPARE(answers.dialogs(),
+                 QStringList{QStringLiteral("Параметры заполнения дня по умолчанию")});
+        QCOMPARE(Rows(rows), (QStringList{"1|1|2024-03-04|00:00:00|хлорамин",
+                                          "2|1|2024-03-04|00:00:00|хлорамин"}));
+        QVERIFY(list->DTPicker2()->date() <= QDate(2024, 3, 4));
+        QVERIFY(list->DTPicker3()->date() >= QDate(2024, 3, 4));
+        QCOMPARE(list->UpperModel()->rowCount(), 2);
+        // Again: the question; Yes replaces the rows with new ones.
+        answers.answer(Answer::Yes);
+        QCOMPARE(fill(1, QStringLiteral("вода")),
+                 (QStringList{QStringLiteral("На выбранную дату 04.03.2024 в \"Журнале контроля "
+                                             "санитарного состояния помещений\" уже внесена "
+                                             "информация. Для продолжения операции необходимо "
+                                             "заменить данные. Продолжить?"),
+                              done}));
+        QCOMPARE(Rows(rows),
+                 (QStringList{"1|1|2024-03-04|00:00:00|вода", "2|1|2024-03-04|00:00:00|вода"}));
+        // Quartzing of the rooms the same day: rows beside the cleaning.
+        QCOMPARE(fill(2, QString()), QStringList{done});
+        QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM j_room_work")), QStringLiteral("4"));
+        QCOMPARE(list->UpperModel()->rowCount(), 4);
+        // Every print of the register shows what it was asked for.
+        QStringList titles;
+        QStringList asked;
+        QStringList texts;
+        const auto script = [&](QDialog& d) {
+            if (auto* preview = qobject_cast<kv::print::ui::PrintPreview*>(&d)) {
+                texts << preview->document().toPlainText();
+                return int(QDialog::Rejected);
+            }
+            auto* e = qobject_cast<frmSD1*>(&d);
+            if (!e) return int(QDialog::Rejected);
+            asked << e->windowTitle();
+            Enter(*e, QStringLiteral("Начало периода"), QDate(2024, 3, 1));
+            Enter(*e, QStringLiteral("Конец периода"), QDate(2024, 3, 31));
+            Enter(*e, QStringLiteral("Помещение"), 2);
+            Enter(*e, QStringLiteral("Санитарная работа"), 2);
+            e->Ok->click();
+            return int(QDialog::Accepted);
+        };
+        for (QAction* item : list->PrintMenu()->actions()) {
+            if (item->isSeparator() || !item->isEnabled()) continue;
+            asked.clear();
+            texts.clear();
+            while (answers.pending() < 3)
+                answers.onDialog(script);
+            item->trigger();
+            Settle();
+            titles << item->text() + u'|' + asked.join(u',') + u'|' + QString::number(texts.size());
+            for (const QString& t : texts)
+                QVERIFY2(
+                    t.contains(QStringLiteral("Склад")) && t.contains(QStringLiteral("04.03.2024")),
+                    qPrintable(item->text() + u'\n' + t));
+        }
+        QCOMPARE(titles,
+                 (QStringList{QStringLiteral("Журнал контроля санитарного состояния помещений||1"),
+                              QStringLiteral("Журнал кварцевания кабинета|Выберите период, "
+                                             "кабинет и кварцевание: |1")}));
+        CloseAll();
+    }
+
+    // The hygiene and staff registers kept as lists: a row added, edited and copied in the
+    // record editor, each typed value stored as typed, the list showing the row within the
+    // year's period; then the copy deleted.
+    void listRegisters_data() {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<Entries>("added");
+        QTest::addColumn<Entries>("edited");
+        QTest::addColumn<Entries>("copied");
+        QTest::addColumn<QString>("columns");
+        QTest::addColumn<QStringList>("stored");   // after the add, the edit and the copy
+        QTest::addColumn<QStringList>("printed");  // texts the register's print shows
+
+        const QDate march4(2024, 3, 4);
+        QTest::newRow("oral sanitation")
+            << "mnuSanacia"
+            << "J_SAN"
+            << "IDJSAN" << Entries{{"Дата", march4}, {"Группа", 1},   {"Фамилия и имя", 1},
+                                   {"Раствор", 901}, {"Доза", "2,5"}, {"Примечание", "утром"}}
+            << Entries{{"Доза", "3"}} << Entries{{"Дата", QDate(2024, 3, 5)}}
+            << "jdate, IDCH, IDM, doza, comment"
+            << QStringList{"2024-03-04|1|901|2.5|утром", "2024-03-04|1|901|3|утром",
+                           "2024-03-05|1|901|3|утром"}
+            << QStringList{"Иванов", "Хлоргексидин", "04.03.2024", "05.03.2024"};
+        QTest::newRow("quarantine") << "mnuJkar"
+                                    << "J_KAR"
+                                    << "IDJKAR"
+                                    << Entries{{"Дата", march4},
+                                               {"Группа", 1},
+                                               {"Диагноз", 900},
+                                               {"С", march4},
+                                               {"По", QDate(2024, 3, 14)}}
+                                    << Entries{{"По", QDate(2024, 3, 18)}}
+                                    << Entries{{"Дата", QDate(2024, 3, 20)},
+                                               {"С", QDate(2024, 3, 20)},
+                                               {"По", QDate(2024, 3, 25)}}
+                                    << "jdate, IDG, IDI, date1, date2"
+                                    << QStringList{"2024-03-04|1|900|2024-03-04|2024-03-14",
+                                                   "2024-03-04|1|900|2024-03-04|2024-03-18",
+                                                   "2024-03-20|1|900|2024-03-20|2024-03-25"}
+                                    << QStringList{"Солнышко", "Анг", "18.03.2024", "25.03.2024"};
+        QTest::newRow("deworming")
+            << "mnuJdeg"
+            << "J_DEG"
+            << "IDJDEG"
+            << Entries{{"Группа", 1},
+                       {"Фамилия и имя", 1},
+                       {"Дата осмотра", march4},
+                       {"Результат осмотра", "отрицательный"}}
+            << Entries{{"Результат осмотра", "положительный"}}
+            << Entries{{"Дата осмотра", QDate(2024, 3, 11)}} << "IDCH, jdate, res"
+            << QStringList{"1|2024-03-04|отрицательный", "1|2024-03-04|положительный",
+                           "1|2024-03-11|положительный"}
+            << QStringList{"Иванов", "положительный", "11.03.2024"};
+        QTest::newRow("tuberculosis")
+            << "mnuJtubdisp"
+            << "J_TUBDISP"
+            << "IDJTD"
+            << Entries{{"Группа", 1},
+                       {"Фамилия и имя", 1},
+                       {"Дата RM", march4},
+                       {"Результат", "12 мм"},
+                       {"Дата направления", QDate(2024, 3, 6)},
+                       {"Дата консультации", QDate(2024, 3, 11)},
+                       {"Диагноз при отправл. в медучреждение", 900},
+                       {"Заключительный диагноз", 900}}
+            << Entries{{"Дата консультации", QDate(2024, 3, 12)}} << Entries{{"Результат", "5 мм"}}
+            << "IDCH, dateRM, res, date_napr, date_kons, IDI1, IDI2"
+            << QStringList{"1|2024-03-04|12 мм|2024-03-06|2024-03-11|900|900",
+                           "1|2024-03-04|12 мм|2024-03-06|2024-03-12|900|900",
+                           "1|2024-03-04|5 мм|2024-03-06|2024-03-12|900|900"}
+            << QStringList{"Иванов", "12 мм", "5 мм", "12.03.2024"};
+        QTest::newRow("parasites")
+            << "mnuJregPar"
+            << "J_REG_PAR"
+            << "IDJRPAR"
+            << Entries{{"Группа", 1},
+                       {"Фамилия и имя", 1},
+                       {"Дата обследования", march4},
+                       {"Вид возбудителя", 900},
+                       {"Лечение", true},
+                       {"Дата лечения", QDate(2024, 3, 5)},
+                       {"Препарат", 901}}
+            << Entries{{"Контрольное обследование", true},
+                       {"Дата контрольного обследования", QDate(2024, 3, 19)}}
+            << Entries{{"Дата обследования", QDate(2024, 3, 5)}}
+            << "IDCH, jdate1, IDIAG, cure1, date_cure1, IDM1, kontrol, jdate2"
+            << QStringList{"1|2024-03-04|900|-1|2024-03-05|901|0|-",
+                           "1|2024-03-04|900|-1|2024-03-05|901|-1|2024-03-19",
+                           "1|2024-03-05|900|-1|2024-03-05|901|-1|2024-03-19"}
+            << QStringList{"Иванов", "Острица", "05.03.2024", "19.03.2024"};
+        QTest::newRow("disinfection")
+            << "mnuJDezDez"
+            << "j_dez_dez"
+            << "JDD"
+            << Entries{{"Плановые сроки проведения", "ежемесячно"},
+                       {"Дата проведения", march4},
+                       {"Cредство для обработки", 902},
+                       {"Результаты", "выполнено"},
+                       {"Ответственное лицо", 1}}
+            << Entries{{"Особые отметки", "без замечаний"}}
+            << Entries{{"Дата проведения", QDate(2024, 4, 4)}}
+            << "plsrok, ddate, idm, RezText, idp, osobotm"
+            << QStringList{"ежемесячно|2024-03-04|902|выполнено|1|-",
+                           "ежемесячно|2024-03-04|902|выполнено|1|без замечаний",
+                           "ежемесячно|2024-04-04|902|выполнено|1|без замечаний"}
+            << QStringList{"ежемесячно", "Хлорамин", "Андреева Анна", "04.04.2024"};
+        QTest::newRow("staff medical examinations")
+            << "mnuDays"
+            << "personal_med"
+            << "IDPM" << Entries{{"ФИО сотрудника", 1},
+                                 {"Допущен к работе", true},
+                                 {"Дата медосмотра", march4},
+                                 {"Дата предстоящего медосмотра", QDate(2025, 3, 4)},
+                                 {"Флюрография", true},
+                                 {"Результат флюрографии", "норма"}}
+            << Entries{{"Санминимум", true}, {"Дата прохождения", QDate(2024, 3, 6)}}
+            << Entries{{"Дата медосмотра", QDate(2024, 3, 7)}}
+            << "IDP, dop, pmdate, nextdate, cur3, flur, cur2, sundate"
+            << QStringList{"1|-1|2024-03-04|2025-03-04|-1|норма|0|-",
+                           "1|-1|2024-03-04|2025-03-04|-1|норма|-1|2024-03-06",
+                           "1|-1|2024-03-07|2025-03-04|-1|норма|-1|2024-03-06"}
+            << QStringList{"Андреева Анна", "07.03.2024", "04.03.2025"};
+    }
+    void listRegisters() {
+        QFETCH(QString, menu);
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        QFETCH(Entries, added);
+        QFETCH(Entries, edited);
+        QFETCH(Entries, copied);
+        QFETCH(QString, columns);
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, printed);
+        kv::messages::ScriptedAnswerer answers;
+        auto* list = OpenByMenu<frmSprav>(menu.toLatin1().constData());
+        QVERIFY(list);
+        list->FinishFill();
+        if (list->DTPicker2()->isVisible()) {
+            list->DTPicker2()->setDate(QDate(2024, 1, 1));
+            list->DTPicker3()->setDate(QDate(2024, 12, 31));
+            list->FinishFill();
+        }
+        qint32 id = 0;
+        qint32 copy = 0;
+        AddEditCopy(list, answers, table, key, columns, {added, edited, copied}, stored, id, copy);
+        if (QTest::currentTestFailed()) return;
+        const QString row =
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(columns, table, key);
+
+        // The register's print over the year carries both rows.
+        const QStringList texts = PrintedTexts(answers, [&] { list->bPrint_Click(); });
+        QCOMPARE(texts.size(), 1);
+        for (const QString& t : printed)
+            QVERIFY2(texts[0].contains(t), qPrintable(t + u'\n' + texts[0]));
+
+        answers.answer(Answer::Yes);
+        kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyDel"))->trigger();
+        Settle();
+        list->FinishFill();
+        QCOMPARE(Rows(row, {copy}), QStringList{});
+        QCOMPARE(Rows(row, {id}), QStringList{stored[1]});
+        QVERIFY(!list->SelectRowByKey(kv::registers::ListPart::Upper, copy));
+        QVERIFY(list->SelectRowByKey(kv::registers::ListPart::Upper, id));
+        // A period that ends before the row's day leaves it out.
+        if (list->DTPicker2()->isVisible()) {
+            list->DTPicker2()->setDate(QDate(2023, 1, 1));
+            list->DTPicker3()->setDate(QDate(2023, 12, 31));
+            list->FinishFill();
+            QVERIFY(!list->SelectRowByKey(kv::registers::ListPart::Upper, id));
+        }
+        CloseAll();
+    }
+
+    // A staff member's vaccination planned from the lower list of the medical examinations:
+    // stored for the staff member of the selected examination, shown below it, then deleted.
+    void staffVaccinations() {
+        kv::messages::ScriptedAnswerer answers;
+        auto* list = OpenByMenu<frmSprav>("mnuDays");
+        QVERIFY(list);
+        list->FinishFill();
+        list->DTPicker2()->setDate(QDate(2024, 1, 1));
+        list->DTPicker3()->setDate(QDate(2024, 12, 31));
+        list->FinishFill();
+        const qint32 exam = Value(QStringLiteral("SELECT min(IDPM) FROM personal_med")).toInt();
+        QVERIFY(list->SelectRowByKey(kv::registers::ListPart::Upper, exam));
+        QStringList problems;
+        const auto run = [&](const char* command, const Entries& entries) {
+            problems << EditThrough(answers, entries, [&] {
+                list->Toolbar_spr2_ButtonClick(
+                    kv::core::ToolbarButton(list->Toolbar_spr2(), QString::fromLatin1(command)));
+                Settle();
+                list->FinishFill();
+            });
+        };
+        run("keyAdd", {{QStringLiteral("Наименование заболевания"), 4},
+                       {QStringLiteral("Дата плана"), QDate(2024, 10, 1)}});
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
+        const QString rows =
+            QStringLiteral("SELECT IDP, IDPR, jpdate1, done FROM j_priviv_pers ORDER BY IDJPRP");
+        QCOMPARE(Rows(rows), QStringList{QStringLiteral("1|4|2024-10-01|0")});
+        const qint32 id = Value(QStringLiteral("SELECT max(IDJPRP) FROM j_priviv_pers")).toInt();
+        QCOMPARE(list->LowerModel()->rowCount(), 1);
+        QVERIFY(list->SelectRowByKey(kv::registers::ListPart::Lower, id));
+        run("keyEdit", {{QStringLiteral("Дата плана"), QDate(2024, 10, 8)}});
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
+        QCOMPARE(Rows(rows), QStringList{QStringLiteral("1|4|2024-10-08|0")});
+        QVERIFY(list->SelectRowByKey(kv::registers::ListPart::Lower, id));
+        answers.answer(Answer::Yes);
+        list->Toolbar_spr2_ButtonClick(
+            kv::core::ToolbarButton(list->Toolbar_spr2(), QStringLiteral("keyDel")));
+        Settle();
+        list->FinishFill();
+        QCOMPARE(Rows(rows), QStringList{});
+        QCOMPARE(list->LowerModel()->rowCount(), 0);
+        CloseAll();
+    }
+
+    // The lice inspections of a group's month: the days the child was present since arrival,
+    // what was found, and the print of the same rows.
+    void liceInspections() {
+        kv::messages::ScriptedAnswerer answers;
+        auto* list = OpenByMenu<frmSprav>("mnuJped");
+        QVERIFY(list);
+        list->FinishFill();
+        list->Cm1(0)->setCurrentIndex(list->Cm1(0)->findData(1));
+        list->DTPicker2()->setDate(QDate(2023, 8, 1));
+        list->DTPicker3()->setDate(QDate(2024, 3, 31));
+        list->FinishFill();
+        QStringList shown;
+        for (int r = 0; r < list->UpperModel()->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < 6; ++c)
+                cells << list->UpperModel()->Text(r, c).trimmed();
+            shown << cells.join(u'|');
+        }
+        QCOMPARE(shown, (QStringList{"Иванов Петя|04.03.2024|Пройден|Нет||",
+                                     "Иванов Петя|05.03.2024|Пройден|Да|2|1",
+                                     "Иванов Петя|07.03.2024||Нет||"}));
+        const QStringList texts = PrintedTexts(answers, [&] { list->bPrint_Click(); });
+        QCOMPARE(texts.size(), 1);
+        for (const char* t : {"04.03.2024", "05.03.2024", "07.03.2024"})
+            QVERIFY2(texts[0].contains(QString::fromUtf8(t)), qPrintable(texts[0]));
+        for (const char* t : {"06.03.2024", "31.08.2023"})
+            QVERIFY2(!texts[0].contains(QString::fromUtf8(t)), qPrintable(texts[0]));
+        CloseAll();
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    TestHygieneDay test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_hygiene_day.moc"

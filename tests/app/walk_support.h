@@ -1,0 +1,254 @@
+#pragma once
+
+// What the walks through the windows share: the main window, reading the database back, opening
+// registers by their menu items, driving the month grid and typing into the record editor as a
+// user does. Included by one test program at a time.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+#include <array>
+#include <functional>
+#include <span>
+
+#include "app/startup.h"
+#include "core/app_state.h"
+#include "core/ui/frm_main.h"
+#include "core/ui/frm_splash.h"
+#include "database/create.h"
+#include "online/online_seams.h"
+#include "platform/dao/database.h"
+#include "platform/messages.h"
+#include "platform/settings.h"
+#include "registers/editor/ui/frm_sd1.h"
+#include "registers/grid/ui/frm_hpos.h"
+#include "registers/list/ui/frm_sprav.h"
+#include "registers/list/ui/list_model.h"
+#include "testsupport.h"
+
+namespace {
+
+using kv::core::App;
+using kv::registers::editor::ui::frmSD1;
+using kv::registers::grid::ui::frmHPos;
+
+kv::core::frmMain* MainWindow() {
+    return kv::core::frmMain::Instance();
+}
+
+void Settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// One value of the database as text ("" for none).
+QString Value(const QString& sql, const QVariantList& values = {}) {
+    kv::dao::Recordset rs = App().AppDb->OpenRecordset(sql, values);
+    if (rs.Eof()) return {};
+    return rs.Value(0).toString();
+}
+
+// The rows of an SQL text, each as its fields joined by "|".
+QStringList Rows(const QString& sql, const QVariantList& values = {}) {
+    QStringList rows;
+    for (kv::dao::Recordset rs = App().AppDb->OpenRecordset(sql, values); !rs.Eof();
+         rs.MoveNext()) {
+        QStringList fields;
+        for (int i = 0; i < rs.FieldCount(); ++i)
+            fields << (rs.Value(i).isNull() ? QStringLiteral("-")
+                       : rs.Value(i).typeId() == QMetaType::QTime
+                           ? rs.Value(i).toTime().toString(u"HH:mm:ss")
+                           : rs.Value(i).toString());
+        rows << fields.join(u'|');
+    }
+    return rows;
+}
+
+// Opens a register window by its main-menu item; the window is the active child.
+template <typename W>
+W* OpenByMenu(const char* item) {
+    MainWindow()->item(QString::fromLatin1(item))->trigger();
+    Settle();
+    QMdiSubWindow* sub = MainWindow()->mdiArea()->activeSubWindow();
+    return sub ? qobject_cast<W*>(sub->widget()) : nullptr;
+}
+
+void CloseAll() {
+    MainWindow()->mdiArea()->closeAllSubWindows();
+    Settle();
+}
+
+// The month grid on a month of 2024, the year typed as a user types it.
+void ShowMonth2024(frmHPos* w, int month = 3) {
+    for (int i = 0; i < w->Cm1()->count(); ++i)
+        if (w->Cm1()->itemData(i).toInt() == month) w->Cm1()->setCurrentIndex(i);
+    w->Text1()->selectAll();
+    QTest::keyClicks(w->Text1(), QStringLiteral("2024"));
+    Settle();
+}
+
+int RowOf(frmHPos* w, const QString& name) {
+    for (int r = 0; r < w->HF1()->rowCount(); ++r)
+        if (w->HF1()->item(r, 1) && w->HF1()->item(r, 1)->text() == name) return r;
+    return -1;
+}
+
+QString Cell(frmHPos* w, int row, int column) {
+    const QTableWidgetItem* item = w->HF1()->item(row, column);
+    return item ? item->text() : QString();
+}
+
+// What a user types into the editor's fields, by caption: a text, a list's key, a date or a
+// check box's state.
+using Entries = QList<std::pair<QString, QVariant>>;
+
+// Keys typed into a widget, Cyrillic letters too.
+void Type(QWidget* w, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+bool Enter(frmSD1& e, const QString& caption, const QVariant& value) {
+    const int i = e.FieldIndexByCaption(caption);
+    if (i < 0) return false;
+    const auto at = std::size_t(i);
+    if (value.typeId() == QMetaType::QDate) {
+        // Tab into the field selects its day; the digits fill the sections in turn.
+        QDateTimeEdit* box = e.DT1[at];
+        QApplication::setActiveWindow(&e);
+        e.Ok->setFocus(Qt::TabFocusReason);
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(box, value.toDate().toString(QStringLiteral("ddMMyyyy")));
+        return e.DateValue(i) == value.toDate();
+    }
+    if (at < e.Ch1.size() && e.Ch1[at]) {
+        if (e.Ch1[at]->isChecked() != value.toBool()) e.Ch1[at]->click();
+        return true;
+    }
+    if (at < e.Cm1.size() && e.Cm1[at]) return e.ChooseByKey(i, value.toInt());
+    if (at < e.Text2.size() && e.Text2[at]) {
+        e.Text2[at]->setPlainText(value.toString());
+        return true;
+    }
+    if (at < e.Text1.size() && e.Text1[at]) {
+        e.Text1[at]->setFocus();
+        e.Text1[at]->selectAll();
+        Type(e.Text1[at], value.toString());
+        return e.Text1[at]->text() == value.toString();
+    }
+    return false;
+}
+
+// The focus through every field, as Tab takes a user, so the rules of leaving a field run.
+void LeaveEveryField(frmSD1& e) {
+    QApplication::setActiveWindow(&e);
+    for (int i = 0; i < int(e.Fields.size()); ++i)
+        if (QWidget* control = e.GetFieldControl(i))
+            if (control->isEnabled() && control->isVisible()) control->setFocus(Qt::TabFocusReason);
+    e.Ok->setFocus(Qt::TabFocusReason);
+}
+
+// The record editor that `act` opens gets `entries` typed in, then OK; a refusal is given up.
+// Gives the captions that could not be entered, "refused" and the texts of the boxes shown.
+QStringList EditThrough(kv::messages::ScriptedAnswerer& answers, const Entries& entries,
+                        const std::function<void()>& act) {
+    QStringList problems;
+    const auto asked = answers.messages().size();
+    answers.onDialog([&](QDialog& d) {
+        auto* e = qobject_cast<frmSD1*>(&d);
+        if (!e) return int(QDialog::Rejected);
+        for (const auto& [caption, value] : entries)
+            if (!Enter(*e, caption, value)) problems << caption;
+        LeaveEveryField(*e);
+        e->Ok->click();
+        if (e->isVisible()) {
+            problems << QStringLiteral("refused");
+            e->Cancel->click();
+        }
+        return int(QDialog::Accepted);
+    });
+    act();
+    Settle();
+    for (auto i = asked; i < answers.messages().size(); ++i)
+        problems << answers.messages()[i].text;
+    return problems;
+}
+
+// A row of the list's register added, edited and copied through its toolbar, each in the record
+// editor with what a user types; `stored` holds the row's `columns` of `table` after each step.
+// `id` and `copy` get the keys of the added row and of its copy. Fails the test on a refusal, a
+// box, a wrong value or a list not showing the row.
+void AddEditCopy(kv::registers::ui::frmSprav* list, kv::messages::ScriptedAnswerer& answers,
+                 const QString& table, const QString& key, const QString& columns,
+                 const std::array<Entries, 3>& entries, const QStringList& stored, qint32& id,
+                 qint32& copy) {
+    using kv::registers::ListPart;
+    const QString last = QStringLiteral("SELECT max(%1) FROM %2").arg(key, table);
+    const QString row = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(columns, table, key);
+    const auto run = [&](const char* command, const Entries& typed) {
+        return EditThrough(answers, typed, [&] {
+            kv::core::ToolbarButton(list->Toolbar1(), QString::fromLatin1(command))->trigger();
+            Settle();
+            list->FinishFill();
+        });
+    };
+    QStringList problems = run("keyAdd", entries[0]);
+    id = Value(last).toInt();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
+    QCOMPARE(Rows(row, {id}), QStringList{stored[0]});
+    QVERIFY(list->SelectRowByKey(ListPart::Upper, id));
+
+    problems = run("keyEdit", entries[1]);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
+    QCOMPARE(Value(last).toInt(), id);
+    QCOMPARE(Rows(row, {id}), QStringList{stored[1]});
+
+    QVERIFY(list->SelectRowByKey(ListPart::Upper, id));
+    problems = run("keyCopy", entries[2]);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
+    copy = Value(last).toInt();
+    QVERIFY(copy > id);
+    QCOMPARE(Rows(row, {copy}), QStringList{stored[2]});
+    QCOMPARE(Rows(row, {id}), QStringList{stored[1]});
+    QVERIFY(list->SelectRowByKey(ListPart::Upper, copy));
+}
+
+// A new database file `name` with `fixture` run in it, and the program started on it as a user
+// starts it, its splash closed and no window open. Returns false when the start failed.
+bool StartProgram(kv::test::TestEnvironment& env, const QString& name,
+                  std::span<const char* const> fixture) {
+    App().Reset();
+    const QString path = env.path(name);
+    {
+        kv::messages::ScriptedAnswerer quiet;
+        if (!kv::database::CreateDatabaseFile(path, false)) return false;
+        kv::test::ExecuteAll(*App().AppDb, fixture);
+        App().AppDb.reset();
+    }
+    kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"), path);
+    kv::messages::ScriptedAnswerer start;
+    if (!kv::app::Main({})) return false;
+    kv::online::Online().StartDetached = [](const QString&, const QStringList&,
+                                            const QStringList&) { return false; };
+    if (!MainWindow()) return false;
+    MainWindow()->resize(1280, 900);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<kv::core::frmSplash*>(w)) w->close();
+    Settle();
+    CloseAll();
+    return App().DbOpen;
+}
+
+}  // namespace
