@@ -32,6 +32,7 @@
 #include "platform/dao/database.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
+#include "program_walk.h"
 #include "registers/editor/editor_fields.h"
 #include "registers/editor/ui/frm_sd1.h"
 #include "registers/grid/ui/frm_hpos.h"
@@ -41,6 +42,7 @@
 #include "vaccination/group_entry/ui/frm_priv.h"
 
 using kv::core::App;
+using namespace kv::test::walk;
 using kv::messages::Answer;
 using kv::registers::editor::ui::frmSD1;
 using kv::registers::grid::ui::frmHPos;
@@ -91,49 +93,6 @@ const char* const kFixture[] = {
     "INSERT INTO work (IDW, wname) VALUES (900, \"Воспитатель\")",
 };
 
-kv::core::frmMain* MainWindow() {
-    return kv::core::frmMain::Instance();
-}
-
-void Settle() {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// One value of the database as text ("" for none).
-QString Value(const QString& sql, const QVariantList& values = {}) {
-    kv::dao::Recordset rs = App().AppDb->OpenRecordset(sql, values);
-    if (rs.Eof()) return {};
-    return rs.Value(0).toString();
-}
-
-// The rows of an SQL text, each as its fields joined by "|".
-QStringList Rows(const QString& sql, const QVariantList& values = {}) {
-    QStringList rows;
-    for (kv::dao::Recordset rs = App().AppDb->OpenRecordset(sql, values); !rs.Eof();
-         rs.MoveNext()) {
-        QStringList fields;
-        for (int i = 0; i < rs.FieldCount(); ++i)
-            fields << (rs.Value(i).isNull() ? QStringLiteral("-") : rs.Value(i).toString());
-        rows << fields.join(u'|');
-    }
-    return rows;
-}
-
-// Opens a register window by its main-menu item; the window is the active child.
-template <typename W>
-W* OpenByMenu(const char* item) {
-    MainWindow()->item(QString::fromLatin1(item))->trigger();
-    Settle();
-    QMdiSubWindow* sub = MainWindow()->mdiArea()->activeSubWindow();
-    return sub ? qobject_cast<W*>(sub->widget()) : nullptr;
-}
-
-void CloseAll() {
-    MainWindow()->mdiArea()->closeAllSubWindows();
-    Settle();
-}
-
 // The month grid on a month of 2024, the year typed as a user types it.
 void ShowMonth2024(frmHPos* w, int month = 3) {
     for (int i = 0; i < w->Cm1()->count(); ++i)
@@ -166,16 +125,6 @@ void Mark(frmHPos* w, int row, int day, const char* mode, std::optional<bool> co
 // check box's state.
 using Entries = QList<std::pair<QString, QVariant>>;
 
-// Keys typed into a widget, Cyrillic letters too.
-void Type(QWidget* w, const QString& text) {
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-        QApplication::sendEvent(w, &release);
-    }
-}
-
 bool Enter(frmSD1& e, const QString& caption, const QVariant& value) {
     const int i = e.FieldIndexByCaption(caption);
     if (i < 0) return false;
@@ -207,15 +156,6 @@ bool Enter(frmSD1& e, const QString& caption, const QVariant& value) {
     return false;
 }
 
-// The focus through every field, as Tab takes a user, so the rules of leaving a field run.
-void LeaveEveryField(frmSD1& e) {
-    QApplication::setActiveWindow(&e);
-    for (int i = 0; i < int(e.Fields.size()); ++i)
-        if (QWidget* control = e.GetFieldControl(i))
-            if (control->isEnabled() && control->isVisible()) control->setFocus(Qt::TabFocusReason);
-    e.Ok->setFocus(Qt::TabFocusReason);
-}
-
 }  // namespace
 
 Q_DECLARE_METATYPE(Entries)
@@ -225,28 +165,7 @@ class TestNurseDay : public QObject {
     kv::test::TestEnvironment env;
 
   private slots:
-    void initTestCase() {
-        App().Reset();
-        const QString path = env.path(QStringLiteral("day.mdb"));
-        {
-            kv::messages::ScriptedAnswerer quiet;
-            QVERIFY(kv::database::CreateDatabaseFile(path, false));
-            kv::test::ExecuteAll(*App().AppDb, kFixture);
-            App().AppDb.reset();
-        }
-        kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"), path);
-        kv::messages::ScriptedAnswerer start;
-        QVERIFY(kv::app::Main({}));
-        kv::online::Online().StartDetached = [](const QString&, const QStringList&,
-                                                const QStringList&) { return false; };
-        QVERIFY(MainWindow());
-        MainWindow()->resize(1280, 900);
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<kv::core::frmSplash*>(w)) w->close();
-        Settle();
-        CloseAll();
-        QVERIFY(App().DbOpen);
-    }
+    void initTestCase() { QVERIFY(StartProgram(env.path(QStringLiteral("day.mdb")), kFixture)); }
 
     // A month of one group's attendance: every working day present, two days ill, one day away
     // for another reason, a refusal before a child's arrival, a day filled for the whole group;
