@@ -307,6 +307,47 @@ class TestStockDay : public QObject {
         QCOMPARE(StockRemainders(), (QStringList{"Анальгин|20", "Бинт|5"}));
     }
 
+    // A second receipt of the same batch (medicine, series, maker), moved onto the date of the
+    // first, is refused with the first one's number; on 3 October, whose day and month are the
+    // other way round, it passes and is kept a draft, which adds nothing to the stock.
+    void repeatedBatchRefused() {
+        kv::messages::ScriptedAnswerer answers;
+        QStringList problems;
+        const QString first = Value(QStringLiteral("SELECT max(id) FROM receipt"));
+        answers.answer(Answer::No);
+        Document("mnuReceip", "keyAdd", 0, answers, [&](frmPFSch& w) {
+            TypeDate(&w, w.OKButton, w.DT1[1], QDate(2024, 10, 3));
+            w.Cm1[2]->setCurrentIndex(w.Cm1[2]->findText(QStringLiteral("Аптека № 5")));
+            answers.answer(Answer::Ok);
+            QueueLine(answers,
+                      {{"Средство", 901},
+                       {"Количество", "1"},
+                       {"Цена", "12,5"},
+                       {"Реализовать до", QDate(2099, 12, 31)},
+                       {"Серия", "А-1"},
+                       {"Завод-изготовитель", 900}},
+                      problems);
+            w.Toolbar1_ButtonClick(QStringLiteral("keyAdd"));
+            // Moved onto the first receipt's date after the line was added.
+            TypeDate(&w, w.OKButton, w.DT1[1], kMarch10);
+            const auto before = answers.messages().size();
+            QVERIFY(!w.OKButton_Click());
+            QCOMPARE(Shown(answers, before),
+                     QStringList{QStringLiteral("Запись о медикаменте/дезинфицирующем средстве "
+                                                "\"Анальгин\" серии \"А-1\" завода "
+                                                "\"Фармстандарт\" на дату 10.03.2024 уже "
+                                                "имеется в документе прихода  №") +
+                                 first + u'.'});
+            TypeDate(&w, w.OKButton, w.DT1[1], QDate(2024, 10, 3));
+            answers.answer(Answer::No);
+            QVERIFY(w.OKButton_Click());
+        });
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
+        QCOMPARE(Rows(QStringLiteral("SELECT rdate, status FROM receipt WHERE id>?"), {first}),
+                 QStringList{QStringLiteral("2024-10-03|0")});
+        QCOMPARE(StockRemainders(), (QStringList{"Анальгин|20", "Бинт|5"}));
+    }
+
     // More than the remainder is questioned; an issue moved before its batch's receipt is
     // refused with the medicine's name; dated after it, executed: the remainder goes down.
     void issueExecuted() {
@@ -522,6 +563,99 @@ class TestStockDay : public QObject {
         });
         QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM J_DISP")), QStringLiteral("1"));
         CloseAll();
+    }
+
+    // A receipt from the approved order: chosen in its list, made executed at once with the
+    // order's lines as batches; Бинт's batch needs its series and maker before OK; the order
+    // is marked delivered; the stock grows; the printed receipt carries the batches.
+    void receiptFromOrder() {
+        kv::messages::ScriptedAnswerer answers;
+        QStringList problems;
+        const QString order = Value(QStringLiteral("SELECT max(id) FROM orders"));
+        QStringList offered;
+        answers.answer(Answer::Yes);  // from an order
+        answers.onDialog([&](QDialog& d) {
+            auto* list = d.findChild<QComboBox*>(QStringLiteral("Cm1"));
+            if (!list) return int(QDialog::Rejected);
+            for (int i = 0; i < list->count(); ++i)
+                offered << list->itemData(i).toString();
+            list->setCurrentIndex(0);
+            d.findChild<QPushButton*>(QStringLiteral("bPrint"))->click();
+            return int(QDialog::Accepted);
+        });
+        QString printed;
+        Document("mnuReceip", "keyAdd", 0, answers, [&](frmPFSch& w) {
+            QCOMPARE(w.Спр->topLevelItemCount(), 2);
+            const auto before = answers.messages().size();
+            QVERIFY(!w.OKButton_Click());
+            QCOMPARE(Shown(answers, before),
+                     QStringList{QStringLiteral("Необходимо обязательно указать \"Серию\" и "
+                                                "\"Завод-изготовитель\" у средства Бинт.")});
+            QCOMPARE(w.Спр->selectedItems().size(), 1);
+            QCOMPARE(w.Спр->selectedItems()[0]->text(1).trimmed(), QStringLiteral("Бинт"));
+            QueueLine(answers, {{"Серия", "Б-3"}, {"Завод-изготовитель", 900}}, problems);
+            w.Toolbar1_ButtonClick(QStringLiteral("keyEdit"));
+            answers.onDialog([&](QDialog& d) {
+                if (auto* p = qobject_cast<kv::print::ui::PrintPreview*>(&d))
+                    printed = p->document().toPlainText();
+                return int(QDialog::Rejected);
+            });
+            w.bPrint->click();
+            answers.answer(Answer::Yes);
+            QVERIFY(w.OKButton_Click());
+        });
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
+        QCOMPARE(offered, QStringList{order});
+        const QDate today = QDate::currentDate();
+        const QString receipt = Value(QStringLiteral("SELECT max(id) FROM receipt"));
+        QCOMPARE(Rows(QStringLiteral("SELECT rdate, IDS, status, sum FROM receipt WHERE id=?"),
+                      {receipt}),
+                 QStringList{today.toString(Qt::ISODate) + QStringLiteral("|900|-1|135")});
+        QCOMPARE(Rows(QStringLiteral("SELECT IDM, quantity, quantity1, cost, date_realization, "
+                                     "seria, IDZ FROM storage WHERE id_receipt=? ORDER BY IDM"),
+                      {receipt}),
+                 (QStringList{QStringLiteral("901|10|10|12.5|%1|-|-")
+                                  .arg(today.addYears(2).toString(Qt::ISODate)),
+                              QStringLiteral("902|2.5|2.5|4|%1|Б-3|900")
+                                  .arg(today.addMonths(1).toString(Qt::ISODate))}));
+        QCOMPARE(Value(QStringLiteral("SELECT status1 FROM orders WHERE id=?"), {order}),
+                 QStringLiteral("-1"));
+        QCOMPARE(StockRemainders(), (QStringList{"Анальгин|25", "Бинт|2,5"}));
+        for (const char* text : {"Анальгин", "Бинт", "Б-3", "135"})
+            QVERIFY2(printed.contains(QString::fromUtf8(text)), text);
+    }
+
+    // The executed issue's line deleted in its window and the hand-made write-off deleted from
+    // its list with its line: Анальгин's remainder comes back.
+    void deletions() {
+        kv::messages::ScriptedAnswerer answers;
+        const QString issue = Value(QStringLiteral("SELECT max(id) FROM expence_docum"));
+        Document("mnuExpense", "keyEdit", issue.toInt(), answers, [&](frmPFSch& w) {
+            QCOMPARE(w.Спр->topLevelItemCount(), 1);
+            w.Спр->topLevelItem(0)->setSelected(true);
+            answers.answer(Answer::Yes);
+            w.Toolbar1_ButtonClick(QStringLiteral("keyDel"));
+            QCOMPARE(w.Спр->topLevelItemCount(), 0);
+            QCOMPARE(w.Summa->text(), QStringLiteral("Итого: 0 руб. 00 коп."));
+            answers.answer(Answer::Yes);
+            QVERIFY(w.OKButton_Click());
+        });
+        QCOMPARE(
+            Rows(QStringLiteral("SELECT count(*) FROM expense WHERE id_expence_docum=?"), {issue}),
+            QStringList{QStringLiteral("0")});
+        QCOMPARE(StockRemainders(), (QStringList{"Анальгин|29,5", "Бинт|2,5"}));
+
+        const QString writeOff = Value(QStringLiteral("SELECT max(id) FROM spisanie"));
+        frmSprav* list = OpenList("mnuSpisanie");
+        QVERIFY(list);
+        QVERIFY(list->SelectRowByKey(kv::registers::ListPart::Upper, writeOff.toInt()));
+        answers.answer(Answer::Yes);
+        Command(list, "keyDel");
+        QCOMPARE(Rows(QStringLiteral("SELECT count(*) FROM spisanie_point WHERE id_spisanie=?"),
+                      {writeOff}),
+                 QStringList{QStringLiteral("0")});
+        CloseAll();
+        QCOMPARE(StockRemainders(), (QStringList{"Анальгин|30", "Бинт|2,5"}));
     }
 };
 
