@@ -152,6 +152,18 @@ QStringList Listed(kv::registers::ui::ListModel* model, std::initializer_list<in
     return texts;
 }
 
+// The text of the document's printed form, as its print preview holds it.
+QString Printed(kv::messages::ScriptedAnswerer& answers, frmPFSch& w) {
+    QString printed;
+    answers.onDialog([&](QDialog& d) {
+        if (auto* p = qobject_cast<kv::print::ui::PrintPreview*>(&d))
+            printed = p->document().toPlainText();
+        return int(QDialog::Rejected);
+    });
+    w.bPrint->click();
+    return printed;
+}
+
 // "Остатки на складе" as the list shows it today: each medicine with its remainder.
 QStringList StockRemainders() {
     auto* stock = OpenByMenu<frmSprav>("mnuOstatok");
@@ -377,6 +389,11 @@ class TestStockDay : public QObject {
                      QStringList{QStringLiteral("Дата документа расхода меньше, чем дата "
                                                 "прихода средства \"Анальгин\"!")});
             TypeDate(&w, w.OKButton, w.DT1[1], kMarch15);
+            const QString printed = Printed(answers, w);
+            for (const char* text :
+                 {"Расход: документ № 1 от 15.03.2024", "Анальгин", "56,25", "1 гр.",
+                  "Итого: 56,25 руб."})
+                QVERIFY2(printed.contains(QString::fromUtf8(text)), text);
             answers.answer(Answer::Yes);
             QVERIFY(w.OKButton_Click());
         });
@@ -428,6 +445,9 @@ class TestStockDay : public QObject {
                       {{"Средство", analgin_}, {"Количество", "0,5"}, {"Причина", "разбито"}},
                       problems);
             w.Toolbar1_ButtonClick(QStringLiteral("keyAdd"));
+            const QString printed = Printed(answers, w);
+            for (const char* text : {"Анальгин", "разбито", "Итого: 6,25 руб."})
+                QVERIFY2(printed.contains(QString::fromUtf8(text)), qPrintable(printed));
             answers.answer(Answer::Yes);
             QVERIFY(w.OKButton_Click());
         });
@@ -451,12 +471,7 @@ class TestStockDay : public QObject {
         QCOMPARE(Value(status, {order}), QStringLiteral("0"));
         QString printed;
         Document("mnuOrder", "keyEdit", order.toInt(), answers, [&](frmPFSch& w) {
-            answers.onDialog([&](QDialog& d) {
-                if (auto* p = qobject_cast<kv::print::ui::PrintPreview*>(&d))
-                    printed = p->document().toPlainText();
-                return int(QDialog::Rejected);
-            });
-            w.bPrint->click();
+            printed = Printed(answers, w);
             answers.answer(Answer::Yes);
             QVERIFY(w.OKButton_Click());
         });
@@ -595,12 +610,7 @@ class TestStockDay : public QObject {
             QCOMPARE(w.Спр->selectedItems()[0]->text(1).trimmed(), QStringLiteral("Бинт"));
             QueueLine(answers, {{"Серия", "Б-3"}, {"Завод-изготовитель", 900}}, problems);
             w.Toolbar1_ButtonClick(QStringLiteral("keyEdit"));
-            answers.onDialog([&](QDialog& d) {
-                if (auto* p = qobject_cast<kv::print::ui::PrintPreview*>(&d))
-                    printed = p->document().toPlainText();
-                return int(QDialog::Rejected);
-            });
-            w.bPrint->click();
+            printed = Printed(answers, w);
             answers.answer(Answer::Yes);
             QVERIFY(w.OKButton_Click());
         });
