@@ -408,6 +408,14 @@ class TestStockDay : public QObject {
                  QStringList{QStringLiteral("%1|4.5|1 гр.").arg(analgin_)});
         CloseAll();
         QCOMPARE(StockRemainders(), (QStringList{"Анальгин|15,5", "Бинт|5"}));
+        // Анальгин's batch in the lower list: received, left, price, use-by date, delivery,
+        // series and maker.
+        auto* stock = OpenByMenu<frmSprav>("mnuOstatok");
+        QVERIFY(stock);
+        stock->FinishFill();
+        QCOMPARE(Listed(stock->LowerModel(), {1, 2, 3, 4, 5, 7, 8}),
+                 QStringList{QStringLiteral("20|15,5|12,5|31.12.2099|10.03.2024|А-1|ФС")});
+        CloseAll();
     }
 
     // A new write-off offers the expired Бинт at once; Yes writes its whole remainder with
