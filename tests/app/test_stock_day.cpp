@@ -317,6 +317,17 @@ class TestStockDay : public QObject {
         CloseAll();
 
         QCOMPARE(StockRemainders(), (QStringList{"Анальгин|20", "Бинт|5"}));
+        frmSprav* list = OpenList("mnuReceip");
+        QVERIFY(list);
+        QCOMPARE(Listed(list->UpperModel(), {0, 1, 2, 3, 4}),
+                 QStringList{QStringLiteral("Выполнен|10.03.2024|1|266|Аптека № 5")});
+        CloseAll();
+        // The order is approved and not yet delivered.
+        list = OpenList("mnuOrder");
+        QVERIFY(list);
+        QCOMPARE(Listed(list->UpperModel(), {0, 1, 2, 3, 4, 5}),
+                 QStringList{QStringLiteral("Нет|Утвержден|10.03.2024|1|135|Аптека № 5")});
+        CloseAll();
     }
 
     // A second receipt of the same batch (medicine, series, maker), moved onto the date of the
@@ -390,9 +401,8 @@ class TestStockDay : public QObject {
                                                 "прихода средства \"Анальгин\"!")});
             TypeDate(&w, w.OKButton, w.DT1[1], kMarch15);
             const QString printed = Printed(answers, w);
-            for (const char* text :
-                 {"Расход: документ № 1 от 15.03.2024", "Анальгин", "56,25", "1 гр.",
-                  "Итого: 56,25 руб."})
+            for (const char* text : {"Расход: документ № 1 от 15.03.2024", "Анальгин", "56,25",
+                                     "1 гр.", "Итого: 56,25 руб."})
                 QVERIFY2(printed.contains(QString::fromUtf8(text)), text);
             answers.answer(Answer::Yes);
             QVERIFY(w.OKButton_Click());
