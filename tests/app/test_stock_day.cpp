@@ -685,6 +685,34 @@ class TestStockDay : public QObject {
         CloseAll();
         QCOMPARE(StockRemainders(), (QStringList{"Анальгин|30", "Бинт|2,5"}));
     }
+
+    // A write-off of more than the batch received by the order holds is questioned; No gives
+    // the line up.
+    void writeOffBeyondRemainder() {
+        kv::messages::ScriptedAnswerer answers;
+        const qint32 batch =
+            Value(QStringLiteral("SELECT id FROM storage WHERE seria = ?"), {QStringLiteral("Б-3")})
+                .toInt();
+        answers.answer(Answer::Yes);  // the automatic write-off: nothing found
+        answers.answer(Answer::Ok);
+        answers.answer(Answer::Yes);  // open an empty write-off
+        Document("mnuSpisanie", "keyAdd", 0, answers, [&](frmPFSch& w) {
+            answers.answer(Answer::Ok);  // save first
+            answers.answer(Answer::No);  // not enough
+            answers.answer(Answer::No);  // the change given up
+            QStringList refused;
+            QueueLine(answers, {{"Средство", batch}, {"Количество", "3"}}, refused);
+            w.Toolbar1_ButtonClick(QStringLiteral("keyAdd"));
+            QCOMPARE(refused, QStringList{QStringLiteral("refused")});
+            QCOMPARE(w.Спр->topLevelItemCount(), 0);
+        });
+        QVERIFY(Shown(answers).contains(
+            QStringLiteral("На складе не хватает средства либо вы неправильно заполнили поле "
+                           "\"Количество\"! Остаток: 2,5 единиц. Продолжить?")));
+        QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM spisanie_point WHERE id_storage=?"),
+                       {batch}),
+                 QStringLiteral("0"));
+    }
 };
 
 int main(int argc, char** argv) {
