@@ -63,6 +63,12 @@ void DateField::keyPressEvent(QKeyEvent* event) {
         setDate(kEmptyMark);
         return;
     }
+    // An empty box shows no sections for the digits to fill: a digit typed into it starts from
+    // today's date with the day selected, as typing over a shown date does.
+    if (isEmpty() && !event->text().isEmpty() && event->text().front().isDigit()) {
+        setDate(QDate::currentDate());
+        setSelectedSection(QDateTimeEdit::DaySection);
+    }
     QDateEdit::keyPressEvent(event);
 }
 
