@@ -713,6 +713,63 @@ class TestStockDay : public QObject {
                        {batch}),
                  QStringLiteral("0"));
     }
+
+    // An opening batch entered in the stock register itself: stored as one, counted from its
+    // own delivery date; an issue dated before that date is refused.
+    void openingBatch() {
+        kv::messages::ScriptedAnswerer answers;
+        QStringList problems;
+        auto* stock = OpenByMenu<frmSprav>("mnuOstatok");
+        QVERIFY(stock);
+        stock->FinishFill();
+        QueueLine(answers,
+                  {{"Средство", 901},
+                   {"Количество", "7"},
+                   {"Цена", "10,5"},
+                   {"Реализовать до", QDate(2099, 1, 31)},
+                   {"Серия", "О-1"},
+                   {"Завод-изготовитель", 900}},
+                  problems);
+        Command(stock, "keyAdd");
+        const QString batch = Value(QStringLiteral("SELECT max(id) FROM storage"));
+        // A new batch takes today as its delivery; opened again, its date can be changed.
+        QCOMPARE(Value(QStringLiteral("SELECT rddate FROM storage WHERE id=?"), {batch}),
+                 QDate::currentDate().toString(Qt::ISODate));
+        QVERIFY(stock->SelectRowByKey(kv::registers::ListPart::Lower, batch.toInt()));
+        QueueLine(answers, {{"Дата поставки", QDate(2024, 2, 1)}}, problems);
+        Command(stock, "keyEdit");
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
+        CloseAll();
+        QCOMPARE(Rows(QStringLiteral("SELECT IDM, quantity, cost, status, rddate, seria, "
+                                     "id_receipt FROM storage WHERE id=?"),
+                      {batch}),
+                 QStringList{QStringLiteral("901|7|10.5|-1|2024-02-01|О-1|-")});
+        QCOMPARE(StockRemainders(), (QStringList{"Анальгин|37", "Бинт|2,5"}));
+
+        Document("mnuExpense", "keyAdd", 0, answers, [&](frmPFSch& w) {
+            TypeDate(&w, w.OKButton, w.DT1[1], QDate(2024, 2, 5));
+            answers.answer(Answer::Ok);
+            // The line opens with the one batch in stock chosen and its remainder shown.
+            QString shown;
+            answers.onDialog([&](QDialog& d) {
+                auto* e = qobject_cast<frmSD1*>(&d);
+                if (e && e->Cm1[0]->currentIndex() >= 0)
+                    shown = e->Cm1[0]->currentData().toString() + u'|' + e->Text1[1]->text();
+                return int(QDialog::Rejected);
+            });
+            w.Toolbar1_ButtonClick(QStringLiteral("keyAdd"));
+            QCOMPARE(shown, batch + QStringLiteral("|7"));
+            QueueLine(answers, {{"Средство", batch.toInt()}, {"Количество", "1"}}, problems);
+            w.Toolbar1_ButtonClick(QStringLiteral("keyAdd"));
+            TypeDate(&w, w.OKButton, w.DT1[1], QDate(2024, 1, 31));
+            const auto before = answers.messages().size();
+            QVERIFY(!w.OKButton_Click());
+            QCOMPARE(Shown(answers, before),
+                     QStringList{QStringLiteral("Дата документа расхода меньше, чем дата "
+                                                "прихода средства \"Анальгин\"!")});
+        });
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
+    }
 };
 
 int main(int argc, char** argv) {
