@@ -984,7 +984,9 @@ void frmSD1::SetUpSecondStretch() {
     }
     if (EditorCode == RegIssues) {
         if (Text1.size() > 1 && Text1[1]) Text1[1]->setEnabled(false);
-        if (app.CurrentRecordId > 0 || app.CopyMode) Events().ShowStockRemainder(*this);
+        // A new line opens with the first batch already chosen: its remainder is shown too, or
+        // the save would weigh the quantity against an empty remainder.
+        Events().ShowStockRemainder(*this);
     }
     if (EditorCode == RegAttendance) Events().ToggleInspectionFields(*this);
     if ((EditorCode == RegIllnessRegister || EditorCode == RegAttendance) && Cm1[0])

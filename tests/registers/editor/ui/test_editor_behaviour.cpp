@@ -84,6 +84,14 @@ class TestEditorBehaviour : public QObject {
     }
     void cleanupTestCase() { App().Reset(); }
 
+    // A new issue line opens with the first batch in stock chosen and shows its remainder.
+    void newIssueLineShowsRemainder() {
+        auto w = Open(RegIssues);
+        QVERIFY(w);
+        QCOMPARE(w->ChosenKey(0), 801);
+        QCOMPARE(w->Text1[1]->text(), QStringLiteral("5"));
+    }
+
     // Unticking "Лечение" unticks the later sections; a later section without the earlier one
     // does not stay ticked, yet the record is marked changed.
     void parasiteSectionsChain() {

@@ -1,5 +1,7 @@
-// The editor's date box: an emptied optional date takes a date typed into it.
+// The editor's date box as a user types into it: a date typed over a shown date, and a date
+// typed into a box left empty.
 
+#include <QLineEdit>
 #include <QtTest>
 
 #include "registers/editor/ui/field_controls.h"
@@ -10,23 +12,27 @@ class TestFieldControls : public QObject {
     Q_OBJECT
 
   private slots:
-    void typedIntoEmptyDate_data() {
-        QTest::addColumn<bool>("empty");
-        QTest::newRow("empty box") << true;
-        QTest::newRow("box with a date") << false;
+    void typedDate_data() {
+        QTest::addColumn<bool>("allowEmpty");
+        QTest::addColumn<QDate>("shown");
+        QTest::newRow("over a date") << false << QDate(2024, 5, 6);
+        QTest::newRow("over a date, may be empty") << true << QDate(2024, 5, 6);
+        QTest::newRow("into an empty box") << true << QDate();
     }
-    void typedIntoEmptyDate() {
-        QFETCH(bool, empty);
-        DateField box;
-        box.setAllowEmpty(true);
-        box.setValue(empty ? QDate() : QDate(2020, 1, 1));
-        QCOMPARE(box.isEmpty(), empty);
-        box.show();
-        QApplication::setActiveWindow(&box);
-        box.setFocus(Qt::TabFocusReason);
-        box.setSelectedSection(QDateTimeEdit::DaySection);
-        QTest::keyClicks(&box, QStringLiteral("06032024"));
-        QCOMPARE(box.value(), QDate(2024, 3, 6));
+    void typedDate() {
+        QFETCH(bool, allowEmpty);
+        QFETCH(QDate, shown);
+        QWidget window;
+        auto* before = new QLineEdit(&window);
+        auto* box = new DateField(&window);
+        box->setAllowEmpty(allowEmpty);
+        box->setValue(shown);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        before->setFocus(Qt::TabFocusReason);
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(box, QStringLiteral("01022024"));
+        QCOMPARE(box->value(), QDate(2024, 2, 1));
     }
 };
 
