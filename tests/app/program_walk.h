@@ -70,14 +70,17 @@ inline QString Value(const QString& sql, const QVariantList& values = {}) {
     return rs.Value(0).toString();
 }
 
-// The rows of an SQL text, each as its fields joined by "|" ("-" for none).
+// The rows of an SQL text, each as its fields joined by "|" ("-" for none, times to the second).
 inline QStringList Rows(const QString& sql, const QVariantList& values = {}) {
     QStringList rows;
     for (kv::dao::Recordset rs = kv::core::App().AppDb->OpenRecordset(sql, values); !rs.Eof();
          rs.MoveNext()) {
         QStringList fields;
         for (int i = 0; i < rs.FieldCount(); ++i)
-            fields << (rs.Value(i).isNull() ? QStringLiteral("-") : rs.Value(i).toString());
+            fields << (rs.Value(i).isNull() ? QStringLiteral("-")
+                       : rs.Value(i).typeId() == QMetaType::QTime
+                           ? rs.Value(i).toTime().toString(u"HH:mm:ss")
+                           : rs.Value(i).toString());
         rows << fields.join(u'|');
     }
     return rows;

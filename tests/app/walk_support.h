@@ -1,8 +1,8 @@
 #pragma once
 
-// What the walks through the windows share: the main window, reading the database back, opening
-// registers by their menu items, driving the month grid and typing into the record editor as a
-// user does. Included by one test program at a time.
+// What the day walks add to the program walk's helpers: driving the month grid, typing into the
+// record editor by caption, and a register row added, edited and copied. Included by one test
+// program at a time.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,6 +28,7 @@
 #include "platform/dao/database.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
+#include "program_walk.h"
 #include "registers/editor/ui/frm_sd1.h"
 #include "registers/grid/ui/frm_hpos.h"
 #include "registers/list/ui/frm_sprav.h"
@@ -36,55 +37,10 @@
 
 namespace {
 
+using namespace kv::test::walk;
 using kv::core::App;
 using kv::registers::editor::ui::frmSD1;
 using kv::registers::grid::ui::frmHPos;
-
-kv::core::frmMain* MainWindow() {
-    return kv::core::frmMain::Instance();
-}
-
-void Settle() {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// One value of the database as text ("" for none).
-QString Value(const QString& sql, const QVariantList& values = {}) {
-    kv::dao::Recordset rs = App().AppDb->OpenRecordset(sql, values);
-    if (rs.Eof()) return {};
-    return rs.Value(0).toString();
-}
-
-// The rows of an SQL text, each as its fields joined by "|".
-QStringList Rows(const QString& sql, const QVariantList& values = {}) {
-    QStringList rows;
-    for (kv::dao::Recordset rs = App().AppDb->OpenRecordset(sql, values); !rs.Eof();
-         rs.MoveNext()) {
-        QStringList fields;
-        for (int i = 0; i < rs.FieldCount(); ++i)
-            fields << (rs.Value(i).isNull() ? QStringLiteral("-")
-                       : rs.Value(i).typeId() == QMetaType::QTime
-                           ? rs.Value(i).toTime().toString(u"HH:mm:ss")
-                           : rs.Value(i).toString());
-        rows << fields.join(u'|');
-    }
-    return rows;
-}
-
-// Opens a register window by its main-menu item; the window is the active child.
-template <typename W>
-W* OpenByMenu(const char* item) {
-    MainWindow()->item(QString::fromLatin1(item))->trigger();
-    Settle();
-    QMdiSubWindow* sub = MainWindow()->mdiArea()->activeSubWindow();
-    return sub ? qobject_cast<W*>(sub->widget()) : nullptr;
-}
-
-void CloseAll() {
-    MainWindow()->mdiArea()->closeAllSubWindows();
-    Settle();
-}
 
 // The month grid on a month of 2024, the year typed as a user types it.
 void ShowMonth2024(frmHPos* w, int month = 3) {
@@ -109,16 +65,6 @@ QString Cell(frmHPos* w, int row, int column) {
 // What a user types into the editor's fields, by caption: a text, a list's key, a date or a
 // check box's state.
 using Entries = QList<std::pair<QString, QVariant>>;
-
-// Keys typed into a widget, Cyrillic letters too.
-void Type(QWidget* w, const QString& text) {
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-        QApplication::sendEvent(w, &release);
-    }
-}
 
 bool Enter(frmSD1& e, const QString& caption, const QVariant& value) {
     const int i = e.FieldIndexByCaption(caption);
@@ -149,15 +95,6 @@ bool Enter(frmSD1& e, const QString& caption, const QVariant& value) {
         return e.Text1[at]->text() == value.toString();
     }
     return false;
-}
-
-// The focus through every field, as Tab takes a user, so the rules of leaving a field run.
-void LeaveEveryField(frmSD1& e) {
-    QApplication::setActiveWindow(&e);
-    for (int i = 0; i < int(e.Fields.size()); ++i)
-        if (QWidget* control = e.GetFieldControl(i))
-            if (control->isEnabled() && control->isVisible()) control->setFocus(Qt::TabFocusReason);
-    e.Ok->setFocus(Qt::TabFocusReason);
 }
 
 // The record editor that `act` opens gets `entries` typed in, then OK; a refusal is given up.
@@ -225,30 +162,10 @@ void AddEditCopy(kv::registers::ui::frmSprav* list, kv::messages::ScriptedAnswer
     QVERIFY(list->SelectRowByKey(ListPart::Upper, copy));
 }
 
-// A new database file `name` with `fixture` run in it, and the program started on it as a user
-// starts it, its splash closed and no window open. Returns false when the start failed.
+// A new database file `name` in `env` with `fixture` run in it, and the program started on it.
 bool StartProgram(kv::test::TestEnvironment& env, const QString& name,
                   std::span<const char* const> fixture) {
-    App().Reset();
-    const QString path = env.path(name);
-    {
-        kv::messages::ScriptedAnswerer quiet;
-        if (!kv::database::CreateDatabaseFile(path, false)) return false;
-        kv::test::ExecuteAll(*App().AppDb, fixture);
-        App().AppDb.reset();
-    }
-    kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"), path);
-    kv::messages::ScriptedAnswerer start;
-    if (!kv::app::Main({})) return false;
-    kv::online::Online().StartDetached = [](const QString&, const QStringList&,
-                                            const QStringList&) { return false; };
-    if (!MainWindow()) return false;
-    MainWindow()->resize(1280, 900);
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<kv::core::frmSplash*>(w)) w->close();
-    Settle();
-    CloseAll();
-    return App().DbOpen;
+    return kv::test::walk::StartProgram(env.path(name), fixture);
 }
 
 }  // namespace
