@@ -224,6 +224,21 @@ class TestFrmPFSch : public QObject {
         QCOMPARE(list->topLevelItemCount(), 1);
     }
 
+    // A receipt whose batch an issue draws on keeps its lines, deleted all at once or not.
+    void receiptLinesInUseStay() {
+        auto w = Open(24, 1);
+        const int lines = w->Спр->topLevelItemCount();
+        QVERIFY(lines > 0);
+        kv::messages::ScriptedAnswerer answers;
+        answers.answer(Answer::Yes);
+        w->Toolbar1_ButtonClick(QStringLiteral("keyAllDay"));
+        QCOMPARE(answers.messages().value(1).text,
+                 QStringLiteral("Невозможно удалить строку, так как ее партия используется в "
+                                "документах расхода."));
+        QCOMPARE(w->Спр->topLevelItemCount(), lines);
+        QCOMPARE(Count("select * from storage where id_receipt=1"), lines);
+    }
+
     // What the line editor is handed: the line, the document, the copy flag and the batch.
     void lineEditorHandOver() {
         struct Seen {

@@ -846,6 +846,17 @@ void frmPFSch::DeleteAllLines() {
     if (kv::messages::Show(QStringLiteral("Удалить все строки?"), Icon::Exclamation, Buttons::YesNo,
                            Answer::No) != Answer::Yes)
         return;
+    // A receipt's batch that something draws on stays, as when lines are deleted one by one.
+    QVector<qint32> keys;
+    for (int r = 0; r < Спр->topLevelItemCount(); ++r)
+        keys << LineKey(Cells(Спр->topLevelItem(r)));
+    QString refusal;
+    Step([&] { refusal = LineDeletionRefusal(*app.AppDb, *Kind, keys); });
+    if (!refusal.isEmpty()) {
+        kv::messages::Show(refusal, Icon::Exclamation);
+        Спр->setFocus();
+        return;
+    }
     Step([&] { kv::stock::DeleteAllLines(*app.AppDb, *Kind, app.ParentRecordId); });
     if (Kind->IsStock()) {
         DocumentSum(*app.AppDb, WindowRegisterCode, app.ParentRecordId);
