@@ -187,12 +187,16 @@ class ColumnMeasure {
     QHash<QString, double> boldWidths_;
 };
 
+// Fonts are measured only with a GUI application; a program without one (a test of the forms'
+// content) gets the columns' shares alone and its headers as they are.
+bool FontsMeasurable() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
 std::vector<ColumnNeeds> MeasureColumns(const Report& report, const QVector<Column>& columns,
                                         const QFont& base) {
     std::vector<ColumnNeeds> needs(std::size_t(columns.size()));
-    // Fonts are measured only with a GUI application; a program without one (a test of the
-    // forms' content) gets the columns' shares alone.
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return needs;
+    if (!FontsMeasurable()) return needs;
     ColumnMeasure measure(base, report.fontSize);
     const int offset = report.numbered ? 1 : 0;
     for (int k = 0; k < columns.size(); ++k)
@@ -441,7 +445,7 @@ std::unique_ptr<QTextDocument> BuildDocument(const Report& report) {
             const bool underGroup = table->cellAt(headerRows - 1, k).row() == headerRows - 1;
             const double columnWidth = percents.value(k) / 100.0 * pageWidth - kCellExtra;
             const QString header =
-                percents.isEmpty() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+                percents.isEmpty() || !FontsMeasurable()
                     ? columns[k].header
                     : HyphenatedWhereNarrow(columns[k].header, columnWidth, headerFont);
             w.cell(table, underGroup ? headerRows - 1 : 0, k, Cell{header, Qt::AlignHCenter, true});

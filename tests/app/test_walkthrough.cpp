@@ -68,10 +68,6 @@ bool Verbose() {
 
 const QString kNotAvailable = QStringLiteral("Эта функция в данной версии программы недоступна.");
 
-// Registers whose record windows are not in this build yet: their record commands answer with
-// the "not available" box. Every register's window is built now.
-const QStringList kExpectedUnavailable = {};
-
 const QString kDesignedStopRefusal = QStringLiteral("В диспансерном журнале уже есть запись о ");
 
 // Acts that must reach their work, each with a text it shows: the start of a modal window's
@@ -319,9 +315,9 @@ class Walker : public kv::messages::ScriptedAnswerer {
 
     Answer message(const kv::messages::Message& m) override {
         if (m.text == kNotAvailable) {
+            // Every command's work is in this build: the box is a fault wherever it shows.
             ++unavailable;
-            if (!kExpectedUnavailable.contains(step.section(u'/', 0, 0)))
-                faults << step + QStringLiteral(": \"not available\"");
+            faults << step + QStringLiteral(": \"not available\"");
         }
         // A failure of ours told to the user: the stop icon, or the system's error texts. A
         // refusal designed with the stop icon is no failure where the walk causes it on purpose

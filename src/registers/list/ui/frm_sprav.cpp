@@ -569,7 +569,6 @@ namespace {
 // once, then as many rows as fit in a slice of time. Lists with a lower list are read whole (the
 // lower list's marks need every upper row).
 constexpr int kFirstRows = 100;
-constexpr int kPieceRows = 2000;
 }  // namespace
 
 qint64& frmSprav::FillSliceMs() {
@@ -607,12 +606,8 @@ void frmSprav::ref() {
     }
     // A list read within one slice (the query's time counted) is shown once, sorted, as if read
     // whole; its rows reach the list in one go.
-    try {
-        while (!rows.Complete() && slice.elapsed() < FillSliceMs())
-            rows.FetchMore(kPieceRows);
-    } catch (const std::exception& e) {
-        // The rows read so far are shown.
-        qWarning("frmSprav: the list of %d cannot be read to its end: %s", int(code_), e.what());
+    while (!rows.Complete() && slice.elapsed() < FillSliceMs() &&
+           readPiece([&] { return rows.FetchMore(kPieceRows); })) {
     }
     CellContext context;
     context.referenceDate = pickers_[0]->date();
@@ -653,9 +648,12 @@ void frmSprav::continueFill() {
 }
 
 bool frmSprav::readPiece(int rows) {
-    if (rows <= 0) rows = kPieceRows;
+    return readPiece([&] { return upperModel_->FetchMore(rows); });
+}
+
+bool frmSprav::readPiece(const std::function<bool()>& fetch) {
     try {
-        return upperModel_->FetchMore(rows);
+        return fetch();
     } catch (const std::exception& e) {
         // The rows read so far stay in the list.
         qWarning("frmSprav: the list of %d cannot be read to its end: %s", int(code_), e.what());

@@ -126,6 +126,8 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     void showEvent(QShowEvent* event) override;
 
   private:
+    // Rows read at a time while a large list fills between events.
+    static constexpr int kPieceRows = 2000;
     void buildControls();
     void applyToolbarSetup();
     void fillFilter(int index, int kind, const QString& tooltip, qint32 parentKey = 0);
@@ -138,7 +140,10 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     void showRowMenu(bool visible);
     void sortUpper();
     void continueFill();
-    bool readPiece(int rows = 0);  // false once all rows are in (or reading failed)
+    // One piece of the list read by `fetch` (true while more rows wait); false once all rows are
+    // in, or when reading failed (the rows read so far stay).
+    bool readPiece(const std::function<bool()>& fetch);
+    bool readPiece(int rows = kPieceRows);  // the next rows of the shown list
     void completeFill();
     void sortLower();
     void selectTopRow(QTreeView* view);
