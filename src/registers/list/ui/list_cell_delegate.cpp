@@ -21,13 +21,11 @@ const QStaticText& ListCellDelegate::shaped(const QString& text, const QFont& fo
     const Key key{text, width, bold};
     auto it = shaped_.find(key);
     if (it != shaped_.end()) return it.value();
-    const QFontMetrics metrics(font);
-    QString shown = text;
-    QStaticText prepared(shown);
+    QStaticText prepared(text);
     prepared.setTextFormat(Qt::PlainText);
     prepared.prepare({}, font);
     if (prepared.size().width() > width) {
-        prepared.setText(metrics.elidedText(text, Qt::ElideRight, width));
+        prepared.setText(QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
         prepared.prepare({}, font);
     }
     return shaped_.insert(key, prepared).value();
