@@ -17,6 +17,11 @@ inline int TwipsToPixels(double twips) {
     return int(twips / 15.0);
 }
 
+// The window layouts give their sizes in twips.
+inline int Px(double twips) {
+    return TwipsToPixels(twips);
+}
+
 // A rectangle in twips; right and bottom lie just outside it, as the work areas are given.
 struct TwipRect {
     qint32 left = 0;

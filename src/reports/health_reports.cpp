@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/convert.h"
+#include "reports/form_support.h"
 
 namespace kv::reports {
 
@@ -18,9 +19,6 @@ namespace {
 using kv::dao::Database;
 using kv::dao::Params;
 using kv::dao::Recordset;
-
-constexpr auto Center = Qt::AlignHCenter;
-constexpr auto Right = Qt::AlignRight;
 
 const char* const kMonths[] = {"Январь", "Февраль", "Март",     "Апрель",  "Май",    "Июнь",
                                "Июль",   "Август",  "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
@@ -61,8 +59,8 @@ QString Ratio(double numerator, double denominator, double scale = 1) {
         .replace(u'.', u',');
 }
 
-Report Base(Database& db, const QString& title, QPageLayout::Orientation orientation,
-            Organisation* read = nullptr) {
+Report HealthBase(Database& db, const QString& title, QPageLayout::Orientation orientation,
+                  Organisation* read = nullptr) {
     Report r;
     r.title = title;
     QElapsedTimer timer;
@@ -363,7 +361,7 @@ QueryStats& ReportQueryStats() {
 
 Report IllnessCasesReport(Database& db, const QDate& from, const QDate& to) {
     Report r =
-        Base(db, QStringLiteral("Учет случаев болезни и травм детей"), QPageLayout::Portrait);
+        HealthBase(db, QStringLiteral("Учет случаев болезни и травм детей"), QPageLayout::Portrait);
     r.lines << PeriodLine(from, to);
     r.numbered = true;
     r.columns = {{QStringLiteral("Наименование заболевания"), 30},
@@ -460,8 +458,8 @@ Report IllnessCasesReport(Database& db, const QDate& from, const QDate& to) {
 Report IllnessCountReport(Database& db, int variant, int year) {
     const ReportVariantChoice choice = ReportVariantChoice::FromIndex(variant);
     const Periods periods{choice.fiveYears, year};
-    Report r = Base(db, QStringLiteral("Число случаев заболевания детей"),
-                    choice.fiveYears ? QPageLayout::Portrait : QPageLayout::Landscape);
+    Report r = HealthBase(db, QStringLiteral("Число случаев заболевания детей"),
+                          choice.fiveYears ? QPageLayout::Portrait : QPageLayout::Landscape);
     const VariantTallies v = TallyVariant(db, r, choice, periods, false);
     const UnitScheme units(v.groups, choice.byGroups);
     const Tallies& t = v.byUnit;
@@ -500,8 +498,8 @@ Report IllnessCountReport(Database& db, int variant, int year) {
 Report MorbidityAnalysisReport(Database& db, int variant, int year) {
     const ReportVariantChoice choice = ReportVariantChoice::FromIndex(variant);
     const Periods periods{choice.fiveYears, year};
-    Report r = Base(db, QStringLiteral("Анализ заболеваемости и посещаемости детей"),
-                    QPageLayout::Landscape);
+    Report r = HealthBase(db, QStringLiteral("Анализ заболеваемости и посещаемости детей"),
+                          QPageLayout::Landscape);
     const VariantTallies v = TallyVariant(db, r, choice, periods, true);
     const UnitScheme units(v.groups, choice.byGroups);
     const Tallies& t = v.byUnit;
@@ -525,8 +523,8 @@ Report MorbidityAnalysisReport(Database& db, int variant, int year) {
 
 Report AnnualAttendanceReport(Database& db, int year) {
     const Periods periods{false, year};
-    Report r = Base(db, QStringLiteral("Ежегодный отчет посещаемости и заболеваемости детей"),
-                    QPageLayout::Landscape);
+    Report r = HealthBase(db, QStringLiteral("Ежегодный отчет посещаемости и заболеваемости детей"),
+                          QPageLayout::Landscape);
     r.lines << periods.Line();
     const std::vector<Fact> facts = ReadFacts(db, periods.From(), periods.To(), true);
     Tally overall;
@@ -577,7 +575,8 @@ const char* const kOnRoll =
 }  // namespace
 
 Report ImmunityLayerReport(Database& db, const QDate& date, qint32 groupId) {
-    Report r = Base(db, QStringLiteral("Отчет по иммунной прослойке"), QPageLayout::Landscape);
+    Report r =
+        HealthBase(db, QStringLiteral("Отчет по иммунной прослойке"), QPageLayout::Landscape);
     r.lines << QStringLiteral("на %1").arg(kv::convert::FormatDate(date)) << GroupLine(db, groupId);
     r.fontSize = 8;
 
@@ -656,7 +655,7 @@ Report ImmunityLayerReport(Database& db, const QDate& date, qint32 groupId) {
 }
 
 Report VaccinationPlanReport(Database& db, const QDate& from, const QDate& to, qint32 groupId) {
-    Report r = Base(db, QStringLiteral("План прививок"), QPageLayout::Portrait);
+    Report r = HealthBase(db, QStringLiteral("План прививок"), QPageLayout::Portrait);
     r.lines << PeriodLine(from, to) << GroupLine(db, groupId);
     r.numbered = true;
     r.columns = {{QStringLiteral("Дата"), 8, Center},
@@ -691,8 +690,8 @@ Report VaccinationPlanReport(Database& db, const QDate& from, const QDate& to, q
 // ---- dispensary register -------------------------------------------------------------------
 
 Report TuberculosisListReport(Database& db, int year, qint32 groupId) {
-    Report r = Base(db, QStringLiteral("Список детей, которым поставлен диагноз тубинфекция"),
-                    QPageLayout::Portrait);
+    Report r = HealthBase(db, QStringLiteral("Список детей, которым поставлен диагноз тубинфекция"),
+                          QPageLayout::Portrait);
     r.lines << QStringLiteral("за %1 год").arg(year) << GroupLine(db, groupId);
     r.numbered = true;
     r.columns = {{QStringLiteral("Фамилия, имя, отчество"), 22},
@@ -781,7 +780,7 @@ const char* const kDispensaryJoins =
 }  // namespace
 
 Report DispensaryOneYearPrint(Database& db, int year, qint32 groupId) {
-    Report r = Base(db, QStringLiteral("Журнал диспансеризации"), QPageLayout::Landscape);
+    Report r = HealthBase(db, QStringLiteral("Журнал диспансеризации"), QPageLayout::Landscape);
     r.lines << QStringLiteral("за %1 год").arg(year) << GroupLine(db, groupId);
     r.numbered = true;
     r.columns = DispensaryColumns();
@@ -815,7 +814,8 @@ Report DispensaryOneYearPrint(Database& db, int year, qint32 groupId) {
 
 Report DispensaryFourYearPrint(Database& db, int lastYear, qint32 groupId, bool allStatuses,
                                bool currentOnly) {
-    Report r = Base(db, QStringLiteral("Журнал диспансеризации за 4 года"), QPageLayout::Landscape);
+    Report r =
+        HealthBase(db, QStringLiteral("Журнал диспансеризации за 4 года"), QPageLayout::Landscape);
     r.fontSize = 8;
     r.lines << QStringLiteral("за %1–%2 годы").arg(lastYear - 3).arg(lastYear)
             << GroupLine(db, groupId);
@@ -883,8 +883,8 @@ QStringList ChildLines(Database& db, qint32 childId) {
 
 Report DiagnosticCardReport(Database& db, qint32 childId) {
     Organisation org;
-    Report r =
-        Base(db, QStringLiteral("Личная диагностическая карта"), QPageLayout::Landscape, &org);
+    Report r = HealthBase(db, QStringLiteral("Личная диагностическая карта"),
+                          QPageLayout::Landscape, &org);
     r.lines = ChildLines(db, childId);
     if (r.lines.isEmpty()) return Empty(r, QStringLiteral("Ребенок не выбран."));
     // The development tables come into a file only by hand.
@@ -961,7 +961,7 @@ QString Pediculosis(const Recordset& rs) {
 }  // namespace
 
 Report ObservationCardReport(Database& db, qint32 childId, const QDate& from, const QDate& to) {
-    Report r = Base(db, QStringLiteral("Карта наблюдения"), QPageLayout::Landscape);
+    Report r = HealthBase(db, QStringLiteral("Карта наблюдения"), QPageLayout::Landscape);
     r.lines = ChildLines(db, childId);
     if (r.lines.isEmpty()) return Empty(r, QStringLiteral("Ребенок не выбран."));
     r.lines << PeriodLine(from, to);

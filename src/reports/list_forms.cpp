@@ -5,6 +5,7 @@
 #include "core/lookup_lists.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
+#include "reports/form_support.h"
 
 namespace kv::reports {
 
@@ -12,9 +13,6 @@ namespace {
 
 using kv::dao::Database;
 using kv::dao::Recordset;
-
-constexpr auto Center = Qt::AlignHCenter;
-constexpr auto Right = Qt::AlignRight;
 
 QString Text(const Recordset& rs, const QString& field) {
     return kv::convert::ToText(rs.Value(field)).trimmed();
@@ -35,7 +33,7 @@ QString Period(const QDate& from, const QDate& to) {
         .arg(kv::convert::FormatDate(from), kv::convert::FormatDate(to));
 }
 
-Report Base(Database& db, const QString& title, QPageLayout::Orientation orientation) {
+Report ListBase(Database& db, const QString& title, QPageLayout::Orientation orientation) {
     Report r;
     r.title = title;
     r.institution = ReadOrganisation(db).name;
@@ -67,8 +65,8 @@ void CountNote(Report& r, const QString& what) {
 }  // namespace
 
 Report ЖурналДезДез(Database& db, const QDate& from, const QDate& to) {
-    Report r = Base(db, QStringLiteral("Журнал дезинфекции, дезинсекции и дератизации"),
-                    QPageLayout::Landscape);
+    Report r = ListBase(db, QStringLiteral("Журнал дезинфекции, дезинсекции и дератизации"),
+                        QPageLayout::Landscape);
     r.lines << Period(from, to);
     r.columns = {{QStringLiteral("Плановые сроки проведения"), 10},
                  {QStringLiteral("Дата проведения"), 8, Center},
@@ -95,10 +93,11 @@ Report ЖурналДезДез(Database& db, const QDate& from, const QDate& to
 }
 
 Report ЖурналРегПараз(Database& db, const QDate& from, const QDate& to, int groupId) {
-    Report r = Base(db,
-                    QStringLiteral("Журнал регистрации обследуемых на возбудителей паразитарных "
-                                   "заболеваний"),
-                    QPageLayout::Landscape);
+    Report r =
+        ListBase(db,
+                 QStringLiteral("Журнал регистрации обследуемых на возбудителей паразитарных "
+                                "заболеваний"),
+                 QPageLayout::Landscape);
     r.lines << Period(from, to);
     Recordset group =
         db.OpenRecordset(QStringLiteral("SELECT gname FROM groupp WHERE IDG = ?;"), {groupId});
@@ -147,7 +146,7 @@ Report ЖурналРегПараз(Database& db, const QDate& from, const QDate
 }
 
 Report PrintIndicatorGroups(Database& db) {
-    Report r = Base(db, QStringLiteral("Справочник Группы показателей"), QPageLayout::Portrait);
+    Report r = ListBase(db, QStringLiteral("Справочник Группы показателей"), QPageLayout::Portrait);
     r.columns = {{QStringLiteral("Программа развития"), 30},
                  {QStringLiteral("Направление развития"), 40},
                  {QStringLiteral("Возрастная группа"), 25}};
@@ -161,7 +160,7 @@ Report PrintIndicatorGroups(Database& db) {
 }
 
 Report PrintIndicators(Database& db) {
-    Report r = Base(db, QStringLiteral("Справочник Показатели"), QPageLayout::Portrait);
+    Report r = ListBase(db, QStringLiteral("Справочник Показатели"), QPageLayout::Portrait);
     r.columns = {{QStringLiteral("Направление развития"), 25},
                  {QStringLiteral("Возрастная группа"), 20},
                  {QStringLiteral("Показатель"), 50}};
@@ -175,7 +174,7 @@ Report PrintIndicators(Database& db) {
 }
 
 Report PrintVaccinations(Database& db) {
-    Report r = Base(db, QStringLiteral("Справочник Прививки"), QPageLayout::Portrait);
+    Report r = ListBase(db, QStringLiteral("Справочник Прививки"), QPageLayout::Portrait);
     r.columns = {{QStringLiteral("Наименование заболевания"), 30},
                  {QStringLiteral("Вакцины"), 40},
                  {QStringLiteral("Примечание"), 25}};
@@ -198,7 +197,7 @@ Report PrintVaccinations(Database& db) {
 }
 
 Report ПечатьОстатков(Database& db, const QDate& date) {
-    Report r = Base(db, QStringLiteral("Остатки на складе"), QPageLayout::Landscape);
+    Report r = ListBase(db, QStringLiteral("Остатки на складе"), QPageLayout::Landscape);
     r.lines << QStringLiteral("на ") + kv::convert::FormatDate(date);
     r.columns = {
         {QStringLiteral("Наименование"), 22},         {QStringLiteral("Серия"), 8},
@@ -241,8 +240,8 @@ Report ПечатьОстатков(Database& db, const QDate& date) {
 }
 
 Report PrintStaffExaminationRegister(Database& db, const QDate& from, const QDate& to) {
-    Report r = Base(db, QStringLiteral("Журнал проведения медосмотров сотрудников"),
-                    QPageLayout::Landscape);
+    Report r = ListBase(db, QStringLiteral("Журнал проведения медосмотров сотрудников"),
+                        QPageLayout::Landscape);
     r.lines << Period(from, to);
     r.fontSize = 8;
     r.columns = {{QStringLiteral("ФИО сотрудника"), 14},

@@ -2,6 +2,7 @@
 
 #include "platform/convert.h"
 #include "platform/dao/database.h"
+#include "reports/form_support.h"
 
 namespace kv::reports {
 
@@ -9,8 +10,6 @@ namespace {
 
 using kv::dao::Database;
 using kv::dao::Recordset;
-
-constexpr auto Center = Qt::AlignHCenter;
 
 QString Text(const Recordset& rs, const char* field) {
     return kv::convert::ToText(rs.Value(QString::fromUtf8(field))).trimmed();
@@ -21,7 +20,7 @@ QString Dose(const QVariant& value) {
     return kv::convert::FormatNumber(kv::convert::RoundHalfEven(value.toDouble(), 3));
 }
 
-Report Base(Database& db, const QString& title) {
+Report CardBase(Database& db, const QString& title) {
     Report r;
     r.title = title;
     r.institution = ReadOrganisation(db).name;
@@ -83,7 +82,7 @@ QString Series(const Recordset& rs, bool stock) {
 
 Report QuartzTreatmentRegister(Database& db, const QDate& from, const QDate& to, qint32 roomId,
                                qint32 workId) {
-    Report r = Base(db, QStringLiteral("Журнал кварцевания кабинета"));
+    Report r = CardBase(db, QStringLiteral("Журнал кварцевания кабинета"));
     r.numbered = true;
     r.lines << QStringLiteral("за период с %1 по %2")
                    .arg(kv::convert::FormatDate(from), kv::convert::FormatDate(to));
@@ -119,7 +118,7 @@ Report QuartzTreatmentRegister(Database& db, const QDate& from, const QDate& to,
 }
 
 Report VaccinationCard(Database& db, qint32 childId) {
-    Report r = Base(db, QStringLiteral("Карта профилактических прививок"));
+    Report r = CardBase(db, QStringLiteral("Карта профилактических прививок"));
     ChildLines(db, r, childId);
     r.orientation = QPageLayout::Landscape;
     r.columns = {{QStringLiteral("Прививка"), 16},           {QStringLiteral("Вид"), 9},
@@ -148,7 +147,7 @@ Report VaccinationCard(Database& db, qint32 childId) {
 }
 
 Report VaccinationCertificate(Database& db, qint32 childId) {
-    Report r = Base(db, QStringLiteral("Прививочная карта"));
+    Report r = CardBase(db, QStringLiteral("Прививочная карта"));
     ChildLines(db, r, childId);
     r.numbered = true;
     r.columns = {{QStringLiteral("Дата"), 8, Center}, {QStringLiteral("Прививка"), 16},

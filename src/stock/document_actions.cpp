@@ -21,7 +21,7 @@ using kv::database::LookupValue;
 
 namespace {
 
-QString Text(const QVariant& value) {
+QString AsText(const QVariant& value) {
     return kv::convert::ToText(value);
 }
 
@@ -37,7 +37,7 @@ std::optional<LineProblem> CheckIssue(Database& db, qint32 key, const QDate& iss
                            "where  storage.id =?;"),
             QStringLiteral("maindate"), {batch}));
         if (!received.isValid() || !issueDate.isValid() || received <= issueDate) continue;
-        const QString name = Text(LookupValue(
+        const QString name = AsText(LookupValue(
             db,
             QStringLiteral("select meds.mname from storage,meds where storage.id = ? and "
                            "storage.idm = meds.idm;"),
@@ -55,19 +55,19 @@ std::optional<LineProblem> CheckReceipt(Database& db, qint32 key, const QDate& r
     for (; !batches.Eof(); batches.MoveNext()) {
         const qint32 medicine = KeyOf(batches.Value(QStringLiteral("idm")));
         const bool demands =
-            !Text(LookupValue(db,
-                              QStringLiteral("select* from  meds where idm = ? and "
-                                             "meds.seriazav = -1;"),
-                              QStringLiteral("IDM"), {medicine}))
+            !AsText(LookupValue(db,
+                                QStringLiteral("select* from  meds where idm = ? and "
+                                               "meds.seriazav = -1;"),
+                                QStringLiteral("IDM"), {medicine}))
                  .isEmpty();
-        const bool noSeries = Text(batches.Value(QStringLiteral("seria"))).trimmed().isEmpty();
+        const bool noSeries = AsText(batches.Value(QStringLiteral("seria"))).trimmed().isEmpty();
         const bool noMaker = KeyOf(batches.Value(QStringLiteral("idz"))) == 0;
         if (demands && (noSeries || noMaker))
             return LineProblem{
                 QStringLiteral("Необходимо обязательно указать \"Серию\" и "
                                "\"Завод-изготовитель\" у средства ") +
-                    Text(LookupValue(db, QStringLiteral("select* from  meds where idm = ?;"),
-                                     QStringLiteral("mname"), {medicine})) +
+                    AsText(LookupValue(db, QStringLiteral("select* from  meds where idm = ?;"),
+                                       QStringLiteral("mname"), {medicine})) +
                     u'.',
                 KeyOf(batches.Value(QStringLiteral("id")))};
     }
@@ -80,7 +80,7 @@ std::optional<LineProblem> CheckReceipt(Database& db, qint32 key, const QDate& r
         const QVariant medicine = rows.Value(QStringLiteral("idm"));
         const QVariant series = rows.Value(QStringLiteral("seria"));
         const QVariant maker = rows.Value(QStringLiteral("idz"));
-        const QString other = Text(LookupValue(
+        const QString other = AsText(LookupValue(
             db,
             QStringLiteral("SELECT storage.id_receipt,storage.idm , storage.seria, storage.idz, "
                            "receipt.rdate from storage, receipt where storage.id_receipt = "
@@ -91,13 +91,13 @@ std::optional<LineProblem> CheckReceipt(Database& db, qint32 key, const QDate& r
             QStringLiteral("id_receipt"), {key, medicine, series, maker}));
         if (other.isEmpty()) continue;
         const QString name =
-            Text(LookupValue(db, QStringLiteral("select * from meds where idm = ?;"),
-                             QStringLiteral("mname"), {medicine}));
+            AsText(LookupValue(db, QStringLiteral("select * from meds where idm = ?;"),
+                               QStringLiteral("mname"), {medicine}));
         const QString makerName =
-            Text(LookupValue(db, QStringLiteral("select * from zavod where idz = ?;"),
-                             QStringLiteral("zname"), {maker}));
+            AsText(LookupValue(db, QStringLiteral("select * from zavod where idz = ?;"),
+                               QStringLiteral("zname"), {maker}));
         return LineProblem{QStringLiteral("Запись о медикаменте/дезинфицирующем средстве ") +
-                           Quoted(name) + QStringLiteral(" серии ") + Quoted(Text(series)) +
+                           Quoted(name) + QStringLiteral(" серии ") + Quoted(AsText(series)) +
                            QStringLiteral(" завода ") + Quoted(makerName) +
                            QStringLiteral(" на дату ") + kv::convert::FormatDate(receiptDate) +
                            QStringLiteral(" уже имеется в документе прихода  №") + other + u'.'};

@@ -23,7 +23,7 @@ using kv::messages::Icon;
 
 namespace {
 
-const QString kPasswordKey = QStringLiteral("Passw");
+const QString kStartPasswordKey = QStringLiteral("Passw");
 
 // The window style shared by the three windows: fixed border, no minimise or maximise button,
 // the program's icon, F1 for the manual from whichever control has the focus.
@@ -78,11 +78,11 @@ bool StorePassword(const QString& password) {
     if (!password.isEmpty() && value.isEmpty()) return false;
     // A refused write must not take effect later with some other save: the message then says
     // that the password was not changed.
-    return kv::settings::SaveSettingKept(kUserSection, kPasswordKey, value);
+    return kv::settings::SaveSettingKept(kUserSection, kStartPasswordKey, value);
 }
 
 bool AskStartupPassword() {
-    if (kv::settings::GetSetting(kUserSection, kPasswordKey).isEmpty()) return true;
+    if (kv::settings::GetSetting(kUserSection, kStartPasswordKey).isEmpty()) return true;
     frmLogin window;
     kv::messages::Exec(window);
     return window.Ok;
@@ -126,7 +126,7 @@ void frmLogin::cmdOK_Click() {
 }
 
 void frmLogin::checkPassword() {
-    pas = kv::settings::GetSetting(kUserSection, kPasswordKey);
+    pas = kv::settings::GetSetting(kUserSection, kStartPasswordKey);
     const QString typed = txtPassword->text().trimmed();
     if (!PasswordMatches(typed, pas)) {
         kv::messages::Show(QStringLiteral("Неверный пароль, введите заново!"), Icon::Stop);

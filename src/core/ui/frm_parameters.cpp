@@ -28,8 +28,8 @@ namespace kv::core {
 namespace {
 
 const QString kSection = kSettingsSection;
-const QString kLoginKey = QStringLiteral("Логин");
-const QString kPasswordKey = QStringLiteral("Пароль");
+const QString kServiceLoginKey = QStringLiteral("Логин");
+const QString kServicePasswordKey = QStringLiteral("Пароль");
 
 TextTransform& Encrypt() {
     static TextTransform f;
@@ -113,9 +113,9 @@ ParametersValues LoadParameters() {
             }
         });
     }
-    v.login = kv::settings::GetSetting(kSection, kLoginKey);
+    v.login = kv::settings::GetSetting(kSection, kServiceLoginKey);
     if (HasPasswordCipher())
-        v.password = Decrypt()(kv::settings::GetSetting(kSection, kPasswordKey));
+        v.password = Decrypt()(kv::settings::GetSetting(kSection, kServicePasswordKey));
     return v;
 }
 
@@ -142,11 +142,11 @@ bool SaveParameters(const ParametersValues& values, QString* error) {
             if (error) *error = QString::fromLocal8Bit(e.what());
         }
     }
-    kv::settings::SaveSetting(kSection, kLoginKey, values.login);
+    kv::settings::SaveSetting(kSection, kServiceLoginKey, values.login);
     // Never in clear: without the cipher the stored password is left as it is.
     if (HasPasswordCipher())
         kv::settings::SaveSetting(
-            kSection, kPasswordKey,
+            kSection, kServicePasswordKey,
             values.password.isEmpty() ? QString() : Encrypt()(values.password));
     return saved;
 }

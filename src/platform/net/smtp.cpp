@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kLineLength = 76;  // Base64 lines of the body parts
 
-void GlobalInit() {
+void SmtpGlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
@@ -197,7 +197,7 @@ QString SmtpUrl(const QString& address) {
 
 SmtpResult SendMail(const SmtpServer& server, const QString& from, const QString& to,
                     const QByteArray& message) {
-    GlobalInit();
+    SmtpGlobalInit();
     SmtpResult result;
     const QString urlText = SmtpUrl(server.address);
     if (urlText.isEmpty()) {

@@ -708,7 +708,7 @@ std::optional<Problem> LineNamedTwice(Database& db, const Screen& s, Recordset& 
 
 // ---- Step 12: follow-ups before the update -----------------------------------------------------
 
-void GroupHistoryDates(Database& db, const SaveTask& t, const Screen& s) {
+void WriteGroupHistoryDates(Database& db, const SaveTask& t, const Screen& s) {
     if (t.recordId == 0 || t.copyMode) return;
     const QVariant first =
         LookupValue(db, QStringLiteral("select min(idjtgr) as k from j_tgroup where idg=?;"),
@@ -1159,7 +1159,7 @@ SaveOutcome RunSave(Database& db, SaveTask& task, const Asker& ask) {
                 if (auto p = LineNamedTwice(db, s, row)) return Refused(*p);
                 if (auto p = WriteFieldsToRow(db, task, row)) return Refused(*p);
                 // Stage A.
-                if (code == RegGroups) GroupHistoryDates(db, task, s);
+                if (code == RegGroups) WriteGroupHistoryDates(db, task, s);
                 if (code == RegChildrenAge) row.SetValue(QStringLiteral("fio"), s.v(1).text);
                 if (code == RegVaccinationRegister || code == RegStaffVaccinations) {
                     const bool done =

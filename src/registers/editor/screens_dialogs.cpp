@@ -10,7 +10,7 @@ namespace {
 using namespace table_rows;
 
 // clang-format off
-const EditorField kScreens[] = {
+const EditorField kDialogsScreens[] = {
     {RegReportVariantDialog, AnyStock, 0, "за 5 лет по категориям групп", CheckBox, "", 0, 0.5, 0, NoCheck, Optional},
     {RegReportVariantDialog, AnyStock, 1, "за 5 лет по группам", CheckBox, "", 0, 0.5, 0, NoCheck, Optional},
     {RegReportVariantDialog, AnyStock, 2, "за 1 год по категориям групп", CheckBox, "", 0, 0.5, 0, NoCheck, Optional},
@@ -34,7 +34,7 @@ const EditorField kScreens[] = {
 }  // namespace
 
 std::span<const EditorField> DialogScreens() {
-    return kScreens;
+    return kDialogsScreens;
 }
 
 }  // namespace kv::registers::editor

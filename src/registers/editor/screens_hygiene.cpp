@@ -10,7 +10,7 @@ namespace {
 using namespace table_rows;
 
 // clang-format off
-const EditorField kScreens[] = {
+const EditorField kHygieneScreens[] = {
     {RegOralSanitation, AnyStock, 0, "Дата", Date, "jdate", 0, 2, 0, NoCheck, Required},
     {RegOralSanitation, AnyStock, 1, "Группа", List, "", 3, 2, 0, NoCheck, Required},
     {RegOralSanitation, AnyStock, 2, "Фамилия и имя", List, "IDCH", 21, 2, 0, NoCheck, Required},
@@ -77,7 +77,7 @@ const EditorField kScreens[] = {
 }  // namespace
 
 std::span<const EditorField> HygieneScreens() {
-    return kScreens;
+    return kHygieneScreens;
 }
 
 }  // namespace kv::registers::editor

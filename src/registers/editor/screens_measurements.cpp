@@ -10,7 +10,7 @@ namespace {
 using namespace table_rows;
 
 // clang-format off
-const EditorField kScreens[] = {
+const EditorField kMeasurementsScreens[] = {
     {RegFixedDayCost, AnyStock, 0, "Возрастная группа", List, "tipg", 0, 2, 0, NoCheck, Required},
     {RegFixedDayCost, AnyStock, 1, "Дата", Date, "datefix", 0, 2, 0, NoCheck, Required},
     {RegFixedDayCost, AnyStock, 2, "Сумма, руб", Text, "sumF", 0, 2, 0, DecimalNumber, Optional},
@@ -35,7 +35,7 @@ const EditorField kScreens[] = {
 }  // namespace
 
 std::span<const EditorField> MeasurementScreens() {
-    return kScreens;
+    return kMeasurementsScreens;
 }
 
 }  // namespace kv::registers::editor

@@ -14,7 +14,7 @@ using namespace table_rows;
 const ListItem kRoles[] = {{"Администратор", 0}, {"Оператор", 1}, {"Пользователь", 2}};
 
 // clang-format off
-const EditorField kScreens[] = {
+const EditorField kReferenceScreens[] = {
     {RegOrganisation, AnyStock, 0, "Наименование и местонахождение организации:", Heading, "", 0, 0, 0, NoCheck, Optional},
     {RegOrganisation, AnyStock, 1, "", Memo, "Naim", 0, 2, 0, NoCheck, Optional},
     {RegOrganisation, AnyStock, 2, "Руководитель:", Heading, "", 0, 0, 0, NoCheck, Optional},
@@ -116,7 +116,7 @@ const EditorField kScreens[] = {
 }  // namespace
 
 std::span<const EditorField> ReferenceScreens() {
-    return kScreens;
+    return kReferenceScreens;
 }
 
 }  // namespace kv::registers::editor

@@ -10,7 +10,7 @@ namespace {
 using namespace table_rows;
 
 // clang-format off
-const EditorField kScreens[] = {
+const EditorField kRoomsScreens[] = {
     {RegRooms, AnyStock, 0, "Наименование", Text, "rname", 255, 2, 0, NoCheck, Unique},
     {RegRooms, AnyStock, 1, "Примечание", Memo, "comment", 0, 2, 0, NoCheck, Optional},
 
@@ -54,7 +54,7 @@ const EditorField kScreens[] = {
 }  // namespace
 
 std::span<const EditorField> RoomScreens() {
-    return kScreens;
+    return kRoomsScreens;
 }
 
 }  // namespace kv::registers::editor

@@ -10,7 +10,7 @@ namespace {
 using namespace table_rows;
 
 // clang-format off
-const EditorField kScreens[] = {
+const EditorField kStaffScreens[] = {
     {RegStaffHygiene, AnyStock, 0, "Ф.И.О. работника", List, "IDp", 16, 2, 1, NoCheck, Required},
     {RegStaffHygiene, AnyStock, 1, "Дата", Date, "jdate", 0, 2, 1, NoCheck, Required},
     {RegStaffHygiene, AnyStock, 2, "Условное обозначение", List, "IDZNACH", 50, 2, 0, NoCheck, Required},
@@ -60,7 +60,7 @@ const EditorField kScreens[] = {
 }  // namespace
 
 std::span<const EditorField> StaffScreens() {
-    return kScreens;
+    return kStaffScreens;
 }
 
 }  // namespace kv::registers::editor

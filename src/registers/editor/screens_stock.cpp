@@ -10,7 +10,7 @@ namespace {
 using namespace table_rows;
 
 // clang-format off
-const EditorField kScreens[] = {
+const EditorField kStockScreens[] = {
     {RegOrders, AnyStock, 0, "Средство", List, "IDM", 11, 2, 0, NoCheck, Required},
     {RegOrders, AnyStock, 1, "Количество", Text, "quantity", 0, 2, 0, DecimalNumber, Required},
     {RegOrders, AnyStock, 2, "Цена", Text, "cost", 0, 2, 0, NoCheck, Required},
@@ -59,7 +59,7 @@ const EditorField kScreens[] = {
 }  // namespace
 
 std::span<const EditorField> StockScreens() {
-    return kScreens;
+    return kStockScreens;
 }
 
 }  // namespace kv::registers::editor

@@ -10,7 +10,7 @@ namespace {
 using namespace table_rows;
 
 // clang-format off
-const EditorField kScreens[] = {
+const EditorField kVaccinationScreens[] = {
     {RegVaccinations, AnyStock, 0, "Наименование вакцины", List, "IDM", 25, 2, 0, NoCheck, Unique},
 
     {RegVaccinationRegister, AnyStock, 0, "Наименование заболевания", List, "IDPR", 38, 2, 0, NoCheck, Required},
@@ -67,7 +67,7 @@ const EditorField kScreens[] = {
 }  // namespace
 
 std::span<const EditorField> VaccinationScreens() {
-    return kScreens;
+    return kVaccinationScreens;
 }
 
 }  // namespace kv::registers::editor

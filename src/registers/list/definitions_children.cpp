@@ -9,7 +9,7 @@ namespace {
 using namespace rows;
 
 // Code, list, header, field, relative width, minimum width (twips), alignment, sort kind.
-const ListColumn kColumns[] = {
+const ListColumn kChildrenColumns[] = {
     // 19 RegVaccinationRegister
     {19, Upper, u"Выполнено", u"ddone", 25, 100, C, Num},
     {19, Upper, u"Фамилия и имя", u"fio", 6, 2000, L, Txt},
@@ -127,7 +127,7 @@ const ListColumn kColumns[] = {
 };
 
 // Code, upper sort column, lower sort column, fixed query, last upper column is the key.
-const ListSettings kSettings[] = {
+const ListSettings kChildrenSettings[] = {
     {19, 3, 0, nullptr, true},  {20, 3, 0, nullptr, true},  {44, 3, 0, nullptr, true},
     {45, 2, 0, nullptr, true},  {49, 3, 0, nullptr, true},  {50, 3, 0, nullptr, true},
     {52, 3, 0, nullptr, true},  {53, 3, 0, nullptr, true},  {57, 3, 0, nullptr, true},
@@ -138,7 +138,7 @@ const ListSettings kSettings[] = {
 }  // namespace
 
 ListTables ChildrenRegisterLists() {
-    return Tables(kColumns, kSettings);
+    return Tables(kChildrenColumns, kChildrenSettings);
 }
 
 }  // namespace kv::registers

@@ -9,7 +9,7 @@ namespace {
 using namespace rows;
 
 // Code, list, header, field, relative width, minimum width (twips), alignment, sort kind.
-const ListColumn kColumns[] = {
+const ListColumn kHygieneStockColumns[] = {
     // 13 RegRoomSanitation
     {13, Upper, u"Помещение", u"rname", 5, 2000, L, Txt},
     {13, Upper, u"Выполненная работа", u"rwname", 5, 2000, L, Txt},
@@ -106,14 +106,14 @@ const ListColumn kColumns[] = {
 };
 
 // Code, upper sort column, lower sort column, fixed query, last upper column is the key.
-const ListSettings kSettings[] = {
+const ListSettings kHygieneStockSettings[] = {
     {13, 1, 0, nullptr, true}, {69, 2, 0, nullptr, true}, {14, 1, 3, nullptr, true},
     {23, 4, 0, nullptr, true}, {24, 3, 0, nullptr, true}, {25, 3, 0, nullptr, true},
     {26, 3, 0, nullptr, true}, {27, 2, 0, nullptr, true},
 };
 
 // Code, table, referring column.
-const DependentTable kDependents[] = {
+const DependentTable kHygieneStockDependents[] = {
     {23, u"order_point", u"id_orders"},        {24, u"storage", u"id_receipt"},
     {25, u"expense", u"id_expence_docum"},     {26, u"spisanie_point", u"id_spisanie"},
     {27, u"j_priviv_reaction", u"id_storage"}, {27, u"spisanie_point", u"id_storage"},
@@ -123,7 +123,7 @@ const DependentTable kDependents[] = {
 }  // namespace
 
 ListTables HygieneStaffStockLists() {
-    return Tables(kColumns, kSettings, kDependents);
+    return Tables(kHygieneStockColumns, kHygieneStockSettings, kHygieneStockDependents);
 }
 
 }  // namespace kv::registers

@@ -9,7 +9,7 @@ namespace {
 using namespace rows;
 
 // Code, list, header, field, relative width, minimum width (twips), alignment, sort kind.
-const ListColumn kColumns[] = {
+const ListColumn kReferenceColumns[] = {
     // 1 RegUsers
     {1, Upper, u"Пользователь", u"NAIM", 3, 250, L, Txt},
     {1, Upper, u"Роль", u"ROL", 4, 250, L, Txt},
@@ -141,7 +141,7 @@ const ListColumn kColumns[] = {
 };
 
 // Code, upper sort column, lower sort column, fixed query, last upper column is the key.
-const ListSettings kSettings[] = {
+const ListSettings kReferenceSettings[] = {
     {1, 2, 0,
      u"SELECT USERS.*,IIF(USERS.ROLE=0,\"Администратор\",IIF(USERS.ROLE=1,\"Оператор\","
      u"\"Пользователь\")) AS ROL FROM USERS ORDER BY USERS.NAIM;",
@@ -170,7 +170,7 @@ const ListSettings kSettings[] = {
 };
 
 // Code, table, referring column.
-const DependentTable kDependents[] = {
+const DependentTable kReferenceDependents[] = {
     {2, u"groupp", u"IDTG"},
     {3, u"child", u"IDG"},
     {3, u"personal", u"IDG"},
@@ -217,7 +217,7 @@ const DependentTable kDependents[] = {
 }  // namespace
 
 ListTables ReferenceBookLists() {
-    return Tables(kColumns, kSettings, kDependents);
+    return Tables(kReferenceColumns, kReferenceSettings, kReferenceDependents);
 }
 
 }  // namespace kv::registers

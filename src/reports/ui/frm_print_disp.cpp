@@ -23,7 +23,7 @@ using kv::core::App;
 using kv::core::RegDispensaryRegister;
 using namespace kv::registers::editor;
 
-constexpr auto Px = kv::core::TwipsToPixels;
+using kv::core::Px;
 
 constexpr int kLabelColumnWidth = 1400;
 constexpr int kSpanUnit = 1000;

@@ -7,6 +7,7 @@
 #include "core/app_state.h"
 #include "core/manual.h"
 #include "core/placement.h"
+#include "core/setting_keys.h"
 #include "core/ui/frm_main.h"
 #include "platform/convert.h"
 #include "platform/messages.h"
@@ -16,15 +17,14 @@ namespace kv::reports::ui {
 
 namespace {
 
-constexpr auto Px = kv::core::TwipsToPixels;
+using kv::core::Px;
 
-const QString kUser = QStringLiteral("User");
 constexpr int kRowsPerColumn = 15;
 
 }  // namespace
 
 QString CheckListChoice(const QString& key) {
-    return kv::settings::GetSetting(kUser, key);
+    return kv::settings::GetSetting(kv::core::kUserSection, key);
 }
 
 frmUrDial::frmUrDial(QWidget* parent) : QDialog(parent) {
@@ -69,7 +69,7 @@ void frmUrDial::univers(const std::vector<QStringList>& sc, const QString& optt,
 
 void frmUrDial::Form_Load() {
     kv::core::App().RefreshAfterSave = 0;
-    QString choice = kv::settings::GetSetting(kUser, SettingsKey, QString());
+    QString choice = kv::settings::GetSetting(kv::core::kUserSection, SettingsKey, QString());
     if (choice.size() < CheckItems.size()) choice = QString(CheckItems.size(), u'1');
     // Fifteen boxes a column; beyond thirty the dialog grows further columns, so that every
     // box that counts in the choice can be seen and changed.
@@ -95,7 +95,7 @@ void frmUrDial::OKButton_Click() {
     QString choice;
     for (const QCheckBox* box : Ch1)
         choice += box->isChecked() ? u'1' : u'0';
-    kv::settings::SaveSetting(kUser, SettingsKey, choice);
+    kv::settings::SaveSetting(kv::core::kUserSection, SettingsKey, choice);
     if (choice.contains(u'1')) {
         kv::core::App().RefreshAfterSave = -1;
         accept();

@@ -15,6 +15,7 @@
 #include "core/placement.h"
 #include "core/registers.h"
 #include "core/seams.h"
+#include "core/setting_keys.h"
 #include "core/ui/lookup_lists.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
@@ -32,9 +33,7 @@ using kv::core::App;
 using kv::dao::Database;
 using namespace kv::registers::editor;
 
-constexpr auto Px = kv::core::TwipsToPixels;
-
-const QString kUser = QStringLiteral("User");
+using kv::core::Px;
 
 // A list of every child by name, in place of a list kind of the catalogue.
 constexpr int kChildrenList = -1;
@@ -139,7 +138,8 @@ void FillChildren(QComboBox& list) {
 
 // A date a setting holds; `fallback` when it holds none.
 QDate StoredDate(const QString& key, const QDate& fallback) {
-    const QDate d = QDate::fromString(kv::settings::GetSetting(kUser, key), Qt::ISODate);
+    const QDate d =
+        QDate::fromString(kv::settings::GetSetting(kv::core::kUserSection, key), Qt::ISODate);
     return d.isValid() ? d : fallback;
 }
 
@@ -183,7 +183,7 @@ frmInput::frmInput(int code, const QString& caption, std::vector<EditorField> fi
         } else if (f.kind == FieldKind::Year) {
             auto* year = new QSpinBox(Frame1);
             year->setRange(1990, 2100);
-            const int stored = kv::settings::GetSetting(kUser, key(i)).toInt();
+            const int stored = kv::settings::GetSetting(kv::core::kUserSection, key(i)).toInt();
             year->setValue(stored >= 1990 && stored <= 2100 ? stored : today.year());
             Txt1[i] = year;
             control = year;
@@ -193,7 +193,7 @@ frmInput::frmInput(int code, const QString& caption, std::vector<EditorField> fi
                 FillChildren(*list);
             else
                 kv::core::FillFixedList(*list, f.listOrLength, 0, 0, false, kv::core::kAllItemKey);
-            const QString stored = kv::settings::GetSetting(kUser, key(i));
+            const QString stored = kv::settings::GetSetting(kv::core::kUserSection, key(i));
             const int at =
                 stored.isEmpty() ? -1 : list->findData(stored.toInt(), kv::core::kItemDataRole);
             list->setCurrentIndex(at >= 0 ? at : (list->count() > 0 ? 0 : -1));
@@ -283,12 +283,14 @@ void frmInput::bPrint_Click() {
     }
     for (int i = 0; i < int(Fields.size()); ++i) {
         if (DT1[i])
-            kv::settings::SaveSetting(kUser, key(i), DT1[i]->date().toString(Qt::ISODate));
+            kv::settings::SaveSetting(kv::core::kUserSection, key(i),
+                                      DT1[i]->date().toString(Qt::ISODate));
         else if (Txt1[i])
-            kv::settings::SaveSetting(kUser, key(i), QString::number(Txt1[i]->value()));
+            kv::settings::SaveSetting(kv::core::kUserSection, key(i),
+                                      QString::number(Txt1[i]->value()));
         else if (Cm1[i] && Cm1[i]->currentIndex() >= 0)
             kv::settings::SaveSetting(
-                kUser, key(i),
+                kv::core::kUserSection, key(i),
                 QString::number(Cm1[i]->currentData(kv::core::kItemDataRole).toInt()));
     }
     accept();

@@ -44,7 +44,7 @@ using kv::messages::Icon;
 
 namespace {
 
-constexpr auto Px = kv::core::TwipsToPixels;
+using kv::core::Px;
 constexpr int kSpanUnit = 3200;
 constexpr int kColumnPitch = 4590;
 constexpr int kRowPitch = 360;

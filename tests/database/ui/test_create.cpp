@@ -252,10 +252,9 @@ void TestCreate::toolMakesCheckedFile() {
     }
     verifyNewFile(*Database::Open(path), "-1|9");
 
-    // The tool itself, when it is built beside the tests.
-    const QString tool =
-        QCoreApplication::applicationDirPath() + "/../../tools/kvarion-sql/kvarion-sql";
-    if (!QFileInfo(tool).isExecutable()) QSKIP("kvarion-sql is not built beside the tests");
+    // The tool itself, as the build made it.
+    const QString tool = QStringLiteral(KV_SQL_TOOL);
+    QVERIFY2(QFileInfo(tool).isExecutable(), qPrintable(tool));
     const QString byTool = folder_ + "/tool.mdb";
     QProcess p;
     p.start(tool, {"--new", byTool});

@@ -42,7 +42,7 @@ using kv::messages::Icon;
 
 namespace {
 
-constexpr auto Px = kv::core::TwipsToPixels;
+using kv::core::Px;
 
 // The left edges of OK, Cancel and Help, twips.
 constexpr int kButtonLeft[] = {50, 1370, 2690};

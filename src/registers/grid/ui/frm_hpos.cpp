@@ -107,7 +107,7 @@ int YearOf(const QString& text) {
     return int(kv::convert::Val(u'0' + text));
 }
 
-constexpr auto Px = kv::core::TwipsToPixels;
+using kv::core::Px;
 
 }  // namespace
 

@@ -57,7 +57,7 @@ using kv::registers::editor::ui::UpDown;
 
 namespace {
 
-constexpr auto Px = kv::core::TwipsToPixels;
+using kv::core::Px;
 constexpr int kKeyColumn = 2;  // the tree column of the vaccine's key
 
 // The toolbar of the list: key and caption; an empty key is a separator.

@@ -44,7 +44,7 @@ namespace msg = kv::messages;
 
 namespace {
 
-constexpr auto Px = kv::core::TwipsToPixels;
+using kv::core::Px;
 
 void Place(QWidget* w, const TwipRect& r) {
     w->setGeometry(Px(r.left), Px(r.top), Px(r.right - r.left), Px(r.bottom - r.top));

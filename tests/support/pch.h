@@ -1,0 +1,6 @@
+// The test programs' common headers, parsed once per build tree.
+#pragma once
+
+#include "pch/widgets.h"
+
+#include <QtTest>
