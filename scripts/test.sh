@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the program as scripts/run.sh does, then a test tree with AddressSanitizer and
-# UndefinedBehaviorSanitizer (build-asan/), and runs every test there, headless.
-# KVARION_NO_SANITIZE=1 builds the test tree without the sanitizers (build-tests/).
+# Builds the program as scripts/run.sh does (g++), then a test tree with AddressSanitizer and
+# UndefinedBehaviorSanitizer (build-asan/), and runs every test there, headless. The test tree is
+# compiled by clang: at -O0 with the sanitizers it compiles in less than half g++'s time, and the
+# code passes the warnings of both compilers. KVARION_NO_SANITIZE=1 builds the test tree without
+# the sanitizers (build-tests/).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KVARION_BUILD:-$root/build}"
@@ -17,8 +19,8 @@ else
     export ASAN_OPTIONS="detect_leaks=0:halt_on_error=1:abort_on_error=1:strict_string_checks=1"
     export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 fi
-cmake -S "$root" -B "$tests" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_TESTS=ON \
-    -DBUILD_SHARED_LIBS=ON -DKV_SANITIZE="$sanitize" >/dev/null
+cmake -S "$root" -B "$tests" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+    -DKV_TESTS=ON -DBUILD_SHARED_LIBS=ON -DKV_SANITIZE="$sanitize" >/dev/null
 cmake --build "$tests" --parallel "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 cd "$tests" && ctest --output-on-failure --parallel "$(nproc)" "$@"

@@ -624,9 +624,11 @@ class TestWalkthrough : public QObject {
         // The keys of the lists, the double click, and the main window's row commands.
         for (QTreeView* list : {w->Спр(), w->Спр2()}) {
             if (!list->isVisibleTo(w)) continue;
-            for (auto [key, text] :
+            for (const auto& keyText :
                  {std::pair{Qt::Key_Insert, "Insert"}, std::pair{Qt::Key_Return, "Enter"},
                   std::pair{Qt::Key_F9, "F9"}, std::pair{Qt::Key_Delete, "Delete"}}) {
+                const Qt::Key key = keyText.first;
+                const char* text = keyText.second;
                 if (!children().contains(sub)) return;
                 activate(sub);
                 act(name(list->objectName() + u' ' + QString::fromLatin1(text)),
@@ -681,8 +683,10 @@ class TestWalkthrough : public QObject {
         const auto name = [&](const QString& what) { return code + u'/' + what; };
         opened << code;
         // The month, group and fridge lists, the groups of the group list, the year.
-        for (auto [combo, title] :
+        for (const auto& comboTitle :
              {std::pair{w->Cm1(), "Cm1"}, std::pair{w->Cm2(), "Cm2"}, std::pair{w->Cm3(), "Cm3"}}) {
+            QComboBox* combo = comboTitle.first;
+            const char* title = comboTitle.second;
             if (!combo->isVisibleTo(w)) continue;
             const int keep = combo->currentIndex();
             for (int item = 0; item < std::min(combo->count(), 3); ++item)
@@ -716,9 +720,11 @@ class TestWalkthrough : public QObject {
         // A day of the first row: the cell's record, and the keys.
         QTableWidget* grid = w->HF1();
         if (grid->rowCount() > 2 && grid->columnCount() > 3) {
-            for (auto [key, text] :
+            for (const auto& keyText :
                  {std::pair{Qt::Key_Return, "Enter"}, std::pair{Qt::Key_Insert, "Insert"},
                   std::pair{Qt::Key_Delete, "Delete"}}) {
+                const Qt::Key key = keyText.first;
+                const char* text = keyText.second;
                 if (!children().contains(sub)) return;
                 activate(sub);
                 grid->setCurrentCell(2, std::max(w->Grid().DayColumn(2), 3));

@@ -22,7 +22,7 @@ namespace kv::dao {
 
 class Database;
 
-struct Recordset::Data : detail::PendingFetch {
+struct Recordset::Data final : detail::PendingFetch {
     Data() = default;
     ~Data();
     Data(const Data&) = delete;
