@@ -7,4 +7,4 @@ bash "$root/scripts/deps.sh"
 build="${KVARION_BUILD:-$root/build}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${KVARION_BUILD_TYPE:-RelWithDebInfo}" \
     -DKV_TESTS=OFF -DBUILD_SHARED_LIBS=OFF ${KVARION_CMAKE_ARGS:-} >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build "$build" --parallel "${KVARION_JOBS:-$(nproc)}"

@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer (build-asan/), and runs every test there, headless. The test tree is
 # compiled by clang: at -O0 with the sanitizers it compiles in less than half g++'s time, and the
 # code passes the warnings of both compilers. KVARION_NO_SANITIZE=1 builds the test tree without
-# the sanitizers (build-tests/).
+# the sanitizers (build-tests/); KVARION_JOBS sets how many jobs build and test at once.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KVARION_BUILD:-$root/build}"
@@ -21,6 +21,6 @@ else
 fi
 cmake -S "$root" -B "$tests" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
     -DKV_TESTS=ON -DBUILD_SHARED_LIBS=ON -DKV_SANITIZE="$sanitize" >/dev/null
-cmake --build "$tests" --parallel "$(nproc)"
+cmake --build "$tests" --parallel "${KVARION_JOBS:-$(nproc)}"
 export QT_QPA_PLATFORM=offscreen
-cd "$tests" && ctest --output-on-failure --parallel "$(nproc)" "$@"
+cd "$tests" && ctest --output-on-failure --parallel "${KVARION_JOBS:-$(nproc)}" "$@"
