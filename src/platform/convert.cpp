@@ -118,18 +118,30 @@ void AccumulateExponentDigit(std::int64_t& exponent, QChar c) {
 }
 
 // Up to `precision` significant digits in the runtime's CStr form: %G-like choice between
-// plain and exponent notation, no trailing zeros, decimal comma, "E+16"/"E-05".
-QString FormatSignificant(double value, int precision) {
-    if (std::isnan(value)) return QStringLiteral("-1,#IND");
-    if (std::isinf(value)) return value < 0 ? QStringLiteral("-1,#INF") : QStringLiteral("1,#INF");
-    if (value == 0.0) return QStringLiteral("0");  // also negative zero
+// plain and exponent notation, no trailing zeros, decimal comma, "E+16"/"E-05". Written to
+// `out` (room for 32 characters); returns the length.
+qsizetype SignificantTo(double value, int precision, char16_t* out) {
     char buf[64];
-    const auto res =
-        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, precision);
-    QString text = QString::fromLatin1(buf, static_cast<qsizetype>(res.ptr - buf));
-    text.replace(QLatin1Char('e'), QLatin1Char('E'));
-    text.replace(QLatin1Char('.'), QLatin1Char(','));
-    return text;
+    const char* end = buf;
+    if (std::isnan(value)) {
+        end = std::copy_n("-1,#IND", 7, buf);
+    } else if (std::isinf(value)) {
+        end = value < 0 ? std::copy_n("-1,#INF", 7, buf) : std::copy_n("1,#INF", 6, buf);
+    } else if (value == 0.0) {
+        end = std::copy_n("0", 1, buf);  // also negative zero
+    } else {
+        end =
+            std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, precision).ptr;
+    }
+    qsizetype n = 0;
+    for (const char* c = buf; c != end; ++c)
+        out[n++] = *c == 'e' ? u'E' : *c == '.' ? u',' : char16_t(*c);
+    return n;
+}
+
+QString FormatSignificant(double value, int precision) {
+    char16_t text[kNumberTextChars];
+    return QString(reinterpret_cast<const QChar*>(text), SignificantTo(value, precision, text));
 }
 
 bool InRange(int v, int lo, int hi) {
@@ -161,6 +173,10 @@ QString FormatDateTime(const QDateTime& value) {
 
 QString FormatNumber(double value) {
     return FormatSignificant(value, 15);
+}
+
+qsizetype FormatNumberTo(double value, char16_t* out) {
+    return SignificantTo(value, 15, out);
 }
 
 std::optional<double> ParseNumber(const QString& text) {

@@ -21,6 +21,10 @@ QString FormatDateTime(const QDateTime& value);
 // A number as the runtime writes it under the Russian locale: decimal comma, no thousands
 // separator, up to 15 significant digits, no trailing zeros ("12,5", "3", "-0,125").
 QString FormatNumber(double value);
+// The same text written to `out`, which has room for kNumberTextChars characters; returns its
+// length. For readers that write many numbers into one buffer.
+inline constexpr int kNumberTextChars = 32;
+qsizetype FormatNumberTo(double value, char16_t* out);
 
 // A number typed the Russian way ("12,5", " 7 ", "-3"); "." is taken as the decimal mark too.
 // Empty or non-numeric text gives no value.

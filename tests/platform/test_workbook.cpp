@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QTest>
+#include <memory>
 
 #include "platform/error.h"
 #include "platform/workbook/biff8.h"
@@ -85,6 +86,63 @@ class TestWorkbook : public QObject {
             QCOMPARE(s.Value(3 + i, 8), groups[i]);
     }
 
+    void scatteredStreamReadsAsAContiguousOne() {
+        // The same workbook with its stream's sectors in reverse order in the file.
+        const Sheet a = OpenWorkbook(fixture("children.xls")).ActiveSheet();
+        const Sheet b = OpenWorkbook(fixture("children_scattered.xls")).ActiveSheet();
+        QCOMPARE(b.LastRow(), a.LastRow());
+        QCOMPARE(b.LastColumn(), a.LastColumn());
+        QCOMPARE(b.MergedAreas().size(), a.MergedAreas().size());
+        for (int r = 1; r <= a.LastRow(); ++r)
+            for (int c = 1; c <= a.LastColumn(); ++c)
+                QCOMPARE(b.Value(r, c), a.Value(r, c));
+        QCOMPARE(b.Value(4, 2), QStringLiteral("Иванов"));
+    }
+
+    void cellTextsOutliveTheWorkbookAndChangeAlone() {
+        QString surname, name;
+        {
+            const Workbook book = OpenWorkbook(fixture("children.xls"));
+            surname = book.ActiveSheet().Text(4, 2);
+            name = book.ActiveSheet().Text(4, 3);
+        }
+        // The texts share one buffer: a change to one must leave its neighbours as they were.
+        surname.append(QStringLiteral("-Петров"));
+        name[0] = u'Ф';
+        QCOMPARE(surname, QStringLiteral("Иванов-Петров"));
+        QCOMPARE(name, QStringLiteral("Фетр"));
+        QCOMPARE(surname.size(), qsizetype(13));
+    }
+
+    void handFilledSheet() {
+        auto texts = std::make_shared<CellTexts>();
+        const quint32 first = texts->Add(u"первый"), second = texts->Add(u"второй"),
+                      third = texts->Add(u"");
+        Sheet s(QStringLiteral("Лист"));
+        s.SetText(2, 2, first);
+        s.SetText(1, 5, second);  // out of order
+        s.SetText(2, 2, second);  // the later value of a cell stays
+        s.SetText(3, 1, third);
+        s.SetText(70000, 1, first);  // beyond the format's rows: ignored
+        // A tall area before short ones: the lookup must not stop at the short ones.
+        s.AddMergedArea(CellArea{1, 1, 100, 1});
+        s.AddMergedArea(CellArea{5, 3, 6, 4});
+        s.AddMergedArea(CellArea{8, 3, 8, 3});
+        s.Finish(texts);
+        QCOMPARE(s.Text(2, 2), QStringLiteral("второй"));
+        QCOMPARE(s.Text(1, 5), QStringLiteral("второй"));
+        QCOMPARE(s.Text(1, 4), QString());
+        QCOMPARE(s.Text(3, 1), QString());
+        QCOMPARE(s.LastRow(), 100);
+        QCOMPARE(s.LastColumn(), 5);
+        QCOMPARE(s.MergeArea(50, 1)->firstRow, 1);
+        QCOMPARE(s.MergeArea(6, 4)->firstColumn, 3);
+        QCOMPARE(s.MergeArea(8, 3)->lastRow, 8);
+        QVERIFY(!s.MergeArea(7, 3));
+        QVERIFY(!s.MergeArea(101, 1));
+        QCOMPARE(s.Value(60, 1), QString());  // the area's first cell is empty
+    }
+
     void activeSheetIsNotAlwaysTheFirst() {
         const Workbook book = OpenWorkbook(fixture("second_sheet_active.xls"));
         QCOMPARE(int(book.sheets.size()), 2);
@@ -160,6 +218,11 @@ class TestWorkbook : public QObject {
         QTest::newRow("after it") << 61.0 << false << "01.03.1900";
         QTest::newRow("1904 system") << 0.0 << true << "01.01.1904";
         QTest::newRow("rounded to the next day") << 45000.999999999 << false << "16.03.2023";
+        QTest::newRow("date and morning time") << 45000.25 << false << "15.03.2023 6:00:00";
+        QTest::newRow("date and evening time") << 45000.7505 << false << "15.03.2023 18:00:43";
+        QTest::newRow("time alone") << 0.5 << false << "12:00:00";
+        QTest::newRow("midnight alone") << 0.0 << false << "0:00:00";
+        QTest::newRow("last day") << 2958465.0 << false << "31.12.9999";
         QTest::newRow("beyond 9999 stays a number") << 3e6 << false << "3000000";
         QTest::newRow("negative stays a number") << -1.5 << false << "-1,5";
     }

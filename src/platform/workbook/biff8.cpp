@@ -1,8 +1,9 @@
 #include "platform/workbook/biff8.h"
 
-#include <QDateTime>
+#include <QDate>
 #include <QHash>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -75,10 +76,10 @@ struct Record {
 
 class RecordReader {
   public:
-    explicit RecordReader(const QByteArray& stream, qint64 start = 0) : s_(stream), pos_(start) {}
+    explicit RecordReader(QByteArrayView stream, qint64 start = 0) : s_(stream), pos_(start) {}
     bool next(Record& r) {
         if (pos_ + 4 > s_.size()) return false;
-        const auto* p = reinterpret_cast<const uchar*>(s_.constData()) + pos_;
+        const auto* p = reinterpret_cast<const uchar*>(s_.data()) + pos_;
         r.type = qFromLittleEndian<quint16>(p);
         r.size = qFromLittleEndian<quint16>(p + 2);
         r.offset = pos_;
@@ -90,11 +91,11 @@ class RecordReader {
     // The type of the next record, 0 at the end.
     quint16 peekType() const {
         if (pos_ + 4 > s_.size()) return 0;
-        return qFromLittleEndian<quint16>(s_.constData() + pos_);
+        return qFromLittleEndian<quint16>(s_.data() + pos_);
     }
 
   private:
-    const QByteArray& s_;
+    QByteArrayView s_;
     qint64 pos_;
 };
 
@@ -126,9 +127,11 @@ class ContinuedReader {
             bytes -= step;
         }
     }
-    QString chars(int count, bool high) {
-        QString out;
-        out.reserve(count);
+    // Appends `count` characters to `out`, taking each piece in one go.
+    void chars(int count, bool high, QString& out) {
+        const qsizetype start = out.size();
+        out.resize(start + count);
+        char16_t* to = reinterpret_cast<char16_t*>(out.data()) + start;
         while (count > 0) {
             if (pos_ >= parts_[part_].size) {
                 nextPart();
@@ -139,25 +142,46 @@ class ContinuedReader {
             if (available == 0) damaged(QStringLiteral("строка разорвана"));
             const int n = std::min(count, available);
             const uchar* p = parts_[part_].data + pos_;
-            for (int i = 0; i < n; ++i)
-                out.append(high ? QChar(qFromLittleEndian<quint16>(p + 2 * i)) : QChar(p[i]));
+            if (high) {
+                for (int i = 0; i < n; ++i)
+                    to[i] = qFromLittleEndian<quint16>(p + 2 * i);
+            } else {
+                std::copy(p, p + n, to);  // Latin-1: each byte is its character
+            }
+            to += n;
             pos_ += n * width;
             count -= n;
         }
+    }
+    QString chars(int count, bool high) {
+        QString out;
+        chars(count, high, out);
         return out;
     }
-    // A Unicode string with a 16-bit length and its option byte; runs and extra data skipped.
-    QString unicodeString() {
+    // A Unicode string with a 16-bit length and its option byte, appended to `out`; runs and
+    // extra data skipped.
+    void unicodeString(QString& out) {
         const int count = u16();
         const quint8 flags = u8();
         quint16 runs = 0;
         quint32 extra = 0;
         if (flags & 0x08) runs = u16();
         if (flags & 0x04) extra = u32();
-        QString text = chars(count, flags & 1);
+        chars(count, flags & 1, out);
         skip(quint32(runs) * 4);
         skip(extra);
-        return text;
+    }
+    QString unicodeString() {
+        QString out;
+        unicodeString(out);
+        return out;
+    }
+    // The bytes of every part, a bound of the characters they hold.
+    qint64 bytes() const {
+        qint64 n = 0;
+        for (const Record& r : parts_)
+            n += r.size;
+        return n;
     }
 
   private:
@@ -208,8 +232,112 @@ struct SheetEntry {
     quint8 kind = 0;  // 0 worksheet; charts and macro sheets have no cells to read
 };
 
+// The longest text of a number in a cell: a number's, or "dd.MM.yyyy H:mm:ss".
+constexpr int kCellNumberChars = convert::kNumberTextChars;
+
+char16_t* writeDigits(char16_t* to, int value, int width) {
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+        to[i] = char16_t(u'0' + value % 10);
+    return to + width;
+}
+
+// CellNumberText written to `out` (kCellNumberChars characters); returns its length. Dates are
+// written digit by digit: a sheet holds thousands.
+qsizetype cellNumberTextTo(double value, NumberFormatKind kind, bool date1904, char16_t* out) {
+    // The largest serial is 31.12.9999.
+    if (kind == NumberFormatKind::Number || !std::isfinite(value) || value < 0 || value >= 2958466)
+        return convert::FormatNumberTo(value, out);
+    double days = std::floor(value);
+    qint64 seconds = std::llround((value - days) * 86400);
+    if (seconds >= 86400) {
+        days += 1;
+        seconds -= 86400;
+    }
+    char16_t* to = out;
+    const auto writeTime = [&] {  // "H:mm:ss"
+        const int hours = int(seconds / 3600);
+        to = writeDigits(to, hours, hours >= 10 ? 2 : 1);
+        *to++ = u':';
+        to = writeDigits(to, int(seconds / 60 % 60), 2);
+        *to++ = u':';
+        to = writeDigits(to, int(seconds % 60), 2);
+    };
+    if (!date1904 && days < 1) {
+        writeTime();
+        return to - out;
+    }
+    QDate date;
+    if (date1904)
+        date = QDate(1904, 1, 1).addDays(qint64(days));
+    else if (days >= 61)
+        date = QDate(1899, 12, 30).addDays(qint64(days));
+    else
+        date = QDate(1899, 12, 31).addDays(qint64(days));  // before the year 1900's false 29.02
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    to = writeDigits(to, day, 2);
+    *to++ = u'.';
+    to = writeDigits(to, month, 2);
+    *to++ = u'.';
+    to = writeDigits(to, year, 4);
+    if (seconds != 0) {  // midnight shows the date alone
+        *to++ = u' ';
+        writeTime();
+    }
+    return to - out;
+}
+
+// The workbook's cell texts as they are read: each distinct number and constant text once.
+class TextCollector {
+  public:
+    CellTexts texts;
+
+    // A text whose characters the reader appends to the buffer: begin, append, end.
+    qsizetype begin() {
+        // Offsets are 32 bits; no workbook of the format comes near that.
+        if (texts.buffer.size() > qsizetype(0xF0000000u))
+            damaged(QStringLiteral("слишком много текста"));
+        return texts.buffer.size();
+    }
+    quint32 end(qsizetype start) {
+        const auto length = quint32(texts.buffer.size() - start);
+        texts.buffer.append(QChar(u'\0'));
+        texts.spans.push_back(CellTexts::Span{quint32(start), length});
+        return quint32(texts.spans.size() - 1);
+    }
+    quint32 add(QStringView text) {
+        const qsizetype start = begin();
+        texts.buffer.append(text);
+        return end(start);
+    }
+    quint32 number(double value, bool date, bool date1904) {
+        quint64 bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        QHash<quint64, quint32>& seen = date ? dates_ : numbers_;
+        const auto found = seen.constFind(bits);
+        if (found != seen.constEnd()) return *found;
+        char16_t text[kCellNumberChars];
+        const qsizetype length = cellNumberTextTo(
+            value, date ? NumberFormatKind::Date : NumberFormatKind::Number, date1904, text);
+        const quint32 n = add(QStringView(text, length));
+        seen.insert(bits, n);
+        return n;
+    }
+    quint32 constant(const QString& text) {
+        const auto found = constants_.constFind(text);
+        if (found != constants_.constEnd()) return *found;
+        const quint32 n = add(text);
+        constants_.insert(text, n);
+        return n;
+    }
+
+  private:
+    QHash<quint64, quint32> numbers_, dates_;
+    QHash<QString, quint32> constants_;
+};
+
 struct Globals {
-    std::vector<QString> sst;
+    std::vector<quint32> sst;  // text numbers of the shared strings
     std::vector<bool> xfIsDate;
     bool date1904 = false;
     int activeTab = -1;
@@ -218,17 +346,26 @@ struct Globals {
 
 class SheetReader {
   public:
-    SheetReader(const Globals& g, Sheet& sheet) : g_(g), sheet_(sheet) {}
+    SheetReader(const Globals& g, TextCollector& texts, Sheet& sheet)
+        : g_(g), texts_(texts), sheet_(sheet) {}
 
-    void setNumber(const Record& r, int at, double value, quint16 xf) {
+    void setNumber(int row, int column, double value, quint16 xf) {
         const bool date = xf < g_.xfIsDate.size() && g_.xfIsDate[xf];
-        set(r.u16(at) + 1, r.u16(at + 2) + 1,
-            CellNumberText(value, date ? NumberFormatKind::Date : NumberFormatKind::Number,
-                           g_.date1904));
+        sheet_.SetText(row, column, texts_.number(value, date, g_.date1904));
     }
-    void set(int row, int column, QString text) { sheet_.SetText(row, column, std::move(text)); }
+    void setNumber(const Record& r, double value) {
+        setNumber(r.u16(0) + 1, r.u16(2) + 1, value, r.u16(4));
+    }
+    void set(int row, int column, quint32 text) { sheet_.SetText(row, column, text); }
+    void setChars(int row, int column, ContinuedReader& c) {
+        const int count = c.u16();
+        const bool high = c.u8() & 1;
+        const qsizetype start = texts_.begin();
+        c.chars(count, high, texts_.texts.buffer);
+        set(row, column, texts_.end(start));
+    }
 
-    void read(const QByteArray& stream, qint64 start, bool& paged) {
+    void read(QByteArrayView stream, qint64 start, bool& paged) {
         RecordReader reader(stream, start);
         Record r;
         int depth = 0;
@@ -247,14 +384,20 @@ class SheetReader {
                 case rtDimensions: {
                     const quint32 lastRow = r.u32(4);
                     const quint16 lastColumn = r.u16(10);
-                    if (lastRow > r.u32(0) && lastColumn > r.u16(8))
+                    if (lastRow > r.u32(0) && lastColumn > r.u16(8)) {
                         sheet_.MarkUsed(int(std::min<quint32>(lastRow, 65536)), lastColumn);
+                        // Room for the cells: no more than the area holds, nor than the records
+                        // left could give (the smallest cell record takes 14 bytes).
+                        const qint64 area = qint64(std::min<quint32>(lastRow, 65536) - r.u32(0)) *
+                                            (lastColumn - r.u16(8));
+                        sheet_.Reserve(size_t(std::min(area, (stream.size() - r.offset) / 14)));
+                    }
                     break;
                 }
                 case rtLabelSst: {
                     const quint32 index = r.u32(6);
                     set(r.u16(0) + 1, r.u16(2) + 1,
-                        index < g_.sst.size() ? g_.sst[index] : QString());
+                        index < g_.sst.size() ? g_.sst[index] : texts_.constant(QString()));
                     break;
                 }
                 case rtLabel:
@@ -262,28 +405,21 @@ class SheetReader {
                     ContinuedReader c;
                     c.add(r);
                     c.skip(6);
-                    set(r.u16(0) + 1, r.u16(2) + 1, c.chars(c.u16(), c.u8() & 1));
+                    setChars(r.u16(0) + 1, r.u16(2) + 1, c);
                     break;
                 }
                 case rtNumber:
-                    setNumber(r, 0, r.f64(6), r.u16(4));
+                    setNumber(r, r.f64(6));
                     break;
                 case rtRk:
-                    setNumber(r, 0, rkValue(r.u32(6)), r.u16(4));
+                    setNumber(r, rkValue(r.u32(6)));
                     break;
                 case rtMulRk: {
                     const int row = r.u16(0) + 1;
                     const int first = r.u16(2);
                     const int count = (r.size - 6) / 6;
-                    for (int i = 0; i < count; ++i) {
-                        const quint16 xf = r.u16(4 + 6 * i);
-                        const double value = rkValue(r.u32(6 + 6 * i));
-                        const bool date = xf < g_.xfIsDate.size() && g_.xfIsDate[xf];
-                        set(row, first + i + 1,
-                            CellNumberText(value,
-                                           date ? NumberFormatKind::Date : NumberFormatKind::Number,
-                                           g_.date1904));
-                    }
+                    for (int i = 0; i < count; ++i)
+                        setNumber(row, first + i + 1, rkValue(r.u32(6 + 6 * i)), r.u16(4 + 6 * i));
                     break;
                 }
                 case rtBlank:
@@ -296,9 +432,9 @@ class SheetReader {
                 }
                 case rtBoolErr: {
                     const quint8 value = r.u8(6);
-                    QString text = r.u8(7) ? QStringLiteral("Error %1").arg(2000 + value)
-                                           : QString::fromLatin1(value ? "True" : "False");
-                    set(r.u16(0) + 1, r.u16(2) + 1, std::move(text));
+                    const QString text = r.u8(7) ? QStringLiteral("Error %1").arg(2000 + value)
+                                                 : QString::fromLatin1(value ? "True" : "False");
+                    set(r.u16(0) + 1, r.u16(2) + 1, texts_.constant(text));
                     break;
                 }
                 case rtFormula: {
@@ -306,7 +442,7 @@ class SheetReader {
                     const int column = r.u16(2) + 1;
                     pendingRow = 0;
                     if (r.u16(12) != 0xFFFF) {
-                        setNumber(r, 0, r.f64(6), r.u16(4));
+                        setNumber(r, r.f64(6));
                         break;
                     }
                     switch (r.u8(6)) {
@@ -315,21 +451,22 @@ class SheetReader {
                             pendingColumn = column;
                             break;
                         case 1:
-                            set(row, column, QString::fromLatin1(r.u8(8) ? "True" : "False"));
+                            set(row, column,
+                                texts_.constant(QString::fromLatin1(r.u8(8) ? "True" : "False")));
                             break;
                         case 2:
-                            set(row, column, QStringLiteral("Error %1").arg(2000 + r.u8(8)));
+                            set(row, column,
+                                texts_.constant(QStringLiteral("Error %1").arg(2000 + r.u8(8))));
                             break;
                         default:
-                            set(row, column, QString());
+                            set(row, column, texts_.constant(QString()));
                     }
                     break;
                 }
                 case rtString:
                     if (pendingRow > 0) {
                         ContinuedReader c = continued(r, reader);
-                        const int count = c.u16();
-                        set(pendingRow, pendingColumn, c.chars(count, c.u8() & 1));
+                        setChars(pendingRow, pendingColumn, c);
                         pendingRow = 0;
                     }
                     break;
@@ -353,10 +490,11 @@ class SheetReader {
 
   private:
     const Globals& g_;
+    TextCollector& texts_;
     Sheet& sheet_;
 };
 
-Globals readGlobals(const QByteArray& stream) {
+Globals readGlobals(QByteArrayView stream, TextCollector& texts) {
     Globals g;
     RecordReader reader(stream);
     Record r;
@@ -402,12 +540,20 @@ Globals readGlobals(const QByteArray& stream) {
                 break;
             }
             case rtSst: {
+                // Decoded once into the texts' buffer, which has room for them all: a text takes
+                // no more characters than its bytes.
                 ContinuedReader c = continued(r, reader);
+                texts.texts.buffer.reserve(texts.texts.buffer.size() + c.bytes());
                 c.u32();
                 const quint32 count = c.u32();
-                g.sst.reserve(std::min<quint32>(count, quint32(stream.size())));
-                for (quint32 i = 0; i < count && !c.atEnd(); ++i)
-                    g.sst.push_back(c.unicodeString());
+                // Each string takes at least 3 bytes.
+                g.sst.reserve(std::min<quint64>(count, quint64(c.bytes() / 3)));
+                texts.texts.spans.reserve(texts.texts.spans.size() + g.sst.capacity());
+                for (quint32 i = 0; i < count && !c.atEnd(); ++i) {
+                    const qsizetype start = texts.begin();
+                    c.unicodeString(texts.texts.buffer);
+                    g.sst.push_back(texts.end(start));
+                }
                 break;
             }
             default:
@@ -469,39 +615,26 @@ NumberFormatKind FormatKindOf(int formatIndex, const QString& formatCode) {
 }
 
 QString CellNumberText(double value, NumberFormatKind kind, bool date1904) {
-    // The largest serial is 31.12.9999.
-    if (kind == NumberFormatKind::Number || !std::isfinite(value) || value < 0 || value >= 2958466)
-        return convert::FormatNumber(value);
-    double days = std::floor(value);
-    qint64 seconds = std::llround((value - days) * 86400);
-    if (seconds >= 86400) {
-        days += 1;
-        seconds -= 86400;
-    }
-    QDate date;
-    if (date1904)
-        date = QDate(1904, 1, 1).addDays(qint64(days));
-    else if (days >= 61 || days < 1)
-        date = QDate(1899, 12, 30).addDays(qint64(days));
-    else
-        date = QDate(1899, 12, 31).addDays(qint64(days));  // before the year 1900's false 29.02
-    const QTime time = QTime(0, 0).addSecs(int(seconds));
-    if (!date1904 && days < 1) return convert::FormatTime(time);
-    return convert::FormatDateTime(QDateTime(date, time));
+    char16_t text[kCellNumberChars];
+    return QString(reinterpret_cast<const QChar*>(text),
+                   cellNumberTextTo(value, kind, date1904, text));
 }
 
 Workbook ReadBiff8Workbook(const CompoundFile& file) {
     bool found = false;
-    const QByteArray stream = file.Stream(QStringLiteral("Workbook"), &found);
+    QByteArray storage;
+    const QByteArrayView stream = file.Stream(QStringLiteral("Workbook"), storage, &found);
     if (!found) {
         bool older = false;
-        file.Stream(QStringLiteral("Book"), &older);
+        QByteArray olderStorage;
+        file.Stream(QStringLiteral("Book"), olderStorage, &older);
         throw Error(kUnreadableWorkbook,
                     older ? QStringLiteral("Книга сохранена в формате старше Microsoft Excel 97. "
                                            "Сохраните ее как \"Книга Excel 97-2003 (*.xls)\".")
                           : QStringLiteral("Файл не является книгой Microsoft Excel (*.xls)."));
     }
-    const Globals g = readGlobals(stream);
+    TextCollector texts;
+    const Globals g = readGlobals(stream, texts);
     if (g.sheets.empty()) damaged(QStringLiteral("в книге нет листов"));
     Workbook book;
     int paged = -1;
@@ -509,15 +642,19 @@ Workbook ReadBiff8Workbook(const CompoundFile& file) {
         Sheet sheet(e.name);
         if (e.kind == 0) {
             if (qint64(e.offset) + 4 > stream.size() ||
-                qFromLittleEndian<quint16>(stream.constData() + e.offset) != rtBof)
+                qFromLittleEndian<quint16>(stream.data() + e.offset) != rtBof)
                 damaged(QStringLiteral("лист \"%1\" не найден").arg(e.name));
             bool isPaged = false;
-            SheetReader(g, sheet).read(stream, e.offset, isPaged);
+            SheetReader(g, texts, sheet).read(stream, e.offset, isPaged);
             if (isPaged && paged < 0) paged = int(book.sheets.size());
         }
-        sheet.Finish();
         book.sheets.push_back(std::move(sheet));
     }
+    // The sheets share the texts, which no longer grow.
+    texts.texts.buffer.squeeze();
+    const auto shared = std::make_shared<const CellTexts>(std::move(texts.texts));
+    for (Sheet& sheet : book.sheets)
+        sheet.Finish(shared);
     const int count = int(book.sheets.size());
     book.activeSheet = g.activeTab >= 0 && g.activeTab < count ? g.activeTab : std::max(paged, 0);
     return book;

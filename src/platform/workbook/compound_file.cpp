@@ -75,7 +75,8 @@ CompoundFile::CompoundFile(const QByteArray& content) : data_(content) {
     }
 
     // The directory: 128-byte entries.
-    const QByteArray directory = readChain(firstDirectory, 0, false);
+    QByteArray directoryStorage;
+    const QByteArrayView directory = readChain(firstDirectory, 0, false, directoryStorage);
     for (qsizetype offset = 0; offset + 128 <= directory.size(); offset += 128) {
         const char* e = directory.constData() + offset;
         Entry entry;
@@ -95,45 +96,58 @@ CompoundFile::CompoundFile(const QByteArray& content) : data_(content) {
 
     // The mini stream holds the small streams; it is the root entry's own stream.
     if (miniFatSectors > 0 && firstMiniFat != kEndOfChain) {
-        const QByteArray miniFat = readChain(firstMiniFat, 0, false);
+        QByteArray miniFatStorage;
+        const QByteArrayView miniFat = readChain(firstMiniFat, 0, false, miniFatStorage);
+        miniFat_.reserve(miniFat.size() / 4);
         for (qsizetype i = 0; i + 4 <= miniFat.size(); i += 4)
-            miniFat_.append(qFromLittleEndian<quint32>(miniFat.constData() + i));
-        miniStream_ = readChain(entries_[0].start, entries_[0].size, false);
+            miniFat_.append(qFromLittleEndian<quint32>(miniFat.data() + i));
+        miniStream_ = readChain(entries_[0].start, entries_[0].size, false, miniStorage_);
     }
 }
 
-QByteArray CompoundFile::readChain(quint32 start, quint64 size, bool mini) const {
+QByteArrayView CompoundFile::readChain(quint32 start, quint64 size, bool mini,
+                                       QByteArray& storage) const {
     const QList<quint32>& table = mini ? miniFat_ : fat_;
-    const int unit = mini ? 64 : sectorSize_;
-    QByteArray out;
-    if (size > 0) {
-        if (size > quint64(data_.size())) damaged("размер потока");
-        out.reserve(qsizetype(size));
-    }
+    const qint64 unit = mini ? 64 : sectorSize_;
+    if (size > quint64(data_.size())) damaged("размер потока");
+    // Neighbouring sectors are read as one view; from the first jump on, the bytes are copied.
+    storage.clear();
+    const char* first = nullptr;
+    qint64 read = 0;
+    bool copied = false;
     quint32 current = start;
     // A sound chain visits each sector once; more steps than sectors means a loop.
     const qint64 limit = mini ? miniStream_.size() / unit : qint64(sectorCount_);
     for (qint64 steps = 0; current != kEndOfChain; ++steps) {
-        if (size > 0 && quint64(out.size()) >= size) break;
+        if (size > 0 && quint64(read) >= size) break;
         if (current == kFreeSector || current >= quint32(table.size()) || steps >= limit)
             damaged("цепочка секторов");
+        const char* piece;
         if (mini) {
             const qint64 offset = qint64(current) * unit;
             if (offset + unit > miniStream_.size()) damaged("малый поток");
-            out.append(miniStream_.constData() + offset, unit);
+            piece = miniStream_.data() + offset;
         } else {
-            out.append(sector(current), unit);
+            piece = sector(current);
         }
+        if (!first) {
+            first = piece;
+        } else if (!copied && piece != first + read) {
+            storage.reserve(qsizetype(size > 0 ? size : quint64(read) * 2));
+            storage.append(first, read);
+            copied = true;
+        }
+        if (copied) storage.append(piece, unit);
+        read += unit;
         current = table[current];
     }
-    if (size > 0) {
-        if (quint64(out.size()) < size) damaged("поток короче заявленного");
-        out.truncate(qsizetype(size));
-    }
-    return out;
+    if (size > 0 && quint64(read) < size) damaged("поток короче заявленного");
+    const qint64 length = size > 0 ? qint64(size) : read;
+    if (copied) return QByteArrayView(storage).first(length);
+    return first ? QByteArrayView(first, length) : QByteArrayView();
 }
 
-QByteArray CompoundFile::Stream(const QString& name, bool* found) const {
+QByteArrayView CompoundFile::Stream(const QString& name, QByteArray& storage, bool* found) const {
     // The root's children form a tree through their left and right links.
     QList<quint32> pending{entries_[0].child};
     QSet<quint32> seen;
@@ -147,12 +161,12 @@ QByteArray CompoundFile::Stream(const QString& name, bool* found) const {
         pending.append(e.right);
         if (e.type != 2 || e.name.compare(name, Qt::CaseInsensitive) != 0) continue;
         if (found) *found = true;
-        if (e.size == 0) return QByteArray();
-        return readChain(e.start, e.size, e.size < miniCutoff_);
+        if (e.size == 0) return QByteArrayView();
+        return readChain(e.start, e.size, e.size < miniCutoff_, storage);
     }
     if (found) {
         *found = false;
-        return QByteArray();
+        return QByteArrayView();
     }
     damaged("нет потока книги");
 }

@@ -6,6 +6,7 @@
 // and never a read out of bounds or an endless loop.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -20,8 +21,10 @@ class CompoundFile {
     explicit CompoundFile(const QByteArray& content);
     // The stream of that name among the root's entries (letter case ignored); throws when
     // there is none or it cannot be read whole. `found`, when given, says whether it exists
-    // instead of throwing for a missing one.
-    QByteArray Stream(const QString& name, bool* found = nullptr) const;
+    // instead of throwing for a missing one. Where the stream's sectors follow each other in the
+    // file (the usual case) its bytes are not copied: the view points into the content, else
+    // into `storage`, which then holds them; it is valid while both live.
+    QByteArrayView Stream(const QString& name, QByteArray& storage, bool* found = nullptr) const;
 
   private:
     struct Entry {
@@ -33,12 +36,13 @@ class CompoundFile {
     };
     quint32 u32(qint64 offset) const;
     const char* sector(quint32 index) const;
-    QByteArray readChain(quint32 start, quint64 size, bool mini) const;
+    QByteArrayView readChain(quint32 start, quint64 size, bool mini, QByteArray& storage) const;
     QList<quint32> fat_;
     QList<quint32> miniFat_;
     QList<Entry> entries_;
-    QByteArray miniStream_;
     QByteArray data_;
+    QByteArray miniStorage_;
+    QByteArrayView miniStream_;
     int sectorSize_ = 512;
     quint32 sectorCount_ = 0;
     quint32 miniCutoff_ = 4096;

@@ -5,6 +5,7 @@
 // format; OpenWorkbook picks the reader by the file's content.
 
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -25,6 +26,23 @@ struct CellArea {
     }
 };
 
+// The texts of a workbook's cells in one buffer, each text followed by '\0', and where each
+// lies; a cell refers to its text by number. Shared by the sheets of one workbook.
+struct CellTexts {
+    struct Span {
+        quint32 offset = 0;
+        quint32 length = 0;
+    };
+    QString buffer;
+    std::vector<Span> spans;  // by text number
+
+    // Adds a text at the end of the buffer; returns its number.
+    quint32 Add(QStringView text);
+    // The text of that number as a string that shares the buffer (no copy is made; the string
+    // keeps the buffer alive and copies itself only when changed).
+    QString Text(quint32 number) const;
+};
+
 class Sheet {
   public:
     explicit Sheet(QString name = QString()) : name_(std::move(name)) {}
@@ -43,18 +61,31 @@ class Sheet {
     QString Value(int row, int column) const;
     const std::vector<CellArea>& MergedAreas() const { return merged_; }
 
-    // Filling, for the format readers.
-    void SetText(int row, int column, QString text);
+    // Filling, for the format readers: `text` is a number in the workbook's texts, handed over
+    // by Finish. A later value of the same cell replaces the earlier one. `cells`, a guess of
+    // how many cells follow, saves growing the storage.
+    void Reserve(size_t cells) { cells_.reserve(cells); }
+    void SetText(int row, int column, quint32 text);
     void MarkUsed(int row, int column);
     void AddMergedArea(const CellArea& area);
-    void Finish();  // after the last cell: orders the merged areas for lookups
+    // After the last cell: orders the cells and merged areas for lookups.
+    void Finish(std::shared_ptr<const CellTexts> texts);
 
   private:
+    struct Cell {
+        quint32 at;    // (row - 1) * 256 + column - 1
+        quint32 text;  // number in texts_
+    };
+    const Cell* find(int row, int column) const;
+
     QString name_;
     int lastRow_ = 0;
     int lastColumn_ = 0;
-    std::vector<std::vector<QString>> rows_;  // [row - 1][column - 1]
-    std::vector<CellArea> merged_;            // ordered by first row once finished
+    std::shared_ptr<const CellTexts> texts_;
+    std::vector<Cell> cells_;         // by row and column once finished
+    std::vector<quint32> rowStarts_;  // per row, from 0: its first cell in cells_; one more
+    std::vector<CellArea> merged_;    // ordered by first row once finished
+    std::vector<int> mergedReach_;    // per area: the last row of it and every area before
 };
 
 struct Workbook {

@@ -58,7 +58,7 @@ def child_row(ws, r, n, fam, name, otch, born, sex, arrival, extra, ill, left, t
             ws.write(r, c, v)
 
 
-def children():
+def children_book():
     book = xlwt.Workbook(encoding='utf-8')
     ws = book.add_sheet('Дети')
     ws.write_merge(0, 0, 0, 24, 'Группа: Ромашка 3 год жизни')
@@ -73,7 +73,43 @@ def children():
     child_row(ws, 5, 3, 'Ёлкин', 'Фёдор', 'Ильич', D(2018, 12, 30), 'муж', D(2020, 1, 9), [],
               ['ОРВИ', 'ОчДлинноеИмя', ''], [None, None, None],
               ['', '', '', '', '', '', '', 'Неизвестная', 2.5])
-    save(book, 'children.xls')
+    return book
+
+
+def children():
+    save(children_book(), 'children.xls')
+
+
+def children_scattered():
+    # The children's workbook in a container of our own whose stream sectors lie in the file in
+    # reverse order: the chain jumps back at every step, as in a file edited many times.
+    end, free, fat_sector, no_stream = 0xFFFFFFFE, 0xFFFFFFFF, 0xFFFFFFFD, 0xFFFFFFFF
+    stream = children_book().get_biff_data()
+    stream += b'\0' * (-len(stream) % 512 + (512 * 8 if len(stream) < 4096 else 0))
+    count = len(stream) // 512
+    # Sector 0 holds the FAT, sector 1 the directory, then the stream's sectors, last first.
+    place = [2 + count - 1 - i for i in range(count)]
+    fat = [fat_sector, end] + [free] * count
+    for i in range(count):
+        fat[place[i]] = place[i + 1] if i + 1 < count else end
+    fat += [free] * (128 - len(fat))
+    header = b'\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1' + b'\0' * 16 + struct.pack(
+        '<HHHHH6xIIIIIIIII', 0x3E, 3, 0xFFFE, 9, 6, 0, 1, 1, 0, 4096, end, 0, end, 0)
+    header += struct.pack('<I', 0) + struct.pack('<I', free) * 108
+
+    def entry(name, kind, child, start, size):
+        raw = name.encode('utf-16-le') + b'\0\0' if name else b''
+        return (raw.ljust(64, b'\0') + struct.pack('<HBB', len(raw), kind, 1) +
+                struct.pack('<III', no_stream, no_stream, child) + b'\0' * 36 +
+                struct.pack('<III', start, size, 0))
+    directory = (entry('Root Entry', 5, 1, end, 0) + entry('Workbook', 2, no_stream, place[0],
+                                                           len(stream)) +
+                 entry('', 0, no_stream, 0, 0) * 2)
+    sectors = [b''] * count
+    for i in range(count):
+        sectors[place[i] - 2] = stream[512 * i:512 * (i + 1)]
+    with open(os.path.join(OUT, 'children_scattered.xls'), 'wb') as f:
+        f.write(header + struct.pack('<128I', *fat) + directory + b''.join(sectors))
 
 
 def children_merged():
@@ -267,6 +303,7 @@ if __name__ == '__main__':
         bench_children()
         sys.exit(0)
     children()
+    children_scattered()
     children_merged()
     staff()
     staff_plain()
