@@ -222,6 +222,25 @@ std::optional<QDate> ParseDate(const QString& text) {
         R"(^([0-9]{4})-([0-9]{2})-([0-9]{2})(?:[ T]([0-9]{2}):([0-9]{2})(?::([0-9]{2}))?)?$)"));
     const QString t = text.trimmed();
     int year = 0, month = 0, day = 0;
+    // The usual "dd.MM.yyyy" is read without the expressions: lists hold thousands of dates.
+    if (t.size() == 10 && t[2] == u'.' && t[5] == u'.') {
+        const auto digits = [&t](int from, int count) {
+            int v = 0;
+            for (int i = from; i < from + count; ++i) {
+                if (!IsAsciiDigit(t[i])) return -1;
+                v = v * 10 + (t[i].unicode() - u'0');
+            }
+            return v;
+        };
+        day = digits(0, 2);
+        month = digits(3, 2);
+        year = digits(6, 4);
+        if (day >= 0 && month >= 0 && year >= 0) {
+            if (!InRange(year, kMinYear, kMaxYear) || !QDate::isValid(year, month, day))
+                return std::nullopt;
+            return QDate(year, month, day);
+        }
+    }
     QRegularExpressionMatch m = russian.match(t);
     if (m.hasMatch()) {
         day = m.captured(1).toInt();

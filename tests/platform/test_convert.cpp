@@ -156,6 +156,9 @@ void TestConvert::parseDate_data() {
     QTest::newRow("31 February") << "31.02.2024" << QDate();
     QTest::newRow("29 February of a common year") << "29.02.2023" << QDate();
     QTest::newRow("month 13") << "01.13.2024" << QDate();
+    QTest::newRow("day 0") << "00.03.2024" << QDate();
+    QTest::newRow("a letter in the year") << "05.03.2O24" << QDate();
+    QTest::newRow("a non-Latin digit") << QString::fromUtf8("05.03.202\u0664") << QDate();
     QTest::newRow("impossible time") << "05.03.2024 24:00" << QDate();
     QTest::newRow("three-digit year") << "05.03.024" << QDate();
     QTest::newRow("other separator") << "05/03/2024" << QDate();

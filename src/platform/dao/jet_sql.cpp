@@ -1023,8 +1023,26 @@ QString JetDate(const QDate& date) {
     return u'#' + date.toString(QStringLiteral("MM/dd/yyyy")) + u'#';
 }
 
+int StoredDateTo(const QDate& date, char* out) {
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (!date.isValid() || year < 0 || year > 9999) return 0;
+    const auto digits = [&out](int value, int width) {
+        for (int i = width - 1; i >= 0; --i, value /= 10)
+            out[i] = char('0' + value % 10);
+        out += width;
+    };
+    digits(year, 4);
+    *out++ = '-';
+    digits(month, 2);
+    *out++ = '-';
+    digits(day, 2);
+    return 10;
+}
+
 QString StoredDate(const QDate& date) {
-    return date.toString(Qt::ISODate);
+    char text[10];
+    return QString::fromLatin1(text, StoredDateTo(date, text));
 }
 
 QString StoredDateTime(const QDateTime& value) {

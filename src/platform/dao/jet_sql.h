@@ -47,7 +47,10 @@ QByteArray RussianSortKey(QStringView text);
 std::optional<QTime> ParseJetTime(const QString& text);
 
 // The stored form of dates and times, and back.
-QString StoredDate(const QDate& date);           // yyyy-MM-dd
+QString StoredDate(const QDate& date);  // yyyy-MM-dd
+// The same written to `out` (10 bytes); returns its length, 0 where StoredDate gives "" (no
+// date, or a year beyond 0 to 9999). For writes of many rows.
+int StoredDateTo(const QDate& date, char* out);
 QString StoredDateTime(const QDateTime& value);  // yyyy-MM-dd HH:mm:ss
 QString StoredTime(const QTime& time);           // HH:mm:ss
 // The stored text of a QDate, QDateTime or QTime value (a date-time at midnight is stored as the

@@ -1,5 +1,6 @@
 #include "platform/dao/sqlite_util.h"
 
+#include <QStringEncoder>
 #include <utility>
 #include <vector>
 
@@ -118,6 +119,21 @@ void Statement::bind(int index, const QVariant& value) {
             case QMetaType::Float:
                 rc = sqlite3_bind_double(stmt_, index, value.toDouble());
                 break;
+            case QMetaType::QDate: {  // the common case of a date, written without a string
+                char text[10];
+                const int n = StoredDateTo(*static_cast<const QDate*>(value.constData()), text);
+                rc = sqlite3_bind_text(stmt_, index, text, n, SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QString: {
+                const QString& text = *static_cast<const QString*>(value.constData());
+                if (utf8_.size() < text.size() * 3) utf8_.resize(text.size() * 3);
+                QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+                const char* end = encoder.appendToBuffer(utf8_.data(), text);
+                rc = sqlite3_bind_text(stmt_, index, utf8_.constData(),
+                                       int(end - utf8_.constData()), SQLITE_TRANSIENT);
+                break;
+            }
             case QMetaType::QByteArray: {
                 const QByteArray bytes = value.toByteArray();
                 rc = sqlite3_bind_blob(stmt_, index, bytes.constData(), int(bytes.size()),

@@ -54,6 +54,7 @@ class Statement {
   private:
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
+    QByteArray utf8_;  // a bound text's bytes; SQLite copies them, so one buffer serves all
 };
 
 // The name of a result column as Jet gives it: the column's own name. SQLite names a column
