@@ -93,13 +93,29 @@ ImportPass::ImportPass(dao::Database& db, RegisterCode code, ImportColumnSet col
       columns_(std::move(columns)),
       types_(std::move(types)) {
     types_.resize(columns_.size());
+    lookups_.resize(columns_.size());
+    for (size_t k = 0; k < columns_.size(); ++k) {
+        const ImportColumn& c = columns_[k];
+        if (!c.isReference()) continue;
+        Lookup& l = lookups_[k];
+        l.datesGroup = code_ == RegGroups && c.ImportRefTable.compare(QStringLiteral("j_tgroup"),
+                                                                      Qt::CaseInsensitive) == 0;
+        // The illness columns idi1..idi3 take the illness's key idi.
+        l.keyField = c.ImportRefTable.compare(QStringLiteral("ill"), Qt::CaseInsensitive) == 0 &&
+                             c.ImportField.startsWith(QStringLiteral("idi"), Qt::CaseInsensitive)
+                         ? c.ImportField.left(c.ImportField.size() - 1)
+                         : c.ImportField;
+        l.setsGroup = (code_ == RegChildren || code_ == RegGroups) &&
+                      (c.ImportField.compare(QStringLiteral("IDG"), Qt::CaseInsensitive) == 0 ||
+                       c.ImportField.compare(QStringLiteral("idtg"), Qt::CaseInsensitive) == 0);
+    }
 }
 
 const QHash<QString, qint64>& ImportPass::names(const ImportColumn& column,
                                                 const QString& keyField) {
     const QString id = column.ImportRefTable + u'.' + column.ImportRefNameField + u'.' + keyField;
     auto found = names_.find(id);
-    if (found != names_.end()) return *found;
+    if (found != names_.end()) return found->second;
     QHash<QString, qint64>& map = names_[id];
     try {
         // In stored order: the first row of a name gives its key, as a query would find it.
@@ -146,36 +162,29 @@ QString ImportPass::uniqueKey(const UniqueValues& u, const QString& value) const
 
 void ImportPass::judgeReference(size_t k, const QString& value, Row& row) {
     const ImportColumn& c = columns_[k];
-    if (code_ == RegGroups &&
-        c.ImportRefTable.compare(QStringLiteral("j_tgroup"), Qt::CaseInsensitive) == 0) {
+    Lookup& l = lookups_[k];
+    if (l.datesGroup) {
         // "Существует с" is no column of the group: it dates the group's first history row.
         row.historyDate = convert::ParseDate(value).value_or(QDate());
         if (!row.historyDate.isValid()) row.accepted = false;
         return;
     }
-    // The illness columns idi1..idi3 take the illness's key idi.
-    const QString keyField =
-        c.ImportRefTable.compare(QStringLiteral("ill"), Qt::CaseInsensitive) == 0 &&
-                c.ImportField.startsWith(QStringLiteral("idi"), Qt::CaseInsensitive)
-            ? c.ImportField.left(c.ImportField.size() - 1)
-            : c.ImportField;
-    qint64 key = 0;
-    bool found = false;
-    if (const auto name = referenceName(code_, c.ImportCaption, value)) {
-        const auto& map = names(c, keyField);
-        const auto it = map.constFind(nameKey(*name));
-        if (it != map.constEnd()) {
-            key = *it;
-            found = true;
+    // A list names the same few groups, clinics and illnesses again and again.
+    auto known = l.found.constFind(value);
+    if (known == l.found.constEnd()) {
+        std::optional<qint64> key;
+        if (const auto name = referenceName(code_, c.ImportCaption, value)) {
+            if (!l.names) l.names = &names(c, l.keyField);
+            const auto it = l.names->constFind(nameKey(*name));
+            if (it != l.names->constEnd()) key = *it;
         }
+        known = l.found.insert(value, key);
     }
-    if (!found && !mayBeUnknown(code_, c.ImportCaption)) row.accepted = false;
-    row.fields.append(c.ImportField);
+    const qint64 key = known->value_or(0);
+    if (!known->has_value() && !mayBeUnknown(code_, c.ImportCaption)) row.accepted = false;
+    row.shape.push_back(char(k));
     row.values.append(key);
-    if ((code_ == RegChildren || code_ == RegGroups) &&
-        (c.ImportField.compare(QStringLiteral("IDG"), Qt::CaseInsensitive) == 0 ||
-         c.ImportField.compare(QStringLiteral("idtg"), Qt::CaseInsensitive) == 0))
-        row.group = key;
+    if (l.setsGroup) row.group = key;
 }
 
 void ImportPass::judgePlain(size_t k, const QString& value, Row& row) {
@@ -183,9 +192,9 @@ void ImportPass::judgePlain(size_t k, const QString& value, Row& row) {
     const int type = types_[k].type;
     const bool required = c.ImportRequirement == Required || c.ImportRequirement == RequiredUnique;
     QVariant stored;
-    if (code_ == RegMedicines && c.ImportField == QStringLiteral("t_storage")) {
+    if (isStoragePeriod(c)) {
         const StoragePeriod p = ParseStoragePeriod(value);
-        row.fields << QStringLiteral("time_storage") << QStringLiteral("time_period");
+        row.shape.push_back(char(k));
         row.values << p.amount << p.unit;
         return;
     }
@@ -213,14 +222,45 @@ void ImportPass::judgePlain(size_t k, const QString& value, Row& row) {
         if (required) row.accepted = false;
         return;
     }
-    row.fields.append(c.ImportField);
+    row.shape.push_back(char(k));
     row.values.append(stored);
     if (code_ == RegChildren && c.ImportField == QStringLiteral("date_arrival"))
         row.historyDate = stored.toDate();
 }
 
+bool ImportPass::isStoragePeriod(const ImportColumn& c) const {
+    return code_ == RegMedicines && c.ImportField == QStringLiteral("t_storage");
+}
+
+QStringList ImportPass::fieldNames(const std::string& shape) const {
+    QStringList names;
+    for (const char k : shape) {
+        const ImportColumn& c = columns_[size_t(uchar(k))];
+        if (isStoragePeriod(c))
+            names << QStringLiteral("time_storage") << QStringLiteral("time_period");
+        else
+            names << c.ImportField;
+    }
+    return names;
+}
+
+const QVariant* ImportPass::valueOf(const Row& row, QStringView field) const {
+    qsizetype at = 0;
+    for (const char k : row.shape) {
+        const ImportColumn& c = columns_[size_t(uchar(k))];
+        if (isStoragePeriod(c)) {
+            at += 2;
+            continue;
+        }
+        if (c.ImportField == field) return &row.values[at];
+        ++at;
+    }
+    return nullptr;
+}
+
 ImportPass::Row ImportPass::judge(const QStringList& cells) {
     Row row;
+    row.values.reserve(qsizetype(columns_.size()) + 1);
     for (size_t k = 0; k < columns_.size(); ++k) {
         const ImportColumn& c = columns_[k];
         const QString value = cells.value(qsizetype(k)).trimmed();
@@ -239,17 +279,17 @@ ImportPass::Row ImportPass::judge(const QStringList& cells) {
             const QString key = uniqueKey(u, value);
             if (!key.isEmpty()) {
                 const auto it = u.firstStored.constFind(key);
-                if (it != u.firstStored.constEnd() && *it == value) row.accepted = false;
-                row.uniques.emplace_back(k, value);
+                const bool known = it != u.firstStored.constEnd();
+                if (known && *it == value) row.accepted = false;
+                row.uniques.push_back(Row::Unique{k, key, value, known});
             }
         }
     }
     // Staff: hired after the dismissal is impossible; the same day is allowed.
     if (code_ == RegStaff && row.accepted) {
-        const qsizetype hired = row.fields.indexOf(QStringLiteral("pdate"));
-        const qsizetype left = row.fields.indexOf(QStringLiteral("pdate2"));
-        if (hired >= 0 && left >= 0 && row.values[hired].toDate() > row.values[left].toDate())
-            row.accepted = false;
+        const QVariant* hired = valueOf(row, u"pdate");
+        const QVariant* left = valueOf(row, u"pdate2");
+        if (hired && left && hired->toDate() > left->toDate()) row.accepted = false;
     }
     return row;
 }
@@ -341,16 +381,24 @@ ImportOutcome ImportPass::Import(const std::vector<QStringList>& rows) {
                 childrenWithHistory_.insert(rs.Int(1));
             }
         }
+        childHistory_.reserve(childHistory_.size() + qsizetype(rows.size()));
+        childrenWithHistory_.reserve(childrenWithHistory_.size() + qsizetype(rows.size()));
         // One statement per list of columns written, prepared once.
-        std::map<QString, std::unique_ptr<dao::PreparedStatement>> statements;
+        std::map<std::string, std::unique_ptr<dao::PreparedStatement>> statements;
+        for (size_t k = 0; k < columns_.size(); ++k) {
+            const int requirement = columns_[k].ImportRequirement;
+            if (requirement == RequiredUnique || requirement == UniqueWhenFilled) {
+                UniqueValues& u = uniques(k);
+                u.firstStored.reserve(u.firstStored.size() + qsizetype(rows.size()));
+            }
+        }
         for (const QStringList& cells : rows) {
             const Row row = judge(cells);
             if (!row.accepted) continue;
-            const QString key = row.fields.join(u',');
-            auto& insert = statements[key];
+            auto& insert = statements[row.shape];
             if (!insert) {
                 QStringList names, marks;
-                for (const QString& f : row.fields) {
+                for (const QString& f : fieldNames(row.shape)) {
                     names.append(u'[' + f + u']');
                     marks.append(QStringLiteral("?"));
                 }
@@ -362,11 +410,9 @@ ImportOutcome ImportPass::Import(const std::vector<QStringList>& rows) {
             insert->Execute(row.values);
             const qint64 id = db_.LastInsertId();
             storeHistory(id, row, today);
-            for (const auto& [k, value] : row.uniques) {
-                UniqueValues& u = uniques(k);
-                const QString stored = uniqueKey(u, value);
-                if (!u.firstStored.contains(stored)) u.firstStored.insert(stored, value);
-            }
+            for (const Row::Unique& unique : row.uniques)
+                if (!unique.known)
+                    uniques(unique.column).firstStored.insert(unique.key, unique.value);
             ++out.count;
         }
         if (code_ == RegChildren) completeChildHistory();

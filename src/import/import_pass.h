@@ -14,7 +14,10 @@
 #include <QSet>
 #include <QStringList>
 #include <QVariant>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "import/column_sets.h"
@@ -55,11 +58,18 @@ class ImportPass {
   private:
     struct Row {
         bool accepted = true;
-        QStringList fields;
         QVariantList values;
+        // The columns that gave the values, by number: rows of one shape share a statement.
+        std::string shape;
         qint64 group = 0;   // a group's age group, a child's group
         QDate historyDate;  // "Существует с", "Дата зачисления"
-        std::vector<std::pair<size_t, QString>> uniques;  // unique keys to remember once stored
+        struct Unique {
+            size_t column;
+            QString key;  // as uniqueKey makes it
+            QString value;
+            bool known;  // the key was there before this row
+        };
+        std::vector<Unique> uniques;  // unique values to remember once stored
     };
     struct UniqueValues {
         bool text = true;
@@ -67,6 +77,9 @@ class ImportPass {
     };
 
     Row judge(const QStringList& cells);
+    bool isStoragePeriod(const ImportColumn& c) const;  // a medicine's period: two fields
+    QStringList fieldNames(const std::string& shape) const;
+    const QVariant* valueOf(const Row& row, QStringView field) const;  // nullptr: none
     void judgeReference(size_t k, const QString& value, Row& row);
     void judgePlain(size_t k, const QString& value, Row& row);
     const QHash<QString, qint64>& names(const ImportColumn& column, const QString& keyField);
@@ -81,7 +94,16 @@ class ImportPass {
     QString table_;
     ImportColumnSet columns_;
     std::vector<FieldInfo> types_;
-    QHash<QString, QHash<QString, qint64>> names_;  // by "table.name.key"
+    std::map<QString, QHash<QString, qint64>> names_;  // by "table.name.key"
+    // A reference column's lookup: what each distinct cell text found (nullopt: nothing).
+    struct Lookup {
+        QString keyField;
+        bool datesGroup = false;                        // a group's "Существует с"
+        bool setsGroup = false;                         // the key is the row's group
+        const QHash<QString, qint64>* names = nullptr;  // read on the first value
+        QHash<QString, std::optional<qint64>> found;
+    };
+    std::vector<Lookup> lookups_;  // per column
     QHash<size_t, UniqueValues> uniques_;
     // History rows already there: children by child and date, groups dated today by group.
     QHash<QPair<qint64, qint64>, qint64> childHistory_;

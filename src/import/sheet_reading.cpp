@@ -92,7 +92,7 @@ std::vector<QStringList> ReadImportRows(const workbook::Sheet& sheet, RegisterCo
             QString text = sheet.Value(r, sheetColumn[i]);
             if (i < types.size() && types[i].type == dao::dbText && text.size() > types[i].size)
                 text.truncate(types[i].size);
-            cells.append(text);
+            cells.append(std::move(text));
         }
         rows.push_back(std::move(cells));
     }
