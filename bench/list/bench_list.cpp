@@ -1,13 +1,16 @@
 // The list window on a large register: the time of the list's query alone, the time until the
-// window is filled and painted, their ratio, and the longest time the window blocks the event
-// loop on the way. Children (10,000 in one group) and vaccination records (100,000).
+// window is filled and painted, the ratio of their medians, and the longest time the window
+// blocks the event loop on the way; five runs each, every run printed. Children (10,000 in one
+// group) and vaccination records (100,000). Goals: 1.25 and 100 ms.
 
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "core/app_state.h"
 #include "core/setting_keys.h"
@@ -25,7 +28,15 @@ double Ms(QElapsedTimer& t) {
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-void Run(const char* name, int code, int repeats) {
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty()      ? 0
+           : v.size() % 2 ? v[v.size() / 2]
+                          : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// `sortHeader`: a header (2 = the first column) whose click is timed after the fills.
+void Run(const char* name, int code, int repeats, int sortHeader) {
     auto& db = *App().AppDb;
     App().CurrentRegisterCode = kv::core::RegisterCode(code);
     kv::registers::ui::frmSprav w;
@@ -36,7 +47,7 @@ void Run(const char* name, int code, int repeats) {
     }
     const kv::registers::ListFilter filter = w.Filter();
 
-    double query = 1e18, fill = 1e18, stall = 0;
+    std::vector<double> queries, fills, stalls;
     int rows = 0;
     for (int i = 0; i < repeats; ++i) {
         QElapsedTimer t;
@@ -46,7 +57,7 @@ void Run(const char* name, int code, int repeats) {
                 db, kv::registers::PrepareListQuery(db, kv::core::RegisterCode(code), filter));
             rows = rs.RecordCount();
         }
-        query = std::min(query, Ms(t));
+        queries.push_back(Ms(t));
 
         w.hide();
         t.restart();
@@ -69,13 +80,34 @@ void Run(const char* name, int code, int repeats) {
             w.Спр()->viewport()->repaint();
             longest = std::max(longest, Ms(step));
         }
-        fill = std::min(fill, Ms(t));
-        stall = std::max(stall, longest);
+        fills.push_back(Ms(t));
+        stalls.push_back(longest);
+        if (w.Спр()->model()->rowCount() != rows) std::printf("  rows shown differ!\n");
     }
-    std::printf(
-        "%-28s rows %7d  query %8.1f ms  filled and shown %8.1f ms  ratio %.2f  "
-        "longest stall %7.1f ms\n",
-        name, rows, query, fill, fill / query, stall);
+    std::printf("%s, %d rows:\n", name, rows);
+    const auto print = [](const char* what, const std::vector<double>& v) {
+        std::printf("  %-18s", what);
+        for (double ms : v)
+            std::printf(" %7.1f", ms);
+        std::printf(" ms  median %7.1f ms\n", Median(v));
+    };
+    print("query", queries);
+    print("filled and shown", fills);
+    print("longest stall", stalls);
+    std::printf("  ratio of the medians %.2f (goal 1.25), longest stall %.1f ms (goal 100)\n",
+                Median(fills) / Median(queries), *std::max_element(stalls.begin(), stalls.end()));
+    // A click on a header sorts the shown rows by that column, then the other way round.
+    if (sortHeader > 0) {
+        std::vector<double> sorts;
+        for (int i = 0; i < 2 * repeats; ++i) {
+            QElapsedTimer t;
+            t.start();
+            w.UpperListColumnClick(i % 2 ? 2 : sortHeader);
+            w.Спр()->viewport()->repaint();
+            sorts.push_back(Ms(t));
+        }
+        print("header click sort", sorts);
+    }
 }
 
 }  // namespace
@@ -115,9 +147,9 @@ int main(int argc, char** argv) {
     const QString only = args.value(1);
     const int repeats = args.value(2).toInt();
     if (only.isEmpty() || only == QLatin1String("children"))
-        Run("children (4)", kv::core::RegChildren, repeats > 0 ? repeats : 3);
+        Run("children (4)", kv::core::RegChildren, repeats > 0 ? repeats : 5, 0);
     if (only.isEmpty() || only == QLatin1String("vaccinations"))
         Run("vaccination register (19)", kv::core::RegVaccinationRegister,
-            repeats > 0 ? repeats : 2);
+            repeats > 0 ? repeats : 5, 6);
     return 0;
 }

@@ -467,19 +467,136 @@ class TestDao : public QObject {
                                 "Zebra", "apple", "10",   "9",    "1,5", "-1",  "ИТОГО:", "итого",
                                 "Ärger", "é",     "😀",    "a😀",   "a€",  "ж-",  "ж",      "Ω",
                                 "ω",     "ա",     "Ա"};
+        // The self-ending form orders alike whatever part of a longer key follows it.
+        const auto orderKey = [](const QString& text, char after) {
+            QByteArray key;
+            kv::dao::AppendRussianOrderKey(text, key);
+            return key.append(after);
+        };
         for (const QString& a : texts) {
             const QByteArray ka = kv::dao::RussianSortKey(a);
             for (const QString& b : texts) {
                 const int expected = kv::dao::CompareRussian(a, b);
                 const int got = ka.compare(kv::dao::RussianSortKey(b));
-                if ((expected > 0) != (got > 0) || (expected < 0) != (got < 0))
-                    QFAIL(qPrintable(
-                        QStringLiteral("%1 / %2: %3 against %4").arg(a, b).arg(expected).arg(got)));
+                // A part that follows the text counts only where the texts are equal.
+                const int gotInKey = expected == 0 ? orderKey(a, '\1').compare(orderKey(b, '\1'))
+                                                   : orderKey(a, '\x7F').compare(orderKey(b, '\1'));
+                if ((expected > 0) != (got > 0) || (expected < 0) != (got < 0) ||
+                    (expected > 0) != (gotInKey > 0) || (expected < 0) != (gotInKey < 0))
+                    QFAIL(qPrintable(QStringLiteral("%1 / %2: %3 against %4, %5")
+                                         .arg(a, b)
+                                         .arg(expected)
+                                         .arg(got)
+                                         .arg(gotInKey)));
             }
         }
         QVERIFY(kv::dao::CompareRussian(QStringLiteral("ёж"), QStringLiteral("еж")) > 0);
         QVERIFY(kv::dao::CompareRussian(QStringLiteral("ёж"), QStringLiteral("ежа")) < 0);
         QCOMPARE(kv::dao::CompareRussian(QStringLiteral("Ёж"), QStringLiteral("ёж")), 0);
+    }
+
+    void detachedOrders_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("detached");  // "" for none
+        QTest::addColumn<QString>("descending");
+        QTest::newRow("alias and qualified name")
+            << "SELECT a, b + 1 AS x FROM t WHERE c = ? ORDER BY x DESC, t.a;"
+            << "SELECT a, b + 1 AS x, b + 1 AS kv_order1, t.a AS kv_order2 FROM t WHERE c = ?"
+            << "10";
+        QTest::newRow("expression of texts")
+            << "select fam & \" \" & name_sh as fio from child order by  fam & \" \" & name_sh"
+            << "select fam & ' ' & name_sh as fio, fam & ' ' & name_sh AS kv_order1 from child"
+            << "0";
+        QTest::newRow("the subquery's own order stays")
+            << "SELECT * FROM (SELECT a FROM t ORDER BY a) ORDER BY a ASC"
+            << "SELECT *, a AS kv_order1 FROM (SELECT a FROM t ORDER BY a)"
+            << "0";
+        QTest::newRow("no order") << "SELECT a FROM t"
+                                  << ""
+                                  << "";
+        QTest::newRow("distinct") << "SELECT DISTINCT a FROM t ORDER BY b"
+                                  << ""
+                                  << "";
+        QTest::newRow("top") << "SELECT TOP 5 a FROM t ORDER BY b"
+                             << ""
+                             << "";
+        QTest::newRow("union") << "SELECT a FROM t UNION SELECT a FROM u ORDER BY a"
+                               << ""
+                               << "";
+        QTest::newRow("column number") << "SELECT a, b FROM t ORDER BY 2"
+                                       << ""
+                                       << "";
+        QTest::newRow("parameter in a term") << "SELECT a FROM t ORDER BY iif(a > ?, 1, 2)"
+                                             << ""
+                                             << "";
+        QTest::newRow("alias inside an expression") << "SELECT a + 1 AS x FROM t ORDER BY x * 2"
+                                                    << ""
+                                                    << "";
+        QTest::newRow("text after the order") << "SELECT a FROM t ORDER BY a LIMIT 3"
+                                              << ""
+                                              << "";
+    }
+    void detachedOrders() {
+        QFETCH(QString, sql);
+        QFETCH(QString, detached);
+        QFETCH(QString, descending);
+        const auto got = kv::dao::DetachOrderBy(sql);
+        QCOMPARE(got.has_value(), !detached.isEmpty());
+        if (!got) return;
+        QCOMPARE(got->sql, detached);
+        QString flags;
+        for (const bool d : got->descending)
+            flags += d ? u'1' : u'0';
+        QCOMPARE(flags, descending);
+    }
+
+    // Rows ordered by their order keys come in the engine's order: Null, numbers, texts; the
+    // text collation for texts and expressions, bytes for dates and columns of other types.
+    void orderKeysOrderAsTheEngine_data() {
+        QTest::addColumn<QString>("sql");
+        for (const char* sql : {
+                 "SELECT id FROM ord ORDER BY t, id",
+                 "SELECT id FROM ord ORDER BY t DESC, id",
+                 "SELECT id FROM ord ORDER BY n, t, id",
+                 "SELECT id FROM ord ORDER BY n DESC, id DESC",
+                 "SELECT id FROM ord ORDER BY d, id",
+                 "SELECT id FROM ord ORDER BY d DESC, id",
+                 "SELECT id FROM ord ORDER BY a, id",
+                 "SELECT id, t & n AS tn FROM ord ORDER BY tn, id",
+                 "SELECT id FROM ord ORDER BY t & \" \" & n DESC, id",
+                 "SELECT o.id FROM ord AS o ORDER BY o.t, o.id;",
+             })
+            QTest::newRow(sql) << QString::fromUtf8(sql);
+    }
+    void orderKeysOrderAsTheEngine() {
+        QFETCH(QString, sql);
+        if (!db->TableExists(QStringLiteral("ord"))) {
+            db->ExecNative(QStringLiteral(
+                "CREATE TABLE ord (id INTEGER PRIMARY KEY, t VARCHAR(20) COLLATE RUSSIAN, n REAL, "
+                "d DATETIME, a BLOB)"));
+            db->ExecNative(QStringLiteral(
+                "INSERT INTO ord VALUES (1, 'Елкин', 3, '2024-01-05', 12), "
+                "(2, 'ёлкин', -1.5, '2024-01-05 10:00:00', '12'), (3, 'Ёлкин', 0, NULL, 'abc'), "
+                "(4, NULL, -0.0, '2023-12-31', 'Abc'), (5, 'ан', 3, '2024-01-05', NULL), "
+                "(6, 'Анна', NULL, '2024-01-05 09:00:00', 3.5), (7, '', 1e10, '10:00:00', x'00'), "
+                "(8, 'анна', 3, '2024-01-05', 12), (9, 'Ан', -2, '2024-01-05', x'0001')"));
+        }
+        QStringList engine;
+        for (Recordset rs = db->OpenRecordset(sql); !rs.Eof(); rs.MoveNext())
+            engine << rs.Text(0);
+        const auto detached = kv::dao::DetachOrderBy(sql);
+        QVERIFY(detached);
+        Recordset rs = db->OpenRecordset(detached->sql);
+        const int first = rs.FieldCount() - int(detached->descending.size());
+        std::vector<std::pair<QByteArray, QString>> rows;
+        for (; !rs.Eof(); rs.MoveNext())
+            rows.emplace_back(rs.OrderKey(first, detached->descending), rs.Text(0));
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        QStringList ours;
+        for (const auto& row : rows)
+            ours << row.second;
+        QCOMPARE(ours, engine);
     }
 
     // Every typed read gives what converting Value() gives (the display text what the program's

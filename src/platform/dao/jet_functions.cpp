@@ -984,18 +984,56 @@ void RegisterJetFunctions(sqlite3* db) {
     }
 }
 
+namespace {
+
+// The weight of the character at `i`, moving `i` past a surrogate pair.
+Weight weightAt(QStringView text, qsizetype& i, const Weight* table) {
+    char32_t cp = text[i].unicode();
+    if (cp < kTableSize) return table[cp];
+    if (QChar::isHighSurrogate(cp) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        cp = QChar::surrogateToUcs4(char16_t(cp), text[++i].unicode());
+    else if (QChar::isSurrogate(cp))
+        cp = QChar::ReplacementCharacter;
+    return weightOf(cp);
+}
+
+}  // namespace
+
+void AppendRussianOrderKey(QStringView text, QByteArray& key) {
+    const Weight* table = weightTable();
+    const qsizetype start = key.size();
+    key.resize(start + 4 * text.size() + 4);
+    auto* out = reinterpret_cast<unsigned char*>(key.data()) + start;
+    unsigned char* yo = out + 3 * text.size() + 3;  // after the characters and their end mark
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const Weight w = weightAt(text, i, table);
+        const quint32 v = w.primary + 1;  // never 0: three zero bytes end the characters
+        *out++ = uchar(v >> 16);
+        *out++ = uchar(v >> 8);
+        *out++ = uchar(v);
+        *yo++ = w.yo ? 2 : 1;  // Е before Ё, where all else is equal; 0 ends the text
+    }
+    *out++ = 0;
+    *out++ = 0;
+    *out++ = 0;
+    // Surrogate pairs make fewer characters than units: the marks move up behind the end mark.
+    const auto* yoStart =
+        reinterpret_cast<unsigned char*>(key.data()) + start + 3 * text.size() + 3;
+    const qsizetype marks = yo - yoStart;
+    std::memmove(out, yoStart, size_t(marks));
+    out += marks;
+    *out++ = 0;
+    key.resize(reinterpret_cast<char*>(out) - key.data());
+}
+
 QByteArray RussianSortKey(QStringView text) {
+    const Weight* table = weightTable();
     QByteArray key;
     key.reserve(text.size() * 3);
     QByteArray yo;  // one byte per character, trailing zeros left off
     int characters = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t cp = text[i].unicode();
-        if (QChar::isHighSurrogate(cp) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            cp = QChar::surrogateToUcs4(char16_t(cp), text[++i].unicode());
-        else if (QChar::isSurrogate(cp))
-            cp = QChar::ReplacementCharacter;
-        const Weight w = weightOf(cp);
+        const Weight w = weightAt(text, i, table);
         // One above the weight, so that three zero bytes sort before every character.
         const quint32 v = w.primary + 1;
         key.append(char(v >> 16)).append(char(v >> 8)).append(char(v));

@@ -1201,4 +1201,126 @@ QStringList SelectListQualifiers(const QString& sql) {
     return qualifiers;
 }
 
+namespace {
+
+bool isName(const Node& node) {
+    return (node.kind == Kind::Word && !isKeyword(node)) || node.kind == Kind::Bracketed;
+}
+
+// The solid nodes [begin, end) without spaces at either end.
+std::vector<Node> trimmed(const std::vector<Node>& nodes, size_t begin, size_t end) {
+    while (begin < end && nodes[begin].kind == Kind::Space)
+        ++begin;
+    while (end > begin && nodes[end - 1].kind == Kind::Space)
+        --end;
+    return {nodes.begin() + qsizetype(begin), nodes.begin() + qsizetype(end)};
+}
+
+// Whether a node, or one inside its groups, is a parameter or a name among `names`.
+bool mentions(const std::vector<Node>& nodes, const QSet<QString>& names) {
+    for (const Node& n : nodes) {
+        if (n.kind == Kind::Param) return true;
+        if (isName(n) && names.contains(n.text.toLower())) return true;
+        if (n.kind == Kind::Group && mentions(n.children, names)) return true;
+    }
+    return false;
+}
+
+// Parameters written back as the plain "?" of the source text; the translator numbers them.
+void plainParams(std::vector<Node>& nodes) {
+    for (Node& n : nodes) {
+        if (n.kind == Kind::Param) n.text = QStringLiteral("?");
+        if (n.kind == Kind::Group) plainParams(n.children);
+    }
+}
+
+}  // namespace
+
+std::optional<DetachedOrder> DetachOrderBy(const QString& jetSql) {
+    std::vector<Node> nodes;
+    try {
+        nodes = tokenize(jetSql);
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+    const size_t select = nextSolid(nodes, 0);
+    if (select >= nodes.size() || !isWord(nodes[select], "select")) return std::nullopt;
+    size_t from = nodes.size(), order = nodes.size();
+    for (size_t i = select + 1; i < nodes.size(); ++i) {
+        const Node& n = nodes[i];
+        if (isWord(n, "distinct") || isWord(n, "distinctrow") || isWord(n, "top") ||
+            isWord(n, "union") || isWord(n, "limit") || isWord(n, "offset") || isWord(n, "select"))
+            return std::nullopt;
+        if (isWord(n, "from") && from == nodes.size()) from = i;
+        if (isWord(n, "order") && order == nodes.size()) {
+            const size_t by = nextSolid(nodes, i + 1);
+            if (by < nodes.size() && isWord(nodes[by], "by")) order = i;
+        }
+    }
+    if (from >= order || order == nodes.size()) return std::nullopt;
+
+    // The select list's aliases and what they stand for.
+    QHash<QString, std::vector<Node>> aliases;
+    size_t itemStart = select + 1;
+    for (size_t i = select + 1; i <= from; ++i) {
+        if (i < from && !(nodes[i].kind == Kind::Op && nodes[i].text == u",")) continue;
+        for (size_t k = itemStart; k < i; ++k) {
+            if (!isWord(nodes[k], "as")) continue;
+            const size_t name = nextSolid(nodes, k + 1);
+            if (name < i && isName(nodes[name]))
+                aliases.insert(nodes[name].text.toLower(), trimmed(nodes, itemStart, k));
+        }
+        itemStart = i + 1;
+    }
+    QSet<QString> aliasNames;
+    for (auto it = aliases.cbegin(); it != aliases.cend(); ++it)
+        aliasNames.insert(it.key());
+
+    // The terms up to the end of the text, where only a semicolon may follow.
+    DetachedOrder out;
+    std::vector<std::vector<Node>> terms;
+    size_t termStart = nextSolid(nodes, order + 1) + 1;
+    for (size_t i = termStart; i <= nodes.size(); ++i) {
+        const bool end = i == nodes.size() || (nodes[i].kind == Kind::Op && nodes[i].text == u";");
+        if (!end && !(nodes[i].kind == Kind::Op && nodes[i].text == u",")) continue;
+        std::vector<Node> term = trimmed(nodes, termStart, i);
+        bool descending = false;
+        if (!term.empty() && (isWord(term.back(), "asc") || isWord(term.back(), "desc"))) {
+            descending = isWord(term.back(), "desc");
+            term = trimmed(term, 0, term.size() - 1);
+        }
+        if (term.empty() || (term.size() == 1 && term[0].kind == Kind::Number)) return std::nullopt;
+        if (term.size() == 1 && isName(term[0]) && aliases.contains(term[0].text.toLower()))
+            term = aliases.value(term[0].text.toLower());
+        else if (mentions(term, aliasNames))
+            return std::nullopt;
+        if (mentions(term, {})) return std::nullopt;  // a parameter would change places
+        terms.push_back(std::move(term));
+        out.descending.push_back(descending);
+        if (end) {
+            for (size_t k = i + 1; k < nodes.size(); ++k)
+                if (nodes[k].kind != Kind::Space &&
+                    !(nodes[k].kind == Kind::Op && nodes[k].text == u";"))
+                    return std::nullopt;
+            break;
+        }
+        termStart = i + 1;
+    }
+
+    std::vector<Node> result(nodes.begin(), nodes.begin() + qsizetype(from));
+    while (!result.empty() && result.back().kind == Kind::Space)
+        result.pop_back();
+    for (size_t t = 0; t < terms.size(); ++t) {
+        result.push_back(Node{Kind::Op, QStringLiteral(","), {}});
+        result.push_back(Node{Kind::Space, QStringLiteral(" "), {}});
+        result.insert(result.end(), terms[t].begin(), terms[t].end());
+        result.push_back(Node{Kind::Raw, QStringLiteral(" AS kv_order%1").arg(t + 1), {}});
+    }
+    result.push_back(Node{Kind::Space, QStringLiteral(" "), {}});
+    result.insert(result.end(), nodes.begin() + qsizetype(from), nodes.begin() + qsizetype(order));
+    plainParams(result);
+    out.sql = render(result).trimmed();
+    return out;
+}
+
 }  // namespace kv::dao

@@ -18,6 +18,7 @@
 #include <QVariant>
 #include <QVector>
 #include <optional>
+#include <vector>
 
 struct sqlite3;
 
@@ -42,6 +43,9 @@ int CompareRussian(const QString& a, const QString& b);
 // shorter first where one begins the other, as memcmp and QByteArray do) order their texts as
 // CompareRussian does. For sorting many rows: the form is made once per row.
 QByteArray RussianSortKey(QStringView text);
+// The same order in a form that marks its own end, for keys of several parts: appended to
+// `key`, it orders as RussianSortKey does whatever follows it.
+void AppendRussianOrderKey(QStringView text, QByteArray& key);
 
 // A time as Jet reads it: "H[:mm[:ss]]", maybe followed by AM or PM ("8:05", "2:30 PM").
 std::optional<QTime> ParseJetTime(const QString& text);
@@ -84,5 +88,18 @@ QVector<QPair<QString, QString>> FromClauseTables(const QString& sql);
 // qualified column ("j2.jtgdate" gives "j2"), else "". Empty when the list holds a star, whose
 // columns the text does not count.
 QStringList SelectListQualifiers(const QString& sql);
+
+// A query whose rows are ordered by the reader instead of the engine: a sort makes the engine
+// read every row before it gives the first. `sql` is the text without its ORDER BY, with each
+// term selected as a column of its own at the end of the select list ("kv_order1", ...; a term
+// naming an alias takes the alias's expression); `descending` has one entry per term.
+struct DetachedOrder {
+    QString sql;
+    std::vector<bool> descending;
+};
+// nullopt when the text has no ORDER BY at its end, or one whose terms cannot be selected
+// alike: after DISTINCT, TOP or UNION, by a column number, with a parameter, or with an alias
+// inside an expression.
+std::optional<DetachedOrder> DetachOrderBy(const QString& jetSql);
 
 }  // namespace kv::dao

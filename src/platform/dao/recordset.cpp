@@ -178,7 +178,9 @@ std::unique_ptr<Recordset::Data> ReadRecordset(Database& db, const QString& sql,
         c.originColumn = QString::fromUtf8(sqlite3_column_origin_name(s, i));
         const char* decl = sqlite3_column_decltype(s, i);
         // Expressions have no declared type: their date-shaped texts are dates too.
-        c.dateColumn = !decl || QByteArray(decl).toUpper().contains("DATE");
+        const QByteArray declared = QByteArray(decl).toUpper();
+        c.dateColumn = !decl || declared.contains("DATE");
+        c.textCollation = !decl || declared.contains("CHAR") || declared.contains("TEXT");
     }
     // Names: the plain name first; where names repeat, alias.column tells them apart.
     bool repeated = false;
@@ -867,6 +869,88 @@ QString Recordset::DisplayText(int index) const {
         }
     }
     return convert::ToText(x.value(index));
+}
+
+namespace {
+
+// Bytes of variable length within an order key: a zero byte doubled as 0x00 0xFF and two zero
+// bytes at the end, so that a shorter text orders before a longer one it begins.
+void appendOrderBytes(QByteArray& key, const QByteArray& bytes) {
+    if (!bytes.contains('\0')) {
+        key.append(bytes).append('\0');  // the end mark alone does
+        return;
+    }
+    for (const char b : bytes) {
+        key.append(b);
+        if (b == '\0') key.append('\xFF');
+    }
+    key.append(2, '\0');
+}
+
+// A number as eight bytes that order as the numbers do: the double's bits, highest byte first,
+// negative ones turned over.
+void appendOrderNumber(QByteArray& key, double number) {
+    if (number == 0) number = 0;  // -0 equals 0
+    quint64 bits;
+    std::memcpy(&bits, &number, sizeof bits);
+    bits = bits >> 63 ? ~bits : bits | (quint64(1) << 63);
+    key.append('\2');
+    for (int b = 7; b >= 0; --b)
+        key.append(char(bits >> (8 * b)));
+}
+
+}  // namespace
+
+QByteArray Recordset::OrderKey(int first, const std::vector<bool>& descending) const {
+    const Data& x = d();
+    QByteArray key;
+    key.reserve(64);
+    for (size_t t = 0; t < descending.size(); ++t) {
+        const int index = first + int(t);
+        const qsizetype start = key.size();
+        const bool textCollation = x.columns.at(size_t(index)).textCollation;
+        const Cell* c = x.currentCell(index);
+        // The common cells read straight; the others through their value.
+        if (c && c->tag() == Cell::Null) {
+            key.append('\1');
+        } else if (c && c->tag() == Cell::Int) {
+            appendOrderNumber(key, double(c->integer()));
+        } else if (c && c->tag() == Cell::Real) {
+            appendOrderNumber(key, c->real());
+        } else if (c && c->tag() == Cell::Text && textCollation) {
+            key.append('\3');
+            AppendRussianOrderKey(x.store.text(*c), key);
+        } else {
+            const QVariant v = x.value(index);
+            switch (v.typeId()) {
+                case QMetaType::UnknownType:
+                    key.append('\1');
+                    break;
+                case QMetaType::LongLong:
+                case QMetaType::Double:
+                    appendOrderNumber(key, v.toDouble());
+                    break;
+                case QMetaType::QByteArray:
+                    key.append('\4');
+                    appendOrderBytes(key, v.toByteArray());
+                    break;
+                default: {
+                    // Dates as their stored text.
+                    const std::optional<QString> stored = StoredDateText(v);
+                    const QString text = stored ? *stored : v.toString();
+                    key.append('\3');
+                    if (textCollation)
+                        AppendRussianOrderKey(text, key);
+                    else
+                        appendOrderBytes(key, text.toUtf8());
+                }
+            }
+        }
+        if (descending[t])
+            for (qsizetype i = start; i < key.size(); ++i)
+                key[i] = char(~key[i]);
+    }
+    return key;
 }
 
 // What editing needs is known once every row is in: the editing calls read the rest first.

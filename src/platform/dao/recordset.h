@@ -71,6 +71,12 @@ class Recordset {
     // The value as the program shows it in a text: convert::ToText(Value(index)), with texts
     // shared and no QVariant for texts, whole numbers and dates.
     QString DisplayText(int index) const;
+    // The current row's key for an ORDER BY on the `descending.size()` fields from `first`, each
+    // term descending where `descending` says, as the engine orders: Null first, then numbers by
+    // value, then texts (dates as their stored text) by the text collation, or by their bytes
+    // where the column is declared of another type than text. Keys of two rows compare byte by
+    // byte as the rows are ordered.
+    QByteArray OrderKey(int first, const std::vector<bool>& descending) const;
 
     // Editing (a recordset over one table). AddNew makes the new row current at once with its
     // key already numbered; Update writes it. Edit + SetValue + Update changes the current row.

@@ -34,6 +34,9 @@ struct Recordset::Data final : detail::PendingFetch {
         QString originTable;  // base table of a plain column reference, "" for expressions
         QString originColumn;
         bool dateColumn = false;
+        // Texts compare as the text collation orders them: a text column's or an expression's;
+        // those of other columns (dates, numbers) by their bytes.
+        bool textCollation = true;
     };
     // What editing needs to know of one column of the base table.
     struct BaseColumn {

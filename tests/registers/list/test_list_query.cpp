@@ -8,6 +8,7 @@
 #include "database/create.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
+#include "platform/dao/jet_sql.h"
 #include "registers/list/list_definition.h"
 #include "registers/list/list_query.h"
 #include "registers/list/list_rows.h"
@@ -343,6 +344,54 @@ class TestListQuery : public QObject {
                     QVERIFY2(rs.HasField(QString::fromUtf16(column.field)),
                              qPrintable(QStringLiteral("%1 %2").arg(code).arg(
                                  QString::fromUtf16(column.field))));
+            }
+        }
+        setStockKept(false);
+    }
+
+    // A list read in pieces is ordered by the reader, not the engine: every such list's query
+    // that ends in an ORDER BY gives it up, and the text without it gives the same rows, which
+    // ordered by their keys come in the engine's order.
+    void everyOrderIsTakenOver() {
+        const QRegularExpression endsInOrder(QStringLiteral(R"(order\s+by[^()]*$)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        for (const bool stockKept : {true, false}) {
+            setStockKept(stockKept);
+            for (const RegisterCode code : ListDefinitionCodes()) {
+                if (ListDefinition(code)->HasLower()) continue;  // read whole, in one go
+                const ListFilter filter{1, code == kv::core::RegDispensaryRegister ? 2024 : 1,
+                                        kJan1, kDec31, false};
+                const ListQuery query = PrepareListQuery(db(), code, filter);
+                const auto detached = kv::dao::DetachOrderBy(query.sql);
+                const QString name = QString::number(code);
+                QVERIFY2(detached || !query.sql.trimmed().remove(u';').contains(endsInOrder),
+                         qPrintable(name));
+                if (!detached) continue;
+                Recordset engine = OpenListQuery(db(), query);
+                Recordset ours = OpenListQuery(db(), ListQuery{detached->sql, query.params});
+                QCOMPARE(ours.RecordCount(), engine.RecordCount());
+                const int fields = engine.FieldCount();
+                const auto signature = [fields](const Recordset& rs) {
+                    QStringList texts;
+                    for (int f = 0; f < fields; ++f)
+                        texts << rs.DisplayText(f);
+                    return texts.join(QChar(0x1F));
+                };
+                QHash<QString, std::vector<QByteArray>> keys;
+                for (; !ours.Eof(); ours.MoveNext())
+                    keys[signature(ours)].push_back(
+                        ours.OrderKey(ours.FieldCount() - int(detached->descending.size()),
+                                      detached->descending));
+                for (auto& k : keys)
+                    std::sort(k.begin(), k.end());
+                QByteArray previous;
+                for (; !engine.Eof(); engine.MoveNext()) {
+                    std::vector<QByteArray>& k = keys[signature(engine)];
+                    QVERIFY2(!k.empty(), qPrintable(name));
+                    QVERIFY2(previous <= k.front(), qPrintable(name));
+                    previous = k.front();
+                    k.erase(k.begin());
+                }
             }
         }
         setStockKept(false);

@@ -31,6 +31,8 @@
 #include "core/ui/lookup_lists.h"
 #include "database/db_procedures.h"
 #include "platform/convert.h"
+#include "platform/dao/jet_sql.h"
+#include "platform/error.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "registers/list/list_query.h"
@@ -581,6 +583,7 @@ void frmSprav::ref() {
         // The rows still being read are of the old filter: dropped, not read to the end.
         pendingFill_ = false;
         fillTimer_->stop();
+        upperView_->viewport()->unsetCursor();
         upperModel_->Clear();
     }
     if (!App().AppDb || !layout_) {
@@ -588,13 +591,29 @@ void frmSprav::ref() {
         if (layout_ && layout_->HasLower()) lowerModel_->Clear();
         return;
     }
-    // The rows shown so far go only once the new ones are read: their storage is then reused.
     QElapsedTimer slice;
     slice.start();
     kv::dao::Recordset rows;
+    FillOrder order = upperFillOrder();
     try {
-        rows = OpenListQuery(*App().AppDb, PrepareListQuery(*App().AppDb, code_, Filter()),
-                             layout_->HasLower() ? 0 : kFirstRows);
+        const ListQuery query = PrepareListQuery(*App().AppDb, code_, Filter());
+        // A list read in pieces is ordered here, not by the engine: the engine's sort would
+        // read every row before the first, in one go.
+        std::optional<kv::dao::DetachedOrder> detached;
+        if (!layout_->HasLower()) detached = kv::dao::DetachOrderBy(query.sql);
+        if (detached) {
+            try {
+                rows =
+                    OpenListQuery(*App().AppDb, ListQuery{detached->sql, query.params}, kFirstRows);
+                order.queryTerms = detached->descending;
+            } catch (const kv::Error& e) {
+                qWarning("frmSprav: the list of %d is read in the engine's order: %s", int(code_),
+                         qPrintable(e.description()));
+                detached.reset();
+            }
+        }
+        if (!detached)
+            rows = OpenListQuery(*App().AppDb, query, layout_->HasLower() ? 0 : kFirstRows);
     } catch (const std::exception& e) {
         upperModel_->Clear();
         qWarning("frmSprav: the list of %d cannot be read: %s", int(code_), e.what());
@@ -604,24 +623,21 @@ void frmSprav::ref() {
         upperModel_->Clear();
         return;
     }
-    // A list read within one slice (the query's time counted) is shown once, sorted, as if read
-    // whole; its rows reach the list in one go.
-    while (!rows.Complete() && slice.elapsed() < FillSliceMs() &&
-           readPiece([&] { return rows.FetchMore(kPieceRows); })) {
-    }
     CellContext context;
     context.referenceDate = pickers_[0]->date();
     context.monthNames = App().MonthNames;
-    upperModel_->SetRows(std::move(rows), context);
+    upperModel_->SetRows(std::move(rows), context, std::move(order));
+    // A list read within one slice (the query's time counted) is shown at once.
+    while (!upperModel_->Complete() && slice.elapsed() < FillSliceMs() && readPiece()) {
+    }
     if (!upperModel_->Complete()) {
-        // Shown in the query's order while the rest arrive; sorted and selected once all are in.
-        selectTopRow(upperView_);
-        widenForRows(ListPart::Upper);
+        // The rest arrive between events; the list shows them all, ordered, once all are in.
+        upperView_->viewport()->setCursor(Qt::BusyCursor);
         pendingFill_ = true;
         fillTimer_->start();
         return;
     }
-    sortUpper();
+    showUpperSort();
     selectTopRow(upperView_);
     widenForRows(ListPart::Upper);
     if (layout_->HasLower()) {
@@ -671,7 +687,8 @@ void frmSprav::FinishFill() {
 void frmSprav::completeFill() {
     pendingFill_ = false;
     fillTimer_->stop();
-    sortUpper();
+    upperView_->viewport()->unsetCursor();
+    showUpperSort();
     selectTopRow(upperView_);
     widenForRows(ListPart::Upper);
 }
@@ -684,14 +701,29 @@ void frmSprav::selectTopRow(QTreeView* v) {
         top, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-void frmSprav::sortUpper() {
-    if (!layout_ || upperSort_.column < 2) return;
+FillOrder frmSprav::upperFillOrder() const {
+    FillOrder order;
     const int c = upperSort_.column - 2;
-    if (c >= int(layout_->upper.size())) return;
-    upperModel_->Sort(c, layout_->upper[std::size_t(c)].sort, upperSort_.descending);
+    if (!layout_ || c < 0 || c >= int(layout_->upper.size())) return order;
+    order.column = c;
+    order.kind = layout_->upper[std::size_t(c)].sort;
+    order.descending = upperSort_.descending;
+    return order;
+}
+
+void frmSprav::sortUpper() {
+    const FillOrder order = upperFillOrder();
+    if (order.column < 0) return;
+    upperModel_->Sort(order.column, order.kind, order.descending);
+    showUpperSort();
+}
+
+void frmSprav::showUpperSort() {
+    const FillOrder order = upperFillOrder();
+    if (order.column < 0) return;
     upperView_->header()->setSortIndicatorShown(true);
     upperView_->header()->setSortIndicator(
-        c, upperSort_.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+        order.column, order.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void frmSprav::sortLower() {

@@ -17,6 +17,7 @@
 #include "core/ui/child_window.h"
 #include "registers/list/list_command_seams.h"
 #include "registers/list/list_window_rules.h"
+#include "registers/list/ui/list_model.h"
 
 class QAction;
 class QIcon;
@@ -34,8 +35,6 @@ struct Report;
 }
 
 namespace kv::registers::ui {
-
-class ListModel;
 
 // The icon of a list toolbar button by its key: the desktop theme's, else one of ours; none for
 // a key without one.
@@ -138,7 +137,9 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     std::optional<qint32> chosenData(int index) const;
     void selectByData(int index, qint32 data);
     void showRowMenu(bool visible);
+    FillOrder upperFillOrder() const;  // the upper list's sort, for a fill
     void sortUpper();
+    void showUpperSort();  // the header's sort mark
     void continueFill();
     // One piece of the list read by `fetch` (true while more rows wait); false once all rows are
     // in, or when reading failed (the rows read so far stay).

@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <algorithm>
 
 #include "registers/list/list_window_rules.h"
 
@@ -23,20 +24,30 @@ ListModel::ListModel(const ListLayout* layout, ListPart part, QObject* parent)
                : part == ListPart::Upper ? &layout->upper
                                          : &layout->lower) {}
 
-void ListModel::SetRows(kv::dao::Recordset rows, const CellContext& context) {
+void ListModel::SetRows(kv::dao::Recordset rows, const CellContext& context, FillOrder order) {
     beginResetModel();
     rows_ = std::move(rows);
     context_ = context;
-    const int n = rows_.IsOpen() ? rows_.RecordCount() : 0;
-    order_.resize(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i)
-        order_[std::size_t(i)] = i;
-    keys_.assign(std::size_t(n), kv::core::SortKey());
+    fillOrder_ = std::move(order);
+    if (fillOrder_.column >= int(columns_->size())) fillOrder_.column = -1;
     fields_.assign(columns_->size(), -1);
     if (layout_ && rows_.IsOpen())
         for (std::size_t c = 0; c < columns_->size(); ++c)
             fields_[c] = CellField(*layout_, part_, int(c), rows_);
     marked_.clear();
+    order_.clear();
+    keys_.clear();
+    orderKeys_.clear();
+    sorted_.clear();
+    runs_.clear();
+    taken_ = 0;
+    takeNewRows();
+    hidden_ = rows_.IsOpen() && !rows_.Complete();
+    if (!hidden_) {
+        mergeRuns(1);
+        order_ = std::move(sorted_);
+        sorted_.clear();
+    }
     endResetModel();
 }
 
@@ -45,23 +56,82 @@ void ListModel::Clear() {
 }
 
 bool ListModel::FetchMore(int rows) {
-    if (!rows_.IsOpen()) return false;
-    const bool more = rows_.FetchMore(rows);
-    // Rows the data layer read on its own (another statement ran) come along too.
-    const int have = int(order_.size());
-    const int now = rows_.RecordCount();
-    if (now > have) {
-        beginInsertRows({}, have, now - 1);
-        for (int i = have; i < now; ++i)
-            order_.push_back(i);
-        keys_.resize(std::size_t(now));
-        endInsertRows();
+    if (!hidden_) return false;
+    bool more = false;
+    try {
+        more = rows_.FetchMore(rows);
+    } catch (const std::exception&) {
+        reveal();  // the rows read so far are shown
+        throw;
     }
-    return more;
+    // Rows the data layer read on its own (another statement ran) come along too.
+    takeNewRows();
+    if (more) return true;
+    reveal();
+    return false;
 }
 
-bool ListModel::Complete() const {
-    return !rows_.IsOpen() || rows_.Complete();
+void ListModel::reveal() {
+    takeNewRows();
+    mergeRuns(1);
+    beginResetModel();
+    order_ = std::move(sorted_);
+    sorted_.clear();
+    hidden_ = false;
+    endResetModel();
+}
+
+void ListModel::takeNewRows() {
+    const int n = rows_.IsOpen() ? rows_.RecordCount() : 0;
+    if (n <= taken_) return;
+    keys_.resize(std::size_t(n));
+    const std::vector<bool>& terms = fillOrder_.queryTerms;
+    if (!terms.empty()) orderKeys_.resize(std::size_t(n));
+    const int firstTerm = rows_.FieldCount() - int(terms.size());
+    const int column = fillOrder_.column;
+    for (int i = taken_; i < n; ++i) {
+        rows_.SetAbsolutePosition(i);
+        if (column >= 0 && layout_) {
+            const QString text =
+                CellText(*layout_, part_, column, fields_[std::size_t(column)], rows_, context_);
+            if (auto key = kv::core::CellSortKey(int(fillOrder_.kind), text))
+                keys_[std::size_t(i)] = std::move(*key);
+        }
+        if (!terms.empty()) orderKeys_[std::size_t(i)] = rows_.OrderKey(firstTerm, terms);
+    }
+    const auto start = sorted_.size();
+    for (int i = taken_; i < n; ++i)
+        sorted_.push_back(i);
+    std::sort(sorted_.begin() + qsizetype(start), sorted_.end(),
+              [this](int a, int b) { return fillLess(a, b); });
+    runs_.push_back(std::size_t(n - taken_));
+    taken_ = n;
+    // A run is merged once the one before it is no longer than twice its length.
+    while (runs_.size() >= 2 && runs_[runs_.size() - 2] <= 2 * runs_.back())
+        mergeRuns(runs_.size() - 1);
+}
+
+void ListModel::mergeRuns(size_t keep) {
+    while (runs_.size() > std::max<size_t>(keep, 1)) {
+        const size_t last = runs_.back();
+        runs_.pop_back();
+        const auto end = sorted_.end();
+        std::inplace_merge(end - qsizetype(last + runs_.back()), end - qsizetype(last), end,
+                           [this](int a, int b) { return fillLess(a, b); });
+        runs_.back() += last;
+    }
+}
+
+bool ListModel::fillLess(int a, int b) const {
+    if (fillOrder_.column >= 0) {
+        const int c = kv::core::CompareSortKeys(keys_[std::size_t(a)], keys_[std::size_t(b)]);
+        if (c != 0) return fillOrder_.descending ? c > 0 : c < 0;
+    }
+    if (!orderKeys_.empty()) {
+        const int c = orderKeys_[std::size_t(a)].compare(orderKeys_[std::size_t(b)]);
+        if (c != 0) return c < 0;
+    }
+    return a < b;
 }
 
 int ListModel::rowCount(const QModelIndex& parent) const {

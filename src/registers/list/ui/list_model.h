@@ -17,19 +17,30 @@
 
 namespace kv::registers::ui {
 
+// How a fill orders its rows: by a layout column as Sort does (none when `column` < 0),
+// then, where the reader took the query's ORDER BY over (DetachOrderBy), by its terms,
+// selected as the last result columns, then as the rows were read.
+struct FillOrder {
+    int column = -1;
+    SortKind kind = SortKind::Text;
+    bool descending = false;
+    std::vector<bool> queryTerms;  // per detached term: descending
+};
+
 class ListModel : public QAbstractTableModel {
     Q_OBJECT
 
   public:
     ListModel(const ListLayout* layout, ListPart part, QObject* parent = nullptr);
 
-    // The rows of `rows` in the query's order; the marks and sort keys of earlier rows go.
-    void SetRows(kv::dao::Recordset rows, const CellContext& context);
+    // The rows of `rows` in the fill's order; the marks and sort keys of earlier rows go. Rows
+    // of an incremental recordset still being read are not shown: each piece read is ordered
+    // as it comes, and the list shows every row at once when the last is in.
+    void SetRows(kv::dao::Recordset rows, const CellContext& context, FillOrder order = {});
     void Clear();
-    // Rows of an incremental recordset: reads up to `rows` more and shows every row read so far
-    // (after the others, in the query's order); false once all are in.
+    // Reads up to `rows` more of an incremental recordset; false once all are in (and shown).
     bool FetchMore(int rows);
-    bool Complete() const;
+    bool Complete() const { return !hidden_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -48,6 +59,11 @@ class ListModel : public QAbstractTableModel {
 
   private:
     bool seek(int row) const;
+    // Keys of the rows read since the last call; the rows join the fill's order.
+    void takeNewRows();
+    bool fillLess(int a, int b) const;  // recordset rows in the fill's order
+    void mergeRuns(size_t keep);        // merges the sorted runs until `keep` are left
+    void reveal();                      // shows every row read, in the fill's order
 
     const ListLayout* layout_;
     ListPart part_;
@@ -58,6 +74,14 @@ class ListModel : public QAbstractTableModel {
     std::vector<int> order_;               // shown row -> recordset row
     std::vector<kv::core::SortKey> keys_;  // per recordset row: its key of the last sort
     QSet<int> marked_;                     // recordset rows
+    // The fill: rows read are kept in sorted runs, merged as a merge sort merges them, so no
+    // piece costs more than a pass over the rows read so far.
+    FillOrder fillOrder_;
+    std::vector<QByteArray> orderKeys_;  // per recordset row: its key of the query's order
+    std::vector<int> sorted_;            // recordset rows read, run after run
+    std::vector<size_t> runs_;           // the runs' lengths
+    int taken_ = 0;                      // recordset rows in sorted_
+    bool hidden_ = false;                // rows are being read and not shown yet
 };
 
 }  // namespace kv::registers::ui

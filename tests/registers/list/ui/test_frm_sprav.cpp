@@ -20,6 +20,7 @@
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "registers/list/list_command_seams.h"
+#include "registers/list/list_query.h"
 #include "registers/list/ui/frm_sprav.h"
 #include "registers/list/ui/list_model.h"
 #include "reports/list_forms.h"
@@ -279,8 +280,9 @@ class TestFrmSprav : public QObject {
         }
     }
 
-    // A list read in pieces shows the first rows at once and, once all are in, the rows, order
-    // and selection of a list read whole; a command or another statement meanwhile reads the rest.
+    // A list read in pieces shows no row until all are in, then the rows, order and selection
+    // of a list read whole, ordered as the query orders them though the engine did not sort
+    // them; a command or another statement meanwhile reads the rest.
     void fillInPieces() {
         {
             kv::dao::Transaction t(*App().AppDb);
@@ -302,14 +304,25 @@ class TestFrmSprav : public QObject {
         choose(*whole);
         QVERIFY(!whole->Filling());
         QCOMPARE(whole->UpperModel()->rowCount(), 2501);
+        // Every row says "нет" in the sorted column: the query's order shows.
+        QStringList engine;
+        {
+            auto& db = *App().AppDb;
+            kv::dao::Recordset rs = OpenListQuery(db, PrepareListQuery(db, 4, whole->Filter()));
+            for (; !rs.Eof(); rs.MoveNext())
+                engine << rs.Text(rs.FieldIndex("fam"));
+        }
+        QCOMPARE(column(*whole, 1), engine);
 
         frmSprav::FillSliceMs() = 0;
         auto pieces = open(4);
         choose(*pieces);
         QVERIFY(pieces->Filling());
-        QCOMPARE(pieces->UpperModel()->rowCount(), 100);
-        QCOMPARE(pieces->Спр()->selectionModel()->currentIndex().row(), 0);
+        QCOMPARE(pieces->UpperModel()->rowCount(), 0);
+        QCOMPARE(pieces->Спр()->viewport()->cursor().shape(), Qt::BusyCursor);
         QTRY_VERIFY(!pieces->Filling());
+        QCOMPARE(pieces->Спр()->selectionModel()->currentIndex().row(), 0);
+        QCOMPARE(pieces->Спр()->viewport()->cursor().shape(), Qt::ArrowCursor);
         for (int c : {1, 2, 4})
             QCOMPARE(column(*pieces, c), column(*whole, c));
         QCOMPARE(pieces->CurrentRowKey(ListPart::Upper), whole->CurrentRowKey(ListPart::Upper));
