@@ -44,7 +44,17 @@ std::optional<SortKey> CellSortKey(int kind, const QString& v) {
             if (v.trimmed().startsWith(QStringLiteral("Нед"))) return textKey(v);
             const std::optional<QDate> date = kv::convert::ParseDate(v);
             if (!date) return std::nullopt;
-            return textKey(date->toString(QStringLiteral("yyyyMMdd")));
+            // yyyyMMdd, written digit by digit: a list sorts thousands of dates.
+            int year = 0, month = 0, day = 0;
+            date->getDate(&year, &month, &day);
+            char16_t digits[8];
+            for (int i = 3; i >= 0; --i, year /= 10)
+                digits[i] = char16_t(u'0' + year % 10);
+            digits[4] = char16_t(u'0' + month / 10);
+            digits[5] = char16_t(u'0' + month % 10);
+            digits[6] = char16_t(u'0' + day / 10);
+            digits[7] = char16_t(u'0' + day % 10);
+            return textKey(QStringView(digits, 8));
         }
         case SortWeekday: {
             const int day = weekdayTexts().indexOf(v);  // exact: "пн" is no weekday
@@ -68,6 +78,17 @@ int CompareSortKeys(const SortKey& a, const SortKey& b) {
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
+void UpdateSortKey(int kind, const QString& text, SortKey& key) {
+    if (std::optional<SortKey> made = CellSortKey(kind, text)) key = std::move(*made);
+}
+
+void OrderBySortKeys(std::vector<int>& rows, const std::vector<SortKey>& keys, bool descending) {
+    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+        return descending ? CompareSortKeys(keys[std::size_t(b)], keys[std::size_t(a)]) < 0
+                          : CompareSortKeys(keys[std::size_t(a)], keys[std::size_t(b)]) < 0;
+    });
+}
+
 std::vector<int> SortListRows(int rowCount, const std::function<QString(int)>& cellText, int kind,
                               bool descending, std::vector<SortKey>& keys,
                               const std::function<bool(int)>& isTotals) {
@@ -77,17 +98,12 @@ std::vector<int> SortListRows(int rowCount, const std::function<QString(int)>& c
     for (std::size_t i = 0; knownKind && i < n; ++i) {
         SortKey& key = keys[i];
         key.totals = isTotals && isTotals(int(i));
-        if (key.totals) continue;
-        if (std::optional<SortKey> made = CellSortKey(kind, cellText(int(i))))
-            key = std::move(*made);
+        if (!key.totals) UpdateSortKey(kind, cellText(int(i)), key);
     }
     std::vector<int> order(n);
     for (std::size_t i = 0; i < n; ++i)
         order[i] = int(i);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return descending ? CompareSortKeys(keys[std::size_t(b)], keys[std::size_t(a)]) < 0
-                          : CompareSortKeys(keys[std::size_t(a)], keys[std::size_t(b)]) < 0;
-    });
+    OrderBySortKeys(order, keys, descending);
     return order;
 }
 

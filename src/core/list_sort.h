@@ -40,6 +40,13 @@ bool IsTotalsLabel(const QString& text);
 // as the database orders them.
 int CompareSortKeys(const SortKey& a, const SortKey& b);
 
+// The two steps of SortListRows. The key of a row from its cell's text: `key` takes it where
+// the text gives one and keeps what it had otherwise.
+void UpdateSortKey(int kind, const QString& text, SortKey& key);
+// `rows` (indexes into `keys`) ordered by their keys; rows with equal keys keep their order, in
+// either direction.
+void OrderBySortKeys(std::vector<int>& rows, const std::vector<SortKey>& keys, bool descending);
+
 // Sorts `rowCount` rows by a column of `kind`. `keys` are the rows' keys in their present order
 // (missing ones are added empty); each row whose cell (`cellText(row)`) gives a key gets it, the
 // others keep theirs; with `isTotals` given, the rows it names become totals rows. An unknown

@@ -152,6 +152,16 @@ bool InRange(int v, int lo, int hi) {
 
 QString FormatDate(const QDate& date) {
     if (!date.isValid()) return {};
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (year >= 0 && year <= 9999) {
+        // Digit by digit: lists and printed registers show thousands of dates.
+        char16_t text[10] = {char16_t(u'0' + day / 10),   char16_t(u'0' + day % 10),   u'.',
+                             char16_t(u'0' + month / 10), char16_t(u'0' + month % 10), u'.'};
+        for (int i = 9; i >= 6; --i, year /= 10)
+            text[i] = char16_t(u'0' + year % 10);
+        return QString(reinterpret_cast<const QChar*>(text), 10);
+    }
     return QStringLiteral("%1.%2.%3")
         .arg(Pad2(date.day()), Pad2(date.month()),
              QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0')));

@@ -82,6 +82,10 @@ void TestConvert::textFormsOfDates_data() {
         << QDateTime(QDate(2030, 1, 1), QTime(0, 0, 1)) << "01.01.2030"
         << "0:00:01"
         << "01.01.2030 0:00:01";
+    QTest::newRow("a year of fewer digits padded to four")
+        << QDateTime(QDate(987, 6, 1), QTime(0, 0)) << "01.06.0987"
+        << "0:00:00"
+        << "01.06.0987";
     QTest::newRow("null") << QDateTime() << ""
                           << ""
                           << "";

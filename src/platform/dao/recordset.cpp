@@ -903,8 +903,9 @@ void appendOrderNumber(QByteArray& key, double number) {
 
 QByteArray Recordset::OrderKey(int first, const std::vector<bool>& descending) const {
     const Data& x = d();
-    QByteArray key;
-    key.reserve(64);
+    // Built in a buffer kept from row to row, then copied once at its size.
+    thread_local QByteArray key;
+    key.resize(0);
     for (size_t t = 0; t < descending.size(); ++t) {
         const int index = first + int(t);
         const qsizetype start = key.size();
@@ -950,7 +951,7 @@ QByteArray Recordset::OrderKey(int first, const std::vector<bool>& descending) c
             for (qsizetype i = start; i < key.size(); ++i)
                 key[i] = char(~key[i]);
     }
-    return key;
+    return QByteArray(key.constData(), key.size());
 }
 
 // What editing needs is known once every row is in: the editing calls read the rest first.

@@ -91,12 +91,9 @@ void ListModel::takeNewRows() {
     const int column = fillOrder_.column;
     for (int i = taken_; i < n; ++i) {
         rows_.SetAbsolutePosition(i);
-        if (column >= 0 && layout_) {
-            const QString text =
-                CellText(*layout_, part_, column, fields_[std::size_t(column)], rows_, context_);
-            if (auto key = kv::core::CellSortKey(int(fillOrder_.kind), text))
-                keys_[std::size_t(i)] = std::move(*key);
-        }
+        if (column >= 0 && layout_)
+            kv::core::UpdateSortKey(int(fillOrder_.kind), currentText(column),
+                                    keys_[std::size_t(i)]);
         if (!terms.empty()) orderKeys_[std::size_t(i)] = rows_.OrderKey(firstTerm, terms);
     }
     const auto start = sorted_.size();
@@ -201,21 +198,22 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
 void ListModel::Sort(int column, SortKind kind, bool descending) {
     if (column < 0 || column >= int(columns_->size())) return;
     const int n = int(order_.size());
-    std::vector<kv::core::SortKey> keys(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i)
-        keys[std::size_t(i)] = std::move(keys_[std::size_t(order_[std::size_t(i)])]);
-    const std::vector<int> sorted = kv::core::SortListRows(
-        n, [&](int i) { return Text(i, column); }, int(kind), descending, keys);
+    // The keys in the recordset's order, which reads its rows one after the other.
+    keys_.resize(std::size_t(n));
+    for (int r = 0; r < n; ++r) {
+        rows_.SetAbsolutePosition(r);
+        kv::core::UpdateSortKey(int(kind), currentText(column), keys_[std::size_t(r)]);
+    }
+    std::vector<int> order = order_;
+    kv::core::OrderBySortKeys(order, keys_, descending);
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<int> oldRowOf(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        oldRowOf[std::size_t(order_[std::size_t(i)])] = i;
     std::vector<int> newRowOf(static_cast<std::size_t>(n));
-    std::vector<int> order(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        const int old = sorted[std::size_t(i)];
-        newRowOf[std::size_t(old)] = i;
-        order[std::size_t(i)] = order_[std::size_t(old)];
-        keys_[std::size_t(order_[std::size_t(old)])] = std::move(keys[std::size_t(old)]);
-    }
+    for (int i = 0; i < n; ++i)
+        newRowOf[std::size_t(oldRowOf[std::size_t(order[std::size_t(i)])])] = i;
     order_ = std::move(order);
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
@@ -224,6 +222,10 @@ void ListModel::Sort(int column, SortKind kind, bool descending) {
         after << index(newRowOf[std::size_t(i.row())], i.column());
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+QString ListModel::currentText(int column) const {
+    return CellText(*layout_, part_, column, fields_[std::size_t(column)], rows_, context_);
 }
 
 void ListModel::MarkRows(const QSet<int>& rows) {

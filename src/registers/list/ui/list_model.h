@@ -59,6 +59,7 @@ class ListModel : public QAbstractTableModel {
 
   private:
     bool seek(int row) const;
+    QString currentText(int column) const;  // the cell's text in the recordset's current row
     // Keys of the rows read since the last call; the rows join the fill's order.
     void takeNewRows();
     bool fillLess(int a, int b) const;  // recordset rows in the fill's order
