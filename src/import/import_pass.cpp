@@ -1,5 +1,6 @@
 #include "import/import_pass.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -56,8 +57,10 @@ bool mayBeUnknown(RegisterCode code, const QString& caption) {
 
 // How the database compares names: letter case ignored.
 QString nameKey(const QString& name) {
-    return name.toLower();
+    return convert::LowerCase(name);
 }
+
+const QString kNoText;
 
 const QString kChildHistoryInsert =
     QStringLiteral("INSERT INTO j_gchild (IDCH, IDG1, IDG2, JGCDATE) VALUES (?, 0, ?, ?)");
@@ -67,6 +70,54 @@ QString numberKey(double value) {
 }
 
 }  // namespace
+
+size_t TextTable::HashOf(const QString& key) {
+    return qHash(key, QHashSeed::globalSeed());
+}
+
+const QString* TextTable::Find(const QString& key, size_t hash) const {
+    if (places_.empty()) return nullptr;
+    const size_t mask = places_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const quint32 place = places_[i];
+        if (place == 0) return nullptr;
+        const Entry& e = entries_[place - 1];
+        if (e.hash == hash && e.key == key) return &e.text;
+    }
+}
+
+void TextTable::Add(const QString& key, size_t hash, const QString& text) {
+    entries_.push_back(Entry{hash, key, text});
+    // At most half the places taken, so that a search soon meets a free one.
+    if (2 * entries_.size() > places_.size()) {
+        Reserve(entries_.size());
+        return;
+    }
+    place(entries_.size() - 1);
+}
+
+void TextTable::Reserve(size_t count) {
+    size_t size = 16;
+    while (size < 2 * std::max(count, entries_.size()) + 2)
+        size *= 2;
+    if (size <= places_.size()) return;
+    places_.assign(size, 0);
+    for (size_t e = 0; e < entries_.size(); ++e)
+        place(e);
+}
+
+void TextTable::Clear() {
+    entries_.clear();
+    places_.clear();
+}
+
+void TextTable::place(size_t entry) {
+    const size_t mask = places_.size() - 1;
+    size_t i = entries_[entry].hash & mask;
+    while (places_[i] != 0)
+        i = (i + 1) & mask;
+    places_[i] = quint32(entry + 1);
+}
 
 StoragePeriod ParseStoragePeriod(const QString& text) {
     StoragePeriod p;
@@ -145,10 +196,11 @@ ImportPass::UniqueValues& ImportPass::uniques(size_t k) {
             if (rs.IsNull(0)) continue;
             const QString stored = convert::ToText(rs.Value(0));
             const QString key = u.text ? nameKey(stored) : numberKey(rs.Double(0));
-            if (!u.firstStored.contains(key)) u.firstStored.insert(key, stored);
+            const size_t hash = TextTable::HashOf(key);
+            if (!u.firstStored.Find(key, hash)) u.firstStored.Add(key, hash, stored);
         }
     } catch (const Error&) {
-        u.firstStored.clear();
+        u.firstStored.Clear();
     }
     return u;
 }
@@ -170,18 +222,18 @@ void ImportPass::judgeReference(size_t k, const QString& value, Row& row) {
         return;
     }
     // A list names the same few groups, clinics and illnesses again and again.
-    auto known = l.found.constFind(value);
-    if (known == l.found.constEnd()) {
+    auto known = l.found.find(value);
+    if (known == l.found.end()) {
         std::optional<qint64> key;
         if (const auto name = referenceName(code_, c.ImportCaption, value)) {
             if (!l.names) l.names = &names(c, l.keyField);
             const auto it = l.names->constFind(nameKey(*name));
             if (it != l.names->constEnd()) key = *it;
         }
-        known = l.found.insert(value, key);
+        known = l.found.try_emplace(value, key).first;
     }
-    const qint64 key = known->value_or(0);
-    if (!known->has_value() && !mayBeUnknown(code_, c.ImportCaption)) row.accepted = false;
+    const qint64 key = known->second.value_or(0);
+    if (!known->second && !mayBeUnknown(code_, c.ImportCaption)) row.accepted = false;
     row.shape.push_back(char(k));
     row.values.append(key);
     if (l.setsGroup) row.group = key;
@@ -222,10 +274,11 @@ void ImportPass::judgePlain(size_t k, const QString& value, Row& row) {
         if (required) row.accepted = false;
         return;
     }
-    row.shape.push_back(char(k));
-    row.values.append(stored);
-    if (code_ == RegChildren && c.ImportField == QStringLiteral("date_arrival"))
+    if (type == dao::dbDate && code_ == RegChildren &&
+        c.ImportField == QStringLiteral("date_arrival"))
         row.historyDate = stored.toDate();
+    row.shape.push_back(char(k));
+    row.values.append(std::move(stored));
 }
 
 bool ImportPass::isStoragePeriod(const ImportColumn& c) const {
@@ -263,7 +316,13 @@ ImportPass::Row ImportPass::judge(const QStringList& cells) {
     row.values.reserve(qsizetype(columns_.size()) + 1);
     for (size_t k = 0; k < columns_.size(); ++k) {
         const ImportColumn& c = columns_[k];
-        const QString value = cells.value(qsizetype(k)).trimmed();
+        // Most cells need no trimming and are read where they are: every copy of a cell's text
+        // counts its shared storage up and down.
+        const QString& cell = qsizetype(k) < cells.size() ? cells.at(qsizetype(k)) : kNoText;
+        QString trimmedCell;
+        if (!cell.isEmpty() && (cell.front().isSpace() || cell.back().isSpace()))
+            trimmedCell = cell.trimmed();
+        const QString& value = trimmedCell.isNull() ? cell : trimmedCell;
         if (value.isEmpty()) {
             if (c.ImportRequirement == Required || c.ImportRequirement == RequiredUnique)
                 row.accepted = false;
@@ -278,10 +337,10 @@ ImportPass::Row ImportPass::judge(const QStringList& cells) {
             UniqueValues& u = uniques(k);
             const QString key = uniqueKey(u, value);
             if (!key.isEmpty()) {
-                const auto it = u.firstStored.constFind(key);
-                const bool known = it != u.firstStored.constEnd();
-                if (known && *it == value) row.accepted = false;
-                row.uniques.push_back(Row::Unique{k, key, value, known});
+                const size_t hash = TextTable::HashOf(key);
+                const QString* first = u.firstStored.Find(key, hash);
+                if (first && *first == value) row.accepted = false;
+                row.uniques.push_back(Row::Unique{k, key, hash, value, first != nullptr});
             }
         }
     }
@@ -335,30 +394,36 @@ void ImportPass::storeHistory(qint64 id, const Row& row, const QDate& today) {
             if (row.historyDate == today) groupHistoryToday_.insert(id, db_.LastInsertId());
         }
     } else if (code_ == RegChildren) {
-        const QPair<qint64, qint64> at{id, row.historyDate.toJulianDay()};
-        const auto existing = childHistory_.constFind(at);
-        if (existing != childHistory_.constEnd()) {
+        // A child the run adds has a key no history row had before, and gets one row: only
+        // keys from before need a look at the rows there.
+        if (id > lastHistoryChild_) {
+            historyInsert(kChildHistoryInsert).Execute({id, row.group, row.historyDate});
+            return;
+        }
+        const std::pair<qint64, qint64> at{id, row.historyDate.toJulianDay()};
+        const auto existing = childHistory_.find(at);
+        if (existing != childHistory_.end()) {
             db_.Execute(QStringLiteral("UPDATE j_gchild SET IDG1 = 0, IDG2 = ?, JGCDATE = ? "
                                        "WHERE IDJGC = ?"),
-                        {row.group, row.historyDate, *existing});
+                        {row.group, row.historyDate, existing->second});
         } else {
             historyInsert(kChildHistoryInsert).Execute({id, row.group, row.historyDate});
-            childHistory_.insert(at, db_.LastInsertId());
+            childHistory_.emplace(at, db_.LastInsertId());
         }
-        childrenWithHistory_.insert(id);
     }
 }
 
-// Every child without any history row gets its first one, dated on its arrival.
-void ImportPass::completeChildHistory() {
-    dao::Recordset rs =
-        db_.OpenRecordset(QStringLiteral("SELECT IDCH, IDG, date_arrival FROM child"));
-    for (; !rs.Eof(); rs.MoveNext()) {
-        const qint64 id = rs.Int(0);
-        if (childrenWithHistory_.contains(id)) continue;
-        historyInsert(kChildHistoryInsert).Execute({id, rs.Value(1), rs.Value(2)});
-        childrenWithHistory_.insert(id);
-    }
+// Every child without any history row gets its first one, dated on its arrival. A child the
+// run adds gets its row as it is stored, so only those there before the run can lack one: the
+// engine finds them before the run, and their rows are added after it.
+std::vector<dao::Params> ImportPass::childrenWithoutHistory() {
+    std::vector<dao::Params> rows;
+    dao::Recordset rs = db_.OpenRecordset(
+        QStringLiteral("SELECT IDCH, IDG, date_arrival FROM child WHERE IDCH NOT IN "
+                       "(SELECT IDCH FROM j_gchild WHERE IDCH IS NOT NULL)"));
+    for (; !rs.Eof(); rs.MoveNext())
+        rows.push_back({rs.Int(0), rs.Value(1), rs.Value(2)});
+    return rows;
 }
 
 ImportOutcome ImportPass::Import(const std::vector<QStringList>& rows) {
@@ -366,6 +431,7 @@ ImportOutcome ImportPass::Import(const std::vector<QStringList>& rows) {
     const QDate today = QDate::currentDate();
     try {
         dao::Transaction transaction(db_);
+        std::vector<dao::Params> withoutHistory;
         if (code_ == RegGroups) {
             dao::Recordset rs = db_.OpenRecordset(
                 QStringLiteral("SELECT IDJTGR, IDG FROM j_tgroup WHERE jtgdate = date()"));
@@ -373,23 +439,22 @@ ImportOutcome ImportPass::Import(const std::vector<QStringList>& rows) {
                 if (!groupHistoryToday_.contains(rs.Int(1)))
                     groupHistoryToday_.insert(rs.Int(1), rs.Int(0));
         } else if (code_ == RegChildren) {
+            withoutHistory = childrenWithoutHistory();
             dao::Recordset rs =
                 db_.OpenRecordset(QStringLiteral("SELECT IDJGC, IDCH, JGCDATE FROM j_gchild"));
             for (; !rs.Eof(); rs.MoveNext()) {
-                const QPair<qint64, qint64> at{rs.Int(1), rs.Date(2).toJulianDay()};
-                if (!childHistory_.contains(at)) childHistory_.insert(at, rs.Int(0));
-                childrenWithHistory_.insert(rs.Int(1));
+                const std::pair<qint64, qint64> at{rs.Int(1), rs.Date(2).toJulianDay()};
+                childHistory_.try_emplace(at, rs.Int(0));
+                lastHistoryChild_ = std::max(lastHistoryChild_, rs.Int(1));
             }
         }
-        childHistory_.reserve(childHistory_.size() + qsizetype(rows.size()));
-        childrenWithHistory_.reserve(childrenWithHistory_.size() + qsizetype(rows.size()));
         // One statement per list of columns written, prepared once.
         std::map<std::string, std::unique_ptr<dao::PreparedStatement>> statements;
         for (size_t k = 0; k < columns_.size(); ++k) {
             const int requirement = columns_[k].ImportRequirement;
             if (requirement == RequiredUnique || requirement == UniqueWhenFilled) {
                 UniqueValues& u = uniques(k);
-                u.firstStored.reserve(u.firstStored.size() + qsizetype(rows.size()));
+                u.firstStored.Reserve(rows.size());
             }
         }
         for (const QStringList& cells : rows) {
@@ -412,10 +477,11 @@ ImportOutcome ImportPass::Import(const std::vector<QStringList>& rows) {
             storeHistory(id, row, today);
             for (const Row::Unique& unique : row.uniques)
                 if (!unique.known)
-                    uniques(unique.column).firstStored.insert(unique.key, unique.value);
+                    uniques(unique.column).firstStored.Add(unique.key, unique.hash, unique.value);
             ++out.count;
         }
-        if (code_ == RegChildren) completeChildHistory();
+        for (const dao::Params& child : withoutHistory)
+            historyInsert(kChildHistoryInsert).Execute(child);
         historyInsert_.reset();
         transaction.commit();
     } catch (const Error& e) {

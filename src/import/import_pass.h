@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "import/column_sets.h"
@@ -43,6 +44,30 @@ struct StoragePeriod {
 };
 StoragePeriod ParseStoragePeriod(const QString& text);
 
+// Texts by a key, each key once, found by the key's hash alone: a run looks up and adds the
+// unique values of every row. A lookup hashes the key once and compares texts only where hashes
+// match; an entry added takes the hash its lookup made.
+class TextTable {
+  public:
+    static size_t HashOf(const QString& key);
+    // The text stored under `key` (with its hash), nullptr when there is none.
+    const QString* Find(const QString& key, size_t hash) const;
+    // Stores `text` under `key`, which must not be there yet.
+    void Add(const QString& key, size_t hash, const QString& text);
+    void Reserve(size_t count);
+    void Clear();
+
+  private:
+    struct Entry {
+        size_t hash;
+        QString key;
+        QString text;
+    };
+    void place(size_t entry);
+    std::vector<Entry> entries_;
+    std::vector<quint32> places_;  // entry + 1 at its hash's place or after it; 0 free
+};
+
 class ImportPass {
   public:
     ImportPass(dao::Database& db, RegisterCode code, ImportColumnSet columns,
@@ -66,6 +91,7 @@ class ImportPass {
         struct Unique {
             size_t column;
             QString key;  // as uniqueKey makes it
+            size_t hash;  // of the key
             QString value;
             bool known;  // the key was there before this row
         };
@@ -73,7 +99,7 @@ class ImportPass {
     };
     struct UniqueValues {
         bool text = true;
-        QHash<QString, QString> firstStored;  // match key -> the first stored value as text
+        TextTable firstStored;  // match key -> the first stored value as text
     };
 
     Row judge(const QStringList& cells);
@@ -87,7 +113,7 @@ class ImportPass {
     QString uniqueKey(const UniqueValues& u, const QString& value) const;
     void storeHistory(qint64 id, const Row& row, const QDate& today);
     dao::PreparedStatement& historyInsert(const QString& sql);  // one history table per run
-    void completeChildHistory();
+    std::vector<dao::Params> childrenWithoutHistory();          // IDCH, IDG, date_arrival
 
     dao::Database& db_;
     RegisterCode code_;
@@ -101,13 +127,18 @@ class ImportPass {
         bool datesGroup = false;                        // a group's "Существует с"
         bool setsGroup = false;                         // the key is the row's group
         const QHash<QString, qint64>* names = nullptr;  // read on the first value
-        QHash<QString, std::optional<qint64>> found;
+        std::unordered_map<QString, std::optional<qint64>> found;
     };
     std::vector<Lookup> lookups_;  // per column
     QHash<size_t, UniqueValues> uniques_;
     // History rows already there: children by child and date, groups dated today by group.
-    QHash<QPair<qint64, qint64>, qint64> childHistory_;
-    QSet<qint64> childrenWithHistory_;
+    struct PairHash {
+        size_t operator()(const std::pair<qint64, qint64>& p) const noexcept {
+            return qHashMulti(0, p.first, p.second);
+        }
+    };
+    std::unordered_map<std::pair<qint64, qint64>, qint64, PairHash> childHistory_;
+    qint64 lastHistoryChild_ = 0;  // the highest child key among them
     QHash<qint64, qint64> groupHistoryToday_;
     std::unique_ptr<dao::PreparedStatement> historyInsert_;
 };

@@ -278,6 +278,41 @@ class TestImportPass : public QObject {
         QCOMPARE(lastStored("j_tgroup", "IDG"), lastStored("groupp", "IDG"));
     }
 
+    // A history row already there for the key the next child gets, on its arrival day, is
+    // taken over, not doubled.
+    void historyRowAlreadyThereForANewChild() {
+        const qint64 next = keyOf("SELECT seq + 1 FROM sqlite_sequence WHERE name = 'child'");
+        db().Execute("INSERT INTO j_gchild (IDCH, IDG1, IDG2, JGCDATE) VALUES (?, 5, 99, ?)",
+                     {next, QDate(2022, 9, 5)});
+        const qint64 historyBefore = count("j_gchild");
+        const QStringList child =
+            rowOf(RegChildren, "Фамилия=Х9|Имя=И|Дата зачисления=05.09.2022|Группа=Ромашка");
+        QCOMPARE(passOf(RegChildren).Import({child}).count, 1);
+        QCOMPARE(keyOf("SELECT max(IDCH) FROM child"), next);
+        QCOMPARE(count("j_gchild"), historyBefore);
+        QCOMPARE(keyOf(QString("SELECT IDG2 FROM j_gchild WHERE IDCH = %1").arg(next)), 1);
+    }
+
+    // The table of unique values finds every key added, beyond the room reserved, and no other.
+    void textTableFindsWhatWasAdded() {
+        TextTable table;
+        table.Reserve(4);
+        for (int i = 0; i < 3000; ++i) {
+            const QString key = QString::number(i * 7919);
+            table.Add(key, TextTable::HashOf(key), QStringLiteral("v%1").arg(i));
+        }
+        for (int i = 0; i < 3000; ++i) {
+            const QString key = QString::number(i * 7919);
+            const QString* found = table.Find(key, TextTable::HashOf(key));
+            QVERIFY(found);
+            QCOMPARE(*found, QStringLiteral("v%1").arg(i));
+            const QString other = key + u'x';
+            QVERIFY(!table.Find(other, TextTable::HashOf(other)));
+        }
+        table.Clear();
+        QVERIFY(!table.Find(QStringLiteral("0"), TextTable::HashOf(QStringLiteral("0"))));
+    }
+
     void aFailureUndoesTheWholeImport() {
         db().ExecNative(
             "CREATE TRIGGER refuse BEFORE INSERT ON room WHEN NEW.rname = 'Сбой' "

@@ -1,6 +1,6 @@
 #include "platform/dao/sqlite_util.h"
 
-#include <QStringEncoder>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -120,18 +120,18 @@ void Statement::bind(int index, const QVariant& value) {
                 rc = sqlite3_bind_double(stmt_, index, value.toDouble());
                 break;
             case QMetaType::QDate: {  // the common case of a date, written without a string
-                char text[10];
-                const int n = StoredDateTo(*static_cast<const QDate*>(value.constData()), text);
-                rc = sqlite3_bind_text(stmt_, index, text, n, SQLITE_TRANSIENT);
+                QByteArray& text = textRoom(index, 10);
+                const int n =
+                    StoredDateTo(*static_cast<const QDate*>(value.constData()), text.data());
+                rc = sqlite3_bind_text(stmt_, index, text.constData(), n, SQLITE_STATIC);
                 break;
             }
             case QMetaType::QString: {
                 const QString& text = *static_cast<const QString*>(value.constData());
-                if (utf8_.size() < text.size() * 3) utf8_.resize(text.size() * 3);
-                QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-                const char* end = encoder.appendToBuffer(utf8_.data(), text);
-                rc = sqlite3_bind_text(stmt_, index, utf8_.constData(),
-                                       int(end - utf8_.constData()), SQLITE_TRANSIENT);
+                QByteArray& bytes = textRoom(index, text.size() * 3);
+                const char* end = utf8_.appendToBuffer(bytes.data(), text);
+                rc = sqlite3_bind_text(stmt_, index, bytes.constData(),
+                                       int(end - bytes.constData()), SQLITE_STATIC);
                 break;
             }
             case QMetaType::QByteArray: {
@@ -150,6 +150,13 @@ void Statement::bind(int index, const QVariant& value) {
         }
     }
     if (rc != SQLITE_OK) throwSqlite(db_, rc);
+}
+
+QByteArray& Statement::textRoom(int index, qsizetype bytes) {
+    if (texts_.size() < size_t(index)) texts_.resize(size_t(index));
+    QByteArray& room = texts_[size_t(index - 1)];
+    room.resize(std::max<qsizetype>(bytes, 1));  // never a null pointer: that would bind Null
+    return room;
 }
 
 void Statement::bindAll(const QVariantList& values) {

@@ -4,8 +4,11 @@
 
 #include <sqlite3.h>
 
+#include <QByteArray>
 #include <QString>
+#include <QStringEncoder>
 #include <QVariant>
+#include <vector>
 
 #include "platform/error.h"
 
@@ -54,7 +57,11 @@ class Statement {
   private:
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
-    QByteArray utf8_;  // a bound text's bytes; SQLite copies them, so one buffer serves all
+    // Per parameter, the bytes of the text bound to it: SQLite reads them in place, so each
+    // stays until the parameter is bound again; their room is reused from run to run.
+    std::vector<QByteArray> texts_;
+    QStringEncoder utf8_{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
+    QByteArray& textRoom(int index, qsizetype bytes);
 };
 
 // The name of a result column as Jet gives it: the column's own name. SQLite names a column
