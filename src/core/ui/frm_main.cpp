@@ -395,10 +395,18 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     BuildToolbar();
     BuildStatusBar();
     SetRegisterWindowArea(mdiArea_);
+    // Once when the active child changes, and again when the events of that change are over: a
+    // closing window goes only after its area has named the next active one.
+    connect(mdiArea_, &QMdiArea::subWindowActivated, this, &frmMain::UpdateRowMenu);
+    connect(mdiArea_, &QMdiArea::subWindowActivated, this, &frmMain::UpdateRowMenu,
+            Qt::QueuedConnection);
     InstancePointer() = this;
 }
 
 frmMain::~frmMain() {
+    // The child windows close after this body: none may reach the frame half destroyed.
+    InstancePointer() = nullptr;
+    disconnect(mdiArea_, nullptr, this, nullptr);
     if (RegisterWindowArea() == mdiArea_) SetRegisterWindowArea(nullptr);
 }
 
@@ -1035,6 +1043,12 @@ void frmMain::mnuFileExit_Click() {
 }
 
 // ---- Active-window commands ---------------------------------------------------------------
+
+void frmMain::UpdateRowMenu() {
+    if (!mnuDeySpr_) return;
+    const RegisterChild* child = AsRegisterChild(ActiveChild());
+    mnuDeySpr_->menuAction()->setVisible(child && child->ShowsRowMenu());
+}
 
 QMdiSubWindow* frmMain::ActiveChild() const {
     // The current child even while the frame itself is not the active window.

@@ -163,7 +163,9 @@ frmSprav::frmSprav(QWidget* parent) : QWidget(parent) {
 }
 
 frmSprav::~frmSprav() {
-    showRowMenu(false);
+    // Decided again once this window is gone.
+    if (kv::core::frmMain* main = kv::core::frmMain::Instance())
+        QTimer::singleShot(0, main, &kv::core::frmMain::UpdateRowMenu);
 }
 
 void frmSprav::buildControls() {
@@ -330,9 +332,8 @@ void frmSprav::applyToolbarSetup() {
 
 // ---- Activation and filter events ---------------------------------------------------------
 
-void frmSprav::showRowMenu(bool visible) {
-    if (kv::core::frmMain* main = kv::core::frmMain::Instance())
-        if (QMenu* menu = main->mnuDeySpr()) menu->menuAction()->setVisible(visible);
+void frmSprav::updateRowMenu() {
+    if (kv::core::frmMain* main = kv::core::frmMain::Instance()) main->UpdateRowMenu();
 }
 
 void frmSprav::fillFilter(int index, int kind, const QString& tooltip, qint32 parentKey) {
@@ -361,7 +362,7 @@ void frmSprav::refillDependentFilters(int from) {
 }
 
 void frmSprav::Form_Activate() {
-    showRowMenu(true);
+    updateRowMenu();
     App().CurrentRegisterCode = code_;
     const QTime now = WholeSeconds(Clock()());
     if (now == lastActivationTime_) {
@@ -446,7 +447,7 @@ void frmSprav::Form_Activate() {
 }
 
 void frmSprav::Form_Deactivate() {
-    showRowMenu(false);
+    updateRowMenu();
     const std::array<QString, 2> keys = DeactivationKeys(code_);
     for (int i = 0; i < 2; ++i)
         if (!keys[std::size_t(i)].isEmpty())

@@ -645,8 +645,11 @@ void FrmSprav2::keyPressEvent(QKeyEvent* event) {
 // ---- Activation ---------------------------------------------------------------------------------
 
 void FrmSprav2::SetMenuVisible(bool visible) {
-    if (kv::core::frmMain* main = kv::core::frmMain::Instance())
-        if (QMenu* menu = main->mnuDeySpr()) menu->menuAction()->setVisible(visible);
+    kv::core::frmMain* main = kv::core::frmMain::Instance();
+    if (!main) return;
+    // Losing the activation, the card leaves the menu to the window that is active now.
+    if (!visible) return main->UpdateRowMenu();
+    if (QMenu* menu = main->mnuDeySpr()) menu->menuAction()->setVisible(true);
 }
 
 void FrmSprav2::SetStatus(const QString& text) {

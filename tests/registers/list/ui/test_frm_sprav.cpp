@@ -6,6 +6,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QStyle>
@@ -16,6 +19,7 @@
 #include "core/app_state.h"
 #include "core/setting_keys.h"
 #include "core/ui/child_window.h"
+#include "core/ui/frm_main.h"
 #include "database/create.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
@@ -407,6 +411,48 @@ class TestFrmSprav : public QObject {
         QVERIFY(prints[0].first);
         QCOMPARE(prints[0].second, w->Cm1(1)->currentData().toInt());
         QCOMPARE(answers.messages().at(0).icon, kv::messages::Icon::Question);
+    }
+
+    // "Действия" belongs to the active list window, whichever window was active before and in
+    // whatever order the windows take turns; another child window, or none, hides it.
+    void rowMenuFollowsActiveList() {
+        kv::core::frmMain main;
+        main.resize(1200, 800);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QList<QMdiSubWindow*> lists;
+        for (int code : {2, 3, 4}) {
+            App().CurrentRegisterCode = kv::core::RegisterCode(code);
+            QMdiSubWindow* sub = main.mdiArea()->addSubWindow(new frmSprav);
+            sub->setAttribute(Qt::WA_DeleteOnClose);
+            sub->show();
+            lists << sub;
+        }
+        QMdiSubWindow* other = main.mdiArea()->addSubWindow(new QWidget);
+        other->show();
+        QAction* menu = main.mnuDeySpr()->menuAction();
+        const auto activate = [&](QMdiSubWindow* sub) {
+            main.mdiArea()->setActiveSubWindow(sub);
+            QApplication::processEvents();
+        };
+        std::array<int, 3> order{0, 1, 2};
+        do {
+            for (int i : order) {
+                activate(lists[i]);
+                QVERIFY2(menu->isVisible(), qPrintable(QString("list %1 active").arg(i)));
+                QCOMPARE(int(App().CurrentRegisterCode), 2 + i);
+            }
+            activate(other);
+            QVERIFY(!menu->isVisible());
+        } while (std::next_permutation(order.begin(), order.end()));
+        activate(lists[1]);
+        other->close();
+        QApplication::processEvents();
+        QVERIFY(menu->isVisible());
+        for (QMdiSubWindow* sub : lists)
+            sub->close();
+        QApplication::processEvents();
+        QVERIFY(!menu->isVisible());
     }
 
     // The plan refusal of 19 in a real box, closed by a timer; the group entry does not open.
