@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QtTest>
 #include <memory>
@@ -203,6 +204,54 @@ class TestFrmHPos : public QObject {
         kv::messages::ScriptedAnswerer answers;
         w->bPrint_Click();
         QCOMPARE(answers.dialogs(), title.isEmpty() ? QStringList() : QStringList{title});
+    }
+
+    // Scrolled to its far corner, the grid still shows the header row over the days and the
+    // number and name of each child at its row: they stay put, the days move under them.
+    void headerAndNamesStayPut() {
+        newDatabase(true);
+        auto w = Open(kAttendance);
+        w->resize(640, 220);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTableWidget* hf1 = w->HF1();
+        QScrollBar* across = hf1->horizontalScrollBar();
+        QScrollBar* down = hf1->verticalScrollBar();
+        QVERIFY(across->maximum() > 0);
+        QVERIFY(down->maximum() > 0);
+        const int names = hf1->columnWidth(0) + hf1->columnWidth(1);
+        const int header = hf1->rowHeight(0);
+        const QRect corner(0, 0, names, header);
+        const QRect nameStrip(0, header, names, hf1->viewport()->height() - header);
+        const QRect headerStrip(names, 0, hf1->viewport()->width() - names, header);
+        const auto shot = [&] { return hf1->grab(hf1->viewport()->geometry()).toImage(); };
+        const QImage start = shot();
+        across->setValue(across->maximum());
+        QApplication::processEvents();
+        const QImage sideways = shot();
+        QCOMPARE(sideways.copy(corner), start.copy(corner));
+        QCOMPARE(sideways.copy(nameStrip), start.copy(nameStrip));
+        QVERIFY(sideways.copy(headerStrip) != start.copy(headerStrip));
+        down->setValue(down->maximum());
+        QApplication::processEvents();
+        const QImage far = shot();
+        QCOMPARE(far.copy(corner), start.copy(corner));
+        QCOMPARE(far.copy(headerStrip), sideways.copy(headerStrip));
+        QVERIFY(far.copy(nameStrip) != start.copy(nameStrip));
+        // A click on a name chooses that child's row; the keys bring a day out from under the
+        // names and a child's row out from under the header.
+        const QPoint name(names - 5, hf1->viewport()->height() - 5);
+        const QPoint inTable = hf1->viewport()->mapTo(hf1, name);
+        QWidget* pane = hf1->childAt(inTable);
+        QVERIFY(pane && pane != hf1->viewport());
+        QTest::mouseClick(pane, Qt::LeftButton, {}, pane->mapFrom(hf1, inTable));
+        QCOMPARE(hf1->currentRow(), hf1->rowAt(name.y()));
+        QCOMPARE(hf1->currentColumn(), 1);
+        QVERIFY(hf1->hasFocus());
+        hf1->setCurrentCell(2, w->Grid().DayColumn(1));
+        const QRect cell = hf1->visualRect(hf1->model()->index(2, w->Grid().DayColumn(1)));
+        QVERIFY(cell.left() >= names);
+        QVERIFY(cell.top() >= header);
     }
 
     // The illness register has no toolbar buttons: a wide window leaves the month combo at

@@ -35,6 +35,7 @@
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "registers/grid/fills.h"
+#include "registers/grid/ui/frozen_table.h"
 #include "reports/grid_forms.h"
 #include "reports/ui/report_preview.h"
 
@@ -141,6 +142,10 @@ frmHPos::frmHPos(RegisterCode code, QWidget* parent) : QWidget(parent), code_(co
 
 frmHPos::~frmHPos() = default;
 
+QTableWidget* frmHPos::HF1() const {
+    return hf1_;
+}
+
 QAction* frmHPos::Button(const QString& key) const {
     for (QAction* a : toolbar_->actions()) {
         if (a->objectName() == key) return a;
@@ -182,13 +187,16 @@ void frmHPos::buildControls() {
     left->addWidget(cm2_);
     left->addWidget(list1_);
     body->addLayout(left);
-    hf1_ = new QTableWidget(this);
+    // The header row and the number and name columns stay in view while the days scroll.
+    hf1_ = new FrozenTable(this);
     hf1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     hf1_->setSelectionMode(QAbstractItemView::SingleSelection);
     hf1_->horizontalHeader()->hide();
     hf1_->verticalHeader()->hide();
     hf1_->installEventFilter(this);
     hf1_->viewport()->installEventFilter(this);
+    for (QTableView* pane : hf1_->Panes())
+        pane->viewport()->installEventFilter(this);
     body->addWidget(hf1_, 1);
     layout->addLayout(body, 1);
 
@@ -500,6 +508,7 @@ void frmHPos::showGrid() {
         for (int c = 0; c < grid_.cols; ++c)
             paintCell(r, c);
     setGridLayout();
+    hf1_->SetFrozen(grid_.rows > 0 ? 1 : 0, grid_.fixedCols);
     hf1_->setUpdatesEnabled(true);
     IsFilling = wasFilling;
 }
@@ -733,10 +742,12 @@ bool frmHPos::eventFilter(QObject* watched, QEvent* event) {
         HF1_KeyDown(key);
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Delete) return true;
     }
-    if (watched == hf1_->viewport() && event->type() == QEvent::MouseButtonPress) {
+    // A press on the header row or a name is a press on that cell, as anywhere in the grid.
+    QTableView* view = hf1_->ViewOf(watched);
+    if (view && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {
-            const QModelIndex index = hf1_->indexAt(mouse->position().toPoint());
+            const QModelIndex index = view->indexAt(mouse->position().toPoint());
             if (index.isValid()) HF1_RightClick(index.row(), index.column());
             return true;
         }
