@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QtTest>
@@ -101,6 +102,24 @@ class TestFrmHPos : public QObject {
         // The year takes digits only.
         QTest::keyClicks(w->Text1(), QStringLiteral("x"));
         QCOMPARE(w->Text1()->text(), QStringLiteral("2024"));
+    }
+
+    // Every rebuild of the group list checks the reference books, though it refills the list
+    // without its click: with the groups gone, the next change of month says so once and closes
+    // the window.
+    void groupsGoneWhileOpen() {
+        newDatabase(true);
+        auto w = Open(kAttendance);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        db().Execute(QStringLiteral("DELETE * FROM groupp"));
+        kv::messages::ScriptedAnswerer answers;
+        w->Cm1()->setCurrentIndex(3);
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text, QStringLiteral("Заполните справочник \"Группы\"!"));
+        QVERIFY(!w->isVisible());
+        QPointer<frmHPos> closed(w.release());
+        QTRY_VERIFY(closed.isNull());
     }
 
     void marking() {

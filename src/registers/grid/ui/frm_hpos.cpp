@@ -414,10 +414,13 @@ void frmHPos::cm2Click() {
     }
     GroupListPosition = 0;
     IsFilling = false;
+    // The list was refilled without its click: its reference-book checks run here. A window
+    // they close builds nothing more.
+    if (!requiredBooksPresent()) return;
     FillRegisterGrid();
 }
 
-void frmHPos::list1Click() {
+bool frmHPos::requiredBooksPresent() {
     auto closeWindow = [this](const char* statusText, const char* message) {
         Status(QString::fromUtf8(statusText));
         kv::messages::Show(QString::fromUtf8(message), Icon::Information);
@@ -425,16 +428,19 @@ void frmHPos::list1Click() {
             sub->close();
         else
             close();
+        return false;
     };
     if (cm2_->count() == 0)
         return closeWindow("Требуется справочник возрастных групп.",
                            "Заполните справочник \"Возрастные группы\"!");
-    if (list1_->count() == 1) {
-        if (kv::database::CountRows(QStringLiteral("select IDG from groupp;")) == 0)
-            closeWindow("Требуется справочник групп.", "Заполните справочник \"Группы\"!");
-        return;
-    }
-    if (IsFilling) return;
+    if (list1_->count() == 1 &&
+        kv::database::CountRows(QStringLiteral("select IDG from groupp;")) == 0)
+        return closeWindow("Требуется справочник групп.", "Заполните справочник \"Группы\"!");
+    return true;
+}
+
+void frmHPos::list1Click() {
+    if (!requiredBooksPresent() || list1_->count() == 1 || IsFilling) return;
     FillRegisterGrid();
     GroupListPosition = list1_->currentRow();
 }

@@ -87,6 +87,9 @@ class frmHPos : public QWidget, public kv::core::RegisterChild {
     void cm1Click();
     void cm2Click();
     void list1Click();
+    // The group click's checks of the age groups and groups: false, after its message, when one
+    // of them is empty and the window closes.
+    bool requiredBooksPresent();
     void yearChanged();
     bool checkFilters(bool forFill);
     MonthFilter currentFilter() const;
