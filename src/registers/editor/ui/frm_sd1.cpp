@@ -893,11 +893,9 @@ void frmSD1::SetUpSecondStretch() {
     auto chooseAsLoaded = [this](int i, qint32 key) {
         if (i < int(Fields.size()) && Cm1[size_t(i)]) ChooseByKey(i, key);
     };
-    if (EditorCode == RegParasiteScreening) {
-        IsLoading = false;
-        Events().ChB(*this, true, 0);
-        IsLoading = true;
-    }
+    // The sections are set up with the change rules quiet, as every set-up is: a record only
+    // opened is not a record changed.
+    if (EditorCode == RegParasiteScreening) Events().ChB(*this, true, 0);
     if (EditorCode == RegStaffMedicalExams) {
         for (const char* caption : {"Анализ на яйца гельминтов", "Санминимум", "Флюрография"}) {
             QLabel* label = Label1[size_t(FieldIndexByCaption(QString::fromUtf8(caption)))];
