@@ -15,6 +15,7 @@
 #include "platform/dao/database.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
+#include "registers/editor/ui/field_controls.h"
 #include "registers/editor/ui/frm_sd1.h"
 #include "testsupport.h"
 
@@ -78,6 +79,10 @@ class TestEditorBehaviour : public QObject {
                  "VALUES (801, 801, 5, -1, 'S-1', 801, '2030-01-31')",
                  "INSERT INTO storage (id, IDM, quantity, status, seria, IDZ) VALUES (802, 801, 0, "
                  "-1, 'S-0', 801)",
+                 "INSERT INTO personal (IDP, pname, pdate, status) VALUES (811, 'Лебедева', "
+                 "'2020-09-01', 0)",
+                 "INSERT INTO personal (IDP, pname, pdate, pdate2, status) VALUES (812, "
+                 "'Соколова', '2019-09-01', '2024-03-15', -1)",
              })
             App().AppDb->Execute(QString::fromUtf8(sql));
         SetEditorEvents(nullptr);
@@ -144,15 +149,39 @@ class TestEditorBehaviour : public QObject {
         QCOMPARE(fresh->DateValue(4), QDate(2030, 1, 19));
     }
 
-    // The staff member's dismissal date follows "Уволен".
+    // "Дата увольнения" follows "Уволен" on every staff record, whatever the member's state
+    // when the record opened: ticked, the date can be changed and cannot be left empty;
+    // cleared, it is out of reach and shows today.
+    void dismissalDate_data() {
+        QTest::addColumn<qint32>("id");
+        QTest::addColumn<bool>("dismissed");
+        QTest::addColumn<QDate>("shown");
+        QTest::newRow("new") << 0 << false << QDate::currentDate();
+        QTest::newRow("working") << 811 << false << QDate::currentDate();
+        QTest::newRow("dismissed") << 812 << true << QDate(2024, 3, 15);
+    }
     void dismissalDate() {
-        auto w = Open(RegStaff);
+        QFETCH(qint32, id);
+        QFETCH(bool, dismissed);
+        QFETCH(QDate, shown);
+        auto w = Open(RegStaff, id);
         QVERIFY(w);
-        QVERIFY(!w->DT1[8]->isEnabled());
-        w->Ch1[7]->setChecked(true);
-        QVERIFY(w->DT1[8]->isEnabled());
-        w->Ch1[7]->setChecked(false);
-        QCOMPARE(w->DateValue(8), QDate::currentDate());
+        auto* date = qobject_cast<DateField*>(w->DT1[8]);
+        QVERIFY(date);
+        QCOMPARE(w->Ch1[7]->isChecked(), dismissed);
+        QCOMPARE(date->isEnabled(), dismissed);
+        QCOMPARE(date->value(), shown);
+        QCOMPARE(date->allowEmpty(), !dismissed);
+        QVERIFY(id == 0 || !w->IsModified);
+        for (bool tick : {!dismissed, dismissed}) {
+            w->Ch1[7]->setChecked(tick);
+            QCOMPARE(date->isEnabled(), tick);
+            QCOMPARE(date->allowEmpty(), !tick);
+            QCOMPARE(w->Fields[8].requirement,
+                     tick ? Requirement::Required : Requirement::Optional);
+            QVERIFY(date->value().isValid());
+            if (!tick) QCOMPARE(date->value(), QDate::currentDate());
+        }
     }
 
     // A child's record: a disease chosen twice is told once and stays; "выпущен" opens the
