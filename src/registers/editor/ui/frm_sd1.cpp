@@ -936,6 +936,14 @@ void frmSD1::SetUpSecondStretch() {
                                 EditorCode == RegAnthropometry;
         const int groupField = groupFirst ? 0 : 1;
         chooseAsLoaded(groupField, app.SecondRecordId);
+        // Opened without a group filter, a stored record shows its child's group: the field is
+        // required, and the child list is built from it.
+        if (groupFirst && hasRow_ && db && Cm1[0] && Cm1[0]->currentIndex() < 0) {
+            const QVariant group =
+                FirstValue(*db, QStringLiteral("select IDG from child where IDCH=?;"),
+                           QStringLiteral("IDG"), {StoredKey(Stored(1))});
+            if (ChooseByKey(0, StoredKey(group))) app.SecondRecordId = ChosenKey(0);
+        }
         if (EditorCode == RegVaccinationRegister || EditorCode == RegReactionRegister)
             chooseAsLoaded(0, app.SecondFilterId);
         if (EditorCode == RegReactionRegister && Cm1[2])

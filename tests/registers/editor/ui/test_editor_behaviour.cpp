@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/app_state.h"
+#include "core/registers.h"
 #include "core/setting_keys.h"
 #include "database/create.h"
 #include "database/db_procedures.h"
@@ -182,6 +183,27 @@ class TestEditorBehaviour : public QObject {
             QVERIFY(date->value().isValid());
             if (!tick) QCOMPARE(date->value(), QDate::currentDate());
         }
+    }
+
+    // A group register's record opened without a group filter shows its child's group, not
+    // an empty required "Группа", and keeps its child.
+    void groupOfRecordWithoutFilter_data() {
+        QTest::addColumn<int>("code");
+        for (int code : {49, 52, 53, 57})
+            QTest::newRow(qPrintable(QString::number(code))) << code;
+    }
+    void groupOfRecordWithoutFilter() {
+        QFETCH(int, code);
+        const QString table = RegisterTables(RegisterCode(code));
+        App().AppDb->Execute(QStringLiteral("INSERT INTO ") + table +
+                             QStringLiteral(" (IDCH) VALUES (802)"));
+        auto w = Open(RegisterCode(code), qint32(App().AppDb->LastInsertId()));
+        QVERIFY(w);
+        QCOMPARE(w->Cm1[0]->currentText(), QStringLiteral("Пчёлка"));
+        QCOMPARE(w->ChosenKey(1), 802);
+        QCOMPARE(App().SecondRecordId, 802);
+        QVERIFY(!w->IsModified);
+        App().AppDb->Execute(QStringLiteral("DELETE * FROM ") + table);
     }
 
     // A child's record: a disease chosen twice is told once and stays; "выпущен" opens the
