@@ -95,13 +95,14 @@ Marked MarkModified(const QString& caption, bool isModified);
 // The caption without a trailing " *" mark.
 QString UnmarkedCaption(const QString& caption);
 
-// Leaving single-line text field `index`: the text it gets, and whether the decimal number check
-// refused it (the field then takes the focus back with its text selected).
+// Leaving a single-line text field: the text it gets, and whether the decimal number check
+// refused it (the field then takes the focus back with its text selected). Only a decimal
+// number's "." becomes a comma; any other text, a name with its full stops, stays as typed.
 struct TextLeave {
     QString text;
     bool refused = false;
 };
-TextLeave LeaveText(int index, CheckKind check, const QString& text);
+TextLeave LeaveText(CheckKind check, const QString& text);
 QString DecimalNumberMessage();
 
 // ---- Queries -----------------------------------------------------------------------------------

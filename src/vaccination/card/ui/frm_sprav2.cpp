@@ -521,7 +521,7 @@ void FrmSprav2::FieldChanged(int i) {
 void FrmSprav2::LeaveText(int i) {
     QLineEdit* box = Text1[size_t(i)];
     if (!box) return;
-    const TextLeave out = card::LeaveText(i, Fields[size_t(i)].check, box->text());
+    const TextLeave out = card::LeaveText(Fields[size_t(i)].check, box->text());
     if (out.text != box->text()) box->setText(out.text);
     if (!out.refused) return;
     Ask(DecimalNumberMessage(), Icon::Exclamation);
