@@ -114,10 +114,8 @@ int DeleteLines(Database& db, const DocumentKind& kind, const QVector<qint32>& l
                         QStringLiteral(" WHERE ") + kind.LineKey() + QStringLiteral("=?;");
     kv::dao::Transaction transaction(db);
     int count = 0;
-    for (qint32 key : lineKeys) {
-        db.Execute(sql, {key});
-        ++count;
-    }
+    for (qint32 key : lineKeys)
+        count += db.Execute(sql, {key});  // a line already gone is not counted
     transaction.commit();
     return count;
 }

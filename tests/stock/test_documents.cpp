@@ -555,7 +555,7 @@ class TestDocuments : public QObject {
                                 "документах расхода."));
         QVERIFY(LineDeletionRefusal(db(), Kind(24), {4}).isEmpty());
         QVERIFY(LineDeletionRefusal(db(), Kind(25), {1}).isEmpty());
-        QCOMPARE(DeleteLines(db(), Kind(23), {1, 2}), 2);
+        QCOMPARE(DeleteLines(db(), Kind(23), {1, 2, 999}), 2);  // no line 999 to delete
         QVERIFY(!HasLines(db(), Kind(23), 1));
         db().Execute(
             QStringLiteral("INSERT INTO J_DISP_WAS (IDJD, Years) VALUES (4, #01/01/2023#)"));

@@ -149,7 +149,7 @@ qint32 VariantKey(const QString& text);
 // "Удалить выделенную строку?" or "Удалить выделенные строки?".
 QString DeleteQuestion(int selectedCount);
 QString DeleteStatement(qint32 vaccineKey, qint32 recordId);
-// Runs one delete per key; a failing one is skipped but counted. The number of statements run.
+// Runs one delete per key; a failing one is skipped. The number of lines deleted.
 int DeleteVariantLines(kv::dao::Database& db, qint32 recordId, std::span<const qint32> keys);
 // The 0-based row to select after a deletion from the 1-based index of the first deleted row;
 // -1 when none is to be selected.

@@ -319,8 +319,8 @@ class TestVaccinationCard : public QObject {
         QCOMPARE(DeleteStatement(10, 3),
                  QStringLiteral("DELETE med_priv.* From med_priv WHERE (med_priv.idm) =10 and "
                                 "idpr = 3;"));
-        // A key without a line still counts as a statement run.
-        QCOMPARE(DeleteVariantLines(db(), 3, keys), 2);
+        // Only the line really deleted counts: a key without a line is none.
+        QCOMPARE(DeleteVariantLines(db(), 3, keys), 1);
         QCOMPARE(Count(QStringLiteral("select * from med_priv where idpr=3")), 1);
         QCOMPARE(Count(QStringLiteral("select * from med_priv where idm=10")), 2);
     }

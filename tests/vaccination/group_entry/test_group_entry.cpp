@@ -275,7 +275,7 @@ class TestGroupEntry : public QObject {
         in.selection = {ChildOption::Group, {}, 2};
         QVERIFY(!BuildChildrenList(db(), in));
         QCOMPARE(int(ReadFakt(db()).size()), 2);
-        QCOMPARE(DeleteFromFakt(db(), {3, 99}), 2);
+        QCOMPARE(DeleteFromFakt(db(), {3, 99}), 1);  // no row of 99 to delete
         QCOMPARE(FaktChildren(), std::vector<qint32>{4});
     }
 
