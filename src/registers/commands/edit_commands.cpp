@@ -264,7 +264,8 @@ CommandOutcome AddRecord(Database& db, const ListState& state, const CommandEnv&
         }
         const ChoiceResult choice =
             env.choose ? env.choose({QStringLiteral("Приход по заказу"),
-                                     QStringLiteral("Выберите невыполненный заказ:"), orders, 0})
+                                     QStringLiteral("Выберите невыполненный заказ:"), orders, 0,
+                                     kOrderChoiceCode})
                        : ChoiceResult{};
         if (!choice.confirmed) return out;
         if (!choice.chosen) {

@@ -16,6 +16,7 @@
 #include "core/registers.h"
 #include "core/seams.h"
 #include "core/setting_keys.h"
+#include "core/ui/combo_typeahead.h"
 #include "core/ui/lookup_lists.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
@@ -193,6 +194,7 @@ frmInput::frmInput(int code, const QString& caption, std::vector<EditorField> fi
                 FillChildren(*list);
             else
                 kv::core::FillFixedList(*list, f.listOrLength, 0, 0, false, kv::core::kAllItemKey);
+            kv::core::AttachTypeAhead(*list);  // a child or group is found by typing its name
             const QString stored = kv::settings::GetSetting(kv::core::kUserSection, key(i));
             const int at =
                 stored.isEmpty() ? -1 : list->findData(stored.toInt(), kv::core::kItemDataRole);
