@@ -184,11 +184,18 @@ void ConnectMainWindow() {
                                                   kv::stock::ui::OpenDocumentsWindow,
                                                   kv::vaccination::card::ui::OpenVaccinationCard});
     kv::core::MainSeams().StartReport = kv::reports::ui::StartReport;
-    kv::registers::PrintDispensaryRegisterSeam() = [](bool oneYear, int year,
-                                                      std::optional<qint32> groupId) {
+    kv::registers::PrintDispensaryRegisterSeam() = [](kv::registers::DispensaryPrint print,
+                                                      int year, std::optional<qint32> groupId) {
         App().DispensaryPrintYear = QString::number(year);
         App().DispensaryPrintGroupId = groupId.value_or(0);
-        kv::reports::ui::PrintDispensaryRegister(oneYear ? -1 : 0);
+        switch (print) {
+            case kv::registers::DispensaryPrint::OneYear:
+                return kv::reports::ui::PrintDispensaryRegister(-1);
+            case kv::registers::DispensaryPrint::FourYears:
+                return kv::reports::ui::PrintDispensaryFourYears();
+            case kv::registers::DispensaryPrint::FourYearsWithVisits:
+                return kv::reports::ui::PrintDispensaryRegister(0);
+        }
     };
     // The print menu's own forms: the list of children with tuberculosis infection, the quartz
     // register, and the vaccination cards of the child on the list's current row (none without

@@ -813,7 +813,7 @@ Report DispensaryOneYearPrint(Database& db, int year, qint32 groupId) {
 }
 
 Report DispensaryFourYearPrint(Database& db, int lastYear, qint32 groupId, bool allStatuses,
-                               bool currentOnly) {
+                               bool currentOnly, bool visitedOnly) {
     Report r =
         HealthBase(db, QStringLiteral("Журнал диспансеризации за 4 года"), QPageLayout::Landscape);
     r.fontSize = 8;
@@ -832,14 +832,23 @@ Report DispensaryFourYearPrint(Database& db, int lastYear, qint32 groupId, bool 
     }
     r.columns << Column{QStringLiteral("Заключение фтизиатра"), 12};
     r.groups << ColumnGroup{QString(), 1};
-    // The records with a control visit in the four years, as the print parameters count them.
+    // The records with a control visit in the four years, as the print parameters count them;
+    // or every record open at some time in them, with the visits it has.
     QString sql = QString::fromUtf8(kDispensaryHead) +
                   QStringLiteral("Year(w.Years), w.WasS, w.WasA from (") +
-                  QString::fromUtf8(kDispensaryJoins) +
-                  QStringLiteral(
-                      ") inner join j_disp_was as w on w.IDJD = d.IDJD where "
-                      "Year(w.Years) >= ? and Year(w.Years) <= ?");
+                  QString::fromUtf8(kDispensaryJoins);
     Params params{lastYear - 3, lastYear};
+    if (visitedOnly) {
+        sql += QStringLiteral(
+            ") inner join j_disp_was as w on w.IDJD = d.IDJD where Year(w.Years) >= ? and "
+            "Year(w.Years) <= ?");
+    } else {
+        sql += QStringLiteral(
+            ") left join (select IDJD, Years, WasS, WasA from j_disp_was where Year(Years) >= ? "
+            "and Year(Years) <= ?) as w on w.IDJD = d.IDJD where (d.DateBeg is null or "
+            "d.DateBeg <= ?) and (d.DateEnd is null or d.DateEnd >= ?)");
+        params << QDate(lastYear, 12, 31) << QDate(lastYear - 3, 1, 1);
+    }
     if (!allStatuses)
         sql += currentOnly ? QStringLiteral(" and d.DateEnd is null")
                            : QStringLiteral(" and d.DateEnd is not null");
@@ -855,9 +864,11 @@ Report DispensaryFourYearPrint(Database& db, int lastYear, qint32 groupId, bool 
         r.rows << (row << rec.note);
     }
     if (r.rows.isEmpty())
-        return Empty(
-            r,
-            QStringLiteral("За %1–%2 годы контрольных явок нет.").arg(lastYear - 3).arg(lastYear));
+        return Empty(r, (visitedOnly ? QStringLiteral("За %1–%2 годы контрольных явок нет.")
+                                     : QStringLiteral("За %1–%2 годы записей диспансерного "
+                                                      "журнала нет."))
+                            .arg(lastYear - 3)
+                            .arg(lastYear));
     r.notes << QStringLiteral("Всего записей: %1").arg(r.rows.size());
     return r;
 }

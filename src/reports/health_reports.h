@@ -80,10 +80,11 @@ Report ObservationCardReport(kv::dao::Database& db, qint32 childId, const QDate&
 Report DispensaryOneYearPrint(kv::dao::Database& db, int year, qint32 groupId);
 
 // The dispensary register over the four years ending with `lastYear`, with the control visits
-// of each year: the records with a control visit in those years (as the print parameters count
-// them), all of them, only current ones (no end date) or only removed ones.
+// of each year: with `visitedOnly` the records with a control visit in those years (as the
+// print parameters count them), else every record open at some time in them; all of them, only
+// current ones (no end date) or only removed ones.
 Report DispensaryFourYearPrint(kv::dao::Database& db, int lastYear, qint32 groupId,
-                               bool allStatuses, bool currentOnly);
+                               bool allStatuses, bool currentOnly, bool visitedOnly);
 
 // What the reports asked of the database since the last reset: for the benchmark.
 struct QueryStats {

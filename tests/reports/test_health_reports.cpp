@@ -284,7 +284,7 @@ class TestHealthReports : public QObject {
             [&] { return ImmunityLayerReport(db(), from, 0); },
             [&] { return TuberculosisListReport(db(), 2019, 0); },
             [&] { return DispensaryOneYearPrint(db(), 2019, 0); },
-            [&] { return DispensaryFourYearPrint(db(), 2019, 0, true, true); },
+            [&] { return DispensaryFourYearPrint(db(), 2019, 0, true, true, true); },
             [&] { return DiagnosticCardReport(db(), 1); },
         }[size_t(report)]();
         QVERIFY(r.columns.isEmpty());
@@ -341,7 +341,8 @@ class TestHealthReports : public QObject {
     }
 
     void dispensarySelection_data() {
-        QTest::addColumn<int>("print");  // 0 tuberculosis list, 1 one year, 2 four years
+        // 0 tuberculosis list, 1 one year, 2 four years with visits, 3 four years
+        QTest::addColumn<int>("print");
         QTest::addColumn<int>("year");
         QTest::addColumn<int>("group");
         QTest::addColumn<int>("statuses");  // 0 all, 1 current only, 2 removed only
@@ -368,6 +369,13 @@ class TestHealthReports : public QObject {
             << 2 << 2024 << 0 << 2 << QStringList{"Иванов Петя"} << QStringList{"|||||||+"};
         QTest::newRow("four years ending 2023: 2024 visits left out")
             << 2 << 2023 << 0 << 0 << QStringList{"Козлов Миша"} << QStringList{"||||+|||"};
+        QTest::newRow("four years: every record open in them, visits or not")
+            << 3 << 2024 << 0 << 0 << QStringList{"Иванов Петя", "Козлов Миша", "Смирнова Оля"}
+            << QStringList{"|||||||+", "||+||||+|+", "|||||||"};
+        QTest::newRow("four years ending 2023: records open by then")
+            << 3 << 2023 << 0 << 0 << QStringList{"Козлов Миша"} << QStringList{"||||+|||"};
+        QTest::newRow("four years, removed only")
+            << 3 << 2024 << 0 << 2 << QStringList{"Иванов Петя"} << QStringList{"|||||||+"};
     }
     void dispensarySelection() {
         QFETCH(int, print);
@@ -377,15 +385,16 @@ class TestHealthReports : public QObject {
         QFETCH(QStringList, names);
         QFETCH(QStringList, marks);
         kv::reports::ReportQueryStats() = {};
-        const Report r = print == 0   ? kv::reports::TuberculosisListReport(db(), year, group)
-                         : print == 1 ? kv::reports::DispensaryOneYearPrint(db(), year, group)
-                                      : kv::reports::DispensaryFourYearPrint(
-                                            db(), year, group, statuses == 0, statuses == 1);
+        const Report r = print == 0 ? kv::reports::TuberculosisListReport(db(), year, group)
+                         : print == 1
+                             ? kv::reports::DispensaryOneYearPrint(db(), year, group)
+                             : kv::reports::DispensaryFourYearPrint(
+                                   db(), year, group, statuses == 0, statuses == 1, print == 2);
         QStringList gotNames, gotMarks;
         for (const QStringList& row : r.rows) {
             gotNames << row.value(0);
             if (print == 1) gotMarks << row.mid(6, 2).join(u'|');
-            if (print == 2) gotMarks << row.mid(6, 8).join(u'|');
+            if (print >= 2) gotMarks << row.mid(6, 8).join(u'|');
         }
         QCOMPARE(r.title, print == 0 ? QStringLiteral("Список детей, которым поставлен "
                                                       "диагноз тубинфекция")

@@ -79,7 +79,15 @@ void PrintDispensaryRegister(int kind) {
     if (app.DispensaryPrintConfirmed == 0) return;
     ShowReportPreview(DispensaryFourYearPrint(
         *app.AppDb, app.DispensaryPrintYear.toInt(), app.DispensaryPrintGroupId,
-        app.DispensaryPrintAllStatuses != 0, app.DispensaryPrintCurrentOnly != 0));
+        app.DispensaryPrintAllStatuses != 0, app.DispensaryPrintCurrentOnly != 0, true));
+}
+
+void PrintDispensaryFourYears() {
+    auto& app = App();
+    app.DispensaryPrintOneYear = 0;
+    if (!app.AppDb) return;
+    ShowReportPreview(DispensaryFourYearPrint(*app.AppDb, app.DispensaryPrintYear.toInt(),
+                                              app.DispensaryPrintGroupId, true, true, false));
 }
 
 frmPrintDisp::frmPrintDisp(QWidget* parent) : QDialog(parent) {

@@ -25,6 +25,9 @@ std::vector<EditorField> BuildPrintDispLayout(kv::core::RegisterCode code, bool 
 // kind non-zero: the one-year print of DispensaryPrintYear and DispensaryPrintGroupId; 0: the
 // parameter window, then the four-year print of the confirmed choice.
 void PrintDispensaryRegister(int kind);
+// The four years ending with DispensaryPrintYear, of DispensaryPrintGroupId: every record open
+// in them, current or removed, with its control visits; no parameter window.
+void PrintDispensaryFourYears();
 
 class frmPrintDisp : public QDialog {
     Q_OBJECT

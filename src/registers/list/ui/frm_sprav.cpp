@@ -1135,8 +1135,11 @@ void frmSprav::Toolbar1_ButtonMenuClick(QAction* item) {
                 return PrintMenuFormSeam()(*this, key);
             }
             if (!PrintDispensaryRegisterSeam()) return NotWired("the dispensary print");
-            // Both items print as their captions say: one year, and four years with visits.
-            PrintDispensaryRegisterSeam()(key == QLatin1String("PrintVJD"),
+            // Both items print as their captions say: the four years ending with the chosen
+            // year, and, after its parameters, the four years with control visits.
+            PrintDispensaryRegisterSeam()(key == QLatin1String("PrintVJD")
+                                              ? DispensaryPrint::FourYears
+                                              : DispensaryPrint::FourYearsWithVisits,
                                           chosenData(1).value_or(0), chosenData(0));
         } else if (ownForm) {
             if (!PrintMenuFormSeam()) return NotWired("the print");
@@ -1215,7 +1218,9 @@ void frmSprav::bPrint_Click() {
                     kv::messages::Icon::Question, kv::messages::Buttons::YesNoCancel);
                 if (a != kv::messages::Answer::Yes && a != kv::messages::Answer::No) return;
                 if (!PrintDispensaryRegisterSeam()) return NotWired("the dispensary print");
-                return PrintDispensaryRegisterSeam()(a == kv::messages::Answer::Yes,
+                return PrintDispensaryRegisterSeam()(a == kv::messages::Answer::Yes
+                                                         ? DispensaryPrint::OneYear
+                                                         : DispensaryPrint::FourYearsWithVisits,
                                                      chosenData(1).value_or(0), chosenData(0));
             }
             case PrintForm::General:

@@ -394,23 +394,36 @@ class TestFrmSprav : public QObject {
         }
     }
 
-    // 61 asks which print; Cancel prints nothing. The year is the year list's item data.
+    // 61 asks which print; Cancel prints nothing, Yes the one year. The print menu's items
+    // print as their captions say: "Печать журнала за 4 года" the four years, the item "(с
+    // контр. явками)" the four years with visits after its parameters. The year is the year
+    // list's item data.
     void dispensaryPrint() {
-        QList<std::pair<bool, int>> prints;
-        PrintDispensaryRegisterSeam() = [&](bool oneYear, int year, std::optional<qint32>) {
-            prints << std::pair{oneYear, year};
+        QList<std::pair<DispensaryPrint, int>> prints;
+        PrintDispensaryRegisterSeam() = [&](DispensaryPrint print, int year,
+                                            std::optional<qint32>) {
+            prints << std::pair{print, year};
         };
         auto w = open(61);
         kv::messages::ScriptedAnswerer answers;
         answers.answer(kv::messages::Answer::Cancel);
         answers.answer(kv::messages::Answer::Yes);
+        answers.answer(kv::messages::Answer::No);
         w->bPrint_Click();
         QCOMPARE(prints.size(), 0);
         w->bPrint_Click();
-        QCOMPARE(prints.size(), 1);
-        QVERIFY(prints[0].first);
-        QCOMPARE(prints[0].second, w->Cm1(1)->currentData().toInt());
+        w->bPrint_Click();
         QCOMPARE(answers.messages().at(0).icon, kv::messages::Icon::Question);
+        for (const char* key : {"PrintVJD", "PrintVJDDR"})
+            for (QAction* item : w->PrintMenu()->actions())
+                if (item->objectName() == QLatin1String(key)) w->Toolbar1_ButtonMenuClick(item);
+        const int year = w->Cm1(1)->currentData().toInt();
+        const QList<std::pair<DispensaryPrint, int>> expected{
+            {DispensaryPrint::OneYear, year},
+            {DispensaryPrint::FourYearsWithVisits, year},
+            {DispensaryPrint::FourYears, year},
+            {DispensaryPrint::FourYearsWithVisits, year}};
+        QCOMPARE(prints, expected);
     }
 
     // "Действия" belongs to the active list window, whichever window was active before and in
