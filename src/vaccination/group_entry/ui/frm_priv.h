@@ -28,8 +28,9 @@ class QTreeWidget;
 
 namespace kv::vaccination::group_entry::ui {
 
-// Shows the group entry modally on CurrentRegisterCode and the group-entry flags.
-void OpenGroupEntry();
+// Shows the group entry modally on CurrentRegisterCode and the group-entry flags; true when
+// it posted, false when it was cancelled.
+bool OpenGroupEntry();
 
 class frmPriv : public QDialog {
     Q_OBJECT
@@ -99,6 +100,7 @@ class frmPriv : public QDialog {
     void FillListAtLoad(int i);
     void SetDateAtLoad(int i);
     void FillRestricted(int i, int kind, qint32 key);
+    void ProposeOnlyVaccine(int i);
     void Rebuild();
     ChildSelection Selection() const;
     // The field whose control is `object` or holds it; -1 for none.
