@@ -127,15 +127,17 @@ class TestGridForms : public QObject {
         const auto day = [](const QStringList& cells, int d) { return cells.value(2 + d); };
         const QStringList first = sheet(1, QStringLiteral("Петрова Оля"));
         QCOMPARE(day(first, 5), QStringLiteral("П"));
-        QCOMPARE(day(first, 12), QString());
+        QCOMPARE(day(first, 9), QString());
+        QCOMPARE(day(first, 12), QStringLiteral("х"));  // in the other group
         QCOMPARE(first.mid(34), (QStringList{"1", "1", "другие причины"}));
         const QStringList second = sheet(2, QStringLiteral("Петрова Оля"));
-        QCOMPARE(day(second, 5), QString());
+        QCOMPARE(day(second, 5), QStringLiteral("х"));
         QCOMPARE(day(second, 10), QStringLiteral("В"));
         QCOMPARE(day(second, 12), QStringLiteral("Б"));
         QCOMPARE(second.mid(34), (QStringList{"1", "1", "болезнь"}));
         const QStringList orlov = sheet(1, QStringLiteral("Орлов Гена"));
         QCOMPARE(day(orlov, 14), QString());  // present: an empty cell on the form
+        QCOMPARE(day(orlov, 16), QStringLiteral("х"));
         QCOMPARE(orlov.mid(34), (QStringList{"0", "0", ""}));
     }
 
