@@ -184,11 +184,43 @@ class TestDao : public QObject {
         };
         for (const Case& c : cases)
             QTest::newRow(c.name) << QString::fromUtf8(c.sql) << c.rows;
+        // Whole-number operators and conversions at the edges of their range: a result that
+        // does not fit fails the statement with the engine's overflow error ("!" + its text).
+        const Case edges[] = {
+            {"Mod and \\ of whole numbers beyond a double's precision",
+             "select 9007199254740993 mod 10, 9007199254740993 \\ 1, -7 mod -1, 7 \\ -1",
+             "3|9007199254740993|0|-7"},
+            {"1e19 Mod -1", "select 1e19 mod -1", "!Переполнение."},
+            {"9.3e18 \\ -1", "select 9.3e18 \\ -1", "!Переполнение."},
+            {"1e308 Mod True", "select 1e308 mod True", "!Переполнение."},
+            {"the least 64-bit number \\ -1", "select -9223372036854775808 \\ -1",
+             "!Переполнение."},
+            {"the least 64-bit number Mod -1", "select -9223372036854775808 mod -1", "0"},
+            {"overflow before division by zero", "select 1e19 \\ 0", "!Переполнение."},
+            {"Int keeps a number beyond every whole type",
+             "select Int(1e308) = 1e308, Int(-2.5), Int(2.5), Round(1e308) = 1e308", "1|-3|2|1"},
+            {"CLng and CInt round half to even",
+             "select CLng(2.5), CLng(-2147483648.4), CInt(-3.5)", "2|-2147483648|-4"},
+            {"CLng(1e308)", "select CLng(1e308)", "!Переполнение."},
+            {"CLng past the Long range", "select CLng(2147483647.5)", "!Переполнение."},
+            {"CInt past the Integer range", "select CInt(32767.5)", "!Переполнение."},
+        };
+        for (const Case& c : edges)
+            QTest::newRow(c.name) << QString::fromUtf8(c.sql) << c.rows;
     }
 
     void jetTexts() {
         QFETCH(QString, sql);
         QFETCH(QString, rows);
+        if (rows.startsWith(u'!')) {
+            try {
+                Recordset rs = db->OpenRecordset(sql);
+                QFAIL(qPrintable(QStringLiteral("no error, rows: ") + rowsText(rs)));
+            } catch (const kv::Error& e) {
+                QVERIFY2(e.description().contains(rows.mid(1)), qPrintable(e.description()));
+            }
+            return;
+        }
         Recordset rs = db->OpenRecordset(sql);
         QCOMPARE(rowsText(rs), rows);
     }
