@@ -143,7 +143,7 @@ bool PrepareDatabase() {
                                Icon::Exclamation);
             return false;
         }
-        QDir().mkpath(QFileInfo(path).absolutePath());
+        kv::files::CreateFolder(QFileInfo(path).absolutePath());
         if (!kv::database::CreateDatabaseFile(path)) return false;
     } else {
         if (!kv::database::CheckDatabase(path, false)) return false;

@@ -12,6 +12,15 @@
 
 namespace kv::files {
 
+namespace {
+
+// The program's files hold health records: what it creates is readable by its owner only.
+constexpr QFile::Permissions kOwnerOnlyFolder = QFile::ReadOwner | QFile::WriteOwner |
+                                                QFile::ExeOwner | QFile::ReadUser |
+                                                QFile::WriteUser | QFile::ExeUser;
+
+}  // namespace
+
 QString ProgramFolder() {
     QString folder = qEnvironmentVariable("KVARION_HOME");
     if (folder.isEmpty()) {
@@ -19,7 +28,7 @@ QString ProgramFolder() {
     }
     // Absolute, so that a change of the working folder does not move it.
     folder = QDir::cleanPath(QDir(folder).absolutePath());
-    QDir().mkpath(folder);
+    CreateFolder(folder);
     return folder;
 }
 
@@ -42,7 +51,19 @@ bool FolderExists(const QString& path) {
 }
 
 bool CreateFolder(const QString& path) {
-    return !path.isEmpty() && QDir().mkpath(path);
+    if (path.isEmpty()) return false;
+    const QString folder = QDir::cleanPath(QDir(path).absolutePath());
+    // The missing levels, from the top down, each made owner-only; those there stay as they are.
+    QStringList missing;
+    for (QString at = folder; !QFileInfo::exists(at);) {
+        missing.prepend(at);
+        const QString up = QFileInfo(at).absolutePath();
+        if (up == at) break;
+        at = up;
+    }
+    for (const QString& level : missing)
+        QDir().mkdir(level, kOwnerOnlyFolder);
+    return QFileInfo(folder).isDir();
 }
 
 bool CopyFileOverwrite(const QString& from, const QString& to) {
@@ -100,7 +121,9 @@ qint64 FileSize(const QString& path) {
 
 bool AppendText(const QString& path, const QString& text) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+    // A new file is made owner-only; an existing one keeps its mode.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, QFile::ReadOwner | QFile::WriteOwner))
+        return false;
     const QByteArray bytes = text.toUtf8();
     const bool written = file.write(bytes) == bytes.size();
     return file.flush() && written;

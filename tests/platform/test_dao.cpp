@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include "core/lookup_lists.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
@@ -223,6 +225,22 @@ class TestDao : public QObject {
         }
         Recordset rs = db->OpenRecordset(sql);
         QCOMPARE(rowsText(rs), rows);
+    }
+
+    // A new database holds health records: readable by its owner only, its journal too.
+    void newDatabaseOwnerOnly() {
+        const auto mode = [](const QString& path) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777)
+                                                                         : -1;
+        };
+        const QString path = env.path(QStringLiteral("новая.mdb"));
+        auto created = Database::Create(path);
+        QCOMPARE(mode(path), 0600);
+        created->BeginTrans();
+        created->ExecNative(QStringLiteral("CREATE TABLE t (x)"));
+        QCOMPARE(mode(path + QStringLiteral("-journal")), 0600);
+        created->Rollback();
     }
 
     void statements() {

@@ -172,7 +172,17 @@ std::unique_ptr<Database> Database::Open(const QString& path, Access access) {
 std::unique_ptr<Database> Database::Create(const QString& path) {
     if (QFileInfo::exists(path))
         throw Error(err::DatabaseExists, QStringLiteral("База данных уже существует."));
-    return OpenConnection(path, true, Access::Exclusive);
+    // The file holds health records: made owner-only before anything is written into it (the
+    // engine gives its journal the file's mode).
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
+        file.close();
+    try {
+        return OpenConnection(path, true, Access::Exclusive);
+    } catch (...) {
+        if (QFileInfo(path).size() == 0) QFile::remove(path);
+        throw;
+    }
 }
 
 void Database::ExecNative(const QString& sql) {
