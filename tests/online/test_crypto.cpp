@@ -41,6 +41,20 @@ class MemoryKeyring : public kv::keyring::Backend {
     kv::keyring::Backend* previous_;
 };
 
+// A keyring that does not answer this session.
+class SilentKeyring : public kv::keyring::Backend {
+  public:
+    SilentKeyring() : previous_(kv::keyring::SetBackend(this)) {}
+    ~SilentKeyring() override { kv::keyring::SetBackend(previous_); }
+    SilentKeyring(const SilentKeyring&) = delete;
+    SilentKeyring& operator=(const SilentKeyring&) = delete;
+    kv::keyring::Entry read(const QString&) override { return {}; }
+    bool write(const QString&, const QString&) override { return false; }
+
+  private:
+    kv::keyring::Backend* previous_;
+};
+
 QString FilePhrase() {
     QFile f(PassPhraseFile());
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -205,6 +219,34 @@ class TestCrypto : public QObject {
             QVERIFY(kv::files::WriteOwnerOnlyFile(PassPhraseFile(), "abcdefghijklmnopqrstuv"));
         }
         QCOMPARE(DecryptText(value), QString());
+    }
+
+    // A value that cannot be read says why: its phrase lies in a keyring that does not answer
+    // now, or the phrase is lost, or the value is damaged. Its keyring back, it reads again.
+    void unreadableValueSaysWhy() {
+        QFile::remove(PassPhraseFile());
+        MemoryKeyring keyring;
+        const QString sealed = EncryptText(QStringLiteral("пароль"));
+        QVERIFY(!QFile::exists(PassPhraseFile()));
+        {
+            const SilentKeyring silent;
+            const Decrypted read = DecryptStored(sealed);
+            QCOMPARE(read.text, QString());
+            QVERIFY2(read.problem.contains(QStringLiteral("хранилище паролей рабочего стола не "
+                                                          "отвечает")),
+                     qPrintable(read.problem));
+        }
+        QCOMPARE(DecryptStored(sealed).text, QStringLiteral("пароль"));
+        QCOMPARE(DecryptStored(sealed).problem, QString());
+
+        keyring.secrets.clear();
+        const Decrypted lost = DecryptStored(sealed);
+        QCOMPARE(lost.text, QString());
+        QVERIFY2(lost.problem.startsWith(QStringLiteral("ключ шифрования пароля утерян")),
+                 qPrintable(lost.problem));
+        QCOMPARE(DecryptStored(QStringLiteral("набран вручную")).problem,
+                 QStringLiteral("сохраненное значение повреждено"));
+        QCOMPARE(DecryptStored(QString()).problem, QString());
     }
 
     // A new pass phrase that could not be kept is not used, and nothing of it is left behind.
