@@ -19,7 +19,7 @@ namespace {
 
 using kv::test::UnwritableStore;
 
-// A keyring that answers, in memory.
+// A keyring in memory; while `silent` it does not answer, as one that is away this session.
 class MemoryKeyring : public kv::keyring::Backend {
   public:
     MemoryKeyring() : previous_(kv::keyring::SetBackend(this)) {}
@@ -28,28 +28,17 @@ class MemoryKeyring : public kv::keyring::Backend {
     MemoryKeyring& operator=(const MemoryKeyring&) = delete;
 
     kv::keyring::Entry read(const QString& key) override {
+        if (silent) return {kv::keyring::Status::Unavailable, {}};
         if (!secrets.contains(key)) return {kv::keyring::Status::Missing, {}};
         return {kv::keyring::Status::Found, secrets.value(key)};
     }
     bool write(const QString& key, const QString& value) override {
+        if (silent) return false;
         secrets.insert(key, value);
         return true;
     }
     QHash<QString, QString> secrets;
-
-  private:
-    kv::keyring::Backend* previous_;
-};
-
-// A keyring that does not answer this session.
-class SilentKeyring : public kv::keyring::Backend {
-  public:
-    SilentKeyring() : previous_(kv::keyring::SetBackend(this)) {}
-    ~SilentKeyring() override { kv::keyring::SetBackend(previous_); }
-    SilentKeyring(const SilentKeyring&) = delete;
-    SilentKeyring& operator=(const SilentKeyring&) = delete;
-    kv::keyring::Entry read(const QString&) override { return {}; }
-    bool write(const QString&, const QString&) override { return false; }
+    bool silent = false;
 
   private:
     kv::keyring::Backend* previous_;
@@ -228,14 +217,13 @@ class TestCrypto : public QObject {
         MemoryKeyring keyring;
         const QString sealed = EncryptText(QStringLiteral("пароль"));
         QVERIFY(!QFile::exists(PassPhraseFile()));
-        {
-            const SilentKeyring silent;
-            const Decrypted read = DecryptStored(sealed);
-            QCOMPARE(read.text, QString());
-            QVERIFY2(read.problem.contains(QStringLiteral("хранилище паролей рабочего стола не "
-                                                          "отвечает")),
-                     qPrintable(read.problem));
-        }
+        keyring.silent = true;
+        const Decrypted away = DecryptStored(sealed);
+        keyring.silent = false;
+        QCOMPARE(away.text, QString());
+        QVERIFY2(away.problem.contains(QStringLiteral("хранилище паролей рабочего стола не "
+                                                      "отвечает")),
+                 qPrintable(away.problem));
         QCOMPARE(DecryptStored(sealed).text, QStringLiteral("пароль"));
         QCOMPARE(DecryptStored(sealed).problem, QString());
 
