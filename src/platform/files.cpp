@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <filesystem>
 
 namespace kv::files {
@@ -119,14 +120,40 @@ qint64 FileSize(const QString& path) {
     return !path.isEmpty() && info.isFile() ? info.size() : -1;
 }
 
-bool AppendText(const QString& path, const QString& text) {
+bool AppendText(const QString& path, const QString& text, QString* error) {
     QFile file(path);
+    const auto fail = [&] {
+        const int number = errno;
+        if (error) *error = SystemErrorText(number, file.errorString());
+        return false;
+    };
+    errno = 0;
     // A new file is made owner-only; an existing one keeps its mode.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append, QFile::ReadOwner | QFile::WriteOwner))
-        return false;
+        return fail();
     const QByteArray bytes = text.toUtf8();
-    const bool written = file.write(bytes) == bytes.size();
-    return file.flush() && written;
+    if (file.write(bytes) != bytes.size() || !file.flush()) return fail();
+    return true;
+}
+
+QString SystemErrorText(int number, const QString& fallback) {
+    switch (number) {
+        case ENOSPC:
+        case EDQUOT:
+            return QStringLiteral("на диске нет места");
+        case EACCES:
+        case EPERM:
+            return QStringLiteral("нет права записи");
+        case EROFS:
+            return QStringLiteral("диск доступен только для чтения");
+        case EISDIR:
+            return QStringLiteral("на месте файла находится папка");
+        case ENOENT:
+        case ENOTDIR:
+            return QStringLiteral("папка не найдена");
+        default:
+            return fallback;
+    }
 }
 
 QByteArray FileSha256(const QString& path) {

@@ -36,8 +36,13 @@ bool DeleteFile(const QString& path);
 // Size in bytes; -1 when the file is missing.
 qint64 FileSize(const QString& path);
 // Appends `text` as UTF-8 (no line break is added) and closes the file at once; the file is
-// created when missing, readable by its owner only.
-bool AppendText(const QString& path, const QString& text);
+// created when missing, readable by its owner only. On failure `error`, when given, says why in
+// the user's words.
+bool AppendText(const QString& path, const QString& text, QString* error = nullptr);
+
+// Why a file operation failed, from the system's error number, in the user's words; `fallback`
+// (the system's own text) for a number without such words.
+QString SystemErrorText(int number, const QString& fallback);
 
 // The SHA-256 of a file's content; empty when the file cannot be read.
 QByteArray FileSha256(const QString& path);

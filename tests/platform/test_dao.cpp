@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <optional>
+
 #include "core/lookup_lists.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
@@ -241,6 +243,78 @@ class TestDao : public QObject {
         created->ExecNative(QStringLiteral("CREATE TABLE t (x)"));
         QCOMPARE(mode(path + QStringLiteral("-journal")), 0600);
         created->Rollback();
+    }
+
+    // What the file system refuses is found as early as it can be, and said in the user's
+    // words: a folder that takes no journal at open, a file moved or deleted while open, a
+    // full disk at open and while writing.
+    void fileSystemRefusals_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<long>("number");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("read-only folder at open")
+            << "read-only folder" << kv::err::ReadOnlyFolder << "недоступна для записи";
+        QTest::newRow("deleted while open")
+            << "deleted" << kv::err::DatabaseNotFound << "был перемещен или удален";
+        QTest::newRow("moved while open")
+            << "moved" << kv::err::DatabaseNotFound << "был перемещен или удален";
+        QTest::newRow("deleted within a transaction")
+            << "deleted in transaction" << kv::err::DatabaseNotFound << "был перемещен или удален";
+        QTest::newRow("full disk at open")
+            << "full at open" << kv::err::DiskFull << "На диске недостаточно места";
+        QTest::newRow("full disk while writing")
+            << "full" << kv::err::DiskFull << "На диске недостаточно места";
+        QTest::newRow("full disk making a file")
+            << "full at create" << kv::err::DiskFull << "На диске недостаточно места";
+    }
+    void fileSystemRefusals() {
+        QFETCH(QString, kind);
+        QFETCH(long, number);
+        QFETCH(QString, words);
+        const QString folder = env.path(kind);
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/zolk.mdb");
+        if (kind != "full at create")
+            Database::Create(path)->ExecNative(QStringLiteral("CREATE TABLE t (x)"));
+        kv::test::FullDisk disk;
+        std::optional<kv::Error> error;
+        try {
+            if (kind == "read-only folder") {
+                QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+                const kv::test::OwnPermissionsOnly asAnyUser;
+                const auto restore = qScopeGuard([&] {
+                    QFile::setPermissions(folder,
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                });
+                Database::Open(path);
+            } else if (kind == "full at open") {
+                disk.setFull(true);
+                Database::Open(path);
+            } else if (kind == "full at create") {
+                disk.setFull(true);
+                Database::Create(path);
+            } else {
+                auto db = Database::Open(path);
+                if (kind == "deleted in transaction") {
+                    // The rollback that follows the refusal runs through.
+                    kv::dao::Transaction transaction(*db);
+                    db->Execute(QStringLiteral("INSERT INTO t (x) VALUES (1)"));
+                    QVERIFY(QFile::remove(path));
+                    db->Execute(QStringLiteral("SELECT count(*) FROM t"));
+                }
+                if (kind == "deleted") QVERIFY(QFile::remove(path));
+                if (kind == "moved") QVERIFY(QFile::rename(path, path + QStringLiteral(".old")));
+                if (kind == "full") disk.setFull(true);
+                db->Execute(QStringLiteral("INSERT INTO t (x) VALUES (1)"));
+            }
+        } catch (const kv::Error& e) {
+            error = e;
+        }
+        QVERIFY(error);
+        QCOMPARE(error->number(), number);
+        QVERIFY2(error->description().contains(words) && error->description().contains(path),
+                 qPrintable(error->description()));
+        if (kind == "full at create") QVERIFY(!QFileInfo::exists(path));
     }
 
     void statements() {

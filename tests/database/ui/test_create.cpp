@@ -78,6 +78,7 @@ class TestCreate : public QObject {
     void window_data();
     void window();
     void failureLeavesNoFile();
+    void fullDiskOneMessage();
     void unwritableFolder_data();
     void unwritableFolder();
     void staleWorkFilesRemoved();
@@ -118,12 +119,10 @@ void TestCreate::existingPathRefused() {
     QVERIFY(!kv::database::CreateDatabaseFile(path, true));
     QVERIFY(!kv::core::App().AppDb);
     QVERIFY(answers.dialogs().isEmpty());
-    QCOMPARE(answers.messages().size(), 2);
+    // The create pass says why; no second box with nothing to add ("Ошибка: 0").
+    QCOMPARE(answers.messages().size(), 1);
     QVERIFY(answers.messages()[0].text.startsWith(
         "Произошла непредвиденная ошибка при создании файла базы данных: "));
-    QCOMPARE(answers.messages()[1].text, kFailurePrefix + "0 .");
-    QCOMPARE(answers.messages()[1].icon, kv::messages::Icon::Exclamation);
-    QCOMPARE(answers.messages()[1].buttons, kv::messages::Buttons::Ok);
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("keep me"));
@@ -183,6 +182,23 @@ void TestCreate::failureLeavesNoFile() {
     const QString failure = answers.messages()[1].text;
     QVERIFY2(failure.startsWith(kFailurePrefix) && !failure.startsWith(kFailurePrefix + "0 "),
              qPrintable(failure));
+    QVERIFY(!kv::core::App().AppDb);
+    QVERIFY(filesInFolder().isEmpty());
+}
+
+void TestCreate::fullDiskOneMessage() {
+    // One message, in the user's words, and nothing left behind.
+    const QString path = folder_ + "/zolk.mdb";
+    kv::test::FullDisk disk;
+    disk.setFull(true);
+    ScriptedAnswerer answers;
+    QVERIFY(!kv::database::CreateDatabaseFile(path, false));
+    disk.setFull(false);
+    QCOMPARE(answers.messages().size(), 1);
+    const QString text = answers.messages()[0].text;
+    QVERIFY2(text.contains(QStringLiteral("На диске недостаточно места")) && text.contains(path) &&
+                 !text.contains(".part"),
+             qPrintable(text));
     QVERIFY(!kv::core::App().AppDb);
     QVERIFY(filesInFolder().isEmpty());
 }
@@ -269,7 +285,11 @@ void TestCreate::toolMakesCheckedFile() {
     p.start(tool, {"--new", byTool});
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitCode(), 1);
-    QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(kFailurePrefix + "0 ."));
+    const QString refusal = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(refusal.contains(
+                 QStringLiteral("%1 База данных уже существует.").arg(kv::err::DatabaseExists)) &&
+                 !refusal.contains(kFailurePrefix),
+             qPrintable(refusal));
     // The SQL mode still works.
     p.start(tool, {byTool, "select count(*) as n from priviv"});
     QVERIFY(p.waitForFinished(60000));
