@@ -214,19 +214,18 @@ void TestCreate::unwritableFolder() {
     // One message that names the file as the user chose it, no second one without a reason.
     QFETCH(QString, folder);
     QFETCH(QString, message);
-    QString target = folder_ + u'/' + folder;
+    const QString target = folder_ + u'/' + folder;
     if (folder == u"read-only") {
         QVERIFY(QDir().mkpath(target));
         QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        // The administrator writes into any folder: the system's own stands in.
-        if (QFile probe(target + "/probe"); probe.open(QIODevice::WriteOnly)) {
-            probe.remove();
-            target = QStringLiteral("/sys");
-        }
     }
     const QString path = target + "/zolk.mdb";
     ScriptedAnswerer answers;
-    QVERIFY(!kv::database::CreateDatabaseFile(path, false));
+    {
+        // Held to the folder's permission bits on every machine, the administrator's too.
+        const kv::test::OwnPermissionsOnly asAnyUser;
+        QVERIFY(!kv::database::CreateDatabaseFile(path, false));
+    }
     QFile::setPermissions(folder_ + u'/' + folder,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCOMPARE(answers.messages().size(), 1);
