@@ -209,7 +209,7 @@ Decrypted DecryptStored(const QString& text) {
     if (keyringSilent)
         return {{},
                 QStringLiteral("хранилище паролей рабочего стола не отвечает в этом сеансе, а "
-                               "ключа шифрования, подходящего к паролю, вне его нет")};
+                               "ключ шифрования пароля, по-видимому, хранится в нем")};
     if (phrases.isEmpty())
         return {{},
                 QStringLiteral("ключ шифрования пароля утерян: его нет ни в хранилище паролей "
