@@ -98,4 +98,31 @@ class UnwritableStore {
     void (*signal_)(int) = nullptr;
 };
 
+// While it lives, this thread is held to the permission bits of files and folders even when
+// it runs as the administrator, who may otherwise write anywhere: a folder without write
+// permission refuses new files, as it does for any user. (It gives up the capability to
+// override them until it ends.)
+class OwnPermissionsOnly {
+  public:
+    OwnPermissionsOnly();
+    ~OwnPermissionsOnly();
+    OwnPermissionsOnly(const OwnPermissionsOnly&) = delete;
+    OwnPermissionsOnly& operator=(const OwnPermissionsOnly&) = delete;
+
+  private:
+    struct Saved;
+    std::unique_ptr<Saved> saved_;
+};
+
+// While it lives, the databases opened meanwhile write through a layer that, once the disk is
+// made full, refuses every write of theirs as a full disk does (the engine's "disk is full").
+class FullDisk {
+  public:
+    FullDisk();
+    ~FullDisk();
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+    void setFull(bool full);
+};
+
 }  // namespace kv::test

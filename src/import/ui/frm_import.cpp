@@ -8,10 +8,10 @@
 #include <cmath>
 
 #include "core/app_state.h"
-#include "core/ui/frm_main.h"
-#include "core/ui/listview.h"
 #include "core/manual.h"
 #include "core/setting_keys.h"
+#include "core/ui/frm_main.h"
+#include "core/ui/listview.h"
 #include "import/sheet_reading.h"
 #include "platform/convert.h"
 #include "platform/error.h"
@@ -208,6 +208,8 @@ void frmImport::CheckIt_Click() {
     }
     label_->setText(QStringLiteral("Строк к добавлению: %1").arg(outcome.count));
     setStatus(QStringLiteral("Проверка завершена."));
+    if (const QString removed = RemovedRowsText(outcome); !removed.isEmpty())
+        msg::Show(removed, msg::Icon::Information);
     list_->setFocus();
 }
 

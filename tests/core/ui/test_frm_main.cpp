@@ -342,9 +342,11 @@ void TestFrmMain::stockMode() {
 }
 
 void TestFrmMain::loadPreparesWorkingState() {
-    OpenDatabase(env_.path(QStringLiteral("load.mdb")), QStringLiteral("True, Null"));
+    // An empty program folder, the database made in it afterwards (not removed while open).
+    App().AppDb.reset();
     QDir(kv::files::ProgramFolder()).removeRecursively();
     QDir().mkpath(kv::files::ProgramFolder());
+    OpenDatabase(env_.path(QStringLiteral("load.mdb")), QStringLiteral("True, Null"));
     // A file under a folder's name is left alone.
     {
         QFile f(kv::files::ProgramFile(QStringLiteral("Архив")));
