@@ -452,6 +452,105 @@ class TestDocuments : public QObject {
         QVERIFY(!HasLines(db(), Kind(23), 2));
     }
 
+    // Executing an issue or write-off against what the executed documents leave of each batch.
+    // Batch 1 holds 7 (10 received, executed issue 2, executed write-off 1; the draft issue 2 of
+    // 5 does not count); batch 2 belongs to a draft receipt; the opening batch 3 holds 4.
+    void stockApprovals_data() {
+        QTest::addColumn<QString>("setup");  // statements before the check, ";" between them
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("refusal");  // "" when it may be executed
+        const QString a1 = "\"Анальгин\" (серия \"A1\", реализовать до 01.06.2024)";
+        QTest::newRow("draft fits") << "" << 25 << 2 << "";
+        QTest::newRow("draft takes too much")
+            << "UPDATE expense SET quantity=8 WHERE id=2" << 25 << 2
+            << "Документ нельзя выполнить. На складе не хватает средства " + a1 +
+                   ": остаток 7, требуется 8.";
+        QTest::newRow("two lines of one batch add up")
+            << "UPDATE expense SET quantity=4 WHERE id=2;INSERT INTO expense (id_storage, "
+               "id_expence_docum, quantity) VALUES (1, 2, 4)"
+            << 25 << 2 << "остаток 7, требуется 8.";
+        QTest::newRow("second of two drafts that fit alone")
+            << "UPDATE expence_docum SET status=-1 WHERE id=2;INSERT INTO expence_docum (№docum, "
+               "status) VALUES (\"3\", 0);INSERT INTO expense (id_storage, id_expence_docum, "
+               "quantity) VALUES (1, 3, 5)"
+            << 25 << 3 << "остаток 2, требуется 5.";
+        QTest::newRow("executed again counts itself once") << "" << 25 << 1 << "";
+        QTest::newRow("batch of a draft receipt")
+            << "INSERT INTO expense (id_storage, id_expence_docum, quantity) VALUES (2, 2, 1)" << 25
+            << 2 << "остаток 0, требуется 1.";
+        QTest::newRow("write-off of the whole opening batch")
+            << "INSERT INTO spisanie (№docum, status) VALUES (\"2\", 0);INSERT INTO spisanie_point "
+               "(id_storage, id_spisanie, quantity) VALUES (3, 2, 4)"
+            << 26 << 2 << "";
+        QTest::newRow("write-off beyond the opening batch")
+            << "INSERT INTO spisanie (№docum, status) VALUES (\"2\", 0);INSERT INTO spisanie_point "
+               "(id_storage, id_spisanie, quantity) VALUES (3, 2, 4.5)"
+            << 26 << 2 << "\"Анальгин\" (реализовать до 01.05.2024): остаток 4, требуется 4,5.";
+        QTest::newRow("write-off against the issues")
+            << "UPDATE expence_docum SET status=-1 WHERE id=2;UPDATE spisanie_point SET quantity=4"
+            << 26 << 1 << "остаток 3, требуется 4.";
+        QTest::newRow("orders take nothing")
+            << "UPDATE order_point SET quantity=1000" << 23 << 1 << "";
+    }
+    void stockApprovals() {
+        QFETCH(QString, setup);
+        QFETCH(int, code);
+        QFETCH(int, key);
+        QFETCH(QString, refusal);
+        for (const QString& sql : setup.split(u';', Qt::SkipEmptyParts))
+            db().Execute(sql);
+        const QString text = ExecutionRefusal(db(), Kind(code), key);
+        if (refusal.isEmpty())
+            QCOMPARE(text, QString());
+        else
+            QVERIFY2(text.endsWith(refusal) && text.startsWith("Документ нельзя выполнить. "),
+                     qPrintable(text));
+    }
+
+    // An executed receipt goes back to a draft only while nothing that counts draws on it.
+    void receiptBackToDraft_data() {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("refusal");
+        const QString start =
+            "Приход нельзя сохранить как черновик: партия \"Анальгин\" (серия \"A1\", "
+            "реализовать до 01.06.2024) из него уже использована (";
+        QTest::newRow("executed issue")
+            << "" << 1 << start + "документ расхода № 1 от 02.04.2024).";
+        QTest::newRow("executed write-off") << "UPDATE expence_docum SET status=0" << 1
+                                            << start + "документ списания № 1 от 05.04.2024).";
+        QTest::newRow("vaccination given")
+            << "UPDATE expence_docum SET status=0;UPDATE spisanie SET status=0;INSERT INTO "
+               "j_priviv "
+               "(IDCH, IDPR, jpdate1, jpdate2, id_storage, DONE) VALUES (1, 1, #03/10/2024#, "
+               "#03/11/2024#, 4, -1)"
+            << 1
+            << "партия \"Анальгин\" (серия \"A4\", реализовать до 01.01.2030) из него уже "
+               "использована (прививочный журнал, Иванов Петя, 11.03.2024).";
+        QTest::newRow("only drafts and plans draw on it")
+            << "UPDATE expence_docum SET status=0;UPDATE spisanie SET status=0;INSERT INTO "
+               "j_priviv "
+               "(IDCH, IDPR, jpdate1, id_storage, DONE) VALUES (1, 1, #03/10/2024#, 4, 0)"
+            << 1 << "";
+        QTest::newRow("a draft receipt stays a draft")
+            << "INSERT INTO expense (id_storage, id_expence_docum, quantity) VALUES (2, 1, 1)" << 2
+            << "";
+    }
+    void receiptBackToDraft() {
+        QFETCH(QString, setup);
+        QFETCH(int, key);
+        QFETCH(QString, refusal);
+        for (const QString& sql : setup.split(u';', Qt::SkipEmptyParts))
+            db().Execute(sql);
+        const QString text = DraftRefusal(db(), Kind(24), key);
+        if (refusal.isEmpty())
+            QCOMPARE(text, QString());
+        else
+            QVERIFY2(text.endsWith(refusal), qPrintable(text));
+        QCOMPARE(DraftRefusal(db(), Kind(25), 1), QString());
+    }
+
     void expiredBatches() {
         // The opening batch's date passed on 01.05.2024; a batch of a draft receipt never counts.
         auto found = ExpiredBatchesInStock(db(), QDate(2024, 5, 1));

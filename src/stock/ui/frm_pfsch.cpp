@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <optional>
 
 #include "core/app_state.h"
 #include "core/data_procedures.h"
@@ -643,6 +644,17 @@ bool frmPFSch::OKButton_Click() {
                 return false;
             }
         }
+        // The header save and the approval state are stored together or not at all: a refused
+        // approval leaves the document as it was, the window open with what was typed.
+        const bool modified = IsModified;
+        const bool saved = HeaderSaved;
+        std::optional<kv::dao::Transaction> transaction;
+        try {
+            transaction.emplace(*app.AppDb);
+        } catch (const kv::Error& e) {
+            kv::messages::Show(SaveErrorText(e.number(), e.description()), Icon::Exclamation);
+            return false;
+        }
         if (IsModified) {
             SaveDocumentHeader();
             if (app.RefreshAfterSave == 0) return false;
@@ -650,10 +662,16 @@ bool frmPFSch::OKButton_Click() {
         const bool approved =
             !draftWithoutQuestion && kv::messages::Show(ApprovalQuestion(*Kind), Icon::Question,
                                                         Buttons::YesNo, Answer::Yes) == Answer::Yes;
+        if (const QString refusal = ApprovalRefusal(*app.AppDb, *Kind, key, approved);
+            !refusal.isEmpty()) {
+            kv::messages::Show(refusal, Icon::Exclamation);
+            IsModified = modified;
+            HeaderSaved = saved;
+            return false;
+        }
         try {
-            kv::dao::Transaction transaction(*app.AppDb);
             WriteStatus(*app.AppDb, *Kind, app.ParentRecordId, approved);
-            transaction.commit();
+            transaction->commit();
         } catch (const kv::Error& e) {
             kv::messages::Show(SaveErrorText(e.number(), e.description()), Icon::Exclamation);
         }
