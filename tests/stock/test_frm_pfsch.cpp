@@ -436,6 +436,23 @@ class TestFrmPFSch : public QObject {
         QCOMPARE(Count("select * from order_point where id_orders=1"), 0);
     }
 
+    // A copy of a write-off is a copy: the copy question, the source's lines, no automatic
+    // write-off (whose batches have expired by now).
+    void copyOfWriteOff() {
+        kv::messages::ScriptedAnswerer answers;
+        answers.answer(Answer::Yes);
+        auto w = Open(26, 1, true);
+        QVERIFY(w);
+        QCOMPARE(answers.messages().size(), 1);
+        QVERIFY(answers.messages()[0].text.startsWith(
+            QStringLiteral("У копируемого документа уже был заполнен список")));
+        QCOMPARE(App().ParentRecordId, 2);
+        QCOMPARE(w->Спр->topLevelItemCount(), 1);
+        QCOMPARE(Count("select * from spisanie_point where id_spisanie=2 and id_storage=1 and "
+                       "quantity=1 and why=\"Бой\""),
+                 1);
+    }
+
     void dispensaryRecord() {
         App().SecondRecordId = 1;  // the list's group: Солнышко
         auto w = Open(61);

@@ -271,7 +271,8 @@ bool frmPFSch::Form_Load() {
         if (app.CopyMode || app.ParentRecordId == 0) FillNewDocumentNumber();
         Text4->setText(header.comment);
         Text4->setProperty("tag", header.comment);
-        if (WindowRegisterCode == RegWriteOffs && app.ParentRecordId == 0 &&
+        // The automatic write-off makes a new document; a copy takes its source's lines.
+        if (WindowRegisterCode == RegWriteOffs && app.ParentRecordId == 0 && !app.CopyMode &&
             !WriteOffExpiredBatches())
             return false;
         if (app.CopyMode) CopyDocumentLines();
