@@ -125,11 +125,15 @@ std::optional<SaveOutcome> PeriodRules(Database& db, const DocumentKind& kind,
                                   Icon::Question, Buttons::YesNo, Answer::Yes) == Answer::Yes;
     };
 
+    // Two episodes of a child and diagnosis collide only where their periods meet (an episode
+    // ends on its removal day; an open one runs on): an older, closed episode may be entered
+    // after a later one. An open episode begun before this one is the last rule's to name.
+    const QString endsAfterBegin =
+        end.enabled ? QStringLiteral(" and datebeg < ") + kv::dao::JetDate(e) : QString();
     if (CountRows(db,
                   QStringLiteral("select * from J_DISP where idjd <> ? and idch = ? and idi = ? "
-                                 "and ( datebeg >= ") +
-                      dj + QStringLiteral(" or (datebeg <= ") + dj +
-                      QStringLiteral(" and dateend > ") + dj + QStringLiteral("));"),
+                                 "and ((dateend is null and datebeg >= ") +
+                      dj + QStringLiteral(") or dateend > ") + dj + u')' + endsAfterBegin + u';',
                   {key, childId, illnessId}) > 0)
         return refuse(QStringLiteral("В диспансерном журнале уже есть запись о ") +
                           Quoted(child.text) + QStringLiteral(" с диагонозом ") +
@@ -168,7 +172,8 @@ std::optional<SaveOutcome> PeriodRules(Database& db, const DocumentKind& kind,
     }
     if (CountRows(db,
                   QStringLiteral("select * from J_DISP where IDJD <>? and idi = ? and idch = ? "
-                                 "and DateEnd is null;"),
+                                 "and DateEnd is null") +
+                      endsAfterBegin + u';',
                   {key, illnessId, childId}) > 0)
         return refuse(QStringLiteral("Ребенок ") + Quoted(child.text) +
                           QStringLiteral(" еще не снят с учета с диагнозом ") +

@@ -304,6 +304,19 @@ class TestDocuments : public QObject {
             << 2;
         QTest::newRow("open record, same start") << "1,1,2020-09-01," << 0 << d20 << QDate() << ""
                                                  << 1 << "В диспансерном журнале уже есть" << -1;
+        // Episodes collide only where their periods meet; an open one runs on for ever.
+        QTest::newRow("older closed episode before an open one")
+            << "1,1,2022-09-01," << 0 << d20 << d21 << "" << 1 << "" << -1;
+        QTest::newRow("older closed episode before a closed one")
+            << "1,1,2022-09-01,2023-01-01" << 0 << d20 << d21 << "" << 1 << "" << -1;
+        QTest::newRow("older episode ending as the later begins")
+            << "1,1,2022-09-01," << 0 << d21 << d22 << "" << 1 << "" << -1;
+        QTest::newRow("older episode reaching into a later one")
+            << "1,1,2022-09-01," << 0 << d21 << QDate(2022, 10, 1) << "" << 1
+            << "В диспансерном журнале уже есть запись" << -1;
+        QTest::newRow("open episode before a later closed one")
+            << "1,1,2022-09-01,2023-01-01" << 0 << d20 << QDate() << "" << 1
+            << "В диспансерном журнале уже есть запись" << -1;
         QTest::newRow("other diagnosis")
             << "1,2,2019-09-01," << 0 << d20 << QDate() << "" << 1 << "" << -1;
         QTest::newRow("own record")
