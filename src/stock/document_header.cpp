@@ -64,6 +64,13 @@ SaveOutcome Refuse(const QString& text, int focus, qint32 documentId,
     return out;
 }
 
+// A text that would not fit its column of `width` characters.
+QString TooLongText(const QString& caption, int width) {
+    return QStringLiteral("Значение поля ") + Quoted(caption) +
+           QStringLiteral(" не может быть длиннее ") + QString::number(width) +
+           QStringLiteral(" знаков. Измените введенное значение.");
+}
+
 bool PassesCheck(CheckKind check, const QString& text) {
     switch (check) {
         case CheckKind::WholeNumber:
@@ -239,22 +246,7 @@ HeaderState ReadHeader(Database& db, const DocumentKind& kind, qint32 documentId
 }
 
 QString ProposeDocumentNumber(Database& db, const DocumentKind& kind) {
-    const QString table = kind.HeaderTable();
-    QString last = kv::convert::ToText(LookupValue(db,
-                                                   QStringLiteral("SELECT №docum,id From ") +
-                                                       table + QStringLiteral(" ORDER BY id DESC;"),
-                                                   QStringLiteral("№docum")))
-                       .trimmed();
-    if (last.isEmpty()) last = QStringLiteral("0");
-    QString candidate = kv::core::IncrementDocumentNumber(last);
-    for (int i = 0; i < 1000; ++i) {
-        const QVariant id = LookupValue(
-            db, QStringLiteral("SELECT id FROM ") + table + QStringLiteral(" WHERE №docum=?;"),
-            QStringLiteral("id"), {candidate});
-        if (kv::convert::Val(kv::convert::ToText(id)) <= 0) break;
-        candidate = kv::core::IncrementDocumentNumber(candidate);
-    }
-    return candidate;
+    return kv::core::ProposeDocumentNumber(db, kind.HeaderTable());
 }
 
 QString SaveErrorText(long number, const QString& description) {
@@ -293,6 +285,9 @@ SaveOutcome SaveDocumentHeader(Database& db, const DocumentKind& kind, HeaderSta
                               QStringLiteral(" некорректно. Измените введенное значение."),
                           int(i), key);
         if (field.requirement != Requirement::Unique) continue;
+        const int width = field.kind == FieldKind::Text ? field.listOrLength : 0;
+        if (width > 0 && text.size() > width)
+            return Refuse(TooLongText(field.Caption(), width), int(i), key);
         bool lengthened = false;
         while (NumberTaken(db, kind, field, text, request)) {
             if (!request.copyMode && !newWriteOff)
@@ -301,7 +296,20 @@ SaveOutcome SaveDocumentHeader(Database& db, const DocumentKind& kind, HeaderSta
                                   QStringLiteral(" уже имеется в другом документе. Измените "
                                                  "введенное значение."),
                               int(i), key);
-            text += u'1';
+            // A number that one more digit would not fit gives way to the next free number.
+            if (width > 0 && text.size() >= width) {
+                const QString free = ProposeDocumentNumber(db, kind);
+                if (NumberTaken(db, kind, field, free, request))
+                    return Refuse(QStringLiteral("Значение ") + Quoted(text) +
+                                      QStringLiteral(" поля ") + caption +
+                                      QStringLiteral(" уже имеется в другом документе, а "
+                                                     "свободного номера не найдено. Измените "
+                                                     "введенное значение."),
+                                  int(i), key);
+                text = free;
+            } else {
+                text += u'1';
+            }
             lengthened = true;
         }
         if (lengthened) {

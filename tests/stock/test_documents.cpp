@@ -262,11 +262,10 @@ class TestDocuments : public QObject {
         QVERIFY(answers.messages().isEmpty());
     }
 
+    // A row the database will not take (a column gone): reported, nothing stored, no key.
     void failedStoreIsNoSave() {
-        // A copy whose lengthened number no longer fits: reported, nothing stored, no key.
-        db().Execute(
-            QStringLiteral("INSERT INTO orders (№docum) VALUES (\"12345678901234567890\")"));
-        HeaderState h = StockHeader(23, QStringLiteral("12345678901234567890"));
+        db().Execute(QStringLiteral("ALTER TABLE orders RENAME COLUMN comment TO remark"));
+        HeaderState h = StockHeader(23, QStringLiteral("15"));
         kv::messages::ScriptedAnswerer answers;
         SaveRequest copy;
         copy.copyMode = true;
@@ -278,7 +277,62 @@ class TestDocuments : public QObject {
         QVERIFY(answers.messages()[0].text.startsWith(
             "Возникла ошибка при сохранении данных. Проверьте, изменились ли данные в "
             "документе. Ошибка: "));
-        QCOMPARE(Count("select * from orders"), 2);
+        QCOMPARE(Count("select * from orders"), 1);
+    }
+
+    // Numbers stay within their column of 20 characters: a taken number that one more digit
+    // would not fit gives way to the next free number, a proposal starts again from 1, and a
+    // number typed too long is refused by name; never a database error.
+    void numbersWithinTheirColumn_data() {
+        QTest::addColumn<QString>("numbers");  // orders added before, in order, "," between
+        QTest::addColumn<QString>("typed");    // "" : the proposal is asked for
+        QTest::addColumn<bool>("copy");
+        QTest::addColumn<QString>("result");  // the number proposed or stored, or the refusal
+        const QString n20 = "12345678901234567890";
+        QTest::newRow("copy of a full-length number")
+            << n20 << n20 << true << "12345678901234567891";
+        QTest::newRow("copy whose lengthened number is taken")
+            << "1234567890123456789,12345678901234567891"
+            << "1234567890123456789" << true << "12345678901234567892";
+        QTest::newRow("copy of the last number of all") << "99999999999999999999"
+                                                        << "99999999999999999999" << true << "1";
+        QTest::newRow("typed too long")
+            << "" << n20 + "1" << false
+            << "Значение поля \"Номер\" не может быть длиннее 20 знаков. Измените введенное "
+               "значение.";
+        QTest::newRow("proposal after the last number of all") << "1,99999999999999999999"
+                                                               << "" << false << "2";
+        QTest::newRow("proposal after a letter") << "15а"
+                                                 << "" << false << "15а1";
+    }
+    void numbersWithinTheirColumn() {
+        QFETCH(QString, numbers);
+        QFETCH(QString, typed);
+        QFETCH(bool, copy);
+        QFETCH(QString, result);
+        for (const QString& number : numbers.split(u',', Qt::SkipEmptyParts))
+            db().Execute(QStringLiteral("INSERT INTO orders (№docum) VALUES (?)"), {number});
+        if (typed.isEmpty()) {
+            QCOMPARE(ProposeDocumentNumber(db(), Kind(23)), result);
+            return;
+        }
+        kv::messages::ScriptedAnswerer answers;
+        HeaderState h = StockHeader(23, typed);
+        SaveRequest request;
+        request.copyMode = copy;
+        request.copySourceId = copy ? 1 : 0;
+        const SaveOutcome out = SaveDocumentHeader(db(), Kind(23), h, request);
+        if (out.saved) {
+            QVERIFY(answers.messages().isEmpty());
+            QCOMPARE(
+                Value("select * from orders where id=?", "№docum", {out.documentId}).toString(),
+                result);
+            QCOMPARE(out.number, result);
+        } else {
+            QCOMPARE(answers.messages().size(), 1);
+            QCOMPARE(answers.messages()[0].text, result);
+            QCOMPARE(out.focusField, 0);
+        }
     }
 
     void dispensaryRules_data() {
