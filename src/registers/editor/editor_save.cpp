@@ -862,10 +862,36 @@ std::optional<double> FieldNumber(const QString& text) {
     return kv::convert::ParseNumber(t);
 }
 
+std::optional<Problem> NegativeNumberRefusal(RegisterCode code, const EditorField& field, int index,
+                                             const QString& text) {
+    // The fields that never hold a negative number, and the name a refusal gives them.
+    struct NonNegative {
+        RegisterCode code;
+        const char* caption;
+        const char* name;
+    };
+    static const NonNegative fields[] = {
+        {RegOrders, "Цена", "Цена"},
+        {RegReceipts, "Цена", "Цена"},
+        {RegStock, "Цена", "Цена"},
+        {RegChildren, "%", "Процент фиксированной стоимости дня"},
+    };
+    for (const NonNegative& n : fields) {
+        if (n.code != code || field.Caption() != QString::fromUtf8(n.caption)) continue;
+        if (FieldNumber(text).value_or(0) >= 0) return std::nullopt;
+        return Problem{QStringLiteral("Значение поля \"") + QString::fromUtf8(n.name) +
+                           QStringLiteral("\" не может быть отрицательным."),
+                       index, true};
+    }
+    return std::nullopt;
+}
+
 std::optional<Problem> CheckFieldRules(Database& db, const SaveTask& task) {
     const Screen s{task};
     for (int i = 0; i < s.size(); ++i) {
         const EditorField& f = s.f(i);
+        if (s.has(i))
+            if (auto p = NegativeNumberRefusal(task.code, f, i, s.v(i).text)) return p;
         const bool textKind = f.kind == FieldKind::Text || f.kind == FieldKind::Memo;
         if (f.requirement != Requirement::Optional && s.has(i)) {
             if (f.kind == FieldKind::List) {

@@ -212,6 +212,58 @@ class TestEditorSave : public QObject {
         QCOMPARE(Count(QStringLiteral("select * from supplier")), 1);
     }
 
+    // A negative price or percentage is refused at the save with the field named, whatever
+    // reached the field; nothing is written.
+    void negativeNumbersAtSave_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        const QString price = "Значение поля \"Цена\" не может быть отрицательным.";
+        QTest::newRow("order line") << int(RegOrders) << 2 << "-1" << price;
+        QTest::newRow("stock batch") << int(RegStock) << 2 << "-0.5" << price;
+        QTest::newRow("price 0") << int(RegOrders) << 2 << "0"
+                                 << "";
+        QTest::newRow("child's percentage")
+            << int(RegChildren) << 30 << "-5"
+            << "Значение поля \"Процент фиксированной стоимости дня\" не может быть "
+               "отрицательным.";
+        QTest::newRow("child's percentage 0") << int(RegChildren) << 30 << "0"
+                                              << "";
+    }
+    void negativeNumbersAtSave() {
+        QFETCH(int, code);
+        QFETCH(int, field);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        SaveTask t = Task(RegisterCode(code));
+        if (code == RegChildren) {
+            Text(t, 1, QStringLiteral("Иванов"));
+            Text(t, 2, QStringLiteral("Петя"));
+            Day(t, 4, QDate(2020, 1, 1));
+            Choose(t, 7, 1, QStringLiteral("муж"));
+            Day(t, 19, QDate(2023, 9, 1));
+            Choose(t, 20, 0, QStringLiteral("не выпущен"));
+        } else {
+            Choose(t, 0, 1, QStringLiteral("Анальгин"));
+            Text(t, 1, QStringLiteral("2"));
+        }
+        Text(t, field, text);
+        const auto problem = CheckFieldRules(db(), t);
+        QCOMPARE(problem ? problem->text : QString(), message);
+        if (!problem) return;
+        QCOMPARE(problem->field, field);
+        Answers answers;
+        const QString rows = QStringLiteral("select * from ") +
+                             (code == RegOrders ? QStringLiteral("order_point")
+                                                : RegisterTables(RegisterCode(code)));
+        const int before = Count(rows);
+        const SaveOutcome out = RunSave(db(), t, answers.asker());
+        QCOMPARE(int(out.kind), int(SaveOutcome::Kind::Refused));
+        QCOMPARE(out.problem.text, message);
+        QCOMPARE(Count(rows), before);
+    }
+
     // A stock batch and an order line are saved though their tables keep no sum: the shown
     // quantity times the price is not stored.
     void linesWithoutStoredSum() {
