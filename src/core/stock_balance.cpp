@@ -39,20 +39,22 @@ double ExecutedTakes(Database& db, qint32 batch, const QString& lines, const QSt
 
 }  // namespace
 
-double ExecutedRemainder(Database& db, qint32 batch, const std::optional<LeftOutLines>& leftOut,
-                         std::optional<double> received) {
+BatchBalance ExecutedBalance(Database& db, qint32 batch,
+                             const std::optional<LeftOutLines>& leftOut) {
     Recordset row = db.OpenRecordset(
         QStringLiteral("select s.quantity, iif(s.status=-1,-1,r.status) as counted from storage "
                        "as s left join receipt as r on r.id=s.id_receipt where s.id=?;"),
         {batch});
-    double remainder = 0;
-    if (!row.Eof() && NumberOf(row.Value(QStringLiteral("counted"))) == -1)
-        remainder = received ? *received : NumberOf(row.Value(QStringLiteral("quantity")));
-    return remainder -
-           ExecutedTakes(db, batch, QStringLiteral("expense"), QStringLiteral("expence_docum"),
-                         leftOut) -
-           ExecutedTakes(db, batch, QStringLiteral("spisanie_point"), QStringLiteral("spisanie"),
-                         leftOut);
+    BatchBalance balance;
+    if (!row.Eof()) {
+        balance.inStock = NumberOf(row.Value(QStringLiteral("counted"))) == -1;
+        balance.received = NumberOf(row.Value(QStringLiteral("quantity")));
+    }
+    balance.taken = ExecutedTakes(db, batch, QStringLiteral("expense"),
+                                  QStringLiteral("expence_docum"), leftOut) +
+                    ExecutedTakes(db, batch, QStringLiteral("spisanie_point"),
+                                  QStringLiteral("spisanie"), leftOut);
+    return balance;
 }
 
 bool GoesBelowZero(double remainder, double takes) {

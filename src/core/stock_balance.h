@@ -23,13 +23,19 @@ struct LeftOutLines {
     qint32 id = 0;
 };
 
-// The remainder of `batch` after every line of an executed issue or write-off that draws on it,
-// leaving out `leftOut`. The batch brings its quantity (`received` in its place when given) when
-// it is in stock: an opening batch, or a batch of an executed receipt; anything else brings 0.
-// Throws kv::Error when the database cannot be read.
-double ExecutedRemainder(kv::dao::Database& db, qint32 batch,
-                         const std::optional<LeftOutLines>& leftOut = std::nullopt,
-                         std::optional<double> received = std::nullopt);
+// A batch as the executed documents leave it: whether it is in stock (an opening batch, or a
+// batch of an executed receipt), the quantity it brought, and what the lines of executed issues
+// and write-offs take from it, leaving out `leftOut`. Throws kv::Error when the database cannot
+// be read.
+struct BatchBalance {
+    bool inStock = false;
+    double received = 0;
+    double taken = 0;
+    // What is left: a batch not in stock brings nothing.
+    double Remainder() const { return (inStock ? received : 0) - taken; }
+};
+BatchBalance ExecutedBalance(kv::dao::Database& db, qint32 batch,
+                             const std::optional<LeftOutLines>& leftOut = std::nullopt);
 
 // Whether taking `takes` from a batch with `remainder` left takes it below zero (quantities are
 // compared at three decimals, as the line editor shows them).

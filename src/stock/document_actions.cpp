@@ -207,7 +207,7 @@ QString ExecutionRefusal(Database& db, const DocumentKind& kind, qint32 key) {
     }
     const kv::core::LeftOutLines own{kind.LineTable(), kind.LinkColumn(), key};
     for (const auto& [batch, quantity] : takes) {
-        const double remainder = kv::core::ExecutedRemainder(db, batch, own);
+        const double remainder = kv::core::ExecutedBalance(db, batch, own).Remainder();
         if (quantity > 0 && kv::core::GoesBelowZero(remainder, quantity))
             return QStringLiteral("Документ нельзя выполнить. ") +
                    kv::core::ShortfallText(kv::core::BatchName(db, batch), remainder, quantity);
