@@ -122,7 +122,7 @@ class TestFrmDates : public QObject {
             for (int list : {0, 1, 2})
                 w.Cm1[size_t(list)]->setCurrentIndex(0);
         }
-        w.DT1[size_t(f.field)]->setValue(QDate::fromString(value, QStringLiteral("dd.MM.yyyy")));
+        w.DateAt(f.field)->setValue(QDate::fromString(value, QStringLiteral("dd.MM.yyyy")));
         kv::messages::ScriptedAnswerer answers;
         answers.answer(Answer::Ok);
         // A receipt stays a draft; a registration after today is saved all the same.
