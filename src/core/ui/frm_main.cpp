@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QPointer>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -394,6 +395,12 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     BuildMenus();
     BuildToolbar();
     BuildStatusBar();
+    // The desktop's usual key for closing the active child window, wherever the focus is in the
+    // frame (the child windows leave it to this; see PrepareChildWindow). The menu item itself
+    // shows no key.
+    auto* closeChild = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4), this);
+    closeChild->setObjectName(QStringLiteral("closeChildShortcut"));
+    connect(closeChild, &QShortcut::activated, this, &frmMain::mnuFileClose_Click);
     SetRegisterWindowArea(mdiArea_);
     InstancePointer() = this;
 }
@@ -1099,7 +1106,7 @@ void frmMain::mnuEditPaste_Click() {
 }
 
 void frmMain::mnuWindowCascade_Click() {
-    mdiArea_->cascadeSubWindows();
+    CascadeChildWindows(*mdiArea_);
 }
 void frmMain::mnuWindowTileHorizontal_Click() {
     Tile(Qt::Horizontal);
