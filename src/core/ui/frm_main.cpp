@@ -988,13 +988,19 @@ void frmMain::ProductNotice(bool documents) {
                         "Данный пакет документов формируется в программе "
                         "\"Травелин\".")
                   : QStringLiteral("Данный журнал формируется в программе \"Травелин\".");
-    kv::messages::Show(first +
-                           QStringLiteral(" По вопросам приобретения программы \"Травелин\" "
-                                          "обратитесь в отдел продаж по телефону ") +
-                           SalesContact("SalesPhone") +
-                           QStringLiteral(" (звонок бесплатный) или по электронной почте ") +
-                           SalesContact("SalesEmail") + QStringLiteral("."),
-                       kv::messages::Icon::Information, kv::messages::Buttons::Ok);
+    // The contact sentence names only the contacts that are set, and is left out without any.
+    const QString phone = SalesContact("SalesPhone").trimmed();
+    const QString email = SalesContact("SalesEmail").trimmed();
+    QStringList ways;
+    if (!phone.isEmpty())
+        ways << QStringLiteral("по телефону ") + phone + QStringLiteral(" (звонок бесплатный)");
+    if (!email.isEmpty()) ways << QStringLiteral("по электронной почте ") + email;
+    const QString contact = ways.isEmpty() ? QString()
+                                           : QStringLiteral(
+                                                 " По вопросам приобретения программы \"Травелин\" "
+                                                 "обратитесь в отдел продаж ") +
+                                                 ways.join(QStringLiteral(" или ")) + u'.';
+    kv::messages::Show(first + contact, kv::messages::Icon::Information, kv::messages::Buttons::Ok);
 }
 
 // ---- File menu ----------------------------------------------------------------------------
