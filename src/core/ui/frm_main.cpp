@@ -32,6 +32,7 @@
 #include "core/ui/frm_login.h"
 #include "core/ui/frm_parameters.h"
 #include "core/ui/placement.h"
+#include "platform/busy.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
 #include "platform/error.h"
@@ -453,8 +454,12 @@ void frmMain::BuildMenus() {
                         QMetaObject::invokeMethod(this, slot.constData());
                     });
                 } else if (hasCommand) {
-                    connect(action, &QAction::triggered, this,
-                            [this, slot] { QMetaObject::invokeMethod(this, slot.constData()); });
+                    // A command may take long (a report, a print, a file copy): the windows show
+                    // it is working.
+                    connect(action, &QAction::triggered, this, [this, action, slot] {
+                        const kv::busy::Work work(QString(action->text()).remove(u'&'));
+                        QMetaObject::invokeMethod(this, slot.constData());
+                    });
                 }
                 if (e.shortcut) action->setShortcut(QKeySequence(QString::fromUtf8(e.shortcut)));
                 break;
@@ -486,7 +491,10 @@ void frmMain::BuildToolbar() {
             a = tbToolBar_->addAction(ToolIcon(e), QString::fromUtf8(e.tooltip));
             a->setObjectName(key);
             a->setToolTip(QString::fromUtf8(e.tooltip));
-            connect(a, &QAction::triggered, this, [this, key] { tbToolBar_ButtonClick(key); });
+            connect(a, &QAction::triggered, this, [this, a, key] {
+                const kv::busy::Work work(a->toolTip());
+                tbToolBar_ButtonClick(key);
+            });
             keys_.insert(key, a);
         }
         tbButtons_ << a;

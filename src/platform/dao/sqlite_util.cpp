@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/busy.h"
 #include "platform/dao/jet_sql.h"
 
 namespace kv::dao::detail {
@@ -147,6 +148,7 @@ void Statement::bindAll(const QVariantList& values) {
 }
 
 bool Statement::step() {
+    kv::busy::Tick();  // every row read or written tells a long work goes on
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;

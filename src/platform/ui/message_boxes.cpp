@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 
+#include "platform/busy.h"
 #include "platform/messages.h"
 #include "platform/ui/file_dialog.h"
 
@@ -137,6 +138,7 @@ void InstallWindowHandler() {
 }
 
 int Exec(QDialog& dialog) {
+    const kv::busy::Pause pause;  // the window is worked in with the usual cursor
     return CurrentHandler().dialog(dialog);
 }
 
