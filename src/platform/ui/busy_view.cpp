@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QProgressBar>
 #include <QProgressDialog>
 
 #include "platform/busy.h"
@@ -22,10 +23,16 @@ class WidgetView : public View {
 
     void showProgress(const QString& what, qint64 elapsedMs) override {
         what_ = what;
-        window_ = new QProgressDialog(kv::messages::DialogParent());
+        // A title bar only: the work cannot be stopped halfway safely, nor its window closed.
+        window_ = new QProgressDialog(kv::messages::DialogParent(),
+                                      Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         window_->setObjectName(QStringLiteral("busyProgress"));
+        // The bar shows that the work moves on, not how much of it is done.
+        auto* bar = new QProgressBar(window_);
+        bar->setTextVisible(false);
+        window_->setBar(bar);
         window_->setWindowTitle(kv::messages::ApplicationTitle());
-        window_->setCancelButton(nullptr);  // the work cannot be stopped halfway safely
+        window_->setCancelButton(nullptr);
         window_->setMinimumDuration(0);
         window_->setAutoClose(false);
         window_->setAutoReset(false);
