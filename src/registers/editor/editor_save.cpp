@@ -893,7 +893,7 @@ std::optional<Problem> PercentageCheck(const Screen& s) {
     QString text = s.v(i).text;
     text.replace(u',', u'.');
     if (kv::convert::Val(text) > 100)
-        return At(QStringLiteral("Значение поля \"Процент фиксированной стоимсоти дня\" должно "
+        return At(QStringLiteral("Значение поля \"Процент фиксированной стоимости дня\" должно "
                                  "находиться в пределах от 0 до 100."),
                   i);
     return std::nullopt;

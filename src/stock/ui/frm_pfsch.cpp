@@ -26,6 +26,7 @@
 #include "core/ui/combo_typeahead.h"
 #include "core/ui/frm_main.h"
 #include "core/ui/lookup_lists.h"
+#include "platform/busy.h"
 #include "platform/dao/database.h"
 #include "platform/error.h"
 #include "platform/messages.h"
@@ -841,6 +842,7 @@ void frmPFSch::LinesListDblClick() {
 }
 
 void frmPFSch::bPrint_Click() {
+    const kv::busy::Work work(QStringLiteral("Печать документа"));
     AppState& app = App();
     if (!app.AppDb || !Kind->IsStock()) return;
     const HeaderState header = CurrentHeader();
