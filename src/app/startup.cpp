@@ -169,9 +169,11 @@ void ConnectMainWindow() {
     kv::core::SetAssistantWindowOpener([] { kv::online::frmBrowser::ShowAssistant(); });
 
     auto& online = kv::online::Online();
-    online.SetStatus = [](const QString& text) {
+    const auto statusLine = [](const QString& text) {
         if (kv::core::frmMain* main = kv::core::frmMain::Instance()) main->SetStatusText(text);
     };
+    online.SetStatus = statusLine;
+    kv::messages::SetStatusNoteReceiver(statusLine);
     online.OpenAccountWindow = [] {
         kv::core::frmParameters window(kv::core::frmMain::Instance());
         kv::messages::Exec(window);

@@ -757,7 +757,7 @@ void RebuildTextColumns(Database& db, bool resizeExisting) {
                          QStringLiteral(". Ошибка: ") + QString::number(error.number()) + u' ' +
                          error.description() +
                          QStringLiteral(" Закройте другие программы, использующие базу данных и "
-                                        "отройте программу в монопольном режиме."),
+                                        "откройте программу в монопольном режиме."),
                      Icon::None, error.number());
             }
             def = definitionOf(db, t);

@@ -540,7 +540,7 @@ class TestCheck : public QObject {
                          "3000 ")),
                      qPrintable(m.text));
             QVERIFY(m.text.endsWith(QStringLiteral(
-                " Закройте другие программы, использующие базу данных и отройте программу в "
+                " Закройте другие программы, использующие базу данных и откройте программу в "
                 "монопольном режиме.")));
             QCOMPARE(m.icon, Icon::None);
         }

@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QRandomGenerator>
 #include <QSettings>
+#include <QTemporaryFile>
 
 #include "platform/dao/database.h"
 #include "platform/files.h"
@@ -282,6 +283,23 @@ FullDisk::~FullDisk() {
 
 void FullDisk::setFull(bool full) {
     g_diskFull = full;
+}
+
+void UseScreenSize(int width, int height) {
+    if (qgetenv("QT_QPA_PLATFORM") != "offscreen") return;
+    // The headless platform reads its screens from a file named in its options; the file lives
+    // until the program ends.
+    static QTemporaryFile file(QDir::tempPath() + QStringLiteral("/kv-screen-XXXXXX.json"));
+    if (!file.open()) return;
+    file.write(
+        QStringLiteral(R"({"synchronousWindowSystemEvents": false, "windowFrameMargins": true,
+        "screens": [{"name": "laptop", "x": 0, "y": 0, "width": %1, "height": %2,
+        "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1.0}]})")
+            .arg(width)
+            .arg(height)
+            .toUtf8());
+    file.flush();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + file.fileName().toLocal8Bit());
 }
 
 }  // namespace kv::test

@@ -43,6 +43,11 @@ class TestEnvironment {
     std::unique_ptr<Unanswered> unanswered_;
 };
 
+// Called before the application object is made: the headless platform gets one screen of
+// `width` x `height` pixels instead of its 800 x 600, as the program meets it on a small laptop.
+// Nothing on another platform.
+void UseScreenSize(int width, int height);
+
 // The action log of the test's program folder, and the texts of its entries without their
 // date and time.
 QString LogPath();

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/busy.h"
 #include "platform/dao/jet_sql.h"
 
 namespace kv::dao::detail {
@@ -180,6 +181,7 @@ void Statement::bindAll(const QVariantList& values) {
 }
 
 bool Statement::step() {
+    kv::busy::Tick();  // every row read or written tells a long work goes on
     // Holding its lock for good, the engine never looks again whether the file is still where
     // it was: writes into a file moved or deleted meanwhile would be lost without a word. So
     // every write, and everything inside a transaction up to its commit, looks first; a
