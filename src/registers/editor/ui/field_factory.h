@@ -27,9 +27,13 @@ class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
 
+namespace kv::core {
+class DateField;
+}
+
 namespace kv::registers::editor::ui {
 
-class DateField;
+using kv::core::DateField;
 class UpDown;
 
 // The controls of a window's fields, one array a kind, indexed by field; nullptr where field i

@@ -26,6 +26,7 @@
 #include "core/seams.h"
 #include "core/setting_keys.h"
 #include "core/ui/combo_typeahead.h"
+#include "core/ui/date_field.h"
 #include "core/ui/dispatcher.h"
 #include "core/ui/frm_main.h"
 #include "core/ui/lookup_lists.h"
@@ -199,9 +200,7 @@ void frmSprav::buildControls() {
     frame_ = new QWidget(toolbar1_);
     frame_->setObjectName(QStringLiteral("Рамка4"));
     for (int i = 0; i < 2; ++i) {
-        auto* picker = new QDateEdit(frame_);
-        picker->setCalendarPopup(true);
-        picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        QDateEdit* picker = new kv::core::DateField(frame_);
         picker->setObjectName(i == 0 ? QStringLiteral("DTPicker2") : QStringLiteral("DTPicker3"));
         picker->setToolTip(i == 0 ? QStringLiteral("Начало периода")
                                   : QStringLiteral("Конец периода"));

@@ -22,6 +22,7 @@
 #include "core/placement.h"
 #include "core/step.h"
 #include "core/ui/combo_typeahead.h"
+#include "core/ui/date_field.h"
 #include "core/ui/frm_main.h"
 #include "core/ui/listview.h"
 #include "core/ui/lookup_lists.h"
@@ -669,6 +670,9 @@ bool frmPriv::eventFilter(QObject* watched, QEvent* event) {
         const Qt::KeyboardModifiers mods =
             key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
         if (enter && mods == Qt::ControlModifier) {
+            // A date being typed is taken, or refused, before the entry reads it.
+            if (auto* date = DateAt(factory_.FieldOf(watched)); date && !date->FinishTyping())
+                return true;
             Ok_Click();
             return true;
         }
