@@ -13,12 +13,14 @@
 
 #include "core/app_state.h"
 #include "core/ui/date_field.h"
+#include "core/ui/dispatcher.h"
 #include "database/create.h"
 #include "database/db_procedures.h"
 #include "platform/dao/database.h"
 #include "platform/messages.h"
 #include "program_walk.h"
 #include "registers/editor/ui/frm_sd1.h"
+#include "registers/list/ui/frm_sprav.h"
 #include "stock/ui/frm_pfsch.h"
 #include "testsupport.h"
 #include "vaccination/card/ui/frm_sprav2.h"
@@ -127,6 +129,10 @@ class TestFieldWindows : public QObject {
     void initTestCase() {
         QVERIFY(kv::database::CreateDatabaseFile(env_.path(QStringLiteral("fields.mdb")), false));
         kv::test::ExecuteAll(*App().AppDb, kFixture);
+        // The reference books open as the program opens them.
+        kv::core::SetRegisterWindowFactory(kv::core::WindowKind::List, [](RegisterCode) {
+            return new kv::registers::ui::frmSprav;
+        });
     }
     void cleanupTestCase() { App().Reset(); }
 
@@ -327,6 +333,74 @@ class TestFieldWindows : public QObject {
         }
         if (auto* line = qobject_cast<QLineEdit*>(surname); line && named != 1)
             QCOMPARE(line->text(), surnameText);
+        Discard(w);
+    }
+
+    // A required list that is empty because its reference book is empty says which book to fill
+    // and offers to open it; the book filled, the list shows its rows. One whose emptiness is
+    // the stock's says so. Either is said once while she stays in the field.
+    void emptyListLeadsToItsBook_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("emptied");  // SQL
+        QTest::addColumn<QString>("book");     // the book's title; "" for the stock
+        QTest::addColumn<QString>("filled");   // SQL run in the book
+        QTest::newRow("illness: diseases") << "editor 9" << 1 << "DELETE FROM ill"
+                                           << "Заболевания"
+                                           << "INSERT INTO ill (iname) VALUES ('Ветряная оспа')";
+        QTest::newRow("order: suppliers") << "documents 23" << 2 << "DELETE FROM supplier"
+                                          << "Поставщики"
+                                          << "INSERT INTO supplier (sname) VALUES ('Аптека № 7')";
+        QTest::newRow("oral sanitation: medicines")
+            << "entry 44" << 1 << "DELETE FROM meds"
+            << "Медикаменты/Дезинфицирующие средства"
+            << "INSERT INTO meds (mname, status) VALUES ('Хлоргексидин', 0)";
+        QTest::newRow("issue line: nothing in stock") << "editor 25" << 0 << "DELETE FROM storage"
+                                                      << ""
+                                                      << "";
+    }
+    void emptyListLeadsToItsBook() {
+        QFETCH(QString, window);
+        QFETCH(int, field);
+        QFETCH(QString, emptied);
+        QFETCH(QString, book);
+        QFETCH(QString, filled);
+        App().AppDb->Execute(emptied);
+        kv::messages::ScriptedAnswerer answers;
+        answers.answer(kv::messages::Answer::Yes);
+        QString opened;
+        RegisterCode during = -1;
+        answers.onDialog([&](QDialog& d) {
+            opened = d.windowTitle();
+            during = App().CurrentRegisterCode;
+            App().AppDb->Execute(filled);
+            return int(QDialog::Rejected);
+        });
+        Window w = Open(window);
+        QVERIFY(w.dialog);
+        const RegisterCode code = App().CurrentRegisterCode;
+        QComboBox* list = w.fields->Cm1[size_t(field)];
+        QCOMPARE(list->count(), 0);
+        list->setFocus(Qt::TabFocusReason);
+        QTest::mouseClick(list, Qt::LeftButton);
+        QCOMPARE(answers.messages().size(), 1);
+        const QString text = answers.messages()[0].text;
+        QVERIFY2(
+            text.startsWith(QStringLiteral("Список \"") + w.fields->Label1[size_t(field)]->text()),
+            qPrintable(text));
+        if (book.isEmpty()) {
+            QVERIFY2(text.contains(QStringLiteral("на складе нет остатков")), qPrintable(text));
+            QVERIFY(opened.isEmpty());
+        } else {
+            QVERIFY2(text.contains(u'"' + book + u'"'), qPrintable(text));
+            QCOMPARE(opened, book);
+            QVERIFY(during != code);
+            QCOMPARE(App().CurrentRegisterCode, code);
+            QCOMPARE(list->count(), 1);
+            QCOMPARE(QApplication::focusWidget(), list);
+        }
+        Type(list, QStringLiteral("а"));
+        QCOMPARE(answers.messages().size(), 1);
         Discard(w);
     }
 };

@@ -1,17 +1,21 @@
 #include "core/ui/dispatcher.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 #include "core/app_state.h"
 #include "core/log.h"
+#include "platform/messages.h"
 
 namespace kv::core {
 
@@ -170,6 +174,59 @@ void OpenRegisterWindow() {
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
     }
+}
+
+bool ShowRegisterWindowModal(RegisterCode code) {
+    if (RegisterWindowKind(code) != WindowKind::List) return false;
+    auto it = Factories().find(WindowKind::List);
+    if (it == Factories().end() || !it->second) return false;
+    // What the entry window handed over and reads again is its own: the book's commands use the
+    // same variables.
+    AppState& app = App();
+    const auto code0 = app.CurrentRegisterCode;
+    const auto record = app.CurrentRecordId;
+    const auto copy = app.CopyMode;
+    const auto copySource = app.CopySourceId;
+    const auto parent = app.ParentRecordId;
+    const auto second = app.SecondRecordId;
+    const auto firstFilter = app.FirstFilterId;
+    const auto secondFilter = app.SecondFilterId;
+    const auto line = app.CurrentLineId;
+    const auto documentDate = app.DocumentDate;
+    const auto refresh = app.RefreshAfterSave;
+    const auto cancelled = app.CancelledFlag;
+    const auto filters = std::make_pair(app.FilterListIndex0, app.FilterListIndex1);
+    const auto period = std::make_pair(app.PeriodFrom, app.PeriodTo);
+    const bool removed = app.ShowRemovedSwitch;
+    app.CurrentRegisterCode = code;
+    QDialog dialog(kv::messages::DialogParent());
+    dialog.setObjectName(QStringLiteral("RegisterWindowModal"));
+    if (QWidget* window = it->second(code)) {
+        WriteLog(QStringLiteral("Открытие окна ") + RegisterTitles(code) + QStringLiteral(" (") +
+                 QString::number(code) + QStringLiteral(")"));
+        dialog.setWindowTitle(RegisterTitles(code));
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(window);
+        dialog.resize(window->size());
+        kv::messages::Exec(dialog);
+    }
+    app.CurrentRegisterCode = code0;
+    app.CurrentRecordId = record;
+    app.CopyMode = copy;
+    app.CopySourceId = copySource;
+    app.ParentRecordId = parent;
+    app.SecondRecordId = second;
+    app.FirstFilterId = firstFilter;
+    app.SecondFilterId = secondFilter;
+    app.CurrentLineId = line;
+    app.DocumentDate = documentDate;
+    app.RefreshAfterSave = refresh;
+    app.CancelledFlag = cancelled;
+    std::tie(app.FilterListIndex0, app.FilterListIndex1) = filters;
+    std::tie(app.PeriodFrom, app.PeriodTo) = period;
+    app.ShowRemovedSwitch = removed;
+    return true;
 }
 
 }  // namespace kv::core

@@ -136,6 +136,10 @@ class FieldFactory : public QObject {
     void FocusField(int i, bool selectAll = false);
     // Enter on one of these buttons, focused, presses it.
     void PressOnEnter(std::initializer_list<QAbstractButton*> buttons);
+    // A required list that is empty when she reaches for it says why: its reference book is
+    // empty, and may be opened to be filled (the list is filled again afterwards), or nothing
+    // is in stock. Once a visit of the field; true when it spoke.
+    bool ExplainEmptyList(int i);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -155,6 +159,7 @@ class FieldFactory : public QObject {
     FieldGrid grid_{2000, 2200, 6700};
     std::unordered_map<const QObject*, int> fieldOf_;
     std::vector<QAbstractButton*> buttons_;
+    std::vector<int> explained_;  // the empty lists explained during their field's visit
 };
 
 }  // namespace kv::registers::editor::ui
