@@ -183,21 +183,14 @@ bool ShowRegisterWindowModal(RegisterCode code) {
     // What the entry window handed over and reads again is its own: the book's commands use the
     // same variables.
     AppState& app = App();
-    const auto code0 = app.CurrentRegisterCode;
-    const auto record = app.CurrentRecordId;
-    const auto copy = app.CopyMode;
-    const auto copySource = app.CopySourceId;
-    const auto parent = app.ParentRecordId;
-    const auto second = app.SecondRecordId;
-    const auto firstFilter = app.FirstFilterId;
-    const auto secondFilter = app.SecondFilterId;
-    const auto line = app.CurrentLineId;
-    const auto documentDate = app.DocumentDate;
-    const auto refresh = app.RefreshAfterSave;
-    const auto cancelled = app.CancelledFlag;
-    const auto filters = std::make_pair(app.FilterListIndex0, app.FilterListIndex1);
-    const auto period = std::make_pair(app.PeriodFrom, app.PeriodTo);
-    const bool removed = app.ShowRemovedSwitch;
+    const auto handOver = [&app] {
+        return std::tie(app.CurrentRegisterCode, app.CurrentRecordId, app.CopyMode,
+                        app.CopySourceId, app.ParentRecordId, app.SecondRecordId, app.FirstFilterId,
+                        app.SecondFilterId, app.CurrentLineId, app.DocumentDate,
+                        app.RefreshAfterSave, app.CancelledFlag, app.FilterListIndex0,
+                        app.FilterListIndex1, app.PeriodFrom, app.PeriodTo, app.ShowRemovedSwitch);
+    };
+    const auto kept = std::apply([](auto&... v) { return std::make_tuple(v...); }, handOver());
     app.CurrentRegisterCode = code;
     QDialog dialog(kv::messages::DialogParent());
     dialog.setObjectName(QStringLiteral("RegisterWindowModal"));
@@ -211,21 +204,7 @@ bool ShowRegisterWindowModal(RegisterCode code) {
         dialog.resize(window->size());
         kv::messages::Exec(dialog);
     }
-    app.CurrentRegisterCode = code0;
-    app.CurrentRecordId = record;
-    app.CopyMode = copy;
-    app.CopySourceId = copySource;
-    app.ParentRecordId = parent;
-    app.SecondRecordId = second;
-    app.FirstFilterId = firstFilter;
-    app.SecondFilterId = secondFilter;
-    app.CurrentLineId = line;
-    app.DocumentDate = documentDate;
-    app.RefreshAfterSave = refresh;
-    app.CancelledFlag = cancelled;
-    std::tie(app.FilterListIndex0, app.FilterListIndex1) = filters;
-    std::tie(app.PeriodFrom, app.PeriodTo) = period;
-    app.ShowRemovedSwitch = removed;
+    handOver() = kept;
     return true;
 }
 
