@@ -112,7 +112,11 @@ void Timesheet(Report& r, const MonthGrid& g, bool form0504608) {
                 if (t.endsWith(u'Б')) ++ill;
                 if (!t.startsWith(u'Н')) ++counted;
             }
-            cells << (t == u"+" ? QString() : t);
+            // A present day stays empty on the form: a day the child was not in the group is
+            // crossed out so that it does not read as present.
+            const bool outside =
+                g.at(row, g.DayColumn(day)).background == kv::registers::grid::Background::Outside;
+            cells << (outside ? QStringLiteral("х") : t == u"+" ? QString() : t);
         }
         if (ill) reasons << QStringLiteral("болезнь");
         if (missed > ill) reasons << QStringLiteral("другие причины");
@@ -133,7 +137,8 @@ void Timesheet(Report& r, const MonthGrid& g, bool form0504608) {
     r.totals = totals;
     r.notes << QStringLiteral(
         "Отметки: Б, П — пропуск по болезни, по другим причинам, "
-        "засчитываемый; НБ, НП — не засчитываемый; В — выходной день.");
+        "засчитываемый; НБ, НП — не засчитываемый; В — выходной день; х — ребенок в этот день "
+        "не числился в группе.");
 }
 
 }  // namespace

@@ -21,12 +21,14 @@ class TestGridForms : public QObject {
     kv::test::TestEnvironment env_;
     kv::dao::Database& db() { return *kv::core::App().AppDb; }
 
-    MonthGrid Grid(RegisterCode code) {
+    MonthGrid Grid(RegisterCode code, qint32 group = 0) {
         MonthFilter f;
         f.code = code;
         f.year = 2024;
         f.month = 3;
         f.ageGroupId = 1;
+        f.allGroups = group == 0;
+        f.groupId = group;
         f.roomId = 1;
         if (code == kIllness || code == kAttendance) RebuildGroupMonthQueries(db(), 1, 2024, 3);
         return BuildMonthGrid(db(), f);
@@ -103,6 +105,40 @@ class TestGridForms : public QObject {
             QVERIFY2(closing ? cell.isEmpty() : cell == QString::number(++number),
                      qPrintable(rows[i]));
         }
+    }
+
+    // Form 0504608 of each group counts the days the child spent in it: Петрова, moved from
+    // Солнышко to Звездочка on 10.03, missed the 5th in the first and the 12th, ill, in the
+    // second; Орлов, gone on the 15th, came on the 14th.
+    void timesheetsOfBothGroups() {
+        const char* const marks[] = {
+            "INSERT INTO j_attend (IDCH, jdate, status, statusUch) VALUES (2, #03/05/2024#, 3, -1)",
+            "INSERT INTO j_attend (IDCH, jdate, status, statusUch) VALUES (2, #03/12/2024#, 2, -1)",
+            "INSERT INTO j_attend (IDCH, jdate, status, statusUch) VALUES (4, #03/14/2024#, 1, -1)",
+        };
+        kv::test::ExecuteAll(db(), marks);
+        const auto sheet = [&](qint32 group, const QString& name) {
+            const auto report =
+                kv::reports::GridReport(db(), Grid(kAttendance, group), GridForm::Timesheet0504608);
+            for (const QString& row : kv::test::TableRows(*kv::reports::BuildDocument(report)))
+                if (row.section(u'|', 1, 1) == name) return row.split(u'|');
+            return QStringList();
+        };
+        const auto day = [](const QStringList& cells, int d) { return cells.value(2 + d); };
+        const QStringList first = sheet(1, QStringLiteral("Петрова Оля"));
+        QCOMPARE(day(first, 5), QStringLiteral("П"));
+        QCOMPARE(day(first, 9), QString());
+        QCOMPARE(day(first, 12), QStringLiteral("х"));  // in the other group
+        QCOMPARE(first.mid(34), (QStringList{"1", "1", "другие причины"}));
+        const QStringList second = sheet(2, QStringLiteral("Петрова Оля"));
+        QCOMPARE(day(second, 5), QStringLiteral("х"));
+        QCOMPARE(day(second, 10), QStringLiteral("В"));
+        QCOMPARE(day(second, 12), QStringLiteral("Б"));
+        QCOMPARE(second.mid(34), (QStringList{"1", "1", "болезнь"}));
+        const QStringList orlov = sheet(1, QStringLiteral("Орлов Гена"));
+        QCOMPARE(day(orlov, 14), QString());  // present: an empty cell on the form
+        QCOMPARE(day(orlov, 16), QStringLiteral("х"));
+        QCOMPARE(orlov.mid(34), (QStringList{"0", "0", ""}));
     }
 
     void pdf() {

@@ -9,8 +9,8 @@ ListCommandSeams& ListCommands() {
     return seams;
 }
 
-std::function<void()>& GroupEntrySeam() {
-    static std::function<void()> seam;
+std::function<bool()>& GroupEntrySeam() {
+    static std::function<bool()> seam;
     return seam;
 }
 

@@ -89,8 +89,9 @@ struct ListCommandSeams {
 };
 ListCommandSeams& ListCommands();
 
-// The group entry, shown modally on CurrentRegisterCode and the group-entry hand-over variables.
-std::function<void()>& GroupEntrySeam();
+// The group entry, shown modally on CurrentRegisterCode and the group-entry hand-over variables;
+// true when it posted, false when it was cancelled.
+std::function<bool()>& GroupEntrySeam();
 // The import window, shown modally on CurrentRegisterCode and the import presets.
 std::function<void()>& ImportSeam();
 // The dispensary register's prints: one year with the window's year and group, or (oneYear

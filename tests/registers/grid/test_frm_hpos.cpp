@@ -88,15 +88,15 @@ class TestFrmHPos : public QObject {
                  QStringLiteral("0"));
         QCOMPARE(w->List1()->count(), 3);
         QCOMPARE(w->List1()->item(0)->text(), QStringLiteral("Все группы"));
-        QCOMPARE(w->HF1()->rowCount(), 4 + 4);
+        QCOMPARE(w->HF1()->rowCount(), 5 + 4);
         QCOMPARE(w->HF1()->item(2, 1)->text(), QStringLiteral("Иванов Петя"));
         // A group of the list; the month choice is remembered.
-        w->List1()->setCurrentRow(2);  // Солнышко
-        QCOMPARE(w->HF1()->rowCount(), 3 + 4);
+        w->List1()->setCurrentRow(2);  // Солнышко: Петрова until her move, Орлов until he left
+        QCOMPARE(w->HF1()->rowCount(), 5 + 4);
         w->Cm1()->setCurrentIndex(1);
         QCOMPARE(kv::settings::GetSetting(QStringLiteral("User"), QStringLiteral("DG10")),
                  QStringLiteral("1"));
-        QCOMPARE(w->HF1()->rowCount(), 4 + 4);  // February: Орлов and Петрова too
+        QCOMPARE(w->HF1()->rowCount(), 4 + 4);  // February: not yet Сидоров
         // The year takes digits only.
         QTest::keyClicks(w->Text1(), QStringLiteral("x"));
         QCOMPARE(w->Text1()->text(), QStringLiteral("2024"));

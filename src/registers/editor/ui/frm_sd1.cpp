@@ -656,25 +656,30 @@ void frmSD1::LoadStoredChoice(int i) {
                 return;
             }
             if (EditorCode == RegReactionRegister && i == 4 && StoredKey(stored) > 0 && db) {
-                if (Context.stockKeeping)
-                    ChooseByKey(i,
-                                StoredKey(FirstValue(
-                                    *db,
-                                    QStringLiteral("select * from meds,storage where storage.id=? "
-                                                   "and storage.idm = meds.idm;"),
-                                    QStringLiteral("meds.IDM"), {StoredKey(Stored(6))})));
-                else
-                    ChooseByKey(i, StoredKey(StoredColumn(QStringLiteral("idm"))));
-                return;
+                const qint32 vaccine =
+                    Context.stockKeeping
+                        ? StoredKey(FirstValue(
+                              *db,
+                              QStringLiteral("select * from meds,storage where storage.id=? "
+                                             "and storage.idm = meds.idm;"),
+                              QStringLiteral("meds.IDM"), {StoredKey(Stored(6))}))
+                        : StoredKey(StoredColumn(QStringLiteral("idm")));
+                return ChooseStoredKey(i, vaccine);
             }
             break;
         default:
             break;
     }
-    const qint32 key = StoredKey(stored);
+    ChooseStoredKey(i, StoredKey(stored));
+}
+
+void frmSD1::ChooseStoredKey(int i, qint32 key) {
+    QComboBox& combo = *Cm1[size_t(i)];
+    kv::dao::Database* db = App().AppDb.get();
     if (key <= 0 && EditorCode != RegUsers) return;
     if (ChooseByKey(i, key)) return;
-    // A released child and a used-up batch still belong to the records made with them.
+    // A released child, a used-up batch and a vaccine no longer allowed still belong to the
+    // records made with them.
     const int kind = Fields[size_t(i)].listOrLength;
     if (db && Fields[size_t(i)].items.empty())
         if (const auto item = StoredItemOutsideList(*db, kind, key)) {

@@ -152,6 +152,8 @@ class frmSD1 : public QDialog, public FieldControls {
     void FieldValueChanged(int i);
     void FillList(int i);
     void LoadStoredChoice(int i);
+    // Chooses `key` in list `i`, adding the stored item when the list no longer offers it.
+    void ChooseStoredKey(int i, qint32 key);
     QDate OpenedRowDate(int i, bool* setTag);
     void SetUpFirstStretch();
     void SetUpSecondStretch();

@@ -853,7 +853,7 @@ void frmHPos::dayFill() {
     const QDate date = grid_.CellDate(c);
     FillOutcome o;
     Guarded(windowTitle(), [&] {
-        o = code_ == kAttendance ? FillDayAttendanceDefault(*App().AppDb, date)
+        o = code_ == kAttendance ? FillDayAttendanceDefault(*App().AppDb, grid_, date)
                                  : FillDayStaffHealthDefault(*App().AppDb, date);
     });
     if (!o.ok) kv::messages::Show(o.message, Icon::Exclamation);

@@ -1093,8 +1093,9 @@ void frmSprav::groupEntry(bool factMode) {
         }
     }
     App().CurrentRegisterCode = code_;
+    bool posted = false;
     if (GroupEntrySeam())
-        GroupEntrySeam()();
+        posted = GroupEntrySeam()();
     else
         NotWired("the group entry");
     if (factMode) {
@@ -1103,6 +1104,8 @@ void frmSprav::groupEntry(bool factMode) {
         App().VaccinationFactMode = false;
     }
     App().GroupEntryFromRegister = false;
+    // A cancelled entry wrote nothing: the list keeps its filters and period.
+    if (!posted) return;
     // Back from the group entry: its choices in the filters, its date as the period's end.
     selectByData(0, App().SecondRecordId);
     selectByData(1, App().SecondFilterId);

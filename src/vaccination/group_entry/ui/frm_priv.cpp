@@ -81,10 +81,10 @@ void SetStatus(const QString& text) {
 
 }  // namespace
 
-void OpenGroupEntry() {
+bool OpenGroupEntry() {
     frmPriv window(msg::DialogParent());
     window.Form_Load();
-    msg::Exec(window);
+    return msg::Exec(window) == QDialog::Accepted;
 }
 
 frmPriv::frmPriv(QWidget* parent) : QDialog(parent) {
@@ -296,8 +296,13 @@ void frmPriv::FillListAtLoad(int i) {
         const int found = combo.findData(App().SecondFilterId, kItemDataRole);
         if (found >= 0) combo.setCurrentIndex(found);
     }
-    // The second allowed vaccine is proposed, as the plan execution has always done.
-    if (i == 3 && IsFactScreen() && combo.count() >= 2) combo.setCurrentIndex(1);
+    if (IsFactScreen() && caption == caption::Vaccine) ProposeOnlyVaccine(i);
+}
+
+void frmPriv::ProposeOnlyVaccine(int i) {
+    // A vaccine is chosen for the nurse only when the type allows no other.
+    QComboBox& combo = *Cm1[size_t(i)];
+    if (combo.count() == 1 && combo.currentIndex() < 0) combo.setCurrentIndex(0);
 }
 
 void frmPriv::SetDateAtLoad(int i) {
@@ -372,6 +377,7 @@ void frmPriv::Cm1_Click(int index) {
         Try([&] {
             FillRestricted(vaccine, WindowRegisterCode == RegReactionRegister ? 37 : 39,
                            ChosenKey(Cm1[0]));
+            ProposeOnlyVaccine(vaccine);
         });
     }
     if (!kv::registers::editor::StockKeeping(db)) {
@@ -641,6 +647,10 @@ void frmPriv::Ok_Click() {
     }
     if (out.nothingExecuted)
         msg::Show(QStringLiteral("Не найдено запланированных прививок для выполнения!"),
+                  msg::Icon::Information, msg::Buttons::Ok);
+    if (out.skipped > 0)
+        msg::Show(QStringLiteral("Пропущено детей, которым эта прививка уже запланирована: ") +
+                      QString::number(out.skipped) + u'.',
                   msg::Icon::Information, msg::Buttons::Ok);
     AppState& app = App();
     if (out.documentDate) app.DocumentDate = *out.documentDate;

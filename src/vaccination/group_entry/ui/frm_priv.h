@@ -29,8 +29,9 @@ class QTreeWidget;
 
 namespace kv::vaccination::group_entry::ui {
 
-// Shows the group entry modally on CurrentRegisterCode and the group-entry flags.
-void OpenGroupEntry();
+// Shows the group entry modally on CurrentRegisterCode and the group-entry flags; true when
+// it posted, false when it was cancelled.
+bool OpenGroupEntry();
 
 class frmPriv : public QDialog, public kv::registers::editor::ui::FieldControls {
     Q_OBJECT
@@ -96,6 +97,7 @@ class frmPriv : public QDialog, public kv::registers::editor::ui::FieldControls 
     void FillListAtLoad(int i);
     void SetDateAtLoad(int i);
     void FillRestricted(int i, int kind, qint32 key);
+    void ProposeOnlyVaccine(int i);
     void Rebuild();
     ChildSelection Selection() const;
     bool IsFactScreen() const;

@@ -412,7 +412,10 @@ class TestFrmSprav : public QObject {
     // The plan refusal of 19 in a real box, closed by a timer; the group entry does not open.
     void planRefusalRealBox() {
         bool entered = false;
-        GroupEntrySeam() = [&] { entered = true; };
+        GroupEntrySeam() = [&] {
+            entered = true;
+            return false;
+        };
         auto w = open(19);
         kv::test::RealBoxCloser boxes;
         w->Toolbar1_ButtonClick(Button(w->Toolbar1(), "keyPlan"));
