@@ -24,6 +24,7 @@
 #include "core/placement.h"
 #include "core/ui/combo_typeahead.h"
 #include "core/ui/frm_main.h"
+#include "core/ui/listview.h"
 #include "core/ui/lookup_lists.h"
 #include "platform/dao/database.h"
 #include "platform/error.h"
@@ -142,6 +143,8 @@ frmPFSch::frmPFSch(QWidget* parent) : QDialog(parent) {
     Спр->setRootIsDecorated(false);
     Спр->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Спр->setAllColumnsShowFocus(true);
+    // Typing a name jumps to its row.
+    kv::core::SearchOnColumn(*Спр, 1);
     Спр->setSortingEnabled(false);
     // The columns keep the widths the layout gives them; none takes up the rest.
     Спр->header()->setStretchLastSection(false);

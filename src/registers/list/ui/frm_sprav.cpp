@@ -29,6 +29,7 @@
 #include "core/ui/date_field.h"
 #include "core/ui/dispatcher.h"
 #include "core/ui/frm_main.h"
+#include "core/ui/listview.h"
 #include "core/ui/lookup_lists.h"
 #include "database/db_procedures.h"
 #include "platform/convert.h"
@@ -282,6 +283,11 @@ void frmSprav::buildControls() {
         (i == 0 ? upperView_ : lowerView_) = v;
     }
     lowerView_->setVisible(layout_ && layout_->HasLower());
+    // Typing a name jumps to its row.
+    if (layout_) {
+        kv::core::SearchOnColumn(*upperView_, layout_->NameColumn(ListPart::Upper));
+        kv::core::SearchOnColumn(*lowerView_, layout_->NameColumn(ListPart::Lower));
+    }
     fillTimer_ = new QTimer(this);
     fillTimer_->setSingleShot(true);
     fillTimer_->setInterval(0);
