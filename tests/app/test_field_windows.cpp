@@ -14,6 +14,7 @@
 #include "core/app_state.h"
 #include "core/ui/date_field.h"
 #include "core/ui/dispatcher.h"
+#include "core/ui/enter_key.h"
 #include "database/create.h"
 #include "database/db_procedures.h"
 #include "platform/dao/database.h"
@@ -129,7 +130,8 @@ class TestFieldWindows : public QObject {
     void initTestCase() {
         QVERIFY(kv::database::CreateDatabaseFile(env_.path(QStringLiteral("fields.mdb")), false));
         kv::test::ExecuteAll(*App().AppDb, kFixture);
-        // The reference books open as the program opens them.
+        // Enter on a focused button and the reference books as the program has them.
+        kv::core::PressFocusedButtonsOnEnter();
         kv::core::SetRegisterWindowFactory(kv::core::WindowKind::List, [](RegisterCode) {
             return new kv::registers::ui::frmSprav;
         });

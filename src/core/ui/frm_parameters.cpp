@@ -27,7 +27,7 @@ namespace kv::core {
 
 namespace {
 
-const QString kSection = kSettingsSection;
+const QString kAccountSection = kSettingsSection;
 const QString kServiceLoginKey = QStringLiteral("Логин");
 const QString kServicePasswordKey = QStringLiteral("Пароль");
 
@@ -113,9 +113,9 @@ ParametersValues LoadParameters() {
             }
         });
     }
-    v.login = kv::settings::GetSetting(kSection, kServiceLoginKey);
+    v.login = kv::settings::GetSetting(kAccountSection, kServiceLoginKey);
     if (HasPasswordCipher())
-        v.password = Decrypt()(kv::settings::GetSetting(kSection, kServicePasswordKey));
+        v.password = Decrypt()(kv::settings::GetSetting(kAccountSection, kServicePasswordKey));
     return v;
 }
 
@@ -142,11 +142,11 @@ bool SaveParameters(const ParametersValues& values, QString* error) {
             if (error) *error = QString::fromLocal8Bit(e.what());
         }
     }
-    kv::settings::SaveSetting(kSection, kServiceLoginKey, values.login);
+    kv::settings::SaveSetting(kAccountSection, kServiceLoginKey, values.login);
     // Never in clear: without the cipher the stored password is left as it is.
     if (HasPasswordCipher())
         kv::settings::SaveSetting(
-            kSection, kServicePasswordKey,
+            kAccountSection, kServicePasswordKey,
             values.password.isEmpty() ? QString() : Encrypt()(values.password));
     return saved;
 }

@@ -317,7 +317,6 @@ void frmPFSch::BuildHeaderFields() {
         }
     }
     factory_.ChainTabOrder({Спр, Text4, OKButton, bCancel, bPrint});
-    factory_.PressOnEnter({OKButton, bCancel, bPrint});
 }
 
 void frmPFSch::LoadHeader(const HeaderState& header) {

@@ -1,6 +1,5 @@
 #include "registers/editor/ui/field_factory.h"
 
-#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -358,14 +357,6 @@ void FieldFactory::FocusField(int i, bool selectAll) {
     }
 }
 
-void FieldFactory::PressOnEnter(std::initializer_list<QAbstractButton*> buttons) {
-    for (QAbstractButton* button : buttons)
-        if (button) {
-            buttons_.push_back(button);
-            button->installEventFilter(this);
-        }
-}
-
 bool FieldFactory::ExplainEmptyList(int i) {
     if (i < 0 || i >= int(fields_.size())) return false;
     const EditorField& field = FieldAt(i);
@@ -420,19 +411,6 @@ bool FieldFactory::eventFilter(QObject* watched, QEvent* event) {
                           ? -1
                           : FieldOf(watched);
         explained_.erase(std::remove(explained_.begin(), explained_.end(), i), explained_.end());
-    }
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        const bool plain =
-            (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) ==
-            Qt::NoModifier;
-        auto* button = qobject_cast<QAbstractButton*>(watched);
-        if (enter && plain && button && button->isEnabled() &&
-            std::find(buttons_.begin(), buttons_.end(), button) != buttons_.end()) {
-            button->click();
-            return true;
-        }
     }
     if (event->type() == QEvent::FocusIn) {
         // A text entered is selected whole, so that typing replaces it; one that gets the focus

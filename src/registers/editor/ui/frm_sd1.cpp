@@ -323,7 +323,6 @@ void frmSD1::BuildFields() {
             RecordNameText = Fields[size_t(i)].Caption();
     }
     factory_.ChainTabOrder({Ok, Cancel, Комманда2});
-    factory_.PressOnEnter({Ok, Cancel, Комманда2});
 }
 
 void frmSD1::FieldValueChanged(int i) {

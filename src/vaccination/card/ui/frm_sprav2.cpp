@@ -298,7 +298,6 @@ void FrmSprav2::BuildFieldControls() {
     }
     // The fields in their order, then the save button and the hidden cancel.
     factory_.ChainTabOrder({Ok, Cancel});
-    factory_.PressOnEnter({Ok});
 }
 
 void FrmSprav2::LayOutWindow() {

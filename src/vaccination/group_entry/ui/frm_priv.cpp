@@ -264,7 +264,6 @@ void frmPriv::BuildFields() {
         factory_.MakeCaption(i, cell);
     }
     factory_.ChainTabOrder({Option1, Option2, Option3, Cm2[0], Cm2[1], Ok, Cmd, Спр});
-    factory_.PressOnEnter({Ok, Cmd});
 }
 
 void frmPriv::FillRestricted(int i, int kind, qint32 key) {
