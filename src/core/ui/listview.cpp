@@ -61,6 +61,13 @@ void SearchOnColumn(QAbstractItemView& view, int column) {
     if (column >= 0) new ColumnSearch(view, column);
 }
 
+void SetUpRowList(QTreeWidget& list, int nameColumn) {
+    list.setRootIsDecorated(false);
+    list.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list.setAllColumnsShowFocus(true);
+    SearchOnColumn(list, nameColumn);
+}
+
 bool SortableListItem::operator<(const QTreeWidgetItem& other) const {
     return data(0, kSortRankRole).toInt() < other.data(0, kSortRankRole).toInt();
 }

@@ -140,11 +140,8 @@ frmPFSch::frmPFSch(QWidget* parent) : QDialog(parent) {
     Frame3 = new QWidget(Frame1);
     Спр = new QTreeWidget(Frame1);
     Спр->setObjectName(QStringLiteral("Спр"));
-    Спр->setRootIsDecorated(false);
-    Спр->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    Спр->setAllColumnsShowFocus(true);
     // Typing a name jumps to its row.
-    kv::core::SearchOnColumn(*Спр, 1);
+    kv::core::SetUpRowList(*Спр, 1);
     Спр->setSortingEnabled(false);
     // The columns keep the widths the layout gives them; none takes up the rest.
     Спр->header()->setStretchLastSection(false);

@@ -133,11 +133,8 @@ FrmSprav2::FrmSprav2(QWidget* parent) : QDialog(parent) {
 
     Спр2 = new QTreeWidget(this);
     Спр2->setObjectName(QStringLiteral("Спр2"));
-    Спр2->setRootIsDecorated(false);
-    Спр2->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    Спр2->setAllColumnsShowFocus(true);
     // Typing a name jumps to its row.
-    kv::core::SearchOnColumn(*Спр2, 1);
+    kv::core::SetUpRowList(*Спр2, 1);
     Спр2->header()->setSectionsClickable(false);
     Спр2->installEventFilter(this);
     Спр2->viewport()->installEventFilter(this);

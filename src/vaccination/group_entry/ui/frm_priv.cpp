@@ -110,11 +110,8 @@ frmPriv::frmPriv(QWidget* parent) : QDialog(parent) {
 
     Спр = new QTreeWidget(this);
     Спр->setObjectName(QStringLiteral("Спр"));
-    Спр->setRootIsDecorated(false);
-    Спр->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    Спр->setAllColumnsShowFocus(true);
     // Typing a name jumps to its row.
-    kv::core::SearchOnColumn(*Спр, 2);
+    kv::core::SetUpRowList(*Спр, 2);
     Place(Спр, Rect(0, 360, 5415, 4455));
 
     Frame2 = new QGroupBox(this);
