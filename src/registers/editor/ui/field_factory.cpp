@@ -13,6 +13,7 @@
 #include <QTimeEdit>
 #include <QTimer>
 
+#include "core/app_state.h"
 #include "core/lookup_lists.h"
 #include "core/placement.h"
 #include "core/registers.h"
@@ -367,6 +368,13 @@ bool FieldFactory::ExplainEmptyList(int i) {
         return false;
     const kv::core::ListSource* source = kv::core::SourceOfList(field.listOrLength);
     if (!source || std::find(explained_.begin(), explained_.end(), i) != explained_.end())
+        return false;
+    // A list of batches is empty for want of stock only when nothing at all is in stock: else
+    // it waits for the medicine it lists the batches of.
+    if (source->book == kv::core::kStockOnHand &&
+        !kv::core::LookupItems(kv::core::App().AppDb.get(), kv::core::list_kind::AllBatches,
+                               kv::core::AppLookupInputs())
+             .isEmpty())
         return false;
     explained_.push_back(i);
     const QString list =
