@@ -10,6 +10,8 @@
 #include <QTextDocument>
 #include <memory>
 
+#include "platform/busy.h"
+
 namespace kv::print {
 
 namespace {
@@ -61,6 +63,7 @@ int PaintDocument(const QTextDocument& document, QPagedPaintDevice& device) {
     if (!painter.isActive()) return 0;
     painter.scale(scale, scale);
     for (int i = 0; i < pages; ++i) {
+        kv::busy::Tick();  // a long document is long work
         if (i > 0) device.newPage();
         painter.save();
         painter.translate(0, -i * body.height());
