@@ -11,6 +11,7 @@
 #include "core/setting_keys.h"
 #include "core/step.h"
 #include "core/ui/dispatcher.h"
+#include "core/ui/enter_key.h"
 #include "core/ui/frm_login.h"
 #include "core/ui/frm_main.h"
 #include "core/ui/frm_parameters.h"
@@ -231,6 +232,7 @@ void ConnectMainWindow() {
 bool Main(const QStringList& arguments) {
     // The real boxes and the seams first: a new database made below asks its parameters.
     kv::messages::InstallWindowHandler();
+    kv::core::PressFocusedButtonsOnEnter();
     ConnectMainWindow();
     // A failure while preparing abandons the rest of the preparation, without a message.
     kv::ContinueOnError("preparation", [&] { Prepare(arguments); });

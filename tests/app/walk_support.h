@@ -71,7 +71,7 @@ inline bool Enter(frmSD1& e, const QString& caption, const QVariant& value) {
     if (i < 0) return false;
     const auto at = std::size_t(i);
     if (value.typeId() == QMetaType::QDate) {
-        // Tab into the field selects its day; the digits fill the sections in turn.
+        // Tab into the field; the digits typed fill day, month and year in turn.
         QDateTimeEdit* box = e.DT1[at];
         QApplication::setActiveWindow(&e);
         e.Ok->setFocus(Qt::TabFocusReason);

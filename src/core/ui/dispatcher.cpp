@@ -1,18 +1,22 @@
 #include "core/ui/dispatcher.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 #include "core/app_state.h"
 #include "core/log.h"
 #include "core/ui/placement.h"
+#include "platform/messages.h"
 
 namespace kv::core {
 
@@ -164,6 +168,38 @@ void OpenRegisterWindow() {
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
     }
+}
+
+bool ShowRegisterWindowModal(RegisterCode code) {
+    if (RegisterWindowKind(code) != WindowKind::List) return false;
+    auto it = Factories().find(WindowKind::List);
+    if (it == Factories().end() || !it->second) return false;
+    // What the entry window handed over and reads again is its own: the book's commands use the
+    // same variables.
+    AppState& app = App();
+    const auto handOver = [&app] {
+        return std::tie(app.CurrentRegisterCode, app.CurrentRecordId, app.CopyMode,
+                        app.CopySourceId, app.ParentRecordId, app.SecondRecordId, app.FirstFilterId,
+                        app.SecondFilterId, app.CurrentLineId, app.DocumentDate,
+                        app.RefreshAfterSave, app.CancelledFlag, app.FilterListIndex0,
+                        app.FilterListIndex1, app.PeriodFrom, app.PeriodTo, app.ShowRemovedSwitch);
+    };
+    const auto kept = std::apply([](auto&... v) { return std::make_tuple(v...); }, handOver());
+    app.CurrentRegisterCode = code;
+    QDialog dialog(kv::messages::DialogParent());
+    dialog.setObjectName(QStringLiteral("RegisterWindowModal"));
+    if (QWidget* window = it->second(code)) {
+        WriteLog(QStringLiteral("Открытие окна ") + RegisterTitles(code) + QStringLiteral(" (") +
+                 QString::number(code) + QStringLiteral(")"));
+        dialog.setWindowTitle(RegisterTitles(code));
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(window);
+        dialog.resize(window->size());
+        kv::messages::Exec(dialog);
+    }
+    handOver() = kept;
+    return true;
 }
 
 }  // namespace kv::core

@@ -27,7 +27,7 @@ namespace kv::core {
 
 namespace {
 
-const QString kSection = kSettingsSection;
+const QString kAccountSection = kSettingsSection;
 const QString kServiceLoginKey = QStringLiteral("Логин");
 const QString kServicePasswordKey = QStringLiteral("Пароль");
 
@@ -113,10 +113,10 @@ ParametersValues LoadParameters() {
             }
         });
     }
-    v.login = kv::settings::GetSetting(kSection, kServiceLoginKey);
+    v.login = kv::settings::GetSetting(kAccountSection, kServiceLoginKey);
     if (HasPasswordCipher()) {
         const PasswordReading stored =
-            Decrypt()(kv::settings::GetSetting(kSection, kServicePasswordKey));
+            Decrypt()(kv::settings::GetSetting(kAccountSection, kServicePasswordKey));
         v.password = stored.text;
         v.passwordProblem = stored.problem;
     }
@@ -146,13 +146,13 @@ bool SaveParameters(const ParametersValues& values, QString* error) {
             if (error) *error = QString::fromLocal8Bit(e.what());
         }
     }
-    kv::settings::SaveSetting(kSection, kServiceLoginKey, values.login);
+    kv::settings::SaveSetting(kAccountSection, kServiceLoginKey, values.login);
     // Never in clear: without the cipher the stored password is left as it is. A stored value
     // that cannot be read now (its key is away) is kept unless a new password was typed.
     const bool keepUnreadable = !values.passwordProblem.isEmpty() && values.password.isEmpty();
     if (HasPasswordCipher() && !keepUnreadable)
         kv::settings::SaveSetting(
-            kSection, kServicePasswordKey,
+            kAccountSection, kServicePasswordKey,
             values.password.isEmpty() ? QString() : Encrypt()(values.password));
     return saved;
 }

@@ -17,6 +17,7 @@
 #include "core/seams.h"
 #include "core/setting_keys.h"
 #include "core/ui/combo_typeahead.h"
+#include "core/ui/date_field.h"
 #include "core/ui/lookup_lists.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
@@ -170,9 +171,7 @@ frmInput::frmInput(int code, const QString& caption, std::vector<EditorField> fi
         Label1[i]->setGeometry(Px(240), Px(top), Px(1175), Px(255));
         QWidget* control = nullptr;
         if (f.kind == FieldKind::Date) {
-            auto* date = new QDateEdit(Frame1);
-            date->setCalendarPopup(true);
-            date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+            QDateEdit* date = new kv::core::DateField(Frame1);
             // A period starts with this month; a single date is today.
             const QDate fallback = f.Caption() == QStringLiteral("Начало") ? monthStart
                                    : f.Caption() == QStringLiteral("Конец")

@@ -25,6 +25,7 @@
 #include "core/placement.h"
 #include "core/ui/combo_typeahead.h"
 #include "core/ui/frm_main.h"
+#include "core/ui/listview.h"
 #include "core/ui/lookup_lists.h"
 #include "platform/busy.h"
 #include "platform/dao/database.h"
@@ -141,9 +142,8 @@ frmPFSch::frmPFSch(QWidget* parent) : QDialog(parent) {
     Frame3 = new QWidget(Frame1);
     Спр = new QTreeWidget(Frame1);
     Спр->setObjectName(QStringLiteral("Спр"));
-    Спр->setRootIsDecorated(false);
-    Спр->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    Спр->setAllColumnsShowFocus(true);
+    // Typing a name jumps to its row.
+    kv::core::SetUpRowList(*Спр, 1);
     Спр->setSortingEnabled(false);
     // The columns keep the widths the layout gives them; none takes up the rest.
     Спр->header()->setStretchLastSection(false);
@@ -317,7 +317,6 @@ void frmPFSch::BuildHeaderFields() {
         }
     }
     factory_.ChainTabOrder({Спр, Text4, OKButton, bCancel, bPrint});
-    factory_.PressOnEnter({OKButton, bCancel, bPrint});
 }
 
 void frmPFSch::LoadHeader(const HeaderState& header) {

@@ -10,6 +10,7 @@
 
 #include "core/app_state.h"
 #include "core/manual.h"
+#include "core/ui/enter_key.h"
 #include "core/ui/frm_parameters.h"
 #include "platform/dao/database.h"
 #include "platform/messages.h"
@@ -151,7 +152,14 @@ class TestFrmParameters : public QObject {
         QCOMPARE(ParseTimeout(text), stored);
     }
 
+    // Esc, and Enter on the focused "Отмена", cancel: the default "OK" is not pressed.
+    void cancelStoresNothing_data() {
+        QTest::addColumn<bool>("enterOnCancel");
+        QTest::newRow("Esc") << false;
+        QTest::newRow("Enter on Отмена") << true;
+    }
     void cancelStoresNothing() {
+        QFETCH(bool, enterOnCancel);
         openFixture("9", "True", "True", "90");
         kv::settings::SaveSetting(kSettings, QStringLiteral("Логин"), QStringLiteral("старый"));
         frmParameters w;
@@ -162,7 +170,13 @@ class TestFrmParameters : public QObject {
         w.Text4->setText(QStringLiteral("новый"));
         w.Text5->setText(QStringLiteral("новый"));
         w.show();
-        QTest::keyClick(&w, Qt::Key_Escape);
+        if (enterOnCancel) {
+            kv::core::PressFocusedButtonsOnEnter();
+            w.CancelButton->setFocus();
+            QTest::keyClick(w.CancelButton, Qt::Key_Return);
+        } else {
+            QTest::keyClick(&w, Qt::Key_Escape);
+        }
         QVERIFY(!w.isVisible());
         QCOMPARE(w.result(), int(QDialog::Rejected));
         QCOMPARE(Inf("mes").toInt(), 9);

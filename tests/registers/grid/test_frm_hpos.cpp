@@ -3,6 +3,7 @@
 // through the editor seam, and printing.
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -202,6 +203,33 @@ class TestFrmHPos : public QObject {
         kv::messages::ScriptedAnswerer answers;
         w->bPrint_Click();
         QCOMPARE(answers.dialogs().size(), 1);
+    }
+
+    // The grid answers the keyboard: Enter and Space do what a double click does on the current
+    // cell, the arrows move, Tab leaves the grid.
+    void keyboard() {
+        newDatabase(true);
+        auto w = Open(kIllness);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        int opened = 0;
+        ui::SetRecordEditorOpener([&] { ++opened; });
+        QTableWidget* hf1 = w->HF1();
+        hf1->setFocus();
+        const int day9 = w->Grid().DayColumn(9);
+        hf1->setCurrentCell(3, day9);
+        QTest::keyClick(hf1, Qt::Key_Return);
+        QTest::keyClick(hf1, Qt::Key_Space);
+        QCOMPARE(opened, 2);
+        QTest::keyClick(hf1, Qt::Key_Right);
+        QCOMPARE(hf1->currentColumn(), day9 + 1);
+        QTest::keyClick(hf1, Qt::Key_Up);
+        QCOMPARE(hf1->currentRow(), 2);
+        QTest::keyClick(hf1, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != hf1);
+        QCOMPARE(hf1->currentColumn(), day9 + 1);
+        ui::SetRecordEditorOpener({});
     }
 
     // The main window's print: each register prints its own, days off nothing.

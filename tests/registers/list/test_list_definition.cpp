@@ -223,6 +223,30 @@ class TestListDefinition : public QObject {
         QCOMPARE(int(c.align), s.align);
         QCOMPARE(int(c.sort), s.sort);
     }
+
+    // The column typing searches holds names, not a status flag or a date.
+    void nameColumn_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("lower");
+        QTest::addColumn<QString>("header");  // "" for none
+        QTest::newRow("children, after the released flag") << 4 << false << "Фамилия";
+        QTest::newRow("staff, after the dismissed flag") << 6 << false << "ФИО";
+        QTest::newRow("vaccinations, after done") << 19 << false << "Фамилия и имя";
+        QTest::newRow("vaccines of a vaccination") << 18 << true << "Наименование вакцины";
+        QTest::newRow("orders: the number, not the statuses") << 23 << false << "Номер";
+        QTest::newRow("quarantine: the first text") << 50 << false << "Диагноз";
+        QTest::newRow("day cost: no text") << 54 << false << "";
+    }
+    void nameColumn() {
+        QFETCH(int, code);
+        QFETCH(bool, lower);
+        QFETCH(QString, header);
+        const ListLayout* layout = ListDefinition(RegisterCode(code));
+        QVERIFY(layout);
+        const int c = layout->NameColumn(lower ? ListPart::Lower : ListPart::Upper);
+        const auto& columns = lower ? layout->lower : layout->upper;
+        QCOMPARE(c < 0 ? QString() : text(columns[size_t(c)].header), header);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestListDefinition)

@@ -1,6 +1,5 @@
 #include "registers/editor/ui/field_factory.h"
 
-#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -14,8 +13,14 @@
 #include <QTimeEdit>
 #include <QTimer>
 
+#include "core/app_state.h"
+#include "core/lookup_lists.h"
 #include "core/placement.h"
+#include "core/registers.h"
 #include "core/ui/combo_typeahead.h"
+#include "core/ui/dispatcher.h"
+#include "core/ui/lookup_lists.h"
+#include "platform/messages.h"
 #include "registers/editor/editor_opening.h"
 #include "registers/editor/ui/field_controls.h"
 
@@ -148,6 +153,8 @@ QWidget* FieldFactory::MakeControl(int i, const FieldCell& cell) {
             kv::core::AttachTypeAhead(*combo);
             if (locked && grid_.lockDisables) combo->setEnabled(false);
             if (locked && !grid_.lockDisables) combo->lineEdit()->setReadOnly(true);
+            // A click in the list's text is a reach for the list as well.
+            if (first) Watch(combo->lineEdit(), i);
             combo->setGeometry(ControlRect(cell, width, 315));
             control = named(combo, first ? "Cm1" : "Cm2");
             break;
@@ -351,27 +358,67 @@ void FieldFactory::FocusField(int i, bool selectAll) {
     }
 }
 
-void FieldFactory::PressOnEnter(std::initializer_list<QAbstractButton*> buttons) {
-    for (QAbstractButton* button : buttons)
-        if (button) {
-            buttons_.push_back(button);
-            button->installEventFilter(this);
-        }
+bool FieldFactory::ExplainEmptyList(int i) {
+    if (i < 0 || i >= int(fields_.size())) return false;
+    const EditorField& field = FieldAt(i);
+    QComboBox* combo = c_.Cm1[size_t(i)];
+    if (field.kind != FieldKind::List || !combo || combo->count() > 0 || !combo->isEnabled())
+        return false;
+    if (field.requirement != Requirement::Required && field.requirement != Requirement::Unique)
+        return false;
+    const kv::core::ListSource* source = kv::core::SourceOfList(field.listOrLength);
+    if (!source || std::find(explained_.begin(), explained_.end(), i) != explained_.end())
+        return false;
+    // A list of batches is empty for want of stock only when nothing at all is in stock: else
+    // it waits for the medicine it lists the batches of.
+    if (source->book == kv::core::kStockOnHand &&
+        !kv::core::LookupItems(kv::core::App().AppDb.get(), kv::core::list_kind::AllBatches,
+                               kv::core::AppLookupInputs())
+             .isEmpty())
+        return false;
+    explained_.push_back(i);
+    const QString list =
+        QStringLiteral("Список \"") + field.Caption() + QStringLiteral("\" пуст: ");
+    if (source->book == kv::core::kStockOnHand) {
+        kv::messages::Show(list + QStringLiteral("на складе нет остатков. Сначала оформите приход "
+                                                 "в документе \"Приход\"."),
+                           kv::messages::Icon::Exclamation);
+        return true;
+    }
+    const QString book = QStringLiteral("\"") + kv::core::RegisterTitles(source->book) + u'"';
+    const QString part = QString::fromUtf8(source->part);
+    const QString why =
+        part.isEmpty()
+            ? QStringLiteral("справочник ") + book + QStringLiteral(" не заполнен.")
+            : QStringLiteral("в справочнике ") + book + QStringLiteral(" нет ") + part + u'.';
+    if (kv::messages::Show(list + why + QStringLiteral(" Открыть справочник ") + book +
+                               QStringLiteral(", чтобы заполнить его?"),
+                           kv::messages::Icon::Question, kv::messages::Buttons::YesNo,
+                           kv::messages::Answer::Yes) != kv::messages::Answer::Yes)
+        return true;
+    kv::core::ShowRegisterWindowModal(source->book);
+    kv::core::FillFixedList(*combo, field.listOrLength, 0);
+    combo->setCurrentIndex(-1);
+    combo->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 bool FieldFactory::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        const bool plain =
-            (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) ==
-            Qt::NoModifier;
-        auto* button = qobject_cast<QAbstractButton*>(watched);
-        if (enter && plain && button && button->isEnabled() &&
-            std::find(buttons_.begin(), buttons_.end(), button) != buttons_.end()) {
-            button->click();
-            return true;
-        }
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::MouseButtonPress) {
+        // Typing in an empty list, opening it or clicking it is reaching for its items.
+        const auto* key = type == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
+        const bool reach = !key || !key->text().trimmed().isEmpty() || key->key() == Qt::Key_F4 ||
+                           ((key->modifiers() & Qt::AltModifier) && key->key() == Qt::Key_Down);
+        if (reach && ExplainEmptyList(FieldOf(watched))) return true;
+    }
+    if (type == QEvent::FocusIn) {
+        // A new visit of the field, not the focus coming back from the explanation itself.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const int i = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
+                          ? -1
+                          : FieldOf(watched);
+        explained_.erase(std::remove(explained_.begin(), explained_.end(), i), explained_.end());
     }
     if (event->type() == QEvent::FocusIn) {
         // A text entered is selected whole, so that typing replaces it; one that gets the focus

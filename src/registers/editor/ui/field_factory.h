@@ -3,9 +3,10 @@
 // One field factory for every window that builds its fields from EditorField descriptions (the
 // record editor, the documents window, the vaccination card, the group entry): it makes a
 // field's caption and control and places them on the window's grid, finds a field's control,
-// walks the focus order, and keeps the everyday focus rules (a text entered by Tab or a click
-// is selected whole; a field named by a message takes the focus with its text as it was;
-// Enter presses a focused button). A window passes its differences as parameters.
+// walks the focus order, and keeps the everyday field rules (a text entered by Tab or a click
+// is selected whole; a field named by a message takes the focus with its text as it was; an
+// empty required list says where its items come from). A window passes its differences as
+// parameters.
 
 #include <QObject>
 #include <QRect>
@@ -18,7 +19,6 @@
 
 #include "registers/editor/editor_field.h"
 
-class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
@@ -27,9 +27,13 @@ class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
 
+namespace kv::core {
+class DateField;
+}
+
 namespace kv::registers::editor::ui {
 
-class DateField;
+using kv::core::DateField;
 class UpDown;
 
 // The controls of a window's fields, one array a kind, indexed by field; nullptr where field i
@@ -130,8 +134,10 @@ class FieldFactory : public QObject {
     // The focus for a message about field i: its text stays as it was, the cursor at its end,
     // unless `selectAll`.
     void FocusField(int i, bool selectAll = false);
-    // Enter on one of these buttons, focused, presses it.
-    void PressOnEnter(std::initializer_list<QAbstractButton*> buttons);
+    // A required list that is empty when she reaches for it says why: its reference book is
+    // empty, and may be opened to be filled (the list is filled again afterwards), or nothing
+    // is in stock. Once a visit of the field; true when it spoke.
+    bool ExplainEmptyList(int i);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -150,7 +156,7 @@ class FieldFactory : public QObject {
     QObject* keepText_ = nullptr;  // the field a message named: its focus selects nothing
     FieldGrid grid_{2000, 2200, 6700};
     std::unordered_map<const QObject*, int> fieldOf_;
-    std::vector<QAbstractButton*> buttons_;
+    std::vector<int> explained_;  // the empty lists explained during their field's visit
 };
 
 }  // namespace kv::registers::editor::ui

@@ -27,7 +27,6 @@ class QPushButton;
 
 namespace kv::registers::editor::ui {
 
-class DateField;
 class UpDown;
 class frmSD1;
 

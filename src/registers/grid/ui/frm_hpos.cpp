@@ -246,6 +246,8 @@ void frmHPos::buildControls() {
     });
     connect(hf1_, &QTableWidget::cellClicked, this, [this] { HF1_Click(); });
     connect(hf1_, &QTableWidget::cellDoubleClicked, this, [this] { HF1_DblClick(); });
+    // Tab leaves the grid for the window's next control; the arrows move within it.
+    hf1_->setTabKeyNavigation(false);
     connect(hf1_, &QTableWidget::currentCellChanged, this, [this] {
         if (!IsFilling && code_ == kAttendance) HF1_Click();
     });
@@ -703,8 +705,10 @@ void frmHPos::HF1_KeyDown(int key) {
     else
         inside = r > 0 && c > 1 && r < rows && c < cols;
     if (!inside) return;
-    if (key == Qt::Key_Insert || key == Qt::Key_Space) HF1_Click();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) HF1_DblClick();
+    // Insert shows the cell's details as a click does; Enter and Space act on the cell as a
+    // double click does.
+    if (key == Qt::Key_Insert) HF1_Click();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) HF1_DblClick();
     if (key != Qt::Key_Delete) return;
     auto& db = *App().AppDb;
     if (code_ == kAttendance) {
@@ -748,7 +752,9 @@ bool frmHPos::eventFilter(QObject* watched, QEvent* event) {
     if (watched == hf1_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         HF1_KeyDown(key);
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Delete) return true;
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space ||
+            key == Qt::Key_Delete)
+            return true;
     }
     // A press on the header row or a name is a press on that cell, as anywhere in the grid.
     QTableView* view = hf1_->ViewOf(watched);

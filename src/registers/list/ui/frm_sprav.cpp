@@ -26,8 +26,10 @@
 #include "core/seams.h"
 #include "core/setting_keys.h"
 #include "core/ui/combo_typeahead.h"
+#include "core/ui/date_field.h"
 #include "core/ui/dispatcher.h"
 #include "core/ui/frm_main.h"
+#include "core/ui/listview.h"
 #include "core/ui/lookup_lists.h"
 #include "database/db_procedures.h"
 #include "platform/busy.h"
@@ -202,9 +204,7 @@ void frmSprav::buildControls() {
     frame_ = new QWidget(toolbar1_);
     frame_->setObjectName(QStringLiteral("Рамка4"));
     for (int i = 0; i < 2; ++i) {
-        auto* picker = new QDateEdit(frame_);
-        picker->setCalendarPopup(true);
-        picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        QDateEdit* picker = new kv::core::DateField(frame_);
         picker->setObjectName(i == 0 ? QStringLiteral("DTPicker2") : QStringLiteral("DTPicker3"));
         picker->setToolTip(i == 0 ? QStringLiteral("Начало периода")
                                   : QStringLiteral("Конец периода"));
@@ -286,6 +286,11 @@ void frmSprav::buildControls() {
         (i == 0 ? upperView_ : lowerView_) = v;
     }
     lowerView_->setVisible(layout_ && layout_->HasLower());
+    // Typing a name jumps to its row.
+    if (layout_) {
+        kv::core::SearchOnColumn(*upperView_, layout_->NameColumn(ListPart::Upper));
+        kv::core::SearchOnColumn(*lowerView_, layout_->NameColumn(ListPart::Lower));
+    }
     fillTimer_ = new QTimer(this);
     fillTimer_->setSingleShot(true);
     fillTimer_->setInterval(0);

@@ -133,9 +133,8 @@ FrmSprav2::FrmSprav2(QWidget* parent) : QDialog(parent) {
 
     Спр2 = new QTreeWidget(this);
     Спр2->setObjectName(QStringLiteral("Спр2"));
-    Спр2->setRootIsDecorated(false);
-    Спр2->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    Спр2->setAllColumnsShowFocus(true);
+    // Typing a name jumps to its row.
+    kv::core::SetUpRowList(*Спр2, 1);
     Спр2->header()->setSectionsClickable(false);
     Спр2->installEventFilter(this);
     Спр2->viewport()->installEventFilter(this);
@@ -296,7 +295,6 @@ void FrmSprav2::BuildFieldControls() {
     }
     // The fields in their order, then the save button and the hidden cancel.
     factory_.ChainTabOrder({Ok, Cancel});
-    factory_.PressOnEnter({Ok});
 }
 
 void FrmSprav2::LayOutWindow() {

@@ -22,6 +22,7 @@
 #include "core/placement.h"
 #include "core/step.h"
 #include "core/ui/combo_typeahead.h"
+#include "core/ui/date_field.h"
 #include "core/ui/frm_main.h"
 #include "core/ui/listview.h"
 #include "core/ui/lookup_lists.h"
@@ -110,9 +111,8 @@ frmPriv::frmPriv(QWidget* parent) : QDialog(parent) {
 
     Спр = new QTreeWidget(this);
     Спр->setObjectName(QStringLiteral("Спр"));
-    Спр->setRootIsDecorated(false);
-    Спр->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    Спр->setAllColumnsShowFocus(true);
+    // Typing a name jumps to its row.
+    kv::core::SetUpRowList(*Спр, 2);
     Place(Спр, Rect(0, 360, 5415, 4455));
 
     Frame2 = new QGroupBox(this);
@@ -262,7 +262,6 @@ void frmPriv::BuildFields() {
         factory_.MakeCaption(i, cell);
     }
     factory_.ChainTabOrder({Option1, Option2, Option3, Cm2[0], Cm2[1], Ok, Cmd, Спр});
-    factory_.PressOnEnter({Ok, Cmd});
 }
 
 void frmPriv::FillRestricted(int i, int kind, qint32 key) {
@@ -681,6 +680,9 @@ bool frmPriv::eventFilter(QObject* watched, QEvent* event) {
         const Qt::KeyboardModifiers mods =
             key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
         if (enter && mods == Qt::ControlModifier) {
+            // A date being typed is taken, or refused, before the entry reads it.
+            if (auto* date = DateAt(factory_.FieldOf(watched)); date && !date->FinishTyping())
+                return true;
             Ok_Click();
             return true;
         }

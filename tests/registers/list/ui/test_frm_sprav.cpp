@@ -185,6 +185,33 @@ class TestFrmSprav : public QObject {
         QCOMPARE(w->StatusText(), QString("Строка: 2. Всего строк: 3. Выделено строк: 1."));
     }
 
+    // Typing letters jumps to the first row whose name starts with them, in any letter case,
+    // whatever column the current cell is in.
+    void typeAheadOnNames() {
+        auto w = open(4);
+        w->Cm1(0)->setCurrentIndex(w->Cm1(0)->findText("Солнышко", Qt::MatchStartsWith));
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTreeView* v = w->Спр();
+        v->setFocus();
+        const int family = 1;
+        const auto typeAt = [&](const QString& letters) {
+            QTest::qWait(QApplication::keyboardInputInterval() + 50);  // a new search
+            for (const QChar c : letters) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(v, &press);
+            }
+            return w->UpperModel()->Text(v->currentIndex().row(), family);
+        };
+        v->setCurrentIndex(w->UpperModel()->index(0, 0));
+        QCOMPARE(typeAt(QStringLiteral("В")), QStringLiteral("Вишня"));
+        QCOMPARE(typeAt(QStringLiteral("ак")), QStringLiteral("Аксёнова"));
+        QCOMPARE(typeAt(QStringLiteral("б")), QStringLiteral("Борисов"));
+        QCOMPARE(v->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(w->UpperModel()->Text(v->selectionModel()->selectedRows()[0].row(), family),
+                 QStringLiteral("Борисов"));
+    }
+
     // The painted list: a marked row in red, the others not; a text wider than its column cut
     // inside it, with the next column's text still in place.
     void paintedCells() {

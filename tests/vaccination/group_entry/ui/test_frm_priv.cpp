@@ -5,6 +5,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -264,6 +265,28 @@ class TestFrmPriv : public QObject {
         // Changing the date moves the working date.
         w->DTP1[1]->setDate(QDate(2024, 3, 1));
         QCOMPARE(App().DocumentDate, QDate(2024, 3, 1));
+    }
+
+    // Typing letters in the children list jumps to the first child whose name starts with
+    // them, not to a group's.
+    void childrenListTypeAhead() {
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({52, true, false, 0});
+        Show(*w);
+        QTreeWidget& list = *w->Спр;
+        list.setFocus();
+        list.setCurrentItem(list.topLevelItem(0), 1);
+        const auto typeAt = [&](const QString& letters) {
+            QTest::qWait(QApplication::keyboardInputInterval() + 50);  // a new search
+            for (const QChar c : letters) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(&list, &press);
+            }
+            return list.currentItem() ? list.currentItem()->text(2) : QString();
+        };
+        QCOMPARE(typeAt(QStringLiteral("с")), QStringLiteral("Сидоров Олег"));
+        QCOMPARE(typeAt(QStringLiteral("Пе")), QStringLiteral("Петрова Анна"));
+        QVERIFY(list.currentItem()->isSelected());
     }
 
     // Selection options rebuild the list; deletion asks and reports in the status bar.
