@@ -35,6 +35,7 @@
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "registers/grid/fills.h"
+#include "registers/grid/print_sheet.h"
 #include "reports/grid_forms.h"
 #include "reports/ui/report_preview.h"
 
@@ -891,7 +892,8 @@ void frmHPos::printForm(int form) {
     if (grid_.rows == 0) return;
     kv::reports::Report report;
     Guarded(windowTitle(), [&] {
-        report = kv::reports::GridReport(*App().AppDb, grid_, GridForm(form), selectionText());
+        report = kv::reports::GridReport(*App().AppDb, PrintSheet(grid_), GridForm(form),
+                                         selectionText());
     });
     if (!report.title.isEmpty()) kv::reports::ui::ShowReportPreview(report);
 }
