@@ -56,7 +56,7 @@ bool FontsMeasurable() {
 }
 
 // The pieces a line of text may break between: words, and the parts of a word after each of
-// its hyphens that a letter follows.
+// its hyphens that a letter follows and each of its slashes ("18°С/60%").
 struct Piece {
     QString text;  // soft hyphens kept
     bool spaceBefore = false;
@@ -76,7 +76,12 @@ QVector<Piece> Pieces(const QString& line) {
             continue;
         }
         if (start < 0) start = i;
-        if (c == u'-' && i > start && i + 1 < line.size() && line[i + 1].isLetter()) {
+        // After a hyphen that a letter follows, or a slash that a letter or digit follows.
+        const bool hyphen = c == u'-' && i + 1 < line.size() && line[i + 1].isLetter();
+        // A slash between two parts of two characters or more ("18°С/60%", not "п/п").
+        const bool slash = c == u'/' && i - start >= 2 && i + 2 < line.size() &&
+                           line[i + 1].isLetterOrNumber() && !line[i + 2].isSpace();
+        if ((hyphen || slash) && i > start) {
             pieces.push_back({line.mid(start, i + 1 - start), space});
             space = false;
             start = -1;
@@ -132,9 +137,11 @@ class Measurer {
         if (found != cache.constEnd()) return *found;
         const double w = metrics_[font].horizontalAdvance(text);
         cache.insert(text, w);
+        ++measured_;
         return w;
     }
     double lineSpacing(int font) const { return metrics_[font].lineSpacing(); }
+    int measured() const { return measured_; }
     double ascent(int font) const { return metrics_[font].ascent(); }
     double leading(int font) const { return metrics_[font].leading(); }
 
@@ -254,6 +261,7 @@ class Measurer {
     QVector<QHash<QString, double>> syllables_;
     std::map<std::pair<int, bool>, int> index_;
     QHash<LineKey, Lines> lines_;
+    int measured_ = 0;
 };
 
 // ---- Column widths ---------------------------------------------------------------------------
@@ -278,17 +286,17 @@ struct Needs {
     std::vector<Span> spans;
 };
 
-// A mark: a cell of one short word with a letter ("ОРВИ", "Ветр."), which may be written
-// upwards where its column is too narrow for it.
+// A mark: a cell of one short word that is no plain number ("ОРВИ", "Ветр.", "18°С/60%"),
+// which may be written upwards where its column is too narrow for it.
 bool IsMark(const QString& text) {
     const QString visible = Visible(text);
-    if (visible.size() > 6) return false;
-    bool letter = false;
+    if (visible.size() > 8) return false;
+    bool number = true;
     for (QChar c : visible) {
         if (c.isSpace()) return false;
-        letter = letter || c.isLetter();
+        number = number && (c.isDigit() || QStringView(u",.-+").contains(c));
     }
-    return letter;
+    return !number;
 }
 
 void Add(Needs::Of& of, const Measurer::Extent& e, bool header, bool oneLine) {
@@ -444,6 +452,41 @@ void KeepWhole(std::vector<double>& widths, const std::vector<double>& whole, do
     }
 }
 
+// Where not every line fits, as many columns as the room allows get the width their lines
+// need, those that need least first (the columns of one width together); the others share what
+// is left in proportion to what they lack.
+std::vector<double> Unwrapped(std::vector<double> widths, const std::vector<double>& preferred,
+                              double room, const Table& t) {
+    std::map<int, std::vector<std::size_t>> units;
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+        const int group = int(c) < t.sameWidth.size() ? t.sameWidth[int(c)] : 0;
+        units[group != 0 ? group : -int(c) - 1].push_back(c);
+    }
+    std::vector<std::pair<double, std::vector<std::size_t>>> order;
+    for (auto& [key, columns] : units) {
+        double cost = 0;
+        for (std::size_t c : columns)
+            cost += preferred[c] - widths[c];
+        if (cost > 0) order.push_back({cost, columns});
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    double left = room - Sum(widths);
+    std::size_t granted = 0;
+    for (; granted < order.size() && order[granted].first <= left; ++granted) {
+        for (std::size_t c : order[granted].second)
+            widths[c] = preferred[c];
+        left -= order[granted].first;
+    }
+    double lacking = 0;
+    for (std::size_t u = granted; u < order.size(); ++u)
+        lacking += order[u].first;
+    for (std::size_t u = granted; u < order.size(); ++u)
+        for (std::size_t c : order[u].second)
+            widths[c] += (preferred[c] - widths[c]) * left / lacking;
+    return widths;
+}
+
 struct TableFit {
     double headerPoints = 9;
     double bodyPoints = 9;
@@ -452,11 +495,15 @@ struct TableFit {
     double uprightLength = kUpright;
 };
 
-// The headers written upwards, at header font `hp` (`scale` times the size `n` was measured
-// at), of the columns that the header's words would make wider than their body: the width each
-// then needs (0 for the others) and the length of their lines.
+// A header written upwards so that the body's lines fit must narrow its column by this much.
+constexpr double kUprightGain = 15;
+
+// The headers written upwards, at header font `hp` (`hs` and `bs` times the sizes `n` was
+// measured at): those of the columns that the header's words make wider than the body's words
+// (`forLines` false), or than the body's lines by a good part (`forLines`). The width each
+// then needs (0 for the others) and, in `length`, the length of their lines.
 std::vector<double> Upright(const Needs& n, Measurer& m, double hp, double hs, double bs,
-                            double* length) {
+                            bool forLines, double* length) {
     const int font = m.font(hp, true);
     std::vector<double> widths(n.columns.size(), 0);
     double longest = kUpright;
@@ -464,53 +511,79 @@ std::vector<double> Upright(const Needs& n, Measurer& m, double hp, double hs, d
         if (n.headers[c]) longest = std::max(longest, n.columns[c].headerWord * hs);
     for (std::size_t c = 0; c < n.columns.size(); ++c) {
         const Needs::Of& of = n.columns[c];
-        const double across = of.headerWord * hs;
+        const double across = std::max(of.headerWord, forLines ? of.headerLine : 0) * hs;
+        const double body = forLines ? of.bodyLine * bs + kUprightGain : of.bodyWord * bs;
         // A header of a few letters (a day's number) stays across.
-        if (!n.headers[c] || Visible(n.headers[c]->text).size() <= 3 || across <= of.bodyWord * bs)
-            continue;
+        if (!n.headers[c] || Visible(n.headers[c]->text).size() <= 3 || across <= body) continue;
         const double upright =
             m.lines(font, n.headers[c]->text, longest).size() * m.lineSpacing(font);
-        if (upright < across) widths[c] = std::max(upright, of.bodyWord * bs) + kCellExtra;
+        if (upright < across) widths[c] = upright + kCellExtra;
     }
     *length = longest;
     return widths;
+}
+
+// Each column wide enough for every line of its body and every word of its header whole (its
+// header's one line where it asks for one), unless its header is written upwards.
+std::vector<double> Preferred(const Table& t, const Needs& n, const std::vector<double>& minimum,
+                              const std::vector<double>& upright) {
+    std::vector<double> preferred = minimum;
+    for (std::size_t c = 0; c < preferred.size(); ++c) {
+        const Needs::Of& of = n.columns[c];
+        const bool up = c < upright.size() && upright[c] > 0;
+        const double header = up ? 0 : std::max(of.headerWord, of.headerLine);
+        preferred[c] = std::max(minimum[c], std::max(of.bodyLine, header) + kCellExtra);
+    }
+    Spans(preferred, n, [](const Needs::Of& of) { return std::max(of.bodyLine, of.headerWord); });
+    Same(preferred, t);
+    return preferred;
 }
 
 // The fonts and column widths of a table on a page `room` wide: the widest words fit whole,
 // with the header's font made smaller first; then the headers that make their columns wide
 // are written upwards, and the body's font gets smaller, down to the table's floor; only where
 // even that leaves the words too wide do header words break at their syllables, and then the
-// body's. The room left over goes first to the columns whose lines would wrap, then by the
-// columns' shares.
+// body's. Where the words fit but the body's lines do not, the headers that make their
+// columns much wider than their lines are written upwards. The room left over goes first to
+// the columns whose lines would wrap, then by the columns' shares.
 TableFit Fit(const Table& t, Measurer& m, double room) {
     const double p = t.points;
     const double floor = std::min(t.minPoints, p);
     const Needs nominal = Measure(t, m, p, p);
     double hp = p, bp = p, length = kUpright;
     Shape shape;
+    bool forLines = false;
     auto fits = [&] {
         shape.hs = hp / p;
         shape.bs = bp / p;
         return Sum(Minimums(t, nominal, shape)) <= room + kSlack;
     };
-    auto turn = [&] { shape.upright = Upright(nominal, m, hp, hp / p, bp / p, &length); };
-    while (!fits() && hp - 0.5 >= floor - 1e-9)
-        hp -= 0.5;
-    if (!fits()) {
-        for (hp = p; hp >= floor - 1e-9; hp -= 0.5) {
+    auto turn = [&] { shape.upright = Upright(nominal, m, hp, hp / p, bp / p, forLines, &length); };
+    if (fits()) {
+        if (Sum(Preferred(t, nominal, Minimums(t, nominal, shape), {})) > room) {
+            forLines = true;
             turn();
-            if (fits()) break;
+            if (!fits()) shape.upright.clear();
         }
-        hp = std::max(hp, floor);
+    } else {
+        while (!fits() && hp - 0.5 >= floor - 1e-9)
+            hp -= 0.5;
+        if (!fits()) {
+            for (hp = p; hp >= floor - 1e-9; hp -= 0.5) {
+                turn();
+                if (fits()) break;
+            }
+            hp = std::max(hp, floor);
+        }
+        while (!fits() && bp - 0.5 >= floor - 1e-9) {
+            bp -= 0.5;
+            hp = std::min(hp, bp);
+            turn();
+        }
+        if (!fits()) shape.breaks = Breaks::Header;
+        if (!fits()) shape.breaks = Breaks::Body;
+        if (!fits()) shape.breaks = Breaks::Marks;
     }
-    while (!fits() && bp - 0.5 >= floor - 1e-9) {
-        bp -= 0.5;
-        hp = std::min(hp, bp);
-        turn();
-    }
-    if (!fits()) shape.breaks = Breaks::Header;
-    if (!fits()) shape.breaks = Breaks::Body;
-    if (!fits()) shape.breaks = Breaks::Marks;
 
     TableFit fit{hp, bp, {}, {}, length};
     for (double w : shape.upright)
@@ -518,7 +591,8 @@ TableFit Fit(const Table& t, Measurer& m, double room) {
     // Measured again at the fonts chosen: the widths are exact, not scaled.
     const Needs n = hp == p && bp == p ? nominal : Measure(t, m, hp, bp);
     shape.hs = shape.bs = 1;
-    if (!shape.upright.empty()) shape.upright = Upright(n, m, hp, 1, 1, &fit.uprightLength);
+    if (!shape.upright.empty())
+        shape.upright = Upright(n, m, hp, 1, 1, forLines, &fit.uprightLength);
     for (std::size_t c = 0; c < shape.upright.size(); ++c)
         if (!fit.upright[c]) shape.upright[c] = 0;
     std::vector<double> minimum = Minimums(t, n, shape);
@@ -534,22 +608,10 @@ TableFit Fit(const Table& t, Measurer& m, double room) {
         fit.widths = minimum;
         return fit;
     }
-    // Wide enough for every line of the body and every header word whole.
-    std::vector<double> preferred = minimum;
-    for (std::size_t c = 0; c < preferred.size(); ++c) {
-        const Needs::Of& of = n.columns[c];
-        const double header =
-            fit.upright.empty() || !fit.upright[c] ? std::max(of.headerWord, of.headerLine) : 0;
-        preferred[c] = std::max(minimum[c], std::max(of.bodyLine, header) + kCellExtra);
-    }
-    Spans(preferred, n, [](const Needs::Of& of) { return std::max(of.bodyLine, of.headerWord); });
-    Same(preferred, t);
+    std::vector<double> preferred = Preferred(t, n, minimum, shape.upright);
     const double sumPreferred = Sum(preferred);
     if (sumPreferred >= room) {
-        const double k = (room - sumMin) / (sumPreferred - sumMin);
-        for (std::size_t c = 0; c < minimum.size(); ++c)
-            minimum[c] += (preferred[c] - minimum[c]) * k;
-        fit.widths = minimum;
+        fit.widths = Unwrapped(minimum, preferred, room, t);
         return fit;
     }
     // Every line fits: the rest by the shares.
@@ -1006,6 +1068,7 @@ Layout LayOut(const Document& document, const QPageLayout& pageLayout) {
             {QPointF((width - w) / 2, out.page.height() - m.lineSpacing(footer) + m.ascent(footer)),
              text, footer});
     }
+    out.measured = m.measured();
     return out;
 }
 
@@ -1015,17 +1078,18 @@ int PaintDocument(const Document& document, QPagedPaintDevice& device) {
     if (!painter.isActive()) return 0;
     const double sx = double(device.logicalDpiX()) / kLayoutDpi;
     const double sy = double(device.logicalDpiY()) / kLayoutDpi;
-    QPen pen(Qt::black);
-    pen.setWidthF(layout.lineWidth);
-    pen.setCapStyle(Qt::SquareCap);
     for (int i = 0; i < layout.pages.size(); ++i) {
         if (i > 0) device.newPage();
         const Page& page = layout.pages[i];
-        painter.save();
-        painter.scale(sx, sy);
-        painter.setPen(pen);
-        painter.drawLines(page.lines);
-        painter.restore();
+        // Borders as filled bars of the line's width: a stroke's width is at the mercy of the
+        // device's idea of a thin pen.
+        const double wx = layout.lineWidth * sx, wy = layout.lineWidth * sy;
+        for (const QLineF& l : page.lines)
+            painter.fillRect(QRectF(QPointF(std::min(l.x1(), l.x2()) * sx - wx / 2,
+                                            std::min(l.y1(), l.y2()) * sy - wy / 2),
+                                    QPointF(std::max(l.x1(), l.x2()) * sx + wx / 2,
+                                            std::max(l.y1(), l.y2()) * sy + wy / 2)),
+                             Qt::black);
         painter.setPen(Qt::black);
         // The texts font by font: a font is set once per page.
         std::vector<int> order(std::size_t(page.texts.size()));

@@ -145,6 +145,8 @@ struct Layout {
     // The words that had to break inside, being wider than their whole column: none where the
     // page is wide enough for every word.
     QStringList brokenWords;
+    // How many texts were measured: each distinct text once per font.
+    int measured = 0;
 };
 
 // Lays `document` out on pages of `layout`, the footer with the page number included.

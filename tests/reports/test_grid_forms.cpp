@@ -141,6 +141,35 @@ class TestGridForms : public QObject {
         QCOMPARE(orlov.mid(34), (QStringList{"0", "0", ""}));
     }
 
+    // A register of one group names it under the period whatever the window's choice says,
+    // and the nurse signs it by name where the staff has one nurse at work.
+    void groupAndNurse() {
+        const auto report = [&](qint32 group) {
+            return kv::reports::GridReport(db(), PrintSheet(Grid(kAttendance, group)),
+                                           GridForm::AttendanceRegister, QStringLiteral("Младшая"));
+        };
+        QCOMPARE(report(2).lines, (QStringList{"за март 2024 г.", "Младшая", "Группа: Звездочка"}));
+        QCOMPARE(report(0).lines, (QStringList{"за март 2024 г.", "Младшая"}));
+        const auto nurse = [&] { return report(0).signatures.value(0).name; };
+        QCOMPARE(nurse(), QString());
+        const char* const staff[] = {
+            "INSERT INTO work (wname) VALUES (\"Старшая медсестра\")",
+            "INSERT INTO work (wname) VALUES (\"Медицинская сестра\")",
+            ("UPDATE personal SET IDW = 1, pname = \"Белова Анна Ивановна\" WHERE pname = "
+             "\"Белова\""),
+            "UPDATE personal SET IDW = 2 WHERE pname = \"Антонова\"",  // dismissed
+        };
+        kv::test::ExecuteAll(db(), staff);
+        QCOMPARE(report(0).signatures.value(0).role, QStringLiteral("Медицинская сестра"));
+        QCOMPARE(nurse(), QStringLiteral("Белова А. И."));
+        // Two nurses at work: the line is left to be signed by hand.
+        db().Execute(QStringLiteral("UPDATE personal SET IDW = 2 WHERE pname = \"Волкова\""));
+        QCOMPARE(nurse(), QString());
+        db().Execute(QStringLiteral("UPDATE personal SET IDW = 0"));
+        db().Execute(QStringLiteral(
+            "UPDATE personal SET pname = \"Белова\" WHERE pname = \"Белова Анна Ивановна\""));
+    }
+
     void pdf() {
         const QString path = env_.path(QStringLiteral("attendance.pdf"));
         const auto report = kv::reports::GridReport(db(), PrintSheet(Grid(kAttendance)),

@@ -97,7 +97,7 @@ inline QStringList PageFaults(const kv::print::Document& doc, double floor) {
     // its last row.
     for (int p = 0; p < layout.pages.size(); ++p)
         for (const PlacedText& t : layout.pages[p].texts) {
-            if (t.block <= lastTableBlock) continue;
+            if (lastTableBlock < 0 || t.block <= lastTableBlock) continue;
             const auto* para = std::get_if<Paragraph>(&doc.blocks[std::size_t(t.block)]);
             if (para && para->keepWithPrevious && p != lastTableRowPage)
                 faults << QStringLiteral("page %1: \"%2\" away from the table's last row")
