@@ -76,7 +76,6 @@ QVector<Piece> Pieces(const QString& line) {
             continue;
         }
         if (start < 0) start = i;
-        // After a hyphen that a letter follows, or a slash that a letter or digit follows.
         const bool hyphen = c == u'-' && i + 1 < line.size() && line[i + 1].isLetter();
         // A slash between two parts of two characters or more ("18°С/60%", not "п/п").
         const bool slash = c == u'/' && i - start >= 2 && i + 2 < line.size() &&
