@@ -87,7 +87,10 @@ void Prepare(const QStringList& arguments) {
         QDir::toNativeSeparators(kv::files::ProgramFile(QStringLiteral("zolk.mdb"))));
     // The register-code tables are fixed data and need no building.
     // The settings window keeps the update account's password with these.
-    kv::core::SetPasswordCipher(kv::online::EncryptText, kv::online::DecryptText);
+    kv::core::SetPasswordCipher(kv::online::EncryptText, [](const QString& stored) {
+        const kv::online::Decrypted read = kv::online::DecryptStored(stored);
+        return kv::core::PasswordReading{read.text, read.problem};
+    });
     kv::core::frmSplash splash;
     kv::messages::Exec(splash);
 }
@@ -143,7 +146,7 @@ bool PrepareDatabase() {
                                Icon::Exclamation);
             return false;
         }
-        QDir().mkpath(QFileInfo(path).absolutePath());
+        kv::files::CreateFolder(QFileInfo(path).absolutePath());
         if (!kv::database::CreateDatabaseFile(path)) return false;
     } else {
         if (!kv::database::CheckDatabase(path, false)) return false;
@@ -166,9 +169,11 @@ void ConnectMainWindow() {
     kv::core::SetAssistantWindowOpener([] { kv::online::frmBrowser::ShowAssistant(); });
 
     auto& online = kv::online::Online();
-    online.SetStatus = [](const QString& text) {
+    const auto statusLine = [](const QString& text) {
         if (kv::core::frmMain* main = kv::core::frmMain::Instance()) main->SetStatusText(text);
     };
+    online.SetStatus = statusLine;
+    kv::messages::SetStatusNoteReceiver(statusLine);
     online.OpenAccountWindow = [] {
         kv::core::frmParameters window(kv::core::frmMain::Instance());
         kv::messages::Exec(window);

@@ -1,11 +1,13 @@
 #include "import/import_pass.h"
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
 
 #include "platform/convert.h"
+#include "platform/dao/jet_sql.h"
 #include "platform/error.h"
 
 namespace kv::import {
@@ -16,6 +18,16 @@ using namespace core;
 
 bool isWholeType(int type) {
     return type == dao::dbByte || type == dao::dbInteger || type == dao::dbLong;
+}
+
+// The numbers a column of a number type can hold.
+std::pair<double, double> numberRange(int type) {
+    if (type == dao::dbByte) return {0, 255};
+    if (type == dao::dbInteger) return {-32768, 32767};
+    if (type == dao::dbLong) return {-2147483648.0, 2147483647.0};
+    if (type == dao::dbSingle) return {-3.402823466e38, 3.402823466e38};
+    if (type == dao::dbCurrency) return {-922337203685477.5808, 922337203685477.5807};
+    return {std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max()};
 }
 bool isDecimalType(int type) {
     return type == dao::dbCurrency || type == dao::dbSingle || type == dao::dbDouble;
@@ -54,19 +66,40 @@ bool mayBeUnknown(RegisterCode code, const QString& caption) {
     return code == RegChildren && caption != QStringLiteral("Группа");
 }
 
-// How the database compares names: letter case ignored.
-QString nameKey(const QString& name) {
-    return name.toLower();
+// Texts match as the database compares them (letter case ignored): one key for all texts it
+// takes for equal.
+QByteArray matchKey(const QString& text) {
+    return dao::RussianSortKey(text);
+}
+
+QString quoted(const QString& text) {
+    return QStringLiteral("«") + text + QStringLiteral("»");
 }
 
 const QString kChildHistoryInsert =
     QStringLiteral("INSERT INTO j_gchild (IDCH, IDG1, IDG2, JGCDATE) VALUES (?, 0, ?, ?)");
 
-QString numberKey(double value) {
-    return QString::number(value, 'g', 17);
+QByteArray numberKey(double value) {
+    return QByteArray::number(value, 'g', 17);
 }
 
 }  // namespace
+
+QString RemovedRowsText(const CheckOutcome& outcome) {
+    constexpr int kShown = 15;  // a box the screen can hold
+    QStringList lines;
+    int removed = 0;
+    for (size_t i = 0; i < outcome.keep.size(); ++i) {
+        if (outcome.keep[i]) continue;
+        if (++removed > kShown) continue;
+        const QString why = i < outcome.problems.size() ? outcome.problems[i] : QString();
+        lines << QStringLiteral("Строка %1: %2.").arg(i + 1).arg(why);
+    }
+    if (removed == 0) return QString();
+    if (removed > kShown) lines << QStringLiteral("И еще строк: %1.").arg(removed - kShown);
+    lines.prepend(QStringLiteral("Исключено строк: %1.").arg(removed));
+    return lines.join(u'\n');
+}
 
 StoragePeriod ParseStoragePeriod(const QString& text) {
     StoragePeriod p;
@@ -95,12 +128,18 @@ ImportPass::ImportPass(dao::Database& db, RegisterCode code, ImportColumnSet col
     types_.resize(columns_.size());
 }
 
-const QHash<QString, qint64>& ImportPass::names(const ImportColumn& column,
-                                                const QString& keyField) {
+// Every run reads the reference books and the unique values as the database holds them then.
+void ImportPass::startRun() {
+    names_.clear();
+    uniques_.clear();
+}
+
+const QHash<QByteArray, qint64>& ImportPass::names(const ImportColumn& column,
+                                                   const QString& keyField) {
     const QString id = column.ImportRefTable + u'.' + column.ImportRefNameField + u'.' + keyField;
     auto found = names_.find(id);
     if (found != names_.end()) return *found;
-    QHash<QString, qint64>& map = names_[id];
+    QHash<QByteArray, qint64>& map = names_[id];
     try {
         // In stored order: the first row of a name gives its key, as a query would find it.
         dao::Recordset rs = db_.OpenRecordset(column.ImportRefTable);
@@ -108,7 +147,7 @@ const QHash<QString, qint64>& ImportPass::names(const ImportColumn& column,
         const int key = rs.FieldIndex(keyField);
         for (; !rs.Eof(); rs.MoveNext()) {
             if (rs.IsNull(name)) continue;
-            const QString k = nameKey(rs.Text(name));
+            const QByteArray k = matchKey(rs.Text(name));
             if (!map.contains(k)) map.insert(k, rs.Int(key));
         }
     } catch (const Error&) {
@@ -127,21 +166,43 @@ ImportPass::UniqueValues& ImportPass::uniques(size_t k) {
             QStringLiteral("SELECT [%1] FROM [%2]").arg(columns_[k].ImportField, table_));
         for (; !rs.Eof(); rs.MoveNext()) {
             if (rs.IsNull(0)) continue;
-            const QString stored = convert::ToText(rs.Value(0));
-            const QString key = u.text ? nameKey(stored) : numberKey(rs.Double(0));
-            if (!u.firstStored.contains(key)) u.firstStored.insert(key, stored);
+            u.holders.insert(u.text ? matchKey(rs.Text(0)) : numberKey(rs.Double(0)), 0);
         }
     } catch (const Error&) {
-        u.firstStored.clear();
+        u.holders.clear();
     }
     return u;
 }
 
-QString ImportPass::uniqueKey(const UniqueValues& u, const QString& value) const {
-    if (u.text) return nameKey(value);
-    bool ok = false;
-    const double number = value.toDouble(&ok);  // a number as the query language writes it
-    return ok ? numberKey(number) : QString();
+// A cell's key as the column stores it: a text as the database compares it, a number as the
+// import reads it ("1,5" and "1.50" are one number); empty when it is no number.
+QByteArray ImportPass::uniqueKey(const UniqueValues& u, const QString& value) const {
+    if (u.text) return matchKey(value);
+    const auto number = convert::ParseNumber(value);
+    return number ? numberKey(*number) : QByteArray();
+}
+
+void ImportPass::judgeUnique(size_t k, const QString& value, Row& row) {
+    UniqueValues& u = uniques(k);
+    const QByteArray key = uniqueKey(u, value);
+    if (key.isEmpty()) return;
+    const auto it = u.holders.constFind(key);
+    if (it != u.holders.constEnd()) {
+        const QString field = QStringLiteral("значение ") + quoted(value) +
+                              QStringLiteral(" поля ") + quoted(columns_[k].ImportCaption);
+        row.reject(*it == 0 ? field + QStringLiteral(" уже есть в базе данных")
+                            : field + QStringLiteral(" повторяет строку ") + QString::number(*it));
+    }
+    row.uniques.emplace_back(k, key);
+}
+
+// The unique values of an accepted row: later rows of the run that repeat them are refused,
+// in the check as in the import.
+void ImportPass::remember(const Row& row, int listRow) {
+    for (const auto& [k, key] : row.uniques) {
+        UniqueValues& u = uniques(k);
+        if (!u.holders.contains(key)) u.holders.insert(key, listRow);
+    }
 }
 
 void ImportPass::judgeReference(size_t k, const QString& value, Row& row) {
@@ -150,7 +211,9 @@ void ImportPass::judgeReference(size_t k, const QString& value, Row& row) {
         c.ImportRefTable.compare(QStringLiteral("j_tgroup"), Qt::CaseInsensitive) == 0) {
         // "Существует с" is no column of the group: it dates the group's first history row.
         row.historyDate = convert::ParseDate(value).value_or(QDate());
-        if (!row.historyDate.isValid()) row.accepted = false;
+        if (!row.historyDate.isValid())
+            row.reject(QStringLiteral("в поле ") + quoted(c.ImportCaption) +
+                       QStringLiteral(" не удается прочитать дату ") + quoted(value));
         return;
     }
     // The illness columns idi1..idi3 take the illness's key idi.
@@ -163,13 +226,16 @@ void ImportPass::judgeReference(size_t k, const QString& value, Row& row) {
     bool found = false;
     if (const auto name = referenceName(code_, c.ImportCaption, value)) {
         const auto& map = names(c, keyField);
-        const auto it = map.constFind(nameKey(*name));
+        const auto it = map.constFind(matchKey(*name));
         if (it != map.constEnd()) {
             key = *it;
             found = true;
         }
     }
-    if (!found && !mayBeUnknown(code_, c.ImportCaption)) row.accepted = false;
+    if (!found && !mayBeUnknown(code_, c.ImportCaption))
+        row.reject(QStringLiteral("в поле ") + quoted(c.ImportCaption) +
+                   QStringLiteral(" значение ") + quoted(value) +
+                   QStringLiteral(" не найдено в справочнике"));
     row.fields.append(c.ImportField);
     row.values.append(key);
     if ((code_ == RegChildren || code_ == RegGroups) &&
@@ -181,7 +247,6 @@ void ImportPass::judgeReference(size_t k, const QString& value, Row& row) {
 void ImportPass::judgePlain(size_t k, const QString& value, Row& row) {
     const ImportColumn& c = columns_[k];
     const int type = types_[k].type;
-    const bool required = c.ImportRequirement == Required || c.ImportRequirement == RequiredUnique;
     QVariant stored;
     if (code_ == RegMedicines && c.ImportField == QStringLiteral("t_storage")) {
         const StoragePeriod p = ParseStoragePeriod(value);
@@ -199,18 +264,29 @@ void ImportPass::judgePlain(size_t k, const QString& value, Row& row) {
         if (const auto date = convert::ParseDate(value)) stored = *date;
     } else if (isWholeType(type) || isDecimalType(type)) {
         if (const auto number = convert::ParseNumber(value)) {
+            const double taken = isDecimalType(type) ? *number : convert::RoundHalfEven(*number);
+            const auto [least, greatest] = numberRange(type);
+            if (taken < least || taken > greatest) {
+                row.reject(QStringLiteral("в поле ") + quoted(c.ImportCaption) +
+                           QStringLiteral(" число ") + quoted(value) +
+                           QStringLiteral(" вне допустимых пределов"));
+                return;
+            }
             if (isDecimalType(type))
-                stored = *number;
-            else if (std::abs(*number) < 2147483648.0)
-                stored = qint64(convert::RoundHalfEven(*number));
+                stored = taken;
+            else
+                stored = qint64(taken);
         }
     } else {
         stored = value;
     }
-    // A filled required cell that the column cannot take would be stored empty: the row is
-    // refused instead, so that no required value is lost unseen.
+    // A filled cell that the column cannot take would be stored empty: the row is refused
+    // instead, naming the field, so that no typed value is lost unseen.
     if (!stored.isValid()) {
-        if (required) row.accepted = false;
+        row.reject(QStringLiteral("в поле ") + quoted(c.ImportCaption) +
+                   (type == dao::dbDate ? QStringLiteral(" не удается прочитать дату ")
+                                        : QStringLiteral(" не удается прочитать число ")) +
+                   quoted(value));
         return;
     }
     row.fields.append(c.ImportField);
@@ -226,7 +302,7 @@ ImportPass::Row ImportPass::judge(const QStringList& cells) {
         const QString value = cells.value(qsizetype(k)).trimmed();
         if (value.isEmpty()) {
             if (c.ImportRequirement == Required || c.ImportRequirement == RequiredUnique)
-                row.accepted = false;
+                row.reject(QStringLiteral("не заполнено поле ") + quoted(c.ImportCaption));
             continue;
         }
         if (c.isReference())
@@ -234,44 +310,33 @@ ImportPass::Row ImportPass::judge(const QStringList& cells) {
         else
             judgePlain(k, value, row);
         if ((c.ImportRequirement == RequiredUnique || c.ImportRequirement == UniqueWhenFilled) &&
-            row.accepted) {
-            UniqueValues& u = uniques(k);
-            const QString key = uniqueKey(u, value);
-            if (!key.isEmpty()) {
-                const auto it = u.firstStored.constFind(key);
-                if (it != u.firstStored.constEnd() && *it == value) row.accepted = false;
-                row.uniques.emplace_back(k, value);
-            }
-        }
+            row.accepted)
+            judgeUnique(k, value, row);
     }
     // Staff: hired after the dismissal is impossible; the same day is allowed.
     if (code_ == RegStaff && row.accepted) {
         const qsizetype hired = row.fields.indexOf(QStringLiteral("pdate"));
         const qsizetype left = row.fields.indexOf(QStringLiteral("pdate2"));
         if (hired >= 0 && left >= 0 && row.values[hired].toDate() > row.values[left].toDate())
-            row.accepted = false;
+            row.reject(QStringLiteral("дата приема на работу позже даты увольнения"));
     }
     return row;
 }
 
 CheckOutcome ImportPass::Check(const std::vector<QStringList>& rows) {
+    startRun();
     CheckOutcome out;
     out.keep.resize(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i)
-        out.keep[i] = judge(rows[i]).accepted;
-    // Later repetitions of a required-and-unique value within the list, compared exactly.
-    std::vector<QSet<QString>> seen(columns_.size());
+    out.problems.resize(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
-        if (!out.keep[i]) continue;
-        for (size_t k = 0; k < columns_.size() && out.keep[i]; ++k)
-            if (columns_[k].ImportRequirement == RequiredUnique &&
-                seen[k].contains(rows[i].value(qsizetype(k))))
-                out.keep[i] = false;
-        if (!out.keep[i]) continue;
+        const Row row = judge(rows[i]);
+        out.keep[i] = row.accepted;
+        if (!row.accepted) {
+            out.problems[i] = row.problem;
+            continue;
+        }
+        remember(row, int(i) + 1);
         ++out.count;
-        for (size_t k = 0; k < columns_.size(); ++k)
-            if (columns_[k].ImportRequirement == RequiredUnique)
-                seen[k].insert(rows[i].value(qsizetype(k)));
     }
     return out;
 }
@@ -322,6 +387,7 @@ void ImportPass::completeChildHistory() {
 }
 
 ImportOutcome ImportPass::Import(const std::vector<QStringList>& rows) {
+    startRun();
     ImportOutcome out;
     const QDate today = QDate::currentDate();
     try {
@@ -343,8 +409,8 @@ ImportOutcome ImportPass::Import(const std::vector<QStringList>& rows) {
         }
         // One statement per list of columns written, prepared once.
         std::map<QString, std::unique_ptr<dao::PreparedStatement>> statements;
-        for (const QStringList& cells : rows) {
-            const Row row = judge(cells);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const Row row = judge(rows[i]);
             if (!row.accepted) continue;
             const QString key = row.fields.join(u',');
             auto& insert = statements[key];
@@ -362,11 +428,7 @@ ImportOutcome ImportPass::Import(const std::vector<QStringList>& rows) {
             insert->Execute(row.values);
             const qint64 id = db_.LastInsertId();
             storeHistory(id, row, today);
-            for (const auto& [k, value] : row.uniques) {
-                UniqueValues& u = uniques(k);
-                const QString stored = uniqueKey(u, value);
-                if (!u.firstStored.contains(stored)) u.firstStored.insert(stored, value);
-            }
+            remember(row, int(i) + 1);
             ++out.count;
         }
         if (code_ == RegChildren) completeChildHistory();

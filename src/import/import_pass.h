@@ -24,9 +24,14 @@ namespace kv::import {
 enum ImportMode { ImportModeImport = 0, ImportModeCheck = 1 };
 
 struct CheckOutcome {
-    std::vector<bool> keep;  // per row: false for a row the check removes ("удалить")
-    int count = 0;           // the rows left to add
+    std::vector<bool> keep;         // per row: false for a row the check removes ("удалить")
+    std::vector<QString> problems;  // per row: why it is removed, naming the field; "" if kept
+    int count = 0;                  // the rows left to add: what the import run will add
 };
+
+// What the check tells of the rows it removes: how many, and for the first of them the list
+// row (counted from 1) and why, naming the field; "" when it removes none.
+QString RemovedRowsText(const CheckOutcome& outcome);
 
 struct ImportOutcome {
     int count = 0;    // rows added
@@ -45,8 +50,9 @@ class ImportPass {
     ImportPass(dao::Database& db, RegisterCode code, ImportColumnSet columns,
                std::vector<FieldInfo> types);
 
-    // Judges every row; rejected rows and later repetitions of a required-and-unique value are
-    // to be removed. Writes nothing.
+    // Judges every row as the import run would, writing nothing: each row against the
+    // database and the rows accepted before it, so a later repetition of a unique value is
+    // removed as the import would refuse it.
     CheckOutcome Check(const std::vector<QStringList>& rows);
     // Stores every accepted row (rows are judged in order, each against the rows stored
     // before it). A failure undoes the whole run.
@@ -55,23 +61,32 @@ class ImportPass {
   private:
     struct Row {
         bool accepted = true;
+        QString problem;  // why the row was rejected first
         QStringList fields;
         QVariantList values;
         qint64 group = 0;   // a group's age group, a child's group
         QDate historyDate;  // "Существует с", "Дата зачисления"
-        std::vector<std::pair<size_t, QString>> uniques;  // unique keys to remember once stored
+        std::vector<std::pair<size_t, QByteArray>> uniques;  // keys to remember once accepted
+        void reject(const QString& why) {
+            if (accepted) problem = why;
+            accepted = false;
+        }
     };
     struct UniqueValues {
         bool text = true;
-        QHash<QString, QString> firstStored;  // match key -> the first stored value as text
+        // Match key -> the list row that holds it first (counted from 1), 0 for the database.
+        QHash<QByteArray, int> holders;
     };
 
+    void startRun();
     Row judge(const QStringList& cells);
     void judgeReference(size_t k, const QString& value, Row& row);
     void judgePlain(size_t k, const QString& value, Row& row);
-    const QHash<QString, qint64>& names(const ImportColumn& column, const QString& keyField);
+    void judgeUnique(size_t k, const QString& value, Row& row);
+    void remember(const Row& row, int listRow);
+    const QHash<QByteArray, qint64>& names(const ImportColumn& column, const QString& keyField);
     UniqueValues& uniques(size_t k);
-    QString uniqueKey(const UniqueValues& u, const QString& value) const;
+    QByteArray uniqueKey(const UniqueValues& u, const QString& value) const;
     void storeHistory(qint64 id, const Row& row, const QDate& today);
     dao::PreparedStatement& historyInsert(const QString& sql);  // one history table per run
     void completeChildHistory();
@@ -81,7 +96,7 @@ class ImportPass {
     QString table_;
     ImportColumnSet columns_;
     std::vector<FieldInfo> types_;
-    QHash<QString, QHash<QString, qint64>> names_;  // by "table.name.key"
+    QHash<QString, QHash<QByteArray, qint64>> names_;  // by "table.name.key"
     QHash<size_t, UniqueValues> uniques_;
     // History rows already there: children by child and date, groups dated today by group.
     QHash<QPair<qint64, qint64>, qint64> childHistory_;

@@ -13,6 +13,8 @@
 #include <functional>
 #include <map>
 
+#include "platform/busy.h"
+
 namespace kv::print {
 
 namespace {
@@ -1078,6 +1080,7 @@ int PaintDocument(const Document& document, QPagedPaintDevice& device) {
     const double sx = double(device.logicalDpiX()) / kLayoutDpi;
     const double sy = double(device.logicalDpiY()) / kLayoutDpi;
     for (int i = 0; i < layout.pages.size(); ++i) {
+        kv::busy::Tick();  // a long document is long work
         if (i > 0) device.newPage();
         const Page& page = layout.pages[i];
         // Borders as filled bars of the line's width: a stroke's width is at the mercy of the

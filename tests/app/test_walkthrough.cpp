@@ -494,6 +494,23 @@ QStringList StrayWindows() {
     return stray;
 }
 
+// Child windows not wholly inside the frame, or maximised without filling it.
+QStringList ChildWindowsOutsideTheFrame() {
+    QStringList outside;
+    if (!MainWindow()) return outside;
+    const QRect room = MainWindow()->mdiArea()->viewport()->rect();
+    for (QMdiSubWindow* w : MainWindow()->mdiArea()->subWindowList()) {
+        const bool fits = w->isMaximized() ? w->geometry() == room : room.contains(w->geometry());
+        if (!fits)
+            outside << kv::core::CaptionOf(w) + QStringLiteral(" %1,%2 %3x%4")
+                                                    .arg(w->x())
+                                                    .arg(w->y())
+                                                    .arg(w->width())
+                                                    .arg(w->height());
+    }
+    return outside;
+}
+
 bool Triggerable(const QAction* a) {
     return a && !a->isSeparator() && !a->objectName().isEmpty() && a->isVisible() &&
            a->isEnabled() && !qobject_cast<const QWidgetAction*>(a);
@@ -547,6 +564,8 @@ class TestWalkthrough : public QObject {
         const QStringList stray = StrayWindows();
         if (!stray.isEmpty())
             walker->faults << name + QStringLiteral(": left open ") + stray.join(u',');
+        for (const QString& w : ChildWindowsOutsideTheFrame())
+            walker->faults << name + QStringLiteral(": outside the frame ") + w;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != MainWindow() && w->isVisible() && !qobject_cast<QMenu*>(w)) w->close();
     }
@@ -786,7 +805,8 @@ class TestWalkthrough : public QObject {
         kv::online::Online().StartDetached = [](const QString&, const QStringList&,
                                                 const QStringList&) { return false; };
         if (!MainWindow()) return false;
-        MainWindow()->resize(1280, 900);
+        // A small laptop's screen, the main window maximised on it.
+        MainWindow()->showMaximized();
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<kv::core::frmSplash*>(w)) w->close();
         settle();
@@ -915,6 +935,17 @@ class TestWalkthrough : public QObject {
         QCOMPARE(entries.size(), 2);
         act(QStringLiteral("window list"), [&] { entries[0]->trigger(); });
         QCOMPARE(kv::core::CaptionOf(main->ActiveChild()), QStringLiteral("Дети"));
+        // Arranged as a cascade (the act checks they stay inside the frame), then the active one
+        // closed by Ctrl+F4.
+        act(QStringLiteral("cascade"),
+            [&] { main->item(QStringLiteral("mnuWindowCascade"))->trigger(); });
+        act(QStringLiteral("Ctrl+F4"), [&] {
+            QApplication::setActiveWindow(main);
+            QTest::keyClick(main, Qt::Key_F4, Qt::ControlModifier);
+        });
+        QCOMPARE(children().size(), 1);
+        QCOMPARE(kv::core::CaptionOf(main->ActiveChild()),
+                 QStringLiteral("Журнал учета посещаемости детей"));
         act(QStringLiteral("exit"), [&] { main->item(QStringLiteral("mnuFileExit"))->trigger(); });
         QVERIFY(!MainWindow());  // closed and gone
         walker = nullptr;
@@ -977,6 +1008,7 @@ class TestWalkthrough : public QObject {
 };
 
 int main(int argc, char** argv) {
+    kv::test::UseScreenSize(1366, 768);
     WalkApplication app(argc, argv);
     TestWalkthrough test;
     QTEST_SET_MAIN_SOURCE_PATH

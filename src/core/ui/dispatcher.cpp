@@ -12,6 +12,7 @@
 
 #include "core/app_state.h"
 #include "core/log.h"
+#include "core/ui/placement.h"
 
 namespace kv::core {
 
@@ -102,20 +103,13 @@ QMdiArea* RegisterWindowArea() {
 }
 
 QMdiSubWindow* ShowChildWindow(QMdiArea& area, QWidget* window) {
-    const bool sized = window->testAttribute(Qt::WA_Resized);
-    const QSize designed = window->size();
+    std::optional<QSize> designed;
+    if (window->testAttribute(Qt::WA_Resized)) designed = window->size();
     QMdiSubWindow* sub = area.addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    PrepareChildWindow(*sub);
     sub->show();
-    if (sized) {
-        // The frame's own margins (title bar, border) are known once it is shown.
-        sub->layout()->activate();
-        sub->resize(sub->size() - window->size() + designed);
-    } else if (!sub->isMaximized()) {
-        // A window without a size of its own (the month grids) would open at the size of its
-        // controls' hints, a strip too narrow to read: it takes the frame's whole room instead.
-        sub->setGeometry(area.viewport()->rect());
-    }
+    PlaceNewChildWindow(area, *sub, designed);
     area.setActiveSubWindow(sub);
     return sub;
 }

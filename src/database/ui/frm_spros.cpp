@@ -47,7 +47,7 @@ frmSpros::frmSpros(QWidget* parent) : QDialog(parent ? parent : kv::core::frmMai
     CmNed = new QComboBox(weekFrame);
     (new QVBoxLayout(weekFrame))->addWidget(CmNed);
 
-    auto* yearFrame = new QGroupBox(QStringLiteral("Учбный год:"), this);
+    auto* yearFrame = new QGroupBox(QStringLiteral("Учебный год:"), this);
     Cm1 = new QComboBox(yearFrame);
     (new QVBoxLayout(yearFrame))->addWidget(Cm1);
 

@@ -10,6 +10,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "platform/busy.h"
 #include "platform/messages.h"
 #include "platform/paged_document.h"
 
@@ -82,7 +83,10 @@ void PrintPreview::printPages() {
     QPrintDialog dialog(printer_, this);
     dialog.setWindowTitle(QStringLiteral("Печать"));
     if (kv::messages::Exec(dialog) != QDialog::Accepted) return;
-    preview_->print();
+    {
+        const kv::busy::Work work(QStringLiteral("Печать"));
+        preview_->print();
+    }
     accept();
 }
 
@@ -94,10 +98,19 @@ void PrintPreview::savePdf() {
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
     QString error;
-    if (!ExportPdf(document_, printer_->pageLayout(), path, &error)) {
+    bool saved = false;
+    {
+        const kv::busy::Work work(QStringLiteral("Сохранение в PDF"));
+        saved = ExportPdf(document_, printer_->pageLayout(), path, &error);
+    }
+    if (!saved) {
         kv::messages::Show(QStringLiteral("Не удалось сохранить файл «%1»: %2").arg(path, error),
                            kv::messages::Icon::Exclamation);
+        return;
     }
+    // Where it went, without a box to close.
+    kv::messages::ShowStatusNote(QStringLiteral("Сохранено в файл: ") +
+                                 QDir::toNativeSeparators(path));
 }
 
 int ShowPrintPreview(const Document& document, const QPageLayout& layout, const QString& title) {

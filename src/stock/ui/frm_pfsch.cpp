@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <optional>
 
 #include "core/app_state.h"
 #include "core/data_procedures.h"
@@ -25,6 +26,7 @@
 #include "core/ui/combo_typeahead.h"
 #include "core/ui/frm_main.h"
 #include "core/ui/lookup_lists.h"
+#include "platform/busy.h"
 #include "platform/dao/database.h"
 #include "platform/error.h"
 #include "platform/messages.h"
@@ -250,7 +252,8 @@ bool frmPFSch::Form_Load() {
         if (app.CopyMode || app.ParentRecordId == 0) FillNewDocumentNumber();
         Text4->setText(header.comment);
         Text4->setProperty("tag", header.comment);
-        if (WindowRegisterCode == RegWriteOffs && app.ParentRecordId == 0 &&
+        // The automatic write-off makes a new document; a copy takes its source's lines.
+        if (WindowRegisterCode == RegWriteOffs && app.ParentRecordId == 0 && !app.CopyMode &&
             !WriteOffExpiredBatches())
             return false;
         if (app.CopyMode) CopyDocumentLines();
@@ -590,6 +593,17 @@ bool frmPFSch::OKButton_Click() {
                 return false;
             }
         }
+        // The header save and the approval state are stored together or not at all: a refused
+        // approval leaves the document as it was, the window open with what was typed.
+        const bool modified = IsModified;
+        const bool saved = HeaderSaved;
+        std::optional<kv::dao::Transaction> transaction;
+        try {
+            transaction.emplace(*app.AppDb);
+        } catch (const kv::Error& e) {
+            kv::messages::Show(SaveErrorText(e.number(), e.description()), Icon::Exclamation);
+            return false;
+        }
         if (IsModified) {
             SaveDocumentHeader();
             if (app.RefreshAfterSave == 0) return false;
@@ -597,10 +611,16 @@ bool frmPFSch::OKButton_Click() {
         const bool approved =
             !draftWithoutQuestion && kv::messages::Show(ApprovalQuestion(*Kind), Icon::Question,
                                                         Buttons::YesNo, Answer::Yes) == Answer::Yes;
+        if (const QString refusal = ApprovalRefusal(*app.AppDb, *Kind, key, approved);
+            !refusal.isEmpty()) {
+            kv::messages::Show(refusal, Icon::Exclamation);
+            IsModified = modified;
+            HeaderSaved = saved;
+            return false;
+        }
         try {
-            kv::dao::Transaction transaction(*app.AppDb);
             WriteStatus(*app.AppDb, *Kind, app.ParentRecordId, approved);
-            transaction.commit();
+            transaction->commit();
         } catch (const kv::Error& e) {
             kv::messages::Show(SaveErrorText(e.number(), e.description()), Icon::Exclamation);
         }
@@ -822,6 +842,7 @@ void frmPFSch::LinesListDblClick() {
 }
 
 void frmPFSch::bPrint_Click() {
+    const kv::busy::Work work(QStringLiteral("Печать документа"));
     AppState& app = App();
     if (!app.AppDb || !Kind->IsStock()) return;
     const HeaderState header = CurrentHeader();

@@ -2,6 +2,7 @@
 // "Отмена" stores nothing.
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -27,9 +28,11 @@ const QString kSettings = QStringLiteral("Settings");
 QString Encrypt(const QString& text) {
     return QStringLiteral("enc:") + QString::fromLatin1(text.toUtf8().toBase64());
 }
-QString Decrypt(const QString& text) {
-    if (!text.startsWith(QStringLiteral("enc:"))) return QString();
-    return QString::fromUtf8(QByteArray::fromBase64(text.mid(4).toLatin1()));
+// A value under "lost:" stands for one whose key is away.
+PasswordReading Decrypt(const QString& text) {
+    if (text.startsWith(QStringLiteral("lost:"))) return {QString(), QStringLiteral("ключ утерян")};
+    if (!text.startsWith(QStringLiteral("enc:"))) return {};
+    return {QString::fromUtf8(QByteArray::fromBase64(text.mid(4).toLatin1())), QString()};
 }
 
 QVariant Inf(const QString& field) {
@@ -120,7 +123,7 @@ class TestFrmParameters : public QObject {
                  QStringLiteral("  логин "));
         const QString stored = kv::settings::GetSetting(kSettings, QStringLiteral("Пароль"));
         QVERIFY(stored != QStringLiteral("пароль"));
-        QCOMPARE(Decrypt(stored), QStringLiteral("пароль"));
+        QCOMPARE(Decrypt(stored).text, QStringLiteral("пароль"));
         // The next opening shows it again.
         frmParameters again;
         QCOMPARE(again.Text5->text(), QStringLiteral("пароль"));
@@ -186,6 +189,34 @@ class TestFrmParameters : public QObject {
                  QStringLiteral("логин"));
         QCOMPARE(answers.messages().size(), 1);
         QCOMPARE(answers.messages()[0].icon, kv::messages::Icon::Exclamation);
+    }
+
+    // A stored password that cannot be read is said so, and stays stored until a new one is
+    // typed; a readable one cleared on purpose is cleared.
+    void unreadablePasswordIsKept() {
+        openFixture("9", "True", "True", "90");
+        kv::settings::SaveSetting(kSettings, QStringLiteral("Пароль"), QStringLiteral("lost:x"));
+        {
+            frmParameters w;
+            QVERIFY(w.Text5->text().isEmpty());
+            QVERIFY(!w.PasswordNote->isHidden());
+            QCOMPARE(w.PasswordNote->text(),
+                     QStringLiteral("Сохраненный пароль не удается прочитать: ключ утерян. Он "
+                                    "останется прежним, пока не введен новый."));
+            w.Text4->setText(QStringLiteral("логин"));
+            w.OKButton_Click();
+        }
+        QCOMPARE(kv::settings::GetSetting(kSettings, QStringLiteral("Пароль")),
+                 QStringLiteral("lost:x"));
+        {
+            frmParameters w;
+            w.Text5->setText(QStringLiteral("новый"));
+            w.OKButton_Click();
+        }
+        QCOMPARE(Decrypt(kv::settings::GetSetting(kSettings, QStringLiteral("Пароль"))).text,
+                 QStringLiteral("новый"));
+        frmParameters readable;
+        QVERIFY(readable.PasswordNote->isHidden());
     }
 
     void withoutCipherNoPasswordIsStored() {

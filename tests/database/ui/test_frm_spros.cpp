@@ -60,7 +60,7 @@ void TestFrmSpros::windowShowsItsChoices() {
     QStringList frames;
     for (const QGroupBox* box : w.findChildren<QGroupBox*>())
         frames << box->title();
-    QCOMPARE(frames, (QStringList{"Рабочая неделя:", "Учбный год:"}));
+    QCOMPARE(frames, (QStringList{"Рабочая неделя:", "Учебный год:"}));
     QCOMPARE(w.Command1->text(), QStringLiteral("ОК"));
     QCOMPARE(w.Command2->text(), QStringLiteral("Отмена"));
     // Lists only: nothing typed can differ from what is stored.

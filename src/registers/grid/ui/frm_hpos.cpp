@@ -30,6 +30,7 @@
 #include "core/ui/frm_main.h"
 #include "core/ui/lookup_lists.h"
 #include "database/db_procedures.h"
+#include "platform/busy.h"
 #include "platform/convert.h"
 #include "platform/error.h"
 #include "platform/messages.h"
@@ -90,12 +91,12 @@ const RequiredBook kRequiredBooks[] = {
      "Заполните справочник \"Группы\"!"},
     {47, "select IDR from room;", false, "Требуется справочник помещений.",
      "Заполните справочник \"Помещения\"!"},
-    {47, "select IDFRG from FRIDGE;", false, "Требуется справочник холодильного обрудования.",
+    {47, "select IDFRG from FRIDGE;", false, "Требуется справочник холодильного оборудования.",
      "Заполните справочник \"Холодильное оборудование\"!"},
     {63, "select IDp from personal;", false, "Требуется справочник сотрудников.",
      "Заполните справочник \"Сотрудники\"!"},
-    {63, "select IDZNACH from SOKR_ZNACH;", false, "Требуется справочник условные обозначнеия.",
-     "Заполните справочник \"Условные обозначнеия\"!"},
+    {63, "select IDZNACH from SOKR_ZNACH;", false, "Требуется справочник условных обозначений.",
+     "Заполните справочник \"Условные обозначения\"!"},
     {71, "select IDR from room;", false, "Требуется справочник помещений.",
      "Заполните справочник \"Помещения\"!"},
 };
@@ -478,6 +479,7 @@ void frmHPos::FillRegisterGrid() {
         return;
     }
     Status(QStringLiteral("Идет заполнение журнала..."));
+    const kv::busy::Work work(QStringLiteral("Заполнение журнала"));
     IsFilling = true;
     if (IsChildRegister(code_) && list1_->currentRow() < 0) {
         const QSignalBlocker block(list1_);
@@ -772,6 +774,7 @@ void frmHPos::resizeEvent(QResizeEvent* event) {
 
 void frmHPos::Toolbar1_ButtonClick(QAction* button) {
     if (!button) return;
+    const kv::busy::Work work(button->toolTip());
     kv::core::WriteLog(QStringLiteral("Кнопка тулбара  (") + windowTitle() + u')');
     const QString key = button->objectName();
     if (key == QStringLiteral("printer")) {
@@ -797,6 +800,7 @@ void frmHPos::Toolbar1_ButtonClick(QAction* button) {
 
 void frmHPos::Toolbar1_ButtonMenuClick(QAction* item) {
     if (!item) return;
+    const kv::busy::Work work(item->text());
     kv::core::WriteLog(QStringLiteral("Кнопка тулбара ") + item->text() + QStringLiteral(" (") +
                        windowTitle() + u')');
     const QString key = item->objectName();

@@ -30,6 +30,7 @@
 #include "core/ui/frm_main.h"
 #include "core/ui/lookup_lists.h"
 #include "database/db_procedures.h"
+#include "platform/busy.h"
 #include "platform/convert.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
@@ -1015,6 +1016,7 @@ bool frmSprav::eventFilter(QObject* watched, QEvent* event) {
 void frmSprav::Toolbar1_ButtonClick(QAction* button) {
     FinishFill();
     if (!button) return;
+    const kv::busy::Work work(button->toolTip());
     kv::core::WriteLog(QStringLiteral("Кнопка тулбара ") + QString() + QStringLiteral(" (") +
                        windowTitle() + QStringLiteral(")"));
     const ListPart actionList = ActionListFor(code_, mouseClick_ && hasPressed_, pressed_);
@@ -1118,6 +1120,7 @@ void frmSprav::groupEntry(bool factMode) {
 void frmSprav::Toolbar1_ButtonMenuClick(QAction* item) {
     FinishFill();
     if (!item) return;
+    const kv::busy::Work work(item->text());
     kv::core::WriteLog(QStringLiteral("Кнопка тулбара ") + item->text() + QStringLiteral(" (") +
                        windowTitle() + QStringLiteral(")"));
     const QString key = item->objectName();
@@ -1152,6 +1155,7 @@ void frmSprav::Toolbar1_ButtonMenuClick(QAction* item) {
 
 void frmSprav::Toolbar_spr2_ButtonClick(QAction* button) {
     if (!button) return;
+    const kv::busy::Work work(button->toolTip());
     const QString key = button->objectName();
     Step([&] {
         if (key == QLatin1String("keyAdd"))
@@ -1186,6 +1190,7 @@ void frmSprav::showReport(const kv::reports::Report& report) {
 
 void frmSprav::bPrint_Click() {
     FinishFill();
+    const kv::busy::Work work(QStringLiteral("Печать"));
     Step([&] {
         if (!App().AppDb) return;
         kv::dao::Database& db = *App().AppDb;

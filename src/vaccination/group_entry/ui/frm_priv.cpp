@@ -26,6 +26,7 @@
 #include "core/ui/listview.h"
 #include "core/ui/lookup_lists.h"
 #include "database/db_procedures.h"
+#include "platform/busy.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
 #include "platform/error.h"
@@ -597,6 +598,7 @@ void frmPriv::DeleteSelectedChildren(QTreeWidget& list) {
 
 void frmPriv::Ok_Click() {
     if (!App().AppDb) return;
+    const kv::busy::Work work(QStringLiteral("Запись данных группе детей"));
     EntryTask task;
     task.code = WindowRegisterCode;
     task.listMode = ListMode;

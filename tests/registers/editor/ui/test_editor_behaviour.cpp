@@ -307,7 +307,7 @@ class TestEditorBehaviour : public QObject {
     }
 
     // Leaving "Цена" of a receipt line sets the sum; letters in "Количество" are refused on
-    // it, which becomes "0".
+    // it, which keeps them, selected for correcting.
     void receiptLineLeave() {
         kv::messages::ScriptedAnswerer answers;
         auto w = Open(RegReceipts);
@@ -320,7 +320,8 @@ class TestEditorBehaviour : public QObject {
         w->Text1[1]->setText(QStringLiteral("три"));
         QVERIFY(!Events().Text1_LostFocus(*w, 2));
         QCOMPARE(answers.messages().size(), 1);
-        QCOMPARE(w->Text1[1]->text(), QStringLiteral("0"));
+        QCOMPARE(w->Text1[1]->text(), QStringLiteral("три"));
+        QCOMPARE(w->Text1[1]->selectedText(), QStringLiteral("три"));
         QCOMPARE(w->Text1[3]->text(), QStringLiteral("7,5"));
     }
 
