@@ -71,8 +71,7 @@ Report HealthBase(Database& db, const QString& title, QPageLayout::Orientation o
     ReportQueryStats().nanoseconds += timer.nsecsElapsed();
     r.institution = org.name;
     r.orientation = orientation;
-    r.signatures = {{QStringLiteral("Медицинская сестра"), QString()},
-                    {QStringLiteral("Заведующий"), org.head}};
+    r.signatures = {NurseSignature(org), {QStringLiteral("Заведующий"), org.head}};
     return r;
 }
 

@@ -4,7 +4,6 @@
 // through the program's own windows, started as the program starts.
 
 #include <QMenu>
-#include <QTextDocument>
 
 #include "platform/ui/print_preview.h"
 #include "walk_support.h"

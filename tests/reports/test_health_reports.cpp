@@ -259,7 +259,7 @@ class TestHealthReports : public QObject {
                  (QStringList{"Грипп и острые инфекции верхних дыхательных путей|3|7|1|2|4|9",
                               "Несчастные случаи, отравления, травмы|0|0|1|1|1|1"}));
         QCOMPARE(r.totals.join(u'|'), QStringLiteral("Всего|3|7|2|3|5|10"));
-        const std::unique_ptr<QTextDocument> doc = kv::reports::BuildDocument(r);
+        const auto doc = kv::reports::BuildDocument(r);
         QCOMPARE(kv::test::TableRows(*doc).value(0),
                  QStringLiteral("№ п/п|Наименование заболевания|Ясли|Детский сад|Всего"));
 

@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
-#include <QTextDocument>
 #include <QtTest>
 
 #include "core/app_state.h"

@@ -700,6 +700,8 @@ class TestDocuments : public QObject {
     }
 
     void printedForm() {
+        // The total is that of the lines printed above it, whatever the stored sum says.
+        db().Execute(QStringLiteral("UPDATE receipt SET sum = 0 WHERE id = 1"));
         const kv::reports::Report r =
             DocumentReport(db(), Kind(24), 1, QStringLiteral("12"), QDate(2024, 3, 5),
                            QStringLiteral("Аптека"), QStringLiteral("срочно"));
@@ -712,6 +714,9 @@ class TestDocuments : public QObject {
         QCOMPARE(r.totals.size(), 7);
         QCOMPARE(r.totals[0], QStringLiteral("Итого: 131 руб."));
         QCOMPARE(r.notes, QStringList{QStringLiteral("Комментарий: срочно")});
+        // The dispensary register has no money to total.
+        QVERIFY(DocumentReport(db(), Kind(61), 1, QString(), QDate(), QString(), QString())
+                    .totals.isEmpty());
     }
 
     void deletingLines() {

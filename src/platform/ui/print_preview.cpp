@@ -16,7 +16,7 @@
 
 namespace kv::print::ui {
 
-PrintPreview::PrintPreview(const QTextDocument& document, const QPageLayout& layout,
+PrintPreview::PrintPreview(const Document& document, const QPageLayout& layout,
                            const QString& title, QWidget* parent)
     : QDialog(parent), document_(document), printer_(new QPrinter(QPrinter::HighResolution)) {
     setWindowTitle(title);
@@ -113,8 +113,7 @@ void PrintPreview::savePdf() {
                                  QDir::toNativeSeparators(path));
 }
 
-int ShowPrintPreview(const QTextDocument& document, const QPageLayout& layout,
-                     const QString& title) {
+int ShowPrintPreview(const Document& document, const QPageLayout& layout, const QString& title) {
     PrintPreview window(document, layout, title);
     return kv::messages::Exec(window);
 }

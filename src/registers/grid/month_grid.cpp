@@ -7,6 +7,7 @@
 
 #include "platform/convert.h"
 #include "platform/dao/database.h"
+#include "platform/dao/jet_sql.h"
 
 namespace kv::registers::grid {
 
@@ -14,6 +15,34 @@ using kv::dao::Database;
 using kv::dao::Recordset;
 
 namespace {
+
+// Names as a reader orders them: the numbers in them by their value, the rest as the text
+// collation orders it.
+bool NaturalLess(const QString& a, const QString& b) {
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const bool digitsA = a[i].isDigit(), digitsB = b[j].isDigit();
+        qsizetype endA = i, endB = j;
+        while (endA < a.size() && a[endA].isDigit() == digitsA)
+            ++endA;
+        while (endB < b.size() && b[endB].isDigit() == digitsB)
+            ++endB;
+        QStringView pa = QStringView(a).mid(i, endA - i), pb = QStringView(b).mid(j, endB - j);
+        if (digitsA && digitsB) {
+            while (pa.size() > 1 && pa.front() == u'0')
+                pa = pa.mid(1);
+            while (pb.size() > 1 && pb.front() == u'0')
+                pb = pb.mid(1);
+            if (pa.size() != pb.size()) return pa.size() < pb.size();
+            if (const int c = pa.compare(pb); c != 0) return c < 0;
+        } else if (const int c = kv::dao::CompareRussian(pa.toString(), pb.toString()); c != 0) {
+            return c < 0;
+        }
+        i = endA;
+        j = endB;
+    }
+    return a.size() - i < b.size() - j;
+}
 
 // A date written into the text of a stored query: always with its four-digit year.
 QString JetDate(const QDate& date) {
@@ -288,8 +317,17 @@ class Builder {
         shape(rs.RecordCount() + 1);
         const int fId = rs.FieldIndex(QStringLiteral("ID"));
         const int fName = rs.FieldIndex(QStringLiteral("NameS"));
-        for (int r = 1; !rs.Eof(); rs.MoveNext(), ++r)
-            setRow(r, qint32(rs.Int(fId)), rs.Text(fName));
+        std::vector<std::pair<qint32, QString>> rows;
+        for (; !rs.Eof(); rs.MoveNext())
+            rows.emplace_back(qint32(rs.Int(fId)), rs.Text(fName));
+        // Numbered fridges and rooms in the order of their numbers ("Групповая 2" before
+        // "Групповая 10").
+        if (code != kStaffHygiene)
+            std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+                return NaturalLess(a.second, b.second);
+            });
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            setRow(int(r) + 1, rows[r].first, rows[r].second);
     }
 
     void header() {

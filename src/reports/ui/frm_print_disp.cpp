@@ -20,8 +20,11 @@ namespace kv::reports::ui {
 namespace {
 
 using kv::core::App;
+using kv::core::CheckKind;
+using kv::core::FieldKind;
 using kv::core::RegDispensaryRegister;
-using namespace kv::registers::editor;
+using kv::core::Requirement;
+using kv::core::StockVariant;
 
 using kv::core::Px;
 
@@ -186,7 +189,7 @@ void frmPrintDisp::Cm1_Click(int index) {
 }
 
 int frmPrintDisp::FieldIndexByCaption(const QString& caption) const {
-    return kv::registers::editor::FieldIndexByCaption(Fields, caption);
+    return kv::core::FieldIndexByCaption(Fields, caption);
 }
 
 void frmPrintDisp::Ok_Click() {

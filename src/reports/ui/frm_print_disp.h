@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <vector>
 
-#include "registers/editor/editor_field.h"
+#include "core/field_description.h"
 
 class QCheckBox;
 class QComboBox;
@@ -17,7 +17,7 @@ class QPushButton;
 
 namespace kv::reports::ui {
 
-using kv::registers::editor::EditorField;
+using kv::core::EditorField;
 
 // The fields of the window for the layout of DispensaryPrintOneYear; none for another code.
 std::vector<EditorField> BuildPrintDispLayout(kv::core::RegisterCode code, bool oneYear);

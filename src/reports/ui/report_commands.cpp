@@ -32,8 +32,11 @@ namespace kv::reports::ui {
 namespace {
 
 using kv::core::App;
+using kv::core::CheckKind;
+using kv::core::FieldKind;
+using kv::core::Requirement;
+using kv::core::StockVariant;
 using kv::dao::Database;
-using namespace kv::registers::editor;
 
 using kv::core::Px;
 

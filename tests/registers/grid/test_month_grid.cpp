@@ -289,6 +289,14 @@ class TestMonthGrid : public QObject {
         QCOMPARE(g.text(2, g.DayColumn(5)), QStringLiteral("18°С/60%"));
         QCOMPARE(g.text(1, g.DayColumn(6)), QStringLiteral("18°С/%"));
 
+        // Numbered rooms and fridges in the order of their numbers, not of their digits.
+        for (const char* name : {"Групповая 10", "Групповая 2", "групповая 1"})
+            db().Execute(QStringLiteral("INSERT INTO room (rname) VALUES (?)"),
+                         {QString::fromUtf8(name)});
+        g = BuildMonthGrid(db(), March(kStoreroom));
+        QCOMPARE(Names(g, 1, g.rows),
+                 (QStringList{"групповая 1", "Групповая 2", "Групповая 10", "Кухня", "Склад"}));
+
         g = BuildMonthGrid(db(), March(kStaffHygiene));
         QCOMPARE(Names(g, 1, g.rows), (QStringList{"Белова", "Волкова"}));
         QCOMPARE(g.text(1, g.DayColumn(4)), QStringLiteral("зд."));

@@ -36,6 +36,7 @@
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "registers/grid/fills.h"
+#include "registers/grid/print_sheet.h"
 #include "registers/grid/ui/frozen_table.h"
 #include "reports/grid_forms.h"
 #include "reports/ui/report_preview.h"
@@ -918,7 +919,8 @@ void frmHPos::printForm(int form) {
     if (grid_.rows == 0) return;
     kv::reports::Report report;
     Guarded(windowTitle(), [&] {
-        report = kv::reports::GridReport(*App().AppDb, grid_, GridForm(form), selectionText());
+        report = kv::reports::GridReport(*App().AppDb, PrintSheet(grid_), GridForm(form),
+                                         selectionText());
     });
     if (!report.title.isEmpty()) kv::reports::ui::ShowReportPreview(report);
 }
