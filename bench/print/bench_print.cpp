@@ -176,8 +176,8 @@ int main(int argc, char** argv) {
         "vaccination plan",
         [&] { return VaccinationPlanReport(db, QDate(2024, 1, 1), QDate(2024, 12, 31), 0); }, out);
     Print(
-        "dispensary, 4 years", [&] { return DispensaryFourYearPrint(db, 2024, 0, true, true); },
-        out);
+        "dispensary, 4 years",
+        [&] { return DispensaryFourYearPrint(db, 2024, 0, true, true, false); }, out);
 
     // What the nurse waits for: the attendance register read, laid out and shown in the
     // preview with its pages counted.
