@@ -97,6 +97,6 @@ int main(int argc, char** argv) {
     Run("Тубинфекция (2021)", [&] { return TuberculosisListReport(db, 2021, 0); });
     Run("Диспансерный журнал за год", [&] { return DispensaryOneYearPrint(db, 2024, 0); });
     Run("Диспансерный журнал за 4 года",
-        [&] { return DispensaryFourYearPrint(db, 2024, 0, true, true); });
+        [&] { return DispensaryFourYearPrint(db, 2024, 0, true, true, true); });
     return 0;
 }

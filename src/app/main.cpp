@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "app/translations.h"
 #include "platform/dao/allocator.h"
+#include "platform/ui/busy_view.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     UseLayoutFont(application);
     kv::app::InstallQtTranslations();
+    kv::busy::InstallBusyView();
     if (!kv::app::Main(application.arguments().mid(1))) return 0;
     return application.exec();
 }

@@ -11,6 +11,7 @@
 #include "core/setting_keys.h"
 #include "core/step.h"
 #include "core/ui/dispatcher.h"
+#include "core/ui/enter_key.h"
 #include "core/ui/frm_login.h"
 #include "core/ui/frm_main.h"
 #include "core/ui/frm_parameters.h"
@@ -87,7 +88,10 @@ void Prepare(const QStringList& arguments) {
         QDir::toNativeSeparators(kv::files::ProgramFile(QStringLiteral("zolk.mdb"))));
     // The register-code tables are fixed data and need no building.
     // The settings window keeps the update account's password with these.
-    kv::core::SetPasswordCipher(kv::online::EncryptText, kv::online::DecryptText);
+    kv::core::SetPasswordCipher(kv::online::EncryptText, [](const QString& stored) {
+        const kv::online::Decrypted read = kv::online::DecryptStored(stored);
+        return kv::core::PasswordReading{read.text, read.problem};
+    });
     kv::core::frmSplash splash;
     kv::messages::Exec(splash);
 }
@@ -143,7 +147,7 @@ bool PrepareDatabase() {
                                Icon::Exclamation);
             return false;
         }
-        QDir().mkpath(QFileInfo(path).absolutePath());
+        kv::files::CreateFolder(QFileInfo(path).absolutePath());
         if (!kv::database::CreateDatabaseFile(path)) return false;
     } else {
         if (!kv::database::CheckDatabase(path, false)) return false;
@@ -166,9 +170,11 @@ void ConnectMainWindow() {
     kv::core::SetAssistantWindowOpener([] { kv::online::frmBrowser::ShowAssistant(); });
 
     auto& online = kv::online::Online();
-    online.SetStatus = [](const QString& text) {
+    const auto statusLine = [](const QString& text) {
         if (kv::core::frmMain* main = kv::core::frmMain::Instance()) main->SetStatusText(text);
     };
+    online.SetStatus = statusLine;
+    kv::messages::SetStatusNoteReceiver(statusLine);
     online.OpenAccountWindow = [] {
         kv::core::frmParameters window(kv::core::frmMain::Instance());
         kv::messages::Exec(window);
@@ -184,11 +190,18 @@ void ConnectMainWindow() {
                                                   kv::stock::ui::OpenDocumentsWindow,
                                                   kv::vaccination::card::ui::OpenVaccinationCard});
     kv::core::MainSeams().StartReport = kv::reports::ui::StartReport;
-    kv::registers::PrintDispensaryRegisterSeam() = [](bool oneYear, int year,
-                                                      std::optional<qint32> groupId) {
+    kv::registers::PrintDispensaryRegisterSeam() = [](kv::registers::DispensaryPrint print,
+                                                      int year, std::optional<qint32> groupId) {
         App().DispensaryPrintYear = QString::number(year);
         App().DispensaryPrintGroupId = groupId.value_or(0);
-        kv::reports::ui::PrintDispensaryRegister(oneYear ? -1 : 0);
+        switch (print) {
+            case kv::registers::DispensaryPrint::OneYear:
+                return kv::reports::ui::PrintDispensaryRegister(-1);
+            case kv::registers::DispensaryPrint::FourYears:
+                return kv::reports::ui::PrintDispensaryFourYears();
+            case kv::registers::DispensaryPrint::FourYearsWithVisits:
+                return kv::reports::ui::PrintDispensaryRegister(0);
+        }
     };
     // The print menu's own forms: the list of children with tuberculosis infection, the quartz
     // register, and the vaccination cards of the child on the list's current row (none without
@@ -219,6 +232,7 @@ void ConnectMainWindow() {
 bool Main(const QStringList& arguments) {
     // The real boxes and the seams first: a new database made below asks its parameters.
     kv::messages::InstallWindowHandler();
+    kv::core::PressFocusedButtonsOnEnter();
     ConnectMainWindow();
     // A failure while preparing abandons the rest of the preparation, without a message.
     kv::ContinueOnError("preparation", [&] { Prepare(arguments); });

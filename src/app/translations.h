@@ -7,9 +7,10 @@
 
 namespace kv::app {
 
-// Installs Qt's Russian translation from `folder` (Qt's translation folder when empty) into the
-// running application. False when the folder has no such translation; Qt's texts then stay
-// English.
+// Makes Russian the default locale and installs Qt's Russian translation from `folder` (Qt's
+// translation folder when empty), with the few texts it lacks, into the running application.
+// Called before the first window. False when the folder has no such translation; Qt's texts then
+// stay English.
 bool InstallQtTranslations(const QString& folder = QString());
 
 }  // namespace kv::app

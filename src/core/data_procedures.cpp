@@ -86,6 +86,35 @@ QString IncrementDocumentNumber(const QString& number) {
     return prefix + digits;
 }
 
+QString ProposeDocumentNumber(kv::dao::Database& db, const QString& table) {
+    const QString column = QStringLiteral("№docum");
+    int width = 20;
+    if (const auto def = db.TableDefinition(table))
+        if (const kv::dao::FieldDef* field = def->field(column); field && field->size > 0)
+            width = field->size;
+    const auto next = [](const QString& number) {
+        if (number.isEmpty()) return QStringLiteral("1");
+        const QString following = IncrementDocumentNumber(number);
+        return following == number ? number + u'1' : following;
+    };
+    const auto taken = [&](const QString& number) {
+        return !db.OpenRecordset(QStringLiteral("SELECT id FROM ") + table +
+                                     QStringLiteral(" WHERE №docum=?;"),
+                                 {number})
+                    .Eof();
+    };
+    kv::dao::Recordset last = db.OpenRecordset(QStringLiteral("SELECT №docum,id From ") + table +
+                                               QStringLiteral(" ORDER BY id DESC;"));
+    QString candidate =
+        next(last.Eof() ? QString() : kv::convert::ToText(last.Value(column)).trimmed());
+    for (int i = 0; i < 1000; ++i) {
+        if (candidate.size() > width) candidate = QStringLiteral("1");
+        if (!taken(candidate)) break;
+        candidate = next(candidate);
+    }
+    return candidate.size() > width ? QStringLiteral("1") : candidate;
+}
+
 QString AgeText(const QDate& fromDate, bool withMonths, const QDate& toDate, bool shortForm,
                 const QDate& today) {
     if (!fromDate.isValid() || !toDate.isValid()) return QString();

@@ -36,6 +36,14 @@ QString BatchDrawnOn(kv::dao::Database& db, const QString& batchCondition, qint3
 // one digit (99 -> 100, A-99 -> A-100). A text not ending in a digit comes back unchanged.
 QString IncrementDocumentNumber(const QString& number);
 
+// The number proposed for a new document of `table` (orders, receipt, expence_docum, spisanie):
+// the number after that of the document added last ("1" when there is none; a number that does
+// not end in a digit gets a "1" appended), moved on while a document of the table has it. A
+// number that would not fit the table's `№docum` column starts the count again from "1", so a
+// proposal always fits. After 1000 numbers the last one tried, taken or not. Throws kv::Error
+// when the table cannot be read.
+QString ProposeDocumentNumber(kv::dao::Database& db, const QString& table);
+
 // The age from `fromDate` to `toDate` in whole months (a month is complete on its day of the
 // month: 31.05 to 30.06 is 0 months, 29.02 to 28.02 a year later 11 months), as Russian text: "5
 // лет 3 мес." (withMonths), " 5" (years only), or "5 л. 3 м." (shortForm, which ignores

@@ -11,8 +11,9 @@ namespace kv::core {
 inline constexpr char kLogFileName[] = "logger";
 inline constexpr char kLogBackupName[] = "logger_backup";
 
-// Appends one entry and rotates the file when it has grown too large. Never fails loudly: the
-// log must not get in the way of the work it records.
+// Appends one entry and rotates the file when it has grown too large. The log must not get in
+// the way of the work it records: a log that cannot be written is said once (again only after
+// it was written meanwhile), and the work goes on.
 void WriteLog(const QString& text);
 
 // One entry as written: date, " (", time, "): ", the text, then LF and the text writer's CR LF.

@@ -442,6 +442,34 @@ void BuildStockBalanceQueries(kv::dao::Database& db, const StockQueryOptions& op
                            "storage.id_receipt,storage.id,storage.seria,zavod.zshname;"));
 }
 
+const ListSource* SourceOfList(int kind) {
+    // clang-format off
+    static const ListSource kSources[] = {
+        {2, RegAgeGroups, ""},           {3, RegGroups, ""},
+        {5, RegClinics, ""},             {6, RegDiseases, ""},
+        {8, RegPosts, ""},               {9, RegDiseaseKinds, ""},
+        {10, RegEventCategories, ""},    {11, RegMedicines, ""},
+        {14, RegRooms, ""},              {15, RegSanitaryWorks, ""},
+        {16, RegStaff, "работающих сотрудников"},
+        {18, RegManufacturers, ""},      {20, RegSuppliers, ""},
+        {22, kStockOnHand, ""},          {23, kStockOnHand, ""},
+        {24, RegVaccinations, "прививок"},
+        {25, RegMedicines, "вакцин"},
+        {29, RegDevelopmentProgrammes, ""},
+        {31, RegResultKinds, ""},        {32, RegFridges, ""},
+        {33, RegPathogenKinds, ""},      {34, RegGroups, ""},
+        {35, RegVaccinations, "реакций"},
+        {38, RegVaccinations, "прививок"},
+        {42, RegMedicines, "медикаментов"},
+        {46, RegDiseases, ""},           {50, RegAbbreviations, ""},
+        {59, RegMedicines, "дезинфицирующих средств"},
+    };
+    // clang-format on
+    for (const ListSource& source : kSources)
+        if (source.kind == kind) return &source;
+    return nullptr;
+}
+
 QList<LookupItem> LookupItems(kv::dao::Database* db, int kind, const LookupInputs& inputs,
                               qint32 key1, bool useKeys, qint32 key2, qint32 key3) {
     QList<LookupItem> items;

@@ -64,6 +64,18 @@ QList<LookupItem> LookupItems(kv::dao::Database* db, int kind, const LookupInput
                               qint32 key1 = 0, bool useKeys = false, qint32 key2 = 0,
                               qint32 key3 = 0);
 
+// Where the items of a list come from, for a user who finds it empty: the reference book whose
+// rows it shows (and which of them, where not all), or the stock on hand.
+struct ListSource {
+    int kind;
+    RegisterCode book;  // kStockOnHand: the batches in stock
+    const char* part;   // UTF-8: the rows of the book the list shows, in the genitive; "" = all
+};
+inline constexpr RegisterCode kStockOnHand = -1;
+// The source of the list of `kind`; nullptr for a list whose items are fixed, or are chosen by
+// an earlier field (a child of a group, a vaccine of a vaccination).
+const ListSource* SourceOfList(int kind);
+
 // The SQL side of the catalogue: part 0 the SQL text of a kind, 1 the name of its key field,
 // 2 the name of its display field. Null for a kind outside 0 to 59 (parts 0 to 2); an empty
 // text for any other part.

@@ -1,5 +1,6 @@
 #include "core/manual.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QHash>
 #include <QUrlQuery>
@@ -23,7 +24,8 @@ namespace {
 
 constexpr int kManualRequestTimeout = 15;
 constexpr int kDownloadTimeout = 600;
-constexpr char kLocalManualName[] = "Руководство пользователя.pdf";
+// The manual of our own, installed beside the program (or copied into the program folder).
+constexpr char kLocalManualName[] = "Руководство пользователя.html";
 
 std::function<void()>& AssistantOpener() {
     static std::function<void()> opener;
@@ -95,8 +97,8 @@ const QHash<QString, QString>& LinkTable() {
     return table;
 }
 
-QString ProgramFolderText() {
-    return QDir::toNativeSeparators(kv::files::ProgramFolder());
+QString NativeFolder(const QString& folder) {
+    return QDir::toNativeSeparators(QDir::cleanPath(folder));
 }
 
 }  // namespace
@@ -172,27 +174,22 @@ void OpenUserManual() {
     }
 
     WriteLog(QStringLiteral("Открытие руководства"));
-    const QString title = kv::messages::ApplicationTitle();
     const QString local = LocalManualPath();
     if (kv::files::FileExists(local)) {
         if (OpenUrl(QUrl::fromLocalFile(local))) return;
-        kv::messages::Show(
-            QStringLiteral("Не удается открыть Руководство пользователя. Для открытия Руководства "
-                           "пользователя выполните: Пуск - Программы - ") +
-            title +
-            QStringLiteral(" - Руководство пользователя, либо найдите файл руководства "
-                           "самостоятельно с помощью Проводника."));
+        kv::messages::Show(QStringLiteral("Не удается открыть Руководство пользователя: ") +
+                           QDir::toNativeSeparators(local) +
+                           QStringLiteral(". Откройте этот файл в браузере."));
         return;
     }
+    // Where it was looked for, in that order.
     kv::messages::Show(
-        QStringLiteral("Руководство пользователя не найдено. Оно должно находиться в папке "
-                       "программы: ") +
-            ProgramFolderText() +
-            QStringLiteral(" в файле: \"Руководство пользователя.pdf\". Для открытия Руководства "
-                           "пользователя выполните: Пуск - Программы - ") +
-            title +
-            QStringLiteral(" - Руководство пользователя, либо найдите файл руководства "
-                           "самостоятельно с помощью Проводника."),
+        QStringLiteral("Руководство пользователя не найдено. Программа ищет файл \"") +
+            QString::fromUtf8(kLocalManualName) + QStringLiteral("\" в папке программы: ") +
+            NativeFolder(QCoreApplication::applicationDirPath()) +
+            QStringLiteral(" и в папке данных: ") + NativeFolder(kv::files::ProgramFolder()) +
+            QStringLiteral(". Установите программу заново или скопируйте файл в одну из этих "
+                           "папок."),
         Icon::Exclamation);
 }
 

@@ -14,7 +14,9 @@ namespace kv::core {
 
 // Opens the user manual: the online manual when the maker's service offers it for this
 // product (and nothing more, even when no browser starts), else the local file
-// "Руководство пользователя.pdf", with a message when it is missing or will not open.
+// "Руководство пользователя.html" installed beside the program (or found in the program
+// folder), with a message naming both folders when it is missing, or the file when it will not
+// open.
 void OpenUserManual();
 
 // Shows the assistant window. `forced` (the menu command) shows it whatever the setting

@@ -1,5 +1,6 @@
 #include "core/placement.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -111,6 +112,33 @@ MainPlacement DecideMainPlacement(const PlacementReader& read, const TwipRect& p
     if (placement.state == 2) window = area;
     if (FitsWorkArea(window, area)) return placement;
     return InsetPlacement(area);
+}
+
+QRect CascadeRect(const QSize& frame, const QSize& size, std::optional<QPoint> previous, int step) {
+    const QSize fitted = size.boundedTo(frame).expandedTo(QSize(0, 0));
+    const QPoint at = previous ? *previous + QPoint(step, step) : QPoint(0, 0);
+    const auto fits = [&](const QPoint& p) {
+        return p.x() >= 0 && p.y() >= 0 && p.x() + fitted.width() <= frame.width() &&
+               p.y() + fitted.height() <= frame.height();
+    };
+    if (fits(at)) return QRect(at, fitted);
+    // A window with room to step starts the cascade again at the corner, as does one whose step
+    // has gone past the middle of the frame.
+    const bool roomToStep =
+        fitted.width() + step <= frame.width() && fitted.height() + step <= frame.height();
+    if (roomToStep || at.x() < 0 || at.y() < 0 || at.x() > frame.width() / 2 ||
+        at.y() > frame.height() / 2)
+        return QRect(QPoint(0, 0), fitted);
+    // One as large as the frame steps on and gives up what would reach past the edge, so that
+    // the titles of the windows before it stay in sight.
+    return QRect(at, fitted.boundedTo(QSize(frame.width() - at.x(), frame.height() - at.y())));
+}
+
+QRect FitInside(const QSize& frame, const QRect& window) {
+    const QSize fitted = window.size().boundedTo(frame).expandedTo(QSize(0, 0));
+    const int x = std::clamp(window.x(), 0, std::max(0, frame.width() - fitted.width()));
+    const int y = std::clamp(window.y(), 0, std::max(0, frame.height() - fitted.height()));
+    return QRect(QPoint(x, y), fitted);
 }
 
 }  // namespace kv::core

@@ -6,9 +6,12 @@
 // core/ui/placement.h.
 
 #include <QList>
+#include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace kv::core {
 
@@ -68,5 +71,19 @@ using PlacementReader = std::function<QString(const QString& key, const QString&
 // monitor's work area, the primary one among them.
 MainPlacement DecideMainPlacement(const PlacementReader& read, const TwipRect& primary,
                                   const QList<TwipRect>& workAreas);
+
+// ---- Child windows inside the frame -----------------------------------------------------------
+
+// Where a window of `size` stands in a cascade inside a frame of `frame` size: `step` pixels right
+// of and below `previous` (the top-left corner of the window before it; none: the frame's corner).
+// The window keeps its size and lies wholly inside the frame: one that would reach past the
+// frame's right or bottom edge starts again at the corner; one as large as the frame (or larger:
+// it is shrunk to the frame) steps on and gives up what would reach past the edge, until its step
+// passes the middle of the frame.
+QRect CascadeRect(const QSize& frame, const QSize& size, std::optional<QPoint> previous, int step);
+
+// `window` moved (and shrunk where larger) so far as it must to lie wholly inside a frame of
+// `frame` size.
+QRect FitInside(const QSize& frame, const QRect& window);
 
 }  // namespace kv::core

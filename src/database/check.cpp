@@ -497,6 +497,15 @@ QString refusalText(long number, const QString& shownPath) {
             return file + QStringLiteral(
                               " доступен только для чтения, а программе нужно записывать в него. "
                               "Разрешите запись в файл (его свойства) или откройте другой файл.");
+        case kv::err::ReadOnlyFolder:
+            return QStringLiteral("Папка файла ") + shownPath +
+                   QStringLiteral(
+                       " доступна только для чтения, а программе нужно создавать в ней "
+                       "служебный файл при каждом сохранении. Разрешите запись в папку или "
+                       "перенесите файл базы данных в папку, доступную для записи.");
+        case kv::err::DiskFull:
+            return QStringLiteral("На диске недостаточно места для работы с файлом ") + shownPath +
+                   QStringLiteral(". Освободите место на диске и откройте файл снова.");
         default:
             return QString();
     }
@@ -748,7 +757,7 @@ void RebuildTextColumns(Database& db, bool resizeExisting) {
                          QStringLiteral(". Ошибка: ") + QString::number(error.number()) + u' ' +
                          error.description() +
                          QStringLiteral(" Закройте другие программы, использующие базу данных и "
-                                        "отройте программу в монопольном режиме."),
+                                        "откройте программу в монопольном режиме."),
                      Icon::None, error.number());
             }
             def = definitionOf(db, t);

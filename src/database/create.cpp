@@ -95,10 +95,11 @@ bool CreateDatabaseFile(const QString& path, bool askParameters) {
     auto& app = kv::core::App();
     CloseDatabase();
 
+    // A pass that returns false has told the user why: a second box would only say "Ошибка: 0".
     if (QFileInfo::exists(path)) {
         // The create pass refuses an existing file with its own message and leaves it alone.
         CheckDatabase(path, true);
-        return Failed(0, QString());
+        return false;
     }
 
     RemoveStaleWorkFiles(path);
@@ -113,7 +114,7 @@ bool CreateDatabaseFile(const QString& path, bool askParameters) {
         // The checks' messages name the file as the user chose it, not its work name.
         if (!CheckDatabase(work, true, path) || !CheckDatabase(work, false, path)) {
             discard();
-            return Failed(0, QString());
+            return false;
         }
         app.AppDb = kv::dao::Database::Open(work, kv::dao::Database::Access::Exclusive);
 

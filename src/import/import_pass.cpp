@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
 
 #include "platform/convert.h"
+#include "platform/dao/jet_sql.h"
 #include "platform/error.h"
 
 namespace kv::import {
@@ -17,6 +19,16 @@ using namespace core;
 
 bool isWholeType(int type) {
     return type == dao::dbByte || type == dao::dbInteger || type == dao::dbLong;
+}
+
+// The numbers a column of a number type can hold.
+std::pair<double, double> numberRange(int type) {
+    if (type == dao::dbByte) return {0, 255};
+    if (type == dao::dbInteger) return {-32768, 32767};
+    if (type == dao::dbLong) return {-2147483648.0, 2147483647.0};
+    if (type == dao::dbSingle) return {-3.402823466e38, 3.402823466e38};
+    if (type == dao::dbCurrency) return {-922337203685477.5808, 922337203685477.5807};
+    return {std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max()};
 }
 bool isDecimalType(int type) {
     return type == dao::dbCurrency || type == dao::dbSingle || type == dao::dbDouble;
@@ -55,9 +67,14 @@ bool mayBeUnknown(RegisterCode code, const QString& caption) {
     return code == RegChildren && caption != QStringLiteral("Группа");
 }
 
-// How the database compares names: letter case ignored.
-QString nameKey(const QString& name) {
-    return convert::LowerCase(name);
+// Texts match as the database compares them (letter case ignored): one key for all texts it
+// takes for equal.
+QByteArray matchKey(const QString& text) {
+    return dao::RussianSortKey(text);
+}
+
+QString quoted(const QString& text) {
+    return QStringLiteral("«") + text + QStringLiteral("»");
 }
 
 const QString kNoText;
@@ -65,29 +82,45 @@ const QString kNoText;
 const QString kChildHistoryInsert =
     QStringLiteral("INSERT INTO j_gchild (IDCH, IDG1, IDG2, JGCDATE) VALUES (?, 0, ?, ?)");
 
-QString numberKey(double value) {
-    return QString::number(value, 'g', 17);
+QByteArray numberKey(double value) {
+    return QByteArray::number(value, 'g', 17);
 }
 
 }  // namespace
 
-size_t TextTable::HashOf(const QString& key) {
+QString RemovedRowsText(const CheckOutcome& outcome) {
+    constexpr int kShown = 15;  // a box the screen can hold
+    QStringList lines;
+    int removed = 0;
+    for (size_t i = 0; i < outcome.keep.size(); ++i) {
+        if (outcome.keep[i]) continue;
+        if (++removed > kShown) continue;
+        const QString why = i < outcome.problems.size() ? outcome.problems[i] : QString();
+        lines << QStringLiteral("Строка %1: %2.").arg(i + 1).arg(why);
+    }
+    if (removed == 0) return QString();
+    if (removed > kShown) lines << QStringLiteral("И еще строк: %1.").arg(removed - kShown);
+    lines.prepend(QStringLiteral("Исключено строк: %1.").arg(removed));
+    return lines.join(u'\n');
+}
+
+size_t KeyTable::HashOf(const QByteArray& key) {
     return qHash(key, QHashSeed::globalSeed());
 }
 
-const QString* TextTable::Find(const QString& key, size_t hash) const {
+const int* KeyTable::Find(const QByteArray& key, size_t hash) const {
     if (places_.empty()) return nullptr;
     const size_t mask = places_.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const quint32 place = places_[i];
         if (place == 0) return nullptr;
         const Entry& e = entries_[place - 1];
-        if (e.hash == hash && e.key == key) return &e.text;
+        if (e.hash == hash && e.key == key) return &e.value;
     }
 }
 
-void TextTable::Add(const QString& key, size_t hash, const QString& text) {
-    entries_.push_back(Entry{hash, key, text});
+void KeyTable::Add(const QByteArray& key, size_t hash, int value) {
+    entries_.push_back(Entry{hash, key, value});
     // At most half the places taken, so that a search soon meets a free one.
     if (2 * entries_.size() > places_.size()) {
         Reserve(entries_.size());
@@ -96,7 +129,7 @@ void TextTable::Add(const QString& key, size_t hash, const QString& text) {
     place(entries_.size() - 1);
 }
 
-void TextTable::Reserve(size_t count) {
+void KeyTable::Reserve(size_t count) {
     size_t size = 16;
     while (size < 2 * std::max(count, entries_.size()) + 2)
         size *= 2;
@@ -106,12 +139,12 @@ void TextTable::Reserve(size_t count) {
         place(e);
 }
 
-void TextTable::Clear() {
+void KeyTable::Clear() {
     entries_.clear();
     places_.clear();
 }
 
-void TextTable::place(size_t entry) {
+void KeyTable::place(size_t entry) {
     const size_t mask = places_.size() - 1;
     size_t i = entries_[entry].hash & mask;
     while (places_[i] != 0)
@@ -162,12 +195,22 @@ ImportPass::ImportPass(dao::Database& db, RegisterCode code, ImportColumnSet col
     }
 }
 
-const QHash<QString, qint64>& ImportPass::names(const ImportColumn& column,
-                                                const QString& keyField) {
+// Every run reads the reference books and the unique values as the database holds them then.
+void ImportPass::startRun() {
+    names_.clear();
+    uniques_.clear();
+    for (Lookup& l : lookups_) {
+        l.names = nullptr;
+        l.found.clear();
+    }
+}
+
+const QHash<QByteArray, qint64>& ImportPass::names(const ImportColumn& column,
+                                                   const QString& keyField) {
     const QString id = column.ImportRefTable + u'.' + column.ImportRefNameField + u'.' + keyField;
     auto found = names_.find(id);
     if (found != names_.end()) return found->second;
-    QHash<QString, qint64>& map = names_[id];
+    QHash<QByteArray, qint64>& map = names_[id];
     try {
         // In stored order: the first row of a name gives its key, as a query would find it.
         dao::Recordset rs = db_.OpenRecordset(column.ImportRefTable);
@@ -175,7 +218,7 @@ const QHash<QString, qint64>& ImportPass::names(const ImportColumn& column,
         const int key = rs.FieldIndex(keyField);
         for (; !rs.Eof(); rs.MoveNext()) {
             if (rs.IsNull(name)) continue;
-            const QString k = nameKey(rs.Text(name));
+            const QByteArray k = matchKey(rs.Text(name));
             if (!map.contains(k)) map.insert(k, rs.Int(key));
         }
     } catch (const Error&) {
@@ -194,22 +237,45 @@ ImportPass::UniqueValues& ImportPass::uniques(size_t k) {
             QStringLiteral("SELECT [%1] FROM [%2]").arg(columns_[k].ImportField, table_));
         for (; !rs.Eof(); rs.MoveNext()) {
             if (rs.IsNull(0)) continue;
-            const QString stored = convert::ToText(rs.Value(0));
-            const QString key = u.text ? nameKey(stored) : numberKey(rs.Double(0));
-            const size_t hash = TextTable::HashOf(key);
-            if (!u.firstStored.Find(key, hash)) u.firstStored.Add(key, hash, stored);
+            const QByteArray key = u.text ? matchKey(rs.Text(0)) : numberKey(rs.Double(0));
+            const size_t hash = KeyTable::HashOf(key);
+            if (!u.holders.Find(key, hash)) u.holders.Add(key, hash, 0);
         }
     } catch (const Error&) {
-        u.firstStored.Clear();
+        u.holders.Clear();
     }
     return u;
 }
 
-QString ImportPass::uniqueKey(const UniqueValues& u, const QString& value) const {
-    if (u.text) return nameKey(value);
-    bool ok = false;
-    const double number = value.toDouble(&ok);  // a number as the query language writes it
-    return ok ? numberKey(number) : QString();
+// A cell's key as the column stores it: a text as the database compares it, a number as the
+// import reads it ("1,5" and "1.50" are one number); empty when it is no number.
+QByteArray ImportPass::uniqueKey(const UniqueValues& u, const QString& value) const {
+    if (u.text) return matchKey(value);
+    const auto number = convert::ParseNumber(value);
+    return number ? numberKey(*number) : QByteArray();
+}
+
+void ImportPass::judgeUnique(size_t k, const QString& value, Row& row) {
+    UniqueValues& u = uniques(k);
+    const QByteArray key = uniqueKey(u, value);
+    if (key.isEmpty()) return;
+    const size_t hash = KeyTable::HashOf(key);
+    const int* holder = u.holders.Find(key, hash);
+    if (holder) {
+        const QString field = QStringLiteral("значение ") + quoted(value) +
+                              QStringLiteral(" поля ") + quoted(columns_[k].ImportCaption);
+        row.reject(*holder == 0
+                       ? field + QStringLiteral(" уже есть в базе данных")
+                       : field + QStringLiteral(" повторяет строку ") + QString::number(*holder));
+    }
+    row.uniques.push_back(Row::Unique{k, key, hash, holder != nullptr});
+}
+
+// The unique values of an accepted row: later rows of the run that repeat them are refused,
+// in the check as in the import.
+void ImportPass::remember(const Row& row, int listRow) {
+    for (const Row::Unique& unique : row.uniques)
+        if (!unique.known) uniques(unique.column).holders.Add(unique.key, unique.hash, listRow);
 }
 
 void ImportPass::judgeReference(size_t k, const QString& value, Row& row) {
@@ -218,7 +284,9 @@ void ImportPass::judgeReference(size_t k, const QString& value, Row& row) {
     if (l.datesGroup) {
         // "Существует с" is no column of the group: it dates the group's first history row.
         row.historyDate = convert::ParseDate(value).value_or(QDate());
-        if (!row.historyDate.isValid()) row.accepted = false;
+        if (!row.historyDate.isValid())
+            row.reject(QStringLiteral("в поле ") + quoted(c.ImportCaption) +
+                       QStringLiteral(" не удается прочитать дату ") + quoted(value));
         return;
     }
     // A list names the same few groups, clinics and illnesses again and again.
@@ -227,13 +295,16 @@ void ImportPass::judgeReference(size_t k, const QString& value, Row& row) {
         std::optional<qint64> key;
         if (const auto name = referenceName(code_, c.ImportCaption, value)) {
             if (!l.names) l.names = &names(c, l.keyField);
-            const auto it = l.names->constFind(nameKey(*name));
+            const auto it = l.names->constFind(matchKey(*name));
             if (it != l.names->constEnd()) key = *it;
         }
         known = l.found.try_emplace(value, key).first;
     }
     const qint64 key = known->second.value_or(0);
-    if (!known->second && !mayBeUnknown(code_, c.ImportCaption)) row.accepted = false;
+    if (!known->second && !mayBeUnknown(code_, c.ImportCaption))
+        row.reject(QStringLiteral("в поле ") + quoted(c.ImportCaption) +
+                   QStringLiteral(" значение ") + quoted(value) +
+                   QStringLiteral(" не найдено в справочнике"));
     row.shape.push_back(char(k));
     row.values.append(key);
     if (l.setsGroup) row.group = key;
@@ -242,7 +313,6 @@ void ImportPass::judgeReference(size_t k, const QString& value, Row& row) {
 void ImportPass::judgePlain(size_t k, const QString& value, Row& row) {
     const ImportColumn& c = columns_[k];
     const int type = types_[k].type;
-    const bool required = c.ImportRequirement == Required || c.ImportRequirement == RequiredUnique;
     QVariant stored;
     if (isStoragePeriod(c)) {
         const StoragePeriod p = ParseStoragePeriod(value);
@@ -260,18 +330,29 @@ void ImportPass::judgePlain(size_t k, const QString& value, Row& row) {
         if (const auto date = convert::ParseDate(value)) stored = *date;
     } else if (isWholeType(type) || isDecimalType(type)) {
         if (const auto number = convert::ParseNumber(value)) {
+            const double taken = isDecimalType(type) ? *number : convert::RoundHalfEven(*number);
+            const auto [least, greatest] = numberRange(type);
+            if (taken < least || taken > greatest) {
+                row.reject(QStringLiteral("в поле ") + quoted(c.ImportCaption) +
+                           QStringLiteral(" число ") + quoted(value) +
+                           QStringLiteral(" вне допустимых пределов"));
+                return;
+            }
             if (isDecimalType(type))
-                stored = *number;
-            else if (std::abs(*number) < 2147483648.0)
-                stored = qint64(convert::RoundHalfEven(*number));
+                stored = taken;
+            else
+                stored = qint64(taken);
         }
     } else {
         stored = value;
     }
-    // A filled required cell that the column cannot take would be stored empty: the row is
-    // refused instead, so that no required value is lost unseen.
+    // A filled cell that the column cannot take would be stored empty: the row is refused
+    // instead, naming the field, so that no typed value is lost unseen.
     if (!stored.isValid()) {
-        if (required) row.accepted = false;
+        row.reject(QStringLiteral("в поле ") + quoted(c.ImportCaption) +
+                   (type == dao::dbDate ? QStringLiteral(" не удается прочитать дату ")
+                                        : QStringLiteral(" не удается прочитать число ")) +
+                   quoted(value));
         return;
     }
     if (type == dao::dbDate && code_ == RegChildren &&
@@ -311,6 +392,15 @@ const QVariant* ImportPass::valueOf(const Row& row, QStringView field) const {
     return nullptr;
 }
 
+// Room for the unique values of `rows` more rows, read from the database first.
+void ImportPass::reserveUniques(size_t rows) {
+    for (size_t k = 0; k < columns_.size(); ++k) {
+        const int requirement = columns_[k].ImportRequirement;
+        if (requirement == RequiredUnique || requirement == UniqueWhenFilled)
+            uniques(k).holders.Reserve(rows);
+    }
+}
+
 ImportPass::Row ImportPass::judge(const QStringList& cells) {
     Row row;
     row.values.reserve(qsizetype(columns_.size()) + 1);
@@ -325,7 +415,7 @@ ImportPass::Row ImportPass::judge(const QStringList& cells) {
         const QString& value = trimmedCell.isNull() ? cell : trimmedCell;
         if (value.isEmpty()) {
             if (c.ImportRequirement == Required || c.ImportRequirement == RequiredUnique)
-                row.accepted = false;
+                row.reject(QStringLiteral("не заполнено поле ") + quoted(c.ImportCaption));
             continue;
         }
         if (c.isReference())
@@ -333,44 +423,34 @@ ImportPass::Row ImportPass::judge(const QStringList& cells) {
         else
             judgePlain(k, value, row);
         if ((c.ImportRequirement == RequiredUnique || c.ImportRequirement == UniqueWhenFilled) &&
-            row.accepted) {
-            UniqueValues& u = uniques(k);
-            const QString key = uniqueKey(u, value);
-            if (!key.isEmpty()) {
-                const size_t hash = TextTable::HashOf(key);
-                const QString* first = u.firstStored.Find(key, hash);
-                if (first && *first == value) row.accepted = false;
-                row.uniques.push_back(Row::Unique{k, key, hash, value, first != nullptr});
-            }
-        }
+            row.accepted)
+            judgeUnique(k, value, row);
     }
     // Staff: hired after the dismissal is impossible; the same day is allowed.
     if (code_ == RegStaff && row.accepted) {
         const QVariant* hired = valueOf(row, u"pdate");
         const QVariant* left = valueOf(row, u"pdate2");
-        if (hired && left && hired->toDate() > left->toDate()) row.accepted = false;
+        if (hired && left && hired->toDate() > left->toDate())
+            row.reject(QStringLiteral("дата приема на работу позже даты увольнения"));
     }
     return row;
 }
 
 CheckOutcome ImportPass::Check(const std::vector<QStringList>& rows) {
+    startRun();
     CheckOutcome out;
     out.keep.resize(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i)
-        out.keep[i] = judge(rows[i]).accepted;
-    // Later repetitions of a required-and-unique value within the list, compared exactly.
-    std::vector<QSet<QString>> seen(columns_.size());
+    out.problems.resize(rows.size());
+    reserveUniques(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
-        if (!out.keep[i]) continue;
-        for (size_t k = 0; k < columns_.size() && out.keep[i]; ++k)
-            if (columns_[k].ImportRequirement == RequiredUnique &&
-                seen[k].contains(rows[i].value(qsizetype(k))))
-                out.keep[i] = false;
-        if (!out.keep[i]) continue;
+        const Row row = judge(rows[i]);
+        out.keep[i] = row.accepted;
+        if (!row.accepted) {
+            out.problems[i] = row.problem;
+            continue;
+        }
+        remember(row, int(i) + 1);
         ++out.count;
-        for (size_t k = 0; k < columns_.size(); ++k)
-            if (columns_[k].ImportRequirement == RequiredUnique)
-                seen[k].insert(rows[i].value(qsizetype(k)));
     }
     return out;
 }
@@ -427,6 +507,7 @@ std::vector<dao::Params> ImportPass::childrenWithoutHistory() {
 }
 
 ImportOutcome ImportPass::Import(const std::vector<QStringList>& rows) {
+    startRun();
     ImportOutcome out;
     const QDate today = QDate::currentDate();
     try {
@@ -448,17 +529,11 @@ ImportOutcome ImportPass::Import(const std::vector<QStringList>& rows) {
                 lastHistoryChild_ = std::max(lastHistoryChild_, rs.Int(1));
             }
         }
+        reserveUniques(rows.size());
         // One statement per list of columns written, prepared once.
         std::map<std::string, std::unique_ptr<dao::PreparedStatement>> statements;
-        for (size_t k = 0; k < columns_.size(); ++k) {
-            const int requirement = columns_[k].ImportRequirement;
-            if (requirement == RequiredUnique || requirement == UniqueWhenFilled) {
-                UniqueValues& u = uniques(k);
-                u.firstStored.Reserve(rows.size());
-            }
-        }
-        for (const QStringList& cells : rows) {
-            const Row row = judge(cells);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const Row row = judge(rows[i]);
             if (!row.accepted) continue;
             auto& insert = statements[row.shape];
             if (!insert) {
@@ -475,9 +550,7 @@ ImportOutcome ImportPass::Import(const std::vector<QStringList>& rows) {
             insert->Execute(row.values);
             const qint64 id = db_.LastInsertId();
             storeHistory(id, row, today);
-            for (const Row::Unique& unique : row.uniques)
-                if (!unique.known)
-                    uniques(unique.column).firstStored.Add(unique.key, unique.hash, unique.value);
+            remember(row, int(i) + 1);
             ++out.count;
         }
         for (const dao::Params& child : withoutHistory)

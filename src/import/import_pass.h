@@ -28,9 +28,14 @@ namespace kv::import {
 enum ImportMode { ImportModeImport = 0, ImportModeCheck = 1 };
 
 struct CheckOutcome {
-    std::vector<bool> keep;  // per row: false for a row the check removes ("удалить")
-    int count = 0;           // the rows left to add
+    std::vector<bool> keep;         // per row: false for a row the check removes ("удалить")
+    std::vector<QString> problems;  // per row: why it is removed, naming the field; "" if kept
+    int count = 0;                  // the rows left to add: what the import run will add
 };
+
+// What the check tells of the rows it removes: how many, and for the first of them the list
+// row (counted from 1) and why, naming the field; "" when it removes none.
+QString RemovedRowsText(const CheckOutcome& outcome);
 
 struct ImportOutcome {
     int count = 0;    // rows added
@@ -44,24 +49,24 @@ struct StoragePeriod {
 };
 StoragePeriod ParseStoragePeriod(const QString& text);
 
-// Texts by a key, each key once, found by the key's hash alone: a run looks up and adds the
-// unique values of every row. A lookup hashes the key once and compares texts only where hashes
+// Ints by a key, each key once, found by the key's hash alone: a run looks up and adds the
+// unique values of every row. A lookup hashes the key once and compares keys only where hashes
 // match; an entry added takes the hash its lookup made.
-class TextTable {
+class KeyTable {
   public:
-    static size_t HashOf(const QString& key);
-    // The text stored under `key` (with its hash), nullptr when there is none.
-    const QString* Find(const QString& key, size_t hash) const;
-    // Stores `text` under `key`, which must not be there yet.
-    void Add(const QString& key, size_t hash, const QString& text);
+    static size_t HashOf(const QByteArray& key);
+    // The value stored under `key` (with its hash), nullptr when there is none.
+    const int* Find(const QByteArray& key, size_t hash) const;
+    // Stores `value` under `key`, which must not be there yet.
+    void Add(const QByteArray& key, size_t hash, int value);
     void Reserve(size_t count);
     void Clear();
 
   private:
     struct Entry {
         size_t hash;
-        QString key;
-        QString text;
+        QByteArray key;
+        int value;
     };
     void place(size_t entry);
     std::vector<Entry> entries_;
@@ -73,8 +78,9 @@ class ImportPass {
     ImportPass(dao::Database& db, RegisterCode code, ImportColumnSet columns,
                std::vector<FieldInfo> types);
 
-    // Judges every row; rejected rows and later repetitions of a required-and-unique value are
-    // to be removed. Writes nothing.
+    // Judges every row as the import run would, writing nothing: each row against the
+    // database and the rows accepted before it, so a later repetition of a unique value is
+    // removed as the import would refuse it.
     CheckOutcome Check(const std::vector<QStringList>& rows);
     // Stores every accepted row (rows are judged in order, each against the rows stored
     // before it). A failure undoes the whole run.
@@ -83,6 +89,7 @@ class ImportPass {
   private:
     struct Row {
         bool accepted = true;
+        QString problem;  // why the row was rejected first
         QVariantList values;
         // The columns that gave the values, by number: rows of one shape share a statement.
         std::string shape;
@@ -90,27 +97,35 @@ class ImportPass {
         QDate historyDate;  // "Существует с", "Дата зачисления"
         struct Unique {
             size_t column;
-            QString key;  // as uniqueKey makes it
+            QByteArray key;
             size_t hash;  // of the key
-            QString value;
-            bool known;  // the key was there before this row
+            bool known;   // the key was there before this row
         };
-        std::vector<Unique> uniques;  // unique values to remember once stored
+        std::vector<Unique> uniques;  // keys to remember once accepted
+        void reject(const QString& why) {
+            if (accepted) problem = why;
+            accepted = false;
+        }
     };
     struct UniqueValues {
         bool text = true;
-        TextTable firstStored;  // match key -> the first stored value as text
+        // Match key -> the list row that holds it first (counted from 1), 0 for the database.
+        KeyTable holders;
     };
 
+    void startRun();
     Row judge(const QStringList& cells);
     bool isStoragePeriod(const ImportColumn& c) const;  // a medicine's period: two fields
     QStringList fieldNames(const std::string& shape) const;
     const QVariant* valueOf(const Row& row, QStringView field) const;  // nullptr: none
     void judgeReference(size_t k, const QString& value, Row& row);
     void judgePlain(size_t k, const QString& value, Row& row);
-    const QHash<QString, qint64>& names(const ImportColumn& column, const QString& keyField);
+    void judgeUnique(size_t k, const QString& value, Row& row);
+    void remember(const Row& row, int listRow);
+    void reserveUniques(size_t rows);
+    const QHash<QByteArray, qint64>& names(const ImportColumn& column, const QString& keyField);
     UniqueValues& uniques(size_t k);
-    QString uniqueKey(const UniqueValues& u, const QString& value) const;
+    QByteArray uniqueKey(const UniqueValues& u, const QString& value) const;
     void storeHistory(qint64 id, const Row& row, const QDate& today);
     dao::PreparedStatement& historyInsert(const QString& sql);  // one history table per run
     std::vector<dao::Params> childrenWithoutHistory();          // IDCH, IDG, date_arrival
@@ -120,13 +135,13 @@ class ImportPass {
     QString table_;
     ImportColumnSet columns_;
     std::vector<FieldInfo> types_;
-    std::map<QString, QHash<QString, qint64>> names_;  // by "table.name.key"
+    std::map<QString, QHash<QByteArray, qint64>> names_;  // by "table.name.key"
     // A reference column's lookup: what each distinct cell text found (nullopt: nothing).
     struct Lookup {
         QString keyField;
-        bool datesGroup = false;                        // a group's "Существует с"
-        bool setsGroup = false;                         // the key is the row's group
-        const QHash<QString, qint64>* names = nullptr;  // read on the first value
+        bool datesGroup = false;                           // a group's "Существует с"
+        bool setsGroup = false;                            // the key is the row's group
+        const QHash<QByteArray, qint64>* names = nullptr;  // read on the first value
         std::unordered_map<QString, std::optional<qint64>> found;
     };
     std::vector<Lookup> lookups_;  // per column

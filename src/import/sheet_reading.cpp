@@ -40,6 +40,23 @@ struct Headings {
     }
 };
 
+// The printed lists number their columns in the row under the captions: 1, 2, 3 … from the
+// left, one number under every caption. Such a row is no data.
+bool isColumnNumbersRow(const workbook::Sheet& sheet, int row, const std::vector<int>& columns) {
+    int next = 1;
+    for (int c = 1; c <= sheet.LastColumn(); ++c) {
+        const QString text = sheet.Text(row, c).trimmed();
+        if (text.isEmpty()) continue;
+        if (text != QString::number(next)) return false;
+        ++next;
+    }
+    // A lone 1 may as well be the value of a one-column sheet.
+    if (next <= 2) return false;
+    for (int c : columns)
+        if (c > 0 && sheet.Text(row, c).trimmed().isEmpty()) return false;
+    return true;
+}
+
 }  // namespace
 
 QString GroupFromHeading(const QString& heading) {
@@ -73,11 +90,15 @@ std::vector<QStringList> ReadImportRows(const workbook::Sheet& sheet, RegisterCo
             for (size_t k = 0; k < columns.size(); ++k) {
                 if (columns[k].ImportCaption != text) continue;
                 sheetColumn[k] = c;
-                if (headerRow < r)
-                    headerRow = r + (code == core::RegStaff && headings.group.isEmpty() ? 1 : 0);
+                if (headerRow < r) headerRow = r;
             }
         }
     }
+    // The row of column numbers is skipped only where it is there: a sheet without it keeps
+    // its first data row.
+    if (headerRow > 0 && headerRow < lastRow &&
+        isColumnNumbersRow(sheet, headerRow + 1, sheetColumn))
+        ++headerRow;
 
     std::vector<QStringList> rows;
     if (lastRow > headerRow) rows.reserve(size_t(lastRow - headerRow));

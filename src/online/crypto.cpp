@@ -86,9 +86,10 @@ QString FilePhrase() {
 
 // The phrases kept now, the one to encrypt with first: the keyring's, then the file's. Both are
 // tried when decrypting, since a value may have been encrypted while the keyring was away.
-QStringList KeptPhrases() {
+QStringList KeptPhrases(bool* keyringSilent = nullptr) {
     QStringList phrases;
     const kv::keyring::Entry entry = kv::keyring::Read(Key());
+    if (keyringSilent) *keyringSilent = entry.status == kv::keyring::Status::Unavailable;
     if (entry.status == kv::keyring::Status::Found && !entry.value.isEmpty())
         phrases << entry.value;
     const QString file = FilePhrase();
@@ -183,23 +184,38 @@ QString EncryptText(const QString& text) {
 }
 
 QString DecryptText(const QString& text) {
+    return DecryptStored(text).text;
+}
+
+Decrypted DecryptStored(const QString& text) {
     if (text.isEmpty()) return {};
     const QByteArray::FromBase64Result decoded = QByteArray::fromBase64Encoding(
         text.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded) return {};
+    const QString damaged = QStringLiteral("сохраненное значение повреждено");
+    if (!decoded) return {{}, damaged};
     const QByteArray& value = *decoded;
-    if (value.size() < kHeaderSize + kTagSize || value.at(0) != kFormat) return {};
+    if (value.size() < kHeaderSize + kTagSize || value.at(0) != kFormat) return {{}, damaged};
 
     MoveOldPhrase();
-    QStringList phrases = KeptPhrases();
+    bool keyringSilent = false;
+    QStringList phrases = KeptPhrases(&keyringSilent);
     const QString old = kv::settings::GetSetting(OldSection(), Key());
     if (!old.isEmpty() && !phrases.contains(old)) phrases << old;
     // Without a kept phrase nothing was ever encrypted here; making one now would not help.
     for (const QString& phrase : phrases) {
         const std::optional<QString> plain = Unseal(value, phrase);
-        if (plain) return *plain;
+        if (plain) return {*plain, {}};
     }
-    return {};
+    if (keyringSilent)
+        return {{},
+                QStringLiteral("хранилище паролей рабочего стола не отвечает в этом сеансе, а "
+                               "ключ шифрования пароля, по-видимому, хранится в нем")};
+    if (phrases.isEmpty())
+        return {{},
+                QStringLiteral("ключ шифрования пароля утерян: его нет ни в хранилище паролей "
+                               "рабочего стола, ни в файле ") +
+                    PassPhraseFile()};
+    return {{}, QStringLiteral("пароль зашифрован ключом, которого больше нет, или поврежден")};
 }
 
 }  // namespace kv::online

@@ -35,4 +35,13 @@ QString EncryptText(const QString& text);
 // not such a value under a pass phrase kept here (damaged, typed by hand, another phrase).
 QString DecryptText(const QString& text);
 
+// A stored value read back: its plain text, or why it cannot be read (the keyring that keeps
+// the pass phrase does not answer, the phrase is lost, the value is damaged); `problem` is ""
+// when the value was read or there was none.
+struct Decrypted {
+    QString text;
+    QString problem;
+};
+Decrypted DecryptStored(const QString& text);
+
 }  // namespace kv::online

@@ -114,7 +114,7 @@ void RunRemoteTool(const QString& path, const QString& url, const QString& sha25
 void LaunchRemoteTool(const QString& path) {
     // The first letter of the reminder is the Latin "C", as the program has always written it.
     Remind(
-        QStringLiteral("Cообщите нам название программы и данные для подключения к Вашему "
+        QStringLiteral("Сообщите нам название программы и данные для подключения к Вашему "
                        "компьютеру по бесплатному телефону "));
     StartDetached(path, {});
     SetStatus(QStringLiteral("Запуск программы удаленного доступа..."));

@@ -284,30 +284,58 @@ QString RunningVersion() {
            QString::number(kv::core::kVersionRevision);
 }
 
+namespace {
+
+bool isDigitAt(const QString& text, qsizetype i) {
+    return i >= 0 && i < text.size() && text[i].isDigit();
+}
+
+// Where `version` first stands in `text` as a whole version number: not inside a longer one
+// ("6.1.10" is not found in "6.1.100", "16.1.10" or "6.1.10.2"); -1 when it does not.
+qsizetype versionAt(const QString& text, const QString& version) {
+    if (version.isEmpty()) return -1;
+    for (qsizetype at = text.indexOf(version); at >= 0; at = text.indexOf(version, at + 1)) {
+        const qsizetype before = at - 1, after = at + version.size();
+        const bool longerBefore = isDigitAt(text, before) || (before >= 0 && text[before] == u'.' &&
+                                                              isDigitAt(text, before - 1));
+        const bool longerAfter =
+            isDigitAt(text, after) ||
+            (after < text.size() && text[after] == u'.' && isDigitAt(text, after + 1));
+        if (!longerBefore && !longerAfter) return at;
+    }
+    return -1;
+}
+
+}  // namespace
+
 QString PrepareUpdateInfo(const QString& source, const QString& version) {
     QString text = source;
     text.replace(QLatin1String("&amp;"), QLatin1String("&"));
     text.replace(QLatin1String("&lt;"), QLatin1String("<"));
     text.replace(QLatin1String("&gt;"), QLatin1String(">"));
 
-    // Cut at the last "<br" that lies wholly before the three characters that precede the
-    // running version: its entry and every older one go.
-    const qsizetype at = text.indexOf(version);
-    if (at >= 5) {
-        const qsizetype br = text.lastIndexOf(QLatin1String("<br"), at - 5);
+    // Cut at the last "<br" before the running version's entry: it and every older one go,
+    // every newer one stays.
+    const qsizetype at = versionAt(text, version);
+    if (at >= 3) {
+        const qsizetype br = text.lastIndexOf(QLatin1String("<br"), at - 3);
         if (br >= 0) text.truncate(br);
     }
     text = QStringLiteral("<HTML><body>") + text + QStringLiteral("</body></HTML>");
 
-    // Links become their own text. An "<a" without its ">" or "</a>" loses only the tag, so
-    // the loop always ends.
+    // Links become their own text. An "<a" whose tag ends before the next tag begins loses the
+    // tag (and its "</a>"); one left open loses only the "<a", so that the text after it stays
+    // and the loop always ends.
     for (qsizetype p = text.indexOf(QLatin1String("<a")); p >= 0;
-         p = text.indexOf(QLatin1String("<a"))) {
+         p = text.indexOf(QLatin1String("<a"), p)) {
         const qsizetype gt = text.indexOf(u'>', p);
-        const qsizetype end = text.indexOf(QLatin1String("</a>"), p);
-        if (gt < 0) {
-            text.truncate(p);
-        } else if (end < 0 || end < gt) {
+        const qsizetype nextTag = text.indexOf(u'<', p + 1);
+        if (gt < 0 || (nextTag >= 0 && nextTag < gt)) {
+            text.remove(p, 2);
+            continue;
+        }
+        const qsizetype end = text.indexOf(QLatin1String("</a>"), gt);
+        if (end < 0) {
             text.remove(p, gt - p + 1);
         } else {
             text = text.left(p) + text.mid(gt + 1, end - gt - 1) + text.mid(end + 4);

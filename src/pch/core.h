@@ -28,7 +28,6 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QTextDocument>
 #include <QVariant>
 #include <QVector>
 #include <QtGlobal>

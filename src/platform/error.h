@@ -36,8 +36,10 @@ constexpr long InvalidArgument = 5;
 // Database engine errors.
 constexpr long SqlError = 3000;  // the engine refused a statement; the description says why
 constexpr long NoCurrentRecord = 3021;
-constexpr long DatabaseNotFound = 3024;
+constexpr long DatabaseNotFound = 3024;  // also a file moved or deleted while open
+constexpr long DiskFull = 3026;
 constexpr long ReadOnlyDatabase = 3027;  // the file may not be written
+constexpr long ReadOnlyFolder = 3051;    // the file's folder takes no journal beside it
 constexpr long FileInUse = 3045;         // the file is held by another program
 constexpr long DamagedDatabase = 3049;   // the file's content is broken
 constexpr long FieldTooSmall = 3163;

@@ -8,9 +8,19 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <filesystem>
 
 namespace kv::files {
+
+namespace {
+
+// The program's files hold health records: what it creates is readable by its owner only.
+constexpr QFile::Permissions kOwnerOnlyFolder = QFile::ReadOwner | QFile::WriteOwner |
+                                                QFile::ExeOwner | QFile::ReadUser |
+                                                QFile::WriteUser | QFile::ExeUser;
+
+}  // namespace
 
 QString ProgramFolder() {
     QString folder = qEnvironmentVariable("KVARION_HOME");
@@ -19,7 +29,7 @@ QString ProgramFolder() {
     }
     // Absolute, so that a change of the working folder does not move it.
     folder = QDir::cleanPath(QDir(folder).absolutePath());
-    QDir().mkpath(folder);
+    CreateFolder(folder);
     return folder;
 }
 
@@ -42,7 +52,19 @@ bool FolderExists(const QString& path) {
 }
 
 bool CreateFolder(const QString& path) {
-    return !path.isEmpty() && QDir().mkpath(path);
+    if (path.isEmpty()) return false;
+    const QString folder = QDir::cleanPath(QDir(path).absolutePath());
+    // The missing levels, from the top down, each made owner-only; those there stay as they are.
+    QStringList missing;
+    for (QString at = folder; !QFileInfo::exists(at);) {
+        missing.prepend(at);
+        const QString up = QFileInfo(at).absolutePath();
+        if (up == at) break;
+        at = up;
+    }
+    for (const QString& level : missing)
+        QDir().mkdir(level, kOwnerOnlyFolder);
+    return QFileInfo(folder).isDir();
 }
 
 bool CopyFileOverwrite(const QString& from, const QString& to) {
@@ -98,12 +120,40 @@ qint64 FileSize(const QString& path) {
     return !path.isEmpty() && info.isFile() ? info.size() : -1;
 }
 
-bool AppendText(const QString& path, const QString& text) {
+bool AppendText(const QString& path, const QString& text, QString* error) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+    const auto fail = [&] {
+        const int number = errno;
+        if (error) *error = SystemErrorText(number, file.errorString());
+        return false;
+    };
+    errno = 0;
+    // A new file is made owner-only; an existing one keeps its mode.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, QFile::ReadOwner | QFile::WriteOwner))
+        return fail();
     const QByteArray bytes = text.toUtf8();
-    const bool written = file.write(bytes) == bytes.size();
-    return file.flush() && written;
+    if (file.write(bytes) != bytes.size() || !file.flush()) return fail();
+    return true;
+}
+
+QString SystemErrorText(int number, const QString& fallback) {
+    switch (number) {
+        case ENOSPC:
+        case EDQUOT:
+            return QStringLiteral("на диске нет места");
+        case EACCES:
+        case EPERM:
+            return QStringLiteral("нет права записи");
+        case EROFS:
+            return QStringLiteral("диск доступен только для чтения");
+        case EISDIR:
+            return QStringLiteral("на месте файла находится папка");
+        case ENOENT:
+        case ENOTDIR:
+            return QStringLiteral("папка не найдена");
+        default:
+            return fallback;
+    }
 }
 
 QByteArray FileSha256(const QString& path) {

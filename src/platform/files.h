@@ -22,7 +22,8 @@ QString ResourcePath(const QString& name);
 bool FileExists(const QString& path);
 // True for an existing folder.
 bool FolderExists(const QString& path);
-// Creates the folder and its missing parents; true when the folder exists afterwards.
+// Creates the folder and its missing parents, each readable by its owner only; true when the
+// folder exists afterwards.
 bool CreateFolder(const QString& path);
 // Copies `from` over `to`, replacing it. The copy is written under a temporary name in the
 // target folder and renamed over the target, so a failed copy leaves the old target intact.
@@ -35,8 +36,13 @@ bool DeleteFile(const QString& path);
 // Size in bytes; -1 when the file is missing.
 qint64 FileSize(const QString& path);
 // Appends `text` as UTF-8 (no line break is added) and closes the file at once; the file is
-// created when missing.
-bool AppendText(const QString& path, const QString& text);
+// created when missing, readable by its owner only. On failure `error`, when given, says why in
+// the user's words.
+bool AppendText(const QString& path, const QString& text, QString* error = nullptr);
+
+// Why a file operation failed, from the system's error number, in the user's words; `fallback`
+// (the system's own text) for a number without such words.
+QString SystemErrorText(int number, const QString& fallback);
 
 // The SHA-256 of a file's content; empty when the file cannot be read.
 QByteArray FileSha256(const QString& path);

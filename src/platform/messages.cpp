@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 
+#include "platform/busy.h"
+
 namespace kv::messages {
 
 namespace {
@@ -56,6 +58,7 @@ QString AskFile(FileRequest::Kind kind, const QString& caption, const QString& d
     if (kind == FileRequest::Save)
         r.defaultSuffix =
             FilterSuffix(r.filter.split(QStringLiteral(";;")).value(r.filterIndex - 1));
+    const kv::busy::Pause pause;  // the user answers with the usual cursor
     const QString path = Current().fileDialog(r);
     if (filterIndex && !path.isEmpty()) *filterIndex = r.filterIndex;
     return path;
@@ -105,6 +108,7 @@ Answer Show(const QString& text, Icon icon, Buttons buttons, std::optional<Answe
     m.buttons = buttons;
     m.defaultButton = DefaultAnswer(buttons, defaultButton);
     m.title = ApplicationTitle();
+    const kv::busy::Pause pause;  // the user answers with the usual cursor
     return Current().message(m);
 }
 
@@ -120,6 +124,19 @@ QString GetSaveFileName(const QString& caption, const QString& directory, const 
 
 QString GetExistingDirectory(const QString& caption, const QString& directory) {
     return AskFile(FileRequest::Directory, caption, directory, QString(), nullptr);
+}
+
+std::function<void(const QString&)>& StatusNoteReceiver() {
+    static std::function<void(const QString&)> receiver;
+    return receiver;
+}
+
+void SetStatusNoteReceiver(std::function<void(const QString&)> receiver) {
+    StatusNoteReceiver() = std::move(receiver);
+}
+
+void ShowStatusNote(const QString& text) {
+    if (StatusNoteReceiver()) StatusNoteReceiver()(text);
 }
 
 QString ToQtFilter(const QString& filter) {

@@ -54,6 +54,12 @@ QWidget* DialogParent();
 // the window gave to done(). Window side only (kv_platform_ui).
 int Exec(QDialog& dialog);
 
+// A note in the program's status line (the first panel of the main window's status bar) that
+// needs no answer: where a file was saved. The main window receives it; without a receiver it
+// goes nowhere.
+void ShowStatusNote(const QString& text);
+void SetStatusNoteReceiver(std::function<void(const QString&)> receiver);
+
 // A filter in the "|" form turned into Qt's ";;" form; a Qt form is returned as it is.
 // "*.*" becomes "*" so that files without an extension are listed too.
 QString ToQtFilter(const QString& filter);

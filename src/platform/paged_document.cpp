@@ -1,24 +1,914 @@
 #include "platform/paged_document.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
-#include <QTextDocument>
-#include <memory>
+#include <algorithm>
+#include <functional>
+#include <map>
+
+#include "platform/busy.h"
 
 namespace kv::print {
 
 namespace {
 
-// Documents are laid out in units of 1/96 inch whatever the screen, so that a layout measured
-// in a test is the one printed; painting scales it to the device.
 constexpr int kLayoutDpi = 96;
+// A cell's padding inside its borders, left and right, top and bottom.
+constexpr double kPadding = 1.5;
+constexpr double kPaddingV = 1;
+// Borders: 0.75 pt.
+constexpr double kLine = 1;
+// Room left and right of a cell's text: its padding on both sides and a border.
+constexpr double kCellExtra = 2 * kPadding + kLine;
+// A line may be this much wider than its room: rounding, not a word that sticks out.
+constexpr double kSlack = 0.25;
+constexpr QChar kSoftHyphen(0x00AD);
+
+QString Visible(const QString& text) {
+    if (!text.contains(kSoftHyphen)) return text;
+    QString s = text;
+    s.remove(kSoftHyphen);
+    return s;
+}
+
+bool IsVowel(QChar c) {
+    return QStringView(u"аеёиоуыэюяaeiouy").contains(c.toLower());
+}
+
+bool IsSign(QChar c) {
+    return QStringView(u"ьъй").contains(c.toLower());
+}
+
+// `piece` with its syllable breaks, unless it marks its own.
+QString Syllables(const QString& piece) {
+    return piece.contains(kSoftHyphen) ? piece : Hyphenated(piece);
+}
+
+// Fonts are measured only with a GUI application; a program without one (a test of what a
+// form says) gets the document without a layout.
+bool FontsMeasurable() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+// The pieces a line of text may break between: words, and the parts of a word after each of
+// its hyphens that a letter follows and each of its slashes ("18°С/60%").
+struct Piece {
+    QString text;  // soft hyphens kept
+    bool spaceBefore = false;
+};
+
+QVector<Piece> Pieces(const QString& line) {
+    QVector<Piece> pieces;
+    bool space = false;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= line.size(); ++i) {
+        const bool end = i == line.size();
+        const QChar c = end ? QChar() : line[i];
+        if (end || c.isSpace()) {
+            if (start >= 0) pieces.push_back({line.mid(start, i - start), space});
+            start = -1;
+            space = true;
+            continue;
+        }
+        if (start < 0) start = i;
+        const bool hyphen = c == u'-' && i + 1 < line.size() && line[i + 1].isLetter();
+        // A slash between two parts of two characters or more ("18°С/60%", not "п/п").
+        const bool slash = c == u'/' && i - start >= 2 && i + 2 < line.size() &&
+                           line[i + 1].isLetterOrNumber() && !line[i + 2].isSpace();
+        if ((hyphen || slash) && i > start) {
+            pieces.push_back({line.mid(start, i + 1 - start), space});
+            space = false;
+            start = -1;
+        }
+    }
+    return pieces;
+}
+
+struct LineKey {
+    int font;
+    qint64 width;  // 1/64 of a layout unit
+    QString text;
+    bool operator==(const LineKey& o) const {
+        return font == o.font && width == o.width && text == o.text;
+    }
+};
+size_t qHash(const LineKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.font, k.width, k.text);
+}
+
+// The fonts of a layout and the widths of texts in them, each distinct text measured once per
+// font; the lines a text breaks into in a given width, each worked out once.
+class Measurer {
+    struct Lines {
+        QStringList lines;
+        bool broke = false;
+    };
+
+  public:
+    explicit Measurer(QVector<QFont>& fonts) : fonts_(fonts) {}
+
+    int font(double points, bool bold) {
+        const auto key = std::make_pair(qRound(points * 100), bold);
+        const auto found = index_.find(key);
+        if (found != index_.end()) return found->second;
+        QFont f;
+        f.setPointSizeF(points);
+        f.setBold(bold);
+        f.setHintingPreference(QFont::PreferNoHinting);
+        f.setKerning(false);
+        fonts_.push_back(f);
+        metrics_.push_back(QFontMetricsF(f, LayoutDevice()));
+        widths_.push_back({});
+        syllables_.push_back({});
+        const int i = int(fonts_.size()) - 1;
+        index_.emplace(key, i);
+        return i;
+    }
+
+    double width(int font, const QString& text) {
+        QHash<QString, double>& cache = widths_[font];
+        const auto found = cache.constFind(text);
+        if (found != cache.constEnd()) return *found;
+        const double w = metrics_[font].horizontalAdvance(text);
+        cache.insert(text, w);
+        ++measured_;
+        return w;
+    }
+    double lineSpacing(int font) const { return metrics_[font].lineSpacing(); }
+    int measured() const { return measured_; }
+    double ascent(int font) const { return metrics_[font].ascent(); }
+    double leading(int font) const { return metrics_[font].leading(); }
+
+    // The widest piece a line does not break, and the widest line, of `text`.
+    struct Extent {
+        double word = 0;
+        double syllable = 0;  // the widest part of a word between its soft hyphens, with a hyphen
+        double line = 0;
+    };
+    Extent extent(int font, const QString& text) {
+        Extent e;
+        const double space = width(font, QStringLiteral(" "));
+        for (const QString& line : text.split(u'\n')) {
+            double sum = 0;
+            bool first = true;
+            for (const Piece& p : Pieces(line)) {
+                const double w = width(font, Visible(p.text));
+                e.word = std::max(e.word, w);
+                e.syllable = std::max(e.syllable, syllable(font, p.text, w));
+                sum += w + (p.spaceBefore && !first ? space : 0);
+                first = false;
+            }
+            e.line = std::max(e.line, sum);
+        }
+        return e;
+    }
+
+    // `text` broken into lines no wider than `room`: between words where it can, inside a word
+    // only where the word alone is wider (at its soft hyphens, with a hyphen shown, else
+    // between letters).
+    // `broke`: set where a word had to break inside.
+    const QStringList& lines(int font, const QString& text, double room, bool* broke = nullptr) {
+        LineKey key{font, qRound64(room * 64), text};
+        auto found = lines_.constFind(key);
+        if (found == lines_.constEnd()) found = lines_.insert(key, breakLines(font, text, room));
+        if (broke) *broke = found->broke;
+        return found->lines;
+    }
+
+  private:
+    Lines breakLines(int font, const QString& text, double room) {
+        QStringList out;
+        bool broke = false;
+        const double space = width(font, QStringLiteral(" "));
+        for (const QString& paragraph : text.split(u'\n')) {
+            QString current;
+            double used = 0;
+            for (const Piece& p : Pieces(paragraph)) {
+                const QString piece = Visible(p.text);
+                const double w = width(font, piece);
+                const double gap = p.spaceBefore ? space : 0;
+                if (!current.isEmpty() && used + gap + w <= room + kSlack) {
+                    if (p.spaceBefore) current += u' ';
+                    current += piece;
+                    used += gap + w;
+                    continue;
+                }
+                if (!current.isEmpty()) out << current;
+                current = piece;
+                used = w;
+                // A word wider than the whole room.
+                broke = broke || used > room + kSlack;
+                QString rest = Syllables(p.text);
+                while (used > room + kSlack) {
+                    const auto [head, taken] = breakWord(font, rest, room);
+                    out << head;
+                    rest = rest.mid(taken);
+                    current = Visible(rest);
+                    used = width(font, current);
+                }
+            }
+            out << current;
+        }
+        return {out, broke};
+    }
+
+    // The widest syllable of `piece`, a hyphen after each but the last; `whole` where it has
+    // one only.
+    double syllable(int font, const QString& piece, double whole) {
+        QHash<QString, double>& cache = syllables_[font];
+        const auto found = cache.constFind(piece);
+        if (found != cache.constEnd()) return *found;
+        const QStringList parts = Syllables(piece).split(kSoftHyphen);
+        double widest = parts.size() == 1 ? whole : 0;
+        for (qsizetype i = 0; i < parts.size() && parts.size() > 1; ++i)
+            widest =
+                std::max(widest, width(font, i + 1 < parts.size() ? parts[i] + u'-' : parts[i]));
+        cache.insert(piece, widest);
+        return widest;
+    }
+
+    // The longest head of `word` (soft hyphens kept) that fits `room`, as it is shown, and how
+    // many characters of `word` it takes: up to a soft hyphen, shown as a hyphen; else up to a
+    // letter (one at least).
+    std::pair<QString, qsizetype> breakWord(int font, const QString& word, double room) {
+        std::pair<QString, qsizetype> best;
+        for (qsizetype i = 0; i < word.size(); ++i) {
+            if (word[i] != kSoftHyphen) continue;
+            QString head = Visible(word.left(i)) + u'-';
+            if (width(font, head) <= room + kSlack) best = {std::move(head), i + 1};
+        }
+        if (best.second > 0) return best;
+        qsizetype taken = 0;
+        QString head;
+        for (qsizetype i = 0; i < word.size(); ++i) {
+            if (word[i] == kSoftHyphen) continue;
+            if (!head.isEmpty() && width(font, head + word[i]) > room + kSlack) break;
+            head += word[i];
+            taken = i + 1;
+        }
+        return {head, taken};
+    }
+
+    QVector<QFont>& fonts_;
+    QVector<QFontMetricsF> metrics_;
+    QVector<QHash<QString, double>> widths_;
+    QVector<QHash<QString, double>> syllables_;
+    std::map<std::pair<int, bool>, int> index_;
+    QHash<LineKey, Lines> lines_;
+    int measured_ = 0;
+};
+
+// ---- Column widths ---------------------------------------------------------------------------
+
+// What the cells of a table need, measured at given fonts: per column the widest word of its
+// header and of its body, the widest syllable of each, and the widest line of the body; and the
+// same of every cell over several columns.
+struct Needs {
+    struct Of {
+        double headerWord = 0, headerSyllable = 0, headerLine = 0;
+        double bodyWord = 0, bodySyllable = 0, bodyLine = 0;
+        // The body's widest syllable of the cells that are no mark, and the height of a line
+        // of the body where it has marks (which may be written upwards).
+        double bodyTextSyllable = 0, markLine = 0;
+    };
+    std::vector<Of> columns;
+    std::vector<const TableCell*> headers;  // per column: its own header cell, where it has one
+    struct Span {
+        int first = 0, count = 1;
+        Of of;
+    };
+    std::vector<Span> spans;
+};
+
+// A mark: a cell of one short word that is no plain number ("ОРВИ", "Ветр.", "18°С/60%"),
+// which may be written upwards where its column is too narrow for it.
+bool IsMark(const QString& text) {
+    const QString visible = Visible(text);
+    if (visible.size() > 8) return false;
+    bool number = true;
+    for (QChar c : visible) {
+        if (c.isSpace()) return false;
+        number = number && (c.isDigit() || QStringView(u",.-+").contains(c));
+    }
+    return !number;
+}
+
+void Add(Needs::Of& of, const Measurer::Extent& e, bool header, bool oneLine) {
+    if (header) {
+        of.headerWord = std::max(of.headerWord, e.word);
+        of.headerSyllable = std::max(of.headerSyllable, e.syllable);
+        if (oneLine) of.headerLine = std::max(of.headerLine, e.line);
+    } else {
+        of.bodyWord = std::max(of.bodyWord, e.word);
+        of.bodySyllable = std::max(of.bodySyllable, e.syllable);
+        of.bodyLine = std::max(of.bodyLine, e.line);
+    }
+}
+
+Needs Measure(const Table& t, Measurer& m, double headerPoints, double bodyPoints) {
+    Needs n;
+    n.columns.resize(std::size_t(t.columns));
+    n.headers.resize(std::size_t(t.columns), nullptr);
+    const int header = m.font(headerPoints, true);
+    const int body[2] = {m.font(bodyPoints, false), m.font(bodyPoints, true)};
+    for (int r = 0; r < t.rows.size(); ++r) {
+        const bool isHeader = r < t.headerRows;
+        for (int c = 0; c < t.columns && c < t.rows[r].size(); ++c) {
+            const TableCell& cell = t.rows[r][c];
+            if (cell.covered) continue;
+            if (isHeader && cell.columnSpan <= 1) n.headers[std::size_t(c)] = &cell;
+            if (cell.text.isEmpty()) continue;
+            const int font = isHeader ? header : body[cell.bold ? 1 : 0];
+            const Measurer::Extent e = m.extent(font, cell.text);
+            if (cell.columnSpan <= 1) {
+                Needs::Of& of = n.columns[std::size_t(c)];
+                Add(of, e, isHeader, cell.oneLine);
+                if (!isHeader && IsMark(cell.text))
+                    of.markLine = std::max(of.markLine, m.lineSpacing(font));
+                else if (!isHeader)
+                    of.bodyTextSyllable = std::max(of.bodyTextSyllable, e.syllable);
+            } else {
+                Needs::Span s{c, std::min(cell.columnSpan, t.columns - c), {}};
+                Add(s.of, e, isHeader, cell.oneLine);
+                n.spans.push_back(s);
+            }
+        }
+    }
+    return n;
+}
+
+double Sum(const std::vector<double>& v) {
+    double s = 0;
+    for (double x : v)
+        s += x;
+    return s;
+}
+
+// How far words may break to fit the page: none; the header's at their syllables; the body's
+// too; and the marks of the body written upwards.
+enum class Breaks { None, Header, Body, Marks };
+
+// A column's header written upwards, where the header's words are what would make the column
+// wide: its lines are at most this long, unless a word is longer.
+constexpr double kUpright = 120;
+
+struct Shape {
+    double hs = 1, bs = 1;  // the header's and the body's font, times the size measured at
+    Breaks breaks = Breaks::None;
+    std::vector<double> upright;  // per column: the width its upright header needs; 0: across
+};
+
+// Each column the width of its widest group member.
+void Same(std::vector<double>& widths, const Table& t) {
+    std::map<int, double> widest;
+    for (int c = 0; c < t.columns && c < t.sameWidth.size(); ++c)
+        if (t.sameWidth[c] != 0)
+            widest[t.sameWidth[c]] = std::max(widest[t.sameWidth[c]], widths[std::size_t(c)]);
+    for (int c = 0; c < t.columns && c < t.sameWidth.size(); ++c)
+        if (t.sameWidth[c] != 0) widths[std::size_t(c)] = widest[t.sameWidth[c]];
+}
+
+// A span's cell gets the room it needs from the columns under it, in equal parts.
+template <typename Need>
+void Spans(std::vector<double>& widths, const Needs& n, Need need) {
+    for (const Needs::Span& s : n.spans) {
+        double sum = 0;
+        for (int c = s.first; c < s.first + s.count; ++c)
+            sum += widths[std::size_t(c)];
+        const double missing = need(s.of) + kCellExtra - sum;
+        if (missing > 0)
+            for (int c = s.first; c < s.first + s.count; ++c)
+                widths[std::size_t(c)] += missing / s.count;
+    }
+}
+
+// The width each column needs so that no piece breaks that the shape keeps whole.
+std::vector<double> Minimums(const Table& t, const Needs& n, const Shape& shape) {
+    auto header = [&](const Needs::Of& of) {
+        return shape.hs * (shape.breaks == Breaks::None ? of.headerWord : of.headerSyllable);
+    };
+    auto body = [&](const Needs::Of& of) {
+        switch (shape.breaks) {
+            case Breaks::None:
+            case Breaks::Header:
+                return shape.bs * of.bodyWord;
+            case Breaks::Body:
+                return shape.bs * of.bodySyllable;
+            case Breaks::Marks:
+                return shape.bs * std::max(of.bodyTextSyllable, of.markLine);
+        }
+        return 0.0;
+    };
+    std::vector<double> widths;
+    widths.reserve(n.columns.size());
+    for (std::size_t c = 0; c < n.columns.size(); ++c) {
+        const double upright = c < shape.upright.size() ? shape.upright[c] : 0;
+        const double across = upright > 0 ? upright - kCellExtra : header(n.columns[c]);
+        widths.push_back(std::max(across, body(n.columns[c])) + kCellExtra);
+    }
+    Spans(widths, n, [&](const Needs::Of& of) { return std::max(header(of), body(of)); });
+    Same(widths, t);
+    return widths;
+}
+
+// Where not every word fits whole, the words of as many columns as the room allows do: the
+// columns with the longest words first (a name broken into syllables reads worse than a short
+// mark), the columns of one width together.
+void KeepWhole(std::vector<double>& widths, const std::vector<double>& whole, double room,
+               const Table& t) {
+    std::map<int, std::vector<std::size_t>> units;
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+        const int group = int(c) < t.sameWidth.size() ? t.sameWidth[int(c)] : 0;
+        units[group != 0 ? group : -int(c) - 1].push_back(c);
+    }
+    struct Unit {
+        double extra = 0, cost = 0;
+        std::vector<std::size_t> columns;
+    };
+    std::vector<Unit> order;
+    for (auto& [key, columns] : units) {
+        Unit u;
+        for (std::size_t c : columns) {
+            u.extra = std::max(u.extra, whole[c] - widths[c]);
+            u.cost += std::max(0.0, whole[c] - widths[c]);
+        }
+        u.columns = columns;
+        if (u.cost > 0) order.push_back(u);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Unit& a, const Unit& b) { return a.extra > b.extra; });
+    double left = room - Sum(widths);
+    for (const Unit& u : order) {
+        if (u.cost > left) continue;
+        for (std::size_t c : u.columns)
+            widths[c] = std::max(widths[c], whole[c]);
+        left -= u.cost;
+    }
+}
+
+// Where not every line fits, as many columns as the room allows get the width their lines
+// need, those that need least first (the columns of one width together); the others share what
+// is left in proportion to what they lack.
+std::vector<double> Unwrapped(std::vector<double> widths, const std::vector<double>& preferred,
+                              double room, const Table& t) {
+    std::map<int, std::vector<std::size_t>> units;
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+        const int group = int(c) < t.sameWidth.size() ? t.sameWidth[int(c)] : 0;
+        units[group != 0 ? group : -int(c) - 1].push_back(c);
+    }
+    std::vector<std::pair<double, std::vector<std::size_t>>> order;
+    for (auto& [key, columns] : units) {
+        double cost = 0;
+        for (std::size_t c : columns)
+            cost += preferred[c] - widths[c];
+        if (cost > 0) order.push_back({cost, columns});
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    double left = room - Sum(widths);
+    std::size_t granted = 0;
+    for (; granted < order.size() && order[granted].first <= left; ++granted) {
+        for (std::size_t c : order[granted].second)
+            widths[c] = preferred[c];
+        left -= order[granted].first;
+    }
+    double lacking = 0;
+    for (std::size_t u = granted; u < order.size(); ++u)
+        lacking += order[u].first;
+    for (std::size_t u = granted; u < order.size(); ++u)
+        for (std::size_t c : order[u].second)
+            widths[c] += (preferred[c] - widths[c]) * left / lacking;
+    return widths;
+}
+
+struct TableFit {
+    double headerPoints = 9;
+    double bodyPoints = 9;
+    std::vector<double> widths;
+    std::vector<bool> upright;  // per column: its header written upwards
+    double uprightLength = kUpright;
+};
+
+// A header written upwards so that the body's lines fit must narrow its column by this much.
+constexpr double kUprightGain = 15;
+
+// The headers written upwards, at header font `hp` (`hs` and `bs` times the sizes `n` was
+// measured at): those of the columns that the header's words make wider than the body's words
+// (`forLines` false), or than the body's lines by a good part (`forLines`). The width each
+// then needs (0 for the others) and, in `length`, the length of their lines.
+std::vector<double> Upright(const Needs& n, Measurer& m, double hp, double hs, double bs,
+                            bool forLines, double* length) {
+    const int font = m.font(hp, true);
+    std::vector<double> widths(n.columns.size(), 0);
+    double longest = kUpright;
+    for (std::size_t c = 0; c < n.columns.size(); ++c)
+        if (n.headers[c]) longest = std::max(longest, n.columns[c].headerWord * hs);
+    for (std::size_t c = 0; c < n.columns.size(); ++c) {
+        const Needs::Of& of = n.columns[c];
+        const double across = std::max(of.headerWord, forLines ? of.headerLine : 0) * hs;
+        const double body = forLines ? of.bodyLine * bs + kUprightGain : of.bodyWord * bs;
+        // A header of a few letters (a day's number) stays across.
+        if (!n.headers[c] || Visible(n.headers[c]->text).size() <= 3 || across <= body) continue;
+        const double upright =
+            m.lines(font, n.headers[c]->text, longest).size() * m.lineSpacing(font);
+        if (upright < across) widths[c] = upright + kCellExtra;
+    }
+    *length = longest;
+    return widths;
+}
+
+// Each column wide enough for every line of its body and every word of its header whole (its
+// header's one line where it asks for one), unless its header is written upwards.
+std::vector<double> Preferred(const Table& t, const Needs& n, const std::vector<double>& minimum,
+                              const std::vector<double>& upright) {
+    std::vector<double> preferred = minimum;
+    for (std::size_t c = 0; c < preferred.size(); ++c) {
+        const Needs::Of& of = n.columns[c];
+        const bool up = c < upright.size() && upright[c] > 0;
+        const double header = up ? 0 : std::max(of.headerWord, of.headerLine);
+        preferred[c] = std::max(minimum[c], std::max(of.bodyLine, header) + kCellExtra);
+    }
+    Spans(preferred, n, [](const Needs::Of& of) { return std::max(of.bodyLine, of.headerWord); });
+    Same(preferred, t);
+    return preferred;
+}
+
+// The fonts and column widths of a table on a page `room` wide: the widest words fit whole,
+// with the header's font made smaller first; then the headers that make their columns wide
+// are written upwards, and the body's font gets smaller, down to the table's floor; only where
+// even that leaves the words too wide do header words break at their syllables, and then the
+// body's. Where the words fit but the body's lines do not, the headers that make their
+// columns much wider than their lines are written upwards. The room left over goes first to
+// the columns whose lines would wrap, then by the columns' shares.
+TableFit Fit(const Table& t, Measurer& m, double room) {
+    const double p = t.points;
+    const double floor = std::min(t.minPoints, p);
+    const Needs nominal = Measure(t, m, p, p);
+    double hp = p, bp = p, length = kUpright;
+    Shape shape;
+    bool forLines = false;
+    auto fits = [&] {
+        shape.hs = hp / p;
+        shape.bs = bp / p;
+        return Sum(Minimums(t, nominal, shape)) <= room + kSlack;
+    };
+    auto turn = [&] { shape.upright = Upright(nominal, m, hp, hp / p, bp / p, forLines, &length); };
+    if (fits()) {
+        if (Sum(Preferred(t, nominal, Minimums(t, nominal, shape), {})) > room) {
+            forLines = true;
+            turn();
+            if (!fits()) shape.upright.clear();
+        }
+    } else {
+        while (!fits() && hp - 0.5 >= floor - 1e-9)
+            hp -= 0.5;
+        if (!fits()) {
+            for (hp = p; hp >= floor - 1e-9; hp -= 0.5) {
+                turn();
+                if (fits()) break;
+            }
+            hp = std::max(hp, floor);
+        }
+        while (!fits() && bp - 0.5 >= floor - 1e-9) {
+            bp -= 0.5;
+            hp = std::min(hp, bp);
+            turn();
+        }
+        if (!fits()) shape.breaks = Breaks::Header;
+        if (!fits()) shape.breaks = Breaks::Body;
+        if (!fits()) shape.breaks = Breaks::Marks;
+    }
+
+    TableFit fit{hp, bp, {}, {}, length};
+    for (double w : shape.upright)
+        fit.upright.push_back(w > 0);
+    // Measured again at the fonts chosen: the widths are exact, not scaled.
+    const Needs n = hp == p && bp == p ? nominal : Measure(t, m, hp, bp);
+    shape.hs = shape.bs = 1;
+    if (!shape.upright.empty())
+        shape.upright = Upright(n, m, hp, 1, 1, forLines, &fit.uprightLength);
+    for (std::size_t c = 0; c < shape.upright.size(); ++c)
+        if (!fit.upright[c]) shape.upright[c] = 0;
+    std::vector<double> minimum = Minimums(t, n, shape);
+    if (shape.breaks != Breaks::None) {
+        Shape whole = shape;
+        whole.breaks = Breaks::None;
+        KeepWhole(minimum, Minimums(t, n, whole), room, t);
+    }
+    const double sumMin = Sum(minimum);
+    if (sumMin >= room) {
+        for (double& w : minimum)
+            w *= room / sumMin;
+        fit.widths = minimum;
+        return fit;
+    }
+    std::vector<double> preferred = Preferred(t, n, minimum, shape.upright);
+    const double sumPreferred = Sum(preferred);
+    if (sumPreferred >= room) {
+        fit.widths = Unwrapped(minimum, preferred, room, t);
+        return fit;
+    }
+    // Every line fits: the rest by the shares.
+    double smallest = 0;
+    for (double s : t.shares)
+        if (s > 0 && (smallest == 0 || s < smallest)) smallest = s;
+    std::vector<double> shares(preferred.size());
+    for (std::size_t c = 0; c < shares.size(); ++c) {
+        const double given = c < std::size_t(t.shares.size()) ? t.shares[int(c)] : 0;
+        shares[c] = smallest > 0 ? (given > 0 ? given : smallest) : preferred[c];
+    }
+    const double totalShares = Sum(shares);
+    for (std::size_t c = 0; c < preferred.size(); ++c)
+        preferred[c] += (room - sumPreferred) * shares[c] / totalShares;
+    fit.widths = preferred;
+    return fit;
+}
+
+// ---- Pages -----------------------------------------------------------------------------------
+
+// A table's row ready to be placed: its cells' lines and its height.
+struct RowCell {
+    int column = 0;
+    int font = 0;
+    Qt::Alignment align;
+    double x = 0, width = 0;
+    double height = 0;  // what its lines need
+    int rowSpan = 1;
+    bool upright = false;
+    QStringList lines;
+};
+struct PreparedRow {
+    QVector<RowCell> cells;
+    double height = 0;
+};
+
+class Paginator {
+  public:
+    Paginator(Layout& out, Measurer& m, double bodyHeight)
+        : out_(out), m_(m), bodyHeight_(bodyHeight) {
+        out_.pages.push_back({});
+    }
+
+    double room() const { return bodyHeight_ - y_; }
+    bool atTop() const { return y_ <= 0; }
+    void newPage() {
+        finishPage();
+        out_.pages.push_back({});
+        y_ = 0;
+    }
+    void skip(double h) { y_ += h; }
+
+    void text(const QString& line, int font, Qt::Alignment align, double width) {
+        const double w = m_.width(font, line);
+        double x = 0;
+        if (align & Qt::AlignHCenter) x = (width - w) / 2;
+        if (align & Qt::AlignRight) x = width - w;
+        const double h = m_.lineSpacing(font);
+        if (!line.isEmpty())
+            page().texts.push_back(
+                {QPointF(std::max(0.0, x), y_ + m_.ascent(font)), line, font, false, block_});
+        y_ += h;
+    }
+
+    // Places rows [from, to) of a prepared table at the current position: the header rows of a
+    // page or one body row.
+    void rows(int block, const QVector<PreparedRow>& prepared, int from, int to, bool repeated) {
+        double top = y_;
+        for (int r = from; r < to; ++r) {
+            const PreparedRow& row = prepared[r];
+            for (const RowCell& cell : row.cells) {
+                double height = 0;
+                for (int k = r; k < r + cell.rowSpan && k < to; ++k)
+                    height += prepared[k].height;
+                const QRectF rect(cell.x, top, cell.width, height);
+                page().cells.push_back(rect);
+                placeLines(cell, rect, cell.lines);
+            }
+            out_.rows.push_back({block, r, int(out_.pages.size()) - 1, 0, repeated,
+                                 QRectF(0, top, width_, row.height)});
+            top += row.height;
+        }
+        y_ = top;
+    }
+
+    // A row taller than a whole page: as many of its cells' lines as the page holds, the rest
+    // on the next pages, each piece with its borders.
+    void tallRow(int block, int r, const PreparedRow& row, const std::function<void()>& pageBreak) {
+        std::vector<int> done(std::size_t(row.cells.size()), 0);
+        for (int part = 0;; ++part) {
+            double height = 0;
+            std::vector<int> take(done.size(), 0);
+            for (int i = 0; i < row.cells.size(); ++i) {
+                const RowCell& cell = row.cells[i];
+                const double spacing = m_.lineSpacing(cell.font);
+                const int left = int(cell.lines.size()) - done[std::size_t(i)];
+                const int fit = std::max(1, int((room() - 2 * kPaddingV - kLine) / spacing));
+                take[std::size_t(i)] = std::min(left, fit);
+                height = std::max(height, take[std::size_t(i)] * spacing + 2 * kPaddingV + kLine);
+            }
+            for (int i = 0; i < row.cells.size(); ++i) {
+                const RowCell& cell = row.cells[i];
+                const QRectF rect(cell.x, y_, cell.width, height);
+                page().cells.push_back(rect);
+                placeLines(cell, rect, cell.lines.mid(done[std::size_t(i)], take[std::size_t(i)]));
+                done[std::size_t(i)] += take[std::size_t(i)];
+            }
+            out_.rows.push_back(
+                {block, r, int(out_.pages.size()) - 1, part, false, QRectF(0, y_, width_, height)});
+            y_ += height;
+            bool more = false;
+            for (int i = 0; i < row.cells.size(); ++i)
+                more = more || done[std::size_t(i)] < row.cells[i].lines.size();
+            if (!more) return;
+            pageBreak();
+        }
+    }
+
+    void setWidth(double width) { width_ = width; }
+    void setBlock(int block) { block_ = block; }
+    void finish() { finishPage(); }
+
+  private:
+    Page& page() { return out_.pages.back(); }
+
+    void placeLines(const RowCell& cell, const QRectF& rect, const QStringList& lines) {
+        const double spacing = m_.lineSpacing(cell.font);
+        if (cell.upright) {
+            // Lines left to right, each read from the bottom up, centred both ways.
+            const double across = lines.size() * spacing - m_.leading(cell.font);
+            double x = rect.left() + std::max(kPadding, (rect.width() - across) / 2);
+            for (const QString& line : lines) {
+                const double w = m_.width(cell.font, line);
+                const double y = rect.bottom() - std::max(kPadding, (rect.height() - w) / 2);
+                page().texts.push_back(
+                    {QPointF(x + m_.ascent(cell.font), y), line, cell.font, true, block_});
+                x += spacing;
+            }
+            return;
+        }
+        const double textHeight = lines.size() * spacing - m_.leading(cell.font);
+        double y = rect.top() + std::max(kPaddingV + kLine / 2, (rect.height() - textHeight) / 2);
+        for (const QString& line : lines) {
+            if (!line.isEmpty()) {
+                const double w = m_.width(cell.font, line);
+                const double inner = rect.width() - kCellExtra;
+                double x = rect.left() + kPadding + kLine / 2;
+                if (cell.align & Qt::AlignHCenter) x += std::max(0.0, (inner - w) / 2);
+                if (cell.align & Qt::AlignRight) x += std::max(0.0, inner - w);
+                page().texts.push_back(
+                    {QPointF(x, y + m_.ascent(cell.font)), line, cell.font, false, block_});
+            }
+            y += spacing;
+        }
+    }
+
+    // The borders of the page's cells as long lines: the edges of neighbouring cells joined.
+    void finishPage() {
+        Page& p = page();
+        std::map<qint64, std::vector<std::pair<double, double>>> across, down;
+        auto key = [](double v) { return qRound64(v * 64); };
+        for (const QRectF& r : p.cells) {
+            across[key(r.top())].push_back({r.left(), r.right()});
+            across[key(r.bottom())].push_back({r.left(), r.right()});
+            down[key(r.left())].push_back({r.top(), r.bottom()});
+            down[key(r.right())].push_back({r.top(), r.bottom()});
+        }
+        auto join = [&](std::map<qint64, std::vector<std::pair<double, double>>>& edges,
+                        bool horizontal) {
+            for (auto& [at, segments] : edges) {
+                std::sort(segments.begin(), segments.end());
+                const double pos = double(at) / 64;
+                double from = segments.front().first, to = segments.front().second;
+                for (const auto& [a, b] : segments) {
+                    if (a > to + 0.01) {
+                        p.lines.push_back(horizontal ? QLineF(from, pos, to, pos)
+                                                     : QLineF(pos, from, pos, to));
+                        from = a;
+                    }
+                    to = std::max(to, b);
+                }
+                p.lines.push_back(horizontal ? QLineF(from, pos, to, pos)
+                                             : QLineF(pos, from, pos, to));
+            }
+        };
+        join(across, true);
+        join(down, false);
+    }
+
+    Layout& out_;
+    Measurer& m_;
+    double bodyHeight_;
+    double width_ = 0;
+    double y_ = 0;
+    int block_ = -1;
+};
+
+QVector<PreparedRow> Prepare(const Table& t, Measurer& m, const TableFit& fit,
+                             QStringList& brokenWords) {
+    const int header = m.font(fit.headerPoints, true);
+    const int plain = m.font(fit.bodyPoints, false);
+    const int bold = m.font(fit.bodyPoints, true);
+    std::vector<double> x(std::size_t(t.columns) + 1, 0);
+    for (int c = 0; c < t.columns; ++c)
+        x[std::size_t(c) + 1] = x[std::size_t(c)] + fit.widths[std::size_t(c)];
+    QVector<PreparedRow> rows(t.rows.size());
+    for (int r = 0; r < t.rows.size(); ++r) {
+        PreparedRow& row = rows[r];
+        const bool isHeader = r < t.headerRows;
+        for (int c = 0; c < t.columns && c < t.rows[r].size(); ++c) {
+            const TableCell& cell = t.rows[r][c];
+            if (cell.covered) continue;
+            const int span = std::clamp(cell.columnSpan, 1, t.columns - c);
+            RowCell out;
+            out.column = c;
+            out.font = isHeader ? header : cell.bold ? bold : plain;
+            out.align = cell.align;
+            out.x = x[std::size_t(c)];
+            out.width = x[std::size_t(c + span)] - x[std::size_t(c)];
+            out.rowSpan = isHeader ? std::clamp(cell.rowSpan, 1, t.headerRows - r) : 1;
+            out.upright = isHeader && span == 1 && std::size_t(c) < fit.upright.size() &&
+                          fit.upright[std::size_t(c)];
+            // A mark too wide for its column is written upwards, whole.
+            if (!isHeader && IsMark(cell.text) &&
+                m.width(out.font, Visible(cell.text)) > out.width - kCellExtra + kSlack)
+                out.upright = true;
+            double height = 0;
+            if (out.upright) {
+                out.lines = m.lines(out.font, cell.text, isHeader ? fit.uprightLength : 1e9);
+                for (const QString& line : out.lines)
+                    height = std::max(height, m.width(out.font, line));
+                height += 2 * kPadding + kLine;
+            } else {
+                bool broke = false;
+                out.lines = m.lines(out.font, cell.text, out.width - kCellExtra, &broke);
+                if (broke) brokenWords << cell.text;
+                height = out.lines.size() * m.lineSpacing(out.font) + 2 * kPaddingV + kLine;
+            }
+            out.height = height;
+            if (out.rowSpan == 1) row.height = std::max(row.height, height);
+            row.cells.push_back(out);
+        }
+        if (row.height == 0) row.height = m.lineSpacing(plain) + 2 * kPaddingV + kLine;
+    }
+    // A header cell over several rows: the last of them is made taller where it needs room.
+    for (int r = 0; r < t.headerRows && r < rows.size(); ++r) {
+        for (const RowCell& cell : rows[r].cells) {
+            if (cell.rowSpan == 1) continue;
+            double have = 0;
+            for (int k = r; k < r + cell.rowSpan; ++k)
+                have += rows[k].height;
+            if (cell.height > have) rows[r + cell.rowSpan - 1].height += cell.height - have;
+        }
+    }
+    return rows;
+}
+
+double ParagraphHeight(const Paragraph& p, Measurer& m, double width) {
+    const int font = m.font(p.points, p.bold);
+    return p.spaceBefore + p.spaceAfter + m.lines(font, p.text, width).size() * m.lineSpacing(font);
+}
 
 }  // namespace
+
+QString Hyphenated(const QString& word) {
+    QString out;
+    const qsizetype n = word.size();
+    auto letters = [&](qsizetype from, qsizetype to) {
+        for (qsizetype k = from; k < to; ++k)
+            if (!word[k].isLetter()) return false;
+        return true;
+    };
+    // A vowel between `from` and `to` within the same word.
+    auto vowelIn = [&](qsizetype from, qsizetype to) {
+        for (qsizetype k = from; k < to; ++k)
+            if (word[k].isLetter() && IsVowel(word[k])) return true;
+        return false;
+    };
+    qsizetype start = 0;  // of the current run of letters
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!word[i].isLetter()) start = i + 1;
+        qsizetype end = i;
+        while (end < n && word[end].isLetter())
+            ++end;
+        // A break before i: between syllables, each side with a vowel and two letters.
+        if (i - start >= 2 && end - i >= 2 && letters(i - 2, i + 2) && !IsSign(word[i]) &&
+            vowelIn(start, i) && vowelIn(i, end)) {
+            const QChar a = word[i - 1], b = word[i];
+            const bool vcv = IsVowel(a) && !IsVowel(b) && IsVowel(word[i + 1]);
+            const bool cc = !IsVowel(a) && !IsVowel(b);
+            if (vcv || cc) out += kSoftHyphen;
+        }
+        out += word[i];
+    }
+    return out;
+}
 
 QPaintDevice* LayoutDevice() {
     static QImage image = [] {
@@ -32,55 +922,207 @@ QPaintDevice* LayoutDevice() {
 }
 
 QPageLayout A4Layout(QPageLayout::Orientation orientation) {
-    const QMarginsF margins = orientation == QPageLayout::Landscape ? QMarginsF(15, 10, 15, 10)
+    const QMarginsF margins = orientation == QPageLayout::Landscape ? QMarginsF(10, 10, 10, 10)
                                                                     : QMarginsF(15, 15, 15, 15);
     return QPageLayout(QPageSize(QPageSize::A4), orientation, margins, QPageLayout::Millimeter);
 }
 
-int PaintDocument(const QTextDocument& document, QPagedPaintDevice& device) {
-    std::unique_ptr<QTextDocument> doc(document.clone());
-    doc->documentLayout()->setPaintDevice(LayoutDevice());
+Table::Table(int rowCount, int columnCount)
+    : columns(columnCount), rows(rowCount, QVector<TableCell>(columnCount)) {}
 
-    const int dpi = device.logicalDpiY();
-    const double scale = double(dpi) / kLayoutDpi;
-    const QRectF paint = device.pageLayout().paintRectPixels(dpi);
-    const QSizeF page(paint.width() / scale, paint.height() / scale);
-
-    // The footer is painted through the painter's scale from layout units, so its size is
-    // given in those units: a size in points would be counted at the device's resolution and
-    // then scaled once more.
-    QFont footerFont = doc->defaultFont();
-    const double footerPoints = qMax(6.0, footerFont.pointSizeF() - 1);
-    footerFont.setPixelSize(qRound(footerPoints * kLayoutDpi / 72.0));
-    const double footerHeight = QFontMetricsF(footerFont, LayoutDevice()).height() * 2;
-    const QSizeF body(page.width(), page.height() - footerHeight);
-    doc->setPageSize(body);
-    const int pages = qMax(1, doc->pageCount());
-
-    QPainter painter(&device);
-    if (!painter.isActive()) return 0;
-    painter.scale(scale, scale);
-    for (int i = 0; i < pages; ++i) {
-        if (i > 0) device.newPage();
-        painter.save();
-        painter.translate(0, -i * body.height());
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = QRectF(QPointF(0, i * body.height()), body);
-        painter.setClipRect(context.clip);
-        doc->documentLayout()->draw(&painter, context);
-        painter.restore();
-
-        painter.setFont(footerFont);
-        painter.setPen(Qt::black);
-        painter.drawText(QRectF(0, body.height(), page.width(), footerHeight),
-                         Qt::AlignHCenter | Qt::AlignBottom,
-                         QStringLiteral("Страница %1 из %2").arg(i + 1).arg(pages));
-    }
-    painter.end();
-    return pages;
+void Table::merge(int row, int column, int rowSpan, int columnSpan) {
+    for (int r = row; r < row + rowSpan && r < rows.size(); ++r)
+        for (int c = column; c < column + columnSpan && c < columns; ++c)
+            rows[r][c].covered = r != row || c != column;
+    rows[row][column].rowSpan = rowSpan;
+    rows[row][column].columnSpan = columnSpan;
 }
 
-bool ExportPdf(const QTextDocument& document, const QPageLayout& layout, const QString& path,
+QString Document::toPlainText() const {
+    QStringList lines;
+    for (const auto& block : blocks) {
+        if (const auto* p = std::get_if<Paragraph>(&block)) {
+            lines << Visible(p->text);
+            continue;
+        }
+        for (const QVector<TableCell>& row : std::get<Table>(block).rows)
+            for (const TableCell& cell : row)
+                if (!cell.covered) lines << Visible(cell.text);
+    }
+    return lines.join(u'\n');
+}
+
+double PrintableWidth(const QPageLayout& layout) {
+    return layout.paintRect(QPageLayout::Point).width() * kLayoutDpi / 72.0;
+}
+
+double MinimumTableWidth(const Table& table) {
+    if (!FontsMeasurable()) return 0;
+    QVector<QFont> fonts;
+    Measurer m(fonts);
+    return Sum(Minimums(table, Measure(table, m, table.points, table.points), Shape{}));
+}
+
+Layout LayOut(const Document& document, const QPageLayout& pageLayout) {
+    Layout out;
+    const QRectF points = pageLayout.paintRect(QPageLayout::Point);
+    out.page = QSizeF(points.width() * kLayoutDpi / 72.0, points.height() * kLayoutDpi / 72.0);
+    out.lineWidth = kLine;
+    if (!FontsMeasurable()) return out;
+    Measurer m(out.fonts);
+
+    const double width = out.page.width();
+    const int footer = m.font(document.footerPoints, false);
+    const double footerHeight = 2 * m.lineSpacing(footer);
+    Paginator pages(out, m, out.page.height() - footerHeight);
+    pages.setWidth(width);
+
+    // The height of the blocks after `i` that keep with what goes before them.
+    auto keptAfter = [&](std::size_t i) {
+        double h = 0;
+        for (std::size_t k = i + 1; k < document.blocks.size(); ++k) {
+            const auto* p = std::get_if<Paragraph>(&document.blocks[k]);
+            if (!p || !p->keepWithPrevious) break;
+            h += ParagraphHeight(*p, m, width);
+        }
+        return h;
+    };
+
+    for (std::size_t i = 0; i < document.blocks.size(); ++i) {
+        const int block = int(i);
+        pages.setBlock(block);
+        if (const auto* p = std::get_if<Paragraph>(&document.blocks[i])) {
+            const int font = m.font(p->points, p->bold);
+            bool broke = false;
+            const QStringList& lines = m.lines(font, p->text, width, &broke);
+            if (broke) out.brokenWords << p->text;
+            const double spacing = m.lineSpacing(font);
+            const double kept = keptAfter(i);
+            // A paragraph that others keep with moves to the next page with them, as a whole,
+            // where the page does not hold them all and a new page would.
+            const double whole = ParagraphHeight(*p, m, width);
+            if (kept > 0 && !pages.atTop() && whole + kept > pages.room() &&
+                whole + kept <= out.page.height() - footerHeight)
+                pages.newPage();
+            if (!pages.atTop()) pages.skip(p->spaceBefore);
+            for (const QString& line : lines) {
+                if (spacing > pages.room() && !pages.atTop()) pages.newPage();
+                pages.text(line, font, p->align, width);
+            }
+            pages.skip(p->spaceAfter);
+            continue;
+        }
+        const Table& t = std::get<Table>(document.blocks[i]);
+        if (t.columns <= 0 || t.rows.isEmpty()) continue;
+        const TableFit fit = Fit(t, m, width);
+        out.tableFonts.push_back({fit.headerPoints, fit.bodyPoints});
+        const QVector<PreparedRow> rows = Prepare(t, m, fit, out.brokenWords);
+        const int headerRows = std::min(t.headerRows, int(rows.size()));
+        double headerHeight = 0;
+        for (int r = 0; r < headerRows; ++r)
+            headerHeight += rows[r].height;
+        const double pageRoom = out.page.height() - footerHeight;
+        const double kept = keptAfter(i);
+        const int keepFrom = std::max(headerRows, int(rows.size()) - std::max(1, t.keepLastRows));
+        double keptRows = 0;
+        for (int r = keepFrom; r < rows.size(); ++r)
+            keptRows += rows[r].height;
+
+        auto header = [&](bool repeated) {
+            if (headerRows > 0) pages.rows(block, rows, 0, headerRows, repeated);
+        };
+        auto pageBreak = [&] {
+            pages.newPage();
+            header(true);
+        };
+        // The header never stands alone at the foot of a page.
+        const double first = headerRows < rows.size() ? rows[headerRows].height : 0;
+        if (!pages.atTop() && headerHeight + first > pages.room()) pages.newPage();
+        header(false);
+        bool bodyOnPage = false;
+        for (int r = headerRows; r < rows.size(); ++r) {
+            const double h = rows[r].height;
+            if (r == keepFrom && bodyOnPage && keptRows + kept > pages.room() &&
+                headerHeight + keptRows + kept <= pageRoom) {
+                pageBreak();
+                bodyOnPage = false;
+            }
+            if (h > pages.room() && bodyOnPage) {
+                pageBreak();
+                bodyOnPage = false;
+            }
+            if (h > pages.room()) {
+                pages.tallRow(block, r, rows[r], pageBreak);
+            } else {
+                pages.rows(block, rows, r, r + 1, false);
+            }
+            bodyOnPage = true;
+        }
+    }
+    pages.finish();
+
+    const int count = int(out.pages.size());
+    for (int i = 0; i < count; ++i) {
+        const QString text = QStringLiteral("Страница %1 из %2").arg(i + 1).arg(count);
+        const double w = m.width(footer, text);
+        out.pages[i].texts.push_back(
+            {QPointF((width - w) / 2, out.page.height() - m.lineSpacing(footer) + m.ascent(footer)),
+             text, footer});
+    }
+    out.measured = m.measured();
+    return out;
+}
+
+int PaintDocument(const Document& document, QPagedPaintDevice& device) {
+    const Layout layout = LayOut(document, device.pageLayout());
+    QPainter painter(&device);
+    if (!painter.isActive()) return 0;
+    const double sx = double(device.logicalDpiX()) / kLayoutDpi;
+    const double sy = double(device.logicalDpiY()) / kLayoutDpi;
+    for (int i = 0; i < layout.pages.size(); ++i) {
+        kv::busy::Tick();  // a long document is long work
+        if (i > 0) device.newPage();
+        const Page& page = layout.pages[i];
+        // Borders as filled bars of the line's width: a stroke's width is at the mercy of the
+        // device's idea of a thin pen.
+        const double wx = layout.lineWidth * sx, wy = layout.lineWidth * sy;
+        for (const QLineF& l : page.lines)
+            painter.fillRect(QRectF(QPointF(std::min(l.x1(), l.x2()) * sx - wx / 2,
+                                            std::min(l.y1(), l.y2()) * sy - wy / 2),
+                                    QPointF(std::max(l.x1(), l.x2()) * sx + wx / 2,
+                                            std::max(l.y1(), l.y2()) * sy + wy / 2)),
+                             Qt::black);
+        painter.setPen(Qt::black);
+        // The texts font by font: a font is set once per page.
+        std::vector<int> order(std::size_t(page.texts.size()));
+        for (std::size_t k = 0; k < order.size(); ++k)
+            order[k] = int(k);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return page.texts[a].font < page.texts[b].font; });
+        int font = -1;
+        for (int k : order) {
+            const PlacedText& t = page.texts[k];
+            if (t.font != font) {
+                font = t.font;
+                painter.setFont(layout.fonts[font]);
+            }
+            const QPointF at(t.baseline.x() * sx, t.baseline.y() * sy);
+            if (!t.upright) {
+                painter.drawText(at, t.text);
+                continue;
+            }
+            painter.save();
+            painter.translate(at);
+            painter.rotate(-90);
+            painter.drawText(QPointF(0, 0), t.text);
+            painter.restore();
+        }
+    }
+    painter.end();
+    return int(layout.pages.size());
+}
+
+bool ExportPdf(const Document& document, const QPageLayout& layout, const QString& path,
                QString* error) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -91,7 +1133,7 @@ bool ExportPdf(const QTextDocument& document, const QPageLayout& layout, const Q
         QPdfWriter writer(&file);
         writer.setPageLayout(layout);
         writer.setResolution(600);
-        writer.setTitle(document.metaInformation(QTextDocument::DocumentTitle));
+        writer.setTitle(document.title);
         writer.setCreator(QCoreApplication::applicationName());
         if (PaintDocument(document, writer) == 0) {
             file.cancelWriting();

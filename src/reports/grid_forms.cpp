@@ -6,8 +6,6 @@
 
 namespace kv::reports {
 
-using kv::registers::grid::MonthGrid;
-
 namespace {
 
 QString Title(GridForm form) {
@@ -32,23 +30,22 @@ QString Title(GridForm form) {
     return {};
 }
 
-QStringList DayTexts(const MonthGrid& g, int r) {
+QStringList DayTexts(const GridSheet& g, int r) {
     QStringList cells;
     for (int day = 1; day <= g.days; ++day)
         cells << g.text(r, g.DayColumn(day));
     return cells;
 }
 
-void DayColumns(Report& r, const MonthGrid& g) {
+void DayColumns(Report& r, const GridSheet& g) {
     for (int day = 1; day <= g.days; ++day)
-        r.columns.push_back({QString::number(day), 2, Qt::AlignHCenter});
+        r.columns.push_back({QString::number(day), 2, Qt::AlignHCenter, 1});
 }
 
 // The register as the grid shows it: name, days, and for the children the start and totals
 // columns with the totals rows.
-void FromGrid(Report& r, const MonthGrid& g) {
-    const bool children = g.filter.code == kv::registers::grid::kIllness ||
-                          g.filter.code == kv::registers::grid::kAttendance;
+void FromGrid(Report& r, const GridSheet& g) {
+    const bool children = g.children;
     r.columns.push_back({g.text(0, 1), 12});
     if (children) {
         r.columns.push_back({g.text(0, 2), 4, Qt::AlignRight});
@@ -62,7 +59,7 @@ void FromGrid(Report& r, const MonthGrid& g) {
     r.groups = {{QString(), children ? 3 : 1}, {QStringLiteral("Дни месяца"), d}};
     if (children) r.groups.push_back({QString(), 4});
     const int first = children ? 2 : 1;
-    const int end = children ? g.childRowsEnd() : g.rows;
+    const int end = children ? g.childRowsEnd : g.rows;
     auto rowOf = [&](int row) {
         QStringList cells{g.text(row, 1)};
         if (children) cells << g.text(row, 2) << g.text(row, 3);
@@ -82,7 +79,7 @@ void FromGrid(Report& r, const MonthGrid& g) {
 
 // The timesheets: one row per child with its marks, the days missed and those counted, and the
 // number of children present each day.
-void Timesheet(Report& r, const MonthGrid& g, bool form0504608) {
+void Timesheet(Report& r, const GridSheet& g, bool form0504608) {
     r.columns.push_back({QStringLiteral("Фамилия, имя ребенка"), 12});
     if (form0504608) r.columns.push_back({QStringLiteral("Номер счета"), 4});
     DayColumns(r, g);
@@ -97,7 +94,7 @@ void Timesheet(Report& r, const MonthGrid& g, bool form0504608) {
                 {QString(), 3}};
     std::vector<int> present(size_t(g.days) + 1, 0);
     int totalMissed = 0, totalSecond = 0, totalThird = 0;
-    for (int row = 2; row < g.childRowsEnd(); ++row) {
+    for (int row = 2; row < g.childRowsEnd; ++row) {
         int missed = 0, ill = 0, counted = 0, days = 0;
         QStringList reasons;
         QStringList cells{g.text(row, 1)};
@@ -112,7 +109,10 @@ void Timesheet(Report& r, const MonthGrid& g, bool form0504608) {
                 if (t.endsWith(u'Б')) ++ill;
                 if (!t.startsWith(u'Н')) ++counted;
             }
-            cells << (t == u"+" ? QString() : t);
+            // A present day stays empty on the form: a day the child was not in the group is
+            // crossed out so that it does not read as present.
+            const bool outside = g.Outside(row, g.DayColumn(day));
+            cells << (outside ? QStringLiteral("х") : t == u"+" ? QString() : t);
         }
         if (ill) reasons << QStringLiteral("болезнь");
         if (missed > ill) reasons << QStringLiteral("другие причины");
@@ -133,25 +133,39 @@ void Timesheet(Report& r, const MonthGrid& g, bool form0504608) {
     r.totals = totals;
     r.notes << QStringLiteral(
         "Отметки: Б, П — пропуск по болезни, по другим причинам, "
-        "засчитываемый; НБ, НП — не засчитываемый; В — выходной день.");
+        "засчитываемый; НБ, НП — не засчитываемый; В — выходной день; х — ребенок в этот день "
+        "не числился в группе.");
+}
+
+// "Группа: …" where every child of the register belongs to one group; empty otherwise.
+QString OneGroup(kv::dao::Database& db, const GridSheet& g) {
+    if (!g.children || g.groups.size() != 1) return {};
+    kv::dao::Recordset rs = db.OpenRecordset(
+        QStringLiteral("SELECT gname FROM groupp WHERE IDG = ?;"), {g.groups.first()});
+    const QString name =
+        rs.Eof() ? QString() : rs.Value(QStringLiteral("gname")).toString().trimmed();
+    return name.isEmpty() ? QString() : QStringLiteral("Группа: ") + name;
 }
 
 }  // namespace
 
-Report GridReport(kv::dao::Database& db, const MonthGrid& grid, GridForm form,
+Report GridReport(kv::dao::Database& db, const GridSheet& grid, GridForm form,
                   const QString& selection) {
     Report r;
     r.title = Title(form);
     const Organisation organisation = ReadOrganisation(db);
     r.institution = organisation.name;
     r.orientation = QPageLayout::Landscape;
-    r.fontSize = 7;
+    r.fontSize = 8;
+    r.minFontSize = 7.5;
     r.numbered = true;
     const QLocale ru(QLocale::Russian, QLocale::Russia);
     r.lines << QStringLiteral("за %1 %2 г.")
-                   .arg(ru.standaloneMonthName(grid.filter.month).toLower())
-                   .arg(grid.filter.year);
+                   .arg(ru.standaloneMonthName(grid.month).toLower())
+                   .arg(grid.year);
     if (!selection.isEmpty()) r.lines << selection;
+    const QString group = OneGroup(db, grid);
+    if (!group.isEmpty() && !r.lines.contains(group)) r.lines << group;
     switch (form) {
         case GridForm::DailyTimesheet:
             Timesheet(r, grid, false);
@@ -167,11 +181,11 @@ Report GridReport(kv::dao::Database& db, const MonthGrid& grid, GridForm form,
             r.notes << QStringLiteral(
                 "Отметка о состоянии здоровья ставится ежедневно перед "
                 "началом работы.");
-            r.signatures = {{QStringLiteral("Медицинская сестра"), QString()}};
+            r.signatures = {NurseSignature(organisation)};
             break;
         default:
             FromGrid(r, grid);
-            r.signatures = {{QStringLiteral("Медицинская сестра"), QString()}};
+            r.signatures = {NurseSignature(organisation)};
     }
     return r;
 }

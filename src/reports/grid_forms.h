@@ -4,10 +4,36 @@
 // are kept: institution, title, period and group, one row per child, fridge, room or staff
 // member, one column per day, and the totals.
 
-#include "registers/grid/month_grid.h"
+#include <QVector>
+
 #include "reports/report.h"
 
 namespace kv::reports {
+
+// What a month grid register prints: the texts of the grid's cells as the grid shows them, row
+// by row, and what the forms need to know of the grid. The grid's own library makes it from its
+// month grid, so that the report layer needs nothing of the registers.
+struct GridSheet {
+    // A register of children (illness, attendance): the start and totals columns beside the
+    // days, and the totals rows under the children.
+    bool children = false;
+    int year = 0;
+    int month = 0;  // 1 to 12
+    int days = 0;   // of the month
+    int rows = 0;
+    int cols = 0;
+    int firstDayColumn = 1;
+    int childRowsEnd = 0;    // registers of children: the first totals row
+    QVector<QString> texts;  // rows x cols; row 0 holds the column captions
+    // rows x cols: a child's day on which the child was not in the shown groups.
+    QVector<bool> outside;
+    // Registers of children: the groups the children were in on the days of the month.
+    QVector<qint32> groups;
+
+    const QString& text(int r, int c) const { return texts[qsizetype(r) * cols + c]; }
+    bool Outside(int r, int c) const { return outside.value(qsizetype(r) * cols + c); }
+    int DayColumn(int day) const { return firstDayColumn + day - 1; }
+};
 
 enum class GridForm {
     IllnessRegister,     // "Журнал учета заболеваемости детей"
@@ -21,8 +47,9 @@ enum class GridForm {
 };
 
 // `selection`: the groups or the room the grid shows ("Группа: Солнышко"), printed under the
-// period; empty: none.
-Report GridReport(kv::dao::Database& db, const kv::registers::grid::MonthGrid& grid, GridForm form,
+// period; empty: none. A register of children whose rows all belong to one group names that
+// group under the period. The nurse signs where the organisation has one.
+Report GridReport(kv::dao::Database& db, const GridSheet& grid, GridForm form,
                   const QString& selection = {});
 
 }  // namespace kv::reports

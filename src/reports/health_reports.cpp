@@ -71,8 +71,7 @@ Report HealthBase(Database& db, const QString& title, QPageLayout::Orientation o
     ReportQueryStats().nanoseconds += timer.nsecsElapsed();
     r.institution = org.name;
     r.orientation = orientation;
-    r.signatures = {{QStringLiteral("Медицинская сестра"), QString()},
-                    {QStringLiteral("Заведующий"), org.head}};
+    r.signatures = {NurseSignature(org), {QStringLiteral("Заведующий"), org.head}};
     return r;
 }
 
@@ -286,16 +285,110 @@ constexpr int kWholePeriod = 0;
 // Tallies per unit and period key, and per unit over the whole range (key kWholePeriod).
 using Tallies = QHash<qint32, QHash<int, Tally>>;
 
-Tallies TallyFacts(const std::vector<Fact>& facts, const std::function<qint32(const Fact&)>& unitOf,
-                   const Periods& periods, Tally* overall) {
+// The unit of a group on a day.
+using UnitOf = std::function<qint32(qint32 group, const QDate& day)>;
+
+// The last day of a fact's month: a month's facts are its groups' at its end, so that a group
+// that moved up during the month counts with its new age group.
+QDate MonthEnd(int year, int month) {
+    return QDate(year, month, 1).addMonths(1).addDays(-1);
+}
+
+Tallies TallyFacts(const std::vector<Fact>& facts, const UnitOf& unitOf, const Periods& periods,
+                   Tally* overall) {
     Tallies t;
     for (const Fact& f : facts) {
-        QHash<int, Tally>& unit = t[unitOf(f)];
+        QHash<int, Tally>& unit = t[unitOf(f.group, MonthEnd(f.year, f.month))];
         unit[periods.KeyOf(f)].Add(f);
         unit[kWholePeriod].Add(f);
         overall->Add(f);
     }
     return t;
+}
+
+// ---- the roll ------------------------------------------------------------------------------
+
+// A child's stay in one group, from `first` to `last`, both included.
+struct Stay {
+    qint32 child = 0;
+    qint32 group = 0;
+    QDate first;
+    QDate last;
+};
+
+// The children on the roll from `from` to `to`: each child's stays in its groups within the
+// range, by its history of groups (J_GCHILD: in the group it moved to from the day of the move;
+// before its first move, in the group it moved from; without any, in its present group), and
+// only while it is on the roll: arrived (or without an arrival date), born, and not yet left (a
+// child who left without a date never is). Two queries.
+std::vector<Stay> ReadStays(Database& db, const QDate& from, const QDate& to) {
+    struct Span {
+        qint32 group;
+        QDate first, last;
+    };
+    QHash<qint32, Span> onRoll;
+    Recordset children = Query(db, QStringLiteral("select IDCH, IDG, date_arrival, date_ofbirth, "
+                                                  "status, date_direction from child"));
+    for (; !children.Eof(); children.MoveNext()) {
+        Span span{qint32(children.Int(1)), from, to};
+        for (int bound : {2, 3})
+            if (!children.IsNull(bound)) span.first = std::max(span.first, children.Date(bound));
+        if (!children.IsNull(4) && children.Int(4) == -1) {
+            if (children.IsNull(5)) continue;
+            span.last = std::min(span.last, children.Date(5).addDays(-1));
+        }
+        if (span.first <= span.last) onRoll.insert(qint32(children.Int(0)), span);
+    }
+    struct Move {
+        QDate day;
+        qint32 from, to;
+    };
+    QHash<qint32, std::vector<Move>> moves;
+    Recordset history = Query(db,
+                              QStringLiteral("select IDCH, IDG1, IDG2, jgcdate from J_GCHILD "
+                                             "where jgcdate <= ? order by IDCH, jgcdate, IDJGC"),
+                              {to});
+    for (; !history.Eof(); history.MoveNext())
+        if (!history.IsNull(3))
+            moves[qint32(history.Int(0))].push_back(
+                {history.Date(3), qint32(history.Int(1)), qint32(history.Int(2))});
+
+    std::vector<Stay> stays;
+    auto add = [&](qint32 child, qint32 group, QDate first, QDate last, const Span& span) {
+        first = std::max(first, span.first);
+        last = std::min(last, span.last);
+        if (group > 0 && first <= last) stays.push_back({child, group, first, last});
+    };
+    for (auto it = onRoll.cbegin(); it != onRoll.cend(); ++it) {
+        const std::vector<Move> path = moves.value(it.key());
+        if (path.empty()) {
+            add(it.key(), it->group, it->first, it->last, *it);
+            continue;
+        }
+        add(it.key(), path.front().from, it->first, path.front().day.addDays(-1), *it);
+        for (size_t i = 0; i < path.size(); ++i)
+            add(it.key(), path[i].to, path[i].day,
+                i + 1 < path.size() ? path[i + 1].day.addDays(-1) : it->last, *it);
+    }
+    return stays;
+}
+
+// Puts each child on the roll of every unit and period its stays touch: a child counts once
+// in a group's month when it belonged to the group on at least one of the month's days.
+void TallyRoll(const std::vector<Stay>& stays, const UnitOf& unitOf, const Periods& periods,
+               Tallies* t, Tally* overall) {
+    for (const Stay& stay : stays) {
+        for (QDate month(stay.first.year(), stay.first.month(), 1); month <= stay.last;
+             month = month.addMonths(1)) {
+            Fact f;
+            f.year = month.year();
+            f.month = month.month();
+            QHash<int, Tally>& unit = (*t)[unitOf(stay.group, MonthEnd(f.year, f.month))];
+            unit[periods.KeyOf(f)].roll.insert(stay.child);
+            unit[kWholePeriod].roll.insert(stay.child);
+            overall->roll.insert(stay.child);
+        }
+    }
 }
 
 // The attendance and illness figures of one tally, as the analysis columns give them.
@@ -330,7 +423,8 @@ struct VariantTallies {
     Tally overall;
 };
 
-// The lines under a variant report's title, and its facts tallied by unit and period.
+// The lines under a variant report's title, and its facts tallied by unit and period; with
+// `attendance`, the attendance marks and the roll too.
 VariantTallies TallyVariant(Database& db, Report& r, const ReportVariantChoice& choice,
                             const Periods& periods, bool attendance) {
     r.lines << periods.Line()
@@ -339,16 +433,18 @@ VariantTallies TallyVariant(Database& db, Report& r, const ReportVariantChoice& 
     VariantTallies v;
     v.groups = ReadGroups(db);
     const UnitScheme units(v.groups, choice.byGroups);
-    v.byUnit = TallyFacts(
-        ReadFacts(db, periods.From(), periods.To(), attendance),
-        // A month's facts are its groups' at its end: a group that moved up during the month
-        // counts with its new age group.
-        [&](const Fact& f) {
-            return units.KeyOf(f.group, QDate(f.year, f.month, 1).addMonths(1).addDays(-1));
-        },
-        periods, &v.overall);
+    const UnitOf unitOf = [&](qint32 group, const QDate& day) { return units.KeyOf(group, day); };
+    v.byUnit = TallyFacts(ReadFacts(db, periods.From(), periods.To(), attendance), unitOf, periods,
+                          &v.overall);
+    if (attendance)
+        TallyRoll(ReadStays(db, periods.From(), periods.To()), unitOf, periods, &v.byUnit,
+                  &v.overall);
     return v;
 }
+
+// What the roll column counts, under the table of a report that prints it.
+const char* const kRollNote =
+    "Списочный состав — дети, числившиеся в группе хотя бы один день периода (по истории групп).";
 
 }  // namespace
 
@@ -518,6 +614,7 @@ Report MorbidityAnalysisReport(Database& db, int variant, int year) {
                    AnalysisFigures(it->value(kWholePeriod), 100));
     }
     r.totals = QStringList{QStringLiteral("Всего"), QString()} + AnalysisFigures(v.overall, 100);
+    r.notes << QString::fromUtf8(kRollNote);
     return r;
 }
 
@@ -528,8 +625,9 @@ Report AnnualAttendanceReport(Database& db, int year) {
     r.lines << periods.Line();
     const std::vector<Fact> facts = ReadFacts(db, periods.From(), periods.To(), true);
     Tally overall;
-    const Tallies t = TallyFacts(
-        facts, [](const Fact&) { return 0; }, periods, &overall);
+    const UnitOf all = [](qint32, const QDate&) { return 0; };
+    Tallies t = TallyFacts(facts, all, periods, &overall);
+    TallyRoll(ReadStays(db, periods.From(), periods.To()), all, periods, &t, &overall);
     if (overall.Empty()) return Empty(r, NoDataText(periods.From(), periods.To()));
 
     r.columns = {{QStringLiteral("Месяц"), 10}};
@@ -537,6 +635,7 @@ Report AnnualAttendanceReport(Database& db, int year) {
     for (int key : periods.Keys())
         r.rows << (QStringList{periods.Label(key)} + AnalysisFigures(t[0].value(key), 1000));
     r.totals = QStringList{QStringLiteral("За год")} + AnalysisFigures(overall, 1000);
+    r.notes << QString::fromUtf8(kRollNote);
     return r;
 }
 
@@ -813,7 +912,7 @@ Report DispensaryOneYearPrint(Database& db, int year, qint32 groupId) {
 }
 
 Report DispensaryFourYearPrint(Database& db, int lastYear, qint32 groupId, bool allStatuses,
-                               bool currentOnly) {
+                               bool currentOnly, bool visitedOnly) {
     Report r =
         HealthBase(db, QStringLiteral("Журнал диспансеризации за 4 года"), QPageLayout::Landscape);
     r.fontSize = 8;
@@ -832,14 +931,23 @@ Report DispensaryFourYearPrint(Database& db, int lastYear, qint32 groupId, bool 
     }
     r.columns << Column{QStringLiteral("Заключение фтизиатра"), 12};
     r.groups << ColumnGroup{QString(), 1};
-    // The records with a control visit in the four years, as the print parameters count them.
+    // The records with a control visit in the four years, as the print parameters count them;
+    // or every record open at some time in them, with the visits it has.
     QString sql = QString::fromUtf8(kDispensaryHead) +
                   QStringLiteral("Year(w.Years), w.WasS, w.WasA from (") +
-                  QString::fromUtf8(kDispensaryJoins) +
-                  QStringLiteral(
-                      ") inner join j_disp_was as w on w.IDJD = d.IDJD where "
-                      "Year(w.Years) >= ? and Year(w.Years) <= ?");
+                  QString::fromUtf8(kDispensaryJoins);
     Params params{lastYear - 3, lastYear};
+    if (visitedOnly) {
+        sql += QStringLiteral(
+            ") inner join j_disp_was as w on w.IDJD = d.IDJD where Year(w.Years) >= ? and "
+            "Year(w.Years) <= ?");
+    } else {
+        sql += QStringLiteral(
+            ") left join (select IDJD, Years, WasS, WasA from j_disp_was where Year(Years) >= ? "
+            "and Year(Years) <= ?) as w on w.IDJD = d.IDJD where (d.DateBeg is null or "
+            "d.DateBeg <= ?) and (d.DateEnd is null or d.DateEnd >= ?)");
+        params << QDate(lastYear, 12, 31) << QDate(lastYear - 3, 1, 1);
+    }
     if (!allStatuses)
         sql += currentOnly ? QStringLiteral(" and d.DateEnd is null")
                            : QStringLiteral(" and d.DateEnd is not null");
@@ -855,9 +963,11 @@ Report DispensaryFourYearPrint(Database& db, int lastYear, qint32 groupId, bool 
         r.rows << (row << rec.note);
     }
     if (r.rows.isEmpty())
-        return Empty(
-            r,
-            QStringLiteral("За %1–%2 годы контрольных явок нет.").arg(lastYear - 3).arg(lastYear));
+        return Empty(r, (visitedOnly ? QStringLiteral("За %1–%2 годы контрольных явок нет.")
+                                     : QStringLiteral("За %1–%2 годы записей диспансерного "
+                                                      "журнала нет."))
+                            .arg(lastYear - 3)
+                            .arg(lastYear));
     r.notes << QStringLiteral("Всего записей: %1").arg(r.rows.size());
     return r;
 }

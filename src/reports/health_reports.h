@@ -11,8 +11,13 @@
 //   the period; its group is the group recorded with it, else the child's current group;
 // - days present, days missed by illness and days missed for other reasons are the attendance
 //   marks (j_attend.status 1, 2 and 3) dated in the period, in the group recorded with them;
-// - the children of a group in a period (its roll) are the children with an attendance mark
-//   or an illness case in that group in that period, each counted once;
+// - the children of a group in a period (its roll, "Списочный состав") are the children who
+//   belonged to the group on at least one day of the period by the history of groups (J_GCHILD)
+//   while on the roll (arrived, born, not yet left), and any other child with an attendance
+//   mark or an illness case in the group in the period, each counted once; a child who moved
+//   during a month is on the roll of both its groups that month. The roll, and every rate per
+//   child (days missed per child, cases per 100 or 1000 children, the health index), are of
+//   these children, marked or not;
 // - the categories of groups are the kinds of the age groups: "Ясли" (type_group.status -1)
 //   and "Детский сад" (every other).
 
@@ -80,10 +85,11 @@ Report ObservationCardReport(kv::dao::Database& db, qint32 childId, const QDate&
 Report DispensaryOneYearPrint(kv::dao::Database& db, int year, qint32 groupId);
 
 // The dispensary register over the four years ending with `lastYear`, with the control visits
-// of each year: the records with a control visit in those years (as the print parameters count
-// them), all of them, only current ones (no end date) or only removed ones.
+// of each year: with `visitedOnly` the records with a control visit in those years (as the
+// print parameters count them), else every record open at some time in them; all of them, only
+// current ones (no end date) or only removed ones.
 Report DispensaryFourYearPrint(kv::dao::Database& db, int lastYear, qint32 groupId,
-                               bool allStatuses, bool currentOnly);
+                               bool allStatuses, bool currentOnly, bool visitedOnly);
 
 // What the reports asked of the database since the last reset: for the benchmark.
 struct QueryStats {

@@ -141,7 +141,7 @@ Report ЖурналРегПараз(Database& db, const QDate& from, const QDate
             Text(rs, "date_cure2"),    medicine("med2", "doza2"), Text(rs, "comment")};
     }
     CountNote(r, QStringLiteral("Всего обследовано: "));
-    r.signatures << Signature{QStringLiteral("Медицинская сестра"), QString()};
+    r.signatures << NurseSignature(ReadOrganisation(db));
     return r;
 }
 
@@ -290,7 +290,7 @@ Report PrintStaffExaminationRegister(Database& db, const QDate& from, const QDat
     }
     CountNote(r, QStringLiteral("Всего медосмотров: "));
     r.notes << QStringLiteral("Допущено к работе: ") + QString::number(admitted);
-    r.signatures << Signature{QStringLiteral("Медицинская сестра"), QString()};
+    r.signatures << NurseSignature(ReadOrganisation(db));
     return r;
 }
 

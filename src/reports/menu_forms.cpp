@@ -23,8 +23,9 @@ QString Dose(const QVariant& value) {
 Report CardBase(Database& db, const QString& title) {
     Report r;
     r.title = title;
-    r.institution = ReadOrganisation(db).name;
-    r.signatures << Signature{QStringLiteral("Медицинская сестра"), QString()};
+    const Organisation organisation = ReadOrganisation(db);
+    r.institution = organisation.name;
+    r.signatures << NurseSignature(organisation);
     return r;
 }
 

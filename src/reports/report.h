@@ -1,10 +1,11 @@
 #pragma once
 
 // A printed report: what it says (title, institution, period and filter lines, a table with its
-// header, rows and totals, signature lines) and on what paper. It becomes a rich-text document
-// whose table header repeats on every page; pages are numbered when printed (platform's
-// paged_document). Registers with a column per day use many narrow columns, landscape paper and
-// a small font, and a group header over the day columns.
+// header, rows and totals, signature lines) and on what paper. It becomes a paged document
+// (platform's paged_document) whose table header repeats on every page, whose rows are never
+// split by a page break and whose notes and signatures stay with the table's last rows.
+// Registers with a column per day use many narrow columns, landscape paper, a smaller font and
+// a group header over the day columns.
 
 #include <QPageLayout>
 #include <QString>
@@ -12,7 +13,7 @@
 #include <QVector>
 #include <memory>
 
-class QTextDocument;
+#include "platform/paged_document.h"
 
 namespace kv::dao {
 class Database;
@@ -22,10 +23,13 @@ namespace kv::reports {
 
 struct Column {
     QString header;
-    // Share of the page width, relative to the other columns. 0: the smallest share given, or,
-    // when no column has one, as wide as the content needs.
+    // Share of the room left once every column is as wide as its texts need, relative to the
+    // other columns. 0: the smallest share given, or, when no column has one, in proportion to
+    // the texts. A column is never narrower than its widest word.
     int width = 0;
     Qt::Alignment align = Qt::AlignLeft;
+    // Columns with the same number here, other than 0, are as wide as each other (the days).
+    int sameWidth = 0;
 };
 
 // A header cell over `span` neighbouring columns, in a header row above the columns' own. A
@@ -54,28 +58,37 @@ struct Report {
     QStringList totals;
     QStringList notes;  // paragraphs under the table
     QVector<Signature> signatures;
+    // Turned to landscape where the table's words do not fit across portrait paper.
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     double fontSize = 9;  // points
+    // The smallest the table's font becomes where its words do not fit the page: 8 points, 7.5
+    // in the registers with a column per day.
+    double minFontSize = 8;
 };
 
 // The organisation card: the institution's name, its head ("Фамилия И. О.") and the month its
-// school year starts with.
+// school year starts with; and its nurse ("Фамилия И. О.") where the staff has exactly one
+// member in a nurse's post who is not dismissed, for the registers' signature lines.
 struct Organisation {
     QString name;
     QString head;
     int schoolYearStart = 1;  // the month the school year starts with
+    QString nurse;
 };
 Organisation ReadOrganisation(kv::dao::Database& db);
+// "Иванова Мария Петровна" as "Иванова М. П.".
+QString ShortName(const QString& fullName);
 
-// The document of a report; its title is the document's title.
-std::unique_ptr<QTextDocument> BuildDocument(const Report& report);
+// The signature line of the nurse, with her name where the organisation has one.
+Signature NurseSignature(const Organisation& organisation);
 
-// `word` with soft hyphens at its Russian syllable breaks ("Про\u00ADпус\u00ADков"): where a
-// header word is wider than its column, the line breaks there, with a hyphen, instead of at any
-// letter. Two letters at least stay on each side; ь, ъ and й stay with the letter before them.
-QString Hyphenated(const QString& word);
+// The document of a report: its title is the document's title, its paper the report's (or
+// landscape, where the table does not fit portrait paper).
+std::unique_ptr<kv::print::Document> BuildDocument(const Report& report);
+
 // A4 in the report's orientation.
 QPageLayout PageLayout(const Report& report);
+
 // The report as a PDF file; false with the reason in `error` when it cannot be written.
 bool ExportPdf(const Report& report, const QString& path, QString* error = nullptr);
 

@@ -1,7 +1,10 @@
 #include "stock/document_actions.h"
 
+#include <algorithm>
+
 #include "core/data_procedures.h"
 #include "core/lookup_lists.h"
+#include "core/stock_balance.h"
 #include "database/db_procedures.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
@@ -181,6 +184,56 @@ std::optional<LineProblem> CheckLinesForApproval(Database& db, const DocumentKin
         if (kind.code == RegReceipts) problem = CheckReceipt(db, key, documentDate);
     });
     return problem;
+}
+
+QString ExecutionRefusal(Database& db, const DocumentKind& kind, qint32 key) {
+    if (kind.code != RegIssues && kind.code != kv::core::RegWriteOffs) return {};
+    // What the document takes from each batch, in the order its lines first name them.
+    std::vector<std::pair<qint32, double>> takes;
+    Recordset lines = db.OpenRecordset(QStringLiteral("select id_storage, quantity from ") +
+                                           kind.LineTable() + QStringLiteral(" where ") +
+                                           kind.LinkColumn() + QStringLiteral("=? order by id;"),
+                                       {key});
+    for (; !lines.Eof(); lines.MoveNext()) {
+        const qint32 batch = KeyOf(lines.Value(QStringLiteral("id_storage")));
+        const double quantity =
+            kv::convert::ParseNumber(AsText(lines.Value(QStringLiteral("quantity")))).value_or(0);
+        auto it = std::find_if(takes.begin(), takes.end(),
+                               [batch](const auto& t) { return t.first == batch; });
+        if (it == takes.end())
+            takes.emplace_back(batch, quantity);
+        else
+            it->second += quantity;
+    }
+    const kv::core::LeftOutLines own{kind.LineTable(), kind.LinkColumn(), key};
+    for (const auto& [batch, quantity] : takes) {
+        const double remainder = kv::core::ExecutedBalance(db, batch, own).Remainder();
+        if (quantity > 0 && kv::core::GoesBelowZero(remainder, quantity))
+            return QStringLiteral("Документ нельзя выполнить. ") +
+                   kv::core::ShortfallText(kv::core::BatchName(db, batch), remainder, quantity);
+    }
+    return {};
+}
+
+QString DraftRefusal(Database& db, const DocumentKind& kind, qint32 key) {
+    if (kind.code != RegReceipts) return {};
+    // A draft brings nothing into stock, so nothing can lean on it being executed.
+    if (KeyOf(LookupValue(db, QStringLiteral("select status from receipt where id=?;"),
+                          QStringLiteral("status"), {key})) != -1)
+        return {};
+    const auto use = kv::core::ExecutedUseOfReceipt(db, key);
+    if (!use) return {};
+    return QStringLiteral("Приход нельзя сохранить как черновик: партия ") +
+           kv::core::BatchName(db, use->batch) + QStringLiteral(" из него уже использована (") +
+           use->where + QStringLiteral(").");
+}
+
+QString ApprovalRefusal(Database& db, const DocumentKind& kind, qint32 key, bool approved) {
+    try {
+        return approved ? ExecutionRefusal(db, kind, key) : DraftRefusal(db, kind, key);
+    } catch (const kv::Error& e) {
+        return SaveErrorText(e.number(), e.description());
+    }
 }
 
 QString ApprovalQuestion(const DocumentKind& kind) {

@@ -34,6 +34,20 @@ bool HasLines(kv::dao::Database& db, const DocumentKind& kind, qint32 key);
 std::optional<LineProblem> CheckLinesForApproval(kv::dao::Database& db, const DocumentKind& kind,
                                                  qint32 key, const QDate& documentDate);
 
+// Why the issue or write-off `key` may not be executed: a batch its lines draw on would go below
+// zero once every executed issue and write-off and this document are counted (the document's own
+// lines once, executed before or not). Names the medicine and batch, what is left and what the
+// document takes; empty when it may, and for the other kinds.
+QString ExecutionRefusal(kv::dao::Database& db, const DocumentKind& kind, qint32 key);
+// Why the executed receipt `key` may not go back to a draft: an executed issue or write-off, or a
+// vaccination given, draws on one of its batches (the first such is named); empty when it may,
+// and for the other kinds.
+QString DraftRefusal(kv::dao::Database& db, const DocumentKind& kind, qint32 key);
+
+// Why the document `key` may not be stored as executed (`approved`) or as a draft: the refusal of
+// ExecutionRefusal or DraftRefusal, or the save error when they cannot be read; empty when it may.
+QString ApprovalRefusal(kv::dao::Database& db, const DocumentKind& kind, qint32 key, bool approved);
+
 // The approval question of a stock document: "Утвердить заказы? ..." or "Выполнить приход? ...".
 QString ApprovalQuestion(const DocumentKind& kind);
 // Writes the document's approval state: -1 approved (executed), 0 a draft. Throws kv::Error.

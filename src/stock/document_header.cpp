@@ -64,6 +64,13 @@ SaveOutcome Refuse(const QString& text, int focus, qint32 documentId,
     return out;
 }
 
+// A text that would not fit its column of `width` characters.
+QString TooLongText(const QString& caption, int width) {
+    return QStringLiteral("Значение поля ") + Quoted(caption) +
+           QStringLiteral(" не может быть длиннее ") + QString::number(width) +
+           QStringLiteral(" знаков. Измените введенное значение.");
+}
+
 bool PassesCheck(CheckKind check, const QString& text) {
     switch (check) {
         case CheckKind::WholeNumber:
@@ -125,11 +132,15 @@ std::optional<SaveOutcome> PeriodRules(Database& db, const DocumentKind& kind,
                                   Icon::Question, Buttons::YesNo, Answer::Yes) == Answer::Yes;
     };
 
+    // Two episodes of a child and diagnosis collide only where their periods meet (an episode
+    // ends on its removal day; an open one runs on): an older, closed episode may be entered
+    // after a later one. An open episode begun before this one is the last rule's to name.
+    const QString endsAfterBegin =
+        end.enabled ? QStringLiteral(" and datebeg < ") + kv::dao::JetDate(e) : QString();
     if (CountRows(db,
                   QStringLiteral("select * from J_DISP where idjd <> ? and idch = ? and idi = ? "
-                                 "and ( datebeg >= ") +
-                      dj + QStringLiteral(" or (datebeg <= ") + dj +
-                      QStringLiteral(" and dateend > ") + dj + QStringLiteral("));"),
+                                 "and ((dateend is null and datebeg >= ") +
+                      dj + QStringLiteral(") or dateend > ") + dj + u')' + endsAfterBegin + u';',
                   {key, childId, illnessId}) > 0)
         return refuse(QStringLiteral("В диспансерном журнале уже есть запись о ") +
                           Quoted(child.text) + QStringLiteral(" с диагонозом ") +
@@ -168,7 +179,8 @@ std::optional<SaveOutcome> PeriodRules(Database& db, const DocumentKind& kind,
     }
     if (CountRows(db,
                   QStringLiteral("select * from J_DISP where IDJD <>? and idi = ? and idch = ? "
-                                 "and DateEnd is null;"),
+                                 "and DateEnd is null") +
+                      endsAfterBegin + u';',
                   {key, illnessId, childId}) > 0)
         return refuse(QStringLiteral("Ребенок ") + Quoted(child.text) +
                           QStringLiteral(" еще не снят с учета с диагнозом ") +
@@ -234,22 +246,7 @@ HeaderState ReadHeader(Database& db, const DocumentKind& kind, qint32 documentId
 }
 
 QString ProposeDocumentNumber(Database& db, const DocumentKind& kind) {
-    const QString table = kind.HeaderTable();
-    QString last = kv::convert::ToText(LookupValue(db,
-                                                   QStringLiteral("SELECT №docum,id From ") +
-                                                       table + QStringLiteral(" ORDER BY id DESC;"),
-                                                   QStringLiteral("№docum")))
-                       .trimmed();
-    if (last.isEmpty()) last = QStringLiteral("0");
-    QString candidate = kv::core::IncrementDocumentNumber(last);
-    for (int i = 0; i < 1000; ++i) {
-        const QVariant id = LookupValue(
-            db, QStringLiteral("SELECT id FROM ") + table + QStringLiteral(" WHERE №docum=?;"),
-            QStringLiteral("id"), {candidate});
-        if (kv::convert::Val(kv::convert::ToText(id)) <= 0) break;
-        candidate = kv::core::IncrementDocumentNumber(candidate);
-    }
-    return candidate;
+    return kv::core::ProposeDocumentNumber(db, kind.HeaderTable());
 }
 
 QString SaveErrorText(long number, const QString& description) {
@@ -288,6 +285,9 @@ SaveOutcome SaveDocumentHeader(Database& db, const DocumentKind& kind, HeaderSta
                               QStringLiteral(" некорректно. Измените введенное значение."),
                           int(i), key);
         if (field.requirement != Requirement::Unique) continue;
+        const int width = field.kind == FieldKind::Text ? field.listOrLength : 0;
+        if (width > 0 && text.size() > width)
+            return Refuse(TooLongText(field.Caption(), width), int(i), key);
         bool lengthened = false;
         while (NumberTaken(db, kind, field, text, request)) {
             if (!request.copyMode && !newWriteOff)
@@ -296,7 +296,20 @@ SaveOutcome SaveDocumentHeader(Database& db, const DocumentKind& kind, HeaderSta
                                   QStringLiteral(" уже имеется в другом документе. Измените "
                                                  "введенное значение."),
                               int(i), key);
-            text += u'1';
+            // A number that one more digit would not fit gives way to the next free number.
+            if (width > 0 && text.size() >= width) {
+                const QString free = ProposeDocumentNumber(db, kind);
+                if (NumberTaken(db, kind, field, free, request))
+                    return Refuse(QStringLiteral("Значение ") + Quoted(text) +
+                                      QStringLiteral(" поля ") + caption +
+                                      QStringLiteral(" уже имеется в другом документе, а "
+                                                     "свободного номера не найдено. Измените "
+                                                     "введенное значение."),
+                                  int(i), key);
+                text = free;
+            } else {
+                text += u'1';
+            }
             lengthened = true;
         }
         if (lengthened) {

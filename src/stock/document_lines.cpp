@@ -114,10 +114,8 @@ int DeleteLines(Database& db, const DocumentKind& kind, const QVector<qint32>& l
                         QStringLiteral(" WHERE ") + kind.LineKey() + QStringLiteral("=?;");
     kv::dao::Transaction transaction(db);
     int count = 0;
-    for (qint32 key : lineKeys) {
-        db.Execute(sql, {key});
-        ++count;
-    }
+    for (qint32 key : lineKeys)
+        count += db.Execute(sql, {key});  // a line already gone is not counted
     transaction.commit();
     return count;
 }
@@ -135,28 +133,37 @@ kv::reports::Report DocumentReport(Database& db, const DocumentKind& kind, qint3
     kv::reports::Report report;
     report.title = kind.ItemName() + QStringLiteral(": документ № ") + number +
                    QStringLiteral(" от ") + kv::convert::FormatDate(date);
-    report.institution = kv::reports::ReadOrganisation(db).name;
+    const kv::reports::Organisation organisation = kv::reports::ReadOrganisation(db);
+    report.institution = organisation.name;
     if (!supplier.isEmpty()) report.lines << QStringLiteral("Поставщик: ") + supplier;
     report.numbered = true;
     QVector<int> shown;
+    int sumColumn = -1;
     for (int c = 1; c < int(kind.columns.size()); ++c) {
         const LineColumn& column = kind.columns[size_t(c)];
         if (column.divisor == 0 && column.minWidth == 0) continue;
+        if (column.Field().startsWith(QLatin1String("sum"), Qt::CaseInsensitive)) sumColumn = c;
         shown << c;
         report.columns << kv::reports::Column{column.Caption(), column.minWidth / 100,
                                               column.Alignment()};
     }
+    // The total is that of the lines printed above it, not the header's stored sum, which a
+    // change of the lines elsewhere may have left behind.
+    double sum = 0;
     for (const LineRow& row : ReadLines(db, kind, key)) {
         QStringList cells;
         for (int c : shown)
             cells << row.value(c);
+        if (sumColumn > 0) sum += kv::convert::ParseNumber(row.value(sumColumn)).value_or(0);
         report.rows << cells;
     }
-    report.totals << StoredTotalText(db, kind, key);
-    while (report.totals.size() < shown.size())
-        report.totals << QString();
+    if (sumColumn > 0) {
+        report.totals << TotalText(sum);
+        while (report.totals.size() < shown.size())
+            report.totals << QString();
+    }
     if (!comment.trimmed().isEmpty()) report.notes << QStringLiteral("Комментарий: ") + comment;
-    report.signatures << kv::reports::Signature{QStringLiteral("Медицинская сестра"), QString()};
+    report.signatures << kv::reports::NurseSignature(organisation);
     return report;
 }
 

@@ -4,7 +4,6 @@
 // through the program's own windows, started as the program starts.
 
 #include <QMenu>
-#include <QTextDocument>
 
 #include "platform/ui/print_preview.h"
 #include "walk_support.h"
@@ -419,7 +418,7 @@ class TestHygieneDay : public QObject {
             << "JDD"
             << Entries{{"Плановые сроки проведения", "ежемесячно"},
                        {"Дата проведения", march4},
-                       {"Cредство для обработки", 902},
+                       {"Средство для обработки", 902},
                        {"Результаты", "выполнено"},
                        {"Ответственное лицо", 1}}
             << Entries{{"Особые отметки", "без замечаний"}}

@@ -419,6 +419,19 @@ class TestNurseDay : public QObject {
         QCOMPARE(listed(), (QStringList{QStringLiteral("Нет|Иванов Петя|20.03.2024||||"),
                                         QStringLiteral("Нет|Петрова Оля|20.03.2024||||")}));
 
+        // Opened and cancelled, the execution leaves the list as it was.
+        answers.onDialog([&](QDialog& d) {
+            auto* e = qobject_cast<frmPriv*>(&d);
+            if (!e) return int(QDialog::Rejected);
+            e->Cmd->click();
+            return e->result();
+        });
+        kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyPlan"))->trigger();
+        Settle();
+        list->FinishFill();
+        QCOMPARE(list->DTPicker3()->date(), QDate(2024, 3, 31));
+        QCOMPARE(listed().size(), 2);
+
         // Executed on 21 March with half a dose each from batch К-7.
         answers.onDialog([&](QDialog& d) {
             auto* e = qobject_cast<frmPriv*>(&d);

@@ -15,7 +15,6 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextDocument>
 #include <QTreeWidget>
 #include <QtTest>
 

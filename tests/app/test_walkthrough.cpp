@@ -1,7 +1,9 @@
 // The whole program driven as a nurse drives it: start-up on a small but complete database, then
 // every main-menu command and toolbar key; in every register window each toolbar key and drop-down
-// item, the list keys, the record editor for a new and an existing row, each filter and the
-// period, the print, and the close; then the program again without a database. Boxes and modal
+// item, the list keys and a name typed into the list, the record editor for a new and an existing
+// row (a new row's screen met as a user meets it: the focus in a field, each date typed again in
+// short), the month grids' keys, each filter and the period, the print, and the close; then the
+// program again without a database. Boxes and modal
 // windows are answered through the message seam. A crash, an exception reaching the event loop, a
 // warning of ours, a "not available" answer outside the expected list or a window left open fails
 // the walk.
@@ -11,6 +13,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -29,6 +32,7 @@
 #include "app/startup.h"
 #include "core/app_state.h"
 #include "core/desktop.h"
+#include "core/ui/date_field.h"
 #include "core/ui/dispatcher.h"
 #include "core/ui/frm_main.h"
 #include "core/ui/frm_parameters.h"
@@ -45,6 +49,7 @@
 #include "platform/ui/print_preview.h"
 #include "registers/editor/ui/frm_sd1.h"
 #include "registers/grid/ui/frm_hpos.h"
+#include "registers/list/list_definition.h"
 #include "registers/list/ui/frm_sprav.h"
 #include "registers/list/ui/list_model.h"
 #include "reports/ui/frm_print_disp.h"
@@ -367,12 +372,39 @@ class Walker : public kv::messages::ScriptedAnswerer {
         // field run. Once per screen is enough for them, and keeps the walk short.
         if (focusWalked_.contains(editor.EditorCode)) return;
         focusWalked_.insert(editor.EditorCode);
+        showAsAUser(editor);
         QApplication::setActiveWindow(&editor);
         for (int i = 0; i < int(editor.Fields.size()); ++i)
             if (QWidget* control = editor.GetFieldControl(i))
                 if (control->isEnabled() && control->isVisible())
                     control->setFocus(Qt::TabFocusReason);
         editor.Ok->setFocus(Qt::TabFocusReason);
+    }
+
+    // The editor of a new row as she meets it: the focus in a field, never on a button; each
+    // date shown typed again in its short form ("5.3.24") reads back as the same date.
+    void showAsAUser(kv::registers::editor::ui::frmSD1& editor) {
+        editor.show();
+        QApplication::setActiveWindow(&editor);
+        QCoreApplication::processEvents();
+        if (qobject_cast<QPushButton*>(QApplication::focusWidget()))
+            faults << step + QStringLiteral(": a new row opens with the focus on ") +
+                          QApplication::focusWidget()->objectName();
+        const int year = QDate::currentDate().year();
+        for (int i = 0; i < int(editor.Fields.size()); ++i) {
+            kv::core::DateField* date = editor.DateAt(i);
+            if (!date || !date->isEnabled() || !date->value().isValid()) continue;
+            const QDate shown = date->value();
+            const bool near = shown.year() > year - 80 && shown.year() <= year + 20;
+            date->setFocus(Qt::TabFocusReason);
+            date->selectAll();
+            QTest::keyClicks(
+                date, shown.toString(near ? QStringLiteral("d.M.yy") : QStringLiteral("d.M.yyyy")));
+            date->FinishTyping();
+            if (date->value() != shown)
+                faults << step + QStringLiteral(": %1 typed as %2")
+                                     .arg(shown.toString(), date->value().toString());
+        }
     }
 
     int answerWindow(QDialog& w) {
@@ -494,6 +526,23 @@ QStringList StrayWindows() {
     return stray;
 }
 
+// Child windows not wholly inside the frame, or maximised without filling it.
+QStringList ChildWindowsOutsideTheFrame() {
+    QStringList outside;
+    if (!MainWindow()) return outside;
+    const QRect room = MainWindow()->mdiArea()->viewport()->rect();
+    for (QMdiSubWindow* w : MainWindow()->mdiArea()->subWindowList()) {
+        const bool fits = w->isMaximized() ? w->geometry() == room : room.contains(w->geometry());
+        if (!fits)
+            outside << kv::core::CaptionOf(w) + QStringLiteral(" %1,%2 %3x%4")
+                                                    .arg(w->x())
+                                                    .arg(w->y())
+                                                    .arg(w->width())
+                                                    .arg(w->height());
+    }
+    return outside;
+}
+
 bool Triggerable(const QAction* a) {
     return a && !a->isSeparator() && !a->objectName().isEmpty() && a->isVisible() &&
            a->isEnabled() && !qobject_cast<const QWidgetAction*>(a);
@@ -547,6 +596,8 @@ class TestWalkthrough : public QObject {
         const QStringList stray = StrayWindows();
         if (!stray.isEmpty())
             walker->faults << name + QStringLiteral(": left open ") + stray.join(u',');
+        for (const QString& w : ChildWindowsOutsideTheFrame())
+            walker->faults << name + QStringLiteral(": outside the frame ") + w;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != MainWindow() && w->isVisible() && !qobject_cast<QMenu*>(w)) w->close();
     }
@@ -652,6 +703,35 @@ class TestWalkthrough : public QObject {
                     QTest::mouseClick(list->viewport(), Qt::RightButton, {}, r.center());
                 });
             }
+            // Typing the start of the last row's name finds a row of that name.
+            const kv::registers::ListLayout* layout =
+                kv::registers::ListDefinition(w->WindowRegisterCode());
+            const int nameColumn =
+                layout ? layout->NameColumn(list == w->Спр() ? kv::registers::ListPart::Upper
+                                                             : kv::registers::ListPart::Lower)
+                       : -1;
+            const int rows = list->model()->rowCount();
+            const QString last = nameColumn < 0 || rows == 0 ? QString()
+                                                             : list->model()
+                                                                   ->index(rows - 1, nameColumn)
+                                                                   .data()
+                                                                   .toString()
+                                                                   .trimmed()
+                                                                   .left(2);
+            if (!last.isEmpty() && last.at(0).isLetter() && children().contains(sub)) {
+                activate(sub);
+                act(name(list->objectName() + QStringLiteral(" typed ") + last), [&] {
+                    for (const QChar c : last) {
+                        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
+                                        QString(c));
+                        QApplication::sendEvent(list, &press);
+                    }
+                    const QString found =
+                        list->currentIndex().siblingAtColumn(nameColumn).data().toString();
+                    if (!found.trimmed().startsWith(last, Qt::CaseInsensitive))
+                        walker->faults << walker->step + QStringLiteral(": found ") + found;
+                });
+            }
             if (list->model()->rowCount() > 0)
                 act(name(list->objectName() + QStringLiteral(" double click")), [&] {
                     const QRect r = list->visualRect(list->model()->index(0, 0));
@@ -721,8 +801,8 @@ class TestWalkthrough : public QObject {
         QTableWidget* grid = w->HF1();
         if (grid->rowCount() > 2 && grid->columnCount() > 3) {
             for (const auto& keyText :
-                 {std::pair{Qt::Key_Return, "Enter"}, std::pair{Qt::Key_Insert, "Insert"},
-                  std::pair{Qt::Key_Delete, "Delete"}}) {
+                 {std::pair{Qt::Key_Return, "Enter"}, std::pair{Qt::Key_Space, "Space"},
+                  std::pair{Qt::Key_Insert, "Insert"}, std::pair{Qt::Key_Delete, "Delete"}}) {
                 const Qt::Key key = keyText.first;
                 const char* text = keyText.second;
                 if (!children().contains(sub)) return;
@@ -730,6 +810,24 @@ class TestWalkthrough : public QObject {
                 grid->setCurrentCell(2, std::max(w->Grid().DayColumn(2), 3));
                 act(name(QStringLiteral("HF1 ") + QString::fromLatin1(text)),
                     [&] { QTest::keyClick(grid, key); });
+            }
+            // The arrows move from cell to cell; Tab leaves the grid.
+            if (grid->rowCount() > 3 && children().contains(sub)) {
+                activate(sub);
+                act(name(QStringLiteral("HF1 arrows, Tab")), [&] {
+                    const int column = std::max(w->Grid().DayColumn(2), 3);
+                    grid->setFocus();
+                    grid->setCurrentCell(2, column);
+                    QTest::keyClick(grid, Qt::Key_Right);
+                    QTest::keyClick(grid, Qt::Key_Down);
+                    if (grid->currentRow() != 3 || grid->currentColumn() != column + 1)
+                        walker->faults << walker->step + QStringLiteral(": the arrows moved to ") +
+                                              QString::number(grid->currentRow()) + u',' +
+                                              QString::number(grid->currentColumn());
+                    QTest::keyClick(grid, Qt::Key_Tab);
+                    if (grid->hasFocus())
+                        walker->faults << walker->step + QStringLiteral(": Tab stays in the grid");
+                });
             }
         }
         // The attendance of a day opened by "Изменить", and the counted absences shown or not.
@@ -786,7 +884,8 @@ class TestWalkthrough : public QObject {
         kv::online::Online().StartDetached = [](const QString&, const QStringList&,
                                                 const QStringList&) { return false; };
         if (!MainWindow()) return false;
-        MainWindow()->resize(1280, 900);
+        // A small laptop's screen, the main window maximised on it.
+        MainWindow()->showMaximized();
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<kv::core::frmSplash*>(w)) w->close();
         settle();
@@ -915,6 +1014,17 @@ class TestWalkthrough : public QObject {
         QCOMPARE(entries.size(), 2);
         act(QStringLiteral("window list"), [&] { entries[0]->trigger(); });
         QCOMPARE(kv::core::CaptionOf(main->ActiveChild()), QStringLiteral("Дети"));
+        // Arranged as a cascade (the act checks they stay inside the frame), then the active one
+        // closed by Ctrl+F4.
+        act(QStringLiteral("cascade"),
+            [&] { main->item(QStringLiteral("mnuWindowCascade"))->trigger(); });
+        act(QStringLiteral("Ctrl+F4"), [&] {
+            QApplication::setActiveWindow(main);
+            QTest::keyClick(main, Qt::Key_F4, Qt::ControlModifier);
+        });
+        QCOMPARE(children().size(), 1);
+        QCOMPARE(kv::core::CaptionOf(main->ActiveChild()),
+                 QStringLiteral("Журнал учета посещаемости детей"));
         act(QStringLiteral("exit"), [&] { main->item(QStringLiteral("mnuFileExit"))->trigger(); });
         QVERIFY(!MainWindow());  // closed and gone
         walker = nullptr;
@@ -977,6 +1087,7 @@ class TestWalkthrough : public QObject {
 };
 
 int main(int argc, char** argv) {
+    kv::test::UseScreenSize(1366, 768);
     WalkApplication app(argc, argv);
     TestWalkthrough test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -43,7 +43,7 @@ using kv::registers::editor::ui::frmSD1;
 using kv::registers::grid::ui::frmHPos;
 
 // The month grid on a month of 2024, the year typed as a user types it.
-void ShowMonth2024(frmHPos* w, int month = 3) {
+inline void ShowMonth2024(frmHPos* w, int month = 3) {
     for (int i = 0; i < w->Cm1()->count(); ++i)
         if (w->Cm1()->itemData(i).toInt() == month) w->Cm1()->setCurrentIndex(i);
     w->Text1()->selectAll();
@@ -51,13 +51,13 @@ void ShowMonth2024(frmHPos* w, int month = 3) {
     Settle();
 }
 
-int RowOf(frmHPos* w, const QString& name) {
+inline int RowOf(frmHPos* w, const QString& name) {
     for (int r = 0; r < w->HF1()->rowCount(); ++r)
         if (w->HF1()->item(r, 1) && w->HF1()->item(r, 1)->text() == name) return r;
     return -1;
 }
 
-QString Cell(frmHPos* w, int row, int column) {
+inline QString Cell(frmHPos* w, int row, int column) {
     const QTableWidgetItem* item = w->HF1()->item(row, column);
     return item ? item->text() : QString();
 }
@@ -66,12 +66,12 @@ QString Cell(frmHPos* w, int row, int column) {
 // check box's state.
 using Entries = QList<std::pair<QString, QVariant>>;
 
-bool Enter(frmSD1& e, const QString& caption, const QVariant& value) {
+inline bool Enter(frmSD1& e, const QString& caption, const QVariant& value) {
     const int i = e.FieldIndexByCaption(caption);
     if (i < 0) return false;
     const auto at = std::size_t(i);
     if (value.typeId() == QMetaType::QDate) {
-        // Tab into the field selects its day; the digits fill the sections in turn.
+        // Tab into the field; the digits typed fill day, month and year in turn.
         QDateTimeEdit* box = e.DT1[at];
         QApplication::setActiveWindow(&e);
         e.Ok->setFocus(Qt::TabFocusReason);
@@ -99,8 +99,8 @@ bool Enter(frmSD1& e, const QString& caption, const QVariant& value) {
 
 // The record editor that `act` opens gets `entries` typed in, then OK; a refusal is given up.
 // Gives the captions that could not be entered, "refused" and the texts of the boxes shown.
-QStringList EditThrough(kv::messages::ScriptedAnswerer& answers, const Entries& entries,
-                        const std::function<void()>& act) {
+inline QStringList EditThrough(kv::messages::ScriptedAnswerer& answers, const Entries& entries,
+                               const std::function<void()>& act) {
     QStringList problems;
     const auto asked = answers.messages().size();
     answers.onDialog([&](QDialog& d) {
@@ -127,10 +127,10 @@ QStringList EditThrough(kv::messages::ScriptedAnswerer& answers, const Entries& 
 // editor with what a user types; `stored` holds the row's `columns` of `table` after each step.
 // `id` and `copy` get the keys of the added row and of its copy. Fails the test on a refusal, a
 // box, a wrong value or a list not showing the row.
-void AddEditCopy(kv::registers::ui::frmSprav* list, kv::messages::ScriptedAnswerer& answers,
-                 const QString& table, const QString& key, const QString& columns,
-                 const std::array<Entries, 3>& entries, const QStringList& stored, qint32& id,
-                 qint32& copy) {
+inline void AddEditCopy(kv::registers::ui::frmSprav* list, kv::messages::ScriptedAnswerer& answers,
+                        const QString& table, const QString& key, const QString& columns,
+                        const std::array<Entries, 3>& entries, const QStringList& stored,
+                        qint32& id, qint32& copy) {
     using kv::registers::ListPart;
     const QString last = QStringLiteral("SELECT max(%1) FROM %2").arg(key, table);
     const QString row = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(columns, table, key);
@@ -163,8 +163,8 @@ void AddEditCopy(kv::registers::ui::frmSprav* list, kv::messages::ScriptedAnswer
 }
 
 // A new database file `name` in `env` with `fixture` run in it, and the program started on it.
-bool StartProgram(kv::test::TestEnvironment& env, const QString& name,
-                  std::span<const char* const> fixture) {
+inline bool StartProgram(kv::test::TestEnvironment& env, const QString& name,
+                         std::span<const char* const> fixture) {
     return kv::test::walk::StartProgram(env.path(name), fixture);
 }
 

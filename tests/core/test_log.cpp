@@ -5,6 +5,7 @@
 
 #include "core/log.h"
 #include "platform/files.h"
+#include "platform/messages.h"
 #include "testsupport.h"
 
 using namespace kv::core;
@@ -48,6 +49,30 @@ class TestLog : public QObject {
             R"(^\d\d\.\d\d\.\d{4} \(\d{1,2}:\d\d:\d\d\): Открытие окна Дети \(4\)\n\r\n)"
             R"(\d\d\.\d\d\.\d{4} \(\d{1,2}:\d\d:\d\d\): две\nстроки\n\r\n$)"));
         QVERIFY2(form.match(written).hasMatch(), qPrintable(written));
+    }
+
+    // A log that cannot be written is said once, with the reason, and the work goes on; once
+    // written again, a new failure is said again.
+    void unwritableLogToldOnce() {
+        kv::messages::ScriptedAnswerer answers;
+        QVERIFY(QDir().mkpath(LogPath()));  // a folder where the file should be
+        WriteLog(QStringLiteral("первое"));
+        WriteLog(QStringLiteral("второе"));
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text,
+                 QStringLiteral("Не удается записать журнал действий в файл ") + LogPath() +
+                     QStringLiteral(": на месте файла находится папка. Работа продолжается без "
+                                    "записи в журнал."));
+        QCOMPARE(answers.messages()[0].icon, kv::messages::Icon::Exclamation);
+        QVERIFY(QDir(LogPath()).removeRecursively());
+        WriteLog(QStringLiteral("третье"));
+        QCOMPARE(answers.messages().size(), 1);
+        QVERIFY(ReadAll(LogPath()).contains(QStringLiteral("третье").toUtf8()));
+        QVERIFY(QFile::remove(LogPath()));
+        QVERIFY(QDir().mkpath(LogPath()));
+        WriteLog(QStringLiteral("четвертое"));
+        QCOMPARE(answers.messages().size(), 2);
+        QVERIFY(QDir(LogPath()).removeRecursively());
     }
 
     void rotationThreshold_data() {

@@ -29,6 +29,33 @@ class TestLookupItems : public QObject {
         QCOMPARE(LookupSql(3, 3).toString(), QString());
     }
 
+    // A list's source is a reference book with a list window, and the book's table is the one
+    // the list reads; a stock list reads the stock on hand; fixed lists have no source.
+    void everySourceIsTheBookTheListReads() {
+        int sources = 0;
+        for (int kind = 0; kind <= 101; ++kind) {
+            const ListSource* source = SourceOfList(kind);
+            if (!source) continue;
+            ++sources;
+            const QString where = QString::number(kind);
+            QCOMPARE(source->kind, kind);
+            const QString sql = LookupSql(kind, 0).toString().toLower();
+            QVERIFY2(!sql.isEmpty(), qPrintable(where));
+            if (source->book == kStockOnHand) {
+                QVERIFY2(sql.contains(QStringLiteral("ost1")), qPrintable(where));
+                continue;
+            }
+            QCOMPARE(RegisterWindowKind(source->book), WindowKind::List);
+            QVERIFY2(
+                sql.contains(QStringLiteral(" from ") + RegisterTables(source->book).toLower()) ||
+                    sql.contains(u',' + RegisterTables(source->book).toLower()),
+                qPrintable(where + u' ' + sql));
+        }
+        QVERIFY(sources > 20);
+        QVERIFY(!SourceOfList(list_kind::Sex));
+        QVERIFY(!SourceOfList(list_kind::ChildrenOfGroupAtDate));
+    }
+
     // Fixed lists need no database; a database list without one is empty.
     void itemsWithoutDatabase() {
         const QList<LookupItem> sex = LookupItems(nullptr, list_kind::Sex, {});

@@ -244,7 +244,7 @@ class TestManual : public QObject {
             return browserStarts;
         });
         const QString manual =
-            kv::files::ProgramFile(QStringLiteral("Руководство пользователя.pdf"));
+            kv::files::ProgramFile(QStringLiteral("Руководство пользователя.html"));
         WriteFile(manual, "%PDF");
         TinyServer server({raw});
         kv::settings::SaveSetting(QStringLiteral("Settings"), QString::fromUtf8(kUpdateServiceKey),
@@ -271,7 +271,7 @@ class TestManual : public QObject {
     void manualWithoutService() {
         // No address: no request at all, the local manual, and a message when it is missing.
         const QString manual =
-            kv::files::ProgramFile(QStringLiteral("Руководство пользователя.pdf"));
+            kv::files::ProgramFile(QStringLiteral("Руководство пользователя.html"));
         QFile::remove(manual);
         {
             ScriptedAnswerer answers;
@@ -281,9 +281,9 @@ class TestManual : public QObject {
             const auto& m = answers.messages()[0];
             QCOMPARE(m.icon, Icon::Exclamation);
             QVERIFY(m.text.startsWith(QStringLiteral(
-                "Руководство пользователя не найдено. Оно должно находиться в папке программы: ")));
+                "Руководство пользователя не найдено. Программа ищет файл \"Руководство "
+                "пользователя.html\" в папке программы: ")));
             QVERIFY(m.text.contains(QDir::toNativeSeparators(kv::files::ProgramFolder())));
-            QVERIFY(m.text.contains(kv::messages::ApplicationTitle()));
         }
         WriteFile(manual, "%PDF");
         {
@@ -293,8 +293,10 @@ class TestManual : public QObject {
             OpenUserManual();
             QCOMPARE(answers.messages().size(), 1);
             QCOMPARE(answers.messages()[0].icon, Icon::None);
-            QVERIFY(answers.messages()[0].text.startsWith(
-                QStringLiteral("Не удается открыть Руководство пользователя.")));
+            QCOMPARE(answers.messages()[0].text,
+                     QStringLiteral("Не удается открыть Руководство пользователя: ") +
+                         QDir::toNativeSeparators(manual) +
+                         QStringLiteral(". Откройте этот файл в браузере."));
         }
         QFile::remove(manual);
     }

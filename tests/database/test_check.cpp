@@ -540,7 +540,7 @@ class TestCheck : public QObject {
                          "3000 ")),
                      qPrintable(m.text));
             QVERIFY(m.text.endsWith(QStringLiteral(
-                " Закройте другие программы, использующие базу данных и отройте программу в "
+                " Закройте другие программы, использующие базу данных и откройте программу в "
                 "монопольном режиме.")));
             QCOMPARE(m.icon, Icon::None);
         }
@@ -625,6 +625,46 @@ class TestCheck : public QObject {
         QVERIFY(out.ready);
         QVERIFY(out.notices.isEmpty());
         QCOMPARE(messagesText(answers), QString());
+    }
+
+    // A file the program could open but not save into is refused at once, with the reason: its
+    // folder takes no journal, or the disk is full. The file stays as it was.
+    void unsavableFileRefused_data() {
+        QTest::addColumn<bool>("full");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("read-only folder")
+            << false
+            << "Папка файла zolk.mdb доступна только для чтения, а программе нужно создавать в "
+               "ней служебный файл при каждом сохранении. Разрешите запись в папку или перенесите "
+               "файл базы данных в папку, доступную для записи.";
+        QTest::newRow("full disk") << true
+                                   << "На диске недостаточно места для работы с файлом zolk.mdb. "
+                                      "Освободите место на диске и откройте файл снова.";
+    }
+    void unsavableFileRefused() {
+        QFETCH(bool, full);
+        QFETCH(QString, text);
+        const QString folder = env.path(QStringLiteral("refused%1").arg(++files_));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/zolk.mdb");
+        QVERIFY(QFile::copy(current_, path));
+        const QByteArray before = kv::test::FileHash(path);
+        kv::test::FullDisk disk;
+        disk.setFull(full);
+        kv::database::FileCheckOutcome out;
+        if (!full) {
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+            const kv::test::OwnPermissionsOnly asAnyUser;
+            out = kv::database::CheckExistingFile(path, QStringLiteral("zolk.mdb"), {});
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        } else {
+            out = kv::database::CheckExistingFile(path, QStringLiteral("zolk.mdb"), {});
+        }
+        QVERIFY(!out.ready);
+        QCOMPARE(out.notices.size(), 1);
+        QCOMPARE(out.notices[0].text, text);
+        QCOMPARE(out.notices[0].icon, Icon::Stop);
+        QCOMPARE(kv::test::FileHash(path), before);
     }
 };
 

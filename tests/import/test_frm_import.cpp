@@ -70,6 +70,29 @@ class TestFrmImport : public QObject {
         QCOMPARE(kv::settings::GetSetting("User", "frmImpFile"), QStringLiteral(KV_WORKBOOKS));
     }
 
+    // The check says which rows it removed and why; the list keeps the others.
+    void checkTellsRemovedRows() {
+        msg::ScriptedAnswerer answers;
+        answers.chooseFile(fixture("children_merged.xls"));
+        QStringList seen;
+        answers.onDialog([&](QDialog& d) {
+            click(d, "CheckIt");
+            seen << d.findChild<QLabel*>(QStringLiteral("Label1"))->text()
+                 << QString::number(
+                        d.findChild<QTreeWidget*>(QStringLiteral("Спр"))->topLevelItemCount());
+            click(d, "CancelButton");
+            return 0;
+        });
+        OpenImportWindow(kv::core::RegChildren);
+        QCOMPARE(seen, QStringList({"Строк к добавлению: 0", "0"}));
+        QCOMPARE(answers.messages().size(), 1);
+        const QStringList lines = answers.messages().first().text.split(u'\n');
+        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines[0], QStringLiteral("Исключено строк: 5."));
+        QCOMPARE(lines[4], QStringLiteral("Строка 4: в поле «Группа» значение «Солнышко» не "
+                                          "найдено в справочнике."));
+    }
+
     void loadEndsWithoutWindow_data() {
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("file");

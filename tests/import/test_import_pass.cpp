@@ -118,9 +118,12 @@ class TestImportPass : public QObject {
             << C << "Фамилия=Ж|Имя=З|Дата зачисления=весна|Группа=Ромашка"
             << ""
             << "rejected";
-        QTest::newRow("unreadable optional date left empty") << C << child + "Дата рождения=весна"
-                                                             << "date_ofbirth"
-                                                             << "";
+        QTest::newRow("unreadable optional date") << C << child + "Дата рождения=весна"
+                                                  << ""
+                                                  << "rejected";
+        QTest::newRow("optional date left empty") << C << child + "Дата рождения= "
+                                                  << "date_ofbirth"
+                                                  << "";
         QTest::newRow("unknown clinic is 0") << C << child + "Обслуживающая поликлиника=Нет"
                                              << "IDC"
                                              << "0";
@@ -213,28 +216,92 @@ class TestImportPass : public QObject {
         if (stored != "rejected") QCOMPARE(lastStored(table, field), stored);
     }
 
-    void repetitionsWithinTheList() {
-        const qint64 before = count("room");
-        ImportPass pass = passOf(RegRooms);
-        const std::vector<QStringList> rows{
-            rowOf(RegRooms, "Наименование=Зал"), rowOf(RegRooms, "Наименование=Зал"),
-            rowOf(RegRooms, "Наименование=спальня"), rowOf(RegRooms, "Наименование=Спальня")};
+    // Repetitions are judged as the database compares names: blanks around a cell and letter
+    // case do not make another name. The check keeps exactly the rows the import then adds,
+    // and one pass may check and then import.
+    void checkPredictsImport_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("cells");  // one row per entry
+        QTest::addColumn<QString>("kept");       // the check's verdict per row, "+" or "-"
+        const QString child = "Фамилия=П|Имя=Р|Дата зачисления=01.09.2021|Группа=Ромашка|";
+        QTest::newRow("repeated room, blanks and case")
+            << int(RegRooms)
+            << QStringList{"Наименование=Зал", "Наименование= Зал ", "Наименование=ЗАЛ",
+                           "Наименование=Зал 2"}
+            << "+--+";
+        QTest::newRow("a room stored in another case")
+            << int(RegRooms) << QStringList{"Наименование=спальня"} << "-";
+        QTest::newRow("unique when filled, repeated within the list")
+            << int(RegChildren)
+            << QStringList{child + "Медицинский полис=П77", child + "Медицинский полис=п77 ", child}
+            << "+-+";
+        QTest::newRow("one number written two ways")
+            << int(RegAgeGroups)
+            << QStringList{"Наименование=Г1|Вид группы=ясли|Год жизни=7",
+                           "Наименование=Г2|Вид группы=ясли|Год жизни=7,0"}
+            << "+-";
+    }
+    void checkPredictsImport() {
+        QFETCH(int, code);
+        QFETCH(QStringList, cells);
+        QFETCH(QString, kept);
+        const QString table = RegisterTables(RegisterCode(code));
+        std::vector<QStringList> rows;
+        for (const QString& c : cells)
+            rows.push_back(rowOf(RegisterCode(code), c));
+        const qint64 before = count(table);
+        ImportPass pass = passOf(RegisterCode(code));
         const CheckOutcome check = pass.Check(rows);
-        QCOMPARE(check.keep, std::vector<bool>({true, false, true, false}));
-        QCOMPARE(check.count, 2);
-        QCOMPARE(count("room"), before);  // the check writes nothing
-        const ImportOutcome done = passOf(RegRooms).Import(rows);
-        QCOMPARE(done.count, 2);
-        QCOMPARE(count("room"), before + 2);
+        QString verdicts;
+        for (bool keep : check.keep)
+            verdicts += keep ? u'+' : u'-';
+        QCOMPARE(verdicts, kept);
+        QCOMPARE(check.count, int(kept.count(u'+')));
+        QCOMPARE(count(table), before);  // the check writes nothing
+        QCOMPARE(pass.Import(rows).count, check.count);
+        QCOMPARE(count(table), before + check.count);
     }
 
-    void uniqueWhenFilledOnlyAgainstTheDatabase() {
-        const QString child = "Фамилия=П|Имя=Р|Дата зачисления=01.09.2021|Группа=Ромашка|";
-        const std::vector<QStringList> rows{rowOf(RegChildren, child + "Медицинский полис=П77"),
-                                            rowOf(RegChildren, child + "Медицинский полис=П77"),
-                                            rowOf(RegChildren, child)};
-        QCOMPARE(passOf(RegChildren).Check(rows).count, 3);
-        QCOMPARE(passOf(RegChildren).Import(rows).count, 2);
+    // Every row the check removes is told with its list row and the field that refuses it.
+    void removedRowsNameTheField() {
+        const QString child = "Фамилия=Н|Имя=О|Дата зачисления=01.09.2021|Группа=Ромашка|";
+        const std::vector<QStringList> rows{
+            rowOf(RegChildren, child + "Дата рождения=весна"),
+            rowOf(RegChildren, "Имя=О|Дата зачисления=01.09.2021|Группа=Ромашка"),
+            rowOf(RegChildren, child + "Группа=Нет"),
+            rowOf(RegChildren, child + "СНИЛС=111"),
+            rowOf(RegChildren, child + "СНИЛС=222"),
+            rowOf(RegChildren, child + "СНИЛС=222"),
+            rowOf(RegChildren, child + "Дата выпуска=31.02.2023")};
+        const CheckOutcome check = passOf(RegChildren).Check(rows);
+        QCOMPARE(RemovedRowsText(check),
+                 QStringLiteral("Исключено строк: 6.\n"
+                                "Строка 1: в поле «Дата рождения» не удается прочитать дату "
+                                "«весна».\n"
+                                "Строка 2: не заполнено поле «Фамилия».\n"
+                                "Строка 3: в поле «Группа» значение «Нет» не найдено в "
+                                "справочнике.\n"
+                                "Строка 4: значение «111» поля «СНИЛС» уже есть в базе данных.\n"
+                                "Строка 6: значение «222» поля «СНИЛС» повторяет строку 5.\n"
+                                "Строка 7: в поле «Дата выпуска» не удается прочитать дату "
+                                "«31.02.2023»."));
+        const QString kind =
+            "Вид заболевания=" + db().OpenRecordset("SELECT tiname FROM type_ill").Text(0) +
+            "|Краткое наименование=Б|Наименование=";
+        const CheckOutcome numbers =
+            passOf(RegDiseases)
+                .Check({rowOf(RegDiseases, kind + "Б1|Ср. продолж-ть, сут.=долго"),
+                        rowOf(RegDiseases, kind + "Б2|Ср. продолж-ть, сут.=1e40")});
+        QCOMPARE(numbers.problems,
+                 std::vector<QString>(
+                     {"в поле «Ср. продолж-ть, сут.» не удается прочитать число «долго»",
+                      "в поле «Ср. продолж-ть, сут.» число «1e40» вне допустимых пределов"}));
+        const CheckOutcome staff = passOf(RegStaff).Check(
+            {rowOf(RegStaff,
+                   "Должность=Воспитатель|ФИО=Ф9|Дата приема на работу=02.02.2020|"
+                   "Дата увольнения=01.02.2020")});
+        QCOMPARE(staff.problems[0], QStringLiteral("дата приема на работу позже даты увольнения"));
+        QCOMPARE(RemovedRowsText(CheckOutcome{{true}, {QString()}, 1}), QString());
     }
 
     void historyOfImportedChildrenAndGroups() {

@@ -30,6 +30,24 @@ QString cell(const QStringList& row, RegisterCode code, const QString& caption) 
     return QStringLiteral("<no column>");
 }
 
+// A sheet from its rows, cells separated by "|"; a row that starts with ">" is one merged
+// heading over the sheet's first three columns.
+kv::workbook::Sheet sheetOf(const QStringList& rows) {
+    kv::workbook::Sheet sheet;
+    for (int r = 0; r < rows.size(); ++r) {
+        if (rows[r].startsWith(u'>')) {
+            sheet.SetText(r + 1, 1, rows[r].mid(1));
+            sheet.AddMergedArea({r + 1, 1, r + 1, 3});
+            continue;
+        }
+        const QStringList cells = rows[r].split(u'|');
+        for (int c = 0; c < cells.size(); ++c)
+            if (!cells[c].isEmpty()) sheet.SetText(r + 1, c + 1, cells[c]);
+    }
+    sheet.Finish();
+    return sheet;
+}
+
 }  // namespace
 
 class TestSheetReading : public QObject {
@@ -78,7 +96,7 @@ class TestSheetReading : public QObject {
             << "Воспитатель";
         QTest::newRow("staff: first row kept") << "staff.xls" << int(RegStaff) << 2 << 0 << "ФИО"
                                                << "Петрова Мария Ивановна";
-        // No heading: the row under the captions is skipped.
+        // No heading: the row of column numbers under the captions is skipped.
         QTest::newRow("staff without heading")
             << "staff_plain.xls" << int(RegStaff) << 1 << 0 << "ФИО"
             << "Кузнецова Нина";
@@ -111,6 +129,47 @@ class TestSheetReading : public QObject {
         const auto rows = read(file.toUtf8().constData(), RegisterCode(code));
         QCOMPARE(int(rows.size()), rowCount);
         QCOMPARE(cell(rows[size_t(row)], RegisterCode(code), caption), text);
+    }
+
+    // The row under the captions is skipped when it numbers the columns (1, 2, 3 …), in any
+    // register's sheet, and only then: no sheet loses its first data row.
+    void columnNumbersRow_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("first");  // the first list row's first cell (by set order)
+        QTest::addColumn<int>("rowCount");
+        using namespace kv::core;
+        const int S = RegStaff, R = RegRooms;
+        const QString staff = "Должность|ФИО|Уволен";
+        QTest::newRow("staff without numbers row keeps its first person")
+            << S << QStringList{staff, "Медсестра|Кузнецова|нет", "Повар|Орлова|нет"} << "Медсестра"
+            << 2;
+        QTest::newRow("staff with numbers row")
+            << S << QStringList{staff, "1|2|3", "Медсестра|А|"} << "Медсестра" << 1;
+        QTest::newRow("staff with post heading and numbers row")
+            << S << QStringList{">Должность: Повар", "ФИО|Уволен", "1|2", "Орлова|нет"} << "Повар"
+            << 1;
+        QTest::newRow("staff with post heading, no numbers row")
+            << S << QStringList{">Должность: Повар", "ФИО|Уволен", "Орлова|нет"} << "Повар" << 1;
+        QTest::newRow("rooms with numbers row and a № column")
+            << R << QStringList{"№|Наименование|Примечание", "1|2|3", "1|Зал|"} << "Зал" << 1;
+        QTest::newRow("numbers out of order are data")
+            << R << QStringList{"Наименование|Примечание", "2|1"} << "2" << 1;
+        QTest::newRow("a lone 1 is data")
+            << R << QStringList{"Наименование", "1", "Зал"} << "1" << 2;
+        QTest::newRow("a caption without its number: data")
+            << R << QStringList{"№|Наименование|Примечание", "1||2", "1|Зал|"} << "" << 2;
+    }
+    void columnNumbersRow() {
+        QFETCH(int, code);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, first);
+        QFETCH(int, rowCount);
+        const ImportColumnSet columns = ColumnSetOf(RegisterCode(code));
+        const auto read = ReadImportRows(sheetOf(rows), RegisterCode(code), columns,
+                                         ReadFieldTypes(*App().AppDb, RegisterCode(code), columns));
+        QCOMPARE(int(read.size()), rowCount);
+        QCOMPARE(read.front().front(), first);
     }
 
     void noCaptionFoundReadsEveryRow() {

@@ -19,7 +19,7 @@ namespace {
 
 using kv::test::UnwritableStore;
 
-// A keyring that answers, in memory.
+// A keyring in memory; while `silent` it does not answer, as one that is away this session.
 class MemoryKeyring : public kv::keyring::Backend {
   public:
     MemoryKeyring() : previous_(kv::keyring::SetBackend(this)) {}
@@ -28,14 +28,17 @@ class MemoryKeyring : public kv::keyring::Backend {
     MemoryKeyring& operator=(const MemoryKeyring&) = delete;
 
     kv::keyring::Entry read(const QString& key) override {
+        if (silent) return {kv::keyring::Status::Unavailable, {}};
         if (!secrets.contains(key)) return {kv::keyring::Status::Missing, {}};
         return {kv::keyring::Status::Found, secrets.value(key)};
     }
     bool write(const QString& key, const QString& value) override {
+        if (silent) return false;
         secrets.insert(key, value);
         return true;
     }
     QHash<QString, QString> secrets;
+    bool silent = false;
 
   private:
     kv::keyring::Backend* previous_;
@@ -205,6 +208,33 @@ class TestCrypto : public QObject {
             QVERIFY(kv::files::WriteOwnerOnlyFile(PassPhraseFile(), "abcdefghijklmnopqrstuv"));
         }
         QCOMPARE(DecryptText(value), QString());
+    }
+
+    // A value that cannot be read says why: its phrase lies in a keyring that does not answer
+    // now, or the phrase is lost, or the value is damaged. Its keyring back, it reads again.
+    void unreadableValueSaysWhy() {
+        QFile::remove(PassPhraseFile());
+        MemoryKeyring keyring;
+        const QString sealed = EncryptText(QStringLiteral("пароль"));
+        QVERIFY(!QFile::exists(PassPhraseFile()));
+        keyring.silent = true;
+        const Decrypted away = DecryptStored(sealed);
+        keyring.silent = false;
+        QCOMPARE(away.text, QString());
+        QVERIFY2(away.problem.contains(QStringLiteral("хранилище паролей рабочего стола не "
+                                                      "отвечает")),
+                 qPrintable(away.problem));
+        QCOMPARE(DecryptStored(sealed).text, QStringLiteral("пароль"));
+        QCOMPARE(DecryptStored(sealed).problem, QString());
+
+        keyring.secrets.clear();
+        const Decrypted lost = DecryptStored(sealed);
+        QCOMPARE(lost.text, QString());
+        QVERIFY2(lost.problem.startsWith(QStringLiteral("ключ шифрования пароля утерян")),
+                 qPrintable(lost.problem));
+        QCOMPARE(DecryptStored(QStringLiteral("набран вручную")).problem,
+                 QStringLiteral("сохраненное значение повреждено"));
+        QCOMPARE(DecryptStored(QString()).problem, QString());
     }
 
     // A new pass phrase that could not be kept is not used, and nothing of it is left behind.

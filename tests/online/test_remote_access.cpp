@@ -76,7 +76,7 @@ class TestRemoteAccess : public QObject {
         QTest::addColumn<QString>("firstMessage");
         QTest::newRow("present and checked: no question")
             << kTool << Sha(kTool) << QList<Answer>{Answer::Yes} << QByteArray() << true
-            << "Cообщите нам";
+            << "Сообщите нам";
         QTest::newRow("missing, No: nothing")
             << QByteArray() << Sha(kTool) << QList<Answer>{Answer::No} << QByteArray() << false
             << "К сожалению";

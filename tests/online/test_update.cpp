@@ -153,18 +153,34 @@ class TestUpdate : public QObject {
             << "<HTML><body>6.2.1 новое<br>6.2.0</body></HTML>";
         QTest::newRow("cut at a long tag") << "6.2.0 новое<br />6.1.10 старое<br />6.1.9"
                                            << "<HTML><body>6.2.0 новое</body></HTML>";
-        QTest::newRow("short tag right before: earlier cut") << "6.3 a<br>6.2 b<br>6.1.10"
-                                                             << "<HTML><body>6.3 a</body></HTML>";
-        QTest::newRow("short tag right before and no earlier: no cut")
+        // Every newer entry stays, whatever the length of the tag before the running version.
+        QTest::newRow("short tag right before: newer entries kept")
+            << "6.3 a<br>6.2 b<br>6.1.10"
+            << "<HTML><body>6.3 a<br>6.2 b</body></HTML>";
+        QTest::newRow("short tag right before, one newer entry")
             << "6.2 b<br>6.1.10"
-            << "<HTML><body>6.2 b<br>6.1.10</body></HTML>";
+            << "<HTML><body>6.2 b</body></HTML>";
+        QTest::newRow("running version first: nothing newer, nothing cut")
+            << "6.1.10 a<br>6.1.9 b"
+            << "<HTML><body>6.1.10 a<br>6.1.9 b</body></HTML>";
+        // The running version is a whole token: 6.1.100 and 16.1.10 are other versions.
+        QTest::newRow("a longer version is not the running one")
+            << "6.1.100 новое<br>16.1.10 x<br>6.1.10.2 y<br>Версия 6.1.10. Старое<br>6.1.9"
+            << "<HTML><body>6.1.100 новое<br>16.1.10 x<br>6.1.10.2 y</body></HTML>";
+        QTest::newRow("only longer versions: whole")
+            << "6.1.100 a<br>6.1.101 b"
+            << "<HTML><body>6.1.100 a<br>6.1.101 b</body></HTML>";
         QTest::newRow("entities and links")
             << "&lt;b&gt;6.2&lt;/b&gt; <a href=\"x\">подробно</a> &amp; Смотреть все изменения >>"
             << "<HTML><body><b>6.2</b> подробно & </body></HTML>";
         QTest::newRow("unterminated link ends") << "начало <a href=x>текст"
                                                 << "<HTML><body>начало текст</body></HTML>";
+        // A tag left open loses only its "<a": the text after it stays.
         QTest::newRow("link without closing bracket") << "начало <a href"
-                                                      << "<HTML><body>начало </HTML>";
+                                                      << "<HTML><body>начало  href</body></HTML>";
+        QTest::newRow("open tag before other tags")
+            << "начало <a href=x 6.2 новое<br>6.1.11 <b>важно</b>"
+            << "<HTML><body>начало  href=x 6.2 новое<br>6.1.11 <b>важно</b></body></HTML>";
     }
     void updateInfo() {
         QFETCH(QString, info);

@@ -2,6 +2,10 @@
 
 #include <QtTest>
 
+#include <sys/stat.h>
+
+#include <optional>
+
 #include "core/lookup_lists.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
@@ -184,13 +188,133 @@ class TestDao : public QObject {
         };
         for (const Case& c : cases)
             QTest::newRow(c.name) << QString::fromUtf8(c.sql) << c.rows;
+        // Whole-number operators and conversions at the edges of their range: a result that
+        // does not fit fails the statement with the engine's overflow error ("!" + its text).
+        const Case edges[] = {
+            {"Mod and \\ of whole numbers beyond a double's precision",
+             "select 9007199254740993 mod 10, 9007199254740993 \\ 1, -7 mod -1, 7 \\ -1",
+             "3|9007199254740993|0|-7"},
+            {"1e19 Mod -1", "select 1e19 mod -1", "!Переполнение."},
+            {"9.3e18 \\ -1", "select 9.3e18 \\ -1", "!Переполнение."},
+            {"1e308 Mod True", "select 1e308 mod True", "!Переполнение."},
+            {"the least 64-bit number \\ -1", "select -9223372036854775808 \\ -1",
+             "!Переполнение."},
+            {"the least 64-bit number Mod -1", "select -9223372036854775808 mod -1", "0"},
+            {"overflow before division by zero", "select 1e19 \\ 0", "!Переполнение."},
+            {"Int keeps a number beyond every whole type",
+             "select Int(1e308) = 1e308, Int(-2.5), Int(2.5), Round(1e308) = 1e308", "1|-3|2|1"},
+            {"CLng and CInt round half to even",
+             "select CLng(2.5), CLng(-2147483648.4), CInt(-3.5)", "2|-2147483648|-4"},
+            {"CLng(1e308)", "select CLng(1e308)", "!Переполнение."},
+            {"CLng past the Long range", "select CLng(2147483647.5)", "!Переполнение."},
+            {"CInt past the Integer range", "select CInt(32767.5)", "!Переполнение."},
+        };
+        for (const Case& c : edges)
+            QTest::newRow(c.name) << QString::fromUtf8(c.sql) << c.rows;
     }
 
     void jetTexts() {
         QFETCH(QString, sql);
         QFETCH(QString, rows);
+        if (rows.startsWith(u'!')) {
+            try {
+                Recordset rs = db->OpenRecordset(sql);
+                QFAIL(qPrintable(QStringLiteral("no error, rows: ") + rowsText(rs)));
+            } catch (const kv::Error& e) {
+                QVERIFY2(e.description().contains(rows.mid(1)), qPrintable(e.description()));
+            }
+            return;
+        }
         Recordset rs = db->OpenRecordset(sql);
         QCOMPARE(rowsText(rs), rows);
+    }
+
+    // A new database holds health records: readable by its owner only, its journal too.
+    void newDatabaseOwnerOnly() {
+        const auto mode = [](const QString& path) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777)
+                                                                         : -1;
+        };
+        const QString path = env.path(QStringLiteral("новая.mdb"));
+        auto created = Database::Create(path);
+        QCOMPARE(mode(path), 0600);
+        created->BeginTrans();
+        created->ExecNative(QStringLiteral("CREATE TABLE t (x)"));
+        QCOMPARE(mode(path + QStringLiteral("-journal")), 0600);
+        created->Rollback();
+    }
+
+    // What the file system refuses is found as early as it can be, and said in the user's
+    // words: a folder that takes no journal at open, a file moved or deleted while open, a
+    // full disk at open and while writing.
+    void fileSystemRefusals_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<long>("number");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("read-only folder at open")
+            << "read-only folder" << kv::err::ReadOnlyFolder << "недоступна для записи";
+        QTest::newRow("deleted while open")
+            << "deleted" << kv::err::DatabaseNotFound << "был перемещен или удален";
+        QTest::newRow("moved while open")
+            << "moved" << kv::err::DatabaseNotFound << "был перемещен или удален";
+        QTest::newRow("deleted within a transaction")
+            << "deleted in transaction" << kv::err::DatabaseNotFound << "был перемещен или удален";
+        QTest::newRow("full disk at open")
+            << "full at open" << kv::err::DiskFull << "На диске недостаточно места";
+        QTest::newRow("full disk while writing")
+            << "full" << kv::err::DiskFull << "На диске недостаточно места";
+        QTest::newRow("full disk making a file")
+            << "full at create" << kv::err::DiskFull << "На диске недостаточно места";
+    }
+    void fileSystemRefusals() {
+        QFETCH(QString, kind);
+        QFETCH(long, number);
+        QFETCH(QString, words);
+        const QString folder = env.path(kind);
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/zolk.mdb");
+        if (kind != "full at create")
+            Database::Create(path)->ExecNative(QStringLiteral("CREATE TABLE t (x)"));
+        kv::test::FullDisk disk;
+        std::optional<kv::Error> error;
+        try {
+            if (kind == "read-only folder") {
+                QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+                const kv::test::OwnPermissionsOnly asAnyUser;
+                const auto restore = qScopeGuard([&] {
+                    QFile::setPermissions(folder,
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                });
+                Database::Open(path);
+            } else if (kind == "full at open") {
+                disk.setFull(true);
+                Database::Open(path);
+            } else if (kind == "full at create") {
+                disk.setFull(true);
+                Database::Create(path);
+            } else {
+                auto db = Database::Open(path);
+                if (kind == "deleted in transaction") {
+                    // The rollback that follows the refusal runs through.
+                    kv::dao::Transaction transaction(*db);
+                    db->Execute(QStringLiteral("INSERT INTO t (x) VALUES (1)"));
+                    QVERIFY(QFile::remove(path));
+                    db->Execute(QStringLiteral("SELECT count(*) FROM t"));
+                }
+                if (kind == "deleted") QVERIFY(QFile::remove(path));
+                if (kind == "moved") QVERIFY(QFile::rename(path, path + QStringLiteral(".old")));
+                if (kind == "full") disk.setFull(true);
+                db->Execute(QStringLiteral("INSERT INTO t (x) VALUES (1)"));
+            }
+        } catch (const kv::Error& e) {
+            error = e;
+        }
+        QVERIFY(error);
+        QCOMPARE(error->number(), number);
+        QVERIFY2(error->description().contains(words) && error->description().contains(path),
+                 qPrintable(error->description()));
+        if (kind == "full at create") QVERIFY(!QFileInfo::exists(path));
     }
 
     void statements() {

@@ -2,6 +2,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include "platform/files.h"
 #include "testsupport.h"
 
@@ -139,6 +141,41 @@ class TestFiles : public QObject {
         QCOMPARE(QString::fromUtf8(ReadBytes(log)),
                  QStringLiteral("01.09.2024 (9:00:00): Открыто главное окно\r\nвторое\r\n"));
         QVERIFY(!AppendText(env_.path("нет папки/logger"), "x"));
+    }
+
+    // Health records: what the program creates (the program folder, its folders, the log, a
+    // new database) is its owner's only; a file or folder that is there keeps its mode.
+    void ownerOnlyModes() {
+        const QString nested = env_.path("Документы/2024/май");
+        QVERIFY(CreateFolder(env_.path("Документы")));
+        QVERIFY(QFile::setPermissions(env_.path("Документы"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadGroup | QFile::ExeGroup));
+        QVERIFY(CreateFolder(nested));
+        QCOMPARE(Mode(env_.path("Документы")), 0750);
+        QCOMPARE(Mode(env_.path("Документы/2024")), 0700);
+        QCOMPARE(Mode(nested), 0700);
+
+        const QByteArray saved = qgetenv("KVARION_HOME");
+        qputenv("KVARION_HOME", QFile::encodeName(env_.path("новая/программа")));
+        const QString home = ProgramFolder();
+        qputenv("KVARION_HOME", saved);
+        QCOMPARE(Mode(home), 0700);
+        QCOMPARE(Mode(env_.path("новая")), 0700);
+
+        const QString log = nested + "/logger";
+        QVERIFY(AppendText(log, "первая\r\n"));
+        QCOMPARE(Mode(log), 0600);
+        QVERIFY(
+            QFile::setPermissions(log, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        QVERIFY(AppendText(log, "вторая\r\n"));
+        QCOMPARE(Mode(log), 0640);
+    }
+
+  private:
+    static int Mode(const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
     }
 };
 

@@ -5,29 +5,22 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
-#include <QTextDocument>
-#include <QTextFrame>
-#include <QTextTable>
+
+#include "platform/paged_document.h"
 
 namespace kv::test {
 
 // The cells of the document's first table, row by row, each row's texts joined with "|"; a
-// cell merged over several columns or rows is given once, at its first position. Soft hyphens,
-// which show only where a line breaks, are left out.
-inline QStringList TableRows(const QTextDocument& doc) {
+// cell merged over several columns or rows is given once, at its first position.
+inline QStringList TableRows(const kv::print::Document& doc) {
     QStringList rows;
-    for (QTextFrame* frame : doc.rootFrame()->childFrames()) {
-        auto* table = qobject_cast<QTextTable*>(frame);
+    for (const auto& block : doc.blocks) {
+        const auto* table = std::get_if<kv::print::Table>(&block);
         if (!table) continue;
-        for (int r = 0; r < table->rows(); ++r) {
+        for (const auto& row : table->rows) {
             QStringList cells;
-            for (int c = 0; c < table->columns(); ++c) {
-                const QTextTableCell cell = table->cellAt(r, c);
-                if (cell.row() != r || cell.column() != c) continue;
-                QTextCursor cursor = cell.firstCursorPosition();
-                cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
-                cells << cursor.selectedText().remove(QChar(0x00AD));
-            }
+            for (const kv::print::TableCell& cell : row)
+                if (!cell.covered) cells << cell.text;
             rows << cells.join(u'|');
         }
         break;

@@ -1,7 +1,6 @@
 // The printed registers of the month grids on the small nursery of the grid tests: each form's
 // title, period, rows and totals, read back from the document; one goes to PDF.
 
-#include <QTextDocument>
 #include <QtTest>
 
 #include "../registers/grid/grid_fixture.h"
@@ -9,6 +8,7 @@
 #include "database/create.h"
 #include "platform/dao/database.h"
 #include "registers/grid/month_grid.h"
+#include "registers/grid/print_sheet.h"
 #include "report_support.h"
 #include "reports/grid_forms.h"
 #include "testsupport.h"
@@ -21,12 +21,14 @@ class TestGridForms : public QObject {
     kv::test::TestEnvironment env_;
     kv::dao::Database& db() { return *kv::core::App().AppDb; }
 
-    MonthGrid Grid(RegisterCode code) {
+    MonthGrid Grid(RegisterCode code, qint32 group = 0) {
         MonthFilter f;
         f.code = code;
         f.year = 2024;
         f.month = 3;
         f.ageGroupId = 1;
+        f.allGroups = group == 0;
+        f.groupId = group;
         f.roomId = 1;
         if (code == kIllness || code == kAttendance) RebuildGroupMonthQueries(db(), 1, 2024, 3);
         return BuildMonthGrid(db(), f);
@@ -84,8 +86,8 @@ class TestGridForms : public QObject {
         QFETCH(QString, title);
         QFETCH(QString, firstRow);
         QFETCH(QString, totals);
-        const auto report = kv::reports::GridReport(db(), Grid(RegisterCode(code)), GridForm(form),
-                                                    QStringLiteral("Все группы"));
+        const auto report = kv::reports::GridReport(db(), PrintSheet(Grid(RegisterCode(code))),
+                                                    GridForm(form), QStringLiteral("Все группы"));
         QCOMPARE(report.title, title);
         QCOMPARE(report.institution, QStringLiteral("Детский сад № 5"));
         QVERIFY(report.lines.contains(QStringLiteral("за март 2024 г.")));
@@ -105,10 +107,73 @@ class TestGridForms : public QObject {
         }
     }
 
+    // Form 0504608 of each group counts the days the child spent in it: Петрова, moved from
+    // Солнышко to Звездочка on 10.03, missed the 5th in the first and the 12th, ill, in the
+    // second; Орлов, gone on the 15th, came on the 14th.
+    void timesheetsOfBothGroups() {
+        const char* const marks[] = {
+            "INSERT INTO j_attend (IDCH, jdate, status, statusUch) VALUES (2, #03/05/2024#, 3, -1)",
+            "INSERT INTO j_attend (IDCH, jdate, status, statusUch) VALUES (2, #03/12/2024#, 2, -1)",
+            "INSERT INTO j_attend (IDCH, jdate, status, statusUch) VALUES (4, #03/14/2024#, 1, -1)",
+        };
+        kv::test::ExecuteAll(db(), marks);
+        const auto sheet = [&](qint32 group, const QString& name) {
+            const auto report = kv::reports::GridReport(db(), PrintSheet(Grid(kAttendance, group)),
+                                                        GridForm::Timesheet0504608);
+            for (const QString& row : kv::test::TableRows(*kv::reports::BuildDocument(report)))
+                if (row.section(u'|', 1, 1) == name) return row.split(u'|');
+            return QStringList();
+        };
+        const auto day = [](const QStringList& cells, int d) { return cells.value(2 + d); };
+        const QStringList first = sheet(1, QStringLiteral("Петрова Оля"));
+        QCOMPARE(day(first, 5), QStringLiteral("П"));
+        QCOMPARE(day(first, 9), QString());
+        QCOMPARE(day(first, 12), QStringLiteral("х"));  // in the other group
+        QCOMPARE(first.mid(34), (QStringList{"1", "1", "другие причины"}));
+        const QStringList second = sheet(2, QStringLiteral("Петрова Оля"));
+        QCOMPARE(day(second, 5), QStringLiteral("х"));
+        QCOMPARE(day(second, 10), QStringLiteral("В"));
+        QCOMPARE(day(second, 12), QStringLiteral("Б"));
+        QCOMPARE(second.mid(34), (QStringList{"1", "1", "болезнь"}));
+        const QStringList orlov = sheet(1, QStringLiteral("Орлов Гена"));
+        QCOMPARE(day(orlov, 14), QString());  // present: an empty cell on the form
+        QCOMPARE(day(orlov, 16), QStringLiteral("х"));
+        QCOMPARE(orlov.mid(34), (QStringList{"0", "0", ""}));
+    }
+
+    // A register of one group names it under the period whatever the window's choice says,
+    // and the nurse signs it by name where the staff has one nurse at work.
+    void groupAndNurse() {
+        const auto report = [&](qint32 group) {
+            return kv::reports::GridReport(db(), PrintSheet(Grid(kAttendance, group)),
+                                           GridForm::AttendanceRegister, QStringLiteral("Младшая"));
+        };
+        QCOMPARE(report(2).lines, (QStringList{"за март 2024 г.", "Младшая", "Группа: Звездочка"}));
+        QCOMPARE(report(0).lines, (QStringList{"за март 2024 г.", "Младшая"}));
+        const auto nurse = [&] { return report(0).signatures.value(0).name; };
+        QCOMPARE(nurse(), QString());
+        const char* const staff[] = {
+            "INSERT INTO work (wname) VALUES (\"Старшая медсестра\")",
+            "INSERT INTO work (wname) VALUES (\"Медицинская сестра\")",
+            ("UPDATE personal SET IDW = 1, pname = \"Белова Анна Ивановна\" WHERE pname = "
+             "\"Белова\""),
+            "UPDATE personal SET IDW = 2 WHERE pname = \"Антонова\"",  // dismissed
+        };
+        kv::test::ExecuteAll(db(), staff);
+        QCOMPARE(report(0).signatures.value(0).role, QStringLiteral("Медицинская сестра"));
+        QCOMPARE(nurse(), QStringLiteral("Белова А. И."));
+        // Two nurses at work: the line is left to be signed by hand.
+        db().Execute(QStringLiteral("UPDATE personal SET IDW = 2 WHERE pname = \"Волкова\""));
+        QCOMPARE(nurse(), QString());
+        db().Execute(QStringLiteral("UPDATE personal SET IDW = 0"));
+        db().Execute(QStringLiteral(
+            "UPDATE personal SET pname = \"Белова\" WHERE pname = \"Белова Анна Ивановна\""));
+    }
+
     void pdf() {
         const QString path = env_.path(QStringLiteral("attendance.pdf"));
-        const auto report =
-            kv::reports::GridReport(db(), Grid(kAttendance), GridForm::AttendanceRegister);
+        const auto report = kv::reports::GridReport(db(), PrintSheet(Grid(kAttendance)),
+                                                    GridForm::AttendanceRegister);
         QVERIFY(kv::reports::ExportPdf(report, path));
         QVERIFY(kv::test::PdfText(path).contains(QStringLiteral("Иванов Петя")));
     }

@@ -145,40 +145,41 @@ class TestHealthReports : public QObject {
             << QStringList{"Звездочки|0|1|0|0|0|0|0|0|0|1|0|0|2",
                            "Капельки|0|0|1|0|0|0|0|0|0|0|0|0|1", "Малыши|0|1|0|0|0|0|0|0|0|0|0|1|2"}
             << "Всего|0|2|1|0|0|0|0|0|0|1|0|1|5" << 3;
+        // The roll: the children in the groups on the period's days, marked or not.
         QTest::newRow("analysis, five years by categories")
             << 1 << 0
-            << QStringList{"Ясли|2023|1|1|3|3|0|3,0|1|100,0|0,0",
+            << QStringList{"Ясли|2023|2|1|3|3|0|1,5|1|50,0|50,0",
                            "Ясли|2024|3|4|8|7|1|2,3|3|100,0|33,3",
                            "Ясли|Итого|3|5|11|10|1|3,3|4|133,3|0,0",
                            "Детский сад|2020|0|0|0|0|0||0||",
                            "Детский сад|Итого|2|3|4|3|1|1,5|2|100,0|50,0"}
-            << "Всего||5|8|15|13|2|2,6|6|120,0|20,0" << 4;
+            << "Всего||5|8|15|13|2|2,6|6|120,0|20,0" << 6;
         QTest::newRow("analysis, five years by groups")
             << 1 << 1
             << QStringList{"Звездочки|Итого|2|3|4|3|1|1,5|2|100,0|50,0",
                            "Капельки|Итого|1|1|2|2|0|2,0|1|100,0|0,0",
-                           "Малыши|2023|1|1|3|3|0|3,0|1|100,0|0,0",
+                           "Малыши|2023|2|1|3|3|0|1,5|1|50,0|50,0",
                            "Малыши|Итого|2|4|9|8|1|4,0|3|150,0|0,0"}
-            << "Всего||5|8|15|13|2|2,6|6|120,0|20,0" << 4;
+            << "Всего||5|8|15|13|2|2,6|6|120,0|20,0" << 6;
         QTest::newRow("analysis, one year by categories")
             << 1 << 2
-            << QStringList{"Ясли|Февраль|1|2|4|3|1|3,0|1|100,0|0,0",
-                           "Ясли|Март|2|2|2|2|0|1,0|1|50,0|50,0",
+            << QStringList{"Ясли|Февраль|3|2|4|3|1|1,0|1|33,3|66,7",
+                           "Ясли|Март|3|2|2|2|0|0,7|1|33,3|66,7",
                            "Ясли|Итого|3|4|8|7|1|2,3|3|100,0|33,3",
-                           "Детский сад|Март|1|1|1|0|1|0,0|0|0,0|100,0",
+                           "Детский сад|Март|2|1|1|0|1|0,0|0|0,0|100,0",
                            "Детский сад|Итого|2|3|4|3|1|1,5|2|100,0|50,0"}
-            << "Всего||5|7|12|10|2|2,0|5|100,0|40,0" << 4;
+            << "Всего||5|7|12|10|2|2,0|5|100,0|40,0" << 6;
         QTest::newRow("analysis, one year by groups")
             << 1 << 3
             << QStringList{"Звездочки|Октябрь|1|1|1|1|0|1,0|1|100,0|0,0",
                            "Капельки|Итого|1|1|2|2|0|2,0|1|100,0|0,0",
                            "Малыши|Итого|2|3|6|5|1|2,5|2|100,0|50,0"}
-            << "Всего||5|7|12|10|2|2,0|5|100,0|40,0" << 4;
+            << "Всего||5|7|12|10|2|2,0|5|100,0|40,0" << 6;
         QTest::newRow("annual, by month")
             << 2 << -1
-            << QStringList{"Январь|0|0|0|0|0||0||", "Февраль|2|3|6|5|1|2,5|2|1000,0|0,0",
-                           "Декабрь|1|0|2|2|0|2,0|1|1000,0|0,0"}
-            << "За год|5|7|12|10|2|2,0|5|1000,0|40,0" << 3;
+            << QStringList{"Январь|5|0|0|0|0|0,0|0|0,0|100,0", "Февраль|5|3|6|5|1|1,0|2|400,0|60,0",
+                           "Июль|4|0|0|0|0|0,0|0|0,0|100,0", "Декабрь|4|0|2|2|0|0,5|1|250,0|75,0"}
+            << "За год|5|7|12|10|2|2,0|5|1000,0|40,0" << 5;
     }
     void figures() {
         QFETCH(int, report);
@@ -201,6 +202,53 @@ class TestHealthReports : public QObject {
         QCOMPARE(r.totals.join(u'|'), totals);
     }
 
+    // The roll is the children in the group on the month's days, not those with a mark: ten
+    // children enrolled on 01.09 with marks only in December count ten from September; one who
+    // moved on 15.10 counts in both its groups in October.
+    void rollIsTheGroupsChildren() {
+        db().Execute(
+            QStringLiteral("INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (60, 6, "
+                           "\"Солнышко\", 1)"));
+        for (int i = 0; i < 11; ++i) {
+            const qint32 child = 600 + i;
+            db().Execute(QStringLiteral("INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, "
+                                        "date_arrival, status) VALUES (?, \"Новиков\", ?, ?, ?, "
+                                        "?, 0)"),
+                         {child, QString::number(i), QDate(2024, 5, 1), i == 10 ? 1 : 60,
+                          QDate(2026, 9, 1)});
+            db().Execute(QStringLiteral("INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES "
+                                        "(?, 0, 60, ?)"),
+                         {child, QDate(2026, 9, 1)});
+            if (i < 5)
+                db().Execute(QStringLiteral("INSERT INTO j_attend (IDCH, IDG, jdate, status) "
+                                            "VALUES (?, 60, ?, 1)"),
+                             {child, QDate(2026, 12, 1)});
+        }
+        db().Execute(QStringLiteral("INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES "
+                                    "(610, 60, 1, ?)"),
+                     {QDate(2026, 10, 15)});
+        const QStringList groups = Rows(kv::reports::MorbidityAnalysisReport(db(), 3, 2026));
+        for (const char* row : {"Солнышко|Сентябрь|11|0|0|0|0|0,0|0|0,0|100,0",
+                                "Солнышко|Октябрь|11|0|0|0|0|0,0|0|0,0|100,0",
+                                "Солнышко|Ноябрь|10|0|0|0|0|0,0|0|0,0|100,0",
+                                "Солнышко|Декабрь|10|5|0|0|0|0,0|0|0,0|100,0",
+                                "Малыши|Сентябрь|2|0|0|0|0|0,0|0|0,0|100,0",
+                                "Малыши|Октябрь|3|0|0|0|0|0,0|0|0,0|100,0"})
+            QVERIFY2(groups.contains(QString::fromUtf8(row)), row);
+        const Report annual = kv::reports::AnnualAttendanceReport(db(), 2026);
+        const QStringList months = Rows(annual);
+        for (const char* row :
+             {"Август|4|0|0|0|0|0,0|0|0,0|100,0", "Сентябрь|15|0|0|0|0|0,0|0|0,0|100,0",
+              "Декабрь|15|5|0|0|0|0,0|0|0,0|100,0"})
+            QVERIFY2(months.contains(QString::fromUtf8(row)), row);
+        QVERIFY(annual.notes.value(0).startsWith(QStringLiteral("Списочный состав — дети")));
+        for (const char* sql :
+             {"DELETE * FROM j_attend WHERE IDCH >= 600",
+              "DELETE * FROM J_GCHILD WHERE IDCH >= 600", "DELETE * FROM child WHERE IDCH >= 600",
+              "DELETE * FROM groupp WHERE IDG = 60"})
+            db().Execute(QString::fromUtf8(sql));
+    }
+
     void casesByKind() {
         kv::reports::ReportQueryStats() = {};
         const Report r =
@@ -211,7 +259,7 @@ class TestHealthReports : public QObject {
                  (QStringList{"Грипп и острые инфекции верхних дыхательных путей|3|7|1|2|4|9",
                               "Несчастные случаи, отравления, травмы|0|0|1|1|1|1"}));
         QCOMPARE(r.totals.join(u'|'), QStringLiteral("Всего|3|7|2|3|5|10"));
-        const std::unique_ptr<QTextDocument> doc = kv::reports::BuildDocument(r);
+        const auto doc = kv::reports::BuildDocument(r);
         QCOMPARE(kv::test::TableRows(*doc).value(0),
                  QStringLiteral("№ п/п|Наименование заболевания|Ясли|Детский сад|Всего"));
 
@@ -284,7 +332,7 @@ class TestHealthReports : public QObject {
             [&] { return ImmunityLayerReport(db(), from, 0); },
             [&] { return TuberculosisListReport(db(), 2019, 0); },
             [&] { return DispensaryOneYearPrint(db(), 2019, 0); },
-            [&] { return DispensaryFourYearPrint(db(), 2019, 0, true, true); },
+            [&] { return DispensaryFourYearPrint(db(), 2019, 0, true, true, true); },
             [&] { return DiagnosticCardReport(db(), 1); },
         }[size_t(report)]();
         QVERIFY(r.columns.isEmpty());
@@ -341,7 +389,8 @@ class TestHealthReports : public QObject {
     }
 
     void dispensarySelection_data() {
-        QTest::addColumn<int>("print");  // 0 tuberculosis list, 1 one year, 2 four years
+        // 0 tuberculosis list, 1 one year, 2 four years with visits, 3 four years
+        QTest::addColumn<int>("print");
         QTest::addColumn<int>("year");
         QTest::addColumn<int>("group");
         QTest::addColumn<int>("statuses");  // 0 all, 1 current only, 2 removed only
@@ -368,6 +417,13 @@ class TestHealthReports : public QObject {
             << 2 << 2024 << 0 << 2 << QStringList{"Иванов Петя"} << QStringList{"|||||||+"};
         QTest::newRow("four years ending 2023: 2024 visits left out")
             << 2 << 2023 << 0 << 0 << QStringList{"Козлов Миша"} << QStringList{"||||+|||"};
+        QTest::newRow("four years: every record open in them, visits or not")
+            << 3 << 2024 << 0 << 0 << QStringList{"Иванов Петя", "Козлов Миша", "Смирнова Оля"}
+            << QStringList{"|||||||+", "||+||||+|+", "|||||||"};
+        QTest::newRow("four years ending 2023: records open by then")
+            << 3 << 2023 << 0 << 0 << QStringList{"Козлов Миша"} << QStringList{"||||+|||"};
+        QTest::newRow("four years, removed only")
+            << 3 << 2024 << 0 << 2 << QStringList{"Иванов Петя"} << QStringList{"|||||||+"};
     }
     void dispensarySelection() {
         QFETCH(int, print);
@@ -377,15 +433,16 @@ class TestHealthReports : public QObject {
         QFETCH(QStringList, names);
         QFETCH(QStringList, marks);
         kv::reports::ReportQueryStats() = {};
-        const Report r = print == 0   ? kv::reports::TuberculosisListReport(db(), year, group)
-                         : print == 1 ? kv::reports::DispensaryOneYearPrint(db(), year, group)
-                                      : kv::reports::DispensaryFourYearPrint(
-                                            db(), year, group, statuses == 0, statuses == 1);
+        const Report r = print == 0 ? kv::reports::TuberculosisListReport(db(), year, group)
+                         : print == 1
+                             ? kv::reports::DispensaryOneYearPrint(db(), year, group)
+                             : kv::reports::DispensaryFourYearPrint(
+                                   db(), year, group, statuses == 0, statuses == 1, print == 2);
         QStringList gotNames, gotMarks;
         for (const QStringList& row : r.rows) {
             gotNames << row.value(0);
             if (print == 1) gotMarks << row.mid(6, 2).join(u'|');
-            if (print == 2) gotMarks << row.mid(6, 8).join(u'|');
+            if (print >= 2) gotMarks << row.mid(6, 8).join(u'|');
         }
         QCOMPARE(r.title, print == 0 ? QStringLiteral("Список детей, которым поставлен "
                                                       "диагноз тубинфекция")

@@ -193,6 +193,13 @@ class TestListForms : public QObject {
         QVERIFY2(doc->toPlainText().contains(note), qPrintable(doc->toPlainText()));
     }
 
+    // The nurse signs the registers she keeps by name: the staff has one nurse at work.
+    void nurseSigns() {
+        for (const Report& r : {kv::reports::ЖурналРегПараз(db(), kMay1, kMay31, 1),
+                                kv::reports::PrintStaffExaminationRegister(db(), kMay1, kMay31)})
+            QCOMPARE(r.signatures.value(0).name, QStringLiteral("Петрова А. И."));
+    }
+
     void vaccinations() {
         const auto doc = kv::reports::BuildDocument(kv::reports::PrintVaccinations(db()));
         const QStringList rows = kv::test::TableRows(*doc);

@@ -1,16 +1,14 @@
-// The report document: header rows with column groups, numbering, totals, signatures; its PDF
-// read back (header repeated and page numbers on every page, paper turned); the print preview
-// driven through the modal seam (save as PDF, print).
+// The report document: header rows with column groups, numbering, totals, signatures; laid out
+// on paper with every word whole; its PDF read back (header repeated and page numbers on every
+// page, paper turned); the print preview driven through the modal seam (save as PDF, print).
 
-#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QTextBlock>
-#include <QTextLayout>
 #include <QtTest>
 
+#include "page_checks.h"
 #include "platform/messages.h"
 #include "platform/paged_document.h"
 #include "platform/ui/print_preview.h"
@@ -68,17 +66,16 @@ class TestReport : public QObject {
   private slots:
     void document() {
         const auto doc = kv::reports::BuildDocument(Sample(2));
-        QCOMPARE(doc->metaInformation(QTextDocument::DocumentTitle),
-                 QStringLiteral("Журнал проверки"));
+        QCOMPARE(doc->title, QStringLiteral("Журнал проверки"));
         // Two header rows: the group over its two columns, the others merged down.
         QCOMPARE(
             kv::test::TableRows(*doc),
             (QStringList{"№ п/п|ФИО|Осмотр|Примечание", "Дата|Итог", "1|Строка 1|02.05.2024|1|",
                          "2|Строка 2|02.05.2024|2|", "|Итого||3|"}));
-        auto* table = qobject_cast<QTextTable*>(doc->rootFrame()->childFrames().value(0));
+        const auto* table = std::get_if<kv::print::Table>(&doc->blocks[3]);
         QVERIFY(table);
-        QCOMPARE(table->format().headerRowCount(), 2);
-        QCOMPARE(table->cellAt(0, 2).columnSpan(), 2);
+        QCOMPARE(table->headerRows, 2);
+        QCOMPARE(table->rows[0][2].columnSpan, 2);
         const QString text = doc->toPlainText();
         QVERIFY(text.startsWith(QStringLiteral("Детский сад № 7\nЖурнал проверки\nза период")));
         QVERIFY(text.contains(QStringLiteral("Всего записей: 2")));
@@ -98,16 +95,16 @@ class TestReport : public QObject {
         QCOMPARE(kv::reports::GeneralReport("Т", many, {}, {}).orientation, QPageLayout::Landscape);
     }
 
-    // Laid out on the page as printed, a table's header and cells break lines only between
-    // words or after a hyphen, however many columns share the page; a column without a share
-    // gets the room its texts need.
-    void linesBreakBetweenWords_data() {
+    // Laid out on the page as printed, no word of a header or a cell breaks, however many
+    // columns share the page: portrait paper turns to landscape where it is too narrow, the
+    // headers get smaller and are written upwards, and every text stays inside its cell.
+    void wordsStandWhole_data() {
         QTest::addColumn<QStringList>("headers");
         QTest::addColumn<QStringList>("row");
-        QTest::addColumn<bool>("wordsFit");  // false: more words than even small print can hold
+        QTest::addColumn<bool>("landscape");
         QTest::newRow("few columns")
             << QStringList{"Фамилия и имя", "Дата прививки", "Завод-изготовитель", "Серия"}
-            << QStringList{"Иванов Петр", "12.03.2024", "Микроген", "AB-123"} << true;
+            << QStringList{"Иванов Петр", "12.03.2024", "Микроген", "AB-123"} << false;
         const QStringList vaccinations{"Выполнено",
                                        "Фамилия и имя",
                                        "Дата рождения",
@@ -156,66 +153,19 @@ class TestReport : public QObject {
         QStringList child(children.size(), QString());
         child[4] = child[6] = child[17] = QStringLiteral("16.04.2019");
         child[5] = QStringLiteral("жен");
-        QTest::newRow("children register") << children << child << false;
+        QTest::newRow("children register") << children << child << true;
     }
-    void linesBreakBetweenWords() {
+    void wordsStandWhole() {
         QFETCH(QStringList, headers);
         QFETCH(QStringList, row);
-        QFETCH(bool, wordsFit);
-        const Report r = kv::reports::GeneralReport("Справочник", headers, {row, row}, {});
+        QFETCH(bool, landscape);
+        Report r = kv::reports::GeneralReport("Справочник", headers, {row, row}, {});
+        r.orientation = QPageLayout::Portrait;
         const auto doc = kv::reports::BuildDocument(r);
-        doc->documentLayout()->setPaintDevice(kv::print::LayoutDevice());
-        const QRectF page = kv::reports::PageLayout(r).paintRectPixels(96);
-        doc->setPageSize(page.size());
-        QCOMPARE(doc->pageCount(), 1);
-        auto* table = qobject_cast<QTextTable*>(doc->rootFrame()->childFrames().value(0));
-        QVERIFY(table);
-        for (int row = 0; row < table->rows(); ++row) {
-            for (int c = 0; c < table->columns(); ++c) {
-                const QTextTableCell cell = table->cellAt(row, c);
-                const QTextBlock block = cell.firstCursorPosition().block();
-                const QString text = block.text();
-                const QTextLayout* lines = block.layout();
-                // Too many columns for their words: the widest header words give way, the
-                // dates stand whole.
-                if (!wordsFit && row > 0) QVERIFY2(lines->lineCount() == 1, qPrintable(text));
-                // A header word too wide for its column breaks at a syllable, with a hyphen.
-                for (int i = 1; i < lines->lineCount(); ++i) {
-                    const int at = lines->lineAt(i).textStart();
-                    const bool syllable = !wordsFit && text[at - 1] == QChar(0x00AD);
-                    QVERIFY2(text[at - 1].isSpace() || text[at - 1] == u'-' || syllable,
-                             qPrintable(text.left(at) + "|" + text.mid(at)));
-                }
-                QVERIFY(doc->documentLayout()->blockBoundingRect(block).right() <=
-                        page.width() + 1);
-            }
-        }
-    }
-
-    // Header words too wide for their column break at syllables, with two letters at least on
-    // each side and ь, ъ, й kept with the letter before them.
-    void hyphenation_data() {
-        QTest::addColumn<QString>("word");
-        QTest::addColumn<QString>("breaks");  // "|" for each soft hyphen
-        QTest::newRow("vowel-consonant-vowel") << "Пропусков"
-                                               << "Про|пус|ков";
-        QTest::newRow("two consonants") << "болезни"
-                                        << "бо|лез|ни";
-        QTest::newRow("soft sign stays") << "Свидетельство"
-                                         << "Сви|де|тель|с|т|во";
-        QTest::newRow("й stays") << "Майка"
-                                 << "Май|ка";
-        QTest::newRow("ъ stays") << "подъезд"
-                                 << "подъезд";
-        QTest::newRow("short") << "СНИЛС"
-                               << "СНИЛС";
-        QTest::newRow("digits and signs") << "л/с"
-                                          << "л/с";
-    }
-    void hyphenation() {
-        QFETCH(QString, word);
-        QFETCH(QString, breaks);
-        QCOMPARE(kv::reports::Hyphenated(word).replace(QChar(0x00AD), u'|'), breaks);
+        QCOMPARE(doc->pageLayout.orientation(),
+                 landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        QCOMPARE(kv::print::LayOut(*doc, doc->pageLayout).pages.size(), 1);
+        QCOMPARE(kv::test::PageFaultText(*doc, 8), QString());
     }
 
     // Many rows run over several pages: every page repeats the header and is numbered.

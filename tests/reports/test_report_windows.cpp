@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
-#include <QTextDocument>
 #include <QtTest>
 
 #include "core/app_state.h"
@@ -112,6 +111,7 @@ class TestReportWindows : public QObject {
         ScriptedAnswerer answers;
         answers.onDialog([](QDialog& d) {
             auto& w = static_cast<kv::reports::ui::frmInput&>(d);
+            if (!w.Cm1[2]->isEditable()) return QDialog::Rejected;  // typed into as every list
             w.DT1[0]->setDate(QDate(2024, 10, 1));
             w.DT1[1]->setDate(QDate(2024, 12, 31));
             w.Cm1[2]->setCurrentIndex(w.Cm1[2]->findText(QStringLiteral("Звездочки")));
@@ -213,6 +213,8 @@ class TestReportWindows : public QObject {
                   QStringLiteral("Opt4"), 2, QStringLiteral("x"), 0, true, false);
         QCOMPARE(d.CheckItems, (QStringList{"Дата", "A", "B", "C", "Группа", "Подпись"}));
         QCOMPARE(d.Mode, 4);
+        QCOMPARE(d.windowTitle(), QStringLiteral("Печатная форма"));
+        QCOMPARE(d.Frame1->title(), QStringLiteral("Выберите графы для печати"));
         kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("Opt4"),
                                   QStringLiteral("0101"));  // shorter: every box ticked
         d.Form_Load();

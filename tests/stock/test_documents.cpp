@@ -262,11 +262,10 @@ class TestDocuments : public QObject {
         QVERIFY(answers.messages().isEmpty());
     }
 
+    // A row the database will not take (a column gone): reported, nothing stored, no key.
     void failedStoreIsNoSave() {
-        // A copy whose lengthened number no longer fits: reported, nothing stored, no key.
-        db().Execute(
-            QStringLiteral("INSERT INTO orders (№docum) VALUES (\"12345678901234567890\")"));
-        HeaderState h = StockHeader(23, QStringLiteral("12345678901234567890"));
+        db().Execute(QStringLiteral("ALTER TABLE orders RENAME COLUMN comment TO remark"));
+        HeaderState h = StockHeader(23, QStringLiteral("15"));
         kv::messages::ScriptedAnswerer answers;
         SaveRequest copy;
         copy.copyMode = true;
@@ -278,7 +277,62 @@ class TestDocuments : public QObject {
         QVERIFY(answers.messages()[0].text.startsWith(
             "Возникла ошибка при сохранении данных. Проверьте, изменились ли данные в "
             "документе. Ошибка: "));
-        QCOMPARE(Count("select * from orders"), 2);
+        QCOMPARE(Count("select * from orders"), 1);
+    }
+
+    // Numbers stay within their column of 20 characters: a taken number that one more digit
+    // would not fit gives way to the next free number, a proposal starts again from 1, and a
+    // number typed too long is refused by name; never a database error.
+    void numbersWithinTheirColumn_data() {
+        QTest::addColumn<QString>("numbers");  // orders added before, in order, "," between
+        QTest::addColumn<QString>("typed");    // "" : the proposal is asked for
+        QTest::addColumn<bool>("copy");
+        QTest::addColumn<QString>("result");  // the number proposed or stored, or the refusal
+        const QString n20 = "12345678901234567890";
+        QTest::newRow("copy of a full-length number")
+            << n20 << n20 << true << "12345678901234567891";
+        QTest::newRow("copy whose lengthened number is taken")
+            << "1234567890123456789,12345678901234567891"
+            << "1234567890123456789" << true << "12345678901234567892";
+        QTest::newRow("copy of the last number of all") << "99999999999999999999"
+                                                        << "99999999999999999999" << true << "1";
+        QTest::newRow("typed too long")
+            << "" << n20 + "1" << false
+            << "Значение поля \"Номер\" не может быть длиннее 20 знаков. Измените введенное "
+               "значение.";
+        QTest::newRow("proposal after the last number of all") << "1,99999999999999999999"
+                                                               << "" << false << "2";
+        QTest::newRow("proposal after a letter") << "15а"
+                                                 << "" << false << "15а1";
+    }
+    void numbersWithinTheirColumn() {
+        QFETCH(QString, numbers);
+        QFETCH(QString, typed);
+        QFETCH(bool, copy);
+        QFETCH(QString, result);
+        for (const QString& number : numbers.split(u',', Qt::SkipEmptyParts))
+            db().Execute(QStringLiteral("INSERT INTO orders (№docum) VALUES (?)"), {number});
+        if (typed.isEmpty()) {
+            QCOMPARE(ProposeDocumentNumber(db(), Kind(23)), result);
+            return;
+        }
+        kv::messages::ScriptedAnswerer answers;
+        HeaderState h = StockHeader(23, typed);
+        SaveRequest request;
+        request.copyMode = copy;
+        request.copySourceId = copy ? 1 : 0;
+        const SaveOutcome out = SaveDocumentHeader(db(), Kind(23), h, request);
+        if (out.saved) {
+            QVERIFY(answers.messages().isEmpty());
+            QCOMPARE(
+                Value("select * from orders where id=?", "№docum", {out.documentId}).toString(),
+                result);
+            QCOMPARE(out.number, result);
+        } else {
+            QCOMPARE(answers.messages().size(), 1);
+            QCOMPARE(answers.messages()[0].text, result);
+            QCOMPARE(out.focusField, 0);
+        }
     }
 
     void dispensaryRules_data() {
@@ -304,6 +358,19 @@ class TestDocuments : public QObject {
             << 2;
         QTest::newRow("open record, same start") << "1,1,2020-09-01," << 0 << d20 << QDate() << ""
                                                  << 1 << "В диспансерном журнале уже есть" << -1;
+        // Episodes collide only where their periods meet; an open one runs on for ever.
+        QTest::newRow("older closed episode before an open one")
+            << "1,1,2022-09-01," << 0 << d20 << d21 << "" << 1 << "" << -1;
+        QTest::newRow("older closed episode before a closed one")
+            << "1,1,2022-09-01,2023-01-01" << 0 << d20 << d21 << "" << 1 << "" << -1;
+        QTest::newRow("older episode ending as the later begins")
+            << "1,1,2022-09-01," << 0 << d21 << d22 << "" << 1 << "" << -1;
+        QTest::newRow("older episode reaching into a later one")
+            << "1,1,2022-09-01," << 0 << d21 << QDate(2022, 10, 1) << "" << 1
+            << "В диспансерном журнале уже есть запись" << -1;
+        QTest::newRow("open episode before a later closed one")
+            << "1,1,2022-09-01,2023-01-01" << 0 << d20 << QDate() << "" << 1
+            << "В диспансерном журнале уже есть запись" << -1;
         QTest::newRow("other diagnosis")
             << "1,2,2019-09-01," << 0 << d20 << QDate() << "" << 1 << "" << -1;
         QTest::newRow("own record")
@@ -452,6 +519,105 @@ class TestDocuments : public QObject {
         QVERIFY(!HasLines(db(), Kind(23), 2));
     }
 
+    // Executing an issue or write-off against what the executed documents leave of each batch.
+    // Batch 1 holds 7 (10 received, executed issue 2, executed write-off 1; the draft issue 2 of
+    // 5 does not count); batch 2 belongs to a draft receipt; the opening batch 3 holds 4.
+    void stockApprovals_data() {
+        QTest::addColumn<QString>("setup");  // statements before the check, ";" between them
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("refusal");  // "" when it may be executed
+        const QString a1 = "\"Анальгин\" (серия \"A1\", реализовать до 01.06.2024)";
+        QTest::newRow("draft fits") << "" << 25 << 2 << "";
+        QTest::newRow("draft takes too much")
+            << "UPDATE expense SET quantity=8 WHERE id=2" << 25 << 2
+            << "Документ нельзя выполнить. На складе не хватает средства " + a1 +
+                   ": остаток 7, требуется 8.";
+        QTest::newRow("two lines of one batch add up")
+            << "UPDATE expense SET quantity=4 WHERE id=2;INSERT INTO expense (id_storage, "
+               "id_expence_docum, quantity) VALUES (1, 2, 4)"
+            << 25 << 2 << "остаток 7, требуется 8.";
+        QTest::newRow("second of two drafts that fit alone")
+            << "UPDATE expence_docum SET status=-1 WHERE id=2;INSERT INTO expence_docum (№docum, "
+               "status) VALUES (\"3\", 0);INSERT INTO expense (id_storage, id_expence_docum, "
+               "quantity) VALUES (1, 3, 5)"
+            << 25 << 3 << "остаток 2, требуется 5.";
+        QTest::newRow("executed again counts itself once") << "" << 25 << 1 << "";
+        QTest::newRow("batch of a draft receipt")
+            << "INSERT INTO expense (id_storage, id_expence_docum, quantity) VALUES (2, 2, 1)" << 25
+            << 2 << "остаток 0, требуется 1.";
+        QTest::newRow("write-off of the whole opening batch")
+            << "INSERT INTO spisanie (№docum, status) VALUES (\"2\", 0);INSERT INTO spisanie_point "
+               "(id_storage, id_spisanie, quantity) VALUES (3, 2, 4)"
+            << 26 << 2 << "";
+        QTest::newRow("write-off beyond the opening batch")
+            << "INSERT INTO spisanie (№docum, status) VALUES (\"2\", 0);INSERT INTO spisanie_point "
+               "(id_storage, id_spisanie, quantity) VALUES (3, 2, 4.5)"
+            << 26 << 2 << "\"Анальгин\" (реализовать до 01.05.2024): остаток 4, требуется 4,5.";
+        QTest::newRow("write-off against the issues")
+            << "UPDATE expence_docum SET status=-1 WHERE id=2;UPDATE spisanie_point SET quantity=4"
+            << 26 << 1 << "остаток 3, требуется 4.";
+        QTest::newRow("orders take nothing")
+            << "UPDATE order_point SET quantity=1000" << 23 << 1 << "";
+    }
+    void stockApprovals() {
+        QFETCH(QString, setup);
+        QFETCH(int, code);
+        QFETCH(int, key);
+        QFETCH(QString, refusal);
+        for (const QString& sql : setup.split(u';', Qt::SkipEmptyParts))
+            db().Execute(sql);
+        const QString text = ExecutionRefusal(db(), Kind(code), key);
+        if (refusal.isEmpty())
+            QCOMPARE(text, QString());
+        else
+            QVERIFY2(text.endsWith(refusal) && text.startsWith("Документ нельзя выполнить. "),
+                     qPrintable(text));
+    }
+
+    // An executed receipt goes back to a draft only while nothing that counts draws on it.
+    void receiptBackToDraft_data() {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("refusal");
+        const QString start =
+            "Приход нельзя сохранить как черновик: партия \"Анальгин\" (серия \"A1\", "
+            "реализовать до 01.06.2024) из него уже использована (";
+        QTest::newRow("executed issue")
+            << "" << 1 << start + "документ расхода № 1 от 02.04.2024).";
+        QTest::newRow("executed write-off") << "UPDATE expence_docum SET status=0" << 1
+                                            << start + "документ списания № 1 от 05.04.2024).";
+        QTest::newRow("vaccination given")
+            << "UPDATE expence_docum SET status=0;UPDATE spisanie SET status=0;INSERT INTO "
+               "j_priviv "
+               "(IDCH, IDPR, jpdate1, jpdate2, id_storage, DONE) VALUES (1, 1, #03/10/2024#, "
+               "#03/11/2024#, 4, -1)"
+            << 1
+            << "партия \"Анальгин\" (серия \"A4\", реализовать до 01.01.2030) из него уже "
+               "использована (прививочный журнал, Иванов Петя, 11.03.2024).";
+        QTest::newRow("only drafts and plans draw on it")
+            << "UPDATE expence_docum SET status=0;UPDATE spisanie SET status=0;INSERT INTO "
+               "j_priviv "
+               "(IDCH, IDPR, jpdate1, id_storage, DONE) VALUES (1, 1, #03/10/2024#, 4, 0)"
+            << 1 << "";
+        QTest::newRow("a draft receipt stays a draft")
+            << "INSERT INTO expense (id_storage, id_expence_docum, quantity) VALUES (2, 1, 1)" << 2
+            << "";
+    }
+    void receiptBackToDraft() {
+        QFETCH(QString, setup);
+        QFETCH(int, key);
+        QFETCH(QString, refusal);
+        for (const QString& sql : setup.split(u';', Qt::SkipEmptyParts))
+            db().Execute(sql);
+        const QString text = DraftRefusal(db(), Kind(24), key);
+        if (refusal.isEmpty())
+            QCOMPARE(text, QString());
+        else
+            QVERIFY2(text.endsWith(refusal), qPrintable(text));
+        QCOMPARE(DraftRefusal(db(), Kind(25), 1), QString());
+    }
+
     void expiredBatches() {
         // The opening batch's date passed on 01.05.2024; a batch of a draft receipt never counts.
         auto found = ExpiredBatchesInStock(db(), QDate(2024, 5, 1));
@@ -534,6 +700,8 @@ class TestDocuments : public QObject {
     }
 
     void printedForm() {
+        // The total is that of the lines printed above it, whatever the stored sum says.
+        db().Execute(QStringLiteral("UPDATE receipt SET sum = 0 WHERE id = 1"));
         const kv::reports::Report r =
             DocumentReport(db(), Kind(24), 1, QStringLiteral("12"), QDate(2024, 3, 5),
                            QStringLiteral("Аптека"), QStringLiteral("срочно"));
@@ -546,6 +714,9 @@ class TestDocuments : public QObject {
         QCOMPARE(r.totals.size(), 7);
         QCOMPARE(r.totals[0], QStringLiteral("Итого: 131 руб."));
         QCOMPARE(r.notes, QStringList{QStringLiteral("Комментарий: срочно")});
+        // The dispensary register has no money to total.
+        QVERIFY(DocumentReport(db(), Kind(61), 1, QString(), QDate(), QString(), QString())
+                    .totals.isEmpty());
     }
 
     void deletingLines() {
@@ -555,7 +726,7 @@ class TestDocuments : public QObject {
                                 "документах расхода."));
         QVERIFY(LineDeletionRefusal(db(), Kind(24), {4}).isEmpty());
         QVERIFY(LineDeletionRefusal(db(), Kind(25), {1}).isEmpty());
-        QCOMPARE(DeleteLines(db(), Kind(23), {1, 2}), 2);
+        QCOMPARE(DeleteLines(db(), Kind(23), {1, 2, 999}), 2);  // no line 999 to delete
         QVERIFY(!HasLines(db(), Kind(23), 1));
         db().Execute(
             QStringLiteral("INSERT INTO J_DISP_WAS (IDJD, Years) VALUES (4, #01/01/2023#)"));

@@ -166,13 +166,53 @@ class TestFrmPFSch : public QObject {
         // A window made very small keeps what it can of its layout.
         w->resize(20, 20);
         QVERIFY(w->Спр->width() > 0);
-        // OK with No leaves a draft that no longer counts in stock.
+        // An issue draws on its batch: OK with No cannot make it a draft, and nothing changes.
         kv::messages::ScriptedAnswerer answers;
         answers.answer(Answer::No);
+        QVERIFY(!w->OKButton_Click());
+        QCOMPARE(answers.messages().last().text,
+                 QStringLiteral("Приход нельзя сохранить как черновик: партия \"Анальгин\" "
+                                "(серия \"A1\", реализовать до 01.06.2024) из него уже "
+                                "использована (документ расхода № 1 от 02.04.2024)."));
+        QVERIFY(w->isVisible());
+        QVERIFY(w->IsModified);
+        QCOMPARE(Value("select * from receipt where id=1", "№docum").toString(), "12");
+        QCOMPARE(Value("select * from receipt where id=1", "status").toInt(), -1);
+        // Executed again, it keeps the change.
+        answers.answer(Answer::Yes);
         QVERIFY(w->OKButton_Click());
         QCOMPARE(Value("select * from receipt where id=1", "№docum").toString(), "1234");
-        QCOMPARE(Value("select * from receipt where id=1", "status").toInt(), 0);
+        QCOMPARE(Value("select * from receipt where id=1", "status").toInt(), -1);
         QCOMPARE(App().CurrentRecordId, 1);
+    }
+
+    // Of two drafts that each fit the batch, the second cannot be executed: the window stays
+    // open with what was typed, the document a draft; saved as a draft it closes.
+    void executingBeyondStock() {
+        App().AppDb->Execute(QStringLiteral(
+            "INSERT INTO expence_docum (№docum, ddate, status) VALUES (\"3\", #04/03/2024#, 0)"));
+        App().AppDb->Execute(QStringLiteral(
+            "INSERT INTO expense (id_storage, id_expence_docum, quantity) VALUES (1, 3, 5)"));
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(25, 2);
+        answers.answer(Answer::Yes);
+        QVERIFY(w->OKButton_Click());
+        QCOMPARE(Value("select * from expence_docum where id=2", "status").toInt(), -1);
+        w = Open(25, 3);
+        QTest::keyClicks(w->Text1[0], QStringLiteral("b"));
+        answers.answer(Answer::Yes);
+        QVERIFY(!w->OKButton_Click());
+        QCOMPARE(answers.messages().last().text,
+                 QStringLiteral("Документ нельзя выполнить. На складе не хватает средства "
+                                "\"Анальгин\" (серия \"A1\", реализовать до 01.06.2024): остаток "
+                                "2, требуется 5."));
+        QVERIFY(w->isVisible());
+        QCOMPARE(Value("select * from expence_docum where id=3", "status").toInt(), 0);
+        QCOMPARE(Value("select * from expence_docum where id=3", "№docum").toString(), "3");
+        answers.answer(Answer::No);
+        QVERIFY(w->OKButton_Click());
+        QCOMPARE(Value("select * from expence_docum where id=3", "status").toInt(), 0);
+        QCOMPARE(Value("select * from expence_docum where id=3", "№docum").toString(), "3b");
     }
 
     void issueCheckedAgainstShownDate() {
@@ -394,6 +434,23 @@ class TestFrmPFSch : public QObject {
                  QStringLiteral("Для продолжения необходимо сохранить документ. Сохранить?"));
         QCOMPARE(editorRuns_, 0);
         QCOMPARE(Count("select * from order_point where id_orders=1"), 0);
+    }
+
+    // A copy of a write-off is a copy: the copy question, the source's lines, no automatic
+    // write-off (whose batches have expired by now).
+    void copyOfWriteOff() {
+        kv::messages::ScriptedAnswerer answers;
+        answers.answer(Answer::Yes);
+        auto w = Open(26, 1, true);
+        QVERIFY(w);
+        QCOMPARE(answers.messages().size(), 1);
+        QVERIFY(answers.messages()[0].text.startsWith(
+            QStringLiteral("У копируемого документа уже был заполнен список")));
+        QCOMPARE(App().ParentRecordId, 2);
+        QCOMPARE(w->Спр->topLevelItemCount(), 1);
+        QCOMPARE(Count("select * from spisanie_point where id_spisanie=2 and id_storage=1 and "
+                       "quantity=1 and why=\"Бой\""),
+                 1);
     }
 
     void dispensaryRecord() {

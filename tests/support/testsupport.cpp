@@ -1,6 +1,13 @@
 #include "testsupport.h"
 
+#include <linux/capability.h>
+#include <sqlite3.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <csignal>
+#include <cstring>
+#include <map>
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -10,6 +17,7 @@
 #include <QMessageBox>
 #include <QRandomGenerator>
 #include <QSettings>
+#include <QTemporaryFile>
 
 #include "platform/dao/database.h"
 #include "platform/files.h"
@@ -206,6 +214,92 @@ RealBoxCloser::RealBoxCloser() : saved_(kv::messages::SetHandler(nullptr)) {
 
 RealBoxCloser::~RealBoxCloser() {
     kv::messages::SetHandler(saved_);
+}
+
+// ---- Permissions as any user has them --------------------------------------------------------
+
+struct OwnPermissionsOnly::Saved {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    bool dropped = false;
+};
+
+OwnPermissionsOnly::OwnPermissionsOnly() : saved_(std::make_unique<Saved>()) {
+    if (syscall(SYS_capget, &saved_->header, saved_->data) != 0) return;
+    __user_cap_data_struct lowered[_LINUX_CAPABILITY_U32S_3];
+    std::memcpy(lowered, saved_->data, sizeof lowered);
+    lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    saved_->dropped = syscall(SYS_capset, &saved_->header, lowered) == 0;
+}
+
+OwnPermissionsOnly::~OwnPermissionsOnly() {
+    if (saved_->dropped) syscall(SYS_capset, &saved_->header, saved_->data);
+}
+
+// ---- A full disk ----------------------------------------------------------------------------
+
+namespace {
+
+// The layer stands in for the default file system of the engine: its files are the real ones,
+// only their writes pass through it.
+bool g_diskFull = false;
+sqlite3_vfs* g_realVfs = nullptr;
+sqlite3_vfs g_fullDiskVfs;
+// One copy of the real methods per kind of file, with the write replaced.
+std::map<const sqlite3_io_methods*, sqlite3_io_methods> g_methods;
+
+int writeUnlessFull(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset) {
+    if (g_diskFull) return SQLITE_FULL;
+    for (const auto& [original, copy] : g_methods)
+        if (&copy == file->pMethods) return original->xWrite(file, data, amount, offset);
+    return SQLITE_IOERR_WRITE;
+}
+
+int openThroughLayer(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* out) {
+    const int rc = g_realVfs->xOpen(g_realVfs, name, file, flags, out);
+    if (rc != SQLITE_OK || file->pMethods == nullptr) return rc;
+    auto [it, made] = g_methods.try_emplace(file->pMethods, *file->pMethods);
+    if (made) it->second.xWrite = writeUnlessFull;
+    file->pMethods = &it->second;
+    return rc;
+}
+
+}  // namespace
+
+FullDisk::FullDisk() {
+    g_realVfs = sqlite3_vfs_find(nullptr);
+    g_fullDiskVfs = *g_realVfs;
+    g_fullDiskVfs.zName = "kv-full-disk";
+    g_fullDiskVfs.xOpen = openThroughLayer;
+    g_diskFull = false;
+    sqlite3_vfs_register(&g_fullDiskVfs, 1);
+}
+
+FullDisk::~FullDisk() {
+    g_diskFull = false;
+    sqlite3_vfs_register(g_realVfs, 1);
+    sqlite3_vfs_unregister(&g_fullDiskVfs);
+}
+
+void FullDisk::setFull(bool full) {
+    g_diskFull = full;
+}
+
+void UseScreenSize(int width, int height) {
+    if (qgetenv("QT_QPA_PLATFORM") != "offscreen") return;
+    // The headless platform reads its screens from a file named in its options; the file lives
+    // until the program ends.
+    static QTemporaryFile file(QDir::tempPath() + QStringLiteral("/kv-screen-XXXXXX.json"));
+    if (!file.open()) return;
+    file.write(
+        QStringLiteral(R"({"synchronousWindowSystemEvents": false, "windowFrameMargins": true,
+        "screens": [{"name": "laptop", "x": 0, "y": 0, "width": %1, "height": %2,
+        "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1.0}]})")
+            .arg(width)
+            .arg(height)
+            .toUtf8());
+    file.flush();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + file.fileName().toLocal8Bit());
 }
 
 }  // namespace kv::test

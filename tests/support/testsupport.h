@@ -43,6 +43,11 @@ class TestEnvironment {
     std::unique_ptr<Unanswered> unanswered_;
 };
 
+// Called before the application object is made: the headless platform gets one screen of
+// `width` x `height` pixels instead of its 800 x 600, as the program meets it on a small laptop.
+// Nothing on another platform.
+void UseScreenSize(int width, int height);
+
 // The action log of the test's program folder, and the texts of its entries without their
 // date and time.
 QString LogPath();
@@ -96,6 +101,33 @@ class UnwritableStore {
     QFileDevice::Permissions permissions_;
     rlimit limit_{};
     void (*signal_)(int) = nullptr;
+};
+
+// While it lives, this thread is held to the permission bits of files and folders even when
+// it runs as the administrator, who may otherwise write anywhere: a folder without write
+// permission refuses new files, as it does for any user. (It gives up the capability to
+// override them until it ends.)
+class OwnPermissionsOnly {
+  public:
+    OwnPermissionsOnly();
+    ~OwnPermissionsOnly();
+    OwnPermissionsOnly(const OwnPermissionsOnly&) = delete;
+    OwnPermissionsOnly& operator=(const OwnPermissionsOnly&) = delete;
+
+  private:
+    struct Saved;
+    std::unique_ptr<Saved> saved_;
+};
+
+// While it lives, the databases opened meanwhile write through a layer that, once the disk is
+// made full, refuses every write of theirs as a full disk does (the engine's "disk is full").
+class FullDisk {
+  public:
+    FullDisk();
+    ~FullDisk();
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+    void setFull(bool full);
 };
 
 }  // namespace kv::test

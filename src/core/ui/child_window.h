@@ -27,6 +27,8 @@ class RegisterChild {
     virtual QToolBar* Toolbar1() { return nullptr; }
     // Runs the command of one button of Toolbar1(), exactly as a click on it does.
     virtual void Toolbar1_ButtonClick(QAction* button) { (void)button; }
+    // The main window shows its row-command menu "Действия" while the active child says so.
+    virtual bool ShowsRowMenu() const { return false; }
 };
 
 // The interface of a child window: the widget itself or the widget a sub-window holds;

@@ -1,17 +1,22 @@
 #include "core/ui/dispatcher.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 #include "core/app_state.h"
 #include "core/log.h"
+#include "core/ui/placement.h"
+#include "platform/messages.h"
 
 namespace kv::core {
 
@@ -102,20 +107,13 @@ QMdiArea* RegisterWindowArea() {
 }
 
 QMdiSubWindow* ShowChildWindow(QMdiArea& area, QWidget* window) {
-    const bool sized = window->testAttribute(Qt::WA_Resized);
-    const QSize designed = window->size();
+    std::optional<QSize> designed;
+    if (window->testAttribute(Qt::WA_Resized)) designed = window->size();
     QMdiSubWindow* sub = area.addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    PrepareChildWindow(*sub);
     sub->show();
-    if (sized) {
-        // The frame's own margins (title bar, border) are known once it is shown.
-        sub->layout()->activate();
-        sub->resize(sub->size() - window->size() + designed);
-    } else if (!sub->isMaximized()) {
-        // A window without a size of its own (the month grids) would open at the size of its
-        // controls' hints, a strip too narrow to read: it takes the frame's whole room instead.
-        sub->setGeometry(area.viewport()->rect());
-    }
+    PlaceNewChildWindow(area, *sub, designed);
     area.setActiveSubWindow(sub);
     return sub;
 }
@@ -170,6 +168,38 @@ void OpenRegisterWindow() {
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
     }
+}
+
+bool ShowRegisterWindowModal(RegisterCode code) {
+    if (RegisterWindowKind(code) != WindowKind::List) return false;
+    auto it = Factories().find(WindowKind::List);
+    if (it == Factories().end() || !it->second) return false;
+    // What the entry window handed over and reads again is its own: the book's commands use the
+    // same variables.
+    AppState& app = App();
+    const auto handOver = [&app] {
+        return std::tie(app.CurrentRegisterCode, app.CurrentRecordId, app.CopyMode,
+                        app.CopySourceId, app.ParentRecordId, app.SecondRecordId, app.FirstFilterId,
+                        app.SecondFilterId, app.CurrentLineId, app.DocumentDate,
+                        app.RefreshAfterSave, app.CancelledFlag, app.FilterListIndex0,
+                        app.FilterListIndex1, app.PeriodFrom, app.PeriodTo, app.ShowRemovedSwitch);
+    };
+    const auto kept = std::apply([](auto&... v) { return std::make_tuple(v...); }, handOver());
+    app.CurrentRegisterCode = code;
+    QDialog dialog(kv::messages::DialogParent());
+    dialog.setObjectName(QStringLiteral("RegisterWindowModal"));
+    if (QWidget* window = it->second(code)) {
+        WriteLog(QStringLiteral("Открытие окна ") + RegisterTitles(code) + QStringLiteral(" (") +
+                 QString::number(code) + QStringLiteral(")"));
+        dialog.setWindowTitle(RegisterTitles(code));
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(window);
+        dialog.resize(window->size());
+        kv::messages::Exec(dialog);
+    }
+    handOver() = kept;
+    return true;
 }
 
 }  // namespace kv::core

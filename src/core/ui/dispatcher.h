@@ -36,9 +36,14 @@ QMdiArea* RegisterWindowArea();
 // Throws kv::Error (SubscriptOutOfRange) for a code without a title, before logging anything.
 void OpenRegisterWindow();
 
-// Shows `window` as a new child window of `area`, closed with it and made active. A window
-// that gave itself a size keeps it: ours place their controls by hand, without a layout from
-// which the frame could learn it. One that gave itself none fills the frame's room.
+// Shows the list window of register `code` modally over the entry window that asks for it, so
+// that a reference book is filled without leaving what is being entered; the hand-over
+// variables are as they were when it closes. False when no list window opens for the code.
+bool ShowRegisterWindowModal(RegisterCode code);
+
+// Shows `window` as a new child window of `area`, closed with it and made active, wholly inside
+// the frame (see PlaceNewChildWindow). A window that gave itself a size keeps it, shrunk to the
+// frame when larger; one that gave itself none fills the frame's room.
 QMdiSubWindow* ShowChildWindow(QMdiArea& area, QWidget* window);
 
 // A window's caption: for a child window of the frame, that of the widget it holds.

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QPointer>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -31,6 +32,7 @@
 #include "core/ui/frm_login.h"
 #include "core/ui/frm_parameters.h"
 #include "core/ui/placement.h"
+#include "platform/busy.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
 #include "platform/error.h"
@@ -394,11 +396,25 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     BuildMenus();
     BuildToolbar();
     BuildStatusBar();
+    // The desktop's usual key for closing the active child window, wherever the focus is in the
+    // frame (the child windows leave it to this; see PrepareChildWindow). The menu item itself
+    // shows no key.
+    auto* closeChild = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4), this);
+    closeChild->setObjectName(QStringLiteral("closeChildShortcut"));
+    connect(closeChild, &QShortcut::activated, this, &frmMain::mnuFileClose_Click);
     SetRegisterWindowArea(mdiArea_);
+    // Once when the active child changes, and again when the events of that change are over: a
+    // closing window goes only after its area has named the next active one.
+    connect(mdiArea_, &QMdiArea::subWindowActivated, this, &frmMain::UpdateRowMenu);
+    connect(mdiArea_, &QMdiArea::subWindowActivated, this, &frmMain::UpdateRowMenu,
+            Qt::QueuedConnection);
     InstancePointer() = this;
 }
 
 frmMain::~frmMain() {
+    // The child windows close after this body: none may reach the frame half destroyed.
+    InstancePointer() = nullptr;
+    disconnect(mdiArea_, nullptr, this, nullptr);
     if (RegisterWindowArea() == mdiArea_) SetRegisterWindowArea(nullptr);
 }
 
@@ -446,8 +462,12 @@ void frmMain::BuildMenus() {
                         QMetaObject::invokeMethod(this, slot.constData());
                     });
                 } else if (hasCommand) {
-                    connect(action, &QAction::triggered, this,
-                            [this, slot] { QMetaObject::invokeMethod(this, slot.constData()); });
+                    // A command may take long (a report, a print, a file copy): the windows show
+                    // it is working.
+                    connect(action, &QAction::triggered, this, [this, action, slot] {
+                        const kv::busy::Work work(QString(action->text()).remove(u'&'));
+                        QMetaObject::invokeMethod(this, slot.constData());
+                    });
                 }
                 if (e.shortcut) action->setShortcut(QKeySequence(QString::fromUtf8(e.shortcut)));
                 break;
@@ -479,7 +499,10 @@ void frmMain::BuildToolbar() {
             a = tbToolBar_->addAction(ToolIcon(e), QString::fromUtf8(e.tooltip));
             a->setObjectName(key);
             a->setToolTip(QString::fromUtf8(e.tooltip));
-            connect(a, &QAction::triggered, this, [this, key] { tbToolBar_ButtonClick(key); });
+            connect(a, &QAction::triggered, this, [this, a, key] {
+                const kv::busy::Work work(a->toolTip());
+                tbToolBar_ButtonClick(key);
+            });
             keys_.insert(key, a);
         }
         tbButtons_ << a;
@@ -981,13 +1004,19 @@ void frmMain::ProductNotice(bool documents) {
                         "Данный пакет документов формируется в программе "
                         "\"Травелин\".")
                   : QStringLiteral("Данный журнал формируется в программе \"Травелин\".");
-    kv::messages::Show(first +
-                           QStringLiteral(" По вопросам приобретения программы \"Травелин\" "
-                                          "обратитесь в отдел продаж по телефону ") +
-                           SalesContact("SalesPhone") +
-                           QStringLiteral(" (звонок бесплатный) или по электронной почте ") +
-                           SalesContact("SalesEmail") + QStringLiteral("."),
-                       kv::messages::Icon::Information, kv::messages::Buttons::Ok);
+    // The contact sentence names only the contacts that are set, and is left out without any.
+    const QString phone = SalesContact("SalesPhone").trimmed();
+    const QString email = SalesContact("SalesEmail").trimmed();
+    QStringList ways;
+    if (!phone.isEmpty())
+        ways << QStringLiteral("по телефону ") + phone + QStringLiteral(" (звонок бесплатный)");
+    if (!email.isEmpty()) ways << QStringLiteral("по электронной почте ") + email;
+    const QString contact = ways.isEmpty() ? QString()
+                                           : QStringLiteral(
+                                                 " По вопросам приобретения программы \"Травелин\" "
+                                                 "обратитесь в отдел продаж ") +
+                                                 ways.join(QStringLiteral(" или ")) + u'.';
+    kv::messages::Show(first + contact, kv::messages::Icon::Information, kv::messages::Buttons::Ok);
 }
 
 // ---- File menu ----------------------------------------------------------------------------
@@ -1035,6 +1064,12 @@ void frmMain::mnuFileExit_Click() {
 }
 
 // ---- Active-window commands ---------------------------------------------------------------
+
+void frmMain::UpdateRowMenu() {
+    if (!mnuDeySpr_) return;
+    const RegisterChild* child = AsRegisterChild(ActiveChild());
+    mnuDeySpr_->menuAction()->setVisible(child && child->ShowsRowMenu());
+}
 
 QMdiSubWindow* frmMain::ActiveChild() const {
     // The current child even while the frame itself is not the active window.
@@ -1099,7 +1134,7 @@ void frmMain::mnuEditPaste_Click() {
 }
 
 void frmMain::mnuWindowCascade_Click() {
-    mdiArea_->cascadeSubWindows();
+    CascadeChildWindows(*mdiArea_);
 }
 void frmMain::mnuWindowTileHorizontal_Click() {
     Tile(Qt::Horizontal);

@@ -61,6 +61,11 @@ class frmMain : public QMainWindow {
     QStatusBar* sbStatusBar() const { return statusBar(); }
     // The row-command menu "Действия", which list windows show while they are active.
     QMenu* mnuDeySpr() const { return mnuDeySpr_; }
+    // Shows "Действия" when the active child window offers it, hides it otherwise. Decided from
+    // the window that is active now, never from the one that asks, so that the order in which
+    // windows hear of an activation does not matter. Runs at every change of the active child;
+    // windows run it too when they gain or lose the activation.
+    void UpdateRowMenu();
 
     // Panel 1 of the status bar: the program's status line.
     void SetStatusText(const QString& text);

@@ -27,7 +27,7 @@ namespace kv::core {
 
 namespace {
 
-const QString kSection = kSettingsSection;
+const QString kAccountSection = kSettingsSection;
 const QString kServiceLoginKey = QStringLiteral("Логин");
 const QString kServicePasswordKey = QStringLiteral("Пароль");
 
@@ -35,8 +35,8 @@ TextTransform& Encrypt() {
     static TextTransform f;
     return f;
 }
-TextTransform& Decrypt() {
-    static TextTransform f;
+PasswordReader& Decrypt() {
+    static PasswordReader f;
     return f;
 }
 
@@ -75,7 +75,7 @@ const char* const kSchoolYears[12] = {
 
 }  // namespace
 
-void SetPasswordCipher(TextTransform encrypt, TextTransform decrypt) {
+void SetPasswordCipher(TextTransform encrypt, PasswordReader decrypt) {
     Encrypt() = std::move(encrypt);
     Decrypt() = std::move(decrypt);
 }
@@ -113,9 +113,13 @@ ParametersValues LoadParameters() {
             }
         });
     }
-    v.login = kv::settings::GetSetting(kSection, kServiceLoginKey);
-    if (HasPasswordCipher())
-        v.password = Decrypt()(kv::settings::GetSetting(kSection, kServicePasswordKey));
+    v.login = kv::settings::GetSetting(kAccountSection, kServiceLoginKey);
+    if (HasPasswordCipher()) {
+        const PasswordReading stored =
+            Decrypt()(kv::settings::GetSetting(kAccountSection, kServicePasswordKey));
+        v.password = stored.text;
+        v.passwordProblem = stored.problem;
+    }
     return v;
 }
 
@@ -142,11 +146,13 @@ bool SaveParameters(const ParametersValues& values, QString* error) {
             if (error) *error = QString::fromLocal8Bit(e.what());
         }
     }
-    kv::settings::SaveSetting(kSection, kServiceLoginKey, values.login);
-    // Never in clear: without the cipher the stored password is left as it is.
-    if (HasPasswordCipher())
+    kv::settings::SaveSetting(kAccountSection, kServiceLoginKey, values.login);
+    // Never in clear: without the cipher the stored password is left as it is. A stored value
+    // that cannot be read now (its key is away) is kept unless a new password was typed.
+    const bool keepUnreadable = !values.passwordProblem.isEmpty() && values.password.isEmpty();
+    if (HasPasswordCipher() && !keepUnreadable)
         kv::settings::SaveSetting(
-            kSection, kServicePasswordKey,
+            kAccountSection, kServicePasswordKey,
             values.password.isEmpty() ? QString() : Encrypt()(values.password));
     return saved;
 }
@@ -229,7 +235,12 @@ frmParameters::frmParameters(QWidget* parent) : QDialog(parent) {
     service->addWidget(Text4, 3, 1);
     service->addWidget(label(QStringLiteral("Пароль"), Text5), 4, 0);
     service->addWidget(Text5, 4, 1);
-    service->setRowStretch(5, 1);
+    PasswordNote = Plain(new QLabel);
+    PasswordNote->setObjectName(QStringLiteral("PasswordNote"));
+    PasswordNote->setWordWrap(true);
+    PasswordNote->hide();
+    service->addWidget(PasswordNote, 5, 0, 1, 2);
+    service->setRowStretch(6, 1);
 
     OKButton = new QPushButton(QStringLiteral("OK"));
     OKButton->setObjectName(QStringLiteral("OKButton"));
@@ -275,6 +286,14 @@ void frmParameters::Form_Load() {
     Text3->setText(QString::number(v.timeout));
     Text4->setText(v.login);
     Text5->setText(v.password);
+    passwordProblem_ = v.passwordProblem;
+    if (!passwordProblem_.isEmpty()) {
+        PasswordNote->setText(QStringLiteral("Сохраненный пароль не удается прочитать: ") +
+                              passwordProblem_ +
+                              QStringLiteral(". Он останется прежним, пока не введен новый."));
+        PasswordNote->show();
+        Text5->setPlaceholderText(QStringLiteral("сохранен, не читается"));
+    }
     if (!HasPasswordCipher()) {
         Text5->setEnabled(false);
         Text5->setToolTip(QStringLiteral("Пароль сейчас нельзя изменить."));
@@ -294,6 +313,7 @@ ParametersValues frmParameters::values() const {
     v.timeout = ParseTimeout(Text3->text());
     v.login = Text4->text();
     v.password = Text5->text();
+    v.passwordProblem = passwordProblem_;
     return v;
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -24,6 +25,9 @@ struct ParametersValues {
     int timeout = 150;      // timeout of the update service
     QString login;          // "Settings"/"Логин"
     QString password;       // plain text; stored encrypted under "Settings"/"Пароль"
+    // Why the stored password cannot be read; "" when it was read or none is stored. While it
+    // is not "", an empty `password` leaves the stored value as it is.
+    QString passwordProblem;
 };
 
 inline constexpr int kDefaultServiceTimeout = 150;
@@ -41,7 +45,13 @@ int ParseTimeout(const QString& text);
 // The password is kept encrypted. The encryption belongs to the online services, which install
 // it at start; until it is installed the window neither shows nor stores a password.
 using TextTransform = std::function<QString(const QString&)>;
-void SetPasswordCipher(TextTransform encrypt, TextTransform decrypt);
+// A stored password read back: its text, or why the stored value cannot be read.
+struct PasswordReading {
+    QString text;
+    QString problem;
+};
+using PasswordReader = std::function<PasswordReading(const QString&)>;
+void SetPasswordCipher(TextTransform encrypt, PasswordReader decrypt);
 bool HasPasswordCipher();
 
 class frmParameters : public QDialog {
@@ -58,6 +68,7 @@ class frmParameters : public QDialog {
     QLineEdit* Text3 = nullptr;       // timeout
     QLineEdit* Text4 = nullptr;       // login
     QLineEdit* Text5 = nullptr;       // password
+    QLabel* PasswordNote = nullptr;   // why the stored password cannot be read, when it cannot
     QPushButton* OKButton = nullptr;
     QPushButton* CancelButton = nullptr;
     QPushButton* Комманда2 = nullptr;  // "Помощь"
@@ -72,6 +83,8 @@ class frmParameters : public QDialog {
 
   private:
     void Form_Load();
+
+    QString passwordProblem_;
 };
 
 }  // namespace kv::core

@@ -1,6 +1,8 @@
 #include "core/ui/listview.h"
 
+#include <QAbstractItemView>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QTreeWidget>
 
 #include <functional>
@@ -21,7 +23,50 @@ Qt::Alignment ToQtAlignment(int alignment) {
     }
 }
 
+// Moves a view's current cell to the search column before the view searches, so that Qt's
+// search runs on that column.
+class ColumnSearch : public QObject {
+  public:
+    ColumnSearch(QAbstractItemView& view, int column)
+        : QObject(&view), view_(view), column_(column) {
+        view.installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || watched != &view_ || !view_.model()) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool typed = !key->text().isEmpty() && key->text().at(0).isPrint() &&
+                           !key->text().at(0).isSpace() &&
+                           !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (!typed || column_ >= view_.model()->columnCount(view_.rootIndex())) return false;
+        const QModelIndex current = view_.currentIndex();
+        if (current.isValid() && current.column() == column_) return false;
+        const QModelIndex start = current.isValid()
+                                      ? current.siblingAtColumn(column_)
+                                      : view_.model()->index(0, column_, view_.rootIndex());
+        if (start.isValid())
+            view_.selectionModel()->setCurrentIndex(start, QItemSelectionModel::NoUpdate);
+        return false;
+    }
+
+  private:
+    QAbstractItemView& view_;
+    int column_;
+};
+
 }  // namespace
+
+void SearchOnColumn(QAbstractItemView& view, int column) {
+    if (column >= 0) new ColumnSearch(view, column);
+}
+
+void SetUpRowList(QTreeWidget& list, int nameColumn) {
+    list.setRootIsDecorated(false);
+    list.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list.setAllColumnsShowFocus(true);
+    SearchOnColumn(list, nameColumn);
+}
 
 bool SortableListItem::operator<(const QTreeWidgetItem& other) const {
     return data(0, kSortRankRole).toInt() < other.data(0, kSortRankRole).toInt();

@@ -14,6 +14,7 @@
 
 #include "core/list_sort.h"
 
+class QAbstractItemView;
 class QTreeWidget;
 
 namespace kv::core {
@@ -56,5 +57,14 @@ void ListViewSetColumns(QTreeWidget& listView, const QVariantList& captions,
 // while they move, so the current row, the selection and widgets placed in cells are kept.
 void ListViewSortKeys(QTreeWidget& listView, int column, bool descending, int sortKind,
                       int totalsSubItem = 0);
+
+// A window's flat list of rows: no tree decoration, rows selected whole, several at once with
+// Shift and Ctrl, and typing searching the `nameColumn` (see SearchOnColumn).
+void SetUpRowList(QTreeWidget& list, int nameColumn);
+
+// Typing letters in `view` jumps to the first row, from the current one on, whose cell in
+// `column` (a model column) starts with them, in any letter case: Qt's keyboard search, on the
+// name column rather than on the column of the current cell.
+void SearchOnColumn(QAbstractItemView& view, int column);
 
 }  // namespace kv::core

@@ -1,7 +1,17 @@
 #include "core/ui/placement.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -123,6 +133,125 @@ void SaveMainWindowPlacement(const QWidget& window) {
     }
     const int state = minimised ? 1 : window.isMaximized() ? 2 : 0;
     kv::settings::SaveSetting(kSection, QStringLiteral("MainState"), QString::number(state));
+}
+
+// ---- Child windows ----------------------------------------------------------------------------
+
+namespace {
+
+// The room of the frame in which child windows stand.
+QSize FrameRoom(const QMdiArea& area) {
+    return area.viewport()->size();
+}
+
+// One cascade step: the height of a child window's title bar, so that each title stays readable.
+int CascadeStep(const QMdiSubWindow& sub) {
+    const QWidget* inner = sub.widget();
+    const int titleBar = inner && !sub.isMaximized() ? inner->y() : 0;
+    return titleBar > 0 ? titleBar
+                        : sub.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &sub);
+}
+
+// The windows of a cascade: shown, neither minimised nor maximised.
+bool StandsInCascade(const QMdiSubWindow* w) {
+    return w && w->isVisible() && !w->isMinimized() && !w->isMaximized();
+}
+
+// Widens minimised child windows to their titles: the style's fixed width cuts titles to their
+// first letters, and minimised registers would all look alike. The frame lines minimised windows
+// up by the width of one of them, so all take the width of the longest title open (up to half
+// the frame).
+class MinimisedTitleStyle : public QProxyStyle {
+  public:
+    using QProxyStyle::QProxyStyle;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        const int base = QProxyStyle::pixelMetric(metric, option, widget);
+        if (metric != PM_MdiSubWindowMinimizedWidth || !widget) return base;
+        const QWidget* viewport = widget->parentWidget();
+        const auto* area =
+            viewport ? qobject_cast<const QMdiArea*>(viewport->parentWidget()) : nullptr;
+        if (!area) return base;
+        const QFontMetrics font(QApplication::font("QMdiSubWindowTitleBar"));
+        int title = font.horizontalAdvance(widget->windowTitle());
+        for (const QMdiSubWindow* w : area->subWindowList())
+            title = std::max(title, font.horizontalAdvance(w->windowTitle()));
+        // The icon and the three buttons beside the title, each as wide as the bar is high.
+        const int wanted =
+            title + 4 * QProxyStyle::pixelMetric(PM_TitleBarHeight, option, widget) + 16;
+        return std::max(base, std::min(wanted, viewport->width() / 2));
+    }
+};
+
+// Minimised windows take the width of the longest title open: a window opened later may have a
+// longer one.
+void WidenMinimisedWindows(QMdiArea& area) {
+    bool changed = false;
+    for (QMdiSubWindow* w : area.subWindowList()) {
+        if (!w->isMinimized() || w->size() == w->minimumSizeHint()) continue;
+        w->resize(w->minimumSizeHint());
+        changed = true;
+    }
+    // The frame lines them up again whenever its room is resized.
+    if (!changed) return;
+    QResizeEvent lineUp(FrameRoom(area), FrameRoom(area));
+    QCoreApplication::sendEvent(area.viewport(), &lineUp);
+}
+
+}  // namespace
+
+void PlaceNewChildWindow(QMdiArea& area, QMdiSubWindow& sub, std::optional<QSize> designed) {
+    // Measured and placed in the normal state; the maximised state is put back after.
+    const bool maximised = sub.isMaximized();
+    if (maximised) sub.showNormal();
+    // The frame's own margins (title bar, border) are known once it is shown.
+    sub.layout()->activate();
+    const QSize margins = sub.widget() ? sub.size() - sub.widget()->size() : QSize(0, 0);
+    const QSize outer = designed ? *designed + margins : FrameRoom(area);
+    std::optional<QPoint> previous;
+    for (QMdiSubWindow* w : area.subWindowList(QMdiArea::CreationOrder))
+        if (w != &sub && StandsInCascade(w)) previous = w->pos();
+    if (area.isVisible())
+        sub.setGeometry(CascadeRect(FrameRoom(area), outer, previous, CascadeStep(sub)));
+    else
+        sub.resize(outer);  // a frame not on the screen has no size yet to fit in
+    if (maximised) sub.showMaximized();
+    WidenMinimisedWindows(area);
+}
+
+void CascadeChildWindows(QMdiArea& area) {
+    QMdiSubWindow* active = area.activeSubWindow();
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* w : area.subWindowList(QMdiArea::CreationOrder))
+        if (w->isVisible() && !w->isMinimized()) windows << w;
+    // The active window ends on top of the cascade.
+    if (windows.removeOne(active)) windows << active;
+    std::optional<QPoint> previous;
+    for (QMdiSubWindow* w : windows) {
+        if (w->isMaximized()) w->showNormal();
+        const QRect place = CascadeRect(FrameRoom(area), w->size(), previous, CascadeStep(*w));
+        w->setGeometry(place);
+        w->raise();
+        previous = place.topLeft();
+    }
+    if (active && windows.contains(active)) area.setActiveSubWindow(active);
+}
+
+void PrepareChildWindow(QMdiSubWindow& sub) {
+    static QPointer<MinimisedTitleStyle> style;
+    if (!style) {
+        style = new MinimisedTitleStyle(QApplication::style()->name());
+        style->setParent(QCoreApplication::instance());
+    }
+    sub.setStyle(style);
+    // Two owners of one key would take turns and each refuse it as ambiguous.
+    const QKeySequence closeKey(Qt::CTRL | Qt::Key_F4);
+    if (QMenu* menu = sub.systemMenu()) {
+        for (QAction* a : menu->actions()) {
+            QList<QKeySequence> keys = a->shortcuts();
+            if (keys.removeAll(closeKey) > 0) a->setShortcuts(keys);
+        }
+    }
 }
 
 }  // namespace kv::core

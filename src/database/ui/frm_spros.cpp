@@ -47,7 +47,7 @@ frmSpros::frmSpros(QWidget* parent) : QDialog(parent ? parent : kv::core::frmMai
     CmNed = new QComboBox(weekFrame);
     (new QVBoxLayout(weekFrame))->addWidget(CmNed);
 
-    auto* yearFrame = new QGroupBox(QStringLiteral("Учбный год:"), this);
+    auto* yearFrame = new QGroupBox(QStringLiteral("Учебный год:"), this);
     Cm1 = new QComboBox(yearFrame);
     (new QVBoxLayout(yearFrame))->addWidget(Cm1);
 
@@ -125,9 +125,13 @@ void frmSpros::showEvent(QShowEvent* event) {
 }
 
 void frmSpros::keyPressEvent(QKeyEvent* event) {
-    // With no default button, Enter presses only the button that has the focus.
+    // Enter presses the button that has the focus; anywhere else it confirms the choice, as
+    // "ОК" does.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) button->click();
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
+            button->click();
+        else
+            Command1_Click();
         event->accept();
         return;
     }

@@ -8,11 +8,12 @@
 #include <cmath>
 
 #include "core/app_state.h"
-#include "core/ui/frm_main.h"
-#include "core/ui/listview.h"
 #include "core/manual.h"
 #include "core/setting_keys.h"
+#include "core/ui/frm_main.h"
+#include "core/ui/listview.h"
 #include "import/sheet_reading.h"
+#include "platform/busy.h"
 #include "platform/convert.h"
 #include "platform/error.h"
 #include "platform/files.h"
@@ -94,6 +95,7 @@ frmImport::frmImport(QWidget* parent) : QDialog(parent) {
 }
 
 bool frmImport::Form_Load() {
+    const kv::busy::Work work(QStringLiteral("Чтение книги Excel"));
     code_ = App().CurrentRegisterCode;
     columns_ = ColumnSetOf(code_);
     if (columns_.empty()) {
@@ -195,6 +197,7 @@ ImportPass frmImport::makePass() const {
 void frmImport::CheckIt_Click() {
     if (!App().AppDb) return;
     setStatus(QStringLiteral("Идет проверка данных."));
+    const kv::busy::Work work(QStringLiteral("Проверка данных"));
     QList<int> all;
     for (int i = 0; i < list_->topLevelItemCount(); ++i)
         all.append(i);
@@ -208,12 +211,15 @@ void frmImport::CheckIt_Click() {
     }
     label_->setText(QStringLiteral("Строк к добавлению: %1").arg(outcome.count));
     setStatus(QStringLiteral("Проверка завершена."));
+    if (const QString removed = RemovedRowsText(outcome); !removed.isEmpty())
+        msg::Show(removed, msg::Icon::Information);
     list_->setFocus();
 }
 
 void frmImport::OKButton_Click() {
     if (!App().AppDb) return;
     setStatus(QStringLiteral("Идет импорт данных."));
+    const kv::busy::Work work(QStringLiteral("Импорт данных"));
     // Two or more selected rows: only those; otherwise every row.
     QList<int> chosen;
     for (int i = 0; i < list_->topLevelItemCount(); ++i)

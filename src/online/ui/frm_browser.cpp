@@ -10,11 +10,12 @@
 
 #include "core/app_state.h"
 #include "core/desktop.h"
-#include "core/ui/frm_about.h"
-#include "core/ui/frm_main.h"
 #include "core/log.h"
 #include "core/manual.h"
 #include "core/setting_keys.h"
+#include "core/ui/frm_about.h"
+#include "core/ui/frm_main.h"
+#include "core/ui/placement.h"
 #include "online/assistant.h"
 #include "platform/convert.h"
 #include "platform/files.h"
@@ -71,6 +72,7 @@ frmBrowser* frmBrowser::ShowAssistant() {
     if (area) {
         sub = area->addSubWindow(window);
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        kv::core::PrepareChildWindow(*sub);
     } else {
         window->setAttribute(Qt::WA_DeleteOnClose);
     }
@@ -80,8 +82,12 @@ frmBrowser* frmBrowser::ShowAssistant() {
     const BrowserPlacement p =
         ReadBrowserPlacement(int(client.width() * tpp), int(client.height() * tpp));
     QWidget* frame = sub ? static_cast<QWidget*>(sub) : window;
-    frame->setGeometry(int(p.left / tpp), int(p.top / tpp), std::max(1, int(p.width / tpp)),
-                       std::max(1, int(p.height / tpp)));
+    QRect place(int(p.left / tpp), int(p.top / tpp), std::max(1, int(p.width / tpp)),
+                std::max(1, int(p.height / tpp)));
+    // The stored place may reach past the frame's edge (a wide window moved right): it is kept
+    // wholly inside.
+    if (area && area->isVisible()) place = kv::core::FitInside(client, place);
+    frame->setGeometry(place);
     if (!window->Form_Load()) {
         frame->close();
         return nullptr;

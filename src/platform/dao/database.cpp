@@ -121,6 +121,8 @@ std::unique_ptr<Database> Database::OpenConnection(const QString& path, bool cre
         database->ExecNative(QStringLiteral("PRAGMA journal_mode=DELETE"));
         database->ExecNative(QStringLiteral("PRAGMA synchronous=FULL"));
         database->ExecNative(QStringLiteral("PRAGMA foreign_keys=OFF"));
+        // Before the lock is kept: in the normal locking mode the probe's journal goes again.
+        database->probeWriting();
         if (access == Access::Exclusive) {
             // Take the write lock now and keep it: a second program gets a refusal at once.
             database->ExecNative(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
@@ -172,7 +174,35 @@ std::unique_ptr<Database> Database::Open(const QString& path, Access access) {
 std::unique_ptr<Database> Database::Create(const QString& path) {
     if (QFileInfo::exists(path))
         throw Error(err::DatabaseExists, QStringLiteral("База данных уже существует."));
-    return OpenConnection(path, true, Access::Exclusive);
+    // The file holds health records: made owner-only before anything is written into it (the
+    // engine gives its journal the file's mode).
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
+        file.close();
+    try {
+        return OpenConnection(path, true, Access::Exclusive);
+    } catch (...) {
+        if (QFileInfo(path).size() == 0) QFile::remove(path);
+        throw;
+    }
+}
+
+// A writable file whose folder takes no journal, or a full disk, would open without a word and
+// fail at the first save: one write, undone at once, finds it now.
+void Database::probeWriting() {
+    qint64 version = 0;
+    {
+        Statement read(db_, QStringLiteral("PRAGMA user_version"));
+        if (read.step()) version = sqlite3_column_int64(read.get(), 0);
+    }
+    ExecNative(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        ExecNative(QStringLiteral("PRAGMA user_version = %1").arg(version));
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    ExecNative(QStringLiteral("ROLLBACK"));
 }
 
 void Database::ExecNative(const QString& sql) {

@@ -121,6 +121,7 @@ class Database {
   private:
     Database(sqlite3* db, QString path);
     Recordset open(const QString& source, const Params& params, int firstRows);
+    void probeWriting();
     static std::unique_ptr<Database> OpenConnection(const QString& path, bool create,
                                                     Access access);
 

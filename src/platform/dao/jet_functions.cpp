@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -566,28 +567,60 @@ void numericBinary(sqlite3_context* ctx, sqlite3_value** argv, Op op) {
     op(a, b);
 }
 
+// A number rounded half to even when it lies within [least, greatest]; nothing beyond (or for
+// a NaN). Whole numbers are taken as they are, without passing through a double.
+std::optional<qint64> wholeWithin(const Number& n, qint64 least, qint64 greatest) {
+    if (n.integer) {
+        if (n.i < least || n.i > greatest) return std::nullopt;
+        return n.i;
+    }
+    const double r = convert::RoundHalfEven(n.d);
+    // 2^63 is exact as a double; the greatest 64-bit number is not.
+    if (!(r >= double(least) && r < double(greatest) + 1.0)) return std::nullopt;
+    return qint64(r);
+}
+
+std::optional<qint64> whole64(const Number& n) {
+    return wholeWithin(n, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
+}
+
+void divisionByZero(sqlite3_context* ctx) {
+    sqlite3_result_error(ctx, "Деление на ноль.", -1);
+}
+
+// What the engine says of a value that does not fit the type it must take.
+void overflow(sqlite3_context* ctx) {
+    sqlite3_result_error(ctx, "Переполнение.", -1);
+}
+
 void jetDiv(sqlite3_context* ctx, int, sqlite3_value** argv) {
     numericBinary(ctx, argv, [&](const Number& a, const Number& b) {
-        if (b.d == 0) return sqlite3_result_error(ctx, "Деление на ноль.", -1);
+        if (b.d == 0) return divisionByZero(ctx);
         sqlite3_result_double(ctx, a.d / b.d);
     });
 }
 
 void jetIntDiv(sqlite3_context* ctx, int, sqlite3_value** argv) {
     numericBinary(ctx, argv, [&](const Number& a, const Number& b) {
-        const qint64 x = std::llround(convert::RoundHalfEven(a.d));
-        const qint64 y = std::llround(convert::RoundHalfEven(b.d));
-        if (y == 0) return sqlite3_result_error(ctx, "Деление на ноль.", -1);
-        sqlite3_result_int64(ctx, x / y);
+        const auto x = whole64(a), y = whole64(b);
+        if (!x || !y) return overflow(ctx);
+        if (*y == 0) return divisionByZero(ctx);
+        if (*y == -1) {
+            if (*x == std::numeric_limits<qint64>::min()) return overflow(ctx);
+            return sqlite3_result_int64(ctx, -*x);
+        }
+        sqlite3_result_int64(ctx, *x / *y);
     });
 }
 
 void jetMod(sqlite3_context* ctx, int, sqlite3_value** argv) {
     numericBinary(ctx, argv, [&](const Number& a, const Number& b) {
-        const qint64 x = std::llround(convert::RoundHalfEven(a.d));
-        const qint64 y = std::llround(convert::RoundHalfEven(b.d));
-        if (y == 0) return sqlite3_result_error(ctx, "Деление на ноль.", -1);
-        sqlite3_result_int64(ctx, x % y);
+        const auto x = whole64(a), y = whole64(b);
+        if (!x || !y) return overflow(ctx);
+        if (*y == 0) return divisionByZero(ctx);
+        // The least number % -1 traps on the processor; every remainder by ±1 is 0.
+        if (*y == -1) return sqlite3_result_int64(ctx, 0);
+        sqlite3_result_int64(ctx, *x % *y);
     });
 }
 
@@ -882,15 +915,18 @@ void jetRound(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (!n.ok) return typeMismatch(ctx);
     const int digits = argc > 1 ? sqlite3_value_int(argv[1]) : 0;
     const double r = convert::RoundHalfEven(n.d, digits);
-    if (digits == 0) return sqlite3_result_int64(ctx, qint64(r));
+    // A whole result is a whole number where one can hold it.
+    if (digits == 0 && std::fabs(r) < 9.2e18) return sqlite3_result_int64(ctx, qint64(r));
     sqlite3_result_double(ctx, r);
 }
 
+// Int keeps the type of its argument: a number beyond every whole type stays a double.
 void jetInt(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
     const Number n = numberOf(argv[0]);
     if (!n.ok) return typeMismatch(ctx);
-    sqlite3_result_int64(ctx, qint64(std::floor(n.d)));
+    if (n.integer) return sqlite3_result_int64(ctx, n.i);
+    resultNumber(ctx, std::floor(n.d));
 }
 
 void numberConversion(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -898,6 +934,17 @@ void numberConversion(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const Number n = numberOf(argv[0]);
     if (!n.ok) return typeMismatch(ctx);
     resultNumber(ctx, n.d);
+}
+
+// CLng and CInt: rounded half to even into a Long or an Integer, or the overflow error.
+template <qint64 Least, qint64 Greatest>
+void wholeConversion(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    const Number n = numberOf(argv[0]);
+    if (!n.ok) return typeMismatch(ctx);
+    const auto w = wholeWithin(n, Least, Greatest);
+    if (!w) return overflow(ctx);
+    sqlite3_result_int64(ctx, *w);
 }
 
 struct FunctionDef {
@@ -950,8 +997,8 @@ const FunctionDef kFunctions[] = {
     {"jet_round", 1, jetRound},
     {"jet_round", 2, jetRound},
     {"jet_int", 1, jetInt},
-    {"clng", 1, numberConversion},
-    {"cint", 1, numberConversion},
+    {"clng", 1, wholeConversion<-2147483648LL, 2147483647LL>},
+    {"cint", 1, wholeConversion<-32768, 32767>},
     {"cdbl", 1, numberConversion},
     {"csng", 1, numberConversion},
 };

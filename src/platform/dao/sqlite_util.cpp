@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/busy.h"
 #include "platform/dao/jet_sql.h"
 
 namespace kv::dao::detail {
@@ -12,20 +13,53 @@ QString ErrorText(sqlite3* db, int code) {
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
 }
 
+namespace {
+
+// The database file of the connection, as the user knows it.
+QString fileOf(sqlite3* db) {
+    const char* name = db ? sqlite3_db_filename(db, "main") : nullptr;
+    return name ? QString::fromUtf8(name) : QString();
+}
+
+}  // namespace
+
 void throwSqlite(sqlite3* db, int code, const QString& context) {
     const int primary = code & 0xFF;
     long number = err::SqlError;
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+    QString message;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
         number = err::FileInUse;
-    else if (primary == SQLITE_NOTADB)
+    } else if (primary == SQLITE_NOTADB) {
         number = err::NotADatabase;
-    else if (primary == SQLITE_CORRUPT)
+    } else if (primary == SQLITE_CORRUPT) {
         number = err::DamagedDatabase;
-    else if (primary == SQLITE_READONLY)
+    } else if (code == SQLITE_READONLY_DBMOVED) {
+        // The engine's own words ("readonly database") would send the user to the wrong place.
+        number = err::DatabaseNotFound;
+        message = QStringLiteral(
+                      "Файл базы данных «%1» был перемещен или удален. Изменения не "
+                      "записаны.")
+                      .arg(fileOf(db));
+    } else if (code == SQLITE_READONLY_DIRECTORY) {
+        number = err::ReadOnlyFolder;
+        message = QStringLiteral(
+                      "Папка файла базы данных «%1» недоступна для записи, а программе "
+                      "нужно создавать в ней служебный файл при каждом сохранении.")
+                      .arg(fileOf(db));
+    } else if (primary == SQLITE_READONLY) {
         number = err::ReadOnlyDatabase;
-    else if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
+        message =
+            QStringLiteral("Файл базы данных «%1» доступен только для чтения.").arg(fileOf(db));
+    } else if (primary == SQLITE_FULL) {
+        number = err::DiskFull;
+        message = QStringLiteral(
+                      "На диске недостаточно места: изменения не записаны в файл базы "
+                      "данных «%1».")
+                      .arg(fileOf(db));
+    } else if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY) {
         number = err::ConstraintViolation;
-    QString message = ErrorText(db, code);
+    }
+    if (message.isEmpty()) message = ErrorText(db, code);
     if (!context.isEmpty()) message += QStringLiteral(" (") + context + u')';
     throw Error(number, message);
 }
@@ -170,6 +204,18 @@ void Statement::bindAll(const QVariantList& values) {
 }
 
 bool Statement::step() {
+    kv::busy::Tick();  // every row read or written tells a long work goes on
+    // Holding its lock for good, the engine never looks again whether the file is still where
+    // it was: writes into a file moved or deleted meanwhile would be lost without a word. So
+    // every write, and everything inside a transaction up to its commit, looks first; a
+    // rollback, which writes nothing, always runs.
+    if (!sqlite3_stmt_busy(stmt_) &&
+        (!sqlite3_stmt_readonly(stmt_) || sqlite3_get_autocommit(db_) == 0) &&
+        qstrnicmp(sqlite3_sql(stmt_), "ROLLBACK", 8) != 0) {
+        int moved = 0;
+        if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved)
+            throwSqlite(db_, SQLITE_READONLY_DBMOVED);
+    }
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;

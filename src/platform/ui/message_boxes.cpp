@@ -3,11 +3,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
-#include <QFileDialog>
 #include <QMainWindow>
 #include <QMessageBox>
 
+#include "platform/busy.h"
 #include "platform/messages.h"
+#include "platform/ui/file_dialog.h"
 
 // The widget side of the message seam: the real boxes, file dialogs and modal windows, and the
 // scripted answerer's driving of a modal window.
@@ -124,31 +125,7 @@ class RealHandler : public Handler {
         return escape.value_or(m.defaultButton);
     }
 
-    QString fileDialog(FileRequest& r) override {
-        if (r.kind == FileRequest::Directory) {
-            return QFileDialog::getExistingDirectory(DialogParent(), r.caption, r.directory);
-        }
-        const QStringList filters = r.filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
-        QString selected = filters.value(r.filterIndex - 1);
-        if (r.kind == FileRequest::Open) {
-            const QString path = QFileDialog::getOpenFileName(DialogParent(), r.caption,
-                                                              r.directory, r.filter, &selected);
-            const int chosen = filters.indexOf(selected);
-            if (chosen >= 0) r.filterIndex = chosen + 1;
-            return path;
-        }
-        // Qt's static save dialog has no default extension, hence a dialog of our own.
-        QFileDialog dialog(DialogParent(), r.caption, r.directory);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        if (!filters.isEmpty()) dialog.setNameFilters(filters);
-        if (!selected.isEmpty()) dialog.selectNameFilter(selected);
-        dialog.setDefaultSuffix(r.defaultSuffix);
-        if (dialog.exec() != QDialog::Accepted) return QString();
-        const int chosen = filters.indexOf(dialog.selectedNameFilter());
-        if (chosen >= 0) r.filterIndex = chosen + 1;
-        return dialog.selectedFiles().value(0);
-    }
+    QString fileDialog(FileRequest& r) override { return RunFileDialog(r, DialogParent()); }
 
     int dialog(QDialog& d) override { return d.exec(); }
 };
@@ -161,6 +138,7 @@ void InstallWindowHandler() {
 }
 
 int Exec(QDialog& dialog) {
+    const kv::busy::Pause pause;  // the window is worked in with the usual cursor
     return CurrentHandler().dialog(dialog);
 }
 

@@ -10,12 +10,13 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "platform/busy.h"
 #include "platform/messages.h"
 #include "platform/paged_document.h"
 
 namespace kv::print::ui {
 
-PrintPreview::PrintPreview(const QTextDocument& document, const QPageLayout& layout,
+PrintPreview::PrintPreview(const Document& document, const QPageLayout& layout,
                            const QString& title, QWidget* parent)
     : QDialog(parent), document_(document), printer_(new QPrinter(QPrinter::HighResolution)) {
     setWindowTitle(title);
@@ -82,7 +83,10 @@ void PrintPreview::printPages() {
     QPrintDialog dialog(printer_, this);
     dialog.setWindowTitle(QStringLiteral("Печать"));
     if (kv::messages::Exec(dialog) != QDialog::Accepted) return;
-    preview_->print();
+    {
+        const kv::busy::Work work(QStringLiteral("Печать"));
+        preview_->print();
+    }
     accept();
 }
 
@@ -94,14 +98,22 @@ void PrintPreview::savePdf() {
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
     QString error;
-    if (!ExportPdf(document_, printer_->pageLayout(), path, &error)) {
+    bool saved = false;
+    {
+        const kv::busy::Work work(QStringLiteral("Сохранение в PDF"));
+        saved = ExportPdf(document_, printer_->pageLayout(), path, &error);
+    }
+    if (!saved) {
         kv::messages::Show(QStringLiteral("Не удалось сохранить файл «%1»: %2").arg(path, error),
                            kv::messages::Icon::Exclamation);
+        return;
     }
+    // Where it went, without a box to close.
+    kv::messages::ShowStatusNote(QStringLiteral("Сохранено в файл: ") +
+                                 QDir::toNativeSeparators(path));
 }
 
-int ShowPrintPreview(const QTextDocument& document, const QPageLayout& layout,
-                     const QString& title) {
+int ShowPrintPreview(const Document& document, const QPageLayout& layout, const QString& title) {
     PrintPreview window(document, layout, title);
     return kv::messages::Exec(window);
 }

@@ -1,16 +1,17 @@
 #pragma once
 
-// The print preview of a rich-text document: the pages as they will be printed, with commands
+// The print preview of a paged document: the pages as they will be printed, with commands
 // to print them, save them as PDF, turn the page and zoom. Its print dialog and file choice go
 // through the modal seam, so tests can answer them.
 
 #include <QDialog>
 #include <QPageLayout>
 
+#include "platform/paged_document.h"
+
 class QAction;
 class QPrinter;
 class QPrintPreviewWidget;
-class QTextDocument;
 
 namespace kv::print::ui {
 
@@ -18,11 +19,11 @@ class PrintPreview : public QDialog {
     Q_OBJECT
   public:
     // `document` must outlive the window.
-    PrintPreview(const QTextDocument& document, const QPageLayout& layout, const QString& title,
+    PrintPreview(const Document& document, const QPageLayout& layout, const QString& title,
                  QWidget* parent = nullptr);
     ~PrintPreview() override;
 
-    const QTextDocument& document() const { return document_; }
+    const Document& document() const { return document_; }
     QAction* printAction() const { return print_; }
     QAction* pdfAction() const { return pdf_; }
     QAction* portraitAction() const { return portrait_; }
@@ -36,7 +37,7 @@ class PrintPreview : public QDialog {
     void savePdf();
     void setOrientation(QPageLayout::Orientation orientation);
 
-    const QTextDocument& document_;
+    const Document& document_;
     QPrinter* printer_;
     QPrintPreviewWidget* preview_;
     QAction* print_;
@@ -46,7 +47,6 @@ class PrintPreview : public QDialog {
 };
 
 // Shows the preview as a modal window through the seam; returns its result.
-int ShowPrintPreview(const QTextDocument& document, const QPageLayout& layout,
-                     const QString& title);
+int ShowPrintPreview(const Document& document, const QPageLayout& layout, const QString& title);
 
 }  // namespace kv::print::ui

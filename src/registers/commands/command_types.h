@@ -120,12 +120,19 @@ struct ChoiceRequest {
     QString listCaption;  // the caption above the list
     std::vector<ChoiceItem> items;
     int selected = -1;  // the entry chosen when the dialog opens
+    // The code under which a confirmation records the window's settings ("CMI" & code and the
+    // others, section "User"); 0 records nothing.
+    int settingsCode = 0;
 };
 struct ChoiceResult {
     bool confirmed = false;        // false: "Отмена" or closed
     std::optional<qint32> chosen;  // the item data of the chosen entry; none when none was chosen
 };
 using ChoiceSeam = std::function<ChoiceResult(const ChoiceRequest&)>;
+// The settings codes of the two choices: the order a receipt is made from, the groups rows are
+// copied to.
+inline constexpr int kOrderChoiceCode = 2;
+inline constexpr int kGroupChoiceCode = 4;
 
 // What the window does once the entry window has closed, saved or not: run its activation
 // routine first (61), put the filters on the given positions, take the period (saving the ends

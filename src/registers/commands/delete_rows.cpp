@@ -1,6 +1,7 @@
 #include "registers/commands/delete_rows.h"
 
 #include "core/data_procedures.h"
+#include "database/references.h"
 #include "platform/error.h"
 #include "platform/messages.h"
 
@@ -93,9 +94,44 @@ qint64 countOf(Database& db, const QString& table, const QString& key, qint32 id
     return rs.Eof() ? 0 : rs.Value(QStringLiteral("CountID")).toLongLong();
 }
 
+// The columns of the file that hold the key of the register's table, read once per command.
+class References {
+  public:
+    References(Database& db, RegisterCode code) : db_(db), table_(reg::RegisterTables(code)) {}
+    const QString& table() const { return table_; }
+    // Throws kv::Error when the file's structure cannot be read.
+    const std::vector<kv::database::ColumnRef>& all() {
+        if (!refs_) refs_ = kv::database::ReferencesTo(db_, table_);
+        return *refs_;
+    }
+
+  private:
+    Database& db_;
+    QString table_;
+    std::optional<std::vector<kv::database::ColumnRef>> refs_;
+};
+
+// The name a refusal shows for a table found through its columns: the register's title, or
+// for the history tables, which have no register, what they hold.
+QString referenceTitle(RegisterCode code, const QString& table) {
+    const QString title = DependentTitle(code, table);
+    if (!title.isEmpty()) return title;
+    if (table.compare(QStringLiteral("J_GCHILD"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("История групп детей");
+    if (table.compare(QStringLiteral("J_TGROUP"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("История возрастных групп");
+    return table;
+}
+
+QString usedInMessage(const QString& name, const QString& where, const QString& title) {
+    return QStringLiteral("Невозможно удалить строку со значением \"") + name +
+           QStringLiteral("\", так как она используется в ") + where + QStringLiteral(" \"") +
+           title + QStringLiteral("\".");
+}
+
 // The reason the row may not go, or none. Throws kv::Error when a check cannot be made.
-std::optional<QString> refusal(Database& db, const DeleteRequest& request, const DeleteRow& row,
-                               qint32 id) {
+std::optional<QString> refusal(Database& db, const DeleteRequest& request, References& references,
+                               const DeleteRow& row, qint32 id) {
     const RegisterCode code = request.code;
     // The stock register's batches are its lower rows; every other register checks its upper.
     const bool checked =
@@ -114,7 +150,8 @@ std::optional<QString> refusal(Database& db, const DeleteRequest& request, const
     }
 
     const ListLayout* layout = ListDefinition(code);
-    if (layout == nullptr) return std::nullopt;
+    const std::vector<DependentTable> none;
+    const std::vector<DependentTable>& dependents = layout ? layout->dependents : none;
     const SpecificCheck* specific = nullptr;
     for (const SpecificCheck& s : kSpecificChecks)
         if (s.code == code) specific = &s;
@@ -122,7 +159,7 @@ std::optional<QString> refusal(Database& db, const DeleteRequest& request, const
         code != reg::RegVaccinations && !(code >= reg::RegOrders && code <= reg::RegWriteOffs);
 
     int index = -1;
-    for (const DependentTable& dependent : layout->dependents) {
+    for (const DependentTable& dependent : dependents) {
         ++index;
         const QString table = QString::fromUtf16(dependent.table);
         const QString key = QString::fromUtf16(dependent.key);
@@ -140,12 +177,25 @@ std::optional<QString> refusal(Database& db, const DeleteRequest& request, const
         }
         if (generalCount && countOf(db, table, key, id) > 0) {
             const bool inBook = code == reg::RegMedicines && index == 3;
-            return QStringLiteral("Невозможно удалить строку со значением \"") +
-                   rowName(row, code == reg::RegChildren ? 2 : 1) +
-                   QStringLiteral("\", так как она используется в ") +
-                   (inBook ? QStringLiteral("справочнике") : QString()) + QStringLiteral(" \"") +
-                   title + QStringLiteral("\".");
+            return usedInMessage(rowName(row, code == reg::RegChildren ? 2 : 1),
+                                 inBook ? QStringLiteral("справочнике") : QString(), title);
         }
+    }
+
+    // Every other column of the file that holds the row's key, so that no table is forgotten:
+    // rows that belong to the row go with it, any other reference refuses.
+    const auto listed = [&](const kv::database::ColumnRef& ref) {
+        for (const DependentTable& d : dependents)
+            if (ref.table.compare(QString::fromUtf16(d.table), Qt::CaseInsensitive) == 0 &&
+                ref.column.compare(QString::fromUtf16(d.key), Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    for (const kv::database::ColumnRef& ref : references.all()) {
+        if (kv::database::IsOwnedBy(ref, references.table()) || listed(ref)) continue;
+        if (countOf(db, ref.table, ref.column, id) > 0)
+            return usedInMessage(rowName(row, code == reg::RegChildren ? 2 : 1), QString(),
+                                 referenceTitle(code, ref.table));
     }
     return std::nullopt;
 }
@@ -158,7 +208,8 @@ Statement deleteByKey(const QString& table, const QString& key, qint32 id, bool 
 }
 
 // The statements that delete the row `id` with what belongs to it.
-std::vector<Statement> deletions(Database& db, const DeleteRequest& request, qint32 id) {
+std::vector<Statement> deletions(Database& db, const DeleteRequest& request, References& references,
+                                 qint32 id) {
     const RegisterCode code = request.code;
     const bool lower = request.list == ListPart::Lower;
     std::vector<Statement> out;
@@ -199,18 +250,11 @@ std::vector<Statement> deletions(Database& db, const DeleteRequest& request, qin
     const QString key = reg::RegisterKeyFields(code);
     if (table.isEmpty() || key.isEmpty()) return out;
     out.push_back(deleteByKey(table, key, id, true));
-    if (code == reg::RegDispensaryRegister)
-        out.push_back(deleteByKey(QStringLiteral("J_DISP_WAS"), QStringLiteral("IDJD"), id, false));
-    if (code == reg::RegVaccinations)
-        out.push_back(deleteByKey(QStringLiteral("med_priv"), QStringLiteral("IDPR"), id, false));
-    if (code >= reg::RegOrders && code <= reg::RegWriteOffs) {
-        if (const ListLayout* layout = ListDefinition(code))
-            for (const DependentTable& lines : layout->dependents)
-                out.push_back(deleteByKey(QString::fromUtf16(lines.table),
-                                          QString::fromUtf16(lines.key), id, false));
-    }
-    if (code == reg::RegChildren)
-        out.push_back(deleteByKey(QStringLiteral("j_gchild"), QStringLiteral("idch"), id, false));
+    // The control visits of a dispensary record, the allowed vaccines of a vaccination, the
+    // lines of a document, a child's or a group's history.
+    for (const kv::database::ColumnRef& ref : references.all())
+        if (kv::database::IsOwnedBy(ref, table))
+            out.push_back(deleteByKey(ref.table, ref.column, id, false));
     return out;
 }
 
@@ -264,6 +308,7 @@ DeleteOutcome DeleteSelectedRows(Database& db, const DeleteRequest& request) {
         return true;
     };
 
+    References references(db, code);
     for (size_t i = 0; i < request.rows.size(); ++i) {
         const DeleteRow& row = request.rows[i];
         if (!row.selected) continue;
@@ -274,7 +319,7 @@ DeleteOutcome DeleteSelectedRows(Database& db, const DeleteRequest& request) {
 
         std::optional<QString> reason;
         try {
-            reason = refusal(db, request, row, id);
+            reason = refusal(db, request, references, row, id);
         } catch (const kv::Error& e) {
             reason = QStringLiteral("Не удалось проверить, используется ли строка \"") + name +
                      QStringLiteral("\": ") + e.description() +
@@ -284,7 +329,7 @@ DeleteOutcome DeleteSelectedRows(Database& db, const DeleteRequest& request) {
             try {
                 kv::dao::Transaction transaction(db);
                 bool removed = false;
-                for (const Statement& s : deletions(db, request, id)) {
+                for (const Statement& s : deletions(db, request, references, id)) {
                     const int changed = db.Execute(s.sql, s.params);
                     if (s.removesRow && changed > 0) removed = true;
                 }

@@ -1,7 +1,6 @@
 #include "registers/commands/document_numbers.h"
 
 #include "core/data_procedures.h"
-#include "database/db_procedures.h"
 
 namespace kv::registers::commands {
 
@@ -13,12 +12,7 @@ QString IncrementDocumentNumber(const QString& number) {
 }
 
 QString NextDocumentNumber(kv::dao::Database& db, kv::core::RegisterCode code) {
-    const QVariant last = kv::database::LookupValue(db,
-                                                    QStringLiteral("SELECT №docum,id From ") +
-                                                        kv::core::RegisterTables(code) +
-                                                        QStringLiteral(" ORDER BY id DESC;"),
-                                                    QStringLiteral("№docum"));
-    return IncrementDocumentNumber(last.toString().trimmed());
+    return kv::core::ProposeDocumentNumber(db, kv::core::RegisterTables(code));
 }
 
 }  // namespace kv::registers::commands

@@ -1,7 +1,7 @@
 #pragma once
 
 // The number the list window proposes for a stock document it makes itself (the receipt from
-// an order): the number of the document added last, plus one.
+// an order): the next free number after that of the document added last.
 
 #include <QString>
 
@@ -15,9 +15,9 @@ namespace kv::registers::commands {
 // and the leading zeros kept ("0009" -> "0010", "99" -> "100", "ПР-15" -> "ПР-16").
 QString IncrementDocumentNumber(const QString& number);
 
-// The number after that of the document of register `code` (23 to 26) added last, whatever its
-// size; "1" for an empty table or a document without a number. Not checked against the numbers
-// already in use.
+// The number proposed for a new document of register `code` (23 to 26): the number after that of
+// the document added last ("1" for an empty table or a document without a number), moved on
+// past the numbers in use and kept within the number column.
 QString NextDocumentNumber(kv::dao::Database& db, kv::core::RegisterCode code);
 
 }  // namespace kv::registers::commands

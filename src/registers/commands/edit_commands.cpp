@@ -109,7 +109,17 @@ CommandOutcome OpenRecordEditor(Database& db, const ListState& state, const Comm
     const RegisterCode code = state.code;
     const bool lower = state.list == ListPart::Lower;
 
-    if (code == reg::RegStock && request.recordId == 0) request.parentRecordId = 0;
+    // A stock batch never takes its receipt from an earlier window's hand-over: a new batch is an
+    // opening batch, a copy belongs to its source's receipt (or is an opening batch as its source
+    // is), and an edited batch keeps its own.
+    if (code == reg::RegStock) {
+        request.parentRecordId = 0;
+        const QString batch = QStringLiteral("select * from storage where id=?;");
+        if (request.copyMode && lookupId(db, batch, QStringLiteral("status"), request.recordId) !=
+                                    std::optional<qint32>(-1))
+            request.parentRecordId =
+                lookupId(db, batch, QStringLiteral("id_receipt"), request.recordId).value_or(0);
+    }
 
     if (code == reg::RegEvaluationPeriods && (request.recordId == 0 || request.copyMode)) {
         const auto group = state.first.Choice();
@@ -264,7 +274,8 @@ CommandOutcome AddRecord(Database& db, const ListState& state, const CommandEnv&
         }
         const ChoiceResult choice =
             env.choose ? env.choose({QStringLiteral("Приход по заказу"),
-                                     QStringLiteral("Выберите невыполненный заказ:"), orders, 0})
+                                     QStringLiteral("Выберите невыполненный заказ:"), orders, 0,
+                                     kOrderChoiceCode})
                        : ChoiceResult{};
         if (!choice.confirmed) return out;
         if (!choice.chosen) {

@@ -36,7 +36,8 @@ RunOutcome CopyRowsToGroups(Database& db, RegisterCode code, const FilterChoice&
     ChoiceRequest request{QStringLiteral("Выберите группу КУДА копировать"),
                           QStringLiteral("Выберите группу:"),
                           {},
-                          -1};
+                          -1,
+                          kGroupChoiceCode};
     try {
         Recordset groups = db.OpenRecordset(reg::LookupSql(34, 0).toString());
         if (!groups.Eof()) {

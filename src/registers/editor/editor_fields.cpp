@@ -164,13 +164,18 @@ TextLeaveOutcome LeaveTextField(RegisterCode code, std::span<const EditorField> 
             QStringLiteral("Введите целое число. Здесь можно вводить только цифры!"), field, true};
         return out;
     };
+    // A number that cannot be read keeps the text the nurse typed, selected for correcting.
     const auto decimal = [&](int field) {
         out.problem = Problem{QStringLiteral("Введите целое или дробное число. Здесь можно "
                                              "вводить только цифры, а целая часть от дробной "
                                              "отделяется запятой!"),
                               field, true};
-        if (IsLineScreen(code) || code == RegWriteOffs) set(field, QStringLiteral("0"));
         return out;
+    };
+    const auto negative = [&](int field) {
+        out.problem =
+            NegativeNumberRefusal(code, fields[size_t(field)], field, texts[size_t(field)]);
+        return out.problem.has_value();
     };
     const CheckKind check = fields[size_t(index)].check;
     const bool lineSum = IsLineScreen(code) && (index == 1 || index == 2) && texts.size() > 3;
@@ -180,6 +185,7 @@ TextLeaveOutcome LeaveTextField(RegisterCode code, std::span<const EditorField> 
         set(index, text.replace(u'.', u','));
     }
     const QString& text = texts[size_t(index)];
+    if (negative(index)) return out;
     if (check == CheckKind::WholeNumber) {
         const auto n = LeadingZeroNumber(text);
         if (!n || kv::convert::RoundHalfEven(*n) > 32767) return whole(index);
@@ -195,6 +201,7 @@ TextLeaveOutcome LeaveTextField(RegisterCode code, std::span<const EditorField> 
         if (texts[2].trimmed().isEmpty()) return out;
         const auto price = kv::convert::ParseNumber(texts[2]);
         if (!price) return decimal(2);
+        if (negative(2)) return out;
         set(3, kv::convert::FormatNumber(kv::convert::RoundHalfEven(quantity * *price, 2)));
         return out;
     }

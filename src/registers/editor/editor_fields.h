@@ -69,7 +69,8 @@ std::optional<std::pair<int, int>> RepeatedChoice(std::span<const std::optional<
 QString RepeatedIllnessMessage(const QString& disease);
 
 // Leaving a single-line text field: the texts the fields get, in order, and the refusal of a
-// number that does not convert (its field gets the focus with its text selected).
+// number that does not convert or is negative where it may not be (its field gets the focus with
+// the text as typed, selected).
 struct TextLeaveOutcome {
     std::vector<std::pair<int, QString>> texts;
     std::optional<Problem> problem;

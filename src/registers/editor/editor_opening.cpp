@@ -367,6 +367,13 @@ std::optional<StoredItem> StoredItemOutsideList(kv::dao::Database& db, int listK
             if (rs.Eof()) return std::nullopt;
             return StoredItem{StoredText(rs.Value(QStringLiteral("fio"))), key};
         }
+        if (listKind == 37 || listKind == 39) {
+            const QVariant name =
+                FirstValue(db, QStringLiteral("select mname from meds where idm=?;"),
+                           QStringLiteral("mname"), {key});
+            if (name.isNull()) return std::nullopt;
+            return StoredItem{StoredText(name), key};
+        }
         if (listKind == 22 || listKind == 23) {
             kv::dao::Recordset rs =
                 db.OpenRecordset(QStringLiteral("select * from storage where id=?;"), {key});

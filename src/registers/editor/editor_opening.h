@@ -153,8 +153,9 @@ QVariant FirstValue(kv::dao::Database& db, const QString& sql, const QString& co
                     const QVariantList& params = {});
 
 // The list item that stands for a stored key the list's own query no longer gives: a child
-// released since (children of a group at a date) or a batch used up (batch lists). Its text as
-// those lists show it; none for another list kind or a key with no row.
+// released since (children of a group at a date), a batch used up (batch lists) or a vaccine no
+// longer allowed for its vaccination or reaction test. Its text as those lists show it; none for
+// another list kind or a key with no row.
 struct StoredItem {
     QString text;
     qint32 key;

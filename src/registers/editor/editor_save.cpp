@@ -5,6 +5,7 @@
 #include "core/data_procedures.h"
 #include "core/log.h"
 #include "core/lookup_lists.h"
+#include "core/stock_balance.h"
 #include "database/db_procedures.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
@@ -794,6 +795,47 @@ std::optional<Problem> QuartzRecords(Database& db, const Screen& s, SaveOutcome&
     return std::nullopt;
 }
 
+// Stock never goes below zero through the line of an executed issue or write-off, nor through a
+// batch in stock whose quantity is cut below what executed documents took from it. Drafts are
+// checked when they are executed.
+std::optional<Problem> ExecutedStockCheck(Database& db, const Screen& s) {
+    const SaveTask& t = s.t;
+    if (t.code == RegIssues || t.code == RegWriteOffs) {
+        const bool issue = t.code == RegIssues;
+        const int quantityField = issue ? 2 : 1;
+        const auto quantity = FieldNumber(s.v(quantityField).text);
+        if (!s.chosen(0) || !quantity || *quantity <= 0) return std::nullopt;
+        const QString document =
+            issue ? QStringLiteral("expence_docum") : QStringLiteral("spisanie");
+        const QVariant status = LookupValue(
+            db, QStringLiteral("select status from ") + document + QStringLiteral(" where id=?;"),
+            QStringLiteral("status"), {t.parentId});
+        if (StoredKeyOf(status) != -1) return std::nullopt;
+        std::optional<LeftOutLines> own;
+        if (!s.isNewRow())
+            own = LeftOutLines{issue ? QStringLiteral("expense") : QStringLiteral("spisanie_point"),
+                               QStringLiteral("id"), t.recordId};
+        const double remainder = ExecutedBalance(db, s.key(0), own).Remainder();
+        if (GoesBelowZero(remainder, *quantity))
+            return At(QStringLiteral("Документ выполнен, строку нельзя сохранить. ") +
+                          ShortfallText(BatchName(db, s.key(0)), remainder, *quantity),
+                      quantityField, true);
+    }
+    if ((t.code == RegReceipts || t.code == RegStock) && !s.isNewRow()) {
+        const auto quantity = FieldNumber(s.v(1).text);
+        if (!quantity) return std::nullopt;
+        const BatchBalance balance = ExecutedBalance(db, t.recordId);
+        if (balance.inStock && GoesBelowZero(*quantity, balance.taken))
+            return At(QStringLiteral("Количество партии ") + BatchName(db, t.recordId) +
+                          QStringLiteral(" не может быть меньше, чем из нее уже выдано и списано "
+                                         "выполненными документами: ") +
+                          kv::convert::FormatNumber(kv::convert::RoundHalfEven(balance.taken, 3)) +
+                          u'.',
+                      1, true);
+    }
+    return std::nullopt;
+}
+
 SaveOutcome Refused(Problem p) {
     SaveOutcome out;
     out.kind = SaveOutcome::Kind::Refused;
@@ -835,6 +877,11 @@ std::optional<Problem> PerRegisterChecks(Database& db, const Screen& s) {
             return StaffExamCheck(db, s);
         case RegDispensaryRegister:
             return ControlVisitCheck(db, s);
+        case RegReceipts:
+        case RegIssues:
+        case RegWriteOffs:
+        case RegStock:
+            return ExecutedStockCheck(db, s);
         default:
             return std::nullopt;
     }
@@ -846,7 +893,7 @@ std::optional<Problem> PercentageCheck(const Screen& s) {
     QString text = s.v(i).text;
     text.replace(u',', u'.');
     if (kv::convert::Val(text) > 100)
-        return At(QStringLiteral("Значение поля \"Процент фиксированной стоимсоти дня\" должно "
+        return At(QStringLiteral("Значение поля \"Процент фиксированной стоимости дня\" должно "
                                  "находиться в пределах от 0 до 100."),
                   i);
     return std::nullopt;
@@ -862,10 +909,36 @@ std::optional<double> FieldNumber(const QString& text) {
     return kv::convert::ParseNumber(t);
 }
 
+std::optional<Problem> NegativeNumberRefusal(RegisterCode code, const EditorField& field, int index,
+                                             const QString& text) {
+    // The fields that never hold a negative number, and the name a refusal gives them.
+    struct NonNegative {
+        RegisterCode code;
+        const char* caption;
+        const char* name;
+    };
+    static const NonNegative fields[] = {
+        {RegOrders, "Цена", "Цена"},
+        {RegReceipts, "Цена", "Цена"},
+        {RegStock, "Цена", "Цена"},
+        {RegChildren, "%", "Процент фиксированной стоимости дня"},
+    };
+    for (const NonNegative& n : fields) {
+        if (n.code != code || field.Caption() != QString::fromUtf8(n.caption)) continue;
+        if (FieldNumber(text).value_or(0) >= 0) return std::nullopt;
+        return Problem{QStringLiteral("Значение поля \"") + QString::fromUtf8(n.name) +
+                           QStringLiteral("\" не может быть отрицательным."),
+                       index, true};
+    }
+    return std::nullopt;
+}
+
 std::optional<Problem> CheckFieldRules(Database& db, const SaveTask& task) {
     const Screen s{task};
     for (int i = 0; i < s.size(); ++i) {
         const EditorField& f = s.f(i);
+        if (s.has(i))
+            if (auto p = NegativeNumberRefusal(task.code, f, i, s.v(i).text)) return p;
         const bool textKind = f.kind == FieldKind::Text || f.kind == FieldKind::Memo;
         if (f.requirement != Requirement::Optional && s.has(i)) {
             if (f.kind == FieldKind::List) {

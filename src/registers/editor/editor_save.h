@@ -129,4 +129,10 @@ std::optional<double> BatchRemainder(kv::dao::Database& db, qint32 batch, const 
 // The number a text field holds with the decimal comma ("1,5"; a "." is taken as the comma).
 std::optional<double> FieldNumber(const QString& text);
 
+// The refusal of a negative number in a field that must not hold one (a line's or batch's price,
+// a child's percentage of the day's fixed cost), checked on leaving the field and at the save;
+// none for any other field, text or number.
+std::optional<Problem> NegativeNumberRefusal(RegisterCode code, const EditorField& field, int index,
+                                             const QString& text);
+
 }  // namespace kv::registers::editor

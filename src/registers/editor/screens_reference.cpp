@@ -66,7 +66,7 @@ const EditorField kReferenceScreens[] = {
     {RegChildren, AnyStock, 24, "Дата выдачи документов на руки", Date, "date_issue", 0, 2, 0, NotAfterToday, Optional},
     {RegChildren, AnyStock, 25, "Примечание:", Heading, "", 0, 2, 0, NoCheck, Optional},
     {RegChildren, AnyStock, 26, "", Memo, "comment", 0, 2, 0, NoCheck, Optional},
-    {RegChildren, AnyStock, 27, "Дополнительный сведения:", Heading, "", 0, 2, 0, NoCheck, Optional},
+    {RegChildren, AnyStock, 27, "Дополнительные сведения:", Heading, "", 0, 2, 0, NoCheck, Optional},
     {RegChildren, AnyStock, 28, "Номер л/с", Text, "Number_lc", 0, 2, 0, NoCheck, Optional},
     {RegChildren, AnyStock, 29, "Процент фиксированной стоимости дня:", Heading, "", 0, 2, 0, NoCheck, Optional},
     {RegChildren, AnyStock, 30, "%", Text, "proz", 0, 2, 0, DecimalNumber, Optional},

@@ -21,7 +21,7 @@ const EditorField kStaffScreens[] = {
     {RegDisinfection, AnyStock, 0, "Плановые сроки проведения", Text, "plsrok", 255, 2, 0, NoCheck, Required},
     {RegDisinfection, AnyStock, 1, "Дата проведения", Date, "ddate", 0, 2, 0, NoCheck, Required},
     {RegDisinfection, AnyStock, 2, "Характер мероприятия", Memo, "hmer", 0, 2, 0, NoCheck, Optional},
-    {RegDisinfection, AnyStock, 3, "Cредство для обработки", List, "idm", 59, 2, 0, WholeNumber, Required},
+    {RegDisinfection, AnyStock, 3, "Средство для обработки", List, "idm", 59, 2, 0, WholeNumber, Required},
     {RegDisinfection, AnyStock, 4, "Способы проведения", Memo, "sposobpov", 0, 2, 0, NoCheck, Optional},
     {RegDisinfection, AnyStock, 5, "Результаты", Memo, "RezText", 0, 2, 0, NoCheck, Required},
     {RegDisinfection, AnyStock, 6, "Ответственное лицо", List, "idp", 16, 2, 0, WholeNumber, Required},

@@ -18,17 +18,6 @@ bool IsAbsenceMark(const QString& t) {
            t == QStringLiteral("НП");
 }
 
-// The child's group on `day`: its latest change of group up to that day; the group of the
-// shown month when the history has none.
-qint32 GroupOnDay(Database& db, const MonthGrid& grid, int row, const QDate& day) {
-    Recordset rs = db.OpenRecordset(
-        QStringLiteral("SELECT IDG2 FROM j_gchild WHERE IDCH=? AND jgcdate<=? ORDER BY jgcdate "
-                       "DESC, IDJGC DESC"),
-        {grid.rowKeys[size_t(row)], day});
-    if (!rs.Eof()) return qint32(rs.Int(0));
-    return grid.rowGroups[size_t(row)];
-}
-
 }  // namespace
 
 QString SaveErrorMessage(const kv::Error& error) {
@@ -45,23 +34,37 @@ Outcome MarkAttendance(Database& db, MonthGrid& grid, int row, int column, MarkM
     if (cell.background == Background::DayOff) return {};
     const QDate day = grid.CellDate(column);
     const qint32 child = grid.rowKeys[size_t(row)];
+    // A day the child spent outside the shown groups: not yet admitted, gone, or elsewhere.
+    const qint32 group = grid.DayGroup(row, day.day());
     {
         Recordset rs = db.OpenRecordset(
-            QStringLiteral("select date_arrival, pol from child where IDCH=?"), {child});
-        if (!rs.Eof() && !rs.IsNull(0) && day < rs.Date(0)) {
-            const QString tail = rs.Bool(1) ? QStringLiteral(" ещё не зачислен")
-                                            : QStringLiteral(" ещё не зачислена");
+            QStringLiteral("select date_arrival, pol, status, date_direction from child where "
+                           "IDCH=?"),
+            {child});
+        const bool male = !rs.Eof() && rs.Bool(1);
+        const QString name = grid.text(row, 1);
+        if (!rs.Eof() && !rs.IsNull(0) && day < rs.Date(0))
             return {Outcome::Refused,
-                    grid.text(row, 1) + tail +
+                    name +
+                        (male ? QStringLiteral(" ещё не зачислен")
+                              : QStringLiteral(" ещё не зачислена")) +
                         QStringLiteral(" в ДОО (см. дату поступления в справочнике \"Дети\")")};
-        }
+        if (group == 0 && !rs.Eof() && rs.Int(2) == -1 && !rs.IsNull(3) && day > rs.Date(3))
+            return {Outcome::Refused,
+                    name + (male ? QStringLiteral(" выбыл") : QStringLiteral(" выбыла")) +
+                        QStringLiteral(" из ДОО ") + kv::convert::ToText(rs.Value(3)) +
+                        QStringLiteral(" (см. дату выбытия в справочнике \"Дети\")")};
+        if (group == 0)
+            return {Outcome::Refused, name +
+                                          (male ? QStringLiteral(" в этот день был")
+                                                : QStringLiteral(" в этот день была")) +
+                                          QStringLiteral(" в другой группе")};
     }
     const int status = mode == MarkMode::Present ? 1 : mode == MarkMode::Ill ? 2 : 3;
     try {
         Recordset rs = db.OpenRecordset(
             QStringLiteral("select * from j_attend where IDCH=? and jdate=?"), {child, day});
         if (rs.Eof()) {
-            const qint32 group = GroupOnDay(db, grid, row, day);
             rs.AddNew();
             rs.SetValue(QStringLiteral("IDCH"), child);
             rs.SetValue(QStringLiteral("jdate"), day);
@@ -84,7 +87,7 @@ Outcome MarkAttendance(Database& db, MonthGrid& grid, int row, int column, MarkM
 }
 
 Outcome ToggleCounted(Database& db, MonthGrid& grid, int row, int column) {
-    if (grid.filter.code != kAttendance || !grid.IsChildDayCell(row, column)) return {};
+    if (grid.filter.code != kAttendance || !grid.IsStayCell(row, column)) return {};
     Cell& cell = grid.at(row, column);
     if (!IsAbsenceMark(cell.text)) return {};
     const bool counted = cell.text.startsWith(u'Н');  // not counted now: counted after
@@ -100,7 +103,7 @@ Outcome ToggleCounted(Database& db, MonthGrid& grid, int row, int column) {
 }
 
 bool DeleteAttendance(Database& db, const MonthGrid& grid, int row, int column) {
-    if (grid.filter.code != kAttendance || !grid.IsChildDayCell(row, column)) return false;
+    if (grid.filter.code != kAttendance || !grid.IsStayCell(row, column)) return false;
     db.Execute(QStringLiteral("DELETE * from j_attend where idch=? and jdate=?"),
                {grid.rowKeys[size_t(row)], grid.CellDate(column)});
     return true;
@@ -115,7 +118,7 @@ QString AbsenceText(const QString& mark) {
 
 CellDetails ShowCellDetails(Database& db, const MonthGrid& grid, int row, int column) {
     CellDetails details;
-    if (grid.filter.code != kAttendance || !grid.IsChildDayCell(row, column)) return details;
+    if (grid.filter.code != kAttendance || !grid.IsStayCell(row, column)) return details;
     const QString& text = grid.text(row, column);
     if (text.isEmpty()) return details;
     const qint32 child = grid.rowKeys[size_t(row)];
@@ -153,7 +156,7 @@ CellDetails ShowCellDetails(Database& db, const MonthGrid& grid, int row, int co
 }
 
 qint32 AttendanceRowId(Database& db, const MonthGrid& grid, int row, int column) {
-    if (grid.filter.code != kAttendance || !grid.IsChildDayCell(row, column)) return 0;
+    if (grid.filter.code != kAttendance || !grid.IsStayCell(row, column)) return 0;
     Recordset rs = db.OpenRecordset(
         QStringLiteral("select IDJA from j_attend where idch=? and jdate=? order by IDJA"),
         {grid.rowKeys[size_t(row)], grid.CellDate(column)});
@@ -164,7 +167,7 @@ CellRecord FindCellRecord(Database& db, const MonthGrid& grid, int row, int colu
     CellRecord record;
     const RegisterCode code = grid.filter.code;
     if (code == kIllness) {
-        if (!grid.IsChildDayCell(row, column)) return record;
+        if (!grid.IsStayCell(row, column)) return record;
         record.recordId = grid.at(row, column).recordId;
     } else if (code == kFridge || code == kStaffHygiene || code == kStoreroom) {
         if (row < 1 || row >= grid.rows || grid.DayOfColumn(column) == 0) return record;

@@ -69,35 +69,26 @@ FillOutcome FillWeekends(Database& db, const QDate& from, const QDate& to) {
 
 }  // namespace
 
-FillOutcome FillDayAttendanceDefault(Database& db, const QDate& day) {
-    std::vector<qint32> children;
-    {
-        Recordset rs = db.OpenRecordset(
-            QStringLiteral("SELECT ch.IDCH, al.naim FROM allchild1 AS al, child AS ch WHERE "
-                           "ch.IDCH=al.IDCH AND ch.date_arrival<=? AND (ch.status IS NULL OR "
-                           "ch.status<>-1 OR ch.date_direction>=?) GROUP BY ch.IDCH, al.naim"),
-            {day, day});
-        for (; !rs.Eof(); rs.MoveNext())
-            children.push_back(qint32(rs.Int(0)));
-    }
-    const auto rows = KeyBy(db,
-                            QStringLiteral("SELECT IDCH, IDJA FROM j_attend WHERE jdate=? AND IDCH "
-                                           "IN (SELECT IDCH FROM allchild1) ORDER BY IDJA"),
-                            {day}, false);
-    const auto groups = KeyBy(db,
-                              QStringLiteral("SELECT IDCH, IDG2 FROM j_gchild WHERE jgcdate<=? AND "
-                                             "IDCH IN (SELECT IDCH FROM allchild1) ORDER BY IDCH, "
-                                             "jgcdate, IDJGC"),
-                              {day}, true);
+FillOutcome FillDayAttendanceDefault(Database& db, const MonthGrid& grid, const QDate& day) {
+    // The grid's children who spent the day in its groups, each with the group of that day.
+    std::vector<std::pair<qint32, qint32>> children;
+    if (grid.filter.code == kAttendance && day.year() == grid.filter.year &&
+        day.month() == grid.filter.month)
+        for (int r = grid.firstChildRow(); r < grid.childRowsEnd(); ++r)
+            if (const qint32 group = grid.DayGroup(r, day.day()))
+                children.emplace_back(grid.rowKeys[size_t(r)], group);
+    const auto rows =
+        KeyBy(db, QStringLiteral("SELECT IDCH, IDJA FROM j_attend WHERE jdate=? ORDER BY IDJA"),
+              {day}, false);
     return InTransaction(db, [&] {
-        for (qint32 child : children) {
+        for (const auto& [child, group] : children) {
             const auto it = rows.constFind(child);
             if (it != rows.constEnd())
                 db.Execute(QStringLiteral("UPDATE j_attend SET status=1 WHERE IDJA=?"), {*it});
             else
                 db.Execute(QStringLiteral("INSERT INTO j_attend (IDCH, jdate, ped, koga, t, IDG, "
                                           "status) VALUES (?, ?, ?, ?, ?, ?, 1)"),
-                           {child, day, true, true, 36.6, groups.value(child)});
+                           {child, day, true, true, 36.6, group});
         }
         return int(children.size());
     });

@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QString>
 
+#include "registers/grid/month_grid.h"
+
 namespace kv::dao {
 class Database;
 }
@@ -19,10 +21,11 @@ struct FillOutcome {
     QString message;  // why nothing was written
 };
 
-// Day `day` of the attendance register: every child of the last built grid's groups admitted by
-// then and not left before it gets its row of the day with the mark "present"; an existing row
-// keeps its other values, a new one takes the child's group on that day.
-FillOutcome FillDayAttendanceDefault(kv::dao::Database& db, const QDate& day);
+// Day `day` of an attendance grid's month: every child of the grid who spent that day in its
+// groups gets its row of the day with the mark "present"; an existing row keeps its other
+// values, a new one takes the child's group on that day.
+FillOutcome FillDayAttendanceDefault(kv::dao::Database& db, const MonthGrid& grid,
+                                     const QDate& day);
 
 // Day `day` of the staff hygiene register: every staff member of the month's grid (not
 // dismissed by its last day) who is employed on that day gets the mark "Здоров", which is looked

@@ -3,9 +3,11 @@
 #include <QHash>
 #include <algorithm>
 #include <bit>
+#include <set>
 
 #include "platform/convert.h"
 #include "platform/dao/database.h"
+#include "platform/dao/jet_sql.h"
 
 namespace kv::registers::grid {
 
@@ -13,6 +15,34 @@ using kv::dao::Database;
 using kv::dao::Recordset;
 
 namespace {
+
+// Names as a reader orders them: the numbers in them by their value, the rest as the text
+// collation orders it.
+bool NaturalLess(const QString& a, const QString& b) {
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const bool digitsA = a[i].isDigit(), digitsB = b[j].isDigit();
+        qsizetype endA = i, endB = j;
+        while (endA < a.size() && a[endA].isDigit() == digitsA)
+            ++endA;
+        while (endB < b.size() && b[endB].isDigit() == digitsB)
+            ++endB;
+        QStringView pa = QStringView(a).mid(i, endA - i), pb = QStringView(b).mid(j, endB - j);
+        if (digitsA && digitsB) {
+            while (pa.size() > 1 && pa.front() == u'0')
+                pa = pa.mid(1);
+            while (pb.size() > 1 && pb.front() == u'0')
+                pb = pb.mid(1);
+            if (pa.size() != pb.size()) return pa.size() < pb.size();
+            if (const int c = pa.compare(pb); c != 0) return c < 0;
+        } else if (const int c = kv::dao::CompareRussian(pa.toString(), pb.toString()); c != 0) {
+            return c < 0;
+        }
+        i = endA;
+        j = endB;
+    }
+    return a.size() - i < b.size() - j;
+}
 
 // A date written into the text of a stored query: always with its four-digit year.
 QString JetDate(const QDate& date) {
@@ -74,28 +104,6 @@ void MakeQueryDefs(Database& db, const std::vector<std::pair<QString, QString>>&
         made.insert(def.first.toLower(), {def.second, stored.value(def.first.toLower())});
 }
 
-void MakeChildMonthQueries(Database& db, const MonthFilter& f, const QDate& e) {
-    const QString g =
-        f.allGroups ? QStringLiteral("a.idg<>0") : QStringLiteral("a.idg=") + Num(f.groupId);
-    MakeQueryDefs(
-        db,
-        {{QStringLiteral("allChild"),
-          QStringLiteral("SELECT DISTINCT c.IDCH, fam & \" \" & name_sh as naim, IDG1, IDG2, "
-                         "jgcdate FROM child as c,j_gchild as j,allgroup as a WHERE a.idg=j.idg2 "
-                         "and c.IDCH=j.IDCH and  ") +
-              g + QStringLiteral(" and jgcdate<=") + JetDate(e) + QStringLiteral(" ;")},
-         {QStringLiteral("allChildOst"),
-          QStringLiteral("SELECT DISTINCT c.IDCH, fam & \" \" & name_sh AS naim, max(jgcdate) "
-                         "as dd FROM child AS c, j_gchild AS j, allgroup AS a WHERE "
-                         "c.IDCH=j.IDCH and j.idg2<>a.idg and ") +
-              g + QStringLiteral(" and jgcdate<=") + JetDate(e) +
-              QStringLiteral(" group by c.IDCH, fam & \" \" & name_sh ;")},
-         {QStringLiteral("allChild1"),
-          QStringLiteral("SELECT a.* from allchild as a left join allchildost as a1 on "
-                         "a.idch=a1.idch where iif( a1.idch >0,a.jgcdate>=a1.dd,"
-                         "a.jgcdate>#01/01/1900#)")}});
-}
-
 // The children's records of the month: those of the shown group's children, or, for all groups,
 // every child's (rows of children who are no row of the grid are passed over).
 QString ChildFilter(const MonthFilter& f, kv::dao::Params& params, const QString& column) {
@@ -130,6 +138,7 @@ class Builder {
         header();
         if (IsChildRegister(code)) colourQuarantine();
         readDaysOff();
+        if (IsChildRegister(code)) markOutside();
         switch (code) {
             case kAttendance:
                 readAttendance();
@@ -163,7 +172,6 @@ class Builder {
         g_.cols = g_.days + (IsChildRegister(g_.filter.code) ? 8 : 2);
         g_.cells.assign(size_t(g_.rows) * size_t(g_.cols), Cell{});
         g_.rowKeys.assign(size_t(rows), 0);
-        g_.rowGroups.assign(size_t(rows), 0);
         g_.rowArrivals.assign(size_t(rows), QDate());
         startIll_.assign(size_t(rows), 0);
         startAbs_.assign(size_t(rows), 0);
@@ -185,42 +193,110 @@ class Builder {
         g_.fiveDayWeek = rs.Bool(rs.FieldIndex(QStringLiteral("5week")));
     }
 
-    // The children of the month: the latest change of group up to the month's last day is into a
-    // shown group, admitted by then and not left by then. One row per child; the child's group
-    // in the month is that of its latest change.
+    // The children of the month: every child who spent a day of it in a shown group, admitted
+    // and not yet gone. A child's day belongs to the group of its latest change of group up to
+    // that day (changes of one date all count); the day of leaving is the last day. So a child
+    // who left during the month keeps its days up to leaving, and one moved between groups is a
+    // row of each, with the days spent there.
     void readChildren() {
-        MakeChildMonthQueries(db_, g_.filter, e_);
+        std::set<qint32> shown;
+        if (g_.filter.allGroups) {
+            Recordset rs = db_.OpenRecordset(QStringLiteral("SELECT DISTINCT IDG FROM allgroup"));
+            for (; !rs.Eof(); rs.MoveNext())
+                shown.insert(qint32(rs.Int(0)));
+        } else {
+            shown.insert(g_.filter.groupId);
+        }
+        kv::dao::Params params{e_, e_, s_};
+        QString into = QStringLiteral("=?");
+        if (g_.filter.allGroups)
+            into = QStringLiteral(" IN (SELECT IDG FROM allgroup)");
+        else
+            params << g_.filter.groupId;
+        params << e_;
         Recordset rs = db_.OpenRecordset(
-            QStringLiteral("SELECT ch.IDCH, al.naim, al.IDG2, al.jgcdate, ch.date_arrival FROM "
-                           "allchild1 AS al, child AS ch WHERE ch.IDCH=al.IDCH AND "
+            QStringLiteral("SELECT ch.IDCH, fam & \" \" & name_sh AS naim, ch.date_arrival, "
+                           "ch.status, ch.date_direction, j.IDG2, j.jgcdate FROM child AS ch "
+                           "INNER JOIN j_gchild AS j ON ch.IDCH=j.IDCH WHERE j.jgcdate<=? AND "
                            "ch.date_arrival<=? AND (ch.status IS NULL OR ch.status<>-1 OR "
-                           "ch.date_direction>?) ORDER BY al.naim, ch.IDCH, al.jgcdate"),
-            {e_, e_});
+                           "ch.date_direction>=?) AND ch.IDCH IN (SELECT IDCH FROM j_gchild "
+                           "WHERE IDG2") +
+                into +
+                QStringLiteral(" AND jgcdate<=?) ORDER BY naim, ch.IDCH, j.jgcdate, j.IDJGC"),
+            params);
         const int fId = rs.FieldIndex(QStringLiteral("IDCH"));
         const int fName = rs.FieldIndex(QStringLiteral("naim"));
-        const int fGroup = rs.FieldIndex(QStringLiteral("IDG2"));
         const int fArrival = rs.FieldIndex(QStringLiteral("date_arrival"));
+        const int fStatus = rs.FieldIndex(QStringLiteral("status"));
+        const int fLeft = rs.FieldIndex(QStringLiteral("date_direction"));
+        const int fGroup = rs.FieldIndex(QStringLiteral("IDG2"));
+        const int fDate = rs.FieldIndex(QStringLiteral("jgcdate"));
+        struct Change {
+            QDate date;
+            qint32 group;
+        };
         struct Child {
             qint32 id;
             QString name;
-            qint32 group;
             QDate arrival;
+            QDate last;                   // the day of leaving; invalid while the child stays
+            std::vector<Change> changes;  // oldest first
+            std::vector<qint32> days;     // by day of the month
         };
         std::vector<Child> children;
         for (; !rs.Eof(); rs.MoveNext()) {
             const qint32 id = qint32(rs.Int(fId));
-            if (children.empty() || children.back().id != id)
-                children.push_back({id, rs.Text(fName), 0, rs.Date(fArrival)});
-            children.back().group = qint32(rs.Int(fGroup));  // rows come oldest change first
+            if (children.empty() || children.back().id != id) {
+                const bool left = rs.Int(fStatus) == -1;
+                children.push_back({id,
+                                    rs.Text(fName),
+                                    rs.Date(fArrival),
+                                    left ? rs.Date(fLeft) : QDate(),
+                                    {},
+                                    {}});
+            }
+            children.back().changes.push_back({rs.Date(fDate), qint32(rs.Int(fGroup))});
         }
-        const int n = int(children.size());
+        std::vector<Child> rows;
+        for (Child& c : children) {
+            c.days.assign(size_t(g_.days), 0);
+            bool any = false;
+            for (int day = 1; day <= g_.days; ++day) {
+                const QDate d = s_.addDays(day - 1);
+                if (d < c.arrival || (c.last.isValid() && d > c.last)) continue;
+                // The group of the latest changes up to the day that is shown; the last wins.
+                QDate latest;
+                for (const Change& ch : c.changes)
+                    if (ch.date <= d) latest = ch.date;
+                for (const Change& ch : c.changes)
+                    if (ch.date == latest && shown.count(ch.group))
+                        c.days[size_t(day - 1)] = ch.group;
+                any = any || c.days[size_t(day - 1)] != 0;
+            }
+            if (any) rows.push_back(std::move(c));
+        }
+        const int n = int(rows.size());
         shape(n + (g_.filter.code == kAttendance ? 4 : 3));
+        g_.dayGroups.assign(size_t(g_.rows) * size_t(g_.days), 0);
         for (int k = 0; k < n; ++k) {
             const int r = k + 2;
-            setRow(r, children[size_t(k)].id, children[size_t(k)].name);
-            g_.rowGroups[size_t(r)] = children[size_t(k)].group;
-            g_.rowArrivals[size_t(r)] = children[size_t(k)].arrival;
+            const Child& c = rows[size_t(k)];
+            setRow(r, c.id, c.name);
+            g_.rowArrivals[size_t(r)] = c.arrival;
+            std::copy(c.days.begin(), c.days.end(),
+                      g_.dayGroups.begin() + std::ptrdiff_t(r) * g_.days);
         }
+    }
+
+    // The days of a child's row outside its stay in the shown groups show nothing of their own.
+    void markOutside() {
+        for (int r = g_.firstChildRow(); r < g_.childRowsEnd(); ++r)
+            for (int day = 1; day <= g_.days; ++day)
+                if (g_.DayGroup(r, day) == 0) {
+                    Cell& cell = g_.at(r, dayColumn(day));
+                    cell = Cell{};
+                    cell.background = Background::Outside;
+                }
     }
 
     void readRows() {
@@ -241,8 +317,17 @@ class Builder {
         shape(rs.RecordCount() + 1);
         const int fId = rs.FieldIndex(QStringLiteral("ID"));
         const int fName = rs.FieldIndex(QStringLiteral("NameS"));
-        for (int r = 1; !rs.Eof(); rs.MoveNext(), ++r)
-            setRow(r, qint32(rs.Int(fId)), rs.Text(fName));
+        std::vector<std::pair<qint32, QString>> rows;
+        for (; !rs.Eof(); rs.MoveNext())
+            rows.emplace_back(qint32(rs.Int(fId)), rs.Text(fName));
+        // Numbered fridges and rooms in the order of their numbers ("Групповая 2" before
+        // "Групповая 10").
+        if (code != kStaffHygiene)
+            std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+                return NaturalLess(a.second, b.second);
+            });
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            setRow(int(r) + 1, rows[r].first, rows[r].second);
     }
 
     void header() {
@@ -311,10 +396,10 @@ class Builder {
             const QDate to = std::max(from, std::min(rs.Date(f2), e_));
             const qint32 group = qint32(rs.Int(fg));
             for (int r = 1; r < end; ++r) {
-                if (r > 1 && g_.filter.allGroups && g_.rowGroups[size_t(r)] != group) continue;
                 if (r == 1 && g_.filter.allGroups) continue;
                 for (int day = from.day(); day <= to.day(); ++day)
-                    g_.at(r, dayColumn(day)).background = Background::Quarantine;
+                    if (r == 1 || g_.DayGroup(r, day) == group)
+                        g_.at(r, dayColumn(day)).background = Background::Quarantine;
             }
         }
     }
@@ -377,7 +462,7 @@ class Builder {
                 if (status == 2 || status == 3) ++startAbs_[size_t(r)];
                 continue;
             }
-            if (status < 1 || status > 3) continue;
+            if (status < 1 || status > 3 || g_.DayGroup(r, d.day()) == 0) continue;
             SetAttendanceMark(g_.at(r, dayColumn(d.day())), int(status), rs.Bool(fCounted));
         }
     }
@@ -423,6 +508,7 @@ class Builder {
             const qint32 key = qint32(rs.Int(fKey));
             const bool named = !rs.IsNull(fName);
             for (QDate d = from; d <= to; d = d.addDays(1)) {
+                if (g_.DayGroup(r, d.day()) == 0) continue;
                 Cell& c = g_.at(r, dayColumn(d.day()));
                 if (named) c.text = rs.Text(fName);
                 c.recordId = key;
@@ -582,6 +668,8 @@ QColor BackgroundColour(Background background) {
             return QColor(255, 255, 128);
         case Background::Holiday:
             return QColor(255, 0, 0);
+        case Background::Outside:
+            return QColor(224, 224, 224);
         case Background::None:
             break;
     }
@@ -622,6 +710,16 @@ QDate MonthGrid::CellDate(int column) const {
 
 bool MonthGrid::IsChildDayCell(int r, int c) const {
     return IsChildRegister(filter.code) && r >= 2 && r < childRowsEnd() && DayOfColumn(c) > 0;
+}
+
+qint32 MonthGrid::DayGroup(int r, int day) const {
+    const size_t i = size_t(r) * size_t(days) + size_t(day - 1);
+    if (r < 0 || day < 1 || day > days || i >= dayGroups.size()) return 0;
+    return dayGroups[i];
+}
+
+bool MonthGrid::IsStayCell(int r, int c) const {
+    return IsChildDayCell(r, c) && DayGroup(r, DayOfColumn(c)) != 0;
 }
 
 QDate FirstDay(int year, int month) {

@@ -30,8 +30,9 @@ inline constexpr RegisterCode kFridge = 47;
 inline constexpr RegisterCode kStaffHygiene = 63;
 inline constexpr RegisterCode kStoreroom = 71;
 
-// The background of a cell.
-enum class Background : quint8 { None, DayOff, Quarantine, Holiday };
+// The background of a cell. Outside: a day of a child's row on which the child was not in the
+// shown groups (not yet admitted, left, or in another group).
+enum class Background : quint8 { None, DayOff, Quarantine, Holiday, Outside };
 // The look of a cell's text.
 enum class MarkStyle : quint8 { Plain, Present, IllAbsence, OtherAbsence };
 
@@ -76,10 +77,10 @@ struct MonthGrid {
     int fixedCols = 2;
     std::vector<Cell> cells;      // rows x cols
     std::vector<qint32> rowKeys;  // by row: child, fridge, staff member or room; 0 for none
-    // Registers 9 and 10, by row: the child's group in the shown month (its latest change of
-    // group up to the month's last day among the shown groups) and its date of admission.
-    std::vector<qint32> rowGroups;
+    // Registers 9 and 10, by row: the child's date of admission; by row and day: the child's
+    // group that day among the shown groups, 0 on a day the child was in none of them.
     std::vector<QDate> rowArrivals;
+    std::vector<qint32> dayGroups;  // rows x days
     int schoolYearStartMonth = 0;
     bool fiveDayWeek = false;
     int daysOffInMonth = 0;
@@ -97,6 +98,9 @@ struct MonthGrid {
     int DayOfColumn(int column) const;  // 0 when the column is no day column
     QDate CellDate(int column) const;   // invalid outside the day columns
     bool IsChildDayCell(int r, int c) const;
+    qint32 DayGroup(int r, int day) const;  // 0 outside the child rows and their days
+    // A child's day cell of a day the child spent in the shown groups.
+    bool IsStayCell(int r, int c) const;
 };
 
 // The date of the first day of the grid's month, its last day, and the days of the month.

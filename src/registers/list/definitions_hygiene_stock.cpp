@@ -99,7 +99,7 @@ const ListColumn kHygieneStockColumns[] = {
     {27, Lower, u"Реализовать до", u"date_realization", 12, 1000, R, Dat},
     {27, Lower, u"Дата поставки", u"d", 12, 1000, R, Dat},
     {27, Lower, u"Номер накладной", u"№docum", 8, 500, L, Num},
-    {27, Lower, u"Cерия", u"seria", 10, 500, L, Txt},
+    {27, Lower, u"Серия", u"seria", 10, 500, L, Txt},
     {27, Lower, u"Завод-изготовитель", u"zshname", 10, 500, L, Txt},
     {27, Lower, u"id1", u"id_receipt", 0, 0, R, Num},
     {27, Lower, u"id", u"id", 0, 0, R, Num},

@@ -9,8 +9,8 @@ ListCommandSeams& ListCommands() {
     return seams;
 }
 
-std::function<void()>& GroupEntrySeam() {
-    static std::function<void()> seam;
+std::function<bool()>& GroupEntrySeam() {
+    static std::function<bool()> seam;
     return seam;
 }
 
@@ -19,8 +19,8 @@ std::function<void()>& ImportSeam() {
     return seam;
 }
 
-std::function<void(bool, int, std::optional<qint32>)>& PrintDispensaryRegisterSeam() {
-    static std::function<void(bool, int, std::optional<qint32>)> seam;
+std::function<void(DispensaryPrint, int, std::optional<qint32>)>& PrintDispensaryRegisterSeam() {
+    static std::function<void(DispensaryPrint, int, std::optional<qint32>)> seam;
     return seam;
 }
 

@@ -89,13 +89,16 @@ struct ListCommandSeams {
 };
 ListCommandSeams& ListCommands();
 
-// The group entry, shown modally on CurrentRegisterCode and the group-entry hand-over variables.
-std::function<void()>& GroupEntrySeam();
+// The group entry, shown modally on CurrentRegisterCode and the group-entry hand-over variables;
+// true when it posted, false when it was cancelled.
+std::function<bool()>& GroupEntrySeam();
 // The import window, shown modally on CurrentRegisterCode and the import presets.
 std::function<void()>& ImportSeam();
-// The dispensary register's prints: one year with the window's year and group, or (oneYear
-// false) the parameter window and then four years. `year` 0 and `groupId` nullopt: no choice.
-std::function<void(bool oneYear, int year, std::optional<qint32> groupId)>&
+// The dispensary register's prints: one year, or the four years ending with it, with the
+// window's year and group; or the parameter window and then four years of the records with
+// control visits. `year` 0 and `groupId` nullopt: no choice.
+enum class DispensaryPrint { OneYear, FourYears, FourYearsWithVisits };
+std::function<void(DispensaryPrint print, int year, std::optional<qint32> groupId)>&
 PrintDispensaryRegisterSeam();
 // The prints of the print button's drop-down items that have forms of their own: "keyJkvarc"
 // in 13, "keyCardPriv" and "keyprivc" in 4, "PrintVOtch" in 61 (with the year and group).

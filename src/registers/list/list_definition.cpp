@@ -48,6 +48,25 @@ const std::map<RegisterCode, ListLayout>& layouts() {
 
 }  // namespace
 
+int ListLayout::NameColumn(ListPart part) const {
+    const std::vector<ListColumn>& columns = part == ListPart::Upper ? upper : lower;
+    // A person's surname or full name, or an item's name, where the list shows one; else its
+    // first text that is no status flag ("Выпущен", "Статус").
+    const auto header = [&](int c) { return QString::fromUtf16(columns[size_t(c)].header); };
+    const auto shown = [&](int c) { return !columns[size_t(c)].Hidden(); };
+    for (int c = 0; c < int(columns.size()); ++c)
+        if (shown(c) && (header(c).startsWith(u"Фамилия") || header(c).startsWith(u"ФИО") ||
+                         header(c).contains(u"наименование", Qt::CaseInsensitive)))
+            return c;
+    for (int c = 0; c < int(columns.size()); ++c) {
+        const QString field = QString::fromUtf16(columns[size_t(c)].field);
+        const bool status = field.startsWith(u"stat", Qt::CaseInsensitive) ||
+                            field.compare(u"sstatus", Qt::CaseInsensitive) == 0;
+        if (shown(c) && columns[size_t(c)].sort == SortKind::Text && !status) return c;
+    }
+    return -1;
+}
+
 const ListLayout* ListDefinition(RegisterCode code) {
     const auto it = layouts().find(code);
     return it == layouts().end() ? nullptr : &it->second;

@@ -71,6 +71,9 @@ struct ListLayout {
     QString masterField;
 
     bool HasLower() const { return !lower.empty(); }
+    // The list's name column, which typing searches: the shown column of surnames, full names or
+    // names, else the first shown text that is no status flag; -1 for a list without text.
+    int NameColumn(ListPart part) const;
 };
 
 // The definition of `code`; nullptr for a code without one (36, 37, 38, 41, 42, 65 and every

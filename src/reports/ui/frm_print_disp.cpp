@@ -20,8 +20,11 @@ namespace kv::reports::ui {
 namespace {
 
 using kv::core::App;
+using kv::core::CheckKind;
+using kv::core::FieldKind;
 using kv::core::RegDispensaryRegister;
-using namespace kv::registers::editor;
+using kv::core::Requirement;
+using kv::core::StockVariant;
 
 using kv::core::Px;
 
@@ -79,7 +82,15 @@ void PrintDispensaryRegister(int kind) {
     if (app.DispensaryPrintConfirmed == 0) return;
     ShowReportPreview(DispensaryFourYearPrint(
         *app.AppDb, app.DispensaryPrintYear.toInt(), app.DispensaryPrintGroupId,
-        app.DispensaryPrintAllStatuses != 0, app.DispensaryPrintCurrentOnly != 0));
+        app.DispensaryPrintAllStatuses != 0, app.DispensaryPrintCurrentOnly != 0, true));
+}
+
+void PrintDispensaryFourYears() {
+    auto& app = App();
+    app.DispensaryPrintOneYear = 0;
+    if (!app.AppDb) return;
+    ShowReportPreview(DispensaryFourYearPrint(*app.AppDb, app.DispensaryPrintYear.toInt(),
+                                              app.DispensaryPrintGroupId, true, true, false));
 }
 
 frmPrintDisp::frmPrintDisp(QWidget* parent) : QDialog(parent) {
@@ -178,7 +189,7 @@ void frmPrintDisp::Cm1_Click(int index) {
 }
 
 int frmPrintDisp::FieldIndexByCaption(const QString& caption) const {
-    return kv::registers::editor::FieldIndexByCaption(Fields, caption);
+    return kv::core::FieldIndexByCaption(Fields, caption);
 }
 
 void frmPrintDisp::Ok_Click() {

@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <vector>
 
-#include "registers/editor/editor_field.h"
+#include "core/field_description.h"
 
 class QCheckBox;
 class QComboBox;
@@ -17,7 +17,7 @@ class QPushButton;
 
 namespace kv::reports::ui {
 
-using kv::registers::editor::EditorField;
+using kv::core::EditorField;
 
 // The fields of the window for the layout of DispensaryPrintOneYear; none for another code.
 std::vector<EditorField> BuildPrintDispLayout(kv::core::RegisterCode code, bool oneYear);
@@ -25,6 +25,9 @@ std::vector<EditorField> BuildPrintDispLayout(kv::core::RegisterCode code, bool 
 // kind non-zero: the one-year print of DispensaryPrintYear and DispensaryPrintGroupId; 0: the
 // parameter window, then the four-year print of the confirmed choice.
 void PrintDispensaryRegister(int kind);
+// The four years ending with DispensaryPrintYear, of DispensaryPrintGroupId: every record open
+// in them, current or removed, with its control visits; no parameter window.
+void PrintDispensaryFourYears();
 
 class frmPrintDisp : public QDialog {
     Q_OBJECT

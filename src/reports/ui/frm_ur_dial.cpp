@@ -1,7 +1,7 @@
 #include "reports/ui/frm_ur_dial.h"
 
 #include <QCheckBox>
-#include <QFrame>
+#include <QGroupBox>
 #include <QPushButton>
 
 #include "core/app_state.h"
@@ -31,8 +31,7 @@ frmUrDial::frmUrDial(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Печатная форма"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    Frame1 = new QFrame(this);
-    Frame1->setFrameShape(QFrame::StyledPanel);
+    Frame1 = new QGroupBox(QStringLiteral("Выберите графы для печати"), this);
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     CancelButton = new QPushButton(QStringLiteral("Отмена"), this);
     cmdApply = new QPushButton(QStringLiteral("Помощь"), this);

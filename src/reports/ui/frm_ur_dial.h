@@ -9,7 +9,7 @@
 #include <vector>
 
 class QCheckBox;
-class QFrame;
+class QGroupBox;
 class QPushButton;
 
 namespace kv::reports::ui {
@@ -32,7 +32,7 @@ class frmUrDial : public QDialog {
     QStringList CheckItems;
     QString SettingsKey;
     int Mode = 0;
-    QFrame* Frame1 = nullptr;
+    QGroupBox* Frame1 = nullptr;  // "Выберите графы для печати"
     std::vector<QCheckBox*> Ch1;
     QPushButton* OKButton = nullptr;
     QPushButton* CancelButton = nullptr;

@@ -16,6 +16,8 @@
 #include "core/registers.h"
 #include "core/seams.h"
 #include "core/setting_keys.h"
+#include "core/ui/combo_typeahead.h"
+#include "core/ui/date_field.h"
 #include "core/ui/lookup_lists.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
@@ -30,8 +32,11 @@ namespace kv::reports::ui {
 namespace {
 
 using kv::core::App;
+using kv::core::CheckKind;
+using kv::core::FieldKind;
+using kv::core::Requirement;
+using kv::core::StockVariant;
 using kv::dao::Database;
-using namespace kv::registers::editor;
 
 using kv::core::Px;
 
@@ -169,9 +174,7 @@ frmInput::frmInput(int code, const QString& caption, std::vector<EditorField> fi
         Label1[i]->setGeometry(Px(240), Px(top), Px(1175), Px(255));
         QWidget* control = nullptr;
         if (f.kind == FieldKind::Date) {
-            auto* date = new QDateEdit(Frame1);
-            date->setCalendarPopup(true);
-            date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+            QDateEdit* date = new kv::core::DateField(Frame1);
             // A period starts with this month; a single date is today.
             const QDate fallback = f.Caption() == QStringLiteral("Начало") ? monthStart
                                    : f.Caption() == QStringLiteral("Конец")
@@ -193,6 +196,7 @@ frmInput::frmInput(int code, const QString& caption, std::vector<EditorField> fi
                 FillChildren(*list);
             else
                 kv::core::FillFixedList(*list, f.listOrLength, 0, 0, false, kv::core::kAllItemKey);
+            kv::core::AttachTypeAhead(*list);  // a child or group is found by typing its name
             const QString stored = kv::settings::GetSetting(kv::core::kUserSection, key(i));
             const int at =
                 stored.isEmpty() ? -1 : list->findData(stored.toInt(), kv::core::kItemDataRole);

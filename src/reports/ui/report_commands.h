@@ -11,7 +11,7 @@
 #include <QString>
 #include <vector>
 
-#include "registers/editor/editor_field.h"
+#include "core/field_description.h"
 
 class QComboBox;
 class QDateEdit;
@@ -22,7 +22,7 @@ class QSpinBox;
 
 namespace kv::reports::ui {
 
-using kv::registers::editor::EditorField;
+using kv::core::EditorField;
 
 // The parameters a report may ask for; each report reads those it asked.
 struct ReportParameters {

@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <optional>
 
 #include "core/app_state.h"
 #include "core/data_procedures.h"
@@ -24,7 +25,9 @@
 #include "core/placement.h"
 #include "core/ui/combo_typeahead.h"
 #include "core/ui/frm_main.h"
+#include "core/ui/listview.h"
 #include "core/ui/lookup_lists.h"
+#include "platform/busy.h"
 #include "platform/dao/database.h"
 #include "platform/error.h"
 #include "platform/messages.h"
@@ -139,9 +142,8 @@ frmPFSch::frmPFSch(QWidget* parent) : QDialog(parent) {
     Frame3 = new QWidget(Frame1);
     Спр = new QTreeWidget(Frame1);
     Спр->setObjectName(QStringLiteral("Спр"));
-    Спр->setRootIsDecorated(false);
-    Спр->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    Спр->setAllColumnsShowFocus(true);
+    // Typing a name jumps to its row.
+    kv::core::SetUpRowList(*Спр, 1);
     Спр->setSortingEnabled(false);
     // The columns keep the widths the layout gives them; none takes up the rest.
     Спр->header()->setStretchLastSection(false);
@@ -229,27 +231,7 @@ bool frmPFSch::Form_Load() {
     for (int c = 0; c < int(Kind->columns.size()); ++c)
         Спр->headerItem()->setTextAlignment(c, Kind->columns[size_t(c)].Alignment());
 
-    // The header fields, row by row; a long first column continues in a second one.
-    const size_t n = Kind->fields.size();
-    Text1.assign(n, nullptr);
-    Cm1.assign(n, nullptr);
-    Ch1.assign(n, nullptr);
-    DT1.assign(n, nullptr);
-    Label1.assign(n, nullptr);
-    Tag.assign(n, QString());
-    int column = 0;
-    int row = -1;
-    headerRows_ = 0;
-    for (int i = 0; i < int(n); ++i) {
-        ++row;
-        Step([&] { BuildField(i, column, row); });
-        BuildLabel(i, column, row);
-        if (column == 0) headerRows_ = row + 1;
-        if (row > 17 && column == 0) {
-            column = 1;
-            row = -1;
-        }
-    }
+    BuildHeaderFields();
     LoadHeader(header);
     app.ParentRecordId = app.CurrentRecordId;
     Frame3->setGeometry(Px(10), Px(200), Frame3->width(), Px(kRowPitch * headerRows_ + 240));
@@ -270,7 +252,8 @@ bool frmPFSch::Form_Load() {
         if (app.CopyMode || app.ParentRecordId == 0) FillNewDocumentNumber();
         Text4->setText(header.comment);
         Text4->setProperty("tag", header.comment);
-        if (WindowRegisterCode == RegWriteOffs && app.ParentRecordId == 0 &&
+        // The automatic write-off makes a new document; a copy takes its source's lines.
+        if (WindowRegisterCode == RegWriteOffs && app.ParentRecordId == 0 && !app.CopyMode &&
             !WriteOffExpiredBatches())
             return false;
         if (app.CopyMode) CopyDocumentLines();
@@ -284,84 +267,56 @@ bool frmPFSch::Form_Load() {
     return true;
 }
 
-void frmPFSch::BuildField(int i, int column, int row) {
-    const EditorField& field = Kind->fields[size_t(i)];
-    const int left = Kind->labelColumnWidth + kColumnPitch * column;
-    const int top = kRowPitch * row + 240;
-    const int width = int(field.span * kSpanUnit);
-    QWidget* control = nullptr;
-    switch (field.kind) {
-        case FieldKind::Text: {
-            auto* box = new QLineEdit(Frame3);
-            box->setReadOnly(field.locked == 1);
-            if (field.listOrLength > 0) box->setMaxLength(field.listOrLength);
-            connect(box, &QLineEdit::textChanged, this, [this, i] { FieldChanged(i); });
-            box->installEventFilter(this);
-            Text1[size_t(i)] = box;
-            control = box;
-            break;
+void frmPFSch::BuildHeaderFields() {
+    using kv::registers::editor::ui::FieldCell;
+    kv::registers::editor::ui::FieldGrid grid(Kind->labelColumnWidth, kSpanUnit, kColumnPitch);
+    grid.captionLeft = 130;
+    grid.captionGap = Kind->IsStock() ? 225 : 160;
+    grid.captionsLeft = !Kind->IsStock();
+    grid.lockDisables = false;
+    grid.timeIsDate = true;
+    const auto& fields = Kind->fields;
+    Tag.assign(fields.size(), QString());
+    factory_.Begin(fields, Frame3, grid);
+    factory_.changed = [this](int i) {
+        switch (Kind->fields[size_t(i)].kind) {
+            case FieldKind::List:
+                Cm1_Click(i);
+                break;
+            case FieldKind::CheckBox:
+                Ch1_Click(i);
+                break;
+            default:
+                FieldChanged(i);
+                break;
         }
-        case FieldKind::List: {
-            auto* box = new QComboBox(Frame3);
-            Cm1[size_t(i)] = box;
-            AttachTypeAhead(*box);
-            if (field.locked == 1) box->lineEdit()->setReadOnly(true);
-            FillFixedList(*box, field.listOrLength);
-            box->setCurrentIndex(-1);
-            connect(box, &QComboBox::currentIndexChanged, this, [this, i] { Cm1_Click(i); });
-            connect(box->lineEdit(), &QLineEdit::textEdited, this, [this] {
-                if (!IsLoading) MarkModified();
-            });
-            control = box;
-            break;
+    };
+    factory_.typed = [this](int) {
+        if (!IsLoading) MarkModified();
+    };
+    // Row by row; a long first column continues in a second one.
+    int column = 0;
+    int row = -1;
+    headerRows_ = 0;
+    for (int i = 0; i < int(fields.size()); ++i) {
+        ++row;
+        const FieldCell cell{column, row, row};
+        Step([&] {
+            factory_.MakeControl(i, cell);
+            if (QComboBox* box = Cm1[size_t(i)]) {
+                FillFixedList(*box, fields[size_t(i)].listOrLength);
+                box->setCurrentIndex(-1);
+            }
+            factory_.ReportChanges(i);
+        });
+        factory_.MakeCaption(i, cell);
+        if (column == 0) headerRows_ = row + 1;
+        if (row > 17 && column == 0) {
+            column = 1;
+            row = -1;
         }
-        case FieldKind::CheckBox: {
-            auto* box = new QCheckBox(Frame3);
-            Ch1[size_t(i)] = box;
-            box->setGeometry(Px(left), Px(kRowPitch * row + 320), Px(495), Px(255));
-            box->show();
-            connect(box, &QCheckBox::toggled, this, [this, i] { Ch1_Click(i); });
-            return;
-        }
-        case FieldKind::Date:
-        case FieldKind::Time: {
-            auto* box = new DateField(Frame3);
-            DT1[size_t(i)] = box;
-            connect(box, &QDateEdit::dateChanged, this, [this, i] { FieldChanged(i); });
-            control = box;
-            break;
-        }
-        default:
-            return;
     }
-    control->setObjectName(QStringLiteral("field%1").arg(i));
-    control->setGeometry(Px(left), Px(top), Px(width), Px(315));
-    control->show();
-}
-
-void frmPFSch::BuildLabel(int i, int column, int row) {
-    const EditorField& field = Kind->fields[size_t(i)];
-    auto* label = new QLabel(field.Caption(), Frame3);
-    Label1[size_t(i)] = label;
-    const bool dispensary = !Kind->IsStock();
-    const bool heading = field.kind == FieldKind::Heading;
-    const int l = Kind->labelColumnWidth;
-    const int width = heading ? 2 * kSpanUnit + l : l - (dispensary ? 160 : 225);
-    int top = kRowPitch * row + 340;
-    int height = 255;
-    if (heading) {
-        QFont font = label->font();
-        font.setBold(true);
-        label->setFont(font);
-    }
-    label->setAlignment((heading || dispensary ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignTop);
-    if (!heading && QFontMetrics(label->font()).horizontalAdvance(field.Caption()) > Px(width)) {
-        top -= 120;
-        height = 435;
-        label->setWordWrap(true);
-    }
-    label->setGeometry(Px(kColumnPitch * column + 130), Px(top), Px(width), Px(height));
-    label->show();
+    factory_.ChainTabOrder({Спр, Text4, OKButton, bCancel, bPrint});
 }
 
 void frmPFSch::LoadHeader(const HeaderState& header) {
@@ -383,7 +338,7 @@ void frmPFSch::LoadHeader(const HeaderState& header) {
             } else if (QCheckBox* box = Ch1[size_t(i)]) {
                 box->setChecked(v.value.toBool());
                 Tag[size_t(i)] = v.value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-            } else if (DateField* box = DT1[size_t(i)]) {
+            } else if (DateField* box = DateAt(i)) {
                 box->setValue(AsDate(v.value));
                 box->setEnabled(v.enabled);
                 Tag[size_t(i)] = box->date().toString(Qt::ISODate);
@@ -422,7 +377,7 @@ HeaderState frmPFSch::CurrentHeader() const {
             }
         } else if (QCheckBox* box = Ch1[size_t(i)]) {
             v.value = box->isChecked();
-        } else if (DateField* box = DT1[size_t(i)]) {
+        } else if (DateField* box = DateAt(i)) {
             v.value = box->date();
             v.enabled = box->isEnabled();
         }
@@ -444,7 +399,7 @@ void frmPFSch::FieldChanged(int i) {
     if (IsLoading) return;
     QString now;
     if (QLineEdit* box = Text1[size_t(i)]) now = box->text();
-    if (DateField* box = DT1[size_t(i)]) now = box->date().toString(Qt::ISODate);
+    if (DateField* box = DateAt(i)) now = box->date().toString(Qt::ISODate);
     if (now != Tag[size_t(i)]) MarkModified();
 }
 
@@ -453,7 +408,7 @@ void frmPFSch::Ch1_Click(int i) {
     const bool ticked = Ch1[size_t(i)]->isChecked();
     if (!Kind->IsStock()) {
         const int end = FieldIndexByCaption(QStringLiteral("Дата снятия с учета"));
-        if (DateField* box = DT1[size_t(end)]) box->setEnabled(ticked);
+        if (DateField* box = DateAt(end)) box->setEnabled(ticked);
         MarkModified();
         return;
     }
@@ -533,13 +488,7 @@ void frmPFSch::ApplySave(const SaveOutcome& out) {
     const int numberField = Kind->IsStock() ? FieldIndexByCaption(QStringLiteral("Номер")) : -1;
     if (!out.saved) {
         app.RefreshAfterSave = 0;
-        if (out.focusField >= 0) {
-            const size_t f = size_t(out.focusField);
-            QWidget* control = Text1[f] ? static_cast<QWidget*>(Text1[f])
-                               : Cm1[f] ? static_cast<QWidget*>(Cm1[f])
-                                        : static_cast<QWidget*>(DT1[f]);
-            if (control) control->setFocus();
-        }
+        if (out.focusField >= 0) factory_.FocusField(out.focusField);
         return;
     }
     if (!out.number.isEmpty() && numberField >= 0) {
@@ -643,6 +592,17 @@ bool frmPFSch::OKButton_Click() {
                 return false;
             }
         }
+        // The header save and the approval state are stored together or not at all: a refused
+        // approval leaves the document as it was, the window open with what was typed.
+        const bool modified = IsModified;
+        const bool saved = HeaderSaved;
+        std::optional<kv::dao::Transaction> transaction;
+        try {
+            transaction.emplace(*app.AppDb);
+        } catch (const kv::Error& e) {
+            kv::messages::Show(SaveErrorText(e.number(), e.description()), Icon::Exclamation);
+            return false;
+        }
         if (IsModified) {
             SaveDocumentHeader();
             if (app.RefreshAfterSave == 0) return false;
@@ -650,10 +610,16 @@ bool frmPFSch::OKButton_Click() {
         const bool approved =
             !draftWithoutQuestion && kv::messages::Show(ApprovalQuestion(*Kind), Icon::Question,
                                                         Buttons::YesNo, Answer::Yes) == Answer::Yes;
+        if (const QString refusal = ApprovalRefusal(*app.AppDb, *Kind, key, approved);
+            !refusal.isEmpty()) {
+            kv::messages::Show(refusal, Icon::Exclamation);
+            IsModified = modified;
+            HeaderSaved = saved;
+            return false;
+        }
         try {
-            kv::dao::Transaction transaction(*app.AppDb);
             WriteStatus(*app.AppDb, *Kind, app.ParentRecordId, approved);
-            transaction.commit();
+            transaction->commit();
         } catch (const kv::Error& e) {
             kv::messages::Show(SaveErrorText(e.number(), e.description()), Icon::Exclamation);
         }
@@ -875,6 +841,7 @@ void frmPFSch::LinesListDblClick() {
 }
 
 void frmPFSch::bPrint_Click() {
+    const kv::busy::Work work(QStringLiteral("Печать документа"));
     AppState& app = App();
     if (!app.AppDb || !Kind->IsStock()) return;
     const HeaderState header = CurrentHeader();
@@ -891,8 +858,9 @@ void frmPFSch::Form_Activate() {
     AppState& app = App();
     if (frmMain* main = frmMain::Instance())
         if (QMenu* menu = main->mnuDeySpr()) menu->menuAction()->setVisible(true);
-    if (app.ParentRecordId == 0 && DT1.size() > 1 && DT1[1]) DT1[1]->setFocus();
-    Спр->setFocus();
+    // A document never saved starts in its header, where the work is; a stored one in its
+    // lines.
+    if (app.ParentRecordId != 0 || !factory_.FocusFirst()) Спр->setFocus();
     if (app.RefreshAfterSave != -1) return;
     ref();
     OpenedAsCopy = false;

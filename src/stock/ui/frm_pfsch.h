@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "registers/editor/ui/field_factory.h"
 #include "stock/document_header.h"
 #include "stock/document_kinds.h"
 
@@ -25,13 +26,10 @@ class QToolBar;
 class QTreeWidget;
 class QWidget;
 
-namespace kv::registers::editor::ui {
-class DateField;
-}
-
 namespace kv::stock::ui {
 
 using kv::registers::editor::ui::DateField;
+using kv::registers::editor::ui::FieldControls;
 
 // The record editor as the line commands open it (on the hand-over variables); the program's
 // editor unless replaced. Returns the one it replaces.
@@ -41,7 +39,7 @@ LineEditorOpener SetLineEditorOpener(LineEditorOpener opener);
 // Builds the window for the hand-over variables and shows it modally through the message seam.
 void OpenDocumentsWindow();
 
-class frmPFSch : public QDialog {
+class frmPFSch : public QDialog, public FieldControls {
     Q_OBJECT
 
   public:
@@ -62,7 +60,7 @@ class frmPFSch : public QDialog {
     bool CloseWithoutAsking = false;
     QString RecordNameText;
 
-    // Controls. The arrays are indexed by header field; nullptr where a field has another kind.
+    // Controls; the header fields' arrays are the FieldControls'.
     QToolBar* Toolbar1 = nullptr;
     QGroupBox* Frame1 = nullptr;
     QWidget* Frame3 = nullptr;
@@ -75,11 +73,6 @@ class frmPFSch : public QDialog {
     QPushButton* OKButton = nullptr;
     QPushButton* bCancel = nullptr;
     QPushButton* bPrint = nullptr;
-    std::vector<QLineEdit*> Text1;
-    std::vector<QComboBox*> Cm1;
-    std::vector<QCheckBox*> Ch1;
-    std::vector<DateField*> DT1;
-    std::vector<QLabel*> Label1;
     std::vector<QString> Tag;  // each field's loaded value as text (a list: its index)
 
     QAction* Button(const QString& key) const;
@@ -120,8 +113,7 @@ class frmPFSch : public QDialog {
     bool Form_QueryUnload();
     void Form_Unload();
     void Form_Resize();
-    void BuildField(int i, int column, int row);
-    void BuildLabel(int i, int column, int row);
+    void BuildHeaderFields();
     void LoadHeader(const HeaderState& header);
     void FillNewDocumentNumber();
     bool WriteOffExpiredBatches();
@@ -141,6 +133,7 @@ class frmPFSch : public QDialog {
     int headerRows_ = 0;
     bool closing_ = false;  // closed by the program: no question
     bool shownOnce_ = false;
+    kv::registers::editor::ui::FieldFactory factory_{*this, this};
 };
 
 }  // namespace kv::stock::ui

@@ -122,11 +122,10 @@ std::vector<VariantRow> ReadVariants(Database& db, qint32 recordId) {
 
 int DeleteVariantLines(Database& db, qint32 recordId, std::span<const qint32> keys) {
     int count = 0;
-    for (qint32 key : keys) {
+    // Only lines really deleted count: a failed statement, or a key without a line, is none.
+    for (qint32 key : keys)
         kv::ContinueOnError("card: delete a vaccine line",
-                            [&] { db.Execute(DeleteStatement(key, recordId)); });
-        ++count;
-    }
+                            [&] { count += db.Execute(DeleteStatement(key, recordId)); });
     return count;
 }
 

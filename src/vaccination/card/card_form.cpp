@@ -104,15 +104,11 @@ QString DecimalNumberMessage() {
         "дробной отделяется запятой!");
 }
 
-TextLeave LeaveText(int index, CheckKind check, const QString& text) {
+TextLeave LeaveText(CheckKind check, const QString& text) {
+    if (check != CheckKind::DecimalNumber) return {text, false};
     QString comma = text;
     comma.replace(u'.', u',');
-    TextLeave out{index == 2 || index == 3 ? text : comma, false};
-    if (check == CheckKind::DecimalNumber) {
-        out.text = comma;
-        out.refused = !kv::convert::ParseNumber(comma).has_value();
-    }
-    return out;
+    return {comma, !kv::convert::ParseNumber(comma).has_value()};
 }
 
 QString CardRowQuery(qint32 recordId) {

@@ -95,13 +95,14 @@ Marked MarkModified(const QString& caption, bool isModified);
 // The caption without a trailing " *" mark.
 QString UnmarkedCaption(const QString& caption);
 
-// Leaving single-line text field `index`: the text it gets, and whether the decimal number check
-// refused it (the field then takes the focus back with its text selected).
+// Leaving a single-line text field: the text it gets, and whether the decimal number check
+// refused it (the field then takes the focus back with its text selected). Only a decimal
+// number's "." becomes a comma; any other text, a name with its full stops, stays as typed.
 struct TextLeave {
     QString text;
     bool refused = false;
 };
-TextLeave LeaveText(int index, CheckKind check, const QString& text);
+TextLeave LeaveText(CheckKind check, const QString& text);
 QString DecimalNumberMessage();
 
 // ---- Queries -----------------------------------------------------------------------------------
@@ -148,7 +149,7 @@ qint32 VariantKey(const QString& text);
 // "Удалить выделенную строку?" or "Удалить выделенные строки?".
 QString DeleteQuestion(int selectedCount);
 QString DeleteStatement(qint32 vaccineKey, qint32 recordId);
-// Runs one delete per key; a failing one is skipped but counted. The number of statements run.
+// Runs one delete per key; a failing one is skipped. The number of lines deleted.
 int DeleteVariantLines(kv::dao::Database& db, qint32 recordId, std::span<const qint32> keys);
 // The 0-based row to select after a deletion from the 1-based index of the first deleted row;
 // -1 when none is to be selected.

@@ -153,11 +153,11 @@ std::vector<FaktRow> ReadFakt(kv::dao::Database& db) {
 
 int DeleteFromFakt(kv::dao::Database& db, const std::vector<qint32>& children) {
     int count = 0;
+    // Only rows really deleted count: a failed statement, or a child not in the list, is none.
     for (qint32 child : children) {
-        ++count;
         kv::ContinueOnError("delete from the children list", [&] {
-            db.Execute(QStringLiteral("DELETE * From fakt WHERE fakt.idch =") + Num(child) +
-                       QStringLiteral(" ;"));
+            count += db.Execute(QStringLiteral("DELETE * From fakt WHERE fakt.idch =") +
+                                Num(child) + QStringLiteral(" ;"));
         });
     }
     return count;

@@ -2,6 +2,7 @@
 
 #include <QTime>
 #include <functional>
+#include <set>
 
 #include "database/db_procedures.h"
 #include "platform/convert.h"
@@ -134,20 +135,45 @@ std::vector<qint32> Children(kv::dao::Database& db, const EntryTask& task) {
     return children;
 }
 
+// A plan row that holds nothing but the plan itself: no fact, batch, vaccine, dose, series,
+// maker, exemption or comment.
+bool IsBarePlanRow(const kv::dao::Recordset& rs) {
+    for (const char* column :
+         {"jpdate2", "id_storage", "idm", "p_doza", "p_seria", "p_id_zavod", "medotv", "comment"}) {
+        const QVariant v = rs.Value(QString::fromLatin1(column));
+        if (!v.isNull() && !v.toString().trimmed().isEmpty()) return false;
+    }
+    return true;
+}
+
 void SetDates(PostingOutcome& out, const QDate& document, const QDate& periodEnd) {
     out.documentDate = document;
     out.periodEndDate = periodEnd;
 }
 
+// A child with an open plan row of the vaccination is planned already: a second row would have
+// the vaccination recorded twice when the plan is executed.
 void MakePlan(kv::dao::Database& db, const EntryTask& task, const std::vector<qint32>& children,
               PostingOutcome& out) {
     const Entry entry(task);
     const QDate plan = entry.Date(caption::PlanDate);
     const QVariant vaccination = entry.Key(0);
+    std::set<qint32> planned;
+    {
+        kv::dao::Recordset rs = db.OpenRecordset(
+            QStringLiteral("SELECT DISTINCT idch FROM j_priviv WHERE idpr=? AND done=0"),
+            {vaccination});
+        for (; !rs.Eof(); rs.MoveNext())
+            planned.insert(qint32(rs.Int(0)));
+    }
     kv::dao::PreparedStatement insert(
         db, QStringLiteral(
                 "INSERT INTO j_priviv (jpdate1, idpr, idch, done, isplan) VALUES (?, ?, ?, ?, ?)"));
     for (qint32 child : children) {
+        if (!planned.insert(child).second) {
+            ++out.skipped;
+            continue;
+        }
         insert.Execute({plan, vaccination, child, false, true});
         ++out.rowsWritten;
         SetDates(out, plan, plan.addDays(7));
@@ -177,6 +203,12 @@ void ExecutePlan(kv::dao::Database& db, const EntryTask& task, const std::vector
             addPlan.Execute({child, vaccination, plan, false, true});
             rs = db.OpenRecordset(sql);
         }
+        // The child is vaccinated once: its first open row of the date gets the fact. Further
+        // rows of the same plan that hold nothing but the plan go; any with more stay as they are.
+        const qint64 executed = rs.Eof() ? 0 : rs.Int(rs.FieldIndex(QStringLiteral("idjpr")));
+        for (rs.MoveNext(); !rs.Eof(); rs.MoveNext())
+            if (IsBarePlanRow(rs)) rs.Delete();
+        rs = db.OpenRecordset(QStringLiteral("Select * from j_priviv where idjpr =?"), {executed});
         for (; !rs.Eof(); rs.MoveNext()) {
             ++out.rowsWritten;
             rs.Edit();

@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -66,8 +67,8 @@ class ListChild : public QWidget, public RegisterChild {
 // layout, in a window of a designed size.
 class GridChild : public QWidget, public RegisterChild {
   public:
-    static constexpr QSize kDesigned{640, 320};
-    GridChild() { resize(kDesigned); }
+    static constexpr QSize kDesigned{480, 240};
+    explicit GridChild(const QSize& designed = kDesigned) { resize(designed); }
     void bPrint_Click() override { g_calls << windowTitle() + QStringLiteral(": print"); }
 };
 
@@ -108,6 +109,13 @@ class TestDispatcher : public QObject {
     std::unique_ptr<frmMain> main_;
 
     QMdiArea* area() const { return main_->mdiArea(); }
+    QRect room() const { return area()->viewport()->rect(); }
+    // A window of a designed size shown in the frame as the dispatcher shows one.
+    QMdiSubWindow* show(const QString& title, const QSize& designed = GridChild::kDesigned) {
+        auto* w = new GridChild(designed);
+        w->setWindowTitle(title);
+        return ShowChildWindow(*area(), w);
+    }
     QMdiSubWindow* open(RegisterCode code) {
         App().CurrentRegisterCode = code;
         OpenRegisterWindow();
@@ -145,6 +153,11 @@ class TestDispatcher : public QObject {
     void tiling();
     void windowMenuListsChildren();
     void windowKeepsItsDesignedSize();
+    void newWindowsOpenInsideTheFrame();
+    void newWindowBesideAMaximisedOne();
+    void cascadeKeepsSizes();
+    void ctrlF4ClosesTheActiveChild();
+    void minimisedWindowsShowTheirTitles();
 };
 
 void TestDispatcher::init() {
@@ -466,10 +479,116 @@ void TestDispatcher::windowKeepsItsDesignedSize() {
     QVERIFY(sub);
     QVERIFY(QTest::qWaitForWindowExposed(sub));
     QCOMPARE(sub->widget()->size(), GridChild::kDesigned);
-    // A window without a size of its own takes the frame's room.
+    QCOMPARE(sub->pos(), QPoint(0, 0));
+    // A window without a size of its own takes the frame's room from its place in the cascade.
     QMdiSubWindow* list = open(RegChildren);
     QVERIFY(QTest::qWaitForWindowExposed(list));
-    QCOMPARE(list->geometry(), area()->viewport()->rect());
+    const int step = sub->widget()->y();
+    QVERIFY(step > 0);
+    QCOMPARE(list->geometry(), room().adjusted(step, step, 0, 0));
+}
+
+void TestDispatcher::newWindowsOpenInsideTheFrame() {
+    // More windows than one cascade holds: each keeps its size, lies wholly inside the frame and
+    // stands one title bar below and right of the one before it, or starts again at the corner.
+    QMdiSubWindow* before = nullptr;
+    for (int i = 1; i <= 12; ++i) {
+        QMdiSubWindow* sub = show(QStringLiteral("Окно %1").arg(i));
+        QVERIFY2(room().contains(sub->geometry()), qPrintable(QStringLiteral("window %1").arg(i)));
+        QCOMPARE(sub->widget()->size(), GridChild::kDesigned);
+        const int step = sub->widget()->y();
+        if (before && sub->pos() != QPoint(0, 0))
+            QCOMPARE(sub->pos(), before->pos() + QPoint(step, step));
+        before = sub;
+    }
+    QVERIFY(before->pos() != QPoint(0, 0));
+    // A window larger than the frame is shrunk to it.
+    QMdiSubWindow* large = show(QStringLiteral("Большое"), room().size() * 2);
+    QVERIFY(room().contains(large->geometry()));
+    QCOMPARE(large->geometry().bottomRight(), room().bottomRight());
+}
+
+void TestDispatcher::newWindowBesideAMaximisedOne() {
+    show(QStringLiteral("Первое"))->showMaximized();
+    QMdiSubWindow* sub = show(QStringLiteral("Второе"));
+    // It opens maximised as the active one was, filling the frame and painting all of it.
+    QVERIFY(sub->isMaximized());
+    QCOMPARE(sub->geometry(), room());
+    QCOMPARE(sub->widget()->geometry(), QRect(QPoint(0, 0), room().size()));
+    // Restored, it takes its own size inside the frame.
+    sub->showNormal();
+    QCOMPARE(sub->widget()->size(), GridChild::kDesigned);
+    QVERIFY(room().contains(sub->geometry()));
+}
+
+void TestDispatcher::cascadeKeepsSizes() {
+    QMdiSubWindow* small = show(QStringLiteral("Малое"), QSize(200, 120));
+    QMdiSubWindow* wide = show(QStringLiteral("Широкое"), QSize(420, 150));
+    QMdiSubWindow* minimised = show(QStringLiteral("Свернутое"));
+    QMdiSubWindow* moved = show(QStringLiteral("Сдвинутое"), QSize(300, 200));
+    minimised->showMinimized();
+    moved->move(room().width() - 50, room().height() - 50);  // mostly out of sight
+    wide->showMaximized();
+    const QSize smallSize = small->size();
+    const QSize movedSize = moved->size();
+
+    main_->mnuWindowCascade_Click();
+    QVERIFY(!wide->isMaximized());
+    QVERIFY(minimised->isMinimized());
+    QCOMPARE(small->size(), smallSize);
+    QCOMPARE(moved->size(), movedSize);
+    QCOMPARE(wide->widget()->size(), QSize(420, 150));
+    const QList<QMdiSubWindow*> order{small, moved, wide};  // the active one ends on top
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        QVERIFY(room().contains(order[i]->geometry()));
+        const int step = order[i]->widget()->y();
+        QCOMPARE(order[i]->pos(), QPoint(step, step) * int(i));
+    }
+    QCOMPARE(area()->subWindowList(QMdiArea::StackingOrder).last(), wide);
+    QCOMPARE(area()->activeSubWindow(), wide);
+}
+
+void TestDispatcher::ctrlF4ClosesTheActiveChild() {
+    show(QStringLiteral("Первое"));
+    show(QStringLiteral("Второе"));
+    QMdiSubWindow* third = show(QStringLiteral("Третье"));
+    QApplication::setActiveWindow(main_.get());
+    // With the focus inside the active child window, then with it on the frame's toolbar: every
+    // press closes one window.
+    QPointer<QMdiSubWindow> closing = third;
+    QTest::keyClick(third->widget(), Qt::Key_F4, Qt::ControlModifier);
+    QTRY_VERIFY(!closing);
+    QCOMPARE(area()->subWindowList().size(), 2);
+    main_->tbToolBar()->setFocus();
+    closing = area()->activeSubWindow();
+    QTest::keyClick(main_->tbToolBar(), Qt::Key_F4, Qt::ControlModifier);
+    QTRY_VERIFY(!closing);
+    QCOMPARE(area()->subWindowList().size(), 1);
+}
+
+void TestDispatcher::minimisedWindowsShowTheirTitles() {
+    main_->resize(1200, 700);
+    const QStringList titles{QStringLiteral("Условные обозначения"),
+                             QStringLiteral("Журнал учета температуры и влажности в складских "
+                                            "помещениях"),
+                             QStringLiteral("Дети")};
+    QList<QMdiSubWindow*> windows;
+    for (const QString& title : titles)
+        windows << show(title);
+    windows[0]->showMinimized();
+    const QFontMetrics font(QApplication::font("QMdiSubWindowTitleBar"));
+    for (QMdiSubWindow* w : windows) {
+        if (!w->isMinimized()) w->showMinimized();
+        QVERIFY(w->isMinimized());
+        QVERIFY2(w->width() > font.horizontalAdvance(CaptionOf(w)), qPrintable(CaptionOf(w)));
+        QVERIFY(room().contains(w->geometry()));
+    }
+    // Side by side, none over another.
+    for (QMdiSubWindow* a : windows)
+        for (QMdiSubWindow* b : windows)
+            QVERIFY(a == b || !a->geometry().intersects(b->geometry()));
+    windows[0]->showNormal();
+    QCOMPARE(windows[0]->widget()->size(), GridChild::kDesigned);
 }
 
 QTEST_MAIN(TestDispatcher)

@@ -89,6 +89,7 @@ class TestFrmMain : public QObject {
     void variantReports();
     void organisationCardOpensInfRow();
     void reportCommands();
+    void notices_data();
     void notices();
     void loggedCommands_data();
     void loggedCommands();
@@ -342,9 +343,11 @@ void TestFrmMain::stockMode() {
 }
 
 void TestFrmMain::loadPreparesWorkingState() {
-    OpenDatabase(env_.path(QStringLiteral("load.mdb")), QStringLiteral("True, Null"));
+    // An empty program folder, the database made in it afterwards (not removed while open).
+    App().AppDb.reset();
     QDir(kv::files::ProgramFolder()).removeRecursively();
     QDir().mkpath(kv::files::ProgramFolder());
+    OpenDatabase(env_.path(QStringLiteral("load.mdb")), QStringLiteral("True, Null"));
     // A file under a folder's name is left alone.
     {
         QFile f(kv::files::ProgramFile(QStringLiteral("Архив")));
@@ -536,7 +539,34 @@ void TestFrmMain::reportCommands() {
                                       "Список детей, которым поставлен диагноз тубинфекция"}));
 }
 
+void TestFrmMain::notices_data() {
+    QTest::addColumn<QString>("phone");
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<QString>("contact");  // the sentence after the first one
+    const QString ask = QStringLiteral(
+        " По вопросам приобретения программы \"Травелин\" обратитесь в отдел продаж ");
+    QTest::newRow("both") << "8-800-000-00-00"
+                          << "sales@example.ru"
+                          << ask +
+                                 "по телефону 8-800-000-00-00 (звонок бесплатный) или по "
+                                 "электронной почте sales@example.ru.";
+    QTest::newRow("telephone only")
+        << "8-800-000-00-00"
+        << "" << ask + "по телефону 8-800-000-00-00 (звонок бесплатный).";
+    QTest::newRow("e-mail only") << " "
+                                 << "sales@example.ru"
+                                 << ask + "по электронной почте sales@example.ru.";
+    QTest::newRow("none: no contact sentence") << ""
+                                               << ""
+                                               << "";
+}
+
 void TestFrmMain::notices() {
+    QFETCH(QString, phone);
+    QFETCH(QString, email);
+    QFETCH(QString, contact);
+    kv::settings::SaveSetting(QStringLiteral("Settings"), QStringLiteral("SalesPhone"), phone);
+    kv::settings::SaveSetting(QStringLiteral("Settings"), QStringLiteral("SalesEmail"), email);
     auto w = loadedWindow();
     ScriptedAnswerer answers;
     App().CurrentRegisterCode = RegChildren;
@@ -544,16 +574,14 @@ void TestFrmMain::notices() {
     w->mnuDokHassp_Click();
     w->mnuKeyVitHassp_Click();
     QCOMPARE(answers.messages().size(), 2);
-    QVERIFY(answers.messages()[0].text.startsWith(QStringLiteral(
-        "Данный пакет документов формируется в программе \"Травелин\". По вопросам "
-        "приобретения программы \"Травелин\" обратитесь в отдел продаж по телефону ")));
-    QVERIFY(answers.messages()[1].text.startsWith(
-        QStringLiteral("Данный журнал формируется в программе \"Травелин\". По вопросам")));
+    QCOMPARE(
+        answers.messages()[0].text,
+        QStringLiteral("Данный пакет документов формируется в программе \"Травелин\".") + contact);
+    QCOMPARE(answers.messages()[1].text,
+             QStringLiteral("Данный журнал формируется в программе \"Травелин\".") + contact);
     for (const auto& m : answers.messages()) {
         QCOMPARE(m.icon, kv::messages::Icon::Information);
         QCOMPARE(m.buttons, kv::messages::Buttons::Ok);
-        QVERIFY(m.text.contains(QStringLiteral(" (звонок бесплатный) или по электронной почте ")));
-        QVERIFY(m.text.endsWith(u'.'));
     }
     QCOMPARE(LogTexts(), (QStringList{"Формирование документов ХАССП",
                                       "Журнал проведения витаминизации третьих и сладких блюд"}));

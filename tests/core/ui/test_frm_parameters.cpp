@@ -2,6 +2,7 @@
 // "Отмена" stores nothing.
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -9,6 +10,7 @@
 
 #include "core/app_state.h"
 #include "core/manual.h"
+#include "core/ui/enter_key.h"
 #include "core/ui/frm_parameters.h"
 #include "platform/dao/database.h"
 #include "platform/messages.h"
@@ -27,9 +29,11 @@ const QString kSettings = QStringLiteral("Settings");
 QString Encrypt(const QString& text) {
     return QStringLiteral("enc:") + QString::fromLatin1(text.toUtf8().toBase64());
 }
-QString Decrypt(const QString& text) {
-    if (!text.startsWith(QStringLiteral("enc:"))) return QString();
-    return QString::fromUtf8(QByteArray::fromBase64(text.mid(4).toLatin1()));
+// A value under "lost:" stands for one whose key is away.
+PasswordReading Decrypt(const QString& text) {
+    if (text.startsWith(QStringLiteral("lost:"))) return {QString(), QStringLiteral("ключ утерян")};
+    if (!text.startsWith(QStringLiteral("enc:"))) return {};
+    return {QString::fromUtf8(QByteArray::fromBase64(text.mid(4).toLatin1())), QString()};
 }
 
 QVariant Inf(const QString& field) {
@@ -120,7 +124,7 @@ class TestFrmParameters : public QObject {
                  QStringLiteral("  логин "));
         const QString stored = kv::settings::GetSetting(kSettings, QStringLiteral("Пароль"));
         QVERIFY(stored != QStringLiteral("пароль"));
-        QCOMPARE(Decrypt(stored), QStringLiteral("пароль"));
+        QCOMPARE(Decrypt(stored).text, QStringLiteral("пароль"));
         // The next opening shows it again.
         frmParameters again;
         QCOMPARE(again.Text5->text(), QStringLiteral("пароль"));
@@ -148,7 +152,14 @@ class TestFrmParameters : public QObject {
         QCOMPARE(ParseTimeout(text), stored);
     }
 
+    // Esc, and Enter on the focused "Отмена", cancel: the default "OK" is not pressed.
+    void cancelStoresNothing_data() {
+        QTest::addColumn<bool>("enterOnCancel");
+        QTest::newRow("Esc") << false;
+        QTest::newRow("Enter on Отмена") << true;
+    }
     void cancelStoresNothing() {
+        QFETCH(bool, enterOnCancel);
         openFixture("9", "True", "True", "90");
         kv::settings::SaveSetting(kSettings, QStringLiteral("Логин"), QStringLiteral("старый"));
         frmParameters w;
@@ -159,7 +170,13 @@ class TestFrmParameters : public QObject {
         w.Text4->setText(QStringLiteral("новый"));
         w.Text5->setText(QStringLiteral("новый"));
         w.show();
-        QTest::keyClick(&w, Qt::Key_Escape);
+        if (enterOnCancel) {
+            kv::core::PressFocusedButtonsOnEnter();
+            w.CancelButton->setFocus();
+            QTest::keyClick(w.CancelButton, Qt::Key_Return);
+        } else {
+            QTest::keyClick(&w, Qt::Key_Escape);
+        }
         QVERIFY(!w.isVisible());
         QCOMPARE(w.result(), int(QDialog::Rejected));
         QCOMPARE(Inf("mes").toInt(), 9);
@@ -186,6 +203,34 @@ class TestFrmParameters : public QObject {
                  QStringLiteral("логин"));
         QCOMPARE(answers.messages().size(), 1);
         QCOMPARE(answers.messages()[0].icon, kv::messages::Icon::Exclamation);
+    }
+
+    // A stored password that cannot be read is said so, and stays stored until a new one is
+    // typed; a readable one cleared on purpose is cleared.
+    void unreadablePasswordIsKept() {
+        openFixture("9", "True", "True", "90");
+        kv::settings::SaveSetting(kSettings, QStringLiteral("Пароль"), QStringLiteral("lost:x"));
+        {
+            frmParameters w;
+            QVERIFY(w.Text5->text().isEmpty());
+            QVERIFY(!w.PasswordNote->isHidden());
+            QCOMPARE(w.PasswordNote->text(),
+                     QStringLiteral("Сохраненный пароль не удается прочитать: ключ утерян. Он "
+                                    "останется прежним, пока не введен новый."));
+            w.Text4->setText(QStringLiteral("логин"));
+            w.OKButton_Click();
+        }
+        QCOMPARE(kv::settings::GetSetting(kSettings, QStringLiteral("Пароль")),
+                 QStringLiteral("lost:x"));
+        {
+            frmParameters w;
+            w.Text5->setText(QStringLiteral("новый"));
+            w.OKButton_Click();
+        }
+        QCOMPARE(Decrypt(kv::settings::GetSetting(kSettings, QStringLiteral("Пароль"))).text,
+                 QStringLiteral("новый"));
+        frmParameters readable;
+        QVERIFY(readable.PasswordNote->isHidden());
     }
 
     void withoutCipherNoPasswordIsStored() {

@@ -9,6 +9,7 @@
 using namespace kv::core;
 
 Q_DECLARE_METATYPE(kv::core::MainPlacement)
+Q_DECLARE_METATYPE(std::optional<QPoint>)
 
 namespace {
 
@@ -154,6 +155,59 @@ class TestPlacement : public QObject {
         SaveMainWindowPlacement(window);
         for (qsizetype i = 0; i < keys.size(); ++i)
             QCOMPARE(kv::settings::GetSetting(section, keys[i]), figures[i]);
+    }
+
+    // Child windows in a frame of 600 x 400 with a step of 20.
+    void cascade_data() {
+        using Previous = std::optional<QPoint>;
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<Previous>("previous");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("first: the corner")
+            << QSize(300, 200) << Previous() << QRect(0, 0, 300, 200);
+        QTest::newRow("next: one step on")
+            << QSize(300, 200) << Previous(QPoint(40, 40)) << QRect(60, 60, 300, 200);
+        QTest::newRow("touching the right edge: kept")
+            << QSize(300, 200) << Previous(QPoint(280, 0)) << QRect(300, 20, 300, 200);
+        QTest::newRow("past the right edge: the corner")
+            << QSize(300, 200) << Previous(QPoint(281, 0)) << QRect(0, 0, 300, 200);
+        QTest::newRow("past the bottom edge: the corner")
+            << QSize(300, 200) << Previous(QPoint(0, 190)) << QRect(0, 0, 300, 200);
+        QTest::newRow("previous moved out of the frame: the corner")
+            << QSize(300, 200) << Previous(QPoint(-100, 10)) << QRect(0, 0, 300, 200);
+        QTest::newRow("larger than the frame: shrunk to it")
+            << QSize(900, 500) << Previous() << QRect(0, 0, 600, 400);
+        QTest::newRow("as large as the frame: steps on, shrunk by the step")
+            << QSize(600, 400) << Previous(QPoint(20, 20)) << QRect(40, 40, 560, 360);
+        QTest::newRow("as wide as the frame: steps on, narrower")
+            << QSize(600, 100) << Previous(QPoint(0, 0)) << QRect(20, 20, 580, 100);
+        QTest::newRow("as large as the frame, past the middle: the corner")
+            << QSize(600, 400) << Previous(QPoint(190, 190)) << QRect(0, 0, 600, 400);
+    }
+    void cascade() {
+        QFETCH(QSize, size);
+        QFETCH(std::optional<QPoint>, previous);
+        QFETCH(QRect, expected);
+        const QRect got = CascadeRect(QSize(600, 400), size, previous, 20);
+        QCOMPARE(got, expected);
+        QVERIFY(QRect(0, 0, 600, 400).contains(got));
+    }
+
+    void fitInside_data() {
+        QTest::addColumn<QRect>("window");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("inside: kept") << QRect(10, 10, 300, 200) << QRect(10, 10, 300, 200);
+        QTest::newRow("past the right edge: moved left")
+            << QRect(500, 10, 300, 200) << QRect(300, 10, 300, 200);
+        QTest::newRow("above and left: moved in")
+            << QRect(-50, -20, 300, 200) << QRect(0, 0, 300, 200);
+        QTest::newRow("larger: shrunk, at the corner")
+            << QRect(100, 100, 900, 900) << QRect(0, 0, 600, 400);
+    }
+    void fitInside() {
+        QFETCH(QRect, window);
+        QFETCH(QRect, expected);
+        QCOMPARE(FitInside(QSize(600, 400), window), expected);
     }
 };
 

@@ -78,6 +78,7 @@ class TestCreate : public QObject {
     void window_data();
     void window();
     void failureLeavesNoFile();
+    void fullDiskOneMessage();
     void unwritableFolder_data();
     void unwritableFolder();
     void staleWorkFilesRemoved();
@@ -118,12 +119,10 @@ void TestCreate::existingPathRefused() {
     QVERIFY(!kv::database::CreateDatabaseFile(path, true));
     QVERIFY(!kv::core::App().AppDb);
     QVERIFY(answers.dialogs().isEmpty());
-    QCOMPARE(answers.messages().size(), 2);
+    // The create pass says why; no second box with nothing to add ("Ошибка: 0").
+    QCOMPARE(answers.messages().size(), 1);
     QVERIFY(answers.messages()[0].text.startsWith(
         "Произошла непредвиденная ошибка при создании файла базы данных: "));
-    QCOMPARE(answers.messages()[1].text, kFailurePrefix + "0 .");
-    QCOMPARE(answers.messages()[1].icon, kv::messages::Icon::Exclamation);
-    QCOMPARE(answers.messages()[1].buttons, kv::messages::Buttons::Ok);
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("keep me"));
@@ -187,6 +186,23 @@ void TestCreate::failureLeavesNoFile() {
     QVERIFY(filesInFolder().isEmpty());
 }
 
+void TestCreate::fullDiskOneMessage() {
+    // One message, in the user's words, and nothing left behind.
+    const QString path = folder_ + "/zolk.mdb";
+    kv::test::FullDisk disk;
+    disk.setFull(true);
+    ScriptedAnswerer answers;
+    QVERIFY(!kv::database::CreateDatabaseFile(path, false));
+    disk.setFull(false);
+    QCOMPARE(answers.messages().size(), 1);
+    const QString text = answers.messages()[0].text;
+    QVERIFY2(text.contains(QStringLiteral("На диске недостаточно места")) && text.contains(path) &&
+                 !text.contains(".part"),
+             qPrintable(text));
+    QVERIFY(!kv::core::App().AppDb);
+    QVERIFY(filesInFolder().isEmpty());
+}
+
 void TestCreate::unwritableFolder_data() {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("message");
@@ -198,19 +214,18 @@ void TestCreate::unwritableFolder() {
     // One message that names the file as the user chose it, no second one without a reason.
     QFETCH(QString, folder);
     QFETCH(QString, message);
-    QString target = folder_ + u'/' + folder;
+    const QString target = folder_ + u'/' + folder;
     if (folder == u"read-only") {
         QVERIFY(QDir().mkpath(target));
         QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        // The administrator writes into any folder: the system's own stands in.
-        if (QFile probe(target + "/probe"); probe.open(QIODevice::WriteOnly)) {
-            probe.remove();
-            target = QStringLiteral("/sys");
-        }
     }
     const QString path = target + "/zolk.mdb";
     ScriptedAnswerer answers;
-    QVERIFY(!kv::database::CreateDatabaseFile(path, false));
+    {
+        // Held to the folder's permission bits on every machine, the administrator's too.
+        const kv::test::OwnPermissionsOnly asAnyUser;
+        QVERIFY(!kv::database::CreateDatabaseFile(path, false));
+    }
     QFile::setPermissions(folder_ + u'/' + folder,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCOMPARE(answers.messages().size(), 1);
@@ -269,7 +284,11 @@ void TestCreate::toolMakesCheckedFile() {
     p.start(tool, {"--new", byTool});
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitCode(), 1);
-    QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(kFailurePrefix + "0 ."));
+    const QString refusal = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(refusal.contains(
+                 QStringLiteral("%1 База данных уже существует.").arg(kv::err::DatabaseExists)) &&
+                 !refusal.contains(kFailurePrefix),
+             qPrintable(refusal));
     // The SQL mode still works.
     p.start(tool, {byTool, "select count(*) as n from priviv"});
     QVERIFY(p.waitForFinished(60000));

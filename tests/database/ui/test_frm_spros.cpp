@@ -60,7 +60,7 @@ void TestFrmSpros::windowShowsItsChoices() {
     QStringList frames;
     for (const QGroupBox* box : w.findChildren<QGroupBox*>())
         frames << box->title();
-    QCOMPARE(frames, (QStringList{"Рабочая неделя:", "Учбный год:"}));
+    QCOMPARE(frames, (QStringList{"Рабочая неделя:", "Учебный год:"}));
     QCOMPARE(w.Command1->text(), QStringLiteral("ОК"));
     QCOMPARE(w.Command2->text(), QStringLiteral("Отмена"));
     // Lists only: nothing typed can differ from what is stored.
@@ -84,7 +84,8 @@ void TestFrmSpros::windowShowsItsChoices() {
     QCOMPARE(nextTab(w.Command2), static_cast<QWidget*>(w.CmNed));
     QCOMPARE(nextTab(w.CmNed), static_cast<QWidget*>(w.Cm1));
     QCOMPARE(nextTab(w.Cm1), static_cast<QWidget*>(w.Command1));
-    // Neither button is the default, so Enter in a list presses nothing.
+    // Neither button is the default: Enter confirms the window's choice (below), a focused
+    // button is not drawn as the one Enter presses.
     for (const QPushButton* b : {w.Command1, w.Command2}) {
         QVERIFY(!b->isDefault());
         QVERIFY(!b->autoDefault());
@@ -146,7 +147,7 @@ void TestFrmSpros::everyWayOutConfirms_data() {
     QTest::newRow("Esc") << 1;
     QTest::newRow("close box") << 2;
     QTest::newRow("Enter on Отмена") << 3;
-    QTest::newRow("Enter in a list, then the close box") << 4;
+    QTest::newRow("Enter in a list") << 4;
 }
 
 // The window has no way to give up: each way out writes and tells what "ОК" would.
@@ -154,7 +155,7 @@ void TestFrmSpros::everyWayOutConfirms() {
     QFETCH(int, way);
     openFixture();
     ScriptedAnswerer answers;
-    bool enterInListIgnored = true;
+    bool enterInListConfirms = true;
     answers.onDialog([&](QDialog& d) {
         auto& w = dynamic_cast<frmSpros&>(d);
         w.CmNed->setCurrentIndex(1);
@@ -169,8 +170,7 @@ void TestFrmSpros::everyWayOutConfirms() {
         if (way == 4) {
             w.Cm1->setFocus();
             QTest::keyClick(w.Cm1, Qt::Key_Return);
-            enterInListIgnored = w.isVisible() && answers.messages().isEmpty();
-            w.close();
+            enterInListConfirms = !w.isVisible() && answers.messages().size() == 1;
         }
         return int(QDialog::Rejected);  // ignored: the window has closed itself
     });
@@ -184,7 +184,7 @@ void TestFrmSpros::everyWayOutConfirms() {
     QCOMPARE(infRow(), QStringLiteral("0|12"));
     QCOMPARE(kv::core::App().RefreshAfterSave, 0);  // the creation goes on
     QVERIFY(w.NewDbParamsConfirmed);
-    QVERIFY(enterInListIgnored);
+    QVERIFY(enterInListConfirms);
 }
 
 void TestFrmSpros::plainFunctions() {

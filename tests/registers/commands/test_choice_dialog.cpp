@@ -2,10 +2,14 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
+#include "core/desktop.h"
+#include "core/setting_keys.h"
 #include "platform/messages.h"
+#include "platform/settings.h"
 #include "registers/commands/ui/choice_dialog.h"
 #include "testsupport.h"
 
@@ -43,6 +47,57 @@ class TestChoiceDialog : public QObject {
             QCOMPARE(r.confirmed, c.expected.confirmed);
             QCOMPARE(r.chosen, c.expected.chosen);
         }
+    }
+
+    // The list takes typing as every list does; "Помощь" opens the manual and leaves the
+    // choice open; a confirmation records the window's settings under its code, a cancel none.
+    void typingHelpAndSettings() {
+        const ChoiceRequest request{QStringLiteral("Приход по заказу"),
+                                    QStringLiteral("Выберите невыполненный заказ:"),
+                                    {{QStringLiteral("01.03.2024 Аптека  №5"), 5},
+                                     {QStringLiteral("02.03.2024 База  №6"), 6}},
+                                    0,
+                                    2};
+        using kv::settings::FindSetting;
+        const QString user = kv::core::kUserSection;
+        QList<QUrl> opened;
+        const kv::core::UrlOpener previous = kv::core::SetUrlOpener([&](const QUrl& url) {
+            opened << url;
+            return true;
+        });
+        for (const bool confirm : {false, true}) {
+            ScriptedAnswerer answers;
+            int manuals = 0;
+            answers.onDialog([&](QDialog& d) {
+                auto* list = d.findChild<QComboBox*>(QStringLiteral("Cm1"));
+                d.show();
+                if (!QTest::qWaitForWindowActive(&d)) return int(QDialog::Rejected);
+                list->setFocus(Qt::TabFocusReason);
+                list->lineEdit()->selectAll();
+                QTest::keyClicks(list, QStringLiteral("02"));
+                const int messages = int(answers.messages().size());
+                d.findChild<QPushButton*>(QStringLiteral("Комманда2"))->click();
+                manuals = int(opened.size()) + int(answers.messages().size()) - messages;
+                if (d.result() != 0) return d.result();  // the window closed: wrong
+                d.findChild<QPushButton*>(QString::fromLatin1(confirm ? "bPrint" : "bCancel"))
+                    ->click();
+                return d.result();
+            });
+            const ChoiceResult r = ChooseItem(request);
+            QCOMPARE(manuals, 1);
+            QCOMPARE(r.confirmed, confirm);
+            if (!confirm) {
+                QCOMPARE(FindSetting(user, "CMI2"), std::nullopt);
+                continue;
+            }
+            QCOMPARE(r.chosen, std::optional<qint32>(6));
+            QCOMPARE(FindSetting(user, "CMI2"), std::optional<QString>("1"));
+            QCOMPARE(FindSetting(user, "DTI1_2"), std::optional<QString>("13.04.2008"));
+            QCOMPARE(FindSetting(user, "DTI2_2"), std::optional<QString>("25.05.2008"));
+            QCOMPARE(FindSetting(user, "TYI2"), std::optional<QString>("2009"));
+            QCOMPARE(FindSetting(user, "Option2"), std::optional<QString>("0"));
+        }
+        kv::core::SetUrlOpener(previous);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "core/app_state.h"
 #include "database/create.h"
 #include "database/db_procedures.h"
+#include "database/references.h"
 #include "platform/messages.h"
 #include "registers/commands/delete_rows.h"
 #include "testsupport.h"
@@ -195,6 +196,81 @@ class TestDeleteRows : public QObject {
             QStringLiteral("Не удалось удалить строку \"Петров Ян\"")));
         QCOMPARE(count("select * from child where IDCH=11"), 1);
         QCOMPARE(count("select * from J_GCHILD where IDCH=11"), 1);
+    }
+
+    // Every whole-number column of a new file that looks like a key names the table it refers
+    // to; deleting a register's row that any such column refers to is refused, unless the
+    // referring row belongs to it and goes along. A table added later is walked as well.
+    void everyReferenceIsChecked() {
+        QVERIFY(kv::database::CreateDatabaseFile(env.path(QStringLiteral("walk.mdb")), false));
+        kv::dao::Database& file = db();
+        const std::vector<kv::database::TableKey> keys = kv::database::TableKeys(file);
+        // Columns of the child-development tables whose own tables the file does not hold.
+        const QStringList elsewhere{"REZ_OSV.IDGP", "J_RAZW_DET_POINT.IDO", "J_RAZW_DET_POINT.IDB"};
+        QStringList unresolved;
+        for (const kv::database::TableKey& k : keys) {
+            const kv::dao::TableDef def = *file.TableDefinition(k.table);
+            for (const kv::dao::FieldDef& f : def.fields) {
+                if (f.name.compare(k.key, Qt::CaseInsensitive) == 0) continue;
+                if (f.type != kv::dao::dbLong && f.type != kv::dao::dbInteger) continue;
+                const QString lower = f.name.toLower();
+                const bool keyLike = lower.startsWith(u"id") || lower.contains(u"_id") ||
+                                     std::any_of(keys.begin(), keys.end(), [&](const auto& other) {
+                                         return other.key.compare(f.name, Qt::CaseInsensitive) == 0;
+                                     });
+                if (keyLike && kv::database::ReferencedTable(keys, f.name).isEmpty())
+                    unresolved << k.table.toUpper() + u'.' + f.name.toUpper();
+            }
+        }
+        QCOMPARE(unresolved, elsewhere);
+
+        int refused = 0, along = 0;
+        for (RegisterCode code = 0; code < kv::core::RegisterTableSize; ++code) {
+            const QString table = kv::core::RegisterTables(code);
+            if (kv::core::RegisterWindowKind(code) != kv::core::WindowKind::List ||
+                table.isEmpty() || !file.TableDefinition(table))
+                continue;
+            const QString key = kv::core::RegisterKeyFields(code);
+            const ListPart part = code == kv::core::RegStock ? ListPart::Lower : ListPart::Upper;
+            for (const kv::database::ColumnRef& ref : kv::database::ReferencesTo(file, table)) {
+                const QString where = QString::number(code) + u' ' + ref.table + u'.' + ref.column;
+                file.Execute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") +
+                             key + QStringLiteral("=900"));
+                file.Execute(QStringLiteral("INSERT INTO ") + table + u'(' + key +
+                             QStringLiteral(") VALUES (900)"));
+                file.Execute(QStringLiteral("DELETE FROM ") + ref.table);
+                file.Execute(QStringLiteral("INSERT INTO ") + ref.table + u'(' + ref.column +
+                             QStringLiteral(") VALUES (900)"));
+                ScriptedAnswerer answers;
+                answers.answer(Answer::Yes);
+                const DeleteOutcome out =
+                    DeleteSelectedRows(file, {code, part, {row(900, "Имя", "Имя")}, {}, {}});
+                const int parents = kv::database::CountRows(
+                    file, QStringLiteral("select * from ") + table + QStringLiteral(" where ") +
+                              key + QStringLiteral("=900"));
+                const int children =
+                    kv::database::CountRows(file, QStringLiteral("select * from ") + ref.table);
+                if (kv::database::IsOwnedBy(ref, table)) {
+                    QVERIFY2(out.deleted == 1 && parents == 0 && children == 0, qPrintable(where));
+                    ++along;
+                    continue;
+                }
+                QVERIFY2(out.deleted == 0 && parents == 1 && children == 1, qPrintable(where));
+                QVERIFY2(
+                    answers.messages().size() == 2 &&
+                        answers.messages()[1].text.startsWith(QStringLiteral("Невозможно удалить")),
+                    qPrintable(where));
+                if (code == kv::core::RegChildren && ref.table == u"J_DISP")
+                    QCOMPARE(answers.messages()[1].text,
+                             QStringLiteral("Невозможно удалить строку со значением \"Имя\", "
+                                            "так как она используется в  \"Диспансерный "
+                                            "журнал\"."));
+                ++refused;
+                file.Execute(QStringLiteral("DELETE FROM ") + ref.table);
+            }
+        }
+        QVERIFY(refused > 50);
+        QVERIFY(along >= 9);
     }
 
     void titles() {

@@ -566,6 +566,13 @@ class TestEditCommands : public QObject {
         QCOMPARE(NextDocumentNumber(db(), 26), QStringLiteral("6"));
         db().Execute(QStringLiteral("INSERT INTO spisanie (id, №docum) VALUES (3, \"   \")"));
         QCOMPARE(NextDocumentNumber(db(), 26), QStringLiteral("1"));
+        // A number in use is passed over; one that would not fit its column starts again at 1.
+        db().Execute(QStringLiteral("INSERT INTO spisanie (id, №docum) VALUES (4, \"7\")"));
+        db().Execute(QStringLiteral("INSERT INTO spisanie (id, №docum) VALUES (5, \"6\")"));
+        QCOMPARE(NextDocumentNumber(db(), 26), QStringLiteral("8"));
+        db().Execute(QStringLiteral("INSERT INTO spisanie (id, №docum) VALUES (6, ?)"),
+                     {QStringLiteral("99999999999999999999")});
+        QCOMPARE(NextDocumentNumber(db(), 26), QStringLiteral("1"));
     }
 };
 

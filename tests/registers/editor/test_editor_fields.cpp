@@ -226,40 +226,57 @@ class TestEditorFields : public QObject {
                  QStringLiteral("Заболевание \"Корь\"уже добавлено.Выберете другое заболевание."));
     }
 
-    // Leaving a text field: "." becomes ",", numbers are checked, a line's sum follows.
+    // Leaving a text field: "." becomes ",", numbers are checked, a line's sum follows. A number
+    // that is refused keeps the text as typed.
     void leaveTextField_data() {
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("index");
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QStringList>("after");
         QTest::addColumn<int>("problemField");  // -1: none
-        QTest::addColumn<bool>("wholeMessage");
+        QTest::addColumn<QString>("message");   // how the refusal begins
+        const QString whole = "Введите целое число";
+        const QString decimal = "Введите целое или дробное число";
         QTest::newRow("decimal with a point")
             << int(RegReceipts) << 1 << QStringList{"", "1.5", "", "x"}
-            << QStringList{"", "1,5", "", "x"} << -1 << false;
+            << QStringList{"", "1,5", "", "x"} << -1 << "";
         QTest::newRow("receipt sum") << int(RegReceipts) << 2 << QStringList{"", "3", "2,5", ""}
-                                     << QStringList{"", "3", "2,5", "7,5"} << -1 << false;
+                                     << QStringList{"", "3", "2,5", "7,5"} << -1 << "";
         QTest::newRow("empty quantity") << int(RegOrders) << 2 << QStringList{"", "", "10", "5"}
-                                        << QStringList{"", "", "10", "0"} << -1 << false;
+                                        << QStringList{"", "", "10", "0"} << -1 << "";
         QTest::newRow("no price keeps the sum")
             << int(RegOrders) << 1 << QStringList{"", "4", " ", "5"}
-            << QStringList{"", "4", " ", "5"} << -1 << false;
+            << QStringList{"", "4", " ", "5"} << -1 << "";
         QTest::newRow("price with a point converts")
             << int(RegStock) << 2 << QStringList{"", "2", "12.50", ""}
-            << QStringList{"", "2", "12,50", "25"} << -1 << false;
+            << QStringList{"", "2", "12,50", "25"} << -1 << "";
         QTest::newRow("letters in the quantity, leaving the price")
             << int(RegReceipts) << 2 << QStringList{"", "три", "2", "1"}
-            << QStringList{"", "0", "2", "1"} << 1 << false;
+            << QStringList{"", "три", "2", "1"} << 1 << decimal;
+        QTest::newRow("letters in the price")
+            << int(RegOrders) << 2 << QStringList{"", "2", "1,5р", "1"}
+            << QStringList{"", "2", "1,5р", "1"} << 2 << decimal;
         QTest::newRow("minus on a write-off line")
-            << int(RegWriteOffs) << 1 << QStringList{"", "-1"} << QStringList{"", "0"} << 1
-            << false;
+            << int(RegWriteOffs) << 1 << QStringList{"", "-1"} << QStringList{"", "-1"} << 1
+            << decimal;
+        QTest::newRow("negative price")
+            << int(RegReceipts) << 2 << QStringList{"", "3", "-2.5", "1"}
+            << QStringList{"", "3", "-2,5", "1"} << 2
+            << "Значение поля \"Цена\" не может быть отрицательным.";
+        QTest::newRow("negative price, leaving the quantity")
+            << int(RegStock) << 1 << QStringList{"", "3", "-2", "1"}
+            << QStringList{"", "3", "-2", "1"} << 2 << "Значение поля \"Цена\"";
+        QTest::newRow("negative percentage")
+            << int(RegChildren) << 30 << QStringList{} << QStringList{} << 30
+            << "Значение поля \"Процент фиксированной стоимости дня\" не может быть "
+               "отрицательным.";
         QTest::newRow("empty whole number") << int(RegAgeGroups) << 2 << QStringList{"", "", ""}
-                                            << QStringList{"", "", ""} << -1 << false;
+                                            << QStringList{"", "", ""} << -1 << "";
         QTest::newRow("year of life with a point")
             << int(RegAgeGroups) << 2 << QStringList{"", "", "2.5"} << QStringList{"", "", "2,5"}
-            << 2 << true;
+            << 2 << whole;
         QTest::newRow("above 16 bits") << int(RegAgeGroups) << 2 << QStringList{"", "", "40000"}
-                                       << QStringList{"", "", "40000"} << 2 << true;
+                                       << QStringList{"", "", "40000"} << 2 << whole;
     }
     void leaveTextField() {
         QFETCH(int, code);
@@ -267,11 +284,12 @@ class TestEditorFields : public QObject {
         QFETCH(QStringList, texts);
         QFETCH(QStringList, after);
         QFETCH(int, problemField);
-        QFETCH(bool, wholeMessage);
+        QFETCH(QString, message);
         const auto fields = ScreenFields(code, false);
         std::vector<QString> values(fields.size());
         for (int i = 0; i < texts.size(); ++i)
             values[size_t(i)] = texts[i];
+        if (code == RegChildren) values[30] = QStringLiteral("-5");
         std::vector<QString> result = values;
         const TextLeaveOutcome out = LeaveTextField(code, fields, values, index);
         for (const auto& [field, text] : out.texts)
@@ -279,9 +297,11 @@ class TestEditorFields : public QObject {
         for (int i = 0; i < after.size(); ++i)
             QCOMPARE(result[size_t(i)], after[i]);
         QCOMPARE(out.problem ? out.problem->field : -1, problemField);
-        if (out.problem)
-            QCOMPARE(out.problem->text.startsWith(QStringLiteral("Введите целое число")),
-                     wholeMessage);
+        if (out.problem) {
+            QVERIFY2(out.problem->text.startsWith(message), qPrintable(out.problem->text));
+            QVERIFY(out.problem->selectAll);
+        }
+        if (code == RegChildren) QCOMPARE(result[30], QStringLiteral("-5"));
     }
 };
 

@@ -231,7 +231,8 @@ class TestEditorOpening : public QObject {
         QCOMPARE(MostFrequentMeasurement(db, 2, QStringLiteral("temp")), QStringLiteral("20"));
     }
 
-    // Items the list queries no longer give: a released child, a used-up batch.
+    // Items the list queries no longer give: a released child, a used-up batch, a vaccine no
+    // longer allowed.
     void storedItemsOutsideLists() {
         auto& db = *App().AppDb;
         db.Execute(
@@ -243,6 +244,8 @@ class TestEditorOpening : public QObject {
         QCOMPARE(StoredItemOutsideList(db, 21, 40)->text, QStringLiteral("Петров Ваня"));
         QCOMPARE(StoredItemOutsideList(db, 22, 60)->text, QStringLiteral("AB-1"));
         QVERIFY(StoredItemOutsideList(db, 23, 60)->text.startsWith(QStringLiteral("Туберкулин")));
+        QCOMPARE(StoredItemOutsideList(db, 39, 1)->text, QStringLiteral("Туберкулин"));
+        QVERIFY(!StoredItemOutsideList(db, 37, 999));
         QVERIFY(!StoredItemOutsideList(db, 21, 41));
         QVERIFY(!StoredItemOutsideList(db, 3, 1));
     }

@@ -212,6 +212,58 @@ class TestEditorSave : public QObject {
         QCOMPARE(Count(QStringLiteral("select * from supplier")), 1);
     }
 
+    // A negative price or percentage is refused at the save with the field named, whatever
+    // reached the field; nothing is written.
+    void negativeNumbersAtSave_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        const QString price = "Значение поля \"Цена\" не может быть отрицательным.";
+        QTest::newRow("order line") << int(RegOrders) << 2 << "-1" << price;
+        QTest::newRow("stock batch") << int(RegStock) << 2 << "-0.5" << price;
+        QTest::newRow("price 0") << int(RegOrders) << 2 << "0"
+                                 << "";
+        QTest::newRow("child's percentage")
+            << int(RegChildren) << 30 << "-5"
+            << "Значение поля \"Процент фиксированной стоимости дня\" не может быть "
+               "отрицательным.";
+        QTest::newRow("child's percentage 0") << int(RegChildren) << 30 << "0"
+                                              << "";
+    }
+    void negativeNumbersAtSave() {
+        QFETCH(int, code);
+        QFETCH(int, field);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        SaveTask t = Task(RegisterCode(code));
+        if (code == RegChildren) {
+            Text(t, 1, QStringLiteral("Иванов"));
+            Text(t, 2, QStringLiteral("Петя"));
+            Day(t, 4, QDate(2020, 1, 1));
+            Choose(t, 7, 1, QStringLiteral("муж"));
+            Day(t, 19, QDate(2023, 9, 1));
+            Choose(t, 20, 0, QStringLiteral("не выпущен"));
+        } else {
+            Choose(t, 0, 1, QStringLiteral("Анальгин"));
+            Text(t, 1, QStringLiteral("2"));
+        }
+        Text(t, field, text);
+        const auto problem = CheckFieldRules(db(), t);
+        QCOMPARE(problem ? problem->text : QString(), message);
+        if (!problem) return;
+        QCOMPARE(problem->field, field);
+        Answers answers;
+        const QString rows = QStringLiteral("select * from ") +
+                             (code == RegOrders ? QStringLiteral("order_point")
+                                                : RegisterTables(RegisterCode(code)));
+        const int before = Count(rows);
+        const SaveOutcome out = RunSave(db(), t, answers.asker());
+        QCOMPARE(int(out.kind), int(SaveOutcome::Kind::Refused));
+        QCOMPARE(out.problem.text, message);
+        QCOMPARE(Count(rows), before);
+    }
+
     // A stock batch and an order line are saved though their tables keep no sum: the shown
     // quantity times the price is not stored.
     void linesWithoutStoredSum() {
@@ -452,6 +504,96 @@ class TestEditorSave : public QObject {
                                     "поле \"Количество\"! Остаток: 14 единиц. Продолжить?")));
         QCOMPARE(out.problem.field, 1);
         QVERIFY(out.problem.selectAll);
+    }
+
+    // The lines of executed documents and the batches in stock never take stock below zero.
+    // Batch 1 (10, executed receipt) gives 6 to an executed issue and 3 to an executed write-off;
+    // issue 2 is a draft; batch 2 belongs to a draft receipt.
+    void executedStockLines_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("id");      // the line or batch edited; 0 a new one
+        QTest::addColumn<int>("parent");  // its document
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("refusal");  // how it ends; "" saved
+        const QString line =
+            "Документ выполнен, строку нельзя сохранить. На складе не хватает "
+            "средства ";
+        QTest::newRow("executed issue line within what is left") << 25 << 1 << 1 << "7"
+                                                                 << "";
+        QTest::newRow("executed issue line beyond it")
+            << 25 << 1 << 1 << "8" << line + "%1: остаток 7, требуется 8.";
+        QTest::newRow("new line of an executed write-off")
+            << 26 << 0 << 1 << "2" << line + "%1: остаток 1, требуется 2.";
+        QTest::newRow("draft issue line") << 25 << 0 << 2 << "50"
+                                          << "";
+        QTest::newRow("receipt batch cut below what was taken")
+            << 24 << 1 << 1 << "8"
+            << "Количество партии %1 не может быть меньше, чем из нее уже выдано и списано "
+               "выполненными документами: 9.";
+        QTest::newRow("receipt batch cut to what was taken") << 24 << 1 << 1 << "9"
+                                                             << "";
+        QTest::newRow("batch of a draft receipt") << 27 << 2 << 0 << "1"
+                                                  << "";
+    }
+    void executedStockLines() {
+        QFETCH(int, code);
+        QFETCH(int, id);
+        QFETCH(int, parent);
+        QFETCH(QString, quantity);
+        QFETCH(QString, refusal);
+        for (const char* sql :
+             {"INSERT INTO meds (IDM, mname) VALUES (900, 'Анальгин')",
+              "INSERT INTO receipt (id, №docum, rdate, status) VALUES (1, '1', '2024-03-01', -1)",
+              "INSERT INTO receipt (id, №docum, rdate, status) VALUES (2, '2', '2024-03-02', 0)",
+              "INSERT INTO storage (id, IDM, quantity, cost, id_receipt, status, seria, "
+              "date_realization) VALUES (1, 900, 10, 1, 1, 0, 'A', '2025-01-01')",
+              "INSERT INTO storage (id, IDM, quantity, cost, id_receipt, status, "
+              "date_realization) VALUES (2, 900, 5, 1, 2, 0, '2025-01-01')",
+              "INSERT INTO expence_docum (id, №docum, ddate, status) VALUES (1, '1', "
+              "'2024-03-05', -1)",
+              "INSERT INTO expence_docum (id, №docum, ddate, status) VALUES (2, '2', "
+              "'2024-03-06', 0)",
+              "INSERT INTO expense (id, id_storage, quantity, id_expence_docum) VALUES (1, 1, 6, "
+              "1)",
+              "INSERT INTO spisanie (id, №docum, wdate, status) VALUES (1, '1', '2024-03-07', -1)",
+              "INSERT INTO spisanie_point (id, id_storage, quantity, id_spisanie) VALUES (1, 1, 3, "
+              "1)"})
+            Exec(sql);
+        SaveTask t = Task(RegisterCode(code), id);
+        t.isModified = true;
+        t.parentId = parent;
+        const int batch = code == 27 ? 2 : 1;
+        if (code == 25 || code == 26) {
+            Choose(t, 0, 1, QStringLiteral("A"));
+            Text(t, code == 25 ? 2 : 1, quantity);
+        } else {
+            Choose(t, 0, 900, QStringLiteral("Анальгин"));
+            Text(t, 1, quantity);
+            Text(t, 2, QStringLiteral("1"));
+            Day(t, 4, QDate(2025, 1, 1));
+        }
+        const QString table = code == 25   ? QStringLiteral("expense")
+                              : code == 26 ? QStringLiteral("spisanie_point")
+                                           : QStringLiteral("storage");
+        const QString rows = QStringLiteral("select * from ") + table +
+                             QStringLiteral(" where id_storage=1 or id=1");
+        const int before = Count(rows);
+        Answers answers;
+        const SaveOutcome out = RunSave(db(), t, answers.asker());
+        if (refusal.isEmpty()) {
+            QCOMPARE(out.problem.text, QString());
+            QCOMPARE(int(out.kind), int(SaveOutcome::Kind::Completed));
+            return;
+        }
+        const QString name =
+            QStringLiteral("\"Анальгин\" (серия \"A\", реализовать до 01.01.2025)");
+        QCOMPARE(out.problem.text, refusal.arg(name));
+        QCOMPARE(int(out.kind), int(SaveOutcome::Kind::Refused));
+        QCOMPARE(Count(rows), before);
+        QCOMPARE(Count(QStringLiteral("select * from storage where id=") + QString::number(batch) +
+                       QStringLiteral(" and quantity=") + (batch == 1 ? "10" : "5")),
+                 1);
+        QCOMPARE(Count(QStringLiteral("select * from expense where id=1 and quantity=6")), 1);
     }
 
     void fridgeDatePerRoomAndEquipment() {

@@ -3,12 +3,15 @@
 // through the editor seam, and printing.
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QtTest>
 #include <memory>
@@ -88,18 +91,36 @@ class TestFrmHPos : public QObject {
                  QStringLiteral("0"));
         QCOMPARE(w->List1()->count(), 3);
         QCOMPARE(w->List1()->item(0)->text(), QStringLiteral("Все группы"));
-        QCOMPARE(w->HF1()->rowCount(), 4 + 4);
+        QCOMPARE(w->HF1()->rowCount(), 5 + 4);
         QCOMPARE(w->HF1()->item(2, 1)->text(), QStringLiteral("Иванов Петя"));
         // A group of the list; the month choice is remembered.
-        w->List1()->setCurrentRow(2);  // Солнышко
-        QCOMPARE(w->HF1()->rowCount(), 3 + 4);
+        w->List1()->setCurrentRow(2);  // Солнышко: Петрова until her move, Орлов until he left
+        QCOMPARE(w->HF1()->rowCount(), 5 + 4);
         w->Cm1()->setCurrentIndex(1);
         QCOMPARE(kv::settings::GetSetting(QStringLiteral("User"), QStringLiteral("DG10")),
                  QStringLiteral("1"));
-        QCOMPARE(w->HF1()->rowCount(), 4 + 4);  // February: Орлов and Петрова too
+        QCOMPARE(w->HF1()->rowCount(), 4 + 4);  // February: not yet Сидоров
         // The year takes digits only.
         QTest::keyClicks(w->Text1(), QStringLiteral("x"));
         QCOMPARE(w->Text1()->text(), QStringLiteral("2024"));
+    }
+
+    // Every rebuild of the group list checks the reference books, though it refills the list
+    // without its click: with the groups gone, the next change of month says so once and closes
+    // the window.
+    void groupsGoneWhileOpen() {
+        newDatabase(true);
+        auto w = Open(kAttendance);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        db().Execute(QStringLiteral("DELETE * FROM groupp"));
+        kv::messages::ScriptedAnswerer answers;
+        w->Cm1()->setCurrentIndex(3);
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text, QStringLiteral("Заполните справочник \"Группы\"!"));
+        QVERIFY(!w->isVisible());
+        QPointer<frmHPos> closed(w.release());
+        QTRY_VERIFY(closed.isNull());
     }
 
     void marking() {
@@ -184,6 +205,33 @@ class TestFrmHPos : public QObject {
         QCOMPARE(answers.dialogs().size(), 1);
     }
 
+    // The grid answers the keyboard: Enter and Space do what a double click does on the current
+    // cell, the arrows move, Tab leaves the grid.
+    void keyboard() {
+        newDatabase(true);
+        auto w = Open(kIllness);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        int opened = 0;
+        ui::SetRecordEditorOpener([&] { ++opened; });
+        QTableWidget* hf1 = w->HF1();
+        hf1->setFocus();
+        const int day9 = w->Grid().DayColumn(9);
+        hf1->setCurrentCell(3, day9);
+        QTest::keyClick(hf1, Qt::Key_Return);
+        QTest::keyClick(hf1, Qt::Key_Space);
+        QCOMPARE(opened, 2);
+        QTest::keyClick(hf1, Qt::Key_Right);
+        QCOMPARE(hf1->currentColumn(), day9 + 1);
+        QTest::keyClick(hf1, Qt::Key_Up);
+        QCOMPARE(hf1->currentRow(), 2);
+        QTest::keyClick(hf1, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != hf1);
+        QCOMPARE(hf1->currentColumn(), day9 + 1);
+        ui::SetRecordEditorOpener({});
+    }
+
     // The main window's print: each register prints its own, days off nothing.
     void mainPrint_data() {
         QTest::addColumn<int>("code");
@@ -203,6 +251,54 @@ class TestFrmHPos : public QObject {
         kv::messages::ScriptedAnswerer answers;
         w->bPrint_Click();
         QCOMPARE(answers.dialogs(), title.isEmpty() ? QStringList() : QStringList{title});
+    }
+
+    // Scrolled to its far corner, the grid still shows the header row over the days and the
+    // number and name of each child at its row: they stay put, the days move under them.
+    void headerAndNamesStayPut() {
+        newDatabase(true);
+        auto w = Open(kAttendance);
+        w->resize(640, 220);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTableWidget* hf1 = w->HF1();
+        QScrollBar* across = hf1->horizontalScrollBar();
+        QScrollBar* down = hf1->verticalScrollBar();
+        QVERIFY(across->maximum() > 0);
+        QVERIFY(down->maximum() > 0);
+        const int names = hf1->columnWidth(0) + hf1->columnWidth(1);
+        const int header = hf1->rowHeight(0);
+        const QRect corner(0, 0, names, header);
+        const QRect nameStrip(0, header, names, hf1->viewport()->height() - header);
+        const QRect headerStrip(names, 0, hf1->viewport()->width() - names, header);
+        const auto shot = [&] { return hf1->grab(hf1->viewport()->geometry()).toImage(); };
+        const QImage start = shot();
+        across->setValue(across->maximum());
+        QApplication::processEvents();
+        const QImage sideways = shot();
+        QCOMPARE(sideways.copy(corner), start.copy(corner));
+        QCOMPARE(sideways.copy(nameStrip), start.copy(nameStrip));
+        QVERIFY(sideways.copy(headerStrip) != start.copy(headerStrip));
+        down->setValue(down->maximum());
+        QApplication::processEvents();
+        const QImage far = shot();
+        QCOMPARE(far.copy(corner), start.copy(corner));
+        QCOMPARE(far.copy(headerStrip), sideways.copy(headerStrip));
+        QVERIFY(far.copy(nameStrip) != start.copy(nameStrip));
+        // A click on a name chooses that child's row; the keys bring a day out from under the
+        // names and a child's row out from under the header.
+        const QPoint name(names - 5, hf1->viewport()->height() - 5);
+        const QPoint inTable = hf1->viewport()->mapTo(hf1, name);
+        QWidget* pane = hf1->childAt(inTable);
+        QVERIFY(pane && pane != hf1->viewport());
+        QTest::mouseClick(pane, Qt::LeftButton, {}, pane->mapFrom(hf1, inTable));
+        QCOMPARE(hf1->currentRow(), hf1->rowAt(name.y()));
+        QCOMPARE(hf1->currentColumn(), 1);
+        QVERIFY(hf1->hasFocus());
+        hf1->setCurrentCell(2, w->Grid().DayColumn(1));
+        const QRect cell = hf1->visualRect(hf1->model()->index(2, w->Grid().DayColumn(1)));
+        QVERIFY(cell.left() >= names);
+        QVERIFY(cell.top() >= header);
     }
 
     // The illness register has no toolbar buttons: a wide window leaves the month combo at

@@ -37,6 +37,12 @@ QStringList Names(const MonthGrid& g, int from, int to) {
     return names;
 }
 
+int RowOf(const MonthGrid& g, const QString& name) {
+    for (int r = 2; r < g.childRowsEnd(); ++r)
+        if (g.text(r, 1) == name) return r;
+    return -1;
+}
+
 int Count(Database& db, const QString& sql) {
     auto rs = db.OpenRecordset(sql);
     return int(rs.Int(0));
@@ -67,17 +73,23 @@ class TestMonthGrid : public QObject {
         QTest::addColumn<int>("month");
         QTest::addColumn<int>("group");
         QTest::addColumn<QStringList>("names");
-        // Moved to group 2 on 10.03: in group 1 of February, in group 2 of March; left on 15.03:
-        // gone in March; left on 01.04: still a row; admitted 20.03: from March on.
+        // Every child with a day of the month in the group: moved to group 2 on 10.03 and back
+        // on 10.04, a row of both groups in those months; left on 15.03, a row of March; left on
+        // 01.04, a row of April too; admitted 20.03, from March on.
+        const QStringList march{"Иванов Петя", "Кузнецов Дима", "Орлов Гена", "Петрова Оля",
+                                "Сидоров Ваня"};
         QTest::newRow("group 1, February")
             << 2 << 1 << QStringList{"Иванов Петя", "Кузнецов Дима", "Орлов Гена", "Петрова Оля"};
-        QTest::newRow("group 1, March")
-            << 3 << 1 << QStringList{"Иванов Петя", "Кузнецов Дима", "Сидоров Ваня"};
+        QTest::newRow("group 1, March") << 3 << 1 << march;
         QTest::newRow("group 2, March") << 3 << 2 << QStringList{"Петрова Оля"};
-        QTest::newRow("all groups, March")
-            << 3 << 0 << QStringList{"Иванов Петя", "Кузнецов Дима", "Петрова Оля", "Сидоров Ваня"};
+        QTest::newRow("all groups, March") << 3 << 0 << march;
         QTest::newRow("group 1, April")
-            << 4 << 1 << QStringList{"Абрамов Саша", "Иванов Петя", "Петрова Оля", "Сидоров Ваня"};
+            << 4 << 1
+            << QStringList{"Абрамов Саша", "Иванов Петя", "Кузнецов Дима", "Петрова Оля",
+                           "Сидоров Ваня"};
+        QTest::newRow("group 2, April") << 4 << 2 << QStringList{"Петрова Оля"};
+        QTest::newRow("group 1, May")
+            << 5 << 1 << QStringList{"Абрамов Саша", "Иванов Петя", "Петрова Оля", "Сидоров Ваня"};
     }
     void childrenOfTheMonth() {
         QFETCH(int, month);
@@ -89,6 +101,89 @@ class TestMonthGrid : public QObject {
         QCOMPARE(g.rows, names.size() + 4);
         QCOMPARE(Names(g, 2, g.rows - 2), names);
         QCOMPARE(g.text(2, 0), QStringLiteral("1"));
+    }
+
+    // The days of a row are those the child spent in the shown groups; the others are greyed
+    // and show nothing: no marks, no day off, no illness.
+    void daysOfTheMonth_data() {
+        QTest::addColumn<int>("month");
+        QTest::addColumn<int>("group");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::newRow("left on the 15th") << 3 << 1 << "Орлов Гена" << 1 << 15;
+        QTest::newRow("moved away on the 10th") << 3 << 1 << "Петрова Оля" << 1 << 9;
+        QTest::newRow("moved in on the 10th") << 3 << 2 << "Петрова Оля" << 10 << 31;
+        QTest::newRow("moved within the age group") << 3 << 0 << "Петрова Оля" << 1 << 31;
+        QTest::newRow("admitted on the 20th") << 3 << 1 << "Сидоров Ваня" << 20 << 31;
+        QTest::newRow("left on the 1st") << 4 << 1 << "Кузнецов Дима" << 1 << 1;
+        QTest::newRow("moved back on the 10th") << 4 << 2 << "Петрова Оля" << 1 << 9;
+    }
+    void daysOfTheMonth() {
+        QFETCH(int, month);
+        QFETCH(int, group);
+        QFETCH(QString, name);
+        QFETCH(int, first);
+        QFETCH(int, last);
+        MonthFilter f = March(kAttendance, group);
+        f.month = month;
+        const MonthGrid g = Build(f);
+        const int r = RowOf(g, name);
+        QVERIFY(r > 0);
+        for (int day = 1; day <= g.days; ++day) {
+            const bool stay = day >= first && day <= last;
+            const Cell& cell = g.at(r, g.DayColumn(day));
+            QVERIFY2((g.DayGroup(r, day) != 0) == stay, qPrintable(QString::number(day)));
+            QVERIFY2((cell.background == Background::Outside) == !stay,
+                     qPrintable(QString::number(day)));
+            if (!stay) QVERIFY(cell.text.isEmpty());
+        }
+    }
+
+    // The records of a leaver and a mover are in the grid of the day's group, and their totals
+    // count those days only.
+    void leaverAndMoverMarks() {
+        db().Execute(
+            QStringLiteral("INSERT INTO j_attend (IDCH, jdate, status, statusUch) VALUES (4, "
+                           "#03/14/2024#, 1, -1)"));
+        db().Execute(
+            QStringLiteral("INSERT INTO j_attend (IDCH, jdate, status, statusUch) VALUES (2, "
+                           "#03/05/2024#, 3, -1)"));
+        db().Execute(
+            QStringLiteral("INSERT INTO j_attend (IDCH, jdate, status, statusUch) VALUES (2, "
+                           "#03/12/2024#, 2, -1)"));
+        db().Execute(QStringLiteral(
+            "INSERT INTO j_kar (IDG, date1, date2) VALUES (2, #03/11/2024#, #03/13/2024#)"));
+        const int d = 31;
+        MonthGrid one = Build(March(kAttendance, 1));
+        const int orlov = RowOf(one, QStringLiteral("Орлов Гена"));
+        const int petrova = RowOf(one, QStringLiteral("Петрова Оля"));
+        QCOMPARE(one.text(orlov, one.DayColumn(14)), QStringLiteral("+"));
+        QCOMPARE(one.text(orlov, one.DayColumn(10)), QStringLiteral("В"));
+        QCOMPARE(one.text(orlov, d + 5), QStringLiteral("2"));  // the days off 3 and 10
+        QCOMPARE(one.text(petrova, one.DayColumn(5)), QStringLiteral("П"));
+        QCOMPARE(one.text(petrova, one.DayColumn(12)), QString());
+        const QStringList petrovaInOne{one.text(petrova, d + 4), one.text(petrova, d + 5)};
+        QCOMPARE(petrovaInOne, (QStringList{"0", "2"}));  // П on the 5th, В on the 3rd
+        const MonthGrid two = Build(March(kAttendance, 2));
+        const QStringList petrovaInTwo{two.text(2, two.DayColumn(12)), two.text(2, d + 4),
+                                       two.text(2, d + 5)};
+        QCOMPARE(petrovaInTwo, (QStringList{"Б", "1", "2"}));  // Б on the 12th, В on the 10th
+        QCOMPARE(two.text(two.rows - 1, two.DayColumn(5)), QStringLiteral("0"));
+        QCOMPARE(two.at(2, two.DayColumn(12)).background, Background::Quarantine);
+        QCOMPARE(one.at(petrova, one.DayColumn(12)).background, Background::Outside);
+
+        // A day outside the stay is refused with its reason; nothing is written.
+        Outcome o = MarkAttendance(db(), one, orlov, one.DayColumn(20), MarkMode::Present, true);
+        QCOMPARE(o.kind, Outcome::Refused);
+        QCOMPARE(o.message, QStringLiteral("Орлов Гена выбыл из ДОО 15.03.2024 (см. дату выбытия "
+                                           "в справочнике \"Дети\")"));
+        o = MarkAttendance(db(), one, petrova, one.DayColumn(20), MarkMode::Present, true);
+        QCOMPARE(o.message, QStringLiteral("Петрова Оля в этот день была в другой группе"));
+        QVERIFY(!DeleteAttendance(db(), one, petrova, one.DayColumn(12)));
+        QCOMPARE(Count(db(), QStringLiteral("select count(*) from j_attend where IDCH in (2, 4) "
+                                            "and jdate>=#03/01/2024#")),
+                 3);
     }
 
     void groupsOfTheMonth() {
@@ -134,11 +229,11 @@ class TestMonthGrid : public QObject {
         QCOMPARE(g.text(totals + 1, d + 6), QString());
         QCOMPARE(g.text(totals, d + 7), QString());
         QCOMPARE(g.text(totals, d + 4), QStringLiteral("2"));
-        // Quarantine of group 2 colours Петрова (in group 2 in March, in group 1 today), not
-        // Иванов; the day off keeps its own colour.
-        QCOMPARE(g.at(4, g.DayColumn(1)).background, Background::Quarantine);
-        QCOMPARE(g.at(4, g.DayColumn(3)).background, Background::DayOff);
-        QCOMPARE(g.at(4, g.DayColumn(6)).background, Background::None);
+        // Quarantine of group 2 from the 1st to the 5th: Петрова, in group 2 from the 10th,
+        // is not coloured, nor is Иванов.
+        const int petrova = RowOf(g, QStringLiteral("Петрова Оля"));
+        QCOMPARE(g.at(petrova, g.DayColumn(1)).background, Background::None);
+        QCOMPARE(g.at(petrova, g.DayColumn(3)).background, Background::DayOff);
         QCOMPARE(g.at(2, g.DayColumn(1)).background, Background::None);
     }
 
@@ -154,7 +249,7 @@ class TestMonthGrid : public QObject {
         db().Execute(QStringLiteral("UPDATE INF SET [5week] = ?"), {fiveDays});
         const MonthGrid g = Build(March(kIllness));
         const int d = 31, totals = g.rows - 1;
-        QCOMPARE(g.rows, 4 + 3);
+        QCOMPARE(g.rows, 5 + 3);
         QCOMPARE(g.text(0, d + 4), QStringLiteral("Пропусков за месяц без учета выходных"));
         // Иванов: 1 to 3 March; the overlapping February illnesses count 27, 28, 29 once.
         QCOMPARE(g.text(2, g.DayColumn(1)), QStringLiteral("ОРВИ"));
@@ -168,11 +263,13 @@ class TestMonthGrid : public QObject {
         QCOMPARE(g.text(3, 2), kuznetsovStart);
         // Петрова from the 25th to the month's end; Сидоров, admitted in March, starts at 0 and
         // his illness without a last day is not shown.
-        QCOMPARE(g.text(4, g.DayColumn(31)), QStringLiteral("Анг"));
-        QCOMPARE(g.text(4, g.DayColumn(24)), QString());
-        QCOMPARE(g.text(5, 2), QStringLiteral("0"));
-        QCOMPARE(g.text(5, 3), QStringLiteral("0"));
-        QCOMPARE(g.text(5, g.DayColumn(21)), QString());
+        const int petrova = RowOf(g, QStringLiteral("Петрова Оля"));
+        const int sidorov = RowOf(g, QStringLiteral("Сидоров Ваня"));
+        QCOMPARE(g.text(petrova, g.DayColumn(31)), QStringLiteral("Анг"));
+        QCOMPARE(g.text(petrova, g.DayColumn(24)), QString());
+        QCOMPARE(g.text(sidorov, 2), QStringLiteral("0"));
+        QCOMPARE(g.text(sidorov, 3), QStringLiteral("0"));
+        QCOMPARE(g.text(sidorov, g.DayColumn(21)), QString());
         // The day off counts in its day's total.
         QCOMPARE(g.text(totals, g.DayColumn(3)), QStringLiteral("1"));
         QCOMPARE(g.text(totals, d + 4), QString::number(2 + 7));
@@ -191,6 +288,14 @@ class TestMonthGrid : public QObject {
         QCOMPARE(Names(g, 1, g.rows), (QStringList{"Кухня", "Склад"}));
         QCOMPARE(g.text(2, g.DayColumn(5)), QStringLiteral("18°С/60%"));
         QCOMPARE(g.text(1, g.DayColumn(6)), QStringLiteral("18°С/%"));
+
+        // Numbered rooms and fridges in the order of their numbers, not of their digits.
+        for (const char* name : {"Групповая 10", "Групповая 2", "групповая 1"})
+            db().Execute(QStringLiteral("INSERT INTO room (rname) VALUES (?)"),
+                         {QString::fromUtf8(name)});
+        g = BuildMonthGrid(db(), March(kStoreroom));
+        QCOMPARE(Names(g, 1, g.rows),
+                 (QStringList{"групповая 1", "Групповая 2", "Групповая 10", "Кухня", "Склад"}));
 
         g = BuildMonthGrid(db(), March(kStaffHygiene));
         QCOMPARE(Names(g, 1, g.rows), (QStringList{"Белова", "Волкова"}));
@@ -222,9 +327,10 @@ class TestMonthGrid : public QObject {
     void marking() {
         MonthGrid g = Build(March(kAttendance));
         // A day of Петрова without a row: added with her group on that day (2), painted.
-        auto o = MarkAttendance(db(), g, 4, g.DayColumn(11), MarkMode::Present, true);
+        const int petrova = RowOf(g, QStringLiteral("Петрова Оля"));
+        auto o = MarkAttendance(db(), g, petrova, g.DayColumn(11), MarkMode::Present, true);
         QCOMPARE(o.kind, Outcome::Done);
-        QCOMPARE(g.text(4, g.DayColumn(11)), QStringLiteral("+"));
+        QCOMPARE(g.text(petrova, g.DayColumn(11)), QStringLiteral("+"));
         auto rs =
             db().OpenRecordset(QStringLiteral("select IDG, t, status from j_attend where IDCH=2"));
         QCOMPARE(rs.Int(0), 2);
@@ -244,7 +350,8 @@ class TestMonthGrid : public QObject {
                  Outcome::Nothing);
         QCOMPARE(MarkAttendance(db(), g, g.rows - 1, g.DayColumn(5), MarkMode::Present, true).kind,
                  Outcome::Nothing);
-        o = MarkAttendance(db(), g, 5, g.DayColumn(12), MarkMode::Present, true);
+        o = MarkAttendance(db(), g, RowOf(g, QStringLiteral("Сидоров Ваня")), g.DayColumn(12),
+                           MarkMode::Present, true);
         QCOMPARE(o.kind, Outcome::Refused);
         QCOMPARE(o.message, QStringLiteral("Сидоров Ваня ещё не зачислен в ДОО (см. дату "
                                            "поступления в справочнике \"Дети\")"));
@@ -309,13 +416,14 @@ class TestMonthGrid : public QObject {
     }
 
     void dayFills() {
-        Build(March(kAttendance, 1));
+        const MonthGrid g = Build(March(kAttendance, 1));
         const QDate day(2024, 3, 12);
-        // Иванов, Кузнецов and Орлов, who leaves on the 15th; Сидоров comes on the 20th.
-        FillOutcome o = FillDayAttendanceDefault(db(), day);
+        // Иванов, Кузнецов and Орлов, who leaves on the 15th; Сидоров comes on the 20th and
+        // Петрова has moved to group 2.
+        FillOutcome o = FillDayAttendanceDefault(db(), g, day);
         QVERIFY(o.ok);
         QCOMPARE(o.written, 3);
-        FillDayAttendanceDefault(db(), day);
+        FillDayAttendanceDefault(db(), g, day);
         QCOMPARE(
             Count(db(), QStringLiteral("select count(*) from j_attend where jdate=#03/12/2024#")),
             3);
@@ -325,10 +433,16 @@ class TestMonthGrid : public QObject {
         db().ExecNative(
             QStringLiteral("CREATE TRIGGER no_attend BEFORE INSERT ON j_attend "
                            "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
-        o = FillDayAttendanceDefault(db(), day);
+        o = FillDayAttendanceDefault(db(), g, day);
         QVERIFY(!o.ok);
         QCOMPARE(
             Count(db(), QStringLiteral("select status from j_attend where jdate=#03/12/2024#")), 2);
+        db().ExecNative(QStringLiteral("DROP TRIGGER no_attend"));
+        // On the 8th Петрова was still in group 1: she is filled, with that group.
+        QCOMPARE(FillDayAttendanceDefault(db(), g, QDate(2024, 3, 8)).written, 3 + 1);
+        QCOMPARE(Count(db(), QStringLiteral("select IDG from j_attend where IDCH=2 and "
+                                            "jdate=#03/08/2024#")),
+                 1);
 
         // Staff: the grid's rows employed on the day. Антонова, dismissed on the month's last
         // day, has no row and gets no mark; Волкова only from the 20th.

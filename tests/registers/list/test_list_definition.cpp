@@ -96,7 +96,7 @@ const Sample kSamples[] = {
     {23, false, 7, "Примечание", "comment", 4, 0, 0, 0},
     {24, false, 3, "Номер", "№docum", 9, 1000, 0, 0},
     {27, false, 3, "id2", "IDM", 0, 0, 1, 1},
-    {27, true, 8, "Cерия", "seria", 10, 500, 0, 0},
+    {27, true, 8, "Серия", "seria", 10, 500, 0, 0},
     {27, true, 10, "id1", "id_receipt", 0, 0, 1, 1},
     {44, false, 3, "Наименование раствора", "mname", 4, 500, 0, 0},
     {45, false, 4, "Дата выдачи документов на руки", "date_issue", 4, 500, 2, 2},
@@ -222,6 +222,30 @@ class TestListDefinition : public QObject {
         QCOMPARE(int(c.minWidth), s.min);
         QCOMPARE(int(c.align), s.align);
         QCOMPARE(int(c.sort), s.sort);
+    }
+
+    // The column typing searches holds names, not a status flag or a date.
+    void nameColumn_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("lower");
+        QTest::addColumn<QString>("header");  // "" for none
+        QTest::newRow("children, after the released flag") << 4 << false << "Фамилия";
+        QTest::newRow("staff, after the dismissed flag") << 6 << false << "ФИО";
+        QTest::newRow("vaccinations, after done") << 19 << false << "Фамилия и имя";
+        QTest::newRow("vaccines of a vaccination") << 18 << true << "Наименование вакцины";
+        QTest::newRow("orders: the number, not the statuses") << 23 << false << "Номер";
+        QTest::newRow("quarantine: the first text") << 50 << false << "Диагноз";
+        QTest::newRow("day cost: no text") << 54 << false << "";
+    }
+    void nameColumn() {
+        QFETCH(int, code);
+        QFETCH(bool, lower);
+        QFETCH(QString, header);
+        const ListLayout* layout = ListDefinition(RegisterCode(code));
+        QVERIFY(layout);
+        const int c = layout->NameColumn(lower ? ListPart::Lower : ListPart::Upper);
+        const auto& columns = lower ? layout->lower : layout->upper;
+        QCOMPARE(c < 0 ? QString() : text(columns[size_t(c)].header), header);
     }
 };
 

@@ -154,32 +154,27 @@ class TestVaccinationCard : public QObject {
                                 "другую строку."));
     }
 
+    // A name keeps its full stops; only a number's "." becomes its decimal comma.
     void leaveText_data() {
-        QTest::addColumn<int>("index");
         QTest::addColumn<int>("check");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("result");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("name") << 0 << 0 << "Гепатит В. (детск.)"
-                              << "Гепатит В, (детск,)" << false;
-        QTest::newRow("field 2 keeps points") << 2 << 0 << "a.b"
-                                              << "a.b" << false;
-        QTest::newRow("field 3 keeps points") << 3 << 0 << "a.b"
-                                              << "a.b" << false;
-        QTest::newRow("decimal") << 2 << 2 << "1.5"
+        QTest::newRow("name") << 0 << "Гепатит В. (детск.)"
+                              << "Гепатит В. (детск.)" << false;
+        QTest::newRow("decimal") << 2 << "1.5"
                                  << "1,5" << false;
-        QTest::newRow("decimal refused") << 0 << 2 << "1.5x"
+        QTest::newRow("decimal refused") << 2 << "1.5x"
                                          << "1,5x" << true;
-        QTest::newRow("empty decimal refused") << 0 << 2 << ""
+        QTest::newRow("empty decimal refused") << 2 << ""
                                                << "" << true;
     }
     void leaveText() {
-        QFETCH(int, index);
         QFETCH(int, check);
         QFETCH(QString, text);
         QFETCH(QString, result);
         QFETCH(bool, refused);
-        const TextLeave out = LeaveText(index, CheckKind(check), text);
+        const TextLeave out = LeaveText(CheckKind(check), text);
         QCOMPARE(out.text, result);
         QCOMPARE(out.refused, refused);
     }
@@ -324,8 +319,8 @@ class TestVaccinationCard : public QObject {
         QCOMPARE(DeleteStatement(10, 3),
                  QStringLiteral("DELETE med_priv.* From med_priv WHERE (med_priv.idm) =10 and "
                                 "idpr = 3;"));
-        // A key without a line still counts as a statement run.
-        QCOMPARE(DeleteVariantLines(db(), 3, keys), 2);
+        // Only the line really deleted counts: a key without a line is none.
+        QCOMPARE(DeleteVariantLines(db(), 3, keys), 1);
         QCOMPARE(Count(QStringLiteral("select * from med_priv where idpr=3")), 1);
         QCOMPARE(Count(QStringLiteral("select * from med_priv where idm=10")), 2);
     }

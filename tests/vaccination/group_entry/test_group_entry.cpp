@@ -275,7 +275,7 @@ class TestGroupEntry : public QObject {
         in.selection = {ChildOption::Group, {}, 2};
         QVERIFY(!BuildChildrenList(db(), in));
         QCOMPARE(int(ReadFakt(db()).size()), 2);
-        QCOMPARE(DeleteFromFakt(db(), {3, 99}), 2);
+        QCOMPARE(DeleteFromFakt(db(), {3, 99}), 1);  // no row of 99 to delete
         QCOMPARE(FaktChildren(), std::vector<qint32>{4});
     }
 
@@ -341,25 +341,30 @@ class TestGroupEntry : public QObject {
         QVERIFY(!CheckEntry(db(), plan));
     }
 
-    // Making the same plan twice plans twice; executing it then fills both rows.
-    void planTwiceThenExecute() {
+    // A plan leaves out the children who have an open plan row of the vaccination (child 3 on
+    // 01.07.2024), so making it twice plans each child once; executing marks each child's row
+    // once, and an empty second row of the same plan (child 1 on 01.06.2024) goes.
+    void planOncePerChildThenExecute() {
         EntryTask plan = Task(RegVaccinationRegister, false, false, false);
         Choose(plan, caption::Disease, 10);
         At(plan, caption::PlanDate).date = QDate(2024, 9, 1);
         plan.selection = {ChildOption::Group, {}, 2};
-        for (int pass = 0; pass < 2; ++pass) {
-            const PostingOutcome out = PostEntry(db(), plan);
-            QCOMPARE(out.rowsWritten, 2);
-            QCOMPARE(out.documentDate, QDate(2024, 9, 1));
-            QCOMPARE(out.periodEndDate, QDate(2024, 9, 8));
-            QCOMPARE(out.secondRecordId, std::optional<qint32>(2));
-            QCOMPARE(out.secondFilterId, std::optional<qint32>(10));
-            QVERIFY(!out.periodDate);
-        }
-        QCOMPARE(
-            Count(QStringLiteral("select * from j_priviv where idch=3 and jpdate1=#09/01/2024# "
-                                 "and done=0 and isplan=-1 and idpr=10")),
-            2);
+        PostingOutcome out = PostEntry(db(), plan);
+        QCOMPARE(out.rowsWritten, 1);
+        QCOMPARE(out.skipped, 1);
+        QCOMPARE(out.documentDate, QDate(2024, 9, 1));
+        QCOMPARE(out.periodEndDate, QDate(2024, 9, 8));
+        QCOMPARE(out.secondRecordId, std::optional<qint32>(2));
+        QCOMPARE(out.secondFilterId, std::optional<qint32>(10));
+        QVERIFY(!out.periodDate);
+        out = PostEntry(db(), plan);
+        QCOMPARE(out.rowsWritten, 0);
+        QCOMPARE(out.skipped, 2);
+        QVERIFY(!out.documentDate);
+        QCOMPARE(Count(QStringLiteral("select * from j_priviv where idch=4 and done=0 and "
+                                      "isplan=-1 and idpr=10")),
+                 1);
+        QCOMPARE(Count(QStringLiteral("select * from j_priviv where idch=3")), 1);
 
         EntryTask fact = Task(RegVaccinationRegister, true, false);
         Choose(fact, caption::Disease, 10);
@@ -368,9 +373,9 @@ class TestGroupEntry : public QObject {
         Choose(fact, caption::Vaccine, 101);
         At(fact, caption::Dose).text = QStringLiteral("0,5");
         At(fact, caption::Revaccination).checked = 1;
-        Fill({3, 1});  // child 1 has no plan at that date: planned and executed at once
-        const PostingOutcome out = PostEntry(db(), fact);
-        QCOMPARE(out.rowsWritten, 3);
+        Fill({4, 2});  // child 2 has no plan at that date: planned and executed at once
+        out = PostEntry(db(), fact);
+        QCOMPARE(out.rowsWritten, 2);
         QVERIFY(!out.nothingExecuted);
         QCOMPARE(out.documentDate, QDate(2024, 9, 1));
         QCOMPARE(out.periodEndDate, QDate(2024, 9, 1));
@@ -378,10 +383,20 @@ class TestGroupEntry : public QObject {
         QCOMPARE(Count(QStringLiteral("select * from j_priviv where jpdate1=#09/01/2024# and "
                                       "done=-1 and jpdate2=#09/03/2024# and idm=101 and vac=-1 "
                                       "and p_doza=0.5 and p_seria is null and p_id_zavod is null")),
-                 3);
-        QCOMPARE(Count(QStringLiteral("select * from j_priviv where idch=1 and isplan=-1 and "
-                                      "jpdate1=#09/01/2024#")),
+                 2);
+
+        // Child 1 has three rows of the plan of 01.06.2024, one of them with a comment.
+        db().Execute(
+            QStringLiteral("INSERT INTO j_priviv (idch, idpr, jpdate1, done, isplan, "
+                           "comment) VALUES (1, 10, '2024-06-01', 0, -1, 'после болезни')"));
+        Choose(fact, caption::PlanDate, 10, QStringLiteral("01.06.2024"));
+        Fill({1});
+        QCOMPARE(PostEntry(db(), fact).rowsWritten, 1);
+        QCOMPARE(Count(QStringLiteral("select * from j_priviv where idch=1 and done=-1")), 1);
+        QCOMPARE(Count(QStringLiteral("select * from j_priviv where idch=1 and done=0 and "
+                                      "comment='после болезни'")),
                  1);
+        QCOMPARE(Count(QStringLiteral("select * from j_priviv where idch=1")), 2);
     }
 
     void executionWithStockAndNothingToExecute() {

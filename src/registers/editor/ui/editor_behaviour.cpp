@@ -375,9 +375,18 @@ void RecordEditorBehaviour::Ch1_Click(frmSD1& w, int i) {
 }
 
 void RecordEditorBehaviour::ToggleDismissalDate(frmSD1& w) {
+    // The box decides, whatever the member's state when the record opened: a dismissed member
+    // has a date that can be corrected and not left out; a working one has none to give (the
+    // save writes it empty).
     const bool dismissed = Ticked(w, 7);
     Enable(w, 8, dismissed);
     if (!dismissed) w.SetDateValue(8, QDate::currentDate());
+    if (w.Fields.size() > 8)
+        w.Fields[8].requirement = dismissed ? Requirement::Required : Requirement::Optional;
+    if (auto* date = qobject_cast<DateField*>(w.GetFieldControl(8))) {
+        if (dismissed && date->isEmpty()) date->setValue(QDate::currentDate());
+        date->setAllowEmpty(!dismissed);
+    }
 }
 
 void RecordEditorBehaviour::ToggleStaffExamFields(frmSD1& w) {

@@ -1,77 +1,12 @@
 #include "registers/editor/ui/field_controls.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QLocale>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "platform/convert.h"
 
 namespace kv::registers::editor::ui {
-
-namespace {
-
-// The lowest date of the box stands for "empty" where emptiness is allowed.
-const QDate kEmptyMark(100, 1, 1);
-
-}  // namespace
-
-DateField::DateField(QWidget* parent) : QDateEdit(parent) {
-    setLocale(QLocale(QLocale::Russian, QLocale::Russia));
-    setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    setCalendarPopup(true);
-    setMinimumDate(kEmptyMark.addDays(1));
-    setMaximumDate(QDate(9999, 12, 31));
-}
-
-void DateField::setAllowEmpty(bool allow) {
-    if (allow == allowEmpty_) return;
-    const QDate shown = value();
-    allowEmpty_ = allow;
-    setSpecialValueText(allow ? QStringLiteral(" ") : QString());
-    setMinimumDate(allow ? kEmptyMark : kEmptyMark.addDays(1));
-    if (shown.isValid()) setDate(shown);
-}
-
-QDate DateField::value() const {
-    return isEmpty() ? QDate() : date();
-}
-
-bool DateField::isEmpty() const {
-    return allowEmpty_ && date() == kEmptyMark;
-}
-
-void DateField::setValue(const QDate& value) {
-    if (value.isValid())
-        setDate(value);
-    else if (allowEmpty_)
-        setDate(kEmptyMark);
-}
-
-void DateField::stepBy(int steps) {
-    if (isEmpty()) {
-        setDate(QDate::currentDate());
-        return;
-    }
-    QDateEdit::stepBy(steps);
-}
-
-void DateField::keyPressEvent(QKeyEvent* event) {
-    const bool erase = event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace;
-    if (allowEmpty_ && erase && lineEdit()->selectedText() == lineEdit()->text()) {
-        setDate(kEmptyMark);
-        return;
-    }
-    // An empty box shows no sections a digit could go into: the first digit typed starts from
-    // today's date, its day section selected, so the typed date replaces it section by section.
-    if (isEmpty() && !event->text().isEmpty() && event->text().at(0).isDigit()) {
-        setDate(QDate::currentDate());
-        setCurrentSection(QDateTimeEdit::DaySection);
-        setSelectedSection(QDateTimeEdit::DaySection);
-    }
-    QDateEdit::keyPressEvent(event);
-}
 
 UpDown::UpDown(QLineEdit* buddy, QWidget* parent)
     : QWidget(parent), buddy_(buddy), up_(new QToolButton(this)), down_(new QToolButton(this)) {

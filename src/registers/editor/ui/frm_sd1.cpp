@@ -59,24 +59,6 @@ void Step(F&& step) {
 
 EditorEvents* gEvents = nullptr;
 
-// Two lines of the window's font are taller than a row of the grid, so wrapped captions on
-// neighbouring rows would run into each other: a wrapped caption gets the largest font, in
-// steps of half a point, whose lines keep within `height`.
-void FitWrappedCaption(QLabel& label, int width, int height) {
-    constexpr double kSmallest = 6;
-    QFont font = label.font();
-    if (font.pointSizeF() <= 0) return;
-    auto linesHeight = [&] {
-        return QFontMetrics(font)
-            .boundingRect(QRect(0, 0, width, 10 * height),
-                          int(label.alignment()) | Qt::TextWordWrap, label.text())
-            .height();
-    };
-    while (font.pointSizeF() > kSmallest && linesHeight() > height)
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-    label.setFont(font);
-}
-
 // Lists filled with the choice of an earlier field instead of their whole kind.
 struct FilteredList {
     RegisterCode code;
@@ -291,114 +273,79 @@ QVariant frmSD1::Stored(int i) const {
     return StoredColumn(Fields[size_t(i)].Column());
 }
 
-void frmSD1::Place(QWidget* control, int column, int row, int width, int height, int top) {
-    control->setGeometry(Px(layout_.labelColumnWidth + column * kColumnPitch),
-                         Px(top + row * kRowPitch), Px(width), Px(height));
-    control->show();
-}
-
-void frmSD1::Watch(QWidget* control, int i) {
-    fieldOfControl_[control] = i;
-}
-
 void frmSD1::BuildFields() {
-    const size_t n = Fields.size();
-    Text1.assign(n, nullptr);
-    Cm1.assign(n, nullptr);
-    Ch1.assign(n, nullptr);
-    DT1.assign(n, nullptr);
-    Text2.assign(n, nullptr);
-    Text3.assign(n, nullptr);
-    UpDn1.assign(n, nullptr);
-    Label1.assign(n, nullptr);
-    Tag.assign(n, QString());
+    Tag.assign(Fields.size(), QString());
     layout_ = LayOutScreen(EditorCode, Fields);
-    QWidget* previous = nullptr;
-    for (int i = 0; i < int(n); ++i) {
-        const int column = layout_.places[size_t(i)].column;
-        const int row = layout_.controlRows[size_t(i)];
+    FieldGrid grid(layout_.labelColumnWidth, kSpanUnit, kColumnPitch);
+    grid.shrinkWrappedCaptions = true;
+    grid.enterMovesOn = KindBit(FieldKind::List) | KindBit(FieldKind::Date) |
+                        KindBit(FieldKind::Time) | KindBit(FieldKind::CheckBox) |
+                        KindBit(FieldKind::Text) | KindBit(FieldKind::Year);
+    factory_.Begin(Fields, Frame1, grid);
+    factory_.SetAfterLast(Ok);
+    factory_.changed = [this](int i) { FieldValueChanged(i); };
+    factory_.typed = [this](int) {
+        // Every edit of a list's text is a change, whatever the text becomes.
+        if (!IsLoading) MarkModified();
+    };
+    for (int i = 0; i < int(Fields.size()); ++i) {
+        const FieldCell cell{layout_.places[size_t(i)].column, layout_.controlRows[size_t(i)],
+                             layout_.places[size_t(i)].row};
         Step([&] {
             switch (Fields[size_t(i)].kind) {
                 case FieldKind::Text:
-                    BuildText(i, column, row);
+                    BuildText(i, cell);
                     break;
                 case FieldKind::List:
-                    BuildList(i, column, row);
+                    BuildList(i, cell);
                     break;
                 case FieldKind::CheckBox:
-                    BuildCheckBox(i, column, row);
+                    BuildCheckBox(i, cell);
                     break;
                 case FieldKind::Date:
-                    BuildDate(i, column, row);
+                    BuildDate(i, cell);
                     break;
                 case FieldKind::Time:
-                    BuildTime(i, column, row);
+                    BuildTime(i, cell);
                     break;
                 case FieldKind::Memo:
-                    BuildMemo(i, column, row);
+                    BuildMemo(i, cell);
                     break;
                 case FieldKind::Year:
-                    BuildYear(i, column, row);
+                    BuildYear(i, cell);
                     break;
                 default:
                     break;  // headings and password captions: a label only
             }
         });
-        BuildLabel(i, column, layout_.places[size_t(i)].row);
-        if (QWidget* control = GetFieldControl(i);
-            control && Fields[size_t(i)].kind != FieldKind::Heading) {
-            if (previous) setTabOrder(previous, control);
-            previous = control;
-        }
+        factory_.MakeCaption(i, cell);
+        if (EditorCode == RegDispensaryRegister && i == CaptionField())
+            RecordNameText = Fields[size_t(i)].Caption();
     }
-    if (previous) setTabOrder(previous, Ok);
+    factory_.ChainTabOrder({Ok, Cancel, Комманда2});
 }
 
-void frmSD1::BuildLabel(int i, int column, int row) {
-    const EditorField& field = Fields[size_t(i)];
-    auto* label = new QLabel(field.Caption(), Frame1);
-    label->setObjectName(QStringLiteral("Label1_%1").arg(i));
-    Label1[size_t(i)] = label;
-    const bool heading = field.kind == FieldKind::Heading;
-    int width = heading ? layout_.labelColumnWidth + 2 * kSpanUnit : layout_.labelColumnWidth - 225;
-    int top = 340 + row * kRowPitch;
-    int height = 255;
-    if (heading) {
-        QFont font = label->font();
-        font.setBold(true);
-        label->setFont(font);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    } else {
-        label->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        if (QFontMetrics(label->font()).horizontalAdvance(field.Caption()) > Px(width)) {
-            top -= 120;
-            height = 435;
-            label->setWordWrap(true);
-            FitWrappedCaption(*label, Px(width), Px(kRowPitch));
-            // A caption that the smaller font fits on one line stands as one-line captions do.
-            if (QFontMetrics(label->font()).horizontalAdvance(field.Caption()) <= Px(width)) {
-                top += 120;
-                height = 255;
-                label->setWordWrap(false);
-            }
-        }
+void frmSD1::FieldValueChanged(int i) {
+    switch (Fields[size_t(i)].kind) {
+        case FieldKind::CheckBox:
+            if (!IsLoading) Events().FieldChanged(*this, i);
+            Events().Ch1_Click(*this, i);
+            break;
+        case FieldKind::List:
+            if (!IsLoading) Events().FieldChanged(*this, i);
+            Events().Cm1_Click(*this, i);
+            break;
+        default:
+            Events().FieldChanged(*this, i);
+            break;
     }
-    label->setGeometry(Px(120 + column * kColumnPitch), Px(top), Px(width), Px(height));
-    label->show();
-    if (EditorCode == RegDispensaryRegister && i == CaptionField())
-        RecordNameText = field.Caption();
 }
 
-void frmSD1::BuildText(int i, int column, int row) {
+void frmSD1::BuildText(int i, const FieldCell& cell) {
     const EditorField& field = Fields[size_t(i)];
     AppState& app = App();
-    auto* box = new QLineEdit(Frame1);
-    box->setObjectName(QStringLiteral("Text1_%1").arg(i));
-    Text1[size_t(i)] = box;
-    box->setReadOnly(field.locked == 1);
+    auto* box = static_cast<QLineEdit*>(factory_.MakeControl(i, cell));
     box->setEnabled(!IsViewOnly);
-    if (field.listOrLength > 0) box->setMaxLength(field.listOrLength);
-    Place(box, column, row, int(field.span * kSpanUnit), 315);
     if (hasRow_) {
         box->setText(StoredText(Stored(i)));
         Tag[size_t(i)] = box->text();
@@ -420,47 +367,25 @@ void frmSD1::BuildText(int i, int column, int row) {
         box->setText(kv::convert::FormatNumber(
             kv::convert::RoundHalfEven(price.value_or(0) * quantity.value_or(0), 2)));
     }
-    connect(box, &QLineEdit::textChanged, this, [this, i] { Events().FieldChanged(*this, i); });
-    Watch(box, i);
+    factory_.ReportChanges(i);
 }
 
-void frmSD1::BuildMemo(int i, int column, int row) {
-    const EditorField& field = Fields[size_t(i)];
-    auto* box = new QPlainTextEdit(Frame1);
-    box->setObjectName(QStringLiteral("Text2_%1").arg(i));
-    Text2[size_t(i)] = box;
-    box->setReadOnly(field.locked == 1);
+void frmSD1::BuildMemo(int i, const FieldCell& cell) {
+    auto* box = static_cast<QPlainTextEdit*>(factory_.MakeControl(i, cell));
     box->setEnabled(!IsViewOnly);
-    box->setTabChangesFocus(true);
-    Place(box, column, row, int(field.span * kSpanUnit), 675);
     if (hasRow_) {
         box->setPlainText(StoredText(Stored(i)));
         Tag[size_t(i)] = box->toPlainText();
     }
     if (i == CaptionField()) RecordNameText = box->toPlainText();
-    const int limit = field.listOrLength;
-    connect(box, &QPlainTextEdit::textChanged, this, [this, box, i, limit] {
-        if (limit > 0 && box->toPlainText().size() > limit) {
-            box->setPlainText(box->toPlainText().left(limit));
-            box->moveCursor(QTextCursor::End);
-            return;
-        }
-        Events().FieldChanged(*this, i);
-    });
-    Watch(box, i);
+    factory_.ReportChanges(i);
 }
 
-void frmSD1::BuildYear(int i, int column, int row) {
-    const EditorField& field = Fields[size_t(i)];
+void frmSD1::BuildYear(int i, const FieldCell& cell) {
     AppState& app = App();
-    auto* box = new QLineEdit(Frame1);
-    box->setObjectName(QStringLiteral("Text3_%1").arg(i));
-    Text3[size_t(i)] = box;
-    box->setReadOnly(field.locked == 1);
+    auto* box = static_cast<QLineEdit*>(factory_.MakeControl(i, cell));
     box->setEnabled(!IsViewOnly);
-    if (field.listOrLength > 0) box->setMaxLength(field.listOrLength);
-    auto* spin = new UpDown(box, Frame1);
-    UpDn1[size_t(i)] = spin;
+    UpDown* spin = UpDn1[size_t(i)];
     if (EditorCode == RegDispensaryRegister && app.AppDb) {
         const QDate begins =
             StoredDate(FirstValue(*app.AppDb, QStringLiteral("select * from j_disp where IDJD=?;"),
@@ -468,10 +393,6 @@ void frmSD1::BuildYear(int i, int column, int row) {
         if (begins.isValid()) spin->setRange(begins.year(), 2050);
     }
     spin->setEnabled(!IsViewOnly);
-    const int width = int(field.span * kSpanUnit);
-    Place(spin, column, row, 255, 315);
-    spin->move(Px(layout_.labelColumnWidth + column * kColumnPitch + width - 255), spin->y());
-    Place(box, column, row, width - 255, 315);
     if (hasRow_) {
         const QVariant stored = Stored(i);
         const QDate date = StoredDate(stored);
@@ -481,21 +402,15 @@ void frmSD1::BuildYear(int i, int column, int row) {
         Tag[size_t(i)] = box->text();
     }
     if (EditorCode != RegDispensaryRegister && i == CaptionField()) RecordNameText = box->text();
-    connect(box, &QLineEdit::textChanged, this, [this, i] { Events().FieldChanged(*this, i); });
-    Watch(box, i);
+    factory_.ReportChanges(i);
 }
 
-void frmSD1::BuildCheckBox(int i, int column, int row) {
+void frmSD1::BuildCheckBox(int i, const FieldCell& cell) {
     const EditorField& field = Fields[size_t(i)];
-    auto* box = new QCheckBox(Frame1);
-    box->setObjectName(QStringLiteral("Ch1_%1").arg(i));
-    Ch1[size_t(i)] = box;
+    auto* box = static_cast<QCheckBox*>(factory_.MakeControl(i, cell));
     box->setEnabled(!IsViewOnly && !(EditorCode == RegDispensaryRegister && field.locked != 0));
-    Place(box, column, row, 495, 255, 320);
-    connect(box, &QCheckBox::toggled, this, [this, i] {
-        if (!IsLoading) Events().FieldChanged(*this, i);
-        Events().Ch1_Click(*this, i);
-    });
+    // The click rules run while the window loads as well.
+    factory_.ReportChanges(i);
     if (hasRow_) {
         const bool ticked = StoredTrue(Stored(i));
         box->setChecked(ticked);
@@ -507,7 +422,6 @@ void frmSD1::BuildCheckBox(int i, int column, int row) {
         Tag[size_t(i)] = QStringLiteral("1");
         box->setEnabled(false);
     }
-    Watch(box, i);
 }
 
 QDate frmSD1::OpenedRowDate(int i, bool* setTag) {
@@ -575,15 +489,13 @@ QDate frmSD1::OpenedRowDate(int i, bool* setTag) {
     return storedOrToday();
 }
 
-void frmSD1::BuildDate(int i, int column, int row) {
+void frmSD1::BuildDate(int i, const FieldCell& cell) {
     const EditorField& field = Fields[size_t(i)];
     AppState& app = App();
-    auto* box = new DateField(Frame1);
-    box->setObjectName(QStringLiteral("DT1_%1").arg(i));
-    DT1[size_t(i)] = box;
+    factory_.MakeControl(i, cell);
+    DateField* box = DateAt(i);
     box->setAllowEmpty(AllowsEmpty(field));
-    box->setEnabled(!IsViewOnly && field.locked != 1);
-    Place(box, column, row, int(field.span * kSpanUnit), 315);
+    if (IsViewOnly) box->setEnabled(false);
     if (hasRow_) {
         bool setTag = false;
         const QDate shown = OpenedRowDate(i, &setTag);
@@ -600,21 +512,13 @@ void frmSD1::BuildDate(int i, int column, int row) {
         box->setValue(NewRecordDate(EditorCode, Fields, i, inputs));
     }
     if (!KeepsOpenersDate(EditorCode) && box->value().isValid()) app.DocumentDate = box->value();
-    connect(box, &QDateTimeEdit::dateChanged, this, [this, i] { Events().FieldChanged(*this, i); });
-    Watch(box, i);
+    factory_.ReportChanges(i);
 }
 
-void frmSD1::BuildTime(int i, int column, int row) {
-    const EditorField& field = Fields[size_t(i)];
+void frmSD1::BuildTime(int i, const FieldCell& cell) {
     AppState& app = App();
-    auto* box = new QTimeEdit(Frame1);
-    box->setObjectName(QStringLiteral("DT1_%1").arg(i));
-    box->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
-    box->setDisplayFormat(QStringLiteral("H:mm"));
-    DT1[size_t(i)] = box;
+    auto* box = static_cast<QDateTimeEdit*>(factory_.MakeControl(i, cell));
     box->setEnabled(!IsViewOnly);
-    Place(box, column, row, int(field.span * kSpanUnit), 315);
-    box->setTime(QTime(0, 0));
     if (hasRow_) {
         const QTime stored = StoredTime(Stored(i));
         if (stored.isValid()) {
@@ -624,8 +528,7 @@ void frmSD1::BuildTime(int i, int column, int row) {
     } else if ((EditorCode == RegRoomSanitation && i == 3) || EditorCode == RegStoreroomClimate) {
         if (app.AppDb) box->setTime(MostFrequentTime(*app.AppDb, EditorCode));
     }
-    connect(box, &QDateTimeEdit::timeChanged, this, [this, i] { Events().FieldChanged(*this, i); });
-    Watch(box, i);
+    factory_.ReportChanges(i);
 }
 
 void frmSD1::FillList(int i) {
@@ -649,15 +552,11 @@ void frmSD1::FillList(int i) {
     FillFixedList(combo, field.listOrLength, 0);
 }
 
-void frmSD1::BuildList(int i, int column, int row) {
+void frmSD1::BuildList(int i, const FieldCell& cell) {
     const EditorField& field = Fields[size_t(i)];
     AppState& app = App();
-    auto* combo = new QComboBox(Frame1);
-    combo->setObjectName(QStringLiteral("Cm1_%1").arg(i));
-    Cm1[size_t(i)] = combo;
-    AttachTypeAhead(*combo);
-    combo->setEnabled(field.locked != 1 && !IsViewOnly);
-    Place(combo, column, row, int(field.span * kSpanUnit), 315);
+    auto* combo = static_cast<QComboBox*>(factory_.MakeControl(i, cell));
+    if (IsViewOnly) combo->setEnabled(false);
     Tag[size_t(i)] = QStringLiteral("-1");
     Step([&] { FillList(i); });
     combo->setCurrentIndex(-1);
@@ -700,16 +599,7 @@ void frmSD1::BuildList(int i, int column, int row) {
         ChooseByKey(i, app.SecondRecordId);
 
     if (i == CaptionField()) RecordNameText = combo->currentText();
-    connect(combo, &QComboBox::currentIndexChanged, this, [this, i] {
-        if (!IsLoading) Events().FieldChanged(*this, i);
-        Events().Cm1_Click(*this, i);
-    });
-    // Every edit of a list's text is a change, whatever the text becomes.
-    if (QLineEdit* edit = combo->lineEdit())
-        connect(edit, &QLineEdit::textEdited, this, [this] {
-            if (!IsLoading) MarkModified();
-        });
-    Watch(combo, i);
+    factory_.ReportChanges(i);
 }
 
 void frmSD1::LoadStoredChoice(int i) {
@@ -765,25 +655,30 @@ void frmSD1::LoadStoredChoice(int i) {
                 return;
             }
             if (EditorCode == RegReactionRegister && i == 4 && StoredKey(stored) > 0 && db) {
-                if (Context.stockKeeping)
-                    ChooseByKey(i,
-                                StoredKey(FirstValue(
-                                    *db,
-                                    QStringLiteral("select * from meds,storage where storage.id=? "
-                                                   "and storage.idm = meds.idm;"),
-                                    QStringLiteral("meds.IDM"), {StoredKey(Stored(6))})));
-                else
-                    ChooseByKey(i, StoredKey(StoredColumn(QStringLiteral("idm"))));
-                return;
+                const qint32 vaccine =
+                    Context.stockKeeping
+                        ? StoredKey(FirstValue(
+                              *db,
+                              QStringLiteral("select * from meds,storage where storage.id=? "
+                                             "and storage.idm = meds.idm;"),
+                              QStringLiteral("meds.IDM"), {StoredKey(Stored(6))}))
+                        : StoredKey(StoredColumn(QStringLiteral("idm")));
+                return ChooseStoredKey(i, vaccine);
             }
             break;
         default:
             break;
     }
-    const qint32 key = StoredKey(stored);
+    ChooseStoredKey(i, StoredKey(stored));
+}
+
+void frmSD1::ChooseStoredKey(int i, qint32 key) {
+    QComboBox& combo = *Cm1[size_t(i)];
+    kv::dao::Database* db = App().AppDb.get();
     if (key <= 0 && EditorCode != RegUsers) return;
     if (ChooseByKey(i, key)) return;
-    // A released child and a used-up batch still belong to the records made with them.
+    // A released child, a used-up batch and a vaccine no longer allowed still belong to the
+    // records made with them.
     const int kind = Fields[size_t(i)].listOrLength;
     if (db && Fields[size_t(i)].items.empty())
         if (const auto item = StoredItemOutsideList(*db, kind, key)) {
@@ -893,11 +788,9 @@ void frmSD1::SetUpSecondStretch() {
     auto chooseAsLoaded = [this](int i, qint32 key) {
         if (i < int(Fields.size()) && Cm1[size_t(i)]) ChooseByKey(i, key);
     };
-    if (EditorCode == RegParasiteScreening) {
-        IsLoading = false;
-        Events().ChB(*this, true, 0);
-        IsLoading = true;
-    }
+    // The sections are set up with the change rules quiet, as every set-up is: a record only
+    // opened is not a record changed.
+    if (EditorCode == RegParasiteScreening) Events().ChB(*this, true, 0);
     if (EditorCode == RegStaffMedicalExams) {
         for (const char* caption : {"Анализ на яйца гельминтов", "Санминимум", "Флюрография"}) {
             QLabel* label = Label1[size_t(FieldIndexByCaption(QString::fromUtf8(caption)))];
@@ -938,6 +831,14 @@ void frmSD1::SetUpSecondStretch() {
                                 EditorCode == RegAnthropometry;
         const int groupField = groupFirst ? 0 : 1;
         chooseAsLoaded(groupField, app.SecondRecordId);
+        // Opened without a group filter, a stored record shows its child's group: the field is
+        // required, and the child list is built from it.
+        if (groupFirst && hasRow_ && db && Cm1[0] && Cm1[0]->currentIndex() < 0) {
+            const QVariant group =
+                FirstValue(*db, QStringLiteral("select IDG from child where IDCH=?;"),
+                           QStringLiteral("IDG"), {StoredKey(Stored(1))});
+            if (ChooseByKey(0, StoredKey(group))) app.SecondRecordId = ChosenKey(0);
+        }
         if (EditorCode == RegVaccinationRegister || EditorCode == RegReactionRegister)
             chooseAsLoaded(0, app.SecondFilterId);
         if (EditorCode == RegReactionRegister && Cm1[2])
@@ -1033,34 +934,11 @@ int frmSD1::CaptionField() const {
 // ---- Procedures -----------------------------------------------------------------------------
 
 QWidget* frmSD1::GetFieldControl(int i) const {
-    if (i < 0 || i >= int(Fields.size())) return nullptr;
-    const size_t k = size_t(i);
-    switch (Fields[k].kind) {
-        case FieldKind::Text:
-        case FieldKind::Password:
-            return Text1[k];
-        case FieldKind::List:
-            return Cm1[k];
-        case FieldKind::CheckBox:
-            return Ch1[k];
-        case FieldKind::Date:
-        case FieldKind::Time:
-            return DT1[k];
-        case FieldKind::Memo:
-            return Text2[k];
-        case FieldKind::Year:
-            return Text3[k];
-        case FieldKind::Heading:
-            return Label1[k];
-        default:
-            return nullptr;
-    }
+    return factory_.Control(i);
 }
 
 void frmSD1::FocusNextField(int i) {
-    const int j = NextFieldIndex(Fields, i);
-    QWidget* target = j >= int(Fields.size()) ? Ok : GetFieldControl(j);
-    if (target && target->isEnabled() && target->focusPolicy() != Qt::NoFocus) target->setFocus();
+    factory_.FocusNext(i);
 }
 
 int frmSD1::FieldIndexByCaption(const QString& caption) const {
@@ -1231,38 +1109,25 @@ void frmSD1::reject() {
 
 void frmSD1::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (shownOnce_) return;
+    shownOnce_ = true;
     Form_Activate();
 }
 
-bool frmSD1::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) Form_Activate();
-    return QDialog::event(event);
-}
-
 void frmSD1::Form_Activate() {
+    // The register's own first field where it has one, else the first field that takes typing:
+    // never OK, where a stray key would save an empty record. Later activations (after a
+    // message, another window) leave the focus where it was.
     const auto target = FirstFocus(EditorCode, App().CurrentRecordId == 0);
-    if (!target || target->index >= int(Fields.size())) return;
-    if (Fields[size_t(target->index)].kind != target->kind) return;
-    QWidget* control = GetFieldControl(target->index);
-    if (control && control->isEnabled()) control->setFocus();
-}
-
-void frmSD1::SelectWholeText(QObject* watched, int i) {
-    const size_t k = size_t(i);
-    if (QLineEdit* box = k < Text1.size() ? Text1[k] : nullptr; box && watched == box)
-        box->selectAll();
-    if (QLineEdit* box = k < Text3.size() ? Text3[k] : nullptr; box && watched == box)
-        box->selectAll();
-    if (QPlainTextEdit* box = k < Text2.size() ? Text2[k] : nullptr; box && watched == box)
-        box->selectAll();
-}
-
-int frmSD1::FieldOfWidget(QObject* object) const {
-    for (QObject* o = object; o && o != this; o = o->parent()) {
-        const auto found = fieldOfControl_.find(o);
-        if (found != fieldOfControl_.end()) return found->second;
+    if (target && target->index < int(Fields.size()) &&
+        Fields[size_t(target->index)].kind == target->kind) {
+        QWidget* control = GetFieldControl(target->index);
+        if (control && control->isEnabled()) {
+            control->setFocus(Qt::TabFocusReason);
+            return;
+        }
     }
-    return -1;
+    factory_.FocusFirst();
 }
 
 void frmSD1::DT1_LostFocus() {
@@ -1272,12 +1137,12 @@ void frmSD1::DT1_LostFocus() {
 
 bool frmSD1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut && DT1.size() > 1) {
-        const int i = FieldOfWidget(watched);
+        const int i = factory_.FieldOf(watched);
         if (i >= 0 && (Fields[size_t(i)].kind == FieldKind::Date) && watched == DT1[size_t(i)])
             DT1_LostFocus();
     }
     if (event->type() == QEvent::FocusOut || event->type() == QEvent::FocusIn) {
-        const int i = FieldOfWidget(watched);
+        const int i = factory_.FieldOf(watched);
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         // A message box or the list's own drop-down takes the focus for a moment only.
         const bool leaving = event->type() == QEvent::FocusOut && reason != Qt::PopupFocusReason &&
@@ -1287,8 +1152,6 @@ bool frmSD1::eventFilter(QObject* watched, QEvent* event) {
         if (i >= 0 && event->type() == QEvent::FocusIn && reason != Qt::PopupFocusReason &&
             reason != Qt::ActiveWindowFocusReason && watched == Cm1[size_t(i)] && Cm1[size_t(i)])
             Events().Cm1_GotFocus(*this, i);
-        // A text field entered selects its whole text, so that typing replaces it.
-        if (i >= 0 && event->type() == QEvent::FocusIn) SelectWholeText(watched, i);
     }
     if (event->type() != QEvent::KeyPress || !isVisible())
         return QDialog::eventFilter(watched, event);
@@ -1299,9 +1162,11 @@ bool frmSD1::eventFilter(QObject* watched, QEvent* event) {
     const Qt::KeyboardModifiers modifiers =
         key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    const int i = FieldOfWidget(widget);
+    const int i = factory_.FieldOf(widget);
     if (enter && modifiers == Qt::ControlModifier) {
         if (i >= 0 && Fields[size_t(i)].kind == FieldKind::List) Events().Cm1_LostFocus(*this, i);
+        // A date being typed is taken, or refused, before the save reads it.
+        if (DateField* date = DateAt(i); date && !date->FinishTyping()) return true;
         // The field's number check and line sum run as on leaving it; a refused number stays
         // for the user to correct.
         if (i >= 0 && Text1[size_t(i)] && !Events().Text1_LostFocus(*this, i)) return true;
@@ -1312,14 +1177,7 @@ bool frmSD1::eventFilter(QObject* watched, QEvent* event) {
         Cancel_Click();
         return true;
     }
-    if (enter && modifiers == Qt::NoModifier && i >= 0) {
-        const FieldKind kind = Fields[size_t(i)].kind;
-        if (kind == FieldKind::List || kind == FieldKind::Date || kind == FieldKind::Time ||
-            kind == FieldKind::CheckBox || kind == FieldKind::Text || kind == FieldKind::Year) {
-            FocusNextField(i);
-            return true;
-        }
-    }
+    if (enter && modifiers == Qt::NoModifier && i >= 0 && factory_.EnterPressed(i)) return true;
     // A key the window leaves to a list reaches the list's key rule before the list acts on it.
     if (i >= 0 && Fields[size_t(i)].kind == FieldKind::List && widget == Cm1[size_t(i)])
         Events().Cm1_KeyDown(*this, i, key->key());

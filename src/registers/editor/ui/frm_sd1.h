@@ -9,12 +9,12 @@
 #include <QDate>
 #include <QDialog>
 #include <QString>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/dao/recordset.h"
 #include "registers/editor/editor_field.h"
 #include "registers/editor/editor_opening.h"
+#include "registers/editor/ui/field_factory.h"
 
 class QCheckBox;
 class QComboBox;
@@ -27,7 +27,6 @@ class QPushButton;
 
 namespace kv::registers::editor::ui {
 
-class DateField;
 class UpDown;
 class frmSD1;
 
@@ -75,7 +74,7 @@ EditorEvents& Events();
 // shows it modally through the message seam.
 void OpenRecordEditor();
 
-class frmSD1 : public QDialog {
+class frmSD1 : public QDialog, public FieldControls {
     Q_OBJECT
 
   public:
@@ -101,16 +100,8 @@ class frmSD1 : public QDialog {
     std::vector<EditorField> Fields;
     ScreenContext Context;
 
-    // Control arrays, indexed by field; nullptr where the field has another kind.
-    std::vector<QLineEdit*> Text1;
-    std::vector<QComboBox*> Cm1;
-    std::vector<QCheckBox*> Ch1;
-    std::vector<QDateTimeEdit*> DT1;  // dates are DateField, times plain time boxes
-    std::vector<QPlainTextEdit*> Text2;
-    std::vector<QLineEdit*> Text3;
-    std::vector<UpDown*> UpDn1;
-    std::vector<QLabel*> Label1;
-    // The text of the value each field was loaded with (a list: its chosen index, "-1" none).
+    // The control arrays are the FieldControls'. The text of the value each field was loaded with
+    // (a list: its chosen index, "-1" none).
     std::vector<QString> Tag;
     QPushButton* Ok = nullptr;
     QPushButton* Cancel = nullptr;
@@ -145,37 +136,34 @@ class frmSD1 : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    bool event(QEvent* event) override;
     void reject() override;
 
   private:
     // Returns false to keep the window open.
     bool Form_QueryUnload();
     void BuildFields();
-    void BuildList(int i, int column, int row);
-    void BuildCheckBox(int i, int column, int row);
-    void BuildDate(int i, int column, int row);
-    void BuildTime(int i, int column, int row);
-    void BuildText(int i, int column, int row);
-    void BuildMemo(int i, int column, int row);
-    void BuildYear(int i, int column, int row);
-    void BuildLabel(int i, int column, int row);
+    void BuildList(int i, const FieldCell& cell);
+    void BuildCheckBox(int i, const FieldCell& cell);
+    void BuildDate(int i, const FieldCell& cell);
+    void BuildTime(int i, const FieldCell& cell);
+    void BuildText(int i, const FieldCell& cell);
+    void BuildMemo(int i, const FieldCell& cell);
+    void BuildYear(int i, const FieldCell& cell);
+    void FieldValueChanged(int i);
     void FillList(int i);
     void LoadStoredChoice(int i);
+    // Chooses `key` in list `i`, adding the stored item when the list no longer offers it.
+    void ChooseStoredKey(int i, qint32 key);
     QDate OpenedRowDate(int i, bool* setTag);
     void SetUpFirstStretch();
     void SetUpSecondStretch();
     void SetUpVaccination();
     void SizeAndCentre();
     void SetUpWorkingDate();
-    void Place(QWidget* control, int column, int row, int width, int height, int top = 240);
-    void Watch(QWidget* control, int i);
     QVariant Stored(int i) const;
     QVariant StoredColumn(const QString& column) const;
     void DT1_LostFocus();
     void CheckChanged(int i);
-    int FieldOfWidget(QObject* object) const;
-    void SelectWholeText(QObject* watched, int i);
     // The field whose text follows the item name in the caption; -1 for none.
     int CaptionField() const;
 
@@ -184,7 +172,8 @@ class frmSD1 : public QDialog {
     bool isNew_ = true;       // a new row or a copy: the caption says "Новая"
     bool unloading_ = false;  // closed by the program: no close box question
     bool confirmed_ = false;  // closed by a completed save
-    std::unordered_map<QObject*, int> fieldOfControl_;
+    bool shownOnce_ = false;
+    FieldFactory factory_{*this, this};
 };
 
 }  // namespace kv::registers::editor::ui

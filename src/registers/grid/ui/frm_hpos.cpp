@@ -30,11 +30,14 @@
 #include "core/ui/frm_main.h"
 #include "core/ui/lookup_lists.h"
 #include "database/db_procedures.h"
+#include "platform/busy.h"
 #include "platform/convert.h"
 #include "platform/error.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "registers/grid/fills.h"
+#include "registers/grid/print_sheet.h"
+#include "registers/grid/ui/frozen_table.h"
 #include "reports/grid_forms.h"
 #include "reports/ui/report_preview.h"
 
@@ -89,12 +92,12 @@ const RequiredBook kRequiredBooks[] = {
      "Заполните справочник \"Группы\"!"},
     {47, "select IDR from room;", false, "Требуется справочник помещений.",
      "Заполните справочник \"Помещения\"!"},
-    {47, "select IDFRG from FRIDGE;", false, "Требуется справочник холодильного обрудования.",
+    {47, "select IDFRG from FRIDGE;", false, "Требуется справочник холодильного оборудования.",
      "Заполните справочник \"Холодильное оборудование\"!"},
     {63, "select IDp from personal;", false, "Требуется справочник сотрудников.",
      "Заполните справочник \"Сотрудники\"!"},
-    {63, "select IDZNACH from SOKR_ZNACH;", false, "Требуется справочник условные обозначнеия.",
-     "Заполните справочник \"Условные обозначнеия\"!"},
+    {63, "select IDZNACH from SOKR_ZNACH;", false, "Требуется справочник условных обозначений.",
+     "Заполните справочник \"Условные обозначения\"!"},
     {71, "select IDR from room;", false, "Требуется справочник помещений.",
      "Заполните справочник \"Помещения\"!"},
 };
@@ -141,6 +144,10 @@ frmHPos::frmHPos(RegisterCode code, QWidget* parent) : QWidget(parent), code_(co
 
 frmHPos::~frmHPos() = default;
 
+QTableWidget* frmHPos::HF1() const {
+    return hf1_;
+}
+
 QAction* frmHPos::Button(const QString& key) const {
     for (QAction* a : toolbar_->actions()) {
         if (a->objectName() == key) return a;
@@ -182,13 +189,16 @@ void frmHPos::buildControls() {
     left->addWidget(cm2_);
     left->addWidget(list1_);
     body->addLayout(left);
-    hf1_ = new QTableWidget(this);
+    // The header row and the number and name columns stay in view while the days scroll.
+    hf1_ = new FrozenTable(this);
     hf1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     hf1_->setSelectionMode(QAbstractItemView::SingleSelection);
     hf1_->horizontalHeader()->hide();
     hf1_->verticalHeader()->hide();
     hf1_->installEventFilter(this);
     hf1_->viewport()->installEventFilter(this);
+    for (QTableView* pane : hf1_->Panes())
+        pane->viewport()->installEventFilter(this);
     body->addWidget(hf1_, 1);
     layout->addLayout(body, 1);
 
@@ -237,6 +247,8 @@ void frmHPos::buildControls() {
     });
     connect(hf1_, &QTableWidget::cellClicked, this, [this] { HF1_Click(); });
     connect(hf1_, &QTableWidget::cellDoubleClicked, this, [this] { HF1_DblClick(); });
+    // Tab leaves the grid for the window's next control; the arrows move within it.
+    hf1_->setTabKeyNavigation(false);
     connect(hf1_, &QTableWidget::currentCellChanged, this, [this] {
         if (!IsFilling && code_ == kAttendance) HF1_Click();
     });
@@ -406,10 +418,13 @@ void frmHPos::cm2Click() {
     }
     GroupListPosition = 0;
     IsFilling = false;
+    // The list was refilled without its click: its reference-book checks run here. A window
+    // they close builds nothing more.
+    if (!requiredBooksPresent()) return;
     FillRegisterGrid();
 }
 
-void frmHPos::list1Click() {
+bool frmHPos::requiredBooksPresent() {
     auto closeWindow = [this](const char* statusText, const char* message) {
         Status(QString::fromUtf8(statusText));
         kv::messages::Show(QString::fromUtf8(message), Icon::Information);
@@ -417,16 +432,19 @@ void frmHPos::list1Click() {
             sub->close();
         else
             close();
+        return false;
     };
     if (cm2_->count() == 0)
         return closeWindow("Требуется справочник возрастных групп.",
                            "Заполните справочник \"Возрастные группы\"!");
-    if (list1_->count() == 1) {
-        if (kv::database::CountRows(QStringLiteral("select IDG from groupp;")) == 0)
-            closeWindow("Требуется справочник групп.", "Заполните справочник \"Группы\"!");
-        return;
-    }
-    if (IsFilling) return;
+    if (list1_->count() == 1 &&
+        kv::database::CountRows(QStringLiteral("select IDG from groupp;")) == 0)
+        return closeWindow("Требуется справочник групп.", "Заполните справочник \"Группы\"!");
+    return true;
+}
+
+void frmHPos::list1Click() {
+    if (!requiredBooksPresent() || list1_->count() == 1 || IsFilling) return;
     FillRegisterGrid();
     GroupListPosition = list1_->currentRow();
 }
@@ -477,6 +495,7 @@ void frmHPos::FillRegisterGrid() {
         return;
     }
     Status(QStringLiteral("Идет заполнение журнала..."));
+    const kv::busy::Work work(QStringLiteral("Заполнение журнала"));
     IsFilling = true;
     if (IsChildRegister(code_) && list1_->currentRow() < 0) {
         const QSignalBlocker block(list1_);
@@ -500,6 +519,7 @@ void frmHPos::showGrid() {
         for (int c = 0; c < grid_.cols; ++c)
             paintCell(r, c);
     setGridLayout();
+    hf1_->SetFrozen(grid_.rows > 0 ? 1 : 0, grid_.fixedCols);
     hf1_->setUpdatesEnabled(true);
     IsFilling = wasFilling;
 }
@@ -686,8 +706,10 @@ void frmHPos::HF1_KeyDown(int key) {
     else
         inside = r > 0 && c > 1 && r < rows && c < cols;
     if (!inside) return;
-    if (key == Qt::Key_Insert || key == Qt::Key_Space) HF1_Click();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) HF1_DblClick();
+    // Insert shows the cell's details as a click does; Enter and Space act on the cell as a
+    // double click does.
+    if (key == Qt::Key_Insert) HF1_Click();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) HF1_DblClick();
     if (key != Qt::Key_Delete) return;
     auto& db = *App().AppDb;
     if (code_ == kAttendance) {
@@ -731,12 +753,16 @@ bool frmHPos::eventFilter(QObject* watched, QEvent* event) {
     if (watched == hf1_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         HF1_KeyDown(key);
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Delete) return true;
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space ||
+            key == Qt::Key_Delete)
+            return true;
     }
-    if (watched == hf1_->viewport() && event->type() == QEvent::MouseButtonPress) {
+    // A press on the header row or a name is a press on that cell, as anywhere in the grid.
+    QTableView* view = hf1_->ViewOf(watched);
+    if (view && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {
-            const QModelIndex index = hf1_->indexAt(mouse->position().toPoint());
+            const QModelIndex index = view->indexAt(mouse->position().toPoint());
             if (index.isValid()) HF1_RightClick(index.row(), index.column());
             return true;
         }
@@ -771,6 +797,7 @@ void frmHPos::resizeEvent(QResizeEvent* event) {
 
 void frmHPos::Toolbar1_ButtonClick(QAction* button) {
     if (!button) return;
+    const kv::busy::Work work(button->toolTip());
     kv::core::WriteLog(QStringLiteral("Кнопка тулбара  (") + windowTitle() + u')');
     const QString key = button->objectName();
     if (key == QStringLiteral("printer")) {
@@ -796,6 +823,7 @@ void frmHPos::Toolbar1_ButtonClick(QAction* button) {
 
 void frmHPos::Toolbar1_ButtonMenuClick(QAction* item) {
     if (!item) return;
+    const kv::busy::Work work(item->text());
     kv::core::WriteLog(QStringLiteral("Кнопка тулбара ") + item->text() + QStringLiteral(" (") +
                        windowTitle() + u')');
     const QString key = item->objectName();
@@ -853,7 +881,7 @@ void frmHPos::dayFill() {
     const QDate date = grid_.CellDate(c);
     FillOutcome o;
     Guarded(windowTitle(), [&] {
-        o = code_ == kAttendance ? FillDayAttendanceDefault(*App().AppDb, date)
+        o = code_ == kAttendance ? FillDayAttendanceDefault(*App().AppDb, grid_, date)
                                  : FillDayStaffHealthDefault(*App().AppDb, date);
     });
     if (!o.ok) kv::messages::Show(o.message, Icon::Exclamation);
@@ -891,7 +919,8 @@ void frmHPos::printForm(int form) {
     if (grid_.rows == 0) return;
     kv::reports::Report report;
     Guarded(windowTitle(), [&] {
-        report = kv::reports::GridReport(*App().AppDb, grid_, GridForm(form), selectionText());
+        report = kv::reports::GridReport(*App().AppDb, PrintSheet(grid_), GridForm(form),
+                                         selectionText());
     });
     if (!report.title.isEmpty()) kv::reports::ui::ShowReportPreview(report);
 }

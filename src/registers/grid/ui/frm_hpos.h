@@ -26,6 +26,8 @@ class QToolBar;
 
 namespace kv::registers::grid::ui {
 
+class FrozenTable;
+
 // Opens the record editor modally on the register in App().CurrentRegisterCode with the
 // hand-over variables set; the caller reads App().RefreshAfterSave afterwards. The application
 // wires the record editor here; unset, nothing opens.
@@ -61,7 +63,7 @@ class frmHPos : public QWidget, public kv::core::RegisterChild {
 
     RegisterCode WindowRegisterCode() const { return code_; }
     const MonthGrid& Grid() const { return grid_; }
-    QTableWidget* HF1() const { return hf1_; }
+    QTableWidget* HF1() const;
     QComboBox* Cm1() const { return cm1_; }
     QComboBox* Cm2() const { return cm2_; }
     QComboBox* Cm3() const { return cm3_; }
@@ -85,6 +87,9 @@ class frmHPos : public QWidget, public kv::core::RegisterChild {
     void cm1Click();
     void cm2Click();
     void list1Click();
+    // The group click's checks of the age groups and groups: false, after its message, when one
+    // of them is empty and the window closes.
+    bool requiredBooksPresent();
     void yearChanged();
     bool checkFilters(bool forFill);
     MonthFilter currentFilter() const;
@@ -118,7 +123,7 @@ class frmHPos : public QWidget, public kv::core::RegisterChild {
     QComboBox* cm3_ = nullptr;
     QComboBox* cm2_ = nullptr;
     QListWidget* list1_ = nullptr;
-    QTableWidget* hf1_ = nullptr;
+    FrozenTable* hf1_ = nullptr;
     QGroupBox* frame1_ = nullptr;
     QGroupBox* frame2_ = nullptr;
     QLabel* label5_ = nullptr;

@@ -26,10 +26,13 @@
 #include "core/seams.h"
 #include "core/setting_keys.h"
 #include "core/ui/combo_typeahead.h"
+#include "core/ui/date_field.h"
 #include "core/ui/dispatcher.h"
 #include "core/ui/frm_main.h"
+#include "core/ui/listview.h"
 #include "core/ui/lookup_lists.h"
 #include "database/db_procedures.h"
+#include "platform/busy.h"
 #include "platform/convert.h"
 #include "platform/dao/jet_sql.h"
 #include "platform/error.h"
@@ -165,7 +168,9 @@ frmSprav::frmSprav(QWidget* parent) : QWidget(parent) {
 }
 
 frmSprav::~frmSprav() {
-    showRowMenu(false);
+    // Decided again once this window is gone.
+    if (kv::core::frmMain* main = kv::core::frmMain::Instance())
+        QTimer::singleShot(0, main, &kv::core::frmMain::UpdateRowMenu);
 }
 
 void frmSprav::buildControls() {
@@ -201,9 +206,7 @@ void frmSprav::buildControls() {
     frame_ = new QWidget(toolbar1_);
     frame_->setObjectName(QStringLiteral("Рамка4"));
     for (int i = 0; i < 2; ++i) {
-        auto* picker = new QDateEdit(frame_);
-        picker->setCalendarPopup(true);
-        picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        QDateEdit* picker = new kv::core::DateField(frame_);
         picker->setObjectName(i == 0 ? QStringLiteral("DTPicker2") : QStringLiteral("DTPicker3"));
         picker->setToolTip(i == 0 ? QStringLiteral("Начало периода")
                                   : QStringLiteral("Конец периода"));
@@ -285,6 +288,11 @@ void frmSprav::buildControls() {
         (i == 0 ? upperView_ : lowerView_) = v;
     }
     lowerView_->setVisible(layout_ && layout_->HasLower());
+    // Typing a name jumps to its row.
+    if (layout_) {
+        kv::core::SearchOnColumn(*upperView_, layout_->NameColumn(ListPart::Upper));
+        kv::core::SearchOnColumn(*lowerView_, layout_->NameColumn(ListPart::Lower));
+    }
     fillTimer_ = new QTimer(this);
     fillTimer_->setSingleShot(true);
     fillTimer_->setInterval(0);
@@ -332,9 +340,8 @@ void frmSprav::applyToolbarSetup() {
 
 // ---- Activation and filter events ---------------------------------------------------------
 
-void frmSprav::showRowMenu(bool visible) {
-    if (kv::core::frmMain* main = kv::core::frmMain::Instance())
-        if (QMenu* menu = main->mnuDeySpr()) menu->menuAction()->setVisible(visible);
+void frmSprav::updateRowMenu() {
+    if (kv::core::frmMain* main = kv::core::frmMain::Instance()) main->UpdateRowMenu();
 }
 
 void frmSprav::fillFilter(int index, int kind, const QString& tooltip, qint32 parentKey) {
@@ -363,7 +370,7 @@ void frmSprav::refillDependentFilters(int from) {
 }
 
 void frmSprav::Form_Activate() {
-    showRowMenu(true);
+    updateRowMenu();
     App().CurrentRegisterCode = code_;
     const QTime now = WholeSeconds(Clock()());
     if (now == lastActivationTime_) {
@@ -448,7 +455,7 @@ void frmSprav::Form_Activate() {
 }
 
 void frmSprav::Form_Deactivate() {
-    showRowMenu(false);
+    updateRowMenu();
     const std::array<QString, 2> keys = DeactivationKeys(code_);
     for (int i = 0; i < 2; ++i)
         if (!keys[std::size_t(i)].isEmpty())
@@ -1047,6 +1054,7 @@ bool frmSprav::eventFilter(QObject* watched, QEvent* event) {
 void frmSprav::Toolbar1_ButtonClick(QAction* button) {
     FinishFill();
     if (!button) return;
+    const kv::busy::Work work(button->toolTip());
     kv::core::WriteLog(QStringLiteral("Кнопка тулбара ") + QString() + QStringLiteral(" (") +
                        windowTitle() + QStringLiteral(")"));
     const ListPart actionList = ActionListFor(code_, mouseClick_ && hasPressed_, pressed_);
@@ -1126,8 +1134,9 @@ void frmSprav::groupEntry(bool factMode) {
         }
     }
     App().CurrentRegisterCode = code_;
+    bool posted = false;
     if (GroupEntrySeam())
-        GroupEntrySeam()();
+        posted = GroupEntrySeam()();
     else
         NotWired("the group entry");
     if (factMode) {
@@ -1136,6 +1145,8 @@ void frmSprav::groupEntry(bool factMode) {
         App().VaccinationFactMode = false;
     }
     App().GroupEntryFromRegister = false;
+    // A cancelled entry wrote nothing: the list keeps its filters and period.
+    if (!posted) return;
     // Back from the group entry: its choices in the filters, its date as the period's end.
     selectByData(0, App().SecondRecordId);
     selectByData(1, App().SecondFilterId);
@@ -1147,6 +1158,7 @@ void frmSprav::groupEntry(bool factMode) {
 void frmSprav::Toolbar1_ButtonMenuClick(QAction* item) {
     FinishFill();
     if (!item) return;
+    const kv::busy::Work work(item->text());
     kv::core::WriteLog(QStringLiteral("Кнопка тулбара ") + item->text() + QStringLiteral(" (") +
                        windowTitle() + QStringLiteral(")"));
     const QString key = item->objectName();
@@ -1166,8 +1178,11 @@ void frmSprav::Toolbar1_ButtonMenuClick(QAction* item) {
                 return PrintMenuFormSeam()(*this, key);
             }
             if (!PrintDispensaryRegisterSeam()) return NotWired("the dispensary print");
-            // Both items print as their captions say: one year, and four years with visits.
-            PrintDispensaryRegisterSeam()(key == QLatin1String("PrintVJD"),
+            // Both items print as their captions say: the four years ending with the chosen
+            // year, and, after its parameters, the four years with control visits.
+            PrintDispensaryRegisterSeam()(key == QLatin1String("PrintVJD")
+                                              ? DispensaryPrint::FourYears
+                                              : DispensaryPrint::FourYearsWithVisits,
                                           chosenData(1).value_or(0), chosenData(0));
         } else if (ownForm) {
             if (!PrintMenuFormSeam()) return NotWired("the print");
@@ -1181,6 +1196,7 @@ void frmSprav::Toolbar1_ButtonMenuClick(QAction* item) {
 
 void frmSprav::Toolbar_spr2_ButtonClick(QAction* button) {
     if (!button) return;
+    const kv::busy::Work work(button->toolTip());
     const QString key = button->objectName();
     Step([&] {
         if (key == QLatin1String("keyAdd"))
@@ -1215,6 +1231,7 @@ void frmSprav::showReport(const kv::reports::Report& report) {
 
 void frmSprav::bPrint_Click() {
     FinishFill();
+    const kv::busy::Work work(QStringLiteral("Печать"));
     Step([&] {
         if (!App().AppDb) return;
         kv::dao::Database& db = *App().AppDb;
@@ -1246,7 +1263,9 @@ void frmSprav::bPrint_Click() {
                     kv::messages::Icon::Question, kv::messages::Buttons::YesNoCancel);
                 if (a != kv::messages::Answer::Yes && a != kv::messages::Answer::No) return;
                 if (!PrintDispensaryRegisterSeam()) return NotWired("the dispensary print");
-                return PrintDispensaryRegisterSeam()(a == kv::messages::Answer::Yes,
+                return PrintDispensaryRegisterSeam()(a == kv::messages::Answer::Yes
+                                                         ? DispensaryPrint::OneYear
+                                                         : DispensaryPrint::FourYearsWithVisits,
                                                      chosenData(1).value_or(0), chosenData(0));
             }
             case PrintForm::General:

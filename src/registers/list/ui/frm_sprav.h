@@ -63,6 +63,7 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     void bPrint_Click() override;
     QToolBar* Toolbar1() override { return toolbar1_; }
     void Toolbar1_ButtonClick(QAction* button) override;
+    bool ShowsRowMenu() const override { return true; }
 
     // ListWindow
     RegisterCode WindowRegisterCode() const override { return code_; }
@@ -136,7 +137,7 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     void setPickerDate(int picker, const QDate& date);
     std::optional<qint32> chosenData(int index) const;
     void selectByData(int index, qint32 data);
-    void showRowMenu(bool visible);
+    void updateRowMenu();
     FillOrder upperFillOrder() const;  // the upper list's sort, for a fill
     void sortUpper();
     void showUpperSort();  // the header's sort mark

@@ -133,9 +133,8 @@ FrmSprav2::FrmSprav2(QWidget* parent) : QDialog(parent) {
 
     Спр2 = new QTreeWidget(this);
     Спр2->setObjectName(QStringLiteral("Спр2"));
-    Спр2->setRootIsDecorated(false);
-    Спр2->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    Спр2->setAllColumnsShowFocus(true);
+    // Typing a name jumps to its row.
+    kv::core::SetUpRowList(*Спр2, 1);
     Спр2->header()->setSectionsClickable(false);
     Спр2->installEventFilter(this);
     Спр2->viewport()->installEventFilter(this);
@@ -197,18 +196,6 @@ bool FrmSprav2::Form_Load() {
         const int i = Cm1[1]->findData(app.SecondRecordId);
         if (i >= 0) Cm1[1]->setCurrentIndex(i);
     }
-    // The fields in their order, then the save button.
-    QWidget* previous = nullptr;
-    for (int i = 0; i < int(Fields.size()); ++i) {
-        QWidget* control = GetFieldControl(i);
-        if (!control || qobject_cast<QLabel*>(control)) continue;
-        if (previous) setTabOrder(previous, control);
-        previous = control;
-    }
-    if (previous) {
-        setTabOrder(previous, Ok);
-        setTabOrder(Ok, Cancel);
-    }
     IsLoading = false;
 
     QVariantList headers, alignments;
@@ -220,7 +207,7 @@ bool FrmSprav2::Form_Load() {
     LayOutWindow();
     FillVariantsList();
     Form_Activate();
-    if (QWidget* first = GetFieldControl(0)) first->setFocus();
+    factory_.FocusFirst();
     return true;
 }
 
@@ -236,190 +223,78 @@ QVariant FrmSprav2::Stored(int i) const {
     }
 }
 
-QRect FrmSprav2::FieldRect(int i, int width, int height, int top) const {
-    const CardPlace& p = layout_.places[size_t(i)];
-    return {Px(kLabelColumnWidth + p.column * kColumnPitch), Px(top + p.controlRow * kRowPitch),
-            Px(width), Px(height)};
-}
-
-void FrmSprav2::Watch(QWidget* control, int i) {
-    fieldOfControl_.emplace_back(control, i);
-    control->installEventFilter(this);
-}
-
-int FrmSprav2::FieldOf(QObject* control) const {
-    for (const auto& [object, i] : fieldOfControl_)
-        if (object == control) return i;
-    return -1;
-}
-
 void FrmSprav2::BuildFieldControls() {
-    const size_t n = Fields.size();
-    Text1.assign(n, nullptr);
-    Cm1.assign(n, nullptr);
-    Ch1.assign(n, nullptr);
-    DT1.assign(n, nullptr);
-    Text2.assign(n, nullptr);
-    Cm2.assign(n, nullptr);
-    Text3.assign(n, nullptr);
-    UpDn1.assign(n, nullptr);
-    Label1.assign(n, nullptr);
-    Tag.assign(n, QString());
+    using kv::registers::editor::ui::FieldCell;
+    using kv::registers::editor::ui::KindBit;
+    kv::registers::editor::ui::FieldGrid grid(kLabelColumnWidth, kSpanUnit, kColumnPitch);
+    grid.lockDisables = false;
+    grid.enterMovesOn = KindBit(FieldKind::Text) | KindBit(FieldKind::Memo) |
+                        KindBit(FieldKind::List) | KindBit(FieldKind::ListSecondStyle) |
+                        KindBit(FieldKind::Date) | KindBit(FieldKind::Time);
+    Tag.assign(Fields.size(), QString());
     layout_ = LayOutCard(Fields);
-    for (int i = 0; i < int(n); ++i) {
+    factory_.Begin(Fields, Frame1, grid);
+    factory_.changed = [this](int i) { FieldChanged(i); };
+    // Typing marks the card whatever it leads to.
+    factory_.typed = [this](int) {
+        if (!IsLoading) MarkModified();
+    };
+    for (int i = 0; i < int(Fields.size()); ++i) {
         const EditorField& f = Fields[size_t(i)];
-        const int span = int(f.span * kSpanUnit);
-        const QString name = QStringLiteral("_%1").arg(i);
+        const CardPlace& p = layout_.places[size_t(i)];
+        const FieldCell cell{p.column, p.controlRow, p.labelRow};
         Step("FrmSprav2: build a field", [&] {
-            switch (f.kind) {
-                case FieldKind::Text:
-                case FieldKind::Year: {
-                    auto* box = new QLineEdit(Frame1);
-                    box->setReadOnly(f.locked == 1);
-                    if (f.listOrLength > 0) box->setMaxLength(f.listOrLength);
-                    const bool year = f.kind == FieldKind::Year;
-                    box->setObjectName((year ? QStringLiteral("Text3") : QStringLiteral("Text1")) +
-                                       name);
-                    (year ? Text3 : Text1)[size_t(i)] = box;
-                    box->setGeometry(FieldRect(i, year ? span - 255 : span, 315));
-                    if (year) {
-                        auto* spin = new UpDown(box, Frame1);
-                        spin->setGeometry(FieldRect(i, 255, 315).translated(Px(span - 255), 0));
-                        UpDn1[size_t(i)] = spin;
+            if (!factory_.MakeControl(i, cell)) return;  // headings and the rest: a label only
+            const size_t k = size_t(i);
+            if (QLineEdit* box = Text1[k] ? Text1[k] : Text3[k]) {
+                if (hasRow_) box->setText(StoredText(Stored(i)));
+                Tag[k] = box->text();
+            } else if (QPlainTextEdit* box = Text2[k]) {
+                if (hasRow_) box->setPlainText(StoredText(Stored(i)));
+                Tag[k] = box->toPlainText();
+            } else if (QComboBox* combo = Cm1[k]) {
+                Step("FrmSprav2: fill a list",
+                     [&] { kv::core::FillFixedList(*combo, f.listOrLength, 0); });
+                combo->setCurrentIndex(-1);
+                if (i == 1) {
+                    combo->setCurrentIndex(combo->findData(SavedTypeKey));
+                    Tag[k] = QString::number(combo->currentIndex());
+                }
+                if (hasRow_) {
+                    Tag[k] = QStringLiteral("-1");
+                    const int at = combo->findData(StoredKey(Stored(i)));
+                    if (at >= 0) {
+                        combo->setCurrentIndex(at);
+                        Tag[k] = QString::number(at);
                     }
-                    if (hasRow_) box->setText(StoredText(Stored(i)));
-                    Tag[size_t(i)] = box->text();
-                    connect(box, &QLineEdit::textChanged, this, [this, i] { FieldChanged(i); });
-                    Watch(box, i);
-                    break;
                 }
-                case FieldKind::Memo: {
-                    auto* box = new QPlainTextEdit(Frame1);
-                    box->setObjectName(QStringLiteral("Text2") + name);
-                    Text2[size_t(i)] = box;
-                    box->setReadOnly(f.locked == 1);
-                    box->setTabChangesFocus(true);
-                    box->setGeometry(FieldRect(i, span, 675));
-                    if (hasRow_) box->setPlainText(StoredText(Stored(i)));
-                    Tag[size_t(i)] = box->toPlainText();
-                    connect(box, &QPlainTextEdit::textChanged, this,
-                            [this, i] { FieldChanged(i); });
-                    Watch(box, i);
-                    break;
+            } else if (QComboBox* second = Cm2[k]) {
+                Step("FrmSprav2: fill a list",
+                     [&] { kv::core::FillFixedList(*second, f.listOrLength, 0); });
+                second->setCurrentIndex(-1);
+                if (hasRow_) second->setEditText(StoredText(Stored(i)));
+                Tag[k] = second->currentText();
+            } else if (QCheckBox* box = Ch1[k]) {
+                if (hasRow_) {
+                    box->setChecked(StoredTrue(Stored(i)));
+                    Tag[k] = box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
                 }
-                case FieldKind::List:
-                case FieldKind::ListSecondStyle: {
-                    auto* combo = new QComboBox(Frame1);
-                    const bool first = f.kind == FieldKind::List;
-                    combo->setObjectName((first ? QStringLiteral("Cm1") : QStringLiteral("Cm2")) +
-                                         name);
-                    (first ? Cm1 : Cm2)[size_t(i)] = combo;
-                    if (f.locked != 1) kv::core::AttachTypeAhead(*combo);
-                    combo->setGeometry(FieldRect(i, span, 315));
-                    Step("FrmSprav2: fill a list",
-                         [&] { kv::core::FillFixedList(*combo, f.listOrLength, 0); });
-                    combo->setCurrentIndex(-1);
-                    if (first) {
-                        if (i == 1) {
-                            combo->setCurrentIndex(combo->findData(SavedTypeKey));
-                            Tag[size_t(i)] = QString::number(combo->currentIndex());
-                        }
-                        if (hasRow_) {
-                            Tag[size_t(i)] = QStringLiteral("-1");
-                            const int at = combo->findData(StoredKey(Stored(i)));
-                            if (at >= 0) {
-                                combo->setCurrentIndex(at);
-                                Tag[size_t(i)] = QString::number(at);
-                            }
-                        }
-                        connect(combo, &QComboBox::currentIndexChanged, this,
-                                [this, i] { FieldChanged(i); });
-                    } else {
-                        if (hasRow_) combo->setEditText(StoredText(Stored(i)));
-                        Tag[size_t(i)] = combo->currentText();
-                        connect(combo, &QComboBox::currentIndexChanged, this,
-                                [this, i] { FieldChanged(i); });
-                    }
-                    // Typing marks the card whatever it leads to.
-                    if (combo->lineEdit())
-                        connect(combo->lineEdit(), &QLineEdit::textEdited, this, [this] {
-                            if (!IsLoading) MarkModified();
-                        });
-                    Watch(combo, i);
-                    break;
-                }
-                case FieldKind::CheckBox: {
-                    auto* box = new QCheckBox(Frame1);
-                    box->setObjectName(QStringLiteral("Ch1") + name);
-                    Ch1[size_t(i)] = box;
-                    box->setGeometry(FieldRect(i, 495, 255, 320));
-                    if (hasRow_) {
-                        box->setChecked(StoredTrue(Stored(i)));
-                        Tag[size_t(i)] =
-                            box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-                    }
-                    connect(box, &QCheckBox::toggled, this, [this, i] { FieldChanged(i); });
-                    Watch(box, i);
-                    break;
-                }
-                case FieldKind::Date: {
-                    auto* box = new DateField(Frame1);
-                    box->setObjectName(QStringLiteral("DT1") + name);
-                    DT1[size_t(i)] = box;
-                    box->setGeometry(FieldRect(i, span, 315));
-                    const QDate stored = StoredDate(Stored(i));
-                    box->setValue(hasRow_ && stored.isValid() ? stored : QDate::currentDate());
-                    if (hasRow_) Tag[size_t(i)] = kv::convert::FormatDate(box->value());
-                    connect(box, &QDateTimeEdit::dateChanged, this, [this, i] { FieldChanged(i); });
-                    Watch(box, i);
-                    break;
-                }
-                case FieldKind::Time: {
-                    auto* box = new QTimeEdit(Frame1);
-                    box->setObjectName(QStringLiteral("DT1") + name);
-                    box->setDisplayFormat(QStringLiteral("H:mm"));
-                    DT1[size_t(i)] = box;
-                    box->setGeometry(FieldRect(i, span, 315));
-                    box->setTime(QTime(0, 0));
-                    const QTime stored = StoredTime(Stored(i));
-                    if (hasRow_ && stored.isValid()) box->setTime(stored);
-                    if (hasRow_) Tag[size_t(i)] = kv::convert::FormatTime(box->time());
-                    connect(box, &QDateTimeEdit::timeChanged, this, [this, i] { FieldChanged(i); });
-                    Watch(box, i);
-                    break;
-                }
-                default:
-                    break;  // headings and the rest: a label only
+            } else if (DateField* date = DateAt(i)) {
+                const QDate stored = StoredDate(Stored(i));
+                date->setValue(hasRow_ && stored.isValid() ? stored : QDate::currentDate());
+                if (hasRow_) Tag[k] = kv::convert::FormatDate(date->value());
+            } else if (QDateTimeEdit* time = DT1[k]) {
+                const QTime stored = StoredTime(Stored(i));
+                if (hasRow_ && stored.isValid()) time->setTime(stored);
+                if (hasRow_) Tag[k] = kv::convert::FormatTime(time->time());
             }
+            factory_.ReportChanges(i);
+            GetFieldControl(i)->installEventFilter(this);
         });
-        BuildLabel(i);
+        factory_.MakeCaption(i, cell);
     }
-}
-
-void FrmSprav2::BuildLabel(int i) {
-    const EditorField& f = Fields[size_t(i)];
-    const CardPlace& p = layout_.places[size_t(i)];
-    auto* label = new QLabel(f.Caption(), Frame1);
-    label->setObjectName(QStringLiteral("Label1_%1").arg(i));
-    Label1[size_t(i)] = label;
-    const bool heading = f.kind == FieldKind::Heading;
-    const int width = heading ? 2 * kSpanUnit + kLabelColumnWidth : kLabelColumnWidth - 225;
-    int top = 340 + p.labelRow * kRowPitch;
-    int height = 255;
-    if (heading) {
-        QFont font = label->font();
-        font.setBold(true);
-        label->setFont(font);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    } else {
-        label->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        if (QFontMetrics(label->font()).horizontalAdvance(f.Caption()) > Px(width)) {
-            top -= 120;
-            height = 435;
-            label->setWordWrap(true);
-        }
-    }
-    label->setGeometry(Px(120 + p.column * kColumnPitch), Px(top), Px(width), Px(height));
+    // The fields in their order, then the save button and the hidden cancel.
+    factory_.ChainTabOrder({Ok, Cancel});
 }
 
 void FrmSprav2::LayOutWindow() {
@@ -444,37 +319,11 @@ void FrmSprav2::LayOutWindow() {
 // ---- Field behaviour ----------------------------------------------------------------------------
 
 QWidget* FrmSprav2::GetFieldControl(int i) const {
-    if (i < 0 || i >= int(Fields.size())) return nullptr;
-    const size_t k = size_t(i);
-    switch (Fields[k].kind) {
-        case FieldKind::Text:
-        case FieldKind::Password:
-            return Text1[k];
-        case FieldKind::List:
-            return Cm1[k];
-        case FieldKind::CheckBox:
-            return Ch1[k];
-        case FieldKind::Date:
-        case FieldKind::Time:
-            return DT1[k];
-        case FieldKind::Memo:
-            return Text2[k];
-        case FieldKind::ListSecondStyle:
-            return Cm2[k];
-        case FieldKind::Year:
-            return Text3[k];
-        case FieldKind::Heading:
-            return Label1[k];
-        default:
-            return nullptr;
-    }
+    return factory_.Control(i);
 }
 
 void FrmSprav2::FocusNextField(int i) {
-    int j = i + 1;
-    if (qobject_cast<QLabel*>(GetFieldControl(j))) ++j;
-    if (j >= int(Fields.size())) return;
-    if (QWidget* control = GetFieldControl(j)) control->setFocus(Qt::TabFocusReason);
+    factory_.FocusNext(i);
 }
 
 void FrmSprav2::MarkModified() {
@@ -521,7 +370,7 @@ void FrmSprav2::FieldChanged(int i) {
 void FrmSprav2::LeaveText(int i) {
     QLineEdit* box = Text1[size_t(i)];
     if (!box) return;
-    const TextLeave out = card::LeaveText(i, Fields[size_t(i)].check, box->text());
+    const TextLeave out = card::LeaveText(Fields[size_t(i)].check, box->text());
     if (out.text != box->text()) box->setText(out.text);
     if (!out.refused) return;
     Ask(DecimalNumberMessage(), Icon::Exclamation);
@@ -566,7 +415,7 @@ void FrmSprav2::Ok_Click() {
     const CardSaveOutcome out = SaveCard(*app.AppDb, task);
     if (out.problem) {
         Ask(out.problem->text, Icon::Exclamation);
-        if (QWidget* control = GetFieldControl(out.problem->field)) control->setFocus();
+        factory_.FocusField(out.problem->field);
         return;
     }
     if (wasModified) MarkModified();
@@ -645,8 +494,11 @@ void FrmSprav2::keyPressEvent(QKeyEvent* event) {
 // ---- Activation ---------------------------------------------------------------------------------
 
 void FrmSprav2::SetMenuVisible(bool visible) {
-    if (kv::core::frmMain* main = kv::core::frmMain::Instance())
-        if (QMenu* menu = main->mnuDeySpr()) menu->menuAction()->setVisible(visible);
+    kv::core::frmMain* main = kv::core::frmMain::Instance();
+    if (!main) return;
+    // Losing the activation, the card leaves the menu to the window that is active now.
+    if (!visible) return main->UpdateRowMenu();
+    if (QMenu* menu = main->mnuDeySpr()) menu->menuAction()->setVisible(true);
 }
 
 void FrmSprav2::SetStatus(const QString& text) {
@@ -938,39 +790,20 @@ bool FrmSprav2::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
 
-    const int i = FieldOf(watched);
-    if (i < 0) return QDialog::eventFilter(watched, event);
-    const FieldKind kind = Fields[size_t(i)].kind;
-    if (type == QEvent::FocusIn) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
-            if (auto* box = qobject_cast<QLineEdit*>(watched))
-                QTimer::singleShot(0, box, [box] { box->selectAll(); });
-            if (auto* memo = qobject_cast<QPlainTextEdit*>(watched)) memo->selectAll();
-        }
-    }
-    if (type == QEvent::FocusOut && kind == FieldKind::Text && watched == Text1[size_t(i)]) {
+    const int i = factory_.FieldOf(watched);
+    if (i < 0 || watched != GetFieldControl(i)) return QDialog::eventFilter(watched, event);
+    if (type == QEvent::FocusOut && Fields[size_t(i)].kind == FieldKind::Text) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) LeaveText(i);
     }
     if (type == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (enter && !(key->modifiers() & Qt::ShiftModifier)) {
-            if (kind == FieldKind::Memo) {
-                // The note takes the key as a line break as well.
-                FocusNextField(i);
-                return false;
-            }
-            if (kind == FieldKind::Text || kind == FieldKind::List ||
-                kind == FieldKind::ListSecondStyle || kind == FieldKind::Date ||
-                kind == FieldKind::Time) {
-                FocusNextField(i);
-                return true;
-            }
-        }
+        if (enter && !(key->modifiers() & Qt::ShiftModifier) && factory_.EnterPressed(i))
+            return true;
         // Enter and Esc reach nothing of the window's own.
-        if (enter || key->key() == Qt::Key_Escape) return kind != FieldKind::Memo || !enter;
+        if (enter || key->key() == Qt::Key_Escape)
+            return Fields[size_t(i)].kind != FieldKind::Memo || !enter;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -12,6 +12,7 @@
 
 #include "platform/dao/recordset.h"
 #include "platform/messages.h"
+#include "registers/editor/ui/field_factory.h"
 #include "vaccination/card/vaccination_card.h"
 
 class QAction;
@@ -27,17 +28,13 @@ class QPushButton;
 class QToolBar;
 class QTreeWidget;
 
-namespace kv::registers::editor::ui {
-class UpDown;
-}
-
 namespace kv::vaccination::card::ui {
 
 // The list window's entry window for register 18: loads the card for the hand-over variables and
 // shows it modally through the message seam.
 void OpenVaccinationCard();
 
-class FrmSprav2 : public QDialog {
+class FrmSprav2 : public QDialog, public kv::registers::editor::ui::FieldControls {
     Q_OBJECT
 
   public:
@@ -62,16 +59,7 @@ class FrmSprav2 : public QDialog {
     bool osbn = false;  // set by a save that stored the row; its callers clear it first
     std::vector<EditorField> Fields;
 
-    // Control arrays, indexed by field; nullptr where the field has another kind.
-    std::vector<QLineEdit*> Text1;
-    std::vector<QComboBox*> Cm1;
-    std::vector<QCheckBox*> Ch1;
-    std::vector<QDateTimeEdit*> DT1;
-    std::vector<QPlainTextEdit*> Text2;
-    std::vector<QComboBox*> Cm2;
-    std::vector<QLineEdit*> Text3;
-    std::vector<kv::registers::editor::ui::UpDown*> UpDn1;
-    std::vector<QLabel*> Label1;
+    // The control arrays are the FieldControls'.
     std::vector<QString> Tag;  // the value each field was loaded with, as text
 
     QToolBar* Toolbar1 = nullptr;
@@ -118,10 +106,6 @@ class FrmSprav2 : public QDialog {
     bool Form_QueryUnload();
     void BuildFieldControls();
     void LayOutWindow();
-    void BuildLabel(int i);
-    QRect FieldRect(int i, int width, int height, int top = 240) const;
-    void Watch(QWidget* control, int i);
-    int FieldOf(QObject* control) const;
     QVariant Stored(int i) const;
     QString CurrentValueText(int i) const;
     void FieldChanged(int i);
@@ -143,7 +127,7 @@ class FrmSprav2 : public QDialog {
     bool hasRow_ = false;
     bool ownModal_ = false;  // the activation that follows our own box or editor reloads nothing
     QString statusText_;
-    std::vector<std::pair<QObject*, int>> fieldOfControl_;
+    kv::registers::editor::ui::FieldFactory factory_{*this, this};
 };
 
 }  // namespace kv::vaccination::card::ui

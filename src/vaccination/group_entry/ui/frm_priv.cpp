@@ -22,10 +22,12 @@
 #include "core/placement.h"
 #include "core/step.h"
 #include "core/ui/combo_typeahead.h"
+#include "core/ui/date_field.h"
 #include "core/ui/frm_main.h"
 #include "core/ui/listview.h"
 #include "core/ui/lookup_lists.h"
 #include "database/db_procedures.h"
+#include "platform/busy.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
 #include "platform/error.h"
@@ -80,10 +82,10 @@ void SetStatus(const QString& text) {
 
 }  // namespace
 
-void OpenGroupEntry() {
+bool OpenGroupEntry() {
     frmPriv window(msg::DialogParent());
     window.Form_Load();
-    msg::Exec(window);
+    return msg::Exec(window) == QDialog::Accepted;
 }
 
 frmPriv::frmPriv(QWidget* parent) : QDialog(parent) {
@@ -109,9 +111,8 @@ frmPriv::frmPriv(QWidget* parent) : QDialog(parent) {
 
     Спр = new QTreeWidget(this);
     Спр->setObjectName(QStringLiteral("Спр"));
-    Спр->setRootIsDecorated(false);
-    Спр->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    Спр->setAllColumnsShowFocus(true);
+    // Typing a name jumps to its row.
+    kv::core::SetUpRowList(*Спр, 2);
     Place(Спр, Rect(0, 360, 5415, 4455));
 
     Frame2 = new QGroupBox(this);
@@ -207,14 +208,7 @@ void frmPriv::Form_Load() {
     // "Все по плану": both companion lists empty and disabled; the list is built at the end.
     Option1->setChecked(true);
 
-    const size_t n = Fields.size();
-    Text1.assign(n, nullptr);
-    Cm1.assign(n, nullptr);
-    Ch1.assign(n, nullptr);
-    DTP1.assign(n, nullptr);
-    Label1.assign(n, nullptr);
-    for (int i = 0; i < int(n); ++i)
-        Try([&] { BuildField(i); });
+    BuildFields();
 
     Frame1->show();
     Frame1->setTitle(QStringLiteral("Выборка детей"));
@@ -243,87 +237,31 @@ void frmPriv::Form_Load() {
     }
 }
 
-void frmPriv::BuildField(int i) {
-    const EditorField& f = Fields[size_t(i)];
-    QWidget* control = nullptr;
-    switch (f.kind) {
-        case FieldKind::Text: {
-            auto* t = new QLineEdit(Frame2);
-            t->setObjectName(QStringLiteral("Text1_%1").arg(i));
-            t->setReadOnly(f.locked == 1);
-            t->setMaxLength(f.listOrLength > 0 ? f.listOrLength : 32767);
-            Text1[size_t(i)] = t;
-            control = t;
-            break;
-        }
-        case FieldKind::List: {
-            auto* c = new QComboBox(Frame2);
-            c->setObjectName(QStringLiteral("Cm1_%1").arg(i));
-            AttachTypeAhead(*c);
-            c->setEnabled(f.locked != 1);
-            Cm1[size_t(i)] = c;
-            control = c;
-            FillListAtLoad(i);
-            connect(c, &QComboBox::currentIndexChanged, this, [this, i](int index) {
-                if (index >= 0 && !loading_) Cm1_Click(i);
-            });
-            break;
-        }
-        case FieldKind::CheckBox: {
-            auto* c = new QCheckBox(Frame2);
-            c->setObjectName(QStringLiteral("Ch1_%1").arg(i));
-            Ch1[size_t(i)] = c;
-            control = c;
-            break;
-        }
-        case FieldKind::Date: {
-            auto* d = new QDateEdit(Frame2);
-            d->setObjectName(QStringLiteral("DTP1_%1").arg(i));
-            d->setCalendarPopup(true);
-            d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-            DTP1[size_t(i)] = d;
-            control = d;
-            SetDateAtLoad(i);
-            connect(d, &QDateEdit::dateChanged, this, [this, i] {
-                if (!loading_) DTP1_Change(i);
-            });
-            break;
-        }
-        default:
-            break;
+void frmPriv::BuildFields() {
+    using kv::registers::editor::ui::KindBit;
+    kv::registers::editor::ui::FieldGrid grid(kLabelColumnWidth, kSpanUnit, kColumnPitch);
+    grid.checkBoxWidth = 2175;
+    grid.centreCaptions = true;
+    grid.enterMovesOn = KindBit(FieldKind::Text) | KindBit(FieldKind::List) |
+                        KindBit(FieldKind::CheckBox) | KindBit(FieldKind::Date);
+    factory_.Begin(Fields, Frame2, grid);
+    factory_.SetAfterLast(Ok);
+    factory_.changed = [this](int i) {
+        if (loading_) return;
+        if (Cm1[size_t(i)] && Cm1[size_t(i)]->currentIndex() >= 0) Cm1_Click(i);
+        if (DTP1[size_t(i)]) DTP1_Change(i);
+    };
+    for (int i = 0; i < int(Fields.size()); ++i) {
+        const kv::registers::editor::ui::FieldCell cell{0, i, i};
+        Try([&] {
+            factory_.MakeControl(i, cell);
+            if (Cm1[size_t(i)]) FillListAtLoad(i);
+            if (DTP1[size_t(i)]) SetDateAtLoad(i);
+            if (Cm1[size_t(i)] || DTP1[size_t(i)]) factory_.ReportChanges(i);
+        });
+        factory_.MakeCaption(i, cell);
     }
-    if (control) {
-        Place(control, InputGeometry(f.kind, i, f.span));
-        control->show();
-    }
-
-    auto* label = new QLabel(f.Caption(), Frame2);
-    label->setObjectName(QStringLiteral("Label1_%1").arg(i));
-    const TwipRect one = LabelGeometry(f.kind, i, false);
-    const bool twoLines =
-        f.kind != FieldKind::Heading &&
-        QFontMetrics(label->font()).horizontalAdvance(f.Caption()) > Px(one.right - one.left);
-    // The label's box sits lower than its control's, where a baseline-aligned caption would;
-    // these labels centre their text, so the box is centred on the control instead.
-    TwipRect box = LabelGeometry(f.kind, i, twoLines);
-    if (f.kind != FieldKind::Heading) {
-        const TwipRect input = InputGeometry(f.kind, i, f.span);
-        const int shift = (input.top + input.bottom) / 2 - (box.top + box.bottom) / 2;
-        box.top += shift;
-        box.bottom += shift;
-    }
-    Place(label, box);
-    if (f.kind == FieldKind::Heading) {
-        QFont bold = label->font();
-        bold.setBold(true);
-        label->setFont(bold);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    } else {
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label->setWordWrap(twoLines);
-    }
-    label->show();
-    Label1[size_t(i)] = label;
+    factory_.ChainTabOrder({Option1, Option2, Option3, Cm2[0], Cm2[1], Ok, Cmd, Спр});
 }
 
 void frmPriv::FillRestricted(int i, int kind, qint32 key) {
@@ -357,12 +295,17 @@ void frmPriv::FillListAtLoad(int i) {
         const int found = combo.findData(App().SecondFilterId, kItemDataRole);
         if (found >= 0) combo.setCurrentIndex(found);
     }
-    // The second allowed vaccine is proposed, as the plan execution has always done.
-    if (i == 3 && IsFactScreen() && combo.count() >= 2) combo.setCurrentIndex(1);
+    if (IsFactScreen() && caption == caption::Vaccine) ProposeOnlyVaccine(i);
+}
+
+void frmPriv::ProposeOnlyVaccine(int i) {
+    // A vaccine is chosen for the nurse only when the type allows no other.
+    QComboBox& combo = *Cm1[size_t(i)];
+    if (combo.count() == 1 && combo.currentIndex() < 0) combo.setCurrentIndex(0);
 }
 
 void frmPriv::SetDateAtLoad(int i) {
-    QDateEdit& box = *DTP1[size_t(i)];
+    QDateTimeEdit& box = *DTP1[size_t(i)];
     QDate value = QDate::currentDate();
     if (WindowRegisterCode == RegVaccinationRegister && VaccinationFactMode &&
         Fields[size_t(i)].Caption() == caption::FactDate && App().AppDb) {
@@ -412,24 +355,11 @@ int frmPriv::FieldIndexByCaption(const QString& caption) const {
 }
 
 QWidget* frmPriv::GetFieldControl(int i) const {
-    if (i < 0 || i >= int(Fields.size())) return nullptr;
-    switch (Fields[size_t(i)].kind) {
-        case FieldKind::Text:
-            return Text1[size_t(i)];
-        case FieldKind::List:
-            return Cm1[size_t(i)];
-        case FieldKind::CheckBox:
-            return Ch1[size_t(i)];
-        case FieldKind::Date:
-            return DTP1[size_t(i)];
-        default:
-            return nullptr;
-    }
+    return factory_.Control(i);
 }
 
 void frmPriv::FocusNextField(int i) {
-    QWidget* next = i + 1 < int(Fields.size()) ? GetFieldControl(i + 1) : Ok;
-    if (next) next->setFocus(Qt::TabFocusReason);
+    factory_.FocusNext(i);
 }
 
 void frmPriv::Cm1_Click(int index) {
@@ -446,6 +376,7 @@ void frmPriv::Cm1_Click(int index) {
         Try([&] {
             FillRestricted(vaccine, WindowRegisterCode == RegReactionRegister ? 37 : 39,
                            ChosenKey(Cm1[0]));
+            ProposeOnlyVaccine(vaccine);
         });
     }
     if (!kv::registers::editor::StockKeeping(db)) {
@@ -666,6 +597,7 @@ void frmPriv::DeleteSelectedChildren(QTreeWidget& list) {
 
 void frmPriv::Ok_Click() {
     if (!App().AppDb) return;
+    const kv::busy::Work work(QStringLiteral("Запись данных группе детей"));
     EntryTask task;
     task.code = WindowRegisterCode;
     task.listMode = ListMode;
@@ -699,10 +631,10 @@ void frmPriv::Ok_Click() {
     if (refusal) {
         Warn(refusal->text);
         QWidget* focus = nullptr;
-        if (refusal->focus == FocusTarget::Field) focus = GetFieldControl(refusal->field);
         if (refusal->focus == FocusTarget::AgeList) focus = Cm2[0];
         if (refusal->focus == FocusTarget::GroupList) focus = Cm2[1];
         if (focus) focus->setFocus();
+        if (refusal->focus == FocusTarget::Field) factory_.FocusField(refusal->field);
         return;
     }
     PostingOutcome out;
@@ -715,6 +647,10 @@ void frmPriv::Ok_Click() {
     }
     if (out.nothingExecuted)
         msg::Show(QStringLiteral("Не найдено запланированных прививок для выполнения!"),
+                  msg::Icon::Information, msg::Buttons::Ok);
+    if (out.skipped > 0)
+        msg::Show(QStringLiteral("Пропущено детей, которым эта прививка уже запланирована: ") +
+                      QString::number(out.skipped) + u'.',
                   msg::Icon::Information, msg::Buttons::Ok);
     AppState& app = App();
     if (out.documentDate) app.DocumentDate = *out.documentDate;
@@ -737,13 +673,6 @@ void frmPriv::done(int result) {
 
 // ---- Keys and focus ---------------------------------------------------------------------------
 
-int frmPriv::FieldOfWidget(QObject* object) const {
-    for (QObject* o = object; o && o != this; o = o->parent())
-        for (size_t i = 0; i < Fields.size(); ++i)
-            if (o == GetFieldControl(int(i))) return int(i);
-    return -1;
-}
-
 bool frmPriv::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -751,15 +680,15 @@ bool frmPriv::eventFilter(QObject* watched, QEvent* event) {
         const Qt::KeyboardModifiers mods =
             key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
         if (enter && mods == Qt::ControlModifier) {
+            // A date being typed is taken, or refused, before the entry reads it.
+            if (auto* date = DateAt(factory_.FieldOf(watched)); date && !date->FinishTyping())
+                return true;
             Ok_Click();
             return true;
         }
         if (enter && mods == Qt::NoModifier) {
-            const int field = FieldOfWidget(watched);
-            if (field >= 0) {
-                FocusNextField(field);
-                return true;
-            }
+            const int field = factory_.FieldOf(watched);
+            if (field >= 0 && factory_.EnterPressed(field)) return true;
             for (int i = 0; i < 2; ++i) {
                 for (QObject* o = watched; o && o != this; o = o->parent()) {
                     if (o != Cm2[size_t(i)]) continue;
@@ -773,7 +702,7 @@ bool frmPriv::eventFilter(QObject* watched, QEvent* event) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
             return QDialog::eventFilter(watched, event);
-        const int field = FieldOfWidget(watched);
+        const int field = factory_.FieldOf(watched);
         if (field >= 0 && watched == GetFieldControl(field)) {
             // After the control has finished leaving, so that its own focus handling does not
             // undo the selection the check makes.

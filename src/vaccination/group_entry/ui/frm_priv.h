@@ -11,13 +11,14 @@
 #include <array>
 #include <vector>
 
+#include "registers/editor/ui/field_factory.h"
 #include "vaccination/group_entry/children_list.h"
 #include "vaccination/group_entry/entry_screens.h"
 
 class QAction;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class QDateTimeEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -28,10 +29,11 @@ class QTreeWidget;
 
 namespace kv::vaccination::group_entry::ui {
 
-// Shows the group entry modally on CurrentRegisterCode and the group-entry flags.
-void OpenGroupEntry();
+// Shows the group entry modally on CurrentRegisterCode and the group-entry flags; true when
+// it posted, false when it was cancelled.
+bool OpenGroupEntry();
 
-class frmPriv : public QDialog {
+class frmPriv : public QDialog, public kv::registers::editor::ui::FieldControls {
     Q_OBJECT
 
   public:
@@ -48,7 +50,7 @@ class frmPriv : public QDialog {
     bool FromRegister = false;         // GroupEntryFromRegister
     std::vector<EditorField> Fields;
 
-    // Controls; the field arrays are indexed by field, nullptr where the field has another kind.
+    // Controls; the field arrays are the FieldControls', the dates also under their own name.
     QToolBar* Toolbar1 = nullptr;
     QTreeWidget* Спр = nullptr;
     QGroupBox* Frame1 = nullptr;
@@ -59,11 +61,7 @@ class frmPriv : public QDialog {
     std::array<QComboBox*, 2> Cm2{};
     QPushButton* Ok = nullptr;
     QPushButton* Cmd = nullptr;
-    std::vector<QLineEdit*> Text1;
-    std::vector<QComboBox*> Cm1;
-    std::vector<QCheckBox*> Ch1;
-    std::vector<QDateEdit*> DTP1;
-    std::vector<QLabel*> Label1;
+    std::vector<QDateTimeEdit*>& DTP1 = DT1;
 
     int FieldIndexByCaption(const QString& caption) const;
     QWidget* GetFieldControl(int i) const;
@@ -95,19 +93,19 @@ class frmPriv : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void BuildField(int i);
+    void BuildFields();
     void FillListAtLoad(int i);
     void SetDateAtLoad(int i);
     void FillRestricted(int i, int kind, qint32 key);
+    void ProposeOnlyVaccine(int i);
     void Rebuild();
     ChildSelection Selection() const;
-    // The field whose control is `object` or holds it; -1 for none.
-    int FieldOfWidget(QObject* object) const;
     bool IsFactScreen() const;
 
     bool loading_ = false;
     bool checking_ = false;  // a number check's message is up
     bool closing_ = false;
+    kv::registers::editor::ui::FieldFactory factory_{*this, this};
 };
 
 }  // namespace kv::vaccination::group_entry::ui

@@ -315,6 +315,48 @@ class TestListCommands : public QObject {
         QCOMPARE(w->CurrentRowKey(ListPart::Upper), std::optional<qint32>(3));
     }
 
+    // A copied stock batch belongs to its source's receipt, or stays an opening batch, whatever
+    // receipt an earlier window left in the hand-over; no other receipt's sum changes.
+    void copiedBatchKeepsItsOwner() {
+        for (const char* sql :
+             {"DELETE * FROM meds", "INSERT INTO meds (IDM, mname) VALUES (1, \"Бинт\")",
+              "INSERT INTO supplier (IDS, sname) VALUES (1, \"Аптека\")",
+              "INSERT INTO receipt (id, №docum, IDS, rdate, status, sum) VALUES (1, \"1\", 1, "
+              "#03/01/2024#, -1, 6)",
+              "INSERT INTO receipt (id, №docum, IDS, rdate, status, sum) VALUES (2, \"2\", 1, "
+              "#03/02/2024#, -1, 0)",
+              "INSERT INTO storage (id, IDM, quantity, cost, id_receipt, status, seria) VALUES "
+              "(10, 1, 3, 2, 1, 0, \"A\")",
+              "INSERT INTO storage (id, IDM, quantity, cost, id_receipt, status, seria, rddate) "
+              "VALUES (11, 1, 4, 1, 0, -1, \"B\", #02/01/2024#)"})
+            App().AppDb->Execute(QString::fromUtf8(sql));
+        ConnectListCommands({kv::registers::editor::ui::OpenRecordEditor, nullptr, nullptr});
+        auto w = open(27);
+        QVERIFY(w->SelectRowByKey(ListPart::Upper, 1));
+        w->FillLowerList();
+        kv::messages::ScriptedAnswerer answers;
+        for (qint32 batch : {10, 11}) {
+            App().ParentRecordId = 2;  // left by a receipt's documents window
+            QVERIFY(w->SelectRowByKey(ListPart::Lower, batch));
+            answers.onDialog([](QDialog& d) {
+                d.findChild<QPushButton*>(QStringLiteral("Ok"))->click();
+                return d.result();
+            });
+            QTest::keyClick(w->Спр2(), Qt::Key_F9);
+        }
+        QVERIFY(answers.messages().isEmpty());
+        QCOMPARE(answers.dialogs().size(), 2);
+        QCOMPARE(Count("select * from storage where id_receipt=1 and status=0 and seria=\"A\""), 2);
+        QCOMPARE(Count("select * from storage where status=-1 and seria=\"B\" and "
+                       "(id_receipt is null or id_receipt=0)"),
+                 2);
+        QCOMPARE(Count("select * from storage where id_receipt=2"), 0);
+        QCOMPARE(Count("select * from receipt where id=1 and sum=12"), 1);
+        QCOMPARE(Count("select * from receipt where id=2 and sum=0"), 1);
+        App().AppDb->Execute(QStringLiteral("DELETE * FROM storage"));
+        App().AppDb->Execute(QStringLiteral("DELETE * FROM receipt"));
+    }
+
     // The real editor shown modally from a list window; a timer closes it.
     void realEditorClosedByTimer() {
         ConnectListCommands({kv::registers::editor::ui::OpenRecordEditor, nullptr, nullptr});

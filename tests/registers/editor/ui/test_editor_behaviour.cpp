@@ -9,12 +9,14 @@
 #include <memory>
 
 #include "core/app_state.h"
+#include "core/registers.h"
 #include "core/setting_keys.h"
 #include "database/create.h"
 #include "database/db_procedures.h"
 #include "platform/dao/database.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
+#include "registers/editor/ui/field_controls.h"
 #include "registers/editor/ui/frm_sd1.h"
 #include "testsupport.h"
 
@@ -78,6 +80,10 @@ class TestEditorBehaviour : public QObject {
                  "VALUES (801, 801, 5, -1, 'S-1', 801, '2030-01-31')",
                  "INSERT INTO storage (id, IDM, quantity, status, seria, IDZ) VALUES (802, 801, 0, "
                  "-1, 'S-0', 801)",
+                 "INSERT INTO personal (IDP, pname, pdate, status) VALUES (811, 'Лебедева', "
+                 "'2020-09-01', 0)",
+                 "INSERT INTO personal (IDP, pname, pdate, pdate2, status) VALUES (812, "
+                 "'Соколова', '2019-09-01', '2024-03-15', -1)",
              })
             App().AppDb->Execute(QString::fromUtf8(sql));
         SetEditorEvents(nullptr);
@@ -144,15 +150,60 @@ class TestEditorBehaviour : public QObject {
         QCOMPARE(fresh->DateValue(4), QDate(2030, 1, 19));
     }
 
-    // The staff member's dismissal date follows "Уволен".
+    // "Дата увольнения" follows "Уволен" on every staff record, whatever the member's state
+    // when the record opened: ticked, the date can be changed and cannot be left empty;
+    // cleared, it is out of reach and shows today.
+    void dismissalDate_data() {
+        QTest::addColumn<qint32>("id");
+        QTest::addColumn<bool>("dismissed");
+        QTest::addColumn<QDate>("shown");
+        QTest::newRow("new") << 0 << false << QDate::currentDate();
+        QTest::newRow("working") << 811 << false << QDate::currentDate();
+        QTest::newRow("dismissed") << 812 << true << QDate(2024, 3, 15);
+    }
     void dismissalDate() {
-        auto w = Open(RegStaff);
+        QFETCH(qint32, id);
+        QFETCH(bool, dismissed);
+        QFETCH(QDate, shown);
+        auto w = Open(RegStaff, id);
         QVERIFY(w);
-        QVERIFY(!w->DT1[8]->isEnabled());
-        w->Ch1[7]->setChecked(true);
-        QVERIFY(w->DT1[8]->isEnabled());
-        w->Ch1[7]->setChecked(false);
-        QCOMPARE(w->DateValue(8), QDate::currentDate());
+        auto* date = qobject_cast<DateField*>(w->DT1[8]);
+        QVERIFY(date);
+        QCOMPARE(w->Ch1[7]->isChecked(), dismissed);
+        QCOMPARE(date->isEnabled(), dismissed);
+        QCOMPARE(date->value(), shown);
+        QCOMPARE(date->allowEmpty(), !dismissed);
+        QVERIFY(id == 0 || !w->IsModified);
+        for (bool tick : {!dismissed, dismissed}) {
+            w->Ch1[7]->setChecked(tick);
+            QCOMPARE(date->isEnabled(), tick);
+            QCOMPARE(date->allowEmpty(), !tick);
+            QCOMPARE(w->Fields[8].requirement,
+                     tick ? Requirement::Required : Requirement::Optional);
+            QVERIFY(date->value().isValid());
+            if (!tick) QCOMPARE(date->value(), QDate::currentDate());
+        }
+    }
+
+    // A group register's record opened without a group filter shows its child's group, not
+    // an empty required "Группа", and keeps its child.
+    void groupOfRecordWithoutFilter_data() {
+        QTest::addColumn<int>("code");
+        for (int code : {49, 52, 53, 57})
+            QTest::newRow(qPrintable(QString::number(code))) << code;
+    }
+    void groupOfRecordWithoutFilter() {
+        QFETCH(int, code);
+        const QString table = RegisterTables(RegisterCode(code));
+        App().AppDb->Execute(QStringLiteral("INSERT INTO ") + table +
+                             QStringLiteral(" (IDCH) VALUES (802)"));
+        auto w = Open(RegisterCode(code), qint32(App().AppDb->LastInsertId()));
+        QVERIFY(w);
+        QCOMPARE(w->Cm1[0]->currentText(), QStringLiteral("Пчёлка"));
+        QCOMPARE(w->ChosenKey(1), 802);
+        QCOMPARE(App().SecondRecordId, 802);
+        QVERIFY(!w->IsModified);
+        App().AppDb->Execute(QStringLiteral("DELETE * FROM ") + table);
     }
 
     // A child's record: a disease chosen twice is told once and stays; "выпущен" opens the
@@ -307,7 +358,7 @@ class TestEditorBehaviour : public QObject {
     }
 
     // Leaving "Цена" of a receipt line sets the sum; letters in "Количество" are refused on
-    // it, which becomes "0".
+    // it, which keeps them, selected for correcting.
     void receiptLineLeave() {
         kv::messages::ScriptedAnswerer answers;
         auto w = Open(RegReceipts);
@@ -320,7 +371,8 @@ class TestEditorBehaviour : public QObject {
         w->Text1[1]->setText(QStringLiteral("три"));
         QVERIFY(!Events().Text1_LostFocus(*w, 2));
         QCOMPARE(answers.messages().size(), 1);
-        QCOMPARE(w->Text1[1]->text(), QStringLiteral("0"));
+        QCOMPARE(w->Text1[1]->text(), QStringLiteral("три"));
+        QCOMPARE(w->Text1[1]->selectedText(), QStringLiteral("три"));
         QCOMPARE(w->Text1[3]->text(), QStringLiteral("7,5"));
     }
 

@@ -54,6 +54,12 @@ const char* const kFixture[] = {
     "INSERT INTO med_priv (idpr, idm) VALUES (2, 1)",
     "INSERT INTO j_priviv (IDJPR, jpdate1, jpdate2, IDPR, IDCH, id_storage, IDM, DONE, P_DOZA) "
     "VALUES (1, '2023-02-01', '2023-02-01', 2, 2, 71, 1, -1, 1)",
+    // Vaccines no longer allowed for their types: АКДС (9) for vaccination 2, Туберкулин (1),
+    // by its batch, for reaction test 1.
+    "INSERT INTO j_priviv (IDJPR, jpdate1, jpdate2, IDPR, IDCH, IDM, DONE, P_DOZA) VALUES "
+    "(2, '2023-05-01', '2023-05-01', 2, 1, 9, -1, 0.5)",
+    "INSERT INTO j_priviv_reaction (IDJPRR, IDCH, date_pri, doza, id_storage, IDPR, IDM) VALUES "
+    "(1, 1, '2024-02-01', 0.1, 70, 1, 1)",
     "INSERT INTO USERS (IDU, NAIM, ROLE, PSSW) VALUES (1, 'Мария', 1, 'тайна')",
     "INSERT INTO J_DISP (IDJD, IDCH, DateBeg) VALUES (1, 1, '2015-03-01')",
     "INSERT INTO J_DISP_WAS (IDJDW, IDJD, WasS, WasA, Years) VALUES (1, 1, -1, 0, '2019-01-01')",
@@ -321,6 +327,14 @@ class TestFrmSD1 : public QObject {
         QCOMPARE(vaccination->ChosenKey(8), 1);
         QCOMPARE(vaccination->Cm1[9]->currentText(), QStringLiteral("OLD"));
         QCOMPARE(vaccination->ChosenKey(9), 71);
+
+        // A vaccine no longer allowed for the record's type is still shown as its own.
+        auto changed = Open({19, 2});
+        QCOMPARE(changed->Cm1[8]->currentText(), QStringLiteral("АКДС"));
+        QCOMPARE(changed->ChosenKey(8), 9);
+        auto reaction = Open({20, 1});
+        QCOMPARE(reaction->Cm1[4]->currentText(), QStringLiteral("Туберкулин"));
+        QCOMPARE(reaction->ChosenKey(4), 1);
 
         // A new vaccination of the filtered type offers that type's vaccines and no batch yet.
         auto fresh = Open({19, 0, false, 1, 0, 2});

@@ -6,6 +6,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QStyle>
@@ -16,6 +19,7 @@
 #include "core/app_state.h"
 #include "core/setting_keys.h"
 #include "core/ui/child_window.h"
+#include "core/ui/frm_main.h"
 #include "database/create.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
@@ -180,6 +184,33 @@ class TestFrmSprav : public QObject {
         QTest::mouseClick(w->Спр()->viewport(), Qt::LeftButton, {},
                           w->Спр()->visualRect(w->UpperModel()->index(1, 1)).center());
         QCOMPARE(w->StatusText(), QString("Строка: 2. Всего строк: 3. Выделено строк: 1."));
+    }
+
+    // Typing letters jumps to the first row whose name starts with them, in any letter case,
+    // whatever column the current cell is in.
+    void typeAheadOnNames() {
+        auto w = open(4);
+        w->Cm1(0)->setCurrentIndex(w->Cm1(0)->findText("Солнышко", Qt::MatchStartsWith));
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTreeView* v = w->Спр();
+        v->setFocus();
+        const int family = 1;
+        const auto typeAt = [&](const QString& letters) {
+            QTest::qWait(QApplication::keyboardInputInterval() + 50);  // a new search
+            for (const QChar c : letters) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(v, &press);
+            }
+            return w->UpperModel()->Text(v->currentIndex().row(), family);
+        };
+        v->setCurrentIndex(w->UpperModel()->index(0, 0));
+        QCOMPARE(typeAt(QStringLiteral("В")), QStringLiteral("Вишня"));
+        QCOMPARE(typeAt(QStringLiteral("ак")), QStringLiteral("Аксёнова"));
+        QCOMPARE(typeAt(QStringLiteral("б")), QStringLiteral("Борисов"));
+        QCOMPARE(v->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(w->UpperModel()->Text(v->selectionModel()->selectedRows()[0].row(), family),
+                 QStringLiteral("Борисов"));
     }
 
     // The painted list: a marked row in red, the others not; a text wider than its column cut
@@ -403,29 +434,87 @@ class TestFrmSprav : public QObject {
         }
     }
 
-    // 61 asks which print; Cancel prints nothing. The year is the year list's item data.
+    // 61 asks which print; Cancel prints nothing, Yes the one year. The print menu's items
+    // print as their captions say: "Печать журнала за 4 года" the four years, the item "(с
+    // контр. явками)" the four years with visits after its parameters. The year is the year
+    // list's item data.
     void dispensaryPrint() {
-        QList<std::pair<bool, int>> prints;
-        PrintDispensaryRegisterSeam() = [&](bool oneYear, int year, std::optional<qint32>) {
-            prints << std::pair{oneYear, year};
+        QList<std::pair<DispensaryPrint, int>> prints;
+        PrintDispensaryRegisterSeam() = [&](DispensaryPrint print, int year,
+                                            std::optional<qint32>) {
+            prints << std::pair{print, year};
         };
         auto w = open(61);
         kv::messages::ScriptedAnswerer answers;
         answers.answer(kv::messages::Answer::Cancel);
         answers.answer(kv::messages::Answer::Yes);
+        answers.answer(kv::messages::Answer::No);
         w->bPrint_Click();
         QCOMPARE(prints.size(), 0);
         w->bPrint_Click();
-        QCOMPARE(prints.size(), 1);
-        QVERIFY(prints[0].first);
-        QCOMPARE(prints[0].second, w->Cm1(1)->currentData().toInt());
+        w->bPrint_Click();
         QCOMPARE(answers.messages().at(0).icon, kv::messages::Icon::Question);
+        for (const char* key : {"PrintVJD", "PrintVJDDR"})
+            for (QAction* item : w->PrintMenu()->actions())
+                if (item->objectName() == QLatin1String(key)) w->Toolbar1_ButtonMenuClick(item);
+        const int year = w->Cm1(1)->currentData().toInt();
+        const QList<std::pair<DispensaryPrint, int>> expected{
+            {DispensaryPrint::OneYear, year},
+            {DispensaryPrint::FourYearsWithVisits, year},
+            {DispensaryPrint::FourYears, year},
+            {DispensaryPrint::FourYearsWithVisits, year}};
+        QCOMPARE(prints, expected);
+    }
+
+    // "Действия" belongs to the active list window, whichever window was active before and in
+    // whatever order the windows take turns; another child window, or none, hides it.
+    void rowMenuFollowsActiveList() {
+        kv::core::frmMain main;
+        main.resize(1200, 800);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QList<QMdiSubWindow*> lists;
+        for (int code : {2, 3, 4}) {
+            App().CurrentRegisterCode = kv::core::RegisterCode(code);
+            QMdiSubWindow* sub = main.mdiArea()->addSubWindow(new frmSprav);
+            sub->setAttribute(Qt::WA_DeleteOnClose);
+            sub->show();
+            lists << sub;
+        }
+        QMdiSubWindow* other = main.mdiArea()->addSubWindow(new QWidget);
+        other->show();
+        QAction* menu = main.mnuDeySpr()->menuAction();
+        const auto activate = [&](QMdiSubWindow* sub) {
+            main.mdiArea()->setActiveSubWindow(sub);
+            QApplication::processEvents();
+        };
+        std::array<int, 3> order{0, 1, 2};
+        do {
+            for (int i : order) {
+                activate(lists[i]);
+                QVERIFY2(menu->isVisible(), qPrintable(QString("list %1 active").arg(i)));
+                QCOMPARE(int(App().CurrentRegisterCode), 2 + i);
+            }
+            activate(other);
+            QVERIFY(!menu->isVisible());
+        } while (std::next_permutation(order.begin(), order.end()));
+        activate(lists[1]);
+        other->close();
+        QApplication::processEvents();
+        QVERIFY(menu->isVisible());
+        for (QMdiSubWindow* sub : lists)
+            sub->close();
+        QApplication::processEvents();
+        QVERIFY(!menu->isVisible());
     }
 
     // The plan refusal of 19 in a real box, closed by a timer; the group entry does not open.
     void planRefusalRealBox() {
         bool entered = false;
-        GroupEntrySeam() = [&] { entered = true; };
+        GroupEntrySeam() = [&] {
+            entered = true;
+            return false;
+        };
         auto w = open(19);
         kv::test::RealBoxCloser boxes;
         w->Toolbar1_ButtonClick(Button(w->Toolbar1(), "keyPlan"));

@@ -215,8 +215,8 @@ class TestFrmSprav2 : public QObject {
         w->Text1[0]->setFocus();
         Type(w->Text1[0], QStringLiteral("Гепатит В. детск."));
         QTest::keyClick(w->Text1[0], Qt::Key_Return);
-        // Leaving the name turned its full stops into commas; Enter moved on to the type.
-        QCOMPARE(w->Text1[0]->text(), QStringLiteral("Гепатит В, детск,"));
+        // Leaving the name kept it as typed, full stops and all; Enter moved on to the type.
+        QCOMPARE(w->Text1[0]->text(), QStringLiteral("Гепатит В. детск."));
         QCOMPARE(QApplication::focusWidget(), w->Cm1[1]);
         w->Cm1[1]->lineEdit()->clear();
         Type(w->Cm1[1], QStringLiteral("При"));

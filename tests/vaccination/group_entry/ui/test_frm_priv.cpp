@@ -5,6 +5,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -117,6 +118,7 @@ class TestFrmPriv : public QObject {
 
     // Plan making: two fields, no list; the plan goes to the chosen group and is handed back.
     void planMaking() {
+        db().Execute(QStringLiteral("DELETE FROM j_priviv WHERE idch=3"));  // not planned yet
         kv::messages::ScriptedAnswerer answers;
         auto w = Open({19, false, false, 10});
         QCOMPARE(w->windowTitle(), QStringLiteral("Прививочный журнал"));
@@ -150,8 +152,10 @@ class TestFrmPriv : public QObject {
         QCOMPARE(int(w->Fields.size()), 8);
         QCOMPARE(w->Cm1[1]->currentText(), QStringLiteral("01.06.2024"));
         QCOMPARE(w->DTP1[2]->date(), QDate(2024, 6, 1));
+        // Two vaccines allowed: none is chosen for the nurse.
         QCOMPARE(w->Cm1[3]->count(), 2);
-        QCOMPARE(w->Cm1[3]->currentText(), QStringLiteral("Вакцина Б"));
+        QCOMPARE(w->Cm1[3]->currentIndex(), -1);
+        QCOMPARE(w->Cm1[3]->currentText(), QString());
         QCOMPARE(Names(*w->Спр),
                  (QStringList{QStringLiteral("Иванов Пётр"), QStringLiteral("Петрова Анна")}));
         QVERIFY(w->Спр->isColumnHidden(0));
@@ -170,6 +174,11 @@ class TestFrmPriv : public QObject {
         QCOMPARE(w->Text1[4]->text(), QStringLiteral("0,5"));
         w->Text1[5]->setText(QStringLiteral("К-7"));
         w->Ok_Click();
+        QCOMPARE(answers.messages().last().text,
+                 QStringLiteral("Необходимо обязательно выбрать строку в списке \"Вакцина\"."));
+        QVERIFY(!w->result());
+        w->Cm1[3]->setCurrentIndex(w->Cm1[3]->findText(QStringLiteral("Вакцина Б")));
+        w->Ok_Click();
         QCOMPARE(w->result(), int(QDialog::Accepted));
         QCOMPARE(Count(QStringLiteral("select * from j_priviv where done=-1 and idm=101 and "
                                       "p_doza=0.5 and p_seria='К-7' and jpdate2=#06/01/2024#")),
@@ -177,6 +186,47 @@ class TestFrmPriv : public QObject {
         QCOMPARE(kv::settings::GetSetting(QStringLiteral("User"), QStringLiteral("DTP19_1")),
                  QStringLiteral("2024-06-01"));
         QCOMPARE(App().DocumentDate, QDate(2024, 6, 1));
+    }
+
+    // A plan made twice plans each child once and says whom it left out; executed, each child
+    // has one done row. Cancelling hands nothing back.
+    void planTwiceThenExecute() {
+        db().Execute(QStringLiteral("DELETE FROM j_priviv"));
+        kv::messages::ScriptedAnswerer answers;
+        for (int pass = 0; pass < 2; ++pass) {
+            auto w = Open({19, false, false, 10});
+            w->Option3->setChecked(true);
+            w->Cm2[1]->setCurrentIndex(w->Cm2[1]->findText(QStringLiteral("Солнышко")));
+            w->DTP1[1]->setDate(QDate(2024, 9, 1));
+            w->Ok_Click();
+            QCOMPARE(w->result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages().last().text,
+                 QStringLiteral("Пропущено детей, которым эта прививка уже запланирована: 2."));
+        QCOMPARE(answers.messages().last().icon, kv::messages::Icon::Information);
+        QCOMPARE(Count(QStringLiteral("select * from j_priviv")), 2);
+
+        auto w = Open({19, true, true, 10});
+        QCOMPARE(w->Спр->topLevelItemCount(), 2);
+        w->Cm1[3]->setCurrentIndex(w->Cm1[3]->findText(QStringLiteral("Вакцина А")));
+        w->Text1[4]->setText(QStringLiteral("1"));
+        w->Ok_Click();
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        for (int child : {1, 2})
+            QCOMPARE(
+                Count(
+                    QStringLiteral("select * from j_priviv where done=-1 and idch=%1").arg(child)),
+                1);
+        QCOMPARE(Count(QStringLiteral("select * from j_priviv")), 2);
+
+        answers.onDialog([](QDialog& d) {
+            static_cast<frmPriv&>(d).Cmd->click();
+            return d.result();
+        });
+        App().CurrentRegisterCode = 20;
+        App().GroupEntryFactMode = true;
+        QVERIFY(!kv::vaccination::group_entry::ui::OpenGroupEntry());
     }
 
     // Under a year of life the fact date is the base date: leaving it builds the list again.
@@ -199,11 +249,11 @@ class TestFrmPriv : public QObject {
         auto w = Open({20, true, false, 20});
         QCOMPARE(int(w->Fields.size()), 7);
         QCOMPARE(w->Cm1[0]->currentText(), QStringLiteral("Манту"));
+        // The one vaccine the test allows is chosen, and its batches are offered.
         QCOMPARE(w->Cm1[2]->count(), 1);
-        QCOMPARE(w->Cm1[2]->currentIndex(), -1);
-        QCOMPARE(w->Cm1[4]->count(), 0);
-        w->Cm1[2]->setCurrentIndex(0);
+        QCOMPARE(w->Cm1[2]->currentText(), QStringLiteral("Туберкулин"));
         QCOMPARE(w->Cm1[4]->count(), 1);
+        QCOMPARE(w->Cm1[4]->currentIndex(), -1);
         w->Cm1[4]->setCurrentIndex(0);
         QCOMPARE(w->Text1[5]->text(), QStringLiteral("Микроген НПО"));
         QCOMPARE(w->Text1[6]->text(), QStringLiteral("31.12.2030"));
@@ -215,6 +265,28 @@ class TestFrmPriv : public QObject {
         // Changing the date moves the working date.
         w->DTP1[1]->setDate(QDate(2024, 3, 1));
         QCOMPARE(App().DocumentDate, QDate(2024, 3, 1));
+    }
+
+    // Typing letters in the children list jumps to the first child whose name starts with
+    // them, not to a group's.
+    void childrenListTypeAhead() {
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({52, true, false, 0});
+        Show(*w);
+        QTreeWidget& list = *w->Спр;
+        list.setFocus();
+        list.setCurrentItem(list.topLevelItem(0), 1);
+        const auto typeAt = [&](const QString& letters) {
+            QTest::qWait(QApplication::keyboardInputInterval() + 50);  // a new search
+            for (const QChar c : letters) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(&list, &press);
+            }
+            return list.currentItem() ? list.currentItem()->text(2) : QString();
+        };
+        QCOMPARE(typeAt(QStringLiteral("с")), QStringLiteral("Сидоров Олег"));
+        QCOMPARE(typeAt(QStringLiteral("Пе")), QStringLiteral("Петрова Анна"));
+        QVERIFY(list.currentItem()->isSelected());
     }
 
     // Selection options rebuild the list; deletion asks and reports in the status bar.

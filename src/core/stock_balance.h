@@ -1,0 +1,62 @@
+#pragma once
+
+// The stock as the executed documents leave it, batch by batch, for the checks that keep it from
+// going below zero: executing an issue or a write-off, saving a line of an executed document, and
+// setting an executed receipt back to a draft.
+
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+namespace kv::dao {
+class Database;
+}
+
+namespace kv::core {
+
+// Lines a balance leaves out, because the check puts their new state in their place: the rows of
+// a line table (`expense` or `spisanie_point`) whose `column` equals `id` (one line by its `id`,
+// or every line of a document by its link column).
+struct LeftOutLines {
+    QString table;
+    QString column;
+    qint32 id = 0;
+};
+
+// A batch as the executed documents leave it: whether it is in stock (an opening batch, or a
+// batch of an executed receipt), the quantity it brought, and what the lines of executed issues
+// and write-offs take from it, leaving out `leftOut`. Throws kv::Error when the database cannot
+// be read.
+struct BatchBalance {
+    bool inStock = false;
+    double received = 0;
+    double taken = 0;
+    // What is left: a batch not in stock brings nothing.
+    double Remainder() const { return (inStock ? received : 0) - taken; }
+};
+BatchBalance ExecutedBalance(kv::dao::Database& db, qint32 batch,
+                             const std::optional<LeftOutLines>& leftOut = std::nullopt);
+
+// Whether taking `takes` from a batch with `remainder` left takes it below zero (quantities are
+// compared at three decimals, as the line editor shows them).
+bool GoesBelowZero(double remainder, double takes);
+
+// A batch as a message names it: the medicine in quotes, then its series and sale-by date where
+// the batch has them: "Анальгин" (серия "A1", реализовать до 01.06.2024).
+QString BatchName(kv::dao::Database& db, qint32 batch);
+
+// The refusal of a quantity that takes a batch below zero.
+QString ShortfallText(const QString& batchName, double remainder, double takes);
+
+// The first record that draws on a batch of receipt `receipt` and counts in stock: a line of an
+// executed issue or write-off, or a vaccination given (or its reaction) with one of its batches.
+// As a message names it ("документ расхода № 1 от 02.04.2024", "прививочный журнал, Иванов
+// Петя, 05.03.2024"), with the batch; none when nothing does. Throws kv::Error when the database
+// cannot be read.
+struct BatchUse {
+    qint32 batch = 0;
+    QString where;
+};
+std::optional<BatchUse> ExecutedUseOfReceipt(kv::dao::Database& db, qint32 receipt);
+
+}  // namespace kv::core

@@ -1,0 +1,70 @@
+#pragma once
+
+// A date box in the Russian form, for every date a user types. A date typed is what she typed,
+// whatever was shown and wherever the cursor stood: the first digit starts a new date, digits
+// fill day, month and year in turn ("20.01.2027", "20012027" and "20.1.27" all give 20.01.2027),
+// the parts not typed stay as they were, and a date that does not exist is refused with a
+// message while the box keeps the focus and its date. With emptiness allowed the box may show
+// nothing and then gives a null date; Delete or Backspace over the whole text empties it, a
+// step from empty starts at today.
+
+#include <QDate>
+#include <QDateEdit>
+#include <QString>
+
+namespace kv::core {
+
+class DateField : public QDateEdit {
+    Q_OBJECT
+
+  public:
+    explicit DateField(QWidget* parent = nullptr);
+
+    void setAllowEmpty(bool allow);
+    bool allowEmpty() const { return allowEmpty_; }
+    // The shown date; null when empty.
+    QDate value() const;
+    // A null date empties the box where emptiness is allowed and changes nothing otherwise.
+    void setValue(const QDate& date);
+    bool isEmpty() const;
+    void stepBy(int steps) override;
+
+    // A date is being typed.
+    bool isTyping() const { return typing_; }
+    // Ends the typing: the typed date is shown and true returned, or, for a date that does not
+    // exist, the user is told, the date from before stays and false is returned. True when
+    // nothing is being typed.
+    bool FinishTyping();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    // Tab leaves the box, as it leaves every field, rather than walking its day, month and year.
+    bool focusNextPrevChild(bool next) override;
+
+  private:
+    // The typed parts: day, month, year; `part` is the one being typed, `closed` when it is
+    // complete and the next digit goes to the next part.
+    struct Typed {
+        QString parts[3];
+        int part = 0;
+        bool closed = false;
+    };
+    void type(QChar c);
+    void showTyped();
+    QString typedText() const;
+    // The date the typed parts make, the rest taken from the date shown before; `finished`:
+    // the typing is over, so a short year counts as typed. Invalid when it does not exist.
+    QDate typedDate(bool finished) const;
+
+    bool allowEmpty_ = false;
+    bool typing_ = false;
+    bool finishing_ = false;  // the refusal's message is up
+    bool leaving_ = false;    // the focus is on its way out
+    QString keys_;            // the digits and separators typed
+    Typed typed_;
+    QDate before_;  // the date shown when the typing began; null for an empty box
+};
+
+}  // namespace kv::core

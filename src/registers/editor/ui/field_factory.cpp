@@ -1,0 +1,447 @@
+#include "registers/editor/ui/field_factory.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QTimeEdit>
+#include <QTimer>
+
+#include "core/app_state.h"
+#include "core/lookup_lists.h"
+#include "core/placement.h"
+#include "core/registers.h"
+#include "core/ui/combo_typeahead.h"
+#include "core/ui/dispatcher.h"
+#include "core/ui/lookup_lists.h"
+#include "platform/messages.h"
+#include "registers/editor/editor_opening.h"
+#include "registers/editor/ui/field_controls.h"
+
+namespace kv::registers::editor::ui {
+
+using kv::core::Px;
+
+namespace {
+
+// Two lines of the window's font are taller than a row of the grid, so wrapped captions on
+// neighbouring rows would run into each other: a wrapped caption gets the largest font, in
+// steps of half a point, whose lines keep within `height`.
+void FitWrappedCaption(QLabel& label, int width, int height) {
+    constexpr double kSmallest = 6;
+    QFont font = label.font();
+    if (font.pointSizeF() <= 0) return;
+    auto linesHeight = [&] {
+        return QFontMetrics(font)
+            .boundingRect(QRect(0, 0, width, 10 * height),
+                          int(label.alignment()) | Qt::TextWordWrap, label.text())
+            .height();
+    };
+    while (font.pointSizeF() > kSmallest && linesHeight() > height)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    label.setFont(font);
+}
+
+bool TakesTyping(const QWidget* control) {
+    if (!control || !control->isEnabled() || control->focusPolicy() == Qt::NoFocus) return false;
+    if (qobject_cast<const QLabel*>(control)) return false;
+    if (const auto* line = qobject_cast<const QLineEdit*>(control)) return !line->isReadOnly();
+    if (const auto* memo = qobject_cast<const QPlainTextEdit*>(control)) return !memo->isReadOnly();
+    return true;
+}
+
+template <typename T>
+T* Put(std::vector<T*>& array, int i, T* control) {
+    if (array.size() <= size_t(i)) array.resize(size_t(i) + 1, nullptr);
+    array[size_t(i)] = control;
+    return control;
+}
+
+}  // namespace
+
+DateField* FieldControls::DateAt(int i) const {
+    if (i < 0 || i >= int(DT1.size())) return nullptr;
+    return qobject_cast<DateField*>(DT1[size_t(i)]);
+}
+
+FieldFactory::FieldFactory(FieldControls& controls, QWidget* window)
+    : QObject(window), c_(controls), window_(window) {}
+
+void FieldFactory::Begin(std::span<const EditorField> fields, QWidget* frame,
+                         const FieldGrid& grid) {
+    fields_ = fields;
+    frame_ = frame;
+    grid_ = grid;
+    fieldOf_.clear();
+    const size_t n = fields.size();
+    c_.Text1.assign(n, nullptr);
+    c_.Cm1.assign(n, nullptr);
+    c_.Ch1.assign(n, nullptr);
+    c_.DT1.assign(n, nullptr);
+    c_.Text2.assign(n, nullptr);
+    c_.Cm2.assign(n, nullptr);
+    c_.Text3.assign(n, nullptr);
+    c_.UpDn1.assign(n, nullptr);
+    c_.Label1.assign(n, nullptr);
+}
+
+QRect FieldFactory::ControlRect(const FieldCell& cell, int width, int height, int top,
+                                int offset) const {
+    return {Px(grid_.labelColumnWidth + cell.column * grid_.columnPitch + offset),
+            Px(top + cell.row * grid_.rowPitch), Px(width), Px(height)};
+}
+
+void FieldFactory::Watch(QWidget* control, int i) {
+    fieldOf_[control] = i;
+    control->installEventFilter(this);
+}
+
+QWidget* FieldFactory::MakeControl(int i, const FieldCell& cell) {
+    const EditorField& field = FieldAt(i);
+    const int width = int(field.span * grid_.spanUnit);
+    const bool locked = field.locked == 1;
+    const auto named = [i](QWidget* w, const char* array) {
+        w->setObjectName(QString::fromLatin1(array) + u'_' + QString::number(i));
+        return w;
+    };
+    QWidget* control = nullptr;
+    switch (field.kind) {
+        case FieldKind::Text: {
+            auto* box = Put(c_.Text1, i, new QLineEdit(frame_));
+            box->setReadOnly(locked);
+            if (field.listOrLength > 0) box->setMaxLength(field.listOrLength);
+            box->setGeometry(ControlRect(cell, width, 315));
+            control = named(box, "Text1");
+            break;
+        }
+        case FieldKind::Year: {
+            auto* box = Put(c_.Text3, i, new QLineEdit(frame_));
+            box->setReadOnly(locked);
+            if (field.listOrLength > 0) box->setMaxLength(field.listOrLength);
+            auto* spin = Put(c_.UpDn1, i, new UpDown(box, frame_));
+            named(spin, "UpDn1");
+            spin->setGeometry(ControlRect(cell, 255, 315, 240, width - 255));
+            spin->show();
+            box->setGeometry(ControlRect(cell, width - 255, 315));
+            control = named(box, "Text3");
+            break;
+        }
+        case FieldKind::Memo: {
+            auto* box = Put(c_.Text2, i, new QPlainTextEdit(frame_));
+            box->setReadOnly(locked);
+            box->setTabChangesFocus(true);
+            box->setGeometry(ControlRect(cell, width, 675));
+            if (const int limit = field.listOrLength; limit > 0)
+                connect(box, &QPlainTextEdit::textChanged, box, [box, limit] {
+                    if (box->toPlainText().size() <= limit) return;
+                    box->setPlainText(box->toPlainText().left(limit));
+                    box->moveCursor(QTextCursor::End);
+                });
+            control = named(box, "Text2");
+            break;
+        }
+        case FieldKind::List:
+        case FieldKind::ListSecondStyle: {
+            const bool first = field.kind == FieldKind::List;
+            auto* combo = Put(first ? c_.Cm1 : c_.Cm2, i, new QComboBox(frame_));
+            kv::core::AttachTypeAhead(*combo);
+            if (locked && grid_.lockDisables) combo->setEnabled(false);
+            if (locked && !grid_.lockDisables) combo->lineEdit()->setReadOnly(true);
+            // A click in the list's text is a reach for the list as well.
+            if (first) Watch(combo->lineEdit(), i);
+            combo->setGeometry(ControlRect(cell, width, 315));
+            control = named(combo, first ? "Cm1" : "Cm2");
+            break;
+        }
+        case FieldKind::CheckBox: {
+            auto* box = Put(c_.Ch1, i, new QCheckBox(frame_));
+            box->setGeometry(ControlRect(cell, grid_.checkBoxWidth, 255, 320));
+            control = named(box, "Ch1");
+            break;
+        }
+        case FieldKind::Time:
+            if (!grid_.timeIsDate) {
+                auto* box = new QTimeEdit(frame_);
+                Put(c_.DT1, i, static_cast<QDateTimeEdit*>(box));
+                box->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+                box->setDisplayFormat(QStringLiteral("H:mm"));
+                box->setTime(QTime(0, 0));
+                box->setGeometry(ControlRect(cell, width, 315));
+                control = named(box, "DT1");
+                break;
+            }
+            [[fallthrough]];
+        case FieldKind::Date: {
+            auto* box = new DateField(frame_);
+            Put(c_.DT1, i, static_cast<QDateTimeEdit*>(box));
+            if (locked && grid_.lockDisables) box->setEnabled(false);
+            box->setGeometry(ControlRect(cell, width, 315));
+            control = named(box, "DT1");
+            break;
+        }
+        default:
+            return nullptr;
+    }
+    control->show();
+    Watch(control, i);
+    return control;
+}
+
+QLabel* FieldFactory::MakeCaption(int i, const FieldCell& cell) {
+    const EditorField& field = FieldAt(i);
+    auto* label = Put(c_.Label1, i, new QLabel(field.Caption(), frame_));
+    label->setObjectName(QStringLiteral("Label1_%1").arg(i));
+    const bool heading = field.kind == FieldKind::Heading;
+    const int width = heading ? grid_.labelColumnWidth + int(2 * grid_.spanUnit)
+                              : grid_.labelColumnWidth - grid_.captionGap;
+    int top = 340 + cell.captionRow * grid_.rowPitch;
+    int height = 255;
+    const Qt::Alignment vertical = grid_.centreCaptions ? Qt::AlignVCenter : Qt::AlignTop;
+    if (heading) {
+        QFont font = label->font();
+        font.setBold(true);
+        label->setFont(font);
+    }
+    label->setAlignment((heading || grid_.captionsLeft ? Qt::AlignLeft : Qt::AlignRight) |
+                        vertical);
+    const auto fitsOneLine = [&] {
+        return QFontMetrics(label->font()).horizontalAdvance(field.Caption()) <= Px(width);
+    };
+    if (!heading && !fitsOneLine()) {
+        top -= 120;
+        height = 435;
+        label->setWordWrap(true);
+        if (grid_.shrinkWrappedCaptions) {
+            FitWrappedCaption(*label, Px(width), Px(grid_.rowPitch));
+            // A caption that the smaller font fits on one line stands as one-line captions do.
+            if (fitsOneLine()) {
+                top += 120;
+                height = 255;
+                label->setWordWrap(false);
+            }
+        }
+    }
+    if (grid_.centreCaptions && !heading) {
+        // The caption's box sits lower than its control's, where a baseline-aligned caption
+        // would; these captions centre their text, so the box is centred on the control.
+        const bool box = field.kind == FieldKind::CheckBox;
+        const int controlTop = (box ? 320 : 240) + cell.row * grid_.rowPitch;
+        const int controlBottom = controlTop + (box ? 255 : 315);
+        top += (controlTop + controlBottom) / 2 - (2 * top + height) / 2;
+    }
+    label->setGeometry(Px(grid_.captionLeft + cell.column * grid_.columnPitch), Px(top), Px(width),
+                       Px(height));
+    label->show();
+    return label;
+}
+
+void FieldFactory::ReportChanges(int i) {
+    const auto report = [this, i] {
+        if (changed) changed(i);
+    };
+    const size_t k = size_t(i);
+    if (QLineEdit* box = c_.Text1[k] ? c_.Text1[k] : c_.Text3[k])
+        connect(box, &QLineEdit::textChanged, this, report);
+    if (QPlainTextEdit* box = c_.Text2[k]) connect(box, &QPlainTextEdit::textChanged, this, report);
+    if (QComboBox* combo = c_.Cm1[k] ? c_.Cm1[k] : c_.Cm2[k]) {
+        connect(combo, &QComboBox::currentIndexChanged, this, report);
+        if (QLineEdit* edit = combo->lineEdit())
+            connect(edit, &QLineEdit::textEdited, this, [this, i] {
+                if (typed) typed(i);
+            });
+    }
+    if (QCheckBox* box = c_.Ch1[k]) connect(box, &QCheckBox::toggled, this, report);
+    if (QDateTimeEdit* box = c_.DT1[k]) {
+        if (c_.DateAt(i))
+            connect(box, &QDateTimeEdit::dateChanged, this, report);
+        else
+            connect(box, &QDateTimeEdit::timeChanged, this, report);
+    }
+}
+
+QWidget* FieldFactory::Control(int i) const {
+    if (i < 0 || i >= int(fields_.size())) return nullptr;
+    const size_t k = size_t(i);
+    switch (FieldAt(i).kind) {
+        case FieldKind::Text:
+        case FieldKind::Password:
+            return c_.Text1[k];
+        case FieldKind::List:
+            return c_.Cm1[k];
+        case FieldKind::CheckBox:
+            return c_.Ch1[k];
+        case FieldKind::Date:
+        case FieldKind::Time:
+            return c_.DT1[k];
+        case FieldKind::Memo:
+            return c_.Text2[k];
+        case FieldKind::ListSecondStyle:
+            return c_.Cm2[k];
+        case FieldKind::Year:
+            return c_.Text3[k];
+        case FieldKind::Heading:
+            return c_.Label1[k];
+        default:
+            return nullptr;
+    }
+}
+
+int FieldFactory::FieldOf(const QObject* object) const {
+    for (const QObject* o = object; o && o != window_; o = o->parent()) {
+        const auto found = fieldOf_.find(o);
+        if (found != fieldOf_.end()) return found->second;
+    }
+    return -1;
+}
+
+void FieldFactory::ChainTabOrder(std::initializer_list<QWidget*> after) {
+    QWidget* previous = nullptr;
+    const auto chain = [&](QWidget* next) {
+        if (!next) return;
+        if (previous) QWidget::setTabOrder(previous, next);
+        previous = next;
+    };
+    for (int i = 0; i < int(fields_.size()); ++i)
+        if (FieldAt(i).kind != FieldKind::Heading) chain(Control(i));
+    for (QWidget* widget : after)
+        chain(widget);
+}
+
+bool FieldFactory::EnterPressed(int i) {
+    if (i < 0 || i >= int(fields_.size())) return false;
+    const FieldKind kind = FieldAt(i).kind;
+    if (!(grid_.enterMovesOn & KindBit(kind))) return false;
+    FocusNext(i);
+    return kind != FieldKind::Memo;
+}
+
+void FieldFactory::FocusNext(int i) {
+    const int j = NextFieldIndex(fields_, i);
+    QWidget* target = j >= int(fields_.size()) ? afterLast_ : Control(j);
+    if (target && target->isEnabled() && target->focusPolicy() != Qt::NoFocus &&
+        !qobject_cast<QLabel*>(target))
+        target->setFocus(Qt::TabFocusReason);
+}
+
+bool FieldFactory::FocusFirst() {
+    for (int i = 0; i < int(fields_.size()); ++i)
+        if (QWidget* control = Control(i); TakesTyping(control)) {
+            control->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    return false;
+}
+
+void FieldFactory::FocusField(int i, bool selectAll) {
+    QWidget* control = Control(i);
+    if (!control || !control->isEnabled() || qobject_cast<QLabel*>(control)) return;
+    keepText_ = control;
+    control->setFocus(Qt::OtherFocusReason);
+    // The focus arrives now, or when the window is active again after the message.
+    if (control->hasFocus()) keepText_ = nullptr;
+    if (auto* line = qobject_cast<QLineEdit*>(control)) {
+        if (selectAll)
+            line->selectAll();
+        else
+            line->end(false);
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) {
+        if (selectAll)
+            memo->selectAll();
+        else
+            memo->moveCursor(QTextCursor::End);
+    }
+}
+
+bool FieldFactory::ExplainEmptyList(int i) {
+    if (i < 0 || i >= int(fields_.size())) return false;
+    const EditorField& field = FieldAt(i);
+    QComboBox* combo = c_.Cm1[size_t(i)];
+    if (field.kind != FieldKind::List || !combo || combo->count() > 0 || !combo->isEnabled())
+        return false;
+    if (field.requirement != Requirement::Required && field.requirement != Requirement::Unique)
+        return false;
+    const kv::core::ListSource* source = kv::core::SourceOfList(field.listOrLength);
+    if (!source || std::find(explained_.begin(), explained_.end(), i) != explained_.end())
+        return false;
+    // A list of batches is empty for want of stock only when nothing at all is in stock: else
+    // it waits for the medicine it lists the batches of.
+    if (source->book == kv::core::kStockOnHand &&
+        !kv::core::LookupItems(kv::core::App().AppDb.get(), kv::core::list_kind::AllBatches,
+                               kv::core::AppLookupInputs())
+             .isEmpty())
+        return false;
+    explained_.push_back(i);
+    const QString list =
+        QStringLiteral("Список \"") + field.Caption() + QStringLiteral("\" пуст: ");
+    if (source->book == kv::core::kStockOnHand) {
+        kv::messages::Show(list + QStringLiteral("на складе нет остатков. Сначала оформите приход "
+                                                 "в документе \"Приход\"."),
+                           kv::messages::Icon::Exclamation);
+        return true;
+    }
+    const QString book = QStringLiteral("\"") + kv::core::RegisterTitles(source->book) + u'"';
+    const QString part = QString::fromUtf8(source->part);
+    const QString why =
+        part.isEmpty()
+            ? QStringLiteral("справочник ") + book + QStringLiteral(" не заполнен.")
+            : QStringLiteral("в справочнике ") + book + QStringLiteral(" нет ") + part + u'.';
+    if (kv::messages::Show(list + why + QStringLiteral(" Открыть справочник ") + book +
+                               QStringLiteral(", чтобы заполнить его?"),
+                           kv::messages::Icon::Question, kv::messages::Buttons::YesNo,
+                           kv::messages::Answer::Yes) != kv::messages::Answer::Yes)
+        return true;
+    kv::core::ShowRegisterWindowModal(source->book);
+    kv::core::FillFixedList(*combo, field.listOrLength, 0);
+    combo->setCurrentIndex(-1);
+    combo->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+bool FieldFactory::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::MouseButtonPress) {
+        // Typing in an empty list, opening it or clicking it is reaching for its items.
+        const auto* key = type == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
+        const bool reach = !key || !key->text().trimmed().isEmpty() || key->key() == Qt::Key_F4 ||
+                           ((key->modifiers() & Qt::AltModifier) && key->key() == Qt::Key_Down);
+        if (reach && ExplainEmptyList(FieldOf(watched))) return true;
+    }
+    if (type == QEvent::FocusIn) {
+        // A new visit of the field, not the focus coming back from the explanation itself.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const int i = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
+                          ? -1
+                          : FieldOf(watched);
+        explained_.erase(std::remove(explained_.begin(), explained_.end(), i), explained_.end());
+    }
+    if (event->type() == QEvent::FocusIn) {
+        // A text entered is selected whole, so that typing replaces it; one that gets the focus
+        // back from a message, a drop-down or another window keeps its cursor, and so does the
+        // field a message names.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool entered =
+            reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+        const bool named = watched == keepText_;
+        if (named) keepText_ = nullptr;
+        if (entered && !named) {
+            // A click places the cursor after the focus arrives: the selection follows it.
+            const bool click = reason == Qt::MouseFocusReason;
+            if (auto* line = qobject_cast<QLineEdit*>(watched)) {
+                line->selectAll();
+                if (click) QTimer::singleShot(0, line, [line] { line->selectAll(); });
+            } else if (auto* memo = qobject_cast<QPlainTextEdit*>(watched)) {
+                memo->selectAll();
+                if (click) QTimer::singleShot(0, memo, [memo] { memo->selectAll(); });
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace kv::registers::editor::ui

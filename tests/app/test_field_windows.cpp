@@ -1,0 +1,411 @@
+// The everyday rules of the windows that build their fields from field descriptions (the record
+// editor, the documents window, the vaccination card, the group entry), through their real
+// controls: a date is what she typed, and the focus is where the work is.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "core/app_state.h"
+#include "core/ui/date_field.h"
+#include "core/ui/dispatcher.h"
+#include "core/ui/enter_key.h"
+#include "database/create.h"
+#include "database/db_procedures.h"
+#include "platform/dao/database.h"
+#include "platform/messages.h"
+#include "program_walk.h"
+#include "registers/editor/ui/frm_sd1.h"
+#include "registers/list/ui/frm_sprav.h"
+#include "stock/ui/frm_pfsch.h"
+#include "testsupport.h"
+#include "vaccination/card/ui/frm_sprav2.h"
+#include "vaccination/group_entry/ui/frm_priv.h"
+
+using kv::core::App;
+using kv::core::DateField;
+using kv::core::RegisterCode;
+using kv::registers::editor::ui::FieldControls;
+using kv::test::walk::Type;
+
+namespace {
+
+const char* const kFixture[] = {
+    "INSERT INTO type_group (IDTG, tgname, status, yj) VALUES (1, 'Младшая', -1, 3)",
+    "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (1, 1, 'Солнышко', 1)",
+    "INSERT INTO supplier (sname) VALUES ('Аптека № 5')",
+};
+
+// One of the four windows, opened as its list window opens it, and shown.
+struct Window {
+    std::unique_ptr<QDialog> dialog;
+    FieldControls* fields = nullptr;
+    QWidget* Control(int i) const;
+};
+
+QWidget* Window::Control(int i) const {
+    if (auto* w = qobject_cast<kv::registers::editor::ui::frmSD1*>(dialog.get()))
+        return w->GetFieldControl(i);
+    if (auto* w = qobject_cast<kv::vaccination::card::ui::FrmSprav2*>(dialog.get()))
+        return w->GetFieldControl(i);
+    if (auto* w = qobject_cast<kv::vaccination::group_entry::ui::frmPriv*>(dialog.get()))
+        return w->GetFieldControl(i);
+    const size_t k = size_t(i);
+    for (QWidget* c :
+         {static_cast<QWidget*>(fields->Text1[k]), static_cast<QWidget*>(fields->Cm1[k]),
+          static_cast<QWidget*>(fields->DT1[k])})
+        if (c) return c;
+    return nullptr;
+}
+
+// "editor N" (register N, a new record; "editor 0" the organisation's card), "documents N",
+// "card", "entry N".
+Window Open(const QString& which) {
+    auto& app = App();
+    const QStringList words = which.split(u' ');
+    const auto code = RegisterCode(words.value(1).toInt());
+    app.CurrentRegisterCode = code;
+    app.CurrentRecordId = which == QStringLiteral("editor 0") ? 1 : 0;
+    app.ParentRecordId = 0;
+    app.CopyMode = false;
+    app.SecondRecordId = 1;
+    Window w;
+    bool loaded = true;
+    if (words[0] == QStringLiteral("editor")) {
+        auto* d = new kv::registers::editor::ui::frmSD1;
+        w.dialog.reset(d);
+        w.fields = d;
+        loaded = d->Form_Load();
+    } else if (words[0] == QStringLiteral("documents")) {
+        auto* d = new kv::stock::ui::frmPFSch;
+        w.dialog.reset(d);
+        w.fields = d;
+        loaded = d->Form_Load();
+    } else if (words[0] == QStringLiteral("card")) {
+        app.CurrentRegisterCode = 18;
+        auto* d = new kv::vaccination::card::ui::FrmSprav2;
+        w.dialog.reset(d);
+        w.fields = d;
+        loaded = d->Form_Load();
+    } else {
+        app.GroupEntryFactMode = false;
+        app.GroupEntryFromRegister = true;
+        app.VaccinationFactMode = false;
+        auto* d = new kv::vaccination::group_entry::ui::frmPriv;
+        w.dialog.reset(d);
+        w.fields = d;
+        d->Form_Load();
+    }
+    if (!loaded) return {};
+    w.dialog->show();
+    QApplication::setActiveWindow(w.dialog.get());
+    if (!QTest::qWaitForWindowActive(w.dialog.get())) return {};
+    return w;
+}
+
+// Closes without a question: what a test typed is not to be kept.
+void Discard(Window& w) {
+    kv::messages::ScriptedAnswerer answers;
+    answers.answer(kv::messages::Answer::No);
+    w.dialog->close();
+}
+
+QLineEdit* EditOf(QWidget* box) {
+    return box->findChild<QLineEdit*>();
+}
+
+}  // namespace
+
+class TestFieldWindows : public QObject {
+    Q_OBJECT
+
+    kv::test::TestEnvironment env_;
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(kv::database::CreateDatabaseFile(env_.path(QStringLiteral("fields.mdb")), false));
+        kv::test::ExecuteAll(*App().AppDb, kFixture);
+        // Enter on a focused button and the reference books as the program has them.
+        kv::core::PressFocusedButtonsOnEnter();
+        kv::core::SetRegisterWindowFactory(kv::core::WindowKind::List, [](RegisterCode) {
+            return new kv::registers::ui::frmSprav;
+        });
+    }
+    void cleanupTestCase() { App().Reset(); }
+
+    // A whole date typed replaces the shown one whatever the starting state: entered by Tab, by
+    // a click on the year, or with all its text selected. Digits fill day, month and year in
+    // turn; a date that does not exist is refused with a message and the box keeps the focus
+    // and its date, whether the typing ended by itself or by leaving the box.
+    void dateIsWhatSheTyped_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("expected");  // null: refused
+        const QDate jan20(2027, 1, 20);
+        const std::pair<const char*, QDate> texts[] = {
+            {"20.01.2027", jan20}, {"20012027", jan20},
+            {"20.1.27", jan20},    {"5.7.26", {2026, 7, 5}},
+            {"3", {2026, 1, 3}},   {"31.02.2027", {}},
+            {"30.2", {}},
+        };
+        const std::pair<const char*, int> windows[] = {
+            {"editor 6", 3}, {"documents 23", 1}, {"entry 52", 0}};
+        for (const auto& [window, field] : windows)
+            for (const char* start : {"tab", "click", "all selected"})
+                for (const auto& [typed, expected] : texts)
+                    QTest::addRow("%s, %s, %s", window, start, typed)
+                        << QString::fromLatin1(window) << field << QString::fromLatin1(start)
+                        << QString::fromLatin1(typed) << expected;
+    }
+    void dateIsWhatSheTyped() {
+        QFETCH(QString, window);
+        QFETCH(int, field);
+        QFETCH(QString, start);
+        QFETCH(QString, typed);
+        QFETCH(QDate, expected);
+        kv::messages::ScriptedAnswerer answers;
+        Window w = Open(window);
+        QVERIFY(w.dialog);
+        DateField* box = w.fields->DateAt(field);
+        QVERIFY(box);
+        const QDate before(2026, 1, 13);
+        box->setDate(before);
+        QWidget* elsewhere = w.Control(field + 1);
+        QVERIFY(elsewhere);
+        elsewhere->setFocus();
+        if (start == QStringLiteral("tab")) {
+            box->setFocus(Qt::TabFocusReason);
+        } else if (start == QStringLiteral("click")) {
+            QLineEdit* edit = EditOf(box);
+            QTest::mouseClick(edit, Qt::LeftButton, {},
+                              QPoint(edit->width() - 8, edit->height() / 2));
+        } else {
+            box->setFocus();
+            box->selectAll();
+        }
+        QCOMPARE(QApplication::focusWidget(), box);
+        QTest::keyClicks(box, typed);
+        // A date that ends with its year is taken, or refused, as its last digit is typed.
+        if (answers.messages().isEmpty()) QTest::keyClick(box, Qt::Key_Tab);
+        QTest::qWait(10);
+        if (expected.isValid()) {
+            QCOMPARE(box->value(), expected);
+            QVERIFY(answers.messages().isEmpty());
+            QVERIFY(QApplication::focusWidget() != box);
+        } else {
+            QCOMPARE(box->value(), before);
+            QCOMPARE(answers.messages().size(), 1);
+            QVERIFY2(answers.messages()[0].text.contains(typed.left(4)),
+                     qPrintable(answers.messages()[0].text));
+            QCOMPARE(QApplication::focusWidget(), box);
+        }
+        Discard(w);
+    }
+
+    // A new record opens in its first field that takes typing, never on a button: what she
+    // types lands there, and a space saves nothing.
+    void newRecordStartsInItsFirstField_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("field");
+        QTest::newRow("age group") << "editor 2" << 0;
+        QTest::newRow("organisation") << "editor 0" << 1;
+        QTest::newRow("new order") << "documents 23" << 0;
+        QTest::newRow("vaccination card") << "card" << 0;
+        QTest::newRow("group deworming") << "entry 52" << 0;
+    }
+    void newRecordStartsInItsFirstField() {
+        QFETCH(QString, window);
+        QFETCH(int, field);
+        kv::messages::ScriptedAnswerer answers;
+        Window w = Open(window);
+        QVERIFY(w.dialog);
+        QWidget* first = w.Control(field);
+        QCOMPARE(QApplication::focusWidget(), first);
+        QTest::keyClicks(first, QStringLiteral(" 5"));
+        QVERIFY(w.dialog->isVisible());
+        QVERIFY(answers.messages().isEmpty());
+        if (auto* line = qobject_cast<QLineEdit*>(first)) QVERIFY(line->text().endsWith(u'5'));
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(first))
+            QCOMPARE(memo->toPlainText(), QStringLiteral(" 5"));
+        Discard(w);
+    }
+
+    // Enter on a focused button presses it.
+    void enterPressesTheFocusedButton_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("editor's cancel") << "editor 5"
+                                         << "Cancel";
+        QTest::newRow("editor's help") << "editor 5"
+                                       << "Комманда2";
+        QTest::newRow("documents' cancel") << "documents 23"
+                                           << "bCancel";
+        QTest::newRow("card's save") << "card"
+                                     << "Ok";
+        QTest::newRow("entry's cancel") << "entry 52"
+                                        << "Cmd";
+    }
+    void enterPressesTheFocusedButton() {
+        QFETCH(QString, window);
+        QFETCH(QString, button);
+        kv::messages::ScriptedAnswerer answers;
+        answers.answer(kv::messages::Answer::No);
+        Window w = Open(window);
+        QVERIFY(w.dialog);
+        auto* pushed = w.dialog->findChild<QPushButton*>(button);
+        QVERIFY(pushed);
+        int clicks = 0;
+        QObject::connect(pushed, &QPushButton::clicked, w.dialog.get(), [&] { ++clicks; });
+        pushed->setFocus();
+        QTest::keyClick(pushed, Qt::Key_Return);
+        QCOMPARE(clicks, 1);
+        if (w.dialog->isVisible()) Discard(w);
+    }
+
+    // After a message about a field (a real box, closed as Enter closes it) the focus is in
+    // that field and its text is as it was: the next key adds to it and replaces nothing.
+    void messageLeadsToItsField_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("typed");  // field:text, ';'-separated, before OK
+        QTest::addColumn<int>("named");      // the field the message names
+        QTest::newRow("child without a first name") << "editor 4"
+                                                    << "1:Иванов;4:01022021" << 2;
+        QTest::newRow("order without a supplier") << "documents 23"
+                                                  << "" << 2;
+        QTest::newRow("card without a name") << "card"
+                                             << "" << 0;
+        QTest::newRow("deworming without a result") << "entry 52"
+                                                    << "" << 1;
+    }
+    void messageLeadsToItsField() {
+        QFETCH(QString, window);
+        QFETCH(QString, typed);
+        QFETCH(int, named);
+        Window w = Open(window);
+        QVERIFY(w.dialog);
+        for (const QString& entry : typed.split(u';', Qt::SkipEmptyParts)) {
+            const int i = entry.section(u':', 0, 0).toInt();
+            QWidget* control = w.Control(i);
+            control->setFocus(Qt::TabFocusReason);
+            Type(control, entry.section(u':', 1));
+        }
+        QWidget* surname = w.Control(1);
+        const QString surnameText = qobject_cast<QLineEdit*>(surname)
+                                        ? qobject_cast<QLineEdit*>(surname)->text()
+                                        : QString();
+        auto* ok = w.dialog->findChild<QPushButton*>(QStringLiteral("Ok"));
+        if (!ok) ok = w.dialog->findChild<QPushButton*>(QStringLiteral("OKButton"));
+        QVERIFY(ok);
+        QStringList texts;
+        if (window.startsWith(QStringLiteral("documents"))) {
+            // Its question whether to save first takes OK, which a real box closed by Enter
+            // gives no answer of.
+            kv::messages::ScriptedAnswerer answers;
+            answers.answer(kv::messages::Answer::Ok);
+            ok->click();
+            for (const auto& m : answers.messages())
+                texts << m.text;
+        } else {
+            kv::test::RealBoxCloser boxes;
+            ok->click();
+            QTest::qWait(100);
+            texts = boxes.texts;
+        }
+        // She goes away from the window and comes back.
+        QApplication::setActiveWindow(nullptr);
+        QApplication::setActiveWindow(w.dialog.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.dialog.get()));
+        QVERIFY(!texts.isEmpty());
+        QVERIFY2(texts.last().contains(w.fields->Label1[size_t(named)]->text()),
+                 qPrintable(texts.join(u'|')));
+        QWidget* field = w.Control(named);
+        QCOMPARE(QApplication::focusWidget(), field);
+        if (auto* line = qobject_cast<QLineEdit*>(field)) {
+            QVERIFY(line->selectedText().isEmpty());
+            const QString had = line->text();
+            Type(line, QStringLiteral("Я"));
+            QCOMPARE(line->text(), had + QStringLiteral("Я"));
+        }
+        if (auto* line = qobject_cast<QLineEdit*>(surname); line && named != 1)
+            QCOMPARE(line->text(), surnameText);
+        Discard(w);
+    }
+
+    // A required list that is empty because its reference book is empty says which book to fill
+    // and offers to open it; the book filled, the list shows its rows. One whose emptiness is
+    // the stock's says so. Either is said once while she stays in the field.
+    void emptyListLeadsToItsBook_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("emptied");  // SQL
+        QTest::addColumn<QString>("book");     // the book's title; "" for the stock
+        QTest::addColumn<QString>("filled");   // SQL run in the book
+        QTest::newRow("illness: diseases") << "editor 9" << 1 << "DELETE FROM ill"
+                                           << "Заболевания"
+                                           << "INSERT INTO ill (iname) VALUES ('Ветряная оспа')";
+        QTest::newRow("order: suppliers") << "documents 23" << 2 << "DELETE FROM supplier"
+                                          << "Поставщики"
+                                          << "INSERT INTO supplier (sname) VALUES ('Аптека № 7')";
+        QTest::newRow("oral sanitation: medicines")
+            << "entry 44" << 1 << "DELETE FROM meds"
+            << "Медикаменты/Дезинфицирующие средства"
+            << "INSERT INTO meds (mname, status) VALUES ('Хлоргексидин', 0)";
+        QTest::newRow("issue line: nothing in stock") << "editor 25" << 0 << "DELETE FROM storage"
+                                                      << ""
+                                                      << "";
+    }
+    void emptyListLeadsToItsBook() {
+        QFETCH(QString, window);
+        QFETCH(int, field);
+        QFETCH(QString, emptied);
+        QFETCH(QString, book);
+        QFETCH(QString, filled);
+        App().AppDb->Execute(emptied);
+        kv::messages::ScriptedAnswerer answers;
+        answers.answer(kv::messages::Answer::Yes);
+        QString opened;
+        RegisterCode during = -1;
+        answers.onDialog([&](QDialog& d) {
+            opened = d.windowTitle();
+            during = App().CurrentRegisterCode;
+            App().AppDb->Execute(filled);
+            return int(QDialog::Rejected);
+        });
+        Window w = Open(window);
+        QVERIFY(w.dialog);
+        const RegisterCode code = App().CurrentRegisterCode;
+        QComboBox* list = w.fields->Cm1[size_t(field)];
+        QCOMPARE(list->count(), 0);
+        list->setFocus(Qt::TabFocusReason);
+        QTest::mouseClick(list, Qt::LeftButton);
+        QCOMPARE(answers.messages().size(), 1);
+        const QString text = answers.messages()[0].text;
+        QVERIFY2(
+            text.startsWith(QStringLiteral("Список \"") + w.fields->Label1[size_t(field)]->text()),
+            qPrintable(text));
+        if (book.isEmpty()) {
+            QVERIFY2(text.contains(QStringLiteral("на складе нет остатков")), qPrintable(text));
+            QVERIFY(opened.isEmpty());
+        } else {
+            QVERIFY2(text.contains(u'"' + book + u'"'), qPrintable(text));
+            QCOMPARE(opened, book);
+            QVERIFY(during != code);
+            QCOMPARE(App().CurrentRegisterCode, code);
+            QCOMPARE(list->count(), 1);
+            QCOMPARE(QApplication::focusWidget(), list);
+        }
+        Type(list, QStringLiteral("а"));
+        QCOMPARE(answers.messages().size(), 1);
+        Discard(w);
+    }
+};
+
+QTEST_MAIN(TestFieldWindows)
+#include "test_field_windows.moc"

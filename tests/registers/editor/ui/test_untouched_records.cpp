@@ -1,0 +1,106 @@
+// A record opened and left as it is stays unchanged: for every register with a screen, one row
+// with its check boxes ticked and one with them cleared, every other column filled, are opened
+// in the record editor, and neither is marked modified, so closing asks nothing.
+
+#include <QTest>
+#include <memory>
+
+#include "core/app_state.h"
+#include "core/registers.h"
+#include "database/create.h"
+#include "platform/dao/database.h"
+#include "platform/messages.h"
+#include "registers/editor/editor_field.h"
+#include "registers/editor/ui/frm_sd1.h"
+#include "testsupport.h"
+
+using namespace kv::registers::editor;
+using kv::core::App;
+
+namespace {
+
+// Rows 9001 (every Boolean true) and 9002 (every Boolean false) in each table of the file; a
+// column that names a key of another table points at that table's row of the same number.
+void FillEveryTable(kv::dao::Database& db) {
+    for (const QString& table : db.TableNames()) {
+        const std::optional<kv::dao::TableDef> t = db.TableDefinition(table);
+        if (!t) continue;
+        for (const qint32 id : {9001, 9002}) {
+            QStringList columns, marks;
+            kv::dao::Params values;
+            for (const kv::dao::FieldDef& f : t->fields) {
+                columns << u'[' + f.name + u']';
+                marks << QStringLiteral("?");
+                const bool key = (f.attributes & kv::dao::dbAutoIncrField) != 0 ||
+                                 (f.name.startsWith(QLatin1String("ID"), Qt::CaseInsensitive) &&
+                                  f.name.size() > 2);
+                switch (f.type) {
+                    case kv::dao::dbBoolean:
+                        values << (id == 9001 ? -1 : 0);
+                        break;
+                    case kv::dao::dbDate:
+                        values << QDate(2024, 3, id == 9001 ? 1 : 4);
+                        break;
+                    case kv::dao::dbText:
+                    case kv::dao::dbMemo:
+                        values << (key ? QVariant(QString::number(id))
+                                       : QVariant(QStringLiteral("Ав").left(
+                                             f.size > 0 ? std::min<int>(2, f.size) : 2)));
+                        break;
+                    default:
+                        values << (key ? id : 2);
+                        break;
+                }
+            }
+            db.Execute(QStringLiteral("INSERT INTO [") + table + QStringLiteral("] (") +
+                           columns.join(u',') + QStringLiteral(") VALUES (") + marks.join(u',') +
+                           u')',
+                       values);
+        }
+    }
+}
+
+}  // namespace
+
+class TestUntouchedRecords : public QObject {
+    Q_OBJECT
+
+    kv::test::TestEnvironment env_;
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(kv::database::CreateDatabaseFile(env_.path(QStringLiteral("rows.mdb")), false));
+        FillEveryTable(*App().AppDb);
+    }
+    void cleanupTestCase() { App().Reset(); }
+
+    void openedRecordIsNotModified() {
+        kv::messages::ScriptedAnswerer answers;
+        QStringList opened, modified;
+        for (int code = 0; code < kv::core::RegisterTableSize; ++code) {
+            if (!DefineEditorFields(RegisterCode(code), {})) continue;
+            for (const qint32 id : {9001, 9002}) {
+                auto& app = App();
+                app.CurrentRegisterCode = RegisterCode(code);
+                app.CurrentRecordId = id;
+                app.CopyMode = false;
+                app.SecondRecordId = id;
+                app.SecondFilterId = id;
+                app.ParentRecordId = id;
+                ui::frmSD1 window;
+                if (!window.Form_Load()) continue;
+                opened << QStringLiteral("%1/%2").arg(code).arg(id);
+                if (window.IsModified || window.windowTitle().endsWith(u'*'))
+                    modified << QStringLiteral("%1/%2").arg(code).arg(id);
+            }
+        }
+        QVERIFY2(modified.isEmpty(), qPrintable(modified.join(u' ')));
+        // Every register whose table the file holds (49 of them), the parasite examinations
+        // among them.
+        QVERIFY2(opened.contains(QStringLiteral("49/9001")), qPrintable(opened.join(u' ')));
+        QVERIFY2(opened.size() >= 90, qPrintable(opened.join(u' ')));
+    }
+};
+
+QTEST_MAIN(TestUntouchedRecords)
+#include "test_untouched_records.moc"

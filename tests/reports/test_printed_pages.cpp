@@ -1,0 +1,329 @@
+// Every printed form laid out on paper as a nurse reads it: each cell with its four borders, no
+// row split by a page break, no word broken inside, no type below 7.5 pt in the registers with
+// a column per day and 8 pt elsewhere, no text out of its cell, the signature lines with the
+// table's last rows. One long register is read back from its PDF for the same.
+
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+#include <functional>
+
+#include "../registers/grid/grid_fixture.h"
+#include "core/app_state.h"
+#include "database/create.h"
+#include "page_checks.h"
+#include "platform/dao/database.h"
+#include "registers/grid/month_grid.h"
+#include "registers/grid/print_sheet.h"
+#include "registers/list/list_definition.h"
+#include "report_support.h"
+#include "reports/grid_forms.h"
+#include "reports/health_reports.h"
+#include "reports/list_forms.h"
+#include "reports/menu_forms.h"
+#include "stock/document_kinds.h"
+#include "stock/document_lines.h"
+#include "testsupport.h"
+
+using kv::dao::Database;
+using kv::reports::Report;
+using namespace kv::registers::grid;
+
+namespace {
+
+const QDate kMarch1(2024, 3, 1);
+const QDate kMarch31(2024, 3, 31);
+
+// Beside the nursery of the grid tests: a nurse, the records every other form reads, and room
+// names with numbers. Medicine 31 follows the 30 of a new file.
+const char* const kRecords[] = {
+    "UPDATE INF SET Naim = \"МБДОУ Детский сад № 5 «Солнышко»\", FamDir = \"Иванова\", "
+    "ImDir = \"Мария\", OtchDir = \"Петровна\"",
+    "INSERT INTO work (wname) VALUES (\"Медицинская сестра\")",
+    "UPDATE personal SET IDW = 1 WHERE pname = \"Белова\"",
+    "INSERT INTO room (rname) VALUES (\"Групповая 10\")",
+    "INSERT INTO room (rname) VALUES (\"Групповая 2\")",
+    "INSERT INTO meds (mname) VALUES (\"Хлорамин\")",
+    "INSERT INTO room_work (rwname) VALUES (\"Кварцевание\")",
+    "INSERT INTO j_room_work (IDR, IDRW, jdate, time1, comment) VALUES (1, 1, #03/05/2024#, "
+    "\"10:00:00\", \"после приема\")",
+    "INSERT INTO j_dez_dez (plsrok, ddate, hmer, IDM, sposobpov, RezText, IDP) VALUES "
+    "(\"ежемесячно\", #03/10/2024#, \"Дератизация\", 31, \"Приманки\", \"Выполнено\", 1)",
+    "INSERT INTO infect_agents (name) VALUES (\"Острицы\")",
+    "INSERT INTO J_REG_PAR (IDCH, jdate1, result1, IDIAG) VALUES (1, #03/05/2024#, "
+    "\"отрицательный\", 1)",
+    "INSERT INTO personal_med (IDP, pmdate, dop, comment) VALUES (1, #03/01/2024#, True, "
+    "\"годна\")",
+    "INSERT INTO j_priviv (IDCH, IDPR, done, vac, jpdate1, jpdate2, IDM, p_doza, p_seria) VALUES "
+    "(1, 2, True, False, #03/01/2021#, #03/01/2021#, 31, 0.5, \"HB1\")",
+    "INSERT INTO j_priviv (IDCH, IDPR, jpdate1, DONE) VALUES (2, 8, #03/15/2024#, 0)",
+    "INSERT INTO j_disp (IDCH, IDI, DateBeg, NOTE) VALUES (1, 1, #10/01/2023#, \"наблюдение\")",
+    "INSERT INTO j_disp_was (IDJD, Years, WasS, WasA) VALUES (1, #01/01/2024#, -1, 0)",
+    "INSERT INTO receipt ([№docum], rdate, status, IDS) VALUES (\"15\", #03/10/2024#, True, 0)",
+    "INSERT INTO storage (IDM, quantity, cost, status, id_receipt, seria) VALUES (31, 20, 1.2, 0, "
+    "1, \"B1\")",
+    "INSERT INTO expence_docum (ddate, status) VALUES (#03/20/2024#, True)",
+    "INSERT INTO expense (id_storage, quantity, id_expence_docum) VALUES (1, 5, 1)",
+};
+
+using Form = std::function<Report(Database&)>;
+
+Report GridForm(Database& db, RegisterCode code, kv::reports::GridForm form) {
+    MonthFilter f;
+    f.code = code;
+    f.year = 2024;
+    f.month = 3;
+    f.ageGroupId = 1;
+    f.roomId = 1;
+    if (code == kIllness || code == kAttendance) RebuildGroupMonthQueries(db, 1, 2024, 3);
+    return kv::reports::GridReport(db, PrintSheet(BuildMonthGrid(db, f)), form,
+                                   QStringLiteral("Младшая"));
+}
+
+QVector<QPair<QString, Form>> Forms() {
+    using G = kv::reports::GridForm;
+    namespace r = kv::reports;
+    QVector<QPair<QString, Form>> forms = {
+        {"illness register",
+         [](Database& db) { return GridForm(db, kIllness, G::IllnessRegister); }},
+        {"attendance register",
+         [](Database& db) { return GridForm(db, kAttendance, G::AttendanceRegister); }},
+        {"daily timesheet",
+         [](Database& db) { return GridForm(db, kAttendance, G::DailyTimesheet); }},
+        {"timesheet 0504608",
+         [](Database& db) { return GridForm(db, kAttendance, G::Timesheet0504608); }},
+        {"fridges", [](Database& db) { return GridForm(db, kFridge, G::FridgeRegister); }},
+        {"storerooms", [](Database& db) { return GridForm(db, kStoreroom, G::StoreroomRegister); }},
+        {"staff hygiene",
+         [](Database& db) { return GridForm(db, kStaffHygiene, G::StaffHygieneRegister); }},
+        {"staff health",
+         [](Database& db) { return GridForm(db, kStaffHygiene, G::StaffHealthRegister); }},
+        {"disinfection", [](Database& db) { return r::ЖурналДезДез(db, kMarch1, kMarch31); }},
+        {"parasites", [](Database& db) { return r::ЖурналРегПараз(db, kMarch1, kMarch31, 1); }},
+        {"indicator groups", [](Database& db) { return r::PrintIndicatorGroups(db); }},
+        {"indicators", [](Database& db) { return r::PrintIndicators(db); }},
+        {"vaccinations", [](Database& db) { return r::PrintVaccinations(db); }},
+        {"stock balances", [](Database& db) { return r::ПечатьОстатков(db, kMarch31); }},
+        {"staff examinations",
+         [](Database& db) { return r::PrintStaffExaminationRegister(db, kMarch1, kMarch31); }},
+        {"quartz treatment",
+         [](Database& db) { return r::QuartzTreatmentRegister(db, kMarch1, kMarch31, 1, 1); }},
+        {"vaccination card", [](Database& db) { return r::VaccinationCard(db, 1); }},
+        {"vaccination certificate", [](Database& db) { return r::VaccinationCertificate(db, 1); }},
+        {"illness cases",
+         [](Database& db) { return r::IllnessCasesReport(db, kMarch1, kMarch31); }},
+        {"annual attendance", [](Database& db) { return r::AnnualAttendanceReport(db, 2024); }},
+        {"immunity layer", [](Database& db) { return r::ImmunityLayerReport(db, kMarch31, 0); }},
+        {"vaccination plan",
+         [](Database& db) { return r::VaccinationPlanReport(db, kMarch1, kMarch31, 0); }},
+        {"tuberculosis list", [](Database& db) { return r::TuberculosisListReport(db, 2023, 0); }},
+        {"diagnostic card", [](Database& db) { return r::DiagnosticCardReport(db, 1); }},
+        {"observation card",
+         [](Database& db) { return r::ObservationCardReport(db, 1, kMarch1, kMarch31); }},
+        {"dispensary, one year",
+         [](Database& db) { return r::DispensaryOneYearPrint(db, 2024, 0); }},
+        {"dispensary, four years",
+         [](Database& db) { return r::DispensaryFourYearPrint(db, 2024, 0, true, true); }},
+    };
+    for (int v = 0; v < 4; ++v) {
+        forms.push_back({QStringLiteral("illness count %1").arg(v),
+                         [v](Database& db) { return r::IllnessCountReport(db, v, 2024); }});
+        forms.push_back({QStringLiteral("morbidity analysis %1").arg(v),
+                         [v](Database& db) { return r::MorbidityAnalysisReport(db, v, 2024); }});
+    }
+    for (const kv::stock::DocumentKind& kind : kv::stock::DocumentKinds())
+        forms.push_back({QStringLiteral("document %1").arg(kind.code), [&kind](Database& db) {
+                             return kv::stock::DocumentReport(db, kind, 1, QStringLiteral("15"),
+                                                              kMarch1, QStringLiteral("Аптека"),
+                                                              QStringLiteral("срочно"));
+                         }});
+    return forms;
+}
+
+// The words of a PDF's pages as pdftotext's bounding boxes give them: page, text and box.
+struct Word {
+    int page;
+    QString text;
+    QRectF box;
+};
+QVector<Word> PdfWords(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    QVector<Word> words;
+    int page = 0;
+    static const QRegularExpression token(
+        QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                       "yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    for (auto it = token.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(0).startsWith(QStringLiteral("<page"))) {
+            ++page;
+            continue;
+        }
+        words.push_back({page, m.captured(5),
+                         QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    }
+    return words;
+}
+
+// The height of the box pdftotext gives a word set at 7.5 pt in the documents' font.
+double ReferenceHeight(const QString& path) {
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(600);
+        QPainter painter(&writer);
+        QFont font;
+        font.setPointSizeF(7.5);
+        painter.setFont(font);
+        painter.drawText(QPointF(100, 100), QStringLiteral("Страница"));
+    }
+    const QVector<Word> words = PdfWords(path);
+    return words.isEmpty() ? 0 : words.first().box.height();
+}
+
+// A page of the PDF as a grey picture of 100 dots per inch.
+QImage PdfPage(const QString& path, int page, const QString& stem) {
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-gray"), QStringLiteral("-r"), QStringLiteral("100"),
+             QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+             QString::number(page), QStringLiteral("-singlefile"), path, stem});
+    p.waitForFinished(60000);
+    return QImage(stem + QStringLiteral(".pgm"));
+}
+
+}  // namespace
+
+class TestPrintedPages : public QObject {
+    Q_OBJECT
+
+    kv::test::TestEnvironment env_;
+    Database& db() { return *kv::core::App().AppDb; }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(kv::database::CreateDatabaseFile(env_.path(QStringLiteral("pages.mdb")), false));
+        kv::test::CreateGridFixture(db());
+        kv::test::ExecuteAll(db(), kRecords);
+    }
+
+    void everyForm_data() {
+        QTest::addColumn<int>("form");
+        const auto forms = Forms();
+        for (int i = 0; i < forms.size(); ++i)
+            QTest::newRow(forms[i].first.toUtf8().constData()) << i;
+    }
+    void everyForm() {
+        QFETCH(int, form);
+        const Report r = Forms()[form].second(db());
+        QVERIFY(r.minFontSize >= 7.5);
+        const auto doc = kv::reports::BuildDocument(r);
+        QCOMPARE(kv::test::PageFaultText(*doc, r.minFontSize), QString());
+    }
+
+    // The general print of every list: its visible columns over rows of names, dates, marks
+    // and sums.
+    void everyListPrint() {
+        for (kv::core::RegisterCode code : kv::registers::ListDefinitionCodes()) {
+            QStringList headers;
+            for (const kv::registers::ListColumn& c : kv::registers::ListDefinition(code)->upper)
+                if (!c.Hidden()) headers << QString::fromUtf16(c.header);
+            // Each column one value of the kind a list holds, over three rows.
+            const QStringList values{"Иванова", "16.04.2019", "ОРВИ", "1 375,00", "да"};
+            QVector<QStringList> rows(3, QStringList(headers.size(), QString()));
+            for (qsizetype c = 0; c < headers.size(); ++c)
+                rows[c % 3][c] = values[c % values.size()];
+            const auto doc = kv::reports::BuildDocument(
+                kv::reports::GeneralReport(QStringLiteral("Справочник"), headers, rows, {}));
+            QVERIFY2(kv::test::PageFaultText(*doc, 8).isEmpty(),
+                     qPrintable(QString::number(code) + u'\n' + kv::test::PageFaultText(*doc, 8)));
+        }
+    }
+
+    // A register of sixty children over pages, read back from its PDF: the smallest type is
+    // the registers' 7.5 pt at least, each child's row (its name and the last line of its
+    // note) on one page, and a ruled line between the columns of a row.
+    void registerReadBack() {
+        Report r;
+        r.title = QStringLiteral("Журнал учета посещаемости детей");
+        r.orientation = QPageLayout::Landscape;
+        r.fontSize = 7;
+        r.numbered = true;
+        r.columns << kv::reports::Column{QStringLiteral("Фамилия, имя ребенка"), 12};
+        for (int day = 1; day <= 31; ++day)
+            r.columns << kv::reports::Column{QString::number(day), 2, Qt::AlignHCenter};
+        r.columns << kv::reports::Column{QStringLiteral("Причины непосещения (основание)"), 8};
+        r.groups = {{QString(), 1}, {QStringLiteral("Дни месяца"), 31}, {QString(), 1}};
+        for (int i = 1; i <= 60; ++i) {
+            QStringList row{QStringLiteral("Ребенок%1 Константинопольская").arg(i)};
+            for (int day = 1; day <= 31; ++day)
+                row << (day % 7 == 0 ? QStringLiteral("НБ") : QStringLiteral("+"));
+            // Every row four lines high: a page break that cuts a row shows here.
+            row << QStringLiteral("справка\nврача\nот %1.03\nконец%1").arg(i);
+            r.rows << row;
+        }
+        r.signatures = {{QStringLiteral("Медицинская сестра"), QStringLiteral("Белова")}};
+        const QString path = env_.path(QStringLiteral("register.pdf"));
+        QVERIFY(kv::reports::ExportPdf(r, path));
+        const QVector<Word> words = PdfWords(path);
+        QVERIFY(!words.isEmpty());
+        int pages = 0;
+        for (const Word& w : words)
+            pages = std::max(pages, w.page);
+        QVERIFY(pages >= 2);
+
+        // No word's box is lower than that of a word of the same font set at 7.5 pt.
+        const double floor = ReferenceHeight(env_.path(QStringLiteral("reference.pdf"))) - 0.05;
+        QVERIFY(floor > 5);
+        for (const Word& w : words)
+            if (w.text.size() >= 3)
+                QVERIFY2(
+                    std::min(w.box.width(), w.box.height()) >= floor,
+                    qPrintable(w.text + QStringLiteral(": ") + QString::number(w.box.height())));
+
+        for (int i = 1; i <= 60; ++i) {
+            const auto page = [&](const QString& text) {
+                for (const Word& w : words)
+                    if (w.text == text) return w.page;
+                return 0;
+            };
+            const int first = page(QStringLiteral("Ребенок%1").arg(i));
+            QVERIFY(first > 0);
+            QCOMPARE(page(QStringLiteral("конец%1").arg(i)), first);
+        }
+        const auto signature = std::find_if(words.begin(), words.end(), [](const Word& w) {
+            return w.text == QStringLiteral("Белова");
+        });
+        QVERIFY(signature != words.end());
+        QCOMPARE(signature->page, pages);
+
+        // Between a row's number and its name a ruled line runs the row's height.
+        const QImage image = PdfPage(path, 1, env_.path(QStringLiteral("page1")));
+        QVERIFY(!image.isNull());
+        const double dots = 100.0 / 72;
+        const Word name = *std::find_if(words.begin(), words.end(), [](const Word& w) {
+            return w.text == QStringLiteral("Ребенок1");
+        });
+        const Word number = *std::find_if(words.begin(), words.end(), [&](const Word& w) {
+            return w.page == 1 && w.text == QStringLiteral("1") &&
+                   std::abs(w.box.center().y() - name.box.center().y()) < 3;
+        });
+        bool ruled = false;
+        for (int x = int(number.box.right() * dots); x < int(name.box.left() * dots) && !ruled;
+             ++x) {
+            ruled = true;
+            for (int y = int(name.box.top() * dots); y <= int(name.box.bottom() * dots); ++y)
+                ruled = ruled && qGray(image.pixel(x, y)) < 200;
+        }
+        QVERIFY(ruled);
+    }
+};
+
+QTEST_MAIN(TestPrintedPages)
+#include "test_printed_pages.moc"
