@@ -148,21 +148,34 @@ class TestFieldWindows : public QObject {
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QDate>("expected");  // null: refused
+        QTest::addColumn<QDate>("before");    // the date shown when she starts typing
         const QDate jan20(2027, 1, 20);
-        const std::pair<const char*, QDate> texts[] = {
-            {"20.01.2027", jan20}, {"20012027", jan20},
-            {"20.1.27", jan20},    {"5.7.26", {2026, 7, 5}},
-            {"3", {2026, 1, 3}},   {"31.02.2027", {}},
-            {"30.2", {}},
+        const QDate jan13(2026, 1, 13);
+        const struct {
+            const char* typed;
+            QDate expected;
+            QDate before;
+        } texts[] = {
+            {"20.01.2027", jan20, jan13},
+            {"20012027", jan20, jan13},
+            {"20.1.27", jan20, jan13},
+            {"5.7.26", {2026, 7, 5}, jan13},
+            {"3", {2026, 1, 3}, jan13},
+            {"31.02.2027", {}, jan13},
+            {"30.2", {}, jan13},
+            // The day typed first is not cut to the shown month's length.
+            {"31122099", {2099, 12, 31}, {2026, 11, 13}},
+            {"31.12.2099", {2099, 12, 31}, {2026, 2, 13}},
         };
         const std::pair<const char*, int> windows[] = {
             {"editor 6", 3}, {"documents 23", 1}, {"entry 52", 0}};
         for (const auto& [window, field] : windows)
             for (const char* start : {"tab", "click", "all selected"})
-                for (const auto& [typed, expected] : texts)
-                    QTest::addRow("%s, %s, %s", window, start, typed)
+                for (const auto& t : texts)
+                    QTest::addRow("%s, %s, %s from %s", window, start, t.typed,
+                                  qPrintable(t.before.toString(Qt::ISODate)))
                         << QString::fromLatin1(window) << field << QString::fromLatin1(start)
-                        << QString::fromLatin1(typed) << expected;
+                        << QString::fromLatin1(t.typed) << t.expected << t.before;
     }
     void dateIsWhatSheTyped() {
         QFETCH(QString, window);
@@ -170,12 +183,12 @@ class TestFieldWindows : public QObject {
         QFETCH(QString, start);
         QFETCH(QString, typed);
         QFETCH(QDate, expected);
+        QFETCH(QDate, before);
         kv::messages::ScriptedAnswerer answers;
         Window w = Open(window);
         QVERIFY(w.dialog);
         DateField* box = w.fields->DateAt(field);
         QVERIFY(box);
-        const QDate before(2026, 1, 13);
         box->setDate(before);
         QWidget* elsewhere = w.Control(field + 1);
         QVERIFY(elsewhere);

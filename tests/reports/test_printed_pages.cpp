@@ -126,7 +126,9 @@ QVector<QPair<QString, Form>> Forms() {
         {"dispensary, one year",
          [](Database& db) { return r::DispensaryOneYearPrint(db, 2024, 0); }},
         {"dispensary, four years",
-         [](Database& db) { return r::DispensaryFourYearPrint(db, 2024, 0, true, true); }},
+         [](Database& db) { return r::DispensaryFourYearPrint(db, 2024, 0, true, true, false); }},
+        {"dispensary, four years with visits",
+         [](Database& db) { return r::DispensaryFourYearPrint(db, 2024, 0, true, true, true); }},
     };
     for (int v = 0; v < 4; ++v) {
         forms.push_back({QStringLiteral("illness count %1").arg(v),
