@@ -275,26 +275,6 @@ std::optional<QDate> ParseDate(const QString& text) {
     return QDate(year, month, day);
 }
 
-QString LowerCase(const QString& text) {
-    QString lower;  // made at the first capital
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        char16_t to = c;
-        if (c >= u'A' && c <= u'Z')
-            to = char16_t(c + 32);
-        else if (c >= u'А' && c <= u'Я')
-            to = char16_t(c + 32);
-        else if (c == u'Ё')
-            to = u'ё';
-        else if (c >= 0x80 && !(c >= u'а' && c <= u'я') && c != u'ё')
-            return text.toLower();  // any other letter by Qt's rules
-        if (to == c) continue;
-        if (lower.isNull()) lower = QString(text.constData(), text.size());
-        lower[i] = QChar(to);
-    }
-    return lower.isNull() ? text : lower;
-}
-
 double Val(const QString& text) {
     // The runtime strips blanks, tabs and line feeds wherever they are, then reads.
     QString t;

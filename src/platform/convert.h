@@ -67,8 +67,5 @@ double RoundHalfEven(double value, int digits = 0);
 // form, numbers with a decimal comma (a float with 7 significant digits, as a Single), Booleans
 // as "True"/"False", whole numbers in decimal, texts as they are.
 QString ToText(const QVariant& value);
-// text.toLower(), with Latin and Russian letters lowered directly and no copy of a text that has
-// no capital: for lookups that lower thousands of texts.
-QString LowerCase(const QString& text);
 
 }  // namespace kv::convert

@@ -361,23 +361,23 @@ class TestImportPass : public QObject {
     }
 
     // The table of unique values finds every key added, beyond the room reserved, and no other.
-    void textTableFindsWhatWasAdded() {
-        TextTable table;
+    void keyTableFindsWhatWasAdded() {
+        KeyTable table;
         table.Reserve(4);
         for (int i = 0; i < 3000; ++i) {
-            const QString key = QString::number(i * 7919);
-            table.Add(key, TextTable::HashOf(key), QStringLiteral("v%1").arg(i));
+            const QByteArray key = QByteArray::number(i * 7919);
+            table.Add(key, KeyTable::HashOf(key), i + 1);
         }
         for (int i = 0; i < 3000; ++i) {
-            const QString key = QString::number(i * 7919);
-            const QString* found = table.Find(key, TextTable::HashOf(key));
+            const QByteArray key = QByteArray::number(i * 7919);
+            const int* found = table.Find(key, KeyTable::HashOf(key));
             QVERIFY(found);
-            QCOMPARE(*found, QStringLiteral("v%1").arg(i));
-            const QString other = key + u'x';
-            QVERIFY(!table.Find(other, TextTable::HashOf(other)));
+            QCOMPARE(*found, i + 1);
+            const QByteArray other = key + 'x';
+            QVERIFY(!table.Find(other, KeyTable::HashOf(other)));
         }
         table.Clear();
-        QVERIFY(!table.Find(QStringLiteral("0"), TextTable::HashOf(QStringLiteral("0"))));
+        QVERIFY(!table.Find("0", KeyTable::HashOf("0")));
     }
 
     void aFailureUndoesTheWholeImport() {

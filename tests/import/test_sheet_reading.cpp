@@ -2,6 +2,7 @@
 // headings, headings that stand in for a column, merged data, cut texts.
 
 #include <QTest>
+#include <memory>
 
 #include "core/app_state.h"
 #include "database/create.h"
@@ -34,17 +35,18 @@ QString cell(const QStringList& row, RegisterCode code, const QString& caption) 
 // heading over the sheet's first three columns.
 kv::workbook::Sheet sheetOf(const QStringList& rows) {
     kv::workbook::Sheet sheet;
+    auto texts = std::make_shared<kv::workbook::CellTexts>();
     for (int r = 0; r < rows.size(); ++r) {
         if (rows[r].startsWith(u'>')) {
-            sheet.SetText(r + 1, 1, rows[r].mid(1));
+            sheet.SetText(r + 1, 1, texts->Add(rows[r].mid(1)));
             sheet.AddMergedArea({r + 1, 1, r + 1, 3});
             continue;
         }
         const QStringList cells = rows[r].split(u'|');
         for (int c = 0; c < cells.size(); ++c)
-            if (!cells[c].isEmpty()) sheet.SetText(r + 1, c + 1, cells[c]);
+            if (!cells[c].isEmpty()) sheet.SetText(r + 1, c + 1, texts->Add(cells[c]));
     }
-    sheet.Finish();
+    sheet.Finish(texts);
     return sheet;
 }
 

@@ -49,7 +49,6 @@ class TestConvert : public QObject {
     void parseNumber();
     void parseDate_data();
     void parseDate();
-    void lowerCaseAsQtLowersIt();
     void val_data();
     void val();
     void valOverflow();
@@ -176,19 +175,6 @@ void TestConvert::parseDate() {
     const std::optional<QDate> actual = ParseDate(text);
     QCOMPARE(actual.has_value(), expected.isValid());
     if (actual) QCOMPARE(*actual, expected);
-}
-
-// Every character, among Russian and Latin letters, lowered as QString::toLower lowers it; a
-// text without capitals comes back as it is, not copied.
-void TestConvert::lowerCaseAsQtLowersIt() {
-    for (char32_t c = 0; c <= 0xFFFF; ++c) {
-        const QString text = QStringLiteral("Ёж") + QChar(char16_t(c)) + QStringLiteral("Z");
-        if (LowerCase(text) != text.toLower())
-            QFAIL(qPrintable(QStringLiteral("U+%1").arg(quint32(c), 4, 16, QChar(u'0'))));
-    }
-    const QString plain = QString::fromUtf8("ёлка и ель, 12");
-    QVERIFY(LowerCase(plain).isSharedWith(plain));
-    QCOMPARE(LowerCase(QStringLiteral("ПОЛ-КА №1 Ёлки")), QStringLiteral("пол-ка №1 ёлки"));
 }
 
 void TestConvert::val_data() {
