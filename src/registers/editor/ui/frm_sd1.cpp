@@ -1147,8 +1147,10 @@ bool frmSD1::eventFilter(QObject* watched, QEvent* event) {
         // A message box or the list's own drop-down takes the focus for a moment only.
         const bool leaving = event->type() == QEvent::FocusOut && reason != Qt::PopupFocusReason &&
                              reason != Qt::ActiveWindowFocusReason;
-        if (i >= 0 && leaving && watched == Text1[size_t(i)] && Text1[size_t(i)])
-            Events().Text1_LostFocus(*this, i);
+        // A refused text has the focus back, selected: the field's own leaving would deselect it.
+        if (i >= 0 && leaving && watched == Text1[size_t(i)] && Text1[size_t(i)] &&
+            !Events().Text1_LostFocus(*this, i) && Text1[size_t(i)]->hasFocus())
+            return true;
         if (i >= 0 && event->type() == QEvent::FocusIn && reason != Qt::PopupFocusReason &&
             reason != Qt::ActiveWindowFocusReason && watched == Cm1[size_t(i)] && Cm1[size_t(i)])
             Events().Cm1_GotFocus(*this, i);

@@ -376,6 +376,29 @@ class TestEditorBehaviour : public QObject {
         QCOMPARE(w->Text1[3]->text(), QStringLiteral("7,5"));
     }
 
+    // A number refused on leaving its field by Tab keeps the focus with its text selected, so
+    // the next key typed replaces it.
+    void refusedNumberSelectedAfterTab() {
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(RegChildren);
+        QVERIFY(w);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        const int percent = w->FieldIndexByCaption(QStringLiteral("%"));
+        QLineEdit* box = w->Text1[size_t(percent)];
+        QVERIFY(box);
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(box, QStringLiteral("abc"));
+        QTest::keyClick(box, Qt::Key_Tab);
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(QApplication::focusWidget(), box);
+        QCOMPARE(box->selectedText(), QStringLiteral("abc"));
+        QTest::keyClicks(box, QStringLiteral("7"));
+        QCOMPARE(box->text(), QStringLiteral("7"));
+        w->IsModified = false;
+    }
+
     // The section captions of the parasite screening are bold from the start.
     void parasiteCaptionsBold() {
         auto w = Open(RegParasiteScreening);
