@@ -257,7 +257,7 @@ QByteArray ImportPass::uniqueKey(const UniqueValues& u, const QString& value) co
 
 void ImportPass::judgeUnique(size_t k, const QString& value, Row& row) {
     UniqueValues& u = uniques(k);
-    const QByteArray key = uniqueKey(u, value);
+    QByteArray key = uniqueKey(u, value);
     if (key.isEmpty()) return;
     const size_t hash = KeyTable::HashOf(key);
     const int* holder = u.holders.Find(key, hash);
@@ -268,7 +268,7 @@ void ImportPass::judgeUnique(size_t k, const QString& value, Row& row) {
                        ? field + QStringLiteral(" уже есть в базе данных")
                        : field + QStringLiteral(" повторяет строку ") + QString::number(*holder));
     }
-    row.uniques.push_back(Row::Unique{k, key, hash, holder != nullptr});
+    row.uniques.push_back(Row::Unique{k, std::move(key), hash, holder != nullptr});
 }
 
 // The unique values of an accepted row: later rows of the run that repeat them are refused,

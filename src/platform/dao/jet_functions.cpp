@@ -1075,21 +1075,25 @@ void AppendRussianOrderKey(QStringView text, QByteArray& key) {
 
 QByteArray RussianSortKey(QStringView text) {
     const Weight* table = weightTable();
-    QByteArray key;
-    key.reserve(text.size() * 3);
+    // Written in place: lists, sorts and imports make a key for every row.
+    QByteArray key(text.size() * 3, Qt::Uninitialized);
+    auto* out = reinterpret_cast<uchar*>(key.data());
     QByteArray yo;  // one byte per character, trailing zeros left off
     int characters = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const Weight w = weightAt(text, i, table);
         // One above the weight, so that three zero bytes sort before every character.
         const quint32 v = w.primary + 1;
-        key.append(char(v >> 16)).append(char(v >> 8)).append(char(v));
+        *out++ = uchar(v >> 16);
+        *out++ = uchar(v >> 8);
+        *out++ = uchar(v);
         if (w.yo) {
             yo.resize(characters, '\0');
             yo.append('\1');
         }
         ++characters;
     }
+    key.truncate(reinterpret_cast<char*>(out) - key.data());  // a surrogate pair is one
     // Ё tells from Е only where everything else is equal: after the characters, behind a mark
     // that sorts before any character.
     if (!yo.isEmpty()) key.append(3, '\0').append(yo);
