@@ -24,8 +24,9 @@ PrintPreview::PrintPreview(const Document& document, const QPageLayout& layout,
     printer_->setDocName(title);
 
     preview_ = new QPrintPreviewWidget(printer_, this);
-    connect(preview_, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter* printer) { PaintDocument(document_, *printer); });
+    connect(preview_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
+        PaintDocument(document_, *printer, printing_ ? PaintedFor::Paper : PaintedFor::Screen);
+    });
 
     auto* bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -85,7 +86,9 @@ void PrintPreview::printPages() {
     if (kv::messages::Exec(dialog) != QDialog::Accepted) return;
     {
         const kv::busy::Work work(QStringLiteral("Печать"));
+        printing_ = true;
         preview_->print();
+        printing_ = false;
     }
     accept();
 }
