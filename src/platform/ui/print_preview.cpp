@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "platform/busy.h"
+#include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/paged_document.h"
 
@@ -96,7 +97,8 @@ void PrintPreview::printPages() {
 void PrintPreview::savePdf() {
     QString path = kv::messages::GetSaveFileName(
         QStringLiteral("Сохранить в PDF"),
-        QDir(QDir::homePath()).filePath(windowTitle() + QStringLiteral(".pdf")),
+        QDir(QDir::homePath())
+            .filePath(kv::files::FileNameFromTitle(windowTitle()) + QStringLiteral(".pdf")),
         QStringLiteral("Документ PDF (*.pdf)"));
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");

@@ -1,10 +1,12 @@
 // The print preview on the screen: what it shows of a ruled table at every zoom.
 
 #include <QAction>
+#include <QFileInfo>
 #include <QImage>
 #include <QPrintPreviewWidget>
 #include <QtTest>
 
+#include "platform/messages.h"
 #include "platform/paged_document.h"
 #include "platform/ui/print_preview.h"
 #include "testsupport.h"
@@ -81,6 +83,19 @@ class TestPrintPreview : public QObject {
         // Down the middle of the first column, the table's rows and its top and bottom edges.
         const int x = page.left() + page.width() / 5;
         QCOMPARE(LinesAcross(image, x, page.top(), page.bottom(), 128), rows + 1);
+    }
+
+    // Saving as PDF proposes the title as the file's name, without what a USB stick's file
+    // system refuses.
+    void proposedPdfNameKeepsToWhatDisksTake() {
+        const Document document = RuledTable(2);
+        ui::PrintPreview preview(document, document.pageLayout,
+                                 QStringLiteral("Расход: документ № 2 от 10.12.2026"));
+        kv::messages::ScriptedAnswerer answers;
+        preview.pdfAction()->trigger();  // answered with no file: nothing is saved
+        QCOMPARE(answers.fileRequests().size(), 1);
+        QCOMPARE(QFileInfo(answers.fileRequests()[0].directory).fileName(),
+                 QStringLiteral("Расход документ № 2 от 10.12.2026.pdf"));
     }
 };
 
