@@ -65,15 +65,20 @@ QList<LookupItem> LookupItems(kv::dao::Database* db, int kind, const LookupInput
                               qint32 key3 = 0);
 
 // Where the items of a list come from, for a user who finds it empty: the reference book whose
-// rows it shows (and which of them, where not all), or the stock on hand.
+// rows it shows (and which of them, where not all), or the stock on hand. A list whose items
+// the choice of an earlier field decides (the vaccines allowed for a vaccination) names the list
+// kind of that field and why the list is empty for its choice; the book is where that choice's
+// items are given.
 struct ListSource {
     int kind;
-    RegisterCode book;  // kStockOnHand: the batches in stock
-    const char* part;   // UTF-8: the rows of the book the list shows, in the genitive; "" = all
+    RegisterCode book;    // kStockOnHand: the batches in stock
+    const char* part;     // UTF-8: the rows of the book the list shows, in the genitive; "" = all
+    int parentKind = -1;  // the list kind of the deciding field; -1 for none
+    const char* forChoice = "";  // UTF-8, with the choice's text as %1
 };
 inline constexpr RegisterCode kStockOnHand = -1;
 // The source of the list of `kind`; nullptr for a list whose items are fixed, or are chosen by
-// an earlier field (a child of a group, a vaccine of a vaccination).
+// an earlier field without a book of their own (the children of a group).
 const ListSource* SourceOfList(int kind);
 
 // The SQL side of the catalogue: part 0 the SQL text of a kind, 1 the name of its key field,

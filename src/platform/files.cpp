@@ -43,6 +43,22 @@ QString ResourcePath(const QString& name) {
     return ProgramFile(name);
 }
 
+QString FileNameFromTitle(const QString& title) {
+    static const QString refused = QStringLiteral("\\/:*?\"<>|");
+    QString name;
+    name.reserve(title.size());
+    for (const QChar c : title) {
+        if (c.unicode() < 0x20)
+            name += u' ';  // a line break or tab parts words
+        else if (!refused.contains(c))
+            name += c;
+    }
+    name = name.simplified();
+    while (name.endsWith(u'.') || name.endsWith(u' '))
+        name.chop(1);
+    return name.isEmpty() ? QStringLiteral("Документ") : name;
+}
+
 bool FileExists(const QString& path) {
     return !path.isEmpty() && QFileInfo(path).isFile();
 }

@@ -18,6 +18,12 @@ QString ProgramFile(const QString& name);
 // in the program folder; the program-folder path when it is in neither.
 QString ResourcePath(const QString& name);
 
+// A file name proposed from a title ("Расход: документ № 2 от 10.12.2026" gives "Расход документ
+// № 2 от 10.12.2026"): without the characters FAT and NTFS refuse (\ / : * ? " < > |; a control
+// character becomes a space), the spaces this leaves doubled, and the spaces and dots they drop
+// at the end; "Документ" when nothing is left. Without a suffix.
+QString FileNameFromTitle(const QString& title);
+
 // True for an existing file (not a folder).
 bool FileExists(const QString& path);
 // True for an existing folder.

@@ -8,6 +8,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPen>
 #include <QSaveFile>
 #include <algorithm>
 #include <functional>
@@ -1073,7 +1074,7 @@ Layout LayOut(const Document& document, const QPageLayout& pageLayout) {
     return out;
 }
 
-int PaintDocument(const Document& document, QPagedPaintDevice& device) {
+int PaintDocument(const Document& document, QPagedPaintDevice& device, PaintedFor paintedFor) {
     const Layout layout = LayOut(document, device.pageLayout());
     QPainter painter(&device);
     if (!painter.isActive()) return 0;
@@ -1092,6 +1093,14 @@ int PaintDocument(const Document& document, QPagedPaintDevice& device) {
                                     QPointF(std::max(l.x1(), l.x2()) * sx + wx / 2,
                                             std::max(l.y1(), l.y2()) * sy + wy / 2)),
                              Qt::black);
+        // Zoomed out to a whole page, a bar is a fraction of a screen pixel and may vanish: a
+        // cosmetic line along each border is one pixel wide at any zoom, and within the bar
+        // where the bar is wider.
+        if (paintedFor == PaintedFor::Screen) {
+            painter.setPen(QPen(Qt::black, 0));
+            for (const QLineF& l : page.lines)
+                painter.drawLine(QLineF(l.x1() * sx, l.y1() * sy, l.x2() * sx, l.y2() * sy));
+        }
         painter.setPen(Qt::black);
         // The texts font by font: a font is set once per page.
         std::vector<int> order(std::size_t(page.texts.size()));

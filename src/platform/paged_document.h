@@ -158,9 +158,15 @@ double MinimumTableWidth(const Table& table);
 // The printable width of a page of `layout`, in layout units.
 double PrintableWidth(const QPageLayout& layout);
 
+// Where painted pages are seen: on paper (a printer, a PDF file) or on the screen, in the print
+// preview at whatever zoom it shows them.
+enum class PaintedFor { Paper, Screen };
+
 // Lays `document` out on the pages of `device` (a printer or a PDF writer) and paints them.
-// Returns the number of pages painted; 0 when the device cannot be painted on.
-int PaintDocument(const Document& document, QPagedPaintDevice& device);
+// For the screen every border is also at least one pixel wide at any zoom. Returns the number
+// of pages painted; 0 when the device cannot be painted on.
+int PaintDocument(const Document& document, QPagedPaintDevice& device,
+                  PaintedFor paintedFor = PaintedFor::Paper);
 
 // Writes `document` as a PDF file at `path` on pages of `layout`, replacing the file only once
 // the whole of it is written. False, with the reason in `error`, when it cannot be written.

@@ -157,10 +157,12 @@ kv::reports::Report DocumentReport(Database& db, const DocumentKind& kind, qint3
         if (sumColumn > 0) sum += kv::convert::ParseNumber(row.value(sumColumn)).value_or(0);
         report.rows << cells;
     }
+    // The caption stands in the first column, the figure under "Сумма" as its lines show theirs.
     if (sumColumn > 0) {
-        report.totals << TotalText(sum);
-        while (report.totals.size() < shown.size())
-            report.totals << QString();
+        report.totals = QStringList(shown.size(), QString());
+        report.totals[0] = QStringLiteral("Итого");
+        report.totals[shown.indexOf(sumColumn)] =
+            CellText(kind.columns[size_t(sumColumn)].Field(), sum);
     }
     if (!comment.trimmed().isEmpty()) report.notes << QStringLiteral("Комментарий: ") + comment;
     report.signatures << kv::reports::NurseSignature(organisation);

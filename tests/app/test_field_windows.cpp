@@ -64,7 +64,7 @@ QWidget* Window::Control(int i) const {
 }
 
 // "editor N" (register N, a new record; "editor 0" the organisation's card), "documents N",
-// "card", "entry N".
+// "card", "entry N" ("entry N fact": executing the vaccination plan).
 Window Open(const QString& which) {
     auto& app = App();
     const QStringList words = which.split(u' ');
@@ -93,9 +93,10 @@ Window Open(const QString& which) {
         w.fields = d;
         loaded = d->Form_Load();
     } else {
-        app.GroupEntryFactMode = false;
+        const bool fact = words.value(2) == QStringLiteral("fact");
+        app.GroupEntryFactMode = fact;
         app.GroupEntryFromRegister = true;
-        app.VaccinationFactMode = false;
+        app.VaccinationFactMode = fact;
         auto* d = new kv::vaccination::group_entry::ui::frmPriv;
         w.dialog.reset(d);
         w.fields = d;
@@ -353,24 +354,42 @@ class TestFieldWindows : public QObject {
 
     // A required list that is empty because its reference book is empty says which book to fill
     // and offers to open it; the book filled, the list shows its rows. One whose emptiness is
-    // the stock's says so. Either is said once while she stays in the field.
+    // the stock's says so. A vaccine list empty because no vaccine is given for the chosen
+    // vaccination (or reaction) names it and leads to the vaccinations' book. Each is said once
+    // while she stays in the field.
     void emptyListLeadsToItsBook_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<int>("field");
         QTest::addColumn<QString>("emptied");  // SQL
         QTest::addColumn<QString>("book");     // the book's title; "" for the stock
         QTest::addColumn<QString>("filled");   // SQL run in the book
+        QTest::addColumn<QString>("chosen");   // chosen first in field 0 and named; "" none
+        const QString allow = QStringLiteral(
+            "INSERT INTO med_priv (idpr, idm) SELECT p.IDPR, m.IDM FROM priviv AS p, meds AS m "
+            "WHERE p.pname = '%1' AND m.mname = 'БЦЖ'");
+        for (const char* window : {"entry 19 fact", "editor 19"})
+            QTest::addRow("%s: vaccines of a vaccination", window)
+                << window << (QByteArray(window) == "editor 19" ? 8 : 3) << "DELETE FROM med_priv"
+                << "Прививки" << allow.arg(QStringLiteral("Ветряная оспа")) << "Ветряная оспа";
+        for (const char* window : {"entry 20", "editor 20"})
+            QTest::addRow("%s: vaccines of a reaction", window)
+                << window << (QByteArray(window) == "editor 20" ? 4 : 2) << "DELETE FROM med_priv"
+                << "Прививки" << allow.arg(QStringLiteral("Манту")) << "Манту";
         QTest::newRow("illness: diseases") << "editor 9" << 1 << "DELETE FROM ill"
                                            << "Заболевания"
-                                           << "INSERT INTO ill (iname) VALUES ('Ветряная оспа')";
+                                           << "INSERT INTO ill (iname) VALUES ('Ветряная оспа')"
+                                           << "";
         QTest::newRow("order: suppliers") << "documents 23" << 2 << "DELETE FROM supplier"
                                           << "Поставщики"
-                                          << "INSERT INTO supplier (sname) VALUES ('Аптека № 7')";
+                                          << "INSERT INTO supplier (sname) VALUES ('Аптека № 7')"
+                                          << "";
         QTest::newRow("oral sanitation: medicines")
             << "entry 44" << 1 << "DELETE FROM meds"
             << "Медикаменты/Дезинфицирующие средства"
-            << "INSERT INTO meds (mname, status) VALUES ('Хлоргексидин', 0)";
+            << "INSERT INTO meds (mname, status) VALUES ('Хлоргексидин', 0)"
+            << "";
         QTest::newRow("issue line: nothing in stock") << "editor 25" << 0 << "DELETE FROM storage"
+                                                      << ""
                                                       << ""
                                                       << "";
     }
@@ -380,6 +399,7 @@ class TestFieldWindows : public QObject {
         QFETCH(QString, emptied);
         QFETCH(QString, book);
         QFETCH(QString, filled);
+        QFETCH(QString, chosen);
         App().AppDb->Execute(emptied);
         kv::messages::ScriptedAnswerer answers;
         answers.answer(kv::messages::Answer::Yes);
@@ -394,6 +414,16 @@ class TestFieldWindows : public QObject {
         Window w = Open(window);
         QVERIFY(w.dialog);
         const RegisterCode code = App().CurrentRegisterCode;
+        if (!chosen.isEmpty()) {
+            QComboBox* first = w.fields->Cm1[0];
+            const int item = first->findText(chosen);
+            QVERIFY(item >= 0);
+            first->setCurrentIndex(item);
+            // The record editor offers the vaccine once the vaccination is marked done.
+            for (size_t i = 0; i < w.fields->Ch1.size(); ++i)
+                if (w.fields->Ch1[i] && w.fields->Label1[i]->text() == QStringLiteral("Выполнено"))
+                    w.fields->Ch1[i]->setChecked(true);
+        }
         QComboBox* list = w.fields->Cm1[size_t(field)];
         QCOMPARE(list->count(), 0);
         list->setFocus(Qt::TabFocusReason);
@@ -408,6 +438,9 @@ class TestFieldWindows : public QObject {
             QVERIFY(opened.isEmpty());
         } else {
             QVERIFY2(text.contains(u'"' + book + u'"'), qPrintable(text));
+            if (!chosen.isEmpty())
+                QVERIFY2(text.contains(u'"' + chosen + QStringLiteral("\" не указано")),
+                         qPrintable(text));
             QCOMPARE(opened, book);
             QVERIFY(during != code);
             QCOMPARE(App().CurrentRegisterCode, code);
@@ -416,6 +449,25 @@ class TestFieldWindows : public QObject {
         }
         Type(list, QStringLiteral("а"));
         QCOMPARE(answers.messages().size(), 1);
+        Discard(w);
+    }
+
+    // A vaccine list reached before its reaction is chosen asks for that choice first and
+    // takes her there.
+    void dependentListAsksForItsChoiceFirst() {
+        App().AppDb->Execute(QStringLiteral("DELETE FROM med_priv"));
+        kv::messages::ScriptedAnswerer answers;
+        Window w = Open(QStringLiteral("editor 20"));
+        QVERIFY(w.dialog);
+        w.fields->Cm1[0]->setCurrentIndex(-1);
+        QComboBox* list = w.fields->Cm1[4];
+        QCOMPARE(list->count(), 0);
+        list->setFocus(Qt::TabFocusReason);
+        QTest::mouseClick(list, Qt::LeftButton);
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text,
+                 QStringLiteral("Список \"Вакцина\" пуст: сначала выберите \"Реакция\"."));
+        QCOMPARE(QApplication::focusWidget(), w.Control(0));
         Discard(w);
     }
 };

@@ -30,7 +30,8 @@ class TestLookupItems : public QObject {
     }
 
     // A list's source is a reference book with a list window, and the book's table is the one
-    // the list reads; a stock list reads the stock on hand; fixed lists have no source.
+    // the list reads; a stock list reads the stock on hand; fixed lists have no source. A list
+    // decided by an earlier field's choice names it, and that field's list reads the same book.
     void everySourceIsTheBookTheListReads() {
         int sources = 0;
         for (int kind = 0; kind <= 101; ++kind) {
@@ -46,6 +47,14 @@ class TestLookupItems : public QObject {
                 continue;
             }
             QCOMPARE(RegisterWindowKind(source->book), WindowKind::List);
+            if (source->parentKind >= 0) {
+                const ListSource* parent = SourceOfList(source->parentKind);
+                QVERIFY2(parent && parent->book == source->book, qPrintable(where));
+                QVERIFY2(QString::fromUtf8(source->forChoice).contains(QStringLiteral("%1")),
+                         qPrintable(where));
+                QVERIFY2(sql.contains(RegisterTables(source->book).toLower()), qPrintable(where));
+                continue;
+            }
             QVERIFY2(
                 sql.contains(QStringLiteral(" from ") + RegisterTables(source->book).toLower()) ||
                     sql.contains(u',' + RegisterTables(source->book).toLower()),

@@ -28,6 +28,32 @@ class TestFiles : public QObject {
     kv::test::TestEnvironment env_;
 
   private slots:
+    // A name proposed from a title leaves out what FAT and NTFS refuse in a file name (and the
+    // spaces and dots they drop at its end), keeping the rest as written.
+    void fileNameFromTitle_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("colon") << "Расход: документ № 2 от 10.12.2026"
+                               << "Расход документ № 2 от 10.12.2026";
+        QTest::newRow("every refused character") << "a\\b/c:d*e?f\"g<h>i|j"
+                                                 << "abcdefghij";
+        QTest::newRow("around spaces") << "Акт / списание | март"
+                                       << "Акт списание март";
+        QTest::newRow("control characters") << "Строка\tодна\nдве"
+                                            << "Строка одна две";
+        QTest::newRow("end and start") << "  Журнал?. . "
+                                       << "Журнал";
+        QTest::newRow("nothing left") << ":*?"
+                                      << "Документ";
+        QTest::newRow("as it is") << "Журнал учета (ф. 060/у)"
+                                  << "Журнал учета (ф. 060у)";
+    }
+    void fileNameFromTitle() {
+        QFETCH(QString, title);
+        QFETCH(QString, name);
+        QCOMPARE(FileNameFromTitle(title), name);
+    }
+
     void programFolder() {
         QCOMPARE(ProgramFolder(), QDir(env_.programFolder()).absolutePath());
         QCOMPARE(ProgramFile("zolk.mdb"), env_.programFolder() + "/zolk.mdb");

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QtTest>
 #include <functional>
+#include <optional>
 
 #include "../registers/grid/grid_fixture.h"
 #include "core/app_state.h"
@@ -67,6 +68,12 @@ const char* const kRecords[] = {
     "1, \"B1\")",
     "INSERT INTO expence_docum (ddate, status) VALUES (#03/20/2024#, True)",
     "INSERT INTO expense (id_storage, quantity, id_expence_docum) VALUES (1, 5, 1)",
+    "INSERT INTO orders ([№docum], odate, IDS, status, status1) VALUES (\"3\", #03/01/2024#, 0, "
+    "0, 0)",
+    "INSERT INTO order_point (IDM, id_orders, quantity, cost) VALUES (31, 1, 10, 2.5)",
+    "INSERT INTO spisanie ([№docum], wdate, status) VALUES (\"4\", #03/25/2024#, True)",
+    "INSERT INTO spisanie_point (id_spisanie, id_storage, quantity, why) VALUES (1, 1, 2, "
+    "\"разбит\")",
 };
 
 using Form = std::function<Report(Database&)>;
@@ -246,6 +253,57 @@ class TestPrintedPages : public QObject {
             QVERIFY2(kv::test::PageFaultText(*doc, 8).isEmpty(),
                      qPrintable(QString::number(code) + u'\n' + kv::test::PageFaultText(*doc, 8)));
         }
+    }
+
+    // The printed stock documents read back from their PDF: "Итого" begins where the lines'
+    // medicine names begin, and the total ends where the lines' sums end, under "Сумма".
+    void documentTotalUnderTheSum_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("line");   // the line's sum
+        QTest::addColumn<QString>("total");  // the document's
+        QTest::newRow("order") << int(kv::core::RegOrders) << "25"
+                               << "25";
+        QTest::newRow("receipt") << int(kv::core::RegReceipts) << "24"
+                                 << "24";
+        QTest::newRow("issue") << int(kv::core::RegIssues) << "6"
+                               << "6";
+        QTest::newRow("write-off") << int(kv::core::RegWriteOffs) << "2,4"
+                                   << "2,4";
+    }
+    void documentTotalUnderTheSum() {
+        QFETCH(int, code);
+        QFETCH(QString, line);
+        QFETCH(QString, total);
+        const kv::stock::DocumentKind* kind = kv::stock::FindDocumentKind(code);
+        QVERIFY(kind);
+        const QString path = env_.path(QStringLiteral("document%1.pdf").arg(code));
+        QVERIFY(
+            kv::reports::ExportPdf(kv::stock::DocumentReport(db(), *kind, 1, QStringLiteral("7"),
+                                                             kMarch1, QString(), QString()),
+                                   path));
+        const QVector<Word> words = PdfWords(path);
+        const auto find = [&](const QString& text, const std::function<bool(const Word&)>& also) {
+            const auto it = std::find_if(words.begin(), words.end(),
+                                         [&](const Word& w) { return w.text == text && also(w); });
+            return it == words.end() ? std::optional<Word>() : std::optional<Word>(*it);
+        };
+        const auto any = [](const Word&) { return true; };
+        const auto caption = find(QStringLiteral("Итого"), any);
+        const auto name = find(QStringLiteral("Хлорамин"), any);
+        QVERIFY(caption && name);
+        const auto onRow = [](const Word& of) {
+            return [of](const Word& w) {
+                return std::abs(w.box.center().y() - of.box.center().y()) < 2;
+            };
+        };
+        const auto lineSum = find(line, onRow(*name));
+        const auto figure = find(total, onRow(*caption));
+        QVERIFY(lineSum && figure);
+        QVERIFY(std::abs(caption->box.left() - name->box.left()) < 1);
+        QVERIFY2(std::abs(figure->box.right() - lineSum->box.right()) < 1,
+                 qPrintable(
+                     QStringLiteral("%1 / %2").arg(figure->box.right()).arg(lineSum->box.right())));
+        QVERIFY(!find(QStringLiteral("руб."), any));
     }
 
     // A register of sixty children over pages, read back from its PDF: the smallest type is

@@ -711,8 +711,11 @@ class TestDocuments : public QObject {
         QCOMPARE(r.columns[6].header, QStringLiteral("Завод-изготовитель"));
         QCOMPARE(r.rows.size(), 2);
         QCOMPARE(r.rows[0][0], QStringLiteral("Анальгин"));
+        // The caption in the first column, the figure under "Сумма".
         QCOMPARE(r.totals.size(), 7);
-        QCOMPARE(r.totals[0], QStringLiteral("Итого: 131 руб."));
+        QCOMPARE(r.columns[4].header, QStringLiteral("Сумма"));
+        QCOMPARE(r.totals,
+                 (QStringList{QStringLiteral("Итого"), {}, {}, {}, QStringLiteral("131"), {}, {}}));
         QCOMPARE(r.notes, QStringList{QStringLiteral("Комментарий: срочно")});
         // The dispensary register has no money to total.
         QVERIFY(DocumentReport(db(), Kind(61), 1, QString(), QDate(), QString(), QString())

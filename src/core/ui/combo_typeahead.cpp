@@ -1,10 +1,15 @@
 #include "core/ui/combo_typeahead.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <algorithm>
 
 #include "core/app_state.h"
 
@@ -16,6 +21,30 @@ bool Enabled() {
     return App().TypeAheadEnabled;
 }
 
+// An editable box opens its list only as wide as itself (Qt widens only the lists of boxes that
+// take no typing), which cuts the part of long entries that tells them apart: the list opens at
+// least as wide as its longest entry, within the screen.
+void FitListToEntries(QComboBox& box) {
+    QAbstractItemView* view = box.view();
+    const bool scrolls = box.count() > box.maxVisibleItems();
+    int wanted = view->sizeHintForColumn(0) + 2 * view->frameWidth() +
+                 (scrolls ? view->verticalScrollBar()->sizeHint().width() : 0);
+    // The list's frame stands around the view.
+    const auto* frame = qobject_cast<const QFrame*>(view->parentWidget());
+    const int border = frame ? 2 * frame->frameWidth() : 0;
+    if (const QScreen* screen = box.screen())
+        wanted = std::min(wanted, screen->availableGeometry().width() - border);
+    view->setMinimumWidth(std::max(wanted, 0));
+}
+
+bool OpensList(const QEvent& event) {
+    if (event.type() == QEvent::MouseButtonPress) return true;
+    if (event.type() != QEvent::KeyPress) return false;
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    return (key.key() == Qt::Key_F4 && key.modifiers() == Qt::NoModifier) ||
+           (key.key() == Qt::Key_Down && (key.modifiers() & Qt::AltModifier));
+}
+
 // Wires one box; lives as the box's child.
 class TypeAheadFilter : public QObject {
   public:
@@ -23,6 +52,7 @@ class TypeAheadFilter : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &box_ && OpensList(*event)) FitListToEntries(box_);
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
             const Qt::KeyboardModifiers held =

@@ -27,7 +27,8 @@ void ComboKeepListValue(QComboBox& comboBox, int keyCode = 0);
 // Makes the box editable and wires the three procedures to its typing, Backspace (without
 // Shift, Ctrl or Alt) and focus loss. The box's own completer and its adding of typed texts as
 // new items are switched off: the list holds only what the list procedures put there. A choice
-// shows the start of its text.
+// shows the start of its text. Its drop-down list opens at least as wide as its longest entry,
+// within the screen.
 void AttachTypeAhead(QComboBox& comboBox);
 
 }  // namespace kv::core

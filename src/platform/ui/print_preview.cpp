@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "platform/busy.h"
+#include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/paged_document.h"
 
@@ -24,8 +25,9 @@ PrintPreview::PrintPreview(const Document& document, const QPageLayout& layout,
     printer_->setDocName(title);
 
     preview_ = new QPrintPreviewWidget(printer_, this);
-    connect(preview_, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter* printer) { PaintDocument(document_, *printer); });
+    connect(preview_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
+        PaintDocument(document_, *printer, printing_ ? PaintedFor::Paper : PaintedFor::Screen);
+    });
 
     auto* bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -85,7 +87,9 @@ void PrintPreview::printPages() {
     if (kv::messages::Exec(dialog) != QDialog::Accepted) return;
     {
         const kv::busy::Work work(QStringLiteral("Печать"));
+        printing_ = true;
         preview_->print();
+        printing_ = false;
     }
     accept();
 }
@@ -93,7 +97,8 @@ void PrintPreview::printPages() {
 void PrintPreview::savePdf() {
     QString path = kv::messages::GetSaveFileName(
         QStringLiteral("Сохранить в PDF"),
-        QDir(QDir::homePath()).filePath(windowTitle() + QStringLiteral(".pdf")),
+        QDir(QDir::homePath())
+            .filePath(kv::files::FileNameFromTitle(windowTitle()) + QStringLiteral(".pdf")),
         QStringLiteral("Документ PDF (*.pdf)"));
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");

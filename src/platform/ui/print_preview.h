@@ -44,6 +44,7 @@ class PrintPreview : public QDialog {
     QAction* pdf_;
     QAction* portrait_;
     QAction* landscape_;
+    bool printing_ = false;  // the pages go to the printer, not to the screen
 };
 
 // Shows the preview as a modal window through the seam; returns its result.

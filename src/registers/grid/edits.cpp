@@ -150,7 +150,10 @@ CellDetails ShowCellDetails(Database& db, const MonthGrid& grid, int row, int co
     if (rs.Eof()) return details;  // no row: the labels show no values
     details.lice += rs.Bool(0) ? QStringLiteral("пройден") : QStringLiteral("не пройден");
     details.skin += rs.Bool(1) ? QStringLiteral("пройден") : QStringLiteral("не пройден");
-    details.temperature += kv::convert::ToText(rs.Value(2)) + u'С';
+    // A day whose temperature was not taken would read "Температура: С".
+    const QString temperature = kv::convert::ToText(rs.Value(2)).trimmed();
+    details.temperature +=
+        temperature.isEmpty() ? QStringLiteral("не измерялась") : temperature + u'С';
     details.comment = rs.Text(3);
     return details;
 }

@@ -1,7 +1,9 @@
 // Type-ahead driven by key events on a real combo box: completion, Backspace, leaving the box.
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QtTest>
@@ -172,6 +174,47 @@ class TestComboTypeAhead : public QObject {
         const QSignalBlocker block(combo);
         combo->setCurrentIndex(3);
         QCOMPARE(combo->lineEdit()->cursorPosition(), 0);
+    }
+
+    // A box narrower than its entries opens its list as wide as the longest entry, however it
+    // is opened; an entry wider than the screen gives a list as wide as the screen, on it.
+    void listOpensAsWideAsItsEntries_data() {
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<int>("repeat");  // how many times the long entry's words stand in it
+        for (const char* opened : {"F4", "Alt+Down", "arrow"})
+            for (int repeat : {1, 60})
+                QTest::addRow("%s, entry x%d", opened, repeat) << opened << repeat;
+    }
+    void listOpensAsWideAsItsEntries() {
+        QFETCH(QString, opened);
+        QFETCH(int, repeat);
+        const QString longest =
+            QStringLiteral("Младшая (год жизни - 3) ").repeated(repeat).trimmed();
+        combo->addItem(longest, 40);
+        for (int i = 0; i < 20; ++i)
+            combo->addItem(QStringLiteral("Группа %1").arg(i), 50 + i);
+        combo->setFixedWidth(80);
+        QTRY_COMPARE(combo->width(), 80);
+        if (opened == QStringLiteral("F4"))
+            QTest::keyClick(combo, Qt::Key_F4);
+        else if (opened == QStringLiteral("Alt+Down"))
+            QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+        else
+            QTest::mouseClick(combo, Qt::LeftButton, {}, QPoint(combo->width() - 5, 5));
+        QAbstractItemView* view = combo->view();
+        QTRY_VERIFY(view->isVisible());
+        const QRect screen = combo->screen()->availableGeometry();
+        const QRect list = view->window()->geometry();
+        const int text = view->fontMetrics().horizontalAdvance(longest);
+        if (repeat == 1) {
+            QVERIFY2(
+                view->viewport()->width() >= text,
+                qPrintable(QStringLiteral("%1 < %2").arg(view->viewport()->width()).arg(text)));
+        } else {
+            QCOMPARE(list.width(), screen.width());
+        }
+        QVERIFY(screen.contains(list));
+        combo->hidePopup();
     }
 };
 

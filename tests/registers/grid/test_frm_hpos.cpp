@@ -2,6 +2,7 @@
 // marking through the keys and the mode buttons, the day fill's refusal, a cell record opened
 // through the editor seam, and printing.
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -310,6 +311,31 @@ class TestFrmHPos : public QObject {
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         QCOMPARE(w->Cm1()->width(), w->Cm1()->sizeHint().width());
+    }
+
+    // The age-group list opens wide enough to read its entries whole, the years of life that
+    // tell them apart included, however narrow the box above the groups is.
+    void ageGroupListShowsWholeEntries() {
+        newDatabase(true);
+        db().Execute(QStringLiteral(
+            "INSERT INTO type_group (tgname, yj) VALUES (\"Младшая разновозрастная\", 2)"));
+        auto w = Open(kAttendance);
+        w->resize(700, 500);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QComboBox* ages = w->Cm2();
+        int widest = 0;
+        for (int i = 0; i < ages->count(); ++i)
+            widest =
+                std::max(widest, ages->view()->fontMetrics().horizontalAdvance(ages->itemText(i)));
+        QVERIFY(ages->width() < widest);
+        ages->setFocus();
+        QTest::keyClick(ages, Qt::Key_F4);
+        QTRY_VERIFY(ages->view()->isVisible());
+        QVERIFY2(ages->view()->viewport()->width() >= widest,
+                 qPrintable(
+                     QStringLiteral("%1 < %2").arg(ages->view()->viewport()->width()).arg(widest)));
+        ages->hidePopup();
     }
 };
 

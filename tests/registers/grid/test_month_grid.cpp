@@ -384,8 +384,12 @@ class TestMonthGrid : public QObject {
         QCOMPARE(details.skin, QStringLiteral("Осмотр на кожные заболевания: не пройден"));
         QCOMPARE(details.temperature, QStringLiteral("Температура: 36,6С"));
         QCOMPARE(details.comment, QStringLiteral("бодр"));
-        // "+" of a day without a row (painted, then deleted elsewhere): empty values.
+        // A day whose temperature was not taken says so, not "Температура: С".
+        db().Execute(QStringLiteral("UPDATE j_attend SET t = NULL WHERE jdate=#03/10/2024#"));
         details = ShowCellDetails(db(), g, 2, g.DayColumn(10));
+        QCOMPARE(details.kind, CellDetails::Present);
+        QCOMPARE(details.temperature, QStringLiteral("Температура: не измерялась"));
+        // "+" of a day without a row (painted, then deleted elsewhere): empty values.
         db().Execute(QStringLiteral("DELETE FROM j_attend WHERE jdate=#03/10/2024#"));
         details = ShowCellDetails(db(), g, 2, g.DayColumn(10));
         QCOMPARE(details.temperature, QStringLiteral("Температура: "));

@@ -376,9 +376,30 @@ bool FieldFactory::ExplainEmptyList(int i) {
                                kv::core::AppLookupInputs())
              .isEmpty())
         return false;
+    // A list that an earlier field's choice decides is empty for that choice, or until there is
+    // one.
+    int parent = -1;
+    qint32 parentKey = 0;
+    if (source->parentKind >= 0) {
+        for (int j = 0; j < i && parent < 0; ++j)
+            if (FieldAt(j).kind == FieldKind::List && FieldAt(j).listOrLength == source->parentKind)
+                parent = j;
+        if (parent < 0) return false;
+    }
     explained_.push_back(i);
     const QString list =
         QStringLiteral("Список \"") + field.Caption() + QStringLiteral("\" пуст: ");
+    if (parent >= 0) {
+        QComboBox& chosen = *c_.Cm1[size_t(parent)];
+        if (chosen.currentIndex() < 0) {
+            kv::messages::Show(list + QStringLiteral("сначала выберите \"") +
+                                   FieldAt(parent).Caption() + QStringLiteral("\"."),
+                               kv::messages::Icon::Information);
+            FocusField(parent);
+            return true;
+        }
+        parentKey = chosen.currentData(kv::core::kItemDataRole).toInt();
+    }
     if (source->book == kv::core::kStockOnHand) {
         kv::messages::Show(list + QStringLiteral("на складе нет остатков. Сначала оформите приход "
                                                  "в документе \"Приход\"."),
@@ -388,16 +409,22 @@ bool FieldFactory::ExplainEmptyList(int i) {
     const QString book = QStringLiteral("\"") + kv::core::RegisterTitles(source->book) + u'"';
     const QString part = QString::fromUtf8(source->part);
     const QString why =
-        part.isEmpty()
+        parent >= 0
+            ? QString::fromUtf8(source->forChoice).arg(c_.Cm1[size_t(parent)]->currentText()) + u'.'
+        : part.isEmpty()
             ? QStringLiteral("справочник ") + book + QStringLiteral(" не заполнен.")
             : QStringLiteral("в справочнике ") + book + QStringLiteral(" нет ") + part + u'.';
-    if (kv::messages::Show(list + why + QStringLiteral(" Открыть справочник ") + book +
-                               QStringLiteral(", чтобы заполнить его?"),
+    const QString offer = parent >= 0 ? QStringLiteral(", чтобы указать их?")
+                                      : QStringLiteral(", чтобы заполнить его?");
+    if (kv::messages::Show(list + why + QStringLiteral(" Открыть справочник ") + book + offer,
                            kv::messages::Icon::Question, kv::messages::Buttons::YesNo,
                            kv::messages::Answer::Yes) != kv::messages::Answer::Yes)
         return true;
     kv::core::ShowRegisterWindowModal(source->book);
-    kv::core::FillFixedList(*combo, field.listOrLength, 0);
+    if (parent >= 0)
+        kv::core::FillFixedList(*combo, field.listOrLength, 0, 0, true, parentKey);
+    else
+        kv::core::FillFixedList(*combo, field.listOrLength, 0);
     combo->setCurrentIndex(-1);
     combo->setFocus(Qt::OtherFocusReason);
     return true;

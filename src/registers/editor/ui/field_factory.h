@@ -136,7 +136,9 @@ class FieldFactory : public QObject {
     void FocusField(int i, bool selectAll = false);
     // A required list that is empty when she reaches for it says why: its reference book is
     // empty, and may be opened to be filled (the list is filled again afterwards), or nothing
-    // is in stock. Once a visit of the field; true when it spoke.
+    // is in stock. A list that an earlier field's choice decides names that choice and offers
+    // the book where its items are given, or asks for the choice first. Once a visit of the
+    // field; true when it spoke.
     bool ExplainEmptyList(int i);
 
   protected:

@@ -1,0 +1,103 @@
+// The print preview on the screen: what it shows of a ruled table at every zoom.
+
+#include <QAction>
+#include <QFileInfo>
+#include <QImage>
+#include <QPrintPreviewWidget>
+#include <QtTest>
+
+#include "platform/messages.h"
+#include "platform/paged_document.h"
+#include "platform/ui/print_preview.h"
+#include "testsupport.h"
+
+using namespace kv::print;
+
+namespace {
+
+// A table of empty cells: down any column of it only its row borders are dark.
+Document RuledTable(int rows) {
+    Document document;
+    Table table(rows, 3);
+    table.shares = {1, 1, 1};
+    table.headerRows = 0;
+    document.blocks.push_back(table);
+    return document;
+}
+
+// The white page in a picture of the preview.
+QRect PageIn(const QImage& image) {
+    QRect page;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == qRgb(255, 255, 255)) page |= QRect(x, y, 1, 1);
+    return page;
+}
+
+// How many lines darker than `lightest` cross column x between top and bottom.
+int LinesAcross(const QImage& image, int x, int top, int bottom, int lightest) {
+    int lines = 0;
+    bool inLine = false;
+    for (int y = top; y <= bottom; ++y) {
+        const bool dark = qGray(image.pixel(x, y)) <= lightest;
+        if (dark && !inLine) ++lines;
+        inLine = dark;
+    }
+    return lines;
+}
+
+}  // namespace
+
+class TestPrintPreview : public QObject {
+    Q_OBJECT
+    kv::test::TestEnvironment env_;
+
+  private slots:
+    // Zoomed out to the whole page, where a border is well under a pixel wide, every row line
+    // of the table still shows as a line of at least one dark pixel.
+    void everyBorderShowsAtWholePage_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1366x768 screen") << QSize(900, 700);
+        QTest::newRow("small window") << QSize(600, 450);
+    }
+    void everyBorderShowsAtWholePage() {
+        QFETCH(QSize, window);
+        const int rows = 40;
+        const Document document = RuledTable(rows);
+        ui::PrintPreview preview(document, document.pageLayout, QStringLiteral("Таблица"));
+        preview.resize(window);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        auto* pages = preview.findChild<QPrintPreviewWidget*>();
+        QVERIFY(pages);
+        QAction* wholePage = nullptr;
+        for (QAction* a : preview.findChildren<QAction*>())
+            if (a->text() == QStringLiteral("Страница целиком")) wholePage = a;
+        QVERIFY(wholePage);
+        wholePage->trigger();
+        QVERIFY(pages->zoomFactor() < 0.6);
+        QTest::qWait(50);
+        const QImage image = pages->grab().toImage();
+        const QRect page = PageIn(image);
+        QVERIFY(page.width() > 100);
+        // Down the middle of the first column, the table's rows and its top and bottom edges.
+        const int x = page.left() + page.width() / 5;
+        QCOMPARE(LinesAcross(image, x, page.top(), page.bottom(), 128), rows + 1);
+    }
+
+    // Saving as PDF proposes the title as the file's name, without what a USB stick's file
+    // system refuses.
+    void proposedPdfNameKeepsToWhatDisksTake() {
+        const Document document = RuledTable(2);
+        ui::PrintPreview preview(document, document.pageLayout,
+                                 QStringLiteral("Расход: документ № 2 от 10.12.2026"));
+        kv::messages::ScriptedAnswerer answers;
+        preview.pdfAction()->trigger();  // answered with no file: nothing is saved
+        QCOMPARE(answers.fileRequests().size(), 1);
+        QCOMPARE(QFileInfo(answers.fileRequests()[0].directory).fileName(),
+                 QStringLiteral("Расход документ № 2 от 10.12.2026.pdf"));
+    }
+};
+
+QTEST_MAIN(TestPrintPreview)
+#include "test_print_preview.moc"
