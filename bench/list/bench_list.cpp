@@ -49,7 +49,8 @@ void Run(const char* name, int code, int repeats, int sortHeader) {
 
     std::vector<double> queries, fills, stalls;
     int rows = 0;
-    for (int i = 0; i < repeats; ++i) {
+    // The first run of the process also loads fonts and styles: printed apart, not counted.
+    for (int i = -1; i < repeats; ++i) {
         QElapsedTimer t;
         t.start();
         {
@@ -80,9 +81,17 @@ void Run(const char* name, int code, int repeats, int sortHeader) {
             w.Спр()->viewport()->repaint();
             longest = std::max(longest, Ms(step));
         }
+        if (w.Спр()->model()->rowCount() != rows) std::printf("  rows shown differ!\n");
+        if (i < 0) {
+            std::printf(
+                "%s, first run: query %.1f ms, filled and shown %.1f ms, longest stall "
+                "%.1f ms\n",
+                name, queries.back(), Ms(t), longest);
+            queries.clear();
+            continue;
+        }
         fills.push_back(Ms(t));
         stalls.push_back(longest);
-        if (w.Спр()->model()->rowCount() != rows) std::printf("  rows shown differ!\n");
     }
     std::printf("%s, %d rows:\n", name, rows);
     const auto print = [](const char* what, const std::vector<double>& v) {

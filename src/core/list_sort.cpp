@@ -18,6 +18,20 @@ const QStringList& weekdayTexts() {
     return days;
 }
 
+// yyyyMMdd, the text a date key orders as among texts.
+QByteArray dayText(const SortKey& key) {
+    int year = 0, month = 0, day = 0;
+    QDate::fromJulianDay(qint64(key.number)).getDate(&year, &month, &day);
+    char16_t digits[8];
+    for (int i = 3; i >= 0; --i, year /= 10)
+        digits[i] = char16_t(u'0' + year % 10);
+    digits[4] = char16_t(u'0' + month / 10);
+    digits[5] = char16_t(u'0' + month % 10);
+    digits[6] = char16_t(u'0' + day / 10);
+    digits[7] = char16_t(u'0' + day % 10);
+    return kv::dao::RussianSortKey(QStringView(digits, 8));
+}
+
 SortKey textKey(QStringView text) {
     SortKey key;
     key.text = kv::dao::RussianSortKey(text);
@@ -44,17 +58,11 @@ std::optional<SortKey> CellSortKey(int kind, const QString& v) {
             if (v.trimmed().startsWith(QStringLiteral("Нед"))) return textKey(v);
             const std::optional<QDate> date = kv::convert::ParseDate(v);
             if (!date) return std::nullopt;
-            // yyyyMMdd, written digit by digit: a list sorts thousands of dates.
-            int year = 0, month = 0, day = 0;
-            date->getDate(&year, &month, &day);
-            char16_t digits[8];
-            for (int i = 3; i >= 0; --i, year /= 10)
-                digits[i] = char16_t(u'0' + year % 10);
-            digits[4] = char16_t(u'0' + month / 10);
-            digits[5] = char16_t(u'0' + month % 10);
-            digits[6] = char16_t(u'0' + day / 10);
-            digits[7] = char16_t(u'0' + day % 10);
-            return textKey(QStringView(digits, 8));
+            // The day alone: no text to make and compare for each of thousands of dates.
+            SortKey key;
+            key.isDay = true;
+            key.number = double(date->toJulianDay());
+            return key;
         }
         case SortWeekday: {
             const int day = weekdayTexts().indexOf(v);  // exact: "пн" is no weekday
@@ -74,7 +82,10 @@ int CompareSortKeys(const SortKey& a, const SortKey& b) {
     if (a.totals != b.totals) return a.totals ? 1 : -1;
     if (a.isNumber && b.isNumber) return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
     if (a.isNumber != b.isNumber) return a.isNumber ? -1 : 1;
-    const int c = a.text.compare(b.text);
+    if (a.isDay && b.isDay) return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+    const int c = a.isDay || b.isDay
+                      ? (a.isDay ? dayText(a) : a.text).compare(b.isDay ? dayText(b) : b.text)
+                      : a.text.compare(b.text);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 

@@ -23,6 +23,9 @@ inline constexpr const char* kTotalsLabel = "ИТОГО:";
 struct SortKey {
     bool totals = false;  // the totals row: after every other row
     bool isNumber = false;
+    // A date: `number` is its day, and it orders as the text of its digits (yyyyMMdd) would,
+    // which is written only when it meets a key that is a text.
+    bool isDay = false;
     double number = 0;
     QByteArray text;  // kv::dao::RussianSortKey of the text the key stands for
 };

@@ -296,11 +296,22 @@ class TestDao : public QObject {
             } else {
                 auto db = Database::Open(path);
                 if (kind == "deleted in transaction") {
-                    // The rollback that follows the refusal runs through.
-                    kv::dao::Transaction transaction(*db);
-                    db->Execute(QStringLiteral("INSERT INTO t (x) VALUES (1)"));
-                    QVERIFY(QFile::remove(path));
-                    db->Execute(QStringLiteral("SELECT count(*) FROM t"));
+                    // The commit is refused, and the rollback that follows runs through: the
+                    // connection is left with no transaction open.
+                    {
+                        kv::dao::Transaction transaction(*db);
+                        db->Execute(QStringLiteral("INSERT INTO t (x) VALUES (1)"));
+                        QVERIFY(QFile::remove(path));
+                        try {
+                            transaction.commit();
+                        } catch (const kv::Error& e) {
+                            error = e;
+                        }
+                    }
+                    QVERIFY(error);
+                    db->BeginTrans();
+                    db->Rollback();
+                    throw *error;
                 }
                 if (kind == "deleted") QVERIFY(QFile::remove(path));
                 if (kind == "moved") QVERIFY(QFile::rename(path, path + QStringLiteral(".old")));

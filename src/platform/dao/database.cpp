@@ -376,11 +376,12 @@ void Database::BeginTrans() {
 void Database::CommitTrans() {
     if (transactionDepth_ == 0)
         throw Error(err::SqlError, QStringLiteral("Нет открытой транзакции."));
-    --transactionDepth_;
-    if (transactionDepth_ == 0)
+    // Counted down only once done: a refused commit leaves the transaction for its rollback.
+    if (transactionDepth_ == 1)
         ExecNative(QStringLiteral("COMMIT"));
     else
-        ExecNative(QStringLiteral("RELEASE kv_%1").arg(transactionDepth_));
+        ExecNative(QStringLiteral("RELEASE kv_%1").arg(transactionDepth_ - 1));
+    --transactionDepth_;
 }
 
 void Database::Rollback() {
@@ -388,7 +389,8 @@ void Database::Rollback() {
         throw Error(err::SqlError, QStringLiteral("Нет открытой транзакции."));
     --transactionDepth_;
     if (transactionDepth_ == 0) {
-        ExecNative(QStringLiteral("ROLLBACK"));
+        // A commit the engine refused may have rolled back already.
+        if (sqlite3_get_autocommit(db_) == 0) ExecNative(QStringLiteral("ROLLBACK"));
     } else {
         ExecNative(QStringLiteral("ROLLBACK TO kv_%1").arg(transactionDepth_));
         ExecNative(QStringLiteral("RELEASE kv_%1").arg(transactionDepth_));

@@ -206,12 +206,13 @@ void Statement::bindAll(const QVariantList& values) {
 bool Statement::step() {
     kv::busy::Tick();  // every row read or written tells a long work goes on
     // Holding its lock for good, the engine never looks again whether the file is still where
-    // it was: writes into a file moved or deleted meanwhile would be lost without a word. So
-    // every write, and everything inside a transaction up to its commit, looks first; a
-    // rollback, which writes nothing, always runs.
+    // it was: writes into a file moved or deleted meanwhile would be lost without a word. So a
+    // write outside a transaction looks first, and a transaction looks once, at its commit: a
+    // refused commit rolls the whole of it back. A stat per inserted row would cost an import
+    // a twentieth of its time.
     if (!sqlite3_stmt_busy(stmt_) &&
-        (!sqlite3_stmt_readonly(stmt_) || sqlite3_get_autocommit(db_) == 0) &&
-        qstrnicmp(sqlite3_sql(stmt_), "ROLLBACK", 8) != 0) {
+        (sqlite3_get_autocommit(db_) != 0 ? !sqlite3_stmt_readonly(stmt_)
+                                          : qstrnicmp(sqlite3_sql(stmt_), "COMMIT", 6) == 0)) {
         int moved = 0;
         if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved)
             throwSqlite(db_, SQLITE_READONLY_DBMOVED);
