@@ -73,12 +73,12 @@ class TestGridForms : public QObject {
                                     << "2|Склад|||||18°С/60%";
         QTest::newRow("staff hygiene")
             << 63 << int(GridForm::StaffHygieneRegister) << "Гигиенический журнал (сотрудники)"
-            << "1|Белова|||В|зд.|"
-            << "2|Волкова|";
+            << "1|Антонова|||В|||"
+            << "3|Волкова|";
         QTest::newRow("staff health")
             << 63 << int(GridForm::StaffHealthRegister) << "Журнал здоровья сотрудников"
-            << "1|Белова|||В|зд.|"
-            << "2|Волкова|";
+            << "1|Антонова|||В|||"
+            << "3|Волкова|";
     }
     void forms() {
         QFETCH(int, code);

@@ -102,16 +102,14 @@ FillOutcome FillDayStaffHealthDefault(Database& db, const QDate& day) {
                 QStringLiteral("В справочнике \"Условные обозначения\" нет обозначения "
                                "\"Здоров\". Заполнение дня невозможно.")};
     const qint64 healthy = mark.Int(0);
-    // The staff of the grid's rows (still employed after the month's last day), and of those
-    // only the ones already hired on the day: one dismissed within the month has no row to show
-    // a mark in.
-    const QDate monthEnd(day.year(), day.month(), day.daysInMonth());
+    // The staff employed on the day: hired by it and not dismissed before it (the day of
+    // dismissal is still worked).
     std::vector<qint32> staff;
     {
         Recordset rs = db.OpenRecordset(
             QStringLiteral("SELECT IDP FROM personal WHERE pdate<=? AND (status IS NULL OR "
-                           "status<>-1 OR pdate2>?) ORDER BY pname"),
-            {day, monthEnd});
+                           "status<>-1 OR pdate2>=?) ORDER BY pname"),
+            {day, day});
         for (; !rs.Eof(); rs.MoveNext())
             staff.push_back(qint32(rs.Int(0)));
     }

@@ -139,6 +139,7 @@ class Builder {
         if (IsChildRegister(code)) colourQuarantine();
         readDaysOff();
         if (IsChildRegister(code)) markOutside();
+        if (code == kStaffHygiene) markStaffOutside();
         switch (code) {
             case kAttendance:
                 readAttendance();
@@ -164,6 +165,8 @@ class Builder {
     QHash<qint32, int> rowOfKey_;
     std::vector<int> startIll_, startAbs_;  // by row
     std::vector<quint32> illDaysBefore_;    // by row: working days of the previous month
+    // By staff row: the first and last days of the month the member was employed on.
+    std::vector<std::pair<int, int>> staffDays_;
 
     int dayColumn(int day) const { return g_.DayColumn(day); }
 
@@ -299,14 +302,29 @@ class Builder {
                 }
     }
 
+    // A staff member's days before hiring and after dismissal show nothing of their own; a
+    // mark stored there still shows (it is read afterwards).
+    void markStaffOutside() {
+        for (std::size_t k = 0; k < staffDays_.size(); ++k)
+            for (int day = 1; day <= g_.days; ++day)
+                if (day < staffDays_[k].first || day > staffDays_[k].second) {
+                    Cell& cell = g_.at(int(k) + 1, dayColumn(day));
+                    cell = Cell{};
+                    cell.background = Background::Outside;
+                }
+    }
+
     void readRows() {
         const RegisterCode code = g_.filter.code;
         Recordset rs;
         if (code == kStaffHygiene) {
+            // Everyone employed on a day of the month: one dismissed within it keeps the row
+            // that holds the marks of the days worked.
             rs = db_.OpenRecordset(
-                QStringLiteral("SELECT IDP AS ID, pname AS NameS FROM personal WHERE pdate<=? AND "
-                               "(status IS NULL OR status<>-1 OR pdate2>?) ORDER BY pname"),
-                {e_, e_});
+                QStringLiteral("SELECT IDP AS ID, pname AS NameS, pdate, status, pdate2 FROM "
+                               "personal WHERE pdate<=? AND (status IS NULL OR status<>-1 OR "
+                               "pdate2>=?) ORDER BY pname"),
+                {e_, s_});
         } else if (code == kFridge) {
             rs = db_.OpenRecordset(
                 QStringLiteral("SELECT idfrg as ID, name as NameS from fridge order by name;"));
@@ -318,8 +336,14 @@ class Builder {
         const int fId = rs.FieldIndex(QStringLiteral("ID"));
         const int fName = rs.FieldIndex(QStringLiteral("NameS"));
         std::vector<std::pair<qint32, QString>> rows;
-        for (; !rs.Eof(); rs.MoveNext())
+        for (; !rs.Eof(); rs.MoveNext()) {
             rows.emplace_back(qint32(rs.Int(fId)), rs.Text(fName));
+            if (code != kStaffHygiene) continue;
+            const QDate hired = rs.Date(2);
+            const QDate left = rs.Int(3) == -1 ? rs.Date(4) : QDate();
+            staffDays_.emplace_back(hired.isValid() && hired > s_ ? hired.day() : 1,
+                                    left.isValid() && left < e_ ? left.day() : g_.days);
+        }
         // Numbered fridges and rooms in the order of their numbers ("Групповая 2" before
         // "Групповая 10").
         if (code != kStaffHygiene)

@@ -297,9 +297,36 @@ class TestMonthGrid : public QObject {
         QCOMPARE(Names(g, 1, g.rows),
                  (QStringList{"групповая 1", "Групповая 2", "Групповая 10", "Кухня", "Склад"}));
 
+        // Everyone employed on a day of the month: Антонова, dismissed on its last day, and
+        // Дмитриева, dismissed on the 10th, keep their rows and marks; the days before hiring
+        // and after dismissal are greyed, and a mark stored there still shows.
+        db().Execute(
+            QStringLiteral("INSERT INTO personal (IDP, pname, pdate, status, pdate2) "
+                           "VALUES (9, \"Дмитриева\", #01/10/2020#, -1, #03/10/2024#)"));
+        for (const char* day : {"#03/05/2024#", "#03/12/2024#"})
+            db().Execute(QStringLiteral("INSERT INTO J_ZDOR_SOTRUD (IDP, jdate, IDZNACH) VALUES "
+                                        "(9, %1, 1)")
+                             .arg(QLatin1String(day)));
         g = BuildMonthGrid(db(), March(kStaffHygiene));
-        QCOMPARE(Names(g, 1, g.rows), (QStringList{"Белова", "Волкова"}));
-        QCOMPARE(g.text(1, g.DayColumn(4)), QStringLiteral("зд."));
+        QCOMPARE(Names(g, 1, g.rows), (QStringList{"Антонова", "Белова", "Волкова", "Дмитриева"}));
+        QCOMPARE(g.text(2, g.DayColumn(4)), QStringLiteral("зд."));
+        const auto greyed = [&](int row) {
+            QString days;
+            for (int day = 1; day <= g.days; ++day)
+                if (g.at(row, g.DayColumn(day)).background == Background::Outside)
+                    days += QString::number(day) + u' ';
+            return days.trimmed();
+        };
+        QCOMPARE(greyed(1), QString());
+        QCOMPARE(greyed(3), QStringLiteral("1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19"));
+        QCOMPARE(greyed(4), QStringLiteral("11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 "
+                                           "28 29 30 31"));
+        QCOMPARE(g.text(4, g.DayColumn(5)), QStringLiteral("зд."));
+        QCOMPARE(g.text(4, g.DayColumn(12)), QStringLiteral("зд."));
+        QCOMPARE(g.text(1, g.DayColumn(3)), QStringLiteral("В"));
+        QCOMPARE(g.text(3, g.DayColumn(3)), QString());  // a day off before hiring: no "В"
+        db().Execute(QStringLiteral("DELETE FROM personal WHERE IDP=9"));
+        db().Execute(QStringLiteral("DELETE FROM J_ZDOR_SOTRUD WHERE IDP=9"));
 
         g = BuildMonthGrid(db(), March(kDaysOff));
         QCOMPARE(g.rows, 2);
@@ -448,21 +475,23 @@ class TestMonthGrid : public QObject {
                                             "jdate=#03/08/2024#")),
                  1);
 
-        // Staff: the grid's rows employed on the day. Антонова, dismissed on the month's last
-        // day, has no row and gets no mark; Волкова only from the 20th.
+        // Staff: those employed on the day. Антонова, dismissed on the month's last day, works
+        // to its end; Волкова only from the 20th; in April Антонова has gone.
         o = FillDayStaffHealthDefault(db(), QDate(2024, 3, 15));
-        QCOMPARE(o.written, 1);
-        o = FillDayStaffHealthDefault(db(), QDate(2024, 3, 20));
         QCOMPARE(o.written, 2);
+        o = FillDayStaffHealthDefault(db(), QDate(2024, 3, 20));
+        QCOMPARE(o.written, 3);
+        QCOMPARE(FillDayStaffHealthDefault(db(), QDate(2024, 3, 31)).written, 3);
+        QCOMPARE(FillDayStaffHealthDefault(db(), QDate(2024, 4, 1)).written, 2);
         QCOMPARE(Count(db(), QStringLiteral("select count(*) from j_zdor_sotrud, personal where "
                                             "j_zdor_sotrud.IDP=personal.IDP and "
                                             "pname=\"Антонова\"")),
-                 0);
+                 3);
         db().Execute(QStringLiteral("DELETE FROM SOKR_ZNACH"));
         o = FillDayStaffHealthDefault(db(), QDate(2024, 3, 16));
         QVERIFY(!o.ok);
         QVERIFY(o.message.contains(QStringLiteral("Здоров")));
-        QCOMPARE(Count(db(), QStringLiteral("select count(*) from j_zdor_sotrud")), 4);
+        QCOMPARE(Count(db(), QStringLiteral("select count(*) from j_zdor_sotrud")), 11);
     }
 
     void weekendFills() {
