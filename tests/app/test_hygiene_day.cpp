@@ -174,8 +174,9 @@ class TestHygieneDay : public QObject {
         CloseAll();
     }
 
-    // The staff hygiene grid: only the staff employed at the month's end; a day filled as
-    // healthy, one mark changed by hand; both printed registers show the marks.
+    // The staff hygiene grid: everyone employed on a day of the month, Борисова (dismissed on
+    // the 15th) with her days after it greyed; a day filled as healthy for those employed on it,
+    // one mark changed by hand; both printed registers show the marks.
     void staffHygieneMonth() {
         kv::messages::ScriptedAnswerer answers;
         auto* w = OpenByMenu<frmHPos>("mnuZdorSotr");
@@ -183,17 +184,24 @@ class TestHygieneDay : public QObject {
         ShowMonth2024(w);
         const int andreeva = RowOf(w, QStringLiteral("Андреева Анна"));
         QVERIFY(andreeva >= 1);
-        QCOMPARE(RowOf(w, QStringLiteral("Борисова Вера")), -1);
+        const int borisova = RowOf(w, QStringLiteral("Борисова Вера"));
+        QVERIFY(borisova >= 1);
         QCOMPARE(RowOf(w, QStringLiteral("Васильева Ольга")), -1);
+        const auto greyed = [&](int day) {
+            return w->Grid().at(borisova, w->Grid().DayColumn(day)).background ==
+                   kv::registers::grid::Background::Outside;
+        };
+        QVERIFY(!greyed(15) && greyed(16) && greyed(31));
         for (int day : {4, 5}) {
             w->HF1()->setCurrentCell(andreeva, w->Grid().DayColumn(day));
             answers.answer(Answer::Ok);
             w->Toolbar1_ButtonClick(w->Button(QStringLiteral("keyFiltr")));
             Settle();
         }
-        const QString stored =
-            QStringLiteral("SELECT IDP, Day(jdate), IDZNACH FROM j_zdor_sotrud ORDER BY jdate");
-        QCOMPARE(Rows(stored), (QStringList{"1|4|1", "1|5|1"}));
+        const QString stored = QStringLiteral(
+            "SELECT IDP, Day(jdate), IDZNACH FROM j_zdor_sotrud ORDER BY IDP, jdate");
+        QCOMPARE(Rows(stored), (QStringList{"1|4|1", "1|5|1", "2|4|1", "2|5|1"}));
+        QCOMPARE(Cell(w, borisova, w->Grid().DayColumn(5)), QStringLiteral("зд."));
 
         QCOMPARE(Cell(w, andreeva, w->Grid().DayColumn(4)), QStringLiteral("зд."));
         // Day 5 turned to a leave, day 6 marked as a sick leave, both by hand.
@@ -202,7 +210,7 @@ class TestHygieneDay : public QObject {
         problems << EnterOnCell(answers, w, andreeva, 6,
                                 {{QStringLiteral("Условное обозначение"), 5}});
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
-        QCOMPARE(Rows(stored), (QStringList{"1|4|1", "1|5|3", "1|6|5"}));
+        QCOMPARE(Rows(stored), (QStringList{"1|4|1", "1|5|3", "1|6|5", "2|4|1", "2|5|1"}));
         QCOMPARE(Cell(w, andreeva, w->Grid().DayColumn(5)), QStringLiteral("отп."));
         QCOMPARE(Cell(w, andreeva, w->Grid().DayColumn(6)), QStringLiteral("б/л"));
         // A day off refuses the fill.
@@ -214,7 +222,7 @@ class TestHygieneDay : public QObject {
         QCOMPARE(answers.messages().last().text,
                  QStringLiteral("Невозможно заполнить выбранный день, так как он отмечен как "
                                 "выходной!"));
-        QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM j_zdor_sotrud")), QStringLiteral("3"));
+        QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM j_zdor_sotrud")), QStringLiteral("5"));
         for (const char* key : {"Den", "keyJJPers"}) {
             QAction* button = w->Button(QString::fromLatin1(key));
             QVERIFY(button);
@@ -225,10 +233,9 @@ class TestHygieneDay : public QObject {
                     w->Toolbar1_ButtonMenuClick(button);
             });
             QCOMPARE(printed.size(), 1);
-            for (const char* t : {"Андреева Анна", "зд.", "отп.", "б/л"})
+            for (const char* t : {"Андреева Анна", "Борисова Вера", "зд.", "отп.", "б/л"})
                 QVERIFY2(printed[0].contains(QString::fromUtf8(t)),
                          qPrintable(QString::fromLatin1(key) + u'\n' + printed[0]));
-            QVERIFY2(!printed[0].contains(QStringLiteral("Борисова")), qPrintable(printed[0]));
         }
         CloseAll();
     }
