@@ -290,6 +290,11 @@ class TestFrmSD1 : public QObject {
         // An empty leaving date stays empty rather than becoming today.
         QVERIFY(!child->DateValue(23).isValid());
         QCOMPARE(child->LoadedOwnerId, 1);
+        // The history compares with the stored group and age type, whatever the list's filter.
+        for (const qint32 filter : {0, 7}) {
+            QCOMPARE(Open({4, 1, false, filter})->LoadedOwnerId, 1);
+            QCOMPARE(Open({3, 1, false, filter})->LoadedOwnerId, 1);
+        }
 
         auto batch = Open({27, 70});
         QCOMPARE(batch->Text1[1]->text(), QStringLiteral("2,5"));
