@@ -212,6 +212,97 @@ class TestEditorSave : public QObject {
         QCOMPARE(Count(QStringLiteral("select * from supplier")), 1);
     }
 
+    // Register rules with a refusal of their own: a control visit's year must be a year of the
+    // registration, the sanitary fill needs its work, the report dialog a ticked variant, a
+    // child's account number (as stored: trimmed) and a vaccination type's vaccine are unique.
+    void registerRefusals_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<bool>("copy");
+        QTest::addColumn<QString>("message");
+        const QString year = QStringLiteral("Некорректно заполнено поле \"Год\" .");
+        QTest::newRow("visit year empty") << 61 << "" << 0 << false << year;
+        QTest::newRow("visit year not a number") << 61 << "20x4" << 0 << false << year;
+        QTest::newRow("visit year before registration") << 61 << "2014" << 0 << false << year;
+        QTest::newRow("visit year after release") << 61 << "2021" << 0 << false << year;
+        QTest::newRow("visit year") << 61 << " 2019 " << 0 << false << "";
+        QTest::newRow("fill without a work")
+            << 101 << "" << 0 << false
+            << "Необходимо обязательно выбрать строку в списке \"Санитарная работа\".";
+        QTest::newRow("fill with a work") << 101 << "1" << 0 << false << "";
+        QTest::newRow("report without a variant")
+            << 34 << "" << 0 << false << "Выберите вид отчета.";
+        QTest::newRow("report variant") << 34 << "2" << 0 << false << "";
+        const QString number = QStringLiteral(
+            "Значение \"123\" поля \"Номер л/с\" уже имеется в другой строке справочника. "
+            "Измените введенное значение.");
+        QTest::newRow("account number with blanks") << 4 << " 123 " << 0 << false << number;
+        QTest::newRow("account number of the child itself") << 4 << "123" << 1 << false << "";
+        QTest::newRow("account number of a copy") << 4 << "123" << 1 << true << number;
+        const QString vaccine = QStringLiteral(
+            "Значение \"x\" поля \"Наименование вакцины\" уже имеется в другой строке "
+            "справочника. Измените введенное значение.");
+        QTest::newRow("vaccine kept") << 18 << "1" << 1 << false << "";
+        QTest::newRow("vaccine already allowed") << 18 << "3" << 1 << false << vaccine;
+        QTest::newRow("vaccine allowed for another type") << 18 << "4" << 1 << false << "";
+    }
+    void registerRefusals() {
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        QFETCH(int, id);
+        QFETCH(bool, copy);
+        QFETCH(QString, message);
+        Exec(
+            "INSERT INTO J_DISP (IDJD, IDCH, DateBeg, DateEnd) VALUES (1, 1, '2015-03-01', "
+            "'2020-05-31')");
+        Exec(
+            "INSERT INTO child (IDCH, fam, name_sh, Number_lc) VALUES (1, 'Иванов', 'Петя', "
+            "'123')");
+        Exec("INSERT INTO med_priv (idpr, idm) VALUES (2, 1)");
+        Exec("INSERT INTO med_priv (idpr, idm) VALUES (2, 3)");
+        Exec("INSERT INTO med_priv (idpr, idm) VALUES (5, 4)");
+        SaveTask t = Task(RegisterCode(code), id, copy);
+        t.isModified = true;
+        std::optional<Problem> problem;
+        if (code == RegChildren || code == RegVaccinations) {
+            if (code == RegChildren) Text(t, 28, text);
+            if (code == RegVaccinations) {
+                t.parentId = 2;
+                t.recordQuery = RecordQueryText(RegVaccinations, id, 2);
+                Choose(t, 0, text.toInt());
+            }
+            problem = CheckFieldRules(db(), t);
+            // Fields the case leaves empty may be named; the field it checks may not.
+            const int checked = code == RegChildren ? 28 : 0;
+            if (message.isEmpty() && problem && problem->field != checked) problem.reset();
+        } else {
+            if (code == RegDispensaryRegister) {
+                t.parentId = 1;
+                t.values[1].text = text;
+            }
+            if (code == RegSanitationFillDefaults) {
+                Day(t, 0, kToday);
+                if (!text.isEmpty()) Choose(t, 1, text.toInt());
+                t.values[2].time = QTime(9, 5);
+            }
+            if (code == RegReportVariantDialog && !text.isEmpty())
+                t.values[size_t(text.toInt())].checked = 1;
+            Answers answers;
+            const SaveOutcome out = RunSave(db(), t, answers.asker());
+            QCOMPARE(int(out.kind), int(message.isEmpty() ? SaveOutcome::Kind::Completed
+                                                          : SaveOutcome::Kind::Refused));
+            if (!message.isEmpty()) problem = out.problem;
+            if (code == RegDispensaryRegister)
+                QCOMPARE(Count(QStringLiteral("select * from J_DISP_WAS")), message.isEmpty());
+            if (code == RegSanitationFillDefaults)
+                QCOMPARE(out.fillWorkId.has_value(), message.isEmpty());
+            if (code == RegReportVariantDialog)
+                QCOMPARE(out.reportVariant.value_or(-1), message.isEmpty() ? 2 : -1);
+        }
+        QCOMPARE(problem ? problem->text : QString(), message);
+    }
+
     // A negative price or percentage is refused at the save with the field named, whatever
     // reached the field; nothing is written.
     void negativeNumbersAtSave_data() {
