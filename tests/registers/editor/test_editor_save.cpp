@@ -381,6 +381,23 @@ class TestEditorSave : public QObject {
             Value(QStringLiteral("select cost from order_point where id=4"), QStringLiteral("cost"))
                 .toDouble(),
             2.5);
+        // Numbers typed with a point reach the save unchanged when the line is saved from its
+        // own field: they are stored as the numbers they mean, never dropped.
+        SaveTask point = Task(RegOrders, 4);
+        point.isModified = true;
+        Choose(point, 0, 2, QStringLiteral("Вата"));
+        Text(point, 1, QStringLiteral("1.5"));
+        Text(point, 2, QStringLiteral("0.4"));
+        QCOMPARE(int(RunSave(db(), point, answers.asker()).kind),
+                 int(SaveOutcome::Kind::Completed));
+        QCOMPARE(Value(QStringLiteral("select quantity from order_point where id=4"),
+                       QStringLiteral("quantity"))
+                     .toDouble(),
+                 1.5);
+        QCOMPARE(float(Value(QStringLiteral("select cost from order_point where id=4"),
+                             QStringLiteral("cost"))
+                           .toDouble()),
+                 0.4f);
     }
 
     void requiredListAndQuestionOrder() {

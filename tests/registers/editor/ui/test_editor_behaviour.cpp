@@ -376,6 +376,33 @@ class TestEditorBehaviour : public QObject {
         QCOMPARE(w->Text1[3]->text(), QStringLiteral("7,5"));
     }
 
+    // Saving with Ctrl+Enter from "Цена" runs the field's leaving rule first: the price typed
+    // with a point is the number with a comma, the sum follows it, the line is stored.
+    void ctrlEnterFromPrice() {
+        kv::messages::ScriptedAnswerer answers;
+        App().AppDb->Execute(
+            QStringLiteral("INSERT INTO orders (id, odate, status) VALUES (801, #06/01/2024#, 0)"));
+        auto w = Open(RegOrders);
+        QVERIFY(w);
+        App().ParentRecordId = 801;
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->ChooseByKey(0, 801);
+        w->Text1[1]->setText(QStringLiteral("3"));
+        w->Text1[2]->setFocus(Qt::TabFocusReason);
+        w->Text1[2]->selectAll();
+        QTest::keyClicks(w->Text1[2], QStringLiteral("2.5"));
+        QTest::keyClick(w->Text1[2], Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(answers.messages().size(), 0);
+        QCOMPARE(w->Text1[2]->text(), QStringLiteral("2,5"));
+        QCOMPARE(w->Text1[3]->text(), QStringLiteral("7,5"));
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(Count(QStringLiteral("select * from order_point where id_orders=801 and idm=801 "
+                                      "and quantity=3 and cost=2.5")),
+                 1);
+    }
+
     // A number refused on leaving its field by Tab keeps the focus with its text selected, so
     // the next key typed replaces it.
     void refusedNumberSelectedAfterTab() {
