@@ -302,6 +302,47 @@ class TestEditorBehaviour : public QObject {
         QCOMPARE(w->Text1[11]->text(), QString());
     }
 
+    // A stored vaccination not yet done opens with its dose, vaccine and batch free, as the
+    // unticked "Выполнено" leaves them; a done one has them required.
+    void vaccinationDoneAtLoad_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<bool>("stock");
+        for (int code : {19, 70})
+            for (bool done : {false, true})
+                for (bool stock : {false, true})
+                    QTest::addRow("%d %s %s", code, done ? "done" : "planned",
+                                  stock ? "stock" : "no stock")
+                        << code << done << stock;
+    }
+    void vaccinationDoneAtLoad() {
+        QFETCH(int, code);
+        QFETCH(bool, done);
+        QFETCH(bool, stock);
+        const QString table =
+            code == 19 ? QStringLiteral("j_priviv") : QStringLiteral("j_priviv_pers");
+        const QString person =
+            code == 19 ? QStringLiteral("IDCH, 802") : QStringLiteral("IDP, 811");
+        const QString sql = QStringLiteral(
+            "INSERT INTO %1 (jpdate1, IDPR, %2, DONE) VALUES "
+            "('2024-03-01', 801, %3)");
+        App().AppDb->Execute(QStringLiteral("UPDATE INF SET VestSkl = %1").arg(stock ? -1 : 0));
+        App().AppDb->Execute(sql.arg(table, person.section(u',', 0, 0),
+                                     person.section(u',', 1).trimmed() +
+                                         (done ? QStringLiteral(", -1") : QStringLiteral(", 0"))));
+        auto w = Open(RegisterCode(code), qint32(App().AppDb->LastInsertId()));
+        App().AppDb->Execute(QStringLiteral("DELETE * FROM ") + table);
+        App().AppDb->Execute(QStringLiteral("UPDATE INF SET VestSkl = -1"));
+        QVERIFY(w);
+        const auto expected = done ? Requirement::Required : Requirement::Optional;
+        QStringList captions{QStringLiteral("Доза"), QStringLiteral("Вакцина")};
+        if (stock) captions << QStringLiteral("Серия");
+        for (const QString& caption : captions)
+            QCOMPARE(int(w->Fields[size_t(w->FieldIndexByCaption(caption))].requirement),
+                     int(expected));
+        QVERIFY(!w->IsModified);
+    }
+
     // Every key in "Средство" of a receipt line proposes the use-by date from the receipt's
     // date and the medicine's shelf life, with stock keeping off too; the list's own choice
     // alone does not then.
