@@ -509,7 +509,9 @@ QList<LookupItem> LookupItems(kv::dao::Database* db, int kind, const LookupInput
         } else if (kind == 56 || kind == 57) {
             sqlKey2 = key2;
             sqlKey3 = key3;
-        } else if (kind == 55 || kind == 58) {
+        } else if (kind == 55 || kind == 58 || kind == list_kind::BatchesOfMedicine) {
+            // The batches are read for the medicine the balance views were just narrowed to:
+            // with any other key the list would always come out empty.
             sqlKey2 = key2;
         }
 

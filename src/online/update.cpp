@@ -235,7 +235,20 @@ void RunProgramUpdate() {
         SetStatus(QStringLiteral("Отменено пользователем."));
         return;
     }
-    password = DecryptText(password);
+    // A password that cannot be read is not sent as an empty one: the service's refusal would
+    // then be taken for a fault of the connection.
+    const Decrypted stored = DecryptStored(password);
+    if (!stored.problem.isEmpty()) {
+        kv::messages::Show(kUpdateFailed + kCrLf +
+                               QStringLiteral("Сохраненный пароль не удается прочитать: ") +
+                               stored.problem +
+                               QStringLiteral(". Введите логин и пароль заново в параметрах "
+                                              "программы (меню «Сервис» - «Параметры...»)."),
+                           Icon::Stop);
+        SetStatus(QStringLiteral("Обновление не выполнено."));
+        return;
+    }
+    password = stored.text;
     const int timeout = UpdateTimeout();
     const QString address = kv::core::UpdateServiceAddress();
     const QStringList names = {QStringLiteral("mode="), QStringLiteral("prog="),

@@ -310,6 +310,25 @@ class TestUpdate : public QObject {
             !QString::fromUtf8(ReadFile(kv::test::LogPath())).contains(QLatin1String("pa\"ss")));
     }
 
+    // A stored password that cannot be read is said so, and nothing is sent in its place: an
+    // empty password would come back as the service's refusal, blamed on the connection.
+    void unreadablePasswordSendsNothing() {
+        Put("Пароль", QStringLiteral("not a stored password"));
+        TinyServer live([](const QString&) { return QList<QByteArray>{}; });
+        kv::settings::SaveSetting(kv::core::kUpdateServiceSection,
+                                  QString::fromUtf8(kv::core::kUpdateServiceKey),
+                                  live.url(QStringLiteral("/webservices/update/")));
+        ScriptedAnswerer answerer;
+        RunProgramUpdate();
+        QCOMPARE(answerer.messages().size(), 1);
+        QVERIFY2(answerer.messages()[0].text.contains(
+                     QStringLiteral("Сохраненный пароль не удается прочитать")),
+                 qPrintable(answerer.messages()[0].text));
+        QVERIFY(live.requestLines().isEmpty());
+        QVERIFY(started_.isEmpty());
+        QCOMPARE(status_, QStringList{QStringLiteral("Обновление не выполнено.")});
+    }
+
     void missingUpdaterAsksNothing() {
         QFile::remove(updater());
         ScriptedAnswerer answerer;

@@ -310,8 +310,9 @@ class TestLookupLists : public QObject {
             << QDate(2024, 5, 1) << 22 << 2 << true << "";
         QTest::newRow("22 medicine 2 after them")
             << QDate(2024, 6, 1) << 22 << 2 << true << "B2=5;B1=4";
-        QTest::newRow("22 without useKeys reads medicine 0")
-            << QDate(2024, 6, 1) << 22 << 2 << false << "";
+        // The batches are those of the medicine asked for, whatever the keys flag says.
+        QTest::newRow("22 without useKeys lists the medicine's batches")
+            << QDate(2024, 6, 1) << 22 << 2 << false << "B2=5;B1=4";
         QTest::newRow("23 all batches")
             << QDate(2024, 5, 1) << 23 << 0 << false << "Анальгин =1;Анальгин 10.04.2024 №15=2";
     }
