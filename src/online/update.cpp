@@ -323,9 +323,10 @@ qsizetype versionAt(const QString& text, const QString& version) {
 
 QString PrepareUpdateInfo(const QString& source, const QString& version) {
     QString text = source;
-    text.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    // "&amp;" last, so that an escaped "&amp;lt;" becomes the text "&lt;" and never a tag.
     text.replace(QLatin1String("&lt;"), QLatin1String("<"));
     text.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    text.replace(QLatin1String("&amp;"), QLatin1String("&"));
 
     // Cut at the last "<br" before the running version's entry: it and every older one go,
     // every newer one stays.

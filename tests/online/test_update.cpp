@@ -173,6 +173,10 @@ class TestUpdate : public QObject {
         QTest::newRow("entities and links")
             << "&lt;b&gt;6.2&lt;/b&gt; <a href=\"x\">подробно</a> &amp; Смотреть все изменения >>"
             << "<HTML><body><b>6.2</b> подробно & </body></HTML>";
+        // Entities are decoded once: an escaped "&lt;" stays text and makes no tag.
+        QTest::newRow("escaped entity decoded once")
+            << "a &amp;lt;b&amp;gt; &amp;amp; b"
+            << "<HTML><body>a &lt;b&gt; &amp; b</body></HTML>";
         QTest::newRow("unterminated link ends") << "начало <a href=x>текст"
                                                 << "<HTML><body>начало текст</body></HTML>";
         // A tag left open loses only its "<a": the text after it stays.
