@@ -529,6 +529,13 @@ ImportOutcome ImportPass::Import(const std::vector<QStringList>& rows) {
                 lastHistoryChild_ = std::max(lastHistoryChild_, rs.Int(1));
             }
         }
+        // The sheet's batches are the opening stock: marked as opening batches, with their
+        // quantity where every balance reads it too, so that they count as the batches a nurse
+        // adds in the stock register do.
+        const qint64 lastBatch =
+            code_ == RegStock
+                ? db_.OpenRecordset(QStringLiteral("SELECT max(id) FROM storage")).Int(0)
+                : 0;
         reserveUniques(rows.size());
         // One statement per list of columns written, prepared once.
         std::map<std::string, std::unique_ptr<dao::PreparedStatement>> statements;
@@ -555,6 +562,10 @@ ImportOutcome ImportPass::Import(const std::vector<QStringList>& rows) {
         }
         for (const dao::Params& child : withoutHistory)
             historyInsert(kChildHistoryInsert).Execute(child);
+        if (code_ == RegStock)
+            db_.Execute(QStringLiteral("UPDATE storage SET quantity = quantity1, status = -1 "
+                                       "WHERE id > ?"),
+                        {lastBatch});
         historyInsert_.reset();
         transaction.commit();
     } catch (const Error& e) {

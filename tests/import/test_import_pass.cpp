@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "core/app_state.h"
+#include "core/stock_balance.h"
 #include "database/create.h"
 #include "import/import_pass.h"
 #include "platform/convert.h"
@@ -378,6 +379,31 @@ class TestImportPass : public QObject {
         }
         table.Clear();
         QVERIFY(!table.Find("0", KeyTable::HashOf("0")));
+    }
+
+    // Imported batches are the opening stock: they count in the balance as a batch added in the
+    // stock register does (they counted for nothing: no receipt, and no quantity where the
+    // balances read it).
+    void importedBatchesAreInStock() {
+        const QString medicine = db().OpenRecordset("SELECT mname FROM meds ORDER BY IDM").Text(0);
+        const qint64 before = keyOf("SELECT max(id) FROM storage");
+        const std::vector<QStringList> rows{
+            rowOf(RegStock,
+                  "Средство=" + medicine + "|Количество=12,5|Цена=3|Реализовать до=31.12.2030"),
+            rowOf(RegStock,
+                  "Средство=" + medicine + "|Количество=4|Цена=1|Реализовать до=01.06.2031")};
+        QCOMPARE(passOf(RegStock).Import(rows).count, 2);
+        kv::dao::Recordset rs = db().OpenRecordset(
+            QString("SELECT id, quantity, quantity1, status FROM storage WHERE id > %1 ORDER BY id")
+                .arg(before));
+        QCOMPARE(rs.RecordCount(), 2);
+        for (const double quantity : {12.5, 4.0}) {
+            QCOMPARE(rs.Value("quantity").toDouble(), quantity);
+            QCOMPARE(rs.Value("quantity1").toDouble(), quantity);
+            QCOMPARE(rs.Int(3), -1);
+            QCOMPARE(kv::core::ExecutedBalance(db(), qint32(rs.Int(0))).Remainder(), quantity);
+            rs.MoveNext();
+        }
     }
 
     void aFailureUndoesTheWholeImport() {
