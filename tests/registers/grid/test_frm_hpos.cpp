@@ -180,6 +180,24 @@ class TestFrmHPos : public QObject {
         QCOMPARE(w->HF1()->item(2, w->Grid().DayColumn(12))->text(), QStringLiteral("+"));
     }
 
+    // The staff hygiene register opened on this month stands on today's day, so "Заполнить
+    // текущий день по умолчанию" straight away offers to fill today rather than doing nothing.
+    void staffHygieneOpensOnToday() {
+        newDatabase(true);
+        const QDate today = QDate::currentDate();
+        kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DG63"),
+                                  QString::number(today.month() - 1));
+        std::unique_ptr<frmHPos> w(static_cast<frmHPos*>(ui::CreateMonthGridWindow(kStaffHygiene)));
+        QCOMPARE(w->HF1()->currentRow(), 1);
+        QCOMPARE(w->HF1()->currentColumn(), w->Grid().DayColumn(today.day()));
+        kv::messages::ScriptedAnswerer answers;
+        answers.answer(Answer::Cancel);
+        w->Toolbar1_ButtonClick(w->Button(QStringLiteral("keyFiltr")));
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text,
+                 QStringLiteral("Заполнить выбранный день по умолчанию?"));
+    }
+
     void illnessCellOpensEditor() {
         newDatabase(true);
         auto w = Open(kIllness);

@@ -370,6 +370,12 @@ void frmHPos::load() {
         cm2Click();
     else
         FillRegisterGrid();
+    // The staff hygiene register is kept day by day: on this month it opens on today, so the
+    // day fill of the current day has its day without a click first.
+    const QDate today = QDate::currentDate();
+    if (code_ == kStaffHygiene && grid_.rows > 1 && today.day() <= grid_.days &&
+        grid_.CellDate(grid_.DayColumn(today.day())) == today)
+        selectCell(1, grid_.DayColumn(today.day()));
 }
 
 void frmHPos::cm1Click() {
