@@ -295,6 +295,12 @@ class TestHygieneDay : public QObject {
         QCOMPARE(fill(2, QString()), QStringList{done});
         QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM j_room_work")), QStringLiteral("4"));
         QCOMPARE(list->UpperModel()->rowCount(), 4);
+        // The list stands on a row just written, however far down the period it lies.
+        const auto current = list->CurrentRowKey(kv::registers::ListPart::Upper);
+        QVERIFY(current);
+        QCOMPARE(Value(QStringLiteral("SELECT IDRW FROM j_room_work WHERE IDJRW=") +
+                       QString::number(*current)),
+                 QStringLiteral("2"));
         // Every print of the register shows what it was asked for.
         QStringList titles;
         QStringList asked;
