@@ -319,7 +319,8 @@ void frmPriv::SetDateAtLoad(int i) {
             if (!key.toString().isEmpty()) {
                 const QVariant plan =
                     kv::database::LookupValue(*App().AppDb, sql, QStringLiteral("jpdate1"));
-                if (plan.toDate().isValid()) value = plan.toDate();
+                // A plan for a day still to come is executed today.
+                if (plan.toDate().isValid()) value = std::min(plan.toDate(), value);
             }
         });
     }
