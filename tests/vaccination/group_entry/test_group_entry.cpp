@@ -252,6 +252,8 @@ class TestGroupEntry : public QObject {
         QVERIFY(!BuildChildrenList(db(), in));
         const std::vector<FaktRow> rows = ReadFakt(db());
         QCOMPARE(int(rows.size()), 4);
+        // Listed by group, then by name, as the nurse looks for a child.
+        QCOMPARE(FaktChildren(), (std::vector<qint32>{4, 3, 1, 2}));
         for (const FaktRow& r : rows) {
             if (r.idch == 1) QCOMPARE(r.fio, QStringLiteral("Иванов Пётр Ильич"));
             if (r.idch == 2) QCOMPARE(r.fio, QStringLiteral("Петрова"));
@@ -272,9 +274,14 @@ class TestGroupEntry : public QObject {
         in.selection = {ChildOption::YearOfLife, 7, {}};
         QCOMPARE(BuildChildrenList(db(), in)->text,
                  QStringLiteral("Нет детей, удовлетворяющих заданным условиям!"));
+        in.selection = {ChildOption::YearOfLife, 2, {}};
+        db().Execute(QStringLiteral("UPDATE child SET date_ofbirth = '2022-03-01' WHERE idch = 4"));
+        QVERIFY(!BuildChildrenList(db(), in));
+        QCOMPARE(FaktChildren(), (std::vector<qint32>{4, 1}));
+        db().Execute(QStringLiteral("UPDATE child SET date_ofbirth = '2020-01-01' WHERE idch = 4"));
         in.selection = {ChildOption::Group, {}, 2};
         QVERIFY(!BuildChildrenList(db(), in));
-        QCOMPARE(int(ReadFakt(db()).size()), 2);
+        QCOMPARE(FaktChildren(), (std::vector<qint32>{4, 3}));
         QCOMPARE(DeleteFromFakt(db(), {3, 99}), 1);  // no row of 99 to delete
         QCOMPARE(FaktChildren(), std::vector<qint32>{4});
     }
