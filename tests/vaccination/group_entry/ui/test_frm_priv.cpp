@@ -292,6 +292,20 @@ class TestFrmPriv : public QObject {
         // Changing the date moves the working date.
         w->DTP1[1]->setDate(QDate(2024, 3, 1));
         QCOMPARE(App().DocumentDate, QDate(2024, 3, 1));
+        // Posted twice for the same day, the second entry records nobody again and says so.
+        for (int pass = 0; pass < 2; ++pass) {
+            auto e = Open({20, true, false, 20});
+            e->DTP1[1]->setDate(QDate(2024, 3, 1));
+            e->Cm1[4]->setCurrentIndex(0);
+            e->Text1[3]->setText(QStringLiteral("0,1"));
+            e->Ok_Click();
+            QCOMPARE(e->result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages().last().text,
+                 QStringLiteral("Пропущено детей, у которых такая запись на эту дату уже имеется "
+                                "в журнале: 3."));
+        QCOMPARE(Count(QStringLiteral("select * from j_priviv_reaction")), 3);
     }
 
     // Typing letters in the children list jumps to the first child whose name starts with
