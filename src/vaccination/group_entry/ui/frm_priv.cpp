@@ -235,6 +235,8 @@ void frmPriv::Form_Load() {
         BuildChildrenList();
         ref();
     }
+    // The entry begins in its first field, not in the children list beside it.
+    factory_.FocusFirst();
 }
 
 void frmPriv::BuildFields() {

@@ -308,6 +308,29 @@ class TestFrmPriv : public QObject {
         QCOMPARE(Count(QStringLiteral("select * from j_priviv_reaction")), 3);
     }
 
+    // The window opens with the focus in its first field, where the entry begins, not in the
+    // children list.
+    void focusInFirstField() {
+        kv::messages::ScriptedAnswerer answers;
+        struct Case {
+            Opening opening;
+            QWidget* (*first)(frmPriv&);
+        };
+        const Case cases[] = {
+            {{19, false, false, 10}, [](frmPriv& w) -> QWidget* { return w.Cm1[0]; }},
+            {{49, true, false, 0}, [](frmPriv& w) -> QWidget* { return w.Cm1[0]; }},
+            {{52, true, false, 0}, [](frmPriv& w) -> QWidget* { return w.DTP1[0]; }},
+        };
+        for (const Case& c : cases) {
+            auto w = Open(c.opening);
+            Show(*w);
+            QWidget* first = c.first(*w);
+            QVERIFY2(first && (QApplication::focusWidget() == first ||
+                               first->isAncestorOf(QApplication::focusWidget())),
+                     qPrintable(QString::number(c.opening.code)));
+        }
+    }
+
     // Typing letters in the children list jumps to the first child whose name starts with
     // them, not to a group's.
     void childrenListTypeAhead() {
