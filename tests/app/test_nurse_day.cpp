@@ -111,6 +111,20 @@ class TestNurseDay : public QObject {
   private slots:
     void initTestCase() { QVERIFY(StartProgram(env, QStringLiteral("day.mdb"), kFixture)); }
 
+    // The groups opened from the menu take the keys at once: the list is the active control, so
+    // an arrow moves the row and the age-group moves act on the selected group.
+    void openedListTakesTheKeys() {
+        QApplication::setActiveWindow(MainWindow());
+        QVERIFY(QTest::qWaitForWindowActive(MainWindow()));
+        auto* w = OpenByMenu<frmSprav>("mnuGroup");
+        QVERIFY(w);
+        w->FinishFill();
+        QVERIFY(w->ListIsActive(kv::registers::ListPart::Upper));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(w->CurrentRowKey(kv::registers::ListPart::Upper), std::optional<qint32>(2));
+        CloseAll();
+    }
+
     // A month of one group's attendance: every working day present, two days ill, one day away
     // for another reason, a refusal before a child's arrival, a day filled for the whole group;
     // the rows, the marks after a rebuild and the totals.

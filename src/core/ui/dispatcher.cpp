@@ -68,18 +68,33 @@ void WatchLoadOrder() {
     QCoreApplication::instance()->installEventFilter(watch);
 }
 
+// A window given the focus passes it on to the control it last had active (its list, its grid),
+// as a form does: the window itself takes no keys, so focusing it alone would leave the keys
+// nowhere.
+void FocusWindow(QWidget* w) {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && w->isAncestorOf(focus)) return;
+    QWidget* remembered = w->focusWidget();
+    if (remembered && remembered != w && w->isAncestorOf(remembered) &&
+        remembered->isVisibleTo(w)) {
+        remembered->setFocus();
+        return;
+    }
+    w->setFocus();
+}
+
 void BringForward(QWidget* w) {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
         if (sub->isMinimized()) sub->showNormal();
         sub->show();
         if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
-        if (sub->widget()) sub->widget()->setFocus();
+        if (sub->widget()) FocusWindow(sub->widget());
         return;
     }
     w->show();
     w->raise();
     w->activateWindow();
-    w->setFocus();
+    FocusWindow(w);
 }
 
 }  // namespace
@@ -163,7 +178,7 @@ void OpenRegisterWindow() {
     if (window->windowTitle().isEmpty()) window->setWindowTitle(title);
     if (QMdiArea* area = Area()) {
         ShowChildWindow(*area, window);
-        window->setFocus();
+        FocusWindow(window);
     } else {
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
