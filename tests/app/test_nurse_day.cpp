@@ -111,8 +111,9 @@ class TestNurseDay : public QObject {
   private slots:
     void initTestCase() { QVERIFY(StartProgram(env, QStringLiteral("day.mdb"), kFixture)); }
 
-    // The groups opened from the menu take the keys at once: the list is the active control, so
-    // an arrow moves the row and the age-group moves act on the selected group.
+    // The windows opened from the menu take the keys at once: the groups' list is the active
+    // control, so an arrow moves the row and the age-group moves act on the selected group; the
+    // attendance window's grid has the focus.
     void openedListTakesTheKeys() {
         QApplication::setActiveWindow(MainWindow());
         QVERIFY(QTest::qWaitForWindowActive(MainWindow()));
@@ -122,6 +123,12 @@ class TestNurseDay : public QObject {
         QVERIFY(w->ListIsActive(kv::registers::ListPart::Upper));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QCOMPARE(w->CurrentRowKey(kv::registers::ListPart::Upper), std::optional<qint32>(2));
+        CloseAll();
+        // The attendance is marked in its grid, never in the age-group box above it.
+        kv::messages::ScriptedAnswerer answers;
+        auto* grid = OpenByMenu<frmHPos>("mnuPlan");
+        QVERIFY(grid);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid->HF1()));
         CloseAll();
     }
 
