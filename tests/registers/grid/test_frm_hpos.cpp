@@ -340,6 +340,19 @@ class TestFrmHPos : public QObject {
             }
         }
         QVERIFY(marks > 0);
+        if (code != kIllness) return;
+        // A wider window gives a shrunk name its own type back.
+        w->resize(2400, 500);
+        QApplication::processEvents();
+        const int column = w->Grid().DayColumn(1);
+        const QTableWidgetItem* ill = nullptr;
+        for (int r = 2; r < w->Grid().childRowsEnd() && !ill; ++r)
+            if (hf1->item(r, column) && !hf1->item(r, column)->text().isEmpty())
+                ill = hf1->item(r, column);
+        QVERIFY(ill);
+        QVERIFY(QFontMetrics(hf1->font()).horizontalAdvance(ill->text()) <=
+                hf1->columnWidth(column) - margins);
+        QCOMPARE(ill->font().pointSize(), hf1->font().pointSize());
     }
 
     // The illness register has no toolbar buttons: a wide window leaves the month combo at

@@ -611,6 +611,9 @@ void frmHPos::fitTextsWhole() {
         for (int r = 2; r < grid_.childRowsEnd(); ++r) {
             QTableWidgetItem* item = hf1_->item(r, column);
             if (!item || item->text().isEmpty()) continue;
+            // From the cell's own type again: a wider window gives the room back.
+            paintCell(r, column);
+            item->setToolTip(QString());
             QFont font = item->font();
             if (QFontMetrics(font).horizontalAdvance(item->text()) <= width) continue;
             while (font.pointSize() > 6 &&
