@@ -96,7 +96,8 @@ class TestFrmImport : public QObject {
         QCOMPARE(lines.size(), 6);
         QCOMPARE(lines[0], QStringLiteral("Исключено строк: 5."));
         QCOMPARE(lines[4], QStringLiteral("Строка 4: в поле «Группа» значение «Солнышко» не "
-                                          "найдено в справочнике."));
+                                          "найдено в справочнике «Группы»: добавьте его в "
+                                          "справочник или исправьте файл."));
     }
 
     void loadEndsWithoutWindow_data() {
