@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/registers.h"
 #include "platform/convert.h"
 #include "platform/dao/jet_sql.h"
 #include "platform/error.h"
@@ -75,6 +76,16 @@ QByteArray matchKey(const QString& text) {
 
 QString quoted(const QString& text) {
     return QStringLiteral("«") + text + QStringLiteral("»");
+}
+
+// The reference book whose rows a reference column names, as its window is titled: the nurse
+// is told which book to fill.
+QString bookTitle(const QString& table) {
+    for (int code = 0; code < kv::core::RegisterTableSize; ++code)
+        if (kv::core::RegisterTables(RegisterCode(code)).compare(table, Qt::CaseInsensitive) == 0 &&
+            !kv::core::RegisterTitles(RegisterCode(code)).isEmpty())
+            return kv::core::RegisterTitles(RegisterCode(code));
+    return {};
 }
 
 const QString kNoText;
@@ -304,7 +315,11 @@ void ImportPass::judgeReference(size_t k, const QString& value, Row& row) {
     if (!known->second && !mayBeUnknown(code_, c.ImportCaption))
         row.reject(QStringLiteral("в поле ") + quoted(c.ImportCaption) +
                    QStringLiteral(" значение ") + quoted(value) +
-                   QStringLiteral(" не найдено в справочнике"));
+                   QStringLiteral(" не найдено в справочнике") +
+                   (bookTitle(c.ImportRefTable).isEmpty()
+                        ? QString()
+                        : u' ' + quoted(bookTitle(c.ImportRefTable)) +
+                              QStringLiteral(": добавьте его в справочник или исправьте файл")));
     row.shape.push_back(char(k));
     row.values.append(key);
     if (l.setsGroup) row.group = key;

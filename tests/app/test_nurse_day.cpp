@@ -111,6 +111,27 @@ class TestNurseDay : public QObject {
   private slots:
     void initTestCase() { QVERIFY(StartProgram(env, QStringLiteral("day.mdb"), kFixture)); }
 
+    // The windows opened from the menu take the keys at once: the groups' list is the active
+    // control, so an arrow moves the row and the age-group moves act on the selected group; the
+    // attendance window's grid has the focus.
+    void openedListTakesTheKeys() {
+        QApplication::setActiveWindow(MainWindow());
+        QVERIFY(QTest::qWaitForWindowActive(MainWindow()));
+        auto* w = OpenByMenu<frmSprav>("mnuGroup");
+        QVERIFY(w);
+        w->FinishFill();
+        QVERIFY(w->ListIsActive(kv::registers::ListPart::Upper));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(w->CurrentRowKey(kv::registers::ListPart::Upper), std::optional<qint32>(2));
+        CloseAll();
+        // The attendance is marked in its grid, never in the age-group box above it.
+        kv::messages::ScriptedAnswerer answers;
+        auto* grid = OpenByMenu<frmHPos>("mnuPlan");
+        QVERIFY(grid);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid->HF1()));
+        CloseAll();
+    }
+
     // A month of one group's attendance: every working day present, two days ill, one day away
     // for another reason, a refusal before a child's arrival, a day filled for the whole group;
     // the rows, the marks after a rebuild and the totals.

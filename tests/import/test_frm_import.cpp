@@ -66,6 +66,12 @@ class TestFrmImport : public QObject {
         QCOMPARE(answers.messages().last().text, QStringLiteral("Импортировано строк: 3."));
         QCOMPARE(
             App().AppDb->OpenRecordset("SELECT * FROM child WHERE fam = 'Ёлкин'").RecordCount(), 1);
+        // The policy typed in the sheet as a number is stored with its sixteen digits.
+        QCOMPARE(App()
+                     .AppDb->OpenRecordset("SELECT police FROM child WHERE fam = 'Иванов'")
+                     .Value(0)
+                     .toString(),
+                 QStringLiteral("7700000000000001"));
         QCOMPARE(answers.fileRequests().first().caption, QStringLiteral("Импорт"));
         QCOMPARE(kv::settings::GetSetting("User", "frmImpFile"), QStringLiteral(KV_WORKBOOKS));
     }
@@ -90,7 +96,8 @@ class TestFrmImport : public QObject {
         QCOMPARE(lines.size(), 6);
         QCOMPARE(lines[0], QStringLiteral("Исключено строк: 5."));
         QCOMPARE(lines[4], QStringLiteral("Строка 4: в поле «Группа» значение «Солнышко» не "
-                                          "найдено в справочнике."));
+                                          "найдено в справочнике «Группы»: добавьте его в "
+                                          "справочник или исправьте файл."));
     }
 
     void loadEndsWithoutWindow_data() {

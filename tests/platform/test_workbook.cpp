@@ -77,6 +77,8 @@ class TestWorkbook : public QObject {
         QCOMPARE(s.Value(4, 5), QStringLiteral("14.03.2019"));
         QCOMPARE(s.Value(5, 11), QStringLiteral("31.05.2023"));
         QCOMPARE(s.Value(6, 22), QStringLiteral("2,5"));
+        // A medical policy typed as a number keeps its sixteen digits.
+        QCOMPARE(s.Value(4, 17), QStringLiteral("7700000000000001"));
     }
 
     void mergedDataCellsRepeatTheirValue() {
@@ -226,6 +228,24 @@ class TestWorkbook : public QObject {
         QTest::newRow("beyond 9999 stays a number") << 3e6 << false << "3000000";
         QTest::newRow("negative stays a number") << -1.5 << false << "-1,5";
     }
+    // Whole numbers a cell holds exactly keep every digit: policy, certificate and account
+    // numbers are typed as numbers. Larger or fractional ones read as the number's text.
+    void plainNumbersAsText_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("policy of sixteen digits") << 7700000000000001.0 << "7700000000000001";
+        QTest::newRow("negative") << -4500000000000123.0 << "-4500000000000123";
+        QTest::newRow("largest exact whole number") << 9007199254740991.0 << "9007199254740991";
+        QTest::newRow("beyond exact whole numbers") << 1e20 << "1E+20";
+        QTest::newRow("fraction") << 12.5 << "12,5";
+        QTest::newRow("large with a fraction") << 123456789012.25 << "123456789012,25";
+    }
+    void plainNumbersAsText() {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(CellNumberText(value, NumberFormatKind::Number, false), text);
+    }
+
     void serialNumbersAsText() {
         QFETCH(double, value);
         QFETCH(bool, date1904);

@@ -68,11 +68,19 @@ void WatchLoadOrder() {
     QCoreApplication::instance()->installEventFilter(watch);
 }
 
-// The focus goes where the window itself put it (its list, its first field); only a window
-// that chose none takes it as a whole.
-void FocusWork(QWidget* window) {
-    QWidget* chosen = window->focusWidget();
-    (chosen ? chosen : window)->setFocus();
+// A window given the focus passes it on to the control it last had active (its list, its grid),
+// as a form does: the window itself takes no keys, so focusing it alone would leave the keys
+// nowhere.
+void FocusWindow(QWidget* w) {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && w->isAncestorOf(focus)) return;
+    QWidget* remembered = w->focusWidget();
+    if (remembered && remembered != w && w->isAncestorOf(remembered) &&
+        remembered->isVisibleTo(w)) {
+        remembered->setFocus();
+        return;
+    }
+    w->setFocus();
 }
 
 void BringForward(QWidget* w) {
@@ -80,13 +88,13 @@ void BringForward(QWidget* w) {
         if (sub->isMinimized()) sub->showNormal();
         sub->show();
         if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
-        if (sub->widget()) FocusWork(sub->widget());
+        if (sub->widget()) FocusWindow(sub->widget());
         return;
     }
     w->show();
     w->raise();
     w->activateWindow();
-    w->setFocus();
+    FocusWindow(w);
 }
 
 }  // namespace
@@ -170,7 +178,7 @@ void OpenRegisterWindow() {
     if (window->windowTitle().isEmpty()) window->setWindowTitle(title);
     if (QMdiArea* area = Area()) {
         ShowChildWindow(*area, window);
-        FocusWork(window);
+        FocusWindow(window);
     } else {
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();

@@ -245,8 +245,20 @@ char16_t* writeDigits(char16_t* to, int value, int width) {
 // written digit by digit: a sheet holds thousands.
 qsizetype cellNumberTextTo(double value, NumberFormatKind kind, bool date1904, char16_t* out) {
     // The largest serial is 31.12.9999.
-    if (kind == NumberFormatKind::Number || !std::isfinite(value) || value < 0 || value >= 2958466)
+    if (kind == NumberFormatKind::Number || !std::isfinite(value) || value < 0 ||
+        value >= 2958466) {
+        // A whole number the cell holds exactly keeps all its digits: a policy or account
+        // number typed as a number must not come back as "7,7E+15".
+        constexpr double kExactWhole = 9007199254740992.0;  // 2^53
+        if (std::isfinite(value) && std::fabs(value) >= 1e15 && std::fabs(value) < kExactWhole &&
+            value == std::floor(value)) {
+            const QByteArray digits = QByteArray::number(qint64(value));
+            for (qsizetype i = 0; i < digits.size(); ++i)
+                out[i] = char16_t(digits[i]);
+            return digits.size();
+        }
         return convert::FormatNumberTo(value, out);
+    }
     double days = std::floor(value);
     qint64 seconds = std::llround((value - days) * 86400);
     if (seconds >= 86400) {

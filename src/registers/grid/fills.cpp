@@ -83,8 +83,12 @@ FillOutcome FillDayAttendanceDefault(Database& db, const MonthGrid& grid, const 
     return InTransaction(db, [&] {
         for (const auto& [child, group] : children) {
             const auto it = rows.constFind(child);
+            // An absence marked before the fill (by hand or from the illness register) is the
+            // nurse's record of the day: the fill marks only the children without one.
             if (it != rows.constEnd())
-                db.Execute(QStringLiteral("UPDATE j_attend SET status=1 WHERE IDJA=?"), {*it});
+                db.Execute(QStringLiteral("UPDATE j_attend SET status=1 WHERE IDJA=? AND "
+                                          "(status IS NULL OR status NOT IN (2, 3))"),
+                           {*it});
             else
                 db.Execute(QStringLiteral("INSERT INTO j_attend (IDCH, jdate, ped, koga, t, IDG, "
                                           "status) VALUES (?, ?, ?, ?, ?, ?, 1)"),

@@ -360,6 +360,59 @@ class TestFrmHPos : public QObject {
         QCOMPARE(hf1->columnWidth(w->Grid().DayColumn(2)), plain);
     }
 
+    // The headers and the marks are read whole at the designed column widths: the header row is
+    // as tall as its longest heading needs, a disease's short name fits its day.
+    void textsShowWhole_data() {
+        QTest::addColumn<int>("code");
+        QTest::newRow("attendance") << int(kAttendance);
+        QTest::newRow("illness") << int(kIllness);
+    }
+    void textsShowWhole() {
+        QFETCH(int, code);
+        newDatabase(true);
+        auto w = Open(RegisterCode(code));
+        w->resize(900, 500);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTableWidget* hf1 = w->HF1();
+        constexpr int margins = 6;
+        int marks = 0;
+        for (int c = 0; c < hf1->columnCount(); ++c) {
+            const int width = hf1->columnWidth(c) - margins;
+            const QString heading = hf1->item(0, c)->text();
+            const int needed = QFontMetrics(hf1->item(0, c)->font())
+                                   .boundingRect(QRect(0, 0, width, 10000),
+                                                 Qt::AlignCenter | Qt::TextWordWrap, heading)
+                                   .height();
+            QVERIFY2(
+                needed <= hf1->rowHeight(0) - 2,
+                qPrintable(
+                    QStringLiteral("%1: %2 > %3").arg(heading).arg(needed).arg(hf1->rowHeight(0))));
+            if (c < w->Grid().DayColumn(1) || c > w->Grid().DayColumn(w->Grid().days)) continue;
+            for (int r = 2; r < w->Grid().childRowsEnd(); ++r) {
+                const QTableWidgetItem* item = hf1->item(r, c);
+                if (!item || item->text().isEmpty()) continue;
+                ++marks;
+                QVERIFY2(QFontMetrics(item->font()).horizontalAdvance(item->text()) <= width,
+                         qPrintable(item->text()));
+            }
+        }
+        QVERIFY(marks > 0);
+        if (code != kIllness) return;
+        // A wider window gives a shrunk name its own type back.
+        w->resize(2400, 500);
+        QApplication::processEvents();
+        const int column = w->Grid().DayColumn(1);
+        const QTableWidgetItem* ill = nullptr;
+        for (int r = 2; r < w->Grid().childRowsEnd() && !ill; ++r)
+            if (hf1->item(r, column) && !hf1->item(r, column)->text().isEmpty())
+                ill = hf1->item(r, column);
+        QVERIFY(ill);
+        QVERIFY(QFontMetrics(hf1->font()).horizontalAdvance(ill->text()) <=
+                hf1->columnWidth(column) - margins);
+        QCOMPARE(ill->font().pointSize(), hf1->font().pointSize());
+    }
+
     // The illness register has no toolbar buttons: a wide window leaves the month combo at
     // its own width.
     void monthComboKeepsItsWidth() {

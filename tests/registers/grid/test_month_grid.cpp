@@ -469,6 +469,18 @@ class TestMonthGrid : public QObject {
         QCOMPARE(
             Count(db(), QStringLiteral("select status from j_attend where jdate=#03/12/2024#")), 2);
         db().ExecNative(QStringLiteral("DROP TRIGGER no_attend"));
+        // Absences marked before the fill stay: only the unmarked children come as present.
+        db().Execute(
+            QStringLiteral("UPDATE j_attend SET status=3 WHERE jdate=#03/12/2024# AND "
+                           "IDCH=(SELECT max(IDCH) FROM j_attend WHERE "
+                           "jdate=#03/12/2024#)"));
+        QVERIFY(FillDayAttendanceDefault(db(), g, day).ok);
+        QCOMPARE(Count(db(), QStringLiteral("select count(*) from j_attend where "
+                                            "jdate=#03/12/2024# and status=1 and IDCH=5")),
+                 1);
+        QCOMPARE(Count(db(), QStringLiteral("select count(*) from j_attend where "
+                                            "jdate=#03/12/2024# and status in (2, 3)")),
+                 2);
         // On the 8th Петрова was still in group 1: she is filled, with that group.
         QCOMPARE(FillDayAttendanceDefault(db(), g, QDate(2024, 3, 8)).written, 3 + 1);
         QCOMPARE(Count(db(), QStringLiteral("select IDG from j_attend where IDCH=2 and "

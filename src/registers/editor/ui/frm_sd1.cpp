@@ -1145,8 +1145,11 @@ bool frmSD1::eventFilter(QObject* watched, QEvent* event) {
         const int i = factory_.FieldOf(watched);
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         // A message box or the list's own drop-down takes the focus for a moment only.
+        // Going to "Отмена" is no leaving to check: the record is being given up, and a refused
+        // number would hold the user in the window (the save checks it again anyway).
         const bool leaving = event->type() == QEvent::FocusOut && reason != Qt::PopupFocusReason &&
-                             reason != Qt::ActiveWindowFocusReason;
+                             reason != Qt::ActiveWindowFocusReason &&
+                             !(Cancel && QApplication::focusWidget() == Cancel);
         // A refused text has the focus back, selected: the field's own leaving would deselect it.
         if (i >= 0 && leaving && watched == Text1[size_t(i)] && Text1[size_t(i)] &&
             !Events().Text1_LostFocus(*this, i) && Text1[size_t(i)]->hasFocus())

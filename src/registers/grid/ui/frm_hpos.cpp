@@ -141,6 +141,8 @@ frmHPos::frmHPos(RegisterCode code, QWidget* parent) : QWidget(parent), code_(co
     buildControls();
     setUpToolbar();
     load();
+    // The work of the window is in its grid: it takes the keys when the window opens.
+    hf1_->setFocus();
 }
 
 frmHPos::~frmHPos() = default;
@@ -584,6 +586,7 @@ void frmHPos::setGridLayout() {
         hf1_->setWordWrap(true);
         list1_->setFixedWidth(Px(1920 + x));
         cm2_->setFixedWidth(Px(1920 + x));
+        fitTextsWhole();
     } else if (readings) {
         hf1_->setRowHeight(0, Px(900));
         for (int r = 1; r < grid_.rows; ++r)
@@ -606,6 +609,44 @@ void frmHPos::widenDaysToTheirText() {
             needed = std::max(needed, metrics.horizontalAdvance(item->text()) + margin);
         }
         if (needed > hf1_->columnWidth(c)) hf1_->setColumnWidth(c, needed);
+    }
+}
+
+// The designed sizes cut some texts at the screen's font: a heading of five lines, a disease's
+// short name in a day. The header row grows to its longest heading and a name too wide for its
+// day takes a smaller type (its whole text also in the tool tip).
+void frmHPos::fitTextsWhole() {
+    constexpr int margins = 6;
+    int header = hf1_->rowHeight(0);
+    for (int c = 0; c < grid_.cols; ++c) {
+        const QTableWidgetItem* item = hf1_->item(0, c);
+        if (!item || item->text().isEmpty()) continue;
+        const QRect room(0, 0, hf1_->columnWidth(c) - margins, 10000);
+        header = std::max(
+            header, QFontMetrics(item->font())
+                            .boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, item->text())
+                            .height() +
+                        margins);
+    }
+    hf1_->setRowHeight(0, header);
+    if (code_ != kIllness) return;
+    for (int day = 1; day <= grid_.days; ++day) {
+        const int column = grid_.DayColumn(day);
+        const int width = hf1_->columnWidth(column) - margins;
+        for (int r = 2; r < grid_.childRowsEnd(); ++r) {
+            QTableWidgetItem* item = hf1_->item(r, column);
+            if (!item || item->text().isEmpty()) continue;
+            // From the cell's own type again: a wider window gives the room back.
+            paintCell(r, column);
+            item->setToolTip(QString());
+            QFont font = item->font();
+            if (QFontMetrics(font).horizontalAdvance(item->text()) <= width) continue;
+            while (font.pointSize() > 6 &&
+                   QFontMetrics(font).horizontalAdvance(item->text()) > width)
+                font.setPointSize(font.pointSize() - 1);
+            item->setFont(font);
+            item->setToolTip(item->text());
+        }
     }
 }
 

@@ -97,6 +97,7 @@ class frmHPos : public QWidget, public kv::core::RegisterChild {
     void paintCell(int row, int column);
     void setGridLayout();
     void widenDaysToTheirText();
+    void fitTextsWhole();
     void dayFill();
     bool monthFill(bool year);
     void setMode(const QString& key);

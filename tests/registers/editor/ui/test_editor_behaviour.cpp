@@ -467,6 +467,45 @@ class TestEditorBehaviour : public QObject {
         w->IsModified = false;
     }
 
+    // A wrong number does not hold the user in the window: a click on "Отмена" cancels at once
+    // (the question whether to save comes, the number check does not).
+    void cancelClickLeavesAWrongNumber() {
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(RegAgeGroups);
+        QVERIFY(w);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QLineEdit* year = w->Text1[size_t(w->FieldIndexByCaption(QStringLiteral("Год жизни")))];
+        QVERIFY(year);
+        year->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(year, QStringLiteral("2x"));
+        answers.answer(Answer::No);
+        QTest::mouseClick(w->Cancel, Qt::LeftButton);
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text, QStringLiteral("Сохранить изменения?"));
+        QVERIFY(!w->isVisible());
+        // Passing over "Отмена" to OK does not let the wrong number through.
+        const qsizetype before = answers.messages().size();
+        auto again = Open(RegAgeGroups);
+        again->show();
+        QApplication::setActiveWindow(again.get());
+        QVERIFY(QTest::qWaitForWindowActive(again.get()));
+        again->Text1[0]->setText(QStringLiteral("Ясельная"));
+        QLineEdit* second =
+            again->Text1[size_t(again->FieldIndexByCaption(QStringLiteral("Год жизни")))];
+        second->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(second, QStringLiteral("2x"));
+        again->Cancel->setFocus(Qt::TabFocusReason);
+        QTest::mouseClick(again->Ok, Qt::LeftButton);
+        QCOMPARE(answers.messages().size(), before + 1);
+        QCOMPARE(answers.messages().last().text,
+                 QStringLiteral("Значение \"2x\" поля \"Год жизни\" некорректно. Измените "
+                                "введенное значение."));
+        QCOMPARE(Count(QStringLiteral("select * from type_group where tgname = 'Ясельная'")), 0);
+        again->IsModified = false;
+    }
+
     // The section captions of the parasite screening are bold from the start.
     void parasiteCaptionsBold() {
         auto w = Open(RegParasiteScreening);
