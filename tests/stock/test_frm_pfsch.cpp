@@ -397,6 +397,38 @@ class TestFrmPFSch : public QObject {
         QCOMPARE(Count("select * from spisanie"), 2);
     }
 
+    // The reason of a written-off batch stands in the last column; with room beside it the
+    // column shows the whole text instead of cutting it, and the list needs no side scrolling.
+    void lastColumnShowsItsText() {
+        kv::messages::ScriptedAnswerer answers;
+        answers.answer(Answer::Yes);
+        auto w = Open(26);
+        QVERIFY(w);
+        w->resize(700, 500);
+        QCoreApplication::processEvents();
+        QTreeWidget& list = *w->Спр;
+        QCOMPARE(list.topLevelItemCount(), 2);
+        int last = -1;
+        int total = 0;
+        for (int c = 0; c < list.columnCount(); ++c) {
+            if (list.isColumnHidden(c)) continue;
+            total += list.columnWidth(c);
+            last = c;
+        }
+        QCOMPARE(list.headerItem()->text(last), QStringLiteral("Причина"));
+        const QString why = list.topLevelItem(0)->text(last);
+        QCOMPARE(why, QStringLiteral("Истек срок реализации"));
+        QVERIFY2(list.columnWidth(last) > list.fontMetrics().horizontalAdvance(why) + 8,
+                 qPrintable(QString::number(list.columnWidth(last))));
+        QVERIFY(total <= list.viewport()->width());
+        // A narrow window keeps the layout's widths and scrolls sideways instead.
+        const int wide = list.columnWidth(last);
+        w->resize(300, 500);
+        QCoreApplication::processEvents();
+        QVERIFY(list.columnWidth(last) < wide);
+        QVERIFY(list.columnWidth(last) > 0);
+    }
+
     void copyOfOrder() {
         kv::messages::ScriptedAnswerer answers;
         answers.answer(Answer::Yes);
