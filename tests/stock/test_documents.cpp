@@ -720,6 +720,49 @@ class TestDocuments : public QObject {
         // The dispensary register has no money to total.
         QVERIFY(DocumentReport(db(), Kind(61), 1, QString(), QDate(), QString(), QString())
                     .totals.isEmpty());
+
+        // An issue and a write-off name each line's batch (series, use-by date) beside its
+        // medicine, and their total stays under "Сумма".
+        db().Execute(
+            QStringLiteral("INSERT INTO spisanie_point (id_storage, id_spisanie, "
+                           "quantity, why) VALUES (3, 1, 2, \"Истек срок\")"));
+        struct Printed {
+            int code;
+            QStringList header, first, last, totals;
+        };
+        const QStringList head = {QStringLiteral("Средство"),        QStringLiteral("Серия"),
+                                  QStringLiteral("Срок реализации"), QStringLiteral("Количество"),
+                                  QStringLiteral("Цена,р."),         QStringLiteral("Сумма")};
+        const Printed printed[] = {
+            {25,
+             head + QStringList{QStringLiteral("Кому")},
+             {QStringLiteral("Анальгин"), QStringLiteral("A1"), QStringLiteral("01.06.2024"),
+              QStringLiteral("2"), QStringLiteral("12,5"), QStringLiteral("25"),
+              QStringLiteral("Группа 1")},
+             {},
+             {QStringLiteral("Итого"), {}, {}, {}, {}, QStringLiteral("25"), {}}},
+            {26,
+             head + QStringList{QStringLiteral("Причина")},
+             {QStringLiteral("Анальгин"), QStringLiteral("A1"), QStringLiteral("01.06.2024"),
+              QStringLiteral("1"), QStringLiteral("12,5"), QStringLiteral("12,5"),
+              QStringLiteral("Бой")},
+             {QStringLiteral("Анальгин"), QString(), QStringLiteral("01.05.2024"),
+              QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("4"),
+              QStringLiteral("Истек срок")},
+             {QStringLiteral("Итого"), {}, {}, {}, {}, QStringLiteral("16,5"), {}}},
+        };
+        for (const Printed& p : printed) {
+            const kv::reports::Report d = DocumentReport(db(), Kind(p.code), 1, QStringLiteral("1"),
+                                                         QDate(2024, 4, 2), QString(), QString());
+            QStringList headers;
+            for (const kv::reports::Column& c : d.columns)
+                headers << c.header;
+            QCOMPARE(headers, p.header);
+            QVERIFY(!d.rows.isEmpty());
+            QVERIFY(d.rows.contains(p.first));
+            if (!p.last.isEmpty()) QVERIFY(d.rows.contains(p.last));
+            QCOMPARE(d.totals, p.totals);
+        }
     }
 
     void deletingLines() {
