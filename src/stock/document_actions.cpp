@@ -210,7 +210,8 @@ QString ExecutionRefusal(Database& db, const DocumentKind& kind, qint32 key) {
         const double remainder = kv::core::ExecutedBalance(db, batch, own).Remainder();
         if (quantity > 0 && kv::core::GoesBelowZero(remainder, quantity))
             return QStringLiteral("Документ нельзя выполнить. ") +
-                   kv::core::ShortfallText(kv::core::BatchName(db, batch), remainder, quantity);
+                   kv::core::ShortfallText(kv::core::BatchName(db, batch), remainder, quantity) +
+                   kShortfallAdvice;
     }
     return {};
 }

@@ -571,7 +571,8 @@ class TestDocuments : public QObject {
         if (refusal.isEmpty())
             QCOMPARE(text, QString());
         else
-            QVERIFY2(text.endsWith(refusal) && text.startsWith("Документ нельзя выполнить. "),
+            QVERIFY2(text.endsWith(refusal + kv::stock::kShortfallAdvice) &&
+                         text.startsWith("Документ нельзя выполнить. "),
                      qPrintable(text));
     }
 

@@ -205,7 +205,8 @@ class TestFrmPFSch : public QObject {
         QCOMPARE(answers.messages().last().text,
                  QStringLiteral("Документ нельзя выполнить. На складе не хватает средства "
                                 "\"Анальгин\" (серия \"A1\", реализовать до 01.06.2024): остаток "
-                                "2, требуется 5."));
+                                "2, требуется 5. Уменьшите количество в строке или сохраните "
+                                "документ как черновик (кнопка OK, ответ «Нет»)."));
         QVERIFY(w->isVisible());
         QCOMPARE(Value("select * from expence_docum where id=3", "status").toInt(), 0);
         QCOMPARE(Value("select * from expence_docum where id=3", "№docum").toString(), "3");
