@@ -86,6 +86,16 @@ QString ShortfallText(const QString& batchName, double remainder, double takes) 
            kv::convert::FormatNumber(kv::convert::RoundHalfEven(takes, 3)) + u'.';
 }
 
+QString ReceiptName(Database& db, qint32 receipt) {
+    Recordset row = db.OpenRecordset(
+        QStringLiteral("select №docum as n, rdate from receipt where id=?;"), {receipt});
+    if (row.Eof()) return QString::number(receipt);
+    QString name = QStringLiteral("№ ") + kv::convert::ToText(row.Value(QStringLiteral("n")));
+    const QString date = DateText(row.Value(QStringLiteral("rdate")));
+    if (!date.isEmpty()) name += QStringLiteral(" от ") + date;
+    return name;
+}
+
 std::optional<BatchUse> ExecutedUseOfReceipt(Database& db, qint32 receipt) {
     struct Use {
         const char16_t* sql;

@@ -48,6 +48,10 @@ QString BatchName(kv::dao::Database& db, qint32 batch);
 // The refusal of a quantity that takes a batch below zero.
 QString ShortfallText(const QString& batchName, double remainder, double takes);
 
+// A receipt as a message names it: its number and date ("№ 12 от 05.03.2024"), the number alone
+// when it has no date. Throws kv::Error when the database cannot be read.
+QString ReceiptName(kv::dao::Database& db, qint32 receipt);
+
 // The first record that draws on a batch of receipt `receipt` and counts in stock: a line of an
 // executed issue or write-off, or a vaccination given (or its reaction) with one of its batches.
 // As a message names it ("документ расхода № 1 от 02.04.2024", "прививочный журнал, Иванов
