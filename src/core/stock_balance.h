@@ -4,6 +4,7 @@
 // going below zero: executing an issue or a write-off, saving a line of an executed document, and
 // setting an executed receipt back to a draft.
 
+#include <QDate>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -62,5 +63,12 @@ struct BatchUse {
     QString where;
 };
 std::optional<BatchUse> ExecutedUseOfReceipt(kv::dao::Database& db, qint32 receipt);
+// Of those records, the one with the earliest date (an issue's, a write-off's, a vaccination's),
+// with that date; none when nothing draws on the receipt. Throws kv::Error as above.
+struct DatedBatchUse {
+    BatchUse use;
+    QDate date;
+};
+std::optional<DatedBatchUse> EarliestUseOfReceipt(kv::dao::Database& db, qint32 receipt);
 
 }  // namespace kv::core

@@ -53,6 +53,16 @@ std::optional<LineProblem> CheckIssue(Database& db, qint32 key, const QDate& iss
 }
 
 std::optional<LineProblem> CheckReceipt(Database& db, qint32 key, const QDate& receiptDate) {
+    // Nothing is drawn from a batch before it came: a receipt may not move past the first
+    // document that uses its batches, as an issue may not come before its receipt.
+    if (const auto use = kv::core::EarliestUseOfReceipt(db, key);
+        use && receiptDate.isValid() && use->date < receiptDate)
+        return LineProblem{QStringLiteral("Партия ") + kv::core::BatchName(db, use->use.batch) +
+                               QStringLiteral(" этого прихода уже использована раньше его даты: ") +
+                               use->use.where +
+                               QStringLiteral(". Измените дату прихода: не позже ") +
+                               kv::convert::FormatDate(use->date) + u'.',
+                           use->use.batch};
     Recordset batches =
         db.OpenRecordset(QStringLiteral("select * from storage where id_receipt=?;"), {key});
     for (; !batches.Eof(); batches.MoveNext()) {

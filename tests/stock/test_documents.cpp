@@ -504,6 +504,23 @@ class TestDocuments : public QObject {
         QVERIFY(!CheckLinesForApproval(db(), Kind(24), 2, QDate(2024, 3, 5)));
     }
 
+    // An executed receipt may not move past the first record that draws on its batches
+    // (batch 1 of receipt 1: the issue of 02.04.2024 and the write-off of 05.04.2024).
+    void receiptNotAfterItsUse() {
+        QVERIFY(!CheckLinesForApproval(db(), Kind(24), 1, QDate(2024, 4, 2)));
+        const auto problem = CheckLinesForApproval(db(), Kind(24), 1, QDate(2024, 4, 6));
+        QVERIFY(problem);
+        QCOMPARE(problem->text,
+                 QStringLiteral("Партия \"Анальгин\" (серия \"A1\", реализовать до 01.06.2024) "
+                                "этого прихода уже использована раньше его даты: документ расхода "
+                                "№ 1 от 02.04.2024. Измените дату прихода: не позже 02.04.2024."));
+        QCOMPARE(problem->line, 1);
+        // Drafts draw on nothing.
+        db().Execute(QStringLiteral("UPDATE expence_docum SET status=0 WHERE id=1"));
+        db().Execute(QStringLiteral("UPDATE spisanie SET status=0 WHERE id=1"));
+        QVERIFY(!CheckLinesForApproval(db(), Kind(24), 1, QDate(2024, 4, 6)));
+    }
+
     void approvalWrites() {
         QCOMPARE(ApprovalQuestion(Kind(23)),
                  QStringLiteral("Утвердить заказы? \"Да\" - утвердить, \"Нет\" - сохранить как "
