@@ -49,6 +49,13 @@ QHash<qint32, QStringList> LineBatches(Database& db, const DocumentKind& kind, q
     return batches;
 }
 
+// A cell of a printed document: a price or sum with two decimals, anything else as listed.
+QString printedCell(const QString& field, const QString& listed) {
+    if (!IsMoney(field)) return listed;
+    const auto number = kv::convert::ParseNumber(listed);
+    return number ? kv::convert::FormatMoney(*number) : listed;
+}
+
 }  // namespace
 
 QString CellText(const QString& field, const QVariant& value) {
@@ -186,8 +193,9 @@ kv::reports::Report DocumentReport(Database& db, const DocumentKind& kind, qint3
     double sum = 0;
     for (const LineRow& row : ReadLines(db, kind, key)) {
         QStringList cells;
+        // Prices and sums print with their kopecks, as on every printed form.
         for (int c : shown)
-            cells << row.value(c);
+            cells << printedCell(kind.columns[size_t(c)].Field(), row.value(c));
         if (withBatches) {
             const QStringList batch = batches.value(LineKey(row), {QString(), QString()});
             cells.insert(1, batch.value(0));
@@ -196,12 +204,12 @@ kv::reports::Report DocumentReport(Database& db, const DocumentKind& kind, qint3
         if (sumColumn > 0) sum += kv::convert::ParseNumber(row.value(sumColumn)).value_or(0);
         report.rows << cells;
     }
-    // The caption stands in the first column, the figure under "Сумма" as its lines show theirs.
+    // The caption stands in the first column, the figure under "Сумма" as its lines print theirs.
     if (sumColumn > 0) {
         report.totals = QStringList(report.columns.size(), QString());
         report.totals[0] = QStringLiteral("Итого");
         report.totals[shown.indexOf(sumColumn) + (withBatches ? 2 : 0)] =
-            CellText(kind.columns[size_t(sumColumn)].Field(), sum);
+            kv::convert::FormatMoney(sum);
     }
     if (!comment.trimmed().isEmpty()) report.notes << QStringLiteral("Комментарий: ") + comment;
     report.signatures << kv::reports::NurseSignature(organisation);

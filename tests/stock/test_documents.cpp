@@ -732,8 +732,9 @@ class TestDocuments : public QObject {
         // The caption in the first column, the figure under "Сумма".
         QCOMPARE(r.totals.size(), 7);
         QCOMPARE(r.columns[4].header, QStringLiteral("Сумма"));
-        QCOMPARE(r.totals,
-                 (QStringList{QStringLiteral("Итого"), {}, {}, {}, QStringLiteral("131"), {}, {}}));
+        QCOMPARE(
+            r.totals,
+            (QStringList{QStringLiteral("Итого"), {}, {}, {}, QStringLiteral("131,00"), {}, {}}));
         QCOMPARE(r.notes, QStringList{QStringLiteral("Комментарий: срочно")});
         // The dispensary register has no money to total.
         QVERIFY(DocumentReport(db(), Kind(61), 1, QString(), QDate(), QString(), QString())
@@ -755,19 +756,19 @@ class TestDocuments : public QObject {
             {25,
              head + QStringList{QStringLiteral("Кому")},
              {QStringLiteral("Анальгин"), QStringLiteral("A1"), QStringLiteral("01.06.2024"),
-              QStringLiteral("2"), QStringLiteral("12,5"), QStringLiteral("25"),
+              QStringLiteral("2"), QStringLiteral("12,50"), QStringLiteral("25,00"),
               QStringLiteral("Группа 1")},
              {},
-             {QStringLiteral("Итого"), {}, {}, {}, {}, QStringLiteral("25"), {}}},
+             {QStringLiteral("Итого"), {}, {}, {}, {}, QStringLiteral("25,00"), {}}},
             {26,
              head + QStringList{QStringLiteral("Причина")},
              {QStringLiteral("Анальгин"), QStringLiteral("A1"), QStringLiteral("01.06.2024"),
-              QStringLiteral("1"), QStringLiteral("12,5"), QStringLiteral("12,5"),
+              QStringLiteral("1"), QStringLiteral("12,50"), QStringLiteral("12,50"),
               QStringLiteral("Бой")},
              {QStringLiteral("Анальгин"), QString(), QStringLiteral("01.05.2024"),
-              QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("4"),
+              QStringLiteral("2"), QStringLiteral("2,00"), QStringLiteral("4,00"),
               QStringLiteral("Истек срок")},
-             {QStringLiteral("Итого"), {}, {}, {}, {}, QStringLiteral("16,5"), {}}},
+             {QStringLiteral("Итого"), {}, {}, {}, {}, QStringLiteral("16,50"), {}}},
         };
         for (const Printed& p : printed) {
             const kv::reports::Report d = DocumentReport(db(), Kind(p.code), 1, QStringLiteral("1"),
