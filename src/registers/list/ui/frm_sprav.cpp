@@ -1120,6 +1120,9 @@ void frmSprav::groupEntry(bool factMode) {
     App().GroupEntryFactMode = factMode;
     App().GroupEntryFromRegister = true;
     if (std::optional<qint32> v = chosenData(1)) App().SecondFilterId = *v;
+    // The entry hands a group back only when it chose one; otherwise the list keeps its own
+    // group, not one an earlier entry left behind.
+    if (std::optional<qint32> g = chosenData(0)) App().SecondRecordId = *g;
     if (factMode && vaccinations && App().AppDb) {
         const int plans = kv::database::CountRows(
             *App().AppDb,

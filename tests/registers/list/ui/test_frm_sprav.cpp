@@ -522,6 +522,33 @@ class TestFrmSprav : public QObject {
                  QStringList{"Выполнение плана невозможно, так как план прививок отсутствует."});
         QVERIFY(!entered);
     }
+
+    // Back from a group entry that chose no group (all children by plan), the list keeps its
+    // group, whatever group an earlier entry handed back; a group the entry chose is selected.
+    void groupEntryReturnKeepsGroup() {
+        std::optional<qint32> handedBack;
+        GroupEntrySeam() = [&] {
+            if (handedBack) App().SecondRecordId = *handedBack;
+            App().PeriodEndDate = QDate(2026, 12, 16);
+            return true;
+        };
+        auto w = open(19);
+        w->FinishFill();
+        const auto chooseGroup = [&](qint32 id) {
+            w->Cm1(0)->setCurrentIndex(w->Cm1(0)->findData(id));
+            w->FinishFill();
+        };
+        chooseGroup(2);
+        App().SecondRecordId = 1;  // left by an earlier entry for "Солнышко"
+        w->Toolbar1_ButtonClick(Button(w->Toolbar1(), "keyMakePL"));
+        w->FinishFill();
+        QCOMPARE(w->Cm1(0)->currentData().toInt(), 2);
+        handedBack = 1;
+        w->Toolbar1_ButtonClick(Button(w->Toolbar1(), "keyMakePL"));
+        w->FinishFill();
+        QCOMPARE(w->Cm1(0)->currentData().toInt(), 1);
+        GroupEntrySeam() = nullptr;
+    }
 };
 
 QTEST_MAIN(TestFrmSprav)
