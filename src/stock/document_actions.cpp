@@ -47,7 +47,8 @@ std::optional<LineProblem> CheckIssue(Database& db, qint32 key, const QDate& iss
             QStringLiteral("mname"), {batch}));
         return LineProblem{QStringLiteral("Дата документа расхода меньше, чем дата прихода "
                                           "средства ") +
-                           Quoted(name) + u'!'};
+                               Quoted(name) + u'!',
+                           0, true};
     }
     return std::nullopt;
 }
@@ -62,7 +63,7 @@ std::optional<LineProblem> CheckReceipt(Database& db, qint32 key, const QDate& r
                                use->use.where +
                                QStringLiteral(". Измените дату прихода: не позже ") +
                                kv::convert::FormatDate(use->date) + u'.',
-                           use->use.batch};
+                           use->use.batch, true};
     Recordset batches =
         db.OpenRecordset(QStringLiteral("select * from storage where id_receipt=?;"), {key});
     for (; !batches.Eof(); batches.MoveNext()) {

@@ -21,6 +21,7 @@ namespace kv::stock {
 struct LineProblem {
     QString text;
     qint32 line = 0;
+    bool aboutDate = false;  // the document's date is what must change
 };
 
 // Whether the stock document `key` has at least one line.

@@ -228,6 +228,16 @@ class TestFrmPFSch : public QObject {
         QVERIFY(w->isVisible());
         QCOMPARE(Value("select * from expence_docum where id=1", "ddate").toDate(),
                  QDate(2024, 4, 2));
+        // The message is about the date: the focus waits in it.
+        QCOMPARE(w->focusWidget(), w->DT1[1]);
+        // A receipt moved past the issue that draws on its batch: the same.
+        auto r = Open(24, 1);
+        r->DT1[1]->setDate(QDate(2024, 4, 3));
+        QVERIFY(!r->OKButton_Click());
+        QVERIFY(answers.messages().last().text.startsWith(QStringLiteral("Партия \"Анальгин\"")));
+        QVERIFY(r->isVisible());
+        QCOMPARE(r->focusWidget(), r->DT1[1]);
+        QCOMPARE(Value("select * from receipt where id=1", "rdate").toDate(), QDate(2024, 3, 5));
     }
 
     void deletingLines() {

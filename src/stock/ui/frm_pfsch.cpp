@@ -591,6 +591,9 @@ bool frmPFSch::OKButton_Click() {
                     Спр->setFocus();
                     SelectLine(problem->line);
                 }
+                // A message about the date leaves the focus in the date, where the change is.
+                if (problem->aboutDate && DT1[size_t(dateField)])
+                    DT1[size_t(dateField)]->setFocus();
                 return false;
             }
         }
