@@ -67,6 +67,11 @@ ListQuery children(Database&, const ListFilter& f) {
 }
 
 ListQuery staff(Database&, const ListFilter& f) {
+    if (f.first == kStaffWithoutPost)
+        return {
+            QStringLiteral(
+                R"(select personal.*,groupp.gname,iif(status=0,"нет","да")as sstatus from personal left join groupp on personal.IDG=groupp.IDG where personal.IDW is null or personal.IDW not in (select IDW from work) order by pname;)"),
+            {}};
     return {
         QStringLiteral(
             R"(select personal.*,groupp.gname,iif(status=0,"нет","да")as sstatus from personal left join groupp on personal.IDG=groupp.IDG where personal.IDW= ? order by pname;)"),

@@ -352,6 +352,11 @@ void frmSprav::fillFilter(int index, int kind, const QString& tooltip, qint32 pa
                 kv::core::FillFixedList(*combo, kind, 0, 0, true, parentKey, 0);
             else
                 kv::core::FillFixedList(*combo, kind, 0);
+            if (code_ == kv::core::RegStaff && index == 0) {
+                kv::core::ListTarget posts(*combo);
+                posts.AddItem(QString::fromUtf16(kStaffWithoutPostText));
+                posts.SetItemData(posts.ListCount() - 1, kStaffWithoutPost);
+            }
         });
     }
     if (kind != -1) combo->setToolTip(tooltip);
