@@ -1,5 +1,7 @@
 #include "core/stock_balance.h"
 
+#include <functional>
+
 #include "platform/convert.h"
 #include "platform/dao/database.h"
 
@@ -13,6 +15,12 @@ using kv::dao::Recordset;
 // A stored number; Null and a text that is no number read as 0.
 double NumberOf(const QVariant& value) {
     return kv::convert::ParseNumber(kv::convert::ToText(value)).value_or(0);
+}
+
+QDate DateOf(const QVariant& value) {
+    if (value.typeId() == QMetaType::QDate) return value.toDate();
+    if (value.typeId() == QMetaType::QDateTime) return value.toDateTime().date();
+    return kv::convert::ParseDate(kv::convert::ToText(value)).value_or(QDate());
 }
 
 QString DateText(const QVariant& value) {
@@ -86,7 +94,23 @@ QString ShortfallText(const QString& batchName, double remainder, double takes) 
            kv::convert::FormatNumber(kv::convert::RoundHalfEven(takes, 3)) + u'.';
 }
 
-std::optional<BatchUse> ExecutedUseOfReceipt(Database& db, qint32 receipt) {
+QString ReceiptName(Database& db, qint32 receipt) {
+    Recordset row = db.OpenRecordset(
+        QStringLiteral("select №docum as n, rdate from receipt where id=?;"), {receipt});
+    if (row.Eof()) return QString::number(receipt);
+    QString name = QStringLiteral("№ ") + kv::convert::ToText(row.Value(QStringLiteral("n")));
+    const QString date = DateText(row.Value(QStringLiteral("rdate")));
+    if (!date.isEmpty()) name += QStringLiteral(" от ") + date;
+    return name;
+}
+
+namespace {
+
+// Each record that draws on a batch of receipt `receipt` and counts in stock, kind by kind (the
+// lines of executed issues, of executed write-offs, vaccinations given, reactions), until `visit`
+// returns false.
+void ForEachUseOfReceipt(Database& db, qint32 receipt,
+                         const std::function<bool(const BatchUse&, const QDate&)>& visit) {
     struct Use {
         const char16_t* sql;
         const char16_t* name;  // the record as the message names it
@@ -114,19 +138,40 @@ std::optional<BatchUse> ExecutedUseOfReceipt(Database& db, qint32 receipt) {
          u"журнал реакции,", u"n", u"dt"},
     };
     for (const Use& use : uses) {
-        Recordset rows = db.OpenRecordset(QString::fromUtf16(use.sql), {receipt});
-        if (rows.Eof()) continue;
         const QString name = QString::fromUtf16(use.name);
-        const QString number = kv::convert::ToText(rows.Value(QString::fromUtf16(use.number)));
-        const QString date = DateText(rows.Value(QString::fromUtf16(use.date)));
-        BatchUse found;
-        found.batch = qint32(NumberOf(rows.Value(QStringLiteral("id_storage"))));
-        found.where = name.endsWith(u',')
-                          ? name + u' ' + number + QStringLiteral(", ") + date
-                          : name + QStringLiteral(" № ") + number + QStringLiteral(" от ") + date;
-        return found;
+        for (Recordset rows = db.OpenRecordset(QString::fromUtf16(use.sql), {receipt}); !rows.Eof();
+             rows.MoveNext()) {
+            const QString number = kv::convert::ToText(rows.Value(QString::fromUtf16(use.number)));
+            const QVariant value = rows.Value(QString::fromUtf16(use.date));
+            const QString date = DateText(value);
+            BatchUse found;
+            found.batch = qint32(NumberOf(rows.Value(QStringLiteral("id_storage"))));
+            found.where = name.endsWith(u',') ? name + u' ' + number + QStringLiteral(", ") + date
+                                              : name + QStringLiteral(" № ") + number +
+                                                    QStringLiteral(" от ") + date;
+            if (!visit(found, DateOf(value))) return;
+        }
     }
-    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<BatchUse> ExecutedUseOfReceipt(Database& db, qint32 receipt) {
+    std::optional<BatchUse> first;
+    ForEachUseOfReceipt(db, receipt, [&](const BatchUse& use, const QDate&) {
+        first = use;
+        return false;
+    });
+    return first;
+}
+
+std::optional<DatedBatchUse> EarliestUseOfReceipt(Database& db, qint32 receipt) {
+    std::optional<DatedBatchUse> earliest;
+    ForEachUseOfReceipt(db, receipt, [&](const BatchUse& use, const QDate& date) {
+        if (date.isValid() && (!earliest || date < earliest->date)) earliest = {use, date};
+        return true;
+    });
+    return earliest;
 }
 
 }  // namespace kv::core

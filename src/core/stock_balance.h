@@ -4,6 +4,7 @@
 // going below zero: executing an issue or a write-off, saving a line of an executed document, and
 // setting an executed receipt back to a draft.
 
+#include <QDate>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -48,6 +49,10 @@ QString BatchName(kv::dao::Database& db, qint32 batch);
 // The refusal of a quantity that takes a batch below zero.
 QString ShortfallText(const QString& batchName, double remainder, double takes);
 
+// A receipt as a message names it: its number and date ("№ 12 от 05.03.2024"), the number alone
+// when it has no date. Throws kv::Error when the database cannot be read.
+QString ReceiptName(kv::dao::Database& db, qint32 receipt);
+
 // The first record that draws on a batch of receipt `receipt` and counts in stock: a line of an
 // executed issue or write-off, or a vaccination given (or its reaction) with one of its batches.
 // As a message names it ("документ расхода № 1 от 02.04.2024", "прививочный журнал, Иванов
@@ -58,5 +63,12 @@ struct BatchUse {
     QString where;
 };
 std::optional<BatchUse> ExecutedUseOfReceipt(kv::dao::Database& db, qint32 receipt);
+// Of those records, the one with the earliest date (an issue's, a write-off's, a vaccination's),
+// with that date; none when nothing draws on the receipt. Throws kv::Error as above.
+struct DatedBatchUse {
+    BatchUse use;
+    QDate date;
+};
+std::optional<DatedBatchUse> EarliestUseOfReceipt(kv::dao::Database& db, qint32 receipt);
 
 }  // namespace kv::core

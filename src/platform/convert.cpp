@@ -185,6 +185,10 @@ QString FormatNumber(double value) {
     return FormatSignificant(value, 15);
 }
 
+QString FormatMoney(double value) {
+    return QString::number(RoundHalfEven(value, 2), 'f', 2).replace(u'.', u',');
+}
+
 qsizetype FormatNumberTo(double value, char16_t* out) {
     return SignificantTo(value, 15, out);
 }

@@ -21,6 +21,9 @@ QString FormatDateTime(const QDateTime& value);
 // A number as the runtime writes it under the Russian locale: decimal comma, no thousands
 // separator, up to 15 significant digits, no trailing zeros ("12,5", "3", "-0,125").
 QString FormatNumber(double value);
+// A sum of money as printed forms show it: rounded half to even at kopecks, always two decimals
+// after a comma ("12,50", "131,00").
+QString FormatMoney(double value);
 // The same text written to `out`, which has room for kNumberTextChars characters; returns its
 // length. For readers that write many numbers into one buffer.
 inline constexpr int kNumberTextChars = 32;

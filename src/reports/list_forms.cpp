@@ -25,7 +25,7 @@ QString Amount(const QVariant& value, int digits = 3) {
 }
 
 QString Money(double value) {
-    return QString::number(kv::convert::RoundHalfEven(value, 2), 'f', 2).replace(u'.', u',');
+    return kv::convert::FormatMoney(value);
 }
 
 QString Period(const QDate& from, const QDate& to) {

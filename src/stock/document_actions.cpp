@@ -47,12 +47,23 @@ std::optional<LineProblem> CheckIssue(Database& db, qint32 key, const QDate& iss
             QStringLiteral("mname"), {batch}));
         return LineProblem{QStringLiteral("Дата документа расхода меньше, чем дата прихода "
                                           "средства ") +
-                           Quoted(name) + u'!'};
+                               Quoted(name) + u'!',
+                           0, true};
     }
     return std::nullopt;
 }
 
 std::optional<LineProblem> CheckReceipt(Database& db, qint32 key, const QDate& receiptDate) {
+    // Nothing is drawn from a batch before it came: a receipt may not move past the first
+    // document that uses its batches, as an issue may not come before its receipt.
+    if (const auto use = kv::core::EarliestUseOfReceipt(db, key);
+        use && receiptDate.isValid() && use->date < receiptDate)
+        return LineProblem{QStringLiteral("Партия ") + kv::core::BatchName(db, use->use.batch) +
+                               QStringLiteral(" этого прихода уже использована раньше его даты: ") +
+                               use->use.where +
+                               QStringLiteral(". Измените дату прихода: не позже ") +
+                               kv::convert::FormatDate(use->date) + u'.',
+                           use->use.batch, true};
     Recordset batches =
         db.OpenRecordset(QStringLiteral("select * from storage where id_receipt=?;"), {key});
     for (; !batches.Eof(); batches.MoveNext()) {
@@ -210,7 +221,8 @@ QString ExecutionRefusal(Database& db, const DocumentKind& kind, qint32 key) {
         const double remainder = kv::core::ExecutedBalance(db, batch, own).Remainder();
         if (quantity > 0 && kv::core::GoesBelowZero(remainder, quantity))
             return QStringLiteral("Документ нельзя выполнить. ") +
-                   kv::core::ShortfallText(kv::core::BatchName(db, batch), remainder, quantity);
+                   kv::core::ShortfallText(kv::core::BatchName(db, batch), remainder, quantity) +
+                   kShortfallAdvice;
     }
     return {};
 }

@@ -21,6 +21,7 @@ namespace kv::stock {
 struct LineProblem {
     QString text;
     qint32 line = 0;
+    bool aboutDate = false;  // the document's date is what must change
 };
 
 // Whether the stock document `key` has at least one line.
@@ -37,8 +38,12 @@ std::optional<LineProblem> CheckLinesForApproval(kv::dao::Database& db, const Do
 // Why the issue or write-off `key` may not be executed: a batch its lines draw on would go below
 // zero once every executed issue and write-off and this document are counted (the document's own
 // lines once, executed before or not). Names the medicine and batch, what is left and what the
-// document takes; empty when it may, and for the other kinds.
+// document takes, then kShortfallAdvice; empty when it may, and for the other kinds.
 QString ExecutionRefusal(kv::dao::Database& db, const DocumentKind& kind, qint32 key);
+// What the nurse can do about a refused execution: the window stays open with the document.
+inline const QString kShortfallAdvice = QStringLiteral(
+    " Уменьшите количество в строке или сохраните документ как черновик (кнопка "
+    "OK, ответ «Нет»).");
 // Why the executed receipt `key` may not go back to a draft: an executed issue or write-off, or a
 // vaccination given, draws on one of its batches (the first such is named); empty when it may,
 // and for the other kinds.

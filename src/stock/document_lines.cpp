@@ -1,6 +1,9 @@
 #include "stock/document_lines.h"
 
+#include <QHash>
+
 #include "core/data_procedures.h"
+#include "core/registers.h"
 #include "database/db_procedures.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
@@ -24,6 +27,33 @@ qint32 KeyAt(const LineRow& row, int fromEnd) {
     const qsizetype i = row.size() - fromEnd;
     if (i < 1) return 0;
     return qint32(kv::convert::ParseNumber(row[i]).value_or(0));
+}
+
+// The series and use-by date of the batch each line of an issue or a write-off draws on, by the
+// line's key.
+QHash<qint32, QStringList> LineBatches(Database& db, const DocumentKind& kind, qint32 key) {
+    QHash<qint32, QStringList> batches;
+    kv::ContinueOnError("document print batches", [&] {
+        Recordset rs = db.OpenRecordset(
+            QStringLiteral("SELECT l.id AS lid, s.seria, s.date_realization FROM ") +
+                kind.LineTable() +
+                QStringLiteral(" AS l, storage AS s WHERE l.id_storage=s.id AND l.") +
+                kind.LinkColumn() + QStringLiteral("=?;"),
+            {key});
+        for (; !rs.Eof(); rs.MoveNext())
+            batches.insert(rs.Value(QStringLiteral("lid")).toInt(),
+                           {CellText(QStringLiteral("seria"), rs.Value(QStringLiteral("seria"))),
+                            CellText(QStringLiteral("date_realization"),
+                                     rs.Value(QStringLiteral("date_realization")))});
+    });
+    return batches;
+}
+
+// A cell of a printed document: a price or sum with two decimals, anything else as listed.
+QString printedCell(const QString& field, const QString& listed) {
+    if (!IsMoney(field)) return listed;
+    const auto number = kv::convert::ParseNumber(listed);
+    return number ? kv::convert::FormatMoney(*number) : listed;
 }
 
 }  // namespace
@@ -147,22 +177,39 @@ kv::reports::Report DocumentReport(Database& db, const DocumentKind& kind, qint3
         report.columns << kv::reports::Column{column.Caption(), column.minWidth / 100,
                                               column.Alignment()};
     }
+    // An issue or a write-off names the batch of each line beside its medicine, so two batches
+    // of one medicine can be told apart on paper, as on a receipt.
+    const bool withBatches =
+        kind.code == kv::core::RegIssues || kind.code == kv::core::RegWriteOffs;
+    const QHash<qint32, QStringList> batches =
+        withBatches ? LineBatches(db, kind, key) : QHash<qint32, QStringList>();
+    if (withBatches) {
+        report.columns.insert(1, kv::reports::Column{QStringLiteral("Серия"), 10});
+        report.columns.insert(
+            2, kv::reports::Column{QStringLiteral("Срок реализации"), 20, Qt::AlignHCenter});
+    }
     // The total is that of the lines printed above it, not the header's stored sum, which a
     // change of the lines elsewhere may have left behind.
     double sum = 0;
     for (const LineRow& row : ReadLines(db, kind, key)) {
         QStringList cells;
+        // Prices and sums print with their kopecks, as on every printed form.
         for (int c : shown)
-            cells << row.value(c);
+            cells << printedCell(kind.columns[size_t(c)].Field(), row.value(c));
+        if (withBatches) {
+            const QStringList batch = batches.value(LineKey(row), {QString(), QString()});
+            cells.insert(1, batch.value(0));
+            cells.insert(2, batch.value(1));
+        }
         if (sumColumn > 0) sum += kv::convert::ParseNumber(row.value(sumColumn)).value_or(0);
         report.rows << cells;
     }
-    // The caption stands in the first column, the figure under "Сумма" as its lines show theirs.
+    // The caption stands in the first column, the figure under "Сумма" as its lines print theirs.
     if (sumColumn > 0) {
-        report.totals = QStringList(shown.size(), QString());
+        report.totals = QStringList(report.columns.size(), QString());
         report.totals[0] = QStringLiteral("Итого");
-        report.totals[shown.indexOf(sumColumn)] =
-            CellText(kind.columns[size_t(sumColumn)].Field(), sum);
+        report.totals[shown.indexOf(sumColumn) + (withBatches ? 2 : 0)] =
+            kv::convert::FormatMoney(sum);
     }
     if (!comment.trimmed().isEmpty()) report.notes << QStringLiteral("Комментарий: ") + comment;
     report.signatures << kv::reports::NurseSignature(organisation);

@@ -54,7 +54,8 @@ int DeleteLines(kv::dao::Database& db, const DocumentKind& kind, const QVector<q
 void DeleteAllLines(kv::dao::Database& db, const DocumentKind& kind, qint32 key);
 
 // The printed form of a stock document: the kind's name with the number and date, the
-// supplier where the kind has one, the visible columns of its lines and the total.
+// supplier where the kind has one, the visible columns of its lines (for an issue or a write-off
+// with each line's batch: series and use-by date) and the total.
 kv::reports::Report DocumentReport(kv::dao::Database& db, const DocumentKind& kind, qint32 key,
                                    const QString& number, const QDate& date,
                                    const QString& supplier, const QString& comment);

@@ -401,7 +401,7 @@ class TestStockDay : public QObject {
             TypeDate(&w, w.OKButton, w.DT1[1], kMarch15);
             const QString printed = Printed(answers, w);
             for (const char* text : {"Расход: документ № 1 от 15.03.2024", "Анальгин", "56,25",
-                                     "1 гр.", "Итого\n\n\n56,25\n"})
+                                     "1 гр.", "Итого\n\n\n\n\n56,25\n"})
                 QVERIFY2(printed.contains(QString::fromUtf8(text)), text);
             answers.answer(Answer::Yes);
             QVERIFY(w.OKButton_Click());
@@ -463,7 +463,7 @@ class TestStockDay : public QObject {
                       problems);
             w.Toolbar1_ButtonClick(QStringLiteral("keyAdd"));
             const QString printed = Printed(answers, w);
-            for (const char* text : {"Анальгин", "разбито", "Итого\n\n\n6,25\n"})
+            for (const char* text : {"Анальгин", "разбито", "Итого\n\n\n\n\n6,25\n"})
                 QVERIFY2(printed.contains(QString::fromUtf8(text)), qPrintable(printed));
             answers.answer(Answer::Yes);
             QVERIFY(w.OKButton_Click());

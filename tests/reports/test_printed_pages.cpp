@@ -261,14 +261,14 @@ class TestPrintedPages : public QObject {
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("line");   // the line's sum
         QTest::addColumn<QString>("total");  // the document's
-        QTest::newRow("order") << int(kv::core::RegOrders) << "25"
-                               << "25";
-        QTest::newRow("receipt") << int(kv::core::RegReceipts) << "24"
-                                 << "24";
-        QTest::newRow("issue") << int(kv::core::RegIssues) << "6"
-                               << "6";
-        QTest::newRow("write-off") << int(kv::core::RegWriteOffs) << "2,4"
-                                   << "2,4";
+        QTest::newRow("order") << int(kv::core::RegOrders) << "25,00"
+                               << "25,00";
+        QTest::newRow("receipt") << int(kv::core::RegReceipts) << "24,00"
+                                 << "24,00";
+        QTest::newRow("issue") << int(kv::core::RegIssues) << "6,00"
+                               << "6,00";
+        QTest::newRow("write-off") << int(kv::core::RegWriteOffs) << "2,40"
+                                   << "2,40";
     }
     void documentTotalUnderTheSum() {
         QFETCH(int, code);

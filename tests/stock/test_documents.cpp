@@ -504,6 +504,23 @@ class TestDocuments : public QObject {
         QVERIFY(!CheckLinesForApproval(db(), Kind(24), 2, QDate(2024, 3, 5)));
     }
 
+    // An executed receipt may not move past the first record that draws on its batches
+    // (batch 1 of receipt 1: the issue of 02.04.2024 and the write-off of 05.04.2024).
+    void receiptNotAfterItsUse() {
+        QVERIFY(!CheckLinesForApproval(db(), Kind(24), 1, QDate(2024, 4, 2)));
+        const auto problem = CheckLinesForApproval(db(), Kind(24), 1, QDate(2024, 4, 6));
+        QVERIFY(problem);
+        QCOMPARE(problem->text,
+                 QStringLiteral("Партия \"Анальгин\" (серия \"A1\", реализовать до 01.06.2024) "
+                                "этого прихода уже использована раньше его даты: документ расхода "
+                                "№ 1 от 02.04.2024. Измените дату прихода: не позже 02.04.2024."));
+        QCOMPARE(problem->line, 1);
+        // Drafts draw on nothing.
+        db().Execute(QStringLiteral("UPDATE expence_docum SET status=0 WHERE id=1"));
+        db().Execute(QStringLiteral("UPDATE spisanie SET status=0 WHERE id=1"));
+        QVERIFY(!CheckLinesForApproval(db(), Kind(24), 1, QDate(2024, 4, 6)));
+    }
+
     void approvalWrites() {
         QCOMPARE(ApprovalQuestion(Kind(23)),
                  QStringLiteral("Утвердить заказы? \"Да\" - утвердить, \"Нет\" - сохранить как "
@@ -571,7 +588,8 @@ class TestDocuments : public QObject {
         if (refusal.isEmpty())
             QCOMPARE(text, QString());
         else
-            QVERIFY2(text.endsWith(refusal) && text.startsWith("Документ нельзя выполнить. "),
+            QVERIFY2(text.endsWith(refusal + kv::stock::kShortfallAdvice) &&
+                         text.startsWith("Документ нельзя выполнить. "),
                      qPrintable(text));
     }
 
@@ -714,12 +732,56 @@ class TestDocuments : public QObject {
         // The caption in the first column, the figure under "Сумма".
         QCOMPARE(r.totals.size(), 7);
         QCOMPARE(r.columns[4].header, QStringLiteral("Сумма"));
-        QCOMPARE(r.totals,
-                 (QStringList{QStringLiteral("Итого"), {}, {}, {}, QStringLiteral("131"), {}, {}}));
+        QCOMPARE(
+            r.totals,
+            (QStringList{QStringLiteral("Итого"), {}, {}, {}, QStringLiteral("131,00"), {}, {}}));
         QCOMPARE(r.notes, QStringList{QStringLiteral("Комментарий: срочно")});
         // The dispensary register has no money to total.
         QVERIFY(DocumentReport(db(), Kind(61), 1, QString(), QDate(), QString(), QString())
                     .totals.isEmpty());
+
+        // An issue and a write-off name each line's batch (series, use-by date) beside its
+        // medicine, and their total stays under "Сумма".
+        db().Execute(
+            QStringLiteral("INSERT INTO spisanie_point (id_storage, id_spisanie, "
+                           "quantity, why) VALUES (3, 1, 2, \"Истек срок\")"));
+        struct Printed {
+            int code;
+            QStringList header, first, last, totals;
+        };
+        const QStringList head = {QStringLiteral("Средство"),        QStringLiteral("Серия"),
+                                  QStringLiteral("Срок реализации"), QStringLiteral("Количество"),
+                                  QStringLiteral("Цена,р."),         QStringLiteral("Сумма")};
+        const Printed printed[] = {
+            {25,
+             head + QStringList{QStringLiteral("Кому")},
+             {QStringLiteral("Анальгин"), QStringLiteral("A1"), QStringLiteral("01.06.2024"),
+              QStringLiteral("2"), QStringLiteral("12,50"), QStringLiteral("25,00"),
+              QStringLiteral("Группа 1")},
+             {},
+             {QStringLiteral("Итого"), {}, {}, {}, {}, QStringLiteral("25,00"), {}}},
+            {26,
+             head + QStringList{QStringLiteral("Причина")},
+             {QStringLiteral("Анальгин"), QStringLiteral("A1"), QStringLiteral("01.06.2024"),
+              QStringLiteral("1"), QStringLiteral("12,50"), QStringLiteral("12,50"),
+              QStringLiteral("Бой")},
+             {QStringLiteral("Анальгин"), QString(), QStringLiteral("01.05.2024"),
+              QStringLiteral("2"), QStringLiteral("2,00"), QStringLiteral("4,00"),
+              QStringLiteral("Истек срок")},
+             {QStringLiteral("Итого"), {}, {}, {}, {}, QStringLiteral("16,50"), {}}},
+        };
+        for (const Printed& p : printed) {
+            const kv::reports::Report d = DocumentReport(db(), Kind(p.code), 1, QStringLiteral("1"),
+                                                         QDate(2024, 4, 2), QString(), QString());
+            QStringList headers;
+            for (const kv::reports::Column& c : d.columns)
+                headers << c.header;
+            QCOMPARE(headers, p.header);
+            QVERIFY(!d.rows.isEmpty());
+            QVERIFY(d.rows.contains(p.first));
+            if (!p.last.isEmpty()) QVERIFY(d.rows.contains(p.last));
+            QCOMPARE(d.totals, p.totals);
+        }
     }
 
     void deletingLines() {

@@ -205,7 +205,8 @@ class TestFrmPFSch : public QObject {
         QCOMPARE(answers.messages().last().text,
                  QStringLiteral("Документ нельзя выполнить. На складе не хватает средства "
                                 "\"Анальгин\" (серия \"A1\", реализовать до 01.06.2024): остаток "
-                                "2, требуется 5."));
+                                "2, требуется 5. Уменьшите количество в строке или сохраните "
+                                "документ как черновик (кнопка OK, ответ «Нет»)."));
         QVERIFY(w->isVisible());
         QCOMPARE(Value("select * from expence_docum where id=3", "status").toInt(), 0);
         QCOMPARE(Value("select * from expence_docum where id=3", "№docum").toString(), "3");
@@ -227,6 +228,16 @@ class TestFrmPFSch : public QObject {
         QVERIFY(w->isVisible());
         QCOMPARE(Value("select * from expence_docum where id=1", "ddate").toDate(),
                  QDate(2024, 4, 2));
+        // The message is about the date: the focus waits in it.
+        QCOMPARE(w->focusWidget(), w->DT1[1]);
+        // A receipt moved past the issue that draws on its batch: the same.
+        auto r = Open(24, 1);
+        r->DT1[1]->setDate(QDate(2024, 4, 3));
+        QVERIFY(!r->OKButton_Click());
+        QVERIFY(answers.messages().last().text.startsWith(QStringLiteral("Партия \"Анальгин\"")));
+        QVERIFY(r->isVisible());
+        QCOMPARE(r->focusWidget(), r->DT1[1]);
+        QCOMPARE(Value("select * from receipt where id=1", "rdate").toDate(), QDate(2024, 3, 5));
     }
 
     void deletingLines() {
@@ -395,6 +406,38 @@ class TestFrmPFSch : public QObject {
         QCOMPARE(answers.messages()[2].text,
                  QStringLiteral("Не найдены медикаменты/дезинфицирующие средства на списание."));
         QCOMPARE(Count("select * from spisanie"), 2);
+    }
+
+    // The reason of a written-off batch stands in the last column; with room beside it the
+    // column shows the whole text instead of cutting it, and the list needs no side scrolling.
+    void lastColumnShowsItsText() {
+        kv::messages::ScriptedAnswerer answers;
+        answers.answer(Answer::Yes);
+        auto w = Open(26);
+        QVERIFY(w);
+        w->resize(700, 500);
+        QCoreApplication::processEvents();
+        QTreeWidget& list = *w->Спр;
+        QCOMPARE(list.topLevelItemCount(), 2);
+        int last = -1;
+        int total = 0;
+        for (int c = 0; c < list.columnCount(); ++c) {
+            if (list.isColumnHidden(c)) continue;
+            total += list.columnWidth(c);
+            last = c;
+        }
+        QCOMPARE(list.headerItem()->text(last), QStringLiteral("Причина"));
+        const QString why = list.topLevelItem(0)->text(last);
+        QCOMPARE(why, QStringLiteral("Истек срок реализации"));
+        QVERIFY2(list.columnWidth(last) > list.fontMetrics().horizontalAdvance(why) + 8,
+                 qPrintable(QString::number(list.columnWidth(last))));
+        QVERIFY(total <= list.viewport()->width());
+        // A narrow window keeps the layout's widths and scrolls sideways instead.
+        const int wide = list.columnWidth(last);
+        w->resize(300, 500);
+        QCoreApplication::processEvents();
+        QVERIFY(list.columnWidth(last) < wide);
+        QVERIFY(list.columnWidth(last) > 0);
     }
 
     void copyOfOrder() {

@@ -1,6 +1,7 @@
 #include "registers/commands/delete_rows.h"
 
 #include "core/data_procedures.h"
+#include "core/stock_balance.h"
 #include "database/references.h"
 #include "platform/error.h"
 #include "platform/messages.h"
@@ -144,8 +145,8 @@ std::optional<QString> refusal(Database& db, const DeleteRequest& request, Refer
     if (code == reg::RegReceipts) {
         const QString where = kv::core::BatchDrawnOn(db, QStringLiteral("s.id_receipt=?"), id);
         if (!where.isEmpty())
-            return QStringLiteral("Невозможно удалить приход \"") + row.column1 +
-                   QStringLiteral("\", так как его партии используются в ") + where +
+            return QStringLiteral("Невозможно удалить приход ") + kv::core::ReceiptName(db, id) +
+                   QStringLiteral(", так как его партии используются в ") + where +
                    QStringLiteral(".");
     }
 

@@ -822,6 +822,19 @@ std::optional<Problem> ExecutedStockCheck(Database& db, const Screen& s) {
                       quantityField, true);
     }
     if ((t.code == RegReceipts || t.code == RegStock) && !s.isNewRow()) {
+        // The documents that draw on a batch name it by its medicine: another medicine would
+        // rewrite what they issued or wrote off.
+        const qint32 stored =
+            StoredKeyOf(LookupValue(db, QStringLiteral("select IDM from storage where id=?;"),
+                                    QStringLiteral("IDM"), {t.recordId}));
+        if (s.chosen(0) && stored != 0 && s.key(0) != stored) {
+            const QString where = kv::core::BatchDrawnOn(db, QStringLiteral("s.id=?"), t.recordId);
+            if (!where.isEmpty())
+                return At(QStringLiteral("Средство партии ") + BatchName(db, t.recordId) +
+                              QStringLiteral(" нельзя заменить: партия используется в ") + where +
+                              QStringLiteral(". Для другого средства добавьте новую партию."),
+                          0, false);
+        }
         const auto quantity = FieldNumber(s.v(1).text);
         if (!quantity) return std::nullopt;
         const BatchBalance balance = ExecutedBalance(db, t.recordId);

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -145,7 +146,8 @@ frmPFSch::frmPFSch(QWidget* parent) : QDialog(parent) {
     // Typing a name jumps to its row.
     kv::core::SetUpRowList(*Спр, 1);
     Спр->setSortingEnabled(false);
-    // The columns keep the widths the layout gives them; none takes up the rest.
+    // The columns keep the widths the layout gives them; only the last shown one takes up the
+    // rest (Form_Resize).
     Спр->header()->setStretchLastSection(false);
     Спр->installEventFilter(this);
     // A double click on the empty part of the list counts too.
@@ -589,6 +591,9 @@ bool frmPFSch::OKButton_Click() {
                     Спр->setFocus();
                     SelectLine(problem->line);
                 }
+                // A message about the date leaves the focus in the date, where the change is.
+                if (problem->aboutDate && DT1[size_t(dateField)])
+                    DT1[size_t(dateField)]->setFocus();
                 return false;
             }
         }
@@ -905,6 +910,7 @@ void frmPFSch::Form_Resize() {
             Спр->setColumnWidth(c, std::max(share, Px(column.minWidth)));
             Спр->setColumnHidden(c, column.divisor == 0 && column.minWidth == 0);
         }
+        widenLastColumn(listW);
     }
     Frame2->setGeometry(frameW - Px(3960), frameH - Px(440), Px(3900), Px(375));
     Frame4->setGeometry(Px(50), frameH - Frame2->height() - Px(315) - Px(100), frameW - Px(100),
@@ -913,6 +919,23 @@ void frmPFSch::Form_Resize() {
     Text4->setGeometry(Label2->width() + Px(140), 0,
                        std::max(0, Frame4->width() - Label2->width() - Px(140)), Px(315));
     if (Kind->IsStock()) ShowTotal(Summa->text());
+}
+
+// The last shown column (a reason, a recipient, a maker) takes the width the others leave free,
+// so its text is not cut while the list has room beside it; it never gets narrower than the
+// layout makes it.
+void frmPFSch::widenLastColumn(int listW) {
+    int last = -1;
+    int used = 0;
+    for (int c = 0; c < Спр->columnCount(); ++c) {
+        if (Спр->isColumnHidden(c)) continue;
+        if (last >= 0) used += Спр->columnWidth(last);
+        last = c;
+    }
+    if (last < 0) return;
+    const int rest = listW - 2 * Спр->frameWidth() -
+                     Спр->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Спр) - used;
+    if (rest > Спр->columnWidth(last)) Спр->setColumnWidth(last, rest);
 }
 
 bool frmPFSch::eventFilter(QObject* watched, QEvent* event) {

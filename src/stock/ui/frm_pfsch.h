@@ -113,6 +113,7 @@ class frmPFSch : public QDialog, public FieldControls {
     bool Form_QueryUnload();
     void Form_Unload();
     void Form_Resize();
+    void widenLastColumn(int listW);
     void BuildHeaderFields();
     void LoadHeader(const HeaderState& header);
     void FillNewDocumentNumber();

@@ -30,7 +30,7 @@ const char* const kFixture[] = {
     "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (10, 0, 1, #09/01/2023#)",
     "INSERT INTO supplier (IDS, sname) VALUES (1, \"Фарм\")",
     "INSERT INTO orders (id, IDS, status, status1) VALUES (1, 1, -1, 0)",
-    "INSERT INTO receipt (id, №docum, IDS, status) VALUES (5, \"5\", 1, -1)",
+    "INSERT INTO receipt (id, №docum, IDS, status, rdate) VALUES (5, \"5\", 1, -1, #12/01/2026#)",
     "INSERT INTO receipt (id, №docum, IDS, status) VALUES (6, \"6\", 1, -1)",
     "INSERT INTO storage (id, IDM, quantity, id_receipt, status) VALUES (50, 1, 3, 5, 0)",
     "INSERT INTO storage (id, IDM, quantity, id_receipt, status) VALUES (60, 1, 3, 6, 0)",
@@ -79,8 +79,8 @@ class TestDeleteRows : public QObject {
                "\"Заказы\".";
         QTest::newRow("receipt whose batch was issued")
             << 24 << 5
-            << "Невозможно удалить приход \"Имя\", так как его партии используются в документах "
-               "расхода.";
+            << "Невозможно удалить приход № 5 от 01.12.2026, так как его партии используются в "
+               "документах расхода.";
     }
     void refusedRow() {
         QFETCH(int, code);

@@ -66,6 +66,29 @@ void Exec(const char* sql) {
     App().AppDb->Execute(QString::fromUtf8(sql));
 }
 
+// Batch 1 (10 of Анальгин, executed receipt 1) gives 6 to executed issue 1 and 3 to executed
+// write-off 1; issue 2 is a draft; batch 2 (5) belongs to draft receipt 2.
+void StockLinesFixture() {
+    for (const char* sql :
+         {"INSERT INTO meds (IDM, mname) VALUES (900, 'Анальгин')",
+          "INSERT INTO receipt (id, №docum, rdate, status) VALUES (1, '1', '2024-03-01', -1)",
+          "INSERT INTO receipt (id, №docum, rdate, status) VALUES (2, '2', '2024-03-02', 0)",
+          "INSERT INTO storage (id, IDM, quantity, cost, id_receipt, status, seria, "
+          "date_realization) VALUES (1, 900, 10, 1, 1, 0, 'A', '2025-01-01')",
+          "INSERT INTO storage (id, IDM, quantity, cost, id_receipt, status, "
+          "date_realization) VALUES (2, 900, 5, 1, 2, 0, '2025-01-01')",
+          "INSERT INTO expence_docum (id, №docum, ddate, status) VALUES (1, '1', "
+          "'2024-03-05', -1)",
+          "INSERT INTO expence_docum (id, №docum, ddate, status) VALUES (2, '2', "
+          "'2024-03-06', 0)",
+          "INSERT INTO expense (id, id_storage, quantity, id_expence_docum) VALUES (1, 1, 6, "
+          "1)",
+          "INSERT INTO spisanie (id, №docum, wdate, status) VALUES (1, '1', '2024-03-07', -1)",
+          "INSERT INTO spisanie_point (id, id_storage, quantity, id_spisanie) VALUES (1, 1, 3, "
+          "1)"})
+        Exec(sql);
+}
+
 }  // namespace
 
 class TestEditorSave : public QObject {
@@ -649,24 +672,7 @@ class TestEditorSave : public QObject {
         QFETCH(int, parent);
         QFETCH(QString, quantity);
         QFETCH(QString, refusal);
-        for (const char* sql :
-             {"INSERT INTO meds (IDM, mname) VALUES (900, 'Анальгин')",
-              "INSERT INTO receipt (id, №docum, rdate, status) VALUES (1, '1', '2024-03-01', -1)",
-              "INSERT INTO receipt (id, №docum, rdate, status) VALUES (2, '2', '2024-03-02', 0)",
-              "INSERT INTO storage (id, IDM, quantity, cost, id_receipt, status, seria, "
-              "date_realization) VALUES (1, 900, 10, 1, 1, 0, 'A', '2025-01-01')",
-              "INSERT INTO storage (id, IDM, quantity, cost, id_receipt, status, "
-              "date_realization) VALUES (2, 900, 5, 1, 2, 0, '2025-01-01')",
-              "INSERT INTO expence_docum (id, №docum, ddate, status) VALUES (1, '1', "
-              "'2024-03-05', -1)",
-              "INSERT INTO expence_docum (id, №docum, ddate, status) VALUES (2, '2', "
-              "'2024-03-06', 0)",
-              "INSERT INTO expense (id, id_storage, quantity, id_expence_docum) VALUES (1, 1, 6, "
-              "1)",
-              "INSERT INTO spisanie (id, №docum, wdate, status) VALUES (1, '1', '2024-03-07', -1)",
-              "INSERT INTO spisanie_point (id, id_storage, quantity, id_spisanie) VALUES (1, 1, 3, "
-              "1)"})
-            Exec(sql);
+        StockLinesFixture();
         SaveTask t = Task(RegisterCode(code), id);
         t.isModified = true;
         t.parentId = parent;
@@ -702,6 +708,47 @@ class TestEditorSave : public QObject {
                        QStringLiteral(" and quantity=") + (batch == 1 ? "10" : "5")),
                  1);
         QCOMPARE(Count(QStringLiteral("select * from expense where id=1 and quantity=6")), 1);
+    }
+
+    // A batch that documents draw on keeps its medicine: those documents would otherwise say
+    // another medicine was issued or written off. One nothing draws on may change it.
+    void batchMedicineStaysWhileDrawnOn_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("receipt line drawn on") << 24 << 1 << true;
+        QTest::newRow("stock batch drawn on") << 27 << 1 << true;
+        QTest::newRow("batch nothing draws on") << 27 << 2 << false;
+    }
+    void batchMedicineStaysWhileDrawnOn() {
+        QFETCH(int, code);
+        QFETCH(int, id);
+        QFETCH(bool, refused);
+        StockLinesFixture();
+        Exec("INSERT INTO meds (IDM, mname) VALUES (901, 'Бинт')");
+        SaveTask t = Task(RegisterCode(code), id);
+        t.isModified = true;
+        t.parentId = code == 24 ? 1 : 0;
+        Choose(t, 0, 901, QStringLiteral("Бинт"));
+        Text(t, 1, id == 1 ? QStringLiteral("10") : QStringLiteral("5"));
+        Text(t, 2, QStringLiteral("1"));
+        Day(t, 4, QDate(2025, 1, 1));
+        Answers answers;
+        const SaveOutcome out = RunSave(db(), t, answers.asker());
+        const QString batch = QStringLiteral("select * from storage where id=") +
+                              QString::number(id) + QStringLiteral(" and IDM=");
+        if (!refused) {
+            QCOMPARE(out.problem.text, QString());
+            QCOMPARE(Count(batch + QStringLiteral("901")), 1);
+            return;
+        }
+        QCOMPARE(out.problem.text,
+                 QStringLiteral("Средство партии \"Анальгин\" (серия \"A\", реализовать до "
+                                "01.01.2025) нельзя заменить: партия используется в документах "
+                                "расхода. Для другого средства добавьте новую партию."));
+        QCOMPARE(out.problem.field, 0);
+        QCOMPARE(int(out.kind), int(SaveOutcome::Kind::Refused));
+        QCOMPARE(Count(batch + QStringLiteral("900")), 1);
     }
 
     void fridgeDatePerRoomAndEquipment() {
