@@ -1,9 +1,11 @@
 // The report windows driven headless through the message seam: the dispensary print
 // parameters, the report parameter window's remembered choice, and the column check list.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -132,6 +134,36 @@ class TestReportWindows : public QObject {
         QCOMPARE(again, QStringLiteral("2024-10-01|2024-12-31|Звездочки"));
         QCOMPARE(kv::settings::GetSetting(QStringLiteral("User"), QStringLiteral("CMI206")),
                  QStringLiteral("2"));
+    }
+
+    // The window as the nurse meets it: the whole report name readable in its title bar, and
+    // a year typed over the proposed one is the year the report is built for.
+    void parameterWindowAsShown() {
+        ScriptedAnswerer answers;
+        int width = 0, titleWidth = 0, helpRight = 0, year = 0, labelOff = -1;
+        answers.onDialog([&](QDialog& d) {
+            auto& w = static_cast<kv::reports::ui::frmInput&>(d);
+            QFont bold = w.font();
+            bold.setBold(true);
+            width = w.width();
+            titleWidth = QFontMetrics(bold).horizontalAdvance(w.windowTitle());
+            helpRight = w.width() - w.Комманда2->geometry().right();
+            // Each caption on the line of its field.
+            labelOff = w.Label1[0]->geometry().center().y() - w.Txt1[0]->geometry().center().y();
+            w.show();
+            QApplication::setActiveWindow(&w);
+            if (!QTest::qWaitForWindowActive(&w) || QApplication::focusWidget() == nullptr)
+                return int(QDialog::Rejected);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2021"));
+            year = w.Txt1[0]->value();
+            return int(QDialog::Rejected);
+        });
+        kv::reports::ui::StartReport(QStringLiteral("Число случаев заболевания детей"), 2);
+        QCOMPARE(year, 2021);
+        QVERIFY2(width >= titleWidth + 100,
+                 qPrintable(QStringLiteral("%1 %2").arg(width).arg(titleWidth)));
+        QVERIFY(helpRight < 30);  // "Помощь" stays at the right edge of a wider window
+        QCOMPARE(labelOff, 0);
     }
 
     // What the parameter window shows is what every report of the menu is built on: its title

@@ -2,9 +2,12 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStyle>
 #include <functional>
@@ -171,7 +174,8 @@ frmInput::frmInput(int code, const QString& caption, std::vector<EditorField> fi
         const EditorField& f = Fields[i];
         const int top = 240 + 360 * i;
         Label1[i] = new QLabel(f.Caption(), Frame1);
-        Label1[i]->setGeometry(Px(240), Px(top), Px(1175), Px(255));
+        // As tall as its control, so that its text stands on the control's line.
+        Label1[i]->setGeometry(Px(240), Px(top), Px(1175), Px(315));
         QWidget* control = nullptr;
         if (f.kind == FieldKind::Date) {
             QDateEdit* date = new kv::core::DateField(Frame1);
@@ -188,6 +192,9 @@ frmInput::frmInput(int code, const QString& caption, std::vector<EditorField> fi
             year->setRange(1990, 2100);
             const int stored = kv::settings::GetSetting(kv::core::kUserSection, key(i)).toInt();
             year->setValue(stored >= 1990 && stored <= 2100 ? stored : today.year());
+            // The year proposed is selected, so that a year typed replaces it rather than
+            // being refused digit by digit around it.
+            year->selectAll();
             Txt1[i] = year;
             control = year;
         } else if (f.kind == FieldKind::List) {
@@ -214,15 +221,25 @@ frmInput::frmInput(int code, const QString& caption, std::vector<EditorField> fi
     // The designed left edge of 0 puts OK against the window's edge: the row of buttons keeps
     // the style's margin from it, their spacing as designed.
     const int margin = style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, this);
+    // The caption names the report and its variant: the window is as wide as the title bar
+    // needs to show it whole (its bold text, drawn larger and spaced wider by window managers
+    // than the window's own, the icon and the buttons), within the screen.
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(caption) * 13 / 10;
+    int width = std::max(Px(4575), margin + Px(3360 + 1215) + margin);
+    width = std::max(width, titleWidth + Px(1800));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        width = std::min(width, screen->availableGeometry().width());
+    Frame1->setFixedWidth(width);
     bPrint->setGeometry(margin, Px(buttonsTop), Px(1215), Px(315));
     bCancel->setGeometry(margin + Px(1320), Px(buttonsTop), Px(1215), Px(315));
-    Комманда2->setGeometry(margin + Px(3360), Px(buttonsTop), Px(1215), Px(315));
+    Комманда2->setGeometry(width - margin - Px(1215), Px(buttonsTop), Px(1215), Px(315));
     bPrint->setDefault(true);
     connect(bPrint, &QPushButton::clicked, this, [this] { bPrint_Click(); });
     connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(Комманда2, &QPushButton::clicked, this, [] { kv::core::OpenUserManual(); });
-    setFixedSize(std::max(Px(4575), Комманда2->geometry().right() + 1 + margin),
-                 Px(buttonsTop + 315) + std::max(Px(120), margin));
+    setFixedSize(width, Px(buttonsTop + 315) + std::max(Px(120), margin));
 }
 
 // "DTI1_", "DTI2_" for the first and second date, "TYI" for the year, "CMI" for the first list
