@@ -166,6 +166,37 @@ class TestReportWindows : public QObject {
         QCOMPARE(labelOff, 0);
     }
 
+    // A period that ends before it starts: the message says what to change, the window stays
+    // with the start of the period in hand, and no report is made.
+    void reversedPeriod() {
+        ScriptedAnswerer answers;
+        answers.answer(Answer::Ok);
+        QString focused;
+        bool open = false;
+        answers.onDialog([&](QDialog& d) {
+            auto& w = static_cast<kv::reports::ui::frmInput&>(d);
+            w.show();
+            QApplication::setActiveWindow(&w);
+            if (!QTest::qWaitForWindowActive(&w)) return int(QDialog::Rejected);
+            w.DT1[0]->setDate(QDate(2026, 12, 31));
+            w.DT1[1]->setDate(QDate(2026, 12, 1));
+            w.DT1[1]->setFocus();
+            w.bPrint->click();
+            open = w.isVisible();
+            focused = QApplication::focusWidget() == w.DT1[0] ? QStringLiteral("Начало")
+                                                              : QStringLiteral("другое");
+            return int(QDialog::Rejected);
+        });
+        kv::reports::ui::StartReport(QStringLiteral("Учет случаев болезни и травм детей"), -1);
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text,
+                 QStringLiteral("Начало периода (31.12.2026) позже его конца (01.12.2026). "
+                                "Измените начало или конец периода."));
+        QVERIFY(open);
+        QCOMPARE(focused, QStringLiteral("Начало"));
+        QCOMPARE(answers.dialogs().size(), 1);  // no preview
+    }
+
     // What the parameter window shows is what every report of the menu is built on: its title
     // and the period, date, year, variant, group or child chosen, as lines of its document.
     void reportsTakeTheirParameters_data() {

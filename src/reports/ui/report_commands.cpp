@@ -289,8 +289,13 @@ ReportParameters frmInput::Parameters() const {
 void frmInput::bPrint_Click() {
     const ReportParameters p = Parameters();
     if (p.from.isValid() && p.to.isValid() && p.from > p.to) {
-        kv::messages::Show(QStringLiteral("Дата начала периода больше даты его окончания."),
+        kv::messages::Show(QStringLiteral("Начало периода (%1) позже его конца (%2). Измените "
+                                          "начало или конец периода.")
+                               .arg(kv::convert::FormatDate(p.from), kv::convert::FormatDate(p.to)),
                            kv::messages::Icon::Exclamation);
+        // The period is mended from its start.
+        for (std::size_t i = 0; i < DT1.size(); ++i)
+            if (DT1[i] && Fields[i].Caption() == QStringLiteral("Начало")) DT1[i]->setFocus();
         return;
     }
     for (int i = 0; i < int(Fields.size()); ++i) {
