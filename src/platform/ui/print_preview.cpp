@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/paged_document.h"
+#include "platform/settings.h"
 
 namespace kv::print::ui {
 
@@ -139,10 +140,12 @@ void PrintPreview::printPages() {
 }
 
 void PrintPreview::savePdf() {
+    // Proposed in the folder the last PDF went to, where the nurse keeps her reports.
+    QString folder = kv::settings::GetSetting(QStringLiteral("User"), QStringLiteral("PdfFolder"));
+    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
     QString path = kv::messages::GetSaveFileName(
         QStringLiteral("Сохранить в PDF"),
-        QDir(QDir::homePath())
-            .filePath(kv::files::FileNameFromTitle(windowTitle()) + QStringLiteral(".pdf")),
+        QDir(folder).filePath(kv::files::FileNameFromTitle(windowTitle()) + QStringLiteral(".pdf")),
         QStringLiteral("Документ PDF (*.pdf)"));
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
@@ -157,6 +160,8 @@ void PrintPreview::savePdf() {
                            kv::messages::Icon::Exclamation);
         return;
     }
+    kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("PdfFolder"),
+                              QFileInfo(path).absolutePath());
     // Where it went, without a box to close.
     const QString note = QStringLiteral("Сохранено в файл: ") + QDir::toNativeSeparators(path);
     status_->show();

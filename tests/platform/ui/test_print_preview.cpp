@@ -133,6 +133,12 @@ class TestPrintPreview : public QObject {
         QVERIFY(status && status->isVisible());
         QVERIFY2(status->currentMessage().contains(QDir::toNativeSeparators(path)),
                  qPrintable(status->currentMessage()));
+        // The next report is proposed in the folder the last one went to, also after a restart.
+        ui::PrintPreview again(document, document.pageLayout, QStringLiteral("Другая"));
+        again.pdfAction()->trigger();
+        QCOMPARE(answers.fileRequests().size(), 2);
+        QCOMPARE(QFileInfo(answers.fileRequests()[1].directory).absoluteFilePath(),
+                 QFileInfo(env_.path(QStringLiteral("Другая.pdf"))).absoluteFilePath());
     }
 
     // Saving as PDF proposes the title as the file's name, without what a USB stick's file
