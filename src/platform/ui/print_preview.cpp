@@ -170,7 +170,9 @@ void PrintPreview::savePdf() {
 }
 
 int ShowPrintPreview(const Document& document, const QPageLayout& layout, const QString& title) {
-    PrintPreview window(document, layout, title);
+    // Over the main window, as every box and file dialog is: one opened from the preview then
+    // leaves the preview above the main window.
+    PrintPreview window(document, layout, title, kv::messages::DialogParent());
     return kv::messages::Exec(window);
 }
 

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPrintPreviewWidget>
 #include <QScreen>
 #include <QStatusBar>
@@ -139,6 +140,23 @@ class TestPrintPreview : public QObject {
         QCOMPARE(answers.fileRequests().size(), 2);
         QCOMPARE(QFileInfo(answers.fileRequests()[1].directory).absoluteFilePath(),
                  QFileInfo(env_.path(QStringLiteral("Другая.pdf"))).absoluteFilePath());
+    }
+
+    // The preview belongs to the main window, as its boxes and file dialogs do: a file dialog
+    // opened from it does not bring the main window up over it.
+    void previewStandsOverTheMainWindow() {
+        QMainWindow main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        const Document document = RuledTable(2);
+        kv::messages::ScriptedAnswerer answers;
+        QWidget* parent = nullptr;
+        answers.onDialog([&](QDialog& d) {
+            parent = d.parentWidget();
+            return int(QDialog::Rejected);
+        });
+        ui::ShowPrintPreview(document, document.pageLayout, QStringLiteral("Таблица"));
+        QCOMPARE(parent, &main);
     }
 
     // Saving as PDF proposes the title as the file's name, without what a USB stick's file
