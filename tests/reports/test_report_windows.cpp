@@ -197,6 +197,43 @@ class TestReportWindows : public QObject {
         QCOMPARE(answers.dialogs().size(), 1);  // no preview
     }
 
+    // Two children of the same name are told apart in the list of children by their birth
+    // dates, and the card is of the one chosen.
+    void namesakesInTheChildList() {
+        for (const char* sql : {
+                 "INSERT INTO child (fam, name_sh, date_ofbirth, IDG) VALUES (\"Смирнова\", "
+                 "\"Оля\", #05/01/2020#, 1)",
+                 "INSERT INTO child (fam, name_sh, date_ofbirth, IDG) VALUES (\"Смирнова\", "
+                 "\"Оля\", #06/02/2021#, 2)",
+             })
+            App().AppDb->Execute(QString::fromUtf8(sql));
+        ScriptedAnswerer answers;
+        QStringList items;
+        answers.onDialog([&](QDialog& d) {
+            auto& w = static_cast<kv::reports::ui::frmInput&>(d);
+            for (int i = 0; i < w.Cm1[0]->count(); ++i)
+                items << w.Cm1[0]->itemText(i);
+            const int at = w.Cm1[0]->findText(QStringLiteral("Смирнова Оля (02.06.2021)"));
+            if (at < 0) return int(QDialog::Rejected);
+            w.Cm1[0]->setCurrentIndex(at);
+            w.bPrint->click();
+            return d.result();
+        });
+        QStringList paragraphs;
+        answers.onDialog([&](QDialog& d) {
+            paragraphs =
+                static_cast<kv::print::ui::PrintPreview&>(d).document().toPlainText().split(u'\n');
+            return QDialog::Rejected;
+        });
+        kv::reports::ui::StartReport(QStringLiteral("Карта наблюдения"), -1);
+        App().AppDb->Execute(QStringLiteral("DELETE FROM child WHERE fam = \"Смирнова\""));
+        QVERIFY2(items.contains(QStringLiteral("Смирнова Оля (01.05.2020)")) &&
+                     items.contains(QStringLiteral("Козлов Миша")),
+                 qPrintable(items.join(u'|')));
+        QVERIFY2(paragraphs.contains(QStringLiteral("Дата рождения: 02.06.2021")),
+                 qPrintable(paragraphs.join(u'\n')));
+    }
+
     // What the parameter window shows is what every report of the menu is built on: its title
     // and the period, date, year, variant, group or child chosen, as lines of its document.
     void reportsTakeTheirParameters_data() {

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -136,11 +137,28 @@ void FillChildren(QComboBox& list) {
     kv::core::ListTarget target(list);
     target.Clear();
     if (!App().AppDb) return;
-    kv::dao::Recordset rs = App().AppDb->OpenRecordset(QStringLiteral(
-        "select IDCH, fam & \" \" & name_sh as fio from child order by fam, name_sh, IDCH"));
+    kv::dao::Recordset rs = App().AppDb->OpenRecordset(
+        QStringLiteral("select IDCH, fam & \" \" & name_sh as fio, date_ofbirth from child order "
+                       "by fam, name_sh, date_ofbirth, IDCH"));
+    struct Child {
+        qint32 id;
+        QString name;
+        QDate born;
+    };
+    std::vector<Child> children;
+    QHash<QString, int> sameName;
     for (; !rs.Eof(); rs.MoveNext()) {
-        target.AddItem(rs.Text(1).trimmed());
-        target.SetItemData(target.ListCount() - 1, qint32(rs.Int(0)));
+        children.push_back(
+            {qint32(rs.Int(0)), rs.Text(1).trimmed(), rs.IsNull(2) ? QDate() : rs.Date(2)});
+        sameName[children.back().name.toLower()] += 1;
+    }
+    // Namesakes are told apart by their birth dates.
+    for (const Child& c : children) {
+        QString text = c.name;
+        if (sameName.value(c.name.toLower()) > 1 && c.born.isValid())
+            text += QStringLiteral(" (%1)").arg(kv::convert::FormatDate(c.born));
+        target.AddItem(text);
+        target.SetItemData(target.ListCount() - 1, c.id);
     }
 }
 
