@@ -44,6 +44,15 @@ class TestReportWindows : public QObject {
         kv::reports::ui::PrintDispensaryRegister(0);
     }
 
+    // Answers the print preview: closes it, its document's paragraphs kept in `paragraphs`.
+    static std::function<int(QDialog&)> ReadPreview(QStringList& paragraphs) {
+        return [&paragraphs](QDialog& d) {
+            paragraphs =
+                static_cast<kv::print::ui::PrintPreview&>(d).document().toPlainText().split(u'\n');
+            return int(QDialog::Rejected);
+        };
+    }
+
   private slots:
     void initTestCase() {
         QVERIFY(kv::database::CreateDatabaseFile(env_.path(QStringLiteral("w.mdb")), false));
@@ -220,11 +229,7 @@ class TestReportWindows : public QObject {
             return d.result();
         });
         QStringList paragraphs;
-        answers.onDialog([&](QDialog& d) {
-            paragraphs =
-                static_cast<kv::print::ui::PrintPreview&>(d).document().toPlainText().split(u'\n');
-            return QDialog::Rejected;
-        });
+        answers.onDialog(ReadPreview(paragraphs));
         kv::reports::ui::StartReport(QStringLiteral("Карта наблюдения"), -1);
         App().AppDb->Execute(QStringLiteral("DELETE FROM child WHERE fam = \"Смирнова\""));
         QVERIFY2(items.contains(QStringLiteral("Смирнова Оля (01.05.2020)")) &&
@@ -294,11 +299,7 @@ class TestReportWindows : public QObject {
             return d.result();
         });
         QStringList paragraphs;
-        answers.onDialog([&](QDialog& d) {
-            paragraphs =
-                static_cast<kv::print::ui::PrintPreview&>(d).document().toPlainText().split(u'\n');
-            return QDialog::Rejected;
-        });
+        answers.onDialog(ReadPreview(paragraphs));
         kv::reports::ui::StartReport(title, variant);
         QVERIFY2(paragraphs.contains(title), qPrintable(paragraphs.join(u'\n')));
         for (const QString& line : expected)
