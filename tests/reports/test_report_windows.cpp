@@ -239,6 +239,63 @@ class TestReportWindows : public QObject {
                  qPrintable(paragraphs.join(u'\n')));
     }
 
+    // A group typed into its list counts as typed: a name of the list in other letter case is
+    // that group, a name the list does not hold is refused with the focus back in the list,
+    // never read as the group shown before.
+    void typedGroup_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");  // a line of the report, or the message
+        const QString immunity = QStringLiteral("Отчет по иммунной прослойке");
+        QTest::newRow("other case")
+            << immunity << 1 << QStringLiteral("звездочки") << QStringLiteral("Группа: Звездочки");
+        QTest::newRow("not in the list")
+            << immunity << 1 << QStringLiteral("Звездачки")
+            << QStringLiteral(
+                   "В списке \"Группа\" нет значения \"Звездачки\". Выберите его из "
+                   "списка.");
+        QTest::newRow("no child") << QStringLiteral("Личная диагностическая карта") << 0
+                                  << QString()
+                                  << QStringLiteral(
+                                         "Не выбрано значение поля \"Ребенок\". "
+                                         "Выберите его из списка.");
+    }
+    void typedGroup() {
+        QFETCH(QString, title);
+        QFETCH(int, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        ScriptedAnswerer answers;
+        answers.answer(Answer::Ok);
+        bool listFocused = false;
+        answers.onDialog([&](QDialog& d) {
+            auto& w = static_cast<kv::reports::ui::frmInput&>(d);
+            w.show();
+            QApplication::setActiveWindow(&w);
+            if (!QTest::qWaitForWindowActive(&w)) return int(QDialog::Rejected);
+            QComboBox* list = w.Cm1[std::size_t(field)];
+            list->setCurrentIndex(0);  // "Все" of the groups
+            w.bCancel->setFocus();
+            list->setEditText(typed);
+            w.bPrint->click();
+            listFocused = QApplication::focusWidget() == list ||
+                          QApplication::focusWidget() == list->lineEdit();
+            return d.result();
+        });
+        QStringList paragraphs;
+        answers.onDialog(ReadPreview(paragraphs));
+        kv::reports::ui::StartReport(title, -1);
+        if (expected.startsWith(QStringLiteral("Группа: "))) {
+            QVERIFY2(paragraphs.contains(expected), qPrintable(paragraphs.join(u'\n')));
+            QVERIFY(answers.messages().isEmpty());
+        } else {
+            QCOMPARE(answers.messages().value(0).text, expected);
+            QVERIFY(listFocused);
+            QVERIFY(paragraphs.isEmpty());
+        }
+    }
+
     // What the parameter window shows is what every report of the menu is built on: its title
     // and the period, date, year, variant, group or child chosen, as lines of its document.
     void reportsTakeTheirParameters_data() {

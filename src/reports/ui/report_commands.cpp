@@ -316,12 +316,36 @@ void frmInput::bPrint_Click() {
             if (DT1[i] && Fields[i].Caption() == QStringLiteral("Начало")) DT1[i]->setFocus();
         return;
     }
+    // A list is typed into: its text is what counts, not the entry shown before the typing.
+    for (int i = 0; i < int(Fields.size()); ++i) {
+        QComboBox* list = Cm1[i];
+        if (!list || !list->isEditable()) continue;
+        const QString typed = list->currentText().trimmed();
+        if (typed.isEmpty()) {
+            // Nothing typed: all, where the list offers it, else nothing chosen.
+            const int all = list->findData(kv::core::kAllItemKey, kv::core::kItemDataRole);
+            list->setCurrentIndex(Fields[i].requirement == Requirement::Required ? -1 : all);
+            continue;
+        }
+        const int at = list->findText(typed, Qt::MatchFixedString);
+        if (at < 0) {
+            kv::messages::Show(QStringLiteral("В списке \"%1\" нет значения \"%2\". Выберите "
+                                              "его из списка.")
+                                   .arg(Fields[i].Caption(), typed),
+                               kv::messages::Icon::Exclamation);
+            list->setFocus();
+            return;
+        }
+        list->setCurrentIndex(at);
+    }
     for (int i = 0; i < int(Fields.size()); ++i) {
         if (Cm1[i] && Cm1[i]->currentIndex() < 0 &&
             Fields[i].requirement == Requirement::Required) {
             kv::messages::Show(
-                QStringLiteral("Не выбрано значение поля \"%1\".").arg(Fields[i].Caption()),
+                QStringLiteral("Не выбрано значение поля \"%1\". Выберите его из списка.")
+                    .arg(Fields[i].Caption()),
                 kv::messages::Icon::Exclamation);
+            Cm1[i]->setFocus();
             return;
         }
     }
