@@ -44,6 +44,13 @@ class TestReportWindows : public QObject {
         kv::reports::ui::PrintDispensaryRegister(0);
     }
 
+    // Shows a window as the nurse meets it, active with its first field in hand.
+    static bool ShowActive(QWidget& w) {
+        w.show();
+        QApplication::setActiveWindow(&w);
+        return QTest::qWaitForWindowActive(&w);
+    }
+
     // Answers the print preview: closes it, its document's paragraphs kept in `paragraphs`.
     static std::function<int(QDialog&)> ReadPreview(QStringList& paragraphs) {
         return [&paragraphs](QDialog& d) {
@@ -159,9 +166,7 @@ class TestReportWindows : public QObject {
             helpRight = w.width() - w.Комманда2->geometry().right();
             // Each caption on the line of its field.
             labelOff = w.Label1[0]->geometry().center().y() - w.Txt1[0]->geometry().center().y();
-            w.show();
-            QApplication::setActiveWindow(&w);
-            if (!QTest::qWaitForWindowActive(&w) || QApplication::focusWidget() == nullptr)
+            if (!ShowActive(w) || QApplication::focusWidget() == nullptr)
                 return int(QDialog::Rejected);
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2021"));
             year = w.Txt1[0]->value();
@@ -184,9 +189,7 @@ class TestReportWindows : public QObject {
         bool open = false;
         answers.onDialog([&](QDialog& d) {
             auto& w = static_cast<kv::reports::ui::frmInput&>(d);
-            w.show();
-            QApplication::setActiveWindow(&w);
-            if (!QTest::qWaitForWindowActive(&w)) return int(QDialog::Rejected);
+            if (!ShowActive(w)) return int(QDialog::Rejected);
             w.DT1[0]->setDate(QDate(2026, 12, 31));
             w.DT1[1]->setDate(QDate(2026, 12, 1));
             w.DT1[1]->setFocus();
@@ -271,9 +274,7 @@ class TestReportWindows : public QObject {
         bool listFocused = false;
         answers.onDialog([&](QDialog& d) {
             auto& w = static_cast<kv::reports::ui::frmInput&>(d);
-            w.show();
-            QApplication::setActiveWindow(&w);
-            if (!QTest::qWaitForWindowActive(&w)) return int(QDialog::Rejected);
+            if (!ShowActive(w)) return int(QDialog::Rejected);
             QComboBox* list = w.Cm1[std::size_t(field)];
             list->setCurrentIndex(0);  // "Все" of the groups
             w.bCancel->setFocus();
