@@ -125,6 +125,28 @@ class TestReportWindows : public QObject {
         QCOMPARE(answers.dialogs().size(), 1);  // no print
     }
 
+    // Neither button is the window's default: Enter on a list does nothing, but Enter on the
+    // button that has the focus presses it, as everywhere.
+    void dispensaryEnterOnFocusedButton() {
+        ScriptedAnswerer answers;
+        bool openAfterList = false;
+        fourYears(
+            QStringLiteral("2020"),
+            [&](frmPrintDisp& w) {
+                if (!ShowActive(w)) return int(QDialog::Rejected);
+                w.Cm1[0]->setFocus();
+                QTest::keyClick(w.Cm1[0], Qt::Key_Return);
+                openAfterList = w.isVisible() && App().DispensaryPrintConfirmed == 0;
+                w.OK->setFocus();
+                QTest::keyClick(w.OK, Qt::Key_Return);
+                return w.result();
+            },
+            answers);
+        QVERIFY(openAfterList);
+        QCOMPARE(App().DispensaryPrintConfirmed, -1);
+        QCOMPARE(answers.dialogs().size(), 2);  // the print followed
+    }
+
     void parameterWindowRemembersItsChoice() {
         ScriptedAnswerer answers;
         answers.onDialog([](QDialog& d) {
