@@ -202,6 +202,28 @@ class TestReportWindows : public QObject {
         QCOMPARE(labelOff, 0);
     }
 
+    // A year typed short is of this century, as in every date box: "25" is 2025, not the
+    // year shown before.
+    void shortYearTyped() {
+        ScriptedAnswerer answers;
+        answers.onDialog([&](QDialog& d) {
+            auto& w = static_cast<kv::reports::ui::frmInput&>(d);
+            if (!ShowActive(w)) return int(QDialog::Rejected);
+            w.Txt1[0]->setValue(2026);
+            w.Txt1[0]->setFocus();
+            w.Txt1[0]->selectAll();
+            QTest::keyClicks(w.Txt1[0], QStringLiteral("25"));
+            w.bPrint->click();
+            return d.result();
+        });
+        QStringList paragraphs;
+        answers.onDialog(ReadPreview(paragraphs));
+        kv::reports::ui::StartReport(
+            QStringLiteral("Ежегодный отчет посещаемости и заболеваемости детей"), -1);
+        QVERIFY2(paragraphs.contains(QStringLiteral("за 2025 год")),
+                 qPrintable(paragraphs.join(u'\n')));
+    }
+
     // A period that ends before it starts: the message says what to change, the window stays
     // with the start of the period in hand, and no report is made.
     void reversedPeriod() {

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSpinBox>
 #include <QStyle>
@@ -162,6 +163,29 @@ void FillChildren(QComboBox& list) {
     }
 }
 
+// A year box that takes a year typed short as the date boxes do: "25" is 2025.
+class YearBox : public QSpinBox {
+  public:
+    using QSpinBox::QSpinBox;
+
+  protected:
+    QValidator::State validate(QString& text, int& pos) const override {
+        const QString typed = text.trimmed();
+        if (isShort(typed)) return QValidator::Acceptable;
+        return QSpinBox::validate(text, pos);
+    }
+    int valueFromText(const QString& text) const override {
+        const QString typed = text.trimmed();
+        return isShort(typed) ? kv::core::FullYear(typed.toInt()) : QSpinBox::valueFromText(text);
+    }
+
+  private:
+    static bool isShort(const QString& typed) {
+        static const QRegularExpression digits(QStringLiteral("^\\d{1,2}$"));
+        return digits.match(typed).hasMatch();
+    }
+};
+
 // A date a setting holds; `fallback` when it holds none.
 QDate StoredDate(const QString& key, const QDate& fallback) {
     const QDate d =
@@ -206,7 +230,7 @@ frmInput::frmInput(int code, const QString& caption, std::vector<EditorField> fi
             DT1[i] = date;
             control = date;
         } else if (f.kind == FieldKind::Year) {
-            auto* year = new QSpinBox(Frame1);
+            auto* year = new YearBox(Frame1);
             year->setRange(1990, 2100);
             const int stored = kv::settings::GetSetting(kv::core::kUserSection, key(i)).toInt();
             year->setValue(stored >= 1990 && stored <= 2100 ? stored : today.year());
