@@ -265,10 +265,14 @@ class TestReportWindows : public QObject {
             App().AppDb->Execute(QString::fromUtf8(sql));
         ScriptedAnswerer answers;
         QStringList items;
+        bool wideEnough = false;
         answers.onDialog([&](QDialog& d) {
             auto& w = static_cast<kv::reports::ui::frmInput&>(d);
             for (int i = 0; i < w.Cm1[0]->count(); ++i)
                 items << w.Cm1[0]->itemText(i);
+            // The list is wide enough for its longest line, within the window.
+            wideEnough = w.Cm1[0]->width() >= w.Cm1[0]->sizeHint().width() &&
+                         w.Cm1[0]->geometry().right() < w.width();
             const int at = w.Cm1[0]->findText(QStringLiteral("Смирнова Оля (02.06.2021)"));
             if (at < 0) return int(QDialog::Rejected);
             w.Cm1[0]->setCurrentIndex(at);
@@ -282,6 +286,7 @@ class TestReportWindows : public QObject {
         QVERIFY2(items.contains(QStringLiteral("Смирнова Оля (01.05.2020)")) &&
                      items.contains(QStringLiteral("Козлов Миша")),
                  qPrintable(items.join(u'|')));
+        QVERIFY(wideEnough);
         QVERIFY2(paragraphs.contains(QStringLiteral("Дата рождения: 02.06.2021")),
                  qPrintable(paragraphs.join(u'\n')));
     }

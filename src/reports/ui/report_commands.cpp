@@ -271,9 +271,15 @@ frmInput::frmInput(int code, const QString& caption, std::vector<EditorField> fi
     const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(caption) * 13 / 10;
     int width = std::max(Px(4575), margin + Px(3360 + 1215) + margin);
     width = std::max(width, titleWidth + Px(1800));
+    // A list is as wide as its longest line (a child's name with the birth date), and reaches
+    // the window's right margin.
+    for (QComboBox* list : Cm1)
+        if (list) width = std::max(width, list->x() + list->sizeHint().width() + margin);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         width = std::min(width, screen->availableGeometry().width());
     Frame1->setFixedWidth(width);
+    for (QComboBox* list : Cm1)
+        if (list) list->resize(std::max(list->width(), width - margin - list->x()), list->height());
     bPrint->setGeometry(margin, Px(buttonsTop), Px(1215), Px(315));
     bCancel->setGeometry(margin + Px(1320), Px(buttonsTop), Px(1215), Px(315));
     Комманда2->setGeometry(width - margin - Px(1215), Px(buttonsTop), Px(1215), Px(315));
