@@ -12,6 +12,7 @@
 #include "core/step.h"
 #include "core/ui/dispatcher.h"
 #include "core/ui/enter_key.h"
+#include "core/ui/frm_about.h"
 #include "core/ui/frm_login.h"
 #include "core/ui/frm_main.h"
 #include "core/ui/frm_parameters.h"
@@ -230,6 +231,9 @@ void ConnectMainWindow() {
 }
 
 bool Main(const QStringList& arguments) {
+    // Windows without an owner (the first start's parameters, its boxes, print previews) take
+    // the program's icon rather than the desktop's blank one.
+    QApplication::setWindowIcon(kv::core::ProgramIcon());
     // The real boxes and the seams first: a new database made below asks its parameters.
     kv::messages::InstallWindowHandler();
     kv::core::PressFocusedButtonsOnEnter();

@@ -75,8 +75,13 @@ QString Kind(const Recordset& rs) {
                                                         : QStringLiteral("вакцинация");
 }
 
+// The series as the row was entered: a batch's while stock is kept, a typed one otherwise. A row
+// entered before stock keeping was switched has only the other, which the card still shows.
 QString Series(const Recordset& rs, bool stock) {
-    return stock ? Text(rs, "batch_seria") : Text(rs, "p_seria");
+    const QString batch = Text(rs, "batch_seria");
+    const QString typed = Text(rs, "p_seria");
+    if (stock) return batch.isEmpty() ? typed : batch;
+    return typed.isEmpty() ? batch : typed;
 }
 
 }  // namespace

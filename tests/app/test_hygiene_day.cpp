@@ -213,6 +213,14 @@ class TestHygieneDay : public QObject {
         QCOMPARE(Rows(stored), (QStringList{"1|4|1", "1|5|3", "1|6|5", "2|4|1", "2|5|1"}));
         QCOMPARE(Cell(w, andreeva, w->Grid().DayColumn(5)), QStringLiteral("отп."));
         QCOMPARE(Cell(w, andreeva, w->Grid().DayColumn(6)), QStringLiteral("б/л"));
+        // Filled again, day 5 keeps the leave entered by hand: the fill marks only the staff
+        // without a mark that day.
+        w->HF1()->setCurrentCell(borisova, w->Grid().DayColumn(5));
+        answers.answer(Answer::Ok);
+        w->Toolbar1_ButtonClick(w->Button(QStringLiteral("keyFiltr")));
+        Settle();
+        QCOMPARE(Rows(stored), (QStringList{"1|4|1", "1|5|3", "1|6|5", "2|4|1", "2|5|1"}));
+        QCOMPARE(Cell(w, andreeva, w->Grid().DayColumn(5)), QStringLiteral("отп."));
         // A day off refuses the fill.
         w->HF1()->setCurrentCell(andreeva, w->Grid().DayColumn(10));
         const auto asked = answers.messages().size();
@@ -287,6 +295,12 @@ class TestHygieneDay : public QObject {
         QCOMPARE(fill(2, QString()), QStringList{done});
         QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM j_room_work")), QStringLiteral("4"));
         QCOMPARE(list->UpperModel()->rowCount(), 4);
+        // The list stands on a row just written, however far down the period it lies.
+        const auto current = list->CurrentRowKey(kv::registers::ListPart::Upper);
+        QVERIFY(current);
+        QCOMPARE(Value(QStringLiteral("SELECT IDRW FROM j_room_work WHERE IDJRW=") +
+                       QString::number(*current)),
+                 QStringLiteral("2"));
         // Every print of the register shows what it was asked for.
         QStringList titles;
         QStringList asked;

@@ -1,6 +1,8 @@
 // Start-up as a user meets it: the password, the database made ready, the main window.
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QIcon>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -141,10 +143,18 @@ class TestStartup : public QObject {
 
     void newUserGetsDatabaseInProgramFolder() {
         kv::settings::DeleteSetting(QStringLiteral("User"), QStringLiteral("DB"));
+        QApplication::setWindowIcon(QIcon());
         ScriptedAnswerer answers;
         answers.onDialog(closeSplash);
-        answers.onDialog(keepDefaults);
+        // The first window of a first start already carries the program's icon, as every
+        // later window and box without an owner does.
+        bool parametersIconed = false;
+        answers.onDialog([&](QDialog& d) {
+            parametersIconed = !d.windowIcon().isNull();
+            return keepDefaults(d);
+        });
         QVERIFY(kv::app::Main({}));
+        QVERIFY(parametersIconed);
         const QString path =
             QDir::toNativeSeparators(kv::files::ProgramFile(QStringLiteral("zolk.mdb")));
         QCOMPARE(App().DbPath, path);

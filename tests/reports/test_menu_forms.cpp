@@ -60,7 +60,8 @@ const char* const kFixture[] = {
     "INSERT INTO j_priviv (IDCH, IDPR, done, jpdate1, IDM) VALUES (1, 8, False, #09/01/2024#, 32)",
     "INSERT INTO j_priviv (IDCH, IDPR, done, jpdate1, medotv) VALUES (1, 6, False, "
     "#02/01/2022#, \"аллергия на неомицин\")",
-    "INSERT INTO j_priviv (IDCH, IDPR, done, jpdate2, IDM) VALUES (2, 2, True, #03/01/2021#, 31)",
+    "INSERT INTO j_priviv (IDCH, IDPR, done, jpdate2, IDM, p_doza, id_storage) VALUES (2, 2, True, "
+    "#03/01/2021#, 31, 0.5, 1)",
 };
 
 using Form = std::function<Report(Database&)>;
@@ -71,6 +72,7 @@ const QVector<Form>& Forms() {
         [](Database& db) { return kv::reports::VaccinationCard(db, 1); },
         [](Database& db) { return kv::reports::VaccinationCertificate(db, 1); },
         [](Database& db) { return kv::reports::VaccinationCard(db, -1); },
+        [](Database& db) { return kv::reports::VaccinationCard(db, 2); },
     };
     return forms;
 }
@@ -118,10 +120,12 @@ class TestMenuForms : public QObject {
                            "|ревакцинация|01.03.2023|Энджерикс В|0,5|HB2|",
                            "Корь|вакцинация|15.06.2022|Приорикс|0,5|K1|t 37,5"}
             << QStringList{"Всего прививок: 3"};
-        QTest::newRow("card: stock kept, series of the batch")
+        // A series typed while stock was not kept stays on the card when it is, and a batch's
+        // series when it is no longer kept.
+        QTest::newRow("card: stock kept, series of the batch, else the typed one")
             << true << 1 << "Карта профилактических прививок" << kChild
             << QStringList{kCardHeader, "Гепатит В|вакцинация|01.03.2021|Энджерикс В|0,5|ST-1|нет",
-                           "|ревакцинация|01.03.2023|Энджерикс В|0,5||",
+                           "|ревакцинация|01.03.2023|Энджерикс В|0,5|HB2|",
                            "Корь|вакцинация|15.06.2022|Приорикс|0,5|ST-2|t 37,5"}
             << QStringList{"Всего прививок: 3"};
         QTest::newRow("certificate: by date, exemption under the table")
@@ -136,6 +140,12 @@ class TestMenuForms : public QObject {
             << false << 3 << "Карта профилактических прививок"
             << QStringList{"Фамилия, имя, отчество: ", "Дата рождения: ", "Группа: ", "Адрес: "}
             << QStringList{kCardHeader} << QStringList{"Всего прививок: 0"};
+        QTest::newRow("card: stock no longer kept, series of the batch")
+            << false << 4 << "Карта профилактических прививок"
+            << QStringList{"Фамилия, имя, отчество: Смирнова Оля", "Дата рождения: 01.03.2020",
+                           "Группа: Солнышко", "Адрес: "}
+            << QStringList{kCardHeader, "Гепатит В|вакцинация|01.03.2021|Энджерикс В|0,5|ST-1|"}
+            << QStringList{"Всего прививок: 1"};
     }
 
     void forms() {

@@ -68,12 +68,19 @@ void WatchLoadOrder() {
     QCoreApplication::instance()->installEventFilter(watch);
 }
 
+// The focus goes where the window itself put it (its list, its first field); only a window
+// that chose none takes it as a whole.
+void FocusWork(QWidget* window) {
+    QWidget* chosen = window->focusWidget();
+    (chosen ? chosen : window)->setFocus();
+}
+
 void BringForward(QWidget* w) {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
         if (sub->isMinimized()) sub->showNormal();
         sub->show();
         if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
-        if (sub->widget()) sub->widget()->setFocus();
+        if (sub->widget()) FocusWork(sub->widget());
         return;
     }
     w->show();
@@ -163,7 +170,7 @@ void OpenRegisterWindow() {
     if (window->windowTitle().isEmpty()) window->setWindowTitle(title);
     if (QMdiArea* area = Area()) {
         ShowChildWindow(*area, window);
-        window->setFocus();
+        FocusWork(window);
     } else {
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();

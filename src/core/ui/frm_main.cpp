@@ -691,7 +691,11 @@ void frmMain::DatabaseChanged() {
     ApplyDatabaseState(false);
     ApplyStockMode();
     DefaultSchoolYearMonth();
-    SetStatusText(QStringLiteral("Готово"));
+    // The windows closed and the caption stays the same: the status line tells which file the
+    // work now goes into (after "Сохранить как" it is the new copy).
+    SetStatusText(App().DbOpen && App().AppDb
+                      ? QStringLiteral("Открыта база данных: ") + App().DbPath
+                      : QStringLiteral("База данных не открыта"));
 }
 
 void frmMain::MDIForm_Unload() {

@@ -230,11 +230,14 @@ RunOutcome FillSanitationRegister(Database& db, const Period& period, const Comm
                                       "VALUES (?, ?, ?, ?, ?);"),
                        {rooms.Value(QStringLiteral("IDR")), params.sanitationWorkId, date, time,
                         params.sanitationNote});
+            // The list comes back standing on the filled day, not on the period's first row.
+            if (written == 0) out.selectUpperKey = qint32(db.LastInsertId());
             ++written;
         }
         // Without a room nothing is replaced: the day keeps the rows it had.
         if (written > 0) transaction.commit();
     } catch (const kv::Error& e) {
+        out.selectUpperKey.reset();
         out.problem =
             Problem{QStringLiteral("Заполнение не выполнено, записи журнала не изменены: ") +
                     e.description()};

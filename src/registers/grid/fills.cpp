@@ -117,18 +117,18 @@ FillOutcome FillDayStaffHealthDefault(Database& db, const QDate& day) {
         db,
         QStringLiteral("SELECT IDP, IDJZSOTR FROM j_zdor_sotrud WHERE jdate=? ORDER BY IDJZSOTR"),
         {day}, false);
+    // A mark already given that day (a leave, a sick note, "отстранен") was entered on purpose
+    // and stays; the default goes only to the staff without one.
     return InTransaction(db, [&] {
+        int written = 0;
         for (qint32 who : staff) {
-            const auto it = rows.constFind(who);
-            if (it != rows.constEnd())
-                db.Execute(QStringLiteral("UPDATE j_zdor_sotrud SET IDZNACH=? WHERE IDJZSOTR=?"),
-                           {healthy, *it});
-            else
-                db.Execute(QStringLiteral("INSERT INTO j_zdor_sotrud (IDP, jdate, IDZNACH) VALUES "
-                                          "(?, ?, ?)"),
-                           {who, day, healthy});
+            if (rows.contains(who)) continue;
+            db.Execute(QStringLiteral("INSERT INTO j_zdor_sotrud (IDP, jdate, IDZNACH) VALUES "
+                                      "(?, ?, ?)"),
+                       {who, day, healthy});
+            ++written;
         }
-        return int(staff.size());
+        return written;
     });
 }
 

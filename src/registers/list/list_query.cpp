@@ -67,6 +67,11 @@ ListQuery children(Database&, const ListFilter& f) {
 }
 
 ListQuery staff(Database&, const ListFilter& f) {
+    if (f.first == kStaffWithoutPost)
+        return {
+            QStringLiteral(
+                R"(select personal.*,groupp.gname,iif(status=0,"нет","да")as sstatus from personal left join groupp on personal.IDG=groupp.IDG where personal.IDW is null or personal.IDW not in (select IDW from work) order by pname;)"),
+            {}};
     return {
         QStringLiteral(
             R"(select personal.*,groupp.gname,iif(status=0,"нет","да")as sstatus from personal left join groupp on personal.IDG=groupp.IDG where personal.IDW= ? order by pname;)"),
@@ -161,16 +166,19 @@ ListQuery neededNarrow(Database& db, const NeededNarrowQuery& q, std::optional<q
             {f.from, f.to, *needed}};
 }
 
+// A row shows the series, maker and use-by date it was entered with, whichever way stock is kept
+// now: the batch's while stock is kept, the typed ones otherwise, each falling back on the other
+// for rows entered before the switch.
 const NeededNarrowQuery kReactions{
-    uR"(SELECT j_priviv_reaction.*,storage.seria,storage.date_realization,zavod.zshname,fam & " " & name_sh as fio,meds.mname  from (((j_priviv_reaction left join child on  j_priviv_reaction.IDCH=child.IDCH) left join storage on j_priviv_reaction.id_storage=storage.id) left join zavod on storage.IDZ=zavod.IDZ) left join meds on j_priviv_reaction.IDM=meds.IDM where )",
-    uR"(SELECT j_priviv_reaction.*,pr_seria as seria,zavod.zshname,fam & " " & name_sh as fio,meds.mname  from ((j_priviv_reaction left join child on  j_priviv_reaction.IDCH=child.IDCH)  left join zavod on j_priviv_reaction.pr_ID_zavod=zavod.IDZ) left join meds on j_priviv_reaction.IDM=meds.IDM where )",
+    uR"(SELECT j_priviv_reaction.*,iif(storage.seria is null,pr_seria,storage.seria) as seria,storage.date_realization,iif(storage.id is null,zp.zshname,zavod.zshname) as zshname,fam & " " & name_sh as fio,meds.mname  from ((((j_priviv_reaction left join child on  j_priviv_reaction.IDCH=child.IDCH) left join storage on j_priviv_reaction.id_storage=storage.id) left join zavod on storage.IDZ=zavod.IDZ) left join zavod as zp on j_priviv_reaction.pr_ID_zavod=zp.IDZ) left join meds on j_priviv_reaction.IDM=meds.IDM where )",
+    uR"(SELECT j_priviv_reaction.*,iif(Len(Trim(pr_seria))>0,pr_seria,storage.seria) as seria,storage.date_realization,iif(zavod.IDZ is null,zs.zshname,zavod.zshname) as zshname,fam & " " & name_sh as fio,meds.mname  from ((((j_priviv_reaction left join child on  j_priviv_reaction.IDCH=child.IDCH)  left join zavod on j_priviv_reaction.pr_ID_zavod=zavod.IDZ) left join storage on j_priviv_reaction.id_storage=storage.id) left join zavod as zs on storage.IDZ=zs.IDZ) left join meds on j_priviv_reaction.IDM=meds.IDM where )",
     u"child.IDG=-9;",
     u"date_pri>=? and date_pri<=? and child.IDG=?",
     u" and idpr = ?",
     uR"( ORDER BY date_pri,fam & " " & name_sh;)"};
 const NeededNarrowQuery kVaccinationRegister{
-    uR"(SELECT j_priviv.*,iif(done=0,"Нет","Да") as ddone,iif(done = 0, "",iif(vac=0,"В","Р")) as vacc,mname,storage.seria,storage.date_realization,zavod.zshname,fam & " " & name_sh as fio, child.date_ofbirth,groupp.gname  from (((((j_priviv left join child on  j_priviv.IDCH=child.IDCH)left join priviv on j_priviv.IDPR=priviv.IDPR)left join meds on j_priviv.IDM=meds.IDM)left join groupp on child.IDG=groupp.IDG) left join storage on j_priviv.id_storage=storage.id) left join zavod on storage.IDZ=zavod.IDZ where )",
-    uR"(SELECT j_priviv.*,iif(done=0,"Нет","Да") as ddone,iif(done = 0, "",iif(vac=0,"В","Р")) as vacc,mname,zavod.zshname,p_seria as seria,p_id_zavod as idz,fam & " " & name_sh as fio, child.date_ofbirth,groupp.gname  from ((((j_priviv left join child on  j_priviv.IDCH=child.IDCH)left join priviv on j_priviv.IDPR=priviv.IDPR)left join meds on j_priviv.IDM=meds.IDM)left join groupp on child.IDG=groupp.IDG) left join zavod on j_priviv.P_ID_ZAVOD=zavod.IDZ where )",
+    uR"(SELECT j_priviv.*,iif(done=0,"Нет","Да") as ddone,iif(done = 0, "",iif(vac=0,"В","Р")) as vacc,mname,iif(storage.seria is null,p_seria,storage.seria) as seria,storage.date_realization,iif(storage.id is null,zp.zshname,zavod.zshname) as zshname,fam & " " & name_sh as fio, child.date_ofbirth,groupp.gname  from ((((((j_priviv left join child on  j_priviv.IDCH=child.IDCH)left join priviv on j_priviv.IDPR=priviv.IDPR)left join meds on j_priviv.IDM=meds.IDM)left join groupp on child.IDG=groupp.IDG) left join storage on j_priviv.id_storage=storage.id) left join zavod on storage.IDZ=zavod.IDZ) left join zavod as zp on j_priviv.P_ID_ZAVOD=zp.IDZ where )",
+    uR"(SELECT j_priviv.*,iif(done=0,"Нет","Да") as ddone,iif(done = 0, "",iif(vac=0,"В","Р")) as vacc,mname,iif(zavod.IDZ is null,zs.zshname,zavod.zshname) as zshname,iif(Len(Trim(p_seria))>0,p_seria,storage.seria) as seria,p_id_zavod as idz,storage.date_realization,fam & " " & name_sh as fio, child.date_ofbirth,groupp.gname  from ((((((j_priviv left join child on  j_priviv.IDCH=child.IDCH)left join priviv on j_priviv.IDPR=priviv.IDPR)left join meds on j_priviv.IDM=meds.IDM)left join groupp on child.IDG=groupp.IDG) left join zavod on j_priviv.P_ID_ZAVOD=zavod.IDZ) left join storage on j_priviv.id_storage=storage.id) left join zavod as zs on storage.IDZ=zs.IDZ where )",
     u"j_priviv.IDPR=-9;",
     u"jpdate1 >= ? and jpdate1<= ? and j_priviv.IDPR=?",
     u" and Child.idg = ?",

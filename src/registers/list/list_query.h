@@ -33,6 +33,11 @@ struct ListFilter {
     bool showRemoved = false;  // 61: records closed in the year instead of the open ones
 };
 
+// The post filter of the staff list (6) ends with this entry: the staff without a post, or with
+// a post no longer in the book, whom no post of the list would show. No post has key 0.
+inline constexpr qint32 kStaffWithoutPost = 0;
+inline constexpr char16_t kStaffWithoutPostText[] = u"Без должности";
+
 struct ListQuery {
     QString sql;  // empty: the register has no query and its list stays empty
     kv::dao::Params params;

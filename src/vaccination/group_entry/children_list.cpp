@@ -93,14 +93,17 @@ QString ChildrenListSql(const BuildInputs& in) {
                          QStringLiteral(
                              " as fio, gname,child.idch from child,groupp where "
                              "status = 0 and ");
+    // Listed by group, then by name: the nurse looks a child up in it.
+    const QString order = QStringLiteral(" order by gname, fam, name_sh, otch");
     switch (s.option) {
         case ChildOption::AllByPlan:
-            return head + QStringLiteral("groupp.idg=child.idg");
+            return head + QStringLiteral("groupp.idg=child.idg") + order;
         case ChildOption::YearOfLife:
-            return head + birth + QStringLiteral(" and groupp.idg=child.idg ;");
+            return head + birth + QStringLiteral(" and groupp.idg=child.idg") + order +
+                   QStringLiteral(" ;");
         case ChildOption::Group:
             return head + QStringLiteral("groupp.idg = ") + Num(*s.group) +
-                   QStringLiteral(" and groupp.idg=child.idg;");
+                   QStringLiteral(" and groupp.idg=child.idg") + order + QStringLiteral(";");
         case ChildOption::None:
             break;
     }

@@ -20,7 +20,7 @@ const EntryRegister kRegisters[] = {
 };
 
 // Rows: {code, variant, #, caption, kind, column, list kind or length, span, locked, check,
-// requirement}.
+// requirement}. A vaccination is not recorded as done on a day still to come, as in its editor.
 // clang-format off
 const EditorField kPlanScreen[] = {
     {RegVaccinationRegister, AnyStock, 0, "Заболевание", List, "idpr", 38, 2, 0, NoCheck, Required},
@@ -30,7 +30,7 @@ const EditorField kPlanScreen[] = {
 const EditorField kScreens[] = {
     {RegVaccinationRegister, StockOn, 0, "Заболевание", List, "idpr", 38, 2, 0, NoCheck, Required},
     {RegVaccinationRegister, StockOn, 1, "Дата плана", List, "jpdate1", 43, 2, 0, NoCheck, Required},
-    {RegVaccinationRegister, StockOn, 2, "Дата факта", Date, "jpdate2", 0, 2, 0, NoCheck, Required},
+    {RegVaccinationRegister, StockOn, 2, "Дата факта", Date, "jpdate2", 0, 2, 0, NotAfterToday, Required},
     {RegVaccinationRegister, StockOn, 3, "Вакцина", List, "idm", 39, 2, 0, NoCheck, Required},
     {RegVaccinationRegister, StockOn, 4, "Доза", Text, "p_doza", 5, 2, 0, DecimalNumber, Required},
     {RegVaccinationRegister, StockOn, 5, "Серия", List, "id_storage", 22, 2, 0, NoCheck, Required},
@@ -40,7 +40,7 @@ const EditorField kScreens[] = {
 
     {RegVaccinationRegister, StockOff, 0, "Заболевание", List, "idpr", 38, 2, 0, NoCheck, Required},
     {RegVaccinationRegister, StockOff, 1, "Дата плана", List, "jpdate1", 43, 2, 0, NoCheck, Required},
-    {RegVaccinationRegister, StockOff, 2, "Дата факта", Date, "jpdate2", 0, 2, 0, NoCheck, Required},
+    {RegVaccinationRegister, StockOff, 2, "Дата факта", Date, "jpdate2", 0, 2, 0, NotAfterToday, Required},
     {RegVaccinationRegister, StockOff, 3, "Вакцина", List, "idm", 39, 2, 0, NoCheck, Required},
     {RegVaccinationRegister, StockOff, 4, "Доза", Text, "p_doza", 5, 2, 0, DecimalNumber, Required},
     {RegVaccinationRegister, StockOff, 5, "Серия", Text, "p_seria", 255, 2, 0, NoCheck, Optional},

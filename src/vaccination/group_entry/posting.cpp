@@ -234,11 +234,26 @@ void ExecutePlan(kv::dao::Database& db, const EntryTask& task, const std::vector
 
 // One new row per child: `row` gives the parameters of `insertSql` for a child. The first row
 // hands back `d` and `d` + `periodDays`.
+// A child that `recordedSql` (with `recordedParams`) names as recorded already is left out and
+// counted: an entry made again for the same day must not record one examination twice.
+struct Recorded {
+    QString sql;  // selects idch
+    kv::dao::Params params;
+};
 void AddRowPerChild(kv::dao::Database& db, const QString& insertSql,
                     const std::vector<qint32>& children, const QDate& d, int periodDays,
-                    PostingOutcome& out, const std::function<kv::dao::Params(qint32)>& row) {
+                    PostingOutcome& out, const Recorded& recorded,
+                    const std::function<kv::dao::Params(qint32)>& row) {
+    std::set<qint32> done;
+    for (kv::dao::Recordset rs = db.OpenRecordset(recorded.sql, recorded.params); !rs.Eof();
+         rs.MoveNext())
+        done.insert(qint32(rs.Int(0)));
     kv::dao::PreparedStatement insert(db, insertSql);
     for (qint32 child : children) {
+        if (!done.insert(child).second) {
+            ++out.skipped;
+            continue;
+        }
         insert.Execute(row(child));
         ++out.rowsWritten;
         SetDates(out, d, d.addDays(periodDays));
@@ -260,32 +275,38 @@ void PostReactions(kv::dao::Database& db, const EntryTask& task,
         maker = entry.Key(caption::Maker);
     }
     const QDate control = kv::convert::DateSerial(d.year(), d.month(), d.day() + 3);
-    AddRowPerChild(db,
-                   QStringLiteral("INSERT INTO j_priviv_reaction (date_pri, kontrol, idpr, idch, "
-                                  "doza, idm, id_storage, pr_seria, pr_id_zavod) VALUES (?, ?, ?, "
-                                  "?, ?, ?, ?, ?, ?)"),
-                   children, d, 0, out, [&](qint32 child) -> kv::dao::Params {
-                       return {d,
-                               control,
-                               entry.Key(caption::Reaction),
-                               child,
-                               entry.Number(caption::Dose),
-                               entry.Key(caption::Vaccine),
-                               batch,
-                               series,
-                               maker};
-                   });
+    AddRowPerChild(
+        db,
+        QStringLiteral("INSERT INTO j_priviv_reaction (date_pri, kontrol, idpr, idch, "
+                       "doza, idm, id_storage, pr_seria, pr_id_zavod) VALUES (?, ?, ?, "
+                       "?, ?, ?, ?, ?, ?)"),
+        children, d, 0, out,
+        {QStringLiteral("SELECT idch FROM j_priviv_reaction WHERE date_pri=? AND idpr=?"),
+         {d, entry.Key(caption::Reaction)}},
+        [&](qint32 child) -> kv::dao::Params {
+            return {d,
+                    control,
+                    entry.Key(caption::Reaction),
+                    child,
+                    entry.Number(caption::Dose),
+                    entry.Key(caption::Vaccine),
+                    batch,
+                    series,
+                    maker};
+        });
 }
 
 void PostSanitation(kv::dao::Database& db, const EntryTask& task,
                     const std::vector<qint32>& children, PostingOutcome& out) {
     const Entry entry(task);
     const QDate d = entry.Date(0);
-    AddRowPerChild(db,
-                   QStringLiteral("INSERT INTO J_SAN (jdate, idch, doza, idm) VALUES (?, ?, ?, ?)"),
-                   children, d, 7, out, [&](qint32 child) -> kv::dao::Params {
-                       return {d, child, entry.Number(2), entry.Key(1)};
-                   });
+    AddRowPerChild(
+        db, QStringLiteral("INSERT INTO J_SAN (jdate, idch, doza, idm) VALUES (?, ?, ?, ?)"),
+        children, d, 7, out,
+        {QStringLiteral("SELECT idch FROM J_SAN WHERE jdate=? AND idm=?"), {d, entry.Key(1)}},
+        [&](qint32 child) -> kv::dao::Params {
+            return {d, child, entry.Number(2), entry.Key(1)};
+        });
 }
 
 void PostParasiteScreening(kv::dao::Database& db, const EntryTask& task,
@@ -297,7 +318,10 @@ void PostParasiteScreening(kv::dao::Database& db, const EntryTask& task,
     AddRowPerChild(
         db,
         QStringLiteral("INSERT INTO J_REG_PAR (jdate1, idch, idiag, result1) VALUES (?, ?, ?, ?)"),
-        children, d, 7, out, [&](qint32 child) -> kv::dao::Params {
+        children, d, 7, out,
+        {QStringLiteral("SELECT idch FROM J_REG_PAR WHERE jdate1=? AND idiag=?"),
+         {d, entry.Key(0)}},
+        [&](qint32 child) -> kv::dao::Params {
             return {d, child, entry.Key(0), result};
         });
 }
@@ -309,7 +333,9 @@ void PostDeworming(kv::dao::Database& db, const EntryTask& task,
     const QString text = entry.Text(1);
     const QVariant result = text.isEmpty() ? QVariant() : QVariant(text);
     AddRowPerChild(db, QStringLiteral("INSERT INTO J_DEG (jdate, idch, res) VALUES (?, ?, ?)"),
-                   children, d, 7, out, [&](qint32 child) -> kv::dao::Params {
+                   children, d, 7, out,
+                   {QStringLiteral("SELECT idch FROM J_DEG WHERE jdate=?"), {d}},
+                   [&](qint32 child) -> kv::dao::Params {
                        return {d, child, result};
                    });
 }

@@ -55,7 +55,7 @@ struct PostingOutcome {
     std::optional<qint32> secondFilterId;
     std::optional<QDate> periodDate;  // the date the list window's saved period must include
     int rowsWritten = 0;              // rows added or executed
-    int skipped = 0;                  // plan making: children planned already, left out
+    int skipped = 0;                  // children planned or recorded already, left out
     bool nothingExecuted = false;     // plan execution found no planned vaccination
 };
 

@@ -138,6 +138,7 @@ class TestDispatcher : public QObject {
     void opensByKind_data();
     void opensByKind();
     void openWindowIsBroughtForward();
+    void openedWindowKeepsItsFocus();
     void everyMatchingWindowComesForward();
     void topLevelWindowsComeForwardInLoadOrder();
     void outOfRangeOpensNothing_data();
@@ -224,6 +225,26 @@ void TestDispatcher::openWindowIsBroughtForward() {
     QCOMPARE(g_made, (QStringList{"list 4", "grid 10"}));
     QCOMPARE(area()->subWindowList().size(), 2);
     QCOMPARE(LogTexts().size(), 4);  // every call logs its opening
+}
+
+// A window that put the focus on its list while loading keeps it there once it stands in the
+// frame, and gets it back when it is brought forward again: the arrows and Enter work at once.
+void TestDispatcher::openedWindowKeepsItsFocus() {
+    static QPointer<QLineEdit> list;
+    SetRegisterWindowFactory(WindowKind::List, [](RegisterCode) -> QWidget* {
+        auto* w = new ListChild;
+        w->other->setFocus();
+        list = w->other;
+        return w;
+    });
+    QApplication::setActiveWindow(main_.get());
+    open(RegChildren);
+    QVERIFY(list);
+    QTRY_COMPARE(QApplication::focusWidget(), list.data());
+    open(RegAttendance);
+    QVERIFY(QApplication::focusWidget() != list.data());
+    open(RegChildren);
+    QTRY_COMPARE(QApplication::focusWidget(), list.data());
 }
 
 void TestDispatcher::everyMatchingWindowComesForward() {

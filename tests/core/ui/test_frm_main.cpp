@@ -669,6 +669,7 @@ void TestFrmMain::fileCommandChangesDatabase() {
         }
         if (item != QLatin1String("mnuFileCr") || !opens) return false;
         OpenDatabase(env_.path(QStringLiteral("new.mdb")), QStringLiteral("False, Null"));
+        App().DbPath = QDir::toNativeSeparators(env_.path(QStringLiteral("new.mdb")));
         return true;
     };
     // A command that changed nothing leaves the window as it was.
@@ -689,6 +690,8 @@ void TestFrmMain::fileCommandChangesDatabase() {
     QCOMPARE(w->item(QStringLiteral("mnuStorage"))->text(), QStringLiteral("Медикаменты"));
     QCOMPARE(App().AppDb->OpenRecordset(QStringLiteral("INF")).Value(QStringLiteral("mes")).toInt(),
              1);
+    // The nurse reads which file she now works in.
+    QCOMPARE(w->StatusText(), QStringLiteral("Открыта база данных: ") + App().DbPath);
 
     // A command that ends with no database open: back to the state of a load without one.
     OpenRegisterWindow();
@@ -708,6 +711,7 @@ void TestFrmMain::fileCommandChangesDatabase() {
     for (const char* key : {"keyNew", "Open", "keyHelp", "keyMailTP"})
         QVERIFY2(w->toolButton(QString::fromUtf8(key))->isEnabled(), key);
     QCOMPARE(w->item(QStringLiteral("mnuStorage"))->text(), QStringLiteral("Склад"));
+    QCOMPARE(w->StatusText(), QStringLiteral("База данных не открыта"));
 }
 
 void TestFrmMain::unwiredSeamsSayNotAvailable_data() {

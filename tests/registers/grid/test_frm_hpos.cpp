@@ -180,6 +180,24 @@ class TestFrmHPos : public QObject {
         QCOMPARE(w->HF1()->item(2, w->Grid().DayColumn(12))->text(), QStringLiteral("+"));
     }
 
+    // The staff hygiene register opened on this month stands on today's day, so "Заполнить
+    // текущий день по умолчанию" straight away offers to fill today rather than doing nothing.
+    void staffHygieneOpensOnToday() {
+        newDatabase(true);
+        const QDate today = QDate::currentDate();
+        kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DG63"),
+                                  QString::number(today.month() - 1));
+        std::unique_ptr<frmHPos> w(static_cast<frmHPos*>(ui::CreateMonthGridWindow(kStaffHygiene)));
+        QCOMPARE(w->HF1()->currentRow(), 1);
+        QCOMPARE(w->HF1()->currentColumn(), w->Grid().DayColumn(today.day()));
+        kv::messages::ScriptedAnswerer answers;
+        answers.answer(Answer::Cancel);
+        w->Toolbar1_ButtonClick(w->Button(QStringLiteral("keyFiltr")));
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text,
+                 QStringLiteral("Заполнить выбранный день по умолчанию?"));
+    }
+
     void illnessCellOpensEditor() {
         newDatabase(true);
         auto w = Open(kIllness);
@@ -300,6 +318,46 @@ class TestFrmHPos : public QObject {
         const QRect cell = hf1->visualRect(hf1->model()->index(2, w->Grid().DayColumn(1)));
         QVERIFY(cell.left() >= names);
         QVERIFY(cell.top() >= header);
+    }
+
+    // A reading with its sign and decimals and the long mark of a staff member kept off work
+    // are read whole in their day cells, not cut to "+…" or "о…"; days without a long text keep
+    // the register's width.
+    void readingsShowWhole_data() {
+        QTest::addColumn<int>("code");
+        QTest::newRow("fridges") << int(kFridge);
+        QTest::newRow("staff hygiene") << int(kStaffHygiene);
+        QTest::newRow("storerooms") << int(kStoreroom);
+    }
+    void readingsShowWhole() {
+        QFETCH(int, code);
+        newDatabase(true);
+        db().Execute(
+            QStringLiteral("INSERT INTO J_TEMP_REJ (IDFRG, idr, jdate, t) VALUES (1, 1, "
+                           "#03/07/2024#, \"+3,5\")"));
+        db().Execute(
+            QStringLiteral("INSERT INTO J_ZDOR_SOTRUD (IDP, jdate, IDZNACH) SELECT 1, "
+                           "#03/07/2024#, IDZNACH FROM SOKR_ZNACH WHERE shname = "
+                           "\"отстранен\""));
+        auto w = Open(RegisterCode(code));
+        w->resize(1100, 500);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTableWidget* hf1 = w->HF1();
+        const int plain = hf1->columnWidth(w->Grid().DayColumn(1));
+        int longTexts = 0;
+        for (int r = 1; r < hf1->rowCount(); ++r)
+            for (int d = 1; d <= 31; ++d) {
+                const QTableWidgetItem* item = hf1->item(r, w->Grid().DayColumn(d));
+                if (!item || item->text().isEmpty()) continue;
+                const QString text = item->text();
+                const int needed = hf1->fontMetrics().horizontalAdvance(text) + 6;
+                if (needed > plain) ++longTexts;
+                QVERIFY2(hf1->columnWidth(w->Grid().DayColumn(d)) >= needed,
+                         qPrintable(QStringLiteral("%1 on day %2").arg(text).arg(d)));
+            }
+        if (code != kStoreroom) QVERIFY(longTexts > 0);
+        QCOMPARE(hf1->columnWidth(w->Grid().DayColumn(2)), plain);
     }
 
     // The illness register has no toolbar buttons: a wide window leaves the month combo at

@@ -70,18 +70,20 @@ const char* const kFixture[] = {
     "INSERT INTO MED_PRIV (id, idpr, idm) VALUES (2, 1, 2)",
     "INSERT INTO j_priviv (IDJPR, jpdate1, IDPR, IDCH, done, vac, IDM, id_storage, P_SERIA) "
     "VALUES (1, #03/10/2024#, 1, 1, -1, 0, 1, 1, \"П-1\")",
-    "INSERT INTO j_priviv (IDJPR, jpdate1, IDPR, IDCH, done, vac, IDM) "
-    "VALUES (2, #03/12/2024#, 1, 3, 0, 0, 1)",
-    "INSERT INTO j_priviv (IDJPR, jpdate1, IDPR, IDCH, done, vac, IDM) "
-    "VALUES (3, #03/11/2024#, 2, 1, 0, 0, 1)",
+    // Row 2 has only a typed series, row 3 only a batch.
+    "INSERT INTO j_priviv (IDJPR, jpdate1, IDPR, IDCH, done, vac, IDM, P_SERIA) "
+    "VALUES (2, #03/12/2024#, 1, 3, 0, 0, 1, \"П-2\")",
+    "INSERT INTO j_priviv (IDJPR, jpdate1, IDPR, IDCH, done, vac, IDM, id_storage) "
+    "VALUES (3, #03/11/2024#, 2, 1, 0, 0, 1, 1)",
     "INSERT INTO j_priviv (IDJPR, jpdate1, IDPR, IDCH, done, vac, IDM) "
     "VALUES (4, #05/01/2024#, 1, 1, 0, 0, 1)",
-    "INSERT INTO j_priviv_reaction (IDJPRR, IDCH, date_pri, IDPR, IDM) "
-    "VALUES (1, 1, #03/05/2024#, 1, 1)",
+    // Reaction 1 has only a typed series, reaction 3 only a batch.
+    "INSERT INTO j_priviv_reaction (IDJPRR, IDCH, date_pri, IDPR, IDM, PR_SERIA) "
+    "VALUES (1, 1, #03/05/2024#, 1, 1, \"Т-5\")",
     "INSERT INTO j_priviv_reaction (IDJPRR, IDCH, date_pri, IDPR, IDM) "
     "VALUES (2, 3, #03/06/2024#, 1, 1)",
-    "INSERT INTO j_priviv_reaction (IDJPRR, IDCH, date_pri, IDPR, IDM) "
-    "VALUES (3, 1, #03/07/2024#, 2, 1)",
+    "INSERT INTO j_priviv_reaction (IDJPRR, IDCH, date_pri, IDPR, IDM, id_storage) "
+    "VALUES (3, 1, #03/07/2024#, 2, 1, 1)",
     // One row of group 1 and one of group 2 in each register with a group filter.
     "INSERT INTO J_SAN (IDJSAN, IDCH, jdate, IDM) VALUES (1, 1, #03/01/2024#, 1)",
     "INSERT INTO J_SAN (IDJSAN, IDCH, jdate, IDM) VALUES (2, 3, #03/02/2024#, 1)",
@@ -202,6 +204,13 @@ const Case kCases[] = {
     {"vaccination register without vaccination", 19, 1, kNone, kMar1, kMar31, false, "IDJPR", ""},
     {"vaccination register, own series", 19, 1, 1, kMar1, kMar31, false, "seria", "П-1"},
     {"vaccination register, batch series", 19, 1, 1, kMar1, kMar31, false, "seria", "С-100", true},
+    // A row keeps its series when stock keeping is switched: the batch's, or the typed one.
+    {"vaccination register, batch series, stock not kept", 19, 1, 2, kMar1, kMar31, false, "seria",
+     "С-100"},
+    {"vaccination register, typed series, stock kept", 19, 2, 1, kMar1, kMar31, false, "seria",
+     "П-2", true},
+    {"reactions, batch series, stock not kept", 20, 1, 2, kMar1, kMar31, false, "seria", "С-100"},
+    {"reactions, typed series, stock kept", 20, 1, 1, kMar1, kMar31, false, "seria", "Т-5", true},
     {"reactions of a group", 20, 1, kNone, kMar1, kMar31, false, "IDJPRR", "1,3"},
     {"reactions of a group and vaccination", 20, 1, 2, kMar1, kMar31, false, "IDJPRR", "3"},
     {"reactions without a group", 20, kNone, 2, kMar1, kMar31, false, "IDJPRR", ""},

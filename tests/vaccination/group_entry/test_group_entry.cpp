@@ -16,6 +16,7 @@
 
 using namespace kv::vaccination::group_entry;
 using namespace kv::core;
+using kv::registers::editor::EditorField;
 using kv::registers::editor::FieldKind;
 
 namespace {
@@ -252,6 +253,8 @@ class TestGroupEntry : public QObject {
         QVERIFY(!BuildChildrenList(db(), in));
         const std::vector<FaktRow> rows = ReadFakt(db());
         QCOMPARE(int(rows.size()), 4);
+        // Listed by group, then by name, as the nurse looks for a child.
+        QCOMPARE(FaktChildren(), (std::vector<qint32>{4, 3, 1, 2}));
         for (const FaktRow& r : rows) {
             if (r.idch == 1) QCOMPARE(r.fio, QStringLiteral("Иванов Пётр Ильич"));
             if (r.idch == 2) QCOMPARE(r.fio, QStringLiteral("Петрова"));
@@ -272,9 +275,14 @@ class TestGroupEntry : public QObject {
         in.selection = {ChildOption::YearOfLife, 7, {}};
         QCOMPARE(BuildChildrenList(db(), in)->text,
                  QStringLiteral("Нет детей, удовлетворяющих заданным условиям!"));
+        in.selection = {ChildOption::YearOfLife, 2, {}};
+        db().Execute(QStringLiteral("UPDATE child SET date_ofbirth = '2022-03-01' WHERE idch = 4"));
+        QVERIFY(!BuildChildrenList(db(), in));
+        QCOMPARE(FaktChildren(), (std::vector<qint32>{4, 1}));
+        db().Execute(QStringLiteral("UPDATE child SET date_ofbirth = '2020-01-01' WHERE idch = 4"));
         in.selection = {ChildOption::Group, {}, 2};
         QVERIFY(!BuildChildrenList(db(), in));
-        QCOMPARE(int(ReadFakt(db()).size()), 2);
+        QCOMPARE(FaktChildren(), (std::vector<qint32>{4, 3}));
         QCOMPARE(DeleteFromFakt(db(), {3, 99}), 1);  // no row of 99 to delete
         QCOMPARE(FaktChildren(), std::vector<qint32>{4});
     }
@@ -453,7 +461,9 @@ class TestGroupEntry : public QObject {
         out = PostEntry(db(), d);
         QCOMPARE(out.secondRecordId, std::optional<qint32>(1));  // the group of year 2
         QVERIFY(!out.secondFilterId);
-        QCOMPARE(Count(QStringLiteral("select * from J_DEG where res=' отр '")), 4);
+        // Entered twice, each child keeps one deworming of the day.
+        QCOMPARE(out.skipped, 2);
+        QCOMPARE(Count(QStringLiteral("select * from J_DEG where res=' отр '")), 2);
 
         EntryTask s = Task(RegOralSanitation, false, false);
         s.values[0].date = kToday;
@@ -461,6 +471,49 @@ class TestGroupEntry : public QObject {
         s.values[2].text = QStringLiteral("2");
         QCOMPARE(PostEntry(db(), s).rowsWritten, 2);
         QCOMPARE(Count(QStringLiteral("select * from J_SAN where doza=2 and idm=100")), 2);
+    }
+
+    // An entry made again for the same day leaves out the children it already recorded (one
+    // examination, test or treatment recorded twice), and says how many; another day, test or
+    // agent is a record of its own.
+    void repeatedEntrySkipsRecordedChildren_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("reaction") << int(RegReactionRegister) << "j_priviv_reaction";
+        QTest::newRow("oral sanitation") << int(RegOralSanitation) << "J_SAN";
+        QTest::newRow("parasites") << int(RegParasiteScreening) << "J_REG_PAR";
+        QTest::newRow("deworming") << int(RegDeworming) << "J_DEG";
+    }
+    void repeatedEntrySkipsRecordedChildren() {
+        QFETCH(int, code);
+        QFETCH(QString, table);
+        const auto entry = [&](const QDate& d, qint32 kind) {
+            EntryTask t = Task(RegisterCode(code), false, false);
+            for (size_t i = 0; i < t.fields.size(); ++i) {
+                const EditorField& f = t.fields[i];
+                if (f.kind == FieldKind::Date) t.values[i].date = d;
+                if (f.kind == FieldKind::List) {
+                    t.values[i].position = 0;
+                    t.values[i].key = kind;
+                    t.values[i].text = QStringLiteral("x");
+                }
+                if (f.kind == FieldKind::Text) t.values[i].text = QStringLiteral("1");
+            }
+            return t;
+        };
+        Fill({1, 3});
+        QCOMPARE(PostEntry(db(), entry(kToday, 20)).rowsWritten, 2);
+        Fill({1, 2, 3});
+        PostingOutcome again = PostEntry(db(), entry(kToday, 20));
+        QCOMPARE(again.rowsWritten, 1);
+        QCOMPARE(again.skipped, 2);
+        QCOMPARE(Count(QStringLiteral("select * from ") + table), 3);
+        QCOMPARE(PostEntry(db(), entry(kToday.addDays(1), 20)).skipped, 0);
+        QCOMPARE(Count(QStringLiteral("select * from ") + table), 6);
+        if (code != RegDeworming) {
+            QCOMPARE(PostEntry(db(), entry(kToday, 21)).skipped, 0);
+            QCOMPARE(Count(QStringLiteral("select * from ") + table), 9);
+        }
     }
 
     // A failure part-way keeps nothing of the posting.

@@ -18,6 +18,7 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -369,6 +370,12 @@ void frmHPos::load() {
         cm2Click();
     else
         FillRegisterGrid();
+    // The staff hygiene register is kept day by day: on this month it opens on today, so the
+    // day fill of the current day has its day without a click first.
+    const QDate today = QDate::currentDate();
+    if (code_ == kStaffHygiene && grid_.rows > 1 && today.day() <= grid_.days &&
+        grid_.CellDate(grid_.DayColumn(today.day())) == today)
+        selectCell(1, grid_.DayColumn(today.day()));
 }
 
 void frmHPos::cm1Click() {
@@ -581,6 +588,24 @@ void frmHPos::setGridLayout() {
         hf1_->setRowHeight(0, Px(900));
         for (int r = 1; r < grid_.rows; ++r)
             hf1_->setRowHeight(r, Px(500));
+        widenDaysToTheirText();
+    }
+}
+
+// A reading such as "+3,5" or a mark such as "отстранен" is wider than the register's day
+// column; cut to "+…" it says nothing, so its day column grows to show it whole.
+void frmHPos::widenDaysToTheirText() {
+    const int margin =
+        2 * (hf1_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, hf1_) + 1) + 4;
+    for (int c = 2; c < grid_.cols; ++c) {
+        int needed = 0;
+        for (int r = 1; r < grid_.rows; ++r) {
+            const QTableWidgetItem* item = hf1_->item(r, c);
+            if (!item || item->text().isEmpty()) continue;
+            const QFontMetrics metrics(item->font());
+            needed = std::max(needed, metrics.horizontalAdvance(item->text()) + margin);
+        }
+        if (needed > hf1_->columnWidth(c)) hf1_->setColumnWidth(c, needed);
     }
 }
 

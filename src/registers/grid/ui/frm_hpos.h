@@ -96,6 +96,7 @@ class frmHPos : public QWidget, public kv::core::RegisterChild {
     void showGrid();
     void paintCell(int row, int column);
     void setGridLayout();
+    void widenDaysToTheirText();
     void dayFill();
     bool monthFill(bool year);
     void setMode(const QString& key);

@@ -352,6 +352,11 @@ void frmSprav::fillFilter(int index, int kind, const QString& tooltip, qint32 pa
                 kv::core::FillFixedList(*combo, kind, 0, 0, true, parentKey, 0);
             else
                 kv::core::FillFixedList(*combo, kind, 0);
+            if (code_ == kv::core::RegStaff && index == 0) {
+                kv::core::ListTarget posts(*combo);
+                posts.AddItem(QString::fromUtf16(kStaffWithoutPostText));
+                posts.SetItemData(posts.ListCount() - 1, kStaffWithoutPost);
+            }
         });
     }
     if (kind != -1) combo->setToolTip(tooltip);
@@ -1120,6 +1125,9 @@ void frmSprav::groupEntry(bool factMode) {
     App().GroupEntryFactMode = factMode;
     App().GroupEntryFromRegister = true;
     if (std::optional<qint32> v = chosenData(1)) App().SecondFilterId = *v;
+    // The entry hands a group back only when it chose one; otherwise the list keeps its own
+    // group, not one an earlier entry left behind.
+    if (std::optional<qint32> g = chosenData(0)) App().SecondRecordId = *g;
     if (factMode && vaccinations && App().AppDb) {
         const int plans = kv::database::CountRows(
             *App().AppDb,

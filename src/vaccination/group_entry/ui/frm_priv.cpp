@@ -235,6 +235,8 @@ void frmPriv::Form_Load() {
         BuildChildrenList();
         ref();
     }
+    // The entry begins in its first field, not in the children list beside it.
+    factory_.FocusFirst();
 }
 
 void frmPriv::BuildFields() {
@@ -319,7 +321,8 @@ void frmPriv::SetDateAtLoad(int i) {
             if (!key.toString().isEmpty()) {
                 const QVariant plan =
                     kv::database::LookupValue(*App().AppDb, sql, QStringLiteral("jpdate1"));
-                if (plan.toDate().isValid()) value = plan.toDate();
+                // A plan for a day still to come is executed today.
+                if (plan.toDate().isValid()) value = std::min(plan.toDate(), value);
             }
         });
     }
@@ -649,7 +652,10 @@ void frmPriv::Ok_Click() {
         msg::Show(QStringLiteral("Не найдено запланированных прививок для выполнения!"),
                   msg::Icon::Information, msg::Buttons::Ok);
     if (out.skipped > 0)
-        msg::Show(QStringLiteral("Пропущено детей, которым эта прививка уже запланирована: ") +
+        msg::Show((WindowRegisterCode == RegVaccinationRegister
+                       ? QStringLiteral("Пропущено детей, которым эта прививка уже запланирована: ")
+                       : QStringLiteral("Пропущено детей, у которых такая запись на эту дату уже "
+                                        "имеется в журнале: ")) +
                       QString::number(out.skipped) + u'.',
                   msg::Icon::Information, msg::Buttons::Ok);
     AppState& app = App();

@@ -144,6 +144,35 @@ class TestFrmSprav : public QObject {
         QCOMPARE(calls[0].list, ListPart::Lower);
     }
 
+    // The post of a staff member is optional, yet the staff list shows one post at a time: the
+    // staff without a post (or with a post no longer in the book) stand under "Без должности",
+    // also while the book of posts is still empty.
+    void staffWithoutPost() {
+        auto names = [this](const frmSprav& w) { return column(w, 1); };
+        App().AppDb->Execute(
+            "INSERT INTO personal (pname, pdate, status) VALUES (\"Голубева\", #01/10/2020#, 0)");
+        auto none = open(6);
+        QCOMPARE(none->Cm1(0)->count(), 1);
+        QCOMPARE(none->Cm1(0)->currentText(), QStringLiteral("Без должности"));
+        QCOMPARE(names(*none), QStringList{"Голубева"});
+
+        App().AppDb->Execute("INSERT INTO work (IDW, wname) VALUES (1, \"Повар\")");
+        App().AppDb->Execute(
+            "INSERT INTO personal (pname, pdate, status, IDW) VALUES "
+            "(\"Белова\", #01/10/2020#, 0, 1)");
+        App().AppDb->Execute(
+            "INSERT INTO personal (pname, pdate, status, IDW) VALUES "
+            "(\"Рыбина\", #01/10/2020#, 0, 7)");
+        auto w = open(6);
+        QCOMPARE(w->Cm1(0)->count(), 2);
+        w->Cm1(0)->setCurrentIndex(w->Cm1(0)->findText(QStringLiteral("Повар")));
+        QCOMPARE(names(*w), QStringList{"Белова"});
+        w->Cm1(0)->setCurrentIndex(w->Cm1(0)->findText(QStringLiteral("Без должности")));
+        QCOMPARE(names(*w), (QStringList{"Голубева", "Рыбина"}));
+        App().AppDb->Execute("DELETE * FROM personal");
+        App().AppDb->Execute("DELETE * FROM work");
+    }
+
     // 58, 59 and 60 have no record key: no key, button or menu reaches a record command.
     void windowsWithoutIds() {
         for (int code : {58, 59, 60}) {
@@ -521,6 +550,33 @@ class TestFrmSprav : public QObject {
         QCOMPARE(boxes.texts,
                  QStringList{"Выполнение плана невозможно, так как план прививок отсутствует."});
         QVERIFY(!entered);
+    }
+
+    // Back from a group entry that chose no group (all children by plan), the list keeps its
+    // group, whatever group an earlier entry handed back; a group the entry chose is selected.
+    void groupEntryReturnKeepsGroup() {
+        std::optional<qint32> handedBack;
+        GroupEntrySeam() = [&] {
+            if (handedBack) App().SecondRecordId = *handedBack;
+            App().PeriodEndDate = QDate(2026, 12, 16);
+            return true;
+        };
+        auto w = open(19);
+        w->FinishFill();
+        const auto chooseGroup = [&](qint32 id) {
+            w->Cm1(0)->setCurrentIndex(w->Cm1(0)->findData(id));
+            w->FinishFill();
+        };
+        chooseGroup(2);
+        App().SecondRecordId = 1;  // left by an earlier entry for "Солнышко"
+        w->Toolbar1_ButtonClick(Button(w->Toolbar1(), "keyMakePL"));
+        w->FinishFill();
+        QCOMPARE(w->Cm1(0)->currentData().toInt(), 2);
+        handedBack = 1;
+        w->Toolbar1_ButtonClick(Button(w->Toolbar1(), "keyMakePL"));
+        w->FinishFill();
+        QCOMPARE(w->Cm1(0)->currentData().toInt(), 1);
+        GroupEntrySeam() = nullptr;
     }
 };
 

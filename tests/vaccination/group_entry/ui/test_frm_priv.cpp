@@ -188,6 +188,33 @@ class TestFrmPriv : public QObject {
         QCOMPARE(App().DocumentDate, QDate(2024, 6, 1));
     }
 
+    // A plan for a day still to come opens its execution on today, and a vaccination is not
+    // recorded as done on a day that has not come: the fact date after today is refused.
+    void factDateNotAfterToday() {
+        kv::messages::ScriptedAnswerer answers;
+        const QDate today = QDate::currentDate();
+        db().Execute(QStringLiteral("DELETE FROM j_priviv"));
+        db().Execute(QStringLiteral("INSERT INTO j_priviv (idch, idpr, jpdate1, done, isplan) "
+                                    "VALUES (1, 10, ?, 0, -1)"),
+                     {today.addDays(3)});
+        auto w = Open({19, true, true, 10});
+        QCOMPARE(w->Cm1[1]->currentText(), today.addDays(3).toString(QStringLiteral("dd.MM.yyyy")));
+        QCOMPARE(w->DTP1[2]->date(), today);
+        w->Cm1[3]->setCurrentIndex(w->Cm1[3]->findText(QStringLiteral("Вакцина А")));
+        w->Text1[4]->setText(QStringLiteral("1"));
+        w->DTP1[2]->setDate(today.addDays(1));
+        w->Ok_Click();
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages().last().text,
+                 QStringLiteral("Значение поля \"Дата факта\" не может быть больше текущей даты."));
+        QVERIFY(!w->result());
+        QCOMPARE(Count(QStringLiteral("select * from j_priviv where done=-1")), 0);
+        w->DTP1[2]->setDate(today);
+        w->Ok_Click();
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(Count(QStringLiteral("select * from j_priviv where done=-1")), 1);
+    }
+
     // A plan made twice plans each child once and says whom it left out; executed, each child
     // has one done row. Cancelling hands nothing back.
     void planTwiceThenExecute() {
@@ -265,6 +292,43 @@ class TestFrmPriv : public QObject {
         // Changing the date moves the working date.
         w->DTP1[1]->setDate(QDate(2024, 3, 1));
         QCOMPARE(App().DocumentDate, QDate(2024, 3, 1));
+        // Posted twice for the same day, the second entry records nobody again and says so.
+        for (int pass = 0; pass < 2; ++pass) {
+            auto e = Open({20, true, false, 20});
+            e->DTP1[1]->setDate(QDate(2024, 3, 1));
+            e->Cm1[4]->setCurrentIndex(0);
+            e->Text1[3]->setText(QStringLiteral("0,1"));
+            e->Ok_Click();
+            QCOMPARE(e->result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages().last().text,
+                 QStringLiteral("Пропущено детей, у которых такая запись на эту дату уже имеется "
+                                "в журнале: 3."));
+        QCOMPARE(Count(QStringLiteral("select * from j_priviv_reaction")), 3);
+    }
+
+    // The window opens with the focus in its first field, where the entry begins, not in the
+    // children list.
+    void focusInFirstField() {
+        kv::messages::ScriptedAnswerer answers;
+        struct Case {
+            Opening opening;
+            QWidget* (*first)(frmPriv&);
+        };
+        const Case cases[] = {
+            {{19, false, false, 10}, [](frmPriv& w) -> QWidget* { return w.Cm1[0]; }},
+            {{49, true, false, 0}, [](frmPriv& w) -> QWidget* { return w.Cm1[0]; }},
+            {{52, true, false, 0}, [](frmPriv& w) -> QWidget* { return w.DTP1[0]; }},
+        };
+        for (const Case& c : cases) {
+            auto w = Open(c.opening);
+            Show(*w);
+            QWidget* first = c.first(*w);
+            QVERIFY2(first && (QApplication::focusWidget() == first ||
+                               first->isAncestorOf(QApplication::focusWidget())),
+                     qPrintable(QString::number(c.opening.code)));
+        }
     }
 
     // Typing letters in the children list jumps to the first child whose name starts with
