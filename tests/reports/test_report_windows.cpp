@@ -1,9 +1,11 @@
 // The report windows driven headless through the message seam: the dispensary print
 // parameters, the report parameter window's remembered choice, and the column check list.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -40,6 +42,22 @@ class TestReportWindows : public QObject {
         App().DispensaryPrintGroupId = 2;
         answers.onDialog([script](QDialog& d) { return script(static_cast<frmPrintDisp&>(d)); });
         kv::reports::ui::PrintDispensaryRegister(0);
+    }
+
+    // Shows a window as the nurse meets it, active with its first field in hand.
+    static bool ShowActive(QWidget& w) {
+        w.show();
+        QApplication::setActiveWindow(&w);
+        return QTest::qWaitForWindowActive(&w);
+    }
+
+    // Answers the print preview: closes it, its document's paragraphs kept in `paragraphs`.
+    static std::function<int(QDialog&)> ReadPreview(QStringList& paragraphs) {
+        return [&paragraphs](QDialog& d) {
+            paragraphs =
+                static_cast<kv::print::ui::PrintPreview&>(d).document().toPlainText().split(u'\n');
+            return int(QDialog::Rejected);
+        };
     }
 
   private slots:
@@ -107,6 +125,28 @@ class TestReportWindows : public QObject {
         QCOMPARE(answers.dialogs().size(), 1);  // no print
     }
 
+    // Neither button is the window's default: Enter on a list does nothing, but Enter on the
+    // button that has the focus presses it, as everywhere.
+    void dispensaryEnterOnFocusedButton() {
+        ScriptedAnswerer answers;
+        bool openAfterList = false;
+        fourYears(
+            QStringLiteral("2020"),
+            [&](frmPrintDisp& w) {
+                if (!ShowActive(w)) return int(QDialog::Rejected);
+                w.Cm1[0]->setFocus();
+                QTest::keyClick(w.Cm1[0], Qt::Key_Return);
+                openAfterList = w.isVisible() && App().DispensaryPrintConfirmed == 0;
+                w.OK->setFocus();
+                QTest::keyClick(w.OK, Qt::Key_Return);
+                return w.result();
+            },
+            answers);
+        QVERIFY(openAfterList);
+        QCOMPARE(App().DispensaryPrintConfirmed, -1);
+        QCOMPARE(answers.dialogs().size(), 2);  // the print followed
+    }
+
     void parameterWindowRemembersItsChoice() {
         ScriptedAnswerer answers;
         answers.onDialog([](QDialog& d) {
@@ -132,6 +172,178 @@ class TestReportWindows : public QObject {
         QCOMPARE(again, QStringLiteral("2024-10-01|2024-12-31|Звездочки"));
         QCOMPARE(kv::settings::GetSetting(QStringLiteral("User"), QStringLiteral("CMI206")),
                  QStringLiteral("2"));
+    }
+
+    // The window as the nurse meets it: the whole report name readable in its title bar, and
+    // a year typed over the proposed one is the year the report is built for.
+    void parameterWindowAsShown() {
+        ScriptedAnswerer answers;
+        int width = 0, titleWidth = 0, helpRight = 0, year = 0, labelOff = -1;
+        answers.onDialog([&](QDialog& d) {
+            auto& w = static_cast<kv::reports::ui::frmInput&>(d);
+            QFont bold = w.font();
+            bold.setBold(true);
+            width = w.width();
+            titleWidth = QFontMetrics(bold).horizontalAdvance(w.windowTitle());
+            helpRight = w.width() - w.Комманда2->geometry().right();
+            // Each caption on the line of its field.
+            labelOff = w.Label1[0]->geometry().center().y() - w.Txt1[0]->geometry().center().y();
+            if (!ShowActive(w) || QApplication::focusWidget() == nullptr)
+                return int(QDialog::Rejected);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2021"));
+            year = w.Txt1[0]->value();
+            return int(QDialog::Rejected);
+        });
+        kv::reports::ui::StartReport(QStringLiteral("Число случаев заболевания детей"), 2);
+        QCOMPARE(year, 2021);
+        QVERIFY2(width >= titleWidth + 100,
+                 qPrintable(QStringLiteral("%1 %2").arg(width).arg(titleWidth)));
+        QVERIFY(helpRight < 30);  // "Помощь" stays at the right edge of a wider window
+        QCOMPARE(labelOff, 0);
+    }
+
+    // A year typed short is of this century, as in every date box: "25" is 2025, not the
+    // year shown before.
+    void shortYearTyped() {
+        ScriptedAnswerer answers;
+        answers.onDialog([&](QDialog& d) {
+            auto& w = static_cast<kv::reports::ui::frmInput&>(d);
+            if (!ShowActive(w)) return int(QDialog::Rejected);
+            w.Txt1[0]->setValue(2026);
+            w.Txt1[0]->setFocus();
+            w.Txt1[0]->selectAll();
+            QTest::keyClicks(w.Txt1[0], QStringLiteral("25"));
+            w.bPrint->click();
+            return d.result();
+        });
+        QStringList paragraphs;
+        answers.onDialog(ReadPreview(paragraphs));
+        kv::reports::ui::StartReport(
+            QStringLiteral("Ежегодный отчет посещаемости и заболеваемости детей"), -1);
+        QVERIFY2(paragraphs.contains(QStringLiteral("за 2025 год")),
+                 qPrintable(paragraphs.join(u'\n')));
+    }
+
+    // A period that ends before it starts: the message says what to change, the window stays
+    // with the start of the period in hand, and no report is made.
+    void reversedPeriod() {
+        ScriptedAnswerer answers;
+        answers.answer(Answer::Ok);
+        QString focused;
+        bool open = false;
+        answers.onDialog([&](QDialog& d) {
+            auto& w = static_cast<kv::reports::ui::frmInput&>(d);
+            if (!ShowActive(w)) return int(QDialog::Rejected);
+            w.DT1[0]->setDate(QDate(2026, 12, 31));
+            w.DT1[1]->setDate(QDate(2026, 12, 1));
+            w.DT1[1]->setFocus();
+            w.bPrint->click();
+            open = w.isVisible();
+            focused = QApplication::focusWidget() == w.DT1[0] ? QStringLiteral("Начало")
+                                                              : QStringLiteral("другое");
+            return int(QDialog::Rejected);
+        });
+        kv::reports::ui::StartReport(QStringLiteral("Учет случаев болезни и травм детей"), -1);
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text,
+                 QStringLiteral("Начало периода (31.12.2026) позже его конца (01.12.2026). "
+                                "Измените начало или конец периода."));
+        QVERIFY(open);
+        QCOMPARE(focused, QStringLiteral("Начало"));
+        QCOMPARE(answers.dialogs().size(), 1);  // no preview
+    }
+
+    // Two children of the same name are told apart in the list of children by their birth
+    // dates, and the card is of the one chosen.
+    void namesakesInTheChildList() {
+        for (const char* sql : {
+                 "INSERT INTO child (fam, name_sh, date_ofbirth, IDG) VALUES (\"Смирнова\", "
+                 "\"Оля\", #05/01/2020#, 1)",
+                 "INSERT INTO child (fam, name_sh, date_ofbirth, IDG) VALUES (\"Смирнова\", "
+                 "\"Оля\", #06/02/2021#, 2)",
+             })
+            App().AppDb->Execute(QString::fromUtf8(sql));
+        ScriptedAnswerer answers;
+        QStringList items;
+        bool wideEnough = false;
+        answers.onDialog([&](QDialog& d) {
+            auto& w = static_cast<kv::reports::ui::frmInput&>(d);
+            for (int i = 0; i < w.Cm1[0]->count(); ++i)
+                items << w.Cm1[0]->itemText(i);
+            // The list is wide enough for its longest line, within the window.
+            wideEnough = w.Cm1[0]->width() >= w.Cm1[0]->sizeHint().width() &&
+                         w.Cm1[0]->geometry().right() < w.width();
+            const int at = w.Cm1[0]->findText(QStringLiteral("Смирнова Оля (02.06.2021)"));
+            if (at < 0) return int(QDialog::Rejected);
+            w.Cm1[0]->setCurrentIndex(at);
+            w.bPrint->click();
+            return d.result();
+        });
+        QStringList paragraphs;
+        answers.onDialog(ReadPreview(paragraphs));
+        kv::reports::ui::StartReport(QStringLiteral("Карта наблюдения"), -1);
+        App().AppDb->Execute(QStringLiteral("DELETE FROM child WHERE fam = \"Смирнова\""));
+        QVERIFY2(items.contains(QStringLiteral("Смирнова Оля (01.05.2020)")) &&
+                     items.contains(QStringLiteral("Козлов Миша")),
+                 qPrintable(items.join(u'|')));
+        QVERIFY(wideEnough);
+        QVERIFY2(paragraphs.contains(QStringLiteral("Дата рождения: 02.06.2021")),
+                 qPrintable(paragraphs.join(u'\n')));
+    }
+
+    // A group typed into its list counts as typed: a name of the list in other letter case is
+    // that group, a name the list does not hold is refused with the focus back in the list,
+    // never read as the group shown before.
+    void typedGroup_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");  // a line of the report, or the message
+        const QString immunity = QStringLiteral("Отчет по иммунной прослойке");
+        QTest::newRow("other case")
+            << immunity << 1 << QStringLiteral("звездочки") << QStringLiteral("Группа: Звездочки");
+        QTest::newRow("not in the list")
+            << immunity << 1 << QStringLiteral("Звездачки")
+            << QStringLiteral(
+                   "В списке \"Группа\" нет значения \"Звездачки\". Выберите его из "
+                   "списка.");
+        QTest::newRow("no child") << QStringLiteral("Личная диагностическая карта") << 0
+                                  << QString()
+                                  << QStringLiteral(
+                                         "Не выбрано значение поля \"Ребенок\". "
+                                         "Выберите его из списка.");
+    }
+    void typedGroup() {
+        QFETCH(QString, title);
+        QFETCH(int, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        ScriptedAnswerer answers;
+        answers.answer(Answer::Ok);
+        bool listFocused = false;
+        answers.onDialog([&](QDialog& d) {
+            auto& w = static_cast<kv::reports::ui::frmInput&>(d);
+            if (!ShowActive(w)) return int(QDialog::Rejected);
+            QComboBox* list = w.Cm1[std::size_t(field)];
+            list->setCurrentIndex(0);  // "Все" of the groups
+            w.bCancel->setFocus();
+            list->setEditText(typed);
+            w.bPrint->click();
+            listFocused = QApplication::focusWidget() == list ||
+                          QApplication::focusWidget() == list->lineEdit();
+            return d.result();
+        });
+        QStringList paragraphs;
+        answers.onDialog(ReadPreview(paragraphs));
+        kv::reports::ui::StartReport(title, -1);
+        if (expected.startsWith(QStringLiteral("Группа: "))) {
+            QVERIFY2(paragraphs.contains(expected), qPrintable(paragraphs.join(u'\n')));
+            QVERIFY(answers.messages().isEmpty());
+        } else {
+            QCOMPARE(answers.messages().value(0).text, expected);
+            QVERIFY(listFocused);
+            QVERIFY(paragraphs.isEmpty());
+        }
     }
 
     // What the parameter window shows is what every report of the menu is built on: its title
@@ -194,11 +406,7 @@ class TestReportWindows : public QObject {
             return d.result();
         });
         QStringList paragraphs;
-        answers.onDialog([&](QDialog& d) {
-            paragraphs =
-                static_cast<kv::print::ui::PrintPreview&>(d).document().toPlainText().split(u'\n');
-            return QDialog::Rejected;
-        });
+        answers.onDialog(ReadPreview(paragraphs));
         kv::reports::ui::StartReport(title, variant);
         QVERIFY2(paragraphs.contains(title), qPrintable(paragraphs.join(u'\n')));
         for (const QString& line : expected)

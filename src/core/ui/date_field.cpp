@@ -23,16 +23,14 @@ bool IsSeparator(QChar c) {
     return c == u'.' || c == u',' || c == u'/' || c == u'-' || c == u' ';
 }
 
-// A year typed with one or two digits lies within twenty years ahead of this one, or in the
-// eighty before it.
+}  // namespace
+
 int FullYear(int shortYear) {
     const int now = QDate::currentDate().year();
     int year = now / 100 * 100 + shortYear;
     if (year > now + 20) year -= 100;
     return year;
 }
-
-}  // namespace
 
 DateField::DateField(QWidget* parent) : QDateEdit(parent) {
     setLocale(QLocale(QLocale::Russian, QLocale::Russia));

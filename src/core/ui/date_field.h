@@ -14,6 +14,10 @@
 
 namespace kv::core {
 
+// A year typed with one or two digits lies within twenty years ahead of this one, or in the
+// eighty before it.
+int FullYear(int shortYear);
+
 class DateField : public QDateEdit {
     Q_OBJECT
 

@@ -4,9 +4,13 @@
 #include <QActionGroup>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -14,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/paged_document.h"
+#include "platform/settings.h"
 
 namespace kv::print::ui {
 
@@ -50,13 +55,39 @@ PrintPreview::PrintPreview(const Document& document, const QPageLayout& layout,
     bar->addAction(QStringLiteral("По ширине"), preview_, &QPrintPreviewWidget::fitToWidth);
     bar->addAction(QStringLiteral("Страница целиком"), preview_, &QPrintPreviewWidget::fitInView);
     bar->addSeparator();
+    previous_ = bar->addAction(QStringLiteral("Предыдущая"), this, [this] { turnPage(-1); });
+    previous_->setToolTip(QStringLiteral("Предыдущая страница"));
+    page_ = new QLabel(bar);
+    page_->setContentsMargins(6, 0, 6, 0);
+    // Room for the largest number from the start, so that the bar keeps its place.
+    page_->setMinimumWidth(
+        page_->fontMetrics().horizontalAdvance(QStringLiteral("Страница 999 из 999")) + 12);
+    bar->addWidget(page_);
+    next_ = bar->addAction(QStringLiteral("Следующая"), this, [this] { turnPage(1); });
+    next_->setToolTip(QStringLiteral("Следующая страница"));
+    // The page shown changes as the pages scroll by, and their number with the orientation.
+    connect(preview_, &QPrintPreviewWidget::previewChanged, this, &PrintPreview::showPage);
+    bar->addSeparator();
     bar->addAction(QStringLiteral("Закрыть"), this, &QDialog::reject);
+
+    // Notes of the window's own commands (where a PDF went): the preview covers the main
+    // window's status bar.
+    status_ = new QStatusBar(this);
+    status_->setSizeGripEnabled(false);
+    status_->hide();  // until there is something to say
 
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(bar);
     box->addWidget(preview_);
-    resize(900, 700);
+    box->addWidget(status_);
+    // Wide enough for every command of the bar, within the screen's working area less the
+    // window frame.
+    QSize size(std::max(900, bar->sizeHint().width()), 700);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(16, 40));
+    resize(size);
+    showPage();
 }
 
 PrintPreview::~PrintPreview() {
@@ -81,6 +112,20 @@ void PrintPreview::setOrientation(QPageLayout::Orientation orientation) {
     preview_->updatePreview();
 }
 
+void PrintPreview::turnPage(int by) {
+    preview_->setCurrentPage(preview_->currentPage() + by);
+    showPage();
+}
+
+void PrintPreview::showPage() {
+    const int count = preview_->pageCount();
+    const int current = count > 0 ? preview_->currentPage() : 0;
+    page_->setText(count > 0 ? QStringLiteral("Страница %1 из %2").arg(current).arg(count)
+                             : QString());
+    previous_->setEnabled(current > 1);
+    next_->setEnabled(current < count);
+}
+
 void PrintPreview::printPages() {
     QPrintDialog dialog(printer_, this);
     dialog.setWindowTitle(QStringLiteral("Печать"));
@@ -95,10 +140,12 @@ void PrintPreview::printPages() {
 }
 
 void PrintPreview::savePdf() {
+    // Proposed in the folder the last PDF went to, where the nurse keeps her reports.
+    QString folder = kv::settings::GetSetting(QStringLiteral("User"), QStringLiteral("PdfFolder"));
+    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
     QString path = kv::messages::GetSaveFileName(
         QStringLiteral("Сохранить в PDF"),
-        QDir(QDir::homePath())
-            .filePath(kv::files::FileNameFromTitle(windowTitle()) + QStringLiteral(".pdf")),
+        QDir(folder).filePath(kv::files::FileNameFromTitle(windowTitle()) + QStringLiteral(".pdf")),
         QStringLiteral("Документ PDF (*.pdf)"));
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
@@ -113,13 +160,19 @@ void PrintPreview::savePdf() {
                            kv::messages::Icon::Exclamation);
         return;
     }
+    kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("PdfFolder"),
+                              QFileInfo(path).absolutePath());
     // Where it went, without a box to close.
-    kv::messages::ShowStatusNote(QStringLiteral("Сохранено в файл: ") +
-                                 QDir::toNativeSeparators(path));
+    const QString note = QStringLiteral("Сохранено в файл: ") + QDir::toNativeSeparators(path);
+    status_->show();
+    status_->showMessage(note);
+    kv::messages::ShowStatusNote(note);
 }
 
 int ShowPrintPreview(const Document& document, const QPageLayout& layout, const QString& title) {
-    PrintPreview window(document, layout, title);
+    // Over the main window, as every box and file dialog is: one opened from the preview then
+    // leaves the preview above the main window.
+    PrintPreview window(document, layout, title, kv::messages::DialogParent());
     return kv::messages::Exec(window);
 }
 

@@ -10,7 +10,9 @@
 #include "platform/paged_document.h"
 
 class QAction;
+class QLabel;
 class QPrinter;
+class QStatusBar;
 class QPrintPreviewWidget;
 
 namespace kv::print::ui {
@@ -28,6 +30,10 @@ class PrintPreview : public QDialog {
     QAction* pdfAction() const { return pdf_; }
     QAction* portraitAction() const { return portrait_; }
     QAction* landscapeAction() const { return landscape_; }
+    QAction* previousPageAction() const { return previous_; }
+    QAction* nextPageAction() const { return next_; }
+    // "Страница N из M": the page shown and how many the document has.
+    QLabel* pageLabel() const { return page_; }
     // The page layout the pages are shown and printed on.
     QPageLayout pageLayout() const;
     int pageCount() const;
@@ -36,6 +42,8 @@ class PrintPreview : public QDialog {
     void printPages();
     void savePdf();
     void setOrientation(QPageLayout::Orientation orientation);
+    void turnPage(int by);
+    void showPage();
 
     const Document& document_;
     QPrinter* printer_;
@@ -44,6 +52,10 @@ class PrintPreview : public QDialog {
     QAction* pdf_;
     QAction* portrait_;
     QAction* landscape_;
+    QAction* previous_;
+    QAction* next_;
+    QLabel* page_;
+    QStatusBar* status_;
     bool printing_ = false;  // the pages go to the printer, not to the screen
 };
 

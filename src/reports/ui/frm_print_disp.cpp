@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
@@ -100,9 +101,12 @@ frmPrintDisp::frmPrintDisp(QWidget* parent) : QDialog(parent) {
     Frame1 = new QFrame(this);
     OK = new QPushButton(QStringLiteral("OK"), this);
     Cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    // Neither is the default button: Enter and Esc mean nothing special here.
+    // Neither is the default button: Enter and Esc mean nothing special here. Enter on the
+    // button that has the focus presses it, as everywhere.
     OK->setAutoDefault(false);
     Cancel->setAutoDefault(false);
+    OK->installEventFilter(this);
+    Cancel->installEventFilter(this);
     connect(OK, &QPushButton::clicked, this, [this] { Ok_Click(); });
     connect(Cancel, &QPushButton::clicked, this, [this] { Cancel_Click(); });
 }
@@ -158,6 +162,17 @@ void frmPrintDisp::Form_Load() {
     OK->setGeometry(Px(1005), Px(frameHeight + 100), Px(1215), Px(315));
     Cancel->setGeometry(Px(2325), Px(frameHeight + 100), Px(1215), Px(315));
     loaded_ = true;
+}
+
+bool frmPrintDisp::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && (watched == OK || watched == Cancel)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            static_cast<QPushButton*>(watched)->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmPrintDisp::showEvent(QShowEvent* event) {

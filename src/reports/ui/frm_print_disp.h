@@ -53,6 +53,7 @@ class frmPrintDisp : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     bool loaded_ = false;

@@ -2,9 +2,14 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStyle>
 #include <functional>
@@ -133,13 +138,53 @@ void FillChildren(QComboBox& list) {
     kv::core::ListTarget target(list);
     target.Clear();
     if (!App().AppDb) return;
-    kv::dao::Recordset rs = App().AppDb->OpenRecordset(QStringLiteral(
-        "select IDCH, fam & \" \" & name_sh as fio from child order by fam, name_sh, IDCH"));
+    kv::dao::Recordset rs = App().AppDb->OpenRecordset(
+        QStringLiteral("select IDCH, fam & \" \" & name_sh as fio, date_ofbirth from child order "
+                       "by fam, name_sh, date_ofbirth, IDCH"));
+    struct Child {
+        qint32 id;
+        QString name;
+        QDate born;
+    };
+    std::vector<Child> children;
+    QHash<QString, int> sameName;
     for (; !rs.Eof(); rs.MoveNext()) {
-        target.AddItem(rs.Text(1).trimmed());
-        target.SetItemData(target.ListCount() - 1, qint32(rs.Int(0)));
+        children.push_back(
+            {qint32(rs.Int(0)), rs.Text(1).trimmed(), rs.IsNull(2) ? QDate() : rs.Date(2)});
+        sameName[children.back().name.toLower()] += 1;
+    }
+    // Namesakes are told apart by their birth dates.
+    for (const Child& c : children) {
+        QString text = c.name;
+        if (sameName.value(c.name.toLower()) > 1 && c.born.isValid())
+            text += QStringLiteral(" (%1)").arg(kv::convert::FormatDate(c.born));
+        target.AddItem(text);
+        target.SetItemData(target.ListCount() - 1, c.id);
     }
 }
+
+// A year box that takes a year typed short as the date boxes do: "25" is 2025.
+class YearBox : public QSpinBox {
+  public:
+    using QSpinBox::QSpinBox;
+
+  protected:
+    QValidator::State validate(QString& text, int& pos) const override {
+        const QString typed = text.trimmed();
+        if (isShort(typed)) return QValidator::Acceptable;
+        return QSpinBox::validate(text, pos);
+    }
+    int valueFromText(const QString& text) const override {
+        const QString typed = text.trimmed();
+        return isShort(typed) ? kv::core::FullYear(typed.toInt()) : QSpinBox::valueFromText(text);
+    }
+
+  private:
+    static bool isShort(const QString& typed) {
+        static const QRegularExpression digits(QStringLiteral("^\\d{1,2}$"));
+        return digits.match(typed).hasMatch();
+    }
+};
 
 // A date a setting holds; `fallback` when it holds none.
 QDate StoredDate(const QString& key, const QDate& fallback) {
@@ -171,7 +216,8 @@ frmInput::frmInput(int code, const QString& caption, std::vector<EditorField> fi
         const EditorField& f = Fields[i];
         const int top = 240 + 360 * i;
         Label1[i] = new QLabel(f.Caption(), Frame1);
-        Label1[i]->setGeometry(Px(240), Px(top), Px(1175), Px(255));
+        // As tall as its control, so that its text stands on the control's line.
+        Label1[i]->setGeometry(Px(240), Px(top), Px(1175), Px(315));
         QWidget* control = nullptr;
         if (f.kind == FieldKind::Date) {
             QDateEdit* date = new kv::core::DateField(Frame1);
@@ -184,10 +230,13 @@ frmInput::frmInput(int code, const QString& caption, std::vector<EditorField> fi
             DT1[i] = date;
             control = date;
         } else if (f.kind == FieldKind::Year) {
-            auto* year = new QSpinBox(Frame1);
+            auto* year = new YearBox(Frame1);
             year->setRange(1990, 2100);
             const int stored = kv::settings::GetSetting(kv::core::kUserSection, key(i)).toInt();
             year->setValue(stored >= 1990 && stored <= 2100 ? stored : today.year());
+            // The year proposed is selected, so that a year typed replaces it rather than
+            // being refused digit by digit around it.
+            year->selectAll();
             Txt1[i] = year;
             control = year;
         } else if (f.kind == FieldKind::List) {
@@ -214,15 +263,31 @@ frmInput::frmInput(int code, const QString& caption, std::vector<EditorField> fi
     // The designed left edge of 0 puts OK against the window's edge: the row of buttons keeps
     // the style's margin from it, their spacing as designed.
     const int margin = style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, this);
+    // The caption names the report and its variant: the window is as wide as the title bar
+    // needs to show it whole (its bold text, drawn larger and spaced wider by window managers
+    // than the window's own, the icon and the buttons), within the screen.
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(caption) * 13 / 10;
+    int width = std::max(Px(4575), margin + Px(3360 + 1215) + margin);
+    width = std::max(width, titleWidth + Px(1800));
+    // A list is as wide as its longest line (a child's name with the birth date), and reaches
+    // the window's right margin.
+    for (QComboBox* list : Cm1)
+        if (list) width = std::max(width, list->x() + list->sizeHint().width() + margin);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        width = std::min(width, screen->availableGeometry().width());
+    Frame1->setFixedWidth(width);
+    for (QComboBox* list : Cm1)
+        if (list) list->resize(std::max(list->width(), width - margin - list->x()), list->height());
     bPrint->setGeometry(margin, Px(buttonsTop), Px(1215), Px(315));
     bCancel->setGeometry(margin + Px(1320), Px(buttonsTop), Px(1215), Px(315));
-    Комманда2->setGeometry(margin + Px(3360), Px(buttonsTop), Px(1215), Px(315));
+    Комманда2->setGeometry(width - margin - Px(1215), Px(buttonsTop), Px(1215), Px(315));
     bPrint->setDefault(true);
     connect(bPrint, &QPushButton::clicked, this, [this] { bPrint_Click(); });
     connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(Комманда2, &QPushButton::clicked, this, [] { kv::core::OpenUserManual(); });
-    setFixedSize(std::max(Px(4575), Комманда2->geometry().right() + 1 + margin),
-                 Px(buttonsTop + 315) + std::max(Px(120), margin));
+    setFixedSize(width, Px(buttonsTop + 315) + std::max(Px(120), margin));
 }
 
 // "DTI1_", "DTI2_" for the first and second date, "TYI" for the year, "CMI" for the first list
@@ -272,16 +337,45 @@ ReportParameters frmInput::Parameters() const {
 void frmInput::bPrint_Click() {
     const ReportParameters p = Parameters();
     if (p.from.isValid() && p.to.isValid() && p.from > p.to) {
-        kv::messages::Show(QStringLiteral("Дата начала периода больше даты его окончания."),
+        kv::messages::Show(QStringLiteral("Начало периода (%1) позже его конца (%2). Измените "
+                                          "начало или конец периода.")
+                               .arg(kv::convert::FormatDate(p.from), kv::convert::FormatDate(p.to)),
                            kv::messages::Icon::Exclamation);
+        // The period is mended from its start.
+        for (std::size_t i = 0; i < DT1.size(); ++i)
+            if (DT1[i] && Fields[i].Caption() == QStringLiteral("Начало")) DT1[i]->setFocus();
         return;
+    }
+    // A list is typed into: its text is what counts, not the entry shown before the typing.
+    for (int i = 0; i < int(Fields.size()); ++i) {
+        QComboBox* list = Cm1[i];
+        if (!list || !list->isEditable()) continue;
+        const QString typed = list->currentText().trimmed();
+        if (typed.isEmpty()) {
+            // Nothing typed: all, where the list offers it, else nothing chosen.
+            const int all = list->findData(kv::core::kAllItemKey, kv::core::kItemDataRole);
+            list->setCurrentIndex(Fields[i].requirement == Requirement::Required ? -1 : all);
+            continue;
+        }
+        const int at = list->findText(typed, Qt::MatchFixedString);
+        if (at < 0) {
+            kv::messages::Show(QStringLiteral("В списке \"%1\" нет значения \"%2\". Выберите "
+                                              "его из списка.")
+                                   .arg(Fields[i].Caption(), typed),
+                               kv::messages::Icon::Exclamation);
+            list->setFocus();
+            return;
+        }
+        list->setCurrentIndex(at);
     }
     for (int i = 0; i < int(Fields.size()); ++i) {
         if (Cm1[i] && Cm1[i]->currentIndex() < 0 &&
             Fields[i].requirement == Requirement::Required) {
             kv::messages::Show(
-                QStringLiteral("Не выбрано значение поля \"%1\".").arg(Fields[i].Caption()),
+                QStringLiteral("Не выбрано значение поля \"%1\". Выберите его из списка.")
+                    .arg(Fields[i].Caption()),
                 kv::messages::Icon::Exclamation);
+            Cm1[i]->setFocus();
             return;
         }
     }

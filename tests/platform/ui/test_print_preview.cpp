@@ -1,9 +1,15 @@
 // The print preview on the screen: what it shows of a ruled table at every zoom.
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
+#include <QMainWindow>
 #include <QPrintPreviewWidget>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QtTest>
 
 #include "platform/messages.h"
@@ -85,6 +91,74 @@ class TestPrintPreview : public QObject {
         QCOMPARE(LinesAcross(image, x, page.top(), page.bottom(), 128), rows + 1);
     }
 
+    // A report of several pages: the window says which page is shown of how many, and turns
+    // to the next and the previous one; where a PDF went is said in the window itself, which
+    // covers the main window's status bar.
+    void pagesAndSavedFile() {
+        const Document document = RuledTable(150);
+        ui::PrintPreview preview(document, document.pageLayout, QStringLiteral("Таблица"));
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        // On a 1366x768 screen every command stands on the bar, none behind its "»".
+        QVERIFY(preview.screen()->availableGeometry().contains(preview.frameGeometry()));
+        auto* bar = preview.findChild<QToolBar*>();
+        QVERIFY(bar);
+        for (QAction* a : bar->actions())
+            QVERIFY2(a->isSeparator() || bar->widgetForAction(a)->isVisible(),
+                     qPrintable(a->text()));
+        auto* pages = preview.findChild<QPrintPreviewWidget*>();
+        QVERIFY(pages);
+        const int count = preview.pageCount();
+        QVERIFY(count >= 3);
+        QLabel* where = preview.pageLabel();
+        QVERIFY(where);
+        QCOMPARE(where->text(), QStringLiteral("Страница 1 из %1").arg(count));
+        QVERIFY(!preview.previousPageAction()->isEnabled());
+        preview.nextPageAction()->trigger();
+        QCOMPARE(pages->currentPage(), 2);
+        QCOMPARE(where->text(), QStringLiteral("Страница 2 из %1").arg(count));
+        QVERIFY(preview.previousPageAction()->isEnabled());
+        preview.previousPageAction()->trigger();
+        QCOMPARE(pages->currentPage(), 1);
+        for (int i = 1; i < count; ++i)
+            preview.nextPageAction()->trigger();
+        QCOMPARE(where->text(), QStringLiteral("Страница %1 из %1").arg(count));
+        QVERIFY(!preview.nextPageAction()->isEnabled());
+
+        kv::messages::ScriptedAnswerer answers;
+        const QString path = env_.path(QStringLiteral("таблица.pdf"));
+        answers.chooseFile(path);
+        preview.pdfAction()->trigger();
+        QVERIFY(QFileInfo::exists(path));
+        auto* status = preview.findChild<QStatusBar*>();
+        QVERIFY(status && status->isVisible());
+        QVERIFY2(status->currentMessage().contains(QDir::toNativeSeparators(path)),
+                 qPrintable(status->currentMessage()));
+        // The next report is proposed in the folder the last one went to, also after a restart.
+        ui::PrintPreview again(document, document.pageLayout, QStringLiteral("Другая"));
+        again.pdfAction()->trigger();
+        QCOMPARE(answers.fileRequests().size(), 2);
+        QCOMPARE(QFileInfo(answers.fileRequests()[1].directory).absoluteFilePath(),
+                 QFileInfo(env_.path(QStringLiteral("Другая.pdf"))).absoluteFilePath());
+    }
+
+    // The preview belongs to the main window, as its boxes and file dialogs do: a file dialog
+    // opened from it does not bring the main window up over it.
+    void previewStandsOverTheMainWindow() {
+        QMainWindow main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        const Document document = RuledTable(2);
+        kv::messages::ScriptedAnswerer answers;
+        QWidget* parent = nullptr;
+        answers.onDialog([&](QDialog& d) {
+            parent = d.parentWidget();
+            return int(QDialog::Rejected);
+        });
+        ui::ShowPrintPreview(document, document.pageLayout, QStringLiteral("Таблица"));
+        QCOMPARE(parent, &main);
+    }
+
     // Saving as PDF proposes the title as the file's name, without what a USB stick's file
     // system refuses.
     void proposedPdfNameKeepsToWhatDisksTake() {
@@ -99,5 +173,11 @@ class TestPrintPreview : public QObject {
     }
 };
 
-QTEST_MAIN(TestPrintPreview)
+int main(int argc, char** argv) {
+    kv::test::UseScreenSize(1366, 768);
+    QApplication app(argc, argv);
+    TestPrintPreview test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_print_preview.moc"
