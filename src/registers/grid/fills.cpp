@@ -110,10 +110,10 @@ FillOutcome FillDayStaffHealthDefault(Database& db, const QDate& day) {
     // dismissal is still worked).
     std::vector<qint32> staff;
     {
-        Recordset rs = db.OpenRecordset(
-            QStringLiteral("SELECT IDP FROM personal WHERE pdate<=? AND (status IS NULL OR "
-                           "status<>-1 OR pdate2>=?) ORDER BY pname"),
-            {day, day});
+        Recordset rs =
+            db.OpenRecordset(QStringLiteral("SELECT IDP FROM personal WHERE ") +
+                                 StaffEmployedBetween() + QStringLiteral(" ORDER BY pname"),
+                             {day, day});
         for (; !rs.Eof(); rs.MoveNext())
             staff.push_back(qint32(rs.Int(0)));
     }

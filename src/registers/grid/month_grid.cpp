@@ -291,27 +291,27 @@ class Builder {
         }
     }
 
-    // The days of a child's row outside its stay in the shown groups show nothing of their own.
+    // A day outside a row's stay shows nothing of its own, only the grey of its background.
+    void markOutside(int r, int day) {
+        Cell& cell = g_.at(r, dayColumn(day));
+        cell = Cell{};
+        cell.background = Background::Outside;
+    }
+
+    // The days of a child's row outside its stay in the shown groups.
     void markOutside() {
         for (int r = g_.firstChildRow(); r < g_.childRowsEnd(); ++r)
             for (int day = 1; day <= g_.days; ++day)
-                if (g_.DayGroup(r, day) == 0) {
-                    Cell& cell = g_.at(r, dayColumn(day));
-                    cell = Cell{};
-                    cell.background = Background::Outside;
-                }
+                if (g_.DayGroup(r, day) == 0) markOutside(r, day);
     }
 
-    // A staff member's days before hiring and after dismissal show nothing of their own; a
-    // mark stored there still shows (it is read afterwards).
+    // A staff member's days before hiring and after dismissal; a mark stored there still shows
+    // (it is read afterwards).
     void markStaffOutside() {
         for (std::size_t k = 0; k < staffDays_.size(); ++k)
             for (int day = 1; day <= g_.days; ++day)
-                if (day < staffDays_[k].first || day > staffDays_[k].second) {
-                    Cell& cell = g_.at(int(k) + 1, dayColumn(day));
-                    cell = Cell{};
-                    cell.background = Background::Outside;
-                }
+                if (day < staffDays_[k].first || day > staffDays_[k].second)
+                    markOutside(int(k) + 1, day);
     }
 
     void readRows() {
@@ -322,8 +322,8 @@ class Builder {
             // that holds the marks of the days worked.
             rs = db_.OpenRecordset(
                 QStringLiteral("SELECT IDP AS ID, pname AS NameS, pdate, status, pdate2 FROM "
-                               "personal WHERE pdate<=? AND (status IS NULL OR status<>-1 OR "
-                               "pdate2>=?) ORDER BY pname"),
+                               "personal WHERE ") +
+                    StaffEmployedBetween() + QStringLiteral(" ORDER BY pname"),
                 {e_, s_});
         } else if (code == kFridge) {
             rs = db_.OpenRecordset(
@@ -744,6 +744,10 @@ qint32 MonthGrid::DayGroup(int r, int day) const {
 
 bool MonthGrid::IsStayCell(int r, int c) const {
     return IsChildDayCell(r, c) && DayGroup(r, DayOfColumn(c)) != 0;
+}
+
+QString StaffEmployedBetween() {
+    return QStringLiteral("(pdate<=? AND (status IS NULL OR status<>-1 OR pdate2>=?))");
 }
 
 QDate FirstDay(int year, int month) {
