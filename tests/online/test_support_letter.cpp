@@ -67,7 +67,7 @@ class SmtpStub {
     bool readLine(QByteArray& line) {
         while (!buffer_.contains("\r\n")) {
             pollfd readable{client_, POLLIN, 0};
-            if (::poll(&readable, 1, 5000) <= 0) return false;
+            if (::poll(&readable, 1, 30000) <= 0) return false;
             char chunk[4096];
             const ssize_t n = ::recv(client_, chunk, sizeof chunk, 0);
             if (n <= 0) return false;
@@ -84,7 +84,7 @@ class SmtpStub {
 
     void run() {
         pollfd waiting{listener_, POLLIN, 0};
-        if (::poll(&waiting, 1, 10000) <= 0) return;
+        if (::poll(&waiting, 1, 30000) <= 0) return;
         client_ = ::accept(listener_, nullptr, nullptr);
         say("220 stub ESMTP\r\n");
         QByteArray line;

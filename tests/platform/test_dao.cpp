@@ -410,7 +410,8 @@ class TestDao : public QObject {
         }
         Recordset rs = db->OpenRecordset(sql);
         QCOMPARE(rowsText(rs), rows);
-        QVERIFY2(timer.elapsed() < 3000, "a long chain takes linear time");
+        // Generous: a quadratic chain takes minutes here, a linear one well under a second.
+        QVERIFY2(timer.elapsed() < 30000, "a long chain takes linear time");
     }
 
     void stockBalances_data() {

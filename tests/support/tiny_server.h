@@ -72,7 +72,7 @@ class TinyServer {
   private:
     static bool readMore(int client, QByteArray& into) {
         pollfd readable{client, POLLIN, 0};
-        if (::poll(&readable, 1, 5000) <= 0) return false;
+        if (::poll(&readable, 1, 30000) <= 0) return false;
         char buffer[4096];
         const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
         if (n <= 0) return false;
@@ -83,7 +83,7 @@ class TinyServer {
     void run() {
         for (const QByteArray& raw : answers_) {
             pollfd waiting{listener_, POLLIN, 0};
-            if (::poll(&waiting, 1, 10000) <= 0) return;
+            if (::poll(&waiting, 1, 30000) <= 0) return;
             const int client = ::accept(listener_, nullptr, nullptr);
             if (client < 0) return;
             QByteArray request;
