@@ -131,13 +131,13 @@ inline QStringList EditThrough(kv::messages::ScriptedAnswerer& answers, const En
                     problems << QStringLiteral("no day asked");
                     return int(QDialog::Rejected);
                 }
-                if (moveDay.isValid()) {
-                    day->setFocus(Qt::TabFocusReason);
+                QApplication::setActiveWindow(&move);
+                day->setFocus(Qt::TabFocusReason);
+                if (moveDay.isValid())
                     QTest::keyClicks(day, moveDay.toString(QStringLiteral("ddMMyyyy")));
-                }
-                for (QPushButton* button : move.findChildren<QPushButton*>())
-                    if (button->text() == QStringLiteral("ОК")) button->click();
-                return int(QDialog::Accepted);
+                QTest::keyClick(day, Qt::Key_Return);
+                if (move.isVisible()) problems << QStringLiteral("the day not taken");
+                return int(QDialog::Rejected);
             });
         e->Ok->click();
         if (e->isVisible()) {

@@ -1,5 +1,6 @@
 #include "registers/editor/ui/move_date_dialog.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -59,7 +60,8 @@ void MoveDateDialog::Ok_Click() {
 }
 
 std::optional<QDate> AskMoveDate(const MoveQuestion& question) {
-    MoveDateDialog dialog(question);
+    // Over the record's window, which is modal itself.
+    MoveDateDialog dialog(question, QApplication::activeModalWidget());
     if (kv::messages::Exec(dialog) != QDialog::Accepted) return std::nullopt;
     // Closed as confirmed without "ОК": the day shown, which the save checks again.
     const QDate day = dialog.Chosen().isValid() ? dialog.Chosen() : dialog.Date->value();
