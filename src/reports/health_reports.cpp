@@ -318,7 +318,8 @@ struct Stay {
 
 // The children on the roll from `from` to `to`: each child's stays in its groups within the
 // range, by its history of groups (J_GCHILD: in the group it moved to from the day of the move;
-// before its first move, in the group it moved from; without any, in its present group), and
+// before its first move, in the group it moved from, also when that move comes after the range;
+// without any, in its present group), and
 // only while it is on the roll: arrived (or without an arrival date), born, and not yet left (a
 // child who left without a date never is). Two queries.
 std::vector<Stay> ReadStays(Database& db, const QDate& from, const QDate& to) {
@@ -344,10 +345,9 @@ std::vector<Stay> ReadStays(Database& db, const QDate& from, const QDate& to) {
         qint32 from, to;
     };
     QHash<qint32, std::vector<Move>> moves;
-    Recordset history = Query(db,
-                              QStringLiteral("select IDCH, IDG1, IDG2, jgcdate from J_GCHILD "
-                                             "where jgcdate <= ? order by IDCH, jgcdate, IDJGC"),
-                              {to});
+    // The whole history: a move after the range tells where the child was before it.
+    Recordset history = Query(db, QStringLiteral("select IDCH, IDG1, IDG2, jgcdate from J_GCHILD "
+                                                 "order by IDCH, jgcdate, IDJGC"));
     for (; !history.Eof(); history.MoveNext())
         if (!history.IsNull(3))
             moves[qint32(history.Int(0))].push_back(
@@ -680,15 +680,20 @@ Report ImmunityLayerReport(Database& db, const QDate& date, qint32 groupId) {
     r.fontSize = 8;
 
     // The children on the roll that day; when a group is chosen, those in it that day: the
-    // group of a child's last change of group by then (J_GCHILD), its present one without any.
+    // group of a child's last change of group by then (J_GCHILD), before its first change the
+    // group that change came from, its present one without any.
     QHash<qint32, qint32> groupOn;
     if (groupId != 0) {
-        Recordset moves = Query(db,
-                                QStringLiteral("select IDCH, IDG2 from J_GCHILD where jgcdate <= "
-                                               "? order by IDCH, jgcdate, IDJGC"),
-                                {date});
-        for (; !moves.Eof(); moves.MoveNext())
-            groupOn.insert(qint32(moves.Int(0)), qint32(moves.Int(1)));
+        Recordset moves = Query(db, QStringLiteral("select IDCH, IDG1, IDG2, jgcdate from J_GCHILD "
+                                                   "where jgcdate is not null order by IDCH, "
+                                                   "jgcdate, IDJGC"));
+        for (; !moves.Eof(); moves.MoveNext()) {
+            const qint32 child = qint32(moves.Int(0));
+            if (moves.Date(3) <= date)
+                groupOn.insert(child, qint32(moves.Int(2)));
+            else if (!groupOn.contains(child) && moves.Int(1) != 0)
+                groupOn.insert(child, qint32(moves.Int(1)));
+        }
     }
     QMap<int, QSet<qint32>> byAge;
     QHash<qint32, int> ageOf;

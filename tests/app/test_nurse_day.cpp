@@ -92,14 +92,6 @@ const char* const kFixture[] = {
     "INSERT INTO work (IDW, wname) VALUES (900, \"Воспитатель\")",
 };
 
-// Enter on a day cell of a row in the given mode.
-void Mark(frmHPos* w, int row, int day, const char* mode, std::optional<bool> counted = {}) {
-    w->Toolbar1_ButtonClick(w->Button(QString::fromLatin1(mode)));
-    if (counted) w->Check1()->setChecked(*counted);
-    w->HF1()->setCurrentCell(row, w->Grid().DayColumn(day));
-    QTest::keyClick(w->HF1(), Qt::Key_Return);
-}
-
 }  // namespace
 
 Q_DECLARE_METATYPE(Entries)

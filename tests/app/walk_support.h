@@ -17,10 +17,12 @@
 #include <QtTest>
 #include <array>
 #include <functional>
+#include <optional>
 #include <span>
 
 #include "app/startup.h"
 #include "core/app_state.h"
+#include "core/ui/date_field.h"
 #include "core/ui/frm_main.h"
 #include "core/ui/frm_splash.h"
 #include "database/create.h"
@@ -97,10 +99,20 @@ inline bool Enter(frmSD1& e, const QString& caption, const QVariant& value) {
     return false;
 }
 
+// Enter on a day cell of a row of the month grid in the given mode.
+inline void Mark(frmHPos* w, int row, int day, const char* mode, std::optional<bool> counted = {}) {
+    w->Toolbar1_ButtonClick(w->Button(QString::fromLatin1(mode)));
+    if (counted) w->Check1()->setChecked(*counted);
+    w->HF1()->setCurrentCell(row, w->Grid().DayColumn(day));
+    QTest::keyClick(w->HF1(), Qt::Key_Return);
+}
+
 // The record editor that `act` opens gets `entries` typed in, then OK; a refusal is given up.
-// Gives the captions that could not be entered, "refused" and the texts of the boxes shown.
+// A stored child given another group is asked from which day: `moveDay` is typed into the
+// question, the day proposed is taken without one. Gives the captions that could not be
+// entered, "refused" and the texts of the boxes shown.
 inline QStringList EditThrough(kv::messages::ScriptedAnswerer& answers, const Entries& entries,
-                               const std::function<void()>& act) {
+                               const std::function<void()>& act, const QDate& moveDay = {}) {
     QStringList problems;
     const auto asked = answers.messages().size();
     answers.onDialog([&](QDialog& d) {
@@ -109,6 +121,24 @@ inline QStringList EditThrough(kv::messages::ScriptedAnswerer& answers, const En
         for (const auto& [caption, value] : entries)
             if (!Enter(*e, caption, value)) problems << caption;
         LeaveEveryField(*e);
+        const int group = e->FieldIndexByCaption(QStringLiteral("Группа"));
+        if (e->EditorCode == kv::core::RegChildren && App().CurrentRecordId > 0 &&
+            !App().CopyMode && e->LoadedOwnerId != 0 && e->ChosenKey(group) != 0 &&
+            e->ChosenKey(group) != e->LoadedOwnerId)
+            answers.onDialog([&problems, moveDay](QDialog& move) {
+                auto* day = move.findChild<kv::core::DateField*>();
+                if (!day) {
+                    problems << QStringLiteral("no day asked");
+                    return int(QDialog::Rejected);
+                }
+                QApplication::setActiveWindow(&move);
+                day->setFocus(Qt::TabFocusReason);
+                if (moveDay.isValid())
+                    QTest::keyClicks(day, moveDay.toString(QStringLiteral("ddMMyyyy")));
+                QTest::keyClick(day, Qt::Key_Return);
+                if (move.isVisible()) problems << QStringLiteral("the day not taken");
+                return int(QDialog::Rejected);
+            });
         e->Ok->click();
         if (e->isVisible()) {
             problems << QStringLiteral("refused");

@@ -249,6 +249,33 @@ class TestHealthReports : public QObject {
             db().Execute(QString::fromUtf8(sql));
     }
 
+    // A child whose only change of group is a move after the period (from "Ромашка" to
+    // "Пчёлка" on 01.06.2024) was in "Ромашка" all through 2023: in the analysis of that year and
+    // in the immunity layer of one of its days.
+    void pastYearBeforeALaterMove() {
+        for (const char* sql :
+             {"INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (70, 7, \"Ромашка\", 1)",
+              "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (71, 8, \"Пчёлка\", 1)",
+              "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, date_arrival, status) "
+              "VALUES (700, \"Зайцев\", \"Лёва\", #04/01/2021#, 71, #09/01/2022#, 0)",
+              "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (700, 70, 71, "
+              "#06/01/2024#)"})
+            db().Execute(QString::fromUtf8(sql));
+        const QStringList rows = Rows(kv::reports::MorbidityAnalysisReport(db(), 3, 2023));
+        const Report before = kv::reports::ImmunityLayerReport(db(), QDate(2023, 12, 1), 70);
+        const Report other = kv::reports::ImmunityLayerReport(db(), QDate(2023, 12, 1), 71);
+        for (const char* sql :
+             {"DELETE * FROM J_GCHILD WHERE IDCH = 700", "DELETE * FROM child WHERE IDCH = 700",
+              "DELETE * FROM groupp WHERE IDG >= 70"})
+            db().Execute(QString::fromUtf8(sql));
+        QVERIFY(rows.contains(QStringLiteral("Ромашка|Январь|1|0|0|0|0|0,0|0|0,0|100,0")));
+        QVERIFY(rows.contains(QStringLiteral("Ромашка|Декабрь|1|0|0|0|0|0,0|0|0,0|100,0")));
+        for (const QString& row : rows)
+            QVERIFY2(!row.startsWith(QStringLiteral("Пчёлка|")), qPrintable(row));
+        QCOMPARE(before.totals.value(1), QStringLiteral("1"));
+        QVERIFY(other.rows.isEmpty());
+    }
+
     void casesByKind() {
         kv::reports::ReportQueryStats() = {};
         const Report r =

@@ -728,6 +728,73 @@ void WriteGroupHistoryDates(Database& db, const SaveTask& t, const Screen& s) {
                    {s.date(4), lastKey});
 }
 
+// ---- A child's move to another group ------------------------------------------------------------
+
+struct HistoryRow {
+    qint32 key, from, to;
+    QDate date;
+};
+
+// A child's history rows, oldest first; of one day, the later written after the earlier.
+std::vector<HistoryRow> ChildHistoryRows(Database& db, qint32 child) {
+    std::vector<HistoryRow> rows;
+    Recordset rs = db.OpenRecordset(QStringLiteral("SELECT IDJGC, IDG1, IDG2, jgcdate FROM "
+                                                   "j_gchild WHERE IDCH=? ORDER BY jgcdate, "
+                                                   "IDJGC;"),
+                                    {child});
+    for (; !rs.Eof(); rs.MoveNext())
+        rows.push_back({StoredKeyOf(rs.Value(QStringLiteral("IDJGC"))),
+                        StoredKeyOf(rs.Value(QStringLiteral("IDG1"))),
+                        StoredKeyOf(rs.Value(QStringLiteral("IDG2"))),
+                        rs.Value(QStringLiteral("jgcdate")).toDate()});
+    return rows;
+}
+
+// The oldest row is the arrival's when it comes from no group or is dated on the arrival the
+// editor showed; otherwise the history starts with a move and no row follows the arrival.
+bool StartsWithArrival(const std::vector<HistoryRow>& rows, const QDate& openedArrival) {
+    return !rows.empty() && (rows.front().from == 0 ||
+                             (openedArrival.isValid() && rows.front().date == openedArrival));
+}
+
+// An existing child saved with another group is moved from a day the user gives, not before its
+// arrival or latest move; an arrival date after its first move is refused. `moveDate` gets the
+// day; none when the group stays.
+std::optional<Problem> PlanChildMove(Database& db, const Screen& s,
+                                     std::optional<QDate>& moveDate) {
+    const SaveTask& t = s.t;
+    moveDate.reset();
+    if (t.code != RegChildren || s.isNewRow()) return std::nullopt;
+    const std::vector<HistoryRow> rows = ChildHistoryRows(db, t.recordId);
+    const QDate arrival = s.date(19);
+    const bool fromArrival = StartsWithArrival(rows, t.openedArrivalDate);
+    if (fromArrival && rows.size() > 1 && arrival.isValid() && rows[1].date.isValid() &&
+        arrival > rows[1].date)
+        return At(QStringLiteral("Дата зачисления не может быть позже перевода ребенка в другую "
+                                 "группу (") +
+                      ShortDate(rows[1].date) + QStringLiteral(")."),
+                  19);
+    const qint32 from = t.openedOwnerId, to = s.chosen(18) ? s.key(18) : 0;
+    if (from == 0 || to == 0 || from == to) return std::nullopt;
+    QDate earliest = arrival;
+    for (size_t i = fromArrival ? 1 : 0; i < rows.size(); ++i)
+        if (!earliest.isValid() || rows[i].date > earliest) earliest = rows[i].date;
+    MoveQuestion q;
+    q.child = (s.v(1).text.trimmed() + u' ' + s.v(2).text.trimmed()).trimmed();
+    q.fromGroup =
+        kv::convert::ToText(LookupValue(db, QStringLiteral("SELECT gname FROM groupp WHERE IDG=?"),
+                                        QStringLiteral("gname"), {from}));
+    q.toGroup = s.v(18).text.trimmed();
+    q.earliest = earliest;
+    q.proposed = earliest.isValid() && earliest > t.today ? earliest : t.today;
+    const std::optional<QDate> day = t.askMoveDate ? t.askMoveDate(q) : q.proposed;
+    if (!day) return At(QString(), 18);
+    if (!day->isValid() || (earliest.isValid() && *day < earliest))
+        return At(MoveTooEarlyMessage(earliest), 18);
+    moveDate = *day;
+    return std::nullopt;
+}
+
 // ---- Stage B: hand-back ------------------------------------------------------------------------
 
 struct HandBack {
@@ -764,13 +831,15 @@ void HandBackOwners(const Screen& s, SaveOutcome& out) {
     }
 }
 
-void Histories(Database& db, const SaveTask& t, qint32 recordId) {
+void Histories(Database& db, const SaveTask& t, qint32 recordId,
+               const std::optional<QDate>& moveDate) {
     const Screen s{t};
     if (t.code == RegGroups)
         WriteGroupHistory(db, recordId, t.openedOwnerId, s.key(2), s.date(3), s.date(4));
+    // A new child's first row comes from no group.
     if (t.code == RegChildren)
-        WriteChildHistory(db, recordId, t.openedOwnerId, s.key(18), t.openedArrivalDate,
-                          s.date(19));
+        WriteChildHistory(db, recordId, s.isNewRow() ? 0 : t.openedOwnerId, s.key(18),
+                          s.isNewRow() ? QDate() : t.openedArrivalDate, s.date(19), moveDate);
 }
 
 // ---- Parameter dialogs -------------------------------------------------------------------------
@@ -915,6 +984,11 @@ std::optional<Problem> PercentageCheck(const Screen& s) {
 }  // namespace
 
 // ---- Public -------------------------------------------------------------------------------------
+
+QString MoveTooEarlyMessage(const QDate& earliest) {
+    return QStringLiteral("Дата перевода не может быть раньше ") + ShortDate(earliest) +
+           QStringLiteral(" - дня зачисления ребенка или его последнего перевода.");
+}
 
 std::optional<double> FieldNumber(const QString& text) {
     QString t = text.trimmed();
@@ -1157,21 +1231,40 @@ void WriteGroupHistory(Database& db, qint32 group, qint32 previousType, qint32 n
 }
 
 void WriteChildHistory(Database& db, qint32 child, qint32 previousGroup, qint32 newGroup,
-                       const QDate& openedArrival, const QDate& arrival) {
-    const QVariant found = openedArrival.isValid()
-                               ? LookupValue(db,
-                                             QStringLiteral("SELECT * FROM j_gchild where IDCH=? "
-                                                            "and jgcdate=?;"),
-                                             QStringLiteral("IDJGC"), {child, openedArrival})
-                               : QVariant(QString());
-    const qint32 key = StoredKeyOf(found);
-    if (key > 0)
-        db.Execute(QStringLiteral("UPDATE j_gchild SET IDG1=?, IDG2=?, jgcdate=? WHERE IDJGC=?"),
-                   {previousGroup, newGroup, arrival, key});
+                       const QDate& openedArrival, const QDate& arrival,
+                       std::optional<QDate> moveDate) {
+    const QString insert =
+        QStringLiteral("INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (?, ?, ?, ?)");
+    const QVariant arrivalValue = arrival.isValid() ? QVariant(arrival) : QVariant();
+    std::vector<HistoryRow> rows = ChildHistoryRows(db, child);
+    if (rows.empty()) {
+        // Moved before it had history: it was in the group it leaves from its arrival on.
+        db.Execute(insert, {child, 0, moveDate ? previousGroup : newGroup, arrivalValue});
+        if (!moveDate) return;
+        rows = ChildHistoryRows(db, child);
+        if (rows.empty()) return;
+    } else if (StartsWithArrival(rows, openedArrival) && arrival.isValid() &&
+               rows.front().date != arrival) {
+        db.Execute(QStringLiteral("UPDATE j_gchild SET jgcdate=? WHERE IDJGC=?"),
+                   {arrival, rows.front().key});
+        rows.front().date = arrival;
+    }
+    HistoryRow& latest = rows.back();
+    const QString setGroup = QStringLiteral("UPDATE j_gchild SET IDG2=? WHERE IDJGC=?");
+    if (!moveDate) {
+        if (previousGroup == 0 && newGroup != 0 && latest.to == 0)
+            db.Execute(setGroup, {newGroup, latest.key});
+        return;
+    }
+    if (latest.date != *moveDate) {
+        db.Execute(insert, {child, latest.to, newGroup, *moveDate});
+        return;
+    }
+    const bool arrivalRow = rows.size() == 1 && StartsWithArrival(rows, openedArrival);
+    if (!arrivalRow && latest.from == newGroup)
+        db.Execute(QStringLiteral("DELETE FROM j_gchild WHERE IDJGC=?"), {latest.key});
     else
-        db.Execute(QStringLiteral("INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (?, ?, "
-                                  "?, ?)"),
-                   {child, previousGroup, newGroup, arrival});
+        db.Execute(setGroup, {newGroup, latest.key});
 }
 
 std::optional<double> BatchRemainder(Database& db, qint32 batch, const QDate& cutOff) {
@@ -1216,6 +1309,7 @@ SaveOutcome RunSave(Database& db, SaveTask& task, const Asker& ask) {
             return Refused(At(QStringLiteral("Выберите вид отчета."), 0));
 
         QDate illnessFrom = s.date(3), illnessTo = s.date(4);
+        std::optional<QDate> moveDate;
         if (task.isModified) {
             if (auto p = AskDatesAfterToday(s, ask)) return Refused(*p);
             if (auto p = CheckFieldRules(db, task)) return Refused(*p);
@@ -1228,6 +1322,7 @@ SaveOutcome RunSave(Database& db, SaveTask& task, const Asker& ask) {
             if (!dialog51) {
                 if (auto p = CheckDatePairs(s)) return Refused(*p);
             }
+            if (auto p = PlanChildMove(db, s, moveDate)) return Refused(*p);
             const QString table = TableWritten(code);
             const bool writes = !dialog51 && code != RegReportVariantDialog && !table.isEmpty();
             if (writes) {
@@ -1287,7 +1382,7 @@ SaveOutcome RunSave(Database& db, SaveTask& task, const Asker& ask) {
             illnessTo = s.date(4);
         }
         HandBackOwners(s, out);
-        Histories(db, task, out.recordId);
+        Histories(db, task, out.recordId, moveDate);
         if (code == RegReportVariantDialog)
             for (int i = 0; i < std::min(4, s.size()); ++i)
                 if (s.v(i).checked == 1) out.reportVariant = i;

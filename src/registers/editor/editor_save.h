@@ -52,6 +52,16 @@ enum class Question {
 };
 using Asker = std::function<bool(Question, const QString& text)>;
 
+// A child moved to another group: from which day it is in the new one. The answer is that day,
+// none when the user gave up the save.
+struct MoveQuestion {
+    QString child;               // "Иванов Петя"
+    QString fromGroup, toGroup;  // the groups' names
+    QDate proposed;              // today, or `earliest` when that is later
+    QDate earliest;              // the child's arrival or latest move: no move before it
+};
+using MoveDateAsker = std::function<std::optional<QDate>(const MoveQuestion&)>;
+
 struct SaveTask {
     RegisterCode code = 0;
     std::vector<EditorField> fields;  // the save may raise requirements (series of a medicine)
@@ -68,6 +78,7 @@ struct SaveTask {
     QDate openedArrivalDate;   // children: the arrival date shown when the editor opened
     QDate documentDate;        // the working date
     QDate today;
+    MoveDateAsker askMoveDate;  // none: a move counts from the proposed day
 };
 
 struct SaveOutcome {
@@ -118,13 +129,23 @@ void RewriteAttendance(kv::dao::Database& db, qint32 child, const QDate& oldFrom
 // Group history: `previousType` is the stored type before the save, `newType` the saved one.
 void WriteGroupHistory(kv::dao::Database& db, qint32 group, qint32 previousType, qint32 newType,
                        const QDate& existsFrom, const QDate& typeFrom);
-// Child history: the row at `openedArrival` is moved to `arrival`, or one is added.
+// Child history. A child without history gets its first row (0, `newGroup`, `arrival`). The
+// first row (the one from 0, or the one dated `openedArrival`) is kept dated on `arrival`. A
+// move (`moveDate`) adds the row (`previousGroup` as the history has it, `newGroup`, the day),
+// so the days before keep their group; a day keeps one row: a second move on the day of the
+// latest row changes that row (on the arrival day: the group the child came to), and one back
+// to where the day began takes it away. Without a move, a child stored without a group gets
+// the new one in its latest row.
 void WriteChildHistory(kv::dao::Database& db, qint32 child, qint32 previousGroup, qint32 newGroup,
-                       const QDate& openedArrival, const QDate& arrival);
+                       const QDate& openedArrival, const QDate& arrival,
+                       std::optional<QDate> moveDate = {});
 
 // The remainder of batch `batch` at `cutOff` from the received quantity; none when the batch
 // does not count at that date.
 std::optional<double> BatchRemainder(kv::dao::Database& db, qint32 batch, const QDate& cutOff);
+
+// The refusal of a move dated before the child's arrival or latest move (`earliest`).
+QString MoveTooEarlyMessage(const QDate& earliest);
 
 // The number a text field holds with the decimal comma ("1,5"; a "." is taken as the comma).
 std::optional<double> FieldNumber(const QString& text);

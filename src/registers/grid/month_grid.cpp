@@ -198,9 +198,9 @@ class Builder {
 
     // The children of the month: every child who spent a day of it in a shown group, admitted
     // and not yet gone. A child's day belongs to the group of its latest change of group up to
-    // that day (changes of one date all count); the day of leaving is the last day. So a child
-    // who left during the month keeps its days up to leaving, and one moved between groups is a
-    // row of each, with the days spent there.
+    // that day (of two changes of one date, the later written); the day of leaving is the last
+    // day. So a child who left during the month keeps its days up to leaving, and one moved
+    // between groups is a row of each, with the days spent there.
     void readChildren() {
         std::set<qint32> shown;
         if (g_.filter.allGroups) {
@@ -267,13 +267,11 @@ class Builder {
             for (int day = 1; day <= g_.days; ++day) {
                 const QDate d = s_.addDays(day - 1);
                 if (d < c.arrival || (c.last.isValid() && d > c.last)) continue;
-                // The group of the latest changes up to the day that is shown; the last wins.
-                QDate latest;
+                // The changes come oldest first: the last one up to the day holds it.
+                qint32 group = 0;
                 for (const Change& ch : c.changes)
-                    if (ch.date <= d) latest = ch.date;
-                for (const Change& ch : c.changes)
-                    if (ch.date == latest && shown.count(ch.group))
-                        c.days[size_t(day - 1)] = ch.group;
+                    if (ch.date <= d) group = ch.group;
+                if (shown.count(group)) c.days[size_t(day - 1)] = group;
                 any = any || c.days[size_t(day - 1)] != 0;
             }
             if (any) rows.push_back(std::move(c));

@@ -543,15 +543,136 @@ class TestEditorSave : public QObject {
         QCOMPARE(Count(QStringLiteral("select * from j_tgroup where idtg1=1 and idtg2=2 and "
                                       "jtgdate='2024-09-01'")),
                  1);
-        // A child: the row at the opened arrival date moves; without one a row is added.
+        // A child: a new one's first row comes from no group, dated on its arrival.
         WriteChildHistory(db(), 7, 0, 3, QDate(), QDate(2030, 9, 1));
-        WriteChildHistory(db(), 7, 3, 4, QDate(2030, 9, 1), QDate(2030, 9, 15));
-        QCOMPARE(Count(QStringLiteral("select * from j_gchild where idch=7")), 1);
-        QCOMPARE(Count(QStringLiteral("select * from j_gchild where idg1=3 and idg2=4 and "
-                                      "jgcdate='2030-09-15'")),
-                 1);
-        WriteChildHistory(db(), 7, 4, 4, QDate(2030, 1, 1), QDate(2030, 9, 20));
-        QCOMPARE(Count(QStringLiteral("select * from j_gchild where idch=7")), 2);
+        const auto rows = [&] {
+            QStringList got;
+            for (auto rs = db().OpenRecordset(QStringLiteral(
+                     "select IDG1, IDG2, jgcdate from j_gchild where idch=7 order by jgcdate, "
+                     "idjgc"));
+                 !rs.Eof(); rs.MoveNext())
+                got << QStringLiteral("%1>%2 %3")
+                           .arg(rs.Value(QStringLiteral("IDG1")).toInt())
+                           .arg(rs.Value(QStringLiteral("IDG2")).toInt())
+                           .arg(rs.Value(QStringLiteral("jgcdate")).toDate().toString(u"dd.MM"));
+            return got;
+        };
+        QCOMPARE(rows(), QStringList{"0>3 01.09"});
+        // A new arrival and a move in one save: the first row takes the arrival, the move adds
+        // its own row; the group of the days before stays.
+        WriteChildHistory(db(), 7, 3, 4, QDate(2030, 9, 1), QDate(2030, 9, 15), QDate(2030, 10, 1));
+        QCOMPARE(rows(), (QStringList{"0>3 15.09", "3>4 01.10"}));
+        // A changed arrival alone moves the first row only.
+        WriteChildHistory(db(), 7, 4, 4, QDate(2030, 9, 15), QDate(2030, 9, 10));
+        QCOMPARE(rows(), (QStringList{"0>3 10.09", "3>4 01.10"}));
+        // A second move on the day of the latest changes that row; one back to where the day
+        // began takes it away.
+        WriteChildHistory(db(), 7, 4, 5, QDate(2030, 9, 10), QDate(2030, 9, 10),
+                          QDate(2030, 10, 1));
+        QCOMPARE(rows(), (QStringList{"0>3 10.09", "3>5 01.10"}));
+        WriteChildHistory(db(), 7, 5, 3, QDate(2030, 9, 10), QDate(2030, 9, 10),
+                          QDate(2030, 10, 1));
+        QCOMPARE(rows(), QStringList{"0>3 10.09"});
+        // A move dated on the arrival day puts right the group the child came to.
+        WriteChildHistory(db(), 7, 3, 6, QDate(2030, 9, 10), QDate(2030, 9, 10),
+                          QDate(2030, 9, 10));
+        QCOMPARE(rows(), QStringList{"0>6 10.09"});
+        // A first row of the old editor, from the list's group, still follows the arrival.
+        Exec("UPDATE j_gchild SET IDG1=2 WHERE idch=7");
+        WriteChildHistory(db(), 7, 6, 6, QDate(2030, 9, 10), QDate(2030, 9, 12));
+        QCOMPARE(rows(), QStringList{"2>6 12.09"});
+    }
+
+    // An existing child saved with another group is moved from the day asked for: the
+    // question names the child and both groups, proposes today and allows no day before its
+    // arrival or latest move; giving it up or an earlier day stores nothing. An arrival after
+    // the child's first move is refused.
+    void childMove_data() {
+        QTest::addColumn<QDate>("arrival");
+        QTest::addColumn<QDate>("answer");  // null: the question given up
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<int>("group");
+        const QDate arrival(2024, 3, 1);
+        const QStringList before{"0>1 01.03.2024", "1>3 01.04.2024"};
+        QTest::newRow("moved on 11.05") << arrival << QDate(2024, 5, 11) << "" << -1
+                                        << (before + QStringList{"3>2 11.05.2024"}) << 2;
+        QTest::newRow("moved on the day of the latest move")
+            << arrival << QDate(2024, 4, 1) << "" << -1
+            << QStringList{"0>1 01.03.2024", "1>2 01.04.2024"} << 2;
+        QTest::newRow("given up") << arrival << QDate() << "" << 18 << before << 3;
+        QTest::newRow("before the latest move")
+            << arrival << QDate(2024, 3, 31) << MoveTooEarlyMessage(QDate(2024, 4, 1)) << 18
+            << before << 3;
+        QTest::newRow("arrival changed, moved")
+            << QDate(2024, 3, 4) << QDate(2024, 6, 15) << "" << -1
+            << QStringList{"0>1 04.03.2024", "1>3 01.04.2024", "3>2 15.06.2024"} << 2;
+        QTest::newRow("arrival after the first move")
+            << QDate(2024, 4, 2) << QDate(2024, 6, 15)
+            << "Дата зачисления не может быть позже перевода ребенка в другую группу "
+               "(01.04.2024)."
+            << 19 << before << 3;
+    }
+    void childMove() {
+        QFETCH(QDate, arrival);
+        QFETCH(QDate, answer);
+        QFETCH(QString, problem);
+        QFETCH(int, field);
+        QFETCH(QStringList, rows);
+        QFETCH(int, group);
+        for (const char* sql :
+             {"INSERT INTO groupp (IDG, num, gname) VALUES (1, 1, 'Ромашка')",
+              "INSERT INTO groupp (IDG, num, gname) VALUES (2, 2, 'Пчёлка')",
+              "INSERT INTO groupp (IDG, num, gname) VALUES (3, 3, 'Радуга')",
+              "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, pol, IDG, date_arrival, "
+              "status) VALUES (7, 'Иванов', 'Петя', '2020-05-01', -1, 3, '2024-03-01', 0)",
+              "INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (7, 0, 1, '2024-03-01')",
+              "INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (7, 1, 3, '2024-04-01')"})
+            Exec(sql);
+        SaveTask t = Task(RegChildren, 7);
+        t.isModified = true;
+        t.openedOwnerId = 3;
+        t.openedArrivalDate = QDate(2024, 3, 1);
+        Text(t, 1, QStringLiteral("Иванов"));
+        Text(t, 2, QStringLiteral("Петя"));
+        Day(t, 4, QDate(2020, 5, 1));
+        Choose(t, 7, -1, QStringLiteral("мужской"));
+        Choose(t, 18, 2, QStringLiteral("Пчёлка"));
+        Day(t, 19, arrival);
+        Choose(t, 20, 0, QStringLiteral("не выпущен"));
+        QList<MoveQuestion> asked;
+        t.askMoveDate = [&](const MoveQuestion& q) -> std::optional<QDate> {
+            asked << q;
+            if (answer.isNull()) return std::nullopt;
+            return answer;
+        };
+        Answers answers;
+        const SaveOutcome out = RunSave(db(), t, answers.asker());
+        QCOMPARE(out.problem.text, problem);
+        QCOMPARE(out.problem.field, field);
+        QCOMPARE(int(out.kind),
+                 int(field < 0 ? SaveOutcome::Kind::Completed : SaveOutcome::Kind::Refused));
+        if (field != 19) {
+            QCOMPARE(asked.size(), 1);
+            QCOMPARE(asked[0].child, QStringLiteral("Иванов Петя"));
+            QCOMPARE(asked[0].fromGroup, QStringLiteral("Радуга"));
+            QCOMPARE(asked[0].toGroup, QStringLiteral("Пчёлка"));
+            QCOMPARE(asked[0].proposed, kToday);
+            QCOMPARE(asked[0].earliest, QDate(2024, 4, 1));
+        }
+        QStringList got;
+        for (auto rs = db().OpenRecordset(QStringLiteral(
+                 "select IDG1, IDG2, jgcdate from j_gchild where idch=7 order by jgcdate, idjgc"));
+             !rs.Eof(); rs.MoveNext())
+            got << QStringLiteral("%1>%2 %3")
+                       .arg(rs.Value(QStringLiteral("IDG1")).toInt())
+                       .arg(rs.Value(QStringLiteral("IDG2")).toInt())
+                       .arg(rs.Value(QStringLiteral("jgcdate")).toDate().toString(u"dd.MM.yyyy"));
+        QCOMPARE(got, rows);
+        QCOMPARE(Value(QStringLiteral("select IDG from child where idch=7"), QStringLiteral("IDG"))
+                     .toInt(),
+                 group);
     }
 
     void writeFieldsToRow_data() {

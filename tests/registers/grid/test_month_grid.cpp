@@ -140,6 +140,29 @@ class TestMonthGrid : public QObject {
         }
     }
 
+    // Two rows of one child on one day put it in one group that day: the later written.
+    void twoRowsOfOneDay() {
+        for (const char* sql :
+             {"INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (1, 1, 2, #03/15/2024#)",
+              "INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (1, 2, 1, #03/15/2024#)",
+              "INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (5, 2, 1, #03/12/2024#)",
+              "INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (5, 1, 2, #03/12/2024#)"})
+            db().Execute(QString::fromUtf8(sql));
+        const MonthGrid one = Build(March(kAttendance, 1));
+        const MonthGrid two = Build(March(kAttendance, 2));
+        QCOMPARE(Names(two, 2, two.rows - 2), (QStringList{"Кузнецов Дима", "Петрова Оля"}));
+        const auto days = [](const MonthGrid& g, const QString& name) {
+            const int r = RowOf(g, name);
+            QString shown;
+            for (int day = 1; day <= g.days; ++day)
+                shown += g.DayGroup(r, day) != 0 ? u'x' : u'.';
+            return shown;
+        };
+        QCOMPARE(days(one, QStringLiteral("Иванов Петя")), QString(31, u'x'));
+        QCOMPARE(days(one, QStringLiteral("Кузнецов Дима")), QString(11, u'x') + QString(20, u'.'));
+        QCOMPARE(days(two, QStringLiteral("Кузнецов Дима")), QString(11, u'.') + QString(20, u'x'));
+    }
+
     // The records of a leaver and a mover are in the grid of the day's group, and their totals
     // count those days only.
     void leaverAndMoverMarks() {

@@ -17,6 +17,7 @@
 #include "platform/settings.h"
 #include "registers/editor/editor_fields.h"
 #include "registers/editor/ui/field_controls.h"
+#include "registers/editor/ui/move_date_dialog.h"
 
 namespace kv::registers::editor::ui {
 
@@ -135,6 +136,7 @@ SaveTask SnapshotTask(const frmSD1& w) {
     task.openedArrivalDate = w.LoadedHistoryDate;
     task.documentDate = app.DocumentDate;
     task.today = QDate::currentDate();
+    task.askMoveDate = AskMoveDate;
     return task;
 }
 

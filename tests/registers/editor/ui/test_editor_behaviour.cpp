@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "core/app_state.h"
@@ -18,6 +19,7 @@
 #include "platform/settings.h"
 #include "registers/editor/ui/field_controls.h"
 #include "registers/editor/ui/frm_sd1.h"
+#include "registers/editor/ui/move_date_dialog.h"
 #include "testsupport.h"
 
 using namespace kv::registers::editor;
@@ -536,6 +538,94 @@ class TestEditorBehaviour : public QObject {
         QCOMPARE(
             Count(QStringLiteral("select * from supplier where ids=%1").arg(App().CurrentRecordId)),
             1);
+    }
+
+    // A child saved with another group asks from which day: given up, the window stays and
+    // nothing is stored; a day before the arrival is refused in the question; the day given
+    // starts a history row of its own and the days before keep the old group.
+    void childMovedFromADay() {
+        for (const char* sql :
+             {"INSERT INTO child (IDCH, fam, name_sh, IDG, pol, status, date_ofbirth, "
+              "date_arrival) VALUES (803, 'Зайцев', 'Лёва', 801, -1, 0, '2021-04-01', "
+              "'2024-03-01')",
+              "INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (803, 0, 801, "
+              "'2024-03-01')"})
+            App().AppDb->Execute(QString::fromUtf8(sql));
+        const QString history = QStringLiteral(
+            "select * from j_gchild where idch=803 and idg1=%1 and idg2=%2 and jgcdate='%3'");
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(RegChildren, 803);
+        QVERIFY(w);
+        w->show();
+        QVERIFY(w->ChooseByKey(18, 802));
+        QString question;
+        QDate proposed;
+        answers.onDialog([&](QDialog& d) {
+            auto* m = qobject_cast<MoveDateDialog*>(&d);
+            if (!m) return int(QDialog::Rejected);
+            question = m->Label1->text();
+            proposed = m->Date->value();
+            m->Cancel->click();
+            return int(QDialog::Rejected);
+        });
+        w->Ok_Click();
+        QCOMPARE(question, QStringLiteral("Зайцев Лёва переводится из группы \"Ромашка\" в "
+                                          "группу \"Пчёлка\".\nС какого дня ребенок в новой "
+                                          "группе?"));
+        QCOMPARE(proposed, QDate::currentDate());
+        QVERIFY(w->result() != int(QDialog::Accepted));
+        QCOMPARE(Count(QStringLiteral("select * from j_gchild where idch=803")), 1);
+        QCOMPARE(Count(QStringLiteral("select * from child where idch=803 and idg=801")), 1);
+
+        bool stayed = false;
+        answers.onDialog([&](QDialog& d) {
+            auto* m = qobject_cast<MoveDateDialog*>(&d);
+            if (!m) return int(QDialog::Rejected);
+            m->Date->setValue(QDate(2024, 2, 29));
+            m->Ok->click();
+            stayed = m->isVisible();
+            m->Date->setValue(QDate(2024, 3, 11));
+            m->Ok->click();
+            return int(QDialog::Rejected);
+        });
+        w->Ok_Click();
+        QVERIFY(stayed);
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text, MoveTooEarlyMessage(QDate(2024, 3, 1)));
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(Count(QStringLiteral("select * from j_gchild where idch=803")), 2);
+        QCOMPARE(Count(history.arg(0).arg(801).arg(QStringLiteral("2024-03-01"))), 1);
+        QCOMPARE(Count(history.arg(801).arg(802).arg(QStringLiteral("2024-03-11"))), 1);
+        QCOMPARE(Count(QStringLiteral("select * from child where idch=803 and idg=802")), 1);
+    }
+
+    // The question of the move's day is a real window; confirmed as it opens, the move counts
+    // from today.
+    void childMovedTodayInARealWindow() {
+        App().AppDb->Execute(QStringLiteral(
+            "INSERT INTO child (IDCH, fam, name_sh, IDG, pol, status, date_ofbirth, date_arrival) "
+            "VALUES (804, 'Титов', 'Гоша', 801, -1, 0, '2021-04-01', '2024-03-01')"));
+        App().AppDb->Execute(QStringLiteral(
+            "INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (804, 0, 801, '2024-03-01')"));
+        auto w = Open(RegChildren, 804);
+        QVERIFY(w);
+        QVERIFY(w->ChooseByKey(18, 802));
+        kv::messages::Handler* previous = kv::messages::SetHandler(nullptr);
+        QString title;
+        QTimer::singleShot(200, [&] {
+            if (auto* m = qobject_cast<MoveDateDialog*>(QApplication::activeModalWidget())) {
+                title = m->windowTitle();
+                m->Ok->click();
+            }
+        });
+        w->Ok_Click();
+        kv::messages::SetHandler(previous);
+        QCOMPARE(title, QStringLiteral("Перевод в другую группу"));
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(Count(QStringLiteral("select * from j_gchild where idch=804 and idg1=801 and "
+                                      "idg2=802 and jgcdate='%1'")
+                           .arg(QDate::currentDate().toString(Qt::ISODate))),
+                 1);
     }
 
     // The quartz print's dialog proposes the last period and list positions; OK hands the
