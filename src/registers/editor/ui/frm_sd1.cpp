@@ -655,15 +655,18 @@ void frmSD1::LoadStoredChoice(int i) {
                 return;
             }
             if (EditorCode == RegReactionRegister && i == 4 && StoredKey(stored) > 0 && db) {
-                const qint32 vaccine =
+                // With stock kept the vaccine is the batch's; a row entered without a batch
+                // keeps its own.
+                const qint32 ofBatch =
                     Context.stockKeeping
                         ? StoredKey(FirstValue(
                               *db,
                               QStringLiteral("select * from meds,storage where storage.id=? "
                                              "and storage.idm = meds.idm;"),
                               QStringLiteral("meds.IDM"), {StoredKey(Stored(6))}))
-                        : StoredKey(StoredColumn(QStringLiteral("idm")));
-                return ChooseStoredKey(i, vaccine);
+                        : 0;
+                return ChooseStoredKey(
+                    i, ofBatch > 0 ? ofBatch : StoredKey(StoredColumn(QStringLiteral("idm"))));
             }
             break;
         default:
