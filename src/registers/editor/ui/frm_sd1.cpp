@@ -836,11 +836,13 @@ void frmSD1::SetUpSecondStretch() {
         chooseAsLoaded(groupField, app.SecondRecordId);
         // Opened without a group filter, a stored record shows its child's group: the field is
         // required, and the child list is built from it.
-        if (groupFirst && hasRow_ && db && Cm1[0] && Cm1[0]->currentIndex() < 0) {
-            const QVariant group =
+        const size_t group = size_t(groupField);
+        if (hasRow_ && db && Cm1[group] && Cm1[group]->currentIndex() < 0) {
+            const QVariant stored =
                 FirstValue(*db, QStringLiteral("select IDG from child where IDCH=?;"),
-                           QStringLiteral("IDG"), {StoredKey(Stored(1))});
-            if (ChooseByKey(0, StoredKey(group))) app.SecondRecordId = ChosenKey(0);
+                           QStringLiteral("IDG"), {StoredKey(Stored(groupField + 1))});
+            if (ChooseByKey(groupField, StoredKey(stored)))
+                app.SecondRecordId = ChosenKey(groupField);
         }
         if (EditorCode == RegVaccinationRegister || EditorCode == RegReactionRegister)
             chooseAsLoaded(0, app.SecondFilterId);
