@@ -894,6 +894,10 @@ void frmSD1::SetUpSecondStretch() {
         // the save would weigh the quantity against an empty remainder.
         Events().ShowStockRemainder(*this);
     }
+    // A line of a medicine kept by series opens with its series and manufacturer required.
+    if ((EditorCode == RegReceipts || EditorCode == RegStock) && db && Cm1[0] &&
+        Cm1[0]->currentIndex() >= 0)
+        RequireSeriesFields(*db, EditorCode, ChosenKey(0), Fields);
     if (EditorCode == RegAttendance) Events().ToggleInspectionFields(*this);
     if ((EditorCode == RegIllnessRegister || EditorCode == RegAttendance) && Cm1[0])
         Cm1[0]->setEnabled(false);

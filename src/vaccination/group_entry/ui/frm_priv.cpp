@@ -649,6 +649,9 @@ void frmPriv::Ok_Click() {
         return;
     }
     if (refusal) {
+        // An empty list she must fill leads to its book rather than only saying so.
+        if (refusal->focus == FocusTarget::Field && factory_.ExplainEmptyList(refusal->field, true))
+            return;
         Warn(refusal->text);
         QWidget* focus = nullptr;
         if (refusal->focus == FocusTarget::AgeList) focus = Cm2[0];
