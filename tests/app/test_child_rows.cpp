@@ -158,12 +158,7 @@ class TestChildRows : public QObject {
                 } else if (!Enter(*e, caption, typed)) {
                     problems << caption;
                 }
-                LeaveEveryField(*e);
-                e->Ok->click();
-                if (e->isVisible()) {
-                    problems << QStringLiteral("refused");
-                    e->Cancel->click();
-                }
+                ConfirmOrGiveUp(*e, problems);
                 return int(QDialog::Accepted);
             }
             auto* w = qobject_cast<frmPFSch*>(&d);

@@ -97,6 +97,17 @@ inline bool Enter(frmSD1& e, const QString& caption, const QVariant& value) {
     return false;
 }
 
+// OK in the record editor, every field left first as a user leaves it; a refusal is noted in
+// `problems` and the record given up.
+inline void ConfirmOrGiveUp(frmSD1& e, QStringList& problems) {
+    LeaveEveryField(e);
+    e.Ok->click();
+    if (e.isVisible()) {
+        problems << QStringLiteral("refused");
+        e.Cancel->click();
+    }
+}
+
 // The record editor that `act` opens gets `entries` typed in, then OK; a refusal is given up.
 // Gives the captions that could not be entered, "refused" and the texts of the boxes shown.
 inline QStringList EditThrough(kv::messages::ScriptedAnswerer& answers, const Entries& entries,
@@ -108,12 +119,7 @@ inline QStringList EditThrough(kv::messages::ScriptedAnswerer& answers, const En
         if (!e) return int(QDialog::Rejected);
         for (const auto& [caption, value] : entries)
             if (!Enter(*e, caption, value)) problems << caption;
-        LeaveEveryField(*e);
-        e->Ok->click();
-        if (e->isVisible()) {
-            problems << QStringLiteral("refused");
-            e->Cancel->click();
-        }
+        ConfirmOrGiveUp(*e, problems);
         return int(QDialog::Accepted);
     });
     act();
