@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -450,6 +452,79 @@ class TestFieldWindows : public QObject {
         Type(list, QStringLiteral("а"));
         QCOMPARE(answers.messages().size(), 1);
         Discard(w);
+    }
+
+    // An empty list she must fill offers its book the same whichever way she reaches for it:
+    // by its arrow, or by OK when the save finds it empty. A receipt line's manufacturer is
+    // required for a medicine kept by series only, and is offered so for such a medicine.
+    void emptyRequiredListOnArrowAndAtOk_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("emptied");  // SQL
+        QTest::addColumn<QString>("book");
+        QTest::addColumn<QString>("medicine");  // chosen first in field 0; "" none
+        QTest::addColumn<bool>("arrow");        // the arrow clicked; else OK
+        const QString meds = QStringLiteral("Медикаменты/Дезинфицирующие средства");
+        QTest::newRow("oral sanitation, arrow")
+            << "editor 44" << 3 << "DELETE FROM meds WHERE status = 0" << meds << "" << true;
+        QTest::newRow("oral sanitation entry, OK")
+            << "entry 44" << 1 << "DELETE FROM meds WHERE status = 0" << meds << "" << false;
+        for (bool arrow : {true, false})
+            QTest::addRow("receipt line, %s", arrow ? "arrow" : "OK")
+                << "editor 24" << 6 << "DELETE FROM zavod"
+                << "Заводы-изготовители"
+                << "Вакцина БЦЖ" << arrow;
+    }
+    void emptyRequiredListOnArrowAndAtOk() {
+        QFETCH(QString, window);
+        QFETCH(int, field);
+        QFETCH(QString, emptied);
+        QFETCH(QString, book);
+        QFETCH(QString, medicine);
+        QFETCH(bool, arrow);
+        App().AppDb->Execute(emptied);
+        App().AppDb->Execute(QStringLiteral(
+            "INSERT INTO meds (mname, status, seriazav) VALUES ('Вакцина БЦЖ', 2, -1)"));
+        kv::messages::ScriptedAnswerer answers;
+        answers.answer(kv::messages::Answer::No);
+        Window w = Open(window);
+        QVERIFY(w.dialog);
+        if (!medicine.isEmpty()) {
+            QComboBox* first = w.fields->Cm1[0];
+            QVERIFY(first->findText(medicine) >= 0);
+            first->setCurrentIndex(first->findText(medicine));
+        }
+        QComboBox* list = w.fields->Cm1[size_t(field)];
+        QCOMPARE(list->count(), 0);
+        if (arrow) {
+            QStyleOptionComboBox option;
+            option.initFrom(list);
+            option.editable = list->isEditable();
+            const QRect at = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                           QStyle::SC_ComboBoxArrow, list);
+            QTest::mouseClick(list, Qt::LeftButton, {}, at.center());
+        } else {
+            if (auto* e = qobject_cast<kv::registers::editor::ui::frmSD1*>(w.dialog.get()))
+                for (const auto& [i, text] :
+                     {std::pair{1, "2"}, std::pair{2, "3"}, std::pair{5, "S-1"}})
+                    if (i < int(e->Text1.size()) && e->Text1[size_t(i)] && i != field)
+                        e->Text1[size_t(i)]->setText(QString::fromUtf8(text));
+            w.dialog->findChild<QPushButton*>(QStringLiteral("Ok"))->click();
+        }
+        QStringList texts;
+        for (const auto& m : answers.messages())
+            texts << m.text;
+        QVERIFY2(!texts.isEmpty() &&
+                     texts.last().startsWith(QStringLiteral("Список \"") +
+                                             w.fields->Label1[size_t(field)]->text()) &&
+                     texts.last().contains(u'"' + book + u'"'),
+                 qPrintable(texts.join(u'|')));
+        QCOMPARE(texts.size(), 1);  // offered in place of the refusal
+        QCOMPARE(answers.messages().last().icon, kv::messages::Icon::Question);
+        QVERIFY(w.dialog->isVisible());
+        if (!arrow) QCOMPARE(QApplication::focusWidget(), w.Control(field));
+        Discard(w);
+        App().AppDb->Execute(QStringLiteral("DELETE FROM meds WHERE mname = 'Вакцина БЦЖ'"));
     }
 
     // A vaccine list reached before its reaction is chosen asks for that choice first and

@@ -107,6 +107,17 @@ inline void Mark(frmHPos* w, int row, int day, const char* mode, std::optional<b
     QTest::keyClick(w->HF1(), Qt::Key_Return);
 }
 
+// OK in the record editor, every field left first as a user leaves it; a refusal is noted in
+// `problems` and the record given up.
+inline void ConfirmOrGiveUp(frmSD1& e, QStringList& problems) {
+    LeaveEveryField(e);
+    e.Ok->click();
+    if (e.isVisible()) {
+        problems << QStringLiteral("refused");
+        e.Cancel->click();
+    }
+}
+
 // The record editor that `act` opens gets `entries` typed in, then OK; a refusal is given up.
 // A stored child given another group is asked from which day: `moveDay` is typed into the
 // question, the day proposed is taken without one. Gives the captions that could not be
@@ -139,11 +150,7 @@ inline QStringList EditThrough(kv::messages::ScriptedAnswerer& answers, const En
                 if (move.isVisible()) problems << QStringLiteral("the day not taken");
                 return int(QDialog::Rejected);
             });
-        e->Ok->click();
-        if (e->isVisible()) {
-            problems << QStringLiteral("refused");
-            e->Cancel->click();
-        }
+        ConfirmOrGiveUp(*e, problems);
         return int(QDialog::Accepted);
     });
     act();

@@ -101,6 +101,25 @@ RegisterCode filterSourceRegister(RegisterCode code) {
     return reg::RelatedRegisters(code);
 }
 
+// The group of the child a stored row belongs to: the owner its entry window shows when the
+// list names no group. None for a row without a child.
+std::optional<qint32> childGroupOfRow(Database& db, RegisterCode code, qint32 id) {
+    const QString table = reg::RegisterTables(code);
+    const QString key = reg::RegisterKeyFields(code);
+    if (id <= 0 || table.isEmpty() || key.isEmpty()) return std::nullopt;
+    try {
+        Recordset row =
+            db.OpenRecordset(QStringLiteral("select * from ") + table + QStringLiteral(" where ") +
+                                 key + QStringLiteral("=?;"),
+                             {id});
+        if (row.Eof() || !row.HasField(QStringLiteral("IDCH"))) return std::nullopt;
+        return lookupId(db, QStringLiteral("select IDG from child where IDCH=?;"),
+                        QStringLiteral("IDG"), row.Value(QStringLiteral("IDCH")).toInt());
+    } catch (const kv::Error&) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 CommandOutcome OpenRecordEditor(Database& db, const ListState& state, const CommandEnv& env,
@@ -141,6 +160,13 @@ CommandOutcome OpenRecordEditor(Database& db, const ListState& state, const Comm
 
     if (isOneOf(code, kOwnerPresets) && state.first.Choice())
         request.secondRecordId = state.first.Choice();
+    // The owner the list window follows when the entry window closes unsaved.
+    const std::optional<qint32> listOwner = request.secondRecordId;
+    // A stored row of a child opened while the list names no group shows the child's own group
+    // (and the children of that group to choose from), whichever window edits it.
+    if (isOneOf(code, kOwnerPresets) && !state.first.Choice() && request.recordId > 0)
+        if (const auto group = childGroupOfRow(db, code, request.recordId))
+            request.secondRecordId = *group;
     if (code == reg::RegVaccinationRegister && state.first.Choice())
         request.firstFilterId = state.first.Choice();
     if (isOneOf(code, {19, 20, 61}) && state.second.Choice())
@@ -167,7 +193,7 @@ CommandOutcome OpenRecordEditor(Database& db, const ListState& state, const Comm
     out.editorShown = true;
     // A closed window leaves the hand-over values as they were.
     const qint32 recordId = result.saved ? result.recordId : request.recordId;
-    const qint32 owner = result.saved ? result.secondRecordId : request.secondRecordId.value_or(0);
+    const qint32 owner = result.saved ? result.secondRecordId : listOwner.value_or(0);
     const qint32 parentId = request.parentRecordId.value_or(0);
 
     EditorFollowUp& f = out.followUp;

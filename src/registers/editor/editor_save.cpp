@@ -517,16 +517,26 @@ std::optional<Problem> ControlVisitCheck(Database& db, const Screen& s) {
 
 // ---- Step 2: pre-checks of stock lines ---------------------------------------------------------
 
+}  // namespace
+
+void RequireSeriesFields(Database& db, RegisterCode code, qint32 medicine,
+                         std::vector<EditorField>& fields) {
+    if (code != RegReceipts && code != RegStock) return;
+    const bool series =
+        medicine > 0 &&
+        CountRows(db, QStringLiteral("select * from meds where idm = ? and seriazav = -1;"),
+                  {medicine}) > 0;
+    for (int i : {5, 6, 7})
+        if (i < int(fields.size()) && (i < 7 || code == RegStock))
+            fields[size_t(i)].requirement = series ? Requirement::Required : Requirement::Optional;
+}
+
+namespace {
+
 std::optional<Problem> StockPreChecks(Database& db, SaveTask& t, const Asker& ask) {
     const Screen s{t};
-    if ((t.code == RegReceipts || t.code == RegStock) && s.chosen(0)) {
-        if (CountRows(db, QStringLiteral("select * from meds where idm = ? and seriazav = -1;"),
-                      {s.key(0)}) > 0) {
-            for (int i : {5, 6})
-                if (i < s.size()) t.fields[size_t(i)].requirement = Requirement::Required;
-            if (t.code == RegStock && s.size() > 7) t.fields[7].requirement = Requirement::Required;
-        }
-    }
+    if ((t.code == RegReceipts || t.code == RegStock) && s.chosen(0))
+        RequireSeriesFields(db, t.code, s.key(0), t.fields);
     if (t.code == RegIssues) {
         const double quantity = FieldNumber(s.v(2).text).value_or(0);
         const double rest = FieldNumber(s.v(1).text).value_or(0);

@@ -110,6 +110,12 @@ struct SaveOutcome {
 // The whole save. `ask` answers its questions. Throws nothing.
 SaveOutcome RunSave(kv::dao::Database& db, SaveTask& task, const Asker& ask);
 
+// A receipt line or a stock batch of a medicine kept by series requires its series and
+// manufacturer (a batch its delivery date too): those fields raised to required, or back to
+// their description's optional for another medicine. Nothing for another register.
+void RequireSeriesFields(kv::dao::Database& db, RegisterCode code, qint32 medicine,
+                         std::vector<EditorField>& fields);
+
 // ---- Steps, open for tests -----------------------------------------------------------------
 
 // The generic rules of every field (required, number, unique) and the register rules tied to

@@ -296,6 +296,27 @@ class TestEditCommands : public QObject {
         QCOMPARE(out.followUp.periodEndChanged, c.to != kTo);
     }
 
+    // A child's row opened while the list names no group hands over the child's group; closed
+    // unsaved, the list still names none. A group named by the list is handed over as it is.
+    void childRowWithoutGroup() {
+        ScriptedEditor editor;
+        const CommandEnv cmdEnv{editor.seam(), {}, QDate(2024, 3, 15)};
+        ListState s = state(19);
+        s.upperKey = 1;
+        s.first.index = -1;
+        editor.next = closed();
+        for (const auto command : {&EditRecord, &CopyRecord}) {
+            const CommandOutcome out = command(db(), s, cmdEnv);
+            QCOMPARE(editor.requests.last().secondRecordId, std::optional<qint32>(1));
+            QCOMPARE(out.followUp.firstFilterIndex, std::optional<int>());
+        }
+        editor.next = saved(1, 1);
+        QCOMPARE(EditRecord(db(), s, cmdEnv).followUp.firstFilterIndex, std::optional<int>(0));
+        s.first.index = 1;
+        EditRecord(db(), s, cmdEnv);
+        QCOMPARE(editor.requests.last().secondRecordId, std::optional<qint32>(2));
+    }
+
     // A saved batch of a receipt sums the receipt again; an opening balance does not.
     void stockBatchSumsItsReceipt() {
         db().Execute(QStringLiteral("UPDATE receipt SET sum = 0 WHERE id = 5"));

@@ -154,6 +154,9 @@ bool RecordEditorBehaviour::Ok_Click(frmSD1& w) {
             w.IsModified = false;
             Publish(out);
         }
+        // An empty list she must fill leads to its book rather than only saying so.
+        if (!out.problem.text.isEmpty() && w.ExplainEmptyListAtSave(out.problem.field))
+            return false;
         if (!out.problem.text.isEmpty()) kv::messages::Show(out.problem.text, Icon::Exclamation);
         FocusOn(w, out.problem);
         return false;
@@ -462,6 +465,10 @@ void RecordEditorBehaviour::Cm1_Click(frmSD1& w, int i) {
         Enable(w, 4, !vaccine);
     }
     if (code == RegIssues && i == 0) ShowStockRemainder(w);
+    // A medicine kept by series makes its series and manufacturer fields required at once, so
+    // an empty manufacturers' list offers its book as soon as she reaches for it.
+    if ((code == RegReceipts || code == RegStock) && i == 0)
+        RequireSeriesFields(*App().AppDb, code, Chosen(w, 0) ? w.ChosenKey(0) : 0, w.Fields);
     if (const ChildPicker* p = PickerOf(code)) {
         if (i == p->group) RefillChildrenOfGroup(w);
         if (i == p->child && p->shows >= 0) {

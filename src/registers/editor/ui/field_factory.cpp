@@ -358,16 +358,18 @@ void FieldFactory::FocusField(int i, bool selectAll) {
     }
 }
 
-bool FieldFactory::ExplainEmptyList(int i) {
+bool FieldFactory::ExplainEmptyList(int i, bool atSave) {
     if (i < 0 || i >= int(fields_.size())) return false;
     const EditorField& field = FieldAt(i);
     QComboBox* combo = c_.Cm1[size_t(i)];
     if (field.kind != FieldKind::List || !combo || combo->count() > 0 || !combo->isEnabled())
         return false;
-    if (field.requirement != Requirement::Required && field.requirement != Requirement::Unique)
+    if (!atSave && field.requirement != Requirement::Required &&
+        field.requirement != Requirement::Unique)
         return false;
     const kv::core::ListSource* source = kv::core::SourceOfList(field.listOrLength);
-    if (!source || std::find(explained_.begin(), explained_.end(), i) != explained_.end())
+    if (!source ||
+        (!atSave && std::find(explained_.begin(), explained_.end(), i) != explained_.end()))
         return false;
     // A list of batches is empty for want of stock only when nothing at all is in stock: else
     // it waits for the medicine it lists the batches of.
@@ -404,6 +406,7 @@ bool FieldFactory::ExplainEmptyList(int i) {
         kv::messages::Show(list + QStringLiteral("на складе нет остатков. Сначала оформите приход "
                                                  "в документе \"Приход\"."),
                            kv::messages::Icon::Exclamation);
+        if (atSave) FocusField(i);
         return true;
     }
     const QString book = QStringLiteral("\"") + kv::core::RegisterTitles(source->book) + u'"';
@@ -418,8 +421,10 @@ bool FieldFactory::ExplainEmptyList(int i) {
                                       : QStringLiteral(", чтобы заполнить его?");
     if (kv::messages::Show(list + why + QStringLiteral(" Открыть справочник ") + book + offer,
                            kv::messages::Icon::Question, kv::messages::Buttons::YesNo,
-                           kv::messages::Answer::Yes) != kv::messages::Answer::Yes)
+                           kv::messages::Answer::Yes) != kv::messages::Answer::Yes) {
+        if (atSave) FocusField(i);
         return true;
+    }
     kv::core::ShowRegisterWindowModal(source->book);
     if (parent >= 0)
         kv::core::FillFixedList(*combo, field.listOrLength, 0, 0, true, parentKey);
@@ -432,8 +437,10 @@ bool FieldFactory::ExplainEmptyList(int i) {
 
 bool FieldFactory::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type == QEvent::KeyPress || type == QEvent::MouseButtonPress) {
-        // Typing in an empty list, opening it or clicking it is reaching for its items.
+    if (type == QEvent::KeyPress || type == QEvent::MouseButtonPress ||
+        type == QEvent::MouseButtonDblClick) {
+        // Typing in an empty list, opening it or clicking it (a second click soon after the
+        // first comes as a double click) is reaching for its items.
         const auto* key = type == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
         const bool reach = !key || !key->text().trimmed().isEmpty() || key->key() == Qt::Key_F4 ||
                            ((key->modifiers() & Qt::AltModifier) && key->key() == Qt::Key_Down);

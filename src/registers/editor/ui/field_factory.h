@@ -138,8 +138,9 @@ class FieldFactory : public QObject {
     // empty, and may be opened to be filled (the list is filled again afterwards), or nothing
     // is in stock. A list that an earlier field's choice decides names that choice and offers
     // the book where its items are given, or asks for the choice first. Once a visit of the
-    // field; true when it spoke.
-    bool ExplainEmptyList(int i);
+    // field; true when it spoke. `atSave`: the save found the list empty and requires it,
+    // whatever its description says; it speaks each time.
+    bool ExplainEmptyList(int i, bool atSave = false);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -655,15 +655,18 @@ void frmSD1::LoadStoredChoice(int i) {
                 return;
             }
             if (EditorCode == RegReactionRegister && i == 4 && StoredKey(stored) > 0 && db) {
-                const qint32 vaccine =
+                // With stock kept the vaccine is the batch's; a row entered without a batch
+                // keeps its own.
+                const qint32 ofBatch =
                     Context.stockKeeping
                         ? StoredKey(FirstValue(
                               *db,
                               QStringLiteral("select * from meds,storage where storage.id=? "
                                              "and storage.idm = meds.idm;"),
                               QStringLiteral("meds.IDM"), {StoredKey(Stored(6))}))
-                        : StoredKey(StoredColumn(QStringLiteral("idm")));
-                return ChooseStoredKey(i, vaccine);
+                        : 0;
+                return ChooseStoredKey(
+                    i, ofBatch > 0 ? ofBatch : StoredKey(StoredColumn(QStringLiteral("idm"))));
             }
             break;
         default:
@@ -833,11 +836,13 @@ void frmSD1::SetUpSecondStretch() {
         chooseAsLoaded(groupField, app.SecondRecordId);
         // Opened without a group filter, a stored record shows its child's group: the field is
         // required, and the child list is built from it.
-        if (groupFirst && hasRow_ && db && Cm1[0] && Cm1[0]->currentIndex() < 0) {
-            const QVariant group =
+        const size_t group = size_t(groupField);
+        if (hasRow_ && db && Cm1[group] && Cm1[group]->currentIndex() < 0) {
+            const QVariant stored =
                 FirstValue(*db, QStringLiteral("select IDG from child where IDCH=?;"),
-                           QStringLiteral("IDG"), {StoredKey(Stored(1))});
-            if (ChooseByKey(0, StoredKey(group))) app.SecondRecordId = ChosenKey(0);
+                           QStringLiteral("IDG"), {StoredKey(Stored(groupField + 1))});
+            if (ChooseByKey(groupField, StoredKey(stored)))
+                app.SecondRecordId = ChosenKey(groupField);
         }
         if (EditorCode == RegVaccinationRegister || EditorCode == RegReactionRegister)
             chooseAsLoaded(0, app.SecondFilterId);
@@ -889,6 +894,10 @@ void frmSD1::SetUpSecondStretch() {
         // the save would weigh the quantity against an empty remainder.
         Events().ShowStockRemainder(*this);
     }
+    // A line of a medicine kept by series opens with its series and manufacturer required.
+    if ((EditorCode == RegReceipts || EditorCode == RegStock) && db && Cm1[0] &&
+        Cm1[0]->currentIndex() >= 0)
+        RequireSeriesFields(*db, EditorCode, ChosenKey(0), Fields);
     if (EditorCode == RegAttendance) Events().ToggleInspectionFields(*this);
     if ((EditorCode == RegIllnessRegister || EditorCode == RegAttendance) && Cm1[0])
         Cm1[0]->setEnabled(false);

@@ -111,6 +111,9 @@ class frmSD1 : public QDialog, public FieldControls {
     // The control of field i by its kind; nullptr for a field without one.
     QWidget* GetFieldControl(int i) const;
     void FocusNextField(int i);
+    // The save refused list i as empty: its book offered, or what it waits for said; true when
+    // that was said in place of the refusal.
+    bool ExplainEmptyListAtSave(int i) { return factory_.ExplainEmptyList(i, true); }
     int FieldIndexByCaption(const QString& caption) const;
     // False, with a message and the focus on b, when both dates are enabled and a is later.
     bool CheckFieldNotGreater(int a, int b);

@@ -414,6 +414,8 @@ void FrmSprav2::Ok_Click() {
     const bool wasModified = IsModified;
     const CardSaveOutcome out = SaveCard(*app.AppDb, task);
     if (out.problem) {
+        // An empty list she must fill leads to its book rather than only saying so.
+        if (factory_.ExplainEmptyList(out.problem->field, true)) return;
         Ask(out.problem->text, Icon::Exclamation);
         factory_.FocusField(out.problem->field);
         return;

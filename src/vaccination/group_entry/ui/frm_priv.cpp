@@ -250,6 +250,9 @@ void frmPriv::BuildFields() {
     factory_.SetAfterLast(Ok);
     factory_.changed = [this](int i) {
         if (loading_) return;
+        if (DTP1[size_t(i)] && !proposingFactDate_ &&
+            Fields[size_t(i)].Caption() == caption::FactDate)
+            factDateTyped_ = true;
         if (Cm1[size_t(i)] && Cm1[size_t(i)]->currentIndex() >= 0) Cm1_Click(i);
         if (DTP1[size_t(i)]) DTP1_Change(i);
     };
@@ -395,7 +398,21 @@ void frmPriv::Cm1_Click(int index) {
             if (QLineEdit* t = text(caption::UseBy); t && shown.useBy) t->setText(*shown.useBy);
         });
     }
+    if (caption == caption::PlanDate) FactDateFollowsPlan(index);
     if (caption == caption::PlanDate && ListMode) Rebuild();
+}
+
+void frmPriv::FactDateFollowsPlan(int planField) {
+    // Executing another plan proposes its day as the day done, as the opening does for the
+    // earliest plan; a day still to come is today, and a date she gave herself stays.
+    const int fact = FieldIndexByCaption(caption::FactDate);
+    if (factDateTyped_ || fact < 0 || !DTP1[size_t(fact)] || !HasChoice(Cm1[size_t(planField)]))
+        return;
+    const auto plan = kv::convert::ParseDate(Cm1[size_t(planField)]->currentText());
+    if (!plan || !plan->isValid()) return;
+    proposingFactDate_ = true;
+    DTP1[size_t(fact)]->setDate(std::min(*plan, QDate::currentDate()));
+    proposingFactDate_ = false;
 }
 
 bool frmPriv::Text1_LostFocus(int index) {
@@ -632,6 +649,9 @@ void frmPriv::Ok_Click() {
         return;
     }
     if (refusal) {
+        // An empty list she must fill leads to its book rather than only saying so.
+        if (refusal->focus == FocusTarget::Field && factory_.ExplainEmptyList(refusal->field, true))
+            return;
         Warn(refusal->text);
         QWidget* focus = nullptr;
         if (refusal->focus == FocusTarget::AgeList) focus = Cm2[0];

@@ -102,7 +102,11 @@ class frmPriv : public QDialog, public kv::registers::editor::ui::FieldControls 
     ChildSelection Selection() const;
     bool IsFactScreen() const;
 
+    void FactDateFollowsPlan(int planField);
+
     bool loading_ = false;
+    bool factDateTyped_ = false;  // she gave the fact date herself: a plan date leaves it
+    bool proposingFactDate_ = false;
     bool checking_ = false;  // a number check's message is up
     bool closing_ = false;
     kv::registers::editor::ui::FieldFactory factory_{*this, this};

@@ -191,7 +191,7 @@ class TestEditorBehaviour : public QObject {
     // an empty required "Группа", and keeps its child.
     void groupOfRecordWithoutFilter_data() {
         QTest::addColumn<int>("code");
-        for (int code : {49, 52, 53, 57})
+        for (int code : {19, 20, 44, 49, 52, 53, 57})
             QTest::newRow(qPrintable(QString::number(code))) << code;
     }
     void groupOfRecordWithoutFilter() {
@@ -201,8 +201,9 @@ class TestEditorBehaviour : public QObject {
                              QStringLiteral(" (IDCH) VALUES (802)"));
         auto w = Open(RegisterCode(code), qint32(App().AppDb->LastInsertId()));
         QVERIFY(w);
-        QCOMPARE(w->Cm1[0]->currentText(), QStringLiteral("Пчёлка"));
-        QCOMPARE(w->ChosenKey(1), 802);
+        const int group = w->FieldIndexByCaption(QStringLiteral("Группа"));
+        QCOMPARE(w->Cm1[size_t(group)]->currentText(), QStringLiteral("Пчёлка"));
+        QCOMPARE(w->ChosenKey(group + 1), 802);
         QCOMPARE(App().SecondRecordId, 802);
         QVERIFY(!w->IsModified);
         App().AppDb->Execute(QStringLiteral("DELETE * FROM ") + table);

@@ -60,6 +60,9 @@ const char* const kFixture[] = {
     "(2, '2023-05-01', '2023-05-01', 2, 1, 9, -1, 0.5)",
     "INSERT INTO j_priviv_reaction (IDJPRR, IDCH, date_pri, doza, id_storage, IDPR, IDM) VALUES "
     "(1, 1, '2024-02-01', 0.1, 70, 1, 1)",
+    // Entered without a batch: its vaccine is the row's own.
+    "INSERT INTO j_priviv_reaction (IDJPRR, IDCH, date_pri, doza, IDPR, IDM) VALUES "
+    "(2, 1, '2024-02-05', 0.1, 1, 1)",
     "INSERT INTO USERS (IDU, NAIM, ROLE, PSSW) VALUES (1, 'Мария', 1, 'тайна')",
     "INSERT INTO J_DISP (IDJD, IDCH, DateBeg) VALUES (1, 1, '2015-03-01')",
     "INSERT INTO J_DISP_WAS (IDJDW, IDJD, WasS, WasA, Years) VALUES (1, 1, -1, 0, '2019-01-01')",
@@ -340,6 +343,9 @@ class TestFrmSD1 : public QObject {
         auto reaction = Open({20, 1});
         QCOMPARE(reaction->Cm1[4]->currentText(), QStringLiteral("Туберкулин"));
         QCOMPARE(reaction->ChosenKey(4), 1);
+        auto noBatch = Open({20, 2});
+        QCOMPARE(noBatch->Cm1[4]->currentText(), QStringLiteral("Туберкулин"));
+        QCOMPARE(noBatch->ChosenKey(4), 1);
 
         // A new vaccination of the filtered type offers that type's vaccines and no batch yet.
         auto fresh = Open({19, 0, false, 1, 0, 2});

@@ -188,6 +188,35 @@ class TestFrmPriv : public QObject {
         QCOMPARE(App().DocumentDate, QDate(2024, 6, 1));
     }
 
+    // The fact date follows the plan date she chooses, never past today, until she types one
+    // herself; the opening keeps the earliest open plan's date.
+    void factDateFollowsPlanDate() {
+        kv::messages::ScriptedAnswerer answers;
+        const QDate today = QDate::currentDate();
+        db().Execute(QStringLiteral("INSERT INTO j_priviv (idch, idpr, jpdate1, done, isplan) "
+                                    "VALUES (3, 10, ?, 0, -1)"),
+                     {today.addDays(10)});
+        auto w = Open({19, true, true, 10});
+        Show(*w);
+        QCOMPARE(w->Cm1[1]->count(), 3);
+        QCOMPARE(w->DTP1[2]->date(), QDate(2024, 6, 1));
+        w->Cm1[1]->setCurrentIndex(1);
+        QCOMPARE(w->DTP1[2]->date(), QDate(2024, 7, 1));
+        w->Cm1[1]->setCurrentIndex(2);
+        QCOMPARE(w->DTP1[2]->date(), today);
+        w->Cm1[1]->setCurrentIndex(0);
+        QCOMPARE(w->DTP1[2]->date(), QDate(2024, 6, 1));
+
+        // Typed by her, the fact date stays whatever plan date is chosen afterwards.
+        w->Ok->setFocus(Qt::TabFocusReason);
+        w->DTP1[2]->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(w->DTP1[2], QStringLiteral("03062024"));
+        QCOMPARE(w->DTP1[2]->date(), QDate(2024, 6, 3));
+        w->Cm1[1]->setCurrentIndex(1);
+        QCOMPARE(Names(*w->Спр), QStringList{QStringLiteral("Сидоров Олег")});
+        QCOMPARE(w->DTP1[2]->date(), QDate(2024, 6, 3));
+    }
+
     // A plan for a day still to come opens its execution on today, and a vaccination is not
     // recorded as done on a day that has not come: the fact date after today is refused.
     void factDateNotAfterToday() {
