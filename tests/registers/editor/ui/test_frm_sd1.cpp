@@ -311,6 +311,10 @@ class TestFrmSD1 : public QObject {
         QCOMPARE(visit->Text3[1]->text(), QStringLiteral("2019"));
         QCOMPARE(visit->UpDn1[1]->minimum(), 2015);
         QCOMPARE(visit->windowTitle(), QStringLiteral("Диспансерный журнал: Контрольные явки"));
+        // The arrows step a short year as the save reads it.
+        visit->Text3[1]->setText(QStringLiteral("19"));
+        visit->UpDn1[1]->step(1);
+        QCOMPARE(visit->Text3[1]->text(), QStringLiteral("2020"));
 
         // A user opens for editing with the role chosen, and without the password column.
         auto user = Open({1, 1});
