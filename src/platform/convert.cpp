@@ -359,6 +359,22 @@ QString FromBool(bool value) {
     return value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
+int FullYear(int shortYear) {
+    const int now = QDate::currentDate().year();
+    int year = now / 100 * 100 + shortYear;
+    if (year > now + 20) year -= 100;
+    return year;
+}
+
+std::optional<int> TypedYear(const QString& text) {
+    const QString digits = text.trimmed();
+    if (digits.isEmpty() || digits.size() == 3 || digits.size() > 4) return std::nullopt;
+    for (QChar c : digits)
+        if (c < u'0' || c > u'9') return std::nullopt;
+    const int year = digits.toInt();
+    return digits.size() <= 2 ? FullYear(year) : year;
+}
+
 QDate DateSerial(int year, int month, int day) {
     // Years 0-99 are two-digit years, as the runtime reads them: 0-29 -> 20xx, 30-99 -> 19xx.
     std::int64_t y = year;

@@ -52,6 +52,13 @@ std::optional<bool> ToBool(const QString& text);
 // The text the settings store keeps for a Boolean: "True" or "False".
 QString FromBool(bool value);
 
+// A year typed with one or two digits, as the date boxes read it: within twenty years ahead of
+// this one, or in the eighty before it.
+int FullYear(int shortYear);
+// A year as typed into a year box: four digits as they are, one or two as FullYear reads them;
+// nothing for any other text (three digits, a sign, letters, nothing).
+std::optional<int> TypedYear(const QString& text);
+
 // DateSerial with the runtime's rollover: month 13 is January of the next year, month 0 is
 // December of the year before, day 0 is the last day of the month before, 29 February of a
 // year without it is 1 March. Years 0-99 are two-digit years as in the runtime (0-29 -> 20xx,

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -41,6 +42,7 @@ const char* const kFixture[] = {
     "INSERT INTO type_group (IDTG, tgname, status, yj) VALUES (1, 'Младшая', -1, 3)",
     "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (1, 1, 'Солнышко', 1)",
     "INSERT INTO supplier (sname) VALUES ('Аптека № 5')",
+    "INSERT INTO J_DISP (IDJD, IDCH, DateBeg) VALUES (1, 1, '2005-03-01')",
 };
 
 // One of the four windows, opened as its list window opens it, and shown.
@@ -73,7 +75,8 @@ Window Open(const QString& which) {
     const auto code = RegisterCode(words.value(1).toInt());
     app.CurrentRegisterCode = code;
     app.CurrentRecordId = which == QStringLiteral("editor 0") ? 1 : 0;
-    app.ParentRecordId = 0;
+    // A control visit is a line of the fixture's dispensary record.
+    app.ParentRecordId = code == 61 ? 1 : 0;
     app.CopyMode = false;
     app.SecondRecordId = 1;
     Window w;
@@ -222,6 +225,115 @@ class TestFieldWindows : public QObject {
                      qPrintable(answers.messages()[0].text));
             QCOMPARE(QApplication::focusWidget(), box);
         }
+        Discard(w);
+    }
+
+    // A whole time typed replaces the shown one whatever the starting state; the hours take
+    // two digits or end at a separator, the minutes two more. A time that does not exist is
+    // refused with a message and the box keeps the focus and its time.
+    void timeIsWhatSheTyped_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QTime>("expected");  // null: refused
+        const struct {
+            const char* typed;
+            QTime expected;
+        } texts[] = {
+            {"23:59", {23, 59}}, {"2359", {23, 59}}, {"0005", {0, 5}}, {"930", {9, 30}},
+            {"8", {8, 0}},       {"7:5", {7, 5}},    {"24:00", {}},    {"9:75", {}},
+        };
+        const std::pair<const char*, int> windows[] = {{"editor 71", 2}, {"editor 13", 3}};
+        for (const auto& [window, field] : windows)
+            for (const char* start : {"tab", "click", "all selected"})
+                for (const auto& t : texts)
+                    QTest::addRow("%s, %s, %s", window, start, t.typed)
+                        << QString::fromLatin1(window) << field << QString::fromLatin1(start)
+                        << QString::fromLatin1(t.typed) << t.expected;
+    }
+    void timeIsWhatSheTyped() {
+        QFETCH(QString, window);
+        QFETCH(int, field);
+        QFETCH(QString, start);
+        QFETCH(QString, typed);
+        QFETCH(QTime, expected);
+        const QTime before(9, 30);
+        kv::messages::ScriptedAnswerer answers;
+        Window w = Open(window);
+        QVERIFY(w.dialog);
+        QDateTimeEdit* box = w.fields->DT1[size_t(field)];
+        QVERIFY(box);
+        QCOMPARE(box->displayFormat(), QStringLiteral("H:mm"));
+        box->setTime(before);
+        w.Control(field - 1)->setFocus();
+        if (start == QStringLiteral("tab")) {
+            box->setFocus(Qt::TabFocusReason);
+        } else if (start == QStringLiteral("click")) {
+            QLineEdit* edit = EditOf(box);
+            QTest::mouseClick(edit, Qt::LeftButton, {},
+                              QPoint(edit->width() - 8, edit->height() / 2));
+        } else {
+            box->setFocus();
+            box->selectAll();
+        }
+        QCOMPARE(QApplication::focusWidget(), box);
+        QTest::keyClicks(box, typed);
+        if (answers.messages().isEmpty()) QTest::keyClick(box, Qt::Key_Tab);
+        QTest::qWait(10);
+        if (expected.isValid()) {
+            QCOMPARE(box->time(), expected);
+            QVERIFY(answers.messages().isEmpty());
+            QVERIFY(QApplication::focusWidget() != box);
+        } else {
+            QCOMPARE(box->time(), before);
+            QCOMPARE(answers.messages().size(), 1);
+            QVERIFY2(answers.messages()[0].text.contains(typed),
+                     qPrintable(answers.messages()[0].text));
+            QCOMPARE(QApplication::focusWidget(), box);
+        }
+        Discard(w);
+    }
+
+    // A control visit's year is saved as typed, a short year read as the date boxes read it;
+    // a year that is none is refused, naming the field.
+    void visitYearAsTyped_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("stored");  // null: refused
+        const int now = QDate::currentDate().year();
+        QTest::newRow("four digits") << "2019" << QDate(2019, 1, 1);
+        QTest::newRow("two digits") << "20" << QDate(2020, 1, 1);
+        QTest::newRow("one digit") << "7" << QDate(2007, 1, 1);
+        QTest::newRow("this year short") << QString::number(now % 100) << QDate(now, 1, 1);
+        QTest::newRow("three digits") << "201" << QDate();
+    }
+    void visitYearAsTyped() {
+        QFETCH(QString, typed);
+        QFETCH(QDate, stored);
+        App().AppDb->Execute(QStringLiteral("DELETE FROM J_DISP_WAS"));
+        kv::messages::ScriptedAnswerer answers;
+        Window w = Open(QStringLiteral("editor 61"));
+        QVERIFY(w.dialog);
+        QLineEdit* year = w.fields->Text3[1];
+        QVERIFY(year);
+        year->setFocus(Qt::TabFocusReason);
+        year->clear();
+        Type(year, typed);
+        answers.answer(kv::messages::Answer::Ok);
+        w.dialog->findChild<QPushButton*>(QStringLiteral("Ok"))->click();
+        QTest::qWait(10);
+        const QVariant saved = kv::database::LookupValue(
+            *App().AppDb, QStringLiteral("select Years from J_DISP_WAS"), QStringLiteral("Years"));
+        if (stored.isValid()) {
+            QVERIFY(answers.messages().isEmpty());
+            QCOMPARE(saved.toDate(), stored);
+            QVERIFY(!w.dialog->isVisible());
+            return;
+        }
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text, QStringLiteral("Некорректно заполнено поле \"Год\"."));
+        QCOMPARE(QApplication::focusWidget(), year);
+        QVERIFY(!saved.isValid() || saved.toString().isEmpty());
         Discard(w);
     }
 

@@ -208,6 +208,25 @@ class TestDao : public QObject {
             {"CLng(1e308)", "select CLng(1e308)", "!Переполнение."},
             {"CLng past the Long range", "select CLng(2147483647.5)", "!Переполнение."},
             {"CInt past the Integer range", "select CInt(32767.5)", "!Переполнение."},
+            // + - * of whole numbers past 64 bits go on in a double, as Jet's do, never
+            // wrapping their sign; within the range they stay exact.
+            {"+ - * past 64 bits become a double",
+             "select 9223372036854775807 + 1 > 0, -9223372036854775807 - 2 < 0, "
+             "3037000500 * 3037000500 > 0, 9223372036854775807 + 1 - 1 > 0, "
+             "9223372036854775807 + 0, -9223372036854775807 - 1 + 0",
+             "1|1|1|1|9223372036854775807|-9223372036854775808"},
+            {"+ - * past 64 bits in the columns of a table",
+             "select n + 9223372036854775807, n * 9223372036854775807 < -6e19, 1 - n * "
+             "9223372036854775807 > 0, n * 9223372036854775807 + 1 < 0 from typed where n = -7",
+             "9223372036854775800|1|1|1"},
+            {"a date plus a huge number", "select #05/01/2024# + 1e10", "!Переполнение."},
+            {"a date minus a huge number", "select #05/01/2024# - 9223372036854775807",
+             "!Переполнение."},
+            {"a huge number plus a date", "select 1e300 + #05/01/2024#", "!Переполнение."},
+            {"a date past the last day", "select #12/31/9999# + 1", "!Переполнение."},
+            {"a date before the first day", "select #01/01/0100# - 1", "!Переполнение."},
+            {"dates to the edges of the range", "select #12/30/9999# + 1, #01/02/0100# - 1",
+             "31.12.9999|01.01.0100"},
         };
         for (const Case& c : edges)
             QTest::newRow(c.name) << QString::fromUtf8(c.sql) << c.rows;
@@ -222,6 +241,7 @@ class TestDao : public QObject {
                 QFAIL(qPrintable(QStringLiteral("no error, rows: ") + rowsText(rs)));
             } catch (const kv::Error& e) {
                 QVERIFY2(e.description().contains(rows.mid(1)), qPrintable(e.description()));
+                QCOMPARE(e.number(), kv::err::SqlError);
             }
             return;
         }

@@ -25,11 +25,16 @@ bool IsSeparator(QChar c) {
 
 }  // namespace
 
-int FullYear(int shortYear) {
-    const int now = QDate::currentDate().year();
-    int year = now / 100 * 100 + shortYear;
-    if (year > now + 20) year -= 100;
-    return year;
+void RefuseTyped(QAbstractSpinBox* box, const QString& message, bool leaving) {
+    kv::messages::Show(message, kv::messages::Icon::Exclamation);
+    const auto keepFocus = [box] {
+        box->setFocus(Qt::OtherFocusReason);
+        box->selectAll();
+    };
+    if (leaving)
+        QTimer::singleShot(0, box, keepFocus);
+    else
+        keepFocus();
 }
 
 DateField::DateField(QWidget* parent) : QDateEdit(parent) {
@@ -149,22 +154,11 @@ bool DateField::FinishTyping() {
     if (!before_.isValid() && !allowEmpty_) setDate(QDate::currentDate());
     lineEdit()->setText(isEmpty() ? specialValueText() : textFromDateTime(dateTime()));
     finishing_ = true;
-    const bool leaving = leaving_;
-    kv::messages::Show(QStringLiteral("Даты \u00AB") + typed +
-                           QStringLiteral("\u00BB нет. Введите день, месяц и год, например "
-                                          "20.01.2027."),
-                       kv::messages::Icon::Exclamation);
+    RefuseTyped(this,
+                QStringLiteral("Даты \u00AB") + typed +
+                    QStringLiteral("\u00BB нет. Введите день, месяц и год, например 20.01.2027."),
+                leaving_);
     finishing_ = false;
-    // The box keeps the focus for the date to be typed again; when the message came while the
-    // focus was leaving, it comes back once the leaving is over.
-    const auto keepFocus = [this] {
-        setFocus(Qt::OtherFocusReason);
-        selectAll();
-    };
-    if (leaving)
-        QTimer::singleShot(0, this, keepFocus);
-    else
-        keepFocus();
     return false;
 }
 
@@ -231,6 +225,130 @@ void DateField::mousePressEvent(QMouseEvent* event) {
 }
 
 bool DateField::focusNextPrevChild(bool next) {
+    return QWidget::focusNextPrevChild(next);
+}
+
+// ---- Typing a time ----------------------------------------------------------------------------
+
+TimeField::TimeField(QWidget* parent) : QTimeEdit(parent) {
+    setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    setDisplayFormat(QStringLiteral("H:mm"));
+    setTime(QTime(0, 0));
+}
+
+QString TimeField::typedText() const {
+    return hours_ + (hoursClosed_ ? QStringLiteral(":") : QString()) + minutes_;
+}
+
+QTime TimeField::typedTime() const {
+    const int h = hours_.toInt();
+    const int m = minutes_.toInt();
+    if (hours_.isEmpty() || h > 23 || m > 59) return {};
+    return QTime(h, m);
+}
+
+void TimeField::retype() {
+    hours_.clear();
+    minutes_.clear();
+    hoursClosed_ = false;
+    for (QChar c : keys_) {
+        if (!IsDigit(c)) {
+            // A separator ends the hours; any other is the one expected, or one too many.
+            if (!hours_.isEmpty()) hoursClosed_ = true;
+        } else if (!hoursClosed_) {
+            hours_ += c;
+            hoursClosed_ = hours_.size() == 2 || hours_.at(0) > u'2';
+        } else if (minutes_.size() < 2) {
+            minutes_ += c;
+        }
+    }
+    // The time is taken at every key, as a date is, for whatever reads the box meanwhile.
+    const QTime sofar = typedTime();
+    if (sofar.isValid() && sofar != time()) setTime(sofar);
+    {
+        const QSignalBlocker quiet(lineEdit());
+        lineEdit()->setText(typedText());
+        lineEdit()->end(false);
+    }
+    if (minutes_.size() == 2) FinishTyping();
+}
+
+bool TimeField::FinishTyping() {
+    if (!typing_) return true;
+    typing_ = false;
+    const QTime typed = typedTime();
+    if (typed.isValid()) {
+        setTime(typed);
+        lineEdit()->setText(textFromDateTime(dateTime()));
+        return true;
+    }
+    const QString text = typedText();
+    setTime(before_);
+    lineEdit()->setText(textFromDateTime(dateTime()));
+    finishing_ = true;
+    RefuseTyped(this,
+                QStringLiteral("Времени \u00AB") + text +
+                    QStringLiteral("\u00BB нет. Введите часы от 0 до 23 и минуты от 0 до 59, "
+                                   "например 8:30."),
+                leaving_);
+    finishing_ = false;
+    return false;
+}
+
+void TimeField::keyPressEvent(QKeyEvent* event) {
+    const bool plain =
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ==
+        Qt::NoModifier;
+    const QString text = event->text();
+    const QChar c = text.size() == 1 ? text.at(0) : QChar();
+    const bool separator = c == u':' || c == u'.' || c == u',' || c == u' ' || c == u'-';
+    if (plain && !isReadOnly() && (IsDigit(c) || (typing_ && separator))) {
+        if (!typing_) {
+            // The first digit starts a new time, wherever the cursor stood.
+            before_ = time();
+            keys_.clear();
+            typing_ = true;
+        }
+        keys_ += c;
+        retype();
+        event->accept();
+        return;
+    }
+    if (typing_ && plain && event->key() == Qt::Key_Backspace) {
+        // Takes back the last character typed; nothing left gives back the time from before.
+        keys_.chop(1);
+        if (keys_.isEmpty()) {
+            typing_ = false;
+            setTime(before_);
+            lineEdit()->setText(textFromDateTime(dateTime()));
+        } else {
+            retype();
+        }
+        event->accept();
+        return;
+    }
+    if (typing_ && !FinishTyping()) {
+        event->accept();
+        return;
+    }
+    QTimeEdit::keyPressEvent(event);
+}
+
+void TimeField::focusOutEvent(QFocusEvent* event) {
+    if (typing_ && !finishing_) {
+        leaving_ = true;
+        FinishTyping();
+        leaving_ = false;
+    }
+    QTimeEdit::focusOutEvent(event);
+}
+
+void TimeField::mousePressEvent(QMouseEvent* event) {
+    if (typing_ && !FinishTyping()) return;
+    QTimeEdit::mousePressEvent(event);
+}
+
+bool TimeField::focusNextPrevChild(bool next) {
     return QWidget::focusNextPrevChild(next);
 }
 

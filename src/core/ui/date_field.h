@@ -1,5 +1,9 @@
 #pragma once
 
+// The date and time boxes of the program. What is typed is what she typed, whatever was shown
+// and wherever the cursor stood, and what does not exist is refused with a message while the box
+// keeps the focus and its value.
+//
 // A date box in the Russian form, for every date a user types. A date typed is what she typed,
 // whatever was shown and wherever the cursor stood: the first digit starts a new date, digits
 // fill day, month and year in turn ("20.01.2027", "20012027" and "20.1.27" all give 20.01.2027),
@@ -11,12 +15,20 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QString>
+#include <QTimeEdit>
+
+#include "platform/convert.h"
 
 namespace kv::core {
 
 // A year typed with one or two digits lies within twenty years ahead of this one, or in the
 // eighty before it.
-int FullYear(int shortYear);
+using kv::convert::FullYear;
+
+// Tells of a date or time typed that does not exist, and keeps the box in the focus with its
+// text selected for it to be typed again; when the message came while the focus was leaving, the
+// focus comes back once the leaving is over.
+void RefuseTyped(QAbstractSpinBox* box, const QString& message, bool leaving);
 
 class DateField : public QDateEdit {
     Q_OBJECT
@@ -69,6 +81,42 @@ class DateField : public QDateEdit {
     QString keys_;            // the digits and separators typed
     Typed typed_;
     QDate before_;  // the date shown when the typing began; null for an empty box
+};
+
+// A time box, "H:mm". The first digit starts a new time: the hours take two digits (one from
+// 3 up) or end at a separator, the minutes two more ("23:59", "2359" and "930" give 23:59 and
+// 9:30; "8" gives 8:00); a time that does not exist ("24:00", "9:75") is refused with a message
+// while the box keeps the focus and its time. The date part is kept as it is.
+class TimeField : public QTimeEdit {
+    Q_OBJECT
+
+  public:
+    explicit TimeField(QWidget* parent = nullptr);
+
+    bool isTyping() const { return typing_; }
+    // As DateField::FinishTyping, for a time.
+    bool FinishTyping();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+  private:
+    void retype();  // the typed parts again from `keys_`, shown
+    QString typedText() const;
+    // The time typed, the minutes 0 when not typed; invalid when it does not exist.
+    QTime typedTime() const;
+
+    bool typing_ = false;
+    bool finishing_ = false;
+    bool leaving_ = false;
+    QString keys_;
+    QString hours_;
+    QString minutes_;
+    bool hoursClosed_ = false;
+    QTime before_;
 };
 
 }  // namespace kv::core

@@ -186,8 +186,21 @@ std::optional<double> dayNumber(const QVariant& value) {
     return std::nullopt;
 }
 
+// The day numbers of 01.01.100 and 31.12.9999, the first and the last day Jet has.
+constexpr double kFirstDayNumber = -657434;
+constexpr double kLastDayNumber = 2958465;
+
+// What the engine says of a value that does not fit the type it must take.
+constexpr const char* kOverflowText = "Переполнение.";
+
+[[noreturn]] void throwOverflow() {
+    throw std::runtime_error(kOverflowText);
+}
+
+// A date beyond Jet's range (or no number at all) is the overflow error, not an empty date.
 QString storedFromDayNumber(double days) {
     static const QDate base(1899, 12, 30);
+    if (!(days >= kFirstDayNumber && days < kLastDayNumber + 1)) throwOverflow();
     const double whole = std::floor(days);
     const QDate date = base.addDays(qint64(whole));
     const qint64 ms = qint64(std::llround((days - whole) * 86400000.0));
@@ -380,11 +393,16 @@ Operand textOperand(QString text) {
     return o;
 }
 
+// Whole numbers stay whole while the result fits 64 bits; past that they go on in a double, as
+// Jet's do, rather than wrapping their sign.
 Operand numberOperand(const Number& a, const Number& b, bool subtract) {
     Operand o;
-    if (a.integer && b.integer) {
+    qint64 whole = 0;
+    if (a.integer && b.integer &&
+        !(subtract ? __builtin_sub_overflow(a.i, b.i, &whole)
+                   : __builtin_add_overflow(a.i, b.i, &whole))) {
         o.type = SQLITE_INTEGER;
-        o.i = subtract ? a.i - b.i : a.i + b.i;
+        o.i = whole;
     } else {
         o.type = SQLITE_FLOAT;
         o.d = subtract ? a.d - b.d : a.d + b.d;
@@ -588,9 +606,8 @@ void divisionByZero(sqlite3_context* ctx) {
     sqlite3_result_error(ctx, "Деление на ноль.", -1);
 }
 
-// What the engine says of a value that does not fit the type it must take.
 void overflow(sqlite3_context* ctx) {
-    sqlite3_result_error(ctx, "Переполнение.", -1);
+    sqlite3_result_error(ctx, kOverflowText, -1);
 }
 
 void jetDiv(sqlite3_context* ctx, int, sqlite3_value** argv) {

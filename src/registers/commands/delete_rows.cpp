@@ -1,5 +1,7 @@
 #include "registers/commands/delete_rows.h"
 
+#include <map>
+
 #include "core/data_procedures.h"
 #include "core/stock_balance.h"
 #include "database/references.h"
@@ -201,6 +203,48 @@ std::optional<QString> refusal(Database& db, const DeleteRequest& request, Refer
     return std::nullopt;
 }
 
+// The staff member of an examination row; invalid when there is no such row.
+QVariant examinedStaff(Database& db, qint32 exam) {
+    Recordset rs =
+        db.OpenRecordset(QStringLiteral("select * from personal_med where idpm= ?"), {exam});
+    return rs.Eof() ? QVariant() : rs.Value(QStringLiteral("idp"));
+}
+
+qint64 examinationCount(Database& db, const QVariant& staff) {
+    Recordset rs = db.OpenRecordset(
+        QStringLiteral("select count(idp) as pp from personal_med where idp =?"), {staff});
+    return rs.Eof() ? 0 : rs.Value(QStringLiteral("pp")).toLongLong();
+}
+
+// What the question adds when deleting examinations takes vaccinations along: a staff member
+// whose every examination is selected loses the vaccinations too, since the last of the rows
+// to go is then the only one. Empty when no vaccination goes. Throws kv::Error when the rows
+// cannot be read.
+QString vaccinationsGoingAlong(Database& db, const DeleteRequest& request) {
+    if (request.code != reg::RegStaffMedicalExams || request.list != ListPart::Upper) return {};
+    std::map<qint64, qint64> selectedExams;
+    for (const DeleteRow& row : request.rows)
+        if (row.selected && row.key)
+            if (const QVariant staff = examinedStaff(db, *row.key); staff.isValid())
+                ++selectedExams[staff.toLongLong()];
+    qint64 vaccinations = 0;
+    int staffCount = 0;
+    for (const auto& [staff, exams] : selectedExams) {
+        if (exams < examinationCount(db, staff)) continue;
+        Recordset rs = db.OpenRecordset(
+            QStringLiteral("select count(*) as n from j_priviv_pers where idp =?"), {staff});
+        const qint64 n = rs.Eof() ? 0 : rs.Value(QStringLiteral("n")).toLongLong();
+        if (n > 0) vaccinations += n, ++staffCount;
+    }
+    if (vaccinations == 0) return {};
+    return (staffCount == 1
+                ? QStringLiteral("Вместе с последним медосмотром сотрудника будут удалены и все "
+                                 "его прививки: ")
+                : QStringLiteral("Вместе с последними медосмотрами сотрудников будут удалены и "
+                                 "все их прививки: ")) +
+           QString::number(vaccinations) + u'.';
+}
+
 Statement deleteByKey(const QString& table, const QString& key, qint32 id, bool removesRow) {
     return {QStringLiteral("DELETE * From ") + table + QStringLiteral(" WHERE ") + key +
                 QStringLiteral(" =? ;"),
@@ -226,18 +270,10 @@ std::vector<Statement> deletions(Database& db, const DeleteRequest& request, Ref
     if (code == reg::RegStaffMedicalExams) {
         if (!lower) {
             // The staff member's only examination takes the staff member's vaccinations along.
-            Recordset exam =
-                db.OpenRecordset(QStringLiteral("select * from personal_med where idpm= ?"), {id});
-            if (!exam.Eof()) {
-                const QVariant staff = exam.Value(QStringLiteral("idp"));
-                Recordset count = db.OpenRecordset(
-                    QStringLiteral("select count(idp) as pp from personal_med where idp =?"),
-                    {staff});
-                if (!count.Eof() && count.Value(QStringLiteral("pp")).toInt() == 1)
-                    out.push_back({QStringLiteral("DELETE * From j_priviv_pers WHERE  idp =?"),
-                                   {staff},
-                                   false});
-            }
+            if (const QVariant staff = examinedStaff(db, id);
+                staff.isValid() && examinationCount(db, staff) == 1)
+                out.push_back(
+                    {QStringLiteral("DELETE * From j_priviv_pers WHERE  idp =?"), {staff}, false});
             out.push_back(
                 deleteByKey(QStringLiteral("personal_med"), QStringLiteral("IDPM"), id, true));
         } else {
@@ -288,10 +324,20 @@ DeleteOutcome DeleteSelectedRows(Database& db, const DeleteRequest& request) {
     int selected = 0;
     for (const DeleteRow& row : request.rows)
         if (row.selected) ++selected;
+    QString question = QStringLiteral("Удалить выделенн") +
+                       (selected < 2 ? QStringLiteral("ую строку?") : QStringLiteral("ые строки?"));
+    try {
+        if (const QString along = vaccinationsGoingAlong(db, request); !along.isEmpty())
+            question += QStringLiteral("\r\n\r\n") + along;
+    } catch (const kv::Error& e) {
+        out.problem = Problem{QStringLiteral("Не удалось проверить, что удаляется вместе со "
+                                             "строками: ") +
+                              e.description()};
+        return out;
+    }
     out.asked = true;
-    if (msg::Show(QStringLiteral("Удалить выделенн") +
-                      (selected < 2 ? QStringLiteral("ую строку?") : QStringLiteral("ые строки?")),
-                  msg::Icon::Exclamation, msg::Buttons::YesNo, msg::Answer::No) != msg::Answer::Yes)
+    if (msg::Show(question, msg::Icon::Exclamation, msg::Buttons::YesNo, msg::Answer::No) !=
+        msg::Answer::Yes)
         return out;
     if (request.setStatus) request.setStatus(QStringLiteral("Идет удаление строк..."));
 

@@ -496,16 +496,16 @@ std::optional<Problem> ControlVisitCheck(Database& db, const Screen& s) {
     const int i = s.at("Год");
     const QString caption = s.caption(i);
     const QString incorrect = QStringLiteral("Некорректно заполнено поле ") + Quoted(caption);
-    bool ok = false;
-    const int year = s.trimmed(i).toInt(&ok);
+    const std::optional<int> typed = kv::convert::TypedYear(s.trimmed(i));
+    const int year = typed.value_or(0);
     const QVariant begins = LookupValue(db, QStringLiteral("Select * from J_DISP where IDJD = ?;"),
                                         QStringLiteral("DateBeg"), {s.t.parentId});
     const QVariant ends = LookupValue(db, QStringLiteral("Select * from J_DISP where IDJD = ?;"),
                                       QStringLiteral("DateEnd"), {s.t.parentId});
     const QDate from = begins.toDate();
     const QDate to = ends.toDate();
-    if (!ok || !from.isValid() || year < from.year() || (to.isValid() && year > to.year()))
-        return At(incorrect + QStringLiteral(" ."), i);
+    if (!typed || !from.isValid() || year < from.year() || (to.isValid() && year > to.year()))
+        return At(incorrect + u'.', i);
     if (CountRows(db,
                   QStringLiteral("Select IDJDW from J_DISP_WAS where IDJD = ? and IDJDW <> ? and "
                                  "Year(years) = ?;"),
@@ -1140,11 +1140,10 @@ std::optional<Problem> WriteFieldsToRow(Database& db, const SaveTask& task, Reco
             case FieldKind::Year: {
                 const QString text = v.text.trimmed();
                 if (code == RegDispensaryRegister) {
-                    bool ok = false;
-                    const int year = text.toInt(&ok);
-                    value = text.isEmpty()   ? QVariant()
-                            : ok && year > 0 ? QVariant(QDate(year, 1, 1))
-                                             : QVariant(text);
+                    const std::optional<int> year = kv::convert::TypedYear(text);
+                    value = text.isEmpty()      ? QVariant()
+                            : year && *year > 0 ? QVariant(QDate(*year, 1, 1))
+                                                : QVariant(text);
                 } else {
                     value = text.isEmpty() ? QVariant() : QVariant(text);
                 }

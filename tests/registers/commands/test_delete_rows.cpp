@@ -273,6 +273,52 @@ class TestDeleteRows : public QObject {
         QVERIFY(along >= 9);
     }
 
+    // A staff member's last examination takes the member's vaccinations along, and the
+    // question says how many; selecting every examination of a member counts as the last.
+    void lastExaminationTakesVaccinations() {
+        const char* const staff[] = {
+            "INSERT INTO personal (IDP, pname) VALUES (1, \"Петрова\")",
+            "INSERT INTO personal (IDP, pname) VALUES (2, \"Зайцева\")",
+            "INSERT INTO personal_med (IDPM, IDP) VALUES (11, 1)",
+            "INSERT INTO personal_med (IDPM, IDP) VALUES (21, 2)",
+            "INSERT INTO personal_med (IDPM, IDP) VALUES (22, 2)",
+            "INSERT INTO j_priviv_pers (IDP, IDPR) VALUES (1, 1)",
+            "INSERT INTO j_priviv_pers (IDP, IDPR) VALUES (1, 2)",
+            "INSERT INTO j_priviv_pers (IDP, IDPR) VALUES (1, 3)",
+            "INSERT INTO j_priviv_pers (IDP, IDPR) VALUES (2, 1)",
+            "INSERT INTO j_priviv_pers (IDP, IDPR) VALUES (2, 2)",
+        };
+        kv::test::ExecuteAll(db(), staff);
+        const auto run = [&](std::vector<DeleteRow> rows, Answer answer) {
+            ScriptedAnswerer answers;
+            answers.answer(answer);
+            const DeleteOutcome out =
+                DeleteSelectedRows(db(), {14, ListPart::Upper, std::move(rows), {}, {}});
+            return std::pair{answers.messages().value(0).text, out.deleted};
+        };
+        const QString along = QStringLiteral(
+            "\r\n\r\nВместе с последним медосмотром сотрудника будут удалены и "
+            "все его прививки: ");
+        // No keeps everything.
+        QCOMPARE(
+            run({row(11, "Петрова")}, Answer::No),
+            std::pair(QStringLiteral("Удалить выделенную строку?") + along + QStringLiteral("3."),
+                      0));
+        QCOMPARE(count("select * from j_priviv_pers"), 5);
+        // One of two examinations: nothing else goes, and the question says nothing more.
+        QCOMPARE(run({row(21, "Зайцева"), row(11, "Петрова", "", false)}, Answer::No).first,
+                 QStringLiteral("Удалить выделенную строку?"));
+        // Both examinations of one member and the only one of the other.
+        QCOMPARE(run({row(11, "Петрова"), row(21, "Зайцева"), row(22, "Зайцева")}, Answer::Yes),
+                 std::pair(QStringLiteral("Удалить выделенные строки?\r\n\r\nВместе с "
+                                          "последними медосмотрами сотрудников будут удалены и "
+                                          "все их прививки: 5."),
+                           3));
+        QCOMPARE(count("select * from j_priviv_pers"), 0);
+        QCOMPARE(count("select * from personal_med"), 0);
+        db().Execute(QStringLiteral("DELETE FROM personal"));
+    }
+
     void titles() {
         QCOMPARE(DependentTitle(4, QStringLiteral("j_anizm")),
                  QStringLiteral("Журнале антропометрических измерений"));

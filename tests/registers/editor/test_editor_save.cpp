@@ -244,12 +244,15 @@ class TestEditorSave : public QObject {
         QTest::addColumn<int>("id");
         QTest::addColumn<bool>("copy");
         QTest::addColumn<QString>("message");
-        const QString year = QStringLiteral("Некорректно заполнено поле \"Год\" .");
+        const QString year = QStringLiteral("Некорректно заполнено поле \"Год\".");
         QTest::newRow("visit year empty") << 61 << "" << 0 << false << year;
         QTest::newRow("visit year not a number") << 61 << "20x4" << 0 << false << year;
         QTest::newRow("visit year before registration") << 61 << "2014" << 0 << false << year;
         QTest::newRow("visit year after release") << 61 << "2021" << 0 << false << year;
         QTest::newRow("visit year") << 61 << " 2019 " << 0 << false << "";
+        // A short year is read as the date boxes read it; three digits are no year.
+        QTest::newRow("visit year short") << 61 << "19" << 0 << false << "";
+        QTest::newRow("visit year of three digits") << 61 << "201" << 0 << false << year;
         QTest::newRow("fill without a work")
             << 101 << "" << 0 << false
             << "Необходимо обязательно выбрать строку в списке \"Санитарная работа\".";

@@ -31,8 +31,9 @@ void UpDown::setRange(int minimum, int maximum) {
 }
 
 void UpDown::step(int steps) {
-    const auto number = kv::convert::ParseNumber(buddy_->text());
-    const int from = number ? int(*number) : min_ - steps;
+    // A short year steps from the year the save reads it as.
+    const std::optional<int> year = kv::convert::TypedYear(buddy_->text());
+    const int from = year ? *year : min_ - steps;
     buddy_->setText(QString::number(std::clamp(from + steps, min_, max_)));
 }
 

@@ -12,11 +12,12 @@ class QToolButton;
 
 namespace kv::registers::editor::ui {
 
-// Dates are the program's date boxes.
+// Dates and times are the program's date and time boxes.
 using kv::core::DateField;
+using kv::core::TimeField;
 
-// Up and down arrows that step the whole number in their buddy text box within limits. An
-// empty or non-numeric text steps from the lower limit.
+// Up and down arrows that step the year in their buddy text box within limits, a short year read
+// as the date boxes read it. A text that is no year steps from the lower limit.
 class UpDown : public QWidget {
     Q_OBJECT
 

@@ -8,9 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
-#include <QTimeEdit>
 #include <QTimer>
 
 #include "core/app_state.h"
@@ -68,6 +66,13 @@ T* Put(std::vector<T*>& array, int i, T* control) {
 DateField* FieldControls::DateAt(int i) const {
     if (i < 0 || i >= int(DT1.size())) return nullptr;
     return qobject_cast<DateField*>(DT1[size_t(i)]);
+}
+
+bool FieldControls::FinishTypingAt(int i) const {
+    if (DateField* date = DateAt(i)) return date->FinishTyping();
+    if (i < 0 || i >= int(DT1.size())) return true;
+    if (auto* time = qobject_cast<TimeField*>(DT1[size_t(i)])) return time->FinishTyping();
+    return true;
 }
 
 FieldFactory::FieldFactory(FieldControls& controls, QWidget* window)
@@ -167,11 +172,8 @@ QWidget* FieldFactory::MakeControl(int i, const FieldCell& cell) {
         }
         case FieldKind::Time:
             if (!grid_.timeIsDate) {
-                auto* box = new QTimeEdit(frame_);
+                auto* box = new TimeField(frame_);
                 Put(c_.DT1, i, static_cast<QDateTimeEdit*>(box));
-                box->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
-                box->setDisplayFormat(QStringLiteral("H:mm"));
-                box->setTime(QTime(0, 0));
                 box->setGeometry(ControlRect(cell, width, 315));
                 control = named(box, "DT1");
                 break;

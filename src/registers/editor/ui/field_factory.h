@@ -51,6 +51,9 @@ struct FieldControls {
 
     // The date field i; nullptr for a field of another kind.
     DateField* DateAt(int i) const;
+    // Ends the typing in the date or time box of field i: false when what was typed is refused
+    // (the box has said so and keeps the focus); true for any other field.
+    bool FinishTypingAt(int i) const;
 };
 
 // A set of field kinds.

@@ -1179,8 +1179,8 @@ bool frmSD1::eventFilter(QObject* watched, QEvent* event) {
     const int i = factory_.FieldOf(widget);
     if (enter && modifiers == Qt::ControlModifier) {
         if (i >= 0 && Fields[size_t(i)].kind == FieldKind::List) Events().Cm1_LostFocus(*this, i);
-        // A date being typed is taken, or refused, before the save reads it.
-        if (DateField* date = DateAt(i); date && !date->FinishTyping()) return true;
+        // A date or time being typed is taken, or refused, before the save reads it.
+        if (!FinishTypingAt(i)) return true;
         // The field's number check and line sum run as on leaving it; a refused number stays
         // for the user to correct.
         if (i >= 0 && Text1[size_t(i)] && !Events().Text1_LostFocus(*this, i)) return true;

@@ -218,6 +218,29 @@ class TestListCommands : public QObject {
         QCOMPARE(w->CurrentRowKey(ListPart::Upper), std::optional<qint32>(7));
     }
 
+    // Delete on a staff member's last examination names the vaccinations that go with it.
+    void lastExaminationNamesItsVaccinations() {
+        auto& db = *App().AppDb;
+        db.Execute(QStringLiteral("INSERT INTO personal (IDP, pname) VALUES (5, 'Петрова')"));
+        db.Execute(QStringLiteral("INSERT INTO personal_med (IDPM, IDP, pmdate) VALUES (7, 5, ?)"),
+                   {QDate::currentDate()});
+        for (int type : {1, 2})
+            db.Execute(QStringLiteral("INSERT INTO j_priviv_pers (IDP, IDPR) VALUES (5, ?)"),
+                       {type});
+        auto w = open(14);
+        QVERIFY(w->SelectRowByKey(ListPart::Upper, 7));
+        kv::messages::ScriptedAnswerer answers;
+        answers.answer(Answer::Yes);
+        QTest::keyClick(w->Спр(), Qt::Key_Delete);
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text,
+                 QStringLiteral("Удалить выделенную строку?\r\n\r\nВместе с последним "
+                                "медосмотром сотрудника будут удалены и все его прививки: 2."));
+        QCOMPARE(Count("select * from personal_med"), 0);
+        QCOMPARE(Count("select * from j_priviv_pers"), 0);
+        QCOMPARE(w->StatusText(), QStringLiteral("Удалено строк: 1"));
+    }
+
     // Delete asks once; No keeps the row and ends the command, Yes deletes it and the status line
     // tells how many went.
     void deleteAsksAndDeletes_data() {

@@ -66,6 +66,8 @@ const char* const kFixture[] = {
     "INSERT INTO USERS (IDU, NAIM, ROLE, PSSW) VALUES (1, 'Мария', 1, 'тайна')",
     "INSERT INTO J_DISP (IDJD, IDCH, DateBeg) VALUES (1, 1, '2015-03-01')",
     "INSERT INTO J_DISP_WAS (IDJDW, IDJD, WasS, WasA, Years) VALUES (1, 1, -1, 0, '2019-01-01')",
+    "INSERT INTO J_TEMP_VL_R (JTVR, IDR, jdate, temp, vlj, time) VALUES (1, 2, '2024-03-01', 18, "
+    "40, '14:35:00')",
 };
 
 // Hand-over values for one opening.
@@ -257,6 +259,7 @@ class TestFrmSD1 : public QObject {
         QTest::newRow("day cost") << 54 << 1 << 0 << 0;
         QTest::newRow("stock batch") << 27 << 70 << 0 << 0;
         QTest::newRow("control visit") << 61 << 1 << 0 << 1;
+        QTest::newRow("storeroom climate") << 71 << 1 << 0 << 0;
         QTest::newRow("deworming") << 52 << 1 << 1 << 0;
         QTest::newRow("vaccination") << 19 << 1 << 0 << 0;
         QTest::newRow("organisation") << 0 << 1 << 0 << 0;
@@ -299,6 +302,8 @@ class TestFrmSD1 : public QObject {
             QCOMPARE(Open({3, 1, false, filter})->LoadedOwnerId, 1);
         }
 
+        QCOMPARE(Open({71, 1})->DT1[2]->time(), QTime(14, 35));
+
         auto batch = Open({27, 70});
         QCOMPARE(batch->Text1[1]->text(), QStringLiteral("2,5"));
         QCOMPARE(batch->Text1[3]->text(), QStringLiteral("10"));
@@ -309,6 +314,10 @@ class TestFrmSD1 : public QObject {
         QCOMPARE(visit->Text3[1]->text(), QStringLiteral("2019"));
         QCOMPARE(visit->UpDn1[1]->minimum(), 2015);
         QCOMPARE(visit->windowTitle(), QStringLiteral("Диспансерный журнал: Контрольные явки"));
+        // The arrows step a short year as the save reads it.
+        visit->Text3[1]->setText(QStringLiteral("19"));
+        visit->UpDn1[1]->step(1);
+        QCOMPARE(visit->Text3[1]->text(), QStringLiteral("2020"));
 
         // A user opens for editing with the role chosen, and without the password column.
         auto user = Open({1, 1});
