@@ -111,8 +111,12 @@ std::vector<QStringList> ReadImportRows(const workbook::Sheet& sheet, RegisterCo
                 continue;
             }
             QString text = sheet.Value(r, sheetColumn[i]);
-            if (i < types.size() && types[i].type == dao::dbText && text.size() > types[i].size)
-                text.truncate(types[i].size);
+            // A text column keeps what was typed: blanks around it go before it is cut.
+            if (i < types.size() && types[i].type == dao::dbText) {
+                if (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()))
+                    text = text.trimmed();
+                if (text.size() > types[i].size) text.truncate(types[i].size);
+            }
             cells.append(std::move(text));
         }
         rows.push_back(std::move(cells));

@@ -236,6 +236,14 @@ class TestWorkbook : public QObject {
         QTest::newRow("policy of sixteen digits") << 7700000000000001.0 << "7700000000000001";
         QTest::newRow("negative") << -4500000000000123.0 << "-4500000000000123";
         QTest::newRow("largest exact whole number") << 9007199254740991.0 << "9007199254740991";
+        // Above 2^53 a double holds even numbers only, each exactly: its digits are read.
+        QTest::newRow("policy beginning 98") << 9812345678901234.0 << "9812345678901234";
+        QTest::newRow("policy beginning 99") << 9912345678901236.0 << "9912345678901236";
+        QTest::newRow("seventeen digits") << 12345678901234568.0 << "12345678901234568";
+        QTest::newRow("2^63") << 9223372036854775808.0 << "9223372036854775808";
+        QTest::newRow("largest below 10^19") << 9999999999999997952.0 << "9999999999999997952";
+        QTest::newRow("negative of nineteen digits") << -1e18 << "-1000000000000000000";
+        QTest::newRow("twenty digits") << 1e19 << "1E+19";
         QTest::newRow("beyond exact whole numbers") << 1e20 << "1E+20";
         QTest::newRow("fraction") << 12.5 << "12,5";
         QTest::newRow("large with a fraction") << 123456789012.25 << "123456789012,25";

@@ -247,12 +247,13 @@ qsizetype cellNumberTextTo(double value, NumberFormatKind kind, bool date1904, c
     // The largest serial is 31.12.9999.
     if (kind == NumberFormatKind::Number || !std::isfinite(value) || value < 0 ||
         value >= 2958466) {
-        // A whole number the cell holds exactly keeps all its digits: a policy or account
-        // number typed as a number must not come back as "7,7E+15".
-        constexpr double kExactWhole = 9007199254740992.0;  // 2^53
-        if (std::isfinite(value) && std::fabs(value) >= 1e15 && std::fabs(value) < kExactWhole &&
+        // A whole number of up to 19 digits is written as the exact number the cell holds: a
+        // policy or account number typed as a number must not come back as "9,8E+15". Above
+        // 2^53 a double holds only some whole numbers, each exactly; its digits are those.
+        if (std::isfinite(value) && std::fabs(value) >= 1e15 && std::fabs(value) < 1e19 &&
             value == std::floor(value)) {
-            const QByteArray digits = QByteArray::number(qint64(value));
+            const QByteArray digits = (value < 0 ? QByteArray("-") : QByteArray()) +
+                                      QByteArray::number(quint64(std::fabs(value)));
             for (qsizetype i = 0; i < digits.size(); ++i)
                 out[i] = char16_t(digits[i]);
             return digits.size();
