@@ -75,11 +75,16 @@ std::vector<QStringList> ReadImportRows(const workbook::Sheet& sheet, RegisterCo
 
     const int lastRow = sheet.LastRow();
     const int lastColumn = sheet.LastColumn();
+    // Row by row: an empty cell outside merged areas holds no caption and is passed over.
+    workbook::Sheet::Row cellsOfRow;
     for (int r = 1; r <= lastRow && headerRow == 0; ++r) {
+        sheet.ReadRow(r, cellsOfRow);
         for (int c = 1; c <= lastColumn; ++c) {
-            QString text = sheet.Text(r, c).trimmed();
-            if (const auto area = sheet.MergeArea(r, c)) {
-                text = sheet.Text(area->firstRow, area->firstColumn);
+            const size_t at = size_t(c - 1);
+            if (!cellsOfRow.merged[at] && cellsOfRow.texts[at].isEmpty()) continue;
+            QString text = cellsOfRow.texts[at].trimmed().toString();
+            if (cellsOfRow.merged[at]) {
+                text = cellsOfRow.values[at].toString();
                 headings.readFrom(text);
             }
             // A two-row heading: the caption is the cell below it.

@@ -87,6 +87,20 @@ inline QByteArray MergedCells(const std::vector<Area>& areas) {
     }
     return out;
 }
+// A BOF record: 0x0010 a worksheet, 0x0020 a chart.
+inline QByteArray Bof(quint16 kind) {
+    QByteArray b;
+    put16(b, 0x0600);
+    put16(b, kind);
+    put16(b, 0x0DBB);
+    put16(b, 0x07CC);
+    put32(b, 0);
+    put32(b, 0x06);
+    return Record(0x0809, b);
+}
+inline QByteArray Eof() {
+    return Record(0x000A, {});
+}
 inline QByteArray Format(int index, const QString& code) {
     QByteArray b;
     put16(b, quint32(index));
@@ -104,21 +118,13 @@ struct Book {
     std::vector<QByteArray> sheets;   // each sheet's records between its BOF and EOF
     std::vector<int> entries;         // the sheet of each sheet entry; empty: one per sheet
     std::vector<QString> entryNames;  // by entry; "Лист1" … when not given
+    std::vector<int> entryShifts;     // by entry: bytes past its sheet's start that it points at
     int activeTab = 0;
 };
 
 // The workbook stream of `book`.
 inline QByteArray Stream(const Book& book) {
-    const auto bof = [](quint16 kind) {
-        QByteArray b;
-        put16(b, 0x0600);
-        put16(b, kind);
-        put16(b, 0x0DBB);
-        put16(b, 0x07CC);
-        put32(b, 0);
-        put32(b, 0x06);
-        return Record(0x0809, b);
-    };
+    const auto bof = Bof;
     std::vector<int> entries = book.entries;
     if (entries.empty())
         for (size_t i = 0; i < book.sheets.size(); ++i)
@@ -140,17 +146,18 @@ inline QByteArray Stream(const Book& book) {
     qsizetype at = sheetsStart;
     for (const QByteArray& records : book.sheets) {
         offsets.push_back(quint32(at));
-        sheetStreams.push_back(bof(0x0010) + records + Record(0x000A, {}));
+        sheetStreams.push_back(bof(0x0010) + records + Eof());
         at += sheetStreams.back().size();
     }
     for (size_t i = 0; i < entries.size(); ++i) {
         QByteArray b;
-        put32(b, offsets.at(size_t(entries[i])));
+        put32(b, offsets.at(size_t(entries[i])) +
+                     (i < book.entryShifts.size() ? quint32(book.entryShifts[i]) : 0));
         b.append(char(0)).append(char(0));
         putText(b, names[i], 1);
         globals += Record(0x0085, b);
     }
-    globals += Record(0x000A, {});
+    globals += Eof();
     QByteArray stream = globals;
     for (const QByteArray& s : sheetStreams)
         stream += s;

@@ -88,6 +88,8 @@ class RecordReader {
         pos_ += 4 + r.size;
         return true;
     }
+    // Where the next record begins.
+    qint64 position() const { return pos_; }
     // The type of the next record, 0 at the end.
     quint16 peekType() const {
         if (pos_ + 4 > s_.size()) return 0;
@@ -225,6 +227,8 @@ bool isBuiltInDateFormat(int index) {
     return (index >= 14 && index <= 22) || (index >= 27 && index <= 36) ||
            (index >= 45 && index <= 47) || (index >= 50 && index <= 58);
 }
+
+constexpr size_t kMaxSheets = 65536;
 
 struct SheetEntry {
     QString name;
@@ -378,18 +382,20 @@ class SheetReader {
         set(row, column, texts_.end(start));
     }
 
-    void read(QByteArrayView stream, qint64 start, bool& paged) {
+    // Reads the sheet's records from its BOF at `start`; returns where they end.
+    qint64 read(QByteArrayView stream, qint64 start, bool& paged) {
         RecordReader reader(stream, start);
         Record r;
         int depth = 0;
         int pendingRow = 0, pendingColumn = 0;  // a formula whose text follows in STRING
+        bool areasCounted = false;
         while (reader.next(r)) {
             if (r.type == rtBof) {
                 ++depth;
                 continue;
             }
             if (r.type == rtEof) {
-                if (--depth <= 0) return;
+                if (--depth <= 0) return reader.position();
                 continue;
             }
             if (depth != 1) continue;  // an embedded chart's records
@@ -484,6 +490,10 @@ class SheetReader {
                     }
                     break;
                 case rtMergedCells: {
+                    if (!areasCounted) {
+                        sheet_.ReserveMergedAreas(mergedAreasFrom(r, reader));
+                        areasCounted = true;
+                    }
                     const int count = std::min<int>(r.u16(0), (r.size - 2) / 8);
                     for (int i = 0; i < count; ++i) {
                         const int at = 2 + 8 * i;
@@ -499,9 +509,29 @@ class SheetReader {
                     break;
             }
         }
+        return reader.position();
     }
 
   private:
+    // The merged areas of this record and the sheet's further MERGEDCELLS records: the sheet
+    // holds them all at once without growing its storage step by step.
+    static size_t mergedAreasFrom(const Record& first, RecordReader reader) {
+        size_t count = size_t(std::max(first.size - 2, 0) / 8);
+        Record r;
+        int depth = 1;
+        while (depth > 0) {
+            try {
+                if (!reader.next(r)) break;
+            } catch (const Error&) {
+                break;  // the reading proper tells of the damage
+            }
+            if (r.type == rtBof) ++depth;
+            if (r.type == rtEof) --depth;
+            if (depth == 1 && r.type == rtMergedCells) count += size_t(std::max(r.size - 2, 0) / 8);
+        }
+        return count;
+    }
+
     const Globals& g_;
     TextCollector& texts_;
     Sheet& sheet_;
@@ -517,7 +547,8 @@ Globals readGlobals(QByteArrayView stream, TextCollector& texts) {
                     QStringLiteral("Книга сохранена в формате старше Microsoft Excel 97. "
                                    "Сохраните ее как \"Книга Excel 97-2003 (*.xls)\"."));
     std::vector<quint16> xfFormats;
-    QHash<int, QString> formats;
+    // The kind of each format, worked out once: many cell formats share one number format.
+    QHash<int, NumberFormatKind> formats;
     while (reader.next(r) && r.type != rtEof) {
         switch (r.type) {
             case rtFilePass:
@@ -531,6 +562,8 @@ Globals readGlobals(QByteArrayView stream, TextCollector& texts) {
                 if (g.activeTab < 0) g.activeTab = r.u16(10);
                 break;
             case rtBoundSheet: {
+                // Sheets are counted in 16 bits (the active one, references to sheets).
+                if (g.sheets.size() >= kMaxSheets) damaged(QStringLiteral("слишком много листов"));
                 SheetEntry e;
                 e.offset = r.u32(0);
                 e.kind = r.u8(5);
@@ -549,7 +582,7 @@ Globals readGlobals(QByteArrayView stream, TextCollector& texts) {
                 ContinuedReader c;
                 c.add(r);
                 const int index = c.u16();
-                formats.insert(index, c.unicodeString());
+                formats.insert(index, FormatKindOf(index, c.unicodeString()));
                 break;
             }
             case rtSst: {
@@ -577,7 +610,7 @@ Globals readGlobals(QByteArrayView stream, TextCollector& texts) {
     for (quint16 format : xfFormats) {
         const auto code = formats.constFind(format);
         const NumberFormatKind kind =
-            FormatKindOf(format, code == formats.constEnd() ? QString() : *code);
+            code == formats.constEnd() ? FormatKindOf(format, QString()) : *code;
         g.xfIsDate.push_back(kind != NumberFormatKind::Number);
     }
     return g;
@@ -650,26 +683,47 @@ Workbook ReadBiff8Workbook(const CompoundFile& file) {
     const Globals g = readGlobals(stream, texts);
     if (g.sheets.empty()) damaged(QStringLiteral("в книге нет листов"));
     Workbook book;
-    int paged = -1;
-    for (const SheetEntry& e : g.sheets) {
-        Sheet sheet(e.name);
-        if (e.kind == 0) {
-            if (qint64(e.offset) + 4 > stream.size() ||
-                qFromLittleEndian<quint16>(stream.data() + e.offset) != rtBof)
-                damaged(QStringLiteral("лист \"%1\" не найден").arg(e.name));
-            bool isPaged = false;
-            SheetReader(g, texts, sheet).read(stream, e.offset, isPaged);
-            if (isPaged && paged < 0) paged = int(book.sheets.size());
+    book.sheets.reserve(g.sheets.size());
+    for (const SheetEntry& e : g.sheets)
+        book.sheets.emplace_back(e.name);
+    // Each sheet's records are read once, going down the stream: entries that point at one
+    // sheet share it, and an entry that points into the records of another sheet (a chart
+    // within it) has no cells of its own.
+    std::vector<size_t> order;
+    for (size_t i = 0; i < g.sheets.size(); ++i)
+        if (g.sheets[i].kind == 0) order.push_back(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return g.sheets[a].offset < g.sheets[b].offset; });
+    std::vector<bool> paged(g.sheets.size(), false), alias(g.sheets.size(), false);
+    qint64 readUpTo = 0;
+    size_t last = order.size();  // the entry read last
+    for (size_t i : order) {
+        const SheetEntry& e = g.sheets[i];
+        if (qint64(e.offset) + 4 > stream.size() ||
+            qFromLittleEndian<quint16>(stream.data() + e.offset) != rtBof)
+            damaged(QStringLiteral("лист \"%1\" не найден").arg(e.name));
+        if (last < order.size() && g.sheets[last].offset == e.offset) {
+            book.sheets[i] = book.sheets[last].Renamed(e.name);
+            paged[i] = paged[last];
+            alias[i] = true;
+            continue;
         }
-        book.sheets.push_back(std::move(sheet));
+        if (qint64(e.offset) < readUpTo) continue;
+        bool isPaged = false;
+        readUpTo = SheetReader(g, texts, book.sheets[i]).read(stream, e.offset, isPaged);
+        paged[i] = isPaged;
+        last = i;
     }
-    // The sheets share the texts, which no longer grow.
+    // The sheets share the texts, which no longer grow; a sheet shared by several entries is
+    // finished once.
     texts.texts.buffer.squeeze();
     const auto shared = std::make_shared<const CellTexts>(std::move(texts.texts));
-    for (Sheet& sheet : book.sheets)
-        sheet.Finish(shared);
+    for (size_t i = 0; i < book.sheets.size(); ++i)
+        if (!alias[i]) book.sheets[i].Finish(shared);
+    const auto firstPaged = std::find(paged.begin(), paged.end(), true);
+    const int pagedSheet = firstPaged == paged.end() ? 0 : int(firstPaged - paged.begin());
     const int count = int(book.sheets.size());
-    book.activeSheet = g.activeTab >= 0 && g.activeTab < count ? g.activeTab : std::max(paged, 0);
+    book.activeSheet = g.activeTab >= 0 && g.activeTab < count ? g.activeTab : pagedSheet;
     return book;
 }
 
