@@ -174,7 +174,32 @@ bool writeHardWorkbooks(const QString& folder) {
     aliases.sheets.push_back(cells);
     aliases.entries.assign(2000, 0);
 
-    return save(folder + QStringLiteral("/hard_merged.xls"), merged) &&
+    // Sheets each inside the one before: a chain of BOF records, every one a sheet entry.
+    xls::Book nested;
+    QByteArray chain;
+    const int links = int(kSize / (20 + 4 + 12 + 2 * 6));  // BOF, EOF, entry with its name
+    for (int i = 0; i < links; ++i)
+        chain += xls::Bof(0x0010);
+    chain += xls::Label(1, 1, QStringLiteral("Фамилия"));
+    for (int i = 0; i < links; ++i)
+        chain += xls::Eof();
+    nested.sheets.push_back(chain);
+    for (int i = 0; i < std::min(links, 65536); ++i) {
+        nested.entries.push_back(0);
+        nested.entryShifts.push_back(20 * i);
+    }
+
+    // Numbers: a distinct number in every cell.
+    xls::Book numbers;
+    QByteArray numberCells;
+    numberCells.reserve(kSize);
+    for (int i = 0; numberCells.size() < kSize; ++i)
+        numberCells += xls::Number(i / 200 + 1, i % 200 + 1, 1000.5 + i);
+    numbers.sheets.push_back(numberCells);
+
+    return save(folder + QStringLiteral("/hard_nested.xls"), nested) &&
+           save(folder + QStringLiteral("/hard_numbers.xls"), numbers) &&
+           save(folder + QStringLiteral("/hard_merged.xls"), merged) &&
            save(folder + QStringLiteral("/hard_formats.xls"), formats) &&
            save(folder + QStringLiteral("/hard_aliases.xls"), aliases);
 }

@@ -124,7 +124,11 @@ std::vector<QStringList> ReadImportRows(const workbook::Sheet& sheet, RegisterCo
             }
             cells.append(std::move(text));
         }
-        rows.push_back(std::move(cells));
+        // A row like the one before it (empty rows, mostly) shares its texts.
+        if (!rows.empty() && rows.back() == cells)
+            rows.push_back(rows.back());
+        else
+            rows.push_back(std::move(cells));
     }
     return rows;
 }

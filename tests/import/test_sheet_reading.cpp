@@ -232,6 +232,24 @@ class TestSheetReading : public QObject {
         QCOMPARE(check.count, 3);
     }
 
+    // Every used row is a list row, empty or not: a sheet whose last used cell lies far below
+    // its data gives thousands of empty rows, which share one list of texts.
+    void emptyRowsShareTheirTexts() {
+        using namespace kv::core;
+        QStringList sheetRows{"Наименование|Примечание", "Зал|светлый"};
+        for (int i = 0; i < 3000; ++i)
+            sheetRows << "";
+        sheetRows << "Кухня|";
+        const ImportColumnSet columns = ColumnSetOf(RegRooms);
+        const auto rows = ReadImportRows(sheetOf(sheetRows), RegRooms, columns,
+                                         ReadFieldTypes(*App().AppDb, RegRooms, columns));
+        QCOMPARE(int(rows.size()), 3002);
+        QCOMPARE(rows[0], QStringList({"Зал", "светлый"}));
+        QCOMPARE(rows[1], QStringList({"", ""}));
+        QCOMPARE(rows[3000].constData(), rows[1].constData());
+        QCOMPARE(rows[3001], QStringList({"Кухня", ""}));
+    }
+
     void noCaptionFoundReadsEveryRow() {
         // Rooms have no caption in the staff's sheet: every used row is a row, all empty.
         const auto rows = read("staff_plain.xls", kv::core::RegRooms);

@@ -680,12 +680,12 @@ Workbook ReadBiff8Workbook(const CompoundFile& file) {
                           : QStringLiteral("Файл не является книгой Microsoft Excel (*.xls)."));
     }
     TextCollector texts;
-    const Globals g = readGlobals(stream, texts);
+    Globals g = readGlobals(stream, texts);
     if (g.sheets.empty()) damaged(QStringLiteral("в книге нет листов"));
     Workbook book;
     book.sheets.reserve(g.sheets.size());
-    for (const SheetEntry& e : g.sheets)
-        book.sheets.emplace_back(e.name);
+    for (SheetEntry& e : g.sheets)
+        book.sheets.emplace_back(std::move(e.name));
     // Each sheet's records are read once, going down the stream: entries that point at one
     // sheet share it, and an entry that points into the records of another sheet (a chart
     // within it) has no cells of its own.
@@ -701,9 +701,9 @@ Workbook ReadBiff8Workbook(const CompoundFile& file) {
         const SheetEntry& e = g.sheets[i];
         if (qint64(e.offset) + 4 > stream.size() ||
             qFromLittleEndian<quint16>(stream.data() + e.offset) != rtBof)
-            damaged(QStringLiteral("лист \"%1\" не найден").arg(e.name));
+            damaged(QStringLiteral("лист \"%1\" не найден").arg(book.sheets[i].Name()));
         if (last < order.size() && g.sheets[last].offset == e.offset) {
-            book.sheets[i] = book.sheets[last].Renamed(e.name);
+            book.sheets[i] = book.sheets[last].Renamed(book.sheets[i].Name());
             paged[i] = paged[last];
             alias[i] = true;
             continue;

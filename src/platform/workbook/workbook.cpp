@@ -39,7 +39,17 @@ QString CellTexts::Text(quint32 number) const {
     return QString(std::move(part));
 }
 
-Sheet::Sheet(QString name) : name_(std::move(name)), data_(std::make_shared<Data>()) {}
+Sheet::Sheet(QString name) : name_(std::move(name)), data_(empty()) {}
+
+const std::shared_ptr<Sheet::Data>& Sheet::empty() {
+    static const auto none = std::make_shared<Data>();
+    return none;
+}
+
+Sheet::Data& Sheet::own() {
+    if (data_ == empty()) data_ = std::make_shared<Data>();
+    return *data_;
+}
 
 Sheet Sheet::Renamed(QString name) const {
     Sheet renamed(*this);
@@ -159,14 +169,15 @@ void Sheet::ReadRow(int row, Row& out) const {
 
 void Sheet::MarkUsed(int row, int column) {
     if (row < 1 || column < 1 || row > kMaxRows || column > kMaxColumns) return;
-    data_->lastRow = std::max(data_->lastRow, row);
-    data_->lastColumn = std::max(data_->lastColumn, column);
+    Data& d = own();
+    d.lastRow = std::max(d.lastRow, row);
+    d.lastColumn = std::max(d.lastColumn, column);
 }
 
 void Sheet::SetText(int row, int column, quint32 text) {
     if (row < 1 || column < 1 || row > kMaxRows || column > kMaxColumns) return;
     MarkUsed(row, column);
-    data_->cells.push_back(Cell{quint32(row - 1) * kMaxColumns + quint32(column - 1), text});
+    own().cells.push_back(Cell{quint32(row - 1) * kMaxColumns + quint32(column - 1), text});
 }
 
 void Sheet::AddMergedArea(const CellArea& area) {
@@ -174,8 +185,8 @@ void Sheet::AddMergedArea(const CellArea& area) {
         area.lastColumn < area.firstColumn || area.lastRow > kMaxRows ||
         area.lastColumn > kMaxColumns)
         return;
-    data_->merged.push_back(Area{quint16(area.firstRow - 1), quint16(area.lastRow - 1),
-                                 quint8(area.firstColumn - 1), quint8(area.lastColumn - 1)});
+    own().merged.push_back(Area{quint16(area.firstRow - 1), quint16(area.lastRow - 1),
+                                quint8(area.firstColumn - 1), quint8(area.lastColumn - 1)});
     MarkUsed(area.lastRow, area.lastColumn);
 }
 
@@ -270,6 +281,7 @@ void Sheet::indexMergedAreas() {
 }
 
 void Sheet::Finish(std::shared_ptr<const CellTexts> texts) {
+    if (data_ == empty()) return;  // nothing to order
     Data& d = *data_;
     d.texts = std::move(texts);
     // Cells come in order but for odd files; of a cell given twice the later value stays.

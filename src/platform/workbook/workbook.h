@@ -78,8 +78,8 @@ class Sheet {
     // Filling, for the format readers: `text` is a number in the workbook's texts, handed over
     // by Finish. A later value of the same cell replaces the earlier one. `cells` and `areas`,
     // guesses of how many follow, save growing the storage.
-    void Reserve(size_t cells) { data_->cells.reserve(cells); }
-    void ReserveMergedAreas(size_t areas) { data_->merged.reserve(areas); }
+    void Reserve(size_t cells) { own().cells.reserve(cells); }
+    void ReserveMergedAreas(size_t areas) { own().merged.reserve(areas); }
     void SetText(int row, int column, quint32 text);
     void MarkUsed(int row, int column);
     void AddMergedArea(const CellArea& area);
@@ -116,6 +116,9 @@ class Sheet {
         std::vector<Area> merged;        // by level, block and first column once finished
         std::vector<Level> levels;
     };
+    // The sheet's own data to fill: a sheet starts with the data every empty sheet shares.
+    Data& own();
+    static const std::shared_ptr<Data>& empty();
     const Cell* find(int row, int column) const;
     QStringView textView(int row, int column) const;
     // The areas of the block of `level` that holds the 0-based row.
