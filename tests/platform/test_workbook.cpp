@@ -94,6 +94,24 @@ class TestWorkbook : public QObject {
         QCOMPARE(book.ActiveSheet().Text(row, column), text);
     }
 
+    // Row by row the cells read as they do one by one: numbers, dates, texts, merged areas.
+    void rowsReadAsCellByCell() {
+        for (const char* name : {"cell_values.xls", "children.xls", "children_merged.xls"}) {
+            const Workbook book = OpenWorkbook(fixture(name));
+            const Sheet& s = book.ActiveSheet();
+            Sheet::Row row;
+            for (int r = 1; r <= s.LastRow() + 1; ++r) {
+                s.ReadRow(r, row);
+                QCOMPARE(int(row.values.size()), s.LastColumn());
+                for (int c = 1; c <= s.LastColumn(); ++c) {
+                    QCOMPARE(row.texts[size_t(c - 1)].toString(), s.Text(r, c));
+                    QCOMPARE(row.values[size_t(c - 1)].toString(), s.Value(r, c));
+                    QCOMPARE(bool(row.merged[size_t(c - 1)]), bool(s.MergeArea(r, c)));
+                }
+            }
+        }
+    }
+
     void childrenSheet() {
         const Workbook book = OpenWorkbook(fixture("children.xls"));
         const Sheet& s = book.ActiveSheet();
@@ -272,6 +290,24 @@ class TestWorkbook : public QObject {
             QCOMPARE(alias.Text(2, 1).constData(), first.constData());
         }
         QCOMPARE(book.ActiveSheet().Name(), QStringLiteral("Лист5"));
+    }
+
+    // Sheets are counted in 16 bits: a workbook with more sheet entries is damaged.
+    void tooManySheetEntries() {
+        xls::Book spec;
+        spec.sheets.push_back(xls::Label(1, 1, QStringLiteral("текст")));
+        spec.entries.assign(65536, 0);
+        spec.entryNames.assign(65536, QString());
+        QCOMPARE(int(ReadWorkbook(xls::File(spec)).sheets.size()), 65536);
+        spec.entries.push_back(0);
+        spec.entryNames.push_back(QString());
+        try {
+            ReadWorkbook(xls::File(spec));
+            QFAIL("read");
+        } catch (const kv::Error& e) {
+            QCOMPARE(e.description(),
+                     QStringLiteral("Файл книги поврежден (слишком много листов)."));
+        }
     }
 
     // An entry that points at a chart within another sheet's records has no cells; the sheet
