@@ -211,18 +211,6 @@ ContinuedReader continued(const Record& first, RecordReader& reader) {
     return c;
 }
 
-// An RK value: a packed double or a 30-bit integer, maybe divided by 100.
-double rkValue(quint32 rk) {
-    double value;
-    if (rk & 2) {
-        value = double(qint32(rk) >> 2);
-    } else {
-        const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
-        std::memcpy(&value, &bits, sizeof value);
-    }
-    return (rk & 1) ? value / 100 : value;
-}
-
 bool isBuiltInDateFormat(int index) {
     return (index >= 14 && index <= 22) || (index >= 27 && index <= 36) ||
            (index >= 45 && index <= 47) || (index >= 50 && index <= 58);
@@ -236,18 +224,15 @@ struct SheetEntry {
     quint8 kind = 0;  // 0 worksheet; charts and macro sheets have no cells to read
 };
 
-// The longest text of a number in a cell: a number's, or "dd.MM.yyyy H:mm:ss".
-constexpr int kCellNumberChars = convert::kNumberTextChars;
-
 char16_t* writeDigits(char16_t* to, int value, int width) {
     for (int i = width - 1; i >= 0; --i, value /= 10)
         to[i] = char16_t(u'0' + value % 10);
     return to + width;
 }
 
-// CellNumberText written to `out` (kCellNumberChars characters); returns its length. Dates are
-// written digit by digit: a sheet holds thousands.
-qsizetype cellNumberTextTo(double value, NumberFormatKind kind, bool date1904, char16_t* out) {
+}  // namespace
+
+qsizetype CellNumberTextTo(double value, NumberFormatKind kind, bool date1904, char16_t* out) {
     // The largest serial is 31.12.9999.
     if (kind == NumberFormatKind::Number || !std::isfinite(value) || value < 0 ||
         value >= 2958466) {
@@ -304,7 +289,9 @@ qsizetype cellNumberTextTo(double value, NumberFormatKind kind, bool date1904, c
     return to - out;
 }
 
-// The workbook's cell texts as they are read: each distinct number and constant text once.
+namespace {
+
+// The workbook's cell texts as they are read: each constant text once.
 class TextCollector {
   public:
     CellTexts texts;
@@ -327,19 +314,6 @@ class TextCollector {
         texts.buffer.append(text);
         return end(start);
     }
-    quint32 number(double value, bool date, bool date1904) {
-        quint64 bits;
-        std::memcpy(&bits, &value, sizeof bits);
-        QHash<quint64, quint32>& seen = date ? dates_ : numbers_;
-        const auto found = seen.constFind(bits);
-        if (found != seen.constEnd()) return *found;
-        char16_t text[kCellNumberChars];
-        const qsizetype length = cellNumberTextTo(
-            value, date ? NumberFormatKind::Date : NumberFormatKind::Number, date1904, text);
-        const quint32 n = add(QStringView(text, length));
-        seen.insert(bits, n);
-        return n;
-    }
     quint32 constant(const QString& text) {
         const auto found = constants_.constFind(text);
         if (found != constants_.constEnd()) return *found;
@@ -349,7 +323,6 @@ class TextCollector {
     }
 
   private:
-    QHash<quint64, quint32> numbers_, dates_;
     QHash<QString, quint32> constants_;
 };
 
@@ -366,12 +339,13 @@ class SheetReader {
     SheetReader(const Globals& g, TextCollector& texts, Sheet& sheet)
         : g_(g), texts_(texts), sheet_(sheet) {}
 
-    void setNumber(int row, int column, double value, quint16 xf) {
-        const bool date = xf < g_.xfIsDate.size() && g_.xfIsDate[xf];
-        sheet_.SetText(row, column, texts_.number(value, date, g_.date1904));
-    }
+    // Numbers are kept as the file holds them and written as text when read.
+    bool isDate(quint16 xf) const { return xf < g_.xfIsDate.size() && g_.xfIsDate[xf]; }
     void setNumber(const Record& r, double value) {
-        setNumber(r.u16(0) + 1, r.u16(2) + 1, value, r.u16(4));
+        sheet_.SetNumber(r.u16(0) + 1, r.u16(2) + 1, value, isDate(r.u16(4)));
+    }
+    void setRk(int row, int column, quint32 rk, quint16 xf) {
+        sheet_.SetRk(row, column, rk, isDate(xf));
     }
     void set(int row, int column, quint32 text) { sheet_.SetText(row, column, text); }
     void setChars(int row, int column, ContinuedReader& c) {
@@ -431,14 +405,14 @@ class SheetReader {
                     setNumber(r, r.f64(6));
                     break;
                 case rtRk:
-                    setNumber(r, rkValue(r.u32(6)));
+                    setRk(r.u16(0) + 1, r.u16(2) + 1, r.u32(6), r.u16(4));
                     break;
                 case rtMulRk: {
                     const int row = r.u16(0) + 1;
                     const int first = r.u16(2);
                     const int count = (r.size - 6) / 6;
                     for (int i = 0; i < count; ++i)
-                        setNumber(row, first + i + 1, rkValue(r.u32(6 + 6 * i)), r.u16(4 + 6 * i));
+                        setRk(row, first + i + 1, r.u32(6 + 6 * i), r.u16(4 + 6 * i));
                     break;
                 }
                 case rtBlank:
@@ -663,7 +637,7 @@ NumberFormatKind FormatKindOf(int formatIndex, const QString& formatCode) {
 QString CellNumberText(double value, NumberFormatKind kind, bool date1904) {
     char16_t text[kCellNumberChars];
     return QString(reinterpret_cast<const QChar*>(text),
-                   cellNumberTextTo(value, kind, date1904, text));
+                   CellNumberTextTo(value, kind, date1904, text));
 }
 
 Workbook ReadBiff8Workbook(const CompoundFile& file) {
@@ -719,7 +693,7 @@ Workbook ReadBiff8Workbook(const CompoundFile& file) {
     texts.texts.buffer.squeeze();
     const auto shared = std::make_shared<const CellTexts>(std::move(texts.texts));
     for (size_t i = 0; i < book.sheets.size(); ++i)
-        if (!alias[i]) book.sheets[i].Finish(shared);
+        if (!alias[i]) book.sheets[i].Finish(shared, g.date1904);
     const auto firstPaged = std::find(paged.begin(), paged.end(), true);
     const int pagedSheet = firstPaged == paged.end() ? 0 : int(firstPaged - paged.begin());
     const int count = int(book.sheets.size());

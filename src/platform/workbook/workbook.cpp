@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <tuple>
 
 #include "platform/error.h"
@@ -17,6 +18,18 @@ namespace {
 // The largest sheet of the formats read: 65536 rows of 256 columns.
 constexpr int kMaxRows = 65536;
 constexpr int kMaxColumns = 256;
+
+// An RK value: a packed double or a 30-bit integer, maybe divided by 100.
+double rkValue(quint32 rk) {
+    double value;
+    if (rk & 2) {
+        value = double(qint32(rk) >> 2);
+    } else {
+        const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    return (rk & 1) ? value / 100 : value;
+}
 }  // namespace
 
 quint32 CellTexts::Add(QStringView text) {
@@ -71,15 +84,40 @@ const Sheet::Cell* Sheet::find(int row, int column) const {
     return found != end && found->at == at ? found : nullptr;
 }
 
-QString Sheet::Text(int row, int column) const {
-    const Cell* cell = find(row, column);
-    return cell && data_->texts ? data_->texts->Text(cell->text) : QString();
+qsizetype Sheet::numberText(const Cell& cell, char16_t* out) const {
+    const bool rk = cell.kind == kRkNumber || cell.kind == kRkDate;
+    const bool date = cell.kind == kDate || cell.kind == kRkDate;
+    double value = 0;
+    if (rk)
+        value = rkValue(cell.value);
+    else if (cell.value < data_->numbers.size())
+        value = data_->numbers[cell.value];
+    return CellNumberTextTo(value, date ? NumberFormatKind::Date : NumberFormatKind::Number,
+                            data_->date1904, out);
 }
 
-QStringView Sheet::textView(int row, int column) const {
+QString Sheet::Text(int row, int column) const {
     const Cell* cell = find(row, column);
-    if (!cell || !data_->texts || cell->text >= data_->texts->spans.size()) return {};
-    const CellTexts::Span span = data_->texts->spans[cell->text];
+    if (!cell) return QString();
+    if (cell->kind != kText) {
+        char16_t text[kCellNumberChars];
+        return QStringView(text, numberText(*cell, text)).toString();
+    }
+    return data_->texts ? data_->texts->Text(cell->value) : QString();
+}
+
+QStringView Sheet::cellView(const Cell* cell, std::vector<char16_t>& numbers) const {
+    if (!cell) return {};
+    if (cell->kind != kText) {
+        // The buffer has room for every number of the row: the views stay where they are.
+        const size_t at = numbers.size();
+        numbers.resize(at + kCellNumberChars);
+        const qsizetype length = numberText(*cell, numbers.data() + at);
+        numbers.resize(at + size_t(length));
+        return QStringView(numbers.data() + at, length);
+    }
+    if (!data_->texts || cell->value >= data_->texts->spans.size()) return {};
+    const CellTexts::Span span = data_->texts->spans[cell->value];
     return QStringView(data_->texts->buffer).sliced(span.offset, span.length);
 }
 
@@ -137,14 +175,14 @@ void Sheet::ReadRow(int row, Row& out) const {
     const auto columns = size_t(d.lastColumn);
     out.texts.assign(columns, QStringView());
     out.merged.assign(columns, false);
-    if (row >= 1 && size_t(row) < d.rowStarts.size() && d.texts) {
+    // Each cell and each area's first cell writes at most one number.
+    out.numbers.clear();
+    out.numbers.reserve(2 * columns * kCellNumberChars);
+    if (row >= 1 && size_t(row) < d.rowStarts.size()) {
         for (quint32 i = d.rowStarts[size_t(row - 1)]; i < d.rowStarts[size_t(row)]; ++i) {
             const Cell& cell = d.cells[i];
             const size_t column = cell.at % kMaxColumns;
-            if (column < columns && cell.text < d.texts->spans.size()) {
-                const CellTexts::Span span = d.texts->spans[cell.text];
-                out.texts[column] = QStringView(d.texts->buffer).sliced(span.offset, span.length);
-            }
+            if (column < columns) out.texts[column] = cellView(&cell, out.numbers);
         }
     }
     out.values = out.texts;
@@ -157,7 +195,8 @@ void Sheet::ReadRow(int row, Row& out) const {
         for (const Area* a = first; a != last; ++a) {
             if (a->firstRow > row0 || a->lastRow < row0 || size_t(a->firstColumn) >= columns)
                 continue;
-            const QStringView top = textView(a->firstRow + 1, a->firstColumn + 1);
+            const QStringView top =
+                cellView(find(a->firstRow + 1, a->firstColumn + 1), out.numbers);
             const size_t end = std::min<size_t>(size_t(a->lastColumn) + 1, columns);
             for (size_t c = a->firstColumn; c < end; ++c) {
                 out.values[c] = top;
@@ -174,10 +213,25 @@ void Sheet::MarkUsed(int row, int column) {
     d.lastColumn = std::max(d.lastColumn, column);
 }
 
-void Sheet::SetText(int row, int column, quint32 text) {
+void Sheet::set(int row, int column, Kind kind, quint32 value) {
     if (row < 1 || column < 1 || row > kMaxRows || column > kMaxColumns) return;
     MarkUsed(row, column);
-    own().cells.push_back(Cell{quint32(row - 1) * kMaxColumns + quint32(column - 1), text});
+    own().cells.push_back(Cell{quint32(row - 1) * kMaxColumns + quint32(column - 1), kind, value});
+}
+
+void Sheet::SetText(int row, int column, quint32 text) {
+    set(row, column, kText, text);
+}
+
+void Sheet::SetNumber(int row, int column, double value, bool date) {
+    if (row < 1 || column < 1 || row > kMaxRows || column > kMaxColumns) return;
+    std::vector<double>& numbers = own().numbers;
+    set(row, column, date ? kDate : kNumber, quint32(numbers.size()));
+    numbers.push_back(value);
+}
+
+void Sheet::SetRk(int row, int column, quint32 rk, bool date) {
+    set(row, column, date ? kRkDate : kRkNumber, rk);
 }
 
 void Sheet::AddMergedArea(const CellArea& area) {
@@ -280,10 +334,12 @@ void Sheet::indexMergedAreas() {
     }
 }
 
-void Sheet::Finish(std::shared_ptr<const CellTexts> texts) {
+void Sheet::Finish(std::shared_ptr<const CellTexts> texts, bool date1904) {
     if (data_ == empty()) return;  // nothing to order
     Data& d = *data_;
     d.texts = std::move(texts);
+    d.date1904 = date1904;
+    if (d.numbers.capacity() > d.numbers.size() + d.numbers.size() / 2) d.numbers.shrink_to_fit();
     // Cells come in order but for odd files; of a cell given twice the later value stays.
     const auto byPlace = [](const Cell& a, const Cell& b) { return a.at < b.at; };
     if (!std::is_sorted(d.cells.begin(), d.cells.end(), byPlace))

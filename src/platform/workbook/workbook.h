@@ -67,29 +67,38 @@ class Sheet {
 
     // One row at a time, for walks over whole sheets: for each column from 1 to LastColumn()
     // (index column - 1), the cell's own text and the value it shows, as views of the sheet's
-    // texts (valid while a copy of the sheet lives), and whether it lies in a merged area.
+    // texts and of the row's numbers (valid while a copy of the sheet lives and the row is not
+    // read again), and whether it lies in a merged area.
     struct Row {
         std::vector<QStringView> texts;
         std::vector<QStringView> values;
         std::vector<bool> merged;
+        std::vector<char16_t> numbers;  // the texts of the row's numbers
     };
     void ReadRow(int row, Row& out) const;
 
     // Filling, for the format readers: `text` is a number in the workbook's texts, handed over
-    // by Finish. A later value of the same cell replaces the earlier one. `cells` and `areas`,
-    // guesses of how many follow, save growing the storage.
+    // by Finish; a number is kept as the file holds it (a double, or an RK value), `date` when
+    // its format shows a date or time, and written as text when read. A later value of the
+    // same cell replaces the earlier one. `cells` and `areas`, guesses of how many follow, save
+    // growing the storage.
     void Reserve(size_t cells) { own().cells.reserve(cells); }
     void ReserveMergedAreas(size_t areas) { own().merged.reserve(areas); }
     void SetText(int row, int column, quint32 text);
+    void SetNumber(int row, int column, double value, bool date);
+    void SetRk(int row, int column, quint32 rk, bool date);
     void MarkUsed(int row, int column);
     void AddMergedArea(const CellArea& area);
-    // After the last cell: orders the cells and merged areas for lookups.
-    void Finish(std::shared_ptr<const CellTexts> texts);
+    // After the last cell: orders the cells and merged areas for lookups. `date1904` for
+    // workbooks that count their dates from 1904.
+    void Finish(std::shared_ptr<const CellTexts> texts, bool date1904 = false);
 
   private:
+    enum Kind : quint8 { kText, kNumber, kDate, kRkNumber, kRkDate };
     struct Cell {
-        quint32 at;    // (row - 1) * 256 + column - 1
-        quint32 text;  // number in texts
+        quint32 at : 24;   // (row - 1) * 256 + column - 1
+        quint32 kind : 8;  // what value is
+        quint32 value;     // a number in texts; an index in numbers; an RK value
     };
     // A merged area as the file holds it, rows and columns from 0.
     struct Area {
@@ -111,7 +120,9 @@ class Sheet {
         int lastRow = 0;
         int lastColumn = 0;
         std::shared_ptr<const CellTexts> texts;
-        std::vector<Cell> cells;         // by row and column once finished
+        bool date1904 = false;
+        std::vector<Cell> cells;  // by row and column once finished
+        std::vector<double> numbers;
         std::vector<quint32> rowStarts;  // per row, from 0: its first cell in cells; one more
         std::vector<Area> merged;        // by level, block and first column once finished
         std::vector<Level> levels;
@@ -120,7 +131,11 @@ class Sheet {
     Data& own();
     static const std::shared_ptr<Data>& empty();
     const Cell* find(int row, int column) const;
-    QStringView textView(int row, int column) const;
+    void set(int row, int column, Kind kind, quint32 value);
+    // A number cell's text, written to `out` (kCellNumberChars); returns its length.
+    qsizetype numberText(const Cell& cell, char16_t* out) const;
+    // The cell's text; a number's is written to the end of `numbers`.
+    QStringView cellView(const Cell* cell, std::vector<char16_t>& numbers) const;
     // The areas of the block of `level` that holds the 0-based row.
     std::pair<const Area*, const Area*> block(const Level& level, int level0, int row0) const;
     void indexMergedAreas();
