@@ -15,6 +15,15 @@
 //   build/bench/import/bench_import /tmp/wb/bench_children_10000.xls import 5   the pass alone)
 // Goals: read 10 times the scripting-language reader; memory 3 times the file; check and import
 // 100,000 rows/s; the import 1.5 times the bare inserts.
+//
+// Workbooks made to be hard, about 10 MB each, and their reading alone:
+//   build/bench/import/bench_import --hard /tmp/wb        writes hard_*.xls there
+//   build/bench/import/bench_import /tmp/wb/hard_merged.xls read-only
+//   /usr/bin/time -f "%e s %M KB" build/tools/kvarion-xls/kvarion-xls /tmp/wb/hard_merged.xls
+//   >/dev/null
+// hard_merged: a tall merged area and 1.3 million small ones; hard_formats: 430,000 cell formats
+// sharing one number format of 4,000 characters; hard_aliases: 2,000 sheet entries that point
+// at one sheet of 9 MB of text. Goal for each: under a second, a peak under three times the file.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -35,6 +44,7 @@
 #include "platform/error.h"
 #include "platform/messages.h"
 #include "platform/workbook/workbook.h"
+#include "test_workbook_writer.h"
 
 using namespace kv::import;
 
@@ -124,12 +134,86 @@ double xlrdMs(const QString& workbook) {
     return python.readAllStandardOutput().trimmed().split(' ').value(0).toDouble();
 }
 
+namespace xls = kv::test::xls;
+
+bool save(const QString& path, const xls::Book& book) {
+    QFile file(path);
+    const QByteArray bytes = xls::File(book);
+    std::printf("%s: %lld bytes\n", qPrintable(path), qint64(bytes.size()));
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The hard workbooks, each about 10 MB.
+bool writeHardWorkbooks(const QString& folder) {
+    constexpr qsizetype kSize = 10'000'000;
+    // Merged areas: a tall one at the right, then two-cell areas row by row.
+    std::vector<xls::Area> areas{{1, 256, 65536, 256}};
+    for (int row = 1; qsizetype(areas.size()) * 8 < kSize; ++row)
+        for (int c = 1; c + 1 < 256 && qsizetype(areas.size()) * 8 < kSize; c += 2)
+            areas.push_back({row, c, row, c + 1});
+    xls::Book merged;
+    merged.sheets.push_back(xls::Label(1, 1, QStringLiteral("Фамилия")) + xls::MergedCells(areas));
+
+    // Cell formats: one long custom number format shared by every format record.
+    xls::Book formats;
+    formats.globals = xls::Format(164, QStringLiteral("0") + QString(4000, u'0'));
+    QByteArray xf = xls::Xf(164);
+    formats.globals.reserve(kSize);
+    while (formats.globals.size() < kSize)
+        formats.globals += xf;
+    const int lastXf = int((formats.globals.size() - 8000) / xf.size()) - 1;
+    formats.sheets.push_back(xls::Number(1, 1, 1234.5, lastXf) + xls::Number(2, 1, 7, 0));
+
+    // Sheet entries: 2,000 entries of one sheet holding 9 MB of distinct texts.
+    QByteArray cells;
+    cells.reserve(kSize);
+    for (int i = 0; cells.size() < 9'000'000; ++i)
+        cells += xls::Label(i / 200 + 1, i % 200 + 1,
+                            QStringLiteral("Текст ячейки номер %1 ").arg(i).repeated(4));
+    xls::Book aliases;
+    aliases.sheets.push_back(cells);
+    aliases.entries.assign(2000, 0);
+
+    // Sheets each inside the one before: a chain of BOF records, every one a sheet entry.
+    xls::Book nested;
+    QByteArray chain;
+    const int links = int(kSize / (20 + 4 + 12 + 2 * 6));  // BOF, EOF, entry with its name
+    for (int i = 0; i < links; ++i)
+        chain += xls::Bof(0x0010);
+    chain += xls::Label(1, 1, QStringLiteral("Фамилия"));
+    for (int i = 0; i < links; ++i)
+        chain += xls::Eof();
+    nested.sheets.push_back(chain);
+    for (int i = 0; i < std::min(links, 65536); ++i) {
+        nested.entries.push_back(0);
+        nested.entryShifts.push_back(20 * i);
+    }
+
+    // Numbers: a distinct number in every cell.
+    xls::Book numbers;
+    QByteArray numberCells;
+    numberCells.reserve(kSize);
+    for (int i = 0; numberCells.size() < kSize; ++i)
+        numberCells += xls::Number(i / 200 + 1, i % 200 + 1, 1000.5 + i);
+    numbers.sheets.push_back(numberCells);
+
+    return save(folder + QStringLiteral("/hard_nested.xls"), nested) &&
+           save(folder + QStringLiteral("/hard_numbers.xls"), numbers) &&
+           save(folder + QStringLiteral("/hard_merged.xls"), merged) &&
+           save(folder + QStringLiteral("/hard_formats.xls"), formats) &&
+           save(folder + QStringLiteral("/hard_aliases.xls"), aliases);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc != 2 && argc != 4) {
-        std::fprintf(stderr, "usage: bench_import WORKBOOK.xls [read|import TIMES]\n");
+    if (argc == 3 && QByteArray(argv[1]) == "--hard")
+        return writeHardWorkbooks(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+    if (argc < 2 || argc > 4 || (argc == 3 && QByteArray(argv[2]) != "read-only")) {
+        std::fprintf(stderr,
+                     "usage: bench_import WORKBOOK.xls [read-only | read|import TIMES]\n"
+                     "       bench_import --hard FOLDER\n");
         return 2;
     }
     const QString path = QString::fromLocal8Bit(argv[1]);
@@ -166,6 +250,18 @@ int main(int argc, char** argv) {
         const qint64 peak = statusBytes("VmHWM:") - before;
 
         const qint64 fileBytes = QFileInfo(path).size();
+        if (argc == 3) {  // the reading alone
+            std::printf("reading of %s (%lld bytes, %zu list rows):\n", argv[1], fileBytes,
+                        rows.size());
+            if (peakKnown && peak > 0)
+                std::printf("  memory   peak of the read %.1f MB, %.2f times the file (goal 3)\n",
+                            double(peak) / 1e6, double(peak) / double(fileBytes));
+            best("open", [&] { return timed([&] { kv::workbook::OpenWorkbook(path); }); });
+            std::printf("\n");
+            best("read", [&] { return timed([&] { rows = readRows(); }); });
+            std::printf(" (goal 1000 ms)\n");
+            return 0;
+        }
         std::printf("import of a children's list (%lld bytes, %zu rows) into a new database:\n",
                     fileBytes, rows.size());
         const double openMs =

@@ -259,16 +259,18 @@ ImportPass::UniqueValues& ImportPass::uniques(size_t k) {
 }
 
 // A cell's key as the column stores it: a text as the database compares it, a number as the
-// import reads it ("1,5" and "1.50" are one number); empty when it is no number.
-QByteArray ImportPass::uniqueKey(const UniqueValues& u, const QString& value) const {
+// import stores it ("1,5" and "1.50" are one number; "7,4" in a whole-number column is 7);
+// empty when it is no number.
+QByteArray ImportPass::uniqueKey(size_t k, const UniqueValues& u, const QString& value) const {
     if (u.text) return matchKey(value);
     const auto number = convert::ParseNumber(value);
-    return number ? numberKey(*number) : QByteArray();
+    if (!number) return QByteArray();
+    return numberKey(isWholeType(types_[k].type) ? convert::RoundHalfEven(*number) : *number);
 }
 
 void ImportPass::judgeUnique(size_t k, const QString& value, Row& row) {
     UniqueValues& u = uniques(k);
-    QByteArray key = uniqueKey(u, value);
+    QByteArray key = uniqueKey(k, u, value);
     if (key.isEmpty()) return;
     const size_t hash = KeyTable::HashOf(key);
     const int* holder = u.holders.Find(key, hash);

@@ -125,7 +125,7 @@ class ImportPass {
     void reserveUniques(size_t rows);
     const QHash<QByteArray, qint64>& names(const ImportColumn& column, const QString& keyField);
     UniqueValues& uniques(size_t k);
-    QByteArray uniqueKey(const UniqueValues& u, const QString& value) const;
+    QByteArray uniqueKey(size_t k, const UniqueValues& u, const QString& value) const;
     void storeHistory(qint64 id, const Row& row, const QDate& today);
     dao::PreparedStatement& historyInsert(const QString& sql);  // one history table per run
     std::vector<dao::Params> childrenWithoutHistory();          // IDCH, IDG, date_arrival

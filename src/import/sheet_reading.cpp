@@ -75,11 +75,16 @@ std::vector<QStringList> ReadImportRows(const workbook::Sheet& sheet, RegisterCo
 
     const int lastRow = sheet.LastRow();
     const int lastColumn = sheet.LastColumn();
+    // Row by row: an empty cell outside merged areas holds no caption and is passed over.
+    workbook::Sheet::Row cellsOfRow;
     for (int r = 1; r <= lastRow && headerRow == 0; ++r) {
+        sheet.ReadRow(r, cellsOfRow);
         for (int c = 1; c <= lastColumn; ++c) {
-            QString text = sheet.Text(r, c).trimmed();
-            if (const auto area = sheet.MergeArea(r, c)) {
-                text = sheet.Text(area->firstRow, area->firstColumn);
+            const size_t at = size_t(c - 1);
+            if (!cellsOfRow.merged[at] && cellsOfRow.texts[at].isEmpty()) continue;
+            QString text = cellsOfRow.texts[at].trimmed().toString();
+            if (cellsOfRow.merged[at]) {
+                text = cellsOfRow.values[at].toString();
                 headings.readFrom(text);
             }
             // A two-row heading: the caption is the cell below it.
@@ -111,11 +116,19 @@ std::vector<QStringList> ReadImportRows(const workbook::Sheet& sheet, RegisterCo
                 continue;
             }
             QString text = sheet.Value(r, sheetColumn[i]);
-            if (i < types.size() && types[i].type == dao::dbText && text.size() > types[i].size)
-                text.truncate(types[i].size);
+            // A text column keeps what was typed: blanks around it go before it is cut.
+            if (i < types.size() && types[i].type == dao::dbText) {
+                if (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()))
+                    text = text.trimmed();
+                if (text.size() > types[i].size) text.truncate(types[i].size);
+            }
             cells.append(std::move(text));
         }
-        rows.push_back(std::move(cells));
+        // A row like the one before it (empty rows, mostly) shares its texts.
+        if (!rows.empty() && rows.back() == cells)
+            rows.push_back(rows.back());
+        else
+            rows.push_back(std::move(cells));
     }
     return rows;
 }

@@ -241,6 +241,16 @@ class TestImportPass : public QObject {
             << QStringList{"Наименование=Г1|Вид группы=ясли|Год жизни=7",
                            "Наименование=Г2|Вид группы=ясли|Год жизни=7,0"}
             << "+-";
+        // A whole-number column stores a fraction rounded (a half to the even one): the
+        // repetition is judged on the number stored (7 is stored by the case before).
+        QTest::newRow("a fraction in a whole-number column")
+            << int(RegAgeGroups)
+            << QStringList{"Наименование=Г3|Вид группы=ясли|Год жизни=5,4",
+                           "Наименование=Г4|Вид группы=ясли|Год жизни=5",
+                           "Наименование=Г5|Вид группы=ясли|Год жизни=6,5",
+                           "Наименование=Г6|Вид группы=ясли|Год жизни=6",
+                           "Наименование=Г7|Вид группы=ясли|Год жизни=7,4"}
+            << "+-+--";
     }
     void checkPredictsImport() {
         QFETCH(int, code);

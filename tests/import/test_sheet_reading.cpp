@@ -1,12 +1,15 @@
 // Reading the active sheet of a workbook into import rows: header row by captions, two-row
 // headings, headings that stand in for a column, merged data, cut texts.
 
+#include <QFile>
 #include <QTest>
 #include <memory>
 
+#include "../platform/test_workbook_writer.h"
 #include "core/app_state.h"
 #include "database/create.h"
 #include "import/column_sets.h"
+#include "import/import_pass.h"
 #include "import/sheet_reading.h"
 #include "platform/workbook/workbook.h"
 #include "testsupport.h"
@@ -16,10 +19,13 @@ using kv::core::App;
 
 namespace {
 
+// A committed workbook by its name, or any by its full path.
 std::vector<QStringList> read(const char* file, RegisterCode code) {
     const ImportColumnSet columns = ColumnSetOf(code);
     const auto types = ReadFieldTypes(*App().AppDb, code, columns);
-    const auto book = kv::workbook::OpenWorkbook(QStringLiteral(KV_WORKBOOKS "/") + file);
+    const QString path = QString::fromUtf8(file);
+    const auto book = kv::workbook::OpenWorkbook(
+        path.startsWith(u'/') ? path : QStringLiteral(KV_WORKBOOKS "/") + path);
     return ReadImportRows(book.ActiveSheet(), code, columns, types);
 }
 
@@ -172,6 +178,76 @@ class TestSheetReading : public QObject {
                                          ReadFieldTypes(*App().AppDb, RegisterCode(code), columns));
         QCOMPARE(int(read.size()), rowCount);
         QCOMPARE(read.front().front(), first);
+    }
+
+    // A text column's blanks go before its text is cut to the column's size: the cut keeps
+    // the characters typed, not the blanks.
+    void textTrimmedBeforeItIsCut() {
+        using namespace kv::core;
+        const ImportColumnSet columns = ColumnSetOf(RegDiseases);
+        const auto rows = ReadImportRows(
+            sheetOf({"Вид заболевания|Наименование|Краткое наименование",
+                     "Инфекционные|  Ветряная оспа  |  Ветрянк12",
+                     "Инфекционные|Корь|Ветрянка-оспа"}),
+            RegDiseases, columns, ReadFieldTypes(*App().AppDb, RegDiseases, columns));
+        QCOMPARE(cell(rows[0], RegDiseases, "Краткое наименование"), QStringLiteral("Ветрянк12"));
+        QCOMPARE(cell(rows[0], RegDiseases, "Наименование"), QStringLiteral("Ветряная оспа"));
+        QCOMPARE(cell(rows[1], RegDiseases, "Краткое наименование"), QStringLiteral("Ветрянка-о"));
+    }
+
+    // Medical policies typed as numbers, sixteen digits from 91 on (above 2^53): each reads as
+    // its digits, so two policies that differ in their last digits are two, not a repetition.
+    void policiesTypedAsNumbersStayApart() {
+        using namespace kv::core;
+        namespace xls = kv::test::xls;
+        App().AppDb->Execute(
+            QStringLiteral("INSERT INTO groupp (num, gname, IDTG) VALUES (1, 'Ромашка', 1)"));
+        QByteArray cells;
+        const QStringList captions{"Фамилия", "Имя", "Дата зачисления", "Группа",
+                                   "Медицинский полис"};
+        for (int c = 0; c < captions.size(); ++c)
+            cells += xls::Label(1, c + 1, captions[c]);
+        const double policies[] = {9812345678901234.0, 9812345678901236.0, 9912345678901238.0};
+        for (int r = 0; r < 3; ++r)
+            cells += xls::Label(r + 2, 1, QStringLiteral("Иванов")) +
+                     xls::Label(r + 2, 2, QStringLiteral("Петр")) +
+                     xls::Label(r + 2, 3, QStringLiteral("01.09.2024")) +
+                     xls::Label(r + 2, 4, QStringLiteral("Ромашка")) +
+                     xls::Number(r + 2, 5, policies[r]);
+        xls::Book book;
+        book.sheets.push_back(cells);
+        QFile file(env_.path("policies.xls"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(xls::File(book));
+        file.close();
+        const auto rows = read(qPrintable(file.fileName()), RegChildren);
+        QCOMPARE(int(rows.size()), 3);
+        QCOMPARE(cell(rows[0], RegChildren, "Медицинский полис"), "9812345678901234");
+        QCOMPARE(cell(rows[1], RegChildren, "Медицинский полис"), "9812345678901236");
+        QCOMPARE(cell(rows[2], RegChildren, "Медицинский полис"), "9912345678901238");
+        const ImportColumnSet columns = ColumnSetOf(RegChildren);
+        const CheckOutcome check = ImportPass(*App().AppDb, RegChildren, columns,
+                                              ReadFieldTypes(*App().AppDb, RegChildren, columns))
+                                       .Check(rows);
+        QCOMPARE(check.count, 3);
+    }
+
+    // Every used row is a list row, empty or not: a sheet whose last used cell lies far below
+    // its data gives thousands of empty rows, which share one list of texts.
+    void emptyRowsShareTheirTexts() {
+        using namespace kv::core;
+        QStringList sheetRows{"Наименование|Примечание", "Зал|светлый"};
+        for (int i = 0; i < 3000; ++i)
+            sheetRows << "";
+        sheetRows << "Кухня|";
+        const ImportColumnSet columns = ColumnSetOf(RegRooms);
+        const auto rows = ReadImportRows(sheetOf(sheetRows), RegRooms, columns,
+                                         ReadFieldTypes(*App().AppDb, RegRooms, columns));
+        QCOMPARE(int(rows.size()), 3002);
+        QCOMPARE(rows[0], QStringList({"Зал", "светлый"}));
+        QCOMPARE(rows[1], QStringList({"", ""}));
+        QCOMPARE(rows[3000].constData(), rows[1].constData());
+        QCOMPARE(rows[3001], QStringList({"Кухня", ""}));
     }
 
     void noCaptionFoundReadsEveryRow() {

@@ -2,12 +2,14 @@
 // active sheet, the last used cell, and clear refusals of files it cannot read.
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTest>
 #include <memory>
 
 #include "platform/error.h"
 #include "platform/workbook/biff8.h"
 #include "platform/workbook/workbook.h"
+#include "test_workbook_writer.h"
 #include "testsupport.h"
 
 using namespace kv::workbook;
@@ -16,6 +18,42 @@ namespace {
 
 QString fixture(const char* name) {
     return QStringLiteral(KV_WORKBOOKS "/") + QLatin1String(name);
+}
+
+namespace xls = kv::test::xls;
+
+bool operator==(const CellArea& a, const CellArea& b) {
+    return a.firstRow == b.firstRow && a.firstColumn == b.firstColumn && a.lastRow == b.lastRow &&
+           a.lastColumn == b.lastColumn;
+}
+bool overlap(const CellArea& a, const CellArea& b) {
+    return a.firstRow <= b.lastRow && b.firstRow <= a.lastRow && a.firstColumn <= b.lastColumn &&
+           b.firstColumn <= a.lastColumn;
+}
+
+// Every cell of the sheet up to `rows` × `columns` against the areas it should find, cell by
+// cell and row by row.
+void compareMergedCells(const Sheet& s, const std::vector<CellArea>& expected, int rows,
+                        int columns) {
+    Sheet::Row row;
+    for (int r = 1; r <= rows; ++r) {
+        s.ReadRow(r, row);
+        for (int c = 1; c <= columns; ++c) {
+            std::optional<CellArea> want;
+            for (const CellArea& a : expected)
+                if (a.contains(r, c)) want = a;
+            const auto got = s.MergeArea(r, c);
+            QVERIFY2(bool(got) == bool(want) && (!want || *got == *want),
+                     qPrintable(QStringLiteral("cell %1, %2").arg(r).arg(c)));
+            const QString value = want ? s.Text(want->firstRow, want->firstColumn) : s.Text(r, c);
+            QCOMPARE(s.Value(r, c), value);
+            if (c <= s.LastColumn()) {
+                QCOMPARE(row.values[size_t(c - 1)].toString(), value);
+                QCOMPARE(row.texts[size_t(c - 1)].toString(), s.Text(r, c));
+                QCOMPARE(bool(row.merged[size_t(c - 1)]), bool(want));
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -54,6 +92,24 @@ class TestWorkbook : public QObject {
         QFETCH(QString, text);
         const Workbook book = OpenWorkbook(fixture("cell_values.xls"));
         QCOMPARE(book.ActiveSheet().Text(row, column), text);
+    }
+
+    // Row by row the cells read as they do one by one: numbers, dates, texts, merged areas.
+    void rowsReadAsCellByCell() {
+        for (const char* name : {"cell_values.xls", "children.xls", "children_merged.xls"}) {
+            const Workbook book = OpenWorkbook(fixture(name));
+            const Sheet& s = book.ActiveSheet();
+            Sheet::Row row;
+            for (int r = 1; r <= s.LastRow() + 1; ++r) {
+                s.ReadRow(r, row);
+                QCOMPARE(int(row.values.size()), s.LastColumn());
+                for (int c = 1; c <= s.LastColumn(); ++c) {
+                    QCOMPARE(row.texts[size_t(c - 1)].toString(), s.Text(r, c));
+                    QCOMPARE(row.values[size_t(c - 1)].toString(), s.Value(r, c));
+                    QCOMPARE(bool(row.merged[size_t(c - 1)]), bool(s.MergeArea(r, c)));
+                }
+            }
+        }
     }
 
     void childrenSheet() {
@@ -143,6 +199,147 @@ class TestWorkbook : public QObject {
         QVERIFY(!s.MergeArea(7, 3));
         QVERIFY(!s.MergeArea(101, 1));
         QCOMPARE(s.Value(60, 1), QString());  // the area's first cell is empty
+    }
+
+    // Merged areas of every height side by side, a tall one first: each cell finds its own
+    // area, and the top-left cell's value, by lookup and row by row.
+    void mergedAreasFoundCellByCell() {
+        QRandomGenerator random(7);
+        std::vector<CellArea> areas{{1, 30, 300, 30}};  // the whole height of column 30
+        auto texts = std::make_shared<CellTexts>();
+        Sheet s;
+        for (int r = 1; r <= 300; ++r) {
+            int c = 1;
+            while (c < 30) {
+                const int width = int(random.bounded(1, 4)), height = int(random.bounded(1, 12));
+                const CellArea a{r, c, std::min(300, r + height - 1), std::min(29, c + width - 1)};
+                c = a.lastColumn + 1;
+                bool free = true;
+                for (const CellArea& b : areas)
+                    free = free && !overlap(a, b);
+                if (!free || random.bounded(3) == 0) continue;
+                areas.push_back(a);
+                s.SetText(a.firstRow, a.firstColumn, texts->Add(QString::number(areas.size())));
+            }
+        }
+        s.SetText(150, 30, texts->Add(u"не первая ячейка"));
+        s.SetText(2, 31, texts->Add(u"сама по себе"));
+        for (auto a = areas.rbegin(); a != areas.rend(); ++a)  // in no helpful order
+            s.AddMergedArea(*a);
+        s.Finish(texts);
+        QVERIFY(areas.size() > 600);
+        QCOMPARE(s.MergedAreas().size(), areas.size());
+        compareMergedCells(s, areas, 301, 32);
+        QCOMPARE(s.Value(150, 30), QString());  // the tall area's first cell is empty
+        QCOMPARE(s.Value(2, 31), QStringLiteral("сама по себе"));
+    }
+
+    // Areas that overlap: each cell belongs to one area at most, the one that starts higher
+    // (then further left); the others are left out whole.
+    void overlappingMergedAreas() {
+        QRandomGenerator random(11);
+        std::vector<CellArea> given;
+        for (int i = 0; i < 400; ++i) {
+            const int r = int(random.bounded(1, 60)), c = int(random.bounded(1, 20));
+            given.push_back({r, c, r + int(random.bounded(0, 6)), c + int(random.bounded(0, 4))});
+        }
+        std::vector<CellArea> sorted = given, kept;
+        std::sort(sorted.begin(), sorted.end(), [](const CellArea& a, const CellArea& b) {
+            return std::tie(a.firstRow, a.firstColumn, a.lastRow, a.lastColumn) <
+                   std::tie(b.firstRow, b.firstColumn, b.lastRow, b.lastColumn);
+        });
+        for (const CellArea& a : sorted) {
+            bool free = true;
+            for (const CellArea& b : kept)
+                free = free && !overlap(a, b);
+            if (free) kept.push_back(a);
+        }
+        auto texts = std::make_shared<CellTexts>();
+        Sheet s;
+        for (const CellArea& a : given) {
+            s.AddMergedArea(a);
+            s.SetText(a.firstRow, a.firstColumn,
+                      texts->Add(QStringLiteral("%1,%2").arg(a.firstRow).arg(a.firstColumn)));
+        }
+        s.Finish(texts);
+        QVERIFY(kept.size() < given.size());
+        QCOMPARE(s.MergedAreas().size(), kept.size());
+        compareMergedCells(s, kept, 70, 25);
+    }
+
+    // Many sheet entries that point at one sheet share its cells: its texts are read once.
+    void sheetEntriesOfOneSheetShareIt() {
+        xls::Book spec;
+        spec.sheets.push_back(xls::Label(1, 1, QStringLiteral("Наименование")) +
+                              xls::Label(2, 1, QStringLiteral("Спальня")) +
+                              xls::MergedCells({{3, 1, 4, 2}}));
+        spec.sheets.push_back(xls::Label(1, 1, QStringLiteral("другой лист")));
+        spec.entries = {0, 0, 1, 0, 0};
+        spec.activeTab = 4;
+        const Workbook book = ReadWorkbook(xls::File(spec));
+        QCOMPARE(int(book.sheets.size()), 5);
+        QCOMPARE(book.sheets[3].Name(), QStringLiteral("Лист4"));
+        QCOMPARE(book.sheets[2].Text(1, 1), QStringLiteral("другой лист"));
+        const QString first = book.sheets[0].Text(2, 1);
+        for (int i : {1, 3, 4}) {
+            const Sheet& alias = book.sheets[size_t(i)];
+            QCOMPARE(alias.Text(2, 1), QStringLiteral("Спальня"));
+            QCOMPARE(alias.LastRow(), 4);
+            QCOMPARE(alias.MergeArea(4, 2)->firstRow, 3);
+            // Not a second copy of the text: the same characters.
+            QCOMPARE(alias.Text(2, 1).constData(), first.constData());
+        }
+        QCOMPARE(book.ActiveSheet().Name(), QStringLiteral("Лист5"));
+    }
+
+    // Sheets are counted in 16 bits: a workbook with more sheet entries is damaged.
+    void tooManySheetEntries() {
+        xls::Book spec;
+        spec.sheets.push_back(xls::Label(1, 1, QStringLiteral("текст")));
+        spec.entries.assign(65536, 0);
+        spec.entryNames.assign(65536, QString());
+        QCOMPARE(int(ReadWorkbook(xls::File(spec)).sheets.size()), 65536);
+        spec.entries.push_back(0);
+        spec.entryNames.push_back(QString());
+        try {
+            ReadWorkbook(xls::File(spec));
+            QFAIL("read");
+        } catch (const kv::Error& e) {
+            QCOMPARE(e.description(),
+                     QStringLiteral("Файл книги поврежден (слишком много листов)."));
+        }
+    }
+
+    // An entry that points at a chart within another sheet's records has no cells; the sheet
+    // around it reads as it is.
+    void sheetEntryInsideAnotherSheet() {
+        xls::Book spec;
+        const QByteArray before = xls::Label(1, 1, QStringLiteral("до"));
+        spec.sheets.push_back(before + xls::Bof(0x0020) + xls::Label(1, 1, QStringLiteral("в")) +
+                              xls::Eof() + xls::Label(2, 1, QStringLiteral("после")));
+        spec.entries = {0, 0};
+        spec.entryShifts = {0, int(xls::Bof(0x0010).size() + before.size())};
+        spec.activeTab = 1;
+        const Workbook book = ReadWorkbook(xls::File(spec));
+        QCOMPARE(book.sheets[0].Text(1, 1), QStringLiteral("до"));
+        QCOMPARE(book.sheets[0].Text(2, 1), QStringLiteral("после"));
+        QCOMPARE(book.ActiveSheet().LastRow(), 0);
+    }
+
+    // Tens of thousands of cell formats sharing one long number format: each cell still reads
+    // by its own format.
+    void manyCellFormatsShareALongFormat() {
+        xls::Book spec;
+        spec.globals = xls::Format(164, QStringLiteral("DD.MM.YYYY") + QString(3000, u'_')) +
+                       xls::Format(165, QStringLiteral("0") + QString(3000, u'0'));
+        for (int i = 0; i < 20000; ++i)
+            spec.globals += xls::Xf(i % 2 ? 165 : 164);
+        spec.sheets.push_back(xls::Number(1, 1, 45000, 19998) + xls::Number(1, 2, 45000, 19999) +
+                              xls::Number(1, 3, 45000, 14));
+        const Sheet s = ReadWorkbook(xls::File(spec)).ActiveSheet();
+        QCOMPARE(s.Text(1, 1), QStringLiteral("15.03.2023"));
+        QCOMPARE(s.Text(1, 2), QStringLiteral("45000"));
+        QCOMPARE(s.Text(1, 3), QStringLiteral("15.03.2023"));
     }
 
     void activeSheetIsNotAlwaysTheFirst() {
@@ -236,6 +433,14 @@ class TestWorkbook : public QObject {
         QTest::newRow("policy of sixteen digits") << 7700000000000001.0 << "7700000000000001";
         QTest::newRow("negative") << -4500000000000123.0 << "-4500000000000123";
         QTest::newRow("largest exact whole number") << 9007199254740991.0 << "9007199254740991";
+        // Above 2^53 a double holds even numbers only, each exactly: its digits are read.
+        QTest::newRow("policy beginning 98") << 9812345678901234.0 << "9812345678901234";
+        QTest::newRow("policy beginning 99") << 9912345678901236.0 << "9912345678901236";
+        QTest::newRow("seventeen digits") << 12345678901234568.0 << "12345678901234568";
+        QTest::newRow("2^63") << 9223372036854775808.0 << "9223372036854775808";
+        QTest::newRow("largest below 10^19") << 9999999999999997952.0 << "9999999999999997952";
+        QTest::newRow("negative of nineteen digits") << -1e18 << "-1000000000000000000";
+        QTest::newRow("twenty digits") << 1e19 << "1E+19";
         QTest::newRow("beyond exact whole numbers") << 1e20 << "1E+20";
         QTest::newRow("fraction") << 12.5 << "12,5";
         QTest::newRow("large with a fraction") << 123456789012.25 << "123456789012,25";

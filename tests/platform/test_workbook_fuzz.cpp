@@ -1,7 +1,8 @@
 // The workbook reader on thousands of damaged workbooks made from the committed ones: bytes
 // changed, fields set to extreme values, files cut short. Every file is either read or refused
 // with kv::Error; nothing else may happen (the sanitizer build catches reads out of bounds).
-// Fixed seed and a time bound, so a run is repeatable and short.
+// The seeds include workbooks made to be hard. Fixed seed and a time bound, so a run is
+// repeatable and short.
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,7 +12,60 @@
 
 #include "platform/error.h"
 #include "platform/workbook/workbook.h"
+#include "test_workbook_writer.h"
 #include "testsupport.h"
+
+namespace {
+
+namespace xls = kv::test::xls;
+
+// Workbooks made to be hard, small: many merged areas under a tall one, many cell formats
+// sharing a long number format, many sheet entries of one sheet, and a chain of sheets each
+// inside the one before.
+QList<QByteArray> hardShapes() {
+    QList<QByteArray> shapes;
+    std::vector<xls::Area> areas{{1, 200, 3000, 200}};
+    for (int r = 1; r <= 60; ++r)
+        for (int c = 1; c < 199; c += 2)
+            areas.push_back({r, c, r + (c % 3), c + 1});
+    xls::Book merged;
+    merged.sheets.push_back(xls::Label(1, 1, QStringLiteral("Фамилия")) +
+                            xls::Number(2, 1, 9812345678901234.0) + xls::MergedCells(areas));
+    shapes.append(xls::File(merged));
+
+    xls::Book formats;
+    formats.globals = xls::Format(164, QStringLiteral("DD.MM.YYYY") + QString(2000, u'_'));
+    for (int i = 0; i < 3000; ++i)
+        formats.globals += xls::Xf(164);
+    formats.sheets.push_back(xls::Number(1, 1, 45000, 2999) + xls::Number(1, 2, 1e18, 0));
+    shapes.append(xls::File(formats));
+
+    xls::Book aliases;
+    QByteArray cells;
+    for (int i = 0; i < 400; ++i)
+        cells += xls::Label(i / 20 + 1, i % 20 + 1, QStringLiteral("текст %1").arg(i));
+    aliases.sheets.push_back(cells);
+    aliases.entries.assign(300, 0);
+    aliases.activeTab = 299;
+    shapes.append(xls::File(aliases));
+
+    xls::Book nested;
+    QByteArray chain;
+    for (int i = 0; i < 200; ++i)
+        chain += xls::Bof(0x0010);
+    chain += cells;
+    for (int i = 0; i < 200; ++i)
+        chain += xls::Eof();
+    nested.sheets.push_back(chain);
+    for (int i = 0; i <= 200; ++i) {
+        nested.entries.push_back(0);
+        nested.entryShifts.push_back(20 * i);
+    }
+    shapes.append(xls::File(nested));
+    return shapes;
+}
+
+}  // namespace
 
 class TestWorkbookFuzz : public QObject {
     Q_OBJECT
@@ -27,6 +81,15 @@ class TestWorkbookFuzz : public QObject {
             seeds.append(f.readAll());
         }
         QVERIFY(seeds.size() >= 5);
+        const QList<QByteArray> hard = hardShapes();
+        for (const QByteArray& shape : hard) {
+            try {
+                kv::workbook::ReadWorkbook(shape);
+            } catch (const kv::Error& e) {
+                QFAIL(qPrintable(e.description()));
+            }
+        }
+        seeds += hard;
         QRandomGenerator random(20240517);
         QElapsedTimer timer;
         timer.start();

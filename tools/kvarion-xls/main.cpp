@@ -11,12 +11,19 @@
 
 namespace {
 
-QString escaped(QString text) {
-    text.replace(u'\\', QStringLiteral("\\\\"));
-    text.replace(u'\t', QStringLiteral("\\t"));
-    text.replace(u'\n', QStringLiteral("\\n"));
-    text.replace(u'\r', QStringLiteral("\\r"));
-    return text;
+void appendEscaped(QString& line, QStringView text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const char16_t escape = u == u'\\'   ? u'\\'
+                                : u == u'\t' ? u't'
+                                : u == u'\n' ? u'n'
+                                : u == u'\r' ? u'r'
+                                             : 0;
+        if (escape)
+            line.append(u'\\').append(QChar(escape));
+        else
+            line.append(c);
+    }
 }
 
 }  // namespace
@@ -33,11 +40,17 @@ int main(int argc, char* argv[]) {
     try {
         const kv::workbook::Workbook book = kv::workbook::OpenWorkbook(args[1]);
         const kv::workbook::Sheet& sheet = book.ActiveSheet();
+        kv::workbook::Sheet::Row cells;
+        QString line;
         for (int row = 1; row <= sheet.LastRow(); ++row) {
-            QStringList cells;
-            for (int column = 1; column <= sheet.LastColumn(); ++column)
-                cells.append(escaped(sheet.Value(row, column)));
-            out << cells.join(u'\t') << '\n';
+            sheet.ReadRow(row, cells);
+            line.clear();
+            for (size_t column = 0; column < cells.values.size(); ++column) {
+                if (column > 0) line.append(u'\t');
+                appendEscaped(line, cells.values[column]);
+            }
+            line.append(u'\n');
+            out << line;
         }
     } catch (const kv::Error& e) {
         err << e.description() << '\n';

@@ -88,6 +88,8 @@ class RecordReader {
         pos_ += 4 + r.size;
         return true;
     }
+    // Where the next record begins.
+    qint64 position() const { return pos_; }
     // The type of the next record, 0 at the end.
     quint16 peekType() const {
         if (pos_ + 4 > s_.size()) return 0;
@@ -209,22 +211,12 @@ ContinuedReader continued(const Record& first, RecordReader& reader) {
     return c;
 }
 
-// An RK value: a packed double or a 30-bit integer, maybe divided by 100.
-double rkValue(quint32 rk) {
-    double value;
-    if (rk & 2) {
-        value = double(qint32(rk) >> 2);
-    } else {
-        const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
-        std::memcpy(&value, &bits, sizeof value);
-    }
-    return (rk & 1) ? value / 100 : value;
-}
-
 bool isBuiltInDateFormat(int index) {
     return (index >= 14 && index <= 22) || (index >= 27 && index <= 36) ||
            (index >= 45 && index <= 47) || (index >= 50 && index <= 58);
 }
+
+constexpr size_t kMaxSheets = 65536;
 
 struct SheetEntry {
     QString name;
@@ -232,27 +224,25 @@ struct SheetEntry {
     quint8 kind = 0;  // 0 worksheet; charts and macro sheets have no cells to read
 };
 
-// The longest text of a number in a cell: a number's, or "dd.MM.yyyy H:mm:ss".
-constexpr int kCellNumberChars = convert::kNumberTextChars;
-
 char16_t* writeDigits(char16_t* to, int value, int width) {
     for (int i = width - 1; i >= 0; --i, value /= 10)
         to[i] = char16_t(u'0' + value % 10);
     return to + width;
 }
 
-// CellNumberText written to `out` (kCellNumberChars characters); returns its length. Dates are
-// written digit by digit: a sheet holds thousands.
-qsizetype cellNumberTextTo(double value, NumberFormatKind kind, bool date1904, char16_t* out) {
+}  // namespace
+
+qsizetype CellNumberTextTo(double value, NumberFormatKind kind, bool date1904, char16_t* out) {
     // The largest serial is 31.12.9999.
     if (kind == NumberFormatKind::Number || !std::isfinite(value) || value < 0 ||
         value >= 2958466) {
-        // A whole number the cell holds exactly keeps all its digits: a policy or account
-        // number typed as a number must not come back as "7,7E+15".
-        constexpr double kExactWhole = 9007199254740992.0;  // 2^53
-        if (std::isfinite(value) && std::fabs(value) >= 1e15 && std::fabs(value) < kExactWhole &&
+        // A whole number of up to 19 digits is written as the exact number the cell holds: a
+        // policy or account number typed as a number must not come back as "9,8E+15". Above
+        // 2^53 a double holds only some whole numbers, each exactly; its digits are those.
+        if (std::isfinite(value) && std::fabs(value) >= 1e15 && std::fabs(value) < 1e19 &&
             value == std::floor(value)) {
-            const QByteArray digits = QByteArray::number(qint64(value));
+            const QByteArray digits = (value < 0 ? QByteArray("-") : QByteArray()) +
+                                      QByteArray::number(quint64(std::fabs(value)));
             for (qsizetype i = 0; i < digits.size(); ++i)
                 out[i] = char16_t(digits[i]);
             return digits.size();
@@ -299,7 +289,9 @@ qsizetype cellNumberTextTo(double value, NumberFormatKind kind, bool date1904, c
     return to - out;
 }
 
-// The workbook's cell texts as they are read: each distinct number and constant text once.
+namespace {
+
+// The workbook's cell texts as they are read: each constant text once.
 class TextCollector {
   public:
     CellTexts texts;
@@ -322,19 +314,6 @@ class TextCollector {
         texts.buffer.append(text);
         return end(start);
     }
-    quint32 number(double value, bool date, bool date1904) {
-        quint64 bits;
-        std::memcpy(&bits, &value, sizeof bits);
-        QHash<quint64, quint32>& seen = date ? dates_ : numbers_;
-        const auto found = seen.constFind(bits);
-        if (found != seen.constEnd()) return *found;
-        char16_t text[kCellNumberChars];
-        const qsizetype length = cellNumberTextTo(
-            value, date ? NumberFormatKind::Date : NumberFormatKind::Number, date1904, text);
-        const quint32 n = add(QStringView(text, length));
-        seen.insert(bits, n);
-        return n;
-    }
     quint32 constant(const QString& text) {
         const auto found = constants_.constFind(text);
         if (found != constants_.constEnd()) return *found;
@@ -344,7 +323,6 @@ class TextCollector {
     }
 
   private:
-    QHash<quint64, quint32> numbers_, dates_;
     QHash<QString, quint32> constants_;
 };
 
@@ -361,12 +339,13 @@ class SheetReader {
     SheetReader(const Globals& g, TextCollector& texts, Sheet& sheet)
         : g_(g), texts_(texts), sheet_(sheet) {}
 
-    void setNumber(int row, int column, double value, quint16 xf) {
-        const bool date = xf < g_.xfIsDate.size() && g_.xfIsDate[xf];
-        sheet_.SetText(row, column, texts_.number(value, date, g_.date1904));
-    }
+    // Numbers are kept as the file holds them and written as text when read.
+    bool isDate(quint16 xf) const { return xf < g_.xfIsDate.size() && g_.xfIsDate[xf]; }
     void setNumber(const Record& r, double value) {
-        setNumber(r.u16(0) + 1, r.u16(2) + 1, value, r.u16(4));
+        sheet_.SetNumber(r.u16(0) + 1, r.u16(2) + 1, value, isDate(r.u16(4)));
+    }
+    void setRk(int row, int column, quint32 rk, quint16 xf) {
+        sheet_.SetRk(row, column, rk, isDate(xf));
     }
     void set(int row, int column, quint32 text) { sheet_.SetText(row, column, text); }
     void setChars(int row, int column, ContinuedReader& c) {
@@ -377,18 +356,20 @@ class SheetReader {
         set(row, column, texts_.end(start));
     }
 
-    void read(QByteArrayView stream, qint64 start, bool& paged) {
+    // Reads the sheet's records from its BOF at `start`; returns where they end.
+    qint64 read(QByteArrayView stream, qint64 start, bool& paged) {
         RecordReader reader(stream, start);
         Record r;
         int depth = 0;
         int pendingRow = 0, pendingColumn = 0;  // a formula whose text follows in STRING
+        bool areasCounted = false;
         while (reader.next(r)) {
             if (r.type == rtBof) {
                 ++depth;
                 continue;
             }
             if (r.type == rtEof) {
-                if (--depth <= 0) return;
+                if (--depth <= 0) return reader.position();
                 continue;
             }
             if (depth != 1) continue;  // an embedded chart's records
@@ -424,14 +405,14 @@ class SheetReader {
                     setNumber(r, r.f64(6));
                     break;
                 case rtRk:
-                    setNumber(r, rkValue(r.u32(6)));
+                    setRk(r.u16(0) + 1, r.u16(2) + 1, r.u32(6), r.u16(4));
                     break;
                 case rtMulRk: {
                     const int row = r.u16(0) + 1;
                     const int first = r.u16(2);
                     const int count = (r.size - 6) / 6;
                     for (int i = 0; i < count; ++i)
-                        setNumber(row, first + i + 1, rkValue(r.u32(6 + 6 * i)), r.u16(4 + 6 * i));
+                        setRk(row, first + i + 1, r.u32(6 + 6 * i), r.u16(4 + 6 * i));
                     break;
                 }
                 case rtBlank:
@@ -483,6 +464,10 @@ class SheetReader {
                     }
                     break;
                 case rtMergedCells: {
+                    if (!areasCounted) {
+                        sheet_.ReserveMergedAreas(mergedAreasFrom(r, reader));
+                        areasCounted = true;
+                    }
                     const int count = std::min<int>(r.u16(0), (r.size - 2) / 8);
                     for (int i = 0; i < count; ++i) {
                         const int at = 2 + 8 * i;
@@ -498,9 +483,29 @@ class SheetReader {
                     break;
             }
         }
+        return reader.position();
     }
 
   private:
+    // The merged areas of this record and the sheet's further MERGEDCELLS records: the sheet
+    // holds them all at once without growing its storage step by step.
+    static size_t mergedAreasFrom(const Record& first, RecordReader reader) {
+        size_t count = size_t(std::max(first.size - 2, 0) / 8);
+        Record r;
+        int depth = 1;
+        while (depth > 0) {
+            try {
+                if (!reader.next(r)) break;
+            } catch (const Error&) {
+                break;  // the reading proper tells of the damage
+            }
+            if (r.type == rtBof) ++depth;
+            if (r.type == rtEof) --depth;
+            if (depth == 1 && r.type == rtMergedCells) count += size_t(std::max(r.size - 2, 0) / 8);
+        }
+        return count;
+    }
+
     const Globals& g_;
     TextCollector& texts_;
     Sheet& sheet_;
@@ -516,7 +521,8 @@ Globals readGlobals(QByteArrayView stream, TextCollector& texts) {
                     QStringLiteral("Книга сохранена в формате старше Microsoft Excel 97. "
                                    "Сохраните ее как \"Книга Excel 97-2003 (*.xls)\"."));
     std::vector<quint16> xfFormats;
-    QHash<int, QString> formats;
+    // The kind of each format, worked out once: many cell formats share one number format.
+    QHash<int, NumberFormatKind> formats;
     while (reader.next(r) && r.type != rtEof) {
         switch (r.type) {
             case rtFilePass:
@@ -530,6 +536,8 @@ Globals readGlobals(QByteArrayView stream, TextCollector& texts) {
                 if (g.activeTab < 0) g.activeTab = r.u16(10);
                 break;
             case rtBoundSheet: {
+                // Sheets are counted in 16 bits (the active one, references to sheets).
+                if (g.sheets.size() >= kMaxSheets) damaged(QStringLiteral("слишком много листов"));
                 SheetEntry e;
                 e.offset = r.u32(0);
                 e.kind = r.u8(5);
@@ -548,7 +556,7 @@ Globals readGlobals(QByteArrayView stream, TextCollector& texts) {
                 ContinuedReader c;
                 c.add(r);
                 const int index = c.u16();
-                formats.insert(index, c.unicodeString());
+                formats.insert(index, FormatKindOf(index, c.unicodeString()));
                 break;
             }
             case rtSst: {
@@ -576,7 +584,7 @@ Globals readGlobals(QByteArrayView stream, TextCollector& texts) {
     for (quint16 format : xfFormats) {
         const auto code = formats.constFind(format);
         const NumberFormatKind kind =
-            FormatKindOf(format, code == formats.constEnd() ? QString() : *code);
+            code == formats.constEnd() ? FormatKindOf(format, QString()) : *code;
         g.xfIsDate.push_back(kind != NumberFormatKind::Number);
     }
     return g;
@@ -629,7 +637,7 @@ NumberFormatKind FormatKindOf(int formatIndex, const QString& formatCode) {
 QString CellNumberText(double value, NumberFormatKind kind, bool date1904) {
     char16_t text[kCellNumberChars];
     return QString(reinterpret_cast<const QChar*>(text),
-                   cellNumberTextTo(value, kind, date1904, text));
+                   CellNumberTextTo(value, kind, date1904, text));
 }
 
 Workbook ReadBiff8Workbook(const CompoundFile& file) {
@@ -646,29 +654,50 @@ Workbook ReadBiff8Workbook(const CompoundFile& file) {
                           : QStringLiteral("Файл не является книгой Microsoft Excel (*.xls)."));
     }
     TextCollector texts;
-    const Globals g = readGlobals(stream, texts);
+    Globals g = readGlobals(stream, texts);
     if (g.sheets.empty()) damaged(QStringLiteral("в книге нет листов"));
     Workbook book;
-    int paged = -1;
-    for (const SheetEntry& e : g.sheets) {
-        Sheet sheet(e.name);
-        if (e.kind == 0) {
-            if (qint64(e.offset) + 4 > stream.size() ||
-                qFromLittleEndian<quint16>(stream.data() + e.offset) != rtBof)
-                damaged(QStringLiteral("лист \"%1\" не найден").arg(e.name));
-            bool isPaged = false;
-            SheetReader(g, texts, sheet).read(stream, e.offset, isPaged);
-            if (isPaged && paged < 0) paged = int(book.sheets.size());
+    book.sheets.reserve(g.sheets.size());
+    for (SheetEntry& e : g.sheets)
+        book.sheets.emplace_back(std::move(e.name));
+    // Each sheet's records are read once, going down the stream: entries that point at one
+    // sheet share it, and an entry that points into the records of another sheet (a chart
+    // within it) has no cells of its own.
+    std::vector<size_t> order;
+    for (size_t i = 0; i < g.sheets.size(); ++i)
+        if (g.sheets[i].kind == 0) order.push_back(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return g.sheets[a].offset < g.sheets[b].offset; });
+    std::vector<bool> paged(g.sheets.size(), false), alias(g.sheets.size(), false);
+    qint64 readUpTo = 0;
+    size_t last = order.size();  // the entry read last
+    for (size_t i : order) {
+        const SheetEntry& e = g.sheets[i];
+        if (qint64(e.offset) + 4 > stream.size() ||
+            qFromLittleEndian<quint16>(stream.data() + e.offset) != rtBof)
+            damaged(QStringLiteral("лист \"%1\" не найден").arg(book.sheets[i].Name()));
+        if (last < order.size() && g.sheets[last].offset == e.offset) {
+            book.sheets[i] = book.sheets[last].Renamed(book.sheets[i].Name());
+            paged[i] = paged[last];
+            alias[i] = true;
+            continue;
         }
-        book.sheets.push_back(std::move(sheet));
+        if (qint64(e.offset) < readUpTo) continue;
+        bool isPaged = false;
+        readUpTo = SheetReader(g, texts, book.sheets[i]).read(stream, e.offset, isPaged);
+        paged[i] = isPaged;
+        last = i;
     }
-    // The sheets share the texts, which no longer grow.
+    // The sheets share the texts, which no longer grow; a sheet shared by several entries is
+    // finished once.
     texts.texts.buffer.squeeze();
     const auto shared = std::make_shared<const CellTexts>(std::move(texts.texts));
-    for (Sheet& sheet : book.sheets)
-        sheet.Finish(shared);
+    for (size_t i = 0; i < book.sheets.size(); ++i)
+        if (!alias[i]) book.sheets[i].Finish(shared, g.date1904);
+    const auto firstPaged = std::find(paged.begin(), paged.end(), true);
+    const int pagedSheet = firstPaged == paged.end() ? 0 : int(firstPaged - paged.begin());
     const int count = int(book.sheets.size());
-    book.activeSheet = g.activeTab >= 0 && g.activeTab < count ? g.activeTab : std::max(paged, 0);
+    book.activeSheet = g.activeTab >= 0 && g.activeTab < count ? g.activeTab : pagedSheet;
     return book;
 }
 

@@ -2,6 +2,7 @@
 
 // The workbook stream of Excel 97 to 2003 files (BIFF8): its records read into a Workbook.
 
+#include "platform/convert.h"
 #include "platform/workbook/compound_file.h"
 #include "platform/workbook/workbook.h"
 
@@ -18,5 +19,9 @@ NumberFormatKind FormatKindOf(int formatIndex, const QString& formatCode);
 // The text a cell value of that kind gives ("dd.MM.yyyy", "H:mm:ss", a number with a decimal
 // comma); `date1904` for workbooks counted from 1904.
 QString CellNumberText(double value, NumberFormatKind kind, bool date1904);
+// The same written to `out`, which has room for kCellNumberChars characters; returns its
+// length. Dates are written digit by digit: a sheet holds thousands.
+inline constexpr int kCellNumberChars = convert::kNumberTextChars;  // "dd.MM.yyyy H:mm:ss" fits
+qsizetype CellNumberTextTo(double value, NumberFormatKind kind, bool date1904, char16_t* out);
 
 }  // namespace kv::workbook

@@ -43,49 +43,105 @@ struct CellTexts {
     QString Text(quint32 number) const;
 };
 
+// A sheet's cells and merged areas. Copies share them: a sheet is filled once, then only read.
 class Sheet {
   public:
-    explicit Sheet(QString name = QString()) : name_(std::move(name)) {}
+    explicit Sheet(QString name = QString());
 
     const QString& Name() const { return name_; }
+    // The same cells under another name: sheet entries that point at one sheet share it.
+    Sheet Renamed(QString name) const;
     // The last used cell: the last row and the last column that hold a value, a format or a
     // merged area; 0 for an empty sheet.
-    int LastRow() const { return lastRow_; }
-    int LastColumn() const { return lastColumn_; }
+    int LastRow() const { return data_->lastRow; }
+    int LastColumn() const { return data_->lastColumn; }
     // The cell's own value as text ("" for an empty cell or one outside the sheet): dates as
     // "dd.MM.yyyy", numbers with a decimal comma, Booleans "True"/"False".
     QString Text(int row, int column) const;
-    // The merged area the cell belongs to, if any.
+    // The merged area the cell belongs to, if any. Areas do not overlap: of areas that would,
+    // the one that starts higher (then further left) stays and the others are left out.
     std::optional<CellArea> MergeArea(int row, int column) const;
     // The value shown in the cell: that of the top-left cell of its merged area, else its own.
     QString Value(int row, int column) const;
-    const std::vector<CellArea>& MergedAreas() const { return merged_; }
+    std::vector<CellArea> MergedAreas() const;
+
+    // One row at a time, for walks over whole sheets: for each column from 1 to LastColumn()
+    // (index column - 1), the cell's own text and the value it shows, as views of the sheet's
+    // texts and of the row's numbers (valid while a copy of the sheet lives and the row is not
+    // read again), and whether it lies in a merged area.
+    struct Row {
+        std::vector<QStringView> texts;
+        std::vector<QStringView> values;
+        std::vector<bool> merged;
+        std::vector<char16_t> numbers;  // the texts of the row's numbers
+    };
+    void ReadRow(int row, Row& out) const;
 
     // Filling, for the format readers: `text` is a number in the workbook's texts, handed over
-    // by Finish. A later value of the same cell replaces the earlier one. `cells`, a guess of
-    // how many cells follow, saves growing the storage.
-    void Reserve(size_t cells) { cells_.reserve(cells); }
+    // by Finish; a number is kept as the file holds it (a double, or an RK value), `date` when
+    // its format shows a date or time, and written as text when read. A later value of the
+    // same cell replaces the earlier one. `cells` and `areas`, guesses of how many follow, save
+    // growing the storage.
+    void Reserve(size_t cells) { own().cells.reserve(cells); }
+    void ReserveMergedAreas(size_t areas) { own().merged.reserve(areas); }
     void SetText(int row, int column, quint32 text);
+    void SetNumber(int row, int column, double value, bool date);
+    void SetRk(int row, int column, quint32 rk, bool date);
     void MarkUsed(int row, int column);
     void AddMergedArea(const CellArea& area);
-    // After the last cell: orders the cells and merged areas for lookups.
-    void Finish(std::shared_ptr<const CellTexts> texts);
+    // After the last cell: orders the cells and merged areas for lookups. `date1904` for
+    // workbooks that count their dates from 1904.
+    void Finish(std::shared_ptr<const CellTexts> texts, bool date1904 = false);
 
   private:
+    enum Kind : quint8 { kText, kNumber, kDate, kRkNumber, kRkDate };
     struct Cell {
-        quint32 at;    // (row - 1) * 256 + column - 1
-        quint32 text;  // number in texts_
+        quint32 at : 24;   // (row - 1) * 256 + column - 1
+        quint32 kind : 8;  // what value is
+        quint32 value;     // a number in texts; an index in numbers; an RK value
     };
+    // A merged area as the file holds it, rows and columns from 0.
+    struct Area {
+        quint16 firstRow, lastRow;
+        quint8 firstColumn, lastColumn;
+        CellArea cellArea() const {
+            return {firstRow + 1, firstColumn + 1, lastRow + 1, lastColumn + 1};
+        }
+    };
+    // The merged areas by the rows they span: an area belongs to the smallest aligned block of
+    // 2^level rows that holds it, so the areas of a block all cross its middle, lie side by
+    // side and are found by their first column. A lookup visits one block per level.
+    struct Level {
+        quint32 begin = 0, end = 0;   // its areas in merged, by block and first column
+        std::vector<quint32> starts;  // per block (and one more): its first area; empty when
+                                      // the level has few areas for its blocks
+    };
+    struct Data {
+        int lastRow = 0;
+        int lastColumn = 0;
+        std::shared_ptr<const CellTexts> texts;
+        bool date1904 = false;
+        std::vector<Cell> cells;  // by row and column once finished
+        std::vector<double> numbers;
+        std::vector<quint32> rowStarts;  // per row, from 0: its first cell in cells; one more
+        std::vector<Area> merged;        // by level, block and first column once finished
+        std::vector<Level> levels;
+    };
+    // The sheet's own data to fill: a sheet starts with the data every empty sheet shares.
+    Data& own();
+    static const std::shared_ptr<Data>& empty();
     const Cell* find(int row, int column) const;
+    void set(int row, int column, Kind kind, quint32 value);
+    // A number cell's text, written to `out` (kCellNumberChars); returns its length.
+    qsizetype numberText(const Cell& cell, char16_t* out) const;
+    // The cell's text; a number's is written to the end of `numbers`.
+    QStringView cellView(const Cell* cell, std::vector<char16_t>& numbers) const;
+    // The areas of the block of `level` that holds the 0-based row.
+    std::pair<const Area*, const Area*> block(const Level& level, int level0, int row0) const;
+    void indexMergedAreas();
 
     QString name_;
-    int lastRow_ = 0;
-    int lastColumn_ = 0;
-    std::shared_ptr<const CellTexts> texts_;
-    std::vector<Cell> cells_;         // by row and column once finished
-    std::vector<quint32> rowStarts_;  // per row, from 0: its first cell in cells_; one more
-    std::vector<CellArea> merged_;    // ordered by first row once finished
-    std::vector<int> mergedReach_;    // per area: the last row of it and every area before
+    std::shared_ptr<Data> data_;
 };
 
 struct Workbook {
