@@ -53,22 +53,4 @@ QString ShortfallText(const QString& batchName, double remainder, double takes);
 // when it has no date. Throws kv::Error when the database cannot be read.
 QString ReceiptName(kv::dao::Database& db, qint32 receipt);
 
-// The first record that draws on a batch of receipt `receipt` and counts in stock: a line of an
-// executed issue or write-off, or a vaccination given (or its reaction) with one of its batches.
-// As a message names it ("документ расхода № 1 от 02.04.2024", "прививочный журнал, Иванов
-// Петя, 05.03.2024"), with the batch; none when nothing does. Throws kv::Error when the database
-// cannot be read.
-struct BatchUse {
-    qint32 batch = 0;
-    QString where;
-};
-std::optional<BatchUse> ExecutedUseOfReceipt(kv::dao::Database& db, qint32 receipt);
-// Of those records, the one with the earliest date (an issue's, a write-off's, a vaccination's),
-// with that date; none when nothing draws on the receipt. Throws kv::Error as above.
-struct DatedBatchUse {
-    BatchUse use;
-    QDate date;
-};
-std::optional<DatedBatchUse> EarliestUseOfReceipt(kv::dao::Database& db, qint32 receipt);
-
 }  // namespace kv::core

@@ -290,6 +290,50 @@ class TestFrmPFSch : public QObject {
         QCOMPARE(Count("select * from storage where id_receipt=1"), lines);
     }
 
+    // A staff vaccination given and an oral sanitation draw on batch 2 of receipt 2 as an issue
+    // does: the receipt stays executed and the batch's line stays, one use after the other.
+    void staffVaccinationAndSanitationKeepTheBatch() {
+        auto& db = *App().AppDb;
+        db.Execute(QStringLiteral("UPDATE receipt SET status=-1 WHERE id=2"));
+        db.Execute(QStringLiteral("INSERT INTO personal (pname, status) VALUES (\"Лебедева\", 0)"));
+        db.Execute(QStringLiteral(
+            "INSERT INTO J_PRIVIV_PERS (jpdate1, jpdate2, IDPR, IDP, id_storage, DONE) VALUES "
+            "(#04/02/2024#, #04/02/2024#, 1, 1, 2, -1)"));
+        const QString batch =
+            QStringLiteral("партия \"Бинт\" (серия \"B1\", реализовать до 01.05.2024)");
+        const struct {
+            const char* record;
+            const char* place;
+        } uses[] = {
+            {"прививки сотрудников, Лебедева, 02.04.2024", "журнале \"Прививки сотрудников\""},
+            {"журнал санации полости рта, Иванов Петя, 03.04.2024",
+             "журнале \"Журнал санации полости рта\""},
+        };
+        for (const auto& use : uses) {
+            auto w = Open(24, 2);
+            kv::messages::ScriptedAnswerer answers;
+            answers.answer(Answer::No);
+            QVERIFY(!w->OKButton_Click());
+            QCOMPARE(answers.messages().last().text,
+                     QStringLiteral("Приход нельзя сохранить как черновик: ") + batch +
+                         QStringLiteral(" из него уже использована (") +
+                         QString::fromUtf8(use.record) + QStringLiteral(")."));
+            QCOMPARE(Value("select * from receipt where id=2", "status").toInt(), -1);
+            w->Спр->topLevelItem(0)->setSelected(true);
+            answers.answer(Answer::Yes);
+            QTest::keyClick(w->Спр, Qt::Key_Delete);
+            QCOMPARE(
+                answers.messages().last().text,
+                QStringLiteral("Невозможно удалить строку, так как ее партия используется в ") +
+                    QString::fromUtf8(use.place) + u'.');
+            QCOMPARE(Count("select * from storage where id=2"), 1);
+            db.Execute(QStringLiteral("DELETE * FROM J_PRIVIV_PERS"));
+            db.Execute(QStringLiteral(
+                "INSERT INTO J_SAN (doza, IDCH, IDM, jdate, id_storage) VALUES (1, 1, 2, "
+                "#04/03/2024#, 2)"));
+        }
+    }
+
     // What the line editor is handed: the line, the document, the copy flag and the batch.
     void lineEditorHandOver() {
         struct Seen {

@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "core/lookup_lists.h"
 #include "core/stock_balance.h"
+#include "database/batch_uses.h"
 #include "database/db_procedures.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
@@ -828,7 +829,8 @@ std::optional<Problem> ExecutedStockCheck(Database& db, const Screen& s) {
             StoredKeyOf(LookupValue(db, QStringLiteral("select IDM from storage where id=?;"),
                                     QStringLiteral("IDM"), {t.recordId}));
         if (s.chosen(0) && stored != 0 && s.key(0) != stored) {
-            const QString where = kv::core::BatchDrawnOn(db, QStringLiteral("s.id=?"), t.recordId);
+            const QString where =
+                kv::database::BatchDrawnOn(db, QStringLiteral("s.id=?"), t.recordId);
             if (!where.isEmpty())
                 return At(QStringLiteral("Средство партии ") + BatchName(db, t.recordId) +
                               QStringLiteral(" нельзя заменить: партия используется в ") + where +
