@@ -1,5 +1,9 @@
 #include "core/stock_balance.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "platform/convert.h"
 #include "platform/dao/database.h"
 
@@ -58,7 +62,18 @@ BatchBalance ExecutedBalance(Database& db, qint32 batch,
 }
 
 bool GoesBelowZero(double remainder, double takes) {
-    return kv::convert::RoundHalfEven(remainder - takes, 3) < 0;
+    // Half the step a stored quantity of this size takes: anything smaller is the noise of sums.
+    const float size = float(std::max({1.0, std::abs(remainder), std::abs(takes)}));
+    const double step = double(std::nextafter(size, std::numeric_limits<float>::infinity()) - size);
+    return remainder - takes < -step / 2;
+}
+
+QString QuantityText(double quantity) {
+    // Seven significant digits are what a stored quantity holds.
+    int whole = 0;
+    for (double m = std::abs(quantity); m >= 1 && whole < 15; m /= 10)
+        ++whole;
+    return kv::convert::FormatNumber(kv::convert::RoundHalfEven(quantity, std::max(4, 7 - whole)));
 }
 
 QString BatchName(Database& db, qint32 batch) {
@@ -80,10 +95,8 @@ QString BatchName(Database& db, qint32 batch) {
 
 QString ShortfallText(const QString& batchName, double remainder, double takes) {
     return QStringLiteral("На складе не хватает средства ") + batchName +
-           QStringLiteral(": остаток ") +
-           kv::convert::FormatNumber(kv::convert::RoundHalfEven(remainder, 3)) +
-           QStringLiteral(", требуется ") +
-           kv::convert::FormatNumber(kv::convert::RoundHalfEven(takes, 3)) + u'.';
+           QStringLiteral(": остаток ") + QuantityText(remainder) + QStringLiteral(", требуется ") +
+           QuantityText(takes) + u'.';
 }
 
 QString ReceiptName(Database& db, qint32 receipt) {

@@ -38,9 +38,14 @@ struct BatchBalance {
 BatchBalance ExecutedBalance(kv::dao::Database& db, qint32 batch,
                              const std::optional<LeftOutLines>& leftOut = std::nullopt);
 
-// Whether taking `takes` from a batch with `remainder` left takes it below zero (quantities are
-// compared at three decimals, as the line editor shows them).
+// Whether taking `takes` from a batch with `remainder` left takes it below zero. Quantities are
+// compared at the precision the file stores them (single-precision numbers): a ten-thousandth
+// beyond the remainder is beyond it, a difference the file cannot hold is none.
 bool GoesBelowZero(double remainder, double takes);
+
+// A quantity as a message shows it: at the stored precision, at least to four decimals
+// ("5,0004"), without the noise of sums ("5", not "4,99999999999999").
+QString QuantityText(double quantity);
 
 // A batch as a message names it: the medicine in quotes, then its series and sale-by date where
 // the batch has them: "Анальгин" (серия "A1", реализовать до 01.06.2024).

@@ -573,6 +573,15 @@ class TestDocuments : public QObject {
             << "INSERT INTO spisanie (№docum, status) VALUES (\"2\", 0);INSERT INTO spisanie_point "
                "(id_storage, id_spisanie, quantity) VALUES (3, 2, 4.5)"
             << 26 << 2 << "\"Анальгин\" (реализовать до 01.05.2024): остаток 4, требуется 4,5.";
+        QTest::newRow("a ten-thousandth beyond the opening batch")
+            << "INSERT INTO spisanie (№docum, status) VALUES (\"2\", 0);INSERT INTO spisanie_point "
+               "(id_storage, id_spisanie, quantity) VALUES (3, 2, 4.0004)"
+            << 26 << 2 << "\"Анальгин\" (реализовать до 01.05.2024): остаток 4, требуется 4,0004.";
+        QTest::newRow("lines that make up the opening batch")
+            << "INSERT INTO spisanie (№docum, status) VALUES (\"2\", 0);INSERT INTO spisanie_point "
+               "(id_storage, id_spisanie, quantity) VALUES (3, 2, 0.3);INSERT INTO spisanie_point "
+               "(id_storage, id_spisanie, quantity) VALUES (3, 2, 3.7)"
+            << 26 << 2 << "";
         QTest::newRow("write-off against the issues")
             << "UPDATE expence_docum SET status=-1 WHERE id=2;UPDATE spisanie_point SET quantity=4"
             << 26 << 1 << "остаток 3, требуется 4.";

@@ -216,6 +216,19 @@ class TestFrmPFSch : public QObject {
         QCOMPARE(Value("select * from expence_docum where id=3", "№docum").toString(), "3b");
     }
 
+    // A ten-thousandth beyond the batch's 7 is beyond it: executing it would leave -0,0004.
+    void executingATenThousandthBeyondStock() {
+        App().AppDb->Execute(QStringLiteral("UPDATE expense SET quantity=7.0004 WHERE id=2"));
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(25, 2);
+        answers.answer(Answer::Yes);
+        QVERIFY(!w->OKButton_Click());
+        QVERIFY2(answers.messages().last().text.contains(
+                     QStringLiteral(": остаток 7, требуется 7,0004. ")),
+                 qPrintable(answers.messages().last().text));
+        QCOMPARE(Value("select * from expence_docum where id=2", "status").toInt(), 0);
+    }
+
     void issueCheckedAgainstShownDate() {
         auto w = Open(25, 1);
         kv::messages::ScriptedAnswerer answers;

@@ -844,8 +844,7 @@ std::optional<Problem> ExecutedStockCheck(Database& db, const Screen& s) {
             return At(QStringLiteral("Количество партии ") + BatchName(db, t.recordId) +
                           QStringLiteral(" не может быть меньше, чем из нее уже выдано и списано "
                                          "выполненными документами: ") +
-                          kv::convert::FormatNumber(kv::convert::RoundHalfEven(balance.taken, 3)) +
-                          u'.',
+                          kv::core::QuantityText(balance.taken) + u'.',
                       1, true);
     }
     return std::nullopt;
