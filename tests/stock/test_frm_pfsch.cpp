@@ -436,6 +436,89 @@ class TestFrmPFSch : public QObject {
                  1);
     }
 
+    // Issue 1, executed, used the opening batch 3 up with a line of 4. That line opens with its
+    // batch and a remainder of 0, and saves with a change; its copy opens the same and is refused
+    // for want of stock, the remainder question naming 0 both times.
+    void lineOfAUsedUpBatch() {
+        using kv::registers::editor::ui::frmSD1;
+        App().AppDb->Execute(QStringLiteral(
+            "INSERT INTO expense (id_storage, id_expence_docum, quantity) VALUES (3, 1, 4)"));
+        kv::stock::ui::SetLineEditorOpener(nullptr);
+        auto w = Open(25, 1);
+        QTreeWidget* list = w->Спр;
+        const auto selectBatch3 = [list] {
+            list->setCurrentItem(nullptr);
+            for (int r = 0; r < list->topLevelItemCount(); ++r)
+                if (list->topLevelItem(r)->text(list->columnCount() - 3) == QStringLiteral("3"))
+                    list->setCurrentItem(list->topLevelItem(r));
+            return list->currentItem() != nullptr;
+        };
+        QVERIFY(selectBatch3());
+        kv::messages::ScriptedAnswerer answers;
+        QStringList shown;
+        const auto editLine = [&shown](QDialog& d) {
+            auto* editor = qobject_cast<frmSD1*>(&d);
+            if (!editor) return int(QDialog::Rejected);
+            shown << QString::number(editor->ChosenKey(0)) + u'|' + editor->Text1[1]->text();
+            QTest::keyClicks(editor->Text1[3], QStringLiteral("Kab"));
+            editor->Ok_Click();
+            return d.result();
+        };
+        answers.onDialog(editLine);
+        const QString question = QStringLiteral(
+            "На складе не хватает средства, либо вы неправильно заполнили поле \"Количество\"! "
+            "Остаток на складе: 0 единиц. Продолжить?");
+        answers.answer(Answer::Yes);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(shown, QStringList{QStringLiteral("3|0")});
+        QCOMPARE(answers.messages().value(0).text, question);
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(Count("select * from expense where id_storage=3 and quantity=4 and "
+                       "whom=\"Kab\""),
+                 1);
+        QVERIFY(selectBatch3());
+        answers.onDialog(editLine);
+        answers.answer(Answer::Yes);
+        QTest::keyClick(list, Qt::Key_F9);
+        QCOMPARE(shown.value(1), QStringLiteral("3|0"));
+        QCOMPARE(answers.messages().value(1).text, question);
+        QCOMPARE(answers.messages().value(2).text,
+                 QStringLiteral("Документ выполнен, строку нельзя сохранить. На складе не хватает "
+                                "средства \"Анальгин\" (реализовать до 01.05.2024): остаток 0, "
+                                "требуется 4."));
+        QCOMPARE(Count("select * from expense where id_storage=3"), 1);
+    }
+
+    // A new line of an issue dated today: of the batches in stock the opening batch 3 and batch 1
+    // are past their use-by dates, so batch 4 is chosen, though 3 has the least left and 1 is the
+    // line selected. The list tells the batches apart by series and use-by date.
+    void newIssueLineSkipsExpiredBatches() {
+        using kv::registers::editor::ui::frmSD1;
+        kv::stock::ui::SetLineEditorOpener(nullptr);
+        auto w = Open(25, 2);
+        w->DT1[1]->setDate(QDate::currentDate());
+        w->Спр->setCurrentItem(w->Спр->topLevelItem(0));
+        kv::messages::ScriptedAnswerer answers;
+        QStringList items;
+        qint32 chosen = -1;
+        answers.onDialog([&](QDialog& d) {
+            auto* editor = qobject_cast<frmSD1*>(&d);
+            if (!editor) return int(QDialog::Rejected);
+            for (int i = 0; i < editor->Cm1[0]->count(); ++i)
+                items << editor->Cm1[0]->itemText(i);
+            chosen = editor->ChosenKey(0);
+            return int(QDialog::Rejected);
+        });
+        answers.answer(Answer::Ok);
+        QTest::keyClick(w->Спр, Qt::Key_Insert);
+        QCOMPARE(chosen, 4);
+        QCOMPARE(items, QStringList({QStringLiteral("Анальгин, годен до 01.05.2024"),
+                                     QStringLiteral("Анальгин, серия A4, годен до 01.01.2030, "
+                                                    "приход №12 от 05.03.2024"),
+                                     QStringLiteral("Анальгин, серия A1, годен до 01.06.2024, "
+                                                    "приход №12 от 05.03.2024")}));
+    }
+
     void automaticWriteOff() {
         kv::messages::ScriptedAnswerer answers;
         answers.answer(Answer::Yes);

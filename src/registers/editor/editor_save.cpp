@@ -531,11 +531,13 @@ std::optional<Problem> StockPreChecks(Database& db, SaveTask& t, const Asker& as
     if (t.code == RegIssues) {
         const double quantity = FieldNumber(s.v(2).text).value_or(0);
         const double rest = FieldNumber(s.v(1).text).value_or(0);
+        // A batch not in stock at all shows no remainder: the question names 0, not a blank.
+        const QString shown = s.v(1).text.trimmed().isEmpty() ? QStringLiteral("0") : s.v(1).text;
         if (quantity > rest &&
             !ask(Question::Remainder,
                  QStringLiteral("На складе не хватает средства, либо вы неправильно заполнили "
                                 "поле \"Количество\"! Остаток на складе: ") +
-                     s.v(1).text + QStringLiteral(" единиц. Продолжить?")))
+                     shown + QStringLiteral(" единиц. Продолжить?")))
             return At(QString(), 2, true);
     }
     if (t.code == RegWriteOffs) {
