@@ -519,6 +519,40 @@ class TestFrmPFSch : public QObject {
                                                     "приход №12 от 05.03.2024")}));
     }
 
+    // A receipt's new line may not repeat a batch of the same medicine, maker and series received
+    // that day; another series is another batch.
+    void receiptLineRepeatingABatch() {
+        using kv::registers::editor::ui::frmSD1;
+        kv::stock::ui::SetLineEditorOpener(nullptr);
+        auto w = Open(24, 1);
+        kv::messages::ScriptedAnswerer answers;
+        const auto line = [&answers](const char* series) {
+            answers.onDialog([series](QDialog& d) {
+                auto* editor = qobject_cast<frmSD1*>(&d);
+                if (!editor) return int(QDialog::Rejected);
+                editor->Cm1[0]->setCurrentIndex(
+                    editor->Cm1[0]->findText(QStringLiteral("Анальгин")));
+                QTest::keyClicks(editor->Text1[1], QStringLiteral("1"));
+                QTest::keyClicks(editor->Text1[2], QStringLiteral("1"));
+                editor->SetDateValue(4, QDate(2027, 1, 1));
+                QTest::keyClicks(editor->Text1[5], QString::fromLatin1(series));
+                editor->ChooseByKey(6, 1);
+                editor->Ok_Click();
+                return d.result();
+            });
+        };
+        answers.answer(Answer::Ok);
+        line("A1");
+        w->Toolbar1_ButtonClick(QStringLiteral("keyAdd"));
+        QCOMPARE(answers.messages().last().text,
+                 QStringLiteral("Средство \"Анальгин\" уже добавлено в приход. Измените "
+                                "введенное значение."));
+        QCOMPARE(Count("select * from storage where id_receipt=1"), 2);
+        line("A9");
+        w->Toolbar1_ButtonClick(QStringLiteral("keyAdd"));
+        QCOMPARE(Count("select * from storage where id_receipt=1 and seria=\"A9\""), 1);
+    }
+
     void automaticWriteOff() {
         kv::messages::ScriptedAnswerer answers;
         answers.answer(Answer::Yes);

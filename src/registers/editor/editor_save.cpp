@@ -636,6 +636,20 @@ qint32 StoredKeyOf(const QVariant& value) {
     return qint32(kv::convert::Val(kv::convert::ToText(value)));
 }
 
+// Whether the batch on the screen repeats another batch (not `x`) of its medicine, maker and
+// series received on a receipt of the same date as `receipt`, approved or not, that one included.
+bool RepeatsReceiptBatch(Database& db, const Screen& s, qint32 receipt, qint32 x) {
+    if (!s.chosen(0) || !s.chosen(6)) return false;
+    const QDate received = LookupValue(db, QStringLiteral("select * from receipt where id = ?;"),
+                                       QStringLiteral("rdate"), {receipt})
+                               .toDate();
+    return CountRows(db,
+                     QStringLiteral("select storage.id from storage,receipt where IDM=? and IDZ = "
+                                    "? and seria = ? and receipt.id = storage.id_receipt and "
+                                    "receipt.rdate =? and storage.id<>? ;"),
+                     {s.key(0), s.key(6), s.trimmed(5), received, x}) > 0;
+}
+
 std::optional<Problem> LineNamedTwice(Database& db, const Screen& s, Recordset& row) {
     const SaveTask& t = s.t;
     const QString medicine = Quoted(s.v(0).text);
@@ -658,12 +672,11 @@ std::optional<Problem> LineNamedTwice(Database& db, const Screen& s, Recordset& 
                 return At(inDocument, 0);
             break;
         case RegStock:
-            if (receipt != 0 && !t.copyMode) {
-                if (CountRows(db,
-                              QStringLiteral("select id from storage where id_receipt=? and "
-                                             "id<>? and IDM=?;"),
-                              {receipt, x, s.key(0)}) > 0)
-                    return At(inReceipt, 0);
+            if (receipt != 0) {
+                // A receipt's batch, new, copied or edited here, follows the receipt's own rule:
+                // a receipt may hold two batches of one medicine, of other series (one medicine
+                // once per receipt locked both a batch and its copy).
+                if (RepeatsReceiptBatch(db, s, receipt, x)) return At(inReceipt, 0);
             } else if (s.chosen(0) && s.chosen(6) && s.isNewRow()) {
                 if (CountRows(db,
                               QStringLiteral("select * from storage where idm = ? and seria = ? "
@@ -677,18 +690,8 @@ std::optional<Problem> LineNamedTwice(Database& db, const Screen& s, Recordset& 
             }
             break;
         case RegReceipts:
-            if (s.isNewRow() && receipt != 0 && s.chosen(0) && s.chosen(6)) {
-                const QDate received =
-                    LookupValue(db, QStringLiteral("select * from receipt where id = ?;"),
-                                QStringLiteral("rdate"), {t.parentId})
-                        .toDate();
-                if (CountRows(db,
-                              QStringLiteral("select storage.id from storage,receipt where "
-                                             "IDM=? and IDZ = ? and seria = ? and receipt.id = "
-                                             "storage.id_receipt and receipt.rdate =? ;"),
-                              {s.key(0), s.key(6), s.trimmed(5), received}) > 0)
-                    return At(inReceipt, 0);
-            }
+            if (s.isNewRow() && receipt != 0 && RepeatsReceiptBatch(db, s, receipt, x))
+                return At(inReceipt, 0);
             break;
         case RegIssues:
         case RegWriteOffs: {
