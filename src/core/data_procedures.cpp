@@ -44,26 +44,6 @@ void DocumentSum(kv::dao::Database& db, RegisterCode registerCode, qint32 docume
     });
 }
 
-QString BatchDrawnOn(kv::dao::Database& db, const QString& batchCondition, qint32 id) {
-    struct Use {
-        const char16_t* table;
-        const char16_t* where;
-    };
-    static const Use uses[] = {
-        {u"expense", u"документах расхода"},
-        {u"spisanie_point", u"документах списания"},
-        {u"j_priviv", u"журнале \"Прививочный журнал\""},
-        {u"j_priviv_reaction", u"журнале \"Журнал реакции\""},
-    };
-    for (const Use& use : uses) {
-        const QString sql = QStringLiteral("select s.id from storage as s, ") +
-                            QString::fromUtf16(use.table) + QStringLiteral(" as u where ") +
-                            batchCondition + QStringLiteral(" and u.id_storage=s.id;");
-        if (!db.OpenRecordset(sql, {id}).Eof()) return QString::fromUtf16(use.where);
-    }
-    return {};
-}
-
 QString IncrementDocumentNumber(const QString& number) {
     qsizetype start = number.size();
     while (start > 0 && number.at(start - 1) >= u'0' && number.at(start - 1) <= u'9')

@@ -26,11 +26,6 @@ void DocumentSum(RegisterCode registerCode, qint32 documentId);
 // The same on `db`.
 void DocumentSum(kv::dao::Database& db, RegisterCode registerCode, qint32 documentId);
 
-// Where the stock batches chosen by `batchCondition` (an SQL condition on `storage as s` with one
-// `?`, bound to `id`) are drawn on, as a refusal names it ("документах расхода"); empty when
-// nowhere. A batch drawn on must stay: the rows that take from it would point at nothing.
-QString BatchDrawnOn(kv::dao::Database& db, const QString& batchCondition, qint32 id);
-
 // The number that follows a document number: its trailing digits plus one, the prefix and the
 // count of digits kept (0099 -> 0100, A-15 -> A-16, 15/2 -> 15/3). Digits that are all 9 grow by
 // one digit (99 -> 100, A-99 -> A-100). A text not ending in a digit comes back unchanged.

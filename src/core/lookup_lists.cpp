@@ -64,6 +64,19 @@ QString Num(qint32 value) {
     return QString::number(value);
 }
 
+}  // namespace
+
+QString BatchItemTextSql() {
+    // Two batches of one medicine differ by series and use-by date; an opening batch has no
+    // receipt.
+    return QStringLiteral(
+        "mname & iif(trim(seria & \"\")<>\"\",\", серия \" & seria,\"\") & iif(not "
+        "date_realization is null,\", годен до \" & date_realization,\"\") & iif(not rdate is "
+        "null,\", приход №\" & №docum & \" от \" & rdate,\"\")");
+}
+
+namespace {
+
 struct SqlKeys {
     qint32 key1;
     qint32 key2;
@@ -123,10 +136,12 @@ const LookupKindRow kLookupKinds[] = {
                 Num(k.key2) + QStringLiteral(" order by ost;");
      },
      "id", "seria"},
-    {23,
-     "select mname & \" \" & iif(not rdate is null,rdate & \" №\" & №docum,\"\") as "
-     "nam,id from ost1 where ost>0 order by ost;",
-     nullptr, "id", "nam"},
+    {23, nullptr,
+     [](const SqlKeys&, const LookupInputs&) -> QString {
+         return QStringLiteral("select ") + BatchItemTextSql() +
+                QStringLiteral(" as nam,id from ost1 where ost>0 order by ost;");
+     },
+     "id", "nam"},
     {24, "select * from priviv where type_priv <>0 order by pname;", nullptr, "IDPR", "pname"},
     {25, "select * from meds where status=2  order by mname;", nullptr, "IDM", "mname"},
     {27,

@@ -87,6 +87,11 @@ const ListSource* SourceOfList(int kind);
 QVariant LookupSql(int kind, int part, qint32 key1 = 0, qint32 key2 = 0, qint32 key3 = 0,
                    const LookupInputs& inputs = {});
 
+// The text of an item of the list of batches in stock (kind 23), as an SQL expression over the
+// columns mname, seria, date_realization, №docum and rdate: "Анальгин, серия A1, годен до
+// 01.06.2024, приход №12 от 05.03.2024"; an opening batch has no receipt.
+QString BatchItemTextSql();
+
 // The working date a list uses: an unset one (null, or a year before 1900) is today.
 QDate WorkingDate(const QDate& date);
 

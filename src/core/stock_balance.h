@@ -38,9 +38,14 @@ struct BatchBalance {
 BatchBalance ExecutedBalance(kv::dao::Database& db, qint32 batch,
                              const std::optional<LeftOutLines>& leftOut = std::nullopt);
 
-// Whether taking `takes` from a batch with `remainder` left takes it below zero (quantities are
-// compared at three decimals, as the line editor shows them).
+// Whether taking `takes` from a batch with `remainder` left takes it below zero. Quantities are
+// compared at the precision the file stores them (single-precision numbers): a ten-thousandth
+// beyond the remainder is beyond it, a difference the file cannot hold is none.
 bool GoesBelowZero(double remainder, double takes);
+
+// A quantity as a message shows it: at the stored precision, at least to four decimals
+// ("5,0004"), without the noise of sums ("5", not "4,99999999999999").
+QString QuantityText(double quantity);
 
 // A batch as a message names it: the medicine in quotes, then its series and sale-by date where
 // the batch has them: "Анальгин" (серия "A1", реализовать до 01.06.2024).
@@ -52,23 +57,5 @@ QString ShortfallText(const QString& batchName, double remainder, double takes);
 // A receipt as a message names it: its number and date ("№ 12 от 05.03.2024"), the number alone
 // when it has no date. Throws kv::Error when the database cannot be read.
 QString ReceiptName(kv::dao::Database& db, qint32 receipt);
-
-// The first record that draws on a batch of receipt `receipt` and counts in stock: a line of an
-// executed issue or write-off, or a vaccination given (or its reaction) with one of its batches.
-// As a message names it ("документ расхода № 1 от 02.04.2024", "прививочный журнал, Иванов
-// Петя, 05.03.2024"), with the batch; none when nothing does. Throws kv::Error when the database
-// cannot be read.
-struct BatchUse {
-    qint32 batch = 0;
-    QString where;
-};
-std::optional<BatchUse> ExecutedUseOfReceipt(kv::dao::Database& db, qint32 receipt);
-// Of those records, the one with the earliest date (an issue's, a write-off's, a vaccination's),
-// with that date; none when nothing draws on the receipt. Throws kv::Error as above.
-struct DatedBatchUse {
-    BatchUse use;
-    QDate date;
-};
-std::optional<DatedBatchUse> EarliestUseOfReceipt(kv::dao::Database& db, qint32 receipt);
 
 }  // namespace kv::core

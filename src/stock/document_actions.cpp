@@ -5,6 +5,7 @@
 #include "core/data_procedures.h"
 #include "core/lookup_lists.h"
 #include "core/stock_balance.h"
+#include "database/batch_uses.h"
 #include "database/db_procedures.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
@@ -56,7 +57,7 @@ std::optional<LineProblem> CheckIssue(Database& db, qint32 key, const QDate& iss
 std::optional<LineProblem> CheckReceipt(Database& db, qint32 key, const QDate& receiptDate) {
     // Nothing is drawn from a batch before it came: a receipt may not move past the first
     // document that uses its batches, as an issue may not come before its receipt.
-    if (const auto use = kv::core::EarliestUseOfReceipt(db, key);
+    if (const auto use = kv::database::EarliestUseOfReceipt(db, key);
         use && receiptDate.isValid() && use->date < receiptDate)
         return LineProblem{QStringLiteral("Партия ") + kv::core::BatchName(db, use->use.batch) +
                                QStringLiteral(" этого прихода уже использована раньше его даты: ") +
@@ -233,7 +234,7 @@ QString DraftRefusal(Database& db, const DocumentKind& kind, qint32 key) {
     if (KeyOf(LookupValue(db, QStringLiteral("select status from receipt where id=?;"),
                           QStringLiteral("status"), {key})) != -1)
         return {};
-    const auto use = kv::core::ExecutedUseOfReceipt(db, key);
+    const auto use = kv::database::ExecutedUseOfReceipt(db, key);
     if (!use) return {};
     return QStringLiteral("Приход нельзя сохранить как черновик: партия ") +
            kv::core::BatchName(db, use->batch) + QStringLiteral(" из него уже использована (") +

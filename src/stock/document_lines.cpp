@@ -2,8 +2,8 @@
 
 #include <QHash>
 
-#include "core/data_procedures.h"
 #include "core/registers.h"
+#include "database/batch_uses.h"
 #include "database/db_procedures.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
@@ -130,7 +130,7 @@ QString LineDeletionRefusal(Database& db, const DocumentKind& kind,
                             const QVector<qint32>& lineKeys) {
     if (kind.code != kv::core::RegReceipts) return {};
     for (qint32 key : lineKeys) {
-        const QString where = kv::core::BatchDrawnOn(db, QStringLiteral("s.id=?"), key);
+        const QString where = kv::database::BatchDrawnOn(db, QStringLiteral("s.id=?"), key);
         if (!where.isEmpty())
             return QStringLiteral("Невозможно удалить строку, так как ее партия используется в ") +
                    where + QStringLiteral(".");

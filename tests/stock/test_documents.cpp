@@ -6,10 +6,12 @@
 
 #include "core/app_state.h"
 #include "core/registers.h"
+#include "database/batch_uses.h"
 #include "database/create.h"
 #include "database/db_procedures.h"
 #include "platform/dao/database.h"
 #include "platform/messages.h"
+#include "registers/commands/delete_rows.h"
 #include "reports/report.h"
 #include "stock/document_actions.h"
 #include "stock/document_header.h"
@@ -571,6 +573,15 @@ class TestDocuments : public QObject {
             << "INSERT INTO spisanie (№docum, status) VALUES (\"2\", 0);INSERT INTO spisanie_point "
                "(id_storage, id_spisanie, quantity) VALUES (3, 2, 4.5)"
             << 26 << 2 << "\"Анальгин\" (реализовать до 01.05.2024): остаток 4, требуется 4,5.";
+        QTest::newRow("a ten-thousandth beyond the opening batch")
+            << "INSERT INTO spisanie (№docum, status) VALUES (\"2\", 0);INSERT INTO spisanie_point "
+               "(id_storage, id_spisanie, quantity) VALUES (3, 2, 4.0004)"
+            << 26 << 2 << "\"Анальгин\" (реализовать до 01.05.2024): остаток 4, требуется 4,0004.";
+        QTest::newRow("lines that make up the opening batch")
+            << "INSERT INTO spisanie (№docum, status) VALUES (\"2\", 0);INSERT INTO spisanie_point "
+               "(id_storage, id_spisanie, quantity) VALUES (3, 2, 0.3);INSERT INTO spisanie_point "
+               "(id_storage, id_spisanie, quantity) VALUES (3, 2, 3.7)"
+            << 26 << 2 << "";
         QTest::newRow("write-off against the issues")
             << "UPDATE expence_docum SET status=-1 WHERE id=2;UPDATE spisanie_point SET quantity=4"
             << 26 << 1 << "остаток 3, требуется 4.";
@@ -634,6 +645,66 @@ class TestDocuments : public QObject {
         else
             QVERIFY2(text.endsWith(refusal), qPrintable(text));
         QCOMPARE(DraftRefusal(db(), Kind(25), 1), QString());
+    }
+
+    // Every column of the file that holds a batch key is a use of the batch, read from the
+    // file's structure: while a record of any of them draws on batch 5 of the executed receipt 3,
+    // the receipt stays executed and dated no later than the record, and neither the receipt,
+    // nor its line, nor the batch in the stock register can be deleted.
+    void everyBatchUserCounts() {
+        db().Execute(
+            QStringLiteral("INSERT INTO receipt (id, №docum, IDS, rdate, status) VALUES "
+                           "(3, \"14\", 1, #03/07/2024#, -1)"));
+        db().Execute(
+            QStringLiteral("INSERT INTO storage (id, IDM, quantity, cost, id_receipt, "
+                           "status) VALUES (5, 2, 3, 1, 3, 0)"));
+        QStringList users;
+        for (const auto& ref : kv::database::BatchUseColumns(db()))
+            users << (ref.table + u'.' + ref.column).toLower();
+        QCOMPARE(users, QStringList({"expense.id_storage", "spisanie_point.id_storage",
+                                     "j_priviv.id_storage", "j_priviv_reaction.id_storage",
+                                     "j_priviv_pers.id_storage", "j_san.id_storage"}));
+        // What makes a record count: its document executed (both dated in April), its
+        // vaccination given; its own dates in March, after the receipt's, before 10.04.2024.
+        const std::pair<const char*, QVariant> counting[] = {
+            {"id_expence_docum", 1}, {"id_spisanie", 1}, {"DONE", -1}};
+        using kv::registers::commands::DeleteRequest;
+        using kv::registers::commands::ListPart;
+        for (const auto& ref : kv::database::BatchUseColumns(db())) {
+            const auto def = db().TableDefinition(ref.table);
+            QVERIFY(def);
+            db().Execute(QStringLiteral("INSERT INTO ") + ref.table + QStringLiteral(" (") +
+                         ref.column + QStringLiteral(") VALUES (5)"));
+            for (const auto& [column, value] : counting)
+                if (def->field(QString::fromLatin1(column)))
+                    db().Execute(QStringLiteral("UPDATE ") + ref.table + QStringLiteral(" SET ") +
+                                     QString::fromLatin1(column) + QStringLiteral("=?"),
+                                 {value});
+            for (const auto& f : def->fields)
+                if (f.type == kv::dao::dbDate)
+                    db().Execute(QStringLiteral("UPDATE ") + ref.table + QStringLiteral(" SET ") +
+                                 f.name + QStringLiteral("=#03/09/2024#"));
+            const QString table = ref.table;
+            QVERIFY2(!DraftRefusal(db(), Kind(24), 3).isEmpty(), qPrintable(table));
+            const auto late = CheckLinesForApproval(db(), Kind(24), 3, QDate(2024, 4, 10));
+            QVERIFY2(late && late->aboutDate, qPrintable(table));
+            QVERIFY2(!LineDeletionRefusal(db(), Kind(24), {5}).isEmpty(), qPrintable(table));
+            kv::messages::ScriptedAnswerer answers;
+            for (int i = 0; i < 4; ++i)
+                answers.answer(Answer::Yes);
+            for (const auto& [code, list, key] :
+                 {std::tuple{24, ListPart::Upper, 3}, std::tuple{27, ListPart::Lower, 5}}) {
+                const DeleteRequest request{
+                    RegisterCode(code), list, {{key, QStringLiteral("14"), {}, true}}, {}, {}};
+                QCOMPARE(kv::registers::commands::DeleteSelectedRows(db(), request).deleted, 0);
+            }
+            QCOMPARE(Count("select * from storage where id=5"), 1);
+            QCOMPARE(Count("select * from receipt where id=3"), 1);
+            db().Execute(QStringLiteral("DELETE * FROM ") + ref.table + QStringLiteral(" WHERE ") +
+                         ref.column + QStringLiteral("=5"));
+        }
+        QVERIFY(DraftRefusal(db(), Kind(24), 3).isEmpty());
+        QVERIFY(LineDeletionRefusal(db(), Kind(24), {5}).isEmpty());
     }
 
     void expiredBatches() {

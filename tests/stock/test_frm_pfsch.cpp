@@ -216,6 +216,19 @@ class TestFrmPFSch : public QObject {
         QCOMPARE(Value("select * from expence_docum where id=3", "№docum").toString(), "3b");
     }
 
+    // A ten-thousandth beyond the batch's 7 is beyond it: executing it would leave -0,0004.
+    void executingATenThousandthBeyondStock() {
+        App().AppDb->Execute(QStringLiteral("UPDATE expense SET quantity=7.0004 WHERE id=2"));
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(25, 2);
+        answers.answer(Answer::Yes);
+        QVERIFY(!w->OKButton_Click());
+        QVERIFY2(answers.messages().last().text.contains(
+                     QStringLiteral(": остаток 7, требуется 7,0004. ")),
+                 qPrintable(answers.messages().last().text));
+        QCOMPARE(Value("select * from expence_docum where id=2", "status").toInt(), 0);
+    }
+
     void issueCheckedAgainstShownDate() {
         auto w = Open(25, 1);
         kv::messages::ScriptedAnswerer answers;
@@ -288,6 +301,50 @@ class TestFrmPFSch : public QObject {
                                 "документах расхода."));
         QCOMPARE(w->Спр->topLevelItemCount(), lines);
         QCOMPARE(Count("select * from storage where id_receipt=1"), lines);
+    }
+
+    // A staff vaccination given and an oral sanitation draw on batch 2 of receipt 2 as an issue
+    // does: the receipt stays executed and the batch's line stays, one use after the other.
+    void staffVaccinationAndSanitationKeepTheBatch() {
+        auto& db = *App().AppDb;
+        db.Execute(QStringLiteral("UPDATE receipt SET status=-1 WHERE id=2"));
+        db.Execute(QStringLiteral("INSERT INTO personal (pname, status) VALUES (\"Лебедева\", 0)"));
+        db.Execute(QStringLiteral(
+            "INSERT INTO J_PRIVIV_PERS (jpdate1, jpdate2, IDPR, IDP, id_storage, DONE) VALUES "
+            "(#04/02/2024#, #04/02/2024#, 1, 1, 2, -1)"));
+        const QString batch =
+            QStringLiteral("партия \"Бинт\" (серия \"B1\", реализовать до 01.05.2024)");
+        const struct {
+            const char* record;
+            const char* place;
+        } uses[] = {
+            {"прививки сотрудников, Лебедева, 02.04.2024", "журнале \"Прививки сотрудников\""},
+            {"журнал санации полости рта, Иванов Петя, 03.04.2024",
+             "журнале \"Журнал санации полости рта\""},
+        };
+        for (const auto& use : uses) {
+            auto w = Open(24, 2);
+            kv::messages::ScriptedAnswerer answers;
+            answers.answer(Answer::No);
+            QVERIFY(!w->OKButton_Click());
+            QCOMPARE(answers.messages().last().text,
+                     QStringLiteral("Приход нельзя сохранить как черновик: ") + batch +
+                         QStringLiteral(" из него уже использована (") +
+                         QString::fromUtf8(use.record) + QStringLiteral(")."));
+            QCOMPARE(Value("select * from receipt where id=2", "status").toInt(), -1);
+            w->Спр->topLevelItem(0)->setSelected(true);
+            answers.answer(Answer::Yes);
+            QTest::keyClick(w->Спр, Qt::Key_Delete);
+            QCOMPARE(
+                answers.messages().last().text,
+                QStringLiteral("Невозможно удалить строку, так как ее партия используется в ") +
+                    QString::fromUtf8(use.place) + u'.');
+            QCOMPARE(Count("select * from storage where id=2"), 1);
+            db.Execute(QStringLiteral("DELETE * FROM J_PRIVIV_PERS"));
+            db.Execute(QStringLiteral(
+                "INSERT INTO J_SAN (doza, IDCH, IDM, jdate, id_storage) VALUES (1, 1, 2, "
+                "#04/03/2024#, 2)"));
+        }
     }
 
     // What the line editor is handed: the line, the document, the copy flag and the batch.
@@ -377,6 +434,123 @@ class TestFrmPFSch : public QObject {
         QCOMPARE(Count("select * from expense where id_expence_docum=2 and id_storage=4 and "
                        "quantity=2"),
                  1);
+    }
+
+    // Issue 1, executed, used the opening batch 3 up with a line of 4. That line opens with its
+    // batch and a remainder of 0, and saves with a change; its copy opens the same and is refused
+    // for want of stock, the remainder question naming 0 both times.
+    void lineOfAUsedUpBatch() {
+        using kv::registers::editor::ui::frmSD1;
+        App().AppDb->Execute(QStringLiteral(
+            "INSERT INTO expense (id_storage, id_expence_docum, quantity) VALUES (3, 1, 4)"));
+        kv::stock::ui::SetLineEditorOpener(nullptr);
+        auto w = Open(25, 1);
+        QTreeWidget* list = w->Спр;
+        const auto selectBatch3 = [list] {
+            list->setCurrentItem(nullptr);
+            for (int r = 0; r < list->topLevelItemCount(); ++r)
+                if (list->topLevelItem(r)->text(list->columnCount() - 3) == QStringLiteral("3"))
+                    list->setCurrentItem(list->topLevelItem(r));
+            return list->currentItem() != nullptr;
+        };
+        QVERIFY(selectBatch3());
+        kv::messages::ScriptedAnswerer answers;
+        QStringList shown;
+        const auto editLine = [&shown](QDialog& d) {
+            auto* editor = qobject_cast<frmSD1*>(&d);
+            if (!editor) return int(QDialog::Rejected);
+            shown << QString::number(editor->ChosenKey(0)) + u'|' + editor->Text1[1]->text();
+            QTest::keyClicks(editor->Text1[3], QStringLiteral("Kab"));
+            editor->Ok_Click();
+            return d.result();
+        };
+        answers.onDialog(editLine);
+        const QString question = QStringLiteral(
+            "На складе не хватает средства, либо вы неправильно заполнили поле \"Количество\"! "
+            "Остаток на складе: 0 единиц. Продолжить?");
+        answers.answer(Answer::Yes);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(shown, QStringList{QStringLiteral("3|0")});
+        QCOMPARE(answers.messages().value(0).text, question);
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(Count("select * from expense where id_storage=3 and quantity=4 and "
+                       "whom=\"Kab\""),
+                 1);
+        QVERIFY(selectBatch3());
+        answers.onDialog(editLine);
+        answers.answer(Answer::Yes);
+        QTest::keyClick(list, Qt::Key_F9);
+        QCOMPARE(shown.value(1), QStringLiteral("3|0"));
+        QCOMPARE(answers.messages().value(1).text, question);
+        QCOMPARE(answers.messages().value(2).text,
+                 QStringLiteral("Документ выполнен, строку нельзя сохранить. На складе не хватает "
+                                "средства \"Анальгин\" (реализовать до 01.05.2024): остаток 0, "
+                                "требуется 4."));
+        QCOMPARE(Count("select * from expense where id_storage=3"), 1);
+    }
+
+    // A new line of an issue dated today: of the batches in stock the opening batch 3 and batch 1
+    // are past their use-by dates, so batch 4 is chosen, though 3 has the least left and 1 is the
+    // line selected. The list tells the batches apart by series and use-by date.
+    void newIssueLineSkipsExpiredBatches() {
+        using kv::registers::editor::ui::frmSD1;
+        kv::stock::ui::SetLineEditorOpener(nullptr);
+        auto w = Open(25, 2);
+        w->DT1[1]->setDate(QDate::currentDate());
+        w->Спр->setCurrentItem(w->Спр->topLevelItem(0));
+        kv::messages::ScriptedAnswerer answers;
+        QStringList items;
+        qint32 chosen = -1;
+        answers.onDialog([&](QDialog& d) {
+            auto* editor = qobject_cast<frmSD1*>(&d);
+            if (!editor) return int(QDialog::Rejected);
+            for (int i = 0; i < editor->Cm1[0]->count(); ++i)
+                items << editor->Cm1[0]->itemText(i);
+            chosen = editor->ChosenKey(0);
+            return int(QDialog::Rejected);
+        });
+        answers.answer(Answer::Ok);
+        QTest::keyClick(w->Спр, Qt::Key_Insert);
+        QCOMPARE(chosen, 4);
+        QCOMPARE(items, QStringList({QStringLiteral("Анальгин, годен до 01.05.2024"),
+                                     QStringLiteral("Анальгин, серия A4, годен до 01.01.2030, "
+                                                    "приход №12 от 05.03.2024"),
+                                     QStringLiteral("Анальгин, серия A1, годен до 01.06.2024, "
+                                                    "приход №12 от 05.03.2024")}));
+    }
+
+    // A receipt's new line may not repeat a batch of the same medicine, maker and series received
+    // that day; another series is another batch.
+    void receiptLineRepeatingABatch() {
+        using kv::registers::editor::ui::frmSD1;
+        kv::stock::ui::SetLineEditorOpener(nullptr);
+        auto w = Open(24, 1);
+        kv::messages::ScriptedAnswerer answers;
+        const auto line = [&answers](const char* series) {
+            answers.onDialog([series](QDialog& d) {
+                auto* editor = qobject_cast<frmSD1*>(&d);
+                if (!editor) return int(QDialog::Rejected);
+                editor->Cm1[0]->setCurrentIndex(
+                    editor->Cm1[0]->findText(QStringLiteral("Анальгин")));
+                QTest::keyClicks(editor->Text1[1], QStringLiteral("1"));
+                QTest::keyClicks(editor->Text1[2], QStringLiteral("1"));
+                editor->SetDateValue(4, QDate(2027, 1, 1));
+                QTest::keyClicks(editor->Text1[5], QString::fromLatin1(series));
+                editor->ChooseByKey(6, 1);
+                editor->Ok_Click();
+                return d.result();
+            });
+        };
+        answers.answer(Answer::Ok);
+        line("A1");
+        w->Toolbar1_ButtonClick(QStringLiteral("keyAdd"));
+        QCOMPARE(answers.messages().last().text,
+                 QStringLiteral("Средство \"Анальгин\" уже добавлено в приход. Измените "
+                                "введенное значение."));
+        QCOMPARE(Count("select * from storage where id_receipt=1"), 2);
+        line("A9");
+        w->Toolbar1_ButtonClick(QStringLiteral("keyAdd"));
+        QCOMPARE(Count("select * from storage where id_receipt=1 and seria=\"A9\""), 1);
     }
 
     void automaticWriteOff() {

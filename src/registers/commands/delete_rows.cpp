@@ -4,6 +4,7 @@
 
 #include "core/data_procedures.h"
 #include "core/stock_balance.h"
+#include "database/batch_uses.h"
 #include "database/references.h"
 #include "platform/error.h"
 #include "platform/messages.h"
@@ -145,11 +146,18 @@ std::optional<QString> refusal(Database& db, const DeleteRequest& request, Refer
         if (p.code == code && id >= p.from && id <= p.to) return fill(p.message, row.column1);
 
     if (code == reg::RegReceipts) {
-        const QString where = kv::core::BatchDrawnOn(db, QStringLiteral("s.id_receipt=?"), id);
+        const QString where = kv::database::BatchDrawnOn(db, QStringLiteral("s.id_receipt=?"), id);
         if (!where.isEmpty())
             return QStringLiteral("Невозможно удалить приход ") + kv::core::ReceiptName(db, id) +
                    QStringLiteral(", так как его партии используются в ") + where +
                    QStringLiteral(".");
+    }
+    if (code == reg::RegStock) {
+        // Every record that draws on the batch, whatever table holds it, keeps the batch.
+        const QString where = kv::database::BatchDrawnOn(db, QStringLiteral("s.id=?"), id);
+        if (!where.isEmpty())
+            return QStringLiteral("Невозможно удалить партию ") + kv::core::BatchName(db, id) +
+                   QStringLiteral(", так как она используется в ") + where + QStringLiteral(".");
     }
 
     const ListLayout* layout = ListDefinition(code);

@@ -6,6 +6,7 @@
 #include <QMetaType>
 #include <algorithm>
 
+#include "core/lookup_lists.h"
 #include "core/registers.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
@@ -374,29 +375,40 @@ std::optional<StoredItem> StoredItemOutsideList(kv::dao::Database& db, int listK
             if (name.isNull()) return std::nullopt;
             return StoredItem{StoredText(name), key};
         }
-        if (listKind == 22 || listKind == 23) {
+        if (listKind == 22) {
             kv::dao::Recordset rs =
                 db.OpenRecordset(QStringLiteral("select * from storage where id=?;"), {key});
             if (rs.Eof()) return std::nullopt;
-            if (listKind == 22)
-                return StoredItem{StoredText(rs.Value(QStringLiteral("seria"))), key};
-            const qint32 receipt = StoredKey(rs.Value(QStringLiteral("id_receipt")));
-            QString text =
-                StoredText(FirstValue(db, QStringLiteral("select mname from meds where idm=?;"),
-                                      QStringLiteral("mname"),
-                                      {StoredKey(rs.Value(QStringLiteral("idm")))})) +
-                u' ';
-            if (receipt > 0) {
-                kv::dao::Recordset doc = db.OpenRecordset(
-                    QStringLiteral("select * from receipt where id=?;"), {receipt});
-                if (!doc.Eof() && !doc.Value(QStringLiteral("rdate")).isNull())
-                    text += StoredText(doc.Value(QStringLiteral("rdate"))) + QStringLiteral(" №") +
-                            StoredText(doc.Value(QStringLiteral("№docum")));
-            }
-            return StoredItem{text, key};
+            return StoredItem{StoredText(rs.Value(QStringLiteral("seria"))), key};
+        }
+        if (listKind == 23) {
+            // As the list shows a batch in stock.
+            kv::dao::Recordset rs = db.OpenRecordset(
+                QStringLiteral("select ") + kv::core::BatchItemTextSql() +
+                    QStringLiteral(" as nam from (storage left join meds on "
+                                   "meds.IDM=storage.IDM) left join receipt on "
+                                   "receipt.id=storage.id_receipt where storage.id=?;"),
+                {key});
+            if (rs.Eof()) return std::nullopt;
+            return StoredItem{StoredText(rs.Value(QStringLiteral("nam"))), key};
         }
     } catch (const Error&) {
     }
+    return std::nullopt;
+}
+
+std::optional<qint32> PreselectedBatch(kv::dao::Database& db, const std::vector<qint32>& offered,
+                                       qint32 preferred, const QDate& workingDate) {
+    const auto usable = [&](qint32 batch) {
+        const QDate useBy = StoredDate(
+            FirstValue(db, QStringLiteral("select date_realization from storage where id=?;"),
+                       QStringLiteral("date_realization"), {batch}));
+        return !useBy.isValid() || !workingDate.isValid() || useBy >= workingDate;
+    };
+    if (std::find(offered.begin(), offered.end(), preferred) != offered.end() && usable(preferred))
+        return preferred;
+    for (qint32 batch : offered)
+        if (usable(batch)) return batch;
     return std::nullopt;
 }
 

@@ -162,4 +162,11 @@ struct StoredItem {
 };
 std::optional<StoredItem> StoredItemOutsideList(kv::dao::Database& db, int listKind, qint32 key);
 
+// The batch a new issue line opens with, of the batches its list offers (`offered`, in the
+// list's order): `preferred` (the batch of the line selected in the document) when it is offered
+// and not past its use-by date at `workingDate`, else the first offered batch that is not; none
+// when every offered batch is past it.
+std::optional<qint32> PreselectedBatch(kv::dao::Database& db, const std::vector<qint32>& offered,
+                                       qint32 preferred, const QDate& workingDate);
+
 }  // namespace kv::registers::editor

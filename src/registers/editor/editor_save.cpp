@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "core/lookup_lists.h"
 #include "core/stock_balance.h"
+#include "database/batch_uses.h"
 #include "database/db_procedures.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
@@ -540,11 +541,13 @@ std::optional<Problem> StockPreChecks(Database& db, SaveTask& t, const Asker& as
     if (t.code == RegIssues) {
         const double quantity = FieldNumber(s.v(2).text).value_or(0);
         const double rest = FieldNumber(s.v(1).text).value_or(0);
+        // A batch not in stock at all shows no remainder: the question names 0, not a blank.
+        const QString shown = s.v(1).text.trimmed().isEmpty() ? QStringLiteral("0") : s.v(1).text;
         if (quantity > rest &&
             !ask(Question::Remainder,
                  QStringLiteral("На складе не хватает средства, либо вы неправильно заполнили "
                                 "поле \"Количество\"! Остаток на складе: ") +
-                     s.v(1).text + QStringLiteral(" единиц. Продолжить?")))
+                     shown + QStringLiteral(" единиц. Продолжить?")))
             return At(QString(), 2, true);
     }
     if (t.code == RegWriteOffs) {
@@ -643,6 +646,20 @@ qint32 StoredKeyOf(const QVariant& value) {
     return qint32(kv::convert::Val(kv::convert::ToText(value)));
 }
 
+// Whether the batch on the screen repeats another batch (not `x`) of its medicine, maker and
+// series received on a receipt of the same date as `receipt`, approved or not, that one included.
+bool RepeatsReceiptBatch(Database& db, const Screen& s, qint32 receipt, qint32 x) {
+    if (!s.chosen(0) || !s.chosen(6)) return false;
+    const QDate received = LookupValue(db, QStringLiteral("select * from receipt where id = ?;"),
+                                       QStringLiteral("rdate"), {receipt})
+                               .toDate();
+    return CountRows(db,
+                     QStringLiteral("select storage.id from storage,receipt where IDM=? and IDZ = "
+                                    "? and seria = ? and receipt.id = storage.id_receipt and "
+                                    "receipt.rdate =? and storage.id<>? ;"),
+                     {s.key(0), s.key(6), s.trimmed(5), received, x}) > 0;
+}
+
 std::optional<Problem> LineNamedTwice(Database& db, const Screen& s, Recordset& row) {
     const SaveTask& t = s.t;
     const QString medicine = Quoted(s.v(0).text);
@@ -665,12 +682,11 @@ std::optional<Problem> LineNamedTwice(Database& db, const Screen& s, Recordset& 
                 return At(inDocument, 0);
             break;
         case RegStock:
-            if (receipt != 0 && !t.copyMode) {
-                if (CountRows(db,
-                              QStringLiteral("select id from storage where id_receipt=? and "
-                                             "id<>? and IDM=?;"),
-                              {receipt, x, s.key(0)}) > 0)
-                    return At(inReceipt, 0);
+            if (receipt != 0) {
+                // A receipt's batch, new, copied or edited here, follows the receipt's own rule:
+                // a receipt may hold two batches of one medicine, of other series (one medicine
+                // once per receipt locked both a batch and its copy).
+                if (RepeatsReceiptBatch(db, s, receipt, x)) return At(inReceipt, 0);
             } else if (s.chosen(0) && s.chosen(6) && s.isNewRow()) {
                 if (CountRows(db,
                               QStringLiteral("select * from storage where idm = ? and seria = ? "
@@ -684,18 +700,8 @@ std::optional<Problem> LineNamedTwice(Database& db, const Screen& s, Recordset& 
             }
             break;
         case RegReceipts:
-            if (s.isNewRow() && receipt != 0 && s.chosen(0) && s.chosen(6)) {
-                const QDate received =
-                    LookupValue(db, QStringLiteral("select * from receipt where id = ?;"),
-                                QStringLiteral("rdate"), {t.parentId})
-                        .toDate();
-                if (CountRows(db,
-                              QStringLiteral("select storage.id from storage,receipt where "
-                                             "IDM=? and IDZ = ? and seria = ? and receipt.id = "
-                                             "storage.id_receipt and receipt.rdate =? ;"),
-                              {s.key(0), s.key(6), s.trimmed(5), received}) > 0)
-                    return At(inReceipt, 0);
-            }
+            if (s.isNewRow() && receipt != 0 && RepeatsReceiptBatch(db, s, receipt, x))
+                return At(inReceipt, 0);
             break;
         case RegIssues:
         case RegWriteOffs: {
@@ -907,7 +913,8 @@ std::optional<Problem> ExecutedStockCheck(Database& db, const Screen& s) {
             StoredKeyOf(LookupValue(db, QStringLiteral("select IDM from storage where id=?;"),
                                     QStringLiteral("IDM"), {t.recordId}));
         if (s.chosen(0) && stored != 0 && s.key(0) != stored) {
-            const QString where = kv::core::BatchDrawnOn(db, QStringLiteral("s.id=?"), t.recordId);
+            const QString where =
+                kv::database::BatchDrawnOn(db, QStringLiteral("s.id=?"), t.recordId);
             if (!where.isEmpty())
                 return At(QStringLiteral("Средство партии ") + BatchName(db, t.recordId) +
                               QStringLiteral(" нельзя заменить: партия используется в ") + where +
@@ -921,8 +928,7 @@ std::optional<Problem> ExecutedStockCheck(Database& db, const Screen& s) {
             return At(QStringLiteral("Количество партии ") + BatchName(db, t.recordId) +
                           QStringLiteral(" не может быть меньше, чем из нее уже выдано и списано "
                                          "выполненными документами: ") +
-                          kv::convert::FormatNumber(kv::convert::RoundHalfEven(balance.taken, 3)) +
-                          u'.',
+                          kv::core::QuantityText(balance.taken) + u'.',
                       1, true);
     }
     return std::nullopt;

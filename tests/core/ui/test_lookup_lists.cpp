@@ -314,7 +314,8 @@ class TestLookupLists : public QObject {
         QTest::newRow("22 without useKeys lists the medicine's batches")
             << QDate(2024, 6, 1) << 22 << 2 << false << "B2=5;B1=4";
         QTest::newRow("23 all batches")
-            << QDate(2024, 5, 1) << 23 << 0 << false << "Анальгин =1;Анальгин 10.04.2024 №15=2";
+            << QDate(2024, 5, 1) << 23 << 0 << false
+            << "Анальгин, серия A1=1;Анальгин, серия A2, приход №15 от 10.04.2024=2";
     }
 
     void stockBatches() {
@@ -333,8 +334,9 @@ class TestLookupLists : public QObject {
         QTest::addColumn<QDate>("unset");
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("items");
-        const QString all =
-            QStringLiteral("Бинт =5;Анальгин =1;Анальгин 10.04.2024 №15=2;Бинт 10.05.2024 №17=4");
+        const QString all = QStringLiteral(
+            "Бинт, серия B2=5;Анальгин, серия A1=1;Анальгин, серия A2, приход №15 от "
+            "10.04.2024=2;Бинт, серия B1, приход №17 от 10.05.2024=4");
         QTest::newRow("22 zero date") << QDate(1899, 12, 30) << 22 << "A1=1;A2=2";
         QTest::newRow("23 zero date") << QDate(1899, 12, 30) << 23 << all;
         QTest::newRow("23 null date") << QDate() << 23 << all;

@@ -759,6 +759,21 @@ class TestEditorSave : public QObject {
                                     "поле \"Количество\"! Остаток: 14 единиц. Продолжить?")));
         QCOMPARE(out.problem.field, 1);
         QVERIFY(out.problem.selectAll);
+        // An issue line of a batch that shows no remainder: the question names 0, not a blank.
+        stock->Execute(QStringLiteral(
+            "INSERT INTO expence_docum (id, ddate, status) VALUES (90, '2024-06-01', 0)"));
+        SaveTask issue = Task(RegIssues);
+        issue.parentId = 90;
+        issue.documentDate = june;
+        Choose(issue, 0, 3, QStringLiteral("Бинт"));
+        Text(issue, 2, QStringLiteral("2"));
+        Answers refused;
+        refused.script = {false};
+        RunSave(*stock, issue, refused.asker());
+        QCOMPARE(refused.asked,
+                 QStringList(QStringLiteral(
+                     "На складе не хватает средства, либо вы неправильно заполнили поле "
+                     "\"Количество\"! Остаток на складе: 0 единиц. Продолжить?")));
     }
 
     // The lines of executed documents and the batches in stock never take stock below zero.

@@ -641,7 +641,8 @@ void frmSD1::LoadStoredChoice(int i) {
             break;
         case RegIssues:
             if (i == 0) {
-                if (StoredKey(stored) > 0) ChooseByKey(i, app.CurrentLineId);
+                // A batch used up since is still the line's own.
+                if (StoredKey(stored) > 0) ChooseStoredKey(i, app.CurrentLineId);
                 return;
             }
             break;
@@ -890,6 +891,19 @@ void frmSD1::SetUpSecondStretch() {
     }
     if (EditorCode == RegIssues) {
         if (Text1.size() > 1 && Text1[1]) Text1[1]->setEnabled(false);
+        // A new line opens with the batch of the line selected in the document, or the first
+        // batch in stock, but never with one past its use-by date.
+        if (isNewRow && db && !Cm1.empty() && Cm1[0]) {
+            std::vector<qint32> offered;
+            for (int item = 0; item < Cm1[0]->count(); ++item)
+                offered.push_back(Cm1[0]->itemData(item, kItemDataRole).toInt());
+            const auto batch = PreselectedBatch(*db, offered, app.CurrentLineId,
+                                                kv::core::WorkingDate(app.DocumentDate));
+            if (!batch || !ChooseByKey(0, *batch)) {
+                Cm1[0]->setCurrentIndex(-1);
+                Tag[0] = QStringLiteral("-1");
+            }
+        }
         // A new line opens with the first batch already chosen: its remainder is shown too, or
         // the save would weigh the quantity against an empty remainder.
         Events().ShowStockRemainder(*this);

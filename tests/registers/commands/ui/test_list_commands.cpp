@@ -380,6 +380,66 @@ class TestListCommands : public QObject {
         App().AppDb->Execute(QStringLiteral("DELETE * FROM receipt"));
     }
 
+    // A receipt's batch copied in the stock register follows the receipt's rule and never locks
+    // a batch: a copy repeating medicine, maker and series is refused; one of another series is
+    // saved, and afterwards the original and the copy are both edited.
+    void copiedBatchLeavesBothEditable() {
+        for (const char* sql :
+             {"DELETE * FROM meds", "DELETE * FROM supplier", "DELETE * FROM zavod",
+              "INSERT INTO meds (IDM, mname) VALUES (1, \"Бинт\")",
+              "INSERT INTO zavod (IDZ, zname, zshname) VALUES (1, \"Фармстандарт\", \"ФС\")",
+              "INSERT INTO supplier (IDS, sname) VALUES (1, \"Аптека\")",
+              "INSERT INTO receipt (id, №docum, IDS, rdate, status, sum) VALUES (1, \"1\", 1, "
+              "#03/01/2024#, -1, 6)",
+              "INSERT INTO storage (id, IDM, quantity, cost, id_receipt, status, seria, IDZ) "
+              "VALUES (10, 1, 3, 2, 1, 0, \"A\", 1)"})
+            App().AppDb->Execute(QString::fromUtf8(sql));
+        using kv::registers::editor::ui::frmSD1;
+        ConnectListCommands({kv::registers::editor::ui::OpenRecordEditor, nullptr, nullptr});
+        auto w = open(27);
+        QVERIFY(w->SelectRowByKey(ListPart::Upper, 1));
+        w->FillLowerList();
+        kv::messages::ScriptedAnswerer answers;
+        // Types `text` into field `field` of the editor and presses OK.
+        const auto typing = [&answers](int field, const char* text) {
+            answers.onDialog([field, text](QDialog& d) {
+                auto* editor = qobject_cast<frmSD1*>(&d);
+                if (!editor) return int(QDialog::Rejected);
+                if (field >= 0) {
+                    editor->Text1[size_t(field)]->selectAll();
+                    QTest::keyClicks(editor->Text1[size_t(field)], QString::fromLatin1(text));
+                }
+                editor->Ok_Click();
+                return d.result();
+            });
+        };
+        const auto run = [&](qint32 batch, Qt::Key key) {
+            QVERIFY(w->SelectRowByKey(ListPart::Lower, batch));
+            QTest::keyClick(w->Спр2(), key);
+        };
+        typing(-1, "");
+        run(10, Qt::Key_F9);
+        QCOMPARE(answers.messages().value(0).text,
+                 QStringLiteral("Средство \"Бинт\" уже добавлено в приход. Измените введенное "
+                                "значение."));
+        QCOMPARE(Count("select * from storage"), 1);
+        typing(5, "B");
+        run(10, Qt::Key_F9);
+        QCOMPARE(Count("select * from storage where id_receipt=1 and seria=\"B\""), 1);
+        typing(1, "4");
+        run(10, Qt::Key_Return);
+        const qint32 copy = kv::database::LookupValue(
+                                *App().AppDb, "select id from storage where seria=\"B\"", "id")
+                                .toInt();
+        typing(1, "5");
+        run(copy, Qt::Key_Return);
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(Count("select * from storage where id=10 and quantity=4"), 1);
+        QCOMPARE(Count("select * from storage where seria=\"B\" and quantity=5"), 1);
+        App().AppDb->Execute(QStringLiteral("DELETE * FROM storage"));
+        App().AppDb->Execute(QStringLiteral("DELETE * FROM receipt"));
+    }
+
     // The real editor shown modally from a list window; a timer closes it.
     void realEditorClosedByTimer() {
         ConnectListCommands({kv::registers::editor::ui::OpenRecordEditor, nullptr, nullptr});
