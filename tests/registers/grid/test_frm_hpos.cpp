@@ -247,19 +247,18 @@ class TestFrmHPos : public QObject {
                  QStringLiteral("Заполнить выбранный день по умолчанию?"));
     }
 
-    // The illness grid counts with the absences the days off of each child's own days in the
-    // group (3, 10 and 17 March): Сидоров, admitted on the 20th, none; Орлов, gone on the 15th,
-    // two; Петрова, moved away on the 10th, one; the totals row sums the rows.
-    void illnessTotalsFollowTheStay() {
+    // The grids count with the absences the days off of each child's own days in the group (3,
+    // 10 and 17 March): in the illness grid Сидоров, admitted on the 20th, none; Орлов, gone on
+    // the 15th, two; Петрова, moved away on the 10th, one; the totals row sums the rows.
+    void totalsFollowTheStay() {
         newDatabase(true);
         db().Execute(QStringLiteral("INSERT INTO vih (vdate) VALUES (#03/17/2024#)"));
         auto w = Open(kIllness);
         w->List1()->setCurrentRow(2);  // Солнышко
-        QTableWidget* hf1 = w->HF1();
         const int d = 31;
         const auto cell = [&](const QString& name, int column) {
             const int r = RowOf(*w, name);
-            return r < 0 ? QStringLiteral("no row") : hf1->item(r, column)->text();
+            return r < 0 ? QStringLiteral("no row") : w->HF1()->item(r, column)->text();
         };
         QCOMPARE(cell(QStringLiteral("Сидоров Ваня"), d + 5), QStringLiteral("0"));
         QCOMPARE(cell(QStringLiteral("Орлов Гена"), d + 5), QStringLiteral("2"));
@@ -267,6 +266,19 @@ class TestFrmHPos : public QObject {
         QCOMPARE(cell(QStringLiteral("Петрова Оля"), d + 5), QStringLiteral("1"));
         QCOMPARE(cell(QStringLiteral("Иванов Петя"), d + 5), QStringLiteral("5"));
         QCOMPARE(cell(QStringLiteral("Итого пропусков"), d + 5), QStringLiteral("11"));
+        // The February absences of Петрова, of her days in Солнышко, go into Солнышко only:
+        // Звездочка, hers from the 10th, starts her at 0 and counts its own days off, 10 and 17.
+        db().Execute(
+            QStringLiteral("INSERT INTO j_attend (IDCH, jdate, status, statusUch) VALUES (2, "
+                           "#02/12/2024#, 2, -1)"));
+        w = Open(kAttendance);
+        w->List1()->setCurrentRow(1);  // Звездочка
+        const QStringList petrova{
+            cell(QStringLiteral("Петрова Оля"), 2), cell(QStringLiteral("Петрова Оля"), 3),
+            cell(QStringLiteral("Петрова Оля"), d + 6), cell(QStringLiteral("Петрова Оля"), d + 7)};
+        QCOMPARE(petrova, (QStringList{"0", "0", "0", "2"}));
+        w->List1()->setCurrentRow(2);  // Солнышко: the 3rd her only day off
+        QCOMPARE(cell(QStringLiteral("Петрова Оля"), d + 7), QStringLiteral("2"));
     }
 
     // A greyed day takes no record and says why: a child's day outside the group, a staff
