@@ -30,10 +30,25 @@ QString Title(GridForm form) {
     return {};
 }
 
+// A day the child was not in the group is crossed out: blank, it would read as a day not
+// marked (or, on the timesheets, as present).
+const QString kNotInGroup = QStringLiteral("х");
+
+// The legend of the marks under a register of children.
+QString MarksNote(bool attendance) {
+    return QStringLiteral("Отметки: ") +
+           (attendance ? QStringLiteral("Б, П — пропуск по болезни, по другим причинам, "
+                                        "засчитываемый; НБ, НП — не засчитываемый; ")
+                       : QString()) +
+           QStringLiteral("В — выходной день; х — ребенок в этот день не числился в группе.");
+}
+
 QStringList DayTexts(const GridSheet& g, int r) {
     QStringList cells;
-    for (int day = 1; day <= g.days; ++day)
-        cells << g.text(r, g.DayColumn(day));
+    for (int day = 1; day <= g.days; ++day) {
+        const int c = g.DayColumn(day);
+        cells << (g.children && g.Outside(r, c) ? kNotInGroup : g.text(r, c));
+    }
     return cells;
 }
 
@@ -43,8 +58,8 @@ void DayColumns(Report& r, const GridSheet& g) {
 }
 
 // The register as the grid shows it: name, days, and for the children the start and totals
-// columns with the totals rows.
-void FromGrid(Report& r, const GridSheet& g) {
+// columns with the totals rows and the legend of the marks.
+void FromGrid(Report& r, const GridSheet& g, bool attendance) {
     const bool children = g.children;
     r.columns.push_back({g.text(0, 1), 12});
     if (children) {
@@ -75,6 +90,7 @@ void FromGrid(Report& r, const GridSheet& g) {
     for (int row = end; row < g.rows - 1; ++row)
         r.subtotals.push_back(rowOf(row));
     r.totals = rowOf(g.rows - 1);
+    r.notes << MarksNote(attendance);
 }
 
 // The timesheets: one row per child with its marks, the days missed and those counted, and the
@@ -109,10 +125,9 @@ void Timesheet(Report& r, const GridSheet& g, bool form0504608) {
                 if (t.endsWith(u'Б')) ++ill;
                 if (!t.startsWith(u'Н')) ++counted;
             }
-            // A present day stays empty on the form: a day the child was not in the group is
-            // crossed out so that it does not read as present.
+            // A present day stays empty on the form.
             const bool outside = g.Outside(row, g.DayColumn(day));
-            cells << (outside ? QStringLiteral("х") : t == u"+" ? QString() : t);
+            cells << (outside ? kNotInGroup : t == u"+" ? QString() : t);
         }
         if (ill) reasons << QStringLiteral("болезнь");
         if (missed > ill) reasons << QStringLiteral("другие причины");
@@ -131,10 +146,7 @@ void Timesheet(Report& r, const GridSheet& g, bool form0504608) {
     totals << QString::number(totalMissed) << QString::number(totalSecond)
            << (form0504608 ? QString() : QString::number(totalThird));
     r.totals = totals;
-    r.notes << QStringLiteral(
-        "Отметки: Б, П — пропуск по болезни, по другим причинам, "
-        "засчитываемый; НБ, НП — не засчитываемый; В — выходной день; х — ребенок в этот день "
-        "не числился в группе.");
+    r.notes << MarksNote(true);
 }
 
 // "Группа: …" where every child of the register belongs to one group; empty otherwise.
@@ -177,14 +189,14 @@ Report GridReport(kv::dao::Database& db, const GridSheet& grid, GridForm form,
                             {QStringLiteral("Ответственный исполнитель"), QString()}};
             break;
         case GridForm::StaffHealthRegister:
-            FromGrid(r, grid);
+            FromGrid(r, grid, false);
             r.notes << QStringLiteral(
                 "Отметка о состоянии здоровья ставится ежедневно перед "
                 "началом работы.");
             r.signatures = {NurseSignature(organisation)};
             break;
         default:
-            FromGrid(r, grid);
+            FromGrid(r, grid, form == GridForm::AttendanceRegister);
             r.signatures = {NurseSignature(organisation)};
     }
     return r;

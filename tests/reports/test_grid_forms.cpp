@@ -141,6 +141,36 @@ class TestGridForms : public QObject {
         QCOMPARE(orlov.mid(34), (QStringList{"0", "0", ""}));
     }
 
+    // The registers of a group cross out the days a child was not in it, as the timesheets do,
+    // and say so under the table: Орлов, gone on 15.03, and Сидоров, admitted on 20.03.
+    void registersCrossOutDaysOutsideTheStay_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("form");
+        QTest::newRow("illness") << int(kIllness) << int(GridForm::IllnessRegister);
+        QTest::newRow("attendance") << int(kAttendance) << int(GridForm::AttendanceRegister);
+    }
+    void registersCrossOutDaysOutsideTheStay() {
+        QFETCH(int, code);
+        QFETCH(int, form);
+        const auto report =
+            kv::reports::GridReport(db(), PrintSheet(Grid(RegisterCode(code), 1)), GridForm(form));
+        QMap<QString, QStringList> rows;
+        for (const QString& row : kv::test::TableRows(*kv::reports::BuildDocument(report)))
+            rows.insert(row.section(u'|', 1, 1), row.split(u'|'));
+        const auto day = [&](const char* name, int d) {
+            return rows.value(QString::fromUtf8(name)).value(3 + d, QStringLiteral("none"));
+        };
+        QCOMPARE(day("Орлов Гена", 15), QString());
+        QCOMPARE(day("Орлов Гена", 16), QStringLiteral("х"));
+        QCOMPARE(day("Орлов Гена", 31), QStringLiteral("х"));
+        QCOMPARE(day("Сидоров Ваня", 19), QStringLiteral("х"));
+        QCOMPARE(day("Сидоров Ваня", 20), QString());
+        QCOMPARE(day("Иванов Петя", 3), code == kIllness ? QStringLiteral("ОРВИ") : "В");
+        QVERIFY2(report.notes.join(u' ').contains(
+                     QStringLiteral("х — ребенок в этот день не числился в группе.")),
+                 qPrintable(report.notes.join(u' ')));
+    }
+
     // A register of one group names it under the period whatever the window's choice says,
     // and the nurse signs it by name where the staff has one nurse at work.
     void groupAndNurse() {

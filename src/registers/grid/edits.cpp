@@ -27,6 +27,50 @@ QString SaveErrorMessage(const kv::Error& error) {
            QString::number(error.number()) + u' ' + error.description();
 }
 
+QString OutsideReason(Database& db, const MonthGrid& grid, int row, int column) {
+    const QDate day = grid.CellDate(column);
+    if (grid.IsChildDayCell(row, column)) {
+        // A day the child spent outside the shown groups: not yet admitted, gone, or elsewhere.
+        if (grid.DayGroup(row, day.day()) != 0) return {};
+        Recordset rs = db.OpenRecordset(
+            QStringLiteral("select date_arrival, pol, status, date_direction from child where "
+                           "IDCH=?"),
+            {grid.rowKeys[size_t(row)]});
+        const bool male = !rs.Eof() && rs.Bool(1);
+        const QString name = grid.text(row, 1);
+        if (!rs.Eof() && !rs.IsNull(0) && day < rs.Date(0))
+            return name +
+                   (male ? QStringLiteral(" ещё не зачислен")
+                         : QStringLiteral(" ещё не зачислена")) +
+                   QStringLiteral(" в ДОО (см. дату поступления в справочнике \"Дети\")");
+        if (!rs.Eof() && rs.Int(2) == -1 && !rs.IsNull(3) && day > rs.Date(3))
+            return name + (male ? QStringLiteral(" выбыл") : QStringLiteral(" выбыла")) +
+                   QStringLiteral(" из ДОО ") + kv::convert::ToText(rs.Value(3)) +
+                   QStringLiteral(" (см. дату выбытия в справочнике \"Дети\")");
+        return name +
+               (male ? QStringLiteral(" в этот день был") : QStringLiteral(" в этот день была")) +
+               QStringLiteral(" в другой группе");
+    }
+    if (grid.filter.code != kStaffHygiene || row < 1 || row >= grid.rows || !day.isValid() ||
+        grid.at(row, column).background != Background::Outside)
+        return {};
+    // A day before the member's hiring or after the dismissal.
+    Recordset rs =
+        db.OpenRecordset(QStringLiteral("select pdate, status, pdate2 from personal where IDP=?"),
+                         {grid.rowKeys[size_t(row)]});
+    if (rs.Eof()) return {};
+    const QString name = grid.text(row, 1);
+    if (!rs.IsNull(0) && day < rs.Date(0))
+        return name + QStringLiteral(" в этот день ещё не работает в ДОО: дата приема на работу ") +
+               kv::convert::FormatDate(rs.Date(0)) +
+               QStringLiteral(" (см. справочник \"Сотрудники\")");
+    if (rs.Int(1) == -1 && !rs.IsNull(2) && day > rs.Date(2))
+        return name + QStringLiteral(" в этот день уже не работает в ДОО: дата увольнения ") +
+               kv::convert::FormatDate(rs.Date(2)) +
+               QStringLiteral(" (см. справочник \"Сотрудники\")");
+    return {};
+}
+
 Outcome MarkAttendance(Database& db, MonthGrid& grid, int row, int column, MarkMode mode,
                        bool counted) {
     if (grid.filter.code != kAttendance || !grid.IsChildDayCell(row, column)) return {};
@@ -34,32 +78,9 @@ Outcome MarkAttendance(Database& db, MonthGrid& grid, int row, int column, MarkM
     if (cell.background == Background::DayOff) return {};
     const QDate day = grid.CellDate(column);
     const qint32 child = grid.rowKeys[size_t(row)];
-    // A day the child spent outside the shown groups: not yet admitted, gone, or elsewhere.
     const qint32 group = grid.DayGroup(row, day.day());
-    {
-        Recordset rs = db.OpenRecordset(
-            QStringLiteral("select date_arrival, pol, status, date_direction from child where "
-                           "IDCH=?"),
-            {child});
-        const bool male = !rs.Eof() && rs.Bool(1);
-        const QString name = grid.text(row, 1);
-        if (!rs.Eof() && !rs.IsNull(0) && day < rs.Date(0))
-            return {Outcome::Refused,
-                    name +
-                        (male ? QStringLiteral(" ещё не зачислен")
-                              : QStringLiteral(" ещё не зачислена")) +
-                        QStringLiteral(" в ДОО (см. дату поступления в справочнике \"Дети\")")};
-        if (group == 0 && !rs.Eof() && rs.Int(2) == -1 && !rs.IsNull(3) && day > rs.Date(3))
-            return {Outcome::Refused,
-                    name + (male ? QStringLiteral(" выбыл") : QStringLiteral(" выбыла")) +
-                        QStringLiteral(" из ДОО ") + kv::convert::ToText(rs.Value(3)) +
-                        QStringLiteral(" (см. дату выбытия в справочнике \"Дети\")")};
-        if (group == 0)
-            return {Outcome::Refused, name +
-                                          (male ? QStringLiteral(" в этот день был")
-                                                : QStringLiteral(" в этот день была")) +
-                                          QStringLiteral(" в другой группе")};
-    }
+    if (const QString reason = OutsideReason(db, grid, row, column); !reason.isEmpty())
+        return {Outcome::Refused, reason};
     const int status = mode == MarkMode::Present ? 1 : mode == MarkMode::Ill ? 2 : 3;
     try {
         Recordset rs = db.OpenRecordset(

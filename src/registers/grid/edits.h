@@ -28,6 +28,11 @@ QString SaveErrorMessage(const kv::Error& error);
 
 enum class MarkMode { Present, Ill, Other };
 
+// Why a greyed day cell takes no record: a child's day outside its stay in the shown groups (not
+// yet admitted, gone, or in another group), a staff member's day before hiring or after the
+// dismissal. Empty for any other cell.
+QString OutsideReason(kv::dao::Database& db, const MonthGrid& grid, int row, int column);
+
 // Marks a day cell of a child with the mode's mark and stores it in the child's attendance row
 // of that day (added when missing, with the child's group on that day). The cell and the totals
 // change only after the row is stored. Cells of days off, headings and totals do nothing; a day

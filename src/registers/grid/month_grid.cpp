@@ -44,6 +44,16 @@ bool NaturalLess(const QString& a, const QString& b) {
     return a.size() - i < b.size() - j;
 }
 
+// Rows of one name are told apart by their birth dates, as the report lists tell them apart.
+void TellNamesakesApart(std::vector<std::pair<QString, QDate>>& rows) {
+    QHash<QString, int> count;
+    for (const auto& row : rows)
+        ++count[row.first.trimmed().toLower()];
+    for (auto& [name, born] : rows)
+        if (count.value(name.trimmed().toLower()) > 1 && born.isValid())
+            name = name.trimmed() + QStringLiteral(" (%1)").arg(kv::convert::FormatDate(born));
+}
+
 // A date written into the text of a stored query: always with its four-digit year.
 QString JetDate(const QDate& date) {
     return u'#' + date.toString(QStringLiteral("MM/dd/yyyy")) + u'#';
@@ -165,6 +175,10 @@ class Builder {
     QHash<qint32, int> rowOfKey_;
     std::vector<int> startIll_, startAbs_;  // by row
     std::vector<quint32> illDaysBefore_;    // by row: working days of the previous month
+    // By row: the days of the previous month the child spent in the shown groups, one bit a
+    // day, so that each group carries the absences of its own days into the month.
+    std::vector<quint32> stayBefore_;
+    quint32 daysOffBefore_ = 0;  // the days off of the previous month, one bit a day
     // By staff row: the first and last days of the month the member was employed on.
     std::vector<std::pair<int, int>> staffDays_;
 
@@ -175,10 +189,10 @@ class Builder {
         g_.cols = g_.days + (IsChildRegister(g_.filter.code) ? 8 : 2);
         g_.cells.assign(size_t(g_.rows) * size_t(g_.cols), Cell{});
         g_.rowKeys.assign(size_t(rows), 0);
-        g_.rowArrivals.assign(size_t(rows), QDate());
         startIll_.assign(size_t(rows), 0);
         startAbs_.assign(size_t(rows), 0);
         illDaysBefore_.assign(size_t(rows), 0);
+        stayBefore_.assign(size_t(rows), 0);
     }
 
     void setRow(int r, qint32 key, const QString& name) {
@@ -218,17 +232,20 @@ class Builder {
             params << g_.filter.groupId;
         params << e_;
         Recordset rs = db_.OpenRecordset(
-            QStringLiteral("SELECT ch.IDCH, fam & \" \" & name_sh AS naim, ch.date_arrival, "
-                           "ch.status, ch.date_direction, j.IDG2, j.jgcdate FROM child AS ch "
-                           "INNER JOIN j_gchild AS j ON ch.IDCH=j.IDCH WHERE j.jgcdate<=? AND "
-                           "ch.date_arrival<=? AND (ch.status IS NULL OR ch.status<>-1 OR "
-                           "ch.date_direction>=?) AND ch.IDCH IN (SELECT IDCH FROM j_gchild "
-                           "WHERE IDG2") +
+            QStringLiteral(
+                "SELECT ch.IDCH, fam & \" \" & name_sh AS naim, ch.date_ofbirth, "
+                "ch.date_arrival, ch.status, ch.date_direction, j.IDG2, j.jgcdate FROM child AS ch "
+                "INNER JOIN j_gchild AS j ON ch.IDCH=j.IDCH WHERE j.jgcdate<=? AND "
+                "ch.date_arrival<=? AND (ch.status IS NULL OR ch.status<>-1 OR "
+                "ch.date_direction>=?) AND ch.IDCH IN (SELECT IDCH FROM j_gchild "
+                "WHERE IDG2") +
                 into +
-                QStringLiteral(" AND jgcdate<=?) ORDER BY naim, ch.IDCH, j.jgcdate, j.IDJGC"),
+                QStringLiteral(
+                    " AND jgcdate<=?) ORDER BY naim, ch.date_ofbirth, ch.IDCH, j.jgcdate, j.IDJGC"),
             params);
         const int fId = rs.FieldIndex(QStringLiteral("IDCH"));
         const int fName = rs.FieldIndex(QStringLiteral("naim"));
+        const int fBorn = rs.FieldIndex(QStringLiteral("date_ofbirth"));
         const int fArrival = rs.FieldIndex(QStringLiteral("date_arrival"));
         const int fStatus = rs.FieldIndex(QStringLiteral("status"));
         const int fLeft = rs.FieldIndex(QStringLiteral("date_direction"));
@@ -241,10 +258,12 @@ class Builder {
         struct Child {
             qint32 id;
             QString name;
+            QDate born;
             QDate arrival;
             QDate last;                   // the day of leaving; invalid while the child stays
             std::vector<Change> changes;  // oldest first
             std::vector<qint32> days;     // by day of the month
+            quint32 before = 0;           // the days of the previous month in the shown groups
         };
         std::vector<Child> children;
         for (; !rs.Eof(); rs.MoveNext()) {
@@ -253,6 +272,7 @@ class Builder {
                 const bool left = rs.Int(fStatus) == -1;
                 children.push_back({id,
                                     rs.Text(fName),
+                                    rs.IsNull(fBorn) ? QDate() : rs.Date(fBorn),
                                     rs.Date(fArrival),
                                     left ? rs.Date(fLeft) : QDate(),
                                     {},
@@ -260,30 +280,40 @@ class Builder {
             }
             children.back().changes.push_back({rs.Date(fDate), qint32(rs.Int(fGroup))});
         }
+        // The child's group on a day among the shown groups: that of its latest changes up to
+        // the day (changes come oldest first; the later written of one date wins), 0 outside its
+        // stay or in another group.
+        const auto groupOn = [&](const Child& c, const QDate& d) {
+            if (d < c.arrival || (c.last.isValid() && d > c.last)) return qint32(0);
+            qint32 group = 0;
+            for (const Change& ch : c.changes)
+                if (ch.date <= d) group = ch.group;
+            return shown.count(group) ? group : qint32(0);
+        };
         std::vector<Child> rows;
         for (Child& c : children) {
             c.days.assign(size_t(g_.days), 0);
             bool any = false;
             for (int day = 1; day <= g_.days; ++day) {
-                const QDate d = s_.addDays(day - 1);
-                if (d < c.arrival || (c.last.isValid() && d > c.last)) continue;
-                // The changes come oldest first: the last one up to the day holds it.
-                qint32 group = 0;
-                for (const Change& ch : c.changes)
-                    if (ch.date <= d) group = ch.group;
-                if (shown.count(group)) c.days[size_t(day - 1)] = group;
+                c.days[size_t(day - 1)] = groupOn(c, s_.addDays(day - 1));
                 any = any || c.days[size_t(day - 1)] != 0;
             }
+            for (QDate d = p1_; d <= p2_; d = d.addDays(1))
+                if (groupOn(c, d) != 0) c.before |= 1u << (d.day() - 1);
             if (any) rows.push_back(std::move(c));
         }
         const int n = int(rows.size());
         shape(n + (g_.filter.code == kAttendance ? 4 : 3));
         g_.dayGroups.assign(size_t(g_.rows) * size_t(g_.days), 0);
+        std::vector<std::pair<QString, QDate>> names;
+        for (const Child& c : rows)
+            names.emplace_back(c.name, c.born);
+        TellNamesakesApart(names);
         for (int k = 0; k < n; ++k) {
             const int r = k + 2;
             const Child& c = rows[size_t(k)];
-            setRow(r, c.id, c.name);
-            g_.rowArrivals[size_t(r)] = c.arrival;
+            setRow(r, c.id, names[size_t(k)].first);
+            stayBefore_[size_t(r)] = c.before;
             std::copy(c.days.begin(), c.days.end(),
                       g_.dayGroups.begin() + std::ptrdiff_t(r) * g_.days);
         }
@@ -319,9 +349,9 @@ class Builder {
             // Everyone employed on a day of the month: one dismissed within it keeps the row
             // that holds the marks of the days worked.
             rs = db_.OpenRecordset(
-                QStringLiteral("SELECT IDP AS ID, pname AS NameS, pdate, status, pdate2 FROM "
-                               "personal WHERE ") +
-                    StaffEmployedBetween() + QStringLiteral(" ORDER BY pname"),
+                QStringLiteral("SELECT IDP AS ID, pname AS NameS, pdate, status, pdate2, born "
+                               "FROM personal WHERE ") +
+                    StaffEmployedBetween() + QStringLiteral(" ORDER BY pname, born, IDP"),
                 {e_, s_});
         } else if (code == kFridge) {
             rs = db_.OpenRecordset(
@@ -334,14 +364,19 @@ class Builder {
         const int fId = rs.FieldIndex(QStringLiteral("ID"));
         const int fName = rs.FieldIndex(QStringLiteral("NameS"));
         std::vector<std::pair<qint32, QString>> rows;
+        std::vector<std::pair<QString, QDate>> staff;
         for (; !rs.Eof(); rs.MoveNext()) {
             rows.emplace_back(qint32(rs.Int(fId)), rs.Text(fName));
             if (code != kStaffHygiene) continue;
+            staff.emplace_back(rs.Text(fName), rs.IsNull(5) ? QDate() : rs.Date(5));
             const QDate hired = rs.Date(2);
             const QDate left = rs.Int(3) == -1 ? rs.Date(4) : QDate();
             staffDays_.emplace_back(hired.isValid() && hired > s_ ? hired.day() : 1,
                                     left.isValid() && left < e_ ? left.day() : g_.days);
         }
+        TellNamesakesApart(staff);
+        for (std::size_t k = 0; k < staff.size(); ++k)
+            rows[k].second = staff[k].first;
         // Numbered fridges and rooms in the order of their numbers ("Групповая 2" before
         // "Групповая 10").
         if (code != kStaffHygiene)
@@ -432,16 +467,11 @@ class Builder {
             db_.OpenRecordset(QStringLiteral("SELECT vdate FROM vih WHERE vdate>=? AND vdate<=?"),
                               {IsChildRegister(code) ? p1_ : s_, e_});
         const int fd = rs.FieldIndex(QStringLiteral("vdate"));
-        std::vector<bool> seen(size_t(g_.days) + 1, false);
         for (; !rs.Eof(); rs.MoveNext()) {
             const QDate d = rs.Date(fd);
             if (d < s_) {
-                ++g_.daysOffBefore;
+                daysOffBefore_ |= 1u << (d.day() - 1);
                 continue;
-            }
-            if (!seen[size_t(d.day())]) {
-                seen[size_t(d.day())] = true;
-                ++g_.daysOffInMonth;
             }
             const int c = dayColumn(d.day());
             if (code == kDaysOff) {
@@ -480,6 +510,7 @@ class Builder {
             const QDate d = rs.Date(fDate);
             const qint64 status = rs.Int(fStatus);
             if (d < s_) {
+                if (!(stayBefore_[size_t(r)] & (1u << (d.day() - 1)))) continue;
                 if (status == 2) ++startIll_[size_t(r)];
                 if (status == 2 || status == 3) ++startAbs_[size_t(r)];
                 continue;
@@ -541,14 +572,15 @@ class Builder {
     void illnessTotals() {
         const int end = g_.childRowsEnd();
         for (int r = 2; r < end; ++r) {
-            const bool present = g_.rowArrivals[size_t(r)] <= p2_;
-            const int count = present ? std::popcount(illDaysBefore_[size_t(r)]) : 0;
+            // Only the days the child spent in the shown groups: before admission, after
+            // leaving and in another group they are no absences of this row.
+            const quint32 stay = stayBefore_[size_t(r)];
+            const int count = std::popcount(illDaysBefore_[size_t(r)] & stay);
             g_.text(r, 2) = Num(count);
-            g_.text(r, 3) = Num(present ? count + g_.daysOffBefore : 0);
+            g_.text(r, 3) = Num(count + std::popcount(daysOffBefore_ & stay));
         }
-        illnessRowTotals(g_, 1, 0);
-        for (int r = 2; r < end; ++r)
-            illnessRowTotals(g_, r, g_.daysOffInMonth);
+        for (int r = 1; r < end; ++r)
+            illnessRowTotals(g_, r);
         const int d = g_.days;
         for (int day = 1; day <= d; ++day) {
             const int c = dayColumn(day);
@@ -666,11 +698,16 @@ class Builder {
         }
     }
 
-    static void illnessRowTotals(MonthGrid& g, int r, int daysOff) {
-        int n = 0;
+    // The days off counted with the absences are those of the child's stay: a day outside it
+    // has the background of its own, not that of a day off. The empty row 1 counts none.
+    static void illnessRowTotals(MonthGrid& g, int r) {
+        int n = 0, daysOff = 0;
         for (int day = 1; day <= g.days; ++day) {
             const Cell& c = g.at(r, g.DayColumn(day));
-            if (!c.text.isEmpty() && c.background != Background::DayOff) ++n;
+            if (c.background == Background::DayOff)
+                daysOff += r >= g.firstChildRow() ? 1 : 0;
+            else if (!c.text.isEmpty())
+                ++n;
         }
         const int d = g.days;
         g.text(r, d + 4) = Num(n);
@@ -794,6 +831,10 @@ void RecountAttendanceTotals(MonthGrid& grid, int row, int column) {
     if (row >= 1 && row < grid.childRowsEnd()) Builder::attendanceRowTotals(grid, row);
     if (grid.DayOfColumn(column) > 0) Builder::attendanceColumnTotals(grid, column);
     Builder::attendanceSums(grid);
+}
+
+bool SameContent(const MonthGrid& a, const MonthGrid& b) {
+    return a.rows == b.rows && a.cols == b.cols && a.rowKeys == b.rowKeys && a.cells == b.cells;
 }
 
 void SetAttendanceMark(Cell& cell, int status, bool counted) {

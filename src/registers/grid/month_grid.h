@@ -53,6 +53,8 @@ struct Cell {
     qint32 recordId = 0;  // illness register: the illness shown in the cell
     bool absent = false;  // attendance register: an absence mark
     bool ill = false;     // attendance register: an absence through illness
+
+    bool operator==(const Cell&) const = default;
 };
 
 // What the filter bar chose.
@@ -77,14 +79,11 @@ struct MonthGrid {
     int fixedCols = 2;
     std::vector<Cell> cells;      // rows x cols
     std::vector<qint32> rowKeys;  // by row: child, fridge, staff member or room; 0 for none
-    // Registers 9 and 10, by row: the child's date of admission; by row and day: the child's
-    // group that day among the shown groups, 0 on a day the child was in none of them.
-    std::vector<QDate> rowArrivals;
+    // Registers 9 and 10, by row and day: the child's group that day among the shown groups, 0
+    // on a day the child was in none of them.
     std::vector<qint32> dayGroups;  // rows x days
     int schoolYearStartMonth = 0;
     bool fiveDayWeek = false;
-    int daysOffInMonth = 0;
-    int daysOffBefore = 0;  // of the previous month
 
     Cell& at(int r, int c) { return cells[size_t(r) * size_t(cols) + size_t(c)]; }
     const Cell& at(int r, int c) const { return cells[size_t(r) * size_t(cols) + size_t(c)]; }
@@ -123,6 +122,9 @@ QVector<GroupEntry> RebuildGroupMonthQueries(kv::dao::Database& db, qint32 ageGr
 // Builds the grid. Registers 9 and 10 make the stored child queries of the month again first
 // (the group queries must be there). Throws kv::Error when a query fails.
 MonthGrid BuildMonthGrid(kv::dao::Database& db, const MonthFilter& filter);
+
+// Whether two grids show the same rows and cells.
+bool SameContent(const MonthGrid& a, const MonthGrid& b);
 
 // Puts an attendance mark of `status` (1 present, 2 ill, 3 other) into a cell.
 void SetAttendanceMark(Cell& cell, int status, bool counted);

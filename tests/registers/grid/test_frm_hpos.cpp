@@ -11,13 +11,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
+#include <QToolBar>
 #include <QtTest>
 #include <memory>
 
 #include "core/app_state.h"
+#include "core/ui/dispatcher.h"
+#include "core/ui/frm_main.h"
 #include "database/create.h"
 #include "grid_fixture.h"
 #include "platform/dao/database.h"
@@ -52,6 +58,30 @@ class TestFrmHPos : public QObject {
         w->Text1()->selectAll();
         QTest::keyClicks(w->Text1(), QStringLiteral("2024"));
         return std::unique_ptr<frmHPos>(w);
+    }
+
+    // The row of the child or staff member `name` in the window's grid; -1 when none.
+    static int RowOf(frmHPos& w, const QString& name) {
+        for (int r = 1; r < w.HF1()->rowCount(); ++r)
+            if (w.HF1()->item(r, 1) && w.HF1()->item(r, 1)->text() == name) return r;
+        return -1;
+    }
+
+    // A press on a toolbar button with the mouse.
+    static void Press(frmHPos& w, const char* key) {
+        QWidget* button = w.Toolbar1()->widgetForAction(w.Button(QString::fromLatin1(key)));
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // Whether a cell's text is drawn whole in its cell, not cut to "…": the room the style
+    // leaves for the text, as the view draws it.
+    static bool Whole(QTableWidget& table, int r, int c) {
+        const QTableWidgetItem* item = table.item(r, c);
+        const int margin =
+            table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table) + 1;
+        const int room = table.visualRect(table.model()->index(r, c)).width() - 2 * margin;
+        return QFontMetrics(item->font()).horizontalAdvance(item->text()) <= room;
     }
 
   private slots:
@@ -126,18 +156,31 @@ class TestFrmHPos : public QObject {
 
     void marking() {
         newDatabase(true);
+        kv::core::frmMain main;
         auto w = Open(kAttendance);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         kv::messages::ScriptedAnswerer answers;
         QTableWidget* hf1 = w->HF1();
         const int day11 = w->Grid().DayColumn(11);
-        // The mode button presses only while the current cell is a child's day.
+        const auto pressed = [&] {
+            QStringList keys;
+            for (const char* key : {"prishel", "prop_ill", "prop_not_ill"})
+                if (w->Button(QString::fromLatin1(key))->isChecked()) keys << key;
+            return keys;
+        };
+        // The mode is taken whatever cell is current: with no child's day chosen the status line
+        // says what the mode needs, and the next mark is of that mode.
         hf1->setCurrentCell(0, 0);
-        w->Toolbar1_ButtonClick(w->Button(QStringLiteral("prop_ill")));
-        QVERIFY(w->Button(QStringLiteral("prishel"))->isChecked());
+        Press(*w, "prop_not_ill");
+        QCOMPARE(pressed(), QStringList{"prop_not_ill"});
+        QVERIFY(main.StatusText().contains(QStringLiteral("выберите день ребенка")));
+        Press(*w, "prop_ill");
+        QCOMPARE(pressed(), QStringList{"prop_ill"});
+        Press(*w, "prop_ill");  // pressed again: stays pressed
+        QCOMPARE(pressed(), QStringList{"prop_ill"});
+        QCOMPARE(answers.messages().size(), 0);
         hf1->setCurrentCell(4, day11);
-        w->Toolbar1_ButtonClick(w->Button(QStringLiteral("prop_ill")));
-        QVERIFY(w->Button(QStringLiteral("prop_ill"))->isChecked());
-        QVERIFY(!w->Button(QStringLiteral("prishel"))->isChecked());
         QTest::keyClick(hf1, Qt::Key_Return);
         QCOMPARE(hf1->item(4, day11)->text(), QStringLiteral("Б"));
         QVERIFY(!w->Frame2()->isHidden());
@@ -167,10 +210,16 @@ class TestFrmHPos : public QObject {
         newDatabase(true);
         auto w = Open(kAttendance);
         kv::messages::ScriptedAnswerer answers;
-        w->HF1()->setCurrentCell(2, w->Grid().DayColumn(3));
+        // The day fill needs a day: on a name it says so.
+        w->HF1()->setCurrentCell(2, 1);
         w->Toolbar1_ButtonClick(w->Button(QStringLiteral("keyFiltr")));
         QCOMPARE(answers.messages().size(), 1);
         QCOMPARE(answers.messages()[0].text,
+                 QStringLiteral("Выберите в журнале день, который нужно заполнить."));
+        w->HF1()->setCurrentCell(2, w->Grid().DayColumn(3));
+        w->Toolbar1_ButtonClick(w->Button(QStringLiteral("keyFiltr")));
+        QCOMPARE(answers.messages().size(), 2);
+        QCOMPARE(answers.messages()[1].text,
                  QStringLiteral(
                      "Невозможно заполнить выбранный день, так как он отмечен как выходной!"));
         // A working day: asked, then filled.
@@ -196,6 +245,147 @@ class TestFrmHPos : public QObject {
         QCOMPARE(answers.messages().size(), 1);
         QCOMPARE(answers.messages()[0].text,
                  QStringLiteral("Заполнить выбранный день по умолчанию?"));
+    }
+
+    // The grids count with the absences the days off of each child's own days in the group (3,
+    // 10 and 17 March): in the illness grid Сидоров, admitted on the 20th, none; Орлов, gone on
+    // the 15th, two; Петрова, moved away on the 10th, one; the totals row sums the rows.
+    void totalsFollowTheStay() {
+        newDatabase(true);
+        db().Execute(QStringLiteral("INSERT INTO vih (vdate) VALUES (#03/17/2024#)"));
+        auto w = Open(kIllness);
+        w->List1()->setCurrentRow(2);  // Солнышко
+        const int d = 31;
+        const auto cell = [&](const QString& name, int column) {
+            const int r = RowOf(*w, name);
+            return r < 0 ? QStringLiteral("no row") : w->HF1()->item(r, column)->text();
+        };
+        QCOMPARE(cell(QStringLiteral("Сидоров Ваня"), d + 5), QStringLiteral("0"));
+        QCOMPARE(cell(QStringLiteral("Орлов Гена"), d + 5), QStringLiteral("2"));
+        QCOMPARE(cell(QStringLiteral("Орлов Гена"), d + 7), QStringLiteral("3"));
+        QCOMPARE(cell(QStringLiteral("Петрова Оля"), d + 5), QStringLiteral("1"));
+        QCOMPARE(cell(QStringLiteral("Иванов Петя"), d + 5), QStringLiteral("5"));
+        QCOMPARE(cell(QStringLiteral("Итого пропусков"), d + 5), QStringLiteral("11"));
+        // The February absences of Петрова, of her days in Солнышко, go into Солнышко only:
+        // Звездочка, hers from the 10th, starts her at 0 and counts its own days off, 10 and 17.
+        db().Execute(
+            QStringLiteral("INSERT INTO j_attend (IDCH, jdate, status, statusUch) VALUES (2, "
+                           "#02/12/2024#, 2, -1)"));
+        w = Open(kAttendance);
+        w->List1()->setCurrentRow(1);  // Звездочка
+        const QStringList petrova{
+            cell(QStringLiteral("Петрова Оля"), 2), cell(QStringLiteral("Петрова Оля"), 3),
+            cell(QStringLiteral("Петрова Оля"), d + 6), cell(QStringLiteral("Петрова Оля"), d + 7)};
+        QCOMPARE(petrova, (QStringList{"0", "0", "0", "2"}));
+        w->List1()->setCurrentRow(2);  // Солнышко: the 3rd her only day off
+        QCOMPARE(cell(QStringLiteral("Петрова Оля"), d + 7), QStringLiteral("2"));
+    }
+
+    // A greyed day takes no record and says why: a child's day outside the group, a staff
+    // member's day before hiring or after dismissal. The editor does not open.
+    void greyedDaysSayWhy_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("day");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("illness, gone") << int(kIllness) << "Орлов Гена" << 20
+                                       << "Орлов Гена выбыл из ДОО 15.03.2024 (см. дату выбытия в "
+                                          "справочнике \"Дети\")";
+        QTest::newRow("illness, in the other group")
+            << int(kIllness) << "Петрова Оля" << 20
+            << "Петрова Оля в этот день была в другой группе";
+        QTest::newRow("staff, before hiring")
+            << int(kStaffHygiene) << "Волкова" << 5
+            << "Волкова в этот день ещё не работает в ДОО: дата приема на работу 20.03.2024 (см. "
+               "справочник \"Сотрудники\")";
+        QTest::newRow("staff, after dismissal")
+            << int(kStaffHygiene) << "Дмитриева" << 12
+            << "Дмитриева в этот день уже не работает в ДОО: дата увольнения 10.03.2024 (см. "
+               "справочник \"Сотрудники\")";
+    }
+    void greyedDaysSayWhy() {
+        QFETCH(int, code);
+        QFETCH(QString, name);
+        QFETCH(int, day);
+        QFETCH(QString, message);
+        newDatabase(true);
+        db().Execute(
+            QStringLiteral("INSERT INTO personal (pname, pdate, status, pdate2) VALUES "
+                           "(\"Дмитриева\", #01/10/2020#, -1, #03/10/2024#)"));
+        auto w = Open(RegisterCode(code));
+        if (code == kIllness) w->List1()->setCurrentRow(2);  // Солнышко
+        int opened = 0;
+        ui::SetRecordEditorOpener([&] { ++opened; });
+        kv::messages::ScriptedAnswerer answers;
+        const int r = RowOf(*w, name);
+        QVERIFY(r > 0);
+        w->HF1()->setCurrentCell(r, w->Grid().DayColumn(day));
+        w->HF1_DblClick();
+        ui::SetRecordEditorOpener({});
+        QCOMPARE(opened, 0);
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text, message);
+        QCOMPARE(db().OpenRecordset(QStringLiteral("select count(*) from J_ZDOR_SOTRUD")).Int(0),
+                 1);
+    }
+
+    // Back from the illness register, which took the attendance marks of an illness away with
+    // it, the attendance grid shows what is stored, on the group it was showing.
+    void activationShowsWhatIsStored() {
+        newDatabase(true);
+        db().Execute(
+            QStringLiteral("INSERT INTO j_attend (IDCH, jdate, status, statusUch) VALUES (1, "
+                           "#03/02/2024#, 2, -1)"));
+        QMdiArea area;
+        area.resize(1200, 800);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        frmHPos* attendance = Open(kAttendance).release();
+        QMdiSubWindow* attendanceSub = kv::core::ShowChildWindow(area, attendance);
+        attendance->List1()->setCurrentRow(2);  // Солнышко
+        const int day2 = attendance->Grid().DayColumn(2);
+        QCOMPARE(attendance->HF1()->item(2, day2)->text(), QStringLiteral("Б"));
+        frmHPos* illness = Open(kIllness).release();
+        kv::core::ShowChildWindow(area, illness);
+        QApplication::processEvents();
+        kv::messages::ScriptedAnswerer answers;
+        answers.answer(Answer::Yes);  // "Внести изменения в журнал посещаемости?"
+        illness->HF1()->setFocus();
+        illness->HF1()->setCurrentCell(2, illness->Grid().DayColumn(2));
+        QTest::keyClick(illness->HF1(), Qt::Key_Delete);
+        QCOMPARE(answers.messages().size(), 1);
+        area.setActiveSubWindow(attendanceSub);
+        QApplication::processEvents();
+        QCOMPARE(attendance->List1()->currentRow(), 2);
+        QCOMPARE(attendance->HF1()->item(2, day2)->text(), QString());
+        area.closeAllSubWindows();
+    }
+
+    // Namesakes are told apart by their birth dates; a mark not counted, "НБ", is read whole
+    // in a narrow window.
+    void namesakesAndMarksReadWhole() {
+        newDatabase(true);
+        const char* const records[] = {
+            "UPDATE child SET date_ofbirth = #01/02/2020# WHERE IDCH = 1",
+            ("INSERT INTO child (fam, name_sh, IDG, pol, date_arrival, status, date_ofbirth) "
+             "VALUES (\"Иванов\", \"Петя\", 1, -1, #09/01/2023#, 0, #05/06/2021#)"),
+            "INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (7, 0, 1, #09/01/2023#)",
+            "INSERT INTO j_attend (IDCH, jdate, status, statusUch) VALUES (7, #03/11/2024#, 2, 0)",
+        };
+        kv::test::ExecuteAll(db(), records);
+        auto w = Open(kAttendance);
+        w->resize(700, 400);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTableWidget* hf1 = w->HF1();
+        QVERIFY(RowOf(*w, QStringLiteral("Иванов Петя (02.01.2020)")) > 0);
+        const int r = RowOf(*w, QStringLiteral("Иванов Петя (06.05.2021)"));
+        QVERIFY(r > 0);
+        const int day11 = w->Grid().DayColumn(11);
+        QCOMPARE(hf1->item(r, day11)->text(), QStringLiteral("НБ"));
+        QVERIFY(Whole(*hf1, r, day11));
+        QVERIFY(Whole(*hf1, r - 1, w->Grid().DayColumn(6)));  // "НП"
+        QVERIFY(Whole(*hf1, r - 1, w->Grid().DayColumn(7)));  // "+"
     }
 
     void illnessCellOpensEditor() {

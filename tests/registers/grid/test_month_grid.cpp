@@ -209,6 +209,78 @@ class TestMonthGrid : public QObject {
                  3);
     }
 
+    // A row carries into the month and counts with its absences only what belongs to the
+    // child's days in the shown groups: Петрова, moved from group 1 to group 2 on 10.03 and back
+    // on 10.04, brings her February absences into group 1 only and her March illness into group
+    // 2 only; Орлов, gone on 15.03, and Сидоров, admitted on 20.03, count the days off of their
+    // own days (3, 10 and 17 March are days off). Columns 2, 3 and the four totals columns.
+    void totalsFollowTheStay_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<int>("group");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("totals");
+        const auto row = [](const char* name, int code, int month, int group, const char* totals) {
+            QTest::addRow("%s, code %d, month %d, group %d", name, code, month, group)
+                << code << month << group << QString::fromUtf8(name)
+                << QString::fromLatin1(totals).split(u' ');
+        };
+        row("Петрова Оля", kIllness, 3, 1, "2 3 0 1 2 4");
+        row("Петрова Оля", kIllness, 3, 2, "0 0 7 9 7 9");
+        row("Петрова Оля", kIllness, 4, 2, "5 7 9 9 14 16");
+        row("Петрова Оля", kIllness, 4, 1, "0 1 1 1 1 2");
+        row("Орлов Гена", kIllness, 3, 1, "0 1 0 2 0 3");
+        row("Сидоров Ваня", kIllness, 3, 1, "0 0 0 0 0 0");
+        row("Петрова Оля", kAttendance, 3, 1, "1 2 0 1 1 3");
+        row("Петрова Оля", kAttendance, 3, 2, "0 0 0 2 0 2");
+        row("Петрова Оля", kAttendance, 3, 0, "1 2 0 3 1 5");
+    }
+    void totalsFollowTheStay() {
+        QFETCH(int, code);
+        QFETCH(int, month);
+        QFETCH(int, group);
+        QFETCH(QString, name);
+        QFETCH(QStringList, totals);
+        const char* const records[] = {
+            "INSERT INTO vih (vdate) VALUES (#03/17/2024#)",
+            "INSERT INTO j_attend (IDCH, jdate, status, statusUch) VALUES (2, #02/12/2024#, 2, -1)",
+            "INSERT INTO j_attend (IDCH, jdate, status, statusUch) VALUES (2, #02/13/2024#, 3, -1)",
+            ("INSERT INTO j_ill (IDI, IDCH, date1, date2) VALUES (1, 2, #02/12/2024#, "
+             "#02/13/2024#)"),
+        };
+        kv::test::ExecuteAll(db(), records);
+        MonthFilter f = March(RegisterCode(code), group);
+        f.month = month;
+        const MonthGrid g = Build(f);
+        const int r = RowOf(g, name);
+        QVERIFY(r > 0);
+        const int d = g.days;
+        QStringList seen;
+        for (int c : {2, 3, d + 4, d + 5, d + 6, d + 7})
+            seen << g.text(r, c);
+        QCOMPARE(seen, totals);
+    }
+
+    // Namesakes are told apart by their birth dates, children and staff alike.
+    void namesakes() {
+        const char* const records[] = {
+            "UPDATE child SET date_ofbirth = #01/02/2020# WHERE IDCH = 1",
+            ("INSERT INTO child (fam, name_sh, IDG, pol, date_arrival, status, date_ofbirth) "
+             "VALUES (\"Иванов\", \"Петя\", 1, -1, #09/01/2023#, 0, #05/06/2021#)"),
+            "INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (7, 0, 1, #09/01/2023#)",
+            "UPDATE personal SET born = #07/08/1980# WHERE pname = \"Белова\"",
+            ("INSERT INTO personal (pname, pdate, status, born) VALUES (\"белова\", "
+             "#01/10/2020#, 0, #09/10/1990#)"),
+        };
+        kv::test::ExecuteAll(db(), records);
+        const MonthGrid children = Build(March(kAttendance, 1));
+        QCOMPARE(Names(children, 2, 4),
+                 (QStringList{"Иванов Петя (02.01.2020)", "Иванов Петя (06.05.2021)"}));
+        QCOMPARE(children.text(4, 1), QStringLiteral("Кузнецов Дима"));
+        const MonthGrid staff = BuildMonthGrid(db(), March(kStaffHygiene));
+        QCOMPARE(Names(staff, 2, 4), (QStringList{"Белова (08.07.1980)", "белова (10.09.1990)"}));
+    }
+
     void groupsOfTheMonth() {
         const auto groups = RebuildGroupMonthQueries(db(), 1, 2024, 3);
         QCOMPARE(groups.size(), 2);

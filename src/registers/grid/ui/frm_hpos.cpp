@@ -409,28 +409,32 @@ void frmHPos::cm2Click() {
     ShownAgeGroupId = qint32(cm2_->currentData().toInt());
     kv::settings::SaveSetting(kUser, QStringLiteral("KG") + QString::number(code_),
                               QString::number(cm2_->currentIndex()));
-    {
-        const QSignalBlocker block(list1_);
-        list1_->clear();
-        groups_.clear();
-        Guarded(QStringLiteral("Группы месяца"), [&] {
-            groups_ = RebuildGroupMonthQueries(*App().AppDb, ShownAgeGroupId, year, ShownMonth);
-        });
-        auto* all = new QListWidgetItem(QStringLiteral("Все группы"), list1_);
-        all->setData(Qt::UserRole, ShownAgeGroupId);
-        for (const GroupEntry& g : groups_) {
-            auto* item = new QListWidgetItem(g.name, list1_);
-            item->setData(Qt::UserRole, g.id);
-        }
-        if (QAction* den = Button(QStringLiteral("Den"))) den->setEnabled(!groups_.isEmpty());
-        list1_->setCurrentRow(0);
-    }
+    refillGroupList(year, 0);
     GroupListPosition = 0;
     IsFilling = false;
     // The list was refilled without its click: its reference-book checks run here. A window
     // they close builds nothing more.
     if (!requiredBooksPresent()) return;
     FillRegisterGrid();
+}
+
+void frmHPos::refillGroupList(int year, qint32 keep) {
+    const QSignalBlocker block(list1_);
+    list1_->clear();
+    groups_.clear();
+    Guarded(QStringLiteral("Группы месяца"), [&] {
+        groups_ = RebuildGroupMonthQueries(*App().AppDb, ShownAgeGroupId, year, ShownMonth);
+    });
+    auto* all = new QListWidgetItem(QStringLiteral("Все группы"), list1_);
+    all->setData(Qt::UserRole, ShownAgeGroupId);
+    int position = 0;
+    for (const GroupEntry& g : groups_) {
+        auto* item = new QListWidgetItem(g.name, list1_);
+        item->setData(Qt::UserRole, g.id);
+        if (keep != 0 && g.id == keep) position = list1_->count() - 1;
+    }
+    if (QAction* den = Button(QStringLiteral("Den"))) den->setEnabled(!groups_.isEmpty());
+    list1_->setCurrentRow(position);
 }
 
 bool frmHPos::requiredBooksPresent() {
@@ -574,9 +578,22 @@ void frmHPos::setGridLayout() {
                        : code_ == kStoreroom  ? 1000
                        : code_ == kDaysOff    ? 300
                                               : 400;
+    // An attendance day is as wide as its widest mark needs at the screen's font: "НБ" cut to
+    // "Н…" reads as no mark.
+    int dayWidth = Px(day + x);
+    if (code_ == kAttendance) {
+        const MarkLook look = LookOf(MarkStyle::IllAbsence);
+        QFont font = hf1_->font();
+        font.setBold(look.bold);
+        font.setPointSize(look.pointSize);
+        const int margin =
+            hf1_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, hf1_) + 1;
+        dayWidth = std::max(
+            dayWidth, QFontMetrics(font).horizontalAdvance(QStringLiteral("НБ")) + 2 * margin + 2);
+    }
     for (int c = 2; c < grid_.cols; ++c) {
         const bool totals = children && (c <= 3 || c >= grid_.days + 4);
-        hf1_->setColumnWidth(c, Px((totals ? 1200 : day) + x));
+        hf1_->setColumnWidth(c, totals ? Px(1200 + x) : dayWidth);
     }
     if (children) {
         hf1_->setRowHeight(0, Px(code_ == kAttendance ? 900 : 1000));
@@ -651,7 +668,33 @@ void frmHPos::fitTextsWhole() {
 }
 
 void frmHPos::Form_Activate() {
-    cm1Click();
+    // The marks may have changed in another window meanwhile (the illness register changes
+    // attendance): the grid is built again on the same choice, and shown again only where what
+    // is stored differs from what it shows, its current cell kept.
+    if (IsFilling || !checkFilters(true)) return;
+    if (IsChildRegister(code_)) {
+        const qint32 chosen = list1_->currentRow() > 0
+                                  ? qint32(list1_->currentItem()->data(Qt::UserRole).toInt())
+                                  : 0;
+        IsFilling = true;
+        refillGroupList(YearOf(text1_->text()), chosen);
+        GroupListPosition = list1_->currentRow();
+        IsFilling = false;
+        if (!requiredBooksPresent()) return;
+    }
+    MonthGrid fresh;
+    bool built = false;
+    Guarded(windowTitle(), [&] {
+        fresh = BuildMonthGrid(*App().AppDb, currentFilter());
+        built = true;
+    });
+    if (built && !SameContent(fresh, grid_)) {
+        const int r = hf1_->currentRow(), c = hf1_->currentColumn();
+        grid_ = std::move(fresh);
+        showGrid();
+        selectCell(r, c);
+        HF1_Click();
+    }
     if (code_ == kFridge) {
         const int v = int(kv::convert::Val(kv::settings::GetSetting(
             kUser, QStringLiteral("VG") + QString::number(code_), QStringLiteral("-1"))));
@@ -714,6 +757,9 @@ void frmHPos::HF1_DblClick() {
         Guarded(windowTitle(), [&] { changed = ToggleDayOff(*App().AppDb, grid_, r, c); });
         if (changed) paintCell(r, c);
     } else {
+        QString reason;
+        Guarded(windowTitle(), [&] { reason = OutsideReason(*App().AppDb, grid_, r, c); });
+        if (!reason.isEmpty()) return void(kv::messages::Show(reason, Icon::Exclamation));
         openCellRecord();
     }
 }
@@ -842,15 +888,17 @@ void frmHPos::showEvent(QShowEvent* event) {
     if (!sub || activationHooked_ || !sub->mdiArea()) return;
     activationHooked_ = true;
     // Only a return from another child window counts as an activation: message boxes and the
-    // window's own fills do not rebuild it again.
+    // window's own fills do not rebuild it again. The area may have activated the window before
+    // it was shown, so the first return counts too.
+    wasActive_ = sub->mdiArea()->activeSubWindow() == sub;
     connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* w) {
         if (!w) return;
         if (w != sub) {
             wasActive_ = false;
             return;
         }
-        if (!wasActive_ && everActive_) Form_Activate();
-        wasActive_ = everActive_ = true;
+        if (!wasActive_) Form_Activate();
+        wasActive_ = true;
     });
 }
 
@@ -910,23 +958,27 @@ void frmHPos::Toolbar1_ButtonMenuClick(QAction* item) {
     if (key == QStringLiteral("keyJPers")) return printForm(int(GridForm::StaffHygieneRegister));
 }
 
+// The mode is taken whatever cell is current; it marks a child's day, so with none chosen the
+// status line says how it is used.
 void frmHPos::setMode(const QString& key) {
-    const int r = hf1_->currentRow(), c = hf1_->currentColumn();
-    const bool inside = r > 1 && r < grid_.rows - 1 && c > 2 && c < grid_.cols - 2;
-    QString pressed = key;
-    if (!inside) {
-        // Outside the children's days the mode stays as it was.
-        pressed = mode_;
-    }
-    mode_ = pressed;
+    mode_ = key;
     for (const char* k : {"prishel", "prop_ill", "prop_not_ill"})
-        Button(QString::fromLatin1(k))->setChecked(pressed == QLatin1String(k));
+        Button(QString::fromLatin1(k))->setChecked(mode_ == QLatin1String(k));
+    const int r = hf1_->currentRow(), c = hf1_->currentColumn();
+    if (!grid_.IsChildDayCell(r, c))
+        Status(QStringLiteral("Отметка «") + Button(key)->toolTip() +
+               QStringLiteral("»: выберите день ребенка и нажмите Enter или дважды щелкните по "
+                              "нему."));
 }
 
 void frmHPos::dayFill() {
     const int c = hf1_->currentColumn();
     const int day = c >= 0 && c < grid_.cols ? int(kv::convert::Val(grid_.text(0, c))) : 0;
-    if (day <= 0 || day >= 32) return;
+    if (day <= 0 || day >= 32) {
+        kv::messages::Show(QStringLiteral("Выберите в журнале день, который нужно заполнить."),
+                           Icon::Information);
+        return;
+    }
     if ((code_ == kAttendance && grid_.rows <= 4) || (code_ == kStaffHygiene && grid_.rows <= 1)) {
         kv::messages::Show(
             QStringLiteral("В списке нет ") +

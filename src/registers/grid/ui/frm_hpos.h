@@ -90,6 +90,9 @@ class frmHPos : public QWidget, public kv::core::RegisterChild {
     // The group click's checks of the age groups and groups: false, after its message, when one
     // of them is empty and the window closes.
     bool requiredBooksPresent();
+    // The groups of the age group in the shown month; `keep` stays chosen while it is among
+    // them, else "Все группы" is.
+    void refillGroupList(int year, qint32 keep);
     void yearChanged();
     bool checkFilters(bool forFill);
     MonthFilter currentFilter() const;
@@ -116,7 +119,6 @@ class frmHPos : public QWidget, public kv::core::RegisterChild {
     QString mode_ = QStringLiteral("prishel");
     bool activationHooked_ = false;
     bool wasActive_ = false;
-    bool everActive_ = false;
 
     QToolBar* toolbar_ = nullptr;
     QComboBox* cm1_ = nullptr;
