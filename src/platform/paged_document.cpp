@@ -152,21 +152,30 @@ class Measurer {
         double word = 0;
         double syllable = 0;  // the widest part of a word between its soft hyphens, with a hyphen
         double line = 0;
+        double twoLines = 0;  // the narrowest width that holds a line of it on two lines
     };
     Extent extent(int font, const QString& text) {
         Extent e;
         const double space = width(font, QStringLiteral(" "));
         for (const QString& line : text.split(u'\n')) {
+            // Each piece's width and the room before it on one line.
+            std::vector<std::pair<double, double>> pieces;
             double sum = 0;
-            bool first = true;
             for (const Piece& p : Pieces(line)) {
                 const double w = width(font, Visible(p.text));
+                const double gap = p.spaceBefore && !pieces.empty() ? space : 0;
                 e.word = std::max(e.word, w);
                 e.syllable = std::max(e.syllable, syllable(font, p.text, w));
-                sum += w + (p.spaceBefore && !first ? space : 0);
-                first = false;
+                pieces.push_back({w, gap});
+                sum += w + gap;
             }
             e.line = std::max(e.line, sum);
+            double two = sum, head = 0;
+            for (std::size_t j = 1; j < pieces.size(); ++j) {
+                head += pieces[j - 1].first + pieces[j - 1].second;
+                two = std::min(two, std::max(head, sum - head - pieces[j].second));
+            }
+            e.twoLines = std::max(e.twoLines, two);
         }
         return e;
     }
@@ -273,7 +282,9 @@ class Measurer {
 // same of every cell over several columns.
 struct Needs {
     struct Of {
-        double headerWord = 0, headerSyllable = 0, headerLine = 0;
+        // headerLine: the header's one line, where it asks for one; headerLines: the width its
+        // lines take across, on one line where it asks for one, else on two at most.
+        double headerWord = 0, headerSyllable = 0, headerLine = 0, headerLines = 0;
         double bodyWord = 0, bodySyllable = 0, bodyLine = 0;
         // The body's widest syllable of the cells that are no mark, and the height of a line
         // of the body where it has marks (which may be written upwards).
@@ -306,6 +317,7 @@ void Add(Needs::Of& of, const Measurer::Extent& e, bool header, bool oneLine) {
         of.headerWord = std::max(of.headerWord, e.word);
         of.headerSyllable = std::max(of.headerSyllable, e.syllable);
         if (oneLine) of.headerLine = std::max(of.headerLine, e.line);
+        of.headerLines = std::max(of.headerLines, oneLine ? e.line : e.twoLines);
     } else {
         of.bodyWord = std::max(of.bodyWord, e.word);
         of.bodySyllable = std::max(of.bodySyllable, e.syllable);
@@ -500,14 +512,21 @@ struct TableFit {
 // A header written upwards so that the body's lines fit must narrow its column by this much.
 constexpr double kUprightGain = 15;
 
-// The headers written upwards, at header font `hp` (`hs` and `bs` times the sizes `n` was
-// measured at): those of the columns that the header's words make wider than the body's words
-// (`forLines` false), or than the body's lines by a good part (`forLines`). The width each
-// then needs (0 for the others) and, in `length`, the length of their lines.
-std::vector<double> Upright(const Needs& n, Measurer& m, double hp, double hs, double bs,
-                            bool forLines, double* length) {
+// A header that may be written upwards: the width its column then needs, and how much narrower
+// than across that is.
+struct Turn {
+    double width = 0;  // 0: stays across
+    double gain = 0;
+};
+
+// The headers that may be written upwards, at header font `hp` (`hs` and `bs` times the sizes
+// `n` was measured at): those of the columns that the header's words make wider than the body's
+// words (`forLines` false), or than the body's lines by a good part (`forLines`). In `length`,
+// the length of their lines.
+std::vector<Turn> Upright(const Needs& n, Measurer& m, double hp, double hs, double bs,
+                          bool forLines, double* length) {
     const int font = m.font(hp, true);
-    std::vector<double> widths(n.columns.size(), 0);
+    std::vector<Turn> turns(n.columns.size());
     double longest = kUpright;
     for (std::size_t c = 0; c < n.columns.size(); ++c)
         if (n.headers[c]) longest = std::max(longest, n.columns[c].headerWord * hs);
@@ -519,25 +538,88 @@ std::vector<double> Upright(const Needs& n, Measurer& m, double hp, double hs, d
         if (!n.headers[c] || Visible(n.headers[c]->text).size() <= 3 || across <= body) continue;
         const double upright =
             m.lines(font, n.headers[c]->text, longest).size() * m.lineSpacing(font);
-        if (upright < across) widths[c] = upright + kCellExtra;
+        if (upright < across)
+            turns[c] = {upright + kCellExtra,
+                        across - std::max(upright, forLines ? of.bodyLine * bs : of.bodyWord * bs)};
     }
     *length = longest;
-    return widths;
+    return turns;
 }
 
-// Each column wide enough for every line of its body and every word of its header whole (its
-// header's one line where it asks for one), unless its header is written upwards.
+// Of the headers that may be turned, the fewest, those that gain most first, with which `holds`
+// is true: a header is written upwards only where the table needs its width. All of them where
+// even that is not enough; false then.
+template <typename Holds>
+bool TurnFewest(const std::vector<Turn>& turns, std::vector<double>& upright, Holds holds) {
+    std::vector<std::size_t> order;
+    for (std::size_t c = 0; c < turns.size(); ++c)
+        if (turns[c].width > 0) order.push_back(c);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return turns[a].gain > turns[b].gain; });
+    upright.assign(turns.size(), 0);
+    if (holds()) return true;
+    for (std::size_t c : order) {
+        upright[c] = turns[c].width;
+        if (holds()) return true;
+    }
+    return false;
+}
+
+// Each column wide enough for its header on two lines at most (on one where it asks for one),
+// unless its header is written upwards, and, with `bodyLines`, for every line of its body.
 std::vector<double> Preferred(const Table& t, const Needs& n, const std::vector<double>& minimum,
-                              const std::vector<double>& upright) {
+                              const std::vector<double>& upright, bool bodyLines = true) {
     std::vector<double> preferred = minimum;
     for (std::size_t c = 0; c < preferred.size(); ++c) {
         const Needs::Of& of = n.columns[c];
         const bool up = c < upright.size() && upright[c] > 0;
-        const double header = up ? 0 : std::max(of.headerWord, of.headerLine);
-        preferred[c] = std::max(minimum[c], std::max(of.bodyLine, header) + kCellExtra);
+        const double header = up ? 0 : std::max(of.headerWord, of.headerLines);
+        const double body = bodyLines ? of.bodyLine : 0;
+        preferred[c] = std::max(minimum[c], std::max(body, header) + kCellExtra);
     }
-    Spans(preferred, n, [](const Needs::Of& of) { return std::max(of.bodyLine, of.headerWord); });
+    Spans(preferred, n, [&](const Needs::Of& of) {
+        return std::max({bodyLines ? of.bodyLine : 0, of.headerWord, of.headerLines});
+    });
     Same(preferred, t);
+    return preferred;
+}
+
+// The column widths of a table of the given shape on a page `room` wide: each at least its
+// minimum; the room left over first to the columns whose lines would wrap, then by the shares.
+std::vector<double> Widths(const Table& t, const Needs& n, const Shape& shape, double room) {
+    std::vector<double> minimum = Minimums(t, n, shape);
+    if (shape.breaks != Breaks::None) {
+        Shape whole = shape;
+        whole.breaks = Breaks::None;
+        KeepWhole(minimum, Minimums(t, n, whole), room, t);
+    }
+    const double sumMin = Sum(minimum);
+    if (sumMin >= room) {
+        for (double& w : minimum)
+            w *= room / sumMin;
+        return minimum;
+    }
+    std::vector<double> preferred = Preferred(t, n, minimum, shape.upright);
+    const double sumPreferred = Sum(preferred);
+    if (sumPreferred >= room) {
+        // The headers first: a header of three lines or more makes the header taller on every
+        // page, a line that wraps one row.
+        const std::vector<double> headers = Preferred(t, n, minimum, shape.upright, false);
+        if (Sum(headers) >= room) return Unwrapped(minimum, headers, room, t);
+        return Unwrapped(headers, preferred, room, t);
+    }
+    // Every line fits: the rest by the shares.
+    double smallest = 0;
+    for (double s : t.shares)
+        if (s > 0 && (smallest == 0 || s < smallest)) smallest = s;
+    std::vector<double> shares(preferred.size());
+    for (std::size_t c = 0; c < shares.size(); ++c) {
+        const double given = c < std::size_t(t.shares.size()) ? t.shares[int(c)] : 0;
+        shares[c] = smallest > 0 ? (given > 0 ? given : smallest) : preferred[c];
+    }
+    const double totalShares = Sum(shares);
+    for (std::size_t c = 0; c < preferred.size(); ++c)
+        preferred[c] += (room - sumPreferred) * shares[c] / totalShares;
     return preferred;
 }
 
@@ -560,21 +642,34 @@ TableFit Fit(const Table& t, Measurer& m, double room) {
         shape.bs = bp / p;
         return Sum(Minimums(t, nominal, shape)) <= room + kSlack;
     };
-    auto turn = [&] { shape.upright = Upright(nominal, m, hp, hp / p, bp / p, forLines, &length); };
+    auto turn = [&] {
+        return TurnFewest(Upright(nominal, m, hp, hp / p, bp / p, forLines, &length), shape.upright,
+                          fits);
+    };
     if (fits()) {
         if (Sum(Preferred(t, nominal, Minimums(t, nominal, shape), {})) > room) {
             forLines = true;
-            turn();
-            if (!fits()) shape.upright.clear();
+            const auto widthOf = [&](bool bodyLines) {
+                return Sum(
+                    Preferred(t, nominal, Minimums(t, nominal, shape), shape.upright, bodyLines));
+            };
+            const std::vector<Turn> turns = Upright(nominal, m, hp, 1, 1, true, &length);
+            // As few as let every line fit; where none do, as few as let every other header
+            // stand on two lines at most; where none do, all that may turn. Those whose columns
+            // come out wide enough for their words turn back below.
+            if (!TurnFewest(turns, shape.upright,
+                            [&] { return fits() && widthOf(true) <= room; }) &&
+                !TurnFewest(turns, shape.upright,
+                            [&] { return fits() && widthOf(false) <= room; }) &&
+                !fits())
+                shape.upright.clear();
         }
     } else {
         while (!fits() && hp - 0.5 >= floor - 1e-9)
             hp -= 0.5;
         if (!fits()) {
-            for (hp = p; hp >= floor - 1e-9; hp -= 0.5) {
-                turn();
-                if (fits()) break;
-            }
+            for (hp = p; hp >= floor - 1e-9; hp -= 0.5)
+                if (turn()) break;
             hp = std::max(hp, floor);
         }
         while (!fits() && bp - 0.5 >= floor - 1e-9) {
@@ -593,42 +688,16 @@ TableFit Fit(const Table& t, Measurer& m, double room) {
     // Measured again at the fonts chosen: the widths are exact, not scaled.
     const Needs n = hp == p && bp == p ? nominal : Measure(t, m, hp, bp);
     shape.hs = shape.bs = 1;
-    if (!shape.upright.empty())
-        shape.upright = Upright(n, m, hp, 1, 1, forLines, &fit.uprightLength);
-    for (std::size_t c = 0; c < shape.upright.size(); ++c)
-        if (!fit.upright[c]) shape.upright[c] = 0;
-    std::vector<double> minimum = Minimums(t, n, shape);
-    if (shape.breaks != Breaks::None) {
-        Shape whole = shape;
-        whole.breaks = Breaks::None;
-        KeepWhole(minimum, Minimums(t, n, whole), room, t);
+    if (!shape.upright.empty()) {
+        const std::vector<Turn> turns = Upright(n, m, hp, 1, 1, forLines, &fit.uprightLength);
+        for (std::size_t c = 0; c < turns.size(); ++c)
+            shape.upright[c] = fit.upright[c] ? turns[c].width : 0;
     }
-    const double sumMin = Sum(minimum);
-    if (sumMin >= room) {
-        for (double& w : minimum)
-            w *= room / sumMin;
-        fit.widths = minimum;
-        return fit;
-    }
-    std::vector<double> preferred = Preferred(t, n, minimum, shape.upright);
-    const double sumPreferred = Sum(preferred);
-    if (sumPreferred >= room) {
-        fit.widths = Unwrapped(minimum, preferred, room, t);
-        return fit;
-    }
-    // Every line fits: the rest by the shares.
-    double smallest = 0;
-    for (double s : t.shares)
-        if (s > 0 && (smallest == 0 || s < smallest)) smallest = s;
-    std::vector<double> shares(preferred.size());
-    for (std::size_t c = 0; c < shares.size(); ++c) {
-        const double given = c < std::size_t(t.shares.size()) ? t.shares[int(c)] : 0;
-        shares[c] = smallest > 0 ? (given > 0 ? given : smallest) : preferred[c];
-    }
-    const double totalShares = Sum(shares);
-    for (std::size_t c = 0; c < preferred.size(); ++c)
-        preferred[c] += (room - sumPreferred) * shares[c] / totalShares;
-    fit.widths = preferred;
+    fit.widths = Widths(t, n, shape, room);
+    // A header is written upwards only in a column too narrow for its words across.
+    for (std::size_t c = 0; c < fit.upright.size(); ++c)
+        if (fit.upright[c] && fit.widths[c] - kCellExtra + kSlack >= n.columns[c].headerWord)
+            fit.upright[c] = false;
     return fit;
 }
 
@@ -836,9 +905,10 @@ QVector<PreparedRow> Prepare(const Table& t, Measurer& m, const TableFit& fit,
             out.rowSpan = isHeader ? std::clamp(cell.rowSpan, 1, t.headerRows - r) : 1;
             out.upright = isHeader && span == 1 && std::size_t(c) < fit.upright.size() &&
                           fit.upright[std::size_t(c)];
-            // A mark too wide for its column is written upwards, whole.
+            // A mark is written upwards, whole, where its column is too narrow for it; one that
+            // may break ("18°С/60%") breaks, as its neighbours do, where its pieces fit.
             if (!isHeader && IsMark(cell.text) &&
-                m.width(out.font, Visible(cell.text)) > out.width - kCellExtra + kSlack)
+                m.extent(out.font, cell.text).word > out.width - kCellExtra + kSlack)
                 out.upright = true;
             double height = 0;
             if (out.upright) {
@@ -962,6 +1032,15 @@ double MinimumTableWidth(const Table& table) {
     QVector<QFont> fonts;
     Measurer m(fonts);
     return Sum(Minimums(table, Measure(table, m, table.points, table.points), Shape{}));
+}
+
+bool FitsWhole(const Table& table, double width) {
+    if (!FontsMeasurable() || table.columns <= 0 || table.rows.isEmpty()) return true;
+    QVector<QFont> fonts;
+    Measurer m(fonts);
+    QStringList broken;
+    Prepare(table, m, Fit(table, m, width), broken);
+    return broken.isEmpty();
 }
 
 Layout LayOut(const Document& document, const QPageLayout& pageLayout) {

@@ -155,6 +155,10 @@ Layout LayOut(const Document& document, const QPageLayout& layout);
 // The width a table needs at its own fonts so that no word of it breaks, in layout units.
 double MinimumTableWidth(const Table& table);
 
+// Whether the table, laid out `width` wide, keeps every word whole (its fonts made smaller and
+// its headers and marks written upwards as far as that goes).
+bool FitsWhole(const Table& table, double width);
+
 // The printable width of a page of `layout`, in layout units.
 double PrintableWidth(const QPageLayout& layout);
 
