@@ -282,9 +282,9 @@ class Measurer {
 // same of every cell over several columns.
 struct Needs {
     struct Of {
-        // headerLine: the header's one line, where it asks for one; headerLines: the width its
-        // lines take across, on one line where it asks for one, else on two at most.
-        double headerWord = 0, headerSyllable = 0, headerLine = 0, headerLines = 0;
+        // headerLines: the width the header's lines take across, on one line where it asks for
+        // one, else on two at most.
+        double headerWord = 0, headerSyllable = 0, headerLines = 0;
         double bodyWord = 0, bodySyllable = 0, bodyLine = 0;
         // The body's widest syllable of the cells that are no mark, and the height of a line
         // of the body where it has marks (which may be written upwards).
@@ -299,11 +299,12 @@ struct Needs {
     std::vector<Span> spans;
 };
 
-// A mark: a cell of one short word that is no plain number ("ОРВИ", "Ветр.", "18°С/60%"),
-// which may be written upwards where its column is too narrow for it.
+// A mark: a cell of one short word that is no plain number ("ОРВИ", "Ветр."), which may be
+// written upwards where its column is too narrow for it. A text a line may break ("18°С/60%")
+// is none: it breaks as its neighbours do, never turned beside them.
 bool IsMark(const QString& text) {
     const QString visible = Visible(text);
-    if (visible.size() > 8) return false;
+    if (visible.size() > 8 || Pieces(visible).size() > 1) return false;
     bool number = true;
     for (QChar c : visible) {
         if (c.isSpace()) return false;
@@ -316,7 +317,6 @@ void Add(Needs::Of& of, const Measurer::Extent& e, bool header, bool oneLine) {
     if (header) {
         of.headerWord = std::max(of.headerWord, e.word);
         of.headerSyllable = std::max(of.headerSyllable, e.syllable);
-        if (oneLine) of.headerLine = std::max(of.headerLine, e.line);
         of.headerLines = std::max(of.headerLines, oneLine ? e.line : e.twoLines);
     } else {
         of.bodyWord = std::max(of.bodyWord, e.word);
@@ -509,7 +509,8 @@ struct TableFit {
     double uprightLength = kUpright;
 };
 
-// A header written upwards so that the body's lines fit must narrow its column by this much.
+// A header written upwards so that the other headers stand on two lines must narrow its column
+// by this much.
 constexpr double kUprightGain = 15;
 
 // A header that may be written upwards: the width its column then needs, and how much narrower
@@ -521,10 +522,11 @@ struct Turn {
 
 // The headers that may be written upwards, at header font `hp` (`hs` and `bs` times the sizes
 // `n` was measured at): those of the columns that the header's words make wider than the body's
-// words (`forLines` false), or than the body's lines by a good part (`forLines`). In `length`,
-// the length of their lines.
+// words (`forHeaders` false: so that the words fit), or whose header across, on two lines at
+// most, is wider than the body's lines by a good part (`forHeaders`: so that the other headers
+// stand on two lines). In `length`, the length of their lines.
 std::vector<Turn> Upright(const Needs& n, Measurer& m, double hp, double hs, double bs,
-                          bool forLines, double* length) {
+                          bool forHeaders, double* length) {
     const int font = m.font(hp, true);
     std::vector<Turn> turns(n.columns.size());
     double longest = kUpright;
@@ -532,15 +534,16 @@ std::vector<Turn> Upright(const Needs& n, Measurer& m, double hp, double hs, dou
         if (n.headers[c]) longest = std::max(longest, n.columns[c].headerWord * hs);
     for (std::size_t c = 0; c < n.columns.size(); ++c) {
         const Needs::Of& of = n.columns[c];
-        const double across = std::max(of.headerWord, forLines ? of.headerLine : 0) * hs;
-        const double body = forLines ? of.bodyLine * bs + kUprightGain : of.bodyWord * bs;
+        const double across = std::max(of.headerWord, forHeaders ? of.headerLines : 0) * hs;
+        const double body = forHeaders ? of.bodyLine * bs + kUprightGain : of.bodyWord * bs;
         // A header of a few letters (a day's number) stays across.
         if (!n.headers[c] || Visible(n.headers[c]->text).size() <= 3 || across <= body) continue;
         const double upright =
             m.lines(font, n.headers[c]->text, longest).size() * m.lineSpacing(font);
         if (upright < across)
-            turns[c] = {upright + kCellExtra,
-                        across - std::max(upright, forLines ? of.bodyLine * bs : of.bodyWord * bs)};
+            turns[c] = {
+                upright + kCellExtra,
+                across - std::max(upright, forHeaders ? of.bodyLine * bs : of.bodyWord * bs)};
     }
     *length = longest;
     return turns;
@@ -550,13 +553,15 @@ std::vector<Turn> Upright(const Needs& n, Measurer& m, double hp, double hs, dou
 // is true: a header is written upwards only where the table needs its width. All of them where
 // even that is not enough; false then.
 template <typename Holds>
-bool TurnFewest(const std::vector<Turn>& turns, std::vector<double>& upright, Holds holds) {
+bool TurnFewest(const std::vector<Turn>& turns, std::vector<double>& upright, Holds holds,
+                const std::vector<double>& turned = {}) {
     std::vector<std::size_t> order;
     for (std::size_t c = 0; c < turns.size(); ++c)
-        if (turns[c].width > 0) order.push_back(c);
+        if (turns[c].width > 0 && (c >= turned.size() || turned[c] == 0)) order.push_back(c);
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return turns[a].gain > turns[b].gain; });
-    upright.assign(turns.size(), 0);
+    upright = turned;
+    upright.resize(turns.size(), 0);
     if (holds()) return true;
     for (std::size_t c : order) {
         upright[c] = turns[c].width;
@@ -636,35 +641,20 @@ TableFit Fit(const Table& t, Measurer& m, double room) {
     const Needs nominal = Measure(t, m, p, p);
     double hp = p, bp = p, length = kUpright;
     Shape shape;
-    bool forLines = false;
     auto fits = [&] {
         shape.hs = hp / p;
         shape.bs = bp / p;
         return Sum(Minimums(t, nominal, shape)) <= room + kSlack;
     };
-    auto turn = [&] {
-        return TurnFewest(Upright(nominal, m, hp, hp / p, bp / p, forLines, &length), shape.upright,
-                          fits);
+    auto headersFit = [&] {
+        return fits() && Sum(Preferred(t, nominal, Minimums(t, nominal, shape), shape.upright,
+                                       false)) <= room;
     };
-    if (fits()) {
-        if (Sum(Preferred(t, nominal, Minimums(t, nominal, shape), {})) > room) {
-            forLines = true;
-            const auto widthOf = [&](bool bodyLines) {
-                return Sum(
-                    Preferred(t, nominal, Minimums(t, nominal, shape), shape.upright, bodyLines));
-            };
-            const std::vector<Turn> turns = Upright(nominal, m, hp, 1, 1, true, &length);
-            // As few as let every line fit; where none do, as few as let every other header
-            // stand on two lines at most; where none do, all that may turn. Those whose columns
-            // come out wide enough for their words turn back below.
-            if (!TurnFewest(turns, shape.upright,
-                            [&] { return fits() && widthOf(true) <= room; }) &&
-                !TurnFewest(turns, shape.upright,
-                            [&] { return fits() && widthOf(false) <= room; }) &&
-                !fits())
-                shape.upright.clear();
-        }
-    } else {
+    auto candidates = [&](bool forHeaders) {
+        return Upright(nominal, m, hp, hp / p, bp / p, forHeaders, &length);
+    };
+    auto turn = [&] { return TurnFewest(candidates(false), shape.upright, fits); };
+    if (!fits()) {
         while (!fits() && hp - 0.5 >= floor - 1e-9)
             hp -= 0.5;
         if (!fits()) {
@@ -681,6 +671,14 @@ TableFit Fit(const Table& t, Measurer& m, double room) {
         if (!fits()) shape.breaks = Breaks::Body;
         if (!fits()) shape.breaks = Breaks::Marks;
     }
+    // Where the words fit, further headers turn, as few as let every other header stand across
+    // on two lines at most (never to spare the body's lines a wrap); where none do, all that
+    // may. Those whose columns come out wide enough for their words turn back below.
+    if (shape.breaks == Breaks::None && !headersFit()) {
+        const std::vector<double> needed = shape.upright;
+        if (!TurnFewest(candidates(true), shape.upright, headersFit, needed) && !fits())
+            shape.upright = needed;
+    }
 
     TableFit fit{hp, bp, {}, {}, length};
     for (double w : shape.upright)
@@ -689,9 +687,11 @@ TableFit Fit(const Table& t, Measurer& m, double room) {
     const Needs n = hp == p && bp == p ? nominal : Measure(t, m, hp, bp);
     shape.hs = shape.bs = 1;
     if (!shape.upright.empty()) {
-        const std::vector<Turn> turns = Upright(n, m, hp, 1, 1, forLines, &fit.uprightLength);
-        for (std::size_t c = 0; c < turns.size(); ++c)
-            shape.upright[c] = fit.upright[c] ? turns[c].width : 0;
+        const std::vector<Turn> forWords = Upright(n, m, hp, 1, 1, false, &fit.uprightLength);
+        const std::vector<Turn> forHeaders = Upright(n, m, hp, 1, 1, true, &fit.uprightLength);
+        for (std::size_t c = 0; c < shape.upright.size(); ++c)
+            shape.upright[c] =
+                fit.upright[c] ? std::max(forWords[c].width, forHeaders[c].width) : 0;
     }
     fit.widths = Widths(t, n, shape, room);
     // A header is written upwards only in a column too narrow for its words across.
@@ -905,10 +905,9 @@ QVector<PreparedRow> Prepare(const Table& t, Measurer& m, const TableFit& fit,
             out.rowSpan = isHeader ? std::clamp(cell.rowSpan, 1, t.headerRows - r) : 1;
             out.upright = isHeader && span == 1 && std::size_t(c) < fit.upright.size() &&
                           fit.upright[std::size_t(c)];
-            // A mark is written upwards, whole, where its column is too narrow for it; one that
-            // may break ("18°С/60%") breaks, as its neighbours do, where its pieces fit.
+            // A mark too wide for its column is written upwards, whole.
             if (!isHeader && IsMark(cell.text) &&
-                m.extent(out.font, cell.text).word > out.width - kCellExtra + kSlack)
+                m.width(out.font, Visible(cell.text)) > out.width - kCellExtra + kSlack)
                 out.upright = true;
             double height = 0;
             if (out.upright) {

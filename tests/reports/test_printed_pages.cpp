@@ -306,21 +306,26 @@ class TestPrintedPages : public QObject {
         QCOMPARE(kv::test::PageFaultText(*doc, r.minFontSize), QString());
     }
 
-    // The storeroom register of fourteen rooms reads as the other registers do: besides what
-    // every form holds to (no room name or row number broken inside), each reading is across,
-    // whole or on two lines broken at its "/" only.
+    // The storeroom register reads as the other registers do: besides what every form holds to
+    // (no room name or row number broken inside), each reading is across, whole or on two lines
+    // broken at its "/" only, both for a month of fourteen rooms read every day and for a few
+    // readings.
     void storeroomReadings() {
-        const auto doc = kv::reports::BuildDocument(StoreroomReport(db()));
-        const kv::print::Layout layout = kv::print::LayOut(*doc, doc->pageLayout);
-        static const QRegularExpression reading(QStringLiteral("^(\\d+(,\\d)?°С/(\\d+%)?|\\d+%)$"));
-        int readings = 0;
-        for (const kv::print::Page& page : layout.pages)
-            for (const kv::print::PlacedText& t : page.texts) {
-                if (!t.text.contains(u'°') && !t.text.contains(u'%')) continue;
-                ++readings;
-                QVERIFY2(!t.upright && reading.match(t.text).hasMatch(), qPrintable(t.text));
-            }
-        QVERIFY(readings >= 14 * 31);
+        static const QRegularExpression reading(QStringLiteral("^(\\d+(,\\d)?°С/(\\d*%)?|\\d+%)$"));
+        for (const Report& r :
+             {StoreroomReport(db()),
+              GridForm(db(), kStoreroom, kv::reports::GridForm::StoreroomRegister)}) {
+            const auto doc = kv::reports::BuildDocument(r);
+            const kv::print::Layout layout = kv::print::LayOut(*doc, doc->pageLayout);
+            int readings = 0;
+            for (const kv::print::Page& page : layout.pages)
+                for (const kv::print::PlacedText& t : page.texts) {
+                    if (!t.text.contains(u'°') && !t.text.contains(u'%')) continue;
+                    ++readings;
+                    QVERIFY2(!t.upright && reading.match(t.text).hasMatch(), qPrintable(t.text));
+                }
+            QVERIFY(readings >= (r.rows.size() > 10 ? 14 * 31 : 2));
+        }
     }
 
     // The timesheet on form 0504608: the reasons' header on two lines at most, across; the
@@ -354,6 +359,17 @@ class TestPrintedPages : public QObject {
                                     kv::print::LayoutDevice());
         QVERIFY2(account.width() < metrics.horizontalAdvance(QStringLiteral("Номер счета")),
                  qPrintable(QString::number(account.width())));
+    }
+
+    // A write-off whose medicine and reason are long: its headers stand across, every one, and
+    // the long lines wrap; a header is never turned to spare the body's lines a wrap.
+    void writeOffHeadersAcross() {
+        const auto doc = kv::reports::BuildDocument(
+            kv::stock::DocumentReport(db(), *kv::stock::FindDocumentKind(kv::core::RegWriteOffs), 2,
+                                      QStringLiteral("5"), kMarch1, QString(), QString()));
+        const kv::print::Layout layout = kv::print::LayOut(*doc, doc->pageLayout);
+        for (const kv::print::PlacedText& t : layout.pages.first().texts)
+            QVERIFY2(!t.upright, qPrintable(t.text));
     }
 
     // The general print of every list: its visible columns over rows of names, dates, marks
