@@ -671,10 +671,11 @@ TableFit Fit(const Table& t, Measurer& m, double room) {
         if (!fits()) shape.breaks = Breaks::Body;
         if (!fits()) shape.breaks = Breaks::Marks;
     }
-    // Where the words fit, further headers turn, as few as let every other header stand across
-    // on two lines at most (never to spare the body's lines a wrap); where none do, all that
-    // may. Those whose columns come out wide enough for their words turn back below.
-    if (shape.breaks == Breaks::None && !headersFit()) {
+    // Where the words fit at the table's fonts, further headers turn, as few as let every other
+    // header stand across on two lines at most (never to spare the body's lines a wrap); where
+    // none do, all that may. Those whose columns come out wide enough for their words turn back
+    // below.
+    if (hp == p && bp == p && shape.breaks == Breaks::None && !headersFit()) {
         const std::vector<double> needed = shape.upright;
         if (!TurnFewest(candidates(true), shape.upright, headersFit, needed) && !fits())
             shape.upright = needed;
