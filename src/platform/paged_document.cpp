@@ -1115,9 +1115,15 @@ Layout LayOut(const Document& document, const QPageLayout& pageLayout) {
             pages.newPage();
             header(true);
         };
-        // The header never stands alone at the foot of a page.
+        // The header never stands alone at the foot of a page; a table kept whole starts a page
+        // where the rest of this one does not hold it and a page does.
         const double first = headerRows < rows.size() ? rows[headerRows].height : 0;
-        if (!pages.atTop() && headerHeight + first > pages.room()) pages.newPage();
+        double whole = 0;
+        for (const PreparedRow& row : rows)
+            whole += row.height;
+        if (!pages.atTop() && (headerHeight + first > pages.room() ||
+                               (t.wholeOnPage && whole > pages.room() && whole <= pageRoom)))
+            pages.newPage();
         header(false);
         bool bodyOnPage = false;
         for (int r = headerRows; r < rows.size(); ++r) {

@@ -115,11 +115,10 @@ Table MakeTable(const Report& report, const Columns& all, const QVector<int>& sh
     const int offset = report.numbered ? 1 : 0;
     for (int k = 0; k < n; ++k) {
         const int source = shown[k] - offset;
-        filled[k] = source < 0;
         const auto has = [&](const QStringList& values) {
             return !values.value(source).trimmed().isEmpty();
         };
-        filled[k] = filled[k] || std::any_of(report.rows.begin(), report.rows.end(), has) ||
+        filled[k] = source < 0 || std::any_of(report.rows.begin(), report.rows.end(), has) ||
                     std::any_of(report.subtotals.begin(), report.subtotals.end(), has) ||
                     has(report.totals);
     }
@@ -245,7 +244,9 @@ std::unique_ptr<kv::print::Document> BuildDocument(const Report& report) {
         for (int i = 0; i < parts.size(); ++i) {
             // A line's room between the parts.
             if (i > 0) paragraph(QString(), Qt::AlignLeft, points, false);
-            doc->blocks.push_back(MakeTable(report, all, parts[i], points));
+            Table table = MakeTable(report, all, parts[i], points);
+            table.wholeOnPage = parts.size() > 1;
+            doc->blocks.push_back(std::move(table));
         }
     }
 

@@ -308,8 +308,8 @@ class TestPrintedPages : public QObject {
 
     // The storeroom register reads as the other registers do: besides what every form holds to
     // (no room name or row number broken inside), each reading is across, whole or on two lines
-    // broken at its "/" only, both for a month of fourteen rooms read every day and for a few
-    // readings.
+    // broken at its "/" only, both for a month of fourteen rooms read every day (in two parts,
+    // each on a page of its own) and for a few readings.
     void storeroomReadings() {
         static const QRegularExpression reading(QStringLiteral("^(\\d+(,\\d)?°С/(\\d*%)?|\\d+%)$"));
         for (const Report& r :
@@ -325,6 +325,13 @@ class TestPrintedPages : public QObject {
                     QVERIFY2(!t.upright && reading.match(t.text).hasMatch(), qPrintable(t.text));
                 }
             QVERIFY(readings >= (r.rows.size() > 10 ? 14 * 31 : 2));
+            // The month in parts, each on one page where a page holds it.
+            QMap<int, QSet<int>> pages;
+            for (const kv::print::PlacedRow& row : layout.rows)
+                pages[row.block].insert(row.page);
+            if (r.rows.size() > 10) QCOMPARE(pages.size(), 2);
+            for (const QSet<int>& on : pages)
+                QCOMPARE(on.size(), 1);
         }
     }
 
