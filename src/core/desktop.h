@@ -10,7 +10,8 @@ namespace kv::core {
 
 using UrlOpener = std::function<bool(const QUrl&)>;
 
-// Opens `url` through the desktop (QDesktopServices); false when nothing could open it.
+// Opens `url` through the desktop: its launcher (xdg-open) or QDesktopServices. False when
+// nothing could open it, also when the launcher started and then found no program for it.
 bool OpenUrl(const QUrl& url);
 
 // Replaces the opener (nullptr: the desktop's) and returns the previous one.

@@ -166,9 +166,12 @@ void OpenUserManual() {
             address, kManualRequestTimeout, {QStringLiteral("mode="), QStringLiteral("prog=")},
             {QStringLiteral("getVersion"), App().ProgramProductName});
         if (OnlineManualOffered(answer)) {
-            // Offered is final: a browser that does not start is no reason for the local file.
+            // Offered is final: a browser that does not start is no reason for the local file,
+            // but the nurse is told where the manual is.
             const QString manual = OnlineManualAddress();
-            if (!manual.isEmpty()) OpenUrl(QUrl(manual));
+            if (!manual.isEmpty() && !OpenUrl(QUrl(manual)))
+                kv::messages::Show(QStringLiteral("Не удается открыть Руководство пользователя: ") +
+                                   manual + QStringLiteral(". Откройте этот адрес в браузере."));
             return;
         }
     }

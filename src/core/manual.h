@@ -13,10 +13,10 @@
 namespace kv::core {
 
 // Opens the user manual: the online manual when the maker's service offers it for this
-// product (and nothing more, even when no browser starts), else the local file
-// "Руководство пользователя.html" installed beside the program (or found in the program
-// folder), with a message naming both folders when it is missing, or the file when it will not
-// open.
+// product (and nothing more: when no browser takes it, a message names its address), else the
+// local file "Руководство пользователя.html" installed beside the program (or found in the
+// program folder), with a message naming both folders when it is missing, or the file when no
+// program opens it.
 void OpenUserManual();
 
 // Shows the assistant window. `forced` (the menu command) shows it whatever the setting

@@ -152,21 +152,30 @@ class Measurer {
         double word = 0;
         double syllable = 0;  // the widest part of a word between its soft hyphens, with a hyphen
         double line = 0;
+        double twoLines = 0;  // the narrowest width that holds a line of it on two lines
     };
     Extent extent(int font, const QString& text) {
         Extent e;
         const double space = width(font, QStringLiteral(" "));
         for (const QString& line : text.split(u'\n')) {
+            // Each piece's width and the room before it on one line.
+            std::vector<std::pair<double, double>> pieces;
             double sum = 0;
-            bool first = true;
             for (const Piece& p : Pieces(line)) {
                 const double w = width(font, Visible(p.text));
+                const double gap = p.spaceBefore && !pieces.empty() ? space : 0;
                 e.word = std::max(e.word, w);
                 e.syllable = std::max(e.syllable, syllable(font, p.text, w));
-                sum += w + (p.spaceBefore && !first ? space : 0);
-                first = false;
+                pieces.push_back({w, gap});
+                sum += w + gap;
             }
             e.line = std::max(e.line, sum);
+            double two = sum, head = 0;
+            for (std::size_t j = 1; j < pieces.size(); ++j) {
+                head += pieces[j - 1].first + pieces[j - 1].second;
+                two = std::min(two, std::max(head, sum - head - pieces[j].second));
+            }
+            e.twoLines = std::max(e.twoLines, two);
         }
         return e;
     }
@@ -273,7 +282,9 @@ class Measurer {
 // same of every cell over several columns.
 struct Needs {
     struct Of {
-        double headerWord = 0, headerSyllable = 0, headerLine = 0;
+        // headerLines: the width the header's lines take across, on one line where it asks for
+        // one, else on two at most.
+        double headerWord = 0, headerSyllable = 0, headerLines = 0;
         double bodyWord = 0, bodySyllable = 0, bodyLine = 0;
         // The body's widest syllable of the cells that are no mark, and the height of a line
         // of the body where it has marks (which may be written upwards).
@@ -288,11 +299,12 @@ struct Needs {
     std::vector<Span> spans;
 };
 
-// A mark: a cell of one short word that is no plain number ("ОРВИ", "Ветр.", "18°С/60%"),
-// which may be written upwards where its column is too narrow for it.
+// A mark: a cell of one short word that is no plain number ("ОРВИ", "Ветр."), which may be
+// written upwards where its column is too narrow for it. A text a line may break ("18°С/60%")
+// is none: it breaks as its neighbours do, never turned beside them.
 bool IsMark(const QString& text) {
     const QString visible = Visible(text);
-    if (visible.size() > 8) return false;
+    if (visible.size() > 8 || Pieces(visible).size() > 1) return false;
     bool number = true;
     for (QChar c : visible) {
         if (c.isSpace()) return false;
@@ -305,7 +317,7 @@ void Add(Needs::Of& of, const Measurer::Extent& e, bool header, bool oneLine) {
     if (header) {
         of.headerWord = std::max(of.headerWord, e.word);
         of.headerSyllable = std::max(of.headerSyllable, e.syllable);
-        if (oneLine) of.headerLine = std::max(of.headerLine, e.line);
+        of.headerLines = std::max(of.headerLines, oneLine ? e.line : e.twoLines);
     } else {
         of.bodyWord = std::max(of.bodyWord, e.word);
         of.bodySyllable = std::max(of.bodySyllable, e.syllable);
@@ -497,47 +509,122 @@ struct TableFit {
     double uprightLength = kUpright;
 };
 
-// A header written upwards so that the body's lines fit must narrow its column by this much.
+// A header written upwards so that the other headers stand on two lines must narrow its column
+// by this much.
 constexpr double kUprightGain = 15;
 
-// The headers written upwards, at header font `hp` (`hs` and `bs` times the sizes `n` was
-// measured at): those of the columns that the header's words make wider than the body's words
-// (`forLines` false), or than the body's lines by a good part (`forLines`). The width each
-// then needs (0 for the others) and, in `length`, the length of their lines.
-std::vector<double> Upright(const Needs& n, Measurer& m, double hp, double hs, double bs,
-                            bool forLines, double* length) {
+// A header that may be written upwards: the width its column then needs, and how much narrower
+// than across that is.
+struct Turn {
+    double width = 0;  // 0: stays across
+    double gain = 0;
+};
+
+// The headers that may be written upwards, at header font `hp` (`hs` and `bs` times the sizes
+// `n` was measured at): those of the columns that the header's words make wider than the body's
+// words (`forHeaders` false: so that the words fit), or whose header across, on two lines at
+// most, is wider than the body's lines by a good part (`forHeaders`: so that the other headers
+// stand on two lines). In `length`, the length of their lines.
+std::vector<Turn> Upright(const Needs& n, Measurer& m, double hp, double hs, double bs,
+                          bool forHeaders, double* length) {
     const int font = m.font(hp, true);
-    std::vector<double> widths(n.columns.size(), 0);
+    std::vector<Turn> turns(n.columns.size());
     double longest = kUpright;
     for (std::size_t c = 0; c < n.columns.size(); ++c)
         if (n.headers[c]) longest = std::max(longest, n.columns[c].headerWord * hs);
     for (std::size_t c = 0; c < n.columns.size(); ++c) {
         const Needs::Of& of = n.columns[c];
-        const double across = std::max(of.headerWord, forLines ? of.headerLine : 0) * hs;
-        const double body = forLines ? of.bodyLine * bs + kUprightGain : of.bodyWord * bs;
+        const double across = std::max(of.headerWord, forHeaders ? of.headerLines : 0) * hs;
+        const double body = forHeaders ? of.bodyLine * bs + kUprightGain : of.bodyWord * bs;
         // A header of a few letters (a day's number) stays across.
         if (!n.headers[c] || Visible(n.headers[c]->text).size() <= 3 || across <= body) continue;
         const double upright =
             m.lines(font, n.headers[c]->text, longest).size() * m.lineSpacing(font);
-        if (upright < across) widths[c] = upright + kCellExtra;
+        if (upright < across)
+            turns[c] = {
+                upright + kCellExtra,
+                across - std::max(upright, forHeaders ? of.bodyLine * bs : of.bodyWord * bs)};
     }
     *length = longest;
-    return widths;
+    return turns;
 }
 
-// Each column wide enough for every line of its body and every word of its header whole (its
-// header's one line where it asks for one), unless its header is written upwards.
+// Of the headers that may be turned, the fewest, those that gain most first, with which `holds`
+// is true: a header is written upwards only where the table needs its width. All of them where
+// even that is not enough; false then.
+template <typename Holds>
+bool TurnFewest(const std::vector<Turn>& turns, std::vector<double>& upright, Holds holds,
+                const std::vector<double>& turned = {}) {
+    std::vector<std::size_t> order;
+    for (std::size_t c = 0; c < turns.size(); ++c)
+        if (turns[c].width > 0 && (c >= turned.size() || turned[c] == 0)) order.push_back(c);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return turns[a].gain > turns[b].gain; });
+    upright = turned;
+    upright.resize(turns.size(), 0);
+    if (holds()) return true;
+    for (std::size_t c : order) {
+        upright[c] = turns[c].width;
+        if (holds()) return true;
+    }
+    return false;
+}
+
+// Each column wide enough for its header on two lines at most (on one where it asks for one),
+// unless its header is written upwards, and, with `bodyLines`, for every line of its body.
 std::vector<double> Preferred(const Table& t, const Needs& n, const std::vector<double>& minimum,
-                              const std::vector<double>& upright) {
+                              const std::vector<double>& upright, bool bodyLines = true) {
     std::vector<double> preferred = minimum;
     for (std::size_t c = 0; c < preferred.size(); ++c) {
         const Needs::Of& of = n.columns[c];
         const bool up = c < upright.size() && upright[c] > 0;
-        const double header = up ? 0 : std::max(of.headerWord, of.headerLine);
-        preferred[c] = std::max(minimum[c], std::max(of.bodyLine, header) + kCellExtra);
+        const double header = up ? 0 : std::max(of.headerWord, of.headerLines);
+        const double body = bodyLines ? of.bodyLine : 0;
+        preferred[c] = std::max(minimum[c], std::max(body, header) + kCellExtra);
     }
-    Spans(preferred, n, [](const Needs::Of& of) { return std::max(of.bodyLine, of.headerWord); });
+    Spans(preferred, n, [&](const Needs::Of& of) {
+        return std::max({bodyLines ? of.bodyLine : 0, of.headerWord, of.headerLines});
+    });
     Same(preferred, t);
+    return preferred;
+}
+
+// The column widths of a table of the given shape on a page `room` wide: each at least its
+// minimum; the room left over first to the columns whose lines would wrap, then by the shares.
+std::vector<double> Widths(const Table& t, const Needs& n, const Shape& shape, double room) {
+    std::vector<double> minimum = Minimums(t, n, shape);
+    if (shape.breaks != Breaks::None) {
+        Shape whole = shape;
+        whole.breaks = Breaks::None;
+        KeepWhole(minimum, Minimums(t, n, whole), room, t);
+    }
+    const double sumMin = Sum(minimum);
+    if (sumMin >= room) {
+        for (double& w : minimum)
+            w *= room / sumMin;
+        return minimum;
+    }
+    std::vector<double> preferred = Preferred(t, n, minimum, shape.upright);
+    const double sumPreferred = Sum(preferred);
+    if (sumPreferred >= room) {
+        // The headers first: a header of three lines or more makes the header taller on every
+        // page, a line that wraps one row.
+        const std::vector<double> headers = Preferred(t, n, minimum, shape.upright, false);
+        if (Sum(headers) >= room) return Unwrapped(minimum, headers, room, t);
+        return Unwrapped(headers, preferred, room, t);
+    }
+    // Every line fits: the rest by the shares.
+    double smallest = 0;
+    for (double s : t.shares)
+        if (s > 0 && (smallest == 0 || s < smallest)) smallest = s;
+    std::vector<double> shares(preferred.size());
+    for (std::size_t c = 0; c < shares.size(); ++c) {
+        const double given = c < std::size_t(t.shares.size()) ? t.shares[int(c)] : 0;
+        shares[c] = smallest > 0 ? (given > 0 ? given : smallest) : preferred[c];
+    }
+    const double totalShares = Sum(shares);
+    for (std::size_t c = 0; c < preferred.size(); ++c)
+        preferred[c] += (room - sumPreferred) * shares[c] / totalShares;
     return preferred;
 }
 
@@ -554,27 +641,25 @@ TableFit Fit(const Table& t, Measurer& m, double room) {
     const Needs nominal = Measure(t, m, p, p);
     double hp = p, bp = p, length = kUpright;
     Shape shape;
-    bool forLines = false;
     auto fits = [&] {
         shape.hs = hp / p;
         shape.bs = bp / p;
         return Sum(Minimums(t, nominal, shape)) <= room + kSlack;
     };
-    auto turn = [&] { shape.upright = Upright(nominal, m, hp, hp / p, bp / p, forLines, &length); };
-    if (fits()) {
-        if (Sum(Preferred(t, nominal, Minimums(t, nominal, shape), {})) > room) {
-            forLines = true;
-            turn();
-            if (!fits()) shape.upright.clear();
-        }
-    } else {
+    auto headersFit = [&] {
+        return fits() && Sum(Preferred(t, nominal, Minimums(t, nominal, shape), shape.upright,
+                                       false)) <= room;
+    };
+    auto candidates = [&](bool forHeaders) {
+        return Upright(nominal, m, hp, hp / p, bp / p, forHeaders, &length);
+    };
+    auto turn = [&] { return TurnFewest(candidates(false), shape.upright, fits); };
+    if (!fits()) {
         while (!fits() && hp - 0.5 >= floor - 1e-9)
             hp -= 0.5;
         if (!fits()) {
-            for (hp = p; hp >= floor - 1e-9; hp -= 0.5) {
-                turn();
-                if (fits()) break;
-            }
+            for (hp = p; hp >= floor - 1e-9; hp -= 0.5)
+                if (turn()) break;
             hp = std::max(hp, floor);
         }
         while (!fits() && bp - 0.5 >= floor - 1e-9) {
@@ -586,6 +671,15 @@ TableFit Fit(const Table& t, Measurer& m, double room) {
         if (!fits()) shape.breaks = Breaks::Body;
         if (!fits()) shape.breaks = Breaks::Marks;
     }
+    // Where the words fit at the table's fonts, further headers turn, as few as let every other
+    // header stand across on two lines at most (never to spare the body's lines a wrap); where
+    // none do, all that may. Those whose columns come out wide enough for their words turn back
+    // below.
+    if (hp == p && bp == p && shape.breaks == Breaks::None && !headersFit()) {
+        const std::vector<double> needed = shape.upright;
+        if (!TurnFewest(candidates(true), shape.upright, headersFit, needed) && !fits())
+            shape.upright = needed;
+    }
 
     TableFit fit{hp, bp, {}, {}, length};
     for (double w : shape.upright)
@@ -593,42 +687,18 @@ TableFit Fit(const Table& t, Measurer& m, double room) {
     // Measured again at the fonts chosen: the widths are exact, not scaled.
     const Needs n = hp == p && bp == p ? nominal : Measure(t, m, hp, bp);
     shape.hs = shape.bs = 1;
-    if (!shape.upright.empty())
-        shape.upright = Upright(n, m, hp, 1, 1, forLines, &fit.uprightLength);
-    for (std::size_t c = 0; c < shape.upright.size(); ++c)
-        if (!fit.upright[c]) shape.upright[c] = 0;
-    std::vector<double> minimum = Minimums(t, n, shape);
-    if (shape.breaks != Breaks::None) {
-        Shape whole = shape;
-        whole.breaks = Breaks::None;
-        KeepWhole(minimum, Minimums(t, n, whole), room, t);
+    if (!shape.upright.empty()) {
+        const std::vector<Turn> forWords = Upright(n, m, hp, 1, 1, false, &fit.uprightLength);
+        const std::vector<Turn> forHeaders = Upright(n, m, hp, 1, 1, true, &fit.uprightLength);
+        for (std::size_t c = 0; c < shape.upright.size(); ++c)
+            shape.upright[c] =
+                fit.upright[c] ? std::max(forWords[c].width, forHeaders[c].width) : 0;
     }
-    const double sumMin = Sum(minimum);
-    if (sumMin >= room) {
-        for (double& w : minimum)
-            w *= room / sumMin;
-        fit.widths = minimum;
-        return fit;
-    }
-    std::vector<double> preferred = Preferred(t, n, minimum, shape.upright);
-    const double sumPreferred = Sum(preferred);
-    if (sumPreferred >= room) {
-        fit.widths = Unwrapped(minimum, preferred, room, t);
-        return fit;
-    }
-    // Every line fits: the rest by the shares.
-    double smallest = 0;
-    for (double s : t.shares)
-        if (s > 0 && (smallest == 0 || s < smallest)) smallest = s;
-    std::vector<double> shares(preferred.size());
-    for (std::size_t c = 0; c < shares.size(); ++c) {
-        const double given = c < std::size_t(t.shares.size()) ? t.shares[int(c)] : 0;
-        shares[c] = smallest > 0 ? (given > 0 ? given : smallest) : preferred[c];
-    }
-    const double totalShares = Sum(shares);
-    for (std::size_t c = 0; c < preferred.size(); ++c)
-        preferred[c] += (room - sumPreferred) * shares[c] / totalShares;
-    fit.widths = preferred;
+    fit.widths = Widths(t, n, shape, room);
+    // A header is written upwards only in a column too narrow for its words across.
+    for (std::size_t c = 0; c < fit.upright.size(); ++c)
+        if (fit.upright[c] && fit.widths[c] - kCellExtra + kSlack >= n.columns[c].headerWord)
+            fit.upright[c] = false;
     return fit;
 }
 
@@ -964,6 +1034,15 @@ double MinimumTableWidth(const Table& table) {
     return Sum(Minimums(table, Measure(table, m, table.points, table.points), Shape{}));
 }
 
+bool FitsWhole(const Table& table, double width) {
+    if (!FontsMeasurable() || table.columns <= 0 || table.rows.isEmpty()) return true;
+    QVector<QFont> fonts;
+    Measurer m(fonts);
+    QStringList broken;
+    Prepare(table, m, Fit(table, m, width), broken);
+    return broken.isEmpty();
+}
+
 Layout LayOut(const Document& document, const QPageLayout& pageLayout) {
     Layout out;
     const QRectF points = pageLayout.paintRect(QPageLayout::Point);
@@ -1036,9 +1115,15 @@ Layout LayOut(const Document& document, const QPageLayout& pageLayout) {
             pages.newPage();
             header(true);
         };
-        // The header never stands alone at the foot of a page.
+        // The header never stands alone at the foot of a page; a table kept whole starts a page
+        // where the rest of this one does not hold it and a page does.
         const double first = headerRows < rows.size() ? rows[headerRows].height : 0;
-        if (!pages.atTop() && headerHeight + first > pages.room()) pages.newPage();
+        double whole = 0;
+        for (const PreparedRow& row : rows)
+            whole += row.height;
+        if (!pages.atTop() && (headerHeight + first > pages.room() ||
+                               (t.wholeOnPage && whole > pages.room() && whole <= pageRoom)))
+            pages.newPage();
         header(false);
         bool bodyOnPage = false;
         for (int r = headerRows; r < rows.size(); ++r) {

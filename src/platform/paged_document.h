@@ -88,6 +88,9 @@ struct Table {
     // The last rows that stay on one page with the blocks that keep with the table: never a
     // row alone over the signatures.
     int keepLastRows = 2;
+    // Starts a new page where the rest of the page does not hold the whole table and a page
+    // does: one of several parts of a register, never split where it need not be.
+    bool wholeOnPage = false;
 
     Table() = default;
     Table(int rowCount, int columnCount);
@@ -154,6 +157,10 @@ Layout LayOut(const Document& document, const QPageLayout& layout);
 
 // The width a table needs at its own fonts so that no word of it breaks, in layout units.
 double MinimumTableWidth(const Table& table);
+
+// Whether the table, laid out `width` wide, keeps every word whole (its fonts made smaller and
+// its headers and marks written upwards as far as that goes).
+bool FitsWhole(const Table& table, double width);
 
 // The printable width of a page of `layout`, in layout units.
 double PrintableWidth(const QPageLayout& layout);

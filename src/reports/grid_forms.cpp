@@ -73,6 +73,9 @@ void FromGrid(Report& r, const GridSheet& g, bool attendance) {
             r.columns.push_back({g.text(0, c), 4, Qt::AlignRight});
     r.groups = {{QString(), children ? 3 : 1}, {QStringLiteral("Дни месяца"), d}};
     if (children) r.groups.push_back({QString(), 4});
+    // Readings a day ("21,1°С/46%") may be too wide for a month across the page: the days are
+    // then printed in parts, each beside the names.
+    if (!children) r.keptColumns = 1;
     const int first = children ? 2 : 1;
     const int end = children ? g.childRowsEnd : g.rows;
     auto rowOf = [&](int row) {
@@ -99,15 +102,21 @@ void Timesheet(Report& r, const GridSheet& g, bool form0504608) {
     r.columns.push_back({QStringLiteral("Фамилия, имя ребенка"), 12});
     if (form0504608) r.columns.push_back({QStringLiteral("Номер счета"), 4});
     DayColumns(r, g);
-    r.columns.push_back({QStringLiteral("Пропущено дней всего"), 4, Qt::AlignRight});
+    // The form puts "всего" and "в том числе засчитываемых" under one "Пропущено дней", which
+    // leaves the reasons the room for their header on two lines.
+    r.columns.push_back(
+        {form0504608 ? QStringLiteral("всего") : QStringLiteral("Пропущено дней всего"), 4,
+         Qt::AlignRight});
     r.columns.push_back({form0504608 ? QStringLiteral("в том числе засчитываемых")
                                      : QStringLiteral("в том числе по болезни"),
                          4, Qt::AlignRight});
     r.columns.push_back(form0504608 ? Column{QStringLiteral("Причины непосещения (основание)"), 8}
                                     : Column{QStringLiteral("Дней посещения"), 4, Qt::AlignRight});
-    r.groups = {{QString(), form0504608 ? 2 : 1},
-                {QStringLiteral("Дни посещения"), g.days},
-                {QString(), 3}};
+    r.groups = {{QString(), form0504608 ? 2 : 1}, {QStringLiteral("Дни посещения"), g.days}};
+    if (form0504608)
+        r.groups << ColumnGroup{QStringLiteral("Пропущено дней"), 2} << ColumnGroup{QString(), 1};
+    else
+        r.groups << ColumnGroup{QString(), 3};
     std::vector<int> present(size_t(g.days) + 1, 0);
     int totalMissed = 0, totalSecond = 0, totalThird = 0;
     for (int row = 2; row < g.childRowsEnd; ++row) {

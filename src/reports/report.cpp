@@ -4,6 +4,7 @@
 #include "platform/paged_document.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace kv::reports {
 
@@ -67,6 +68,152 @@ Signature NurseSignature(const Organisation& organisation) {
     return {QStringLiteral("Медицинская сестра"), organisation.nurse};
 }
 
+namespace {
+
+// The table of a report as printed: its columns (the row number first where it is numbered),
+// the groups over them, and the rows.
+struct Columns {
+    QVector<Column> columns;
+    QVector<int> group;  // per column: its group in `groups`; -1: none
+    QVector<ColumnGroup> groups;
+};
+
+Columns PrintedColumns(const Report& report) {
+    Columns out;
+    out.columns = report.columns;
+    out.groups = report.groups;
+    if (report.numbered) {
+        out.columns.prepend(Column{QStringLiteral("№ п/п"), 0, Qt::AlignHCenter});
+        if (!out.groups.isEmpty()) out.groups.prepend(ColumnGroup{QString(), 1});
+    }
+    out.group.fill(-1, out.columns.size());
+    int c = 0;
+    for (int g = 0; g < out.groups.size(); ++g)
+        for (int k = 0; k < out.groups[g].span && c < out.columns.size(); ++k)
+            out.group[c++] = g;
+    return out;
+}
+
+// The table of the columns `shown` (indices into `all`) of `report`.
+Table MakeTable(const Report& report, const Columns& all, const QVector<int>& shown,
+                double points) {
+    const int n = int(shown.size());
+    const bool grouped = !all.groups.isEmpty();
+    const int headerRows = grouped ? 2 : 1;
+    const int bodyRows =
+        int(report.rows.size() + report.subtotals.size()) + (report.totals.isEmpty() ? 0 : 1);
+    Table table(headerRows + bodyRows, n);
+    table.headerRows = headerRows;
+    table.points = points;
+    table.minPoints = std::min(points, report.minFontSize);
+    // The closing rows and the last rows of the body stay with the notes and signatures.
+    table.keepLastRows =
+        std::max(2, int(report.subtotals.size()) + (report.totals.isEmpty() ? 0 : 1) + 1);
+    // A column that something is printed in: its short header on one line. Over a column left
+    // to be filled in by hand, a header may take two lines rather than widen it.
+    QVector<bool> filled(n, false);
+    const int offset = report.numbered ? 1 : 0;
+    for (int k = 0; k < n; ++k) {
+        const int source = shown[k] - offset;
+        const auto has = [&](const QStringList& values) {
+            return !values.value(source).trimmed().isEmpty();
+        };
+        filled[k] = source < 0 || std::any_of(report.rows.begin(), report.rows.end(), has) ||
+                    std::any_of(report.subtotals.begin(), report.subtotals.end(), has) ||
+                    has(report.totals);
+    }
+    for (int k : shown) {
+        table.shares << all.columns[k].width;
+        table.sameWidth << all.columns[k].sameWidth;
+    }
+    auto header = [&](int row, int column, const QString& text, bool oneLine) {
+        TableCell& cell = table.rows[row][column];
+        cell.text = text;
+        cell.align = Qt::AlignHCenter;
+        cell.bold = true;
+        cell.oneLine = oneLine && text.size() <= kShortHeader;
+    };
+
+    // Header: each column's own header, under its group when it has one with a text; a group
+    // that the shown columns cut keeps its text over each piece.
+    for (int k = 0; k < n;) {
+        const int g = all.group[shown[k]];
+        int span = 1;
+        while (g >= 0 && k + span < n && all.group[shown[k + span]] == g)
+            ++span;
+        if (!grouped) {
+            k += span;
+            continue;
+        }
+        if (g < 0 || all.groups[g].text.isEmpty()) {
+            for (int c = k; c < k + span; ++c)
+                table.merge(0, c, 2, 1);
+        } else {
+            table.merge(0, k, 1, span);
+            header(0, k, all.groups[g].text, false);
+        }
+        k += span;
+    }
+    for (int k = 0; k < n; ++k) {
+        const bool underGroup = !table.rows[headerRows - 1][k].covered;
+        header(underGroup ? headerRows - 1 : 0, k, all.columns[shown[k]].header, filled[k]);
+    }
+
+    int row = headerRows;
+    auto put = [&](const QStringList& values, bool bold) {
+        for (int k = 0; k < n; ++k) {
+            const int source = shown[k] - offset;
+            if (source < 0 || source >= values.size()) continue;
+            QString text = values[source];
+            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            text.replace(u'\r', u'\n');
+            table.rows[row][k] = TableCell{text, all.columns[shown[k]].align, bold};
+        }
+        ++row;
+    };
+    for (int r = 0; r < report.rows.size(); ++r) {
+        if (report.numbered && shown.value(0) == 0)
+            table.rows[row][0] = TableCell{QString::number(r + 1), Qt::AlignHCenter};
+        put(report.rows[r], false);
+    }
+    // The closing rows count nothing: only the body is numbered.
+    for (const QStringList& values : report.subtotals)
+        put(values, true);
+    if (!report.totals.isEmpty()) put(report.totals, true);
+    return table;
+}
+
+// The columns of each part a report's table is printed in: all in one where the table keeps its
+// words whole across the page or the report keeps no columns; otherwise the columns after the
+// kept ones shared out in order over as few parts as keep their words whole.
+QVector<QVector<int>> Parts(const Report& report, const Columns& all, double points, double width) {
+    const int n = int(all.columns.size());
+    QVector<int> every(n);
+    std::iota(every.begin(), every.end(), 0);
+    const int kept = report.keptColumns > 0 ? report.keptColumns + (report.numbered ? 1 : 0) : 0;
+    const int rest = n - kept;
+    if (kept == 0 || rest < 2 || kv::print::FitsWhole(MakeTable(report, all, every, points), width))
+        return {every};
+    QVector<QVector<int>> parts;
+    for (int count = 2; count <= rest; ++count) {
+        parts.clear();
+        bool whole = true;
+        for (int i = 0, from = kept; i < count; ++i) {
+            const int to = kept + int((qint64(rest) * (i + 1) + count - 1) / count);
+            QVector<int> shown(every.begin(), every.begin() + kept);
+            for (int c = from; c < to; ++c)
+                shown << c;
+            from = to;
+            whole = whole && kv::print::FitsWhole(MakeTable(report, all, shown, points), width);
+            parts << shown;
+        }
+        if (whole) break;
+    }
+    return parts;
+}
+
+}  // namespace
+
 std::unique_ptr<kv::print::Document> BuildDocument(const Report& report) {
     auto doc = std::make_unique<kv::print::Document>();
     doc->title = report.title;
@@ -82,85 +229,25 @@ std::unique_ptr<kv::print::Document> BuildDocument(const Report& report) {
     for (const QString& line : report.lines)
         paragraph(line, Qt::AlignHCenter, points, false);
 
-    QVector<Column> columns = report.columns;
-    QVector<ColumnGroup> groups = report.groups;
-    if (report.numbered) {
-        columns.prepend(Column{QStringLiteral("№ п/п"), 0, Qt::AlignHCenter});
-        if (!groups.isEmpty()) groups.prepend(ColumnGroup{QString(), 1});
-    }
+    const Columns all = PrintedColumns(report);
     QPageLayout::Orientation orientation = report.orientation;
-    const int n = int(columns.size());
+    const int n = int(all.columns.size());
     if (n > 0) {
-        const int headerRows = groups.isEmpty() ? 1 : 2;
-        const int bodyRows =
-            int(report.rows.size() + report.subtotals.size()) + (report.totals.isEmpty() ? 0 : 1);
-        Table table(headerRows + bodyRows, n);
-        table.headerRows = headerRows;
-        table.points = points;
-        table.minPoints = std::min(points, report.minFontSize);
-        // The closing rows and the last rows of the body stay with the notes and signatures.
-        table.keepLastRows =
-            std::max(2, int(report.subtotals.size()) + (report.totals.isEmpty() ? 0 : 1) + 1);
-        for (const Column& c : columns) {
-            table.shares << c.width;
-            table.sameWidth << c.sameWidth;
-        }
-        auto header = [&](int row, int column, const QString& text) {
-            TableCell& cell = table.rows[row][column];
-            cell.text = text;
-            cell.align = Qt::AlignHCenter;
-            cell.bold = true;
-            cell.oneLine = text.size() <= kShortHeader;
-        };
-
-        // Header: each column's own header, under its group when it has one with a text.
-        int c = 0;
-        for (const ColumnGroup& g : groups) {
-            const int span = qBound(0, g.span, n - c);
-            if (span == 0) break;
-            if (g.text.isEmpty()) {
-                for (int k = c; k < c + span; ++k)
-                    table.merge(0, k, 2, 1);
-            } else {
-                table.merge(0, c, 1, span);
-                header(0, c, g.text);
-                table.rows[0][c].oneLine = false;
-            }
-            c += span;
-        }
-        for (int k = c; k < n && headerRows == 2; ++k)
-            table.merge(0, k, 2, 1);
-        for (int k = 0; k < n; ++k) {
-            const bool underGroup = !table.rows[headerRows - 1][k].covered;
-            header(underGroup ? headerRows - 1 : 0, k, columns[k].header);
-        }
-
-        int row = headerRows;
-        const int offset = report.numbered ? 1 : 0;
-        auto put = [&](const QStringList& values, bool bold) {
-            for (int k = 0; k < values.size() && k + offset < n; ++k) {
-                QString text = values[k];
-                text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-                text.replace(u'\r', u'\n');
-                table.rows[row][k + offset] = TableCell{text, columns[k + offset].align, bold};
-            }
-            ++row;
-        };
-        for (int r = 0; r < report.rows.size(); ++r) {
-            if (report.numbered)
-                table.rows[row][0] = TableCell{QString::number(r + 1), Qt::AlignHCenter};
-            put(report.rows[r], false);
-        }
-        // The closing rows count nothing: only the body is numbered.
-        for (const QStringList& values : report.subtotals)
-            put(values, true);
-        if (!report.totals.isEmpty()) put(report.totals, true);
-
+        QVector<int> every(n);
+        std::iota(every.begin(), every.end(), 0);
         if (orientation == QPageLayout::Portrait &&
-            kv::print::MinimumTableWidth(table) >
+            kv::print::MinimumTableWidth(MakeTable(report, all, every, points)) >
                 kv::print::PrintableWidth(kv::print::A4Layout(QPageLayout::Portrait)))
             orientation = QPageLayout::Landscape;
-        doc->blocks.push_back(std::move(table));
+        const auto parts =
+            Parts(report, all, points, kv::print::PrintableWidth(kv::print::A4Layout(orientation)));
+        for (int i = 0; i < parts.size(); ++i) {
+            // A line's room between the parts.
+            if (i > 0) paragraph(QString(), Qt::AlignLeft, points, false);
+            Table table = MakeTable(report, all, parts[i], points);
+            table.wholeOnPage = parts.size() > 1;
+            doc->blocks.push_back(std::move(table));
+        }
     }
 
     for (const QString& note : report.notes)

@@ -58,6 +58,10 @@ struct Report {
     QStringList totals;
     QStringList notes;  // paragraphs under the table
     QVector<Signature> signatures;
+    // Where the table is too wide for the page to keep its words whole (a month of readings),
+    // it is printed in parts one under another: each with the first `keptColumns` columns (and
+    // the row numbers) and its share of the others, in order. 0: one table, however wide.
+    int keptColumns = 0;
     // Turned to landscape where the table's words do not fit across portrait paper.
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     double fontSize = 9;  // points

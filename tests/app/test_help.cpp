@@ -85,6 +85,18 @@ class TestHelp : public QObject {
         QVERIFY(links >= 8);
         // No menus of another system to look for.
         QVERIFY(!text.contains(QStringLiteral("Пуск")));
+        // "Сохранить базу данных как" moves the work to the new file: the manual says so, and
+        // that a backup copy is made by the archive command.
+        static const QRegularExpression item(QStringLiteral("<li>((?:(?!</li>).)*)</li>"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+        QString saveAs;
+        for (const QRegularExpressionMatch& m : item.globalMatch(text))
+            if (m.captured(1).contains(QStringLiteral("Сохранить базу данных как")))
+                saveAs = m.captured(1).simplified();
+        QVERIFY(!saveAs.isEmpty());
+        QVERIFY2(saveAs.contains(QStringLiteral("работает с новым файлом")), qPrintable(saveAs));
+        QVERIFY2(saveAs.contains(QStringLiteral("Сервис → Архивировать базу данных")),
+                 qPrintable(saveAs));
     }
 
     // Every window with a "Помощь" button opens the manual and stays open.
@@ -122,6 +134,45 @@ class TestHelp : public QObject {
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
         MainWindow()->close();
         Settle();
+    }
+
+    // With no program on the desktop to open the manual (the launcher starts and finds none),
+    // "Помощь" says so, naming the file, and the window stays open.
+    void helpWithoutAViewerSaysSo() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+        const QString manual = kv::files::ProgramFile(kManualName);
+        QVERIFY(QFile::exists(manual) || QFile::copy(InstalledManual(), manual));
+        const QString bin = env_.path(QStringLiteral("bin"));
+        QVERIFY(QDir().mkpath(bin));
+        QFile launcher(bin + QStringLiteral("/xdg-open"));
+        QVERIFY(launcher.open(QIODevice::WriteOnly));
+        launcher.write(
+            "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\n"
+            "exit 3\n");
+        launcher.close();
+        QVERIFY(launcher.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const kv::core::UrlOpener seam = kv::core::SetUrlOpener(nullptr);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.toUtf8());
+        kv::messages::ScriptedAnswerer answers;
+        kv::reports::ui::frmUrDial window;
+        window.show();
+        QPushButton* help = nullptr;
+        for (QPushButton* b : window.findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Помощь")) help = b;
+        QVERIFY(help);
+        help->click();
+        qputenv("PATH", path);
+        kv::core::SetUrlOpener(seam);
+        QCOMPARE(answers.messages().size(), 1);
+        const QString text = answers.messages()[0].text;
+        QVERIFY2(text.startsWith(QStringLiteral("Не удается открыть Руководство пользователя")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QDir::toNativeSeparators(manual)), qPrintable(text));
+        QVERIFY(window.isVisible());
+#else
+        QSKIP("the desktop opens files by itself here");
+#endif
     }
 
     // Missing: the message names the file and both folders it is looked for in.

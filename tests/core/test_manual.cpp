@@ -1,5 +1,6 @@
 // The manual, the assistant page and the download helper, against a local HTTP server.
 
+#include <QDir>
 #include <QFile>
 #include <QtTest>
 
@@ -228,7 +229,7 @@ class TestManual : public QObject {
         QTest::newRow("Y: online") << TinyServer::answer(200, "Y") << true << true;
         QTest::newRow("N alone: online") << TinyServer::answer(200, "N") << true << true;
         QTest::newRow("n| lower case: online") << TinyServer::answer(200, "n|x") << true << true;
-        // An offered online manual ends the command even when no browser starts.
+        // An offered online manual ends the command even when no browser starts, saying so.
         QTest::newRow("Y, no browser: ends") << TinyServer::answer(200, "Y") << true << false;
         QTest::newRow("N space: local") << TinyServer::answer(200, "N 6.1.10") << false << true;
         QTest::newRow("N|: local") << TinyServer::answer(200, "N|") << false << true;
@@ -252,7 +253,11 @@ class TestManual : public QObject {
         ScriptedAnswerer answers;
         OpenUserManual();
         server.wait();
-        QCOMPARE(answers.messages().size(), 0);
+        QCOMPARE(answers.messages().size(), browserStarts ? 0 : 1);
+        if (!browserStarts)
+            QVERIFY2(answers.messages()[0].text.contains(
+                         QStringLiteral("https://127.0.0.1/docs/zolk/index.html")),
+                     qPrintable(answers.messages()[0].text));
         QCOMPARE(opened_.size(), 1);
         if (online)
             QCOMPARE(opened_[0], QUrl(QStringLiteral("https://127.0.0.1/docs/zolk/index.html")));
@@ -301,7 +306,44 @@ class TestManual : public QObject {
         QFile::remove(manual);
     }
 
-    void updateGuard() { QVERIFY(!UpdateGuard()); }
+    // The desktop's opener counts an address opened only when the launcher ends well: one that
+    // starts and then finds no program for the file is a failure, as is no launcher at all.
+    void desktopOpenerWaitsForTheLauncher_data() {
+        QTest::addColumn<QByteArray>("launcher");  // the script; empty: none on the path
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("opens") << QByteArray("echo \"$1\" > \"$0.args\"; exit 0") << true;
+        QTest::newRow("no program for the file") << QByteArray("exit 3") << false;
+        QTest::newRow("the program fails") << QByteArray("exit 4") << false;
+        QTest::newRow("no launcher") << QByteArray() << false;
+    }
+    void desktopOpenerWaitsForTheLauncher() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+        QFETCH(QByteArray, launcher);
+        QFETCH(bool, opened);
+        SetUrlOpener(nullptr);
+        const QString bin = env_.path(QStringLiteral("bin"));
+        QDir(bin).removeRecursively();
+        QVERIFY(QDir().mkpath(bin));
+        const QString script = bin + QStringLiteral("/xdg-open");
+        if (!launcher.isEmpty()) {
+            WriteFile(script, "#!/bin/sh\n" + launcher + "\n");
+            QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.toUtf8());
+        const QString file = env_.path(QStringLiteral("Руководство пользователя.html"));
+        const bool result = OpenUrl(QUrl::fromLocalFile(file));
+        qputenv("PATH", path);
+        QCOMPARE(result, opened);
+        if (opened) QCOMPARE(QString::fromUtf8(ReadFile(script + ".args")).trimmed(), file);
+#else
+        QSKIP("the desktop opens files by itself here");
+#endif
+    }
+
+    void updateGuard() {
+        QVERIFY(!UpdateGuard());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestManual)

@@ -74,6 +74,15 @@ const char* const kRecords[] = {
     "INSERT INTO spisanie ([№docum], wdate, status) VALUES (\"4\", #03/25/2024#, True)",
     "INSERT INTO spisanie_point (id_spisanie, id_storage, quantity, why) VALUES (1, 1, 2, "
     "\"разбит\")",
+    // A write-off whose medicine and reason take the width of their lines: medicine 32, batch 2
+    // of receipt 2.
+    "INSERT INTO receipt ([№docum], rdate, status, IDS) VALUES (\"16\", #03/11/2024#, True, 0)",
+    "INSERT INTO meds (mname) VALUES (\"Хлоргексидина биглюконат раствор 0,05% 100 мл\")",
+    "INSERT INTO storage (IDM, quantity, cost, status, id_receipt, seria, date_realization) "
+    "VALUES (32, 40, 35.5, 0, 2, \"ХГ-0423\", #04/30/2025#)",
+    "INSERT INTO spisanie ([№docum], wdate, status) VALUES (\"5\", #03/26/2024#, True)",
+    "INSERT INTO spisanie_point (id_spisanie, id_storage, quantity, why) VALUES (2, 2, 12, "
+    "\"истек срок годности, упаковка повреждена при хранении\")",
 };
 
 using Form = std::function<Report(Database&)>;
@@ -88,6 +97,59 @@ Report GridForm(Database& db, RegisterCode code, kv::reports::GridForm form) {
     if (code == kIllness || code == kAttendance) RebuildGroupMonthQueries(db, 1, 2024, 3);
     return kv::reports::GridReport(db, PrintSheet(BuildMonthGrid(db, f)), form,
                                    QStringLiteral("Младшая"));
+}
+
+// The storeroom register of March 2024 over fourteen rooms, each read every day ("21,1°С/46%",
+// some "18°С/60%"), as the grid gives it. The rooms and readings are rolled back after.
+Report StoreroomReport(Database& db) {
+    kv::dao::Transaction keep(db);
+    const char* const rooms[] = {"Групповая № 3",
+                                 "Групповая № 4",
+                                 "Спальня",
+                                 "Кладовая сухих продуктов",
+                                 "Овощехранилище",
+                                 "Склад моющих средств",
+                                 "Кладовая чистого белья",
+                                 "Медицинский кабинет",
+                                 "Склад дезинфицирующих средств",
+                                 "Музыкальный зал"};
+    for (const char* room : rooms)
+        db.Execute(QStringLiteral("INSERT INTO room (rname) VALUES (?)"),
+                   {QString::fromUtf8(room)});
+    db.Execute(QStringLiteral("DELETE FROM J_TEMP_VL_R"));
+    for (int room = 1; room <= 14; ++room)
+        for (int day = 1; day <= 31; ++day) {
+            const bool round = (room + day) % 5 == 0;
+            db.Execute(QStringLiteral(
+                           "INSERT INTO J_TEMP_VL_R (IDR, jdate, temp, vlj) VALUES (?, ?, ?, ?)"),
+                       {room, QDate(2024, 3, day), round ? 18.0 : 20 + day % 4 + room % 10 / 10.0,
+                        round ? 60 : 40 + day % 10});
+        }
+    MonthFilter f;
+    f.code = kStoreroom;
+    f.year = 2024;
+    f.month = 3;
+    return kv::reports::GridReport(db, PrintSheet(BuildMonthGrid(db, f)),
+                                   kv::reports::GridForm::StoreroomRegister);
+}
+
+// The print of the children's list: every column it shows, over children as a list holds them.
+Report ChildrenList() {
+    QStringList headers;
+    for (const kv::registers::ListColumn& c : kv::registers::ListDefinition(4)->upper)
+        if (!c.Hidden()) headers << QString::fromUtf16(c.header);
+    const QStringList child{"",           "Кузнецов",
+                            "Александр",  "Владимирович",
+                            "16.04.2019", "м",
+                            "01.09.2022", "Кузнецова М. П.",
+                            "",           "",
+                            "",           "89123456789",
+                            "",           "Поликлиника № 3"};
+    QVector<QStringList> rows(12, child.mid(0, headers.size()));
+    for (QStringList& row : rows)
+        while (row.size() < headers.size())
+            row << QString();
+    return kv::reports::GeneralReport(QStringLiteral("Дети"), headers, rows, {});
 }
 
 QVector<QPair<QString, Form>> Forms() {
@@ -130,6 +192,14 @@ QVector<QPair<QString, Form>> Forms() {
         {"diagnostic card", [](Database& db) { return r::DiagnosticCardReport(db, 1); }},
         {"observation card",
          [](Database& db) { return r::ObservationCardReport(db, 1, kMarch1, kMarch31); }},
+        {"storerooms, fourteen rooms", [](Database& db) { return StoreroomReport(db); }},
+        {"children's list", [](Database&) { return ChildrenList(); }},
+        {"write-off, long lines",
+         [](Database& db) {
+             return kv::stock::DocumentReport(
+                 db, *kv::stock::FindDocumentKind(kv::core::RegWriteOffs), 2, QStringLiteral("5"),
+                 kMarch1, QString(), QString());
+         }},
         {"dispensary, one year",
          [](Database& db) { return r::DispensaryOneYearPrint(db, 2024, 0); }},
         {"dispensary, four years",
@@ -234,6 +304,79 @@ class TestPrintedPages : public QObject {
         QVERIFY(r.minFontSize >= 7.5);
         const auto doc = kv::reports::BuildDocument(r);
         QCOMPARE(kv::test::PageFaultText(*doc, r.minFontSize), QString());
+    }
+
+    // The storeroom register reads as the other registers do: besides what every form holds to
+    // (no room name or row number broken inside), each reading is across, whole or on two lines
+    // broken at its "/" only, both for a month of fourteen rooms read every day (in two parts,
+    // each on a page of its own) and for a few readings.
+    void storeroomReadings() {
+        static const QRegularExpression reading(QStringLiteral("^(\\d+(,\\d)?°С/(\\d*%)?|\\d+%)$"));
+        for (const Report& r :
+             {StoreroomReport(db()),
+              GridForm(db(), kStoreroom, kv::reports::GridForm::StoreroomRegister)}) {
+            const auto doc = kv::reports::BuildDocument(r);
+            const kv::print::Layout layout = kv::print::LayOut(*doc, doc->pageLayout);
+            int readings = 0;
+            for (const kv::print::Page& page : layout.pages)
+                for (const kv::print::PlacedText& t : page.texts) {
+                    if (!t.text.contains(u'°') && !t.text.contains(u'%')) continue;
+                    ++readings;
+                    QVERIFY2(!t.upright && reading.match(t.text).hasMatch(), qPrintable(t.text));
+                }
+            QVERIFY(readings >= (r.rows.size() > 10 ? 14 * 31 : 2));
+            // The month in parts, each on one page where a page holds it.
+            QMap<int, QSet<int>> pages;
+            for (const kv::print::PlacedRow& row : layout.rows)
+                pages[row.block].insert(row.page);
+            if (r.rows.size() > 10) QCOMPARE(pages.size(), 2);
+            for (const QSet<int>& on : pages)
+                QCOMPARE(on.size(), 1);
+        }
+    }
+
+    // The timesheet on form 0504608: the reasons' header on two lines at most, across; the
+    // account number, which the program leaves to be written by hand, no wider than its header
+    // on two lines.
+    void timesheetHeaders() {
+        const auto doc = kv::reports::BuildDocument(
+            GridForm(db(), kAttendance, kv::reports::GridForm::Timesheet0504608));
+        const kv::print::Layout layout = kv::print::LayOut(*doc, doc->pageLayout);
+        const kv::print::Page& page = layout.pages.first();
+        // The texts placed in the cell that holds `text`, and the cell.
+        const auto cellOf = [&](const QString& text) {
+            QRectF cell;
+            for (const kv::print::PlacedText& t : page.texts)
+                if (t.text.contains(text))
+                    for (const QRectF& c : page.cells)
+                        if (c.contains(t.baseline)) cell = c;
+            QVector<kv::print::PlacedText> in;
+            for (const kv::print::PlacedText& t : page.texts)
+                if (cell.contains(t.baseline)) in << t;
+            return std::make_pair(cell, in);
+        };
+        const auto [reasons, reasonLines] = cellOf(QStringLiteral("Причины"));
+        QVERIFY(!reasons.isEmpty());
+        QVERIFY2(reasonLines.size() <= 2, qPrintable(QString::number(reasonLines.size())));
+        for (const kv::print::PlacedText& t : reasonLines)
+            QVERIFY(!t.upright);
+        const auto [account, accountLines] = cellOf(QStringLiteral("Номер"));
+        QVERIFY(!account.isEmpty());
+        const QFontMetricsF metrics(layout.fonts[accountLines.first().font],
+                                    kv::print::LayoutDevice());
+        QVERIFY2(account.width() < metrics.horizontalAdvance(QStringLiteral("Номер счета")),
+                 qPrintable(QString::number(account.width())));
+    }
+
+    // A write-off whose medicine and reason are long: its headers stand across, every one, and
+    // the long lines wrap; a header is never turned to spare the body's lines a wrap.
+    void writeOffHeadersAcross() {
+        const auto doc = kv::reports::BuildDocument(
+            kv::stock::DocumentReport(db(), *kv::stock::FindDocumentKind(kv::core::RegWriteOffs), 2,
+                                      QStringLiteral("5"), kMarch1, QString(), QString()));
+        const kv::print::Layout layout = kv::print::LayOut(*doc, doc->pageLayout);
+        for (const kv::print::PlacedText& t : layout.pages.first().texts)
+            QVERIFY2(!t.upright, qPrintable(t.text));
     }
 
     // The general print of every list: its visible columns over rows of names, dates, marks

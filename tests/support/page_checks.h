@@ -3,9 +3,11 @@
 // What a reader of printed pages would stumble over, read from a document's layout: a cell
 // without all four borders, a table row split by a page break, a word broken inside, type
 // smaller than the floor, a text sticking out of its cell or the page, closing lines (notes,
-// signatures) on a page without the table's last row.
+// signatures) on a page without the table's last row, a text written upwards where it fits
+// across.
 
 #include <QFontMetricsF>
+#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <map>
@@ -39,6 +41,56 @@ inline bool Drawn(const QVector<QLineF>& lines, QPointF a, QPointF b) {
         }
     }
     return from >= to - e;
+}
+
+// The pieces a line of a cell may break between: words, and the parts of a word after a hyphen
+// that a letter follows or after a slash between two parts of two characters or more.
+inline QStringList Pieces(const QString& text) {
+    QStringList pieces;
+    for (const QString& word :
+         text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < word.size(); ++i) {
+            const bool hyphen = word[i] == u'-' && i + 1 < word.size() && word[i + 1].isLetter();
+            const bool slash = word[i] == u'/' && i - start >= 2 && i + 2 < word.size() &&
+                               word[i + 1].isLetterOrNumber();
+            if ((hyphen || slash) && i > start) {
+                pieces << word.mid(start, i + 1 - start);
+                start = i + 1;
+            }
+        }
+        if (start < word.size()) pieces << word.mid(start);
+    }
+    return pieces;
+}
+
+// The texts of a page written upwards in a cell whose width holds each of their pieces across:
+// turned for nothing, harder to read.
+inline QStringList TurnedForNothing(const kv::print::Layout& layout, int page) {
+    using namespace kv::print;
+    // A cell's padding and border beside its text, and a rounding's slack.
+    constexpr double kBeside = 4, kSlack = 0.25;
+    const Page& p = layout.pages[page];
+    std::map<int, QStringList> byCell;
+    std::map<int, bool> fitsAcross;
+    for (const PlacedText& t : p.texts) {
+        if (!t.upright) continue;
+        const auto cell = std::find_if(p.cells.begin(), p.cells.end(), [&](const QRectF& c) {
+            return c.adjusted(-0.5, -0.5, 0.5, 0.5).contains(t.baseline);
+        });
+        if (cell == p.cells.end()) continue;
+        const int k = int(cell - p.cells.begin());
+        const QFontMetricsF metrics(layout.fonts[t.font], LayoutDevice());
+        bool fits = fitsAcross.count(k) == 0 || fitsAcross[k];
+        for (const QString& piece : Pieces(t.text))
+            fits = fits && metrics.horizontalAdvance(piece) <= cell->width() - kBeside + kSlack;
+        fitsAcross[k] = fits;
+        byCell[k] << t.text;
+    }
+    QStringList out;
+    for (const auto& [k, texts] : byCell)
+        if (fitsAcross[k]) out << texts.join(u' ');
+    return out;
 }
 
 }  // namespace detail
@@ -76,6 +128,10 @@ inline QStringList PageFaults(const kv::print::Document& doc, double floor) {
                     break;
                 }
         }
+        for (const QString& t : detail::TurnedForNothing(layout, p))
+            faults << QStringLiteral("page %1: written upwards though it fits across: %2")
+                          .arg(p + 1)
+                          .arg(t);
         for (const PlacedText& t : page.texts) {
             const QFont& font = layout.fonts[t.font];
             if (font.pointSizeF() < floor - 1e-6)
