@@ -183,6 +183,26 @@ class MinimisedTitleStyle : public QProxyStyle {
     }
 };
 
+// Keeps the keys in the control of `window` that has them while the window changes state: a
+// child window restored or maximised hands the focus to the control the frame remembered from
+// before, which need not be the one in use (a list's period box, a grid's month box).
+class KeepFocus {
+  public:
+    explicit KeepFocus(QWidget* window) {
+        QWidget* focus = QApplication::focusWidget();
+        if (window && focus && window->isAncestorOf(focus)) focus_ = focus;
+    }
+    ~KeepFocus() {
+        if (focus_ && focus_->isVisible() && QApplication::focusWidget() != focus_)
+            focus_->setFocus(Qt::OtherFocusReason);
+    }
+    KeepFocus(const KeepFocus&) = delete;
+    KeepFocus& operator=(const KeepFocus&) = delete;
+
+  private:
+    QPointer<QWidget> focus_;
+};
+
 // Minimised windows take the width of the longest title open: a window opened later may have a
 // longer one.
 void WidenMinimisedWindows(QMdiArea& area) {
@@ -202,6 +222,7 @@ void WidenMinimisedWindows(QMdiArea& area) {
 
 void PlaceNewChildWindow(QMdiArea& area, QMdiSubWindow& sub, std::optional<QSize> designed) {
     // Measured and placed in the normal state; the maximised state is put back after.
+    const KeepFocus keys(&sub);
     const bool maximised = sub.isMaximized();
     if (maximised) sub.showNormal();
     // The frame's own margins (title bar, border) are known once it is shown.
@@ -221,6 +242,7 @@ void PlaceNewChildWindow(QMdiArea& area, QMdiSubWindow& sub, std::optional<QSize
 
 void CascadeChildWindows(QMdiArea& area) {
     QMdiSubWindow* active = area.activeSubWindow();
+    const KeepFocus keys(active);
     QList<QMdiSubWindow*> windows;
     for (QMdiSubWindow* w : area.subWindowList(QMdiArea::CreationOrder))
         if (w->isVisible() && !w->isMinimized()) windows << w;

@@ -1,6 +1,7 @@
 #include "registers/list/ui/frm_sprav.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
@@ -14,12 +15,14 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
 #include <cmath>
+#include <utility>
 
 #include "core/app_state.h"
 #include "core/log.h"
@@ -206,14 +209,16 @@ void frmSprav::buildControls() {
     frame_ = new QWidget(toolbar1_);
     frame_->setObjectName(QStringLiteral("Рамка4"));
     for (int i = 0; i < 2; ++i) {
-        QDateEdit* picker = new kv::core::DateField(frame_);
+        auto* picker = new kv::core::DateField(frame_);
         picker->setObjectName(i == 0 ? QStringLiteral("DTPicker2") : QStringLiteral("DTPicker3"));
         picker->setToolTip(i == 0 ? QStringLiteral("Начало периода")
                                   : QStringLiteral("Конец периода"));
         picker->setGeometry(px(i * kPickerWidthTwips), 0, px(kPickerWidthTwips), px(315));
         picker->hide();
-        connect(picker, &QDateEdit::dateChanged, this, [this, i] {
+        // The period changes by the date she meant, not by each digit on the way to it.
+        connect(picker, &kv::core::DateField::dateEntered, this, [this, i] {
             if (filling_) return;
+            ++periodChanges_;
             i == 0 ? DTPicker2_Change() : DTPicker3_Change();
         });
         pickers_[std::size_t(i)] = picker;
@@ -282,12 +287,24 @@ void frmSprav::buildControls() {
         });
         connect(v, &QTreeView::clicked, this, [this, part](const QModelIndex& index) {
             updateRowStatus(part);
-            if (part == ListPart::Upper && layout_ && layout_->HasLower())
+            // A click on the row already shown below reads its rows again; a click on another
+            // row had them read as it became the current one.
+            const bool filled = std::exchange(lowerFollowed_, false);
+            if (part == ListPart::Upper && layout_ && layout_->HasLower() && !filled)
                 Step([&] { fillLowerList(index.row()); });
         });
         (i == 0 ? upperView_ : lowerView_) = v;
     }
     lowerView_->setVisible(layout_ && layout_->HasLower());
+    // The lower list follows the current upper row however it got there: arrows, page keys,
+    // typed letters, a click.
+    if (layout_ && layout_->HasLower())
+        connect(upperView_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this](const QModelIndex& current) {
+                    if (selectingTop_ || !current.isValid()) return;
+                    lowerFollowed_ = true;
+                    Step([&] { fillLowerList(current.row()); });
+                });
     // Typing a name jumps to its row.
     if (layout_) {
         kv::core::SearchOnColumn(*upperView_, layout_->NameColumn(ListPart::Upper));
@@ -468,11 +485,21 @@ void frmSprav::Form_Deactivate() {
                          QString::number(combos_[std::size_t(i)]->currentIndex()));
 }
 
+void frmSprav::takeKeys() {
+    // A click put the focus where she clicked; a window that comes up by a key, a menu or the
+    // program gives it to its list, whatever control the frame would pick first.
+    if (QApplication::mouseButtons() != Qt::NoButton) return;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == upperView_ || focus == lowerView_)) return;
+    upperView_->setFocus(Qt::OtherFocusReason);
+}
+
 void frmSprav::onSubWindowActivated(QMdiSubWindow* sub) {
     if (sub && sub == sub_) {
         if (!active_) {
             active_ = true;
             Step([&] { Form_Activate(); });
+            takeKeys();
         }
     } else if (active_) {
         active_ = false;
@@ -483,6 +510,8 @@ void frmSprav::onSubWindowActivated(QMdiSubWindow* sub) {
 void frmSprav::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (sub_) return;
+    // The focus given at the load went with the move into the frame or the dialog.
+    if (!event->spontaneous()) takeKeys();
     for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
             sub_ = sub;
@@ -523,6 +552,14 @@ void frmSprav::selectByData(int index, qint32 data) {
     ++filling_;
     combo->setCurrentIndex(i);
     --filling_;
+}
+
+bool frmSprav::takeTypedDates() {
+    bool taken = true;
+    for (QDateEdit* picker : pickers_)
+        if (auto* field = qobject_cast<kv::core::DateField*>(picker); field && field->isTyping())
+            taken = field->FinishTyping() && taken;
+    return taken;
 }
 
 void frmSprav::DTPicker2_Change() {
@@ -591,6 +628,10 @@ qint64& frmSprav::FillSliceMs() {
 }
 
 void frmSprav::ref() {
+    // A date still being typed is taken first; its change reloads the list itself.
+    const int changes = periodChanges_;
+    takeTypedDates();
+    if (periodChanges_ != changes) return;
     if (pendingFill_) {
         // The rows still being read are of the old filter: dropped, not read to the end.
         pendingFill_ = false;
@@ -706,6 +747,8 @@ void frmSprav::completeFill() {
 }
 
 void frmSprav::selectTopRow(QTreeView* v) {
+    // The reload fills the lower list itself, once the upper rows are all in.
+    const QScopedValueRollback<bool> quiet(selectingTop_, true);
     v->selectionModel()->clearSelection();
     if (v->model()->rowCount() == 0) return;
     const QModelIndex top = v->model()->index(0, 0);
@@ -1024,6 +1067,7 @@ bool frmSprav::eventFilter(QObject* watched, QEvent* event) {
         }
         if (watched == v->viewport()) {
             if (type == QEvent::MouseButtonPress) {
+                lowerFollowed_ = false;
                 auto* mouse = static_cast<QMouseEvent*>(event);
                 Step([&] { listPressed(part, mouse->button(), mouse->position().toPoint()); });
                 return mouse->button() == Qt::RightButton;
@@ -1057,6 +1101,8 @@ bool frmSprav::eventFilter(QObject* watched, QEvent* event) {
 // ---- Toolbar commands ---------------------------------------------------------------------
 
 void frmSprav::Toolbar1_ButtonClick(QAction* button) {
+    // A command acts on the period she typed, also when the box still holds the focus.
+    if (!takeTypedDates()) return;
     FinishFill();
     if (!button) return;
     const kv::busy::Work work(button->toolTip());
@@ -1164,6 +1210,7 @@ void frmSprav::groupEntry(bool factMode) {
 }
 
 void frmSprav::Toolbar1_ButtonMenuClick(QAction* item) {
+    if (!takeTypedDates()) return;
     FinishFill();
     if (!item) return;
     const kv::busy::Work work(item->text());
@@ -1238,6 +1285,7 @@ void frmSprav::showReport(const kv::reports::Report& report) {
 }
 
 void frmSprav::bPrint_Click() {
+    if (!takeTypedDates()) return;
     FinishFill();
     const kv::busy::Work work(QStringLiteral("Печать"));
     Step([&] {
