@@ -1420,11 +1420,31 @@ void frmSprav::columnWidths(QTreeView* v, const std::vector<ListColumn>& columns
     // single words) on the first rows, nor than its header when that is short.
     std::vector<int>& floors = v == upperView_ ? floors_[0] : floors_[1];
     floors = known ? std::move(*known) : columnFloors(v);
+    std::vector<int> pixels(twips.size(), 0);
+    int total = 0;
+    int above = 0;  // the part of the widths above their floors
     for (int c = 0; c < int(twips.size()); ++c) {
         const int floor = c < int(floors.size()) ? floors[std::size_t(c)] : 0;
-        if (twips[std::size_t(c)] > 0)
-            v->setColumnWidth(c, std::max(px(twips[std::size_t(c)]), floor));
+        if (twips[std::size_t(c)] <= 0) continue;
+        pixels[std::size_t(c)] = std::max(px(twips[std::size_t(c)]), floor);
+        total += pixels[std::size_t(c)];
+        above += pixels[std::size_t(c)] - floor;
     }
+    // Shares that add up to more than the list (the reaction register's come to 136%) would
+    // put the last columns past the window's edge: the room above the floors shrinks to fit.
+    const int room = v->viewport()->width();
+    const int excess = total - room;
+    if (excess > 0 && above > 0 && room > 0) {
+        const double keep = std::max(0.0, 1.0 - double(excess) / above);
+        for (int c = 0; c < int(pixels.size()); ++c) {
+            if (pixels[std::size_t(c)] == 0) continue;
+            const int floor = c < int(floors.size()) ? floors[std::size_t(c)] : 0;
+            pixels[std::size_t(c)] =
+                floor + int(std::floor((pixels[std::size_t(c)] - floor) * keep));
+        }
+    }
+    for (int c = 0; c < int(pixels.size()); ++c)
+        if (pixels[std::size_t(c)] > 0) v->setColumnWidth(c, pixels[std::size_t(c)]);
 }
 
 void frmSprav::widenForRows(ListPart list) {

@@ -317,6 +317,46 @@ class TestFrmSprav : public QObject {
         QApplication::setFont(previous);
     }
 
+    // In a window maximised on a 1366×768 screen (and at its designed size) every column
+    // header shows its caption whole or gives it in a tooltip, and no column of the reaction
+    // register lies past the window's right edge.
+    void captionsAt1366() {
+        const QFont previous = QApplication::font();
+        QApplication::setFont(QFont("Liberation Sans", 8));
+        for (int code : {3, 19, 20, 14, 27}) {
+            auto w = open(code);
+            for (QSize size : {QSize(1362, 560), w->size()}) {
+                w->resize(size);
+                w->show();
+                QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+                QApplication::processEvents();
+                for (QTreeView* list : {w->Спр(), w->Спр2()}) {
+                    if (!list->isVisibleTo(w.get())) continue;
+                    QHeaderView* header = list->header();
+                    int right = 0;
+                    for (int c = 0; c < header->count(); ++c) {
+                        if (header->isSectionHidden(c)) continue;
+                        right = std::max(
+                            right, header->sectionViewportPosition(c) + header->sectionSize(c));
+                        const QString caption =
+                            list->model()->headerData(c, Qt::Horizontal).toString();
+                        const bool whole = header->sectionSize(c) >= header->sectionSizeHint(c);
+                        const QString tip = list->model()
+                                                ->headerData(c, Qt::Horizontal, Qt::ToolTipRole)
+                                                .toString();
+                        QVERIFY2(whole || tip == caption,
+                                 qPrintable(QString("%1 %2").arg(code).arg(caption)));
+                    }
+                    if (code == 20 && size.width() > 1000)
+                        QVERIFY2(right <= list->viewport()->width(),
+                                 qPrintable(
+                                     QString("%1 > %2").arg(right).arg(list->viewport()->width())));
+                }
+            }
+        }
+        QApplication::setFont(previous);
+    }
+
     // At the window's usual size the filter frames leave every tool button before them
     // uncovered, the print button of the vaccination register included.
     void framesBesideButtons() {
@@ -765,6 +805,15 @@ class TestFrmSprav : public QObject {
         subs[1]->close();
         QApplication::processEvents();
         QVERIFY(apart());
+        // Long titles are cut at half the frame: a frame narrowed between two minimisings.
+        for (int code : {49, 53}) {
+            App().CurrentRegisterCode = kv::core::RegisterCode(code);
+            kv::core::ShowChildWindow(*main.mdiArea(), new frmSprav)->showMinimized();
+            QApplication::processEvents();
+            main.resize(code == 49 ? 700 : 1200, 800);
+            QApplication::processEvents();
+            QVERIFY(apart());
+        }
         main.mdiArea()->closeAllSubWindows();
         QApplication::processEvents();
     }
