@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QStyleOptionToolButton>
 #include <QTableWidget>
 #include <QToolBar>
@@ -18,6 +19,7 @@
 
 #include "core/seams.h"
 #include "core/setting_keys.h"
+#include "registers/list/list_command_seams.h"
 #include "registers/list/ui/frm_sprav.h"
 #include "reports/report.h"
 #include "walk_support.h"
@@ -110,21 +112,26 @@ class TestListKeys : public QObject {
             editors << d.windowTitle();
             return int(QDialog::Rejected);
         });
+        // The program's own add command runs, recorded on its way.
+        auto& add = kv::registers::ListCommands().AddRecord;
+        const auto programAdd = add;
+        QList<int> added;
+        const auto restore = qScopeGuard([&] { add = programAdd; });
+        add = [&](kv::registers::ListWindow& w, kv::registers::ListPart list) {
+            added << int(w.WindowRegisterCode());
+            programAdd(w, list);
+        };
         for (const char* item :
              {"mnuExpense", "mnuSpisanie", "mnuJPriviv", "mnuJReaction", "mnuSanacia"}) {
             frmSprav* w = openList(item);
             QVERIFY2(w, item);
             QVERIFY(area()->activeSubWindow()->isMaximized());
             QVERIFY2(QApplication::focusWidget() == w->Спр(), item);
-            // The add command ran: its record window (a dialog, or for a document a window of
-            // the frame), or its question (a write-off asks where to start from).
-            const auto reached = [&] {
-                return editors.size() + area()->subWindowList().size() + answers.messages().size();
-            };
-            const qsizetype before = reached();
+            const qsizetype before = added.size();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
             Settle();
-            QVERIFY2(reached() == before + 1, item);
+            QCOMPARE(added.size(), before + 1);
+            QCOMPARE(added.last(), int(w->WindowRegisterCode()));
             for (QMdiSubWindow* sub : area()->subWindowList())
                 if (qobject_cast<frmSprav*>(sub->widget()) == nullptr) sub->close();
             Settle();
