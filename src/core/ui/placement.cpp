@@ -218,6 +218,28 @@ void WidenMinimisedWindows(QMdiArea& area) {
     QCoreApplication::sendEvent(area.viewport(), &lineUp);
 }
 
+// Lines the minimised windows up again whenever one changes state or closes: the frame lines
+// them up by the width of one of them, and one minimised while a longer title was open (or the
+// frame was wider) would lie over its neighbour.
+class MinimisedLineUp : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::WindowStateChange || type == QEvent::Close) {
+            auto* sub = qobject_cast<QMdiSubWindow*>(watched);
+            if (QMdiArea* area = sub ? sub->mdiArea() : nullptr) {
+                const QPointer<QMdiArea> frame = area;
+                // After the frame has placed them by its own rule.
+                QTimer::singleShot(0, area, [frame] {
+                    if (frame) WidenMinimisedWindows(*frame);
+                });
+            }
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 void PlaceNewChildWindow(QMdiArea& area, QMdiSubWindow& sub, std::optional<QSize> designed) {
@@ -266,6 +288,9 @@ void PrepareChildWindow(QMdiSubWindow& sub) {
         style->setParent(QCoreApplication::instance());
     }
     sub.setStyle(style);
+    static QPointer<MinimisedLineUp> lineUp;
+    if (!lineUp) lineUp = new MinimisedLineUp(QCoreApplication::instance());
+    sub.installEventFilter(lineUp);
     // Two owners of one key would take turns and each refuse it as ambiguous.
     const QKeySequence closeKey(Qt::CTRL | Qt::Key_F4);
     if (QMenu* menu = sub.systemMenu()) {

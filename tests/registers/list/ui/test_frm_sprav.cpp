@@ -783,6 +783,9 @@ class TestFrmSprav : public QObject {
             QList<QRect> places;
             for (QMdiSubWindow* sub : main.mdiArea()->subWindowList())
                 if (sub->isMinimized()) places << sub->geometry();
+            // The frame lines them up by the width of one: all must be as wide.
+            for (const QRect& r : places)
+                if (r.width() != places.first().width()) return false;
             for (int i = 0; i < places.size(); ++i)
                 for (int j = i + 1; j < places.size(); ++j)
                     if (places[i].intersects(places[j])) return false;
@@ -811,6 +814,25 @@ class TestFrmSprav : public QObject {
             kv::core::ShowChildWindow(*main.mdiArea(), new frmSprav)->showMinimized();
             QApplication::processEvents();
             main.resize(code == 49 ? 700 : 1200, 800);
+            QApplication::processEvents();
+            QVERIFY(apart());
+        }
+        main.mdiArea()->closeAllSubWindows();
+        QApplication::processEvents();
+
+        // One minimised while a long title was open, the others after it closed.
+        subs.clear();
+        for (int code : {2, 3, 4, 49}) {
+            App().CurrentRegisterCode = kv::core::RegisterCode(code);
+            subs << kv::core::ShowChildWindow(*main.mdiArea(), new frmSprav);
+            QApplication::processEvents();
+        }
+        subs[1]->showMinimized();
+        QApplication::processEvents();
+        subs[3]->close();
+        QApplication::processEvents();
+        for (int i : {0, 2}) {
+            subs[i]->showMinimized();
             QApplication::processEvents();
             QVERIFY(apart());
         }
