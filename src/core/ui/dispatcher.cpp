@@ -131,9 +131,11 @@ QMdiSubWindow* ShowChildWindow(QMdiArea& area, QWidget* window) {
     QMdiSubWindow* sub = area.addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     PrepareChildWindow(*sub);
+    sub->setProperty(kBeingPlaced, true);
     sub->show();
     PlaceNewChildWindow(area, *sub, designed);
     area.setActiveSubWindow(sub);
+    sub->setProperty(kBeingPlaced, false);
     if (keys && keys != window && window->isAncestorOf(keys) && keys->isVisibleTo(window))
         keys->setFocus(Qt::OtherFocusReason);
     return sub;

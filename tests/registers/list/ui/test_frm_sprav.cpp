@@ -716,6 +716,16 @@ class TestFrmSprav : public QObject {
             QVERIFY2(QApplication::focusWidget() == w->Спр(), qPrintable(QString::number(code)));
             QVERIFY2(insertAdds(code), qPrintable(QString::number(code)));
         }
+        // Maximised and restored again: the keys stay in the list.
+        main.mdiArea()->activeSubWindow()->showNormal();
+        QApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(open(44)->Спр()));
+        for (int i = 0; i < 2; ++i) {
+            QMdiSubWindow* sub = main.mdiArea()->activeSubWindow();
+            i == 0 ? sub->showMaximized() : sub->showNormal();
+            QApplication::processEvents();
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(open(44)->Спр()));
+        }
         // Brought forward again by its menu item, after a click in its period box.
         frmSprav* w25 = open(25);
         w25->DTPicker3()->setFocus();
