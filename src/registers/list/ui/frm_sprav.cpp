@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -515,6 +516,18 @@ void frmSprav::showEvent(QShowEvent* event) {
     for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
             sub_ = sub;
+            // Maximised or restored, the window takes the keys in its list, once the frame
+            // has done with the change and has put back the control that had them (a turn of
+            // its own).
+            connect(sub, &QMdiSubWindow::windowStateChanged, this, [this] {
+                QTimer::singleShot(0, this, [this] {
+                    QTimer::singleShot(0, this, [this] {
+                        if (sub_ && !sub_->isMinimized() && sub_->mdiArea() &&
+                            sub_->mdiArea()->activeSubWindow() == sub_)
+                            takeKeys();
+                    });
+                });
+            });
             if (QMdiArea* area = sub->mdiArea()) {
                 connect(area, &QMdiArea::subWindowActivated, this, &frmSprav::onSubWindowActivated);
                 if (area->activeSubWindow() == sub) onSubWindowActivated(sub);
@@ -1432,7 +1445,10 @@ void frmSprav::columnWidths(QTreeView* v, const std::vector<ListColumn>& columns
     }
     // Shares that add up to more than the list (the reaction register's come to 136%) would
     // put the last columns past the window's edge: the room above the floors shrinks to fit.
-    const int room = v->viewport()->width();
+    // The room from the list's own size: a list resized while hidden (a window being
+    // maximised) has its viewport resized only once it is shown again.
+    int room = v->contentsRect().width();
+    if (v->verticalScrollBar()->isVisibleTo(v)) room -= v->verticalScrollBar()->sizeHint().width();
     const int excess = total - room;
     if (excess > 0 && above > 0 && room > 0) {
         const double keep = std::max(0.0, 1.0 - double(excess) / above);

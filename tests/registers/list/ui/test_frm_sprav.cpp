@@ -716,16 +716,26 @@ class TestFrmSprav : public QObject {
             QVERIFY2(QApplication::focusWidget() == w->Спр(), qPrintable(QString::number(code)));
             QVERIFY2(insertAdds(code), qPrintable(QString::number(code)));
         }
-        // Maximised and restored again: the keys stay in the list.
+        // Maximised and restored again, also after typing a date: the keys go to the list.
         main.mdiArea()->activeSubWindow()->showNormal();
         QApplication::processEvents();
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(open(44)->Спр()));
+        frmSprav* w44 = open(44);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w44->Спр()));
         for (int i = 0; i < 2; ++i) {
+            w44->DTPicker3()->setFocus();
             QMdiSubWindow* sub = main.mdiArea()->activeSubWindow();
             i == 0 ? sub->showMaximized() : sub->showNormal();
-            QApplication::processEvents();
-            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(open(44)->Спр()));
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w44->Спр()));
         }
+        // Its columns fill the maximised list, none past its edge.
+        main.mdiArea()->activeSubWindow()->showMaximized();
+        QApplication::processEvents();
+        int right = 0;
+        for (int c = 0; c < w44->Спр()->header()->count(); ++c)
+            if (!w44->Спр()->isColumnHidden(c)) right += w44->Спр()->columnWidth(c);
+        QVERIFY2(right > w44->Спр()->viewport()->width() * 9 / 10 &&
+                     right <= w44->Спр()->viewport()->width(),
+                 qPrintable(QString("%1 of %2").arg(right).arg(w44->Спр()->viewport()->width())));
         // Brought forward again by its menu item, after a click in its period box.
         frmSprav* w25 = open(25);
         w25->DTPicker3()->setFocus();
