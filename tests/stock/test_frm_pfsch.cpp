@@ -108,6 +108,8 @@ class TestFrmPFSch : public QObject {
         w->Toolbar1_ButtonClick(QStringLiteral("keyAdd"));
         QCOMPARE(editorRuns_, 1);
         QCOMPARE(App().ParentRecordId, 2);
+        // Saved, the order is no longer a new one: its title names it.
+        QCOMPARE(w->windowTitle(), QStringLiteral("Заказы: 16"));
         QCOMPARE(Value("select * from orders where id=2", "IDS").toInt(), 2);
         QCOMPARE(w->Спр->topLevelItemCount(), 1);
         QVERIFY(w->Спр->topLevelItem(0)->isSelected());

@@ -43,6 +43,17 @@ DateField::DateField(QWidget* parent) : QDateEdit(parent) {
     setCalendarPopup(true);
     setMinimumDate(kEmptyMark.addDays(1));
     setMaximumDate(QDate(9999, 12, 31));
+    announced_ = value();
+    connect(this, &QDateEdit::dateChanged, this, [this] {
+        if (!typing_) announce();
+    });
+}
+
+void DateField::announce() {
+    const QDate now = value();
+    if (now == announced_) return;
+    announced_ = now;
+    emit dateEntered(now);
 }
 
 void DateField::setAllowEmpty(bool allow) {
@@ -147,11 +158,13 @@ bool DateField::FinishTyping() {
     if (date.isValid()) {
         setDate(date);
         lineEdit()->setText(textFromDateTime(dateTime()));
+        announce();
         return true;
     }
     const QString typed = typedText();
     setValue(before_);
     if (!before_.isValid() && !allowEmpty_) setDate(QDate::currentDate());
+    announce();
     lineEdit()->setText(isEmpty() ? specialValueText() : textFromDateTime(dateTime()));
     finishing_ = true;
     RefuseTyped(this,
@@ -191,6 +204,7 @@ void DateField::keyPressEvent(QKeyEvent* event) {
         if (keys_.isEmpty()) {
             typing_ = false;
             setValue(before_);
+            announce();
             lineEdit()->setText(isEmpty() ? specialValueText() : textFromDateTime(dateTime()));
         } else {
             showTyped();

@@ -52,6 +52,13 @@ class DateField : public QDateEdit {
     // nothing is being typed.
     bool FinishTyping();
 
+  signals:
+    // A whole date now stands in the box, other than the last one it announced: set by the
+    // program, picked from the calendar, stepped, or typed to its end (the year complete, or
+    // the typing finished by a key, a click or leaving the box). Never a half-typed date:
+    // dateChanged follows every key, this waits for the date she meant.
+    void dateEntered(const QDate& date);
+
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -69,6 +76,7 @@ class DateField : public QDateEdit {
     };
     void type(QChar c);
     void showTyped();
+    void announce();
     QString typedText() const;
     // The date the typed parts make, the rest taken from the date shown before; `finished`:
     // the typing is over, so a short year counts as typed. Invalid when it does not exist.
@@ -80,7 +88,8 @@ class DateField : public QDateEdit {
     bool leaving_ = false;    // the focus is on its way out
     QString keys_;            // the digits and separators typed
     Typed typed_;
-    QDate before_;  // the date shown when the typing began; null for an empty box
+    QDate before_;     // the date shown when the typing began; null for an empty box
+    QDate announced_;  // the date dateEntered last gave
 };
 
 // A time box, "H:mm". The first digit starts a new time: the hours take two digits (one from

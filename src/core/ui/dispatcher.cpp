@@ -124,12 +124,20 @@ QMdiArea* RegisterWindowArea() {
 QMdiSubWindow* ShowChildWindow(QMdiArea& area, QWidget* window) {
     std::optional<QSize> designed;
     if (window->testAttribute(Qt::WA_Resized)) designed = window->size();
+    // The control the window chose for the keys as it loaded (its list, its grid): the move
+    // into the frame forgets it, and the frame's maximising and restoring on the way pass the
+    // focus from control to control.
+    const QPointer<QWidget> keys = window->focusWidget();
     QMdiSubWindow* sub = area.addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     PrepareChildWindow(*sub);
+    sub->setProperty(kBeingPlaced, true);
     sub->show();
     PlaceNewChildWindow(area, *sub, designed);
     area.setActiveSubWindow(sub);
+    sub->setProperty(kBeingPlaced, false);
+    if (keys && keys != window && window->isAncestorOf(keys) && keys->isVisibleTo(window))
+        keys->setFocus(Qt::OtherFocusReason);
     return sub;
 }
 

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -22,6 +23,8 @@
 #include "platform/settings.h"
 
 namespace kv::core {
+
+const char* const kBeingPlaced = "kvBeingPlaced";
 
 namespace {
 
@@ -183,6 +186,26 @@ class MinimisedTitleStyle : public QProxyStyle {
     }
 };
 
+// Keeps the keys in the control of `window` that has them while the window changes state: a
+// child window restored or maximised hands the focus to the control the frame remembered from
+// before, which need not be the one in use (a list's period box, a grid's month box).
+class KeepFocus {
+  public:
+    explicit KeepFocus(QWidget* window) {
+        QWidget* focus = QApplication::focusWidget();
+        if (window && focus && window->isAncestorOf(focus)) focus_ = focus;
+    }
+    ~KeepFocus() {
+        if (focus_ && focus_->isVisible() && QApplication::focusWidget() != focus_)
+            focus_->setFocus(Qt::OtherFocusReason);
+    }
+    KeepFocus(const KeepFocus&) = delete;
+    KeepFocus& operator=(const KeepFocus&) = delete;
+
+  private:
+    QPointer<QWidget> focus_;
+};
+
 // Minimised windows take the width of the longest title open: a window opened later may have a
 // longer one.
 void WidenMinimisedWindows(QMdiArea& area) {
@@ -198,10 +221,50 @@ void WidenMinimisedWindows(QMdiArea& area) {
     QCoreApplication::sendEvent(area.viewport(), &lineUp);
 }
 
+// Watches a child window's state. Minimised windows are lined up again whenever one changes
+// state or closes: the frame lines them up by the width of one of them, and one minimised while
+// a longer title was open (or the frame was wider) would lie over its neighbour. A window
+// maximised or restored keeps the keys in the control that had them: the frame passes the
+// focus on to the next control on the way.
+class ChildWindowWatch : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::WindowStateChange && type != QEvent::Close) return false;
+        auto* sub = qobject_cast<QMdiSubWindow*>(watched);
+        QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+        if (!area) return false;
+        // Seen before the window itself handles the change: the focus is still in place. One
+        // change makes others on the way (the frame's other maximised windows follow): the
+        // control of the first is the one to go back to.
+        QWidget* focus = QApplication::focusWidget();
+        if (type == QEvent::WindowStateChange && focus && sub->isAncestorOf(focus) &&
+            !sub->property(kBeingPlaced).toBool() && !keys_.contains(sub))
+            keys_.insert(sub, focus);
+        const QPointer<QMdiArea> frame = area;
+        const QPointer<QMdiSubWindow> window = sub;
+        // After the frame has placed them by its own rule.
+        QTimer::singleShot(0, this, [this, frame, window, sub] {
+            const QPointer<QWidget> keys = keys_.take(sub);
+            if (!frame) return;
+            WidenMinimisedWindows(*frame);
+            if (keys && window && !window->isMinimized() && keys->isVisible() &&
+                frame->activeSubWindow() == window && QApplication::focusWidget() != keys)
+                keys->setFocus(Qt::OtherFocusReason);
+        });
+        return false;
+    }
+
+  private:
+    QHash<QMdiSubWindow*, QPointer<QWidget>> keys_;
+};
+
 }  // namespace
 
 void PlaceNewChildWindow(QMdiArea& area, QMdiSubWindow& sub, std::optional<QSize> designed) {
     // Measured and placed in the normal state; the maximised state is put back after.
+    const KeepFocus keys(&sub);
     const bool maximised = sub.isMaximized();
     if (maximised) sub.showNormal();
     // The frame's own margins (title bar, border) are known once it is shown.
@@ -221,6 +284,7 @@ void PlaceNewChildWindow(QMdiArea& area, QMdiSubWindow& sub, std::optional<QSize
 
 void CascadeChildWindows(QMdiArea& area) {
     QMdiSubWindow* active = area.activeSubWindow();
+    const KeepFocus keys(active);
     QList<QMdiSubWindow*> windows;
     for (QMdiSubWindow* w : area.subWindowList(QMdiArea::CreationOrder))
         if (w->isVisible() && !w->isMinimized()) windows << w;
@@ -244,6 +308,9 @@ void PrepareChildWindow(QMdiSubWindow& sub) {
         style->setParent(QCoreApplication::instance());
     }
     sub.setStyle(style);
+    static QPointer<ChildWindowWatch> watch;
+    if (!watch) watch = new ChildWindowWatch(QCoreApplication::instance());
+    sub.installEventFilter(watch);
     // Two owners of one key would take turns and each refuse it as ambiguous.
     const QKeySequence closeKey(Qt::CTRL | Qt::Key_F4);
     if (QMenu* menu = sub.systemMenu()) {

@@ -35,9 +35,15 @@ void PlaceNewChildWindow(QMdiArea& area, QMdiSubWindow& sub, std::optional<QSize
 void CascadeChildWindows(QMdiArea& area);
 
 // What every child window of the frame gets before it is shown: once minimised it is as wide as
-// its whole title needs (up to half the frame), so that minimised windows stay told apart; and
+// its whole title needs (up to half the frame), so that minimised windows stay told apart, and
+// lined up again, all as wide, whenever one changes state; maximised or restored it keeps the
+// keys in the control that had them; and
 // it leaves Ctrl+F4 to the frame's command, which closes the active child window wherever the
 // focus is (its own system-menu key works only with the focus inside it).
 void PrepareChildWindow(QMdiSubWindow& sub);
+
+// The property of a child window that is being shown and placed: the focus its state changes
+// move on the way is the opener's to settle, not the watch's to put back.
+extern const char* const kBeingPlaced;
 
 }  // namespace kv::core

@@ -504,6 +504,15 @@ void frmPFSch::ApplySave(const SaveOutcome& out) {
     HeaderSaved = true;
     app.RefreshAfterSave = -1;
     app.CopyMode = false;
+    // Saved, the document is no longer a new one: its title names it as it would on opening.
+    const int captionField = RegisterCaptionFields(WindowRegisterCode);
+    if (captionField >= 0 && captionField < int(Kind->fields.size())) {
+        if (QLineEdit* box = Text1[size_t(captionField)])
+            RecordNameText = box->text();
+        else if (QComboBox* box = Cm1[size_t(captionField)])
+            RecordNameText = box->currentIndex() >= 0 ? box->currentText() : QString();
+    }
+    setWindowTitle(Kind->ItemName() + QStringLiteral(": ") + RecordNameText);
 }
 
 void frmPFSch::SaveDocumentHeader() {

@@ -984,6 +984,8 @@ bool frmSD1::CheckFieldNotGreater(int a, int b) {
 
 void frmSD1::MarkModified() {
     IsModified = true;
+    // The mark of changes to be saved; a parameter window saves nothing.
+    if (NeverAsksToSave(EditorCode)) return;
     if (!windowTitle().endsWith(u'*')) setWindowTitle(windowTitle() + QStringLiteral(" *"));
 }
 
@@ -1203,6 +1205,11 @@ bool frmSD1::eventFilter(QObject* watched, QEvent* event) {
     }
     if (key->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
         Cancel_Click();
+        return true;
+    }
+    // The report variant is chosen by its boxes alone: Enter confirms the choice.
+    if (enter && modifiers == Qt::NoModifier && EditorCode == RegReportVariantDialog) {
+        Ok_Click();
         return true;
     }
     if (enter && modifiers == Qt::NoModifier && i >= 0 && factory_.EnterPressed(i)) return true;

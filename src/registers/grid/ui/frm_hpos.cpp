@@ -21,6 +21,7 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/app_state.h"
@@ -327,6 +328,11 @@ void frmHPos::setUpToolbar() {
         add(QStringLiteral("printer"), QStringLiteral("Печать журнала"));
     toolbar_->addSeparator()->setObjectName(QStringLiteral("keySP"));
     toolbar_->addWidget(filterBar);
+    // The items of a button behind a visible arrow that opens on a click, not on a long press.
+    for (QAction* a : toolbar_->actions())
+        if (auto* tool = qobject_cast<QToolButton*>(toolbar_->widgetForAction(a));
+            tool && a->menu())
+            tool->setPopupMode(QToolButton::MenuButtonPopup);
 }
 
 void frmHPos::load() {

@@ -1,6 +1,7 @@
 #include "registers/list/ui/frm_sprav.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
@@ -14,12 +15,15 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
 #include <cmath>
+#include <utility>
 
 #include "core/app_state.h"
 #include "core/log.h"
@@ -206,14 +210,16 @@ void frmSprav::buildControls() {
     frame_ = new QWidget(toolbar1_);
     frame_->setObjectName(QStringLiteral("Рамка4"));
     for (int i = 0; i < 2; ++i) {
-        QDateEdit* picker = new kv::core::DateField(frame_);
+        auto* picker = new kv::core::DateField(frame_);
         picker->setObjectName(i == 0 ? QStringLiteral("DTPicker2") : QStringLiteral("DTPicker3"));
         picker->setToolTip(i == 0 ? QStringLiteral("Начало периода")
                                   : QStringLiteral("Конец периода"));
         picker->setGeometry(px(i * kPickerWidthTwips), 0, px(kPickerWidthTwips), px(315));
         picker->hide();
-        connect(picker, &QDateEdit::dateChanged, this, [this, i] {
+        // The period changes by the date she meant, not by each digit on the way to it.
+        connect(picker, &kv::core::DateField::dateEntered, this, [this, i] {
             if (filling_) return;
+            ++periodChanges_;
             i == 0 ? DTPicker2_Change() : DTPicker3_Change();
         });
         pickers_[std::size_t(i)] = picker;
@@ -282,12 +288,24 @@ void frmSprav::buildControls() {
         });
         connect(v, &QTreeView::clicked, this, [this, part](const QModelIndex& index) {
             updateRowStatus(part);
-            if (part == ListPart::Upper && layout_ && layout_->HasLower())
+            // A click on the row already shown below reads its rows again; a click on another
+            // row had them read as it became the current one.
+            const bool filled = std::exchange(lowerFollowed_, false);
+            if (part == ListPart::Upper && layout_ && layout_->HasLower() && !filled)
                 Step([&] { fillLowerList(index.row()); });
         });
         (i == 0 ? upperView_ : lowerView_) = v;
     }
     lowerView_->setVisible(layout_ && layout_->HasLower());
+    // The lower list follows the current upper row however it got there: arrows, page keys,
+    // typed letters, a click.
+    if (layout_ && layout_->HasLower())
+        connect(upperView_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this](const QModelIndex& current) {
+                    if (selectingTop_ || !current.isValid()) return;
+                    lowerFollowed_ = true;
+                    Step([&] { fillLowerList(current.row()); });
+                });
     // Typing a name jumps to its row.
     if (layout_) {
         kv::core::SearchOnColumn(*upperView_, layout_->NameColumn(ListPart::Upper));
@@ -468,11 +486,21 @@ void frmSprav::Form_Deactivate() {
                          QString::number(combos_[std::size_t(i)]->currentIndex()));
 }
 
+void frmSprav::takeKeys() {
+    // A click put the focus where she clicked; a window that comes up by a key, a menu or the
+    // program gives it to its list, whatever control the frame would pick first.
+    if (QApplication::mouseButtons() != Qt::NoButton) return;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == upperView_ || focus == lowerView_)) return;
+    upperView_->setFocus(Qt::OtherFocusReason);
+}
+
 void frmSprav::onSubWindowActivated(QMdiSubWindow* sub) {
     if (sub && sub == sub_) {
         if (!active_) {
             active_ = true;
             Step([&] { Form_Activate(); });
+            takeKeys();
         }
     } else if (active_) {
         active_ = false;
@@ -483,9 +511,23 @@ void frmSprav::onSubWindowActivated(QMdiSubWindow* sub) {
 void frmSprav::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (sub_) return;
+    // The focus given at the load went with the move into the frame or the dialog.
+    if (!event->spontaneous()) takeKeys();
     for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
             sub_ = sub;
+            // Maximised or restored, the window takes the keys in its list, once the frame
+            // has done with the change and has put back the control that had them (a turn of
+            // its own).
+            connect(sub, &QMdiSubWindow::windowStateChanged, this, [this] {
+                QTimer::singleShot(0, this, [this] {
+                    QTimer::singleShot(0, this, [this] {
+                        if (sub_ && !sub_->isMinimized() && sub_->mdiArea() &&
+                            sub_->mdiArea()->activeSubWindow() == sub_)
+                            takeKeys();
+                    });
+                });
+            });
             if (QMdiArea* area = sub->mdiArea()) {
                 connect(area, &QMdiArea::subWindowActivated, this, &frmSprav::onSubWindowActivated);
                 if (area->activeSubWindow() == sub) onSubWindowActivated(sub);
@@ -523,6 +565,14 @@ void frmSprav::selectByData(int index, qint32 data) {
     ++filling_;
     combo->setCurrentIndex(i);
     --filling_;
+}
+
+bool frmSprav::takeTypedDates() {
+    bool taken = true;
+    for (QDateEdit* picker : pickers_)
+        if (auto* field = qobject_cast<kv::core::DateField*>(picker); field && field->isTyping())
+            taken = field->FinishTyping() && taken;
+    return taken;
 }
 
 void frmSprav::DTPicker2_Change() {
@@ -591,6 +641,10 @@ qint64& frmSprav::FillSliceMs() {
 }
 
 void frmSprav::ref() {
+    // A date still being typed is taken first; its change reloads the list itself.
+    const int changes = periodChanges_;
+    takeTypedDates();
+    if (periodChanges_ != changes) return;
     if (pendingFill_) {
         // The rows still being read are of the old filter: dropped, not read to the end.
         pendingFill_ = false;
@@ -706,6 +760,8 @@ void frmSprav::completeFill() {
 }
 
 void frmSprav::selectTopRow(QTreeView* v) {
+    // The reload fills the lower list itself, once the upper rows are all in.
+    const QScopedValueRollback<bool> quiet(selectingTop_, true);
     v->selectionModel()->clearSelection();
     if (v->model()->rowCount() == 0) return;
     const QModelIndex top = v->model()->index(0, 0);
@@ -1024,6 +1080,7 @@ bool frmSprav::eventFilter(QObject* watched, QEvent* event) {
         }
         if (watched == v->viewport()) {
             if (type == QEvent::MouseButtonPress) {
+                lowerFollowed_ = false;
                 auto* mouse = static_cast<QMouseEvent*>(event);
                 Step([&] { listPressed(part, mouse->button(), mouse->position().toPoint()); });
                 return mouse->button() == Qt::RightButton;
@@ -1057,6 +1114,8 @@ bool frmSprav::eventFilter(QObject* watched, QEvent* event) {
 // ---- Toolbar commands ---------------------------------------------------------------------
 
 void frmSprav::Toolbar1_ButtonClick(QAction* button) {
+    // A command acts on the period she typed, also when the box still holds the focus.
+    if (!takeTypedDates()) return;
     FinishFill();
     if (!button) return;
     const kv::busy::Work work(button->toolTip());
@@ -1164,6 +1223,7 @@ void frmSprav::groupEntry(bool factMode) {
 }
 
 void frmSprav::Toolbar1_ButtonMenuClick(QAction* item) {
+    if (!takeTypedDates()) return;
     FinishFill();
     if (!item) return;
     const kv::busy::Work work(item->text());
@@ -1238,6 +1298,7 @@ void frmSprav::showReport(const kv::reports::Report& report) {
 }
 
 void frmSprav::bPrint_Click() {
+    if (!takeTypedDates()) return;
     FinishFill();
     const kv::busy::Work work(QStringLiteral("Печать"));
     Step([&] {
@@ -1372,11 +1433,34 @@ void frmSprav::columnWidths(QTreeView* v, const std::vector<ListColumn>& columns
     // single words) on the first rows, nor than its header when that is short.
     std::vector<int>& floors = v == upperView_ ? floors_[0] : floors_[1];
     floors = known ? std::move(*known) : columnFloors(v);
+    std::vector<int> pixels(twips.size(), 0);
+    int total = 0;
+    int above = 0;  // the part of the widths above their floors
     for (int c = 0; c < int(twips.size()); ++c) {
         const int floor = c < int(floors.size()) ? floors[std::size_t(c)] : 0;
-        if (twips[std::size_t(c)] > 0)
-            v->setColumnWidth(c, std::max(px(twips[std::size_t(c)]), floor));
+        if (twips[std::size_t(c)] <= 0) continue;
+        pixels[std::size_t(c)] = std::max(px(twips[std::size_t(c)]), floor);
+        total += pixels[std::size_t(c)];
+        above += pixels[std::size_t(c)] - floor;
     }
+    // Shares that add up to more than the list (the reaction register's come to 136%) would
+    // put the last columns past the window's edge: the room above the floors shrinks to fit.
+    // The room from the list's own size: a list resized while hidden (a window being
+    // maximised) has its viewport resized only once it is shown again.
+    int room = v->contentsRect().width();
+    if (v->verticalScrollBar()->isVisibleTo(v)) room -= v->verticalScrollBar()->sizeHint().width();
+    const int excess = total - room;
+    if (excess > 0 && above > 0 && room > 0) {
+        const double keep = std::max(0.0, 1.0 - double(excess) / above);
+        for (int c = 0; c < int(pixels.size()); ++c) {
+            if (pixels[std::size_t(c)] == 0) continue;
+            const int floor = c < int(floors.size()) ? floors[std::size_t(c)] : 0;
+            pixels[std::size_t(c)] =
+                floor + int(std::floor((pixels[std::size_t(c)] - floor) * keep));
+        }
+    }
+    for (int c = 0; c < int(pixels.size()); ++c)
+        if (pixels[std::size_t(c)] > 0) v->setColumnWidth(c, pixels[std::size_t(c)]);
 }
 
 void frmSprav::widenForRows(ListPart list) {

@@ -135,6 +135,9 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     void writeSetting(const QString& key, const QString& value);
     void writePeriodKey(int bound);
     void setPickerDate(int picker, const QDate& date);
+    // Finishes a date still being typed in either period box (its change runs); false when a
+    // typed date was refused.
+    bool takeTypedDates();
     std::optional<qint32> chosenData(int index) const;
     void selectByData(int index, qint32 data);
     void updateRowMenu();
@@ -172,6 +175,7 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     int currentRow(ListPart list) const;
     void selectRow(ListPart list, int row);
     void onSubWindowActivated(QMdiSubWindow* sub);
+    void takeKeys();  // the upper list takes the focus, unless a list or a click has it
 
     RegisterCode code_ = 0;
     const ListLayout* layout_ = nullptr;
@@ -184,7 +188,10 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     bool mouseClick_ = false;
     ListPart pressed_ = ListPart::Upper;
     bool hasPressed_ = false;
-    int filling_ = 0;  // the window sets its own controls: no change handling
+    int filling_ = 0;             // the window sets its own controls: no change handling
+    int periodChanges_ = 0;       // period changes handled, counted
+    bool selectingTop_ = false;   // a reload puts the first row current
+    bool lowerFollowed_ = false;  // the lower list was read for the row a press made current
     bool pendingFill_ = false;
     QTimer* fillTimer_ = nullptr;
     bool active_ = false;

@@ -190,7 +190,8 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
 
 QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= int(columns_->size())) return {};
-    if (role == Qt::DisplayRole)
+    // The caption in a tooltip too: a column narrower than its caption shows it cut.
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
         return QString::fromUtf16(columns_->at(std::size_t(section)).header);
     return {};
 }

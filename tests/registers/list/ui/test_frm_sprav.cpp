@@ -19,6 +19,7 @@
 #include "core/app_state.h"
 #include "core/setting_keys.h"
 #include "core/ui/child_window.h"
+#include "core/ui/dispatcher.h"
 #include "core/ui/frm_main.h"
 #include "database/create.h"
 #include "platform/messages.h"
@@ -316,6 +317,46 @@ class TestFrmSprav : public QObject {
         QApplication::setFont(previous);
     }
 
+    // In a window maximised on a 1366×768 screen (and at its designed size) every column
+    // header shows its caption whole or gives it in a tooltip, and no column of the reaction
+    // register lies past the window's right edge.
+    void captionsAt1366() {
+        const QFont previous = QApplication::font();
+        QApplication::setFont(QFont("Liberation Sans", 8));
+        for (int code : {3, 19, 20, 14, 27}) {
+            auto w = open(code);
+            for (QSize size : {QSize(1362, 560), w->size()}) {
+                w->resize(size);
+                w->show();
+                QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+                QApplication::processEvents();
+                for (QTreeView* list : {w->Спр(), w->Спр2()}) {
+                    if (!list->isVisibleTo(w.get())) continue;
+                    QHeaderView* header = list->header();
+                    int right = 0;
+                    for (int c = 0; c < header->count(); ++c) {
+                        if (header->isSectionHidden(c)) continue;
+                        right = std::max(
+                            right, header->sectionViewportPosition(c) + header->sectionSize(c));
+                        const QString caption =
+                            list->model()->headerData(c, Qt::Horizontal).toString();
+                        const bool whole = header->sectionSize(c) >= header->sectionSizeHint(c);
+                        const QString tip = list->model()
+                                                ->headerData(c, Qt::Horizontal, Qt::ToolTipRole)
+                                                .toString();
+                        QVERIFY2(whole || tip == caption,
+                                 qPrintable(QString("%1 %2").arg(code).arg(caption)));
+                    }
+                    if (code == 20 && size.width() > 1000)
+                        QVERIFY2(right <= list->viewport()->width(),
+                                 qPrintable(
+                                     QString("%1 > %2").arg(right).arg(list->viewport()->width())));
+                }
+            }
+        }
+        QApplication::setFont(previous);
+    }
+
     // At the window's usual size the filter frames leave every tool button before them
     // uncovered, the print button of the vaccination register included.
     void framesBesideButtons() {
@@ -432,6 +473,108 @@ class TestFrmSprav : public QObject {
         App().AppDb->Execute("DELETE * FROM child WHERE IDCH = 9");
     }
 
+    // A period date is taken once she has typed it whole: "15.12.2026" in the end leaves the
+    // start alone and reloads once; a date typed later than the other end changes places with
+    // it once; a print while the date is still being typed covers what the box shows.
+    void periodTakesTheTypedDate() {
+        using kv::settings::FindSetting;
+        const QString user = kv::core::kUserSection;
+        QStringList printed;
+        frmSprav::ReportShower() = [&](const kv::reports::Report& r) {
+            printed << r.lines.join(u'|');
+        };
+        auto w = open(25);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QSignalSpy reloads(w->UpperModel(), &QAbstractItemModel::modelReset);
+        const auto typeInto = [&](QDateEdit* box, const QString& keys) {
+            w->SetPeriod(QDate(2026, 12, 1), QDate(2026, 12, 13), false, false);
+            reloads.clear();
+            box->setFocus();
+            QTest::keyClicks(box, keys);
+        };
+        typeInto(w->DTPicker3(), "15.12.2026");
+        QCOMPARE(w->DTPicker2()->date(), QDate(2026, 12, 1));
+        QCOMPARE(w->DTPicker3()->date(), QDate(2026, 12, 15));
+        QCOMPARE(FindSetting(user, "DTP25_1"), std::optional<QString>("2026-12-01"));
+        QCOMPARE(FindSetting(user, "DTP25_2"), std::optional<QString>("2026-12-15"));
+        const int perReload = [&] {
+            const qsizetype before = reloads.size();
+            w->ref();
+            return int(reloads.size() - before);
+        }();
+        QCOMPARE(int(reloads.size()), 2 * perReload);  // the typed date, then ours
+
+        typeInto(w->DTPicker3(), "20012027");
+        QCOMPARE(w->DTPicker2()->date(), QDate(2026, 12, 1));
+        QCOMPARE(w->DTPicker3()->date(), QDate(2027, 1, 20));
+        QCOMPARE(int(reloads.size()), perReload);
+
+        // A start typed after the end: exchanged once, the typed date becoming the end.
+        typeInto(w->DTPicker2(), "25.12.2026");
+        QCOMPARE(w->DTPicker2()->date(), QDate(2026, 12, 13));
+        QCOMPARE(w->DTPicker3()->date(), QDate(2026, 12, 25));
+        QCOMPARE(FindSetting(user, "DTP25_1"), std::optional<QString>("2026-12-13"));
+        QCOMPARE(FindSetting(user, "DTP25_2"), std::optional<QString>("2026-12-25"));
+        QCOMPARE(int(reloads.size()), perReload);
+
+        // A short year still open to more digits: the print takes the date as it stands.
+        typeInto(w->DTPicker3(), "10.12.26");
+        QCOMPARE(w->DTPicker2()->date(), QDate(2026, 12, 1));
+        QCOMPARE(int(reloads.size()), 0);
+        w->Toolbar1_ButtonClick(Button(w->Toolbar1(), "PrintV"));
+        QCOMPARE(printed.size(), 1);
+        QVERIFY2(printed[0].contains("Период: с 01.12.2026 по 10.12.2026"), qPrintable(printed[0]));
+        QCOMPARE(FindSetting(user, "DTP25_2"), std::optional<QString>("2026-12-10"));
+        QCOMPARE(int(reloads.size()), perReload);
+        frmSprav::ReportShower() = [](const kv::reports::Report&) {};
+    }
+
+    // In the stock register the batches below follow the medicine above by keyboard too:
+    // arrows, and letters typed to find a name.
+    void lowerListFollowsKeys() {
+        const char* const stock[] = {
+            "INSERT INTO meds (IDM, mname, status) VALUES (801, \"Анальгин\", 1)",
+            "INSERT INTO meds (IDM, mname, status) VALUES (802, \"Бинт\", 1)",
+            "INSERT INTO storage (IDM, quantity, status, seria) VALUES (801, 5, -1, \"А-1\")",
+            "INSERT INTO storage (IDM, quantity, status, seria) VALUES (802, 3, -1, \"Б-1\")",
+        };
+        kv::test::ExecuteAll(*App().AppDb, stock);
+        auto w = open(27);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTreeView* upper = w->Спр();
+        const auto below = [&] {
+            QStringList texts;
+            for (int r = 0; r < w->LowerModel()->rowCount(); ++r)
+                for (int c = 0; c < w->LowerModel()->columnCount(); ++c)
+                    if (const QString t = w->LowerModel()->Text(r, c); t.contains("-1")) texts << t;
+            return texts;
+        };
+        const auto above = [&] {
+            return w->UpperModel()->Text(upper->currentIndex().row(),
+                                         w->Layout()->NameColumn(ListPart::Upper));
+        };
+        QCOMPARE(w->UpperModel()->rowCount(), 2);
+        QCOMPARE(above(), QStringLiteral("Анальгин"));
+        QCOMPARE(below(), QStringList{"А-1"});
+        upper->setFocus();
+        QTest::keyClick(upper, Qt::Key_Down);
+        QCOMPARE(above(), QStringLiteral("Бинт"));
+        QCOMPARE(below(), QStringList{"Б-1"});
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        QKeyEvent letter(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("а"));
+        QApplication::sendEvent(upper, &letter);
+        QCOMPARE(above(), QStringLiteral("Анальгин"));
+        QCOMPARE(below(), QStringList{"А-1"});
+        // A click on the other medicine, as before.
+        QTest::mouseClick(upper->viewport(), Qt::LeftButton, {},
+                          upper->visualRect(w->UpperModel()->index(1, 1)).center());
+        QCOMPARE(below(), QStringList{"Б-1"});
+        App().AppDb->Execute("DELETE * FROM storage");
+        App().AppDb->Execute("DELETE * FROM meds");
+    }
+
     void printDispatch_data() {
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("title");
@@ -535,6 +678,186 @@ class TestFrmSprav : public QObject {
             sub->close();
         QApplication::processEvents();
         QVERIFY(!menu->isVisible());
+    }
+
+    // A list window takes the keys in its list however it comes up: opened beside a maximised
+    // window (issues, write-offs, the vaccination, reaction and sanitation registers have
+    // their period boxes first), brought forward again, or opened as a reference book from a
+    // record window: Insert adds a row at once.
+    void listTakesTheKeys() {
+        kv::core::SetRegisterWindowFactory(kv::core::WindowKind::List,
+                                           [](kv::core::RegisterCode) { return new frmSprav; });
+        kv::core::frmMain main;
+        main.resize(1200, 800);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QApplication::setActiveWindow(&main);
+        const auto open = [&](int code) {
+            App().CurrentRegisterCode = kv::core::RegisterCode(code);
+            kv::core::OpenRegisterWindow();
+            QApplication::processEvents();
+            QMdiSubWindow* sub = main.mdiArea()->activeSubWindow();
+            return sub ? qobject_cast<frmSprav*>(sub->widget()) : nullptr;
+        };
+        const auto insertAdds = [&](int code) {
+            calls.clear();
+            QWidget* focus = QApplication::focusWidget();
+            if (focus) QTest::keyClick(focus, Qt::Key_Insert);
+            return calls.size() == 1 && calls[0].command == "add" && calls[0].code == code;
+        };
+        frmSprav* first = open(2);
+        QVERIFY(first);
+        main.mdiArea()->activeSubWindow()->showMaximized();
+        QApplication::processEvents();
+        for (int code : {25, 26, 19, 20, 44}) {
+            frmSprav* w = open(code);
+            QVERIFY(w);
+            QVERIFY(main.mdiArea()->activeSubWindow()->isMaximized());
+            QVERIFY2(QApplication::focusWidget() == w->Спр(), qPrintable(QString::number(code)));
+            QVERIFY2(insertAdds(code), qPrintable(QString::number(code)));
+        }
+        // Maximised and restored again, also after typing a date: the keys go to the list.
+        main.mdiArea()->activeSubWindow()->showNormal();
+        QApplication::processEvents();
+        frmSprav* w44 = open(44);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w44->Спр()));
+        for (int i = 0; i < 2; ++i) {
+            w44->DTPicker3()->setFocus();
+            QMdiSubWindow* sub = main.mdiArea()->activeSubWindow();
+            i == 0 ? sub->showMaximized() : sub->showNormal();
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w44->Спр()));
+        }
+        // Its columns fill the maximised list, none past its edge.
+        main.mdiArea()->activeSubWindow()->showMaximized();
+        QApplication::processEvents();
+        int right = 0;
+        for (int c = 0; c < w44->Спр()->header()->count(); ++c)
+            if (!w44->Спр()->isColumnHidden(c)) right += w44->Спр()->columnWidth(c);
+        QVERIFY2(right > w44->Спр()->viewport()->width() * 9 / 10 &&
+                     right <= w44->Спр()->viewport()->width(),
+                 qPrintable(QString("%1 of %2").arg(right).arg(w44->Спр()->viewport()->width())));
+        // Brought forward again by its menu item, after a click in its period box.
+        frmSprav* w25 = open(25);
+        w25->DTPicker3()->setFocus();
+        open(2);
+        QCOMPARE(open(25), w25);
+        QCOMPARE(QApplication::focusWidget(), w25->Спр());
+        QVERIFY(insertAdds(25));
+        main.mdiArea()->closeAllSubWindows();
+        QApplication::processEvents();
+
+        // A reference book offered by a record window opens modal, its list ready for Insert.
+        kv::messages::ScriptedAnswerer answers;
+        bool added = false;
+        answers.onDialog([&](QDialog& d) {
+            d.show();
+            QApplication::setActiveWindow(&d);
+            QApplication::processEvents();
+            added = insertAdds(3);
+            d.close();
+            return int(QDialog::Rejected);
+        });
+        QVERIFY(kv::core::ShowRegisterWindowModal(3));
+        QVERIFY(added);
+        kv::core::SetRegisterWindowFactory(kv::core::WindowKind::List, nullptr);
+    }
+
+    // The window menu's arrangements and closing: the cascade leaves the keys where they were;
+    // closing a window activates the one she came from; minimised windows lie side by side.
+    void childWindowsInTheFrame() {
+        kv::core::frmMain main;
+        main.resize(1200, 800);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QApplication::setActiveWindow(&main);
+        QList<QMdiSubWindow*> subs;
+        for (int code : {2, 3, 4, 25}) {
+            App().CurrentRegisterCode = kv::core::RegisterCode(code);
+            subs << kv::core::ShowChildWindow(*main.mdiArea(), new frmSprav);
+            QApplication::processEvents();
+        }
+        const auto activate = [&](QMdiSubWindow* sub) {
+            main.mdiArea()->setActiveSubWindow(sub);
+            QApplication::processEvents();
+        };
+        const auto list = [](QMdiSubWindow* sub) {
+            return static_cast<frmSprav*>(sub->widget())->Спр();
+        };
+        activate(subs[1]);
+        activate(subs[3]);
+        list(subs[3])->setFocus();
+        main.item("mnuWindowCascade")->trigger();
+        QApplication::processEvents();
+        QCOMPARE(main.mdiArea()->activeSubWindow(), subs[3]);
+        QCOMPARE(QApplication::focusWidget(), list(subs[3]));
+
+        // From 2 she went to 4: closing 4 brings back 2, not the oldest.
+        activate(subs[1]);
+        activate(subs[2]);
+        subs[2]->close();
+        QApplication::processEvents();
+        QCOMPARE(main.mdiArea()->activeSubWindow(), subs[1]);
+        subs.removeAt(2);
+
+        const auto apart = [&] {
+            QList<QRect> places;
+            for (QMdiSubWindow* sub : main.mdiArea()->subWindowList())
+                if (sub->isMinimized()) places << sub->geometry();
+            // The frame lines them up by the width of one: all must be as wide.
+            for (const QRect& r : places)
+                if (r.width() != places.first().width()) return false;
+            for (int i = 0; i < places.size(); ++i)
+                for (int j = i + 1; j < places.size(); ++j)
+                    if (places[i].intersects(places[j])) return false;
+            return true;
+        };
+        for (QMdiSubWindow* sub : subs) {
+            sub->showMinimized();
+            QApplication::processEvents();
+            QVERIFY(apart());
+        }
+        subs[0]->showNormal();
+        QApplication::processEvents();
+        App().CurrentRegisterCode = kv::core::RegisterCode(26);
+        QMdiSubWindow* late = kv::core::ShowChildWindow(*main.mdiArea(), new frmSprav);
+        QApplication::processEvents();
+        late->showMinimized();
+        subs[0]->showMinimized();
+        QApplication::processEvents();
+        QVERIFY(apart());
+        subs[1]->close();
+        QApplication::processEvents();
+        QVERIFY(apart());
+        // Long titles are cut at half the frame: a frame narrowed between two minimisings.
+        for (int code : {49, 53}) {
+            App().CurrentRegisterCode = kv::core::RegisterCode(code);
+            kv::core::ShowChildWindow(*main.mdiArea(), new frmSprav)->showMinimized();
+            QApplication::processEvents();
+            main.resize(code == 49 ? 700 : 1200, 800);
+            QApplication::processEvents();
+            QVERIFY(apart());
+        }
+        main.mdiArea()->closeAllSubWindows();
+        QApplication::processEvents();
+
+        // One minimised while a long title was open, the others after it closed.
+        subs.clear();
+        for (int code : {2, 3, 4, 49}) {
+            App().CurrentRegisterCode = kv::core::RegisterCode(code);
+            subs << kv::core::ShowChildWindow(*main.mdiArea(), new frmSprav);
+            QApplication::processEvents();
+        }
+        subs[1]->showMinimized();
+        QApplication::processEvents();
+        subs[3]->close();
+        QApplication::processEvents();
+        for (int i : {0, 2}) {
+            subs[i]->showMinimized();
+            QApplication::processEvents();
+            QVERIFY(apart());
+        }
+        main.mdiArea()->closeAllSubWindows();
+        QApplication::processEvents();
     }
 
     // The plan refusal of 19 in a real box, closed by a timer; the group entry does not open.

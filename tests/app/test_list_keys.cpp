@@ -1,0 +1,243 @@
+// The walk of a nurse who works the lists by keyboard, through the program's own windows: a
+// period typed into a list, the keys in the list whatever brought its window up, the window
+// menu's cascade and closing, the menu arrows of the month grid's buttons and the report
+// variant chosen by the keys.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QScopeGuard>
+#include <QStyleOptionToolButton>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QtTest>
+
+#include "core/seams.h"
+#include "core/setting_keys.h"
+#include "registers/list/list_command_seams.h"
+#include "registers/list/ui/frm_sprav.h"
+#include "reports/report.h"
+#include "walk_support.h"
+
+using kv::registers::ui::frmSprav;
+
+namespace {
+
+// Stock keeping on, so the issues and write-offs are in the menu; a child in a group.
+const char* const kFixture[] = {
+    "UPDATE INF SET VestSkl = -1",
+    "INSERT INTO type_group (tgname, status, yj) VALUES (\"Младшая\", 0, 3)",
+    "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (1, 1, \"Солнышко\", 1)",
+    "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 1, #01/01/2020#)",
+    ("INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, pol, date_arrival, status) "
+     "VALUES (1, \"Иванов\", \"Петя\", #03/15/2021#, 1, -1, #09/01/2023#, 0)"),
+    "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (1, 0, 1, #09/01/2023#)",
+};
+
+}  // namespace
+
+class TestListKeys : public QObject {
+    Q_OBJECT
+    kv::test::TestEnvironment env;
+
+    QMdiArea* area() const { return MainWindow()->mdiArea(); }
+    frmSprav* openList(const char* item) {
+        frmSprav* w = OpenByMenu<frmSprav>(item);
+        if (w) w->FinishFill();
+        return w;
+    }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(StartProgram(env, QStringLiteral("keys.mdb"), kFixture));
+        MainWindow()->resize(1366, 740);
+        MainWindow()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(MainWindow()));
+        QApplication::setActiveWindow(MainWindow());
+    }
+    void cleanup() { CloseAll(); }
+
+    // She types the period of the issues as dates, digit by digit: the start stays what she
+    // typed, the list and the print cover her period, and a start typed after the end changes
+    // places with it.
+    void periodTypedIntoTheList() {
+        frmSprav* w = openList("mnuExpense");
+        QVERIFY(w);
+        QCOMPARE(int(w->WindowRegisterCode()), 25);
+        w->DTPicker2()->setFocus();
+        QTest::keyClicks(w->DTPicker2(), QStringLiteral("01122026"));
+        w->DTPicker3()->setFocus();
+        QTest::keyClicks(w->DTPicker3(), QStringLiteral("15.12.2026"));
+        Settle();
+        QCOMPARE(w->DTPicker2()->date(), QDate(2026, 12, 1));
+        QCOMPARE(w->DTPicker3()->date(), QDate(2026, 12, 15));
+        QCOMPARE(w->Filter().from, QDate(2026, 12, 1));
+        QCOMPARE(w->Filter().to, QDate(2026, 12, 15));
+        QCOMPARE(kv::settings::FindSetting(kv::core::kUserSection, "DTP25_1"),
+                 std::optional<QString>("2026-12-01"));
+
+        QStringList printed;
+        frmSprav::ReportShower() = [&](const kv::reports::Report& r) {
+            printed << r.lines.join(u'|');
+        };
+        w->DTPicker3()->setFocus();
+        QTest::keyClicks(w->DTPicker3(), QStringLiteral("20012027"));
+        MainWindow()->item(QStringLiteral("mnuFilePrint"))->trigger();
+        Settle();
+        QCOMPARE(printed.size(), 1);
+        QVERIFY2(printed[0].contains(QStringLiteral("с 01.12.2026 по 20.01.2027")),
+                 qPrintable(printed[0]));
+
+        w->DTPicker2()->setFocus();
+        QTest::keyClicks(w->DTPicker2(), QStringLiteral("25.01.2027"));
+        QCOMPARE(w->DTPicker2()->date(), QDate(2027, 1, 20));
+        QCOMPARE(w->DTPicker3()->date(), QDate(2027, 1, 25));
+        frmSprav::ReportShower() = [](const kv::reports::Report&) {};
+    }
+
+    // Opened beside a maximised window, from the menu, each register's list takes Insert at
+    // once: the record window comes up. Brought forward again from the menu, likewise.
+    void listTakesTheKeys() {
+        QVERIFY(openList("mnuChild1"));
+        area()->activeSubWindow()->showMaximized();
+        Settle();
+        kv::messages::ScriptedAnswerer answers;
+        QStringList editors;
+        answers.onDialog([&](QDialog& d) {
+            editors << d.windowTitle();
+            return int(QDialog::Rejected);
+        });
+        // The program's own add command runs, recorded on its way.
+        auto& add = kv::registers::ListCommands().AddRecord;
+        const auto programAdd = add;
+        QList<int> added;
+        const auto restore = qScopeGuard([&] { add = programAdd; });
+        add = [&](kv::registers::ListWindow& w, kv::registers::ListPart list) {
+            added << int(w.WindowRegisterCode());
+            programAdd(w, list);
+        };
+        for (const char* item :
+             {"mnuExpense", "mnuSpisanie", "mnuJPriviv", "mnuJReaction", "mnuSanacia"}) {
+            frmSprav* w = openList(item);
+            QVERIFY2(w, item);
+            QVERIFY(area()->activeSubWindow()->isMaximized());
+            QVERIFY2(QApplication::focusWidget() == w->Спр(), item);
+            const qsizetype before = added.size();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+            Settle();
+            QCOMPARE(added.size(), before + 1);
+            QCOMPARE(added.last(), int(w->WindowRegisterCode()));
+            for (QMdiSubWindow* sub : area()->subWindowList())
+                if (qobject_cast<frmSprav*>(sub->widget()) == nullptr) sub->close();
+            Settle();
+        }
+        frmSprav* w = openList("mnuExpense");
+        w->DTPicker3()->setFocus();
+        QVERIFY(openList("mnuJReaction"));
+        QCOMPARE(openList("mnuExpense"), w);
+        QCOMPARE(QApplication::focusWidget(), w->Спр());
+    }
+
+    // "Окно – Каскад" leaves the keys in the month grid, so Down moves in the grid and not the
+    // month; closing a window brings back the one she came from.
+    void cascadeAndClosing() {
+        frmHPos* grid = OpenByMenu<frmHPos>("mnuPlan");
+        QVERIFY(grid);
+        QMdiSubWindow* gridSub = area()->activeSubWindow();
+        gridSub->showMaximized();
+        Settle();
+        grid->HF1()->setFocus();
+        const int month = grid->Cm1()->currentIndex();
+        MainWindow()->item(QStringLiteral("mnuWindowCascade"))->trigger();
+        Settle();
+        QVERIFY(QApplication::focusWidget() != grid->Cm1());
+        QCOMPARE(QApplication::focusWidget(), grid->HF1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(grid->Cm1()->currentIndex(), month);
+
+        QVERIFY(openList("mnuChild1"));
+        QMdiSubWindow* children = area()->activeSubWindow();
+        QVERIFY(openList("mnuGroup"));
+        area()->setActiveSubWindow(gridSub);
+        Settle();
+        QVERIFY(openList("mnuJReaction"));
+        MainWindow()->item(QStringLiteral("mnuFileClose"))->trigger();
+        Settle();
+        QCOMPARE(area()->activeSubWindow(), gridSub);
+        area()->setActiveSubWindow(children);
+        Settle();
+        MainWindow()->item(QStringLiteral("mnuFileClose"))->trigger();
+        Settle();
+        QCOMPARE(area()->activeSubWindow(), gridSub);
+    }
+
+    // The prints of the attendance grid and the fills of the days off are behind a menu arrow
+    // that opens on a click.
+    void menuArrowsOpenOnClick() {
+        for (auto [item, key] : {std::pair{"mnuPlan", "Den"}, std::pair{"mnuVih", "keyFiltr"},
+                                 std::pair{"mnuVih", "Den"}}) {
+            frmHPos* grid = OpenByMenu<frmHPos>(item);
+            QVERIFY(grid);
+            auto* button =
+                qobject_cast<QToolButton*>(grid->Toolbar1()->widgetForAction(grid->Button(key)));
+            QVERIFY2(button, key);
+            QCOMPARE(button->popupMode(), QToolButton::MenuButtonPopup);
+            QStyleOptionToolButton option;
+            option.initFrom(button);
+            option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
+            option.features = QStyleOptionToolButton::MenuButtonPopup;
+            const QRect arrow = button->style()->subControlRect(QStyle::CC_ToolButton, &option,
+                                                                QStyle::SC_ToolButtonMenu, button);
+            QVERIFY2(arrow.width() >= 8, key);
+            QTimer::singleShot(0, [] {
+                if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+            });
+            QMenu* menu = grid->Button(key)->menu();
+            QSignalSpy shown(menu, &QMenu::aboutToShow);
+            QTest::mouseClick(button, Qt::LeftButton, {}, arrow.center());
+            QCOMPARE(shown.size(), 1);
+            CloseAll();
+        }
+    }
+
+    // "Выберите вид отчета": a box ticked by the keys and Enter start the report; the title
+    // shows no mark of unsaved changes.
+    void reportVariantByKeys() {
+        QList<int> started;
+        kv::core::MainSeams().StartReport = [&](const QString&, int variant) {
+            started << variant;
+        };
+        kv::messages::ScriptedAnswerer answers;
+        QString title;
+        answers.onDialog([&](QDialog& d) {
+            d.show();
+            QApplication::setActiveWindow(&d);
+            const QList<QCheckBox*> boxes = d.findChildren<QCheckBox*>();
+            QCheckBox* last = nullptr;
+            for (QCheckBox* b : boxes)
+                if (b->text().contains(QStringLiteral("за 1 год по группам")) ||
+                    b->toolTip().contains(QStringLiteral("за 1 год по группам")))
+                    last = b;
+            if (!last && boxes.size() >= 4) last = boxes.at(3);
+            if (!last) return int(QDialog::Rejected);
+            last->setFocus();
+            if (!last->isChecked()) QTest::keyClick(last, Qt::Key_Space);
+            title = d.windowTitle();
+            QTest::keyClick(last, Qt::Key_Return);
+            return d.isVisible() ? int(QDialog::Rejected) : d.result();
+        });
+        MainWindow()->item(QStringLiteral("mnuChis"))->trigger();
+        Settle();
+        QCOMPARE(started, QList<int>{3});
+        QVERIFY2(!title.contains(u'*'), qPrintable(title));
+        QVERIFY(title.startsWith(QStringLiteral("Выберите вид отчета")));
+    }
+};
+
+QTEST_MAIN(TestListKeys)
+#include "test_list_keys.moc"
