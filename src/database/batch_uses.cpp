@@ -13,10 +13,6 @@ namespace {
 using kv::dao::Database;
 using kv::dao::Recordset;
 
-bool Same(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 // How the records of a table that draws on batches are read and named. `u` is the table, `s`
 // its batch; `joins` add what names the record.
 struct Known {
@@ -55,20 +51,20 @@ const Known kKnown[] = {
 
 const Known* KnownOf(const QString& table) {
     for (const Known& k : kKnown)
-        if (Same(QString::fromUtf16(k.table), table)) return &k;
+        if (SameName(QString::fromUtf16(k.table), table)) return &k;
     return nullptr;
 }
 
 int Rank(const ColumnRef& ref) {
     for (size_t i = 0; i < std::size(kKnown); ++i)
-        if (Same(QString::fromUtf16(kKnown[i].table), ref.table)) return int(i);
+        if (SameName(QString::fromUtf16(kKnown[i].table), ref.table)) return int(i);
     return int(std::size(kKnown));
 }
 
 // A table the program does not know by name: named by its register's title, or its own name.
 QString TitleOf(const QString& table) {
     for (kv::core::RegisterCode c = 0; c < kv::core::RegisterTableSize; ++c)
-        if (Same(kv::core::RegisterTables(c), table) && !kv::core::RegisterTitles(c).isEmpty())
+        if (SameName(kv::core::RegisterTables(c), table) && !kv::core::RegisterTitles(c).isEmpty())
             return kv::core::RegisterTitles(c);
     return table;
 }

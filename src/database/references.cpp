@@ -9,19 +9,15 @@ namespace {
 using kv::dao::dbAutoIncrField;
 using kv::dao::dbFixedField;
 
-bool Same(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 bool IsWholeNumber(short type) {
     return type == kv::dao::dbLong || type == kv::dao::dbInteger || type == kv::dao::dbByte;
 }
 
 // The table whose key is `name`; a generic key ("id") names no table.
 QString TableOfKey(const std::vector<TableKey>& keys, const QString& name) {
-    if (Same(name, QStringLiteral("id"))) return {};
+    if (SameName(name, QStringLiteral("id"))) return {};
     for (const TableKey& k : keys)
-        if (Same(k.key, name)) return k.table;
+        if (SameName(k.key, name)) return k.table;
     return {};
 }
 
@@ -93,8 +89,8 @@ std::vector<ColumnRef> ReferencesTo(const kv::dao::Database& db, const QString& 
     for (const kv::dao::TableDef& def : tables) {
         const QString key = KeyOf(def);
         for (const kv::dao::FieldDef& f : def.fields)
-            if (!Same(f.name, key) && IsWholeNumber(f.type) &&
-                Same(ReferencedTable(keys, f.name), table))
+            if (!SameName(f.name, key) && IsWholeNumber(f.type) &&
+                SameName(ReferencedTable(keys, f.name), table))
                 refs.push_back({def.name, f.name});
     }
     return refs;
@@ -102,9 +98,9 @@ std::vector<ColumnRef> ReferencesTo(const kv::dao::Database& db, const QString& 
 
 bool IsOwnedBy(const ColumnRef& ref, const QString& table) {
     for (const Owned& o : kOwned)
-        if (Same(QString::fromUtf16(o.owner), table) &&
-            Same(QString::fromUtf16(o.table), ref.table) &&
-            Same(QString::fromUtf16(o.column), ref.column))
+        if (SameName(QString::fromUtf16(o.owner), table) &&
+            SameName(QString::fromUtf16(o.table), ref.table) &&
+            SameName(QString::fromUtf16(o.column), ref.column))
             return true;
     return false;
 }

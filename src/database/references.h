@@ -15,6 +15,11 @@ class Database;
 
 namespace kv::database {
 
+// Table and column names compare as the file's names do: without regard to case.
+inline bool SameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
 struct TableKey {
     QString table;
     QString key;
