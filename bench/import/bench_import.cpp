@@ -1,7 +1,8 @@
 // The import of a large children's list, pass by pass, each the best of three runs (every run
 // printed):
 //   open    the workbook read alone;
-//   read    the workbook read into the rows of the import list, beside a scripting-language
+//   read    the workbook read into the rows of the import list (which make their texts when
+//           asked: the check and the import make them again), beside a scripting-language
 //           reader's time for the same file (xlrd_read.py, when /usr/bin/python3 has xlrd);
 //   memory  the peak memory the first read takes, beside the file's size;
 //   check   the check run;
@@ -23,7 +24,9 @@
 //   >/dev/null
 // hard_merged: a tall merged area and 1.3 million small ones; hard_formats: 430,000 cell formats
 // sharing one number format of 4,000 characters; hard_aliases: 2,000 sheet entries that point
-// at one sheet of 9 MB of text. Goal for each: under a second, a peak under three times the file.
+// at one sheet of 9 MB of text; hard_list_rows: a children's list of 1.2 MB whose 65,535 rows
+// are distinct, every import column filled (by tall merged areas). Goal for each: under a
+// second, a peak under three times the file.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -197,7 +200,24 @@ bool writeHardWorkbooks(const QString& folder) {
         numberCells += xls::Number(i / 200 + 1, i % 200 + 1, 1000.5 + i);
     numbers.sheets.push_back(numberCells);
 
-    return save(folder + QStringLiteral("/hard_nested.xls"), nested) &&
+    // List rows: a small children's list of 65,535 distinct rows, every import column filled:
+    // a distinct number in the first column, a tall merged area under each of the others.
+    xls::Book list;
+    const ImportColumnSet columns = ColumnSetOf(kCode);
+    QByteArray listCells;
+    std::vector<xls::Area> tall;
+    for (int c = 1; c <= int(columns.size()); ++c) {
+        listCells += xls::Label(1, c, columns[size_t(c) - 1].ImportCaption);
+        if (c == 1) continue;
+        listCells += xls::Label(2, c, QStringLiteral("Текст"));
+        tall.push_back({2, c, 65536, c});
+    }
+    for (int row = 2; row <= 65536; ++row)
+        listCells += xls::Number(row, 1, 1000.5 + row);
+    list.sheets.push_back(listCells + xls::MergedCells(tall));
+
+    return save(folder + QStringLiteral("/hard_list_rows.xls"), list) &&
+           save(folder + QStringLiteral("/hard_nested.xls"), nested) &&
            save(folder + QStringLiteral("/hard_numbers.xls"), numbers) &&
            save(folder + QStringLiteral("/hard_merged.xls"), merged) &&
            save(folder + QStringLiteral("/hard_formats.xls"), formats) &&
@@ -236,7 +256,7 @@ int main(int argc, char** argv) {
                 for (int i = 0; i < times; ++i)
                     readRows();
             } else if (pass == "import") {
-                const std::vector<QStringList> rows = readRows();
+                const ImportRows rows = readRows();
                 for (int i = 0; i < times; ++i)
                     ImportPass(newDatabase(dir, i + 1), kCode, columns, types).Import(rows);
             }
@@ -246,7 +266,7 @@ int main(int argc, char** argv) {
         // The first read of the process, so that no memory freed before it hides its need.
         const qint64 before = statusBytes("VmRSS:");
         const bool peakKnown = resetPeak();
-        std::vector<QStringList> rows = readRows();
+        ImportRows rows = readRows();
         const qint64 peak = statusBytes("VmHWM:") - before;
 
         const qint64 fileBytes = QFileInfo(path).size();
@@ -256,10 +276,23 @@ int main(int argc, char** argv) {
             if (peakKnown && peak > 0)
                 std::printf("  memory   peak of the read %.1f MB, %.2f times the file (goal 3)\n",
                             double(peak) / 1e6, double(peak) / double(fileBytes));
+            // The rows keep their sheet: the runs below read with no other workbook alive, as
+            // the import window does.
+            rows = ImportRows();
             best("open", [&] { return timed([&] { kv::workbook::OpenWorkbook(path); }); });
             std::printf("\n");
-            best("read", [&] { return timed([&] { rows = readRows(); }); });
+            best("read", [&] {
+                rows = ImportRows();
+                return timed([&] { rows = readRows(); });
+            });
             std::printf(" (goal 1000 ms)\n");
+            best("rows", [&] {
+                return timed([&] {
+                    for (size_t i = 0; i < rows.size(); ++i)
+                        (void)rows[i];
+                });
+            });
+            std::printf(" (the texts of every row made once)\n");
             return 0;
         }
         std::printf("import of a children's list (%lld bytes, %zu rows) into a new database:\n",

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/registers.h"
+#include "import/sheet_reading.h"
 #include "platform/convert.h"
 #include "platform/dao/jet_sql.h"
 #include "platform/error.h"
@@ -454,13 +455,21 @@ ImportPass::Row ImportPass::judge(const QStringList& cells) {
 }
 
 CheckOutcome ImportPass::Check(const std::vector<QStringList>& rows) {
+    return check(rows.size(), [&rows](size_t i) { return rows[i]; });
+}
+
+CheckOutcome ImportPass::Check(const ImportRows& rows) {
+    return check(rows.size(), [&rows](size_t i) { return rows[i]; });
+}
+
+CheckOutcome ImportPass::check(size_t count, const RowAt& rowAt) {
     startRun();
     CheckOutcome out;
-    out.keep.resize(rows.size());
-    out.problems.resize(rows.size());
-    reserveUniques(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const Row row = judge(rows[i]);
+    out.keep.resize(count);
+    out.problems.resize(count);
+    reserveUniques(count);
+    for (size_t i = 0; i < count; ++i) {
+        const Row row = judge(rowAt(i));
         out.keep[i] = row.accepted;
         if (!row.accepted) {
             out.problems[i] = row.problem;
@@ -524,6 +533,14 @@ std::vector<dao::Params> ImportPass::childrenWithoutHistory() {
 }
 
 ImportOutcome ImportPass::Import(const std::vector<QStringList>& rows) {
+    return import(rows.size(), [&rows](size_t i) { return rows[i]; });
+}
+
+ImportOutcome ImportPass::Import(const ImportRows& rows) {
+    return import(rows.size(), [&rows](size_t i) { return rows[i]; });
+}
+
+ImportOutcome ImportPass::import(size_t count, const RowAt& rowAt) {
     startRun();
     ImportOutcome out;
     const QDate today = QDate::currentDate();
@@ -553,11 +570,11 @@ ImportOutcome ImportPass::Import(const std::vector<QStringList>& rows) {
             code_ == RegStock
                 ? db_.OpenRecordset(QStringLiteral("SELECT max(id) FROM storage")).Int(0)
                 : 0;
-        reserveUniques(rows.size());
+        reserveUniques(count);
         // One statement per list of columns written, prepared once.
         std::map<std::string, std::unique_ptr<dao::PreparedStatement>> statements;
-        for (size_t i = 0; i < rows.size(); ++i) {
-            const Row row = judge(rows[i]);
+        for (size_t i = 0; i < count; ++i) {
+            const Row row = judge(rowAt(i));
             if (!row.accepted) continue;
             auto& insert = statements[row.shape];
             if (!insert) {

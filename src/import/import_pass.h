@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -73,6 +74,8 @@ class KeyTable {
     std::vector<quint32> places_;  // entry + 1 at its hash's place or after it; 0 free
 };
 
+class ImportRows;
+
 class ImportPass {
   public:
     ImportPass(dao::Database& db, RegisterCode code, ImportColumnSet columns,
@@ -82,9 +85,11 @@ class ImportPass {
     // database and the rows accepted before it, so a later repetition of a unique value is
     // removed as the import would refuse it.
     CheckOutcome Check(const std::vector<QStringList>& rows);
+    CheckOutcome Check(const ImportRows& rows);
     // Stores every accepted row (rows are judged in order, each against the rows stored
     // before it). A failure undoes the whole run.
     ImportOutcome Import(const std::vector<QStringList>& rows);
+    ImportOutcome Import(const ImportRows& rows);
 
   private:
     struct Row {
@@ -113,6 +118,10 @@ class ImportPass {
         KeyTable holders;
     };
 
+    // The runs over `count` rows, row i given by rowAt(i).
+    using RowAt = std::function<QStringList(size_t)>;
+    CheckOutcome check(size_t count, const RowAt& rowAt);
+    ImportOutcome import(size_t count, const RowAt& rowAt);
     void startRun();
     Row judge(const QStringList& cells);
     bool isStoragePeriod(const ImportColumn& c) const;  // a medicine's period: two fields

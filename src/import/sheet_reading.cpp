@@ -66,9 +66,8 @@ QString GroupFromHeading(const QString& heading) {
     return heading.mid(start, end < 0 ? -1 : end - start).trimmed();
 }
 
-std::vector<QStringList> ReadImportRows(const workbook::Sheet& sheet, RegisterCode code,
-                                        const ImportColumnSet& columns,
-                                        const std::vector<FieldInfo>& types) {
+ImportRows ReadImportRows(const workbook::Sheet& sheet, RegisterCode code,
+                          const ImportColumnSet& columns, const std::vector<FieldInfo>& types) {
     std::vector<int> sheetColumn(columns.size(), 0);
     int headerRow = 0;
     Headings headings;
@@ -105,31 +104,46 @@ std::vector<QStringList> ReadImportRows(const workbook::Sheet& sheet, RegisterCo
         isColumnNumbersRow(sheet, headerRow + 1, sheetColumn))
         ++headerRow;
 
-    std::vector<QStringList> rows;
-    if (lastRow > headerRow) rows.reserve(size_t(lastRow - headerRow));
-    for (int r = headerRow + 1; r <= lastRow; ++r) {
-        QStringList cells;
-        cells.reserve(qsizetype(columns.size()));
-        for (size_t i = 0; i < columns.size(); ++i) {
-            if (sheetColumn[i] == 0) {
-                cells.append(headings.standIn(code, columns[i].ImportCaption));
-                continue;
-            }
-            QString text = sheet.Value(r, sheetColumn[i]);
-            // A text column keeps what was typed: blanks around it go before it is cut.
-            if (i < types.size() && types[i].type == dao::dbText) {
-                if (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()))
-                    text = text.trimmed();
-                if (text.size() > types[i].size) text.truncate(types[i].size);
-            }
-            cells.append(std::move(text));
-        }
-        // A row like the one before it (empty rows, mostly) shares its texts.
-        if (!rows.empty() && rows.back() == cells)
-            rows.push_back(rows.back());
-        else
-            rows.push_back(std::move(cells));
+    ImportRows rows;
+    rows.sheet_ = sheet;
+    rows.firstRow_ = headerRow + 1;
+    rows.count_ = lastRow > headerRow ? size_t(lastRow - headerRow) : 0;
+    rows.sheetColumn_ = std::move(sheetColumn);
+    rows.cutTo_.assign(columns.size(), std::nullopt);
+    rows.blank_.reserve(qsizetype(columns.size()));
+    for (size_t i = 0; i < columns.size(); ++i) {
+        // A text column keeps what was typed: blanks around it go before it is cut.
+        if (i < types.size() && types[i].type == dao::dbText) rows.cutTo_[i] = types[i].size;
+        rows.blank_.append(rows.sheetColumn_[i] == 0
+                               ? headings.standIn(code, columns[i].ImportCaption)
+                               : QString());
     }
+    return rows;
+}
+
+QStringList ImportRows::operator[](size_t row) const {
+    const int r = firstRow_ + int(row);
+    // A copy of the blank row, changed only where the sheet has a text: empty rows share it.
+    QStringList cells = blank_;
+    for (size_t i = 0; i < sheetColumn_.size(); ++i) {
+        if (sheetColumn_[i] == 0) continue;
+        QString text = sheet_.Value(r, sheetColumn_[i]);
+        if (text.isEmpty()) continue;
+        if (cutTo_[i]) {
+            if (text.front().isSpace() || text.back().isSpace()) text = text.trimmed();
+            if (text.size() > *cutTo_[i]) text.truncate(*cutTo_[i]);
+            if (text.isEmpty()) continue;
+        }
+        cells[qsizetype(i)] = std::move(text);
+    }
+    return cells;
+}
+
+ImportRows::operator std::vector<QStringList>() const {
+    std::vector<QStringList> rows;
+    rows.reserve(count_);
+    for (size_t i = 0; i < count_; ++i)
+        rows.push_back((*this)[i]);
     return rows;
 }
 

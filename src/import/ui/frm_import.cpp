@@ -135,14 +135,11 @@ bool frmImport::Form_Load() {
 
     try {
         const workbook::Workbook book = workbook::OpenWorkbook(path);
-        const std::vector<QStringList> rows =
-            ReadImportRows(book.ActiveSheet(), code_, columns_, types_);
+        const ImportRows rows = ReadImportRows(book.ActiveSheet(), code_, columns_, types_);
         QList<QTreeWidgetItem*> items;
         items.reserve(qsizetype(rows.size()));
-        for (const QStringList& cells : rows) {
-            auto* item = new core::SortableListItem(QStringList{QString()} + cells);
-            items.append(item);
-        }
+        for (size_t i = 0; i < rows.size(); ++i)
+            items.append(new core::SortableListItem(QStringList{QString()} + rows[i]));
         list_->addTopLevelItems(items);
     } catch (const Error& e) {
         msg::Show(QStringLiteral("Произошла непредвиденная ошибка: %1 %2")

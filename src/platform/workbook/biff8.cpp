@@ -41,6 +41,23 @@ enum RecordType : quint16 {
     rtBof = 0x0809,
 };
 
+// Records that give a cell a value.
+bool isCell(quint16 type) {
+    switch (type) {
+        case rtLabelSst:
+        case rtLabel:
+        case rtRString:
+        case rtNumber:
+        case rtRk:
+        case rtMulRk:
+        case rtBoolErr:
+        case rtFormula:
+            return true;
+        default:
+            return false;
+    }
+}
+
 [[noreturn]] void damaged(const QString& what) {
     throw Error(kUnreadableWorkbook, QStringLiteral("Файл книги поврежден (%1).").arg(what));
 }
@@ -356,14 +373,22 @@ class SheetReader {
         set(row, column, texts_.end(start));
     }
 
-    // Reads the sheet's records from its BOF at `start`; returns where they end.
-    qint64 read(QByteArrayView stream, qint64 start, bool& paged) {
+    // Reads the sheet's records from its BOF at `start`; returns where they end. `end`, where
+    // the next sheet begins, bounds the guess of how many cells the sheet has.
+    qint64 read(QByteArrayView stream, qint64 start, qint64 end, bool& paged) {
         RecordReader reader(stream, start);
         Record r;
         int depth = 0;
         int pendingRow = 0, pendingColumn = 0;  // a formula whose text follows in STRING
         bool areasCounted = false;
+        bool reserved = false;  // room for the cells made (by DIMENSIONS or the first cell)
         while (reader.next(r)) {
+            // Without DIMENSIONS, room for as many cells as the sheet's records could give (the
+            // smallest cell record takes 14 bytes), so that the cells do not grow step by step.
+            if (!reserved && depth == 1 && isCell(r.type)) {
+                sheet_.Reserve(size_t(std::max<qint64>(0, end - r.offset) / 14));
+                reserved = true;
+            }
             if (r.type == rtBof) {
                 ++depth;
                 continue;
@@ -383,7 +408,9 @@ class SheetReader {
                         // left could give (the smallest cell record takes 14 bytes).
                         const qint64 area = qint64(std::min<quint32>(lastRow, 65536) - r.u32(0)) *
                                             (lastColumn - r.u16(8));
-                        sheet_.Reserve(size_t(std::min(area, (stream.size() - r.offset) / 14)));
+                        sheet_.Reserve(
+                            size_t(std::min(area, std::max<qint64>(0, end - r.offset) / 14)));
+                        reserved = true;
                     }
                     break;
                 }
@@ -671,7 +698,8 @@ Workbook ReadBiff8Workbook(const CompoundFile& file) {
     std::vector<bool> paged(g.sheets.size(), false), alias(g.sheets.size(), false);
     qint64 readUpTo = 0;
     size_t last = order.size();  // the entry read last
-    for (size_t i : order) {
+    for (size_t o = 0; o < order.size(); ++o) {
+        const size_t i = order[o];
         const SheetEntry& e = g.sheets[i];
         if (qint64(e.offset) + 4 > stream.size() ||
             qFromLittleEndian<quint16>(stream.data() + e.offset) != rtBof)
@@ -684,7 +712,13 @@ Workbook ReadBiff8Workbook(const CompoundFile& file) {
         }
         if (qint64(e.offset) < readUpTo) continue;
         bool isPaged = false;
-        readUpTo = SheetReader(g, texts, book.sheets[i]).read(stream, e.offset, isPaged);
+        qint64 end = stream.size();
+        for (size_t next = o + 1; next < order.size(); ++next)
+            if (g.sheets[order[next]].offset > e.offset) {
+                end = g.sheets[order[next]].offset;
+                break;
+            }
+        readUpTo = SheetReader(g, texts, book.sheets[i]).read(stream, e.offset, end, isPaged);
         paged[i] = isPaged;
         last = i;
     }
