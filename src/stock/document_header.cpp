@@ -268,10 +268,13 @@ SaveOutcome SaveDocumentHeader(Database& db, const DocumentKind& kind, HeaderSta
         if (field.requirement == Requirement::Optional) continue;
         const QString caption = Quoted(field.Caption());
         if (field.kind == FieldKind::List) {
-            if (!value.value.isValid() || value.text.trimmed().isEmpty())
+            if (!value.value.isValid() || value.text.trimmed().isEmpty()) {
+                if (request.explainUnchosenList && request.explainUnchosenList(int(i)))
+                    return Refuse(QString(), int(i), key);
                 return Refuse(QStringLiteral("Необходимо обязательно выбрать строку в списке ") +
                                   caption + u'.',
                               int(i), key);
+            }
             continue;
         }
         if (field.kind != FieldKind::Text && field.kind != FieldKind::Memo) continue;

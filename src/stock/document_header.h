@@ -53,6 +53,9 @@ struct SaveRequest {
     qint32 copySourceId = 0;
     bool copyWithoutLines = false;
     QDate today = QDate::currentDate();
+    // A required list found with nothing chosen: the window may speak of it in place of the
+    // refusal (an empty list's reference book offered); true when it did.
+    std::function<bool(int field)> explainUnchosenList = nullptr;
 };
 
 struct SaveOutcome {

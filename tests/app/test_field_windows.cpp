@@ -8,8 +8,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -609,12 +607,7 @@ class TestFieldWindows : public QObject {
         QComboBox* list = w.fields->Cm1[size_t(field)];
         QCOMPARE(list->count(), 0);
         if (arrow) {
-            QStyleOptionComboBox option;
-            option.initFrom(list);
-            option.editable = list->isEditable();
-            const QRect at = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                                           QStyle::SC_ComboBoxArrow, list);
-            QTest::mouseClick(list, Qt::LeftButton, {}, at.center());
+            kv::test::ClickListArrow(*list);
         } else {
             if (auto* e = qobject_cast<kv::registers::editor::ui::frmSD1*>(w.dialog.get()))
                 for (const auto& [i, text] :

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "core/app_state.h"
+#include "core/registers.h"
 #include "core/ui/lookup_lists.h"
 #include "database/create.h"
 #include "database/db_procedures.h"
@@ -670,6 +671,70 @@ class TestFrmPFSch : public QObject {
         QCOMPARE(Count("select * from spisanie_point where id_spisanie=2 and id_storage=1 and "
                        "quantity=1 and why=\"Бой\""),
                  1);
+    }
+
+    // A header list she must fill that is empty offers its reference book whichever way she
+    // reaches for it: by its arrow, or by OK when the save finds it empty; the answer "No"
+    // leaves her in that list, the window open.
+    void emptyRequiredHeaderListOffersItsBook_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("emptied");  // SQL
+        QTest::addColumn<int>("book");
+        QTest::addColumn<bool>("arrow");  // the arrow clicked; else OK
+        for (bool arrow : {true, false}) {
+            const char* how = arrow ? "arrow" : "OK";
+            QTest::addRow("order supplier, %s", how)
+                << 23 << 2 << "DELETE FROM supplier" << int(kv::core::RegSuppliers) << arrow;
+            QTest::addRow("receipt supplier, %s", how)
+                << 24 << 2 << "DELETE FROM supplier" << int(kv::core::RegSuppliers) << arrow;
+            QTest::addRow("dispensary diagnosis, %s", how)
+                << 61 << 2 << "DELETE FROM ill" << int(kv::core::RegDiseases) << arrow;
+        }
+    }
+    void emptyRequiredHeaderListOffersItsBook() {
+        QFETCH(int, code);
+        QFETCH(int, field);
+        QFETCH(QString, emptied);
+        QFETCH(int, book);
+        QFETCH(bool, arrow);
+        App().AppDb->Execute(emptied);
+        auto w = Open(code);
+        QVERIFY(w);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        // The dispensary record's diagnosis comes after its group and child.
+        if (code == 61) {
+            w->Cm1[0]->setCurrentIndex(0);
+            w->Cm1[1]->setCurrentIndex(0);
+        }
+        QComboBox* list = w->Cm1[size_t(field)];
+        QCOMPARE(list->count(), 0);
+        kv::messages::ScriptedAnswerer answers;
+        if (arrow) {
+            answers.answer(Answer::No);
+            kv::test::ClickListArrow(*list);
+        } else {
+            answers.answer(Answer::Ok);  // the document is saved first
+            answers.answer(Answer::No);
+            w->OKButton->click();
+        }
+        QStringList texts;
+        for (const auto& m : answers.messages())
+            texts << m.text;
+        const QString offer = QStringLiteral("Список \"") + w->Label1[size_t(field)]->text() +
+                              QStringLiteral("\" пуст: ");
+        QVERIFY2(!texts.isEmpty() && texts.last().startsWith(offer) &&
+                     texts.last().contains(QStringLiteral("Открыть справочник \"") +
+                                           kv::core::RegisterTitles(kv::core::RegisterCode(book)) +
+                                           u'"'),
+                 qPrintable(texts.join(u'|')));
+        QCOMPARE(texts.size(), arrow ? 1 : 2);  // offered in place of the refusal
+        QCOMPARE(answers.messages().last().icon, kv::messages::Icon::Question);
+        QVERIFY(w->isVisible());
+        QCOMPARE(App().ParentRecordId, 0);
+        if (!arrow) QCOMPARE(QApplication::focusWidget(), list);
+        w->IsModified = false;
     }
 
     void dispensaryRecord() {

@@ -10,6 +10,7 @@
 #include <map>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCryptographicHash>
 #include <QDialog>
 #include <QDir>
@@ -17,7 +18,10 @@
 #include <QMessageBox>
 #include <QRandomGenerator>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTemporaryFile>
+#include <QTest>
 
 #include "platform/dao/database.h"
 #include "platform/files.h"
@@ -283,6 +287,15 @@ FullDisk::~FullDisk() {
 
 void FullDisk::setFull(bool full) {
     g_diskFull = full;
+}
+
+void ClickListArrow(QComboBox& list) {
+    QStyleOptionComboBox option;
+    option.initFrom(&list);
+    option.editable = list.isEditable();
+    const QRect at =
+        list.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, &list);
+    QTest::mouseClick(&list, Qt::LeftButton, {}, at.center());
 }
 
 void UseScreenSize(int width, int height) {

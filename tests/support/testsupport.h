@@ -10,6 +10,8 @@
 #include <memory>
 #include <span>
 
+class QComboBox;
+
 namespace kv::dao {
 class Database;
 }
@@ -47,6 +49,9 @@ class TestEnvironment {
 // `width` x `height` pixels instead of its 800 x 600, as the program meets it on a small laptop.
 // Nothing on another platform.
 void UseScreenSize(int width, int height);
+
+// A click on the arrow of `list`, where she clicks to open it.
+void ClickListArrow(QComboBox& list);
 
 // The action log of the test's program folder, and the texts of its entries without their
 // date and time.

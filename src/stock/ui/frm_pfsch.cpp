@@ -524,6 +524,11 @@ void frmPFSch::SaveDocumentHeader() {
     request.copyMode = app.CopyMode;
     request.copySourceId = app.CopySourceId;
     request.copyWithoutLines = CopyWithoutLines;
+    // An empty list she must fill leads to its book rather than only saying so; not inside the
+    // approval's transaction, whose refusal would undo what she entered in the book.
+    request.explainUnchosenList = [this, &app](int i) {
+        return !app.AppDb->InTransaction() && factory_.ExplainEmptyList(i, true);
+    };
     ApplySave(kv::stock::SaveDocumentHeader(*app.AppDb, *Kind, header, request));
 }
 
