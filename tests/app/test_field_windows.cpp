@@ -123,6 +123,20 @@ QLineEdit* EditOf(QWidget* box) {
     return box->findChild<QLineEdit*>();
 }
 
+// The box reached as a user reaches it: "tab", "click" at its end, or anything else for the
+// whole text selected.
+void Reach(QDateTimeEdit* box, const QString& start) {
+    if (start == QStringLiteral("tab")) {
+        box->setFocus(Qt::TabFocusReason);
+    } else if (start == QStringLiteral("click")) {
+        QLineEdit* edit = EditOf(box);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 8, edit->height() / 2));
+    } else {
+        box->setFocus();
+        box->selectAll();
+    }
+}
+
 }  // namespace
 
 class TestFieldWindows : public QObject {
@@ -197,16 +211,7 @@ class TestFieldWindows : public QObject {
         QWidget* elsewhere = w.Control(field + 1);
         QVERIFY(elsewhere);
         elsewhere->setFocus();
-        if (start == QStringLiteral("tab")) {
-            box->setFocus(Qt::TabFocusReason);
-        } else if (start == QStringLiteral("click")) {
-            QLineEdit* edit = EditOf(box);
-            QTest::mouseClick(edit, Qt::LeftButton, {},
-                              QPoint(edit->width() - 8, edit->height() / 2));
-        } else {
-            box->setFocus();
-            box->selectAll();
-        }
+        Reach(box, start);
         QCOMPARE(QApplication::focusWidget(), box);
         QTest::keyClicks(box, typed);
         // A date that ends with its year is taken, or refused, as its last digit is typed.
@@ -265,16 +270,7 @@ class TestFieldWindows : public QObject {
         QCOMPARE(box->displayFormat(), QStringLiteral("H:mm"));
         box->setTime(before);
         w.Control(field - 1)->setFocus();
-        if (start == QStringLiteral("tab")) {
-            box->setFocus(Qt::TabFocusReason);
-        } else if (start == QStringLiteral("click")) {
-            QLineEdit* edit = EditOf(box);
-            QTest::mouseClick(edit, Qt::LeftButton, {},
-                              QPoint(edit->width() - 8, edit->height() / 2));
-        } else {
-            box->setFocus();
-            box->selectAll();
-        }
+        Reach(box, start);
         QCOMPARE(QApplication::focusWidget(), box);
         QTest::keyClicks(box, typed);
         if (answers.messages().isEmpty()) QTest::keyClick(box, Qt::Key_Tab);
