@@ -61,6 +61,24 @@ BatchBalance ExecutedBalance(Database& db, qint32 batch,
     return balance;
 }
 
+double CountedLineQuantity(Database& db, const QString& lines, qint32 line, qint32 batch,
+                           const QDate& cutOff) {
+    const QString documents = lines.compare(QStringLiteral("expense"), Qt::CaseInsensitive) == 0
+                                  ? QStringLiteral("expence_docum")
+                                  : QStringLiteral("spisanie");
+    const QString date =
+        documents == QStringLiteral("spisanie") ? QStringLiteral("wdate") : QStringLiteral("ddate");
+    return NumberOf(
+        db.OpenRecordset(QStringLiteral("select sum(l.quantity) as q from ") + lines +
+                             QStringLiteral(" as l inner join ") + documents +
+                             QStringLiteral(" as d on d.id=l.id_") + documents +
+                             QStringLiteral(" where l.id=? and l.id_storage=? and d.status=-1 "
+                                            "and d.") +
+                             date + QStringLiteral("<=?;"),
+                         {line, batch, cutOff})
+            .Value(QStringLiteral("q")));
+}
+
 bool GoesBelowZero(double remainder, double takes) {
     // Half the step a stored quantity of this size takes: anything smaller is the noise of sums.
     const float size = float(std::max({1.0, std::abs(remainder), std::abs(takes)}));

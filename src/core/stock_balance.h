@@ -38,6 +38,14 @@ struct BatchBalance {
 BatchBalance ExecutedBalance(kv::dao::Database& db, qint32 batch,
                              const std::optional<LeftOutLines>& leftOut = std::nullopt);
 
+// What a stored line of `lines` (`expense` or `spisanie_point`) takes from `batch` in the stock
+// counted at `cutOff`: its stored quantity while its document is executed and dated up to then
+// and the line still draws on `batch`; 0 otherwise (a draft, a later date, another batch, no such
+// line). A line saved again puts its new quantity in the place of this one. Throws kv::Error when
+// the database cannot be read.
+double CountedLineQuantity(kv::dao::Database& db, const QString& lines, qint32 line, qint32 batch,
+                           const QDate& cutOff);
+
 // Whether taking `takes` from a batch with `remainder` left takes it below zero. Quantities are
 // compared at the precision the file stores them (single-precision numbers): a ten-thousandth
 // beyond the remainder is beyond it, a difference the file cannot hold is none.

@@ -440,8 +440,8 @@ class TestFrmPFSch : public QObject {
     }
 
     // Issue 1, executed, used the opening batch 3 up with a line of 4. That line opens with its
-    // batch and a remainder of 0, and saves with a change; its copy opens the same and is refused
-    // for want of stock, the remainder question naming 0 both times.
+    // batch and a remainder of 0, and saves with a change without a question: the 4 are its own.
+    // Its copy opens the same and is refused for want of stock, the question naming 0.
     void lineOfAUsedUpBatch() {
         using kv::registers::editor::ui::frmSD1;
         App().AppDb->Execute(QStringLiteral(
@@ -471,11 +471,9 @@ class TestFrmPFSch : public QObject {
         const QString question = QStringLiteral(
             "На складе не хватает средства, либо вы неправильно заполнили поле \"Количество\"! "
             "Остаток на складе: 0 единиц. Продолжить?");
-        answers.answer(Answer::Yes);
         QTest::keyClick(list, Qt::Key_Return);
         QCOMPARE(shown, QStringList{QStringLiteral("3|0")});
-        QCOMPARE(answers.messages().value(0).text, question);
-        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages().size(), 0);
         QCOMPARE(Count("select * from expense where id_storage=3 and quantity=4 and "
                        "whom=\"Kab\""),
                  1);
@@ -484,8 +482,8 @@ class TestFrmPFSch : public QObject {
         answers.answer(Answer::Yes);
         QTest::keyClick(list, Qt::Key_F9);
         QCOMPARE(shown.value(1), QStringLiteral("3|0"));
-        QCOMPARE(answers.messages().value(1).text, question);
-        QCOMPARE(answers.messages().value(2).text,
+        QCOMPARE(answers.messages().value(0).text, question);
+        QCOMPARE(answers.messages().value(1).text,
                  QStringLiteral("Документ выполнен, строку нельзя сохранить. На складе не хватает "
                                 "средства \"Анальгин\" (реализовать до 01.05.2024): остаток 0, "
                                 "требуется 4."));

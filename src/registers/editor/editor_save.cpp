@@ -534,16 +534,33 @@ void RequireSeriesFields(Database& db, RegisterCode code, qint32 medicine,
 
 namespace {
 
+// What the stored line being saved took from the batch it keeps, in a remainder counted at
+// `cutOff`; 0 for a new line or a copy, a draft's line, or a line given another batch.
+double OwnCountedQuantity(Database& db, const Screen& s, const QString& lines,
+                          const QDate& cutOff) {
+    if (s.isNewRow() || !s.chosen(0)) return 0;
+    return CountedLineQuantity(db, lines, s.t.recordId, s.key(0), cutOff);
+}
+
 std::optional<Problem> StockPreChecks(Database& db, SaveTask& t, const Asker& ask) {
     const Screen s{t};
     if ((t.code == RegReceipts || t.code == RegStock) && s.chosen(0))
         RequireSeriesFields(db, t.code, s.key(0), t.fields);
     if (t.code == RegIssues) {
         const double quantity = FieldNumber(s.v(2).text).value_or(0);
-        const double rest = FieldNumber(s.v(1).text).value_or(0);
+        double rest = FieldNumber(s.v(1).text).value_or(0);
         // A batch not in stock at all shows no remainder: the question names 0, not a blank.
-        const QString shown = s.v(1).text.trimmed().isEmpty() ? QStringLiteral("0") : s.v(1).text;
-        if (quantity > rest &&
+        QString shown = s.v(1).text.trimmed().isEmpty() ? QStringLiteral("0") : s.v(1).text;
+        // The remainder shown has the line's own stored quantity taken out already: that much is
+        // the line's to take again.
+        if (const double own = s.v(1).text.trimmed().isEmpty()
+                                   ? 0
+                                   : OwnCountedQuantity(db, s, QStringLiteral("expense"), t.today);
+            own != 0) {
+            rest += own;
+            shown = QuantityText(rest);
+        }
+        if (GoesBelowZero(rest, quantity) &&
             !ask(Question::Remainder,
                  QStringLiteral("На складе не хватает средства, либо вы неправильно заполнили "
                                 "поле \"Количество\"! Остаток на складе: ") +
@@ -552,9 +569,10 @@ std::optional<Problem> StockPreChecks(Database& db, SaveTask& t, const Asker& as
     }
     if (t.code == RegWriteOffs) {
         // The same received quantity as the editor writes and every other balance reads.
-        const auto rest =
+        auto rest =
             s.chosen(0) ? BatchRemainder(db, s.key(0), t.documentDate) : std::optional<double>();
         if (!rest) return At(QStringLiteral("На складе нет данного средства!"), -1);
+        *rest += OwnCountedQuantity(db, s, QStringLiteral("spisanie_point"), t.documentDate);
         const double rounded = kv::convert::RoundHalfEven(*rest, 3);
         const auto quantity = FieldNumber(s.v(1).text);
         if ((!quantity || *quantity > rounded) &&

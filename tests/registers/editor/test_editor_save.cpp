@@ -6,6 +6,7 @@
 #include "database/db_procedures.h"
 #include "platform/dao/database.h"
 #include "platform/dao/recordset.h"
+#include "registers/editor/editor_fields.h"
 #include "registers/editor/editor_opening.h"
 #include "registers/editor/editor_save.h"
 #include "testsupport.h"
@@ -774,6 +775,73 @@ class TestEditorSave : public QObject {
                  QStringList(QStringLiteral(
                      "На складе не хватает средства, либо вы неправильно заполнили поле "
                      "\"Количество\"! Остаток на складе: 0 единиц. Продолжить?")));
+    }
+
+    // A stored line of an executed document took its quantity from the remainder already: saved
+    // again, that quantity is its own to take. Batch 1 has 1 left after executed issue line 1 (6)
+    // and write-off line 1 (3); batch 3 has 2; draft issue 2 holds a line of 1 from batch 1.
+    void ownQuantityCountsBack_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("batch");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("asked");  // the remainder the question names; "" none
+        QTest::newRow("executed issue line unchanged") << 25 << 1 << 1 << "6"
+                                                       << "";
+        QTest::newRow("executed issue line within what is left") << 25 << 1 << 1 << "7"
+                                                                 << "";
+        QTest::newRow("executed issue line beyond it") << 25 << 1 << 1 << "7,5"
+                                                       << "7";
+        QTest::newRow("executed issue line given another batch") << 25 << 1 << 3 << "6"
+                                                                 << "2";
+        QTest::newRow("draft issue line") << 25 << 2 << 1 << "1"
+                                          << "";
+        QTest::newRow("draft issue line beyond what is left") << 25 << 2 << 1 << "2"
+                                                              << "1";
+        QTest::newRow("executed write-off line unchanged") << 26 << 1 << 1 << "3"
+                                                           << "";
+        QTest::newRow("executed write-off line beyond it") << 26 << 1 << 1 << "5"
+                                                           << "4";
+        QTest::newRow("executed write-off line given another batch") << 26 << 1 << 3 << "3"
+                                                                     << "2";
+    }
+    void ownQuantityCountsBack() {
+        QFETCH(int, code);
+        QFETCH(int, line);
+        QFETCH(int, batch);
+        QFETCH(QString, quantity);
+        QFETCH(QString, asked);
+        StockLinesFixture();
+        Exec(
+            "INSERT INTO storage (id, IDM, quantity, cost, id_receipt, status, "
+            "date_realization) VALUES (3, 900, 2, 1, 1, 0, '2025-01-01')");
+        Exec(
+            "INSERT INTO expense (id, id_storage, quantity, id_expence_docum) VALUES (2, 1, 1, 2)");
+        const bool issue = code == RegIssues;
+        SaveTask t = Task(RegisterCode(code), line);
+        t.parentId = issue ? line : 1;
+        Choose(t, 0, batch, QStringLiteral("Анальгин"));
+        // The remainder an issue line shows: the batch's, its own line taken out.
+        if (issue) Text(t, 1, StockRemainderText(db(), batch, kToday));
+        Text(t, issue ? 2 : 1, quantity);
+        t.isModified = false;  // the questions come whether she changed anything or not
+        Answers answers;
+        answers.script = {false};
+        const SaveOutcome out = RunSave(db(), t, answers.asker());
+        if (asked.isEmpty()) {
+            QCOMPARE(answers.asked, QStringList());
+            QCOMPARE(int(out.kind), int(SaveOutcome::Kind::Completed));
+            return;
+        }
+        QCOMPARE(answers.asked,
+                 QStringList(
+                     issue ? QStringLiteral("На складе не хватает средства, либо вы неправильно "
+                                            "заполнили поле \"Количество\"! Остаток на складе: ") +
+                                 asked + QStringLiteral(" единиц. Продолжить?")
+                           : QStringLiteral("На складе не хватает средства либо вы неправильно "
+                                            "заполнили поле \"Количество\"! Остаток: ") +
+                                 asked + QStringLiteral(" единиц. Продолжить?")));
+        QCOMPARE(int(out.kind), int(SaveOutcome::Kind::Refused));
     }
 
     // The lines of executed documents and the batches in stock never take stock below zero.
