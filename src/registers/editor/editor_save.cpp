@@ -1015,6 +1015,41 @@ std::optional<Problem> PercentageCheck(const Screen& s) {
     return std::nullopt;
 }
 
+// A record stored without a batch (entered before stock was kept) keeps none while she leaves
+// its batch list as it opened: a batch now would draw stock for what was given long ago. The
+// batch stays required for a new record or a copy, once she picks one, and for a vaccination
+// stored as planned that she marks given now. The field of that batch list, -1 when none.
+int KeptEmptyBatch(Database& db, const Screen& s) {
+    if (s.isNewRow() || IsLineEditor(s.t.code) || s.t.recordQuery.isEmpty()) return -1;
+    std::vector<int> candidates;
+    for (int i = 0; i < s.size(); ++i)
+        if (s.f(i).kind == FieldKind::List && !s.f(i).Column().isEmpty() && s.has(i) &&
+            s.v(i).position < 0 && s.v(i).asOpened)
+            candidates.push_back(i);
+    if (candidates.empty()) return -1;
+    try {
+        const QString table = TableWritten(s.t.code);
+        const std::vector<kv::database::ColumnRef> batchColumns = kv::database::BatchUseColumns(db);
+        const Recordset stored = db.OpenRecordset(s.t.recordQuery);
+        if (stored.Eof()) return -1;
+        const int done = s.at("Выполнено");
+        if (s.has(done) && s.f(done).kind == FieldKind::CheckBox &&
+            kv::convert::Val(kv::convert::ToText(stored.Value(s.f(done).Column()))) == 0)
+            return -1;
+        for (int i : candidates) {
+            const QString column = s.f(i).Column();
+            const bool batch = std::any_of(batchColumns.begin(), batchColumns.end(),
+                                           [&](const kv::database::ColumnRef& c) {
+                                               return kv::database::SameName(c.table, table) &&
+                                                      kv::database::SameName(c.column, column);
+                                           });
+            if (batch && StoredKeyOf(stored.Value(column)) <= 0) return i;
+        }
+    } catch (const kv::Error&) {
+    }
+    return -1;
+}
+
 }  // namespace
 
 // ---- Public -------------------------------------------------------------------------------------
@@ -1056,12 +1091,18 @@ std::optional<Problem> NegativeNumberRefusal(RegisterCode code, const EditorFiel
 
 std::optional<Problem> CheckFieldRules(Database& db, const SaveTask& task) {
     const Screen s{task};
+    // The batch a stored record keeps empty, and the texts that only show that batch's details.
+    const int keptBatch = KeptEmptyBatch(db, s);
+    const auto keptEmpty = [&](int i) {
+        return keptBatch >= 0 && (i == keptBatch || ((i == keptBatch + 1 || i == keptBatch + 2) &&
+                                                     s.f(i).Column().isEmpty()));
+    };
     for (int i = 0; i < s.size(); ++i) {
         const EditorField& f = s.f(i);
         if (s.has(i))
             if (auto p = NegativeNumberRefusal(task.code, f, i, s.v(i).text)) return p;
         const bool textKind = f.kind == FieldKind::Text || f.kind == FieldKind::Memo;
-        if (f.requirement != Requirement::Optional && s.has(i)) {
+        if (f.requirement != Requirement::Optional && s.has(i) && !keptEmpty(i)) {
             if (f.kind == FieldKind::List) {
                 if (s.v(i).position < 0 || s.trimmed(i).isEmpty())
                     return At(RequiredListMessage(f.Caption()), i);
@@ -1125,6 +1166,9 @@ std::optional<Problem> WriteFieldsToRow(Database& db, const SaveTask& task, Reco
             }
             case FieldKind::List:
                 if (code == RegAttendance) break;
+                // A stored record's list she left without a choice, as it opened, keeps what the
+                // row holds: an empty column stays empty rather than turning into key 0.
+                if (!s.isNewRow() && v.position < 0 && v.asOpened) break;
                 if (code == RegChildrenAge &&
                     column.compare(QStringLiteral("gname"), Qt::CaseInsensitive) == 0) {
                     value = v.text;

@@ -51,6 +51,7 @@ FieldState Snapshot(const frmSD1& w, int i) {
                 v.text = combo->currentText();
                 v.position = combo->currentIndex();
                 v.key = w.ChosenKey(i);
+                v.asOpened = w.ShowsOpenedChoice(i);
             }
             break;
         case FieldKind::CheckBox:

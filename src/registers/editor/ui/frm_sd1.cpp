@@ -254,6 +254,10 @@ bool frmSD1::Form_Load() {
             StoredText(FirstValue(*db, QStringLiteral("select * from type_ill where idti=?;"),
                                   QStringLiteral("tiname"), {app.CurrentRecordId}));
     Step([&] { setWindowTitle(EditorCaption(EditorCode, isNew_, RecordNameText, diseaseKind)); });
+    openedChoices_.assign(Fields.size(), std::nullopt);
+    for (int i = 0; i < int(Fields.size()) && i < int(Cm1.size()); ++i)
+        if (Cm1[size_t(i)] && Cm1[size_t(i)]->currentIndex() >= 0)
+            openedChoices_[size_t(i)] = ChosenKey(i);
     IsLoading = false;
     return true;
 }
@@ -994,6 +998,14 @@ qint32 frmSD1::ChosenKey(int i) const {
     const QComboBox& combo = *Cm1[size_t(i)];
     if (combo.currentIndex() < 0) return 0;
     return combo.itemData(combo.currentIndex(), kItemDataRole).toInt();
+}
+
+bool frmSD1::ShowsOpenedChoice(int i) const {
+    if (i < 0 || i >= int(openedChoices_.size()) || i >= int(Cm1.size()) || !Cm1[size_t(i)])
+        return false;
+    const std::optional<qint32> now =
+        Cm1[size_t(i)]->currentIndex() >= 0 ? std::optional<qint32>(ChosenKey(i)) : std::nullopt;
+    return now == openedChoices_[size_t(i)];
 }
 
 bool frmSD1::ChooseByKey(int i, qint32 key) {

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDialog>
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "platform/dao/recordset.h"
@@ -121,6 +122,8 @@ class frmSD1 : public QDialog, public FieldControls {
     void MarkModified();
     // A list field's key (item data of the chosen item); 0 when none is chosen.
     qint32 ChosenKey(int i) const;
+    // List i shows the choice it showed when the opening ended (none, when it showed none).
+    bool ShowsOpenedChoice(int i) const;
     // Chooses the item with `key` in list i and keeps its index in Tag; false when none has it.
     bool ChooseByKey(int i, qint32 key);
     // The date shown by date field i; null when empty or absent.
@@ -171,7 +174,9 @@ class frmSD1 : public QDialog, public FieldControls {
     int CaptionField() const;
 
     ScreenLayout layout_;
-    bool hasRow_ = false;     // an existing row (or a copy's source) is open
+    bool hasRow_ = false;  // an existing row (or a copy's source) is open
+    // Each list's chosen key when the opening ended; none for no choice or no list.
+    std::vector<std::optional<qint32>> openedChoices_;
     bool isNew_ = true;       // a new row or a copy: the caption says "Новая"
     bool unloading_ = false;  // closed by the program: no close box question
     bool confirmed_ = false;  // closed by a completed save

@@ -1,0 +1,221 @@
+// A stored record saved again in the record editor keeps what she did not touch: a row entered
+// before stock was kept saves without a batch, and an empty list she left alone stays empty
+// rather than turning into key 0. The batch stays required for a new record, for a vaccination
+// she marks given now, and once she picks one.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <memory>
+
+#include "core/app_state.h"
+#include "core/ui/lookup_lists.h"
+#include "database/create.h"
+#include "database/db_procedures.h"
+#include "platform/convert.h"
+#include "platform/dao/database.h"
+#include "platform/dao/recordset.h"
+#include "platform/messages.h"
+#include "registers/editor/ui/frm_sd1.h"
+#include "testsupport.h"
+
+using namespace kv::registers::editor;
+using namespace kv::registers::editor::ui;
+using namespace kv::core;
+using kv::messages::Answer;
+
+namespace {
+
+const char* const kFixture[] = {
+    "UPDATE INF SET VestSkl = -1",
+    "INSERT INTO groupp (IDG, num, gname) VALUES (901, 901, 'Солнышко')",
+    "INSERT INTO child (IDCH, fam, name_sh, IDG, status, date_ofbirth, date_arrival) VALUES "
+    "(901, 'Иванов', 'Петя', 901, 0, '2019-05-01', '2020-09-01')",
+    "INSERT INTO personal (IDP, pname, pdate, status) VALUES (901, 'Лебедева', '2020-09-01', 0)",
+    "INSERT INTO priviv (IDPR, pname, type_priv) VALUES (901, 'Гепатит В', 1)",
+    "INSERT INTO priviv (IDPR, pname, type_priv) VALUES (902, 'Манту', 0)",
+    "INSERT INTO meds (IDM, mname, status) VALUES (901, 'Энджерикс', 2)",
+    "INSERT INTO meds (IDM, mname, status) VALUES (902, 'Туберкулин', 2)",
+    "INSERT INTO meds (IDM, mname, status) VALUES (903, 'Хлоргексидин', 0)",
+    "INSERT INTO med_priv (idpr, idm) VALUES (901, 901)",
+    "INSERT INTO med_priv (idpr, idm) VALUES (902, 902)",
+    "INSERT INTO zavod (IDZ, zname, zshname) VALUES (901, 'Микроген', 'МГ')",
+    // Opening batches in stock since 2020.
+    "INSERT INTO storage (id, IDM, quantity, status, seria, IDZ, rddate, date_realization) "
+    "VALUES (910, 902, 5, -1, 'T-1', 901, '2020-01-01', '2030-01-01')",
+    "INSERT INTO storage (id, IDM, quantity, status, seria, IDZ, rddate, date_realization) "
+    "VALUES (911, 901, 5, -1, 'E-1', 901, '2020-01-01', '2030-01-01')",
+    // Entered before stock was kept: no batch.
+    "INSERT INTO j_priviv_reaction (IDJPRR, IDCH, date_pri, doza, IDPR, IDM, kontrol, ruka) "
+    "VALUES (1, 901, '2024-02-05', 0.1, 902, 902, '2024-02-08', 'л')",
+    "INSERT INTO j_priviv (IDJPR, jpdate1, jpdate2, IDPR, IDCH, IDM, DONE, P_DOZA, VAC, isPlan) "
+    "VALUES (1, '2024-01-10', '2024-01-10', 901, 901, 901, -1, 1, 0, 0)",
+    "INSERT INTO J_PRIVIV_PERS (IDJPRP, jpdate1, jpdate2, IDPR, IDP, IDM, DONE, P_DOZA, VAC, "
+    "isPlan) VALUES (1, '2024-01-10', '2024-01-10', 901, 901, 901, -1, 1, 0, 0)",
+    "INSERT INTO J_SAN (IDJSAN, doza, IDCH, IDM, jdate) VALUES (1, 0.5, 901, 903, '2024-02-01')",
+    // Planned: no vaccine, no dose, no batch yet.
+    "INSERT INTO j_priviv (IDJPR, jpdate1, IDPR, IDCH, DONE, VAC, isPlan) VALUES "
+    "(2, '2024-03-01', 901, 901, 0, 0, -1)",
+    "INSERT INTO J_PRIVIV_PERS (IDJPRP, jpdate1, IDPR, IDP, DONE, VAC, isPlan) VALUES "
+    "(2, '2024-03-01', 901, 901, 0, 0, -1)",
+};
+
+std::unique_ptr<frmSD1> Open(RegisterCode code, qint32 id, bool copy = false) {
+    auto& app = App();
+    app.CurrentRegisterCode = code;
+    app.CurrentRecordId = id;
+    app.CopyMode = copy;
+    app.SecondRecordId = 0;
+    app.SecondFilterId = 0;
+    app.ParentRecordId = code == RegStaffVaccinations ? 901 : 0;
+    auto window = std::make_unique<frmSD1>();
+    if (!window->Form_Load()) return nullptr;
+    return window;
+}
+
+// The stored row, column by column, as text.
+QStringList RowOf(const QString& table, const QString& key, qint32 id) {
+    const kv::dao::Recordset rs =
+        App().AppDb->OpenRecordset(QStringLiteral("select * from ") + table +
+                                       QStringLiteral(" where ") + key + QStringLiteral("=?"),
+                                   {id});
+    QStringList row;
+    for (int i = 0; !rs.Eof() && i < rs.FieldCount(); ++i) {
+        const QVariant v = rs.Value(i);
+        row << rs.FieldName(i) + u'=' +
+                   (v.isNull() ? QStringLiteral("Null") : kv::convert::ToText(v));
+    }
+    return row;
+}
+
+void TypeInto(frmSD1& w, const QString& caption, const QString& text) {
+    QPlainTextEdit* memo = w.Text2[size_t(w.FieldIndexByCaption(caption))];
+    QVERIFY(memo);
+    memo->setFocus();
+    // As the Russian layout sends letters: the key of the letter with its text.
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+        QApplication::sendEvent(memo, &press);
+        QApplication::sendEvent(memo, &release);
+    }
+}
+
+}  // namespace
+
+class TestStoredRows : public QObject {
+    Q_OBJECT
+
+    kv::test::TestEnvironment env_;
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(kv::database::CreateDatabaseFile(env_.path(QStringLiteral("rows.mdb")), false));
+        kv::test::ExecuteAll(*App().AppDb, kFixture);
+        SetEditorEvents(nullptr);
+    }
+    void cleanupTestCase() { App().Reset(); }
+
+    // Each register whose batch became required once stock was kept: the row stored without one
+    // saves after a note is typed, with nothing changed but the note.
+    void savedAsStored_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("memo");    // the field she types into
+        QTest::addColumn<QString>("column");  // where it is stored
+        QTest::newRow("reaction without a batch") << 20 << "j_priviv_reaction"
+                                                  << "IDJPRR" << 1 << "Примечание"
+                                                  << "comment";
+        QTest::newRow("vaccination given without a batch") << 19 << "j_priviv"
+                                                           << "IDJPR" << 1 << "Реакция на прививку"
+                                                           << "comment";
+        QTest::newRow("staff vaccination given without a batch")
+            << 70 << "J_PRIVIV_PERS"
+            << "IDJPRP" << 1 << "Реакция на прививку"
+            << "comment";
+        QTest::newRow("oral sanitation without a batch") << 44 << "J_SAN"
+                                                         << "IDJSAN" << 1 << "Примечание"
+                                                         << "comment";
+        QTest::newRow("planned vaccination, a medical exemption typed")
+            << 19 << "j_priviv"
+            << "IDJPR" << 2 << "Медицинский отвод"
+            << "MEDOTV";
+        QTest::newRow("planned staff vaccination, a medical exemption typed")
+            << 70 << "J_PRIVIV_PERS"
+            << "IDJPRP" << 2 << "Медицинский отвод"
+            << "MEDOTV";
+    }
+    void savedAsStored() {
+        QFETCH(int, code);
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        QFETCH(int, id);
+        QFETCH(QString, memo);
+        QFETCH(QString, column);
+        QStringList expected = RowOf(table, key, id);
+        QVERIFY(!expected.isEmpty());
+        const QString note = QStringLiteral("отказ родителей");
+        for (QString& cell : expected)
+            if (cell.section(u'=', 0, 0).compare(column, Qt::CaseInsensitive) == 0)
+                cell = cell.section(u'=', 0, 0) + u'=' + note;
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(RegisterCode(code), id);
+        QVERIFY(w);
+        TypeInto(*w, memo, note);
+        QVERIFY(w->IsModified);
+        w->Ok_Click();
+        QCOMPARE(answers.messages().size(), 0);
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(RowOf(table, key, id), expected);
+    }
+
+    // The batch stays required where it records stock drawn now: a copy of the reaction, and a
+    // planned vaccination she marks given. Once she picks a batch, the record keeps it.
+    void batchRequiredWhenChosenNow() {
+        const QString required =
+            QStringLiteral("Необходимо обязательно выбрать строку в списке \"Серия\".");
+        kv::messages::ScriptedAnswerer answers;
+        auto copy = Open(RegReactionRegister, 1, true);
+        QVERIFY(copy);
+        copy->Ok_Click();
+        QCOMPARE(answers.messages().value(0).text, required);
+        QCOMPARE(kv::database::CountRows(*App().AppDb,
+                                         QStringLiteral("select * from j_priviv_reaction")),
+                 1);
+
+        auto planned = Open(RegVaccinationRegister, 2);
+        QVERIFY(planned);
+        const int done = planned->FieldIndexByCaption(QStringLiteral("Выполнено"));
+        planned->Ch1[size_t(done)]->setChecked(true);
+        planned->Text1[size_t(planned->FieldIndexByCaption(QStringLiteral("Доза")))]->setText(
+            QStringLiteral("1"));
+        const int vaccine = planned->FieldIndexByCaption(QStringLiteral("Вакцина"));
+        planned->Cm1[size_t(vaccine)]->setCurrentIndex(
+            planned->Cm1[size_t(vaccine)]->findData(901, kItemDataRole));
+        planned->Ok_Click();
+        QCOMPARE(answers.messages().value(1).text, required);
+        QVERIFY(planned->result() != int(QDialog::Accepted));
+
+        auto reaction = Open(RegReactionRegister, 1);
+        QVERIFY(reaction);
+        QComboBox* batches = reaction->Cm1[6];
+        QCOMPARE(batches->count(), 1);
+        batches->setCurrentIndex(0);
+        reaction->Ok_Click();
+        QCOMPARE(answers.messages().size(), 2);
+        QCOMPARE(reaction->result(), int(QDialog::Accepted));
+        QCOMPARE(
+            kv::database::CountRows(
+                *App().AppDb, QStringLiteral("select * from j_priviv_reaction where IDJPRR=1 and "
+                                             "id_storage=910")),
+            1);
+    }
+};
+
+QTEST_MAIN(TestStoredRows)
+#include "test_stored_rows.moc"
