@@ -140,6 +140,8 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     bool takeTypedDates();
     std::optional<qint32> chosenData(int index) const;
     void selectByData(int index, qint32 data);
+    // Keeps the entry chosen in Cm1(index) by its key, for the window's next opening.
+    void keepEntry(int index);
     void updateRowMenu();
     FillOrder upperFillOrder() const;  // the upper list's sort, for a fill
     void sortUpper();
