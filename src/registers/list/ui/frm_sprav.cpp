@@ -957,6 +957,22 @@ void frmSprav::SetFilterIndex(int index, int position) {
     refillDependentFilters(index);
 }
 
+void frmSprav::ShowPlace(const kv::core::RegisterPlace& place) {
+    // Sent here for a record in hand: its entry chosen and its row selected, as she would.
+    if (place.firstFilter) {
+        const int i = combos_[0]->findData(*place.firstFilter, kv::core::kItemDataRole);
+        if (i >= 0 && i != combos_[0]->currentIndex()) {
+            SetFilterIndex(0, i);
+            Step([&] { ref(); });
+        }
+    }
+    FinishFill();
+    if (place.upperRow && SelectRowByKey(ListPart::Upper, *place.upperRow) && layout_ &&
+        layout_->HasLower())
+        Step([&] { FillLowerList(); });
+    upperView_->setFocus(Qt::OtherFocusReason);
+}
+
 void frmSprav::SetPeriod(const QDate& from, const QDate& to, bool saveStart, bool saveEnd) {
     setPickerDate(0, from);
     setPickerDate(1, to);

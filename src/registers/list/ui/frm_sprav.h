@@ -64,6 +64,7 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     QToolBar* Toolbar1() override { return toolbar1_; }
     void Toolbar1_ButtonClick(QAction* button) override;
     bool ShowsRowMenu() const override { return true; }
+    void ShowPlace(const kv::core::RegisterPlace& place) override;
 
     // ListWindow
     RegisterCode WindowRegisterCode() const override { return code_; }
