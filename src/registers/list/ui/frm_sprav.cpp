@@ -1247,11 +1247,15 @@ void frmSprav::groupEntry(bool factMode) {
     App().GroupEntryFromRegister = false;
     // A cancelled entry wrote nothing: the list keeps its filters and period.
     if (!posted) return;
-    // Back from the group entry: its choices in the filters, its date as the period's end.
+    // Back from the group entry: its choices in the filters, its date as the period's end; a
+    // day of the entry before the period's start moves the start back, or the rows just posted
+    // would be missing from the list.
     selectByData(0, App().SecondRecordId);
     selectByData(1, App().SecondFilterId);
     setPickerDate(
         1, PeriodEndAfterGroupEntry(pickers_[0]->date(), pickers_[1]->date(), App().PeriodEndDate));
+    if (App().DocumentDate.isValid() && App().DocumentDate < pickers_[0]->date())
+        ОбновДатаСпр(App().DocumentDate);
     ref();
 }
 

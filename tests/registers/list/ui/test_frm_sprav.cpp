@@ -996,6 +996,37 @@ class TestFrmSprav : public QObject {
         QCOMPARE(w->Cm1(0)->currentData().toInt(), 1);
         GroupEntrySeam() = nullptr;
     }
+
+    // A plan executed for a day before the period shown: the list comes back with the period
+    // reaching back to that day, so that the rows just posted are listed, and keeps it.
+    void groupEntryReturnShowsItsRows() {
+        using kv::settings::FindSetting;
+        App().AppDb->Execute(
+            "INSERT INTO j_priviv (IDCH, IDPR, jpdate1, jpdate2, done) VALUES "
+            "(1, 5, #11/20/2026#, #11/20/2026#, -1)");
+        GroupEntrySeam() = [] {
+            App().SecondRecordId = 1;
+            App().SecondFilterId = 5;
+            App().DocumentDate = QDate(2026, 11, 20);
+            App().PeriodEndDate = QDate(2026, 11, 20);
+            return true;
+        };
+        auto w = open(19);
+        w->DTPicker2()->setDate(QDate(2026, 12, 1));
+        w->DTPicker3()->setDate(QDate(2026, 12, 13));
+        w->Cm1(1)->setCurrentIndex(w->Cm1(1)->findData(5));
+        w->FinishFill();
+        QCOMPARE(w->UpperModel()->rowCount(), 0);
+        w->Toolbar1_ButtonClick(Button(w->Toolbar1(), "keyMakePL"));
+        w->FinishFill();
+        QCOMPARE(w->DTPicker2()->date(), QDate(2026, 11, 20));
+        QCOMPARE(w->DTPicker3()->date(), QDate(2026, 12, 13));
+        QCOMPARE(w->UpperModel()->rowCount(), 1);
+        QCOMPARE(FindSetting(kv::core::kUserSection, "DTP19_1"),
+                 std::optional<QString>("2026-11-20"));
+        GroupEntrySeam() = nullptr;
+        App().AppDb->Execute("DELETE FROM j_priviv");
+    }
 };
 
 QTEST_MAIN(TestFrmSprav)
