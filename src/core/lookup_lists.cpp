@@ -458,6 +458,8 @@ void BuildStockBalanceQueries(kv::dao::Database& db, const StockQueryOptions& op
 }
 
 const ListSource* SourceOfList(int kind) {
+    // The kind of a vaccination or reaction test, the first filter of the vaccinations' book.
+    static const char kVaccinationKind[] = "select type_priv from priviv where IDPR = ?";
     // clang-format off
     static const ListSource kSources[] = {
         {2, RegAgeGroups, ""},           {3, RegGroups, ""},
@@ -474,9 +476,11 @@ const ListSource* SourceOfList(int kind) {
         {31, RegResultKinds, ""},        {32, RegFridges, ""},
         {33, RegPathogenKinds, ""},      {34, RegGroups, ""},
         {35, RegVaccinations, "реакций"},
-        {37, RegVaccinations, "", 35, "для реакции \"%1\" не указано ни одной вакцины"},
+        {37, RegVaccinations, "", 35, "для реакции \"%1\" не указано ни одной вакцины",
+         kVaccinationKind},
         {38, RegVaccinations, "прививок"},
-        {39, RegVaccinations, "", 38, "для прививки \"%1\" не указано ни одной вакцины"},
+        {39, RegVaccinations, "", 38, "для прививки \"%1\" не указано ни одной вакцины",
+         kVaccinationKind},
         {42, RegMedicines, "медикаментов"},
         {46, RegDiseases, ""},           {50, RegAbbreviations, ""},
         {59, RegMedicines, "дезинфицирующих средств"},

@@ -75,6 +75,9 @@ struct ListSource {
     const char* part;     // UTF-8: the rows of the book the list shows, in the genitive; "" = all
     int parentKind = -1;  // the list kind of the deciding field; -1 for none
     const char* forChoice = "";  // UTF-8, with the choice's text as %1
+    // The entry of the book's first filter that holds the deciding choice's row, read by the
+    // choice's key (one column); null: the book opens on its own last filter.
+    const char* choiceFilterSql = nullptr;
 };
 inline constexpr RegisterCode kStockOnHand = -1;
 // The source of the list of `kind`; nullptr for a list whose items are fixed, or are chosen by

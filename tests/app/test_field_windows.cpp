@@ -6,9 +6,12 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -20,6 +23,7 @@
 #include "database/db_procedures.h"
 #include "platform/dao/database.h"
 #include "platform/messages.h"
+#include "platform/settings.h"
 #include "program_walk.h"
 #include "registers/editor/ui/frm_sd1.h"
 #include "registers/list/ui/frm_sprav.h"
@@ -626,6 +630,82 @@ class TestFieldWindows : public QObject {
         if (!arrow) QCOMPARE(QApplication::focusWidget(), w.Control(field));
         Discard(w);
         App().AppDb->Execute(QStringLiteral("DELETE FROM meds WHERE mname = 'Вакцина БЦЖ'"));
+    }
+
+    // An empty vaccine list offers "Прививки" in a real box whose default is "Да": Enter takes
+    // it, and the book opens on the kind of the vaccination or reaction in hand with its row
+    // selected and the focus in the list, ready for its vaccines to be given (Enter opens its
+    // card), whatever kind the book was left on.
+    void emptyVaccineListOpensItsVaccination_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<int>("choice");  // the key chosen in field 0
+        QTest::addColumn<int>("kind");    // its kind in the book's first filter
+        QTest::addColumn<int>("done");  // the check box "Выполнено" ticked first; -1 none
+        QTest::newRow("a child's vaccination") << "editor 19" << 8 << 5 << 1 << 5;
+        QTest::newRow("Манту, reaction register") << "editor 20" << 4 << 1 << 0 << -1;
+        QTest::newRow("plan execution") << "entry 19 fact" << 3 << 5 << 1 << -1;
+        QTest::newRow("group reaction entry") << "entry 20" << 2 << 1 << 0 << -1;
+        QTest::newRow("another vaccination") << "editor 19" << 8 << 12 << 2 << 5;
+    }
+    void emptyVaccineListOpensItsVaccination() {
+        QFETCH(QString, window);
+        QFETCH(int, field);
+        QFETCH(int, choice);
+        QFETCH(int, kind);
+        QFETCH(int, done);
+        App().AppDb->Execute(QStringLiteral("DELETE FROM med_priv"));
+        // The book left on another kind, as she left it.
+        kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DG18"),
+                                  QString::number(kind == 0 ? 2 : 0));
+        kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DGK18_0"),
+                                  QString::number(kind == 0 ? 2 : 0));
+        App().SecondFilterId = choice;
+        Window w = Open(window);
+        QVERIFY(w.dialog);
+        const auto discard = qScopeGuard([&] { Discard(w); });
+        QComboBox* first = w.fields->Cm1[0];
+        first->setCurrentIndex(first->findData(choice));
+        QCOMPARE(first->currentData().toInt(), choice);
+        if (done >= 0) w.fields->Ch1[size_t(done)]->setChecked(true);
+        QComboBox* list = w.fields->Cm1[size_t(field)];
+        QCOMPARE(list->count(), 0);
+        QVERIFY(list->isEnabled());
+
+        // Real boxes: the question closed by Enter; the book looked at, then closed.
+        kv::messages::Handler* previous = kv::messages::SetHandler(nullptr);
+        const auto scripted = qScopeGuard([&] { kv::messages::SetHandler(previous); });
+        QStringList asked;
+        std::optional<qint32> bookKind, bookRow;
+        bool listHasFocus = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->isVisible()) {
+                asked << box->text();
+                QTest::keyClick(box, Qt::Key_Return);
+                if (box->isVisible()) box->done(0);  // never leave a box waiting
+                return;
+            }
+            if (!modal || modal->objectName() != QStringLiteral("RegisterWindowModal")) return;
+            if (auto* book = modal->findChild<kv::registers::ui::frmSprav*>()) {
+                bookKind = book->Cm1(0)->currentData().toInt();
+                bookRow = book->CurrentRowKey(kv::registers::ListPart::Upper);
+                listHasFocus = book->ListIsActive(kv::registers::ListPart::Upper);
+                // She closes the book from its filter: the box goes with it, unread.
+                book->Cm1(0)->setFocus(Qt::TabFocusReason);
+            }
+            static_cast<QDialog*>(modal)->reject();
+        });
+        poll.start(20);
+        kv::test::ClickListArrow(*list);
+        poll.stop();
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked[0].contains(QStringLiteral("Открыть справочник \"Прививки\"")),
+                 qPrintable(asked[0]));
+        QCOMPARE(bookKind, std::optional<qint32>(kind));
+        QCOMPARE(bookRow, std::optional<qint32>(choice));
+        QVERIFY(listHasFocus);
     }
 
     // A vaccine list reached before its reaction is chosen asks for that choice first and

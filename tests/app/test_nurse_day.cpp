@@ -547,6 +547,15 @@ class TestNurseDay : public QObject {
         // doses given.
         QCOMPARE(kv::registers::editor::StockRemainderText(*App().AppDb, 900, QDate(2024, 3, 31)),
                  QStringLiteral("10"));
+        // Closed and opened again, the register stands where she left it: his group, measles,
+        // March.
+        CloseAll();
+        list = OpenByMenu<frmSprav>("mnuJPriviv");
+        QVERIFY(list);
+        list->FinishFill();
+        QCOMPARE(list->Cm1(0)->currentText(), QStringLiteral("Теремок"));
+        QCOMPARE(list->Cm1(1)->currentData().toInt(), 8);
+        QCOMPARE(listed().size(), 1);
         CloseAll();
     }
 

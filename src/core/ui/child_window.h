@@ -6,6 +6,7 @@
 // that do not derive from it (the assistant, web pages) offer nothing.
 
 #include <QString>
+#include <QtGlobal>
 #include <optional>
 
 class QAction;
@@ -13,6 +14,13 @@ class QToolBar;
 class QWidget;
 
 namespace kv::core {
+
+// Where a register window is asked to stand: the entry of its first filter and the row of its
+// upper list, each by its record key; none leaves the window as it opens.
+struct RegisterPlace {
+    std::optional<qint32> firstFilter;
+    std::optional<qint32> upperRow;
+};
 
 class RegisterChild {
   public:
@@ -29,6 +37,8 @@ class RegisterChild {
     virtual void Toolbar1_ButtonClick(QAction* button) { (void)button; }
     // The main window shows its row-command menu "Действия" while the active child says so.
     virtual bool ShowsRowMenu() const { return false; }
+    // Chooses the entry and selects the row of `place`, the focus in the list, as if she had.
+    virtual void ShowPlace(const RegisterPlace& place) { (void)place; }
 };
 
 // The interface of a child window: the widget itself or the widget a sub-window holds;

@@ -60,9 +60,11 @@ class TypeAheadFilter : public QObject {
             if (key->key() == Qt::Key_Backspace && held == Qt::NoModifier) ComboKeyDown(box_);
         } else if (event->type() == QEvent::FocusOut) {
             // Opening the drop-down list, a message box or another program's window is no
-            // leaving: the typed text must still be there on return.
+            // leaving: the typed text must still be there on return. A box being destroyed
+            // with the focus (its window closed over it) is no longer a box: nothing is read.
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            const bool alive = qobject_cast<QComboBox*>(static_cast<QObject*>(&box_)) != nullptr;
+            if (alive && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
                 ComboKeepListValue(box_, 0);
         }
         return QObject::eventFilter(watched, event);

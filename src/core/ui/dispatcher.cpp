@@ -193,7 +193,7 @@ void OpenRegisterWindow() {
     }
 }
 
-bool ShowRegisterWindowModal(RegisterCode code) {
+bool ShowRegisterWindowModal(RegisterCode code, const RegisterPlace& place) {
     if (RegisterWindowKind(code) != WindowKind::List) return false;
     auto it = Factories().find(WindowKind::List);
     if (it == Factories().end() || !it->second) return false;
@@ -219,6 +219,8 @@ bool ShowRegisterWindowModal(RegisterCode code) {
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(window);
         dialog.resize(window->size());
+        if (place.firstFilter || place.upperRow)
+            if (RegisterChild* child = AsRegisterChild(window)) child->ShowPlace(place);
         kv::messages::Exec(dialog);
     }
     handOver() = kept;

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "core/registers.h"
+#include "core/ui/child_window.h"
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -39,7 +40,8 @@ void OpenRegisterWindow();
 // Shows the list window of register `code` modally over the entry window that asks for it, so
 // that a reference book is filled without leaving what is being entered; the hand-over
 // variables are as they were when it closes. False when no list window opens for the code.
-bool ShowRegisterWindowModal(RegisterCode code);
+// The window opens at `place` where one is given.
+bool ShowRegisterWindowModal(RegisterCode code, const RegisterPlace& place = {});
 
 // Shows `window` as a new child window of `area`, closed with it and made active, wholly inside
 // the frame (see PlaceNewChildWindow). A window that gave itself a size keeps it, shrunk to the

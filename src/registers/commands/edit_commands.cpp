@@ -332,13 +332,14 @@ CommandOutcome AddRecord(Database& db, const ListState& state, const CommandEnv&
         out.focusFirstFilter = true;
         return out;
     }
-    // "Cправочник" begins with a Latin C, as the program has always written it.
+    // "Cправочник" begins with a Latin C, as the program has always written it. Opening the
+    // book is what she wants here: Enter takes it.
     const QString title = reg::RegisterTitles(source);
     const auto answer = msg::Show(
         QStringLiteral("Cправочник \"") + title +
             QStringLiteral("\" пуст. Сначала заполните справочник. Открыть справочник \"") + title +
             QStringLiteral("\"?"),
-        msg::Icon::Exclamation, msg::Buttons::YesNo, msg::Answer::No);
+        msg::Icon::Exclamation, msg::Buttons::YesNo, msg::Answer::Yes);
     if (answer != msg::Answer::Yes) return out;
     kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DG2"),
                               QString::number(state.first.index));

@@ -356,6 +356,20 @@ int RestoredPosition(const std::optional<QString>& saved, int count) {
     return v >= 0 && v < count ? v : 0;
 }
 
+QString ChoiceEntryKey(RegisterCode code, int index) {
+    return QStringLiteral("DGK") + QString::number(code) + u'_' + QString::number(index);
+}
+
+int RestoredEntry(const std::optional<QString>& savedKey,
+                  const std::optional<QString>& savedPosition, const std::vector<qint32>& keys) {
+    if (!savedKey) return RestoredPosition(savedPosition, int(keys.size()));
+    if (keys.empty()) return -1;
+    bool ok = false;
+    const qint32 key = savedKey->trimmed().toInt(&ok);
+    const auto found = ok ? std::find(keys.begin(), keys.end(), key) : keys.end();
+    return found == keys.end() ? 0 : int(found - keys.begin());
+}
+
 QString DateSettingText(const QDate& date) {
     return date.toString(Qt::ISODate);
 }

@@ -110,6 +110,16 @@ QString PeriodKey(RegisterCode code, int bound);  // bound 1 start, 2 end
 // A saved position applied to a list of `count` entries: the entry to select, -1 for none.
 int RestoredPosition(const std::optional<QString>& saved, int count);
 
+// The setting that keeps the entry chosen in Cm1(index) by its record key ("DGK" & code & "_" &
+// index), beside the position: a position read against a list whose entries changed since, or
+// that another filter of the window wrote, reopens on another entry.
+QString ChoiceEntryKey(RegisterCode code, int index);
+// The entry a filter list of these record keys reopens on: the one whose key was saved, the
+// first where that one no longer exists (or none was chosen); without a saved key, the saved
+// position as RestoredPosition reads it. -1 for an empty list.
+int RestoredEntry(const std::optional<QString>& savedKey,
+                  const std::optional<QString>& savedPosition, const std::vector<qint32>& keys);
+
 // The stored text of a date and back; a missing text, a text that is no date or a date of
 // the zero year (1899) gives no date.
 QString DateSettingText(const QDate& date);

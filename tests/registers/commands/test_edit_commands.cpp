@@ -429,7 +429,8 @@ class TestEditCommands : public QObject {
         QVERIFY(answers.messages().isEmpty());
     }
 
-    // An empty reference book behind the first filter is offered; Yes opens it.
+    // An empty reference book behind the first filter is offered, "Да" the default as on every
+    // offer of a book from an empty list; Yes opens it.
     void emptyFilterOffersItsReferenceBook() {
         for (const Answer a : {Answer::No, Answer::Yes}) {
             ScriptedAnswerer answers;
@@ -441,7 +442,7 @@ class TestEditCommands : public QObject {
             QCOMPARE(answers.messages()[0].text,
                      QStringLiteral("Cправочник \"Возрастные группы\" пуст. Сначала заполните "
                                     "справочник. Открыть справочник \"Возрастные группы\"?"));
-            QCOMPARE(answers.messages()[0].defaultButton, Answer::No);
+            QCOMPARE(answers.messages()[0].defaultButton, Answer::Yes);
             QCOMPARE(out.openRegister,
                      a == Answer::Yes ? std::optional<RegisterCode>(2) : std::nullopt);
         }

@@ -87,6 +87,17 @@ class TestListWindowRules : public QObject {
         QCOMPARE(RestoredPosition(std::nullopt, 3), 0);
         QCOMPARE(RestoredPosition(QString("x"), 3), 0);
         QCOMPARE(RestoredPosition(QString("1"), 0), -1);
+        // The entry kept by its key: found wherever it stands now, the first once it is gone
+        // or when none was chosen; the position only where no key was ever kept.
+        QCOMPARE(ChoiceEntryKey(19, 1), QString("DGK19_1"));
+        const std::vector<qint32> keys{14, 7, 3, 5};
+        QCOMPARE(RestoredEntry(QString("5"), QString("1"), keys), 3);
+        QCOMPARE(RestoredEntry(QString("9"), QString("2"), keys), 0);
+        QCOMPARE(RestoredEntry(QString(""), QString("2"), keys), 0);
+        QCOMPARE(RestoredEntry(std::nullopt, QString("2"), keys), 2);
+        QCOMPARE(RestoredEntry(std::nullopt, std::nullopt, keys), 0);
+        QCOMPARE(RestoredEntry(QString("5"), std::nullopt, {}), -1);
+        QCOMPARE(RestoredEntry(QString("-1"), std::nullopt, {0, -1}), 1);
     }
 
     void period() {

@@ -18,6 +18,8 @@
 #include "core/ui/combo_typeahead.h"
 #include "core/ui/dispatcher.h"
 #include "core/ui/lookup_lists.h"
+#include "platform/dao/database.h"
+#include "platform/error.h"
 #include "platform/messages.h"
 #include "registers/editor/editor_opening.h"
 #include "registers/editor/ui/field_controls.h"
@@ -427,7 +429,19 @@ bool FieldFactory::ExplainEmptyList(int i, bool atSave) {
         if (atSave) FocusField(i);
         return true;
     }
-    kv::core::ShowRegisterWindowModal(source->book);
+    // A list the choice decides opens its book at that choice's row, in its kind, ready for
+    // its items to be given.
+    kv::core::RegisterPlace place;
+    if (parent >= 0) {
+        place.upperRow = parentKey;
+        if (source->choiceFilterSql && kv::core::App().AppDb)
+            kv::ContinueOnError("the book's filter of a choice", [&] {
+                kv::dao::Recordset rs = kv::core::App().AppDb->OpenRecordset(
+                    QString::fromUtf8(source->choiceFilterSql), {parentKey});
+                if (!rs.Eof() && !rs.Value(0).isNull()) place.firstFilter = rs.Value(0).toInt();
+            });
+    }
+    kv::core::ShowRegisterWindowModal(source->book, place);
     if (parent >= 0)
         kv::core::FillFixedList(*combo, field.listOrLength, 0, 0, true, parentKey);
     else

@@ -388,6 +388,7 @@ void frmSprav::refillDependentFilters(int from) {
         const FilterList& f = filterSetup_.lists[std::size_t(i)];
         fillFilter(i, f.kind, f.tooltip, chosenData(i - 1).value_or(0));
         if (combos_[std::size_t(i)]->count() > 0) combos_[std::size_t(i)]->setCurrentIndex(0);
+        keepEntry(i);
     }
     --filling_;
 }
@@ -403,13 +404,19 @@ void frmSprav::Form_Activate() {
     ++filling_;
     // 4, 5: the lists, each with its saved position.
     const std::array<QString, 2> keys = ActivationKeys(code_);
+    // Each list reopens on the entry she left, kept by its key; a window that kept only its
+    // position (an earlier version) reopens on that position.
     auto restore = [&](int i) {
-        if (keys[std::size_t(i)].isEmpty()) return;
-        QComboBox* combo = combos_[std::size_t(i)];
-        const int position = RestoredPosition(
-            kv::settings::FindSetting(kv::core::kUserSection, keys[std::size_t(i)]),
-            combo->count());
-        combo->setCurrentIndex(position);
+        const QString& positionKey = i < 2 ? keys[std::size_t(i)] : QString();
+        std::optional<QString> entry;
+        if (filterSetup_.lists[std::size_t(i)].kind >= 0)
+            entry = kv::settings::FindSetting(kv::core::kUserSection, ChoiceEntryKey(code_, i));
+        if (!entry && positionKey.isEmpty()) return false;
+        const std::optional<QString> position =
+            positionKey.isEmpty() ? std::nullopt
+                                  : kv::settings::FindSetting(kv::core::kUserSection, positionKey);
+        combos_[std::size_t(i)]->setCurrentIndex(RestoredEntry(entry, position, FilterItems(i)));
+        return true;
     };
     for (int i = 0; i < 3; ++i) {
         const FilterList& f = filterSetup_.lists[std::size_t(i)];
@@ -417,9 +424,8 @@ void frmSprav::Form_Activate() {
         if (code_ == kv::core::RegTargetOrientations && i > 0)
             parent = chosenData(i - 1).value_or(0);
         fillFilter(i, f.kind, f.tooltip, parent);
-        if (i < 2)
-            restore(i);
-        else if (code_ == kv::core::RegTargetOrientations && combos_[2]->count() > 0)
+        if (!restore(i) && i == 2 && code_ == kv::core::RegTargetOrientations &&
+            combos_[2]->count() > 0)
             combos_[2]->setCurrentIndex(0);
     }
     if (code_ == kv::core::RegDispensaryRegister) {
@@ -484,6 +490,14 @@ void frmSprav::Form_Deactivate() {
         if (!keys[std::size_t(i)].isEmpty())
             writeSetting(keys[std::size_t(i)],
                          QString::number(combos_[std::size_t(i)]->currentIndex()));
+    for (int i = 0; i < 3; ++i)
+        keepEntry(i);
+}
+
+void frmSprav::keepEntry(int index) {
+    if (filterSetup_.lists.at(std::size_t(index)).kind < 0) return;
+    const std::optional<qint32> key = chosenData(index);
+    writeSetting(ChoiceEntryKey(code_, index), key ? QString::number(*key) : QString());
 }
 
 void frmSprav::takeKeys() {
@@ -565,6 +579,7 @@ void frmSprav::selectByData(int index, qint32 data) {
     ++filling_;
     combo->setCurrentIndex(i);
     --filling_;
+    keepEntry(index);
 }
 
 bool frmSprav::takeTypedDates() {
@@ -600,6 +615,7 @@ void frmSprav::DTPicker3_Change() {
 void frmSprav::Cm1_Click(int index) {
     writeSetting(ChoiceKey(code_, index),
                  QString::number(combos_.at(std::size_t(index))->currentIndex()));
+    keepEntry(index);
     refillDependentFilters(index);
     Step([&] { ref(); });
 }
@@ -937,7 +953,24 @@ void frmSprav::SetFilterIndex(int index, int position) {
     combo->setCurrentIndex(position);
     --filling_;
     writeSetting(ChoiceKey(code_, index), QString::number(position));
+    keepEntry(index);
     refillDependentFilters(index);
+}
+
+void frmSprav::ShowPlace(const kv::core::RegisterPlace& place) {
+    // Sent here for a record in hand: its entry chosen and its row selected, as she would.
+    if (place.firstFilter) {
+        const int i = combos_[0]->findData(*place.firstFilter, kv::core::kItemDataRole);
+        if (i >= 0 && i != combos_[0]->currentIndex()) {
+            SetFilterIndex(0, i);
+            Step([&] { ref(); });
+        }
+    }
+    FinishFill();
+    if (place.upperRow && SelectRowByKey(ListPart::Upper, *place.upperRow) && layout_ &&
+        layout_->HasLower())
+        Step([&] { FillLowerList(); });
+    upperView_->setFocus(Qt::OtherFocusReason);
 }
 
 void frmSprav::SetPeriod(const QDate& from, const QDate& to, bool saveStart, bool saveEnd) {
@@ -1214,11 +1247,15 @@ void frmSprav::groupEntry(bool factMode) {
     App().GroupEntryFromRegister = false;
     // A cancelled entry wrote nothing: the list keeps its filters and period.
     if (!posted) return;
-    // Back from the group entry: its choices in the filters, its date as the period's end.
+    // Back from the group entry: its choices in the filters, its date as the period's end; a
+    // day of the entry before the period's start moves the start back, or the rows just posted
+    // would be missing from the list.
     selectByData(0, App().SecondRecordId);
     selectByData(1, App().SecondFilterId);
     setPickerDate(
         1, PeriodEndAfterGroupEntry(pickers_[0]->date(), pickers_[1]->date(), App().PeriodEndDate));
+    if (App().DocumentDate.isValid() && App().DocumentDate < pickers_[0]->date())
+        ОбновДатаСпр(App().DocumentDate);
     ref();
 }
 

@@ -64,6 +64,7 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     QToolBar* Toolbar1() override { return toolbar1_; }
     void Toolbar1_ButtonClick(QAction* button) override;
     bool ShowsRowMenu() const override { return true; }
+    void ShowPlace(const kv::core::RegisterPlace& place) override;
 
     // ListWindow
     RegisterCode WindowRegisterCode() const override { return code_; }
@@ -140,6 +141,8 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     bool takeTypedDates();
     std::optional<qint32> chosenData(int index) const;
     void selectByData(int index, qint32 data);
+    // Keeps the entry chosen in Cm1(index) by its key, for the window's next opening.
+    void keepEntry(int index);
     void updateRowMenu();
     FillOrder upperFillOrder() const;  // the upper list's sort, for a fill
     void sortUpper();

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -385,6 +386,7 @@ void frmPriv::Cm1_Click(int index) {
             ProposeOnlyVaccine(vaccine);
         });
     }
+    if (index == 0) PlanDatesFollowVaccination();
     if (!kv::registers::editor::StockKeeping(db)) {
         // Without stock keeping only the plan date has a rule.
     } else if (index == vaccine && series >= 0 && Cm1[size_t(series)]) {
@@ -400,6 +402,23 @@ void frmPriv::Cm1_Click(int index) {
     }
     if (caption == caption::PlanDate) FactDateFollowsPlan(index);
     if (caption == caption::PlanDate && ListMode) Rebuild();
+}
+
+void frmPriv::PlanDatesFollowVaccination() {
+    // The plan dates and the children listed are those of the vaccination chosen: another one
+    // must never be executed on the dates and for the children of the one chosen before.
+    const int plan = FieldIndexByCaption(caption::PlanDate);
+    if (WindowRegisterCode != RegVaccinationRegister || plan < 0 || !Cm1[size_t(plan)]) return;
+    QComboBox& dates = *Cm1[size_t(plan)];
+    {
+        // One rebuild below, not one for each date the refill passes through.
+        const QSignalBlocker quiet(dates);
+        Try([&] { FillRestricted(plan, Fields[size_t(plan)].listOrLength, ChosenKey(Cm1[0])); });
+        dates.setCurrentIndex(dates.count() > 0 ? 0 : -1);
+        if (dates.currentIndex() < 0) dates.setEditText(QString());
+    }
+    FactDateFollowsPlan(plan);
+    Rebuild();
 }
 
 void frmPriv::FactDateFollowsPlan(int planField) {

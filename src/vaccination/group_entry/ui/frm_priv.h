@@ -102,6 +102,7 @@ class frmPriv : public QDialog, public kv::registers::editor::ui::FieldControls 
     ChildSelection Selection() const;
     bool IsFactScreen() const;
 
+    void PlanDatesFollowVaccination();
     void FactDateFollowsPlan(int planField);
 
     bool loading_ = false;

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QToolBar>
 #include <QTreeView>
@@ -473,6 +474,100 @@ class TestFrmSprav : public QObject {
         App().AppDb->Execute("DELETE * FROM child WHERE IDCH = 9");
     }
 
+    // Every list with filters reopens on the entries she left in them: the last entry of each
+    // filter of two or more entries chosen as she chooses it, the window closed and opened again.
+    // Then an entry sorting first is added to the list of the `changed` filter (its position
+    // moves on by one) and the window reopens on the same entries; once her entry is deleted,
+    // that filter reopens on its first entry.
+    void filtersReopenAsLeft_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("chosen");   // filters of two or more entries
+        QTest::addColumn<int>("changed");  // the filter whose list changes; -1 none
+        QTest::addColumn<QString>("added");
+        QTest::addColumn<QString>("removed");  // %1: the key of her entry
+        const auto row = [](int code, int chosen, int changed = -1, const char* added = "",
+                            const char* removed = "") {
+            QTest::addRow("%d", code) << code << chosen << changed << QString::fromUtf8(added)
+                                      << QString::fromUtf8(removed);
+        };
+        const char* group =
+            "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (90, 9, "
+            "'Акварель', 1)";
+        const char* vaccination =
+            "INSERT INTO priviv (IDPR, pname, type_priv) VALUES (90, 'Аденовирус', 1)";
+        row(2, 1);
+        row(3, 1, 0, "INSERT INTO type_group (IDTG, tgname, status, yj) VALUES (90, 'Ааа', 0, 2)",
+            "DELETE FROM type_group WHERE IDTG = %1");
+        row(4, 2, 0, group, "DELETE FROM groupp WHERE IDG = %1");
+        // "Без должности" stands last, and stays.
+        row(6, 1, 0, "INSERT INTO work (IDW, wname) VALUES (90, 'Ассистент')");
+        row(18, 1);
+        row(19, 2, 1, vaccination, "DELETE FROM priviv WHERE IDPR = %1");
+        row(20, 2, 0, group, "DELETE FROM groupp WHERE IDG = %1");
+        row(21, 1);
+        row(44, 1);
+        row(58, 1);
+        row(61, 2);
+    }
+    void filtersReopenAsLeft() {
+        QFETCH(int, code);
+        QFETCH(int, chosen);
+        QFETCH(int, changed);
+        QFETCH(QString, added);
+        QFETCH(QString, removed);
+        for (const char* sql :
+             {"INSERT INTO type_group (IDTG, tgname, status, yj) VALUES (2, 'Средняя', -1, 4)",
+              "INSERT INTO work (IDW, wname) VALUES (1, 'Повар')",
+              "INSERT INTO work (IDW, wname) VALUES (2, 'Повар-кондитер')",
+              "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (91, 9, 'Яблонька', 1)",
+              "INSERT INTO priviv (IDPR, pname, type_priv) VALUES (91, 'Японский энцефалит', 1)",
+              "INSERT INTO priviv (IDPR, pname, type_priv) VALUES (92, 'Яд пчелы', 0)",
+              "INSERT INTO J_DISP (IDJD, IDCH, DateBeg) VALUES (1, 1, #03/01/2020#)"})
+            App().AppDb->Execute(QString::fromUtf8(sql));
+        const auto cleanup = qScopeGuard([&] {
+            for (const char* table : {"work", "J_DISP"})
+                App().AppDb->Execute(QStringLiteral("DELETE FROM ") + QString::fromUtf8(table));
+            for (const char* sql :
+                 {"DELETE FROM type_group WHERE IDTG <> 1", "DELETE FROM groupp WHERE IDG > 2",
+                  "DELETE FROM priviv WHERE IDPR >= 90"})
+                App().AppDb->Execute(QString::fromUtf8(sql));
+        });
+        const auto entries = [](const frmSprav& w) {
+            QList<QVariant> keys;
+            for (int i = 0; i < 3; ++i)
+                keys << (w.Cm1(i)->currentIndex() >= 0 ? w.Cm1(i)->currentData() : QVariant());
+            return keys;
+        };
+        QList<QVariant> left;
+        {
+            auto w = open(code);
+            w->FinishFill();
+            int n = 0;
+            for (int i = 0; i < 3; ++i) {
+                if (FilterSetupFor(code).lists[size_t(i)].kind < 0 || w->Cm1(i)->count() < 2)
+                    continue;
+                w->Cm1(i)->setCurrentIndex(w->Cm1(i)->count() - 1);
+                w->FinishFill();
+                ++n;
+            }
+            QCOMPARE(n, chosen);
+            left = entries(*w);
+            now = now.addSecs(1);
+            w->Form_Deactivate();
+        }
+        now = now.addSecs(1);
+        QCOMPARE(entries(*open(code)), left);
+        if (changed < 0) return;
+        if (!added.isEmpty()) App().AppDb->Execute(added);
+        now = now.addSecs(1);
+        QCOMPARE(entries(*open(code)), left);
+        if (removed.isEmpty()) return;
+        App().AppDb->Execute(removed.arg(left[changed].toInt()));
+        now = now.addSecs(1);
+        auto w = open(code);
+        QCOMPARE(w->Cm1(changed)->currentIndex(), 0);
+    }
+
     // A period date is taken once she has typed it whole: "15.12.2026" in the end leaves the
     // start alone and reloads once; a date typed later than the other end changes places with
     // it once; a print while the date is still being typed covers what the box shows.
@@ -900,6 +995,37 @@ class TestFrmSprav : public QObject {
         w->FinishFill();
         QCOMPARE(w->Cm1(0)->currentData().toInt(), 1);
         GroupEntrySeam() = nullptr;
+    }
+
+    // A plan executed for a day before the period shown: the list comes back with the period
+    // reaching back to that day, so that the rows just posted are listed, and keeps it.
+    void groupEntryReturnShowsItsRows() {
+        using kv::settings::FindSetting;
+        App().AppDb->Execute(
+            "INSERT INTO j_priviv (IDCH, IDPR, jpdate1, jpdate2, done) VALUES "
+            "(1, 5, #11/20/2026#, #11/20/2026#, -1)");
+        GroupEntrySeam() = [] {
+            App().SecondRecordId = 1;
+            App().SecondFilterId = 5;
+            App().DocumentDate = QDate(2026, 11, 20);
+            App().PeriodEndDate = QDate(2026, 11, 20);
+            return true;
+        };
+        auto w = open(19);
+        w->DTPicker2()->setDate(QDate(2026, 12, 1));
+        w->DTPicker3()->setDate(QDate(2026, 12, 13));
+        w->Cm1(1)->setCurrentIndex(w->Cm1(1)->findData(5));
+        w->FinishFill();
+        QCOMPARE(w->UpperModel()->rowCount(), 0);
+        w->Toolbar1_ButtonClick(Button(w->Toolbar1(), "keyMakePL"));
+        w->FinishFill();
+        QCOMPARE(w->DTPicker2()->date(), QDate(2026, 11, 20));
+        QCOMPARE(w->DTPicker3()->date(), QDate(2026, 12, 13));
+        QCOMPARE(w->UpperModel()->rowCount(), 1);
+        QCOMPARE(FindSetting(kv::core::kUserSection, "DTP19_1"),
+                 std::optional<QString>("2026-11-20"));
+        GroupEntrySeam() = nullptr;
+        App().AppDb->Execute("DELETE FROM j_priviv");
     }
 };
 

@@ -217,6 +217,81 @@ class TestFrmPriv : public QObject {
         QCOMPARE(w->DTP1[2]->date(), QDate(2024, 6, 3));
     }
 
+    // Another vaccination brings its own open plan dates and their children, by the arrow keys
+    // and by typing as by a click, so that OK executes its plans and never plans it for the
+    // children of the vaccination chosen before, on that one's dates. One without an open plan
+    // leaves nothing to execute.
+    void vaccinationChangeRefillsPlans() {
+        for (const char* sql :
+             {"INSERT INTO priviv (IDPR, pname, type_priv) VALUES (11, 'Гепатит В', 1)",
+              "INSERT INTO priviv (IDPR, pname, type_priv) VALUES (12, 'Грипп', 1)",
+              "INSERT INTO med_priv (idpr, idm) VALUES (11, 101)",
+              "INSERT INTO j_priviv (idch, idpr, jpdate1, done, isplan) VALUES "
+              "(3, 11, '2024-08-05', 0, -1)"})
+            db().Execute(QString::fromUtf8(sql));
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({19, true, true, 10});
+        Show(*w);
+        const auto dates = [&] {
+            QStringList texts;
+            for (int i = 0; i < w->Cm1[1]->count(); ++i)
+                texts << w->Cm1[1]->itemText(i);
+            return texts.join(u' ') + u'|' + w->Cm1[1]->currentText();
+        };
+        QCOMPARE(w->Cm1[0]->currentText(), QStringLiteral("Корь"));
+        QCOMPARE(dates(), QStringLiteral("01.06.2024 01.07.2024|01.06.2024"));
+
+        const auto type = [&](const QString& text) {
+            w->Cm1[0]->lineEdit()->selectAll();
+            for (const QChar c : text) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(w->Cm1[0], &press);
+            }
+        };
+
+        // "Грипп", just above "Корь", without an open plan: no date, nobody listed, and OK says
+        // so.
+        w->Cm1[0]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w->Cm1[0], Qt::Key_Up);
+        QCOMPARE(w->Cm1[0]->currentText(), QStringLiteral("Грипп"));
+        QCOMPARE(dates(), QStringLiteral("|"));
+        QCOMPARE(w->Спр->topLevelItemCount(), 0);
+        w->Ok_Click();
+        QCOMPARE(answers.messages().last().text,
+                 QStringLiteral("Нет детей, которые удовлетворяют параметрам выполнения плана "
+                                "(факта). Сначала создайте список."));
+        QVERIFY(!w->result());
+
+        // "Гепатит В" above it: its one date and its child, the fact date and vaccine with them.
+        QTest::keyClick(w->Cm1[0], Qt::Key_Up);
+        QCOMPARE(w->Cm1[0]->currentText(), QStringLiteral("Гепатит В"));
+        QCOMPARE(dates(), QStringLiteral("05.08.2024|05.08.2024"));
+        QCOMPARE(Names(*w->Спр), QStringList{QStringLiteral("Сидоров Олег")});
+        QCOMPARE(w->DTP1[2]->date(), QDate(2024, 8, 5));
+        QCOMPARE(w->Cm1[3]->currentText(), QStringLiteral("Вакцина Б"));
+
+        // Typed: "к" completes to "Корь", whose two children come back on its first date.
+        type(QStringLiteral("к"));
+        QCOMPARE(w->Cm1[0]->currentText(), QStringLiteral("Корь"));
+        QCOMPARE(dates(), QStringLiteral("01.06.2024 01.07.2024|01.06.2024"));
+        QCOMPARE(Names(*w->Спр),
+                 (QStringList{QStringLiteral("Иванов Пётр"), QStringLiteral("Петрова Анна")}));
+
+        // "ге" and posted: the plan of "Гепатит В" is executed, nobody else is planned.
+        type(QStringLiteral("ге"));
+        QCOMPARE(w->Cm1[0]->currentText(), QStringLiteral("Гепатит В"));
+        QCOMPARE(Names(*w->Спр), QStringList{QStringLiteral("Сидоров Олег")});
+        w->Text1[4]->setText(QStringLiteral("0,5"));
+        w->Ok_Click();
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(Count(QStringLiteral("select * from j_priviv where idpr=11")), 1);
+        QCOMPARE(Count(QStringLiteral("select * from j_priviv where idpr=11 and idch=3 and "
+                                      "done=-1 and jpdate1=#08/05/2024# and jpdate2=#08/05/2024# "
+                                      "and idm=101")),
+                 1);
+        QCOMPARE(Count(QStringLiteral("select * from j_priviv where idpr=10 and done=0")), 3);
+    }
+
     // A plan for a day still to come opens its execution on today, and a vaccination is not
     // recorded as done on a day that has not come: the fact date after today is refused.
     void factDateNotAfterToday() {
