@@ -60,6 +60,8 @@ void throwSqlite(sqlite3* db, int code, const QString& context) {
         number = err::ConstraintViolation;
     }
     if (message.isEmpty()) message = ErrorText(db, code);
+    // The engine's own functions (Abs, Sum) speak English: the user reads the words of ours.
+    if (message == QLatin1String("integer overflow")) message = QStringLiteral("Переполнение.");
     if (!context.isEmpty()) message += QStringLiteral(" (") + context + u')';
     throw Error(number, message);
 }
