@@ -36,8 +36,9 @@ namespace {
 QStringList traced;
 bool tracing = false;
 
-int Trace(unsigned, void*, void* statement, void*) {
-    if (!tracing) return 0;
+int Trace(unsigned type, void*, void* statement, void*) {
+    if (type == SQLITE_TRACE_PROFILE) kv::bench::CountVmSteps(statement);
+    if (type != SQLITE_TRACE_STMT || !tracing) return 0;
     char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
     if (sql) traced << QString::fromUtf8(sql);
     sqlite3_free(sql);
@@ -112,7 +113,9 @@ void Fill(kv::dao::Database& db, int years) {
 
 // The grid of March 2024 for one age group (all its groups) built, with what the build runs
 // printed; returns the median build time in milliseconds.
-double BenchGrid(kv::dao::Database& db, RegisterCode code, qint32 ageGroup, const char* name) {
+// `steps` (when given) gains the engine's steps of one build.
+double BenchGrid(kv::dao::Database& db, RegisterCode code, qint32 ageGroup, const char* name,
+                 qint64* steps = nullptr) {
     MonthFilter f;
     f.code = code;
     f.year = 2024;
@@ -122,8 +125,10 @@ double BenchGrid(kv::dao::Database& db, RegisterCode code, qint32 ageGroup, cons
     BuildMonthGrid(db, f);  // the month's stored queries are made once
     traced.clear();
     tracing = true;
+    kv::bench::VmSteps() = 0;
     MonthGrid g = BuildMonthGrid(db, f);
     tracing = false;
+    if (steps) *steps += kv::bench::VmSteps();
     const QStringList statements = traced;
     const double build = Median(15, [&] { g = BuildMonthGrid(db, f); });
     if (!name) return build;
@@ -179,12 +184,13 @@ double BenchGrid(kv::dao::Database& db, RegisterCode code, qint32 ageGroup, cons
 // the other, the window's fill, a mark written and shown.
 struct Figures {
     double attendance = 0, attendanceAll = 0, illness = 0, illnessAll = 0, window = 0, mark = 0;
+    qint64 attendanceSteps = 0, illnessSteps = 0, windowSteps = 0;  // all six age groups
 };
 
 Figures BenchFile(const QString& path, int years, const kv::bench::YearsOptions& options) {
     Figures out;
     kv::dao::Database& db = kv::bench::NewFile(path, options);
-    sqlite3_trace_v2(db.Handle(), SQLITE_TRACE_STMT, Trace, nullptr);
+    sqlite3_trace_v2(db.Handle(), SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, Trace, nullptr);
     Fill(db, years);
     std::printf(
         "== %d year(s): %s attendance marks, %s illnesses, file %.1f MB\n", years,
@@ -194,8 +200,8 @@ Figures BenchFile(const QString& path, int years, const kv::bench::YearsOptions&
     out.attendance = BenchGrid(db, kAttendance, 1, "attendance, one age group");
     out.illness = BenchGrid(db, kIllness, 1, "illness, one age group");
     for (qint32 ageGroup = 1; ageGroup <= 6; ++ageGroup) {
-        out.attendanceAll += BenchGrid(db, kAttendance, ageGroup, nullptr);
-        out.illnessAll += BenchGrid(db, kIllness, ageGroup, nullptr);
+        out.attendanceAll += BenchGrid(db, kAttendance, ageGroup, nullptr, &out.attendanceSteps);
+        out.illnessAll += BenchGrid(db, kIllness, ageGroup, nullptr, &out.illnessSteps);
     }
     std::printf("attendance, all six age groups: %.1f ms; illness: %.1f ms\n", out.attendanceAll,
                 out.illnessAll);
@@ -207,6 +213,9 @@ Figures BenchFile(const QString& path, int years, const kv::bench::YearsOptions&
     w->resize(1400, 900);
     w->Text1()->selectAll();
     QTest::keyClicks(w->Text1(), QStringLiteral("2024"));
+    kv::bench::VmSteps() = 0;
+    w->FillRegisterGrid();
+    out.windowSteps = kv::bench::VmSteps();
     out.window = Median(9, [&] { w->FillRegisterGrid(); });
     std::printf("window fill with painting: %.1f ms (%d rows)\n", out.window, w->HF1()->rowCount());
     int row = 2;
@@ -241,5 +250,13 @@ int main(int argc, char** argv) {
     ratio("illness, all six age groups", one.illnessAll, many.illnessAll);
     ratio("window fill", one.window, many.window);
     ratio("mark written and shown", one.mark, many.mark);
+    std::printf("== the engine's steps, which the machine's load does not change\n");
+    const auto steps = [&](const char* name, qint64 a, qint64 b) {
+        std::printf("  %-34s %10lld  %10lld  ratio %.2f\n", name, (long long)a, (long long)b,
+                    double(b) / double(a));
+    };
+    steps("attendance, all six age groups", one.attendanceSteps, many.attendanceSteps);
+    steps("illness, all six age groups", one.illnessSteps, many.illnessSteps);
+    steps("window fill", one.windowSteps, many.windowSteps);
     return 0;
 }

@@ -115,6 +115,7 @@ Run Best(const std::function<Report()>& build, const QString& path, int firstPag
 struct Printed {
     QByteArray name;
     double queries = 0, total = 0;
+    qint64 steps = 0;  // the engine's, of one build
 };
 std::vector<Printed> printed;
 
@@ -143,7 +144,9 @@ void Print(const char* name, const std::function<Report()>& build, const QString
         "  %6.1f pages/s  %6d texts measured  ratio %.2f\n",
         name, all.pages, all.queries, all.layout, all.pdf, all.total,
         all.pages / (all.total / 1000), all.measured, all.total / expected);
-    printed.push_back({name, all.queries, all.total});
+    kv::bench::VmSteps() = 0;
+    build();
+    printed.push_back({name, all.queries, all.total, kv::bench::VmSteps()});
 }
 
 // A new file of `years` years up to 2024, open as the program's database.
@@ -243,9 +246,10 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < printed.size(); ++i)
         std::printf(
             "  %-22s queries %7.1f ms  %7.1f ms  ratio %.2f   total %7.1f ms  %7.1f ms  "
-            "ratio %.2f\n",
+            "ratio %.2f   steps ratio %.2f\n",
             one[i].name.constData(), one[i].queries, printed[i].queries,
             printed[i].queries / one[i].queries, one[i].total, printed[i].total,
-            printed[i].total / one[i].total);
+            printed[i].total / one[i].total,
+            double(printed[i].steps) / double(std::max<qint64>(one[i].steps, 1)));
     return 0;
 }

@@ -52,8 +52,13 @@ const char* const kFill[] = {
     "j_disp, (SELECT 2021 AS y UNION SELECT 2022 UNION SELECT 2023 UNION SELECT 2024)",
 };
 
-// Per report its name and best time, in the order run.
-std::vector<std::pair<QByteArray, double>> timings;
+// Per report its name, best time and the engine's steps, in the order run.
+struct Timing {
+    QByteArray name;
+    double ms = 0;
+    qint64 steps = 0;  // the engine's, of one build
+};
+std::vector<Timing> timings;
 
 void Run(const char* name, const std::function<Report()>& build) {
     double best = 1e18, queries = 0;
@@ -74,7 +79,9 @@ void Run(const char* name, const std::function<Report()>& build) {
     }
     std::printf("%-44s queries %d  rows %4lld  queries %7.1f ms  report %7.1f ms  ratio %.2f\n",
                 name, count, static_cast<long long>(rows), queries, best, best / queries);
-    timings.emplace_back(name, best);
+    kv::bench::VmSteps() = 0;
+    build();
+    timings.push_back({name, best, kv::bench::VmSteps()});
 }
 
 void RunAll(const QString& path, int years, const kv::bench::YearsOptions& options) {
@@ -124,7 +131,9 @@ int main(int argc, char** argv) {
     RunAll(dir.filePath("many.mdb"), years, options);
     std::printf("== %d years against 1\n", years);
     for (size_t i = 0; i < one.size() && i < timings.size(); ++i)
-        std::printf("  %-44s %8.1f ms  %8.1f ms  ratio %.2f\n", one[i].first.constData(),
-                    one[i].second, timings[i].second, timings[i].second / one[i].second);
+        std::printf("  %-44s %8.1f ms  %8.1f ms  ratio %.2f   steps %10lld  %10lld  ratio %.2f\n",
+                    one[i].name.constData(), one[i].ms, timings[i].ms, timings[i].ms / one[i].ms,
+                    (long long)one[i].steps, (long long)timings[i].steps,
+                    double(timings[i].steps) / double(std::max<qint64>(one[i].steps, 1)));
     return 0;
 }
