@@ -169,8 +169,8 @@ class TestMonthPlans : public QObject {
                 if (what == u"annual attendance report") AnnualAttendanceReport(db(), 2023);
             },
             tables, searched);
-        QVERIFY(searched > 0);  // the work read a register, through an index of a date
         QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
+        QVERIFY(searched > 0);  // the work read a register, through an index of a date
     }
 };
 
