@@ -2,6 +2,7 @@
 
 #include <QtTest>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <optional>
@@ -276,6 +277,20 @@ class TestDao : public QObject {
         }
         Recordset rs = db->OpenRecordset(sql);
         QCOMPARE(rowsText(rs), rows);
+    }
+
+    // A text longer than the engine's limit is refused in the user's words, not the engine's.
+    void tooLongInRussian() {
+        auto small = Database::Create(env.path(QStringLiteral("limit.mdb")));
+        sqlite3_limit(small->Handle(), SQLITE_LIMIT_LENGTH, 8);
+        try {
+            small->OpenRecordset(QStringLiteral("select \"абв\" & \"где\" & \"жзи\""));
+            QFAIL("no error");
+        } catch (const kv::Error& e) {
+            QVERIFY2(e.description().startsWith(QStringLiteral("Переполнение: значение длиннее")),
+                     qPrintable(e.description()));
+            QCOMPARE(e.number(), kv::err::SqlError);
+        }
     }
 
     // A new database holds health records: readable by its owner only, its journal too.
