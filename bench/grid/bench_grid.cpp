@@ -1,5 +1,7 @@
-// Run by hand: the attendance grid of 300 children x 31 days with a month of marks, and the
-// illness grid, on a database made as the program makes one. Prints the statements one build
+// Run by hand: the attendance and illness grids of a month for a kindergarten of 450 children,
+// on a file of one year of marks and on one of several years (--years N, 6 unless given), made
+// as the program makes one; the ratio of the two shows whether a month's wait grows with the
+// years kept. Prints the statements one build
 // runs, the build's time beside the time of those statements alone (prepared and stepped through
 // the raw SQLite API, nothing decoded), the window's whole fill with its painting, and the time
 // of one mark written and shown.
@@ -8,14 +10,17 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
+#include "../bench_years.h"
 #include "core/app_state.h"
 #include "database/create.h"
 #include "platform/dao/database.h"
@@ -31,8 +36,9 @@ namespace {
 QStringList traced;
 bool tracing = false;
 
-int Trace(unsigned, void*, void* statement, void*) {
-    if (!tracing) return 0;
+int Trace(unsigned type, void*, void* statement, void*) {
+    if (type == SQLITE_TRACE_PROFILE) kv::bench::CountVmSteps(statement);
+    if (type != SQLITE_TRACE_STMT || !tracing) return 0;
     char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
     if (sql) traced << QString::fromUtf8(sql);
     sqlite3_free(sql);
@@ -57,67 +63,75 @@ double Median(int runs, Work work) {
     return times[times.size() / 2];
 }
 
-void Fill(kv::dao::Database& db) {
+// A kindergarten of 450 children in 18 groups of six age groups, with `years` years of daily
+// marks and monthly illnesses up to the end of March 2024, the month read; made in SQLite's own
+// dialect.
+void Fill(kv::dao::Database& db, int years) {
+    const QString first = QDate(2024 - years, 4, 1).toString(Qt::ISODate);
+    const QString fill[] = {
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                       "6) INSERT INTO type_group (tgname, status, yj) SELECT 'Возраст ' || i, "
+                       "CASE WHEN i < 3 THEN -1 ELSE 0 END, i FROM n"),
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                       "18) INSERT INTO groupp (num, gname, IDTG) SELECT i, 'Группа ' || i, 1 + "
+                       "(i - 1) / 3 FROM n"),
+        QStringLiteral("INSERT INTO j_tgroup (IDTG1, IDTG2, IDG, jtgdate) SELECT 0, IDTG, IDG, "
+                       "'2015-09-01' FROM groupp"),
+        QStringLiteral("WITH RECURSIVE d(x) AS (SELECT '2024-03-01' UNION ALL SELECT date(x, "
+                       "'+1 day') FROM d WHERE x < '2024-03-31') INSERT INTO vih (vdate) SELECT x "
+                       "FROM d WHERE strftime('%w', x) IN ('0', '6')"),
+        QStringLiteral("INSERT INTO ill (iname, siname) VALUES ('ОРВИ', 'ОРВИ')"),
+        QStringLiteral("INSERT INTO j_kar (IDG, date1, date2) VALUES (3, '2024-03-04', "
+                       "'2024-03-15')"),
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                       "450) INSERT INTO child (fam, name_sh, IDG, pol, date_arrival, status) "
+                       "SELECT 'Фамилия' || substr('00' || i, -3), 'Имя', 1 + (i - 1) % 18, -1, "
+                       "'%1', 0 FROM n")
+            .arg(first),
+        QStringLiteral("INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) SELECT IDCH, 0, IDG, "
+                       "date_arrival FROM child"),
+        QStringLiteral("WITH RECURSIVE d(x) AS (SELECT '%1' UNION ALL SELECT date(x, '+1 day') "
+                       "FROM d WHERE x < '2024-03-31') INSERT INTO j_attend (IDCH, jdate, status, "
+                       "statusUch, IDG, t, ped, koga) SELECT c.IDCH, d.x, CASE WHEN (c.IDCH + "
+                       "CAST(strftime('%d', d.x) AS INTEGER)) % 9 = 0 THEN 2 WHEN (c.IDCH + "
+                       "CAST(strftime('%d', d.x) AS INTEGER)) % 13 = 0 THEN 3 ELSE 1 END, -1, "
+                       "c.IDG, 36.6, -1, -1 FROM d, child AS c WHERE strftime('%w', d.x) NOT IN "
+                       "('0', '6')")
+            .arg(first),
+        QStringLiteral("WITH RECURSIVE m(x) AS (SELECT '%1' UNION ALL SELECT date(x, '+1 "
+                       "month') FROM m WHERE x < '2024-02-01') INSERT INTO j_ill (IDI, IDCH, "
+                       "date1, date2, IDG) SELECT 1, c.IDCH, date(m.x, '+' || (19 + c.IDCH % 9) "
+                       "|| ' days'), date(m.x, '+1 month', '+' || (c.IDCH % 20) || ' days'), "
+                       "c.IDG FROM m, child AS c WHERE c.IDCH % 3 = 0")
+            .arg(first),
+    };
     kv::dao::Transaction tr(db);
-    db.Execute(QStringLiteral("INSERT INTO type_group (tgname, yj) VALUES ('Средняя', 4)"));
-    for (int g = 1; g <= 10; ++g) {
-        db.Execute(QStringLiteral("INSERT INTO groupp (num, gname, IDTG) VALUES (?, ?, 1)"),
-                   {g, QStringLiteral("Группа %1").arg(g)});
-        db.Execute(QStringLiteral("INSERT INTO j_tgroup (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, "
-                                  "?, #09/01/2020#)"),
-                   {g});
-    }
-    const QDate s(2024, 3, 1);
-    for (int d = 1; d <= 31; ++d) {
-        const QDate day(2024, 3, d);
-        if (day.dayOfWeek() >= 6)
-            db.Execute(QStringLiteral("INSERT INTO vih (vdate) VALUES (?)"), {day});
-    }
-    db.Execute(QStringLiteral("INSERT INTO ill (iname, siname) VALUES ('ОРВИ', 'ОРВИ')"));
-    db.Execute(
-        QStringLiteral("INSERT INTO j_kar (IDG, date1, date2) VALUES (3, #03/04/2024#, "
-                       "#03/15/2024#)"));
-    for (int c = 1; c <= 300; ++c) {
-        const int group = (c - 1) % 10 + 1;
-        db.Execute(
-            QStringLiteral("INSERT INTO child (fam, name_sh, IDG, pol, date_arrival, status) "
-                           "VALUES (?, ?, ?, -1, #09/01/2023#, 0)"),
-            {QStringLiteral("Фамилия%1").arg(c, 3, 10, QLatin1Char('0')), QStringLiteral("Имя"),
-             group});
-        db.Execute(
-            QStringLiteral("INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (?, 0, ?, "
-                           "#09/01/2023#)"),
-            {c, group});
-        for (QDate day = s.addMonths(-1); day < s.addMonths(1); day = day.addDays(1)) {
-            if (day.dayOfWeek() >= 6) continue;
-            const int status = (c + day.day()) % 9 == 0 ? 2 : (c + day.day()) % 13 == 0 ? 3 : 1;
-            db.Execute(
-                QStringLiteral("INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG, t, "
-                               "ped, koga) VALUES (?, ?, ?, -1, ?, 36.6, -1, -1)"),
-                {c, day, status, group});
-        }
-        if (c % 3 == 0)
-            db.Execute(
-                QStringLiteral("INSERT INTO j_ill (IDI, IDCH, date1, date2) VALUES (1, ?, ?, ?)"),
-                {c, QDate(2024, 2, 20 + c % 9), QDate(2024, 3, 1 + c % 20)});
-    }
+    for (const QString& sql : fill)
+        db.ExecNative(sql);
     tr.commit();
 }
 
-void BenchGrid(kv::dao::Database& db, RegisterCode code, const char* name) {
+// The grid of March 2024 for one age group (all its groups) built, with what the build runs
+// printed; returns the median build time in milliseconds.
+// `steps` (when given) gains the engine's steps of one build.
+double BenchGrid(kv::dao::Database& db, RegisterCode code, qint32 ageGroup, const char* name,
+                 qint64* steps = nullptr) {
     MonthFilter f;
     f.code = code;
     f.year = 2024;
     f.month = 3;
-    f.ageGroupId = 1;
-    RebuildGroupMonthQueries(db, 1, 2024, 3);
+    f.ageGroupId = ageGroup;
+    RebuildGroupMonthQueries(db, ageGroup, 2024, 3);
     BuildMonthGrid(db, f);  // the month's stored queries are made once
     traced.clear();
     tracing = true;
+    kv::bench::VmSteps() = 0;
     MonthGrid g = BuildMonthGrid(db, f);
     tracing = false;
+    if (steps) *steps += kv::bench::VmSteps();
     const QStringList statements = traced;
     const double build = Median(15, [&] { g = BuildMonthGrid(db, f); });
+    if (!name) return build;
     // The same statements alone: prepared, stepped to the end, finalised.
     const double alone = Median(15, [&] {
         for (const QString& sql : statements) {
@@ -145,11 +159,11 @@ void BenchGrid(kv::dao::Database& db, RegisterCode code, const char* name) {
         month = month == 3 ? 2 : 3;
         MonthFilter other = f;
         other.month = month;
-        RebuildGroupMonthQueries(db, 1, 2024, month);
+        RebuildGroupMonthQueries(db, ageGroup, 2024, month);
         BuildMonthGrid(db, other);
     });
     std::printf("  build after a change of month (stored queries made again): %.1f ms\n", changed);
-    if (!qEnvironmentVariableIsSet("BENCH_STATEMENTS")) return;
+    if (!qEnvironmentVariableIsSet("BENCH_STATEMENTS")) return build;
     for (const QString& sql : statements) {
         const QByteArray utf8 = sql.toUtf8();
         const double ms = Median(5, [&] {
@@ -163,23 +177,34 @@ void BenchGrid(kv::dao::Database& db, RegisterCode code, const char* name) {
         });
         std::printf("  %7.2f ms  %s\n", ms, utf8.left(110).constData());
     }
+    return build;
 }
 
-}  // namespace
+// What a file of `years` years costs: the grids of one age group and of all six one after
+// the other, the window's fill, a mark written and shown.
+struct Figures {
+    double attendance = 0, attendanceAll = 0, illness = 0, illnessAll = 0, window = 0, mark = 0;
+    qint64 attendanceSteps = 0, illnessSteps = 0, windowSteps = 0;  // all six age groups
+};
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir dir;
-    qputenv("KVARION_HOME", dir.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
-    QApplication app(argc, argv);
-    if (!kv::database::CreateDatabaseFile(dir.filePath(QStringLiteral("bench.mdb")), false))
-        return 1;
-    kv::dao::Database& db = *kv::core::App().AppDb;
-    sqlite3_trace_v2(db.Handle(), SQLITE_TRACE_STMT, Trace, nullptr);
-    Fill(db);
-    BenchGrid(db, kAttendance, "attendance");
-    BenchGrid(db, kIllness, "illness");
+Figures BenchFile(const QString& path, int years, const kv::bench::YearsOptions& options) {
+    Figures out;
+    kv::dao::Database& db = kv::bench::NewFile(path, options);
+    sqlite3_trace_v2(db.Handle(), SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, Trace, nullptr);
+    Fill(db, years);
+    std::printf(
+        "== %d year(s): %s attendance marks, %s illnesses, file %.1f MB\n", years,
+        qPrintable(db.OpenRecordset(QStringLiteral("select count(*) from j_attend")).Text(0)),
+        qPrintable(db.OpenRecordset(QStringLiteral("select count(*) from j_ill")).Text(0)),
+        double(QFileInfo(path).size()) / 1e6);
+    out.attendance = BenchGrid(db, kAttendance, 1, "attendance, one age group");
+    out.illness = BenchGrid(db, kIllness, 1, "illness, one age group");
+    for (qint32 ageGroup = 1; ageGroup <= 6; ++ageGroup) {
+        out.attendanceAll += BenchGrid(db, kAttendance, ageGroup, nullptr, &out.attendanceSteps);
+        out.illnessAll += BenchGrid(db, kIllness, ageGroup, nullptr, &out.illnessSteps);
+    }
+    std::printf("attendance, all six age groups: %.1f ms; illness: %.1f ms\n", out.attendanceAll,
+                out.illnessAll);
 
     // The window: its whole fill with the painting of every cell, and marks written and shown.
     kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DG10"), QStringLiteral("2"));
@@ -188,13 +213,50 @@ int main(int argc, char** argv) {
     w->resize(1400, 900);
     w->Text1()->selectAll();
     QTest::keyClicks(w->Text1(), QStringLiteral("2024"));
-    const double fill = Median(9, [&] { w->FillRegisterGrid(); });
-    std::printf("window fill with painting: %.1f ms (%d rows)\n", fill, w->HF1()->rowCount());
+    kv::bench::VmSteps() = 0;
+    w->FillRegisterGrid();
+    out.windowSteps = kv::bench::VmSteps();
+    out.window = Median(9, [&] { w->FillRegisterGrid(); });
+    std::printf("window fill with painting: %.1f ms (%d rows)\n", out.window, w->HF1()->rowCount());
     int row = 2;
-    const double mark = Median(41, [&] {
+    out.mark = Median(41, [&] {
         w->HF1()->setCurrentCell(row++, w->Grid().DayColumn(4));
         w->HF1_DblClick();
     });
-    std::printf("mark written and shown: %.2f ms\n", mark);
+    std::printf("mark written and shown: %.2f ms\n", out.mark);
+    return out;
+}
+
+}  // namespace
+
+// Arguments: --years N, the years of the larger file (6 unless given); --without-indexes.
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir dir;
+    qputenv("KVARION_HOME", dir.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
+    QApplication app(argc, argv);
+    const kv::bench::YearsOptions options = kv::bench::ParseYearsOptions(argc, argv, 6);
+    const int years = options.years;
+    const Figures one = BenchFile(dir.filePath(QStringLiteral("one.mdb")), 1, options);
+    const Figures many = BenchFile(dir.filePath(QStringLiteral("many.mdb")), years, options);
+    std::printf("== %d years against 1 (goal: within 1.25)\n", years);
+    const auto ratio = [&](const char* name, double a, double b) {
+        std::printf("  %-34s %8.1f ms  %8.1f ms  ratio %.2f\n", name, a, b, b / a);
+    };
+    ratio("attendance, one age group", one.attendance, many.attendance);
+    ratio("attendance, all six age groups", one.attendanceAll, many.attendanceAll);
+    ratio("illness, one age group", one.illness, many.illness);
+    ratio("illness, all six age groups", one.illnessAll, many.illnessAll);
+    ratio("window fill", one.window, many.window);
+    ratio("mark written and shown", one.mark, many.mark);
+    std::printf("== the engine's steps, which the machine's load does not change\n");
+    const auto steps = [&](const char* name, qint64 a, qint64 b) {
+        std::printf("  %-34s %10lld  %10lld  ratio %.2f\n", name, (long long)a, (long long)b,
+                    double(b) / double(a));
+    };
+    steps("attendance, all six age groups", one.attendanceSteps, many.attendanceSteps);
+    steps("illness, all six age groups", one.illnessSteps, many.illnessSteps);
+    steps("window fill", one.windowSteps, many.windowSteps);
     return 0;
 }

@@ -10,9 +10,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <utility>
+#include <vector>
 
+#include "../bench_years.h"
 #include "core/app_state.h"
 #include "database/create.h"
 #include "platform/dao/database.h"
@@ -28,7 +33,8 @@ using namespace kv::reports;
 
 namespace {
 
-// 1,000 children in 28 groups of seven age groups, a year of attendance marks and illnesses,
+// 1,000 children in 28 groups of seven age groups, years of attendance marks and illnesses up to
+// 2024 (the first year in place of %1),
 // the vaccinations of a year, dispensary records; made in SQLite's own dialect.
 const char* const kFill[] = {
     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 7) "
@@ -51,7 +57,7 @@ const char* const kFill[] = {
     "WITH RECURSIVE d(x) AS (SELECT '2024-01-01' UNION ALL SELECT date(x, '+1 day') FROM d "
     "WHERE x < '2024-12-31') INSERT INTO vih (vdate) SELECT x FROM d WHERE strftime('%w', x) IN "
     "('0', '6')",
-    "WITH RECURSIVE d(x) AS (SELECT '2024-01-01' UNION ALL SELECT date(x, '+1 day') FROM d "
+    "WITH RECURSIVE d(x) AS (SELECT '%1-01-01' UNION ALL SELECT date(x, '+1 day') FROM d "
     "WHERE x < '2024-12-31') INSERT INTO j_attend (IDCH, IDG, jdate, status, statusUch) SELECT "
     "c.IDCH, c.IDG, d.x, CASE (c.IDCH * 7919 + julianday(d.x) * 104729) % 20 WHEN 0 THEN 2 "
     "WHEN 1 THEN 3 ELSE 1 END, -1 FROM d, child AS c WHERE strftime('%w', d.x) NOT IN ('0', '6')",
@@ -105,6 +111,14 @@ Run Best(const std::function<Report()>& build, const QString& path, int firstPag
     return best;
 }
 
+// The time of the queries and the whole time of each form, in the order printed.
+struct Printed {
+    QByteArray name;
+    double queries = 0, total = 0;
+    qint64 steps = 0;  // the engine's, of one build
+};
+std::vector<Printed> printed;
+
 void Print(const char* name, const std::function<Report()>& build, const QString& out) {
     const QString path = out + u'/' + QString::fromUtf8(name) + QStringLiteral(".pdf");
     const Run all = Best(build, path);
@@ -130,47 +144,75 @@ void Print(const char* name, const std::function<Report()>& build, const QString
         "  %6.1f pages/s  %6d texts measured  ratio %.2f\n",
         name, all.pages, all.queries, all.layout, all.pdf, all.total,
         all.pages / (all.total / 1000), all.measured, all.total / expected);
+    kv::bench::VmSteps() = 0;
+    build();
+    printed.push_back({name, all.queries, all.total, kv::bench::VmSteps()});
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    qputenv("KVARION_HOME", dir.path().toUtf8());
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : dir.path();
-    QDir().mkpath(out);
-    if (!kv::database::CreateDatabaseFile(dir.filePath(QStringLiteral("bench.mdb")), false))
-        return 1;
-    auto& db = *kv::core::App().AppDb;
+// A new file of `years` years up to 2024, open as the program's database.
+kv::dao::Database& MakeFile(const QString& path, int years,
+                            const kv::bench::YearsOptions& options) {
+    auto& db = kv::bench::NewFile(path, options);
     db.ExecNative(QStringLiteral("UPDATE INF SET Naim = 'МБДОУ Детский сад № 15 «Солнышко»'"));
-    for (const char* sql : kFill)
-        db.ExecNative(QString::fromUtf8(sql));
+    for (const char* sql : kFill) {
+        QString text = QString::fromUtf8(sql);
+        if (text.contains(QLatin1String("%1"))) text = text.arg(2025 - years);
+        db.ExecNative(text);
+    }
+    return db;
+}
 
-    const auto grid = [&](RegisterCode code, GridForm form, qint32 group = 0) {
-        return [&, code, form, group] {
-            MonthFilter f;
-            f.code = code;
-            f.year = 2024;
-            f.month = 3;
-            f.ageGroupId = 3;
-            f.allGroups = group == 0;
-            f.groupId = group;
-            RebuildGroupMonthQueries(db, f.ageGroupId, f.year, f.month);
-            return GridReport(db, PrintSheet(BuildMonthGrid(db, f)), form);
-        };
+std::function<Report()> GridPrint(kv::dao::Database& db, RegisterCode code, GridForm form,
+                                  qint32 group = 0) {
+    return [&db, code, form, group] {
+        MonthFilter f;
+        f.code = code;
+        f.year = 2024;
+        f.month = 3;
+        f.ageGroupId = 3;
+        f.allGroups = group == 0;
+        f.groupId = group;
+        RebuildGroupMonthQueries(db, f.ageGroupId, f.year, f.month);
+        return GridReport(db, PrintSheet(BuildMonthGrid(db, f)), form);
     };
+}
+
+// The printed registers of March 2024.
+void PrintRegisters(kv::dao::Database& db, const QString& out) {
     std::printf(
         "Age group of %s children, March 2024:\n",
         qPrintable(db.OpenRecordset(QStringLiteral("SELECT count(*) FROM child AS c INNER JOIN "
                                                    "groupp AS g ON c.IDG = g.IDG WHERE g.IDTG = 3"))
                        .Text(0)));
-    Print("attendance", grid(kAttendance, GridForm::AttendanceRegister), out);
-    Print("illness", grid(kIllness, GridForm::IllnessRegister), out);
-    Print("daily timesheet", grid(kAttendance, GridForm::DailyTimesheet), out);
-    Print("timesheet 0504608", grid(kAttendance, GridForm::Timesheet0504608), out);
-    Print("0504608, one group", grid(kAttendance, GridForm::Timesheet0504608, 9), out);
+    Print("attendance", GridPrint(db, kAttendance, GridForm::AttendanceRegister), out);
+    Print("illness", GridPrint(db, kIllness, GridForm::IllnessRegister), out);
+    Print("daily timesheet", GridPrint(db, kAttendance, GridForm::DailyTimesheet), out);
+    Print("timesheet 0504608", GridPrint(db, kAttendance, GridForm::Timesheet0504608), out);
+    Print("0504608, one group", GridPrint(db, kAttendance, GridForm::Timesheet0504608, 9), out);
+}
+
+}  // namespace
+
+// Arguments: a folder for the PDFs (else a temporary one); --years N, the years of a second
+// file whose registers are printed as well, with the ratio of its times to the first's (one
+// year); --without-indexes.
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    qputenv("KVARION_HOME", dir.path().toUtf8());
+    QString out = dir.path();
+    const kv::bench::YearsOptions options = kv::bench::ParseYearsOptions(argc, argv, 0);
+    const int years = options.years;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--years") == 0)
+            ++i;
+        else if (argv[i][0] != '-')
+            out = QString::fromLocal8Bit(argv[i]);
+    }
+    QDir().mkpath(out);
+    auto& db = MakeFile(dir.filePath(QStringLiteral("bench.mdb")), 1, options);
+    PrintRegisters(db, out);
     std::printf("The two largest reports of the year:\n");
     Print(
         "vaccination plan",
@@ -185,7 +227,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 3; ++i) {
         QElapsedTimer t;
         t.start();
-        const Report r = grid(kAttendance, GridForm::AttendanceRegister)();
+        const Report r = GridPrint(db, kAttendance, GridForm::AttendanceRegister)();
         const auto doc = BuildDocument(r);
         kv::print::ui::PrintPreview preview(*doc, doc->pageLayout, r.title);
         preview.show();
@@ -195,5 +237,19 @@ int main(int argc, char** argv) {
         if (i == 0) std::printf("Attendance register in the preview: %d pages", pages);
     }
     std::printf(", shown in %.1f ms (best of three)\n", shown);
+    if (years == 0) return 0;
+
+    const auto one = std::exchange(printed, {});
+    std::printf("== The registers on a file of %d years:\n", years);
+    PrintRegisters(MakeFile(dir.filePath(QStringLiteral("many.mdb")), years, options), out);
+    std::printf("== %d years against 1\n", years);
+    for (size_t i = 0; i < printed.size(); ++i)
+        std::printf(
+            "  %-22s queries %7.1f ms  %7.1f ms  ratio %.2f   total %7.1f ms  %7.1f ms  "
+            "ratio %.2f   steps ratio %.2f\n",
+            one[i].name.constData(), one[i].queries, printed[i].queries,
+            printed[i].queries / one[i].queries, one[i].total, printed[i].total,
+            printed[i].total / one[i].total,
+            double(printed[i].steps) / double(std::max<qint64>(one[i].steps, 1)));
     return 0;
 }

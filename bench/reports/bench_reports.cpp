@@ -1,14 +1,20 @@
-// The reports on a kindergarten of 300 children in ten groups with five years (2020 to 2024)
-// of daily attendance, about three illnesses a child a year, vaccinations and dispensary
-// records: per report the number of queries, the time of its queries and the whole time (best
-// of three), and their ratio.
+// The reports on a kindergarten of 300 children in ten groups with daily attendance, about three
+// illnesses a child a year, vaccinations and dispensary records: per report the number of
+// queries, the time of its queries and the whole time (best of three), and their ratio. Run on a
+// file of one year (2024) and on one of several years up to 2024 (--years N, 6 unless given),
+// with the ratio of the two per report: a report of a year should not grow with the years kept.
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <utility>
+#include <vector>
 
+#include "../bench_years.h"
 #include "core/app_state.h"
 #include "database/create.h"
 #include "platform/dao/database.h"
@@ -28,7 +34,7 @@ const char* const kFill[] = {
     "INSERT INTO child (fam, name_sh, date_ofbirth, IDG, date_arrival, status) SELECT "
     "'Фамилия' || i, 'Имя', date('2018-01-01', '+' || (i * 5) || ' days'), 1 + i % 10, "
     "'2019-09-01', 0 FROM n",
-    "WITH RECURSIVE d(x) AS (SELECT '2020-01-01' UNION ALL SELECT date(x, '+1 day') FROM d "
+    "WITH RECURSIVE d(x) AS (SELECT '%1-01-01' UNION ALL SELECT date(x, '+1 day') FROM d "
     "WHERE x < '2024-12-31') INSERT INTO j_attend (IDCH, IDG, jdate, status) SELECT c.IDCH, "
     "c.IDG, d.x, CASE (c.IDCH * 7919 + julianday(d.x) * 104729) % 20 WHEN 0 THEN 2 WHEN 1 THEN "
     "3 ELSE 1 END FROM d, child AS c WHERE strftime('%w', d.x) NOT IN ('0', '6')",
@@ -45,6 +51,14 @@ const char* const kFill[] = {
     "INSERT INTO j_disp_was (IDJD, Years, WasS, WasA) SELECT IDJD, y || '-01-01', -1, 0 FROM "
     "j_disp, (SELECT 2021 AS y UNION SELECT 2022 UNION SELECT 2023 UNION SELECT 2024)",
 };
+
+// Per report its name, best time and the engine's steps, in the order run.
+struct Timing {
+    QByteArray name;
+    double ms = 0;
+    qint64 steps = 0;  // the engine's, of one build
+};
+std::vector<Timing> timings;
 
 void Run(const char* name, const std::function<Report()>& build) {
     double best = 1e18, queries = 0;
@@ -65,30 +79,33 @@ void Run(const char* name, const std::function<Report()>& build) {
     }
     std::printf("%-44s queries %d  rows %4lld  queries %7.1f ms  report %7.1f ms  ratio %.2f\n",
                 name, count, static_cast<long long>(rows), queries, best, best / queries);
+    kv::bench::VmSteps() = 0;
+    build();
+    timings.push_back({name, best, kv::bench::VmSteps()});
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    QGuiApplication app(argc, argv);
-    QTemporaryDir dir;
-    qputenv("KVARION_HOME", dir.path().toUtf8());
-    if (!kv::database::CreateDatabaseFile(dir.filePath("bench.mdb"), false)) return 1;
-    auto& db = *App().AppDb;
-    for (const char* sql : kFill)
-        db.ExecNative(QString::fromUtf8(sql));
-    std::printf("attendance marks: %s, illnesses: %s\n",
+void RunAll(const QString& path, int years, const kv::bench::YearsOptions& options) {
+    auto& db = kv::bench::NewFile(path, options);
+    for (const char* sql : kFill) {
+        QString text = QString::fromUtf8(sql);
+        if (text.contains(QLatin1String("%1"))) text = text.arg(2025 - years);
+        db.ExecNative(text);
+    }
+    std::printf("== %d year(s): attendance marks: %s, illnesses: %s\n", years,
                 qPrintable(db.OpenRecordset("select count(*) from j_attend").Text(0)),
                 qPrintable(db.OpenRecordset("select count(*) from j_ill").Text(0)));
 
     const QDate from(2024, 1, 1), to(2024, 12, 31);
     Run("Учет случаев болезни и травм (2024)", [&] { return IllnessCasesReport(db, from, to); });
+    Run("Учет случаев болезни и травм (март 2024)",
+        [&] { return IllnessCasesReport(db, QDate(2024, 3, 1), QDate(2024, 3, 31)); });
     for (int v = 0; v < 4; ++v) {
-        const QByteArray n = "Число случаев, вариант " + QByteArray::number(v);
+        const QByteArray n =
+            "Число случаев, вариант " + QByteArray::number(v) + (v < 2 ? " (5 лет)" : "");
         Run(n.constData(), [&] { return IllnessCountReport(db, v, 2024); });
     }
     for (int v = 0; v < 4; ++v) {
-        const QByteArray n = "Анализ, вариант " + QByteArray::number(v);
+        const QByteArray n = "Анализ, вариант " + QByteArray::number(v) + (v < 2 ? " (5 лет)" : "");
         Run(n.constData(), [&] { return MorbidityAnalysisReport(db, v, 2024); });
     }
     Run("Ежегодный отчет (2024)", [&] { return AnnualAttendanceReport(db, 2024); });
@@ -98,5 +115,25 @@ int main(int argc, char** argv) {
     Run("Диспансерный журнал за год", [&] { return DispensaryOneYearPrint(db, 2024, 0); });
     Run("Диспансерный журнал за 4 года",
         [&] { return DispensaryFourYearPrint(db, 2024, 0, true, true, true); });
+}
+
+}  // namespace
+
+// Arguments: --years N, the years of the larger file (6 unless given); --without-indexes.
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    QTemporaryDir dir;
+    qputenv("KVARION_HOME", dir.path().toUtf8());
+    const kv::bench::YearsOptions options = kv::bench::ParseYearsOptions(argc, argv, 6);
+    const int years = options.years;
+    RunAll(dir.filePath("one.mdb"), 1, options);
+    const auto one = std::exchange(timings, {});
+    RunAll(dir.filePath("many.mdb"), years, options);
+    std::printf("== %d years against 1\n", years);
+    for (size_t i = 0; i < one.size() && i < timings.size(); ++i)
+        std::printf("  %-44s %8.1f ms  %8.1f ms  ratio %.2f   steps %10lld  %10lld  ratio %.2f\n",
+                    one[i].name.constData(), one[i].ms, timings[i].ms, timings[i].ms / one[i].ms,
+                    (long long)one[i].steps, (long long)timings[i].steps,
+                    double(timings[i].steps) / double(std::max<qint64>(one[i].steps, 1)));
     return 0;
 }

@@ -594,6 +594,7 @@ FileCheckOutcome CheckExistingFile(const QString& path, const QString& shownPath
         // A newer program's file only gets what is missing; its data and sizes stay its own.
         AddMissingColumns(*db, !dbNewer);
         RebuildTextColumns(*db, !dbNewer);
+        AddIndexes(*db, !dbNewer);
     } catch (const StepStopped& stopped) {
         rollBack();
         return stopWith(stopped.description(), stopped.icon());
@@ -761,6 +762,48 @@ void RebuildTextColumns(Database& db, bool resizeExisting) {
                      Icon::None, error.number());
             }
             def = definitionOf(db, t);
+        }
+    }
+}
+
+QVector<AddedIndex> AddedIndexes() {
+    // The date leads, so that a month, a day or a year is one range; the columns after it let
+    // the grids and the reports of a year read the index alone. An illness is found by its
+    // last day: a grid wants those that end within or after its months, whenever they began
+    // (an index of the first day would be taken for the grid's order and read every year).
+    return {
+        {QStringLiteral("j_attend"),
+         QStringLiteral("jdate"),
+         {QStringLiteral("jdate"), QStringLiteral("IDCH"), QStringLiteral("status"),
+          QStringLiteral("statusUch"), QStringLiteral("IDG")}},
+        {QStringLiteral("j_ill"), QStringLiteral("date2"), {QStringLiteral("date2")}},
+    };
+}
+
+QString AddedIndex::fields() const {
+    QStringList parts;
+    for (const QString& c : columns)
+        parts << u'+' + c;
+    return parts.join(u';');
+}
+
+void AddIndexes(Database& db, bool remakeOther) {
+    for (const AddedIndex& x : AddedIndexes()) {
+        const std::optional<TableDef> def = definitionOf(db, x.table);
+        if (!def) stop(missingTable(x.table));
+        const IndexDef* present = def->index(x.name);
+        if (present &&
+            (!remakeOther || present->fields.compare(x.fields(), Qt::CaseInsensitive) == 0))
+            continue;
+        try {
+            // One of this name over other columns is an older form of it.
+            if (present)
+                db.Execute(QStringLiteral("DROP INDEX ") + x.name + QStringLiteral(" ON ") +
+                           x.table);
+            db.Execute(QStringLiteral("CREATE INDEX ") + x.name + QStringLiteral(" ON ") + x.table +
+                       QStringLiteral(" (") + x.columns.join(QStringLiteral(", ")) + u')');
+        } catch (const std::exception&) {
+            stop(cannotUpdate(x.table));
         }
     }
 }

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include "core/program_info.h"
 #include "database/schema.h"
@@ -76,5 +77,19 @@ void AddMissingColumns(kv::dao::Database& db, bool runDataFixes = true);
 // Missing columns are always added; a file newer than the program passes `resizeExisting`
 // false, so that the sizes its own program chose stay.
 void RebuildTextColumns(kv::dao::Database& db, bool resizeExisting = true);
+// The indexes the program adds to base tables so that a month of the attendance and illness
+// registers is read without reading every year the file keeps. They are not part of the base
+// schema: the structure check neither asks for them nor minds them.
+struct AddedIndex {
+    QString table;
+    QString name;
+    QStringList columns;     // ascending, in order
+    QString fields() const;  // as the file reports them: "+jdate;+IDCH"
+};
+QVector<AddedIndex> AddedIndexes();
+// The last step of the upgrade: makes a missing added index, and makes again one of its name
+// over other columns, unless `remakeOther` is false (a file newer than the program keeps the
+// form its own program chose).
+void AddIndexes(kv::dao::Database& db, bool remakeOther = true);
 
 }  // namespace kv::database

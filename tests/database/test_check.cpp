@@ -82,6 +82,20 @@ std::optional<kv::dao::FieldDef> column(const QString& path, const QString& tabl
     return *f;
 }
 
+// The field list of a table's index, "" when it has none of that name.
+QString indexFields(const QString& path, const QString& table, const QString& name) {
+    const auto def = open(path)->TableDefinition(table);
+    const kv::dao::IndexDef* index = def ? def->index(name) : nullptr;
+    return index ? index->fields : QString();
+}
+
+// Every added index of the program in the file, each over its own columns.
+bool hasAddedIndexes(const QString& path) {
+    for (const kv::database::AddedIndex& x : kv::database::AddedIndexes())
+        if (indexFields(path, x.table, x.name) != x.fields()) return false;
+    return true;
+}
+
 QString messagesText(const ScriptedAnswerer& answers) {
     QStringList texts;
     for (const auto& m : answers.messages())
@@ -258,6 +272,11 @@ class TestCheck : public QObject {
                                 "Больничный лист|б/л"));
         QCOMPARE(rows(current_, QStringLiteral("select appMajor, appMinor, appRevision from INF")),
                  QStringLiteral("6|1|10"));
+        QCOMPARE(indexFields(current_, QStringLiteral("j_attend"), QStringLiteral("jdate")),
+                 QStringLiteral("+jdate;+IDCH;+status;+statusUch;+IDG"));
+        QCOMPARE(indexFields(current_, QStringLiteral("j_ill"), QStringLiteral("date2")),
+                 QStringLiteral("+date2"));
+        QVERIFY(hasAddedIndexes(current_));
         // A second check finds nothing to do.
         const QString path = copyOf(current_);
         const QString before = dump(path);
@@ -481,10 +500,36 @@ class TestCheck : public QObject {
                  QStringLiteral("0|4|1|2005-01-01;0|5|2|2005-01-01"));
         QCOMPARE(rows(path, QStringLiteral("select appMajor, appMinor, appRevision from INF")),
                  QStringLiteral("6|1|10"));
+        QVERIFY(hasAddedIndexes(path));
         // Done once: the next check changes nothing.
         const QString before = dump(path);
         QVERIFY(CheckDatabase(path, false));
         QCOMPARE(dump(path), before);
+    }
+
+    // The program's own indexes are no part of the base schema: a file without them, or with
+    // an older form of one, is upgraded without a word, and an index of another's is left be.
+    void addedIndexes_data() {
+        QTest::addColumn<QStringList>("change");
+        QTest::newRow("missing") << QStringList{"DROP INDEX jdate ON j_attend",
+                                                "DROP INDEX date2 ON j_ill"};
+        QTest::newRow("over other columns")
+            << QStringList{"DROP INDEX jdate ON j_attend", "CREATE INDEX jdate ON j_attend (IDCH)",
+                           "DROP INDEX date2 ON j_ill", "CREATE INDEX date2 ON j_ill (date2 DESC)"};
+        QTest::newRow("another index beside them")
+            << QStringList{"CREATE INDEX mine ON j_attend (t, jdate)"};
+    }
+    void addedIndexes() {
+        QFETCH(QStringList, change);
+        const QString path = copyOf(current_);
+        exec(path, change);
+        const QString before =
+            indexFields(path, QStringLiteral("j_attend"), QStringLiteral("mine"));
+        ScriptedAnswerer answers;
+        QVERIFY(CheckDatabase(path, false));
+        QCOMPARE(messagesText(answers), QString());
+        QVERIFY(hasAddedIndexes(path));
+        QCOMPARE(indexFields(path, QStringLiteral("j_attend"), QStringLiteral("mine")), before);
     }
 
     void fridgeRoom_data() {

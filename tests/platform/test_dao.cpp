@@ -2,6 +2,7 @@
 
 #include <QtTest>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <optional>
@@ -227,6 +228,35 @@ class TestDao : public QObject {
             {"a date before the first day", "select #01/01/0100# - 1", "!Переполнение."},
             {"dates to the edges of the range", "select #12/30/9999# + 1, #01/02/0100# - 1",
              "31.12.9999|01.01.0100"},
+            // * reads its operands as + - / do: texts the Russian way, a date as its day number.
+            {"* of texts, dates and Null",
+             "select \"12,5\" * 2, \"12,5\" + 1, \"12\" * \"3\", #05/01/2024# * 2, #05/01/2024# / "
+             "2, Null * 2, 2 * 3.5",
+             "25|13,5|36|90826|22706,5|<null>|7"},
+            {"* in columns, beside count(*) and t.*",
+             "select count(*) * 2, sum(n * 2) from typed where n is not null", "4|70"},
+            {"* of a text that is no number", "select \"abc\" * 2",
+             "!Несоответствие типа данных в выражении."},
+            {"/ of a text that is no number", "select \"abc\" / 2",
+             "!Несоответствие типа данных в выражении."},
+            // Beyond a double's range: the overflow error, never an infinity shown as a number.
+            {"1e308 + 1e308", "select 1e308 + 1e308", "!Переполнение."},
+            {"-1e308 - 1e308", "select -1e308 - 1e308", "!Переполнение."},
+            {"1e308 * 10", "select 1e308 * 10", "!Переполнение."},
+            {"1e308 / 0.1", "select 1e308 / 0.1", "!Переполнение."},
+            {"10 ^ 400", "select 10 ^ 400", "!Переполнение."},
+            {"Abs of the least 64-bit number", "select Abs(-9223372036854775808)",
+             "!Переполнение."},
+            {"Sum past 64 bits",
+             "select Sum(v) from (select 9223372036854775807 as v from INF union all select 1 "
+             "from INF)",
+             "!Переполнение."},
+            {"Sum past a double's range",
+             "select Sum(v) from (select 1e308 as v from INF union all select 1e308 from INF)",
+             "!Переполнение."},
+            {"Avg past a double's range",
+             "select Avg(v) from (select 1e308 as v from INF union all select 1e308 from INF)",
+             "!Переполнение."},
         };
         for (const Case& c : edges)
             QTest::newRow(c.name) << QString::fromUtf8(c.sql) << c.rows;
@@ -247,6 +277,20 @@ class TestDao : public QObject {
         }
         Recordset rs = db->OpenRecordset(sql);
         QCOMPARE(rowsText(rs), rows);
+    }
+
+    // A text longer than the engine's limit is refused in the user's words, not the engine's.
+    void tooLongInRussian() {
+        auto small = Database::Create(env.path(QStringLiteral("limit.mdb")));
+        sqlite3_limit(small->Handle(), SQLITE_LIMIT_LENGTH, 8);
+        try {
+            small->OpenRecordset(QStringLiteral("select \"абв\" & \"где\" & \"жзи\""));
+            QFAIL("no error");
+        } catch (const kv::Error& e) {
+            QVERIFY2(e.description().startsWith(QStringLiteral("Переполнение: значение длиннее")),
+                     qPrintable(e.description()));
+            QCOMPARE(e.number(), kv::err::SqlError);
+        }
     }
 
     // A new database holds health records: readable by its owner only, its journal too.

@@ -22,13 +22,7 @@ class TestGridForms : public QObject {
     kv::dao::Database& db() { return *kv::core::App().AppDb; }
 
     MonthGrid Grid(RegisterCode code, qint32 group = 0) {
-        MonthFilter f;
-        f.code = code;
-        f.year = 2024;
-        f.month = 3;
-        f.ageGroupId = 1;
-        f.allGroups = group == 0;
-        f.groupId = group;
+        MonthFilter f = kv::test::March2024(code, group);
         f.roomId = 1;
         if (code == kIllness || code == kAttendance) RebuildGroupMonthQueries(db(), 1, 2024, 3);
         return BuildMonthGrid(db(), f);

@@ -406,6 +406,7 @@ Operand numberOperand(const Number& a, const Number& b, bool subtract) {
     } else {
         o.type = SQLITE_FLOAT;
         o.d = subtract ? a.d - b.d : a.d + b.d;
+        if (!std::isfinite(o.d)) throwOverflow();
     }
     return o;
 }
@@ -576,11 +577,24 @@ void jetAddSub(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     resultOperand(ctx, acc);
 }
 
+// An operand of * / \ Mod ^: a number, a numeric text read the Russian way, or a date as its
+// day number, as + and - read them.
+Number arithmeticOf(sqlite3_value* v) {
+    Number n = numberOf(v);
+    if (n.ok || sqlite3_value_type(v) != SQLITE_TEXT) return n;
+    if (const auto days = dayNumber(FromStoredDate(textOf(v)))) {
+        n.ok = true;
+        n.d = *days;
+        if (n.d == std::floor(n.d)) n.integer = true, n.i = qint64(n.d);
+    }
+    return n;
+}
+
 template <typename Op>
 void numericBinary(sqlite3_context* ctx, sqlite3_value** argv, Op op) {
     if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
-    const Number a = numberOf(argv[0]);
-    const Number b = numberOf(argv[1]);
+    const Number a = arithmeticOf(argv[0]);
+    const Number b = arithmeticOf(argv[1]);
     if (!a.ok || !b.ok) return typeMismatch(ctx);
     op(a, b);
 }
@@ -610,10 +624,26 @@ void overflow(sqlite3_context* ctx) {
     sqlite3_result_error(ctx, kOverflowText, -1);
 }
 
+// A result beyond a double's range is the overflow error, never an infinity shown as a number.
+void resultFinite(sqlite3_context* ctx, double d) {
+    if (std::isinf(d)) return overflow(ctx);
+    sqlite3_result_double(ctx, d);
+}
+
+// Whole numbers stay whole while the product fits 64 bits, as with + and -.
+void jetMul(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    numericBinary(ctx, argv, [&](const Number& a, const Number& b) {
+        qint64 whole = 0;
+        if (a.integer && b.integer && !__builtin_mul_overflow(a.i, b.i, &whole))
+            return sqlite3_result_int64(ctx, whole);
+        resultFinite(ctx, a.d * b.d);
+    });
+}
+
 void jetDiv(sqlite3_context* ctx, int, sqlite3_value** argv) {
     numericBinary(ctx, argv, [&](const Number& a, const Number& b) {
         if (b.d == 0) return divisionByZero(ctx);
-        sqlite3_result_double(ctx, a.d / b.d);
+        resultFinite(ctx, a.d / b.d);
     });
 }
 
@@ -642,8 +672,18 @@ void jetMod(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 void jetPow(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    numericBinary(ctx, argv,
-                  [&](const Number& a, const Number& b) { resultNumber(ctx, std::pow(a.d, b.d)); });
+    numericBinary(ctx, argv, [&](const Number& a, const Number& b) {
+        const double d = std::pow(a.d, b.d);
+        if (std::isinf(d)) return overflow(ctx);
+        resultNumber(ctx, d);
+    });
+}
+
+// jet_finite(x): x as it is, unless a sum or an average ran beyond a double's range.
+void jetFinite(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_FLOAT && std::isinf(sqlite3_value_double(argv[0])))
+        return overflow(ctx);
+    sqlite3_result_value(ctx, argv[0]);
 }
 
 // ---- date functions ----------------------------------------------------------------------
@@ -976,7 +1016,9 @@ const FunctionDef kFunctions[] = {
     {"jet_add", -1, jetAddOrSub<false>},
     {"jet_sub", -1, jetAddOrSub<true>},
     {"jet_addsub", -1, jetAddSub},
+    {"jet_mul", 2, jetMul},
     {"jet_div", 2, jetDiv},
+    {"jet_finite", 1, jetFinite},
     {"jet_intdiv", 2, jetIntDiv},
     {"jet_mod", 2, jetMod},
     {"jet_pow", 2, jetPow},

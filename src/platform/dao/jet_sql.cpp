@@ -482,7 +482,9 @@ class ExprRewriter {
             Expr right;
             if (!parseBinary(prec + 1, right)) return false;
             QString fn;
-            if (opText == u"/")
+            if (opText == u"*")
+                fn = QStringLiteral("jet_mul");
+            else if (opText == u"/")
                 fn = QStringLiteral("jet_div");
             else if (opText == u"\\")
                 fn = QStringLiteral("jet_intdiv");
@@ -510,8 +512,7 @@ bool needsArithmeticRewrite(const std::vector<Node>& nodes, size_t begin, size_t
         const Node& node = nodes[i];
         if (node.kind == Kind::Space) continue;
         const int prec = binaryPrecedence(node);
-        if (prec != 0 && prec != kMul && afterOperand) return true;
-        if (prec == kMul && node.text == u"/" && afterOperand) return true;
+        if (prec != 0 && afterOperand) return true;
         afterOperand = prec == 0 && !(node.kind == Kind::Op);
         if (node.kind == Kind::Op && node.text == u".") afterOperand = false;
     }
@@ -579,6 +580,16 @@ void rewriteWords(std::vector<Node>& nodes) {
             node.text = it.value();
         else if (node.text.endsWith(u'$'))
             node.text.chop(1);
+        if (lower == u"sum" || lower == u"avg") {
+            // SQLite's sum of doubles runs into an infinity without a word.
+            rewriteSequence(args.children);
+            node = {Kind::Raw,
+                    QStringLiteral("jet_finite(") + node.text + u'(' + render(args.children) +
+                        QStringLiteral("))"),
+                    {}};
+            nodes.erase(nodes.begin() + qsizetype(i) + 1, nodes.begin() + qsizetype(next) + 1);
+            continue;
+        }
         if (textFunctions().contains(lower)) {
             // A function's result carries no collation of its own: give it the text one.
             rewriteSequence(args.children);

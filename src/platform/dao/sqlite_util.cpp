@@ -59,7 +59,13 @@ void throwSqlite(sqlite3* db, int code, const QString& context) {
     } else if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY) {
         number = err::ConstraintViolation;
     }
+    // The engine's own functions (Abs, Sum) and its limits speak English: the user reads ours.
+    if (primary == SQLITE_TOOBIG)
+        message = QStringLiteral("Переполнение: значение длиннее, чем допускает база данных.");
+    else if (primary == SQLITE_NOMEM)
+        message = QStringLiteral("Недостаточно памяти.");
     if (message.isEmpty()) message = ErrorText(db, code);
+    if (message == QLatin1String("integer overflow")) message = QStringLiteral("Переполнение.");
     if (!context.isEmpty()) message += QStringLiteral(" (") + context + u')';
     throw Error(number, message);
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "platform/dao/database.h"
+#include "registers/grid/month_grid.h"
 #include "testsupport.h"
 
 namespace kv::test {
@@ -89,6 +90,19 @@ inline void CreateGridFixture(kv::dao::Database& db) {
         "INSERT INTO J_ZDOR_SOTRUD (IDP, jdate, IDZNACH) VALUES (1, #03/04/2024#, 1)",
     };
     kv::test::ExecuteAll(db, statements);
+}
+
+// The grid of March 2024 for age group 1: all its groups, or the one given.
+inline kv::registers::grid::MonthFilter March2024(kv::registers::grid::RegisterCode code,
+                                                  qint32 group = 0) {
+    kv::registers::grid::MonthFilter f;
+    f.code = code;
+    f.year = 2024;
+    f.month = 3;
+    f.ageGroupId = 1;
+    f.allGroups = group == 0;
+    f.groupId = group;
+    return f;
 }
 
 }  // namespace kv::test

@@ -19,13 +19,7 @@ using kv::dao::Database;
 namespace {
 
 MonthFilter March(RegisterCode code, qint32 group = 0) {
-    MonthFilter f;
-    f.code = code;
-    f.year = 2024;
-    f.month = 3;
-    f.ageGroupId = 1;
-    f.allGroups = group == 0;
-    f.groupId = group;
+    MonthFilter f = kv::test::March2024(code, group);
     f.monthName = QStringLiteral("Март");
     return f;
 }
