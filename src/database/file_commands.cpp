@@ -222,19 +222,22 @@ void ShowFailure(const QString& what, const QString& why) {
 
 // ---- Create and switch to a new file ---------------------------------------------------------
 
+// A new database never replaces a file: that file may be someone's only copy.
+QString ExistingFileRefusal(const QString& path) {
+    return QStringLiteral("Файл ") + Native(path) +
+           QStringLiteral(" уже существует. Для новой базы данных укажите другое имя файла.");
+}
+
 bool CreateAndUse(const QString& caption) {
     kv::core::WriteLog(caption);
     const InUse before = Snapshot();
-    QString path = kv::messages::GetSaveFileName(QStringLiteral("Создать базу данных"),
-                                                 StartFolder(), kDatabaseFilter);
+    // The dialog refuses an existing file's name itself, before anything is asked.
+    QString path = kv::messages::GetNewFileName(
+        QStringLiteral("Создать базу данных"), StartFolder(), kDatabaseFilter, ExistingFileRefusal);
     if (path.isEmpty()) return false;
     path = Absolute(WithDatabaseSuffix(path));
     if (QFileInfo::exists(path)) {
-        // A new database never replaces a file: that file may be someone's only copy.
-        kv::messages::Show(QStringLiteral("Файл ") + Native(path) +
-                               QStringLiteral(" уже существует. Для новой базы данных укажите "
-                                              "другое имя файла."),
-                           Icon::Exclamation);
+        kv::messages::Show(ExistingFileRefusal(path), Icon::Exclamation);
         return false;
     }
     if (!QDir(QFileInfo(path).absolutePath()).exists()) {

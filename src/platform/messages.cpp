@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <utility>
 
 #include "platform/busy.h"
 
@@ -48,9 +49,11 @@ QString FilterSuffix(const QString& qtFilter) {
 }
 
 QString AskFile(FileRequest::Kind kind, const QString& caption, const QString& directory,
-                const QString& filter, int* filterIndex) {
+                const QString& filter, int* filterIndex,
+                std::function<QString(const QString&)> existingRefusal = {}) {
     FileRequest r;
     r.kind = kind;
+    r.existingRefusal = std::move(existingRefusal);
     r.caption = caption;
     r.directory = directory;
     r.filter = ToQtFilter(filter);
@@ -124,6 +127,11 @@ QString GetSaveFileName(const QString& caption, const QString& directory, const 
 
 QString GetExistingDirectory(const QString& caption, const QString& directory) {
     return AskFile(FileRequest::Directory, caption, directory, QString(), nullptr);
+}
+
+QString GetNewFileName(const QString& caption, const QString& directory, const QString& filter,
+                       const std::function<QString(const QString& path)>& existingRefusal) {
+    return AskFile(FileRequest::Save, caption, directory, filter, nullptr, existingRefusal);
 }
 
 std::function<void(const QString&)>& StatusNoteReceiver() {

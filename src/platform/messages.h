@@ -45,6 +45,11 @@ QString GetOpenFileName(const QString& caption, const QString& directory, const 
 QString GetSaveFileName(const QString& caption, const QString& directory, const QString& filter,
                         int* filterIndex = nullptr);
 QString GetExistingDirectory(const QString& caption, const QString& directory);
+// A save dialog for a file that is to be made anew and never replaces one: it asks no question
+// about replacing; a name of an existing file is refused at once with the text
+// `existingRefusal` gives for that file's path, and the dialog stays open for another name.
+QString GetNewFileName(const QString& caption, const QString& directory, const QString& filter,
+                       const std::function<QString(const QString& path)>& existingRefusal);
 
 // The parent that boxes and file dialogs get: the main window while it is shown, else none.
 // Window side only (kv_platform_ui).
@@ -81,6 +86,9 @@ struct FileRequest {
     int filterIndex = 1;
     // Save dialogs: the extension (without dot) given to a name typed without one.
     QString defaultSuffix;
+    // Save dialogs for a new file: the refusal of an existing file's name (by its path); set,
+    // the dialog never offers to replace a file.
+    std::function<QString(const QString& path)> existingRefusal;
 };
 
 class Handler {

@@ -100,6 +100,124 @@ class TestListKeys : public QObject {
         frmSprav::ReportShower() = [](const kv::reports::Report&) {};
     }
 
+    // The issues open on the last 30 days and the stock on today. She widens the period to find
+    // an older document; another window and the return to the list keep her period and the
+    // document in the list for as long as the window stays open.
+    void periodKeptWhileOpen() {
+        QTime clock(9, 0, 0);
+        const auto restoreClock =
+            qScopeGuard([] { frmSprav::Clock() = [] { return QTime::currentTime(); }; });
+        // Every activation comes in a second of its own: none is skipped as a repeat.
+        frmSprav::Clock() = [&] { return clock = clock.addSecs(1); };
+        const QDate today = QDate::currentDate();
+        kv::core::App().AppDb->Execute(
+            QStringLiteral("INSERT INTO expence_docum (№docum, ddate, sum, status) "
+                           "VALUES ('17', ?, 0, 0)"),
+            {today.addDays(-33)});
+        const auto removeDocument = qScopeGuard(
+            [] { kv::core::App().AppDb->Execute(QStringLiteral("DELETE FROM expence_docum")); });
+        frmSprav* w = openList("mnuExpense");
+        QVERIFY(w);
+        QCOMPARE(w->DTPicker2()->date(), today.addDays(-30));
+        QCOMPARE(w->RowCount(kv::registers::ListPart::Upper), 0);
+        const QDate start = today.addDays(-40);
+        w->DTPicker2()->setFocus();
+        QTest::keyClicks(w->DTPicker2(), start.toString(QStringLiteral("ddMMyyyy")));
+        w->Спр()->setFocus();
+        Settle();
+        QCOMPARE(w->DTPicker2()->date(), start);
+        QCOMPARE(w->RowCount(kv::registers::ListPart::Upper), 1);
+
+        frmSprav* stock = openList("mnuOstatok");
+        QVERIFY(stock && stock != w);
+        QCOMPARE(stock->DTPicker2()->date(), today);
+        const QDate stockDay = today.addDays(-5);
+        stock->DTPicker2()->setFocus();
+        QTest::keyClicks(stock->DTPicker2(), stockDay.toString(QStringLiteral("ddMMyyyy")));
+        stock->Спр()->setFocus();
+        Settle();
+
+        QCOMPARE(openList("mnuExpense"), w);
+        QCOMPARE(w->DTPicker2()->date(), start);
+        QCOMPARE(w->DTPicker3()->date(), today);
+        QCOMPARE(w->RowCount(kv::registers::ListPart::Upper), 1);
+        QCOMPARE(openList("mnuOstatok"), stock);
+        QCOMPARE(stock->DTPicker2()->date(), stockDay);
+        // A window opened anew starts on the fixed period again.
+        CloseAll();
+        w = openList("mnuExpense");
+        QCOMPARE(w->DTPicker2()->date(), today.addDays(-30));
+    }
+
+    // She dismisses a staff member in the record editor: the list sorts him among the
+    // dismissed, and the row selected is still his.
+    void dismissedStaffStaysSelected() {
+        const QStringList names{
+            "Белова Анна", "Гришина Ольга",  "Дмитриева Вера",  "Егорова Нина", "Жукова Лена",
+            "Зайцева Ира", "Волков Тимофей", "Алексеев Матвей", "Иванова Катя", "Климова Юля"};
+        for (const QString& name : names)
+            kv::core::App().AppDb->Execute(
+                QStringLiteral("INSERT INTO personal (pname, pdate, status) VALUES (?, ?, 0)"),
+                {name, QDate(2020, 9, 1)});
+        const auto removeStaff = qScopeGuard(
+            [] { kv::core::App().AppDb->Execute(QStringLiteral("DELETE FROM personal")); });
+        frmSprav* w = openList("mnuPersonal1");
+        QVERIFY(w);
+        const qint32 volkov =
+            Value("SELECT IDP FROM personal WHERE pname = 'Волков Тимофей'").toInt();
+        QVERIFY(w->SelectRowByKey(kv::registers::ListPart::Upper, volkov));
+        const int before = w->Спр()->currentIndex().row();
+        // She double-clicks his row, as she opens a row to edit it.
+        const QPoint at = w->Спр()->visualRect(w->Спр()->currentIndex()).center();
+        kv::messages::ScriptedAnswerer answers;
+        const QStringList problems =
+            EditThrough(answers,
+                        {{QStringLiteral("Уволен"), true},
+                         {QStringLiteral("Дата увольнения"), QDate::currentDate()}},
+                        [&] {
+                            QTest::mouseClick(w->Спр()->viewport(), Qt::LeftButton, {}, at);
+                            QTest::mouseDClick(w->Спр()->viewport(), Qt::LeftButton, {}, at);
+                        });
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
+        w->FinishFill();
+        QVERIFY(w->Спр()->currentIndex().row() != before);  // sorted among the dismissed
+        QCOMPARE(w->CurrentRowKey(kv::registers::ListPart::Upper), std::optional<qint32>(volkov));
+        QCOMPARE(w->SelectedRowKeys(kv::registers::ListPart::Upper), std::vector<qint32>{volkov});
+    }
+
+    // The status line counts the list of the active window: after typing a name, after
+    // another list comes forward and after the return; a window without rows does not keep a
+    // list's figures.
+    void statusLineFollowsTheList() {
+        for (const char* name : {"Белова Анна", "Волков Тимофей", "Громова Ирина"})
+            kv::core::App().AppDb->Execute(
+                QStringLiteral("INSERT INTO personal (pname, pdate, status) VALUES (?, ?, 0)"),
+                {QString::fromUtf8(name), QDate(2020, 9, 1)});
+        const auto removeStaff = qScopeGuard(
+            [] { kv::core::App().AppDb->Execute(QStringLiteral("DELETE FROM personal")); });
+        const auto status = [] { return MainWindow()->StatusText(); };
+        frmSprav* staff = openList("mnuPersonal1");
+        QVERIFY(staff);
+        QCOMPARE(status(), QStringLiteral("Строка: 1. Всего строк: 3. Выделено строк: 1."));
+        Type(staff->Спр(), QStringLiteral("гр"));
+        QCOMPARE(staff->Спр()->currentIndex().siblingAtColumn(1).data().toString(),
+                 QStringLiteral("Громова Ирина"));
+        QCOMPARE(status(), QStringLiteral("Строка: 3. Всего строк: 3. Выделено строк: 1."));
+
+        frmSprav* groups = openList("mnuGroup");
+        QVERIFY(groups && groups != staff);
+        QCOMPARE(status(), QStringLiteral("Строка: 1. Всего строк: 1. Выделено строк: 1."));
+        // Back, the line shows the row the list has now (its activation may have read it
+        // again).
+        QCOMPARE(openList("mnuPersonal1"), staff);
+        const QString back = QStringLiteral("Строка: %1. Всего строк: 3. Выделено строк: 1.")
+                                 .arg(staff->Спр()->currentIndex().row() + 1);
+        QCOMPARE(status(), back);
+
+        QVERIFY(OpenByMenu<frmHPos>("mnuPlan"));
+        QVERIFY(status() != back);
+    }
+
     // Opened beside a maximised window, from the menu, each register's list takes Insert at
     // once: the record window comes up. Brought forward again from the menu, likewise.
     void listTakesTheKeys() {

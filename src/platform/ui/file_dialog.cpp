@@ -10,6 +10,8 @@
 #include <QLocale>
 #include <QTreeView>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "platform/messages.h"
 
@@ -54,6 +56,29 @@ void WidenFileDialog(QFileDialog& dialog) {
     dialog.resize(std::max(760, filters + 300), 480);
 }
 
+// The save dialog of a file made anew: the name of an existing file is refused as soon as she
+// confirms it, and the dialog stays open for another name.
+class NewFileDialog : public QFileDialog {
+  public:
+    NewFileDialog(QWidget* parent, const QString& caption, const QString& directory,
+                  std::function<QString(const QString&)> refusal)
+        : QFileDialog(parent, caption, directory), refusal_(std::move(refusal)) {}
+
+    void accept() override {
+        if (refusal_) {
+            const QString chosen = selectedFiles().value(0);
+            if (!chosen.isEmpty() && QFileInfo(chosen).isFile()) {
+                Show(refusal_(chosen), Icon::Exclamation);
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+  private:
+    std::function<QString(const QString&)> refusal_;
+};
+
 }  // namespace
 
 QString FileSizeText(qint64 bytes) {
@@ -68,7 +93,7 @@ QString FileSizeText(qint64 bytes) {
 }
 
 QString RunFileDialog(FileRequest& r, QWidget* parent) {
-    QFileDialog dialog(parent, r.caption, r.directory);
+    NewFileDialog dialog(parent, r.caption, r.directory, r.existingRefusal);
     // Qt's own dialog: a desktop's dialog would speak the desktop's language, not the program's.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setProxyModel(new RussianFileColumns(&dialog));
@@ -88,6 +113,8 @@ QString RunFileDialog(FileRequest& r, QWidget* parent) {
             // A name typed without an extension gets the filter's, so that the question before
             // replacing a file is asked about the file really written.
             dialog.setDefaultSuffix(r.defaultSuffix);
+            // A file made anew is never offered to replace one: the refusal says so instead.
+            if (r.existingRefusal) dialog.setOption(QFileDialog::DontConfirmOverwrite);
             break;
     }
     if (!filters.isEmpty()) {

@@ -793,6 +793,19 @@ QDate LastDay(int year, int month) {
     return first.addDays(first.daysInMonth() - 1);
 }
 
+int MonthOfTypedDigit(QString& typed, QChar digit) {
+    if (digit < u'0' || digit > u'9') return -1;
+    // The digit goes on the number begun, or begins one of its own.
+    for (const QString& number : {typed + digit, QString(digit)}) {
+        if (number.size() > 2) continue;
+        const int month = number.toInt();
+        if (month > 12) continue;
+        typed = number;
+        return month;
+    }
+    return -1;
+}
+
 QVector<GroupEntry> RebuildGroupMonthQueries(Database& db, qint32 ageGroupId, int year, int month) {
     const QString e = JetDate(LastDay(year, month));
     MakeQueryDefs(

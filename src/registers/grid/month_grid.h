@@ -110,6 +110,12 @@ QString StaffEmployedBetween();
 QDate FirstDay(int year, int month);
 QDate LastDay(int year, int month);
 
+// A digit typed into the month box: the month it chooses together with the digits typed just
+// before it (`typed`, kept for the next digit), "3" March, "1" then "2" December, "0" then "3"
+// March; 0 when it chooses none yet (a lone "0") and -1 when it leads to no month (the key is
+// ignored and `typed` stays).
+int MonthOfTypedDigit(QString& typed, QChar digit);
+
 // The group list of an age group in a month: makes the stored group queries of that month
 // again and reads the groups in name order.
 struct GroupEntry {

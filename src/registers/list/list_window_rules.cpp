@@ -387,10 +387,13 @@ std::optional<QDate> DateFromSetting(const std::optional<QString>& text) {
 
 Period ActivationPeriod(RegisterCode code, const std::optional<QString>& storedFrom,
                         const std::optional<QString>& storedTo, const QDate& today,
-                        const std::optional<QDate>& admissionFrom) {
+                        const std::optional<QDate>& admissionFrom,
+                        const std::optional<Period>& shown) {
     Period p;
     std::optional<QDate> from;
     std::optional<QDate> to;
+    // A document she looked for by its date stays in the list when she comes back to it.
+    if (shown && In(code, {23, 24, 25, 26, 27})) return {shown->from, shown->to, false, false};
     if (code == RegAdmissionRegister && admissionFrom) {
         from = admissionFrom->isValid() && admissionFrom->year() != 1899 ? admissionFrom
                                                                          : std::optional<QDate>();
@@ -492,6 +495,11 @@ QString RowStatusText(int currentRow, int rowCount, int selected, bool multiSele
                    QStringLiteral(". ");
     if (multiSelect) text += QStringLiteral("Выделено строк: ") + QString::number(selected) + u'.';
     return text;
+}
+
+QString ListStatusText(int currentRow, int rowCount, int selected) {
+    if (rowCount > 0 && currentRow >= 0) return RowStatusText(currentRow, rowCount, selected);
+    return QStringLiteral("Всего строк: ") + QString::number(std::max(rowCount, 0)) + u'.';
 }
 
 // ---- Printing ---------------------------------------------------------------------------

@@ -132,10 +132,13 @@ struct Period {
     bool writeTo = false;
 };
 // The period of an activation: the admissions hand-over, the fixed periods of 27 and 23 to 26,
-// or the stored one with its fallbacks (first of the month, today).
+// or the stored one with its fallbacks (first of the month, today). `shown`, the period the
+// window shows, is given from its second activation on: the window of 27 or 23 to 26 opens on
+// its fixed period and then keeps the period she set for as long as it stays open.
 Period ActivationPeriod(RegisterCode code, const std::optional<QString>& storedFrom,
                         const std::optional<QString>& storedTo, const QDate& today,
-                        const std::optional<QDate>& admissionFrom);
+                        const std::optional<QDate>& admissionFrom,
+                        const std::optional<Period>& shown = std::nullopt);
 
 // The period after the group entry returned: the end moves to `proposed` unless that is on or
 // before the start.
@@ -177,6 +180,9 @@ struct SortState {
 
 // "Строка: n. Всего строк: m. Выделено строк: k."; empty when there is no current row.
 QString RowStatusText(int currentRow, int rowCount, int selected, bool multiSelect = true);
+// The list window's line, which follows what its list shows: RowStatusText, and for a list
+// without rows (or without a current row) the number of its rows alone, "Всего строк: 0.".
+QString ListStatusText(int currentRow, int rowCount, int selected);
 
 // ---- Printing ---------------------------------------------------------------------------
 

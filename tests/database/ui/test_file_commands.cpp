@@ -167,6 +167,11 @@ class TestFileCommands : public QObject {
             QCOMPARE(answers.messages().size(), 1);
             QCOMPARE(answers.messages()[0].icon, Icon::Exclamation);
             expectInUse(main_);
+            // The dialog itself refuses that name with the same words, and offers no
+            // replacing first.
+            const auto& refusal = answers.fileRequests().at(0).existingRefusal;
+            QVERIFY(refusal);
+            QCOMPARE(refusal(main_), answers.messages()[0].text);
         }
         {
             // The new database fails while it is made: the old one stays in use.

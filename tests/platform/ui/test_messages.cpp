@@ -241,6 +241,47 @@ class TestMessages : public QObject {
         QCOMPARE(path, QDir(folder.path()).filePath(QStringLiteral("копия.mdb")));
     }
 
+    // The real dialog of a file made anew: a name of an existing file (typed without its
+    // extension) is refused at once with the caller's text, no question about replacing it is
+    // asked, and the dialog stays open for another name.
+    void realNewFileDialogRefusesExisting() {
+        Handler* saved = SetHandler(nullptr);
+        QTemporaryDir folder;
+        const QString existing = QDir(folder.path()).filePath(QStringLiteral("zolk.mdb"));
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QStringList boxes;
+        int named = 0;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                boxes << box->text();
+                QTest::keyClick(box, Qt::Key_Return);
+                return;
+            }
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (!dialog) return;
+            if (named == 2) {
+                poll.stop();
+                dialog->reject();  // never leave a dialog waiting
+                return;
+            }
+            dialog->selectFile(named++ == 0 ? QStringLiteral("zolk") : QStringLiteral("новая"));
+            // As the Save button does; outside this tick, so the poll answers any box it shows.
+            QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); });
+        });
+        poll.start(10);
+        const QString path = GetNewFileName(
+            "Создать базу данных", folder.path(), "База данных (*.mdb)|*.mdb|Все файлы (*.*)|*.*",
+            [](const QString& p) { return QStringLiteral("Файл %1 уже существует.").arg(p); });
+        poll.stop();
+        SetHandler(saved);
+        QCOMPARE(boxes, QStringList{QStringLiteral("Файл %1 уже существует.").arg(existing)});
+        QCOMPARE(path, QDir(folder.path()).filePath(QStringLiteral("новая.mdb")));
+    }
+
     void modalWindow() {
         ScriptedAnswerer answers;
         // The script first presses OK on an empty form, then fills the name and presses OK.

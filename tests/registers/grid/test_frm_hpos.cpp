@@ -136,6 +136,38 @@ class TestFrmHPos : public QObject {
         QCOMPARE(w->Text1()->text(), QStringLiteral("2024"));
     }
 
+    // Digits typed into the month box choose the month of that number, as a keyboard types
+    // them; a digit is never left there as a text that names no month.
+    void monthByNumber() {
+        newDatabase(true);
+        auto w = Open(kAttendance);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QLineEdit* box = w->Cm1()->lineEdit();
+        box->setFocus();
+        const int rows = w->HF1()->rowCount();
+        const auto type = [&](const char* digits) {
+            // A pause first: digits typed later begin a number of their own.
+            QTest::qWait(QApplication::keyboardInputInterval() + 50);
+            box->selectAll();
+            QTest::keyClicks(box, QString::fromLatin1(digits));
+        };
+        for (auto [digits, month] :
+             {std::pair{"1", 1}, std::pair{"12", 12}, std::pair{"3", 3}, std::pair{"10", 10},
+              std::pair{"03", 3}, std::pair{"0", 3}, std::pair{"13", 3}}) {
+            type(digits);
+            QCOMPARE(w->Cm1()->currentIndex(), month - 1);
+            QCOMPARE(box->text(), w->Cm1()->itemText(month - 1));
+        }
+        QCOMPARE(kv::settings::GetSetting(QStringLiteral("User"), QStringLiteral("DG10")),
+                 QStringLiteral("2"));
+        QCOMPARE(w->HF1()->rowCount(), rows);  // March again, as at the start
+        // Leaving the box keeps the month.
+        w->HF1()->setFocus();
+        QCOMPARE(w->Cm1()->currentIndex(), 2);
+    }
+
     // Every rebuild of the group list checks the reference books, though it refills the list
     // without its click: with the groups gone, the next change of month says so once and closes
     // the window.

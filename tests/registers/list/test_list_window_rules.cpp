@@ -120,6 +120,17 @@ class TestListWindowRules : public QObject {
         QCOMPARE(p.to, today);
         p = ActivationPeriod(24, QString("2024-03-02"), QString("2024-04-01"), today, {});
         QCOMPARE(p.from, today.addDays(-30));
+        // Later activations keep the period she set in those windows; the others read theirs.
+        const Period set{QDate(2024, 4, 1), QDate(2024, 4, 15)};
+        for (int code : {23, 24, 25, 26, 27}) {
+            p = ActivationPeriod(code, QString("2024-03-02"), QString("2024-04-01"), today, {},
+                                 set);
+            QCOMPARE(p.from, set.from);
+            QCOMPARE(p.to, set.to);
+            QVERIFY(!p.writeFrom && !p.writeTo);
+        }
+        p = ActivationPeriod(4, QString("2024-03-02"), QString("2024-04-01"), today, {}, set);
+        QCOMPARE(p.from, QDate(2024, 3, 2));
         p = ActivationPeriod(45, QString("2024-03-02"), std::nullopt, today, QDate(2023, 9, 1));
         QCOMPARE(p.from, QDate(2023, 9, 1));
         QCOMPARE(p.to, today);
@@ -184,6 +195,8 @@ class TestListWindowRules : public QObject {
                  QString("Строка: 3. Всего строк: 17. Выделено строк: 2."));
         QCOMPARE(RowStatusText(2, 17, 2, false), QString("Строка: 3. Всего строк: 17. "));
         QVERIFY(RowStatusText(-1, 17, 0).isEmpty());
+        QCOMPARE(ListStatusText(0, 1, 1), QString("Строка: 1. Всего строк: 1. Выделено строк: 1."));
+        QCOMPARE(ListStatusText(-1, 0, 0), QString("Всего строк: 0."));
     }
 
     void printTitles_data() {

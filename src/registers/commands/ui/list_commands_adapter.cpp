@@ -108,9 +108,12 @@ void ApplyRun(ListWindow& window, const RunOutcome& out) {
     if (out.periodStartChanged || out.periodEndChanged)
         window.SetPeriod(out.period.from, out.period.to, out.periodStartChanged,
                          out.periodEndChanged);
-    if (!out.reload) return;
-    window.ref();
-    if (out.selectUpperKey) window.SelectRowByKey(ListPart::Upper, *out.selectUpperKey);
+    if (out.reload) {
+        window.ref();
+        if (out.selectUpperKey) window.SelectRowByKey(ListPart::Upper, *out.selectUpperKey);
+    }
+    // Said again once the reload's row figures have taken the line.
+    if (!out.statusText.isEmpty()) window.SetStatusText(out.statusText);
 }
 
 void DeleteRows(ListWindow& window, ListPart list) {
@@ -137,8 +140,9 @@ void DeleteRows(ListWindow& window, ListPart list) {
             }
             window.SelectRowAt(list, out.position);
         }
-        window.SetStatusText(out.statusText);
         if (out.activate) window.Form_Activate();
+        // After the activation's reload, whose row figures would cover it.
+        window.SetStatusText(out.statusText);
     });
 }
 

@@ -1093,7 +1093,9 @@ void frmSD1::Cancel_Click() {
 }
 
 bool frmSD1::Form_QueryUnload() {
-    if (IsModified && !NeverAsksToSave(EditorCode)) {
+    // Only what she changed is asked about (the caption's mark), as "Отмена" asks: a new record
+    // closed untouched holds nothing to save.
+    if (IsModified && windowTitle().endsWith(u'*') && !NeverAsksToSave(EditorCode)) {
         const Answer answer = kv::messages::Show(QStringLiteral("Сохранить изменения?"),
                                                  Icon::Exclamation, Buttons::YesNoCancel);
         if (answer == Answer::Cancel) return false;

@@ -1,8 +1,10 @@
 #include "registers/grid/ui/frm_hpos.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -238,6 +240,8 @@ void frmHPos::buildControls() {
 
     for (QComboBox* combo : {cm1_, cm2_, cm3_})
         kv::core::AttachTypeAhead(*combo);
+    // The month box also takes a month by its number.
+    cm1_->lineEdit()->installEventFilter(this);
     connect(cm1_, &QComboBox::currentIndexChanged, this, [this] { cm1Click(); });
     connect(cm2_, &QComboBox::currentIndexChanged, this, [this] { cm2Click(); });
     connect(cm3_, &QComboBox::currentIndexChanged, this, [this] {
@@ -868,6 +872,21 @@ void frmHPos::Command2_Click() {
 }
 
 bool frmHPos::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == cm1_->lineEdit() && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        if (text.size() == 1 && text[0].isDigit() &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            // Digits typed in a quick run make one number, as in a list's type-ahead.
+            const qint64 now = QDateTime::currentMSecsSinceEpoch();
+            if (now - monthDigitAt_ > QApplication::keyboardInputInterval()) monthDigits_.clear();
+            monthDigitAt_ = now;
+            const int month = MonthOfTypedDigit(monthDigits_, text[0]);
+            if (month >= 1 && month <= cm1_->count()) cm1_->setCurrentIndex(month - 1);
+            // A digit is never left in the box as text: no month is named so.
+            return true;
+        }
+    }
     if (watched == hf1_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         HF1_KeyDown(key);

@@ -119,6 +119,9 @@ class frmHPos : public QWidget, public kv::core::RegisterChild {
     QString mode_ = QStringLiteral("prishel");
     bool activationHooked_ = false;
     bool wasActive_ = false;
+    // The month number being typed into the month box, and when its last digit came.
+    QString monthDigits_;
+    qint64 monthDigitAt_ = 0;
 
     QToolBar* toolbar_ = nullptr;
     QComboBox* cm1_ = nullptr;

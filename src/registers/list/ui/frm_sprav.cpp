@@ -172,6 +172,11 @@ frmSprav::frmSprav(QWidget* parent) : QWidget(parent) {
 }
 
 frmSprav::~frmSprav() {
+    // The lists go with the window: what they say on the way is for no one.
+    for (QTreeView* v : {upperView_, lowerView_}) {
+        v->selectionModel()->disconnect(this);
+        v->model()->disconnect(this);
+    }
     // Decided again once this window is gone.
     if (kv::core::frmMain* main = kv::core::frmMain::Instance())
         QTimer::singleShot(0, main, &kv::core::frmMain::UpdateRowMenu);
@@ -297,6 +302,18 @@ void frmSprav::buildControls() {
         (i == 0 ? upperView_ : lowerView_) = v;
     }
     lowerView_->setVisible(layout_ && layout_->HasLower());
+    // The status line counts what the list with the keys shows: every reload, sort, search
+    // and selection of it writes the line again.
+    for (ListPart part : {ListPart::Upper, ListPart::Lower}) {
+        QTreeView* v = view(part);
+        const auto follow = [this, part] {
+            if (part == statusList_) Step([&] { showRowStatus(); });
+        };
+        connect(v->selectionModel(), &QItemSelectionModel::selectionChanged, this, follow);
+        connect(v->selectionModel(), &QItemSelectionModel::currentRowChanged, this, follow);
+        connect(v->model(), &QAbstractItemModel::modelReset, this, follow);
+        connect(v->model(), &QAbstractItemModel::layoutChanged, this, follow);
+    }
     // The lower list follows the current upper row however it got there: arrows, page keys,
     // typed letters, a click.
     if (layout_ && layout_->HasLower())
@@ -458,7 +475,10 @@ void frmSprav::Form_Activate() {
     const Period period = ActivationPeriod(
         code_, kv::settings::FindSetting(kv::core::kUserSection, PeriodKey(code_, 1)),
         kv::settings::FindSetting(kv::core::kUserSection, PeriodKey(code_, 2)),
-        QDate::currentDate(), admission);
+        QDate::currentDate(), admission,
+        firstActivationPending_
+            ? std::nullopt
+            : std::optional<Period>(Period{pickers_[0]->date(), pickers_[1]->date()}));
     if (code_ == kv::core::RegAdmissionRegister) frame_->resize(px(6600), frame_->height());
     setPickerDate(0, period.from);
     if (period.writeFrom) writePeriodKey(1);
@@ -515,10 +535,17 @@ void frmSprav::onSubWindowActivated(QMdiSubWindow* sub) {
             active_ = true;
             Step([&] { Form_Activate(); });
             takeKeys();
+            Step([&] { showRowStatus(); });
         }
     } else if (active_) {
         active_ = false;
         Step([&] { Form_Deactivate(); });
+        // A window without rows of its own is not described by this list's figures; another
+        // list writes its own.
+        kv::core::frmMain* main = kv::core::frmMain::Instance();
+        if (sub && !qobject_cast<frmSprav*>(sub->widget()) && main &&
+            main->StatusText() == statusText_)
+            main->SetStatusText(QString());
     }
 }
 
@@ -1000,9 +1027,17 @@ void frmSprav::SetStatusText(const QString& text) {
 }
 
 void frmSprav::updateRowStatus(ListPart list) {
-    const QString text = RowStatusText(currentRow(list), RowCount(list),
-                                       int(view(list)->selectionModel()->selectedRows().size()));
-    if (!text.isEmpty()) SetStatusText(text);
+    statusList_ = list;
+    showRowStatus();
+}
+
+void frmSprav::showRowStatus() {
+    // Rows still being read are not shown yet: the line waits for them.
+    if (!model(statusList_)->Complete()) return;
+    if (sub_ && !active_) return;  // the line belongs to the active window
+    const QTreeView* v = view(statusList_);
+    SetStatusText(ListStatusText(currentRow(statusList_), RowCount(statusList_),
+                                 int(v->selectionModel()->selectedRows().size())));
 }
 
 void frmSprav::SetIds(ListPart list) {
@@ -1093,6 +1128,7 @@ bool frmSprav::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     for (ListPart part : {ListPart::Upper, ListPart::Lower}) {
         QTreeView* v = view(part);
+        if (watched == v && type == QEvent::FocusIn) Step([&] { updateRowStatus(part); });
         if (watched == v && (type == QEvent::KeyPress || type == QEvent::KeyRelease)) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (type == QEvent::KeyRelease) {
@@ -1127,7 +1163,9 @@ bool frmSprav::eventFilter(QObject* watched, QEvent* event) {
                     else
                         NotWired("the lower list's double click");
                 }
-                return false;
+                // Taken here: the list would otherwise select the row now under the pointer,
+                // though the command has just selected the saved row wherever it went.
+                return true;
             }
         }
     }

@@ -160,6 +160,8 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     void filterSnapshot();
     void handleListKey(ListPart list, int key, bool modifiers);
     void updateRowStatus(ListPart list);
+    // The status line from the list that has the keys, while this window is the active one.
+    void showRowStatus();
     void listPressed(ListPart list, Qt::MouseButton button, const QPoint& pos);
     void upperDoubleClick();
     void groupEntry(bool factMode);
@@ -199,6 +201,7 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     QTimer* fillTimer_ = nullptr;
     bool active_ = false;
     QString statusText_;
+    ListPart statusList_ = ListPart::Upper;  // the list the status line counts
 
     QToolBar* toolbar1_ = nullptr;
     QToolBar* toolbar2_ = nullptr;

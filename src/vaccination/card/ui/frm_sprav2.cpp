@@ -174,6 +174,7 @@ bool FrmSprav2::Form_Load() {
     IsLoading = true;
     app.RefreshAfterSave = 0;
     IsModified = isNew;
+    untouchedNew_ = CardRecordId == 0 && !app.CopyMode;
     osbn = false;
     SqlText = CardRowQuery(CardRecordId);
     hasRow_ = false;
@@ -237,7 +238,9 @@ void FrmSprav2::BuildFieldControls() {
     factory_.changed = [this](int i) { FieldChanged(i); };
     // Typing marks the card whatever it leads to.
     factory_.typed = [this](int) {
-        if (!IsLoading) MarkModified();
+        if (IsLoading) return;
+        untouchedNew_ = false;
+        MarkModified();
     };
     for (int i = 0; i < int(Fields.size()); ++i) {
         const EditorField& f = Fields[size_t(i)];
@@ -364,7 +367,9 @@ void FrmSprav2::FieldChanged(int i) {
         Fields[size_t(i)].kind == FieldKind::List || Fields[size_t(i)].kind == FieldKind::CheckBox
             ? kv::convert::Val(tag) != kv::convert::Val(CurrentValueText(i))
             : CurrentValueText(i) != tag;
-    if (differs) MarkModified();
+    if (!differs) return;
+    untouchedNew_ = false;
+    MarkModified();
 }
 
 void FrmSprav2::LeaveText(int i) {
@@ -443,7 +448,7 @@ void FrmSprav2::Ok_Click() {
 bool FrmSprav2::Form_QueryUnload() {
     AppState& app = App();
     bool close = true;
-    if (IsModified) {
+    if (IsModified && !untouchedNew_) {
         const Answer a = Ask(QStringLiteral("Были внесены изменения. Сохранить и закрыть? \"Да\" – "
                                             "сохранить, \"Нет\" – не сохранять, \"Отмена\" – не "
                                             "выходить."),

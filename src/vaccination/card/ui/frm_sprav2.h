@@ -126,6 +126,8 @@ class FrmSprav2 : public QDialog, public kv::registers::editor::ui::FieldControl
     CardLayout layout_;
     bool hasRow_ = false;
     bool ownModal_ = false;  // the activation that follows our own box or editor reloads nothing
+    // A new card she has not changed since it opened: closing it loses nothing, so asks nothing.
+    bool untouchedNew_ = false;
     QString statusText_;
     kv::registers::editor::ui::FieldFactory factory_{*this, this};
 };

@@ -195,6 +195,48 @@ class TestListCommands : public QObject {
         QCOMPARE(w->Спр()->selectionModel()->selectedRows().size(), 1);
     }
 
+    // The status line counts what the list shows after a save: the child moved to another
+    // group, then a copy of him.
+    void statusFollowsTheSave() {
+        auto w = open(4, 1);
+        QVERIFY(w->SelectRowByKey(ListPart::Upper, 1));
+        QCOMPARE(w->StatusText(), QStringLiteral("Строка: %1. Всего строк: 3. Выделено строк: 1.")
+                                      .arg(w->Спр()->currentIndex().row() + 1));
+        save = [] {
+            App().AppDb->Execute(QStringLiteral("UPDATE child SET IDG = 2 WHERE IDCH = 1"));
+            App().SecondRecordId = 2;
+        };
+        QTest::keyClick(w->Спр(), Qt::Key_Return);
+        QCOMPARE(w->RowCount(ListPart::Upper), 2);
+        const auto line = [&] {
+            return QStringLiteral("Строка: %1. Всего строк: %2. Выделено строк: 1.")
+                .arg(w->Спр()->currentIndex().row() + 1)
+                .arg(w->RowCount(ListPart::Upper));
+        };
+        QCOMPARE(w->StatusText(), line());
+        save = [] {
+            App().AppDb->Execute(
+                QStringLiteral("INSERT INTO child (IDCH, fam, name_sh, IDG, status, pol) "
+                               "VALUES (9, 'Борисов', 'Антон', 2, 0, -1)"));
+            App().CurrentRecordId = 9;
+            App().SecondRecordId = 2;
+        };
+        QTest::keyClick(w->Спр(), Qt::Key_F9);
+        QCOMPARE(w->RowCount(ListPart::Upper), 3);
+        QCOMPARE(w->CurrentRowKey(ListPart::Upper), std::optional<qint32>(9));
+        QCOMPARE(w->StatusText(), line());
+        // A filter on a group without children: the line says so.
+        App().AppDb->Execute(
+            QStringLiteral("INSERT INTO groupp (IDG, num, gname, IDTG) VALUES "
+                           "(3, 3, 'Пустая', 1)"));
+        now = now.addSecs(5);
+        w->Form_Activate();
+        w->Cm1(0)->setCurrentIndex(w->Cm1(0)->findData(3, kv::core::kItemDataRole));
+        QCOMPARE(w->RowCount(ListPart::Upper), 0);
+        QCOMPARE(w->StatusText(), QStringLiteral("Всего строк: 0."));
+        App().AppDb->Execute(QStringLiteral("DELETE FROM groupp WHERE IDG = 3"));
+    }
+
     // The examinations' lower list adds a staff vaccination on screen 70 for the staff member
     // of the upper row, who is selected again afterwards.
     void staffVaccinationFromLowerList() {

@@ -526,6 +526,9 @@ class TestEditorBehaviour : public QObject {
         kv::messages::ScriptedAnswerer answers;
         auto w = Open(RegSuppliers);
         QVERIFY(w);
+        // Changed, so the close box asks; the name she must give is still empty.
+        w->Text1[size_t(w->FieldIndexByCaption(QStringLiteral("Телефоны")))]->setText(
+            QStringLiteral("123"));
         answers.answer(Answer::Yes);
         answers.answer(Answer::Ok);
         QVERIFY(!w->close());

@@ -205,7 +205,11 @@ class TestFrmSD1 : public QObject {
         QTest::newRow("cancel changed, yes, refused")
             << 5 << 1 << "cancel" << true << yes << false << true << 5;
         QTest::newRow("esc changed, no") << 5 << 1 << "esc" << true << no << false << false << -1;
-        QTest::newRow("close box new") << 5 << 0 << "close" << false << no << false << false << -1;
+        // A new record closed untouched holds nothing to save: no question, as with "Отмена".
+        QTest::newRow("close box new untouched")
+            << 5 << 0 << "close" << false << -1 << false << false << -1;
+        QTest::newRow("close box new changed, no")
+            << 5 << 0 << "close" << true << no << false << false << -1;
         QTest::newRow("close box, yes, refused")
             << 5 << 1 << "close" << true << yes << false << true << 5;
         QTest::newRow("close box, yes, saved")

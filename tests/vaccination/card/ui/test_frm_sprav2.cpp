@@ -277,7 +277,9 @@ class TestFrmSprav2 : public QObject {
         QTest::addColumn<int>("messages");
         QTest::newRow("Отмена") << int(Answer::Cancel) << "Оспа" << false << 1;
         QTest::newRow("Нет") << int(Answer::No) << "Оспа" << true << 1;
-        QTest::newRow("Да, empty name") << int(Answer::Yes) << "" << false << 2;
+        QTest::newRow("Да, name typed and erased") << int(Answer::Yes) << "" << false << 2;
+        // A new card she has not touched holds nothing to lose: it closes without a question.
+        QTest::newRow("untouched") << int(Answer::Cancel) << QString() << true << 0;
     }
     void closing() {
         QFETCH(int, answer);
@@ -286,13 +288,18 @@ class TestFrmSprav2 : public QObject {
         QFETCH(int, messages);
         kv::messages::ScriptedAnswerer answers;
         auto w = Open(0);
-        w->Text1[0]->setText(name);
+        if (!name.isNull()) {
+            Type(w->Text1[0], QStringLiteral("Оспа"));
+            w->Text1[0]->setText(name);
+        }
         App().CurrentRecordId = -5;
         answers.answer(Answer(answer));
         w->Unload();
         QCOMPARE(w->isVisible(), !closes);
         QCOMPARE(answers.messages().size(), messages);
-        QVERIFY(answers.messages()[0].text.startsWith(QStringLiteral("Были внесены изменения.")));
+        if (messages > 0)
+            QVERIFY(
+                answers.messages()[0].text.startsWith(QStringLiteral("Были внесены изменения.")));
         QCOMPARE(App().CurrentRecordId, closes ? 0 : -5);
         QCOMPARE(Count(QStringLiteral("select * from priviv")), 2);
         w->IsModified = false;
