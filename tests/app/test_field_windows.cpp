@@ -32,7 +32,7 @@ using kv::core::App;
 using kv::core::DateField;
 using kv::core::RegisterCode;
 using kv::registers::editor::ui::FieldControls;
-using kv::test::Layout;
+using kv::test::KeyboardLayout;
 using kv::test::TypeAsKeyboard;
 using kv::test::walk::Type;
 
@@ -236,7 +236,7 @@ class TestFieldWindows : public QObject {
         elsewhere->setFocus();
         Reach(box, start);
         QCOMPARE(QApplication::focusWidget(), box);
-        TypeAsKeyboard(box, typed, russian ? Layout::Ru : Layout::Us);
+        TypeAsKeyboard(box, typed, russian ? KeyboardLayout::Ru : KeyboardLayout::Us);
         // A date that ends with its year is taken, or refused, as its last digit is typed.
         if (answers.messages().isEmpty()) TypeAsKeyboard(box, QStringLiteral("\t"));
         QTest::qWait(10);
@@ -311,7 +311,7 @@ class TestFieldWindows : public QObject {
         w.Control(field - 1)->setFocus();
         Reach(box, start);
         QCOMPARE(QApplication::focusWidget(), box);
-        TypeAsKeyboard(box, typed, russian ? Layout::Ru : Layout::Us);
+        TypeAsKeyboard(box, typed, russian ? KeyboardLayout::Ru : KeyboardLayout::Us);
         if (answers.messages().isEmpty()) TypeAsKeyboard(box, QStringLiteral("\t"));
         QTest::qWait(10);
         if (expected.isValid()) {

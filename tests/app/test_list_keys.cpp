@@ -25,7 +25,7 @@
 #include "walk_support.h"
 
 using kv::registers::ui::frmSprav;
-using kv::test::Layout;
+using kv::test::KeyboardLayout;
 using kv::test::TypeAsKeyboard;
 
 namespace {
@@ -73,7 +73,7 @@ class TestListKeys : public QObject {
         QVERIFY(w);
         QCOMPARE(int(w->WindowRegisterCode()), 25);
         w->DTPicker2()->setFocus();
-        TypeAsKeyboard(w->DTPicker2(), QStringLiteral("01,12,2026"), Layout::Ru);
+        TypeAsKeyboard(w->DTPicker2(), QStringLiteral("01,12,2026"), KeyboardLayout::Ru);
         w->DTPicker3()->setFocus();
         TypeAsKeyboard(w->DTPicker3(), QStringLiteral("15.12.2026"));
         Settle();
@@ -89,7 +89,7 @@ class TestListKeys : public QObject {
             printed << r.lines.join(u'|');
         };
         w->DTPicker3()->setFocus();
-        TypeAsKeyboard(w->DTPicker3(), QStringLiteral("20/01/2028\b7"), Layout::Ru);
+        TypeAsKeyboard(w->DTPicker3(), QStringLiteral("20/01/2028\b7"), KeyboardLayout::Ru);
         MainWindow()->item(QStringLiteral("mnuFilePrint"))->trigger();
         Settle();
         QCOMPARE(printed.size(), 1);
@@ -97,7 +97,7 @@ class TestListKeys : public QObject {
                  qPrintable(printed[0]));
 
         w->DTPicker2()->setFocus();
-        TypeAsKeyboard(w->DTPicker2(), QStringLiteral("25,01,2027"), Layout::Ru);
+        TypeAsKeyboard(w->DTPicker2(), QStringLiteral("25,01,2027"), KeyboardLayout::Ru);
         QCOMPARE(w->DTPicker2()->date(), QDate(2027, 1, 20));
         QCOMPARE(w->DTPicker3()->date(), QDate(2027, 1, 25));
         frmSprav::ReportShower() = [](const kv::reports::Report&) {};

@@ -73,7 +73,7 @@ void TypeDate(QWidget* window, QWidget* before, QDateTimeEdit* box, const QDate&
     before->setFocus(Qt::TabFocusReason);
     box->setFocus(Qt::TabFocusReason);
     kv::test::TypeAsKeyboard(box, date.toString(QStringLiteral("dd,MM,yyyy")),
-                             kv::test::Layout::Ru);
+                             kv::test::KeyboardLayout::Ru);
 }
 
 void TypeText(QLineEdit* box, const QString& text) {

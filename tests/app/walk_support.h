@@ -84,7 +84,7 @@ inline bool Enter(frmSD1& e, const QString& caption, const QVariant& value) {
             return box->time() == value.toTime();
         }
         kv::test::TypeAsKeyboard(box, value.toDate().toString(QStringLiteral("dd,MM,yyyy")),
-                                 kv::test::Layout::Ru);
+                                 kv::test::KeyboardLayout::Ru);
         return e.DateValue(i) == value.toDate();
     }
     if (at < e.Ch1.size() && e.Ch1[at]) {
@@ -151,7 +151,8 @@ inline QStringList EditThrough(kv::messages::ScriptedAnswerer& answers, const En
                 QApplication::setActiveWindow(&move);
                 day->setFocus(Qt::TabFocusReason);
                 if (moveDay.isValid())
-                    QTest::keyClicks(day, moveDay.toString(QStringLiteral("ddMMyyyy")));
+                    kv::test::TypeAsKeyboard(day, moveDay.toString(QStringLiteral("dd,MM,yyyy")),
+                                             kv::test::KeyboardLayout::Ru);
                 QTest::keyClick(day, Qt::Key_Return);
                 if (move.isVisible()) problems << QStringLiteral("the day not taken");
                 return int(QDialog::Rejected);

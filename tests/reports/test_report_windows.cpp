@@ -155,9 +155,11 @@ class TestReportWindows : public QObject {
             if (!ShowActive(w)) return QDialog::Rejected;
             // The period typed on the Russian layout: a Shift before each comma and slash.
             w.DT1[0]->setFocus(Qt::TabFocusReason);
-            kv::test::TypeAsKeyboard(w.DT1[0], QStringLiteral("01,10,2024"), kv::test::Layout::Ru);
+            kv::test::TypeAsKeyboard(w.DT1[0], QStringLiteral("01,10,2024"),
+                                     kv::test::KeyboardLayout::Ru);
             w.DT1[1]->setFocus(Qt::TabFocusReason);
-            kv::test::TypeAsKeyboard(w.DT1[1], QStringLiteral("31/12/2024"), kv::test::Layout::Ru);
+            kv::test::TypeAsKeyboard(w.DT1[1], QStringLiteral("31/12/2024"),
+                                     kv::test::KeyboardLayout::Ru);
             w.Cm1[2]->setCurrentIndex(w.Cm1[2]->findText(QStringLiteral("Звездочки")));
             w.bPrint->click();
             return QDialog::Rejected;

@@ -319,9 +319,9 @@ constexpr NamedKey kNamedKeys[] = {
 
 }  // namespace
 
-void TypeAsKeyboard(QWidget* widget, const QString& text, Layout layout) {
+void TypeAsKeyboard(QWidget* widget, const QString& text, KeyboardLayout layout) {
     if (widget && !widget->hasFocus()) widget->setFocus();
-    const QStringView shifted = layout == Layout::Ru ? QStringView(kShiftedRu) : kShiftedUs;
+    const QStringView shifted = layout == KeyboardLayout::Ru ? QStringView(kShiftedRu) : kShiftedUs;
     for (const QChar c : text) {
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : widget;
         if (!target) return;

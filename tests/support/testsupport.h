@@ -55,7 +55,7 @@ void UseScreenSize(int width, int height);
 void ClickListArrow(QComboBox& list);
 
 // The keyboard layouts she types on: the Latin one and the Russian one (ЙЦУКЕН).
-enum class Layout { Us, Ru };
+enum class KeyboardLayout { Us, Ru };
 
 // Types `text` as a keyboard sends it on `layout`: each character is a press and a release of
 // its key, and a character typed with Shift (capitals, ":" on both layouts, "," and "/" on the
@@ -64,7 +64,8 @@ enum class Layout { Us, Ru };
 // focus when it has none. Some characters stand for keys: '\b' Backspace, '\t' Tab, '\n' Enter,
 // and a key pressed and released alone: u'⇧' Shift, u'⇪' Caps Lock, u'⌃' Ctrl, u'⌥' Alt,
 // u'⇮' AltGr, u'◆' Meta.
-void TypeAsKeyboard(QWidget* widget, const QString& text, Layout layout = Layout::Us);
+void TypeAsKeyboard(QWidget* widget, const QString& text,
+                    KeyboardLayout layout = KeyboardLayout::Us);
 
 // The action log of the test's program folder, and the texts of its entries without their
 // date and time.

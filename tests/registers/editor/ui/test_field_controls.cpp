@@ -49,7 +49,7 @@ class TestFieldControls : public QObject {
         before->setFocus(Qt::TabFocusReason);
         QVERIFY(!box->enteredByHand());
         box->setFocus(Qt::TabFocusReason);
-        kv::test::TypeAsKeyboard(box, QStringLiteral("31,12⇪,2028⇧"), kv::test::Layout::Ru);
+        kv::test::TypeAsKeyboard(box, QStringLiteral("31,12⇪,2028⇧"), kv::test::KeyboardLayout::Ru);
         QCOMPARE(box->value(), QDate(2028, 12, 31));
         QVERIFY(box->enteredByHand());
         box->setValue(QDate(2024, 3, 10));
