@@ -36,6 +36,8 @@ using kv::core::App;
 using kv::core::DateField;
 using kv::core::RegisterCode;
 using kv::registers::editor::ui::FieldControls;
+using kv::test::KeyboardLayout;
+using kv::test::TypeAsKeyboard;
 using kv::test::walk::Type;
 
 namespace {
@@ -171,33 +173,53 @@ class TestFieldWindows : public QObject {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QDate>("expected");  // null: refused
         QTest::addColumn<QDate>("before");    // the date shown when she starts typing
+        QTest::addColumn<bool>("russian");    // typed on the Russian layout
         const QDate jan20(2027, 1, 20);
         const QDate jan13(2026, 1, 13);
+        const QDate dec15(2026, 12, 15);
         const struct {
-            const char* typed;
+            const char16_t* typed;
             QDate expected;
             QDate before;
+            bool russian = false;
         } texts[] = {
-            {"20.01.2027", jan20, jan13},
-            {"20012027", jan20, jan13},
-            {"20.1.27", jan20, jan13},
-            {"5.7.26", {2026, 7, 5}, jan13},
-            {"3", {2026, 1, 3}, jan13},
-            {"31.02.2027", {}, jan13},
-            {"30.2", {}, jan13},
+            {u"20.01.2027", jan20, jan13},
+            {u"20012027", jan20, jan13},
+            {u"20.1.27", jan20, jan13},
+            {u"5.7.26", {2026, 7, 5}, jan13},
+            {u"3", {2026, 1, 3}, jan13},
+            {u"31.02.2027", {}, jan13},
+            {u"30.2", {}, jan13},
             // The day typed first is not cut to the shown month's length.
-            {"31122099", {2099, 12, 31}, {2026, 11, 13}},
-            {"31.12.2099", {2099, 12, 31}, {2026, 2, 13}},
+            {u"31122099", {2099, 12, 31}, {2026, 11, 13}},
+            {u"31.12.2099", {2099, 12, 31}, {2026, 2, 13}},
+            // The Russian layout's comma and slash come with Shift: neither ends the typing.
+            {u"15,12,2026", dec15, jan13, true},
+            {u"15/12/2026", dec15, jan13, true},
+            {u"15.12.2026", dec15, jan13, true},
+            // A modifier pressed alone changes nothing.
+            {u"15.1⇪2.2026", dec15, jan13},
+            {u"1⌃5.12⌥.20⇧26◆", dec15, jan13},
+            // Backspace after the year takes back its last digit, and she goes on.
+            {u"15.12.2028\b7", {2027, 12, 15}, jan13},
+            {u"15.12.2028\b\b\b\b\b\b\b01.2027", {2027, 1, 15}, jan13},
         };
-        const std::pair<const char*, int> windows[] = {
-            {"editor 6", 3}, {"documents 23", 1}, {"entry 52", 0}};
+        const std::pair<const char*, int> windows[] = {{"editor 6", 3},
+                                                       {"documents 23", 1},
+                                                       {"documents 24", 1},
+                                                       {"entry 52", 0},
+                                                       {"editor 70", 2}};
         for (const auto& [window, field] : windows)
             for (const char* start : {"tab", "click", "all selected"})
-                for (const auto& t : texts)
-                    QTest::addRow("%s, %s, %s from %s", window, start, t.typed,
+                for (const auto& t : texts) {
+                    const QString typed = QString::fromUtf16(t.typed);
+                    QTest::addRow("%s, %s, %s%s from %s", window, start,
+                                  qPrintable(QString(typed).replace(u'\b', u'⌫')),
+                                  t.russian ? " (ru)" : "",
                                   qPrintable(t.before.toString(Qt::ISODate)))
                         << QString::fromLatin1(window) << field << QString::fromLatin1(start)
-                        << QString::fromLatin1(t.typed) << t.expected << t.before;
+                        << typed << t.expected << t.before << t.russian;
+                }
     }
     void dateIsWhatSheTyped() {
         QFETCH(QString, window);
@@ -206,6 +228,7 @@ class TestFieldWindows : public QObject {
         QFETCH(QString, typed);
         QFETCH(QDate, expected);
         QFETCH(QDate, before);
+        QFETCH(bool, russian);
         kv::messages::ScriptedAnswerer answers;
         Window w = Open(window);
         QVERIFY(w.dialog);
@@ -217,9 +240,9 @@ class TestFieldWindows : public QObject {
         elsewhere->setFocus();
         Reach(box, start);
         QCOMPARE(QApplication::focusWidget(), box);
-        QTest::keyClicks(box, typed);
+        TypeAsKeyboard(box, typed, russian ? KeyboardLayout::Ru : KeyboardLayout::Us);
         // A date that ends with its year is taken, or refused, as its last digit is typed.
-        if (answers.messages().isEmpty()) QTest::keyClick(box, Qt::Key_Tab);
+        if (answers.messages().isEmpty()) TypeAsKeyboard(box, QStringLiteral("\t"));
         QTest::qWait(10);
         if (expected.isValid()) {
             QCOMPARE(box->value(), expected);
@@ -236,28 +259,43 @@ class TestFieldWindows : public QObject {
     }
 
     // A whole time typed replaces the shown one whatever the starting state; the hours take
-    // two digits or end at a separator, the minutes two more. A time that does not exist is
-    // refused with a message and the box keeps the focus and its time.
+    // two digits or end at a separator, the minutes two more. The Shift a keyboard sends before
+    // ":" or a Caps Lock pressed alone changes nothing; Backspace after the minutes takes back
+    // their last digit. A time that does not exist is refused with a message and the box keeps
+    // the focus and its time.
     void timeIsWhatSheTyped_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<int>("field");
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QTime>("expected");  // null: refused
+        QTest::addColumn<bool>("russian");    // typed on the Russian layout
         const struct {
-            const char* typed;
+            const char16_t* typed;
             QTime expected;
+            bool russian = false;
         } texts[] = {
-            {"23:59", {23, 59}}, {"2359", {23, 59}}, {"0005", {0, 5}}, {"930", {9, 30}},
-            {"8", {8, 0}},       {"7:5", {7, 5}},    {"24:00", {}},    {"9:75", {}},
+            {u"23:59", {23, 59}},    {u"23:59", {23, 59}, true},
+            {u"8:30", {8, 30}},      {u"8:30", {8, 30}, true},
+            {u"0:05", {0, 5}},       {u"2359", {23, 59}},
+            {u"0005", {0, 5}},       {u"930", {9, 30}},
+            {u"8", {8, 0}},          {u"7:5", {7, 5}},
+            {u"23:58\b9", {23, 59}}, {u"8:30\b\b45", {8, 45}},
+            {u"2⇪3:59", {23, 59}},   {u"8⇧:3⌃0", {8, 30}},
+            {u"24:00", {}},          {u"9:75", {}},
         };
-        const std::pair<const char*, int> windows[] = {{"editor 71", 2}, {"editor 13", 3}};
+        const std::pair<const char*, int> windows[] = {
+            {"editor 71", 2}, {"editor 13", 3}, {"editor 101", 2}};
         for (const auto& [window, field] : windows)
             for (const char* start : {"tab", "click", "all selected"})
-                for (const auto& t : texts)
-                    QTest::addRow("%s, %s, %s", window, start, t.typed)
+                for (const auto& t : texts) {
+                    const QString typed = QString::fromUtf16(t.typed);
+                    QTest::addRow("%s, %s, %s%s", window, start,
+                                  qPrintable(QString(typed).replace(u'\b', u'⌫')),
+                                  t.russian ? " (ru)" : "")
                         << QString::fromLatin1(window) << field << QString::fromLatin1(start)
-                        << QString::fromLatin1(t.typed) << t.expected;
+                        << typed << t.expected << t.russian;
+                }
     }
     void timeIsWhatSheTyped() {
         QFETCH(QString, window);
@@ -265,6 +303,7 @@ class TestFieldWindows : public QObject {
         QFETCH(QString, start);
         QFETCH(QString, typed);
         QFETCH(QTime, expected);
+        QFETCH(bool, russian);
         const QTime before(9, 30);
         kv::messages::ScriptedAnswerer answers;
         Window w = Open(window);
@@ -276,8 +315,8 @@ class TestFieldWindows : public QObject {
         w.Control(field - 1)->setFocus();
         Reach(box, start);
         QCOMPARE(QApplication::focusWidget(), box);
-        QTest::keyClicks(box, typed);
-        if (answers.messages().isEmpty()) QTest::keyClick(box, Qt::Key_Tab);
+        TypeAsKeyboard(box, typed, russian ? KeyboardLayout::Ru : KeyboardLayout::Us);
+        if (answers.messages().isEmpty()) TypeAsKeyboard(box, QStringLiteral("\t"));
         QTest::qWait(10);
         if (expected.isValid()) {
             QCOMPARE(box->time(), expected);
@@ -293,8 +332,8 @@ class TestFieldWindows : public QObject {
         Discard(w);
     }
 
-    // A control visit's year is saved as typed, a short year read as the date boxes read it;
-    // a year that is none is refused, naming the field.
+    // A control visit's year is saved as typed, a short year read as the date boxes read it and
+    // shown in full once she leaves the box; a year that is none is refused, naming the field.
     void visitYearAsTyped_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QDate>("stored");  // null: refused
@@ -316,7 +355,10 @@ class TestFieldWindows : public QObject {
         QVERIFY(year);
         year->setFocus(Qt::TabFocusReason);
         year->clear();
-        Type(year, typed);
+        TypeAsKeyboard(year, typed + u'\t');
+        // Left, the year shows as it is read: "20" is 2020.
+        QVERIFY(!year->hasFocus());
+        QCOMPARE(year->text(), stored.isValid() ? QString::number(stored.year()) : typed);
         answers.answer(kv::messages::Answer::Ok);
         w.dialog->findChild<QPushButton*>(QStringLiteral("Ok"))->click();
         QTest::qWait(10);

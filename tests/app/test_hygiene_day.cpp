@@ -4,6 +4,7 @@
 // through the program's own windows, started as the program starts.
 
 #include <QMenu>
+#include <tuple>
 
 #include "platform/ui/print_preview.h"
 #include "walk_support.h"
@@ -146,17 +147,21 @@ class TestHygieneDay : public QObject {
         ShowMonth2024(w);
         const int store = RowOf(w, QStringLiteral("Склад"));
         QVERIFY(store >= 1);
-        for (const auto& [day, wet] : {std::pair{4, "18"}, std::pair{5, "17,5"}}) {
+        // The times typed as a keyboard sends them, a Shift before ":".
+        const std::tuple<int, const char*, QTime> readings[] = {{4, "18", QTime(23, 59)},
+                                                                {5, "17,5", QTime(8, 30)}};
+        for (const auto& [day, wet, time] : readings) {
             const QStringList problems =
                 EnterOnCell(answers, w, store, day,
-                            {{QStringLiteral("t сухого терм., °С"), QStringLiteral("20")},
+                            {{QStringLiteral("Время замера"), time},
+                             {QStringLiteral("t сухого терм., °С"), QStringLiteral("20")},
                              {QStringLiteral("t смоченного терм., °С"), QString::fromUtf8(wet)},
                              {QStringLiteral("Влажность воздуха, %"), QStringLiteral("60")}});
             QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
         }
         QCOMPARE(Rows(QStringLiteral("SELECT IDR, Day(jdate), time, tempS, temp, vlj FROM "
                                      "J_TEMP_VL_R ORDER BY jdate")),
-                 (QStringList{"2|4|08:00:00|20|18|60", "2|5|08:00:00|20|17.5|60"}));
+                 (QStringList{"2|4|23:59:00|20|18|60", "2|5|08:30:00|20|17.5|60"}));
         QCOMPARE(Cell(w, store, w->Grid().DayColumn(4)), QStringLiteral("18°С/60%"));
         QCOMPARE(Cell(w, store, w->Grid().DayColumn(5)), QStringLiteral("17,5°С/60%"));
         QCOMPARE(Cell(w, RowOf(w, QStringLiteral("Кухня")), w->Grid().DayColumn(4)), QString());
@@ -258,11 +263,12 @@ class TestHygieneDay : public QObject {
         list->FinishFill();
         list->DTPicker2()->setDate(QDate(2024, 3, 1));
         list->FinishFill();
-        const auto fill = [&](int work, const QString& note) {
+        const auto fill = [&](int work, const QString& note, const QTime& time) {
             return EditThrough(
                 answers,
                 {{QStringLiteral("Дата"), QDate(2024, 3, 4)},
                  {QStringLiteral("Санитарная работа"), work},
+                 {QStringLiteral("Время"), time},
                  {QStringLiteral("Примечание"), note}},
                 [&] {
                     kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyAddV"))->trigger();
@@ -273,26 +279,28 @@ class TestHygieneDay : public QObject {
         const QString rows = QStringLiteral(
             "SELECT IDR, IDRW, jdate, time1, comment FROM j_room_work ORDER BY IDRW, IDR");
         const QString done = QStringLiteral("Операция выполнена успешно! Записано строк: 2");
-        QCOMPARE(fill(1, QStringLiteral("хлорамин")), QStringList{done});
+        QCOMPARE(fill(1, QStringLiteral("хлорамин"), QTime(0, 5)), QStringList{done});
         QCOMPARE(answers.dialogs(),
                  QStringList{QStringLiteral("Параметры заполнения дня по умолчанию")});
-        QCOMPARE(Rows(rows), (QStringList{"1|1|2024-03-04|00:00:00|хлорамин",
-                                          "2|1|2024-03-04|00:00:00|хлорамин"}));
+        QCOMPARE(Rows(rows), (QStringList{"1|1|2024-03-04|00:05:00|хлорамин",
+                                          "2|1|2024-03-04|00:05:00|хлорамин"}));
         QVERIFY(list->DTPicker2()->date() <= QDate(2024, 3, 4));
         QVERIFY(list->DTPicker3()->date() >= QDate(2024, 3, 4));
         QCOMPARE(list->UpperModel()->rowCount(), 2);
         // Again: the question; Yes replaces the rows with new ones.
         answers.answer(Answer::Yes);
-        QCOMPARE(fill(1, QStringLiteral("вода")),
+        QCOMPARE(fill(1, QStringLiteral("вода"), QTime(0, 5)),
                  (QStringList{QStringLiteral("На выбранную дату 04.03.2024 в \"Журнале контроля "
                                              "санитарного состояния помещений\" уже внесена "
                                              "информация. Для продолжения операции необходимо "
                                              "заменить данные. Продолжить?"),
                               done}));
         QCOMPARE(Rows(rows),
-                 (QStringList{"1|1|2024-03-04|00:00:00|вода", "2|1|2024-03-04|00:00:00|вода"}));
+                 (QStringList{"1|1|2024-03-04|00:05:00|вода", "2|1|2024-03-04|00:05:00|вода"}));
         // Quartzing of the rooms the same day: rows beside the cleaning.
-        QCOMPARE(fill(2, QString()), QStringList{done});
+        QCOMPARE(fill(2, QString(), QTime(23, 59)), QStringList{done});
+        QCOMPARE(Rows(QStringLiteral("SELECT time1 FROM j_room_work WHERE IDRW=2")),
+                 (QStringList{"23:59:00", "23:59:00"}));
         QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM j_room_work")), QStringLiteral("4"));
         QCOMPARE(list->UpperModel()->rowCount(), 4);
         // The list stands on a row just written, however far down the period it lies.
@@ -366,6 +374,20 @@ class TestHygieneDay : public QObject {
             << QStringList{"2024-03-04|1|901|2.5|утром", "2024-03-04|1|901|3|утром",
                            "2024-03-05|1|901|3|утром"}
             << QStringList{"Иванов", "Хлоргексидин", "04.03.2024", "05.03.2024"};
+        // The times typed as a keyboard sends them, a Shift before ":".
+        QTest::newRow("room sanitation")
+            << "mnuTypeMenu"
+            << "j_room_work"
+            << "IDJRW"
+            << Entries{{"Дата", QDate(2024, 3, 6)},
+                       {"Помещение", 1},
+                       {"Санитарная работа", 1},
+                       {"Время", QTime(23, 59)}}
+            << Entries{{"Время", QTime(8, 30)}} << Entries{{"Время", QTime(0, 5)}}
+            << "IDR, IDRW, jdate, time1"
+            << QStringList{"1|1|2024-03-06|23:59:00", "1|1|2024-03-06|08:30:00",
+                           "1|1|2024-03-06|00:05:00"}
+            << QStringList{"Кухня", "06.03.2024"};
         QTest::newRow("quarantine") << "mnuJkar"
                                     << "J_KAR"
                                     << "IDJKAR"

@@ -25,6 +25,8 @@
 #include "walk_support.h"
 
 using kv::registers::ui::frmSprav;
+using kv::test::KeyboardLayout;
+using kv::test::TypeAsKeyboard;
 
 namespace {
 
@@ -62,17 +64,18 @@ class TestListKeys : public QObject {
     }
     void cleanup() { CloseAll(); }
 
-    // She types the period of the issues as dates, digit by digit: the start stays what she
-    // typed, the list and the print cover her period, and a start typed after the end changes
-    // places with it.
+    // She types the period of the issues as dates, digit by digit, as a keyboard sends them (a
+    // Shift before the Russian layout's comma and slash, a Backspace after a year): the start
+    // stays what she typed, the list and the print cover her period, and a start typed after
+    // the end changes places with it.
     void periodTypedIntoTheList() {
         frmSprav* w = openList("mnuExpense");
         QVERIFY(w);
         QCOMPARE(int(w->WindowRegisterCode()), 25);
         w->DTPicker2()->setFocus();
-        QTest::keyClicks(w->DTPicker2(), QStringLiteral("01122026"));
+        TypeAsKeyboard(w->DTPicker2(), QStringLiteral("01,12,2026"), KeyboardLayout::Ru);
         w->DTPicker3()->setFocus();
-        QTest::keyClicks(w->DTPicker3(), QStringLiteral("15.12.2026"));
+        TypeAsKeyboard(w->DTPicker3(), QStringLiteral("15.12.2026"));
         Settle();
         QCOMPARE(w->DTPicker2()->date(), QDate(2026, 12, 1));
         QCOMPARE(w->DTPicker3()->date(), QDate(2026, 12, 15));
@@ -86,7 +89,7 @@ class TestListKeys : public QObject {
             printed << r.lines.join(u'|');
         };
         w->DTPicker3()->setFocus();
-        QTest::keyClicks(w->DTPicker3(), QStringLiteral("20012027"));
+        TypeAsKeyboard(w->DTPicker3(), QStringLiteral("20/01/2028\b7"), KeyboardLayout::Ru);
         MainWindow()->item(QStringLiteral("mnuFilePrint"))->trigger();
         Settle();
         QCOMPARE(printed.size(), 1);
@@ -94,7 +97,7 @@ class TestListKeys : public QObject {
                  qPrintable(printed[0]));
 
         w->DTPicker2()->setFocus();
-        QTest::keyClicks(w->DTPicker2(), QStringLiteral("25.01.2027"));
+        TypeAsKeyboard(w->DTPicker2(), QStringLiteral("25,01,2027"), KeyboardLayout::Ru);
         QCOMPARE(w->DTPicker2()->date(), QDate(2027, 1, 20));
         QCOMPARE(w->DTPicker3()->date(), QDate(2027, 1, 25));
         frmSprav::ReportShower() = [](const kv::reports::Report&) {};

@@ -66,12 +66,14 @@ const char* const kFixture[] = {
     "\"Туб\", 0)",
 };
 
-// A date typed into a date box: Tab into it selects the day; the digits fill the sections.
+// A date typed into a date box after Tab into it, as a keyboard on the Russian layout sends it:
+// "10,03,2024", a Shift pressed before each comma.
 void TypeDate(QWidget* window, QWidget* before, QDateTimeEdit* box, const QDate& date) {
     QApplication::setActiveWindow(window);
     before->setFocus(Qt::TabFocusReason);
     box->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(box, date.toString(QStringLiteral("ddMMyyyy")));
+    kv::test::TypeAsKeyboard(box, date.toString(QStringLiteral("dd,MM,yyyy")),
+                             kv::test::KeyboardLayout::Ru);
 }
 
 void TypeText(QLineEdit* box, const QString& text) {

@@ -252,7 +252,7 @@ class Walker : public kv::messages::ScriptedAnswerer {
             const bool near = shown.year() > year - 80 && shown.year() <= year + 20;
             date->setFocus(Qt::TabFocusReason);
             date->selectAll();
-            QTest::keyClicks(
+            kv::test::TypeAsKeyboard(
                 date, shown.toString(near ? QStringLiteral("d.M.yy") : QStringLiteral("d.M.yyyy")));
             date->FinishTyping();
             if (date->value() != shown)

@@ -64,21 +64,27 @@ inline QString Cell(frmHPos* w, int row, int column) {
     return item ? item->text() : QString();
 }
 
-// What a user types into the editor's fields, by caption: a text, a list's key, a date or a
-// check box's state.
+// What a user types into the editor's fields, by caption: a text, a list's key, a date, a time
+// or a check box's state.
 using Entries = QList<std::pair<QString, QVariant>>;
 
 inline bool Enter(frmSD1& e, const QString& caption, const QVariant& value) {
     const int i = e.FieldIndexByCaption(caption);
     if (i < 0) return false;
     const auto at = std::size_t(i);
-    if (value.typeId() == QMetaType::QDate) {
-        // Tab into the field; the digits typed fill day, month and year in turn.
+    if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QTime) {
+        // Tab into the field and type it as a keyboard sends it: the date on the Russian
+        // layout ("04,03,2024", a Shift before each comma), the time "H:mm" (a Shift before ":").
         QDateTimeEdit* box = e.DT1[at];
         QApplication::setActiveWindow(&e);
         e.Ok->setFocus(Qt::TabFocusReason);
         box->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(box, value.toDate().toString(QStringLiteral("ddMMyyyy")));
+        if (value.typeId() == QMetaType::QTime) {
+            kv::test::TypeAsKeyboard(box, value.toTime().toString(QStringLiteral("H:mm")));
+            return box->time() == value.toTime();
+        }
+        kv::test::TypeAsKeyboard(box, value.toDate().toString(QStringLiteral("dd,MM,yyyy")),
+                                 kv::test::KeyboardLayout::Ru);
         return e.DateValue(i) == value.toDate();
     }
     if (at < e.Ch1.size() && e.Ch1[at]) {
@@ -145,7 +151,8 @@ inline QStringList EditThrough(kv::messages::ScriptedAnswerer& answers, const En
                 QApplication::setActiveWindow(&move);
                 day->setFocus(Qt::TabFocusReason);
                 if (moveDay.isValid())
-                    QTest::keyClicks(day, moveDay.toString(QStringLiteral("ddMMyyyy")));
+                    kv::test::TypeAsKeyboard(day, moveDay.toString(QStringLiteral("dd,MM,yyyy")),
+                                             kv::test::KeyboardLayout::Ru);
                 QTest::keyClick(day, Qt::Key_Return);
                 if (move.isVisible()) problems << QStringLiteral("the day not taken");
                 return int(QDialog::Rejected);

@@ -152,8 +152,14 @@ class TestReportWindows : public QObject {
         answers.onDialog([](QDialog& d) {
             auto& w = static_cast<kv::reports::ui::frmInput&>(d);
             if (!w.Cm1[2]->isEditable()) return QDialog::Rejected;  // typed into as every list
-            w.DT1[0]->setDate(QDate(2024, 10, 1));
-            w.DT1[1]->setDate(QDate(2024, 12, 31));
+            if (!ShowActive(w)) return QDialog::Rejected;
+            // The period typed on the Russian layout: a Shift before each comma and slash.
+            w.DT1[0]->setFocus(Qt::TabFocusReason);
+            kv::test::TypeAsKeyboard(w.DT1[0], QStringLiteral("01,10,2024"),
+                                     kv::test::KeyboardLayout::Ru);
+            w.DT1[1]->setFocus(Qt::TabFocusReason);
+            kv::test::TypeAsKeyboard(w.DT1[1], QStringLiteral("31/12/2024"),
+                                     kv::test::KeyboardLayout::Ru);
             w.Cm1[2]->setCurrentIndex(w.Cm1[2]->findText(QStringLiteral("Звездочки")));
             w.bPrint->click();
             return QDialog::Rejected;

@@ -5,6 +5,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <map>
@@ -296,6 +297,52 @@ void ClickListArrow(QComboBox& list) {
     const QRect at =
         list.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, &list);
     QTest::mouseClick(&list, Qt::LeftButton, {}, at.center());
+}
+
+namespace {
+
+// The characters typed with Shift held, besides the capitals.
+constexpr char16_t kShiftedUs[] = u"~!@#$%^&*()_+{}|:\"<>?";
+// The digits' row, and "," and "/" on the keys of "." and the backslash.
+constexpr char16_t kShiftedRu[] = u"!\"№;%:?*()_+/,";
+
+// A key pressed and released alone, and the keys that characters stand for.
+struct NamedKey {
+    char16_t c;
+    Qt::Key key;
+};
+constexpr NamedKey kNamedKeys[] = {
+    {u'\b', Qt::Key_Backspace}, {u'\t', Qt::Key_Tab},     {u'\n', Qt::Key_Return},
+    {u'⇧', Qt::Key_Shift},      {u'⇪', Qt::Key_CapsLock}, {u'⌃', Qt::Key_Control},
+    {u'⌥', Qt::Key_Alt},        {u'⇮', Qt::Key_AltGr},    {u'◆', Qt::Key_Meta},
+};
+
+}  // namespace
+
+void TypeAsKeyboard(QWidget* widget, const QString& text, KeyboardLayout layout) {
+    if (widget && !widget->hasFocus()) widget->setFocus();
+    const QStringView shifted = layout == KeyboardLayout::Ru ? QStringView(kShiftedRu) : kShiftedUs;
+    for (const QChar c : text) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : widget;
+        if (!target) return;
+        const auto named = std::find_if(std::begin(kNamedKeys), std::end(kNamedKeys),
+                                        [c](const NamedKey& k) { return k.c == c.unicode(); });
+        if (named != std::end(kNamedKeys)) {
+            // Backspace, Tab and Enter carry their control character, as a keyboard's do.
+            const bool modifier = named->key != Qt::Key_Backspace && named->key != Qt::Key_Tab &&
+                                  named->key != Qt::Key_Return;
+            const QString sent = modifier                       ? QString()
+                                 : named->key == Qt::Key_Return ? QStringLiteral("\r")
+                                                                : QString(c);
+            QTest::sendKeyEvent(QTest::Click, target, named->key, sent, Qt::NoModifier);
+            continue;
+        }
+        // A letter's key is its capital; other keys are named by their character.
+        const Qt::Key key = c.isLetter() ? Qt::Key(c.toUpper().unicode()) : Qt::Key(c.unicode());
+        const bool shift = c.isUpper() || shifted.contains(c);
+        QTest::sendKeyEvent(QTest::Click, target, key, QString(c),
+                            shift ? Qt::ShiftModifier : Qt::NoModifier);
+    }
 }
 
 void UseScreenSize(int width, int height) {

@@ -11,6 +11,7 @@
 #include <span>
 
 class QComboBox;
+class QWidget;
 
 namespace kv::dao {
 class Database;
@@ -52,6 +53,19 @@ void UseScreenSize(int width, int height);
 
 // A click on the arrow of `list`, where she clicks to open it.
 void ClickListArrow(QComboBox& list);
+
+// The keyboard layouts she types on: the Latin one and the Russian one (ЙЦУКЕН).
+enum class KeyboardLayout { Us, Ru };
+
+// Types `text` as a keyboard sends it on `layout`: each character is a press and a release of
+// its key, and a character typed with Shift (capitals, ":" on both layouts, "," and "/" on the
+// Russian one, "?" ...) comes between a press and a release of Shift, as a real keyboard sends
+// them. The keys go where the focus is, as they do from a keyboard; `widget` first takes the
+// focus when it has none. Some characters stand for keys: '\b' Backspace, '\t' Tab, '\n' Enter,
+// and a key pressed and released alone: u'⇧' Shift, u'⇪' Caps Lock, u'⌃' Ctrl, u'⌥' Alt,
+// u'⇮' AltGr, u'◆' Meta.
+void TypeAsKeyboard(QWidget* widget, const QString& text,
+                    KeyboardLayout layout = KeyboardLayout::Us);
 
 // The action log of the test's program folder, and the texts of its entries without their
 // date and time.

@@ -1,5 +1,6 @@
 #include "core/ui/date_field.h"
 
+#include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -15,12 +16,40 @@ namespace {
 // The lowest date of the box stands for "empty" where emptiness is allowed.
 const QDate kEmptyMark(100, 1, 1);
 
+// Day, month and year: a day from 4 and a month from 2 take one digit.
+constexpr BoxTyping::Part kDateParts[] = {{2, '4'}, {2, '2'}, {4, '\0'}};
+constexpr char16_t kDateSeparators[] = u".,/- ";
+// Hours and minutes: hours from 3 take one digit.
+constexpr BoxTyping::Part kTimeParts[] = {{2, '3'}, {2, '\0'}};
+constexpr char16_t kTimeSeparators[] = u":.,- ";
+
 bool IsDigit(QChar c) {
     return c >= u'0' && c <= u'9';
 }
 
-bool IsSeparator(QChar c) {
-    return c == u'.' || c == u',' || c == u'/' || c == u'-' || c == u' ';
+// A key that only modifies others, pressed or released alone: a real keyboard sends Shift
+// before ":" and, on the Russian layout, before "," and "/"; Caps Lock, Ctrl, Alt, AltGr, Meta
+// and a switch of the layout come alone as well.
+bool IsModifierOnly(const QKeyEvent& event) {
+    switch (event.key()) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Meta:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_CapsLock:
+        case Qt::Key_NumLock:
+        case Qt::Key_ScrollLock:
+        case Qt::Key_Super_L:
+        case Qt::Key_Super_R:
+        case Qt::Key_Hyper_L:
+        case Qt::Key_Hyper_R:
+        case Qt::Key_Mode_switch:
+            return true;
+        default:
+            // A layout switch the toolkit has no name for comes without a key and a text.
+            return event.text().isEmpty() && (event.key() == 0 || event.key() == Qt::Key_unknown);
+    }
 }
 
 }  // namespace
@@ -37,7 +66,141 @@ void RefuseTyped(QAbstractSpinBox* box, const QString& message, bool leaving) {
         keepFocus();
 }
 
-DateField::DateField(QWidget* parent) : QDateEdit(parent) {
+// ---- The typing engine ------------------------------------------------------------------------
+
+BoxTyping::BoxTyping(QAbstractSpinBox& box, QLineEdit& edit, std::span<const Part> parts,
+                     QStringView separators, QChar shown)
+    : box_(box), edit_(edit), rules_(parts), separators_(separators), shown_(shown) {}
+
+void BoxTyping::type(QChar c) {
+    const int last = int(rules_.size()) - 1;
+    if (IsDigit(c)) {
+        if (closed_) {
+            if (part_ == last) return;  // the value is complete
+            ++part_;
+            closed_ = false;
+        }
+        QString& part = parts_[part_];
+        part += c;
+        const Part& rule = rules_[size_t(part_)];
+        closed_ = part.size() == rule.digits || (part.size() == 1 && rule.aloneAt != '\0' &&
+                                                 c >= QChar::fromLatin1(rule.aloneAt));
+    } else if (!parts_[part_].isEmpty() && part_ < last) {
+        // A separator ends the part; after a part that ended by itself it is the one expected.
+        closed_ = true;
+    }
+}
+
+void BoxTyping::retype() {
+    for (QString& part : parts_)
+        part.clear();
+    part_ = 0;
+    closed_ = false;
+    for (QChar c : keys_)
+        type(c);
+}
+
+QString BoxTyping::typedText() const {
+    const int last = int(rules_.size()) - 1;
+    QString text;
+    for (int k = 0; k <= part_; ++k) {
+        text += parts_[k];
+        if (k < part_ || (closed_ && k < last)) text += shown_;
+    }
+    return text;
+}
+
+void BoxTyping::showTyped() {
+    // The value is taken at every key, so that whatever reads the box while she types (or on
+    // leaving it, before the box itself hears of it) reads what the text says so far.
+    takeTyped(false);
+    {
+        const QSignalBlocker quiet(&edit_);
+        edit_.setText(typedText());
+        edit_.end(false);
+    }
+    if (part_ == int(rules_.size()) - 1 && closed_ && FinishTyping()) completed_ = edit_.text();
+}
+
+bool BoxTyping::FinishTyping() {
+    if (!typing_) return true;
+    typing_ = false;
+    if (takeTyped(true)) return true;
+    const QString typed = typedText();
+    giveBack();
+    finishing_ = true;
+    RefuseTyped(&box_, refusal(typed), leaving_);
+    finishing_ = false;
+    return false;
+}
+
+bool BoxTyping::typingKeyPress(QKeyEvent* event) {
+    // Shift before ":" and the like: no key of the typing, and no end of it.
+    if (IsModifierOnly(*event)) {
+        if (!typing_ && !completed_) return false;
+        event->accept();
+        return true;
+    }
+    const bool plain =
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ==
+        Qt::NoModifier;
+    const QString text = event->text();
+    const QChar c = text.size() == 1 ? text.at(0) : QChar();
+    const bool separator = !c.isNull() && separators_.contains(c);
+    const bool backspace = plain && event->key() == Qt::Key_Backspace;
+    // Backspace just after a value completed takes back its last key: she goes on typing.
+    const bool resume =
+        backspace && !typing_ && completed_ && *completed_ == edit_.text() && !box_.isReadOnly();
+    completed_.reset();
+    if (plain && !box_.isReadOnly() && (IsDigit(c) || (typing_ && separator))) {
+        if (!typing_) {
+            // The first digit starts a new value, wherever the cursor stood.
+            keepValueBefore();
+            keys_.clear();
+            typing_ = true;
+        }
+        keys_ += c;
+        retype();
+        showTyped();
+        event->accept();
+        return true;
+    }
+    if (backspace && (typing_ || resume)) {
+        // Takes back the last character typed; nothing left gives back the value from before.
+        keys_.chop(1);
+        retype();
+        typing_ = !keys_.isEmpty();
+        if (typing_)
+            showTyped();
+        else
+            giveBack();
+        event->accept();
+        return true;
+    }
+    if (typing_ && !FinishTyping()) {
+        event->accept();
+        return true;
+    }
+    return false;
+}
+
+bool BoxTyping::typingMousePress() {
+    completed_.reset();
+    return !FinishTyping();
+}
+
+void BoxTyping::typingFocusOut() {
+    completed_.reset();
+    if (!typing_ || finishing_) return;
+    leaving_ = true;
+    FinishTyping();
+    leaving_ = false;
+}
+
+// ---- The date box -----------------------------------------------------------------------------
+
+DateField::DateField(QWidget* parent)
+    : QDateEdit(parent), BoxTyping(*this, *lineEdit(), kDateParts, kDateSeparators, u'.') {
     setLocale(QLocale(QLocale::Russian, QLocale::Russia));
     setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     setCalendarPopup(true);
@@ -45,7 +208,11 @@ DateField::DateField(QWidget* parent) : QDateEdit(parent) {
     setMaximumDate(QDate(9999, 12, 31));
     announced_ = value();
     connect(this, &QDateEdit::dateChanged, this, [this] {
-        if (!typing_) announce();
+        if (isTyping()) return;
+        // A day picked in the open calendar is hers.
+        if (const auto* calendar = findChild<QCalendarWidget*>(); calendar && calendar->isVisible())
+            byHand_ = value();
+        announce();
     });
 }
 
@@ -81,50 +248,26 @@ void DateField::setValue(const QDate& value) {
 }
 
 void DateField::stepBy(int steps) {
-    if (isEmpty()) {
+    if (isEmpty())
         setDate(QDate::currentDate());
-        return;
-    }
-    QDateEdit::stepBy(steps);
+    else
+        QDateEdit::stepBy(steps);
+    byHand_ = value();
 }
 
-// ---- Typing a date ----------------------------------------------------------------------------
-
-void DateField::type(QChar c) {
-    Typed& t = typed_;
-    if (IsDigit(c)) {
-        if (t.closed) {
-            if (t.part == 2) return;  // the year is complete
-            ++t.part;
-            t.closed = false;
-        }
-        QString& part = t.parts[t.part];
-        part += c;
-        // A day from 4 and a month from 2 take one digit; otherwise two, and the year four.
-        if (t.part < 2)
-            t.closed = part.size() == 2 || part.at(0) > (t.part == 0 ? u'3' : u'1');
-        else
-            t.closed = part.size() == 4;
-    } else if (!t.parts[t.part].isEmpty() && t.part < 2) {
-        // A separator ends the part; after a part that ended by itself it is the one expected.
-        t.closed = true;
-    }
+bool DateField::enteredByHand() const {
+    return isTyping() || (byHand_ && *byHand_ == value());
 }
 
-QString DateField::typedText() const {
-    QString text;
-    for (int k = 0; k <= typed_.part; ++k) {
-        text += typed_.parts[k];
-        if (k < typed_.part || (typed_.closed && k < 2)) text += u'.';
-    }
-    return text;
+void DateField::showValue() {
+    lineEdit()->setText(isEmpty() ? specialValueText() : textFromDateTime(dateTime()));
 }
 
 QDate DateField::typedDate(bool finished) const {
     const QDate base = before_.isValid() ? before_ : QDate::currentDate();
-    const QString& day = typed_.parts[0];
-    const QString& month = typed_.parts[1];
-    const QString& year = typed_.parts[2];
+    const QString& day = typedPart(0);
+    const QString& month = typedPart(1);
+    const QString& year = typedPart(2);
     int y = base.year();
     if (year.size() == 4)
         y = year.toInt();
@@ -138,103 +281,54 @@ QDate DateField::typedDate(bool finished) const {
     return date;
 }
 
-void DateField::showTyped() {
-    // The date is taken at every key, so that whatever reads the box while she types (or on
-    // leaving it, before the box itself hears of it) reads what the text says so far.
-    const QDate sofar = typedDate(false);
-    if (sofar.isValid() && sofar != date()) setDate(sofar);
-    {
-        const QSignalBlocker quiet(lineEdit());
-        lineEdit()->setText(typedText());
-        lineEdit()->end(false);
-    }
-    if (typed_.part == 2 && typed_.closed) FinishTyping();
+void DateField::keepValueBefore() {
+    before_ = value();
 }
 
-bool DateField::FinishTyping() {
-    if (!typing_) return true;
-    typing_ = false;
-    const QDate date = typedDate(true);
-    if (date.isValid()) {
-        setDate(date);
-        lineEdit()->setText(textFromDateTime(dateTime()));
-        announce();
+bool DateField::takeTyped(bool finished) {
+    const QDate typed = typedDate(finished);
+    if (!typed.isValid()) return false;
+    if (!finished) {
+        if (typed != date()) setDate(typed);
         return true;
     }
-    const QString typed = typedText();
+    setDate(typed);
+    byHand_ = typed;
+    showValue();
+    announce();
+    return true;
+}
+
+void DateField::giveBack() {
     setValue(before_);
     if (!before_.isValid() && !allowEmpty_) setDate(QDate::currentDate());
     announce();
-    lineEdit()->setText(isEmpty() ? specialValueText() : textFromDateTime(dateTime()));
-    finishing_ = true;
-    RefuseTyped(this,
-                QStringLiteral("Даты \u00AB") + typed +
-                    QStringLiteral("\u00BB нет. Введите день, месяц и год, например 20.01.2027."),
-                leaving_);
-    finishing_ = false;
-    return false;
+    showValue();
+}
+
+QString DateField::refusal(const QString& typed) const {
+    return QStringLiteral("Даты \u00AB") + typed +
+           QStringLiteral("\u00BB нет. Введите день, месяц и год, например 20.01.2027.");
 }
 
 void DateField::keyPressEvent(QKeyEvent* event) {
-    const bool plain =
-        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ==
-        Qt::NoModifier;
-    const QString text = event->text();
-    const QChar c = text.size() == 1 ? text.at(0) : QChar();
-    if (plain && !isReadOnly() && (IsDigit(c) || (typing_ && IsSeparator(c)))) {
-        if (!typing_) {
-            // The first digit starts a new date, wherever the cursor stood.
-            before_ = value();
-            typed_ = {};
-            keys_.clear();
-            typing_ = true;
-        }
-        keys_ += c;
-        type(c);
-        showTyped();
-        event->accept();
-        return;
-    }
-    if (typing_ && plain && event->key() == Qt::Key_Backspace) {
-        // Takes back the last character typed; nothing left gives back the date from before.
-        keys_.chop(1);
-        typed_ = {};
-        for (QChar k : keys_)
-            type(k);
-        if (keys_.isEmpty()) {
-            typing_ = false;
-            setValue(before_);
-            announce();
-            lineEdit()->setText(isEmpty() ? specialValueText() : textFromDateTime(dateTime()));
-        } else {
-            showTyped();
-        }
-        event->accept();
-        return;
-    }
-    if (typing_ && !FinishTyping()) {
-        event->accept();
-        return;
-    }
+    if (typingKeyPress(event)) return;
     const bool erase = event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace;
     if (allowEmpty_ && erase && lineEdit()->selectedText() == lineEdit()->text()) {
         setDate(kEmptyMark);
+        byHand_ = QDate();
         return;
     }
     QDateEdit::keyPressEvent(event);
 }
 
 void DateField::focusOutEvent(QFocusEvent* event) {
-    if (typing_ && !finishing_) {
-        leaving_ = true;
-        FinishTyping();
-        leaving_ = false;
-    }
+    typingFocusOut();
     QDateEdit::focusOutEvent(event);
 }
 
 void DateField::mousePressEvent(QMouseEvent* event) {
-    if (typing_ && !FinishTyping()) return;
+    if (typingMousePress()) return;
     QDateEdit::mousePressEvent(event);
 }
 
@@ -242,123 +336,59 @@ bool DateField::focusNextPrevChild(bool next) {
     return QWidget::focusNextPrevChild(next);
 }
 
-// ---- Typing a time ----------------------------------------------------------------------------
+// ---- The time box -----------------------------------------------------------------------------
 
-TimeField::TimeField(QWidget* parent) : QTimeEdit(parent) {
+TimeField::TimeField(QWidget* parent)
+    : QTimeEdit(parent), BoxTyping(*this, *lineEdit(), kTimeParts, kTimeSeparators, u':') {
     setLocale(QLocale(QLocale::Russian, QLocale::Russia));
     setDisplayFormat(QStringLiteral("H:mm"));
     setTime(QTime(0, 0));
 }
 
-QString TimeField::typedText() const {
-    return hours_ + (hoursClosed_ ? QStringLiteral(":") : QString()) + minutes_;
-}
-
 QTime TimeField::typedTime() const {
-    const int h = hours_.toInt();
-    const int m = minutes_.toInt();
-    if (hours_.isEmpty() || h > 23 || m > 59) return {};
+    const QString& hours = typedPart(0);
+    const int h = hours.toInt();
+    const int m = typedPart(1).toInt();
+    if (hours.isEmpty() || h > 23 || m > 59) return {};
     return QTime(h, m);
 }
 
-void TimeField::retype() {
-    hours_.clear();
-    minutes_.clear();
-    hoursClosed_ = false;
-    for (QChar c : keys_) {
-        if (!IsDigit(c)) {
-            // A separator ends the hours; any other is the one expected, or one too many.
-            if (!hours_.isEmpty()) hoursClosed_ = true;
-        } else if (!hoursClosed_) {
-            hours_ += c;
-            hoursClosed_ = hours_.size() == 2 || hours_.at(0) > u'2';
-        } else if (minutes_.size() < 2) {
-            minutes_ += c;
-        }
-    }
-    // The time is taken at every key, as a date is, for whatever reads the box meanwhile.
-    const QTime sofar = typedTime();
-    if (sofar.isValid() && sofar != time()) setTime(sofar);
-    {
-        const QSignalBlocker quiet(lineEdit());
-        lineEdit()->setText(typedText());
-        lineEdit()->end(false);
-    }
-    if (minutes_.size() == 2) FinishTyping();
+void TimeField::keepValueBefore() {
+    before_ = time();
 }
 
-bool TimeField::FinishTyping() {
-    if (!typing_) return true;
-    typing_ = false;
+bool TimeField::takeTyped(bool finished) {
     const QTime typed = typedTime();
-    if (typed.isValid()) {
-        setTime(typed);
-        lineEdit()->setText(textFromDateTime(dateTime()));
-        return true;
-    }
-    const QString text = typedText();
+    if (!typed.isValid()) return false;
+    if (typed != time()) setTime(typed);
+    if (finished) lineEdit()->setText(textFromDateTime(dateTime()));
+    return true;
+}
+
+void TimeField::giveBack() {
     setTime(before_);
     lineEdit()->setText(textFromDateTime(dateTime()));
-    finishing_ = true;
-    RefuseTyped(this,
-                QStringLiteral("Времени \u00AB") + text +
-                    QStringLiteral("\u00BB нет. Введите часы от 0 до 23 и минуты от 0 до 59, "
-                                   "например 8:30."),
-                leaving_);
-    finishing_ = false;
-    return false;
+}
+
+QString TimeField::refusal(const QString& typed) const {
+    return QStringLiteral("Времени \u00AB") + typed +
+           QStringLiteral(
+               "\u00BB нет. Введите часы от 0 до 23 и минуты от 0 до 59, "
+               "например 8:30.");
 }
 
 void TimeField::keyPressEvent(QKeyEvent* event) {
-    const bool plain =
-        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ==
-        Qt::NoModifier;
-    const QString text = event->text();
-    const QChar c = text.size() == 1 ? text.at(0) : QChar();
-    const bool separator = c == u':' || c == u'.' || c == u',' || c == u' ' || c == u'-';
-    if (plain && !isReadOnly() && (IsDigit(c) || (typing_ && separator))) {
-        if (!typing_) {
-            // The first digit starts a new time, wherever the cursor stood.
-            before_ = time();
-            keys_.clear();
-            typing_ = true;
-        }
-        keys_ += c;
-        retype();
-        event->accept();
-        return;
-    }
-    if (typing_ && plain && event->key() == Qt::Key_Backspace) {
-        // Takes back the last character typed; nothing left gives back the time from before.
-        keys_.chop(1);
-        if (keys_.isEmpty()) {
-            typing_ = false;
-            setTime(before_);
-            lineEdit()->setText(textFromDateTime(dateTime()));
-        } else {
-            retype();
-        }
-        event->accept();
-        return;
-    }
-    if (typing_ && !FinishTyping()) {
-        event->accept();
-        return;
-    }
+    if (typingKeyPress(event)) return;
     QTimeEdit::keyPressEvent(event);
 }
 
 void TimeField::focusOutEvent(QFocusEvent* event) {
-    if (typing_ && !finishing_) {
-        leaving_ = true;
-        FinishTyping();
-        leaving_ = false;
-    }
+    typingFocusOut();
     QTimeEdit::focusOutEvent(event);
 }
 
 void TimeField::mousePressEvent(QMouseEvent* event) {
-    if (typing_ && !FinishTyping()) return;
+    if (typingMousePress()) return;
     QTimeEdit::mousePressEvent(event);
 }
 

@@ -2,22 +2,20 @@
 
 // The date and time boxes of the program. What is typed is what she typed, whatever was shown
 // and wherever the cursor stood, and what does not exist is refused with a message while the box
-// keeps the focus and its value.
-//
-// A date box in the Russian form, for every date a user types. A date typed is what she typed,
-// whatever was shown and wherever the cursor stood: the first digit starts a new date, digits
-// fill day, month and year in turn ("20.01.2027", "20012027" and "20.1.27" all give 20.01.2027),
-// the parts not typed stay as they were, and a date that does not exist is refused with a
-// message while the box keeps the focus and its date. With emptiness allowed the box may show
-// nothing and then gives a null date; Delete or Backspace over the whole text empties it, a
-// step from empty starts at today.
+// keeps the focus and its value. One typing engine serves both boxes.
 
 #include <QDate>
 #include <QDateEdit>
 #include <QString>
+#include <QStringView>
 #include <QTimeEdit>
+#include <optional>
+#include <span>
 
 #include "platform/convert.h"
+
+class QKeyEvent;
+class QLineEdit;
 
 namespace kv::core {
 
@@ -30,7 +28,82 @@ using kv::convert::FullYear;
 // focus comes back once the leaving is over.
 void RefuseTyped(QAbstractSpinBox* box, const QString& message, bool leaving);
 
-class DateField : public QDateEdit {
+// The typing of a date or a time into its box, key by key. The first digit starts a new value,
+// wherever the cursor stood; the digits fill the parts in turn, a part complete with its digits,
+// with one digit that cannot begin a longer one, or at a separator; the box shows what is typed
+// and takes it as its value at every key, for whatever reads the box meanwhile. The typing ends
+// when the last part is complete, at any other key, a click, or when the focus leaves; a value
+// that does not exist is refused and the value from before stays. Backspace takes back the last
+// character typed, also just after the value was completed while the box still shows it, and
+// she goes on typing; nothing left gives back the value from before. A key that is only a
+// modifier neither ends nor changes the typing.
+class BoxTyping {
+  public:
+    struct Part {
+        int digits;    // the digits that complete it
+        char aloneAt;  // a first digit from this one completes it by itself ('\0': none does)
+    };
+
+    bool isTyping() const { return typing_; }
+    // Ends the typing: the typed value is shown and true returned, or, for one that does not
+    // exist, the user is told, the value from before stays and false is returned. True when
+    // nothing is being typed.
+    bool FinishTyping();
+
+  protected:
+    // `parts` and `separators` must outlive the typing; `shown` joins the parts on screen.
+    BoxTyping(QAbstractSpinBox& box, QLineEdit& edit, std::span<const Part> parts,
+              QStringView separators, QChar shown);
+    ~BoxTyping() = default;
+    BoxTyping(const BoxTyping&) = delete;
+    BoxTyping& operator=(const BoxTyping&) = delete;
+
+    // The box's own events go here first; true when the typing spent the key or the click.
+    bool typingKeyPress(QKeyEvent* event);
+    bool typingMousePress();
+    void typingFocusOut();
+
+    // The typed digits of part k.
+    const QString& typedPart(int k) const { return parts_[size_t(k)]; }
+    // What is typed, as the box shows it.
+    QString typedText() const;
+
+    // What the box does with the typing. The value shown when a new value begins.
+    virtual void keepValueBefore() = 0;
+    // Shows the value typed so far, where it is one; `finished`: the typing is over, so a short
+    // part counts as typed. False when the parts make no value that exists.
+    virtual bool takeTyped(bool finished) = 0;
+    // Shows the value from before the typing again.
+    virtual void giveBack() = 0;
+    // The message for a value that does not exist.
+    virtual QString refusal(const QString& typed) const = 0;
+
+  private:
+    void type(QChar c);
+    void retype();
+    void showTyped();
+
+    QAbstractSpinBox& box_;
+    QLineEdit& edit_;
+    std::span<const Part> rules_;
+    QStringView separators_;
+    QChar shown_;
+    bool typing_ = false;
+    bool finishing_ = false;  // the refusal's message is up
+    bool leaving_ = false;    // the focus is on its way out
+    QString keys_;            // the digits and separators typed
+    QString parts_[3];
+    int part_ = 0;
+    bool closed_ = false;  // the part being typed is complete; the next digit goes on
+    // The text of a value the typing completed, while she may still take back its last key.
+    std::optional<QString> completed_;
+};
+
+// A date box in the Russian form, for every date a user types: digits fill day, month and year
+// in turn ("20.01.2027", "20012027" and "20.1.27" all give 20.01.2027), the parts not typed
+// stay as they were. With emptiness allowed the box may show nothing and then gives a null date;
+// Delete or Backspace over the whole text empties it, a step from empty starts at today.
+class DateField : public QDateEdit, public BoxTyping {
     Q_OBJECT
 
   public:
@@ -45,12 +118,9 @@ class DateField : public QDateEdit {
     bool isEmpty() const;
     void stepBy(int steps) override;
 
-    // A date is being typed.
-    bool isTyping() const { return typing_; }
-    // Ends the typing: the typed date is shown and true returned, or, for a date that does not
-    // exist, the user is told, the date from before stays and false is returned. True when
-    // nothing is being typed.
-    bool FinishTyping();
+    // The date shown is one she gave the box herself, by typing, stepping, the calendar or
+    // emptying it, rather than one the program put there.
+    bool enteredByHand() const;
 
   signals:
     // A whole date now stands in the box, other than the last one it announced: set by the
@@ -67,44 +137,30 @@ class DateField : public QDateEdit {
     bool focusNextPrevChild(bool next) override;
 
   private:
-    // The typed parts: day, month, year; `part` is the one being typed, `closed` when it is
-    // complete and the next digit goes to the next part.
-    struct Typed {
-        QString parts[3];
-        int part = 0;
-        bool closed = false;
-    };
-    void type(QChar c);
-    void showTyped();
-    void announce();
-    QString typedText() const;
-    // The date the typed parts make, the rest taken from the date shown before; `finished`:
-    // the typing is over, so a short year counts as typed. Invalid when it does not exist.
+    void keepValueBefore() override;
+    bool takeTyped(bool finished) override;
+    void giveBack() override;
+    QString refusal(const QString& typed) const override;
+    // The date the typed parts make, the rest taken from the date shown before. Invalid when
+    // it does not exist.
     QDate typedDate(bool finished) const;
+    void announce();
+    void showValue();
 
     bool allowEmpty_ = false;
-    bool typing_ = false;
-    bool finishing_ = false;  // the refusal's message is up
-    bool leaving_ = false;    // the focus is on its way out
-    QString keys_;            // the digits and separators typed
-    Typed typed_;
-    QDate before_;     // the date shown when the typing began; null for an empty box
-    QDate announced_;  // the date dateEntered last gave
+    QDate before_;                 // the date shown when the typing began; null for an empty box
+    QDate announced_;              // the date dateEntered last gave
+    std::optional<QDate> byHand_;  // the date she last gave the box herself
 };
 
-// A time box, "H:mm". The first digit starts a new time: the hours take two digits (one from
-// 3 up) or end at a separator, the minutes two more ("23:59", "2359" and "930" give 23:59 and
-// 9:30; "8" gives 8:00); a time that does not exist ("24:00", "9:75") is refused with a message
-// while the box keeps the focus and its time. The date part is kept as it is.
-class TimeField : public QTimeEdit {
+// A time box, "H:mm": the hours take two digits (one from 3 up) or end at a separator, the
+// minutes two more ("23:59", "2359" and "930" give 23:59 and 9:30; "8" gives 8:00); a time that
+// does not exist ("24:00", "9:75") is refused. The date part is kept as it is.
+class TimeField : public QTimeEdit, public BoxTyping {
     Q_OBJECT
 
   public:
     explicit TimeField(QWidget* parent = nullptr);
-
-    bool isTyping() const { return typing_; }
-    // As DateField::FinishTyping, for a time.
-    bool FinishTyping();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -113,18 +169,13 @@ class TimeField : public QTimeEdit {
     bool focusNextPrevChild(bool next) override;
 
   private:
-    void retype();  // the typed parts again from `keys_`, shown
-    QString typedText() const;
+    void keepValueBefore() override;
+    bool takeTyped(bool finished) override;
+    void giveBack() override;
+    QString refusal(const QString& typed) const override;
     // The time typed, the minutes 0 when not typed; invalid when it does not exist.
     QTime typedTime() const;
 
-    bool typing_ = false;
-    bool finishing_ = false;
-    bool leaving_ = false;
-    QString keys_;
-    QString hours_;
-    QString minutes_;
-    bool hoursClosed_ = false;
     QTime before_;
 };
 

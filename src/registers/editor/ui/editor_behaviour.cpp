@@ -511,8 +511,11 @@ void RecordEditorBehaviour::Cm1_Click(frmSD1& w, int i) {
 
 void RecordEditorBehaviour::Cm1_KeyDown(frmSD1& w, int i, int) {
     // A receipt line proposes its use-by date again on every key in "Средство", with stock
-    // keeping or without.
-    if (w.EditorCode == RegReceipts && i == 0) ComputeExpiryDate(w);
+    // keeping or without; a date she gave it herself stays: a Tab passing through the list
+    // would otherwise replace it without a word.
+    if (w.EditorCode != RegReceipts || i != 0) return;
+    if (const DateField* useBy = w.DateAt(4); useBy && useBy->enteredByHand()) return;
+    ComputeExpiryDate(w);
 }
 
 void RecordEditorBehaviour::Cm1_GotFocus(frmSD1& w, int i) {

@@ -18,6 +18,7 @@
 #include "core/ui/combo_typeahead.h"
 #include "core/ui/dispatcher.h"
 #include "core/ui/lookup_lists.h"
+#include "platform/convert.h"
 #include "platform/dao/database.h"
 #include "platform/error.h"
 #include "platform/messages.h"
@@ -71,10 +72,9 @@ DateField* FieldControls::DateAt(int i) const {
 }
 
 bool FieldControls::FinishTypingAt(int i) const {
-    if (DateField* date = DateAt(i)) return date->FinishTyping();
     if (i < 0 || i >= int(DT1.size())) return true;
-    if (auto* time = qobject_cast<TimeField*>(DT1[size_t(i)])) return time->FinishTyping();
-    return true;
+    auto* box = dynamic_cast<kv::core::BoxTyping*>(DT1[size_t(i)]);
+    return !box || box->FinishTyping();
 }
 
 FieldFactory::FieldFactory(FieldControls& controls, QWidget* window)
@@ -469,6 +469,16 @@ bool FieldFactory::eventFilter(QObject* watched, QEvent* event) {
                           ? -1
                           : FieldOf(watched);
         explained_.erase(std::remove(explained_.begin(), explained_.end(), i), explained_.end());
+    }
+    if (type == QEvent::FocusOut) {
+        // A short year shows in full once she leaves it, as it is read and saved.
+        const int i = FieldOf(watched);
+        QLineEdit* year = i >= 0 ? c_.Text3[size_t(i)] : nullptr;
+        if (year && watched == year && !year->isReadOnly()) {
+            const QString typed = year->text().trimmed();
+            if (const auto full = kv::convert::TypedYear(typed); full && typed.size() <= 2)
+                year->setText(QString::number(*full));
+        }
     }
     if (event->type() == QEvent::FocusIn) {
         // A text entered is selected whole, so that typing replaces it; one that gets the focus

@@ -375,6 +375,61 @@ class TestEditorBehaviour : public QObject {
         w.IsModified = false;
     }
 
+    // A use-by date she typed herself stays when the focus only passes through "Средство":
+    // the Shift and the Tab pressed there propose no date over hers, and the line is stored
+    // with it. Without stock keeping and with it.
+    void receiptLineKeepsTypedUseBy_data() {
+        QTest::addColumn<bool>("stockKeeping");
+        QTest::newRow("stock keeping") << true;
+        QTest::newRow("no stock keeping") << false;
+    }
+    void receiptLineKeepsTypedUseBy() {
+        QFETCH(bool, stockKeeping);
+        const qint32 receipt = stockKeeping ? 81 : 82;
+        App().AppDb->Execute(QStringLiteral("UPDATE INF SET VestSkl = ?"), {stockKeeping ? -1 : 0});
+        App().AppDb->Execute(
+            QStringLiteral("INSERT INTO receipt (id, rdate) VALUES (?, '2024-01-10')"), {receipt});
+        App().AppDb->Execute(QStringLiteral("INSERT INTO meds (IDM, mname, time_storage, "
+                                            "time_period) VALUES (?, 'Перекись водорода', 2, 4)"),
+                             {receipt});
+        kv::messages::ScriptedAnswerer answers;
+        auto& app = App();
+        app.CurrentRegisterCode = RegReceipts;
+        app.CurrentRecordId = 0;
+        app.CopyMode = false;
+        app.ParentRecordId = receipt;
+        frmSD1 w;
+        QVERIFY(w.Form_Load());
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QComboBox* medicine = w.Cm1[0];
+        medicine->setFocus(Qt::TabFocusReason);
+        medicine->setCurrentIndex(medicine->findData(receipt));
+        QVERIFY(medicine->currentIndex() >= 0);
+        QTest::keyClick(medicine, Qt::Key_End);
+        QCOMPARE(w.DateValue(4), QDate(2024, 3, 10));  // proposed from the shelf life
+        w.Text1[1]->setFocus(Qt::TabFocusReason);
+        kv::test::TypeAsKeyboard(w.Text1[1], QStringLiteral("2\t3\t\t31.12.2028"));
+        QCOMPARE(w.DateValue(4), QDate(2028, 12, 31));
+        // Back to "Средство" with Shift+Tab, and on with Tab.
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), medicine);
+        QTest::keyClick(medicine, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w.Text1[1]);
+        QCOMPARE(w.DateValue(4), QDate(2028, 12, 31));
+        w.Ok->click();
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(kv::database::LookupValue(
+                     *App().AppDb, QStringLiteral("select * from storage where id_receipt = ?"),
+                     QStringLiteral("date_realization"), {receipt})
+                     .toDate(),
+                 QDate(2028, 12, 31));
+        App().AppDb->Execute(QStringLiteral("UPDATE INF SET VestSkl = -1"));
+        App().ParentRecordId = 0;
+    }
+
     // A text field entered, by Enter or by the program, has its whole text selected; so has
     // a multi-line one.
     void textSelectedOnEntering() {
