@@ -125,6 +125,7 @@ Table MakeTable(const Report& report, const Columns& all, const QVector<int>& sh
     for (int k : shown) {
         table.shares << all.columns[k].width;
         table.sameWidth << all.columns[k].sameWidth;
+        table.maxLines << all.columns[k].maxLines;
     }
     auto header = [&](int row, int column, const QString& text, bool oneLine) {
         TableCell& cell = table.rows[row][column];
@@ -283,6 +284,9 @@ Report GeneralReport(const QString& title, const QStringList& headers,
     r.rows = rows;
     r.notes << QStringLiteral("Всего записей: %1").arg(rows.size());
     r.orientation = headers.size() > 6 ? QPageLayout::Landscape : QPageLayout::Portrait;
+    // A list of more columns than a page holds with its words whole is printed in parts, each
+    // beside its first column, rather than with its words broken.
+    r.keptColumns = 1;
     return r;
 }
 

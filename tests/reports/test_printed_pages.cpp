@@ -133,6 +133,67 @@ Report StoreroomReport(Database& db) {
                                    kv::reports::GridForm::StoreroomRegister);
 }
 
+// A group of twenty-four children around the fixture's nursery, among them one whose name has 60
+// characters and names that break badly by syllable ("Смирнова Дарья"), ill in March with
+// diseases whose short names fill their column ("Скарлатина", "Пневмония", "Ветр.оспа") and
+// shorter ones ("ОРВИ", "Бронхит"), and marked present or absent on the working days. The
+// register of `form` is built from the grid and everything is rolled back after.
+const QString kLongName =
+    QStringLiteral("Константинопольская-Задунайская Анастасия-Виктория-Елизавета");
+
+Report LongNamesForm(Database& db, RegisterCode code, kv::reports::GridForm form) {
+    kv::dao::Transaction keep(db);
+    const QStringList diseases{"Скарлатина", "Пневмония", "Ветр.оспа", "ОРВИ", "Бронхит"};
+    for (const QString& d : diseases)
+        db.Execute(QStringLiteral("INSERT INTO ill (iname, siname) VALUES (?, ?)"), {d, d});
+    const QStringList names{"Смирнова Дарья",
+                            "Кузнецова Елизавета",
+                            "Попов Ян",
+                            "Васильева Василиса",
+                            "Соколов Святослав",
+                            "Михайлова Ия",
+                            "Новиков Ростислав",
+                            "Федорова Евангелина",
+                            "Морозов Всеволод",
+                            "Волкова Ксения",
+                            "Алексеев Лев",
+                            "Лебедева Мирослава",
+                            "Семенов Елисей",
+                            "Егорова Серафима",
+                            "Павлов Тимофей",
+                            "Козлова Аглая",
+                            "Степанов Вячеслав",
+                            "Николаева Ульяна",
+                            "Орлова Ая",
+                            "Андреев Максимилиан",
+                            "Макарова Станислава",
+                            "Захаров Святогор",
+                            kLongName};
+    for (const QString& n : names) {
+        const qsizetype blank = n.indexOf(u' ');
+        db.Execute(QStringLiteral("INSERT INTO child (fam, name_sh, IDG, pol, date_arrival, "
+                                  "status) VALUES (?, ?, 1, 0, ?, 0)"),
+                   {n.left(blank), n.mid(blank + 1), QDate(2023, 9, 1)});
+        const qint64 id = db.LastInsertId();
+        db.Execute(QStringLiteral("INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (?, "
+                                  "0, 1, ?)"),
+                   {id, QDate(2023, 9, 1)});
+        // Ill for about a week, at a time of the month that moves with the child; present on
+        // the other working days.
+        const int k = int(id % 5);
+        const QDate from(2024, 3, 1 + int(id * 3 % 24));
+        db.Execute(QStringLiteral("INSERT INTO j_ill (IDI, IDCH, date1, date2) SELECT IDI, ?, "
+                                  "?, ? FROM ill WHERE siname = ?"),
+                   {id, from, from.addDays(4 + k), diseases[k]});
+        for (QDate d(2024, 3, 1); d.month() == 3; d = d.addDays(1))
+            if (d.dayOfWeek() < 6)
+                db.Execute(QStringLiteral("INSERT INTO j_attend (IDCH, jdate, status, statusUch) "
+                                          "VALUES (?, ?, ?, -1)"),
+                           {id, d, d >= from && d <= from.addDays(4 + k) ? 2 : 1});
+    }
+    return GridForm(db, code, form);
+}
+
 // The print of the children's list: every column it shows, over children as a list holds them.
 Report ChildrenList() {
     QStringList headers;
@@ -207,6 +268,17 @@ QVector<QPair<QString, Form>> Forms() {
         {"dispensary, four years with visits",
          [](Database& db) { return r::DispensaryFourYearPrint(db, 2024, 0, true, true, true); }},
     };
+    // The registers of children again over a group of long names and long diseases' names.
+    const std::pair<RegisterCode, G> children[] = {{kIllness, G::IllnessRegister},
+                                                   {kAttendance, G::AttendanceRegister},
+                                                   {kAttendance, G::DailyTimesheet},
+                                                   {kAttendance, G::Timesheet0504608}};
+    for (const auto& register_ : children)
+        forms.push_back(
+            {QStringLiteral("children's register %1, long names").arg(int(register_.second)),
+             [register_](Database& db) {
+                 return LongNamesForm(db, register_.first, register_.second);
+             }});
     for (int v = 0; v < 4; ++v) {
         forms.push_back({QStringLiteral("illness count %1").arg(v),
                          [v](Database& db) { return r::IllnessCountReport(db, v, 2024); }});
@@ -333,6 +405,55 @@ class TestPrintedPages : public QObject {
             for (const QSet<int>& on : pages)
                 QCOMPARE(on.size(), 1);
         }
+    }
+
+    // The registers of children read whatever the names: a disease's short name of ten
+    // letters or of four stands across in its day cell, never upwards, the month printed in
+    // parts each on a page of its own where it does not fit across; a child's name of 60
+    // characters takes two lines at most, a row number one, in the illness and attendance
+    // registers and on form 0504608.
+    void longNamesInRegisters_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("form");
+        QTest::addColumn<bool>("parts");
+        using G = kv::reports::GridForm;
+        QTest::newRow("illness") << int(kIllness) << int(G::IllnessRegister) << true;
+        QTest::newRow("attendance") << int(kAttendance) << int(G::AttendanceRegister) << false;
+        QTest::newRow("0504608") << int(kAttendance) << int(G::Timesheet0504608) << false;
+    }
+    void longNamesInRegisters() {
+        QFETCH(int, code);
+        QFETCH(int, form);
+        QFETCH(bool, parts);
+        QCOMPARE(kLongName.size(), 60);
+        const Report r = LongNamesForm(db(), RegisterCode(code), kv::reports::GridForm(form));
+        const auto doc = kv::reports::BuildDocument(r);
+        QCOMPARE(kv::test::PageFaultText(*doc, r.minFontSize), QString());
+        const kv::print::Layout layout = kv::print::LayOut(*doc, doc->pageLayout);
+        const QStringList diseases{"Скарлатина", "Пневмония", "Ветр.",  "оспа",
+                                   "Ветр.оспа",  "ОРВИ",      "Бронхит"};
+        int diseaseTexts = 0;
+        for (const kv::print::Page& page : layout.pages)
+            for (const kv::print::PlacedText& t : page.texts) {
+                if (diseases.contains(t.text)) {
+                    ++diseaseTexts;
+                    QVERIFY2(!t.upright, qPrintable(t.text));
+                }
+            }
+        QCOMPARE(diseaseTexts > 0, code == kIllness);
+        // The long name: two lines in the first part.
+        int nameLines = 0;
+        for (const kv::print::PlacedText& t : layout.pages.first().texts)
+            nameLines += t.block >= 0 && kLongName.contains(t.text) && t.text.size() > 8;
+        QVERIFY2(nameLines >= 1 && nameLines <= 2, qPrintable(QString::number(nameLines)));
+        // Row numbers and names whole are among the page faults above; each part on one page.
+        QMap<int, QSet<int>> pagesOfPart;
+        for (const kv::print::PlacedRow& row : layout.rows)
+            pagesOfPart[row.block].insert(row.page);
+        QCOMPARE(pagesOfPart.size() > 1, parts);
+        if (parts)
+            for (const QSet<int>& on : pagesOfPart)
+                QCOMPARE(on.size(), 1);
     }
 
     // The timesheet on form 0504608: the reasons' header on two lines at most, across; the
