@@ -83,6 +83,19 @@ const char* const kRecords[] = {
     "INSERT INTO spisanie ([№docum], wdate, status) VALUES (\"5\", #03/26/2024#, True)",
     "INSERT INTO spisanie_point (id_spisanie, id_storage, quantity, why) VALUES (2, 2, 12, "
     "\"истек срок годности, упаковка повреждена при хранении\")",
+    // Children of two ages with vaccinations done, for the immunity layer by every vaccination.
+    "UPDATE child SET date_ofbirth = #04/16/2020#",
+    "UPDATE child SET date_ofbirth = #05/10/2021# WHERE IDCH IN (2, 3)",
+    "INSERT INTO j_priviv (IDCH, IDPR, done, jpdate1, jpdate2) SELECT IDCH, 1, True, "
+    "#06/01/2021#, #06/01/2021# FROM child",
+    // A second examination of long and short texts: a long name and post, every result.
+    "INSERT INTO work (wname) VALUES (\"Младший воспитатель группы раннего возраста\")",
+    "INSERT INTO personal (pname, pdate, status, IDW, born) VALUES (\"Константинопольская-"
+    "Задунайская Анастасия Викторовна\", #01/10/2020#, 0, 2, #02/02/1985#)",
+    "INSERT INTO personal_med (IDP, pmdate, nextdate, angel, geldate, nextgeldate, cur2, sundate, "
+    "nextsundate, flur, flurdate, dop, comment) VALUES (5, #03/04/2024#, #03/04/2025#, "
+    "\"отрицательный\", #03/04/2024#, #03/04/2025#, True, #03/05/2024#, #03/05/2026#, "
+    "\"норма\", #02/20/2024#, True, \"допущена без ограничений, справка № 1234 от 04.03.2024\")",
 };
 
 using Form = std::function<Report(Database&)>;
@@ -194,7 +207,8 @@ Report LongNamesForm(Database& db, RegisterCode code, kv::reports::GridForm form
     return GridForm(db, code, form);
 }
 
-// The print of the children's list: every column it shows, over children as a list holds them.
+// The print of the children's list: every column it shows, over children as a list holds them,
+// some with few fields filled and short texts, some with every field and long texts.
 Report ChildrenList() {
     QStringList headers;
     for (const kv::registers::ListColumn& c : kv::registers::ListDefinition(4)->upper)
@@ -206,10 +220,36 @@ Report ChildrenList() {
                             "",           "",
                             "",           "89123456789",
                             "",           "Поликлиника № 3"};
-    QVector<QStringList> rows(12, child.mid(0, headers.size()));
-    for (QStringList& row : rows)
+    const QStringList full{"да",
+                           "Константинопольская-Задунайская",
+                           "Анастасия-Виктория",
+                           "Александровна",
+                           "16.04.2019",
+                           "ж",
+                           "01.09.2022",
+                           "Задунайская Мария Петровна, Задунайский Виктор Иванович",
+                           "II-ЕР № 654321",
+                           "7755 1234 5678 9012",
+                           "123-456-789 01",
+                           "89123456789, 89234567890",
+                           "г. Самара, ул. Ленинградская, д. 112, кв. 34",
+                           "Детская поликлиника № 3",
+                           "J06.9",
+                           "J20",
+                           "",
+                           "31.05.2025",
+                           "ДП 5",
+                           "02.06.2025",
+                           "аллергия на цитрусовые",
+                           "000123",
+                           "50"};
+    QVector<QStringList> rows;
+    for (int i = 0; i < 12; ++i) {
+        QStringList row = (i % 3 == 2 ? full : child).mid(0, headers.size());
         while (row.size() < headers.size())
             row << QString();
+        rows << row;
+    }
     return kv::reports::GeneralReport(QStringLiteral("Дети"), headers, rows, {});
 }
 
