@@ -619,16 +619,48 @@ std::vector<double> Widths(const Table& t, const Needs& n, const Shape& shape, d
     return preferred;
 }
 
-// A header is written upwards only for want of room. One turns back, those that cost least
+// A header is written upwards only for want of room. All turn back where the room holds every
+// header across on the lines its words need. Otherwise one turns back, those that cost least
 // first, where across it leaves every column the width it preferred (the headers on two lines
 // and, where they all fitted, the body's lines unwrapped); or, on as many lines as its words
-// need, where that takes only room the columns would have been given beyond their lines.
-void TurnBack(const Table& t, const Needs& n, Shape& shape, double room, std::vector<bool>& up) {
+// need, where that takes only room the columns would have been given beyond their lines. A
+// header of several words, which may stand on several lines, also turns back where a header of
+// one word, which cannot, is written upwards in its place and makes the room (`turns`: the
+// headers that may be, at the chosen fonts).
+void TurnBack(const Table& t, const Needs& n, const std::vector<Turn>& turns, Shape& shape,
+              double room, std::vector<bool>& up) {
     shape.narrowHeader.assign(shape.upright.size(), false);
+    up.resize(shape.upright.size(), false);
     auto total = [&](const Shape& s, bool bodyLines) {
         return Sum(Preferred(t, n, Minimums(t, n, s), s, bodyLines));
     };
+    auto words = [&](std::size_t c) {
+        return n.headers[c] ? Pieces(Visible(n.headers[c]->text)).size() : 0;
+    };
     const bool linesFit = total(shape, true) <= room + kSlack;
+    // Every header across, on as many lines as its words need, where the room holds them all:
+    // the headers turned, the others as they were or, failing that, on two lines at most.
+    Shape all = shape;
+    for (std::size_t c = 0; c < all.upright.size(); ++c)
+        if (all.upright[c] > 0) {
+            all.upright[c] = 0;
+            all.narrowHeader[c] = true;
+        }
+    bool fits = total(all, linesFit) <= room + kSlack;
+    if (!fits) {
+        // The others too, where their words' width still holds them on two lines.
+        for (std::size_t c = 0; c < all.upright.size(); ++c)
+            all.narrowHeader[c] =
+                all.narrowHeader[c] ||
+                (n.headers[c] && (n.headers[c]->oneLine ||
+                                  n.columns[c].headerLines <= n.columns[c].headerWord + kSlack));
+        fits = total(all, false) <= room + kSlack;
+    }
+    if (fits) {
+        shape = std::move(all);
+        up.assign(up.size(), false);
+        return;
+    }
     auto across = [&](std::size_t c) {
         Shape s = shape;
         s.upright[c] = 0;
@@ -640,14 +672,32 @@ void TurnBack(const Table& t, const Needs& n, Shape& shape, double room, std::ve
         if (shape.upright[c] > 0) order.push_back({total(across(c), linesFit) - now, c});
     std::stable_sort(order.begin(), order.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    // The headers of one word that may turn in place of one of several, those that gain most
+    // first.
+    std::vector<std::size_t> singles;
+    for (std::size_t d = 0; d < turns.size() && d < shape.upright.size(); ++d)
+        if (turns[d].width > 0 && words(d) == 1) singles.push_back(d);
+    std::stable_sort(singles.begin(), singles.end(),
+                     [&](std::size_t a, std::size_t b) { return turns[a].gain > turns[b].gain; });
     for (const auto& [cost, c] : order) {
         Shape s = across(c);
         if (total(s, linesFit) > room + kSlack) {
             s.narrowHeader[c] = true;
-            if (total(s, true) > room + kSlack) continue;
+            if (total(s, true) > room + kSlack && total(s, linesFit) > room + kSlack) {
+                if (words(c) < 2) continue;
+                const auto d = std::find_if(singles.begin(), singles.end(), [&](std::size_t k) {
+                    if (s.upright[k] > 0) return false;
+                    Shape swapped = s;
+                    swapped.upright[k] = turns[k].width;
+                    return total(swapped, linesFit) <= room + kSlack;
+                });
+                if (d == singles.end()) continue;
+                s.upright[*d] = turns[*d].width;
+                up[*d] = true;
+            }
         }
         shape = std::move(s);
-        if (c < up.size()) up[c] = false;
+        up[c] = false;
     }
 }
 
@@ -710,14 +760,14 @@ TableFit Fit(const Table& t, Measurer& m, double room) {
     // not quite follow its font's size: where the words measured at the chosen fonts are wider
     // than the scaled ones said, the fonts get smaller again, down to the floor.
     Needs n;
+    std::vector<Turn> forWords;
     for (;;) {
         n = fit.headerPoints == p && fit.bodyPoints == p
                 ? nominal
                 : Measure(t, m, fit.headerPoints, fit.bodyPoints);
         shape.hs = shape.bs = 1;
+        forWords = Upright(n, m, fit.headerPoints, 1, 1, false, &fit.uprightLength);
         if (!shape.upright.empty()) {
-            const std::vector<Turn> forWords =
-                Upright(n, m, fit.headerPoints, 1, 1, false, &fit.uprightLength);
             const std::vector<Turn> forHeaders =
                 Upright(n, m, fit.headerPoints, 1, 1, true, &fit.uprightLength);
             for (std::size_t c = 0; c < shape.upright.size(); ++c)
@@ -730,7 +780,8 @@ TableFit Fit(const Table& t, Measurer& m, double room) {
         fit.headerPoints = std::min(fit.headerPoints, fit.bodyPoints);
     }
     // Where words break, no room is to spare.
-    if (shape.breaks == Breaks::None) TurnBack(t, n, shape, room, fit.upright);
+    if (shape.breaks == Breaks::None && !shape.upright.empty())
+        TurnBack(t, n, forWords, shape, room, fit.upright);
     fit.widths = Widths(t, n, shape, room);
     // A header is written upwards only in a column too narrow for its words across.
     for (std::size_t c = 0; c < fit.upright.size(); ++c)

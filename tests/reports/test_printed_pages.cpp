@@ -529,13 +529,23 @@ class TestPrintedPages : public QObject {
                  qPrintable(QString::number(account.width())));
     }
 
-    // A write-off whose medicine and reason are long: its headers stand across, every one, and
-    // the long lines wrap; a header is never turned to spare the body's lines a wrap.
-    void writeOffHeadersAcross() {
-        const auto doc = kv::reports::BuildDocument(
-            kv::stock::DocumentReport(db(), *kv::stock::FindDocumentKind(kv::core::RegWriteOffs), 2,
-                                      QStringLiteral("5"), kMarch1, QString(), QString()));
+    // Headers are written upwards only for want of room. A write-off whose medicine and reason
+    // are long: its headers stand across, every one, and the long lines wrap; a header is never
+    // turned to spare the body's lines a wrap. The immunity layer by every vaccination: each
+    // name of a vaccination across, "Дифтерия, коклюш, столбняк" on three lines where the
+    // room holds it, not turned while "Полиомиелит" takes the room its figures do not need.
+    void headersAcross_data() {
+        QTest::addColumn<int>("form");
+        const auto forms = Forms();
+        for (int i = 0; i < forms.size(); ++i)
+            if (forms[i].first == u"write-off, long lines" || forms[i].first == u"immunity layer")
+                QTest::newRow(forms[i].first.toUtf8().constData()) << i;
+    }
+    void headersAcross() {
+        QFETCH(int, form);
+        const auto doc = kv::reports::BuildDocument(Forms()[form].second(db()));
         const kv::print::Layout layout = kv::print::LayOut(*doc, doc->pageLayout);
+        QVERIFY(!layout.pages.first().texts.isEmpty());
         for (const kv::print::PlacedText& t : layout.pages.first().texts)
             QVERIFY2(!t.upright, qPrintable(t.text));
     }
