@@ -683,7 +683,7 @@ void TurnBack(const Table& t, const Needs& n, const std::vector<Turn>& turns, Sh
         Shape s = across(c);
         if (total(s, linesFit) > room + kSlack) {
             s.narrowHeader[c] = true;
-            if (total(s, true) > room + kSlack && total(s, linesFit) > room + kSlack) {
+            if (total(s, linesFit) > room + kSlack) {
                 if (words(c) < 2) continue;
                 const auto d = std::find_if(singles.begin(), singles.end(), [&](std::size_t k) {
                     if (s.upright[k] > 0) return false;
