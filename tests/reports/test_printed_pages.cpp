@@ -550,6 +550,21 @@ class TestPrintedPages : public QObject {
             QVERIFY2(!t.upright, qPrintable(t.text));
     }
 
+    // A list too wide for its words is printed in parts, each beside the row numbers and the
+    // columns up to the surname: the children's list with every field filled.
+    void listInPartsBesideTheNames() {
+        const auto doc = kv::reports::BuildDocument(ChildrenList());
+        int parts = 0;
+        for (const auto& block : doc->blocks) {
+            const auto* table = std::get_if<kv::print::Table>(&block);
+            if (!table) continue;
+            ++parts;
+            QCOMPARE(table->rows[0][2].text, QStringLiteral("Фамилия"));
+            QCOMPARE(table->rows[1][2].text, QStringLiteral("Кузнецов"));
+        }
+        QCOMPARE(parts, 2);
+    }
+
     // The general print of every list: its visible columns over rows of names, dates, marks
     // and sums.
     void everyListPrint() {
