@@ -59,7 +59,8 @@ bool FontsMeasurable() {
 }
 
 // The pieces a line of text may break between: words, and the parts of a word after each of
-// its hyphens that a letter follows and each of its slashes ("18°С/60%").
+// its hyphens that a letter follows, each of its slashes ("18°С/60%") and each full stop of an
+// abbreviation that a word follows ("Ветр.оспа").
 struct Piece {
     QString text;  // soft hyphens kept
     bool spaceBefore = false;
@@ -83,7 +84,11 @@ QVector<Piece> Pieces(const QString& line) {
         // A slash between two parts of two characters or more ("18°С/60%", not "п/п").
         const bool slash = c == u'/' && i - start >= 2 && i + 2 < line.size() &&
                            line[i + 1].isLetterOrNumber() && !line[i + 2].isSpace();
-        if ((hyphen || slash) && i > start) {
+        // Not inside a run of initials ("М.П.") or a date: two letters on each side at least.
+        const bool stop = c == u'.' && i - start >= 2 && i + 2 < line.size() &&
+                          line[i - 1].isLetter() && line[i + 1].isLetter() &&
+                          line[i + 2].isLetter();
+        if ((hyphen || slash || stop) && i > start) {
             pieces.push_back({line.mid(start, i + 1 - start), space});
             space = false;
             start = -1;
@@ -286,9 +291,8 @@ struct Needs {
         // one, else on two at most.
         double headerWord = 0, headerSyllable = 0, headerLines = 0;
         double bodyWord = 0, bodySyllable = 0, bodyLine = 0;
-        // The body's widest syllable of the cells that are no mark, and the height of a line
-        // of the body where it has marks (which may be written upwards).
-        double bodyTextSyllable = 0, markLine = 0;
+        // The width the body's texts take on two lines at most.
+        double bodyTwoLines = 0;
     };
     std::vector<Of> columns;
     std::vector<const TableCell*> headers;  // per column: its own header cell, where it has one
@@ -299,20 +303,6 @@ struct Needs {
     std::vector<Span> spans;
 };
 
-// A mark: a cell of one short word that is no plain number ("ОРВИ", "Ветр."), which may be
-// written upwards where its column is too narrow for it. A text a line may break ("18°С/60%")
-// is none: it breaks as its neighbours do, never turned beside them.
-bool IsMark(const QString& text) {
-    const QString visible = Visible(text);
-    if (visible.size() > 8 || Pieces(visible).size() > 1) return false;
-    bool number = true;
-    for (QChar c : visible) {
-        if (c.isSpace()) return false;
-        number = number && (c.isDigit() || QStringView(u",.-+").contains(c));
-    }
-    return !number;
-}
-
 void Add(Needs::Of& of, const Measurer::Extent& e, bool header, bool oneLine) {
     if (header) {
         of.headerWord = std::max(of.headerWord, e.word);
@@ -322,6 +312,7 @@ void Add(Needs::Of& of, const Measurer::Extent& e, bool header, bool oneLine) {
         of.bodyWord = std::max(of.bodyWord, e.word);
         of.bodySyllable = std::max(of.bodySyllable, e.syllable);
         of.bodyLine = std::max(of.bodyLine, e.line);
+        of.bodyTwoLines = std::max(of.bodyTwoLines, e.twoLines);
     }
 }
 
@@ -343,10 +334,6 @@ Needs Measure(const Table& t, Measurer& m, double headerPoints, double bodyPoint
             if (cell.columnSpan <= 1) {
                 Needs::Of& of = n.columns[std::size_t(c)];
                 Add(of, e, isHeader, cell.oneLine);
-                if (!isHeader && IsMark(cell.text))
-                    of.markLine = std::max(of.markLine, m.lineSpacing(font));
-                else if (!isHeader)
-                    of.bodyTextSyllable = std::max(of.bodyTextSyllable, e.syllable);
             } else {
                 Needs::Span s{c, std::min(cell.columnSpan, t.columns - c), {}};
                 Add(s.of, e, isHeader, cell.oneLine);
@@ -365,8 +352,9 @@ double Sum(const std::vector<double>& v) {
 }
 
 // How far words may break to fit the page: none; the header's at their syllables; the body's
-// too; and the marks of the body written upwards.
-enum class Breaks { None, Header, Body, Marks };
+// too. A text of the body is never written upwards: beside upright neighbours it would read as
+// another kind of entry, and it makes its row as tall as its letters are many.
+enum class Breaks { None, Header, Body };
 
 // A column's header written upwards, where the header's words are what would make the column
 // wide: its lines are at most this long, unless a word is longer.
@@ -376,6 +364,9 @@ struct Shape {
     double hs = 1, bs = 1;  // the header's and the body's font, times the size measured at
     Breaks breaks = Breaks::None;
     std::vector<double> upright;  // per column: the width its upright header needs; 0: across
+    // Per column: its header across on as many lines as its words need, not on two; a header
+    // turned back where the room beyond the lines' needs holds its words but not two lines.
+    std::vector<bool> narrowHeader;
 };
 
 // Each column the width of its widest group member.
@@ -408,23 +399,17 @@ std::vector<double> Minimums(const Table& t, const Needs& n, const Shape& shape)
         return shape.hs * (shape.breaks == Breaks::None ? of.headerWord : of.headerSyllable);
     };
     auto body = [&](const Needs::Of& of) {
-        switch (shape.breaks) {
-            case Breaks::None:
-            case Breaks::Header:
-                return shape.bs * of.bodyWord;
-            case Breaks::Body:
-                return shape.bs * of.bodySyllable;
-            case Breaks::Marks:
-                return shape.bs * std::max(of.bodyTextSyllable, of.markLine);
-        }
-        return 0.0;
+        return shape.bs * (shape.breaks == Breaks::Body ? of.bodySyllable : of.bodyWord);
     };
     std::vector<double> widths;
     widths.reserve(n.columns.size());
     for (std::size_t c = 0; c < n.columns.size(); ++c) {
         const double upright = c < shape.upright.size() ? shape.upright[c] : 0;
         const double across = upright > 0 ? upright - kCellExtra : header(n.columns[c]);
-        widths.push_back(std::max(across, body(n.columns[c])) + kCellExtra);
+        // A column whose texts take two lines at most (a child's name) is as wide as that needs.
+        const bool twoLines = int(c) < t.maxLines.size() && t.maxLines[int(c)] == 2;
+        const double lines = twoLines ? shape.bs * n.columns[c].bodyTwoLines : 0;
+        widths.push_back(std::max({across, body(n.columns[c]), lines}) + kCellExtra);
     }
     Spans(widths, n, [&](const Needs::Of& of) { return std::max(header(of), body(of)); });
     Same(widths, t);
@@ -571,15 +556,21 @@ bool TurnFewest(const std::vector<Turn>& turns, std::vector<double>& upright, Ho
 }
 
 // Each column wide enough for its header on two lines at most (on one where it asks for one),
-// unless its header is written upwards, and, with `bodyLines`, for every line of its body.
+// unless its header is written upwards or stands on the lines its words need, and, with
+// `bodyLines`, for every line of its body.
 std::vector<double> Preferred(const Table& t, const Needs& n, const std::vector<double>& minimum,
-                              const std::vector<double>& upright, bool bodyLines = true) {
+                              const Shape& shape, bool bodyLines = true) {
     std::vector<double> preferred = minimum;
     for (std::size_t c = 0; c < preferred.size(); ++c) {
         const Needs::Of& of = n.columns[c];
-        const bool up = c < upright.size() && upright[c] > 0;
-        const double header = up ? 0 : std::max(of.headerWord, of.headerLines);
-        const double body = bodyLines ? of.bodyLine : 0;
+        const bool up = c < shape.upright.size() && shape.upright[c] > 0;
+        const bool narrow = c < shape.narrowHeader.size() && shape.narrowHeader[c];
+        const double header = up       ? 0
+                              : narrow ? of.headerWord
+                                       : std::max(of.headerWord, of.headerLines);
+        // A column of two lines at most asks for no more than its minimum gives them.
+        const bool twoLines = int(c) < t.maxLines.size() && t.maxLines[int(c)] == 2;
+        const double body = bodyLines && !twoLines ? of.bodyLine : 0;
         preferred[c] = std::max(minimum[c], std::max(body, header) + kCellExtra);
     }
     Spans(preferred, n, [&](const Needs::Of& of) {
@@ -604,12 +595,12 @@ std::vector<double> Widths(const Table& t, const Needs& n, const Shape& shape, d
             w *= room / sumMin;
         return minimum;
     }
-    std::vector<double> preferred = Preferred(t, n, minimum, shape.upright);
+    std::vector<double> preferred = Preferred(t, n, minimum, shape);
     const double sumPreferred = Sum(preferred);
     if (sumPreferred >= room) {
         // The headers first: a header of three lines or more makes the header taller on every
         // page, a line that wraps one row.
-        const std::vector<double> headers = Preferred(t, n, minimum, shape.upright, false);
+        const std::vector<double> headers = Preferred(t, n, minimum, shape, false);
         if (Sum(headers) >= room) return Unwrapped(minimum, headers, room, t);
         return Unwrapped(headers, preferred, room, t);
     }
@@ -626,6 +617,88 @@ std::vector<double> Widths(const Table& t, const Needs& n, const Shape& shape, d
     for (std::size_t c = 0; c < preferred.size(); ++c)
         preferred[c] += (room - sumPreferred) * shares[c] / totalShares;
     return preferred;
+}
+
+// A header is written upwards only for want of room. All turn back where the room holds every
+// header across on the lines its words need. Otherwise one turns back, those that cost least
+// first, where across it leaves every column the width it preferred (the headers on two lines
+// and, where they all fitted, the body's lines unwrapped); or, on as many lines as its words
+// need, where that takes only room the columns would have been given beyond their lines. A
+// header of several words, which may stand on several lines, also turns back where a header of
+// one word, which cannot, is written upwards in its place and makes the room (`turns`: the
+// headers that may be, at the chosen fonts).
+void TurnBack(const Table& t, const Needs& n, const std::vector<Turn>& turns, Shape& shape,
+              double room, std::vector<bool>& up) {
+    shape.narrowHeader.assign(shape.upright.size(), false);
+    up.resize(shape.upright.size(), false);
+    auto total = [&](const Shape& s, bool bodyLines) {
+        return Sum(Preferred(t, n, Minimums(t, n, s), s, bodyLines));
+    };
+    auto words = [&](std::size_t c) {
+        return n.headers[c] ? Pieces(Visible(n.headers[c]->text)).size() : 0;
+    };
+    const bool linesFit = total(shape, true) <= room + kSlack;
+    // Every header across, on as many lines as its words need, where the room holds them all:
+    // the headers turned, the others as they were or, failing that, on two lines at most.
+    Shape all = shape;
+    for (std::size_t c = 0; c < all.upright.size(); ++c)
+        if (all.upright[c] > 0) {
+            all.upright[c] = 0;
+            all.narrowHeader[c] = true;
+        }
+    bool fits = total(all, linesFit) <= room + kSlack;
+    if (!fits) {
+        // The others too, where their words' width still holds them on two lines.
+        for (std::size_t c = 0; c < all.upright.size(); ++c)
+            all.narrowHeader[c] =
+                all.narrowHeader[c] ||
+                (n.headers[c] && (n.headers[c]->oneLine ||
+                                  n.columns[c].headerLines <= n.columns[c].headerWord + kSlack));
+        fits = total(all, false) <= room + kSlack;
+    }
+    if (fits) {
+        shape = std::move(all);
+        up.assign(up.size(), false);
+        return;
+    }
+    auto across = [&](std::size_t c) {
+        Shape s = shape;
+        s.upright[c] = 0;
+        return s;
+    };
+    std::vector<std::pair<double, std::size_t>> order;
+    const double now = total(shape, linesFit);
+    for (std::size_t c = 0; c < shape.upright.size(); ++c)
+        if (shape.upright[c] > 0) order.push_back({total(across(c), linesFit) - now, c});
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // The headers of one word that may turn in place of one of several, those that gain most
+    // first.
+    std::vector<std::size_t> singles;
+    for (std::size_t d = 0; d < turns.size() && d < shape.upright.size(); ++d)
+        if (turns[d].width > 0 && words(d) == 1) singles.push_back(d);
+    std::stable_sort(singles.begin(), singles.end(),
+                     [&](std::size_t a, std::size_t b) { return turns[a].gain > turns[b].gain; });
+    for (const auto& [cost, c] : order) {
+        Shape s = across(c);
+        if (total(s, linesFit) > room + kSlack) {
+            s.narrowHeader[c] = true;
+            if (total(s, linesFit) > room + kSlack) {
+                if (words(c) < 2) continue;
+                const auto d = std::find_if(singles.begin(), singles.end(), [&](std::size_t k) {
+                    if (s.upright[k] > 0) return false;
+                    Shape swapped = s;
+                    swapped.upright[k] = turns[k].width;
+                    return total(swapped, linesFit) <= room + kSlack;
+                });
+                if (d == singles.end()) continue;
+                s.upright[*d] = turns[*d].width;
+                up[*d] = true;
+            }
+        }
+        shape = std::move(s);
+        up[c] = false;
+    }
 }
 
 // The fonts and column widths of a table on a page `room` wide: the widest words fit whole,
@@ -647,8 +720,8 @@ TableFit Fit(const Table& t, Measurer& m, double room) {
         return Sum(Minimums(t, nominal, shape)) <= room + kSlack;
     };
     auto headersFit = [&] {
-        return fits() && Sum(Preferred(t, nominal, Minimums(t, nominal, shape), shape.upright,
-                                       false)) <= room;
+        return fits() &&
+               Sum(Preferred(t, nominal, Minimums(t, nominal, shape), shape, false)) <= room;
     };
     auto candidates = [&](bool forHeaders) {
         return Upright(nominal, m, hp, hp / p, bp / p, forHeaders, &length);
@@ -669,7 +742,6 @@ TableFit Fit(const Table& t, Measurer& m, double room) {
         }
         if (!fits()) shape.breaks = Breaks::Header;
         if (!fits()) shape.breaks = Breaks::Body;
-        if (!fits()) shape.breaks = Breaks::Marks;
     }
     // Where the words fit at the table's fonts, further headers turn, as few as let every other
     // header stand across on two lines at most (never to spare the body's lines a wrap); where
@@ -684,16 +756,32 @@ TableFit Fit(const Table& t, Measurer& m, double room) {
     TableFit fit{hp, bp, {}, {}, length};
     for (double w : shape.upright)
         fit.upright.push_back(w > 0);
-    // Measured again at the fonts chosen: the widths are exact, not scaled.
-    const Needs n = hp == p && bp == p ? nominal : Measure(t, m, hp, bp);
-    shape.hs = shape.bs = 1;
-    if (!shape.upright.empty()) {
-        const std::vector<Turn> forWords = Upright(n, m, hp, 1, 1, false, &fit.uprightLength);
-        const std::vector<Turn> forHeaders = Upright(n, m, hp, 1, 1, true, &fit.uprightLength);
-        for (std::size_t c = 0; c < shape.upright.size(); ++c)
-            shape.upright[c] =
-                fit.upright[c] ? std::max(forWords[c].width, forHeaders[c].width) : 0;
+    // Measured again at the fonts chosen: the widths are exact, not scaled. A text's width does
+    // not quite follow its font's size: where the words measured at the chosen fonts are wider
+    // than the scaled ones said, the fonts get smaller again, down to the floor.
+    Needs n;
+    std::vector<Turn> forWords;
+    for (;;) {
+        n = fit.headerPoints == p && fit.bodyPoints == p
+                ? nominal
+                : Measure(t, m, fit.headerPoints, fit.bodyPoints);
+        shape.hs = shape.bs = 1;
+        forWords = Upright(n, m, fit.headerPoints, 1, 1, false, &fit.uprightLength);
+        if (!shape.upright.empty()) {
+            const std::vector<Turn> forHeaders =
+                Upright(n, m, fit.headerPoints, 1, 1, true, &fit.uprightLength);
+            for (std::size_t c = 0; c < shape.upright.size(); ++c)
+                shape.upright[c] =
+                    fit.upright[c] ? std::max(forWords[c].width, forHeaders[c].width) : 0;
+        }
+        if (Sum(Minimums(t, n, shape)) <= room + kSlack || fit.bodyPoints - 0.5 < floor - 1e-9)
+            break;
+        fit.bodyPoints -= 0.5;
+        fit.headerPoints = std::min(fit.headerPoints, fit.bodyPoints);
     }
+    // Where words break, no room is to spare.
+    if (shape.breaks == Breaks::None && !shape.upright.empty())
+        TurnBack(t, n, forWords, shape, room, fit.upright);
     fit.widths = Widths(t, n, shape, room);
     // A header is written upwards only in a column too narrow for its words across.
     for (std::size_t c = 0; c < fit.upright.size(); ++c)
@@ -906,10 +994,6 @@ QVector<PreparedRow> Prepare(const Table& t, Measurer& m, const TableFit& fit,
             out.rowSpan = isHeader ? std::clamp(cell.rowSpan, 1, t.headerRows - r) : 1;
             out.upright = isHeader && span == 1 && std::size_t(c) < fit.upright.size() &&
                           fit.upright[std::size_t(c)];
-            // A mark too wide for its column is written upwards, whole.
-            if (!isHeader && IsMark(cell.text) &&
-                m.width(out.font, Visible(cell.text)) > out.width - kCellExtra + kSlack)
-                out.upright = true;
             double height = 0;
             if (out.upright) {
                 out.lines = m.lines(out.font, cell.text, isHeader ? fit.uprightLength : 1e9);

@@ -77,12 +77,15 @@ struct Table {
     // Columns with the same number here, other than 0, are made as wide as each other (the days
     // of a month).
     QVector<int> sameWidth;
+    // Per column: 2 where its body's texts take two lines at most (a child's name in a
+    // register), the column made as wide as that needs; 0: as many as its width gives.
+    QVector<int> maxLines;
     QVector<QVector<TableCell>> rows;  // `columns` cells each
     int headerRows = 0;                // repeated at the top of every page the table goes on
     // The body's font; the header is bold at the same size. Where the page is too narrow for
     // the widest words, the header's font gets smaller, then the headers that make their
     // columns wide are written upwards, then the body's font gets smaller, never below
-    // `minPoints`.
+    // `minPoints`. The body's texts are always across.
     double points = 9;
     double minPoints = 8;
     // The last rows that stay on one page with the blocks that keep with the table: never a

@@ -61,7 +61,7 @@ void DayColumns(Report& r, const GridSheet& g) {
 // columns with the totals rows and the legend of the marks.
 void FromGrid(Report& r, const GridSheet& g, bool attendance) {
     const bool children = g.children;
-    r.columns.push_back({g.text(0, 1), 12});
+    r.columns.push_back({g.text(0, 1), 12, Qt::AlignLeft, 0, 2});
     if (children) {
         r.columns.push_back({g.text(0, 2), 4, Qt::AlignRight});
         r.columns.push_back({g.text(0, 3), 4, Qt::AlignRight});
@@ -73,9 +73,9 @@ void FromGrid(Report& r, const GridSheet& g, bool attendance) {
             r.columns.push_back({g.text(0, c), 4, Qt::AlignRight});
     r.groups = {{QString(), children ? 3 : 1}, {QStringLiteral("Дни месяца"), d}};
     if (children) r.groups.push_back({QString(), 4});
-    // Readings a day ("21,1°С/46%") may be too wide for a month across the page: the days are
-    // then printed in parts, each beside the names.
-    if (!children) r.keptColumns = 1;
+    // Readings a day ("21,1°С/46%") and diseases' short names ("Скарлатина") may be too wide for
+    // a month across the page: the days are then printed in parts, each beside the names.
+    r.keptColumns = 1;
     const int first = children ? 2 : 1;
     const int end = children ? g.childRowsEnd : g.rows;
     auto rowOf = [&](int row) {
@@ -99,7 +99,7 @@ void FromGrid(Report& r, const GridSheet& g, bool attendance) {
 // The timesheets: one row per child with its marks, the days missed and those counted, and the
 // number of children present each day.
 void Timesheet(Report& r, const GridSheet& g, bool form0504608) {
-    r.columns.push_back({QStringLiteral("Фамилия, имя ребенка"), 12});
+    r.columns.push_back({QStringLiteral("Фамилия, имя ребенка"), 12, Qt::AlignLeft, 0, 2});
     if (form0504608) r.columns.push_back({QStringLiteral("Номер счета"), 4});
     DayColumns(r, g);
     // The form puts "всего" and "в том числе засчитываемых" under one "Пропущено дней", which
@@ -113,6 +113,7 @@ void Timesheet(Report& r, const GridSheet& g, bool form0504608) {
     r.columns.push_back(form0504608 ? Column{QStringLiteral("Причины непосещения (основание)"), 8}
                                     : Column{QStringLiteral("Дней посещения"), 4, Qt::AlignRight});
     r.groups = {{QString(), form0504608 ? 2 : 1}, {QStringLiteral("Дни посещения"), g.days}};
+    r.keptColumns = 1;
     if (form0504608)
         r.groups << ColumnGroup{QStringLiteral("Пропущено дней"), 2} << ColumnGroup{QString(), 1};
     else

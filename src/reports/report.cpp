@@ -125,6 +125,7 @@ Table MakeTable(const Report& report, const Columns& all, const QVector<int>& sh
     for (int k : shown) {
         table.shares << all.columns[k].width;
         table.sameWidth << all.columns[k].sameWidth;
+        table.maxLines << all.columns[k].maxLines;
     }
     auto header = [&](int row, int column, const QString& text, bool oneLine) {
         TableCell& cell = table.rows[row][column];
@@ -283,6 +284,19 @@ Report GeneralReport(const QString& title, const QStringList& headers,
     r.rows = rows;
     r.notes << QStringLiteral("Всего записей: %1").arg(rows.size());
     r.orientation = headers.size() > 6 ? QPageLayout::Landscape : QPageLayout::Portrait;
+    // A list of more columns than a page holds with its words whole is printed in parts rather
+    // than with its words broken, each beside the columns up to the first that names its rows
+    // (a surname, a medicine: a text of letters), not beside a mark such as "да".
+    const auto names = [&](qsizetype c) {
+        return std::any_of(rows.begin(), rows.end(), [&](const QStringList& row) {
+            const QString v = row.value(c).trimmed();
+            return v.size() >= 3 && v.front().isLetter();
+        });
+    };
+    qsizetype kept = 0;
+    while (kept < headers.size() && !names(kept))
+        ++kept;
+    r.keptColumns = kept < headers.size() ? int(kept) + 1 : 1;
     return r;
 }
 

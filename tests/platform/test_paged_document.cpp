@@ -126,7 +126,7 @@ class TestPagedDocument : public QObject {
         QTest::newRow("room enough") << 4 << false << false << false;
         QTest::newRow("header smaller") << 8 << true << false << false;
         QTest::newRow("headers upright") << 11 << false << true << false;
-        QTest::newRow("body at its floor") << 14 << true << true << true;
+        QTest::newRow("body at its floor") << 15 << true << true << true;
     }
     void columnsHoldTheirWords() {
         QFETCH(int, columns);
@@ -140,7 +140,7 @@ class TestPagedDocument : public QObject {
         for (int c = 0; c < columns; ++c) {
             t.rows[0][c] =
                 TableCell{QStringLiteral("Пропущено по болезни"), Qt::AlignHCenter, true};
-            t.rows[1][c].text = QStringLiteral("Иванов");
+            t.rows[1][c].text = QStringLiteral("Ивано");
             t.rows[2][c].text = QStringLiteral("1,5");
         }
         Document d = With(std::move(t));
@@ -157,24 +157,33 @@ class TestPagedDocument : public QObject {
         QCOMPARE(kv::test::PageFaultText(d, 8), QString());
     }
 
-    // A short mark (a disease's short name) in a column too narrow for it is written upwards,
-    // whole; a long word wider than the page allows breaks at its syllables with a hyphen.
-    void marksUprightLongWordsAtSyllables() {
-        Table t(2, 31);
-        t.headerRows = 1;
-        t.points = t.minPoints = 8;
-        t.sameWidth.fill(1, 31);
-        for (int c = 0; c < 31; ++c) {
-            t.rows[0][c] = TableCell{QString::number(c + 1), Qt::AlignHCenter, true};
-            t.rows[1][c].text = QStringLiteral("ОРВИ");
+    // A short mark (a disease's short name) is never written upwards: beside upright day
+    // numbers it would read as another kind of entry, and its row would be as tall as its
+    // letters. Where the page holds it across, it stands whole; where not even the floor's font
+    // makes room, it breaks at its syllables, across, as any word does (a register prints its
+    // month in parts before that). A long word wider than the page allows breaks at its
+    // syllables with a hyphen.
+    void marksAcrossLongWordsAtSyllables() {
+        for (const auto orientation : {QPageLayout::Landscape, QPageLayout::Portrait}) {
+            Table t(2, 31);
+            t.headerRows = 1;
+            t.points = t.minPoints = 7.5;
+            t.sameWidth.fill(1, 31);
+            for (int c = 0; c < 31; ++c) {
+                t.rows[0][c] = TableCell{QString::number(c + 1), Qt::AlignHCenter, true};
+                t.rows[1][c].text = QStringLiteral("ОРВИ");
+            }
+            Document marks = With(std::move(t));
+            marks.pageLayout = A4Layout(orientation);
+            const Layout l = LayOut(marks, marks.pageLayout);
+            int whole = 0;
+            for (const PlacedText& text : l.pages.first().texts) {
+                QVERIFY2(!text.upright, qPrintable(text.text));
+                whole += text.text == QStringLiteral("ОРВИ");
+            }
+            QCOMPARE(whole, orientation == QPageLayout::Landscape ? 31 : 0);
+            QCOMPARE(l.brokenWords.isEmpty(), orientation == QPageLayout::Landscape);
         }
-        const Document marks = With(std::move(t));
-        const Layout l = LayOut(marks, marks.pageLayout);
-        int upright = 0;
-        for (const PlacedText& text : l.pages.first().texts)
-            upright += text.upright && text.text == QStringLiteral("ОРВИ");
-        QCOMPARE(upright, 31);
-        QCOMPARE(kv::test::PageFaultText(marks, 8), QString());
 
         Table words(1, 12);
         words.points = words.minPoints = 8;

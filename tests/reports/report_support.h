@@ -28,6 +28,29 @@ inline QStringList TableRows(const kv::print::Document& doc) {
     return rows;
 }
 
+// The rows of a table printed in parts one under another (a month in parts), each row whole:
+// the cells of the first part's row, then those of the same row in each further part after its
+// first `kept` cells, which every part repeats (the row's number and name).
+inline QStringList JoinedTableRows(const kv::print::Document& doc, int kept = 2) {
+    QStringList rows;
+    bool first = true;
+    for (const auto& block : doc.blocks) {
+        const auto* table = std::get_if<kv::print::Table>(&block);
+        if (!table) continue;
+        for (int r = 0; r < table->rows.size(); ++r) {
+            QStringList cells;
+            for (const kv::print::TableCell& cell : table->rows[r])
+                if (!cell.covered) cells << cell.text;
+            if (first)
+                rows << cells.join(u'|');
+            else if (r < rows.size())
+                rows[r] += u'|' + cells.mid(kept).join(u'|');
+        }
+        first = false;
+    }
+    return rows;
+}
+
 // The text of a PDF file as pdftotext gives it, page breaks as form feeds.
 inline QString PdfText(const QString& path) {
     QProcess p;

@@ -149,7 +149,7 @@ class TestGridForms : public QObject {
         const auto report =
             kv::reports::GridReport(db(), PrintSheet(Grid(RegisterCode(code), 1)), GridForm(form));
         QMap<QString, QStringList> rows;
-        for (const QString& row : kv::test::TableRows(*kv::reports::BuildDocument(report)))
+        for (const QString& row : kv::test::JoinedTableRows(*kv::reports::BuildDocument(report)))
             rows.insert(row.section(u'|', 1, 1), row.split(u'|'));
         const auto day = [&](const char* name, int d) {
             return rows.value(QString::fromUtf8(name)).value(3 + d, QStringLiteral("none"));

@@ -83,6 +83,19 @@ const char* const kRecords[] = {
     "INSERT INTO spisanie ([№docum], wdate, status) VALUES (\"5\", #03/26/2024#, True)",
     "INSERT INTO spisanie_point (id_spisanie, id_storage, quantity, why) VALUES (2, 2, 12, "
     "\"истек срок годности, упаковка повреждена при хранении\")",
+    // Children of two ages with vaccinations done, for the immunity layer by every vaccination.
+    "UPDATE child SET date_ofbirth = #04/16/2020#",
+    "UPDATE child SET date_ofbirth = #05/10/2021# WHERE IDCH IN (2, 3)",
+    "INSERT INTO j_priviv (IDCH, IDPR, done, jpdate1, jpdate2) SELECT IDCH, 1, True, "
+    "#06/01/2021#, #06/01/2021# FROM child",
+    // A second examination of long and short texts: a long name and post, every result.
+    "INSERT INTO work (wname) VALUES (\"Младший воспитатель группы раннего возраста\")",
+    "INSERT INTO personal (pname, pdate, status, IDW, born) VALUES (\"Константинопольская-"
+    "Задунайская Анастасия Викторовна\", #01/10/2020#, 0, 2, #02/02/1985#)",
+    "INSERT INTO personal_med (IDP, pmdate, nextdate, angel, geldate, nextgeldate, cur2, sundate, "
+    "nextsundate, flur, flurdate, dop, comment) VALUES (5, #03/04/2024#, #03/04/2025#, "
+    "\"отрицательный\", #03/04/2024#, #03/04/2025#, True, #03/05/2024#, #03/05/2026#, "
+    "\"норма\", #02/20/2024#, True, \"допущена без ограничений, справка № 1234 от 04.03.2024\")",
 };
 
 using Form = std::function<Report(Database&)>;
@@ -133,7 +146,69 @@ Report StoreroomReport(Database& db) {
                                    kv::reports::GridForm::StoreroomRegister);
 }
 
-// The print of the children's list: every column it shows, over children as a list holds them.
+// A group of twenty-four children around the fixture's nursery, among them one whose name has 60
+// characters and names that break badly by syllable ("Смирнова Дарья"), ill in March with
+// diseases whose short names fill their column ("Скарлатина", "Пневмония", "Ветр.оспа") and
+// shorter ones ("ОРВИ", "Бронхит"), and marked present or absent on the working days. The
+// register of `form` is built from the grid and everything is rolled back after.
+const QString kLongName =
+    QStringLiteral("Константинопольская-Задунайская Анастасия-Виктория-Елизавета");
+
+Report LongNamesForm(Database& db, RegisterCode code, kv::reports::GridForm form) {
+    kv::dao::Transaction keep(db);
+    const QStringList diseases{"Скарлатина", "Пневмония", "Ветр.оспа", "ОРВИ", "Бронхит"};
+    for (const QString& d : diseases)
+        db.Execute(QStringLiteral("INSERT INTO ill (iname, siname) VALUES (?, ?)"), {d, d});
+    const QStringList names{"Смирнова Дарья",
+                            "Кузнецова Елизавета",
+                            "Попов Ян",
+                            "Васильева Василиса",
+                            "Соколов Святослав",
+                            "Михайлова Ия",
+                            "Новиков Ростислав",
+                            "Федорова Евангелина",
+                            "Морозов Всеволод",
+                            "Волкова Ксения",
+                            "Алексеев Лев",
+                            "Лебедева Мирослава",
+                            "Семенов Елисей",
+                            "Егорова Серафима",
+                            "Павлов Тимофей",
+                            "Козлова Аглая",
+                            "Степанов Вячеслав",
+                            "Николаева Ульяна",
+                            "Орлова Ая",
+                            "Андреев Максимилиан",
+                            "Макарова Станислава",
+                            "Захаров Святогор",
+                            kLongName};
+    for (const QString& n : names) {
+        const qsizetype blank = n.indexOf(u' ');
+        db.Execute(QStringLiteral("INSERT INTO child (fam, name_sh, IDG, pol, date_arrival, "
+                                  "status) VALUES (?, ?, 1, 0, ?, 0)"),
+                   {n.left(blank), n.mid(blank + 1), QDate(2023, 9, 1)});
+        const qint64 id = db.LastInsertId();
+        db.Execute(QStringLiteral("INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (?, "
+                                  "0, 1, ?)"),
+                   {id, QDate(2023, 9, 1)});
+        // Ill for about a week, at a time of the month that moves with the child; present on
+        // the other working days.
+        const int k = int(id % 5);
+        const QDate from(2024, 3, 1 + int(id * 3 % 24));
+        db.Execute(QStringLiteral("INSERT INTO j_ill (IDI, IDCH, date1, date2) SELECT IDI, ?, "
+                                  "?, ? FROM ill WHERE siname = ?"),
+                   {id, from, from.addDays(4 + k), diseases[k]});
+        for (QDate d(2024, 3, 1); d.month() == 3; d = d.addDays(1))
+            if (d.dayOfWeek() < 6)
+                db.Execute(QStringLiteral("INSERT INTO j_attend (IDCH, jdate, status, statusUch) "
+                                          "VALUES (?, ?, ?, -1)"),
+                           {id, d, d >= from && d <= from.addDays(4 + k) ? 2 : 1});
+    }
+    return GridForm(db, code, form);
+}
+
+// The print of the children's list: every column it shows, over children as a list holds them,
+// some with few fields filled and short texts, some with every field and long texts.
 Report ChildrenList() {
     QStringList headers;
     for (const kv::registers::ListColumn& c : kv::registers::ListDefinition(4)->upper)
@@ -145,10 +220,36 @@ Report ChildrenList() {
                             "",           "",
                             "",           "89123456789",
                             "",           "Поликлиника № 3"};
-    QVector<QStringList> rows(12, child.mid(0, headers.size()));
-    for (QStringList& row : rows)
+    const QStringList full{"да",
+                           "Константинопольская-Задунайская",
+                           "Анастасия-Виктория",
+                           "Александровна",
+                           "16.04.2019",
+                           "ж",
+                           "01.09.2022",
+                           "Задунайская Мария Петровна, Задунайский Виктор Иванович",
+                           "II-ЕР № 654321",
+                           "7755 1234 5678 9012",
+                           "123-456-789 01",
+                           "89123456789, 89234567890",
+                           "г. Самара, ул. Ленинградская, д. 112, кв. 34",
+                           "Детская поликлиника № 3",
+                           "J06.9",
+                           "J20",
+                           "",
+                           "31.05.2025",
+                           "ДП 5",
+                           "02.06.2025",
+                           "аллергия на цитрусовые",
+                           "000123",
+                           "50"};
+    QVector<QStringList> rows;
+    for (int i = 0; i < 12; ++i) {
+        QStringList row = (i % 3 == 2 ? full : child).mid(0, headers.size());
         while (row.size() < headers.size())
             row << QString();
+        rows << row;
+    }
     return kv::reports::GeneralReport(QStringLiteral("Дети"), headers, rows, {});
 }
 
@@ -207,6 +308,17 @@ QVector<QPair<QString, Form>> Forms() {
         {"dispensary, four years with visits",
          [](Database& db) { return r::DispensaryFourYearPrint(db, 2024, 0, true, true, true); }},
     };
+    // The registers of children again over a group of long names and long diseases' names.
+    const std::pair<RegisterCode, G> children[] = {{kIllness, G::IllnessRegister},
+                                                   {kAttendance, G::AttendanceRegister},
+                                                   {kAttendance, G::DailyTimesheet},
+                                                   {kAttendance, G::Timesheet0504608}};
+    for (const auto& register_ : children)
+        forms.push_back(
+            {QStringLiteral("children's register %1, long names").arg(int(register_.second)),
+             [register_](Database& db) {
+                 return LongNamesForm(db, register_.first, register_.second);
+             }});
     for (int v = 0; v < 4; ++v) {
         forms.push_back({QStringLiteral("illness count %1").arg(v),
                          [v](Database& db) { return r::IllnessCountReport(db, v, 2024); }});
@@ -335,6 +447,55 @@ class TestPrintedPages : public QObject {
         }
     }
 
+    // The registers of children read whatever the names: a disease's short name of ten
+    // letters or of four stands across in its day cell, never upwards, the month printed in
+    // parts each on a page of its own where it does not fit across; a child's name of 60
+    // characters takes two lines at most, a row number one, in the illness and attendance
+    // registers and on form 0504608.
+    void longNamesInRegisters_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("form");
+        QTest::addColumn<bool>("parts");
+        using G = kv::reports::GridForm;
+        QTest::newRow("illness") << int(kIllness) << int(G::IllnessRegister) << true;
+        QTest::newRow("attendance") << int(kAttendance) << int(G::AttendanceRegister) << false;
+        QTest::newRow("0504608") << int(kAttendance) << int(G::Timesheet0504608) << false;
+    }
+    void longNamesInRegisters() {
+        QFETCH(int, code);
+        QFETCH(int, form);
+        QFETCH(bool, parts);
+        QCOMPARE(kLongName.size(), 60);
+        const Report r = LongNamesForm(db(), RegisterCode(code), kv::reports::GridForm(form));
+        const auto doc = kv::reports::BuildDocument(r);
+        QCOMPARE(kv::test::PageFaultText(*doc, r.minFontSize), QString());
+        const kv::print::Layout layout = kv::print::LayOut(*doc, doc->pageLayout);
+        const QStringList diseases{"Скарлатина", "Пневмония", "Ветр.",  "оспа",
+                                   "Ветр.оспа",  "ОРВИ",      "Бронхит"};
+        int diseaseTexts = 0;
+        for (const kv::print::Page& page : layout.pages)
+            for (const kv::print::PlacedText& t : page.texts) {
+                if (diseases.contains(t.text)) {
+                    ++diseaseTexts;
+                    QVERIFY2(!t.upright, qPrintable(t.text));
+                }
+            }
+        QCOMPARE(diseaseTexts > 0, code == kIllness);
+        // The long name: two lines in the first part.
+        int nameLines = 0;
+        for (const kv::print::PlacedText& t : layout.pages.first().texts)
+            nameLines += t.block >= 0 && kLongName.contains(t.text) && t.text.size() > 8;
+        QVERIFY2(nameLines >= 1 && nameLines <= 2, qPrintable(QString::number(nameLines)));
+        // Row numbers and names whole are among the page faults above; each part on one page.
+        QMap<int, QSet<int>> pagesOfPart;
+        for (const kv::print::PlacedRow& row : layout.rows)
+            pagesOfPart[row.block].insert(row.page);
+        QCOMPARE(pagesOfPart.size() > 1, parts);
+        if (parts)
+            for (const QSet<int>& on : pagesOfPart)
+                QCOMPARE(on.size(), 1);
+    }
+
     // The timesheet on form 0504608: the reasons' header on two lines at most, across; the
     // account number, which the program leaves to be written by hand, no wider than its header
     // on two lines.
@@ -368,15 +529,40 @@ class TestPrintedPages : public QObject {
                  qPrintable(QString::number(account.width())));
     }
 
-    // A write-off whose medicine and reason are long: its headers stand across, every one, and
-    // the long lines wrap; a header is never turned to spare the body's lines a wrap.
-    void writeOffHeadersAcross() {
-        const auto doc = kv::reports::BuildDocument(
-            kv::stock::DocumentReport(db(), *kv::stock::FindDocumentKind(kv::core::RegWriteOffs), 2,
-                                      QStringLiteral("5"), kMarch1, QString(), QString()));
+    // Headers are written upwards only for want of room. A write-off whose medicine and reason
+    // are long: its headers stand across, every one, and the long lines wrap; a header is never
+    // turned to spare the body's lines a wrap. The immunity layer by every vaccination: each
+    // name of a vaccination across, "Дифтерия, коклюш, столбняк" on three lines where the
+    // room holds it, not turned while "Полиомиелит" takes the room its figures do not need.
+    void headersAcross_data() {
+        QTest::addColumn<int>("form");
+        const auto forms = Forms();
+        for (int i = 0; i < forms.size(); ++i)
+            if (forms[i].first == u"write-off, long lines" || forms[i].first == u"immunity layer")
+                QTest::newRow(forms[i].first.toUtf8().constData()) << i;
+    }
+    void headersAcross() {
+        QFETCH(int, form);
+        const auto doc = kv::reports::BuildDocument(Forms()[form].second(db()));
         const kv::print::Layout layout = kv::print::LayOut(*doc, doc->pageLayout);
+        QVERIFY(!layout.pages.first().texts.isEmpty());
         for (const kv::print::PlacedText& t : layout.pages.first().texts)
             QVERIFY2(!t.upright, qPrintable(t.text));
+    }
+
+    // A list too wide for its words is printed in parts, each beside the row numbers and the
+    // columns up to the surname: the children's list with every field filled.
+    void listInPartsBesideTheNames() {
+        const auto doc = kv::reports::BuildDocument(ChildrenList());
+        int parts = 0;
+        for (const auto& block : doc->blocks) {
+            const auto* table = std::get_if<kv::print::Table>(&block);
+            if (!table) continue;
+            ++parts;
+            QCOMPARE(table->rows[0][2].text, QStringLiteral("Фамилия"));
+            QCOMPARE(table->rows[1][2].text, QStringLiteral("Кузнецов"));
+        }
+        QCOMPARE(parts, 2);
     }
 
     // The general print of every list: its visible columns over rows of names, dates, marks

@@ -44,7 +44,8 @@ inline bool Drawn(const QVector<QLineF>& lines, QPointF a, QPointF b) {
 }
 
 // The pieces a line of a cell may break between: words, and the parts of a word after a hyphen
-// that a letter follows or after a slash between two parts of two characters or more.
+// that a letter follows, after a slash between two parts of two characters or more, or after
+// an abbreviation's full stop that a word follows ("Ветр.оспа").
 inline QStringList Pieces(const QString& text) {
     QStringList pieces;
     for (const QString& word :
@@ -54,7 +55,10 @@ inline QStringList Pieces(const QString& text) {
             const bool hyphen = word[i] == u'-' && i + 1 < word.size() && word[i + 1].isLetter();
             const bool slash = word[i] == u'/' && i - start >= 2 && i + 2 < word.size() &&
                                word[i + 1].isLetterOrNumber();
-            if ((hyphen || slash) && i > start) {
+            const bool stop = word[i] == u'.' && i - start >= 2 && i + 2 < word.size() &&
+                              word[i - 1].isLetter() && word[i + 1].isLetter() &&
+                              word[i + 2].isLetter();
+            if ((hyphen || slash || stop) && i > start) {
                 pieces << word.mid(start, i + 1 - start);
                 start = i + 1;
             }
