@@ -92,10 +92,11 @@ Outcome MarkAttendance(Database& db, MonthGrid& grid, int row, int column, MarkM
             rs.SetValue(QStringLiteral("koga"), true);
             rs.SetValue(QStringLiteral("ped"), true);
             rs.SetValue(QStringLiteral("t"), 36.6);
-            rs.SetValue(QStringLiteral("IDG"), group);
         } else {
             rs.Edit();
         }
+        // The mark is the day's: it counts in the group the child was in that day.
+        rs.SetValue(QStringLiteral("IDG"), group);
         rs.SetValue(QStringLiteral("status"), status);
         rs.SetValue(QStringLiteral("statusUch"), counted);
         rs.Update();
