@@ -114,6 +114,17 @@ class TestGroupHistory : public QObject {
             QStringLiteral("UPDATE child SET date_arrival=#03/20/2010# WHERE IDCH=3"));
         InitGroupHistory(QDate(2024, 9, 3));
         QVERIFY(rows(kChildHistory).contains(QStringLiteral("3|0|1|20.03.2010")));
+        // An arrival dated earlier: the marks of the days it adds take the group.
+        App().AppDb->Execute(QStringLiteral(
+            "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (3, #03/05/2010#, 1, 9)"));
+        App().AppDb->Execute(QStringLiteral(
+            "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (3, #03/12/2010#, 1, 9)"));
+        App().AppDb->Execute(
+            QStringLiteral("UPDATE child SET date_arrival=#03/10/2010# WHERE IDCH=3"));
+        InitGroupHistory(QDate(2024, 9, 3));
+        QVERIFY(rows(kChildHistory).contains(QStringLiteral("3|0|1|10.03.2010")));
+        QCOMPARE(rows(QStringLiteral("select IDG from j_attend where IDCH=3 order by jdate")),
+                 QStringLiteral("9;1"));
     }
 
     // A pass that cannot start its transaction (here: one is already open on the connection)

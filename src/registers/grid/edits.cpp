@@ -114,8 +114,10 @@ Outcome ToggleCounted(Database& db, MonthGrid& grid, int row, int column) {
     if (!IsAbsenceMark(cell.text)) return {};
     const bool counted = cell.text.startsWith(u'Н');  // not counted now: counted after
     try {
-        db.Execute(QStringLiteral("UPDATE j_attend SET statusUch=? WHERE IDCH=? AND jdate=?"),
-                   {counted, grid.rowKeys[size_t(row)], grid.CellDate(column)});
+        const QDate day = grid.CellDate(column);
+        db.Execute(
+            QStringLiteral("UPDATE j_attend SET statusUch=?, IDG=? WHERE IDCH=? AND jdate=?"),
+            {counted, grid.DayGroup(row, day.day()), grid.rowKeys[size_t(row)], day});
     } catch (const kv::Error& e) {
         return {Outcome::Failed, SaveErrorMessage(e)};
     }
