@@ -1,5 +1,7 @@
 #include "core/child_history.h"
 
+#include <algorithm>
+
 #include "core/registers.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
@@ -141,6 +143,11 @@ qint32 ChildGroupOn(Database& db, qint32 child, const QDate& day) {
 
 int KeepMarkGroups(Database& db, qint32 child, const ChildHistory& before,
                    const ChildHistory& after) {
+    // A save that left the history as it was (most saves of a child) changes no day.
+    const auto same = [](const ChildHistoryRow& a, const ChildHistoryRow& b) {
+        return a.from == b.from && a.to == b.to && a.date == b.date;
+    };
+    if (std::equal(before.begin(), before.end(), after.begin(), after.end(), same)) return 0;
     int changed = 0;
     for (const MarkTable& t : MarkTables(db)) {
         Recordset rs = db.OpenRecordset(QStringLiteral("SELECT ") + t.key + QStringLiteral(", ") +
