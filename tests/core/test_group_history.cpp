@@ -257,6 +257,11 @@ class TestGroupHistory : public QObject {
         WriteChildHistory(db, 7, 1, 1, QDate(2024, 3, 1), QDate(2024, 3, 1));
         QCOMPARE(groups(), QStringLiteral("5;9;1;1;1/1/1/1"));
 
+        // The arrival dated back to 28 February: the mark of the 29th joins the group.
+        WriteChildHistory(db, 7, 1, 1, QDate(2024, 3, 1), QDate(2024, 2, 28));
+        QCOMPARE(historyOf(7), QStringList{"0>1 28.02"});
+        QCOMPARE(groups(), QStringLiteral("5;1;1;1;1/1/1/1"));
+
         // A child without history: its own group.
         QCOMPARE(ChildGroupOn(db, 2, QDate(2024, 3, 5)), 2);
     }
