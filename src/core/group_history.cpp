@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/app_state.h"
+#include "core/child_history.h"
 #include "platform/dao/database.h"
 #include "platform/error.h"
 
@@ -66,9 +67,12 @@ void CompleteChildHistory(kv::dao::Database& db) {
                 history.SetAbsolutePosition(rows.first);
                 const QDate dated = DateOf(history.Value(QStringLiteral("jgcdate")));
                 if (dated.isValid() && arrival.isValid() && dated != arrival) {
+                    const ChildHistory before = ReadChildHistory(db, qint32(*idch));
                     history.Edit();
                     history.SetValue(QStringLiteral("jgcdate"), arrival);
                     history.Update();
+                    // The days between the two dates change group, and so do their marks.
+                    KeepMarkGroups(db, qint32(*idch), before, ReadChildHistory(db, qint32(*idch)));
                 }
             }
 

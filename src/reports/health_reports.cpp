@@ -9,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/child_history.h"
 #include "platform/convert.h"
 #include "reports/form_support.h"
 
@@ -28,13 +29,23 @@ QString MonthName(int month) {
 }
 
 // Every report query goes through here, so that the benchmark can count and time them.
-Recordset Query(Database& db, const QString& sql, const Params& params = {}) {
+template <typename Read>
+auto Counted(Read read) {
     QElapsedTimer timer;
     timer.start();
-    Recordset rs = db.OpenRecordset(sql, params);
+    auto result = read();
     ReportQueryStats().count += 1;
     ReportQueryStats().nanoseconds += timer.nsecsElapsed();
-    return rs;
+    return result;
+}
+
+Recordset Query(Database& db, const QString& sql, const Params& params = {}) {
+    return Counted([&] { return db.OpenRecordset(sql, params); });
+}
+
+// Every child's history of groups, read in one query.
+QHash<qint32, kv::core::ChildHistory> ChildHistories(Database& db) {
+    return Counted([&] { return kv::core::ReadChildHistories(db); });
 }
 
 QString Text(const Recordset& rs, int i) {
@@ -63,12 +74,8 @@ Report HealthBase(Database& db, const QString& title, QPageLayout::Orientation o
                   Organisation* read = nullptr) {
     Report r;
     r.title = title;
-    QElapsedTimer timer;
-    timer.start();
-    const Organisation org = ReadOrganisation(db);
+    const Organisation org = Counted([&] { return ReadOrganisation(db); });
     if (read) *read = org;
-    ReportQueryStats().count += 1;
-    ReportQueryStats().nanoseconds += timer.nsecsElapsed();
     r.institution = org.name;
     r.orientation = orientation;
     r.signatures = {NurseSignature(org), {QStringLiteral("Заведующий"), org.head}};
@@ -340,18 +347,8 @@ std::vector<Stay> ReadStays(Database& db, const QDate& from, const QDate& to) {
         }
         if (span.first <= span.last) onRoll.insert(qint32(children.Int(0)), span);
     }
-    struct Move {
-        QDate day;
-        qint32 from, to;
-    };
-    QHash<qint32, std::vector<Move>> moves;
     // The whole history: a move after the range tells where the child was before it.
-    Recordset history = Query(db, QStringLiteral("select IDCH, IDG1, IDG2, jgcdate from J_GCHILD "
-                                                 "order by IDCH, jgcdate, IDJGC"));
-    for (; !history.Eof(); history.MoveNext())
-        if (!history.IsNull(3))
-            moves[qint32(history.Int(0))].push_back(
-                {history.Date(3), qint32(history.Int(1)), qint32(history.Int(2))});
+    const QHash<qint32, kv::core::ChildHistory> histories = ChildHistories(db);
 
     std::vector<Stay> stays;
     auto add = [&](qint32 child, qint32 group, QDate first, QDate last, const Span& span) {
@@ -360,15 +357,19 @@ std::vector<Stay> ReadStays(Database& db, const QDate& from, const QDate& to) {
         if (group > 0 && first <= last) stays.push_back({child, group, first, last});
     };
     for (auto it = onRoll.cbegin(); it != onRoll.cend(); ++it) {
-        const std::vector<Move> path = moves.value(it.key());
+        // The dated rows: each starts a stay that lasts to the day before the next. Before the
+        // first, the child was where that row took it from (kv::core::GroupOn).
+        std::vector<kv::core::ChildHistoryRow> path;
+        for (const kv::core::ChildHistoryRow& row : histories.value(it.key()))
+            if (row.date.isValid()) path.push_back(row);
         if (path.empty()) {
             add(it.key(), it->group, it->first, it->last, *it);
             continue;
         }
-        add(it.key(), path.front().from, it->first, path.front().day.addDays(-1), *it);
+        add(it.key(), path.front().from, it->first, path.front().date.addDays(-1), *it);
         for (size_t i = 0; i < path.size(); ++i)
-            add(it.key(), path[i].to, path[i].day,
-                i + 1 < path.size() ? path[i + 1].day.addDays(-1) : it->last, *it);
+            add(it.key(), path[i].to, path[i].date,
+                i + 1 < path.size() ? path[i + 1].date.addDays(-1) : it->last, *it);
     }
     return stays;
 }
@@ -682,19 +683,8 @@ Report ImmunityLayerReport(Database& db, const QDate& date, qint32 groupId) {
     // The children on the roll that day; when a group is chosen, those in it that day: the
     // group of a child's last change of group by then (J_GCHILD), before its first change the
     // group that change came from, its present one without any.
-    QHash<qint32, qint32> groupOn;
-    if (groupId != 0) {
-        Recordset moves = Query(db, QStringLiteral("select IDCH, IDG1, IDG2, jgcdate from J_GCHILD "
-                                                   "where jgcdate is not null order by IDCH, "
-                                                   "jgcdate, IDJGC"));
-        for (; !moves.Eof(); moves.MoveNext()) {
-            const qint32 child = qint32(moves.Int(0));
-            if (moves.Date(3) <= date)
-                groupOn.insert(child, qint32(moves.Int(2)));
-            else if (!groupOn.contains(child) && moves.Int(1) != 0)
-                groupOn.insert(child, qint32(moves.Int(1)));
-        }
-    }
+    QHash<qint32, kv::core::ChildHistory> histories;
+    if (groupId != 0) histories = ChildHistories(db);
     QMap<int, QSet<qint32>> byAge;
     QHash<qint32, int> ageOf;
     Recordset children =
@@ -705,7 +695,10 @@ Report ImmunityLayerReport(Database& db, const QDate& date, qint32 groupId) {
     for (; !children.Eof(); children.MoveNext()) {
         if (children.IsNull(1)) continue;
         const qint32 child = qint32(children.Int(0));
-        if (groupId != 0 && groupOn.value(child, qint32(children.Int(2))) != groupId) continue;
+        if (groupId != 0) {
+            const qint32 group = kv::core::GroupOn(histories.value(child), date);
+            if ((group != 0 ? group : qint32(children.Int(2))) != groupId) continue;
+        }
         const int age = FullYears(children.Date(1), date);
         byAge[age].insert(child);
         ageOf.insert(child, age);

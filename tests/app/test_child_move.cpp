@@ -1,7 +1,8 @@
 // A child moved to another group through the child's window, as the nurse does it: enrolled in
 // February through the children's list, March marked in the attendance grid, moved on 11 March.
 // Both groups' attendance grids and their timesheets on form 0504608 keep each day where the
-// child spent it, for March and for February.
+// child spent it, for March and for February. A move dated back over days already marked, and
+// taken back: the grids, the timesheets and the analysis by groups count each day in one group.
 
 #include <QAction>
 #include <QListWidget>
@@ -14,6 +15,7 @@
 #include "registers/grid/month_grid.h"
 #include "registers/grid/print_sheet.h"
 #include "reports/grid_forms.h"
+#include "reports/health_reports.h"
 #include "reports/report.h"
 #include "walk_support.h"
 
@@ -41,6 +43,10 @@ const char* const kFixture[] = {
     "INSERT INTO vih (vdate) VALUES (#03/17/2024#)",
     "INSERT INTO vih (vdate) VALUES (#03/24/2024#)",
     "INSERT INTO vih (vdate) VALUES (#03/31/2024#)",
+    "INSERT INTO ill (IDI, iname, siname, status) VALUES (900, \"Ангина\", \"Анг\", 0)",
+    ("INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, pol, date_arrival, status) VALUES "
+     "(50, \"Зайцева\", \"Аня\", #05/20/2021#, 1, 0, #02/01/2024#, 0)"),
+    "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (50, 0, 1, #02/01/2024#)",
 };
 
 const QString kChild = QStringLiteral("Кузнецов Дима");
@@ -49,6 +55,15 @@ void ShowGroup(frmHPos* w, const QString& name) {
     for (int i = 0; i < w->List1()->count(); ++i)
         if (w->List1()->item(i)->text().contains(name)) w->List1()->setCurrentRow(i);
     Settle();
+}
+
+// The month grid of `menu` on March 2024, showing `group`.
+frmHPos* OpenMarch(const char* menu, const QString& group) {
+    auto* grid = OpenByMenu<frmHPos>(menu);
+    if (!grid) return nullptr;
+    ShowMonth2024(grid);
+    ShowGroup(grid, group);
+    return grid;
 }
 
 // The child's row of the grid's timesheet on form 0504608: its cells, a day's at 2 + day.
@@ -72,6 +87,50 @@ QString Days(frmHPos* w, int row) {
                                                        : u'?';
     }
     return days;
+}
+
+// The attendance of March as each count gives it for a group: the days present and missed on
+// the group's timesheet (form 0504608, made from its grid) and in the analysis by groups (read
+// from the group stored with each mark), and the illness cases of the analysis.
+struct GroupFigures {
+    QString sheetPresent, sheetMissed, present, missed, cases;
+};
+GroupFigures MarchOf(frmHPos* w, const QString& group) {
+    ShowGroup(w, group);
+    GroupFigures f;
+    const auto sheet = kv::reports::GridReport(*App().AppDb, PrintSheet(w->Grid()),
+                                               kv::reports::GridForm::Timesheet0504608);
+    int present = 0;
+    for (int day = 1; day <= 31; ++day)
+        present += sheet.totals.value(1 + day).toInt();
+    f.sheetPresent = QString::number(present);
+    f.sheetMissed = sheet.totals.value(2 + 31);
+    for (const QStringList& row : kv::reports::MorbidityAnalysisReport(*App().AppDb, 3, 2024).rows)
+        if (row.value(0) == group && row.value(1) == QStringLiteral("Март")) {
+            f.present = row.value(3);
+            f.missed = row.value(4);
+            f.cases = row.value(8);
+        }
+    return f;
+}
+
+// Both groups' figures agree between the timesheets and the analysis; gives them as
+// "present/missed/cases" for "Солнышко", then "Теремок".
+QStringList MarchFigures() {
+    auto* grid = OpenByMenu<frmHPos>("mnuPlan");
+    if (!grid) return {QStringLiteral("no grid")};
+    ShowMonth2024(grid);
+    QStringList out;
+    for (const QString& group : {QStringLiteral("Солнышко"), QStringLiteral("Теремок")}) {
+        const GroupFigures f = MarchOf(grid, group);
+        if (f.sheetPresent != f.present || f.sheetMissed != f.missed)
+            out << QStringLiteral("%1: timesheet %2/%3, analysis %4/%5")
+                       .arg(group, f.sheetPresent, f.sheetMissed, f.present, f.missed);
+        else
+            out << f.present + u'/' + f.missed + u'/' + f.cases;
+    }
+    CloseAll();
+    return out;
 }
 
 }  // namespace
@@ -107,10 +166,8 @@ class TestChildMove : public QObject {
         CloseAll();
 
         // March marked up to the 9th in "Солнышко": present, ill on the 4th.
-        auto* grid = OpenByMenu<frmHPos>("mnuPlan");
+        auto* grid = OpenMarch("mnuPlan", QStringLiteral("Солнышко"));
         QVERIFY(grid);
-        ShowMonth2024(grid);
-        ShowGroup(grid, QStringLiteral("Солнышко"));
         int row = RowOf(grid, kChild);
         QVERIFY(row >= 2);
         for (int day : {1, 2, 5, 6, 7, 9})
@@ -182,6 +239,97 @@ class TestChildMove : public QObject {
         QVERIFY(TimesheetRow(grid).isEmpty());
         QCOMPARE(answers.messages().size(), 0);
         CloseAll();
+    }
+
+    // Marked present in "Солнышко" on 5-7 March, then moved to "Теремок" from 5 March through
+    // her window: the marks of those days count in "Теремок" in the grids, the timesheets and
+    // the analysis alike. An illness of 4 March entered afterwards from "Солнышко"'s illness
+    // grid stays in "Солнышко". The move taken back brings every count back.
+    void moveDatedBackCountsEachDayOnce() {
+        kv::messages::ScriptedAnswerer answers;
+        const QString girl = QStringLiteral("Зайцева Аня");
+        const QStringList before = MarchFigures();
+        QCOMPARE(before.size(), 2);
+        QVERIFY2(!before.join(u' ').contains(u':'), qPrintable(before.join(u'\n')));
+        const auto plus = [](const QString& figures, int present, int missed, int cases) {
+            const QStringList f = figures.split(u'/');
+            return QStringList{QString::number(f.value(0).toInt() + present),
+                               QString::number(f.value(1).toInt() + missed),
+                               QString::number(f.value(2).toInt() + cases)}
+                .join(u'/');
+        };
+
+        auto* grid = OpenMarch("mnuPlan", QStringLiteral("Солнышко"));
+        QVERIFY(grid);
+        int row = RowOf(grid, girl);
+        QVERIFY(row >= 2);
+        for (int day : {5, 6, 7})
+            Mark(grid, row, day, "prishel");
+        CloseAll();
+        QCOMPARE(MarchFigures(), (QStringList{plus(before[0], 3, 0, 0), before[1]}));
+
+        // Her group's list, as the nurse finds her.
+        const auto moveTo = [&](qint32 from, qint32 group) {
+            auto* list = OpenByMenu<frmSprav>("mnuChild1");
+            QVERIFY(list);
+            list->Cm1(0)->setCurrentIndex(list->Cm1(0)->findData(from));
+            Settle();
+            list->FinishFill();
+            QVERIFY(list->SelectRowByKey(kv::registers::ListPart::Upper, 50));
+            const QStringList problems = EditThrough(
+                answers, {{"Группа", group}},
+                [&] {
+                    kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyEdit"))->trigger();
+                    Settle();
+                },
+                QDate(2024, 3, 5));
+            QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
+            CloseAll();
+        };
+        moveTo(1, 2);
+        QCOMPARE(Rows(QStringLiteral("SELECT IDG1, IDG2, jgcdate FROM J_GCHILD WHERE IDCH = 50 "
+                                     "ORDER BY jgcdate")),
+                 (QStringList{"0|1|2024-02-01", "1|2|2024-03-05"}));
+        QCOMPARE(Rows(QStringLiteral("SELECT Day(jdate), IDG FROM j_attend WHERE IDCH = 50 ORDER "
+                                     "BY jdate")),
+                 (QStringList{"5|2", "6|2", "7|2"}));
+
+        // The illness of 4 March, entered from "Солнышко"'s illness grid after the move.
+        auto* illness = OpenMarch("mnuDayMenu", QStringLiteral("Солнышко"));
+        QVERIFY(illness);
+        row = RowOf(illness, girl);
+        QVERIFY(row >= 2);
+        answers.onDialog([&](QDialog& d) {
+            auto* e = qobject_cast<frmSD1*>(&d);
+            if (!e) return int(QDialog::Rejected);
+            e->ChooseByKey(1, 900);
+            Enter(*e, QStringLiteral("По"), QDate(2024, 3, 4));
+            answers.answer(Answer::Yes);  // the attendance is rewritten
+            e->Ok->click();
+            return int(QDialog::Accepted);
+        });
+        illness->HF1()->setCurrentCell(row, illness->Grid().DayColumn(4));
+        illness->HF1_DblClick();
+        Settle();
+        QCOMPARE(Cell(illness, row, illness->Grid().DayColumn(4)), QStringLiteral("Анг"));
+        CloseAll();
+        QCOMPARE(Rows(QStringLiteral("SELECT date1, IDG FROM j_ill WHERE IDCH = 50")),
+                 QStringList{"2024-03-04|1"});
+        QCOMPARE(Rows(QStringLiteral("SELECT Day(jdate), status, IDG FROM j_attend WHERE IDCH = "
+                                     "50 ORDER BY jdate")),
+                 (QStringList{"4|2|1", "5|1|2", "6|1|2", "7|1|2"}));
+        QCOMPARE(MarchFigures(), (QStringList{plus(before[0], 0, 1, 1), plus(before[1], 3, 0, 0)}));
+
+        // Taken back: "Солнышко" again from 5 March.
+        moveTo(2, 1);
+        QCOMPARE(Rows(QStringLiteral("SELECT IDG1, IDG2, jgcdate FROM J_GCHILD WHERE IDCH = 50")),
+                 QStringList{"0|1|2024-02-01"});
+        QCOMPARE(Rows(QStringLiteral("SELECT DISTINCT IDG FROM j_attend WHERE IDCH = 50")),
+                 QStringList{"1"});
+        QCOMPARE(MarchFigures(), (QStringList{plus(before[0], 3, 1, 1), before[1]}));
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text,
+                 QStringLiteral("Внести изменения в журнал посещаемости?"));
     }
 };
 

@@ -1,9 +1,11 @@
 // The group history on a real database file: first rows for children and groups, their dates,
-// and a group's moves between age groups on one day.
+// a group's moves between age groups on one day, a child's history as the record editor writes
+// it, the group of a child's day, and the marks that store it.
 
 #include <QtTest>
 
 #include "core/app_state.h"
+#include "core/child_history.h"
 #include "core/group_history.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
@@ -38,7 +40,26 @@ const char* const kFixture[] = {
     "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (5, 1, 2, #09/01/2012#)",
     // Group 2 already has history.
     "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 2, 2, #01/01/2005#)",
+    // Rows of a child's days, as the file keeps them; J_KAR is a group's quarantine.
+    "CREATE TABLE j_attend ([IDJA] COUNTER, [IDCH] INTEGER, [jdate] DATETIME, [status] INTEGER, "
+    "[IDG] INTEGER)",
+    "CREATE TABLE j_ill ([IDJI] COUNTER, [IDI] INTEGER, [IDCH] INTEGER, [date1] DATETIME, "
+    "[date2] DATETIME, [IDG] INTEGER)",
+    "CREATE TABLE J_KAR ([IDJKAR] COUNTER, [IDI] INTEGER, [IDCH] INTEGER, [date1] DATETIME, "
+    "[date2] DATETIME, [IDG] INTEGER, [jdate] DATETIME)",
+    "CREATE TABLE fakt ([IDFAKT] COUNTER, [IDCH] INTEGER, [IDG] INTEGER, [fio] STRING(255))",
 };
+
+// A child's history as "from>to dd.MM", oldest first.
+QStringList historyOf(qint32 child) {
+    QStringList got;
+    for (const ChildHistoryRow& row : ReadChildHistory(*App().AppDb, child))
+        got << QStringLiteral("%1>%2 %3")
+                   .arg(row.from)
+                   .arg(row.to)
+                   .arg(row.date.toString(u"dd.MM"));
+    return got;
+}
 
 // Rows as "a|b;c|d", Null as "-".
 QString rows(const QString& sql) {
@@ -93,6 +114,17 @@ class TestGroupHistory : public QObject {
             QStringLiteral("UPDATE child SET date_arrival=#03/20/2010# WHERE IDCH=3"));
         InitGroupHistory(QDate(2024, 9, 3));
         QVERIFY(rows(kChildHistory).contains(QStringLiteral("3|0|1|20.03.2010")));
+        // An arrival dated earlier: the marks of the days it adds take the group.
+        App().AppDb->Execute(QStringLiteral(
+            "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (3, #03/05/2010#, 1, 9)"));
+        App().AppDb->Execute(QStringLiteral(
+            "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (3, #03/12/2010#, 1, 9)"));
+        App().AppDb->Execute(
+            QStringLiteral("UPDATE child SET date_arrival=#03/10/2010# WHERE IDCH=3"));
+        InitGroupHistory(QDate(2024, 9, 3));
+        QVERIFY(rows(kChildHistory).contains(QStringLiteral("3|0|1|10.03.2010")));
+        QCOMPARE(rows(QStringLiteral("select IDG from j_attend where IDCH=3 order by jdate")),
+                 QStringLiteral("9;1"));
     }
 
     // A pass that cannot start its transaction (here: one is already open on the connection)
@@ -105,6 +137,159 @@ class TestGroupHistory : public QObject {
         QCOMPARE(rows(kChildHistory).count(u';'), 5);
         db.ExecNative(QStringLiteral("COMMIT"));
         QVERIFY(!db.InTransaction());
+    }
+
+    // A child's history as the record editor writes it on a save.
+    void writeChildHistory() {
+        Database& db = *App().AppDb;
+        // A new one's first row comes from no group, dated on its arrival.
+        WriteChildHistory(db, 7, 0, 3, QDate(), QDate(2030, 9, 1));
+        QCOMPARE(historyOf(7), QStringList{"0>3 01.09"});
+        // A new arrival and a move in one save: the first row takes the arrival, the move adds
+        // its own row; the group of the days before stays.
+        WriteChildHistory(db, 7, 3, 4, QDate(2030, 9, 1), QDate(2030, 9, 15), QDate(2030, 10, 1));
+        QCOMPARE(historyOf(7), (QStringList{"0>3 15.09", "3>4 01.10"}));
+        // A changed arrival alone moves the first row only.
+        WriteChildHistory(db, 7, 4, 4, QDate(2030, 9, 15), QDate(2030, 9, 10));
+        QCOMPARE(historyOf(7), (QStringList{"0>3 10.09", "3>4 01.10"}));
+        // A second move on the day of the latest changes that row; one back to where the day
+        // began takes it away.
+        WriteChildHistory(db, 7, 4, 5, QDate(2030, 9, 10), QDate(2030, 9, 10), QDate(2030, 10, 1));
+        QCOMPARE(historyOf(7), (QStringList{"0>3 10.09", "3>5 01.10"}));
+        WriteChildHistory(db, 7, 5, 3, QDate(2030, 9, 10), QDate(2030, 9, 10), QDate(2030, 10, 1));
+        QCOMPARE(historyOf(7), QStringList{"0>3 10.09"});
+        // A move dated on the arrival day puts right the group the child came to.
+        WriteChildHistory(db, 7, 3, 6, QDate(2030, 9, 10), QDate(2030, 9, 10), QDate(2030, 9, 10));
+        QCOMPARE(historyOf(7), QStringList{"0>6 10.09"});
+        // A first row of the old editor, from the list's group, still follows the arrival.
+        db.Execute(QStringLiteral("UPDATE j_gchild SET IDG1=2 WHERE idch=7"));
+        WriteChildHistory(db, 7, 6, 6, QDate(2030, 9, 10), QDate(2030, 9, 12));
+        QCOMPARE(historyOf(7), QStringList{"2>6 12.09"});
+        // Moved before it had any history: the days before the move stay in the old group.
+        WriteChildHistory(db, 8, 1, 2, QDate(2030, 9, 1), QDate(2030, 9, 1), QDate(2030, 11, 1));
+        QCOMPARE(historyOf(8), (QStringList{"0>1 01.09", "1>2 01.11"}));
+    }
+
+    // The group of a day: the latest row by then, of one date the later written; before the
+    // first dated row the group it came from; rows without a date count for no day.
+    void groupOn_data() {
+        QTest::addColumn<QStringList>("history");  // "from>to yyyy-MM-dd", "-" for no date
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<int>("group");
+        const QStringList moved{"0>1 2024-03-01", "1>2 2024-03-05", "2>3 2024-03-05"};
+        QTest::newRow("no history") << QStringList{} << QDate(2024, 3, 1) << 0;
+        QTest::newRow("before the arrival") << moved << QDate(2024, 2, 29) << 0;
+        QTest::newRow("the arrival day") << moved << QDate(2024, 3, 1) << 1;
+        QTest::newRow("the day before the moves") << moved << QDate(2024, 3, 4) << 1;
+        QTest::newRow("two moves of one day") << moved << QDate(2024, 3, 5) << 3;
+        QTest::newRow("before a first move")
+            << QStringList{"4>2 2024-03-05"} << QDate(2024, 1, 10) << 4;
+        QTest::newRow("a row without a date")
+            << QStringList{"0>7 -", "0>1 2024-03-01"} << QDate(2024, 3, 2) << 1;
+    }
+    void groupOn() {
+        QFETCH(QStringList, history);
+        QFETCH(QDate, day);
+        QFETCH(int, group);
+        ChildHistory rows;
+        for (const QString& row : history) {
+            const QStringList parts = row.split(u' ');
+            const QStringList groups = parts[0].split(u'>');
+            rows.push_back({qint32(rows.size() + 1), groups[0].toInt(), groups[1].toInt(),
+                            QDate::fromString(parts[1], Qt::ISODate)});
+        }
+        QCOMPARE(GroupOn(rows, day), group);
+    }
+
+    // The rows of a child's days that store a group are found in the file's structure: each
+    // with its key and the column of its day; the quarantine, the history and a table without a
+    // date, the children themselves are none.
+    void markTables() {
+        QStringList found;
+        for (const MarkTable& t : MarkTables(*App().AppDb))
+            found << t.table.toLower() + u'.' + t.key + u'.' + t.day;
+        found.sort();
+        QCOMPARE(found, (QStringList{"j_attend.IDJA.jdate", "j_ill.IDJI.date1"}));
+    }
+
+    // A move dated back, then taken back: the marks of the days it covers take the group of
+    // their day each time; the marks of other days keep what they store (a day of last year
+    // the history knows nothing of, a day before the arrival), and the quarantine stays its
+    // group's. Without history a mark's group is the child's.
+    void marksFollowTheHistory() {
+        Database& db = *App().AppDb;
+        const char* const fixture[] = {
+            "INSERT INTO child (IDCH, fam, IDG, date_arrival, status) VALUES (7, "
+            "\"Зайцев\", 1, #03/01/2024#, 0)",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (7, 0, 1, #03/01/2024#)",
+            "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (7, #02/20/2023#, 1, 5)",
+            "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (7, #02/29/2024#, 1, 9)",
+            "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (7, #03/04/2024#, 1, 1)",
+            "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (7, #03/05/2024#, 1, 1)",
+            "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (7, #03/07/2024#, 2, 1)",
+            "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (1, #03/05/2024#, 1, 1)",
+            "INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (1, 7, #03/06/2024#, "
+            "#03/08/2024#, 1)",
+            "INSERT INTO J_KAR (IDI, IDCH, date1, date2, IDG) VALUES (1, 7, #03/06/2024#, "
+            "#03/20/2024#, 1)"};
+        kv::test::ExecuteAll(db, fixture);
+        const QString marks = QStringLiteral(
+            "select IDG from j_attend where IDCH=7 order by jdate;select IDG from j_ill;"
+            "select IDG from j_kar;select IDG from j_attend where IDCH=1");
+        const auto groups = [&] {
+            QStringList got;
+            for (const QString& sql : marks.split(u';'))
+                got << rows(sql);
+            return got.join(u'/');
+        };
+        QCOMPARE(groups(), QStringLiteral("5;9;1;1;1/1/1/1"));
+        WriteChildHistory(db, 7, 1, 2, QDate(2024, 3, 1), QDate(2024, 3, 1), QDate(2024, 3, 5));
+        QCOMPARE(historyOf(7), (QStringList{"0>1 01.03", "1>2 05.03"}));
+        QCOMPARE(groups(), QStringLiteral("5;9;1;2;2/2/1/1"));
+        QCOMPARE(ChildGroupOn(db, 7, QDate(2024, 3, 4)), 1);
+        QCOMPARE(ChildGroupOn(db, 7, QDate(2024, 3, 5)), 2);
+        QCOMPARE(ChildGroupOn(db, 7, QDate(2024, 2, 1)), 1);  // before the arrival: the child's
+
+        WriteChildHistory(db, 7, 2, 1, QDate(2024, 3, 1), QDate(2024, 3, 1), QDate(2024, 3, 5));
+        QCOMPARE(historyOf(7), QStringList{"0>1 01.03"});
+        QCOMPARE(groups(), QStringLiteral("5;9;1;1;1/1/1/1"));
+        // Saved again without a change: nothing of the marks changes.
+        WriteChildHistory(db, 7, 1, 1, QDate(2024, 3, 1), QDate(2024, 3, 1));
+        QCOMPARE(groups(), QStringLiteral("5;9;1;1;1/1/1/1"));
+
+        // The arrival dated back to 28 February: the mark of the 29th joins the group.
+        WriteChildHistory(db, 7, 1, 1, QDate(2024, 3, 1), QDate(2024, 2, 28));
+        QCOMPARE(historyOf(7), QStringList{"0>1 28.02"});
+        QCOMPARE(groups(), QStringLiteral("5;1;1;1;1/1/1/1"));
+
+        // A child without history: its own group.
+        QCOMPARE(ChildGroupOn(db, 2, QDate(2024, 3, 5)), 2);
+    }
+
+    // The marks before a later arrival: how many, the first and its register.
+    void marksBeforeAnArrival() {
+        Database& db = *App().AppDb;
+        const char* const fixture[] = {
+            "INSERT INTO j_attend (IDCH, jdate, status) VALUES (3, #03/05/2024#, 1)",
+            "INSERT INTO j_attend (IDCH, jdate, status) VALUES (3, #03/07/2024#, 1)",
+            "INSERT INTO j_ill (IDI, IDCH, date1, date2) VALUES (1, 3, #03/04/2024#, "
+            "#03/10/2024#)",
+            "INSERT INTO j_attend (IDCH, jdate, status) VALUES (4, #03/01/2024#, 1)",
+            "INSERT INTO J_KAR (IDI, IDCH, date1, date2, IDG) VALUES (1, 3, #01/06/2024#, "
+            "#01/20/2024#, 1)"};
+        kv::test::ExecuteAll(db, fixture);
+        MarksBefore marks = ChildMarksBefore(db, 3, QDate(2024, 3, 7));
+        QCOMPARE(marks.count, 2);
+        QCOMPARE(marks.first, QDate(2024, 3, 4));
+        QCOMPARE(marks.firstTitle, QStringLiteral("Журнал учета заболеваемости детей"));
+        QCOMPARE(ArrivalAfterMarksMessage(marks),
+                 QStringLiteral("Дата зачисления не может быть позже отметок ребенка в журналах "
+                                "(отметок до нее: 2, первая - 04.03.2024, \"Журнал учета "
+                                "заболеваемости детей\")."));
+        QCOMPARE(ChildMarksBefore(db, 3, QDate(2024, 3, 4)).count, 0);
+        marks = ChildMarksBefore(db, 3, QDate(2024, 3, 8));
+        QCOMPARE(marks.count, 3);
+        QCOMPARE(marks.first, QDate(2024, 3, 4));
     }
 
     void withoutDatabaseNothingHappens() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/child_history.h"
 #include "core/data_procedures.h"
 #include "core/log.h"
 #include "core/lookup_lists.h"
@@ -764,33 +765,6 @@ void WriteGroupHistoryDates(Database& db, const SaveTask& t, const Screen& s) {
 
 // ---- A child's move to another group ------------------------------------------------------------
 
-struct HistoryRow {
-    qint32 key, from, to;
-    QDate date;
-};
-
-// A child's history rows, oldest first; of one day, the later written after the earlier.
-std::vector<HistoryRow> ChildHistoryRows(Database& db, qint32 child) {
-    std::vector<HistoryRow> rows;
-    Recordset rs = db.OpenRecordset(QStringLiteral("SELECT IDJGC, IDG1, IDG2, jgcdate FROM "
-                                                   "j_gchild WHERE IDCH=? ORDER BY jgcdate, "
-                                                   "IDJGC;"),
-                                    {child});
-    for (; !rs.Eof(); rs.MoveNext())
-        rows.push_back({StoredKeyOf(rs.Value(QStringLiteral("IDJGC"))),
-                        StoredKeyOf(rs.Value(QStringLiteral("IDG1"))),
-                        StoredKeyOf(rs.Value(QStringLiteral("IDG2"))),
-                        rs.Value(QStringLiteral("jgcdate")).toDate()});
-    return rows;
-}
-
-// The oldest row is the arrival's when it comes from no group or is dated on the arrival the
-// editor showed; otherwise the history starts with a move and no row follows the arrival.
-bool StartsWithArrival(const std::vector<HistoryRow>& rows, const QDate& openedArrival) {
-    return !rows.empty() && (rows.front().from == 0 ||
-                             (openedArrival.isValid() && rows.front().date == openedArrival));
-}
-
 // An existing child saved with another group is moved from a day the user gives, not before its
 // arrival or latest move; an arrival date after its first move is refused. `moveDate` gets the
 // day; none when the group stays.
@@ -799,7 +773,7 @@ std::optional<Problem> PlanChildMove(Database& db, const Screen& s,
     const SaveTask& t = s.t;
     moveDate.reset();
     if (t.code != RegChildren || s.isNewRow()) return std::nullopt;
-    const std::vector<HistoryRow> rows = ChildHistoryRows(db, t.recordId);
+    const ChildHistory rows = ReadChildHistory(db, t.recordId);
     const QDate arrival = s.date(19);
     const bool fromArrival = StartsWithArrival(rows, t.openedArrivalDate);
     if (fromArrival && rows.size() > 1 && arrival.isValid() && rows[1].date.isValid() &&
@@ -808,6 +782,11 @@ std::optional<Problem> PlanChildMove(Database& db, const Screen& s,
                                  "группу (") +
                       ShortDate(rows[1].date) + QStringLiteral(")."),
                   19);
+    // A later arrival would leave the marks before it outside the child's stay: unseen in the
+    // grids, yet counted by the reports.
+    if (arrival.isValid() && (!t.openedArrivalDate.isValid() || arrival > t.openedArrivalDate))
+        if (const MarksBefore marks = ChildMarksBefore(db, t.recordId, arrival); marks.count > 0)
+            return At(ArrivalAfterMarksMessage(marks), 19);
     const qint32 from = t.openedOwnerId, to = s.chosen(18) ? s.key(18) : 0;
     if (from == 0 || to == 0 || from == to) return std::nullopt;
     QDate earliest = arrival;
@@ -1262,14 +1241,11 @@ void RewriteAttendance(Database& db, qint32 child, const QDate& oldFrom, const Q
         if (oldFrom.isValid() && oldTo.isValid()) db.Execute(remove, {child, oldFrom, oldTo});
         db.Execute(remove, {child, newFrom, newTo});
     }
-    const qint32 group = qint32(kv::convert::Val(
-        QStringLiteral("0") +
-        kv::convert::ToText(LookupValue(db, QStringLiteral("select * from child where idch=?"),
-                                        QStringLiteral("idg"), {child}))));
+    // Each day in the group the child was in that day.
     for (QDate day = newFrom; day.isValid() && day <= newTo; day = day.addDays(1))
         db.Execute(QStringLiteral("INSERT INTO j_attend (IDCH, jdate, IDG, status, statusUch) "
                                   "VALUES (?, ?, ?, 2, ?)"),
-                   {child, day, group, day == newFrom ? 0 : -1});
+                   {child, day, ChildGroupOn(db, child, day), day == newFrom ? 0 : -1});
 }
 
 void WriteGroupHistory(Database& db, qint32 group, qint32 previousType, qint32 newType,
@@ -1305,43 +1281,6 @@ void WriteGroupHistory(Database& db, qint32 group, qint32 previousType, qint32 n
                    {typeFrom, StoredKeyOf(rows.Value(QStringLiteral("IDJTGR")))});
         WriteLog(QStringLiteral("Редактирование строки"));
     }
-}
-
-void WriteChildHistory(Database& db, qint32 child, qint32 previousGroup, qint32 newGroup,
-                       const QDate& openedArrival, const QDate& arrival,
-                       std::optional<QDate> moveDate) {
-    const QString insert =
-        QStringLiteral("INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (?, ?, ?, ?)");
-    const QVariant arrivalValue = arrival.isValid() ? QVariant(arrival) : QVariant();
-    std::vector<HistoryRow> rows = ChildHistoryRows(db, child);
-    if (rows.empty()) {
-        // Moved before it had history: it was in the group it leaves from its arrival on.
-        db.Execute(insert, {child, 0, moveDate ? previousGroup : newGroup, arrivalValue});
-        if (!moveDate) return;
-        rows = ChildHistoryRows(db, child);
-        if (rows.empty()) return;
-    } else if (StartsWithArrival(rows, openedArrival) && arrival.isValid() &&
-               rows.front().date != arrival) {
-        db.Execute(QStringLiteral("UPDATE j_gchild SET jgcdate=? WHERE IDJGC=?"),
-                   {arrival, rows.front().key});
-        rows.front().date = arrival;
-    }
-    HistoryRow& latest = rows.back();
-    const QString setGroup = QStringLiteral("UPDATE j_gchild SET IDG2=? WHERE IDJGC=?");
-    if (!moveDate) {
-        if (previousGroup == 0 && newGroup != 0 && latest.to == 0)
-            db.Execute(setGroup, {newGroup, latest.key});
-        return;
-    }
-    if (latest.date != *moveDate) {
-        db.Execute(insert, {child, latest.to, newGroup, *moveDate});
-        return;
-    }
-    const bool arrivalRow = rows.size() == 1 && StartsWithArrival(rows, openedArrival);
-    if (!arrivalRow && latest.from == newGroup)
-        db.Execute(QStringLiteral("DELETE FROM j_gchild WHERE IDJGC=?"), {latest.key});
-    else
-        db.Execute(setGroup, {newGroup, latest.key});
 }
 
 std::optional<double> BatchRemainder(Database& db, qint32 batch, const QDate& cutOff) {
@@ -1441,6 +1380,14 @@ SaveOutcome RunSave(Database& db, SaveTask& task, const Asker& ask) {
                         illnessFrom = before.Value(QStringLiteral("date1")).toDate();
                         illnessTo = before.Value(QStringLiteral("date2")).toDate();
                     }
+                }
+                // A mark stores the group of its day.
+                if (const auto marks = MarkTableOf(db, table)) {
+                    const QVariant day = row.Value(marks->day);
+                    if (day.isValid())
+                        if (const qint32 group = ChildGroupOn(
+                                db, StoredKeyOf(row.Value(QStringLiteral("IDCH"))), day.toDate()))
+                            row.SetValue(QStringLiteral("IDG"), group);
                 }
                 row.Update();
                 // Step 16.

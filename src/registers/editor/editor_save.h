@@ -131,24 +131,13 @@ std::optional<Problem> WriteFieldsToRow(kv::dao::Database& db, const SaveTask& t
                                         kv::dao::Recordset& row);
 
 // Deletes the child's attendance over both periods and adds one absence row per day of the new
-// period (the first day not counted, the others counted).
+// period (the first day not counted, the others counted), each in the child's group that day.
 void RewriteAttendance(kv::dao::Database& db, qint32 child, const QDate& oldFrom,
                        const QDate& oldTo, const QDate& newFrom, const QDate& newTo);
 
 // Group history: `previousType` is the stored type before the save, `newType` the saved one.
 void WriteGroupHistory(kv::dao::Database& db, qint32 group, qint32 previousType, qint32 newType,
                        const QDate& existsFrom, const QDate& typeFrom);
-// Child history. A child without history gets its first row (0, `newGroup`, `arrival`). The
-// first row (the one from 0, or the one dated `openedArrival`) is kept dated on `arrival`. A
-// move (`moveDate`) adds the row (`previousGroup` as the history has it, `newGroup`, the day),
-// so the days before keep their group; a day keeps one row: a second move on the day of the
-// latest row changes that row (on the arrival day: the group the child came to), and one back
-// to where the day began takes it away. Without a move, a child stored without a group gets
-// the new one in its latest row.
-void WriteChildHistory(kv::dao::Database& db, qint32 child, qint32 previousGroup, qint32 newGroup,
-                       const QDate& openedArrival, const QDate& arrival,
-                       std::optional<QDate> moveDate = {});
-
 // The remainder of batch `batch` at `cutOff` from the received quantity; none when the batch
 // does not count at that date.
 std::optional<double> BatchRemainder(kv::dao::Database& db, qint32 batch, const QDate& cutOff);

@@ -92,10 +92,11 @@ Outcome MarkAttendance(Database& db, MonthGrid& grid, int row, int column, MarkM
             rs.SetValue(QStringLiteral("koga"), true);
             rs.SetValue(QStringLiteral("ped"), true);
             rs.SetValue(QStringLiteral("t"), 36.6);
-            rs.SetValue(QStringLiteral("IDG"), group);
         } else {
             rs.Edit();
         }
+        // The mark is the day's: it counts in the group the child was in that day.
+        rs.SetValue(QStringLiteral("IDG"), group);
         rs.SetValue(QStringLiteral("status"), status);
         rs.SetValue(QStringLiteral("statusUch"), counted);
         rs.Update();
@@ -113,8 +114,10 @@ Outcome ToggleCounted(Database& db, MonthGrid& grid, int row, int column) {
     if (!IsAbsenceMark(cell.text)) return {};
     const bool counted = cell.text.startsWith(u'Н');  // not counted now: counted after
     try {
-        db.Execute(QStringLiteral("UPDATE j_attend SET statusUch=? WHERE IDCH=? AND jdate=?"),
-                   {counted, grid.rowKeys[size_t(row)], grid.CellDate(column)});
+        const QDate day = grid.CellDate(column);
+        db.Execute(
+            QStringLiteral("UPDATE j_attend SET statusUch=?, IDG=? WHERE IDCH=? AND jdate=?"),
+            {counted, grid.DayGroup(row, day.day()), grid.rowKeys[size_t(row)], day});
     } catch (const kv::Error& e) {
         return {Outcome::Failed, SaveErrorMessage(e)};
     }

@@ -34,7 +34,7 @@ enum class MarkMode { Present, Ill, Other };
 QString OutsideReason(kv::dao::Database& db, const MonthGrid& grid, int row, int column);
 
 // Marks a day cell of a child with the mode's mark and stores it in the child's attendance row
-// of that day (added when missing, with the child's group on that day). The cell and the totals
+// of that day (added when missing), with the child's group on that day. The cell and the totals
 // change only after the row is stored. Cells of days off, headings and totals do nothing; a day
 // before the child's admission is refused.
 Outcome MarkAttendance(kv::dao::Database& db, MonthGrid& grid, int row, int column, MarkMode mode,

@@ -86,9 +86,9 @@ FillOutcome FillDayAttendanceDefault(Database& db, const MonthGrid& grid, const 
             // An absence marked before the fill (by hand or from the illness register) is the
             // nurse's record of the day: the fill marks only the children without one.
             if (it != rows.constEnd())
-                db.Execute(QStringLiteral("UPDATE j_attend SET status=1 WHERE IDJA=? AND "
-                                          "(status IS NULL OR status NOT IN (2, 3))"),
-                           {*it});
+                db.Execute(QStringLiteral("UPDATE j_attend SET status=iif(status IS NULL OR "
+                                          "status NOT IN (2, 3), 1, status), IDG=? WHERE IDJA=?"),
+                           {group, *it});
             else
                 db.Execute(QStringLiteral("INSERT INTO j_attend (IDCH, jdate, ped, koga, t, IDG, "
                                           "status) VALUES (?, ?, ?, ?, ?, ?, 1)"),

@@ -22,8 +22,8 @@ struct FillOutcome {
 };
 
 // Day `day` of an attendance grid's month: every child of the grid who spent that day in its
-// groups gets its row of the day with the mark "present"; an existing row keeps its other
-// values, a new one takes the child's group on that day.
+// groups gets its row of the day with the mark "present" and the child's group on that day; an
+// existing row keeps its other values, an absence its mark.
 FillOutcome FillDayAttendanceDefault(kv::dao::Database& db, const MonthGrid& grid,
                                      const QDate& day);
 

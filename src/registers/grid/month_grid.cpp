@@ -5,6 +5,7 @@
 #include <bit>
 #include <set>
 
+#include "core/child_history.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
 #include "platform/dao/jet_sql.h"
@@ -211,10 +212,10 @@ class Builder {
     }
 
     // The children of the month: every child who spent a day of it in a shown group, admitted
-    // and not yet gone. A child's day belongs to the group of its latest change of group up to
-    // that day (of two changes of one date, the later written); the day of leaving is the last
-    // day. So a child who left during the month keeps its days up to leaving, and one moved
-    // between groups is a row of each, with the days spent there.
+    // and not yet gone. A child's day belongs to the group its history gives for that day
+    // (kv::core::GroupOn); the day of leaving is the last day. So a child who left during the month
+    // keeps its days up to leaving, and one moved between groups is a row of each, with the days
+    // spent there.
     void readChildren() {
         std::set<qint32> shown;
         if (g_.filter.allGroups) {
@@ -224,24 +225,26 @@ class Builder {
         } else {
             shown.insert(g_.filter.groupId);
         }
-        kv::dao::Params params{e_, e_, s_};
+        // The candidates: children moved into a shown group by the month's end, or moved out
+        // of one, whose days before that move were spent there.
+        kv::dao::Params params{e_, s_};
         QString into = QStringLiteral("=?");
         if (g_.filter.allGroups)
             into = QStringLiteral(" IN (SELECT IDG FROM allgroup)");
         else
             params << g_.filter.groupId;
         params << e_;
+        if (!g_.filter.allGroups) params << g_.filter.groupId;
         Recordset rs = db_.OpenRecordset(
             QStringLiteral(
                 "SELECT ch.IDCH, fam & \" \" & name_sh AS naim, ch.date_ofbirth, "
-                "ch.date_arrival, ch.status, ch.date_direction, j.IDG2, j.jgcdate FROM child AS ch "
-                "INNER JOIN j_gchild AS j ON ch.IDCH=j.IDCH WHERE j.jgcdate<=? AND "
+                "ch.date_arrival, ch.status, ch.date_direction, j.IDJGC, j.IDG1, j.IDG2, "
+                "j.jgcdate FROM child AS ch INNER JOIN j_gchild AS j ON ch.IDCH=j.IDCH WHERE "
                 "ch.date_arrival<=? AND (ch.status IS NULL OR ch.status<>-1 OR "
                 "ch.date_direction>=?) AND ch.IDCH IN (SELECT IDCH FROM j_gchild "
-                "WHERE IDG2") +
-                into +
-                QStringLiteral(
-                    " AND jgcdate<=?) ORDER BY naim, ch.date_ofbirth, ch.IDCH, j.jgcdate, j.IDJGC"),
+                "WHERE (IDG2") +
+                into + QStringLiteral(" AND jgcdate<=?) OR IDG1") + into +
+                QStringLiteral(") ORDER BY naim, ch.date_ofbirth, ch.IDCH, j.jgcdate, j.IDJGC"),
             params);
         const int fId = rs.FieldIndex(QStringLiteral("IDCH"));
         const int fName = rs.FieldIndex(QStringLiteral("naim"));
@@ -249,21 +252,16 @@ class Builder {
         const int fArrival = rs.FieldIndex(QStringLiteral("date_arrival"));
         const int fStatus = rs.FieldIndex(QStringLiteral("status"));
         const int fLeft = rs.FieldIndex(QStringLiteral("date_direction"));
-        const int fGroup = rs.FieldIndex(QStringLiteral("IDG2"));
-        const int fDate = rs.FieldIndex(QStringLiteral("jgcdate"));
-        struct Change {
-            QDate date;
-            qint32 group;
-        };
+        const int fKey = rs.FieldIndex(QStringLiteral("IDJGC"));
         struct Child {
             qint32 id;
             QString name;
             QDate born;
             QDate arrival;
-            QDate last;                   // the day of leaving; invalid while the child stays
-            std::vector<Change> changes;  // oldest first
-            std::vector<qint32> days;     // by day of the month
-            quint32 before = 0;           // the days of the previous month in the shown groups
+            QDate last;  // the day of leaving; invalid while the child stays
+            kv::core::ChildHistory history;
+            std::vector<qint32> days;  // by day of the month
+            quint32 before = 0;        // the days of the previous month in the shown groups
         };
         std::vector<Child> children;
         for (; !rs.Eof(); rs.MoveNext()) {
@@ -278,16 +276,15 @@ class Builder {
                                     {},
                                     {}});
             }
-            children.back().changes.push_back({rs.Date(fDate), qint32(rs.Int(fGroup))});
+            children.back().history.push_back({qint32(rs.Int(fKey)), qint32(rs.Int(fKey + 1)),
+                                               qint32(rs.Int(fKey + 2)),
+                                               rs.IsNull(fKey + 3) ? QDate() : rs.Date(fKey + 3)});
         }
-        // The child's group on a day among the shown groups: that of its latest changes up to
-        // the day (changes come oldest first; the later written of one date wins), 0 outside its
-        // stay or in another group.
+        // The child's group on a day among the shown groups, as its history gives it; 0 outside
+        // its stay or in another group.
         const auto groupOn = [&](const Child& c, const QDate& d) {
             if (d < c.arrival || (c.last.isValid() && d > c.last)) return qint32(0);
-            qint32 group = 0;
-            for (const Change& ch : c.changes)
-                if (ch.date <= d) group = ch.group;
+            const qint32 group = kv::core::GroupOn(c.history, d);
             return shown.count(group) ? group : qint32(0);
         };
         std::vector<Child> rows;

@@ -547,44 +547,6 @@ class TestEditorSave : public QObject {
         QCOMPARE(Count(QStringLiteral("select * from j_tgroup where idtg1=1 and idtg2=2 and "
                                       "jtgdate='2024-09-01'")),
                  1);
-        // A child: a new one's first row comes from no group, dated on its arrival.
-        WriteChildHistory(db(), 7, 0, 3, QDate(), QDate(2030, 9, 1));
-        const auto rows = [&] {
-            QStringList got;
-            for (auto rs = db().OpenRecordset(QStringLiteral(
-                     "select IDG1, IDG2, jgcdate from j_gchild where idch=7 order by jgcdate, "
-                     "idjgc"));
-                 !rs.Eof(); rs.MoveNext())
-                got << QStringLiteral("%1>%2 %3")
-                           .arg(rs.Value(QStringLiteral("IDG1")).toInt())
-                           .arg(rs.Value(QStringLiteral("IDG2")).toInt())
-                           .arg(rs.Value(QStringLiteral("jgcdate")).toDate().toString(u"dd.MM"));
-            return got;
-        };
-        QCOMPARE(rows(), QStringList{"0>3 01.09"});
-        // A new arrival and a move in one save: the first row takes the arrival, the move adds
-        // its own row; the group of the days before stays.
-        WriteChildHistory(db(), 7, 3, 4, QDate(2030, 9, 1), QDate(2030, 9, 15), QDate(2030, 10, 1));
-        QCOMPARE(rows(), (QStringList{"0>3 15.09", "3>4 01.10"}));
-        // A changed arrival alone moves the first row only.
-        WriteChildHistory(db(), 7, 4, 4, QDate(2030, 9, 15), QDate(2030, 9, 10));
-        QCOMPARE(rows(), (QStringList{"0>3 10.09", "3>4 01.10"}));
-        // A second move on the day of the latest changes that row; one back to where the day
-        // began takes it away.
-        WriteChildHistory(db(), 7, 4, 5, QDate(2030, 9, 10), QDate(2030, 9, 10),
-                          QDate(2030, 10, 1));
-        QCOMPARE(rows(), (QStringList{"0>3 10.09", "3>5 01.10"}));
-        WriteChildHistory(db(), 7, 5, 3, QDate(2030, 9, 10), QDate(2030, 9, 10),
-                          QDate(2030, 10, 1));
-        QCOMPARE(rows(), QStringList{"0>3 10.09"});
-        // A move dated on the arrival day puts right the group the child came to.
-        WriteChildHistory(db(), 7, 3, 6, QDate(2030, 9, 10), QDate(2030, 9, 10),
-                          QDate(2030, 9, 10));
-        QCOMPARE(rows(), QStringList{"0>6 10.09"});
-        // A first row of the old editor, from the list's group, still follows the arrival.
-        Exec("UPDATE j_gchild SET IDG1=2 WHERE idch=7");
-        WriteChildHistory(db(), 7, 6, 6, QDate(2030, 9, 10), QDate(2030, 9, 12));
-        QCOMPARE(rows(), QStringList{"2>6 12.09"});
     }
 
     // An existing child saved with another group is moved from the day asked for: the

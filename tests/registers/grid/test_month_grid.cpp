@@ -513,6 +513,35 @@ class TestMonthGrid : public QObject {
         QCOMPARE(ShowCellDetails(db(), g, 3, g.DayColumn(5)).kind, CellDetails::Hidden);
     }
 
+    // A mark written from the grid stores the group of its day, also over a row that held
+    // another (Петрова, in group 1 on the 8th, stored as of her group 2 of later): marked,
+    // turned between counted and not, and filled.
+    void marksTakeTheDaysGroup() {
+        const MonthGrid g0 = Build(March(kAttendance, 1));
+        MonthGrid g = g0;
+        const int row = RowOf(g, QStringLiteral("Петрова Оля"));
+        QVERIFY(row >= 2);
+        const int day8 = g.DayColumn(8);
+        const QString stale = QStringLiteral(
+            "UPDATE j_attend SET IDG=2, status=%1 WHERE IDCH=2 AND jdate=#03/08/2024#");
+        const QString group =
+            QStringLiteral("select IDG from j_attend where IDCH=2 and jdate=#03/08/2024#");
+        db().Execute(QStringLiteral(
+            "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (2, #03/08/2024#, "
+            "2, -1, 2)"));
+        QCOMPARE(MarkAttendance(db(), g, row, day8, MarkMode::Ill, true).kind, Outcome::Done);
+        QCOMPARE(Count(db(), group), 1);
+        db().Execute(stale.arg(2));
+        QCOMPARE(ToggleCounted(db(), g, row, day8).kind, Outcome::Done);
+        QCOMPARE(Count(db(), group), 1);
+        db().Execute(stale.arg(1));
+        QVERIFY(FillDayAttendanceDefault(db(), g0, QDate(2024, 3, 8)).ok);
+        QCOMPARE(Count(db(), group), 1);
+        QCOMPARE(Count(db(), QStringLiteral("select count(*) from j_attend where IDCH=2 and "
+                                            "jdate=#03/08/2024#")),
+                 1);
+    }
+
     void cellRecords() {
         MonthGrid g = Build(March(kIllness));
         auto record = FindCellRecord(db(), g, 2, g.DayColumn(2));

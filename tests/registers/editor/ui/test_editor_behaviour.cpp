@@ -658,6 +658,49 @@ class TestEditorBehaviour : public QObject {
         QCOMPARE(Count(QStringLiteral("select * from child where idch=803 and idg=802")), 1);
     }
 
+    // An arrival moved past the child's marks is refused, naming how many and the first, with
+    // the focus in the date and nothing stored; one on the first mark's day is saved.
+    void laterArrivalAfterMarksRefused() {
+        for (const char* sql :
+             {"INSERT INTO child (IDCH, fam, name_sh, IDG, pol, status, date_ofbirth, "
+              "date_arrival) VALUES (805, 'Орлова', 'Катя', 801, 0, 0, '2021-04-01', "
+              "'2024-02-01')",
+              "INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (805, 0, 801, "
+              "'2024-02-01')",
+              "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (805, '2024-02-05', 1, 801)",
+              "INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (1, 805, '2024-02-12', "
+              "'2024-02-14', 801)"})
+            App().AppDb->Execute(QString::fromUtf8(sql));
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(RegChildren, 805);
+        QVERIFY(w);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        const int arrival = w->FieldIndexByCaption(QStringLiteral("Дата зачисления"));
+        w->SetDateValue(arrival, QDate(2024, 3, 1));
+        w->Ok->setFocus();
+        w->Ok_Click();
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text,
+                 QStringLiteral("Дата зачисления не может быть позже отметок ребенка в журналах "
+                                "(отметок до нее: 2, первая - 05.02.2024, \"Журнал учета "
+                                "посещаемости детей\")."));
+        QVERIFY(w->result() != int(QDialog::Accepted));
+        QCOMPARE(QApplication::focusWidget(), w->DT1[size_t(arrival)]);
+        QCOMPARE(Count(QStringLiteral("select * from child where idch=805 and "
+                                      "date_arrival='2024-02-01'")),
+                 1);
+
+        w->SetDateValue(arrival, QDate(2024, 2, 5));
+        w->Ok_Click();
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(Count(QStringLiteral("select * from j_gchild where idch=805 and "
+                                      "jgcdate='2024-02-05'")),
+                 1);
+    }
+
     // The question of the move's day is a real window; confirmed as it opens, the move counts
     // from today.
     void childMovedTodayInARealWindow() {

@@ -1,0 +1,96 @@
+#pragma once
+
+// A child's history of groups (J_GCHILD): which group the child is in on a given day, the rows
+// a move, a changed arrival or a new child write, and the marks that store the group of their
+// day (an attendance day, an illness), kept in step with it. The record editor, the start-up
+// pass, the month grids and the reports read and write the history through here only, so that
+// every count puts a child's day into the same group.
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+#include <vector>
+
+namespace kv::dao {
+class Database;
+}
+
+namespace kv::core {
+
+// One row of a child's history: from `date` on the child is in `to`, having come from `from`
+// (0: from no group, the arrival's row).
+struct ChildHistoryRow {
+    qint32 key = 0;
+    qint32 from = 0;
+    qint32 to = 0;
+    QDate date;  // invalid for a row stored without a date
+};
+// Oldest first; of one day, the later written after the earlier.
+using ChildHistory = std::vector<ChildHistoryRow>;
+
+// A child's history.
+ChildHistory ReadChildHistory(kv::dao::Database& db, qint32 child);
+// Every child's history, by child, in one query.
+QHash<qint32, ChildHistory> ReadChildHistories(kv::dao::Database& db);
+
+// The child's group on `day`: that of its latest row dated by then (of one date, the later
+// written); before its first dated row, the group that row came from (0 when it is the
+// arrival's). 0 without any dated row. The stay (arrival, leaving) is the caller's to bound.
+qint32 GroupOn(const ChildHistory& history, const QDate& day);
+
+// Whether the oldest row is the arrival's: it comes from no group or is dated on the arrival
+// the editor showed (`openedArrival`). Otherwise the history starts with a move.
+bool StartsWithArrival(const ChildHistory& history, const QDate& openedArrival);
+
+// Writes a saved child's history. A child without history gets its first row (0, `newGroup`,
+// `arrival`). The first row (the one from 0, or the one dated `openedArrival`) is kept dated on
+// `arrival`. A move (`moveDate`) adds the row (`previousGroup` as the history has it,
+// `newGroup`, the day), so the days before keep their group; a day keeps one row: a second move
+// on the day of the latest row changes that row (on the arrival day: the group the child came
+// to), and one back to where the day began takes it away. Without a move, a child stored
+// without a group gets the new one in its latest row. The marks of the days whose group
+// changed take the new group (KeepMarkGroups).
+void WriteChildHistory(kv::dao::Database& db, qint32 child, qint32 previousGroup, qint32 newGroup,
+                       const QDate& openedArrival, const QDate& arrival,
+                       std::optional<QDate> moveDate = {});
+
+// ---- Marks: rows of a child's day that store the group of that day ---------------------------
+
+// A table of such rows, found in the file's structure: every table whose rows name a child
+// (IDCH, not their own key) and a group (IDG) and have a date, but J_KAR, whose IDG is the
+// quarantined group chosen in its own window. The row's day is its first date column (an
+// illness's first day).
+struct MarkTable {
+    QString table;
+    QString key;  // the table's own key column
+    QString day;
+};
+std::vector<MarkTable> MarkTables(kv::dao::Database& db);
+// The table `name` as a mark table; none when it is none.
+std::optional<MarkTable> MarkTableOf(kv::dao::Database& db, const QString& name);
+
+// The group a mark of the child's `day` stores: the child's group that day by its history;
+// where that gives none (before the arrival, without history), the child's group.
+qint32 ChildGroupOn(kv::dao::Database& db, qint32 child, const QDate& day);
+
+// After the child's history changed from `before` to `after`: every mark of a day whose group
+// changed takes the new group (a day left without a group keeps what it stores). The marks of
+// the other days keep theirs: what they store may be all that tells where the child was when
+// its history was incomplete. Returns the rows changed.
+int KeepMarkGroups(kv::dao::Database& db, qint32 child, const ChildHistory& before,
+                   const ChildHistory& after);
+
+// The child's marks dated before `day`: how many, and the first one's date.
+struct MarksBefore {
+    int count = 0;
+    QDate first;
+    QString firstTitle;  // the title of the register that holds the first
+};
+MarksBefore ChildMarksBefore(kv::dao::Database& db, qint32 child, const QDate& day);
+
+// The refusal of an arrival date after the child's first marks.
+QString ArrivalAfterMarksMessage(const MarksBefore& marks);
+
+}  // namespace kv::core
