@@ -38,14 +38,16 @@ bool isDecimalType(int type) {
 
 // A yes/no cell as the register reads it.
 bool yesNo(RegisterCode code, const QString& caption, const QString& value) {
-    const QString upper = value.toUpper();
-    const QChar first = upper.isEmpty() ? QChar() : upper[0];
+    // Compared without a copy in capitals: every row has such cells.
+    const QChar first = value.isEmpty() ? QChar() : value[0].toUpper();
+    const auto is = [&value](QStringView word) {
+        return value.compare(word, Qt::CaseInsensitive) == 0;
+    };
     if (code == RegChildren && caption == QStringLiteral("Пол")) return first == u'М';
-    if (code == RegChildren) return upper != QStringLiteral("НЕТ");
+    if (code == RegChildren) return !is(u"НЕТ");
     if (code == RegAgeGroups) return first == u'Я';
     if (code == RegStaff) return first == u'Д';
-    return upper == QStringLiteral("ДА") || upper == QStringLiteral("TRUE") ||
-           value == QStringLiteral("1");
+    return is(u"ДА") || is(u"TRUE") || value == QStringLiteral("1");
 }
 
 // The name a reference looks up, or nothing when the cell's quotes make it unusable: a
@@ -75,9 +77,17 @@ QByteArray matchKey(const QString& text) {
     return dao::RussianSortKey(text);
 }
 
+// A value named in a message: a long one by its beginning, which is enough to find it and
+// keeps the messages of a run small.
 QString quoted(const QString& text) {
+    constexpr qsizetype kShownChars = 100;
+    if (text.size() > kShownChars)
+        return QStringLiteral("«") + text.first(kShownChars) + QStringLiteral("…»");
     return QStringLiteral("«") + text + QStringLiteral("»");
 }
+
+// Cells longer than this are judged once for all the rows of a column that show them.
+constexpr qsizetype kMemoChars = 64;
 
 // The reference book whose rows a reference column names, as its window is titled: the nurse
 // is told which book to fill.
@@ -211,6 +221,7 @@ ImportPass::ImportPass(dao::Database& db, RegisterCode code, ImportColumnSet col
 void ImportPass::startRun() {
     names_.clear();
     uniques_.clear();
+    memos_.assign(columns_.size(), CellMemo());
     for (Lookup& l : lookups_) {
         l.names = nullptr;
         l.found.clear();
@@ -270,10 +281,15 @@ QByteArray ImportPass::uniqueKey(size_t k, const UniqueValues& u, const QString&
 }
 
 void ImportPass::judgeUnique(size_t k, const QString& value, Row& row) {
-    UniqueValues& u = uniques(k);
-    QByteArray key = uniqueKey(k, u, value);
+    QByteArray key = uniqueKey(k, uniques(k), value);
+    const size_t hash = key.isEmpty() ? 0 : KeyTable::HashOf(key);
+    judgeUnique(k, value, std::move(key), hash, row);
+}
+
+void ImportPass::judgeUnique(size_t k, const QString& value, QByteArray key, size_t hash,
+                             Row& row) {
     if (key.isEmpty()) return;
-    const size_t hash = KeyTable::HashOf(key);
+    UniqueValues& u = uniques(k);
     const int* holder = u.holders.Find(key, hash);
     if (holder) {
         const QString field = QStringLiteral("значение ") + quoted(value) +
@@ -419,6 +435,36 @@ void ImportPass::reserveUniques(size_t rows) {
     }
 }
 
+void ImportPass::judgeLong(size_t k, const QString& cell, Row& row) {
+    const ImportColumn& c = columns_[k];
+    CellMemo& m = memos_[k];
+    if (m.cell.constData() != cell.constData() || m.cell.size() != cell.size()) {
+        m = CellMemo{cell, cell.trimmed(), Row(), QByteArray(), 0, false};
+        if (m.value.isEmpty()) {
+            if (c.ImportRequirement == Required || c.ImportRequirement == RequiredUnique)
+                m.part.reject(QStringLiteral("не заполнено поле ") + quoted(c.ImportCaption));
+        } else if (c.isReference()) {
+            judgeReference(k, m.value, m.part);
+        } else {
+            judgePlain(k, m.value, m.part);
+        }
+    }
+    if (!m.part.accepted) row.reject(m.part.problem);
+    row.shape += m.part.shape;
+    row.values += m.part.values;
+    if (lookups_[k].setsGroup && !m.part.shape.empty()) row.group = m.part.group;
+    if (m.part.historyDate.isValid()) row.historyDate = m.part.historyDate;
+    if ((c.ImportRequirement == RequiredUnique || c.ImportRequirement == UniqueWhenFilled) &&
+        row.accepted && !m.value.isEmpty()) {
+        if (!m.keyMade) {
+            m.key = uniqueKey(k, uniques(k), m.value);
+            m.hash = m.key.isEmpty() ? 0 : KeyTable::HashOf(m.key);
+            m.keyMade = true;
+        }
+        judgeUnique(k, m.value, m.key, m.hash, row);
+    }
+}
+
 ImportPass::Row ImportPass::judge(const QStringList& cells) {
     Row row;
     row.values.reserve(qsizetype(columns_.size()) + 1);
@@ -427,6 +473,10 @@ ImportPass::Row ImportPass::judge(const QStringList& cells) {
         // Most cells need no trimming and are read where they are: every copy of a cell's text
         // counts its shared storage up and down.
         const QString& cell = qsizetype(k) < cells.size() ? cells.at(qsizetype(k)) : kNoText;
+        if (cell.size() > kMemoChars) {
+            judgeLong(k, cell, row);
+            continue;
+        }
         QString trimmedCell;
         if (!cell.isEmpty() && (cell.front().isSpace() || cell.back().isSpace()))
             trimmedCell = cell.trimmed();
@@ -454,15 +504,8 @@ ImportPass::Row ImportPass::judge(const QStringList& cells) {
     return row;
 }
 
-CheckOutcome ImportPass::Check(const std::vector<QStringList>& rows) {
-    return check(rows.size(), [&rows](size_t i) { return rows[i]; });
-}
-
-CheckOutcome ImportPass::Check(const ImportRows& rows) {
-    return check(rows.size(), [&rows](size_t i) { return rows[i]; });
-}
-
-CheckOutcome ImportPass::check(size_t count, const RowAt& rowAt) {
+template <typename RowAt>
+CheckOutcome ImportPass::check(size_t count, RowAt&& rowAt) {
     startRun();
     CheckOutcome out;
     out.keep.resize(count);
@@ -479,6 +522,15 @@ CheckOutcome ImportPass::check(size_t count, const RowAt& rowAt) {
         ++out.count;
     }
     return out;
+}
+
+CheckOutcome ImportPass::Check(const std::vector<QStringList>& rows) {
+    return check(rows.size(), [&rows](size_t i) -> const QStringList& { return rows[i]; });
+}
+
+CheckOutcome ImportPass::Check(const ImportRows& rows) {
+    ImportRows::Reader reader(rows);
+    return check(rows.size(), [&reader](size_t i) -> const QStringList& { return reader.Row(i); });
 }
 
 dao::PreparedStatement& ImportPass::historyInsert(const QString& sql) {
@@ -532,15 +584,8 @@ std::vector<dao::Params> ImportPass::childrenWithoutHistory() {
     return rows;
 }
 
-ImportOutcome ImportPass::Import(const std::vector<QStringList>& rows) {
-    return import(rows.size(), [&rows](size_t i) { return rows[i]; });
-}
-
-ImportOutcome ImportPass::Import(const ImportRows& rows) {
-    return import(rows.size(), [&rows](size_t i) { return rows[i]; });
-}
-
-ImportOutcome ImportPass::import(size_t count, const RowAt& rowAt) {
+template <typename RowAt>
+ImportOutcome ImportPass::import(size_t count, RowAt&& rowAt) {
     startRun();
     ImportOutcome out;
     const QDate today = QDate::currentDate();
@@ -608,6 +653,15 @@ ImportOutcome ImportPass::import(size_t count, const RowAt& rowAt) {
         out.failure = e.description();
     }
     return out;
+}
+
+ImportOutcome ImportPass::Import(const std::vector<QStringList>& rows) {
+    return import(rows.size(), [&rows](size_t i) -> const QStringList& { return rows[i]; });
+}
+
+ImportOutcome ImportPass::Import(const ImportRows& rows) {
+    ImportRows::Reader reader(rows);
+    return import(rows.size(), [&reader](size_t i) -> const QStringList& { return reader.Row(i); });
 }
 
 }  // namespace kv::import

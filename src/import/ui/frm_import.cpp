@@ -138,8 +138,9 @@ bool frmImport::Form_Load() {
         const ImportRows rows = ReadImportRows(book.ActiveSheet(), code_, columns_, types_);
         QList<QTreeWidgetItem*> items;
         items.reserve(qsizetype(rows.size()));
+        ImportRows::Reader reader(rows);
         for (size_t i = 0; i < rows.size(); ++i)
-            items.append(new core::SortableListItem(QStringList{QString()} + rows[i]));
+            items.append(new core::SortableListItem(QStringList{QString()} + reader.Row(i)));
         list_->addTopLevelItems(items);
     } catch (const Error& e) {
         msg::Show(QStringLiteral("Произошла непредвиденная ошибка: %1 %2")
