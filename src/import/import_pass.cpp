@@ -251,9 +251,10 @@ const QHash<QByteArray, qint64>& ImportPass::names(const ImportColumn& column,
 }
 
 ImportPass::UniqueValues& ImportPass::uniques(size_t k) {
-    auto found = uniques_.find(k);
-    if (found != uniques_.end()) return *found;
-    UniqueValues& u = uniques_[k];
+    if (uniques_.size() <= k) uniques_.resize(columns_.size());
+    if (uniques_[k]) return *uniques_[k];
+    uniques_[k] = std::make_unique<UniqueValues>();
+    UniqueValues& u = *uniques_[k];
     u.text = types_[k].type == dao::dbText;
     try {
         dao::Recordset rs = db_.OpenRecordset(
@@ -347,6 +348,13 @@ void ImportPass::judgeReference(size_t k, const QString& value, Row& row) {
 void ImportPass::judgePlain(size_t k, const QString& value, Row& row) {
     const ImportColumn& c = columns_[k];
     const int type = types_[k].type;
+    const bool text = type != dao::dbBoolean && type != dao::dbDate && !isWholeType(type) &&
+                      !isDecimalType(type) && code_ != RegMedicines;
+    if (text) {  // most cells: stored as they are
+        row.shape.push_back(char(k));
+        row.values.emplaceBack(value);
+        return;
+    }
     QVariant stored;
     if (isStoragePeriod(c)) {
         const StoragePeriod p = ParseStoragePeriod(value);
@@ -465,9 +473,16 @@ void ImportPass::judgeLong(size_t k, const QString& cell, Row& row) {
     }
 }
 
-ImportPass::Row ImportPass::judge(const QStringList& cells) {
-    Row row;
+void ImportPass::judge(const QStringList& cells, Row& row) {
+    // The row of the row before, emptied: its storage serves again.
+    row.accepted = true;
+    row.problem.clear();
+    row.values.clear();
     row.values.reserve(qsizetype(columns_.size()) + 1);
+    row.shape.clear();
+    row.group = 0;
+    row.historyDate = QDate();
+    row.uniques.clear();
     for (size_t k = 0; k < columns_.size(); ++k) {
         const ImportColumn& c = columns_[k];
         // Most cells need no trimming and are read where they are: every copy of a cell's text
@@ -478,8 +493,7 @@ ImportPass::Row ImportPass::judge(const QStringList& cells) {
             continue;
         }
         QString trimmedCell;
-        if (!cell.isEmpty() && (cell.front().isSpace() || cell.back().isSpace()))
-            trimmedCell = cell.trimmed();
+        if (HasBlankEnds(cell)) trimmedCell = cell.trimmed();
         const QString& value = trimmedCell.isNull() ? cell : trimmedCell;
         if (value.isEmpty()) {
             if (c.ImportRequirement == Required || c.ImportRequirement == RequiredUnique)
@@ -501,7 +515,6 @@ ImportPass::Row ImportPass::judge(const QStringList& cells) {
         if (hired && left && hired->toDate() > left->toDate())
             row.reject(QStringLiteral("дата приема на работу позже даты увольнения"));
     }
-    return row;
 }
 
 template <typename RowAt>
@@ -511,8 +524,9 @@ CheckOutcome ImportPass::check(size_t count, RowAt&& rowAt) {
     out.keep.resize(count);
     out.problems.resize(count);
     reserveUniques(count);
+    Row row;
     for (size_t i = 0; i < count; ++i) {
-        const Row row = judge(rowAt(i));
+        judge(rowAt(i), row);
         out.keep[i] = row.accepted;
         if (!row.accepted) {
             out.problems[i] = row.problem;
@@ -618,8 +632,9 @@ ImportOutcome ImportPass::import(size_t count, RowAt&& rowAt) {
         reserveUniques(count);
         // One statement per list of columns written, prepared once.
         std::map<std::string, std::unique_ptr<dao::PreparedStatement>> statements;
+        Row row;
         for (size_t i = 0; i < count; ++i) {
-            const Row row = judge(rowAt(i));
+            judge(rowAt(i), row);
             if (!row.accepted) continue;
             auto& insert = statements[row.shape];
             if (!insert) {

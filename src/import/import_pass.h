@@ -134,7 +134,7 @@ class ImportPass {
     template <typename RowAt>
     ImportOutcome import(size_t count, RowAt&& rowAt);
     void startRun();
-    Row judge(const QStringList& cells);
+    void judge(const QStringList& cells, Row& row);
     void judgeLong(size_t k, const QString& cell, Row& row);
     bool isStoragePeriod(const ImportColumn& c) const;  // a medicine's period: two fields
     QStringList fieldNames(const std::string& shape) const;
@@ -166,9 +166,9 @@ class ImportPass {
         const QHash<QByteArray, qint64>* names = nullptr;  // read on the first value
         std::unordered_map<QString, std::optional<qint64>> found;
     };
-    std::vector<Lookup> lookups_;  // per column
-    std::vector<CellMemo> memos_;  // per column
-    QHash<size_t, UniqueValues> uniques_;
+    std::vector<Lookup> lookups_;                         // per column
+    std::vector<CellMemo> memos_;                         // per column
+    std::vector<std::unique_ptr<UniqueValues>> uniques_;  // per column, read when first asked
     // History rows already there: children by child and date, groups dated today by group.
     struct PairHash {
         size_t operator()(const std::pair<qint64, qint64>& p) const noexcept {

@@ -63,6 +63,15 @@ bool isColumnNumbersRow(const workbook::Sheet& sheet, int row, const std::vector
 
 }  // namespace
 
+bool HasBlankEnds(QStringView text) {
+    // No blank lies between "!" and U+1680 but U+0085 and U+00A0.
+    const auto blank = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u <= u' ' || u >= 0x1680 || u == 0x85 || u == 0xA0) && c.isSpace();
+    };
+    return !text.isEmpty() && (blank(text.front()) || blank(text.back()));
+}
+
 QString GroupFromHeading(const QString& heading) {
     const qsizetype colon = heading.indexOf(u':');
     const qsizetype start = colon < 0 ? 0 : colon + 1;
@@ -141,8 +150,7 @@ QString cutText(const QString& text, int size) {
 QString ImportRows::cut(size_t column, QString text, QString* source, QString* cut) const {
     if (text.isEmpty() || !cutTo_[column]) return text;
     const int size = *cutTo_[column];
-    if (text.size() <= size && !text.at(0).isSpace() && !text.at(text.size() - 1).isSpace())
-        return text;
+    if (text.size() <= size && !HasBlankEnds(text)) return text;
     // A text longer than its column is cut once for all the cells that share it.
     const bool shared = source && text.size() > size;
     if (shared && text.size() == source->size() && text.constData() == source->constData())

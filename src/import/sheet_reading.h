@@ -76,6 +76,10 @@ class ImportRows {
 ImportRows ReadImportRows(const workbook::Sheet& sheet, RegisterCode code,
                           const ImportColumnSet& columns, const std::vector<FieldInfo>& types);
 
+// Whether the text begins or ends with a blank, so that trimming would change it. Letters are
+// told at once: every cell of every row is asked.
+bool HasBlankEnds(QStringView text);
+
 // The group a heading such as "Группа: Ромашка 3 год жизни" names ("Ромашка 3"): the text after
 // the colon up to "год жизни", or to the end when it has no such words.
 QString GroupFromHeading(const QString& heading);

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTest>
 #include <memory>
+#include <type_traits>
 
 #include "../platform/test_workbook_writer.h"
 #include "core/app_state.h"
@@ -16,6 +17,9 @@
 
 using namespace kv::import;
 using kv::core::App;
+
+// The list makes a row's texts when asked: nothing turns it into a list of all rows unseen.
+static_assert(!std::is_convertible_v<ImportRows, std::vector<QStringList>>);
 
 namespace {
 
@@ -257,6 +261,23 @@ class TestSheetReading : public QObject {
         QCOMPARE(rows[0], QStringList({"", ""}));
     }
 
+    // A pass makes the rows one after another in one walk over the sheet: they are the rows
+    // asked for one by one, merged areas and cut texts alike, and so again out of order.
+    void rowsOfAPassAreTheRowsAsked() {
+        using namespace kv::core;
+        for (const char* file : {"children.xls", "children_merged.xls", "children_scattered.xls",
+                                 "staff.xls", "medicines.xls", "diseases.xls"}) {
+            for (const RegisterCode code : {RegChildren, RegStaff, RegMedicines, RegDiseases}) {
+                const ImportRows rows = read(file, code);
+                ImportRows::Reader reader(rows);
+                for (size_t i = 0; i < rows.size(); ++i)
+                    QCOMPARE(reader.Row(i), rows[i]);
+                for (size_t i = rows.size(); i-- > 0;)
+                    QCOMPARE(reader.Row(i), rows[i]);
+            }
+        }
+    }
+
     // One merged area over the whole sheet holding a long heading, no captions: the sheet is
     // searched, listed and checked once per area, not once per covered cell (16.7 million).
     // Every row stands empty but for the group the heading names, and is refused for it.
@@ -275,7 +296,8 @@ class TestSheetReading : public QObject {
         ImportRows::Reader reader(rows);
         QCOMPARE(cell(reader.Row(65535), RegChildren, "Группа"), group);
         QCOMPARE(cell(reader.Row(0), RegChildren, "Фамилия"), QString());
-        const CheckOutcome check = ImportPass(*App().AppDb, RegChildren, columns, types).Check(rows);
+        const CheckOutcome check =
+            ImportPass(*App().AppDb, RegChildren, columns, types).Check(rows);
         QCOMPARE(check.count, 0);
         QCOMPARE(check.problems.back(), QStringLiteral("не заполнено поле «Фамилия»"));
     }
