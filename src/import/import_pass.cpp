@@ -569,7 +569,12 @@ void ImportPass::storeHistory(qint64 id, const Row& row, const QDate& today) {
         // A child the run adds has a key no history row had before, and gets one row: only
         // keys from before need a look at the rows there.
         if (id > lastHistoryChild_) {
-            historyInsert(kChildHistoryInsert).Execute({id, row.group, row.historyDate});
+            // One list of values for every row: no list is made per child.
+            historyValues_.resize(3);
+            historyValues_[0].setValue(id);
+            historyValues_[1].setValue(row.group);
+            historyValues_[2].setValue(row.historyDate);
+            historyInsert(kChildHistoryInsert).Execute(historyValues_);
             return;
         }
         const std::pair<qint64, qint64> at{id, row.historyDate.toJulianDay()};

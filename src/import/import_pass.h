@@ -179,6 +179,7 @@ class ImportPass {
     qint64 lastHistoryChild_ = 0;  // the highest child key among them
     QHash<qint64, qint64> groupHistoryToday_;
     std::unique_ptr<dao::PreparedStatement> historyInsert_;
+    QVariantList historyValues_;
 };
 
 }  // namespace kv::import

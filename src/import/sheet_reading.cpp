@@ -63,15 +63,6 @@ bool isColumnNumbersRow(const workbook::Sheet& sheet, int row, const std::vector
 
 }  // namespace
 
-bool HasBlankEnds(QStringView text) {
-    // No blank lies between "!" and U+1680 but U+0085 and U+00A0.
-    const auto blank = [](QChar c) {
-        const char16_t u = c.unicode();
-        return (u <= u' ' || u >= 0x1680 || u == 0x85 || u == 0xA0) && c.isSpace();
-    };
-    return !text.isEmpty() && (blank(text.front()) || blank(text.back()));
-}
-
 QString GroupFromHeading(const QString& heading) {
     const qsizetype colon = heading.indexOf(u':');
     const qsizetype start = colon < 0 ? 0 : colon + 1;
