@@ -13,7 +13,8 @@
 //   /usr/bin/python3 tests/data/workbooks/make_workbooks.py --bench /tmp/wb
 //   build/bench/import/bench_import /tmp/wb/bench_children_10000.xls
 //   build/bench/import/bench_import /tmp/wb/bench_children_10000.xls read 50    (for a profiler;
-//   build/bench/import/bench_import /tmp/wb/bench_children_10000.xls import 5   the pass alone)
+//   build/bench/import/bench_import /tmp/wb/bench_children_10000.xls check 50    the pass alone;
+//   build/bench/import/bench_import /tmp/wb/bench_children_10000.xls import 5    likewise)
 // Goals: read 10 times the scripting-language reader; memory 3 times the file; check and import
 // 100,000 rows/s; the import 1.5 times the bare inserts.
 //
@@ -25,8 +26,9 @@
 // hard_merged: a tall merged area and 1.3 million small ones; hard_formats: 430,000 cell formats
 // sharing one number format of 4,000 characters; hard_aliases: 2,000 sheet entries that point
 // at one sheet of 9 MB of text; hard_list_rows: a children's list of 1.2 MB whose 65,535 rows
-// are distinct, every import column filled (by tall merged areas). Goal for each: under a
-// second, a peak under three times the file.
+// are distinct, every import column filled (by tall merged areas); hard_covered: one merged
+// area over the whole sheet holding 30,000 characters, no captions (97 KB). Goal for each: the
+// read, the walk over the rows and the check under a second, a peak under three times the file.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -216,7 +218,14 @@ bool writeHardWorkbooks(const QString& folder) {
         listCells += xls::Number(row, 1, 1000.5 + row);
     list.sheets.push_back(listCells + xls::MergedCells(tall));
 
-    return save(folder + QStringLiteral("/hard_list_rows.xls"), list) &&
+    // One merged area over the whole sheet holding a long text, and no captions: every cell
+    // of the sheet shows the 30,000 characters (97 KB).
+    xls::Book covered;
+    covered.sheets.push_back(xls::Label(1, 1, QStringLiteral("Ромашка ").repeated(3750)) +
+                             xls::MergedCells({{1, 1, 65536, 256}}));
+
+    return save(folder + QStringLiteral("/hard_covered.xls"), covered) &&
+           save(folder + QStringLiteral("/hard_list_rows.xls"), list) &&
            save(folder + QStringLiteral("/hard_nested.xls"), nested) &&
            save(folder + QStringLiteral("/hard_numbers.xls"), numbers) &&
            save(folder + QStringLiteral("/hard_merged.xls"), merged) &&
@@ -232,7 +241,7 @@ int main(int argc, char** argv) {
         return writeHardWorkbooks(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
     if (argc < 2 || argc > 4 || (argc == 3 && QByteArray(argv[2]) != "read-only")) {
         std::fprintf(stderr,
-                     "usage: bench_import WORKBOOK.xls [read-only | read|import TIMES]\n"
+                     "usage: bench_import WORKBOOK.xls [read-only | read|check|import TIMES]\n"
                      "       bench_import --hard FOLDER\n");
         return 2;
     }
@@ -255,6 +264,10 @@ int main(int argc, char** argv) {
             if (pass == "read") {
                 for (int i = 0; i < times; ++i)
                     readRows();
+            } else if (pass == "check") {
+                const ImportRows rows = readRows();
+                for (int i = 0; i < times; ++i)
+                    ImportPass(db, kCode, columns, types).Check(rows);
             } else if (pass == "import") {
                 const ImportRows rows = readRows();
                 for (int i = 0; i < times; ++i)
@@ -288,11 +301,15 @@ int main(int argc, char** argv) {
             std::printf(" (goal 1000 ms)\n");
             best("rows", [&] {
                 return timed([&] {
+                    ImportRows::Reader reader(rows);
                     for (size_t i = 0; i < rows.size(); ++i)
-                        (void)rows[i];
+                        (void)reader.Row(i);
                 });
             });
             std::printf(" (the texts of every row made once)\n");
+            best("check",
+                 [&] { return timed([&] { ImportPass(db, kCode, columns, types).Check(rows); }); });
+            std::printf(" (goal 1000 ms)\n");
             return 0;
         }
         std::printf("import of a children's list (%lld bytes, %zu rows) into a new database:\n",

@@ -38,14 +38,16 @@ bool isDecimalType(int type) {
 
 // A yes/no cell as the register reads it.
 bool yesNo(RegisterCode code, const QString& caption, const QString& value) {
-    const QString upper = value.toUpper();
-    const QChar first = upper.isEmpty() ? QChar() : upper[0];
+    // Compared without a copy in capitals: every row has such cells.
+    const QChar first = value.isEmpty() ? QChar() : value[0].toUpper();
+    const auto is = [&value](QStringView word) {
+        return value.compare(word, Qt::CaseInsensitive) == 0;
+    };
     if (code == RegChildren && caption == QStringLiteral("Пол")) return first == u'М';
-    if (code == RegChildren) return upper != QStringLiteral("НЕТ");
+    if (code == RegChildren) return !is(u"НЕТ");
     if (code == RegAgeGroups) return first == u'Я';
     if (code == RegStaff) return first == u'Д';
-    return upper == QStringLiteral("ДА") || upper == QStringLiteral("TRUE") ||
-           value == QStringLiteral("1");
+    return is(u"ДА") || is(u"TRUE") || value == QStringLiteral("1");
 }
 
 // The name a reference looks up, or nothing when the cell's quotes make it unusable: a
@@ -75,9 +77,17 @@ QByteArray matchKey(const QString& text) {
     return dao::RussianSortKey(text);
 }
 
+// A value named in a message: a long one by its beginning, which is enough to find it and
+// keeps the messages of a run small.
 QString quoted(const QString& text) {
+    constexpr qsizetype kShownChars = 100;
+    if (text.size() > kShownChars)
+        return QStringLiteral("«") + text.first(kShownChars) + QStringLiteral("…»");
     return QStringLiteral("«") + text + QStringLiteral("»");
 }
+
+// Cells longer than this are judged once for all the rows of a column that show them.
+constexpr qsizetype kMemoChars = 64;
 
 // The reference book whose rows a reference column names, as its window is titled: the nurse
 // is told which book to fill.
@@ -211,6 +221,7 @@ ImportPass::ImportPass(dao::Database& db, RegisterCode code, ImportColumnSet col
 void ImportPass::startRun() {
     names_.clear();
     uniques_.clear();
+    memos_.assign(columns_.size(), CellMemo());
     for (Lookup& l : lookups_) {
         l.names = nullptr;
         l.found.clear();
@@ -240,9 +251,10 @@ const QHash<QByteArray, qint64>& ImportPass::names(const ImportColumn& column,
 }
 
 ImportPass::UniqueValues& ImportPass::uniques(size_t k) {
-    auto found = uniques_.find(k);
-    if (found != uniques_.end()) return *found;
-    UniqueValues& u = uniques_[k];
+    if (uniques_.size() <= k) uniques_.resize(columns_.size());
+    if (uniques_[k]) return *uniques_[k];
+    uniques_[k] = std::make_unique<UniqueValues>();
+    UniqueValues& u = *uniques_[k];
     u.text = types_[k].type == dao::dbText;
     try {
         dao::Recordset rs = db_.OpenRecordset(
@@ -270,10 +282,15 @@ QByteArray ImportPass::uniqueKey(size_t k, const UniqueValues& u, const QString&
 }
 
 void ImportPass::judgeUnique(size_t k, const QString& value, Row& row) {
-    UniqueValues& u = uniques(k);
-    QByteArray key = uniqueKey(k, u, value);
+    QByteArray key = uniqueKey(k, uniques(k), value);
+    const size_t hash = key.isEmpty() ? 0 : KeyTable::HashOf(key);
+    judgeUnique(k, value, std::move(key), hash, row);
+}
+
+void ImportPass::judgeUnique(size_t k, const QString& value, QByteArray key, size_t hash,
+                             Row& row) {
     if (key.isEmpty()) return;
-    const size_t hash = KeyTable::HashOf(key);
+    UniqueValues& u = uniques(k);
     const int* holder = u.holders.Find(key, hash);
     if (holder) {
         const QString field = QStringLiteral("значение ") + quoted(value) +
@@ -331,6 +348,13 @@ void ImportPass::judgeReference(size_t k, const QString& value, Row& row) {
 void ImportPass::judgePlain(size_t k, const QString& value, Row& row) {
     const ImportColumn& c = columns_[k];
     const int type = types_[k].type;
+    const bool text = type != dao::dbBoolean && type != dao::dbDate && !isWholeType(type) &&
+                      !isDecimalType(type) && code_ != RegMedicines;
+    if (text) {  // most cells: stored as they are
+        row.shape.push_back(char(k));
+        row.values.emplaceBack(value);
+        return;
+    }
     QVariant stored;
     if (isStoragePeriod(c)) {
         const StoragePeriod p = ParseStoragePeriod(value);
@@ -419,17 +443,57 @@ void ImportPass::reserveUniques(size_t rows) {
     }
 }
 
-ImportPass::Row ImportPass::judge(const QStringList& cells) {
-    Row row;
+void ImportPass::judgeLong(size_t k, const QString& cell, Row& row) {
+    const ImportColumn& c = columns_[k];
+    CellMemo& m = memos_[k];
+    if (m.cell.constData() != cell.constData() || m.cell.size() != cell.size()) {
+        m = CellMemo{cell, cell.trimmed(), Row(), QByteArray(), 0, false};
+        if (m.value.isEmpty()) {
+            if (c.ImportRequirement == Required || c.ImportRequirement == RequiredUnique)
+                m.part.reject(QStringLiteral("не заполнено поле ") + quoted(c.ImportCaption));
+        } else if (c.isReference()) {
+            judgeReference(k, m.value, m.part);
+        } else {
+            judgePlain(k, m.value, m.part);
+        }
+    }
+    if (!m.part.accepted) row.reject(m.part.problem);
+    row.shape += m.part.shape;
+    row.values += m.part.values;
+    if (lookups_[k].setsGroup && !m.part.shape.empty()) row.group = m.part.group;
+    if (m.part.historyDate.isValid()) row.historyDate = m.part.historyDate;
+    if ((c.ImportRequirement == RequiredUnique || c.ImportRequirement == UniqueWhenFilled) &&
+        row.accepted && !m.value.isEmpty()) {
+        if (!m.keyMade) {
+            m.key = uniqueKey(k, uniques(k), m.value);
+            m.hash = m.key.isEmpty() ? 0 : KeyTable::HashOf(m.key);
+            m.keyMade = true;
+        }
+        judgeUnique(k, m.value, m.key, m.hash, row);
+    }
+}
+
+void ImportPass::judge(const QStringList& cells, Row& row) {
+    // The row of the row before, emptied: its storage serves again.
+    row.accepted = true;
+    row.problem.clear();
+    row.values.clear();
     row.values.reserve(qsizetype(columns_.size()) + 1);
+    row.shape.clear();
+    row.group = 0;
+    row.historyDate = QDate();
+    row.uniques.clear();
     for (size_t k = 0; k < columns_.size(); ++k) {
         const ImportColumn& c = columns_[k];
         // Most cells need no trimming and are read where they are: every copy of a cell's text
         // counts its shared storage up and down.
         const QString& cell = qsizetype(k) < cells.size() ? cells.at(qsizetype(k)) : kNoText;
+        if (cell.size() > kMemoChars) {
+            judgeLong(k, cell, row);
+            continue;
+        }
         QString trimmedCell;
-        if (!cell.isEmpty() && (cell.front().isSpace() || cell.back().isSpace()))
-            trimmedCell = cell.trimmed();
+        if (HasBlankEnds(cell)) trimmedCell = cell.trimmed();
         const QString& value = trimmedCell.isNull() ? cell : trimmedCell;
         if (value.isEmpty()) {
             if (c.ImportRequirement == Required || c.ImportRequirement == RequiredUnique)
@@ -451,25 +515,18 @@ ImportPass::Row ImportPass::judge(const QStringList& cells) {
         if (hired && left && hired->toDate() > left->toDate())
             row.reject(QStringLiteral("дата приема на работу позже даты увольнения"));
     }
-    return row;
 }
 
-CheckOutcome ImportPass::Check(const std::vector<QStringList>& rows) {
-    return check(rows.size(), [&rows](size_t i) { return rows[i]; });
-}
-
-CheckOutcome ImportPass::Check(const ImportRows& rows) {
-    return check(rows.size(), [&rows](size_t i) { return rows[i]; });
-}
-
-CheckOutcome ImportPass::check(size_t count, const RowAt& rowAt) {
+template <typename RowAt>
+CheckOutcome ImportPass::check(size_t count, RowAt&& rowAt) {
     startRun();
     CheckOutcome out;
     out.keep.resize(count);
     out.problems.resize(count);
     reserveUniques(count);
+    Row row;
     for (size_t i = 0; i < count; ++i) {
-        const Row row = judge(rowAt(i));
+        judge(rowAt(i), row);
         out.keep[i] = row.accepted;
         if (!row.accepted) {
             out.problems[i] = row.problem;
@@ -479,6 +536,15 @@ CheckOutcome ImportPass::check(size_t count, const RowAt& rowAt) {
         ++out.count;
     }
     return out;
+}
+
+CheckOutcome ImportPass::Check(const std::vector<QStringList>& rows) {
+    return check(rows.size(), [&rows](size_t i) -> const QStringList& { return rows[i]; });
+}
+
+CheckOutcome ImportPass::Check(const ImportRows& rows) {
+    ImportRows::Reader reader(rows);
+    return check(rows.size(), [&reader](size_t i) -> const QStringList& { return reader.Row(i); });
 }
 
 dao::PreparedStatement& ImportPass::historyInsert(const QString& sql) {
@@ -503,7 +569,12 @@ void ImportPass::storeHistory(qint64 id, const Row& row, const QDate& today) {
         // A child the run adds has a key no history row had before, and gets one row: only
         // keys from before need a look at the rows there.
         if (id > lastHistoryChild_) {
-            historyInsert(kChildHistoryInsert).Execute({id, row.group, row.historyDate});
+            // One list of values for every row: no list is made per child.
+            historyValues_.resize(3);
+            historyValues_[0].setValue(id);
+            historyValues_[1].setValue(row.group);
+            historyValues_[2].setValue(row.historyDate);
+            historyInsert(kChildHistoryInsert).Execute(historyValues_);
             return;
         }
         const std::pair<qint64, qint64> at{id, row.historyDate.toJulianDay()};
@@ -532,15 +603,8 @@ std::vector<dao::Params> ImportPass::childrenWithoutHistory() {
     return rows;
 }
 
-ImportOutcome ImportPass::Import(const std::vector<QStringList>& rows) {
-    return import(rows.size(), [&rows](size_t i) { return rows[i]; });
-}
-
-ImportOutcome ImportPass::Import(const ImportRows& rows) {
-    return import(rows.size(), [&rows](size_t i) { return rows[i]; });
-}
-
-ImportOutcome ImportPass::import(size_t count, const RowAt& rowAt) {
+template <typename RowAt>
+ImportOutcome ImportPass::import(size_t count, RowAt&& rowAt) {
     startRun();
     ImportOutcome out;
     const QDate today = QDate::currentDate();
@@ -573,8 +637,9 @@ ImportOutcome ImportPass::import(size_t count, const RowAt& rowAt) {
         reserveUniques(count);
         // One statement per list of columns written, prepared once.
         std::map<std::string, std::unique_ptr<dao::PreparedStatement>> statements;
+        Row row;
         for (size_t i = 0; i < count; ++i) {
-            const Row row = judge(rowAt(i));
+            judge(rowAt(i), row);
             if (!row.accepted) continue;
             auto& insert = statements[row.shape];
             if (!insert) {
@@ -608,6 +673,15 @@ ImportOutcome ImportPass::import(size_t count, const RowAt& rowAt) {
         out.failure = e.description();
     }
     return out;
+}
+
+ImportOutcome ImportPass::Import(const std::vector<QStringList>& rows) {
+    return import(rows.size(), [&rows](size_t i) -> const QStringList& { return rows[i]; });
+}
+
+ImportOutcome ImportPass::Import(const ImportRows& rows) {
+    ImportRows::Reader reader(rows);
+    return import(rows.size(), [&reader](size_t i) -> const QStringList& { return reader.Row(i); });
 }
 
 }  // namespace kv::import

@@ -14,7 +14,6 @@
 #include <QSet>
 #include <QStringList>
 #include <QVariant>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -118,18 +117,32 @@ class ImportPass {
         KeyTable holders;
     };
 
-    // The runs over `count` rows, row i given by rowAt(i).
-    using RowAt = std::function<QStringList(size_t)>;
-    CheckOutcome check(size_t count, const RowAt& rowAt);
-    ImportOutcome import(size_t count, const RowAt& rowAt);
+    // What a long cell gives its row, kept for the next rows of its column that show the same
+    // cell (a merged area, a text the sheet shares): judging it again would read all its text.
+    struct CellMemo {
+        QString cell;  // kept, so that its text stays where it is: one place, one cell
+        QString value;
+        Row part;
+        QByteArray key;  // its unique key, once made
+        size_t hash = 0;
+        bool keyMade = false;
+    };
+
+    // The runs over `count` rows, row i given by rowAt(i) (a list valid until the next call).
+    template <typename RowAt>
+    CheckOutcome check(size_t count, RowAt&& rowAt);
+    template <typename RowAt>
+    ImportOutcome import(size_t count, RowAt&& rowAt);
     void startRun();
-    Row judge(const QStringList& cells);
+    void judge(const QStringList& cells, Row& row);
+    void judgeLong(size_t k, const QString& cell, Row& row);
     bool isStoragePeriod(const ImportColumn& c) const;  // a medicine's period: two fields
     QStringList fieldNames(const std::string& shape) const;
     const QVariant* valueOf(const Row& row, QStringView field) const;  // nullptr: none
     void judgeReference(size_t k, const QString& value, Row& row);
     void judgePlain(size_t k, const QString& value, Row& row);
     void judgeUnique(size_t k, const QString& value, Row& row);
+    void judgeUnique(size_t k, const QString& value, QByteArray key, size_t hash, Row& row);
     void remember(const Row& row, int listRow);
     void reserveUniques(size_t rows);
     const QHash<QByteArray, qint64>& names(const ImportColumn& column, const QString& keyField);
@@ -153,8 +166,9 @@ class ImportPass {
         const QHash<QByteArray, qint64>* names = nullptr;  // read on the first value
         std::unordered_map<QString, std::optional<qint64>> found;
     };
-    std::vector<Lookup> lookups_;  // per column
-    QHash<size_t, UniqueValues> uniques_;
+    std::vector<Lookup> lookups_;                         // per column
+    std::vector<CellMemo> memos_;                         // per column
+    std::vector<std::unique_ptr<UniqueValues>> uniques_;  // per column, read when first asked
     // History rows already there: children by child and date, groups dated today by group.
     struct PairHash {
         size_t operator()(const std::pair<qint64, qint64>& p) const noexcept {
@@ -165,6 +179,7 @@ class ImportPass {
     qint64 lastHistoryChild_ = 0;  // the highest child key among them
     QHash<qint64, qint64> groupHistoryToday_;
     std::unique_ptr<dao::PreparedStatement> historyInsert_;
+    QVariantList historyValues_;
 };
 
 }  // namespace kv::import

@@ -1,10 +1,14 @@
 #include "import/sheet_reading.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace kv::import {
 
 namespace {
 
 const QString kGroupWord = QStringLiteral("Группа");
+const QString kEmptyCell;
 const QString kYearWords = QStringLiteral("год жизни");
 
 // The text after the first colon, trimmed; "" without a colon.
@@ -74,28 +78,31 @@ ImportRows ReadImportRows(const workbook::Sheet& sheet, RegisterCode code,
 
     const int lastRow = sheet.LastRow();
     const int lastColumn = sheet.LastColumn();
-    // Row by row: an empty cell outside merged areas holds no caption and is passed over.
-    workbook::Sheet::Row cellsOfRow;
-    for (int r = 1; r <= lastRow && headerRow == 0; ++r) {
-        sheet.ReadRow(r, cellsOfRow);
-        for (int c = 1; c <= lastColumn; ++c) {
-            const size_t at = size_t(c - 1);
-            if (!cellsOfRow.merged[at] && cellsOfRow.texts[at].isEmpty()) continue;
-            QString text = cellsOfRow.texts[at].trimmed().toString();
-            if (cellsOfRow.merged[at]) {
-                text = cellsOfRow.values[at].toString();
-                headings.readFrom(text);
-            }
-            // A two-row heading: the caption is the cell below it.
+    // Row by row, each cell and each merged area once: an area's text counts where the area
+    // begins, for all the columns it covers there.
+    workbook::Sheet::Walk walk(sheet);
+    std::vector<workbook::Sheet::Part> parts;
+    const auto findCaption = [&](const QString& text, int column, int row) {
+        for (size_t k = 0; k < columns.size(); ++k) {
+            if (columns[k].ImportCaption != text) continue;
+            sheetColumn[k] = column;
+            if (headerRow < row) headerRow = row;
+        }
+    };
+    for (int r = walk.NextRow(parts); r > 0 && headerRow == 0; r = walk.NextRow(parts)) {
+        for (const workbook::Sheet::Part& part : parts) {
+            const QStringView shown = walk.Text(part);
+            QString text = part.merged ? shown.toString() : shown.trimmed().toString();
+            if (part.merged) headings.readFrom(text);
+            const int last = std::min(part.lastColumn, lastColumn);
+            // A two-row heading: the captions are the cells below it.
             if (text == QStringLiteral("Диагноз") || text == QStringLiteral("Выпустился")) {
-                text = sheet.Text(r + 1, c).trimmed();
                 headerRow = r + 1;
+                for (int c = part.firstColumn; c <= last; ++c)
+                    findCaption(sheet.Text(r + 1, c).trimmed(), c, r);
+                continue;
             }
-            for (size_t k = 0; k < columns.size(); ++k) {
-                if (columns[k].ImportCaption != text) continue;
-                sheetColumn[k] = c;
-                if (headerRow < r) headerRow = r;
-            }
+            if (!text.isEmpty()) findCaption(text, last, r);
         }
     }
     // The row of column numbers is skipped only where it is there: a sheet without it keeps
@@ -121,30 +128,110 @@ ImportRows ReadImportRows(const workbook::Sheet& sheet, RegisterCode code,
     return rows;
 }
 
+namespace {
+// A text column's text: blanks around it go before it is cut, so the cut keeps what was typed.
+// Only what is kept is copied.
+QString cutText(const QString& text, int size) {
+    const QStringView kept = QStringView(text).trimmed();
+    if (kept.size() == text.size() && text.size() <= size) return text;
+    return kept.first(std::min<qsizetype>(kept.size(), size)).toString();
+}
+}  // namespace
+
+QString ImportRows::cut(size_t column, QString text, QString* source, QString* cut) const {
+    if (text.isEmpty() || !cutTo_[column]) return text;
+    const int size = *cutTo_[column];
+    if (text.size() <= size && !HasBlankEnds(text)) return text;
+    // A text longer than its column is cut once for all the cells that share it.
+    const bool shared = source && text.size() > size;
+    if (shared && text.size() == source->size() && text.constData() == source->constData())
+        return *cut;
+    QString kept = cutText(text, size);
+    if (shared) {
+        *source = text;
+        *cut = kept;
+    }
+    return kept;
+}
+
 QStringList ImportRows::operator[](size_t row) const {
-    const int r = firstRow_ + int(row);
     // A copy of the blank row, changed only where the sheet has a text: empty rows share it.
     QStringList cells = blank_;
+    const int r = firstRow_ + int(row);
     for (size_t i = 0; i < sheetColumn_.size(); ++i) {
         if (sheetColumn_[i] == 0) continue;
-        QString text = sheet_.Value(r, sheetColumn_[i]);
-        if (text.isEmpty()) continue;
-        if (cutTo_[i]) {
-            if (text.front().isSpace() || text.back().isSpace()) text = text.trimmed();
-            if (text.size() > *cutTo_[i]) text.truncate(*cutTo_[i]);
-            if (text.isEmpty()) continue;
-        }
-        cells[qsizetype(i)] = std::move(text);
+        QString text = cut(i, sheet_.Value(r, sheetColumn_[i]), nullptr, nullptr);
+        if (!text.isEmpty()) cells[qsizetype(i)] = std::move(text);
     }
     return cells;
 }
 
-ImportRows::operator std::vector<QStringList>() const {
-    std::vector<QStringList> rows;
-    rows.reserve(count_);
-    for (size_t i = 0; i < count_; ++i)
-        rows.push_back((*this)[i]);
-    return rows;
+ImportRows::Reader::Reader(const ImportRows& rows)
+    : rows_(rows),
+      columns_(rows.sheetColumn_.size()),
+      firstColumn_(size_t(std::max(rows.sheet_.LastColumn(), 0)) + 1, -1),
+      nextColumn_(rows.sheetColumn_.size(), -1),
+      cells_(rows.blank_) {
+    for (size_t i = rows.sheetColumn_.size(); i-- > 0;) {
+        const int c = rows.sheetColumn_[i];
+        if (c <= 0 || size_t(c) >= firstColumn_.size()) continue;
+        nextColumn_[i] = firstColumn_[size_t(c)];
+        firstColumn_[size_t(c)] = int(i);
+    }
+}
+
+// The walk goes down to `row`: the areas that begin on the way cover their columns, and the
+// cells of `row` itself give their columns' texts. The parts of a row further down wait until
+// it is reached.
+void ImportRows::Reader::walkTo(int row) {
+    if (!walk_ || row < asked_) {  // the rows asked for out of order: the walk starts again
+        walk_ = std::make_unique<workbook::Sheet::Walk>(rows_.sheet_);
+        walked_ = 0;
+        taken_ = true;
+        for (Column& c : columns_)
+            c.areaLastRow = c.ownRow = 0;
+    }
+    asked_ = row;
+    for (;;) {
+        if (!taken_ && walked_ <= row) {
+            for (const workbook::Sheet::Part& part : parts_) {
+                if (!part.merged && walked_ != row) continue;
+                const int last = std::min(part.lastColumn, int(firstColumn_.size()) - 1);
+                for (int c = part.firstColumn; c <= last; ++c) {
+                    for (int i = firstColumn_[size_t(c)]; i >= 0; i = nextColumn_[size_t(i)]) {
+                        Column& column = columns_[size_t(i)];
+                        if (part.merged) {
+                            column.areaLastRow = part.lastRow;
+                            column.areaText =
+                                rows_.cut(size_t(i), walk_->String(part), nullptr, nullptr);
+                        } else {
+                            column.ownRow = row;
+                            cells_[i] = rows_.cut(size_t(i), walk_->String(part), &column.source,
+                                                  &column.cut);
+                        }
+                    }
+                }
+            }
+            taken_ = true;
+        }
+        if (walked_ >= row) return;
+        walked_ = walk_->NextRow(parts_);
+        if (walked_ == 0) walked_ = std::numeric_limits<int>::max();
+        taken_ = false;
+    }
+}
+
+const QStringList& ImportRows::Reader::Row(size_t row) {
+    const int r = rows_.firstRow_ + int(row);
+    walkTo(r);
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        const Column& column = columns_[i];
+        if (rows_.sheetColumn_[i] == 0 || column.ownRow == r) continue;
+        const QString& text = column.areaLastRow >= r ? column.areaText : kEmptyCell;
+        QString& cell = cells_[qsizetype(i)];
+        if (cell.constData() != text.constData() || cell.size() != text.size()) cell = text;
+    }
+    return cells_;
 }
 
 }  // namespace kv::import

@@ -4,6 +4,7 @@
 // headings above it that stand for a whole column, and one row per sheet row below it.
 
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -15,20 +16,55 @@ namespace kv::import {
 // The rows of the import list: one per sheet row below the header row, each with one text per
 // column of the set (in set order), cut to the size of text columns. The list keeps the sheet
 // and makes a row's texts when asked for it, so it takes no memory per row whatever the sheet
-// holds. Rows without texts of their own share one list.
+// holds; a pass over all rows makes them one after another with a Reader. Rows without texts
+// of their own share one list.
 class ImportRows {
   public:
     ImportRows() = default;
     size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
+    // A row's texts, made anew on each call.
     QStringList operator[](size_t row) const;
     QStringList front() const { return (*this)[0]; }
-    // Every row, for code that keeps them all.
-    operator std::vector<QStringList>() const;
+
+    // The rows' texts made one row after another into one list. A cell that shows the same
+    // text as the row before (a merged area, a text the sheet shares) gives the same string,
+    // made once: a pass costs per area, not per covered cell, however long the area's text.
+    class Reader {
+      public:
+        explicit Reader(const ImportRows& rows);
+        // The texts of `row`, valid until the next call.
+        const QStringList& Row(size_t row);
+
+      private:
+        // A column of the set as the walk over the sheet has reached it.
+        struct Column {
+            int areaLastRow = 0;  // a merged area over it down to that row
+            QString areaText;     // and its text, cut
+            int ownRow = 0;       // the row whose own cell gave its text in the list
+            QString source;       // the sheet's text the last cut was made from
+            QString cut;          // and that cut
+        };
+        void walkTo(int row);
+        const ImportRows& rows_;
+        std::unique_ptr<workbook::Sheet::Walk> walk_;
+        std::vector<workbook::Sheet::Part> parts_;
+        int walked_ = 0;     // the row the walk has reached
+        bool taken_ = true;  // its parts taken into the columns
+        int asked_ = 0;      // the row asked for last
+        std::vector<Column> columns_;
+        std::vector<int> firstColumn_;  // per sheet column: the first column of the set that reads
+                                        // it, -1 for none
+        std::vector<int> nextColumn_;   // per column of the set: the next that reads its sheet
+                                        // column, -1 for none
+        QStringList cells_;
+    };
 
   private:
     friend ImportRows ReadImportRows(const workbook::Sheet&, RegisterCode, const ImportColumnSet&,
                                      const std::vector<FieldInfo>&);
+    // A text column's text, cut: made again only for another text than `source`'s.
+    QString cut(size_t column, QString text, QString* source, QString* cut) const;
     workbook::Sheet sheet_;
     int firstRow_ = 0;  // the sheet row of list row 0
     size_t count_ = 0;
@@ -39,6 +75,17 @@ class ImportRows {
 
 ImportRows ReadImportRows(const workbook::Sheet& sheet, RegisterCode code,
                           const ImportColumnSet& columns, const std::vector<FieldInfo>& types);
+
+// Whether the text begins or ends with a blank, so that trimming would change it. Letters are
+// told at once (no blank lies between "!" and U+1680 but U+0085 and U+00A0): every cell of
+// every row is asked.
+inline bool HasBlankEnds(QStringView text) {
+    const auto blank = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u <= u' ' || u >= 0x1680 || u == 0x85 || u == 0xA0) && c.isSpace();
+    };
+    return !text.isEmpty() && (blank(text.front()) || blank(text.back()));
+}
 
 // The group a heading such as "Группа: Ромашка 3 год жизни" names ("Ромашка 3"): the text after
 // the colon up to "год жизни", or to the end when it has no such words.

@@ -1,12 +1,14 @@
 // The import window headless: the file dialog and its settings, the list with its headings,
 // the check and the import through the buttons, and the load-time refusals.
 
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
+#include "../platform/test_workbook_writer.h"
 #include "core/app_state.h"
 #include "database/create.h"
 #include "import/ui/frm_import.h"
@@ -74,6 +76,68 @@ class TestFrmImport : public QObject {
                  QStringLiteral("7700000000000001"));
         QCOMPARE(answers.fileRequests().first().caption, QStringLiteral("Импорт"));
         QCOMPARE(kv::settings::GetSetting("User", "frmImpFile"), QStringLiteral(KV_WORKBOOKS));
+    }
+
+    // A workbook whose one merged area covers the whole sheet, with a long heading and no
+    // captions: the window lists its 65,536 empty rows and the check refuses them all, each
+    // once, in place of searching the heading's text once per covered cell.
+    void areaOverTheWholeSheet() {
+        namespace xls = kv::test::xls;
+        xls::Book book;
+        book.sheets.push_back(
+            xls::Label(1, 1,
+                       QStringLiteral("Группа: ") + QStringLiteral("Ромашка ").repeated(3749)) +
+            xls::MergedCells({{1, 1, 65536, 256}}));
+        QFile file(env_.path("covered.xls"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(xls::File(book));
+        file.close();
+        msg::ScriptedAnswerer answers;
+        answers.chooseFile(file.fileName());
+        QStringList seen;
+        answers.onDialog([&](QDialog& d) {
+            auto* label = d.findChild<QLabel*>(QStringLiteral("Label1"));
+            seen << label->text();
+            click(d, "CheckIt");
+            seen << label->text();
+            click(d, "CancelButton");
+            return 0;
+        });
+        OpenImportWindow(kv::core::RegChildren);
+        QCOMPARE(seen, QStringList({"Строк: 65536. Требуется проверка качества данных. Нажмите "
+                                    "кнопку \"Проверка\".",
+                                    "Строк к добавлению: 0"}));
+        QCOMPARE(answers.messages().first().text.section(u'\n', 0, 1),
+                 QStringLiteral("Исключено строк: 65536.\nСтрока 1: не заполнено поле «Фамилия»."));
+    }
+
+    // The rows the check keeps stay in their order, selected as they were.
+    void checkKeepsTheRowsLeftSelected() {
+        App().AppDb->Execute("INSERT INTO groupp (num, gname, IDTG) VALUES (2, 'Ромашка', 1)");
+        msg::ScriptedAnswerer answers;
+        answers.chooseFile(fixture("children_merged.xls"));
+        QStringList before, after;
+        int selected = 0;
+        answers.onDialog([&](QDialog& d) {
+            auto* list = d.findChild<QTreeWidget*>(QStringLiteral("Спр"));
+            for (int i = 0; i < list->topLevelItemCount(); ++i)
+                before << list->topLevelItem(i)->text(1);
+            list->selectAll();
+            click(d, "CheckIt");
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                after << list->topLevelItem(i)->text(1);
+                selected += list->topLevelItem(i)->isSelected() ? 1 : 0;
+            }
+            click(d, "CancelButton");
+            return 0;
+        });
+        OpenImportWindow(kv::core::RegChildren);
+        App().AppDb->Execute("DELETE FROM groupp WHERE gname = 'Ромашка'");
+        QVERIFY2(!after.isEmpty() && after.size() < before.size(), qPrintable(after.join(u',')));
+        QCOMPARE(selected, after.size());
+        qsizetype at = 0;  // the rows left, in their order
+        for (const QString& name : after)
+            QVERIFY((at = before.indexOf(name, at)) >= 0);
     }
 
     // The check says which rows it removed and why; the list keeps the others.

@@ -219,44 +219,52 @@ class TestImportPass : public QObject {
 
     // Repetitions are judged as the database compares names: blanks around a cell and letter
     // case do not make another name. The check keeps exactly the rows the import then adds,
-    // and one pass may check and then import.
+    // and one pass may check and then import. Each case stores what it relies on first and
+    // uses values no other case stores, so that it runs alone with the same verdicts.
     void checkPredictsImport_data() {
         QTest::addColumn<int>("code");
-        QTest::addColumn<QStringList>("cells");  // one row per entry
-        QTest::addColumn<QString>("kept");       // the check's verdict per row, "+" or "-"
+        QTest::addColumn<QStringList>("stored");  // rows imported before the check
+        QTest::addColumn<QStringList>("cells");   // one row per entry
+        QTest::addColumn<QString>("kept");        // the check's verdict per row, "+" or "-"
         const QString child = "Фамилия=П|Имя=Р|Дата зачисления=01.09.2021|Группа=Ромашка|";
         QTest::newRow("repeated room, blanks and case")
-            << int(RegRooms)
+            << int(RegRooms) << QStringList()
             << QStringList{"Наименование=Зал", "Наименование= Зал ", "Наименование=ЗАЛ",
                            "Наименование=Зал 2"}
             << "+--+";
         QTest::newRow("a room stored in another case")
-            << int(RegRooms) << QStringList{"Наименование=спальня"} << "-";
+            << int(RegRooms) << QStringList{"Наименование=Детская"}
+            << QStringList{"Наименование=детская"} << "-";
         QTest::newRow("unique when filled, repeated within the list")
-            << int(RegChildren)
+            << int(RegChildren) << QStringList()
             << QStringList{child + "Медицинский полис=П77", child + "Медицинский полис=п77 ", child}
             << "+-+";
         QTest::newRow("one number written two ways")
-            << int(RegAgeGroups)
+            << int(RegAgeGroups) << QStringList()
             << QStringList{"Наименование=Г1|Вид группы=ясли|Год жизни=7",
                            "Наименование=Г2|Вид группы=ясли|Год жизни=7,0"}
             << "+-";
         // A whole-number column stores a fraction rounded (a half to the even one): the
-        // repetition is judged on the number stored (7 is stored by the case before).
+        // repetition is judged on the number stored, in the list and in the database.
         QTest::newRow("a fraction in a whole-number column")
-            << int(RegAgeGroups)
+            << int(RegAgeGroups) << QStringList{"Наименование=Г30|Вид группы=ясли|Год жизни=8"}
             << QStringList{"Наименование=Г3|Вид группы=ясли|Год жизни=5,4",
                            "Наименование=Г4|Вид группы=ясли|Год жизни=5",
                            "Наименование=Г5|Вид группы=ясли|Год жизни=6,5",
                            "Наименование=Г6|Вид группы=ясли|Год жизни=6",
-                           "Наименование=Г7|Вид группы=ясли|Год жизни=7,4"}
+                           "Наименование=Г7|Вид группы=ясли|Год жизни=8,4"}
             << "+-+--";
     }
     void checkPredictsImport() {
         QFETCH(int, code);
+        QFETCH(QStringList, stored);
         QFETCH(QStringList, cells);
         QFETCH(QString, kept);
         const QString table = RegisterTables(RegisterCode(code));
+        std::vector<QStringList> setup;
+        for (const QString& c : stored)
+            setup.push_back(rowOf(RegisterCode(code), c));
+        QCOMPARE(passOf(RegisterCode(code)).Import(setup).count, int(setup.size()));
         std::vector<QStringList> rows;
         for (const QString& c : cells)
             rows.push_back(rowOf(RegisterCode(code), c));

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTest>
 #include <memory>
+#include <type_traits>
 
 #include "../platform/test_workbook_writer.h"
 #include "core/app_state.h"
@@ -17,10 +18,13 @@
 using namespace kv::import;
 using kv::core::App;
 
+// The list makes a row's texts when asked: nothing turns it into a list of all rows unseen.
+static_assert(!std::is_convertible_v<ImportRows, std::vector<QStringList>>);
+
 namespace {
 
 // A committed workbook by its name, or any by its full path.
-std::vector<QStringList> read(const char* file, RegisterCode code) {
+ImportRows read(const char* file, RegisterCode code) {
     const ImportColumnSet columns = ColumnSetOf(code);
     const auto types = ReadFieldTypes(*App().AppDb, code, columns);
     const QString path = QString::fromUtf8(file);
@@ -255,6 +259,73 @@ class TestSheetReading : public QObject {
         const auto rows = read("staff_plain.xls", kv::core::RegRooms);
         QCOMPARE(int(rows.size()), 3);
         QCOMPARE(rows[0], QStringList({"", ""}));
+    }
+
+    // A pass makes the rows one after another in one walk over the sheet: they are the rows
+    // asked for one by one, merged areas and cut texts alike, and so again out of order.
+    void rowsOfAPassAreTheRowsAsked() {
+        using namespace kv::core;
+        for (const char* file : {"children.xls", "children_merged.xls", "children_scattered.xls",
+                                 "staff.xls", "medicines.xls", "diseases.xls"}) {
+            for (const RegisterCode code : {RegChildren, RegStaff, RegMedicines, RegDiseases}) {
+                const ImportRows rows = read(file, code);
+                ImportRows::Reader reader(rows);
+                for (size_t i = 0; i < rows.size(); ++i)
+                    QCOMPARE(reader.Row(i), rows[i]);
+                for (size_t i = rows.size(); i-- > 0;)
+                    QCOMPARE(reader.Row(i), rows[i]);
+            }
+        }
+    }
+
+    // One merged area over the whole sheet holding a long heading, no captions: the sheet is
+    // searched, listed and checked once per area, not once per covered cell (16.7 million).
+    // Every row stands empty but for the group the heading names, and is refused for it.
+    void areaOverTheWholeSheet() {
+        using namespace kv::core;
+        namespace xls = kv::test::xls;
+        const QString group = QStringLiteral("Ромашка ").repeated(3750).trimmed();
+        xls::Book book;
+        book.sheets.push_back(xls::Label(1, 1, QStringLiteral("Группа: ") + group) +
+                              xls::MergedCells({{1, 1, 65536, 256}}));
+        const auto workbook = kv::workbook::ReadWorkbook(xls::File(book));
+        const ImportColumnSet columns = ColumnSetOf(RegChildren);
+        const auto types = ReadFieldTypes(*App().AppDb, RegChildren, columns);
+        const ImportRows rows = ReadImportRows(workbook.ActiveSheet(), RegChildren, columns, types);
+        QCOMPARE(int(rows.size()), 65536);
+        ImportRows::Reader reader(rows);
+        QCOMPARE(cell(reader.Row(65535), RegChildren, "Группа"), group);
+        QCOMPARE(cell(reader.Row(0), RegChildren, "Фамилия"), QString());
+        const CheckOutcome check =
+            ImportPass(*App().AppDb, RegChildren, columns, types).Check(rows);
+        QCOMPARE(check.count, 0);
+        QCOMPARE(check.problems.back(), QStringLiteral("не заполнено поле «Фамилия»"));
+    }
+
+    // A long text under a tall merged area is judged once for its rows, and each row still
+    // counts: the rows after the first repeat its unique name.
+    void longTextUnderAMergedAreaRepeats() {
+        using namespace kv::core;
+        const QString name = QStringLiteral("Очень длинное наименование помещения ").repeated(4);
+        kv::workbook::Sheet sheet;
+        auto texts = std::make_shared<kv::workbook::CellTexts>();
+        sheet.SetText(1, 1, texts->Add(u"Наименование"));
+        sheet.SetText(1, 2, texts->Add(u"Примечание"));
+        sheet.SetText(2, 1, texts->Add(name));
+        sheet.AddMergedArea({2, 1, 5, 1});
+        for (int r = 2; r <= 6; ++r)
+            sheet.SetText(r, 2, texts->Add(QString::number(r)));
+        sheet.Finish(texts);
+        const ImportColumnSet columns = ColumnSetOf(RegRooms);
+        const auto types = ReadFieldTypes(*App().AppDb, RegRooms, columns);
+        const ImportRows rows = ReadImportRows(sheet, RegRooms, columns, types);
+        QCOMPARE(int(rows.size()), 5);
+        const QString kept = rows[0].front();
+        QVERIFY(kept.size() > 64 && name.startsWith(kept));  // cut to the column, long still
+        const CheckOutcome check = ImportPass(*App().AppDb, RegRooms, columns, types).Check(rows);
+        QCOMPARE(check.keep, std::vector<bool>({true, false, false, false, false}));
+        QVERIFY(check.problems[3].endsWith(QStringLiteral("повторяет строку 1")));
+        QCOMPARE(rows[4].front(), QString());  // below the area: no name of its own
     }
 
     void groupHeadings_data() {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
+#include <map>
 #include <memory>
 
 #include "platform/error.h"
@@ -31,13 +32,41 @@ bool overlap(const CellArea& a, const CellArea& b) {
            b.firstColumn <= a.lastColumn;
 }
 
+// The values the walk gives, cell by cell: each cell and each merged area once, an area's
+// value at its top-left cell, where the area's other cells are marked covered.
+struct Walked {
+    std::map<std::pair<int, int>, QString> values;
+    std::vector<CellArea> areas;
+    bool sound = true;  // rows going down, parts going right apart, strings as texts
+};
+Walked walk(const Sheet& s) {
+    Walked out;
+    Sheet::Walk walk(s);
+    std::vector<Sheet::Part> parts;
+    int last = 0;
+    for (int r = walk.NextRow(parts); r > 0; r = walk.NextRow(parts)) {
+        out.sound = out.sound && r > last;
+        last = r;
+        int column = 0;
+        for (const Sheet::Part& p : parts) {
+            out.sound = out.sound && p.firstColumn > column;
+            column = p.lastColumn;
+            out.values[{r, p.firstColumn}] = walk.Text(p).toString();
+            out.sound = out.sound && walk.String(p) == walk.Text(p);
+            if (p.merged) out.areas.push_back({r, p.firstColumn, p.lastRow, p.lastColumn});
+        }
+    }
+    return out;
+}
+
 // Every cell of the sheet up to `rows` × `columns` against the areas it should find, cell by
-// cell and row by row.
+// cell and by a walk over the sheet.
 void compareMergedCells(const Sheet& s, const std::vector<CellArea>& expected, int rows,
                         int columns) {
-    Sheet::Row row;
+    const Walked walked = walk(s);
+    QVERIFY(walked.sound);
+    QCOMPARE(walked.areas.size(), expected.size());
     for (int r = 1; r <= rows; ++r) {
-        s.ReadRow(r, row);
         for (int c = 1; c <= columns; ++c) {
             std::optional<CellArea> want;
             for (const CellArea& a : expected)
@@ -47,13 +76,18 @@ void compareMergedCells(const Sheet& s, const std::vector<CellArea>& expected, i
                      qPrintable(QStringLiteral("cell %1, %2").arg(r).arg(c)));
             const QString value = want ? s.Text(want->firstRow, want->firstColumn) : s.Text(r, c);
             QCOMPARE(s.Value(r, c), value);
-            if (c <= s.LastColumn()) {
-                QCOMPARE(row.values[size_t(c - 1)].toString(), value);
-                QCOMPARE(row.texts[size_t(c - 1)].toString(), s.Text(r, c));
-                QCOMPARE(bool(row.merged[size_t(c - 1)]), bool(want));
-            }
+            const auto at = walked.values.find({r, c});
+            const bool top = want && want->firstRow == r && want->firstColumn == c;
+            if (want && !top)
+                QVERIFY2(at == walked.values.end(),
+                         qPrintable(QStringLiteral("covered cell %1, %2 walked").arg(r).arg(c)));
+            else
+                QCOMPARE(at == walked.values.end() ? QString() : at->second, value);
         }
     }
+    for (const CellArea& a : expected)
+        QVERIFY(std::any_of(walked.areas.begin(), walked.areas.end(),
+                            [&a](const CellArea& b) { return a == b; }));
 }
 
 }  // namespace
@@ -94,21 +128,13 @@ class TestWorkbook : public QObject {
         QCOMPARE(book.ActiveSheet().Text(row, column), text);
     }
 
-    // Row by row the cells read as they do one by one: numbers, dates, texts, merged areas.
-    void rowsReadAsCellByCell() {
+    // A walk over the sheet gives the cells as they read one by one: numbers, dates, texts,
+    // each merged area once with its value, the cells it covers left out.
+    void walkReadsAsCellByCell() {
         for (const char* name : {"cell_values.xls", "children.xls", "children_merged.xls"}) {
             const Workbook book = OpenWorkbook(fixture(name));
             const Sheet& s = book.ActiveSheet();
-            Sheet::Row row;
-            for (int r = 1; r <= s.LastRow() + 1; ++r) {
-                s.ReadRow(r, row);
-                QCOMPARE(int(row.values.size()), s.LastColumn());
-                for (int c = 1; c <= s.LastColumn(); ++c) {
-                    QCOMPARE(row.texts[size_t(c - 1)].toString(), s.Text(r, c));
-                    QCOMPARE(row.values[size_t(c - 1)].toString(), s.Value(r, c));
-                    QCOMPARE(bool(row.merged[size_t(c - 1)]), bool(s.MergeArea(r, c)));
-                }
-            }
+            compareMergedCells(s, s.MergedAreas(), s.LastRow() + 1, s.LastColumn() + 1);
         }
     }
 

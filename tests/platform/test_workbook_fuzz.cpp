@@ -19,11 +19,16 @@ namespace {
 
 namespace xls = kv::test::xls;
 
-// Workbooks made to be hard, small: many merged areas under a tall one, many cell formats
-// sharing a long number format, many sheet entries of one sheet, and a chain of sheets each
-// inside the one before.
+// Workbooks made to be hard, small: many merged areas under a tall one, one area over the
+// whole sheet with a long text, many cell formats sharing a long number format, many sheet
+// entries of one sheet, and a chain of sheets each inside the one before.
 QList<QByteArray> hardShapes() {
     QList<QByteArray> shapes;
+    xls::Book covered;
+    covered.sheets.push_back(xls::Label(1, 1, QStringLiteral("Ромашка ").repeated(3750)) +
+                             xls::MergedCells({{1, 1, 65536, 256}}));
+    shapes.append(xls::File(covered));
+
     std::vector<xls::Area> areas{{1, 200, 3000, 200}};
     for (int r = 1; r <= 60; ++r)
         for (int c = 1; c < 199; c += 2)
@@ -65,6 +70,19 @@ QList<QByteArray> hardShapes() {
     return shapes;
 }
 
+// A walk over every row, as the passes over whole sheets make it: each part lies in the sheet.
+void walkWholeSheet(const kv::workbook::Sheet& s) {
+    kv::workbook::Sheet::Walk walk(s);
+    std::vector<kv::workbook::Sheet::Part> parts;
+    for (int r = walk.NextRow(parts); r > 0; r = walk.NextRow(parts))
+        for (const kv::workbook::Sheet::Part& p : parts) {
+            QVERIFY(r <= s.LastRow() && p.lastRow >= r && p.lastRow <= s.LastRow());
+            QVERIFY(p.firstColumn >= 1 && p.lastColumn >= p.firstColumn &&
+                    p.lastColumn <= s.LastColumn());
+            QCOMPARE(walk.Text(p).toString(), walk.String(p));
+        }
+}
+
 }  // namespace
 
 class TestWorkbookFuzz : public QObject {
@@ -84,7 +102,7 @@ class TestWorkbookFuzz : public QObject {
         const QList<QByteArray> hard = hardShapes();
         for (const QByteArray& shape : hard) {
             try {
-                kv::workbook::ReadWorkbook(shape);
+                walkWholeSheet(kv::workbook::ReadWorkbook(shape).ActiveSheet());
             } catch (const kv::Error& e) {
                 QFAIL(qPrintable(e.description()));
             }
@@ -131,6 +149,7 @@ class TestWorkbookFuzz : public QObject {
                 for (int r = 1; r <= std::min(s.LastRow(), 100); ++r)
                     for (int c = 1; c <= std::min(s.LastColumn(), 40); ++c)
                         s.Value(r, c);
+                walkWholeSheet(s);
                 ++read;
             } catch (const kv::Error& e) {
                 QVERIFY(!e.description().isEmpty());

@@ -1,7 +1,9 @@
 // kvarion-xls FILE: prints the active sheet of a workbook as the import reads it: one line per
-// sheet row up to the last used cell, the cells' texts separated by tabs, a merged cell showing
-// the value of its area's top-left cell. Tabs and line breaks inside a cell are written as \t,
-// \n and \r. A file that cannot be read gives the reader's message and exit status 1.
+// sheet row up to the last used cell, the cells' texts separated by tabs; a merged area's value
+// (that of its top-left cell) is written once, in its top-left cell, the other cells it covers
+// left empty, so the output is no larger than the texts the sheet holds. Tabs and line breaks
+// inside a cell are written as \t, \n and \r. A file that cannot be read gives the reader's
+// message and exit status 1.
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -40,18 +42,29 @@ int main(int argc, char* argv[]) {
     try {
         const kv::workbook::Workbook book = kv::workbook::OpenWorkbook(args[1]);
         const kv::workbook::Sheet& sheet = book.ActiveSheet();
-        kv::workbook::Sheet::Row cells;
+        kv::workbook::Sheet::Walk walk(sheet);
+        std::vector<kv::workbook::Sheet::Part> parts;
+        const QString emptyRow(qsizetype(std::max(sheet.LastColumn() - 1, 0)), u'\t');
         QString line;
-        for (int row = 1; row <= sheet.LastRow(); ++row) {
-            sheet.ReadRow(row, cells);
+        int row = 1;
+        for (int next = walk.NextRow(parts); next > 0; next = walk.NextRow(parts)) {
+            for (; row < next; ++row)
+                out << emptyRow << '\n';
             line.clear();
-            for (size_t column = 0; column < cells.values.size(); ++column) {
-                if (column > 0) line.append(u'\t');
-                appendEscaped(line, cells.values[column]);
+            int column = 1;
+            for (const kv::workbook::Sheet::Part& part : parts) {
+                for (; column < part.firstColumn; ++column)
+                    line.append(u'\t');
+                appendEscaped(line, walk.Text(part));
             }
+            for (; column < sheet.LastColumn(); ++column)
+                line.append(u'\t');
             line.append(u'\n');
             out << line;
+            ++row;
         }
+        for (; row <= sheet.LastRow(); ++row)
+            out << emptyRow << '\n';
     } catch (const kv::Error& e) {
         err << e.description() << '\n';
         return 1;

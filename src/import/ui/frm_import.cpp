@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cmath>
 
 #include "core/app_state.h"
@@ -62,6 +63,9 @@ frmImport::frmImport(QWidget* parent) : QDialog(parent) {
     list_->setRootIsDecorated(false);
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setAllColumnsShowFocus(true);
+    // Rows of one line each: the list measures one row, not every row's texts (a sheet may
+    // repeat a text of thousands of characters in all its rows).
+    list_->setUniformRowHeights(true);
     list_->header()->setSectionsClickable(true);
     list_->header()->setSortIndicatorShown(false);
     connect(list_->header(), &QHeaderView::sectionClicked, this,
@@ -138,8 +142,9 @@ bool frmImport::Form_Load() {
         const ImportRows rows = ReadImportRows(book.ActiveSheet(), code_, columns_, types_);
         QList<QTreeWidgetItem*> items;
         items.reserve(qsizetype(rows.size()));
+        ImportRows::Reader reader(rows);
         for (size_t i = 0; i < rows.size(); ++i)
-            items.append(new core::SortableListItem(QStringList{QString()} + rows[i]));
+            items.append(new core::SortableListItem(QStringList{QString()} + reader.Row(i)));
         list_->addTopLevelItems(items);
     } catch (const Error& e) {
         msg::Show(QStringLiteral("Произошла непредвиденная ошибка: %1 %2")
@@ -191,6 +196,33 @@ ImportPass frmImport::makePass() const {
     return ImportPass(*App().AppDb, code_, columns_, types_);
 }
 
+// The rows refused go all at once: taken one by one, each would make the list move every row
+// after it. The rows kept stay in their order, selected as they were.
+void frmImport::removeRows(const std::vector<bool>& keep) {
+    const int count = list_->topLevelItemCount();
+    if (std::all_of(keep.begin(), keep.end(), [](bool k) { return k; })) return;
+    QList<QTreeWidgetItem*> kept, refused, selected;
+    QTreeWidgetItem* current = list_->currentItem();
+    for (int i = 0; i < count; ++i) {
+        QTreeWidgetItem* item = list_->topLevelItem(i);
+        if (size_t(i) >= keep.size() || keep[size_t(i)]) {
+            kept.append(item);
+            if (item->isSelected()) selected.append(item);
+        } else {
+            item->setText(0, QStringLiteral("удалить"));
+            refused.append(item);
+        }
+    }
+    list_->invisibleRootItem()->takeChildren();
+    list_->addTopLevelItems(kept);
+    for (QTreeWidgetItem* item : selected)
+        item->setSelected(true);
+    if (current && kept.contains(current))
+        list_->selectionModel()->setCurrentIndex(list_->indexFromItem(current),
+                                                 QItemSelectionModel::NoUpdate);
+    qDeleteAll(refused);
+}
+
 void frmImport::CheckIt_Click() {
     if (!App().AppDb) return;
     setStatus(QStringLiteral("Идет проверка данных."));
@@ -200,12 +232,7 @@ void frmImport::CheckIt_Click() {
         all.append(i);
     ImportPass pass = makePass();
     const CheckOutcome outcome = pass.Check(rowsOf(all));
-    for (int i = list_->topLevelItemCount() - 1; i >= 0; --i) {
-        if (outcome.keep[size_t(i)]) continue;
-        QTreeWidgetItem* item = list_->topLevelItem(i);
-        item->setText(0, QStringLiteral("удалить"));
-        delete list_->takeTopLevelItem(i);
-    }
+    removeRows(outcome.keep);
     label_->setText(QStringLiteral("Строк к добавлению: %1").arg(outcome.count));
     setStatus(QStringLiteral("Проверка завершена."));
     if (const QString removed = RemovedRowsText(outcome); !removed.isEmpty())

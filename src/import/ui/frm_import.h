@@ -43,6 +43,7 @@ class frmImport : public QDialog {
     void SortImportListByColumn(int column);
     void buildColumns();
     std::vector<QStringList> rowsOf(const QList<int>& items) const;
+    void removeRows(const std::vector<bool>& keep);
     ImportPass makePass() const;
 
     RegisterCode code_ = 0;

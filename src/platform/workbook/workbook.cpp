@@ -170,42 +170,6 @@ std::vector<CellArea> Sheet::MergedAreas() const {
     return areas;
 }
 
-void Sheet::ReadRow(int row, Row& out) const {
-    const Data& d = *data_;
-    const auto columns = size_t(d.lastColumn);
-    out.texts.assign(columns, QStringView());
-    out.merged.assign(columns, false);
-    // Each cell and each area's first cell writes at most one number.
-    out.numbers.clear();
-    out.numbers.reserve(2 * columns * kCellNumberChars);
-    if (row >= 1 && size_t(row) < d.rowStarts.size()) {
-        for (quint32 i = d.rowStarts[size_t(row - 1)]; i < d.rowStarts[size_t(row)]; ++i) {
-            const Cell& cell = d.cells[i];
-            const size_t column = cell.at % kMaxColumns;
-            if (column < columns) out.texts[column] = cellView(&cell, out.numbers);
-        }
-    }
-    out.values = out.texts;
-    if (row < 1 || row > kMaxRows) return;
-    const int row0 = row - 1;
-    for (size_t l = 0; l < d.levels.size(); ++l) {
-        const Level& level = d.levels[l];
-        if (level.begin == level.end) continue;
-        const auto [first, last] = block(level, int(l), row0);
-        for (const Area* a = first; a != last; ++a) {
-            if (a->firstRow > row0 || a->lastRow < row0 || size_t(a->firstColumn) >= columns)
-                continue;
-            const QStringView top =
-                cellView(find(a->firstRow + 1, a->firstColumn + 1), out.numbers);
-            const size_t end = std::min<size_t>(size_t(a->lastColumn) + 1, columns);
-            for (size_t c = a->firstColumn; c < end; ++c) {
-                out.values[c] = top;
-                out.merged[c] = true;
-            }
-        }
-    }
-}
-
 void Sheet::MarkUsed(int row, int column) {
     if (row < 1 || column < 1 || row > kMaxRows || column > kMaxColumns) return;
     Data& d = own();
@@ -332,6 +296,116 @@ void Sheet::indexMergedAreas() {
         for (quint32 b = blocks; b-- > 0;)
             if (level.starts[b] > level.starts[b + 1]) level.starts[b] = level.starts[b + 1];
     }
+}
+
+Sheet::Walk::Walk(const Sheet& sheet) : sheet_(sheet) {
+    const Data& d = *sheet.data_;
+    // The areas by first row (counted out row by row), then by first column: the areas that
+    // begin in one row lie side by side, at most one per column.
+    // The counts span only the rows where areas begin.
+    int top = kMaxRows, bottom = -1;
+    for (const Area& a : d.merged) {
+        top = std::min<int>(top, a.firstRow);
+        bottom = std::max<int>(bottom, a.firstRow);
+    }
+    std::vector<quint32> perRow(size_t(std::max(bottom - top + 2, 0)), 0);
+    for (const Area& a : d.merged)
+        ++perRow[size_t(a.firstRow - top) + 1];
+    for (size_t r = 1; r < perRow.size(); ++r)
+        perRow[r] += perRow[r - 1];
+    starts_.resize(d.merged.size());
+    for (quint32 i = 0; i < d.merged.size(); ++i)
+        starts_[perRow[size_t(d.merged[i].firstRow - top)]++] = i;
+    const auto byColumn = [&d](quint32 a, quint32 b) {
+        return d.merged[a].firstColumn < d.merged[b].firstColumn;
+    };
+    for (size_t begin = 0; begin < starts_.size();) {
+        size_t end = begin + 1;
+        while (end < starts_.size() &&
+               d.merged[starts_[end]].firstRow == d.merged[starts_[begin]].firstRow)
+            ++end;
+        std::sort(starts_.begin() + qsizetype(begin), starts_.begin() + qsizetype(end), byColumn);
+        begin = end;
+    }
+    // Each cell and each area's first cell writes at most one number in a row.
+    numbers_.reserve(2 * size_t(kMaxColumns) * kCellNumberChars);
+}
+
+QStringView Sheet::Walk::Text(const Part& part) {
+    return sheet_.cellView(part.cell, numbers_);
+}
+
+QString Sheet::Walk::String(const Part& part) const {
+    if (!part.cell) return QString();
+    if (part.cell->kind != kText) {
+        char16_t text[kCellNumberChars];
+        return QStringView(text, sheet_.numberText(*part.cell, text)).toString();
+    }
+    const Data& d = *sheet_.data_;
+    return d.texts ? d.texts->Text(part.cell->value) : QString();
+}
+
+int Sheet::Walk::NextRow(std::vector<Part>& parts) {
+    const Data& d = *sheet_.data_;
+    parts.clear();
+    numbers_.clear();
+    // The next row with a cell of its own or the first row of an area.
+    int row = row_ + 1;
+    const auto rowsWithCells = int(d.rowStarts.size()) - 1;
+    while (row <= rowsWithCells && d.rowStarts[size_t(row - 1)] == d.rowStarts[size_t(row)])
+        ++row;
+    if (row > rowsWithCells) row = kMaxRows + 1;
+    if (nextArea_ < starts_.size())
+        row = std::min(row, int(d.merged[starts_[nextArea_]].firstRow) + 1);
+    if (row > kMaxRows) {
+        row_ = kMaxRows;
+        return 0;
+    }
+    row_ = row;
+    const int row0 = row - 1;
+
+    // The areas that ended above the row uncover their columns; those that begin in it cover.
+    ColumnBits covered;
+    covered.words = covered_;
+    const auto laterEnd = [](const auto& a, const auto& b) { return a.first > b.first; };
+    while (!open_.empty() && open_.front().first < row0) {
+        const Area& done = d.merged[open_.front().second];
+        covered.set(done.firstColumn, done.lastColumn, false);
+        std::pop_heap(open_.begin(), open_.end(), laterEnd);
+        open_.pop_back();
+    }
+    const size_t firstArea = nextArea_;
+    while (nextArea_ < starts_.size() && d.merged[starts_[nextArea_]].firstRow == row0) {
+        const Area& a = d.merged[starts_[nextArea_]];
+        covered.set(a.firstColumn, a.lastColumn, true);
+        open_.emplace_back(a.lastRow, starts_[nextArea_]);
+        std::push_heap(open_.begin(), open_.end(), laterEnd);
+        ++nextArea_;
+    }
+    covered_ = covered.words;
+
+    // The row's own cells outside the areas and the areas that begin in it, by column.
+    const Cell* cell = nullptr;
+    const Cell* cellsEnd = nullptr;
+    if (row <= rowsWithCells) {
+        cell = d.cells.data() + d.rowStarts[size_t(row0)];
+        cellsEnd = d.cells.data() + d.rowStarts[size_t(row)];
+    }
+    size_t area = firstArea;
+    while (cell != cellsEnd || area != nextArea_) {
+        const int cellColumn = cell != cellsEnd ? int(cell->at % kMaxColumns) : kMaxColumns;
+        const Area* a = area != nextArea_ ? &d.merged[starts_[area]] : nullptr;
+        if (a && a->firstColumn <= cellColumn) {
+            parts.push_back(Part{a->firstColumn + 1, a->lastColumn + 1, a->lastRow + 1, true,
+                                 sheet_.find(a->firstRow + 1, a->firstColumn + 1)});
+            ++area;
+            continue;
+        }
+        if (!(covered.words[size_t(cellColumn) / 64] >> (cellColumn % 64) & 1))
+            parts.push_back(Part{cellColumn + 1, cellColumn + 1, row, false, cell});
+        ++cell;
+    }
+    return row;
 }
 
 void Sheet::Finish(std::shared_ptr<const CellTexts> texts, bool date1904) {

@@ -5,6 +5,7 @@
 // format; OpenWorkbook picks the reader by the file's content.
 
 #include <QString>
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -45,6 +46,8 @@ struct CellTexts {
 
 // A sheet's cells and merged areas. Copies share them: a sheet is filled once, then only read.
 class Sheet {
+    struct Cell;
+
   public:
     explicit Sheet(QString name = QString());
 
@@ -65,17 +68,37 @@ class Sheet {
     QString Value(int row, int column) const;
     std::vector<CellArea> MergedAreas() const;
 
-    // One row at a time, for walks over whole sheets: for each column from 1 to LastColumn()
-    // (index column - 1), the cell's own text and the value it shows, as views of the sheet's
-    // texts and of the row's numbers (valid while a copy of the sheet lives and the row is not
-    // read again), and whether it lies in a merged area.
-    struct Row {
-        std::vector<QStringView> texts;
-        std::vector<QStringView> values;
-        std::vector<bool> merged;
-        std::vector<char16_t> numbers;  // the texts of the row's numbers
+    // A walk over the whole sheet, row by row, for passes over all its cells: each row gives
+    // its stored cells outside merged areas and the merged areas that begin in it, in column
+    // order. An area is met once, at its first row, with the value of its top-left cell: a walk
+    // costs what the sheet holds, never the cells its areas cover.
+    struct Part {
+        int firstColumn = 0;
+        int lastColumn = 0;  // an area's last column; firstColumn for a cell
+        int lastRow = 0;     // an area's last row; the row for a cell
+        bool merged = false;
+        const Cell* cell = nullptr;  // its value, read by the walk's Text and String
     };
-    void ReadRow(int row, Row& out) const;
+    class Walk {
+      public:
+        explicit Walk(const Sheet& sheet);
+        // The next row that holds a part (0 after the last), its parts written to `parts`.
+        int NextRow(std::vector<Part>& parts);
+        // A part's text, written when asked: valid until the next row is read, while a copy of
+        // the sheet lives.
+        QStringView Text(const Part& part);
+        // The same as a string: a text shares the sheet's texts, a number is written anew.
+        QString String(const Part& part) const;
+
+      private:
+        const Sheet& sheet_;
+        std::vector<quint32> starts_;  // the areas by first row, then first column
+        size_t nextArea_ = 0;
+        std::vector<std::pair<quint16, quint32>> open_;  // areas reaching down: last row, area
+        std::array<quint64, 4> covered_{};               // the columns under them, as bits
+        std::vector<char16_t> numbers_;                  // the texts of the row's numbers
+        int row_ = 0;
+    };
 
     // Filling, for the format readers: `text` is a number in the workbook's texts, handed over
     // by Finish; a number is kept as the file holds it (a double, or an RK value), `date` when
