@@ -151,7 +151,9 @@ class TestFrmHPos : public QObject {
             // A pause first: digits typed later begin a number of their own.
             QTest::qWait(QApplication::keyboardInputInterval() + 50);
             box->selectAll();
-            QTest::keyClicks(box, QString::fromLatin1(digits));
+            // Keys go where a keyboard sends them: to the widget that has the focus (the box,
+            // whose text takes the focus through it).
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(digits));
         };
         for (auto [digits, month] :
              {std::pair{"1", 1}, std::pair{"12", 12}, std::pair{"3", 3}, std::pair{"10", 10},

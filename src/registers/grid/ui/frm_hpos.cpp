@@ -240,7 +240,9 @@ void frmHPos::buildControls() {
 
     for (QComboBox* combo : {cm1_, cm2_, cm3_})
         kv::core::AttachTypeAhead(*combo);
-    // The month box also takes a month by its number.
+    // The month box also takes a month by its number. A keyboard's keys reach the box itself,
+    // which hands them to its text without filters; keys sent to the text go there directly.
+    cm1_->installEventFilter(this);
     cm1_->lineEdit()->installEventFilter(this);
     connect(cm1_, &QComboBox::currentIndexChanged, this, [this] { cm1Click(); });
     connect(cm2_, &QComboBox::currentIndexChanged, this, [this] { cm2Click(); });
@@ -872,7 +874,7 @@ void frmHPos::Command2_Click() {
 }
 
 bool frmHPos::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == cm1_->lineEdit() && event->type() == QEvent::KeyPress) {
+    if ((watched == cm1_ || watched == cm1_->lineEdit()) && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
         if (text.size() == 1 && text[0].isDigit() &&
