@@ -233,6 +233,9 @@ void frmSprav::buildControls() {
         auto* combo = new QComboBox(frame_);
         combo->setObjectName(QStringLiteral("Cm1_%1").arg(i));
         kv::core::AttachTypeAhead(*combo);
+        // A keyboard's keys reach the box itself, which hands them to its text past the text's
+        // filters; keys sent to the text go there directly.
+        combo->installEventFilter(this);
         combo->lineEdit()->installEventFilter(this);
         // A choice by the user, or by the type-ahead, is a click; the window's own fills are not.
         connect(combo, &QComboBox::currentIndexChanged, this, [this, i, combo](int index) {
@@ -1172,7 +1175,7 @@ bool frmSprav::eventFilter(QObject* watched, QEvent* event) {
     // Enter in a filter moves to the list.
     for (int i = 0; i < 3; ++i) {
         QComboBox* combo = combos_[std::size_t(i)];
-        if (watched == combo->lineEdit() && type == QEvent::KeyPress) {
+        if ((watched == combo || watched == combo->lineEdit()) && type == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
                 !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))

@@ -244,6 +244,22 @@ class TestFrmSprav : public QObject {
                  QStringLiteral("Борисов"));
     }
 
+    // Enter in a filter box, sent where a keyboard sends it (the box that has the focus), moves
+    // the keys to the list.
+    void enterInAFilterMovesToTheList() {
+        auto w = open(4);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        for (int i : {0, 1}) {
+            w->Cm1(i)->setFocus();
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            QTest::keyClick(focus, Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->Спр()));
+        }
+    }
+
     // The painted list: a marked row in red, the others not; a text wider than its column cut
     // inside it, with the next column's text still in place.
     void paintedCells() {
