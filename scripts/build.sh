@@ -5,6 +5,6 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/deps.sh"
 build="${KVARION_BUILD:-$root/build}"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${KVARION_BUILD_TYPE:-RelWithDebInfo}" \
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${KVARION_BUILD_TYPE:-Release}" \
     -DKV_TESTS=OFF -DBUILD_SHARED_LIBS=OFF ${KVARION_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build" --parallel "${KVARION_JOBS:-$(nproc)}"

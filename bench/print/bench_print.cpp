@@ -195,14 +195,14 @@ void PrintRegisters(kv::dao::Database& db, const QString& out) {
 
 // Arguments: a folder for the PDFs (else a temporary one); --years N, the years of a second
 // file whose registers are printed as well, with the ratio of its times to the first's (one
-// year); --without-indexes.
+// year): 6 unless given, 1 for the first file alone; --without-indexes.
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
     qputenv("KVARION_HOME", dir.path().toUtf8());
     QString out = dir.path();
-    const kv::bench::YearsOptions options = kv::bench::ParseYearsOptions(argc, argv, 0);
+    const kv::bench::YearsOptions options = kv::bench::ParseYearsOptions(argc, argv, 6);
     const int years = options.years;
     for (int i = 1; i < argc; ++i) {
         if (qstrcmp(argv[i], "--years") == 0)
@@ -237,7 +237,7 @@ int main(int argc, char** argv) {
         if (i == 0) std::printf("Attendance register in the preview: %d pages", pages);
     }
     std::printf(", shown in %.1f ms (best of three)\n", shown);
-    if (years == 0) return 0;
+    if (years <= 1) return 0;
 
     const auto one = std::exchange(printed, {});
     std::printf("== The registers on a file of %d years:\n", years);

@@ -121,6 +121,7 @@ void RunAll(const QString& path, int years, const kv::bench::YearsOptions& optio
 
 // Arguments: --years N, the years of the larger file (6 unless given); --without-indexes.
 int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QTemporaryDir dir;
     qputenv("KVARION_HOME", dir.path().toUtf8());
