@@ -273,6 +273,8 @@ class TestDao : public QObject {
             {"Log of 0", "select Log(0)", "!Недопустимый вызов процедуры или аргумент."},
             {"Sqr of a negative number", "select Sqr(-1)",
              "!Недопустимый вызов процедуры или аргумент."},
+            {"a negative number to a fractional power", "select (-8) ^ (1 / 3)",
+             "!Недопустимый вызов процедуры или аргумент."},
             {"a literal past a double's range", "select 1e400", "!Переполнение."},
             {"a negative literal past a double's range", "select -1.5E+999 + 1", "!Переполнение."},
             {"Val of a number past a double's range", "select Val(\"1e400\")", "!Переполнение."},

@@ -688,6 +688,8 @@ void jetPow(sqlite3_context* ctx, int, sqlite3_value** argv) {
     numericBinary(ctx, argv, [&](const Number& a, const Number& b) {
         const double d = std::pow(a.d, b.d);
         if (std::isinf(d)) return overflow(ctx);
+        // A negative number to a fractional power has no value: never an empty result.
+        if (std::isnan(d)) return invalidArgument(ctx);
         resultNumber(ctx, d);
     });
 }
