@@ -83,6 +83,36 @@ QString columnDefinition(const QString& name, short type, short size, short attr
     throw StepStopped(text, icon, number);
 }
 
+kv::Error asError(const std::exception& e) {
+    if (const auto* k = dynamic_cast<const kv::Error*>(&e)) return *k;
+    return kv::Error(kv::err::SqlError, QString::fromLocal8Bit(e.what()));
+}
+
+// A step that fails stops the upgrade with its own message, unless the disk is full: that is
+// said as the check says it of any file it cannot write.
+[[noreturn]] void stopAfter(const std::exception& cause, const QString& text) {
+    const kv::Error error = asError(cause);
+    if (error.number() == kv::err::DiskFull) throw error;
+    stop(text);
+}
+
+// The continue-on-error rule of the check, save for a full disk: the engine has then undone
+// the whole upgrade, and going on would write the rest outside its transaction.
+template <typename F>
+bool continueOnError(F&& step) {
+    try {
+        step();
+        return true;
+    } catch (const kv::Error& e) {
+        if (e.number() == kv::err::DiskFull) throw;
+        kv::LogContinuedFailure("structure check");
+        return false;
+    } catch (...) {
+        kv::LogContinuedFailure("structure check");
+        return false;
+    }
+}
+
 QString cannotCreate(const QString& table) {
     return QStringLiteral("Не удалось создать таблицу ") + table +
            QStringLiteral(". Продолжение работы с базой данных невозможно!");
@@ -101,7 +131,7 @@ QString missingTable(const QString& table) {
 // missing one.
 QStringList tableNames(const Database& db) {
     QStringList names;
-    kv::ContinueOnError("structure check", [&] { names = db.TableNames(); });
+    continueOnError([&] { names = db.TableNames(); });
     return names;
 }
 
@@ -116,7 +146,7 @@ bool hasTable(const QStringList& names, const QString& listed) {
 // the fault.
 std::optional<TableDef> definitionOf(const Database& db, const QString& table) {
     std::optional<TableDef> def;
-    kv::ContinueOnError("structure check", [&] { def = db.TableDefinition(table); });
+    continueOnError([&] { def = db.TableDefinition(table); });
     return def;
 }
 
@@ -134,8 +164,8 @@ void createTableFromList(Database& db, const AddedTable& t) {
     try {
         db.Execute(QStringLiteral("CREATE TABLE ") + name + QStringLiteral(" (") +
                    columns.join(QStringLiteral(", ")) + QStringLiteral(");"));
-    } catch (const std::exception&) {
-        stop(cannotCreate(name));
+    } catch (const std::exception& e) {
+        stopAfter(e, cannotCreate(name));
     }
 }
 
@@ -274,7 +304,7 @@ const std::vector<ColumnGroup>& rebuiltColumns() {
 // arrival month, every group in its current age type from 1 January 2005.
 void fillHistory(Database& db, const QString& table) {
     Recordset source;
-    if (!kv::ContinueOnError("structure check", [&] {
+    if (!continueOnError([&] {
             source =
                 db.OpenRecordset(table == u"J_GCHILD" ? QStringLiteral("select * from child;")
                                                       : QStringLiteral("select * from groupp;"));
@@ -282,7 +312,7 @@ void fillHistory(Database& db, const QString& table) {
         return;
     // A row that cannot be written is left out; the history completes it later.
     for (; !source.Eof(); source.MoveNext()) {
-        kv::ContinueOnError("structure check", [&] {
+        continueOnError([&] {
             if (table == u"J_GCHILD") {
                 QVariant month;
                 const QVariant arrival = source.Value(QStringLiteral("date_arrival"));
@@ -315,7 +345,7 @@ void runDataFix(Database& db, const QString& table, const QString& column) {
     const QString c = column.toUpper();
     if (c == u"IDG" && (table == u"J_ILL" || table == u"J_ATTEND")) {
         // On failure rows keep an empty group; the registers show them without one.
-        kv::ContinueOnError("structure check", [&] {
+        continueOnError([&] {
             db.Execute(
                 QStringLiteral("UPDATE ") + table +
                 QStringLiteral(" SET IDG = (SELECT child.idg FROM child WHERE child.IDCH = ") +
@@ -323,7 +353,7 @@ void runDataFix(Database& db, const QString& table, const QString& column) {
         });
     } else if (c == u"QUANTITY1") {
         // On failure the second quantity stays empty.
-        kv::ContinueOnError("structure check", [&] {
+        continueOnError([&] {
             db.Execute(QStringLiteral("UPDATE ") + table +
                        QStringLiteral(" SET quantity1=quantity;"));
         });
@@ -376,11 +406,6 @@ void showCreationError(const kv::Error& e) {
         QStringLiteral("Произошла непредвиденная ошибка при создании файла базы данных: ") +
             QString::number(e.number()) + u' ' + e.description(),
         Icon::Stop);
-}
-
-kv::Error asError(const std::exception& e) {
-    if (const auto* k = dynamic_cast<const kv::Error*>(&e)) return *k;
-    return kv::Error(kv::err::SqlError, QString::fromLocal8Bit(e.what()));
 }
 
 bool createFile(const QString& path, const QString& shownPath) {
@@ -579,14 +604,21 @@ FileCheckOutcome CheckExistingFile(const QString& path, const QString& shownPath
     const auto rollBack = [&db] {
         kv::ContinueOnError("structure check", [&] { db->Rollback(); });
     };
+    // A full disk anywhere in the upgrade, its commit included, is said as such; the rollback
+    // puts the file back as it was, its size included.
+    const auto failed = [&](const std::exception& e, const QString& text, Icon icon) {
+        rollBack();
+        if (asError(e).number() == kv::err::DiskFull)
+            return stopWith(refusalText(kv::err::DiskFull, shownPath));
+        return stopWith(text, icon);
+    };
     try {
         // Stored queries are made again before every use; a stale one would block DROP COLUMN.
         for (const QString& view : db->QueryDefNames())
             db->DeleteQueryDef(view);
-    } catch (const std::exception&) {
-        rollBack();
+    } catch (const std::exception& e) {
         // No upgrade step of its own to name the failure: the check's general message.
-        return stopWith(kUnexpectedCheckError);
+        return failed(e, kUnexpectedCheckError, Icon::Stop);
     }
     try {
         AddKeyedTables(*db);
@@ -596,26 +628,28 @@ FileCheckOutcome CheckExistingFile(const QString& path, const QString& shownPath
         RebuildTextColumns(*db, !dbNewer);
         AddIndexes(*db, !dbNewer);
     } catch (const StepStopped& stopped) {
-        rollBack();
-        return stopWith(stopped.description(), stopped.icon());
-    } catch (const std::exception&) {
-        rollBack();
-        return stopWith(kUnexpectedCheckError);
+        return failed(stopped, stopped.description(), stopped.icon());
+    } catch (const std::exception& e) {
+        return failed(e, kUnexpectedCheckError, Icon::Stop);
     }
-    if (!dbNewer) {
-        // On failure the old stamp stays; the next check writes it.
-        kv::ContinueOnError("structure check", [&] {
-            Recordset inf = db->OpenRecordset(QStringLiteral("INF"));
-            if (inf.Eof()) return;
-            inf.Edit();
-            inf.SetValue(QStringLiteral("appMajor"), kProgramMajor);
-            inf.SetValue(QStringLiteral("appMinor"), kProgramMinor);
-            inf.SetValue(QStringLiteral("appRevision"), kProgramRevision);
-            inf.Update();
-        });
+    try {
+        if (!dbNewer) {
+            // On failure the old stamp stays; the next check writes it.
+            continueOnError([&] {
+                Recordset inf = db->OpenRecordset(QStringLiteral("INF"));
+                if (inf.Eof()) return;
+                inf.Edit();
+                inf.SetValue(QStringLiteral("appMajor"), kProgramMajor);
+                inf.SetValue(QStringLiteral("appMinor"), kProgramMinor);
+                inf.SetValue(QStringLiteral("appRevision"), kProgramRevision);
+                inf.Update();
+            });
+        }
+        db->CommitTrans();
+    } catch (const std::exception& e) {
+        kv::LogContinuedFailure("structure check");
+        return failed(e, kUnexpectedCheckError, Icon::Stop);
     }
-    if (!kv::ContinueOnError("structure check", [&] { db->CommitTrans(); }))
-        return stopWith(kUnexpectedCheckError);
     out.ready = true;
     return out;
 }
@@ -674,8 +708,8 @@ void AddKeyedTables(Database& db) {
                         QStringLiteral("INSERT INTO SOKR_ZNACH (name, shname) VALUES (?, ?)"),
                         {QString::fromUtf16(m[0]), QString::fromUtf16(m[1])});
             }
-        } catch (const std::exception&) {
-            stop(cannotCreate(name));
+        } catch (const std::exception& e) {
+            stopAfter(e, cannotCreate(name));
         }
     }
 }
@@ -704,8 +738,8 @@ void AddMissingColumns(Database& db, bool runDataFixes) {
             try {
                 addColumn(db, listed, c);
                 if (runDataFixes) runDataFix(db, listed, name);
-            } catch (const std::exception&) {
-                stop(cannotUpdate(listed));
+            } catch (const std::exception& e) {
+                stopAfter(e, cannotUpdate(listed));
             }
             def = definitionOf(db, listed);  // later columns see the one just added
         }
@@ -725,15 +759,15 @@ void RebuildTextColumns(Database& db, bool resizeExisting) {
             if (!present) {
                 try {
                     addColumn(db, t, col);
-                } catch (const std::exception&) {
-                    stop(cannotUpdate(t));
+                } catch (const std::exception& e) {
+                    stopAfter(e, cannotUpdate(t));
                 }
                 def = definitionOf(db, t);
                 continue;
             }
             if (!resizeExisting || present->size == col.size) continue;
             // A copy left by an interrupted pass goes first; failing, there was none.
-            kv::ContinueOnError("structure check", [&] {
+            continueOnError([&] {
                 db.Execute(QStringLiteral("ALTER TABLE ") + t + QStringLiteral(" DROP COLUMN ") +
                            c + QStringLiteral("2;"));
             });
@@ -802,8 +836,8 @@ void AddIndexes(Database& db, bool remakeOther) {
                            x.table);
             db.Execute(QStringLiteral("CREATE INDEX ") + x.name + QStringLiteral(" ON ") + x.table +
                        QStringLiteral(" (") + x.columns.join(QStringLiteral(", ")) + u')');
-        } catch (const std::exception&) {
-            stop(cannotUpdate(x.table));
+        } catch (const std::exception& e) {
+            stopAfter(e, cannotUpdate(x.table));
         }
     }
 }

@@ -59,6 +59,9 @@ struct DecimalParts {
 
 enum class DecimalStatus { Ok, Overflow };
 
+// The runtime's overflow, in the user's words.
+const QString kOverflowText = QStringLiteral("Переполнение.");
+
 // The nearest double to the decimal number; ±0 when it is too small for a double,
 // Overflow when it is too large.
 DecimalStatus DecimalToDouble(const DecimalParts& p, double& out) {
@@ -193,7 +196,11 @@ qsizetype FormatNumberTo(double value, char16_t* out) {
     return SignificantTo(value, 15, out);
 }
 
-std::optional<double> ParseNumber(const QString& text) {
+namespace {
+
+// ParseNumber's reading; Overflow for a number in its form that no double holds.
+DecimalStatus ReadNumber(const QString& text, std::optional<double>& out) {
+    out.reset();
     const QString t = text.trimmed();
     DecimalParts p;
     qsizetype i = 0;
@@ -209,7 +216,7 @@ std::optional<double> ParseNumber(const QString& text) {
         while (i < n && IsAsciiDigit(t[i]))
             p.fracDigits += static_cast<char>(t[i++].unicode());
     }
-    if (p.intDigits.empty() && p.fracDigits.empty()) return std::nullopt;
+    if (p.intDigits.empty() && p.fracDigits.empty()) return DecimalStatus::Ok;
     if (i < n && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
         ++i;
         bool negExp = false;
@@ -217,15 +224,29 @@ std::optional<double> ParseNumber(const QString& text) {
             negExp = t[i] == QLatin1Char('-');
             ++i;
         }
-        if (i >= n || !IsAsciiDigit(t[i])) return std::nullopt;
+        if (i >= n || !IsAsciiDigit(t[i])) return DecimalStatus::Ok;
         while (i < n && IsAsciiDigit(t[i]))
             AccumulateExponentDigit(p.exponent, t[i++]);
         if (negExp) p.exponent = -p.exponent;
     }
-    if (i != n) return std::nullopt;
+    if (i != n) return DecimalStatus::Ok;
     double value = 0.0;
-    if (DecimalToDouble(p, value) != DecimalStatus::Ok) return std::nullopt;
+    if (DecimalToDouble(p, value) != DecimalStatus::Ok) return DecimalStatus::Overflow;
+    out = value;
+    return DecimalStatus::Ok;
+}
+
+}  // namespace
+
+std::optional<double> ParseNumber(const QString& text) {
+    std::optional<double> value;
+    ReadNumber(text, value);
     return value;
+}
+
+bool NumberTooLarge(const QString& text) {
+    std::optional<double> value;
+    return ReadNumber(text, value) == DecimalStatus::Overflow;
 }
 
 std::optional<QDate> ParseDate(const QString& text) {
@@ -304,7 +325,7 @@ double Val(const QString& text) {
             const int digit = DigitValue(t[i]);
             if (digit < 0 || digit >= base) break;
             value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
-            if (value > 0xFFFFFFFFull) throw Error(err::Overflow, QStringLiteral("Overflow"));
+            if (value > 0xFFFFFFFFull) throw Error(err::Overflow, kOverflowText);
         }
         if (value <= 0xFFFFull) return static_cast<double>(static_cast<std::int16_t>(value));
         return static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));
@@ -341,9 +362,7 @@ double Val(const QString& text) {
         }
     }
     double value = 0.0;
-    if (DecimalToDouble(p, value) != DecimalStatus::Ok) {
-        throw Error(err::Overflow, QStringLiteral("Overflow"));
-    }
+    if (DecimalToDouble(p, value) != DecimalStatus::Ok) throw Error(err::Overflow, kOverflowText);
     return value;
 }
 

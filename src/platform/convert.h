@@ -32,6 +32,9 @@ qsizetype FormatNumberTo(double value, char16_t* out);
 // A number typed the Russian way ("12,5", " 7 ", "-3"); "." is taken as the decimal mark too.
 // Empty or non-numeric text gives no value.
 std::optional<double> ParseNumber(const QString& text);
+// Whether the text is a number in ParseNumber's form that is too large for a double ("1e400"):
+// such a text is an overflow, not a text that is no number.
+bool NumberTooLarge(const QString& text);
 // A date typed the Russian way: "dd.MM.yyyy", "d.M.yy" (00-29 -> 20xx, 30-99 -> 19xx),
 // "dd.MM.yyyy H:mm[:ss]", and the stored form "yyyy-MM-dd" (also with " HH:mm[:ss]" after it).
 // The time, when given, must be a valid time and is not returned. Impossible dates

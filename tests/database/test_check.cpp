@@ -600,6 +600,63 @@ class TestCheck : public QObject {
                  QStringLiteral("1|1"));
     }
 
+    // An older file on a disk without room for the added indexes: the upgrade says the disk is
+    // full, as the check says it of any file it cannot write, and the file is as it was, its
+    // size included, with no journal beside it. With room again the upgrade is done whole.
+    void upgradeOnFullDisk_data() {
+        QTest::addColumn<int>("marks");
+        QTest::addColumn<qint64>("room");
+        QTest::addColumn<bool>("shared");
+        // Past the engine's cache the index goes to the file while it is being made; below it,
+        // at the commit. The file is opened shared or held, as the settings allow.
+        for (const bool shared : {true, false}) {
+            const char* const access = shared ? ", shared" : ", held";
+            QTest::addRow("a large register, room for the journal%s", access)
+                << 150000 << qint64(256 * 1024) << shared;
+            QTest::addRow("a small register, room for the journal%s", access)
+                << 2000 << qint64(16 * 1024) << shared;
+        }
+    }
+    void upgradeOnFullDisk() {
+        QFETCH(int, marks);
+        QFETCH(qint64, room);
+        QFETCH(bool, shared);
+        const QString folder = env.path(QStringLiteral("full%1").arg(++files_));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/zolk.mdb");
+        QVERIFY(QFile::copy(current_, path));
+        exec(path, {QStringLiteral("!INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) "
+                                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                   "WHERE i < %1) SELECT i %% 300, date('2020-01-01', '+' || (i %% "
+                                   "2000) || ' days'), 1, -1, i %% 12 FROM n")
+                        .arg(marks)
+                        .replace(QStringLiteral("%%"), QStringLiteral("%")),
+                    "DROP INDEX jdate ON j_attend", "DROP INDEX date2 ON j_ill", "!VACUUM"});
+        const qint64 size = QFileInfo(path).size();
+        const QByteArray before = kv::test::FileHash(path);
+        {
+            kv::test::FullDisk disk;
+            disk.setRoom(room);
+            const auto out =
+                kv::database::CheckExistingFile(path, QStringLiteral("zolk.mdb"), {false, shared});
+            QVERIFY(!out.ready);
+            QCOMPARE(out.notices.size(), 1);
+            QCOMPARE(out.notices[0].text,
+                     QStringLiteral("На диске недостаточно места для работы с файлом zolk.mdb. "
+                                    "Освободите место на диске и откройте файл снова."));
+            QCOMPARE(out.notices[0].icon, Icon::Stop);
+        }
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("zolk.mdb")});
+        QCOMPARE(QFileInfo(path).size(), size);
+        QCOMPARE(kv::test::FileHash(path), before);
+        ScriptedAnswerer answers;
+        QVERIFY(CheckDatabase(path, false));
+        QCOMPARE(messagesText(answers), QString());
+        QVERIFY(hasAddedIndexes(path));
+        QCOMPARE(rows(path, QStringLiteral("select count(*) from j_attend")),
+                 QString::number(marks));
+    }
+
     void refusedFiles() {
         ScriptedAnswerer answers;
         // No file: nothing is made.

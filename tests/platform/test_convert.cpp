@@ -137,6 +137,8 @@ void TestConvert::parseNumber_data() {
     QTest::newRow("blank inside") << "1 000" << None;
     QTest::newRow("sign alone") << "-" << None;
     QTest::newRow("too large for a double") << "1E400" << None;
+    QTest::newRow("too large, negative, decimal comma") << " -1,5e999 " << None;
+    QTest::newRow("too small for a double is 0") << "1e-400" << QVariant(0.0);
 }
 
 void TestConvert::parseNumber() {
@@ -145,6 +147,8 @@ void TestConvert::parseNumber() {
     const std::optional<double> actual = ParseNumber(text);
     QCOMPARE(actual.has_value(), expected.isValid());
     if (actual) KV_COMPARE_EXACT(*actual, expected.toDouble());
+    // Only a number past a double's range is an overflow; any other refusal is no number.
+    QCOMPARE(NumberTooLarge(text), QByteArray(QTest::currentDataTag()).startsWith("too large"));
 }
 
 void TestConvert::parseDate_data() {
@@ -208,11 +212,15 @@ void TestConvert::val() {
 void TestConvert::valOverflow() {
     QVERIFY_THROWS_EXCEPTION(kv::Error, Val(QStringLiteral("1E400")));
     QVERIFY_THROWS_EXCEPTION(kv::Error, Val(QStringLiteral("&H100000000")));
-    try {
-        Val(QStringLiteral("-9e999"));
-        QFAIL("no error");
-    } catch (const kv::Error& e) {
-        QCOMPARE(e.number(), kv::err::Overflow);
+    // In the user's words, whichever form overflows.
+    for (const char* text : {"-9e999", "&H100000000"}) {
+        try {
+            Val(QString::fromLatin1(text));
+            QFAIL("no error");
+        } catch (const kv::Error& e) {
+            QCOMPARE(e.number(), kv::err::Overflow);
+            QCOMPARE(e.description(), QStringLiteral("Переполнение."));
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <limits>
 #include <optional>
 
 #include "core/lookup_lists.h"
@@ -257,6 +258,45 @@ class TestDao : public QObject {
             {"Avg past a double's range",
              "select Avg(v) from (select 1e308 as v from INF union all select 1e308 from INF)",
              "!Переполнение."},
+            // Every function's result past a double's range is the same error, and a number
+            // too large to read is refused in the same words; a text is read as a number only
+            // where a number is wanted.
+            {"Exp past a double's range", "select Exp(710)", "!Переполнение."},
+            {"-Exp past a double's range", "select -Exp(710)", "!Переполнение."},
+            {"Format of Exp past the range", "select Format(Exp(710), \"0.00\")", "!Переполнение."},
+            {"Exp, Sqr, Log, Abs, Fix within the range",
+             "select Exp(0), Exp(\"0\"), Exp(-1000), Exp(Null), Sqr(\"6,25\"), Round(Log(100), 4), "
+             "Abs(-2.5), Abs(\"-4\"), Fix(-2.5), Int(-2.5)",
+             "1|1|0|<null>|2,5|4,6052|2,5|4|-2|-3"},
+            {"Exp of a text that is no number", "select Exp(\"abc\")",
+             "!Несоответствие типа данных в выражении."},
+            {"Log of 0", "select Log(0)", "!Недопустимый вызов процедуры или аргумент."},
+            {"Sqr of a negative number", "select Sqr(-1)",
+             "!Недопустимый вызов процедуры или аргумент."},
+            {"a negative number to a fractional power", "select (-8) ^ (1 / 3)",
+             "!Недопустимый вызов процедуры или аргумент."},
+            {"a literal past a double's range", "select 1e400", "!Переполнение."},
+            {"a negative literal past a double's range", "select -1.5E+999 + 1", "!Переполнение."},
+            {"Val of a number past a double's range", "select Val(\"1e400\")", "!Переполнение."},
+            {"Val of a hexadecimal past 32 bits", "select Val(\"&H100000000\")", "!Переполнение."},
+            {"CDbl of a text past a double's range", "select CDbl(\"1e400\")", "!Переполнение."},
+            {"CLng of a text past a double's range", "select CLng(\"-1e400\")", "!Переполнение."},
+            {"Int of a text past a double's range", "select Int(\"1e400\")", "!Переполнение."},
+            {"Abs of a text past a double's range", "select Abs(\"1e400\")", "!Переполнение."},
+            {"* of a text past a double's range", "select \"1e400\" * 2", "!Переполнение."},
+            {"+ of a text past a double's range", "select \"1e400\" + 1", "!Переполнение."},
+            {"a text past a double's range stays a text", "select \"1e400\" & \"\", \"1e400\"",
+             "1e400|1e400"},
+            {"CSng past a Single's range", "select CSng(1e39)", "!Переполнение."},
+            {"CSng within a Single's range", "select CSng(-3e38), CSng(\"2,5\")", "-3E+38|2,5"},
+            {"Round past a double's range", "select Round(1.7e308, -308)", "!Переполнение."},
+            {"DateSerial with a part past an Integer", "select DateSerial(1e10, 1, 1)",
+             "!Переполнение."},
+            {"DateSerial past the last day", "select DateSerial(9999, 13, 1)", "!Переполнение."},
+            {"DateSerial of texts, rolled over", "select DateSerial(\"2024\", 14, 0)",
+             "31.01.2025"},
+            {"a function the dialect has not", "select Nope(1)",
+             "!Неопределенная функция «Nope» в выражении."},
         };
         for (const Case& c : edges)
             QTest::newRow(c.name) << QString::fromUtf8(c.sql) << c.rows;
@@ -536,6 +576,32 @@ class TestDao : public QObject {
         QCOMPARE(names.join(u'|'), QStringLiteral("IDTG|idjtgr|IDG|jtgdate|IDTG|gname"));
         QCOMPARE(nested.Value(QStringLiteral("IDG")).toInt(), 1);
         QCOMPARE(nested.Value(QStringLiteral("tg.IDTG")).toInt(), 1);
+    }
+
+    // A number past a double's range is never stored, as a field's value or as a parameter:
+    // the overflow in Russian, the row as it was.
+    void noInfinityStored() {
+        const double inf = std::numeric_limits<double>::infinity();
+        Recordset rs = db->OpenRecordset(QStringLiteral("select * from typed where n = 42"));
+        rs.Edit();
+        for (const QVariant& value : {QVariant(inf), QVariant(-inf), QVariant("1e400")}) {
+            try {
+                rs.SetValue(QStringLiteral("r"), value);
+                QFAIL(qPrintable(value.toString()));
+            } catch (const kv::Error& e) {
+                QCOMPARE(e.number(), kv::err::Overflow);
+                QCOMPARE(e.description(), QStringLiteral("Переполнение поля «r»."));
+            }
+        }
+        rs.CancelUpdate();
+        try {
+            db->Execute(QStringLiteral("update typed set r = ? where n = 42"), {inf});
+            QFAIL("no error");
+        } catch (const kv::Error& e) {
+            QCOMPARE(e.description(), QStringLiteral("Переполнение."));
+        }
+        QCOMPARE(db->OpenRecordset(QStringLiteral("select r from typed where n = 42")).Value(0),
+                 QVariant(2.5));
     }
 
     void editing() {

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstring>
 #include <map>
+#include <set>
 
 #include <QApplication>
 #include <QComboBox>
@@ -253,19 +254,65 @@ sqlite3_vfs g_fullDiskVfs;
 // One copy of the real methods per kind of file, with the write replaced.
 std::map<const sqlite3_io_methods*, sqlite3_io_methods> g_methods;
 
+qint64 g_room = -1;  // bytes the disk still takes; -1 for as many as asked
+// The files on that disk: databases and their journals. The engine's temporary files (a sort's,
+// a statement's journal) lie in the system's temporary folder, elsewhere.
+std::set<const sqlite3_file*> g_onDisk;
+
+// The room a write needs on the disk: what it adds past the file's end.
+qint64 growthOf(const sqlite3_io_methods* real, sqlite3_file* file, qint64 end) {
+    sqlite3_int64 size = 0;
+    if (g_room < 0 || !g_onDisk.count(file) || real->xFileSize(file, &size) != SQLITE_OK) return 0;
+    return end - size;
+}
+
+const sqlite3_io_methods* realMethods(sqlite3_file* file) {
+    for (const auto& [original, copy] : g_methods)
+        if (&copy == file->pMethods) return original;
+    return nullptr;
+}
+
 int writeUnlessFull(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset) {
     if (g_diskFull) return SQLITE_FULL;
-    for (const auto& [original, copy] : g_methods)
-        if (&copy == file->pMethods) return original->xWrite(file, data, amount, offset);
-    return SQLITE_IOERR_WRITE;
+    const sqlite3_io_methods* real = realMethods(file);
+    if (!real) return SQLITE_IOERR_WRITE;
+    if (const qint64 growth = growthOf(real, file, offset + amount); growth > 0) {
+        if (growth > g_room) {
+            // As the system does: what fits is written, the rest refused.
+            const qint64 fits = amount - (growth - g_room);
+            if (fits > 0) real->xWrite(file, data, int(fits), offset);
+            g_room = 0;
+            return SQLITE_FULL;
+        }
+        g_room -= growth;
+    }
+    return real->xWrite(file, data, amount, offset);
+}
+
+int truncateGivingRoom(sqlite3_file* file, sqlite3_int64 to) {
+    const sqlite3_io_methods* real = realMethods(file);
+    if (!real) return SQLITE_IOERR_TRUNCATE;
+    if (const qint64 growth = growthOf(real, file, to); growth < 0) g_room -= growth;
+    return real->xTruncate(file, to);
+}
+
+int closeLeavingDisk(sqlite3_file* file) {
+    const sqlite3_io_methods* real = realMethods(file);
+    g_onDisk.erase(file);
+    return real ? real->xClose(file) : SQLITE_IOERR_CLOSE;
 }
 
 int openThroughLayer(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* out) {
     const int rc = g_realVfs->xOpen(g_realVfs, name, file, flags, out);
     if (rc != SQLITE_OK || file->pMethods == nullptr) return rc;
     auto [it, made] = g_methods.try_emplace(file->pMethods, *file->pMethods);
-    if (made) it->second.xWrite = writeUnlessFull;
+    if (made) {
+        it->second.xWrite = writeUnlessFull;
+        it->second.xTruncate = truncateGivingRoom;
+        it->second.xClose = closeLeavingDisk;
+    }
     file->pMethods = &it->second;
+    if (flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_MAIN_JOURNAL)) g_onDisk.insert(file);
     return rc;
 }
 
@@ -277,17 +324,23 @@ FullDisk::FullDisk() {
     g_fullDiskVfs.zName = "kv-full-disk";
     g_fullDiskVfs.xOpen = openThroughLayer;
     g_diskFull = false;
+    g_room = -1;
     sqlite3_vfs_register(&g_fullDiskVfs, 1);
 }
 
 FullDisk::~FullDisk() {
     g_diskFull = false;
+    g_room = -1;
     sqlite3_vfs_register(g_realVfs, 1);
     sqlite3_vfs_unregister(&g_fullDiskVfs);
 }
 
 void FullDisk::setFull(bool full) {
     g_diskFull = full;
+}
+
+void FullDisk::setRoom(qint64 bytes) {
+    g_room = bytes;
 }
 
 void ClickListArrow(QComboBox& list) {

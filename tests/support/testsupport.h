@@ -147,6 +147,9 @@ class FullDisk {
     FullDisk(const FullDisk&) = delete;
     FullDisk& operator=(const FullDisk&) = delete;
     void setFull(bool full);
+    // From now on the disk takes `bytes` more, counted as the files grow (a file cut shorter
+    // gives its room back), and refuses the write that would need more; -1: room enough.
+    void setRoom(qint64 bytes);
 };
 
 }  // namespace kv::test

@@ -391,6 +391,10 @@ void Database::Rollback() {
     if (transactionDepth_ == 0) {
         // A commit the engine refused may have rolled back already.
         if (sqlite3_get_autocommit(db_) == 0) ExecNative(QStringLiteral("ROLLBACK"));
+        // A write the disk refused (full, or failing) leaves the file grown and its journal
+        // for the next reader to play back: read once now, so that the file is as it was, its
+        // size included, while this program still holds it.
+        ExecNative(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     } else {
         ExecNative(QStringLiteral("ROLLBACK TO kv_%1").arg(transactionDepth_));
         ExecNative(QStringLiteral("RELEASE kv_%1").arg(transactionDepth_));

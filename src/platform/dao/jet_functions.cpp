@@ -156,6 +156,20 @@ void resultText(sqlite3_context* ctx, const QString& text) {
     sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
+// What the engine says of a value that does not fit the type it must take.
+constexpr const char* kOverflowText = "Переполнение.";
+
+[[noreturn]] void throwOverflow() {
+    throw std::runtime_error(kOverflowText);
+}
+
+// A number past a double's range is the overflow error wherever it turns up, never an
+// infinity taken for a number ("1,#INF") or shown as one.
+double finite(double d) {
+    if (!std::isfinite(d)) throwOverflow();
+    return d;
+}
+
 // A value as Jet shows it in a text: dates in the Russian form, numbers with a decimal comma.
 QString displayText(sqlite3_value* v) {
     switch (sqlite3_value_type(v)) {
@@ -164,7 +178,7 @@ QString displayText(sqlite3_value* v) {
         case SQLITE_INTEGER:
             return QString::number(sqlite3_value_int64(v));
         case SQLITE_FLOAT:
-            return convert::FormatNumber(sqlite3_value_double(v));
+            return convert::FormatNumber(finite(sqlite3_value_double(v)));
         default:
             break;
     }
@@ -190,13 +204,6 @@ std::optional<double> dayNumber(const QVariant& value) {
 constexpr double kFirstDayNumber = -657434;
 constexpr double kLastDayNumber = 2958465;
 
-// What the engine says of a value that does not fit the type it must take.
-constexpr const char* kOverflowText = "Переполнение.";
-
-[[noreturn]] void throwOverflow() {
-    throw std::runtime_error(kOverflowText);
-}
-
 // A date beyond Jet's range (or no number at all) is the overflow error, not an empty date.
 QString storedFromDayNumber(double days) {
     static const QDate base(1899, 12, 30);
@@ -216,6 +223,20 @@ struct Number {
     double d = 0;
 };
 
+// A numeric text read the Russian way; one too large for a double is the overflow error, not a
+// text that is no number.
+Number numberOfText(const QString& text) {
+    Number n;
+    if (const auto parsed = convert::ParseNumber(text)) {
+        n.ok = true;
+        n.d = *parsed;
+        if (n.d == std::floor(n.d) && std::fabs(n.d) < 9e15) n.integer = true, n.i = qint64(n.d);
+    } else if (convert::NumberTooLarge(text)) {
+        throwOverflow();
+    }
+    return n;
+}
+
 Number numberOf(sqlite3_value* v) {
     Number n;
     switch (sqlite3_value_type(v)) {
@@ -226,24 +247,17 @@ Number numberOf(sqlite3_value* v) {
             return n;
         case SQLITE_FLOAT:
             n.ok = true;
-            n.d = sqlite3_value_double(v);
+            n.d = finite(sqlite3_value_double(v));
             return n;
-        case SQLITE_TEXT: {
-            const auto parsed = convert::ParseNumber(textOf(v));
-            if (parsed) {
-                n.ok = true;
-                n.d = *parsed;
-                if (n.d == std::floor(n.d) && std::fabs(n.d) < 9e15)
-                    n.integer = true, n.i = qint64(n.d);
-            }
-            return n;
-        }
+        case SQLITE_TEXT:
+            return numberOfText(textOf(v));
         default:
             return n;
     }
 }
 
 void resultNumber(sqlite3_context* ctx, double d) {
+    finite(d);
     if (d == std::floor(d) && std::fabs(d) < 9e15)
         sqlite3_result_int64(ctx, qint64(d));
     else
@@ -369,14 +383,9 @@ Number numberOf(const Operand& o) {
         n.d = double(o.i);
     } else if (o.type == SQLITE_FLOAT) {
         n.ok = true;
-        n.d = o.d;
+        n.d = finite(o.d);
     } else if (o.type == SQLITE_TEXT) {
-        if (const auto parsed = convert::ParseNumber(o.text)) {
-            n.ok = true;
-            n.d = *parsed;
-            if (n.d == std::floor(n.d) && std::fabs(n.d) < 9e15)
-                n.integer = true, n.i = qint64(n.d);
-        }
+        n = numberOfText(o.text);
     }
     return n;
 }
@@ -541,7 +550,7 @@ void jetCat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         if (o.type == SQLITE_INTEGER)
             out += QString::number(o.i);
         else if (o.type == SQLITE_FLOAT)
-            out += convert::FormatNumber(o.d);
+            out += convert::FormatNumber(finite(o.d));
         else if (o.type == SQLITE_TEXT)
             out += convert::ToText(FromStoredDate(o.text));
         else
@@ -624,6 +633,10 @@ void overflow(sqlite3_context* ctx) {
     sqlite3_result_error(ctx, kOverflowText, -1);
 }
 
+void invalidArgument(sqlite3_context* ctx) {
+    sqlite3_result_error(ctx, "Недопустимый вызов процедуры или аргумент.", -1);
+}
+
 // A result beyond a double's range is the overflow error, never an infinity shown as a number.
 void resultFinite(sqlite3_context* ctx, double d) {
     if (std::isinf(d)) return overflow(ctx);
@@ -675,6 +688,8 @@ void jetPow(sqlite3_context* ctx, int, sqlite3_value** argv) {
     numericBinary(ctx, argv, [&](const Number& a, const Number& b) {
         const double d = std::pow(a.d, b.d);
         if (std::isinf(d)) return overflow(ctx);
+        // A negative number to a fractional power has no value: never an empty result.
+        if (std::isnan(d)) return invalidArgument(ctx);
         resultNumber(ctx, d);
     });
 }
@@ -754,12 +769,20 @@ void jetTime(sqlite3_context* ctx, int, sqlite3_value**) {
     resultText(ctx, StoredTime(QTime::currentTime()));
 }
 
+// Its parts are Integers, as Jet's are; a part past that or a day past Jet's dates overflows,
+// as a date's arithmetic does.
 void dateSerial(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    for (int i = 0; i < 3; ++i)
+    int parts[3] = {};
+    for (int i = 0; i < 3; ++i) {
         if (isNull(argv[i])) return sqlite3_result_null(ctx);
-    const QDate d = convert::DateSerial(sqlite3_value_int(argv[0]), sqlite3_value_int(argv[1]),
-                                        sqlite3_value_int(argv[2]));
-    if (!d.isValid()) return typeMismatch(ctx);
+        const Number n = numberOf(argv[i]);
+        if (!n.ok) return typeMismatch(ctx);
+        const auto part = wholeWithin(n, -32768, 32767);
+        if (!part) return overflow(ctx);
+        parts[i] = int(*part);
+    }
+    const QDate d = convert::DateSerial(parts[0], parts[1], parts[2]);
+    if (!d.isValid()) return overflow(ctx);
     resultText(ctx, StoredDate(d));
 }
 
@@ -887,7 +910,7 @@ void jetFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
                                        : formatDate(QDate(1899, 12, 30), v.toTime(), pattern));
         return resultText(ctx, textOf(argv[0]));
     }
-    resultText(ctx, formatNumber(sqlite3_value_double(argv[0]), pattern));
+    resultText(ctx, formatNumber(finite(sqlite3_value_double(argv[0])), pattern));
 }
 
 // ---- text functions ----------------------------------------------------------------------
@@ -974,16 +997,18 @@ void jetRound(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     const double r = convert::RoundHalfEven(n.d, digits);
     // A whole result is a whole number where one can hold it.
     if (digits == 0 && std::fabs(r) < 9.2e18) return sqlite3_result_int64(ctx, qint64(r));
-    sqlite3_result_double(ctx, r);
+    resultFinite(ctx, r);
 }
 
-// Int keeps the type of its argument: a number beyond every whole type stays a double.
+// Int (down) and Fix (toward zero) keep the type of their argument: a number beyond every
+// whole type stays a double.
+template <bool TowardZero>
 void jetInt(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
     const Number n = numberOf(argv[0]);
     if (!n.ok) return typeMismatch(ctx);
     if (n.integer) return sqlite3_result_int64(ctx, n.i);
-    resultNumber(ctx, std::floor(n.d));
+    resultNumber(ctx, TowardZero ? std::trunc(n.d) : std::floor(n.d));
 }
 
 void numberConversion(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -991,6 +1016,52 @@ void numberConversion(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const Number n = numberOf(argv[0]);
     if (!n.ok) return typeMismatch(ctx);
     resultNumber(ctx, n.d);
+}
+
+// CSng: a number past a Single's range overflows (half a step of a Single past its greatest
+// value is where rounding would reach the infinity).
+void singleConversion(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    const Number n = numberOf(argv[0]);
+    if (!n.ok) return typeMismatch(ctx);
+    if (std::fabs(n.d) >= double(std::numeric_limits<float>::max()) + std::ldexp(1.0, 103))
+        return overflow(ctx);
+    numberConversion(ctx, argc, argv);
+}
+
+// Exp, Abs and Log in Jet's sense, in place of the engine's own: those take a text that is
+// no number for 0 and run past a double's range into an infinity without a word, and the
+// engine's Log is the decimal one. Sqr as Jet has it (the engine has none).
+void jetExp(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    const Number n = numberOf(argv[0]);
+    if (!n.ok) return typeMismatch(ctx);
+    resultNumber(ctx, std::exp(n.d));
+}
+
+void jetAbs(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    const Number n = numberOf(argv[0]);
+    if (!n.ok) return typeMismatch(ctx);
+    if (!n.integer) return sqlite3_result_double(ctx, std::fabs(n.d));
+    if (n.i == std::numeric_limits<qint64>::min()) return overflow(ctx);
+    sqlite3_result_int64(ctx, n.i < 0 ? -n.i : n.i);
+}
+
+void jetSqr(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    const Number n = numberOf(argv[0]);
+    if (!n.ok) return typeMismatch(ctx);
+    if (n.d < 0) return invalidArgument(ctx);
+    resultNumber(ctx, std::sqrt(n.d));
+}
+
+void jetLog(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    const Number n = numberOf(argv[0]);
+    if (!n.ok) return typeMismatch(ctx);
+    if (!(n.d > 0)) return invalidArgument(ctx);
+    resultNumber(ctx, std::log(n.d));
 }
 
 // CLng and CInt: rounded half to even into a Long or an Integer, or the overflow error.
@@ -1055,11 +1126,16 @@ const FunctionDef kFunctions[] = {
     {"jet_str", 1, jetStr},
     {"jet_round", 1, jetRound},
     {"jet_round", 2, jetRound},
-    {"jet_int", 1, jetInt},
+    {"jet_int", 1, jetInt<false>},
+    {"fix", 1, jetInt<true>},
     {"clng", 1, wholeConversion<-2147483648LL, 2147483647LL>},
     {"cint", 1, wholeConversion<-32768, 32767>},
     {"cdbl", 1, numberConversion},
-    {"csng", 1, numberConversion},
+    {"csng", 1, singleConversion},
+    {"exp", 1, jetExp},
+    {"abs", 1, jetAbs},
+    {"log", 1, jetLog},
+    {"sqr", 1, jetSqr},
 };
 
 // No exception may cross into SQLite: a failing function fails the statement instead.

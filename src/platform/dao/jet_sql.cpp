@@ -182,7 +182,11 @@ std::vector<Node> tokenize(const QString& sql) {
                 while (j < n && sql[j].isDigit())
                     ++j;
             }
-            push({Kind::Number, sql.mid(i, j - i), {}});
+            const QString number = sql.mid(i, j - i);
+            // The engine would read it as an infinity and go on with it as a number.
+            if (convert::NumberTooLarge(number))
+                throw Error(err::SqlError, QStringLiteral("Переполнение."));
+            push({Kind::Number, number, {}});
             i = j;
         } else if (isWordStart(c)) {
             int j = i;

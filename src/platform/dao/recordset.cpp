@@ -63,22 +63,27 @@ QVariant storedValue(const Recordset::Data::BaseColumn& column, const QString& f
         return n != 0 ? -1 : 0;
     }
     if (null) return QVariant();
+    const auto overflow = [&field] {
+        return Error(err::Overflow, QStringLiteral("Переполнение поля «%1».").arg(field));
+    };
+    // A number past a double's range overflows the field; an infinity is never stored.
     auto number = [&]() -> double {
         if (value.typeId() == QMetaType::Bool) return value.toBool() ? -1 : 0;
         if (isText) {
             const auto n = convert::ParseNumber(value.toString());
+            if (!n && convert::NumberTooLarge(value.toString())) throw overflow();
             if (!n) throw typeMismatch(field);
             return *n;
         }
         bool ok = false;
         const double n = value.toDouble(&ok);
         if (!ok) throw typeMismatch(field);
+        if (!std::isfinite(n)) throw overflow();
         return n;
     };
     auto whole = [&](double lo, double hi) -> QVariant {
         const double n = convert::RoundHalfEven(number());
-        if (n < lo || n > hi)
-            throw Error(err::Overflow, QStringLiteral("Переполнение поля «%1».").arg(field));
+        if (n < lo || n > hi) throw overflow();
         return qlonglong(n);
     };
     if (d.startsWith(u"TINYINT")) return whole(0, 255);

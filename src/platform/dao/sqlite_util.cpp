@@ -1,6 +1,7 @@
 #include "platform/dao/sqlite_util.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -66,6 +67,9 @@ void throwSqlite(sqlite3* db, int code, const QString& context) {
         message = QStringLiteral("Недостаточно памяти.");
     if (message.isEmpty()) message = ErrorText(db, code);
     if (message == QLatin1String("integer overflow")) message = QStringLiteral("Переполнение.");
+    if (const QLatin1String unknown("no such function: "); message.startsWith(unknown))
+        message = QStringLiteral("Неопределенная функция «%1» в выражении.")
+                      .arg(message.mid(unknown.size()));
     if (!context.isEmpty()) message += QStringLiteral(" (") + context + u')';
     throw Error(number, message);
 }
@@ -157,6 +161,9 @@ void Statement::bind(int index, const QVariant& value) {
                 break;
             case QMetaType::Double:
             case QMetaType::Float:
+                // An infinity would be stored and shown as a number: a statement's overflow.
+                if (!std::isfinite(value.toDouble()))
+                    throw Error(err::SqlError, QStringLiteral("Переполнение."));
                 rc = sqlite3_bind_double(stmt_, index, value.toDouble());
                 break;
             case QMetaType::QDate: {  // the common case of a date, written without a string
