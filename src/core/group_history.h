@@ -58,7 +58,7 @@ struct GroupSave {
 // с" and, the age group unchanged, the last row the other date; a new age group adds a row
 // from that date, and the latest row keeps up with it. A group of one row showed that row's
 // date in both fields: the row takes the one she changed, and when she changed both to two
-// dates, a second row of the same age group keeps the later field's.
+// dates, a second row of the same age group keeps "Существует в возрастной группе с".
 GroupAgeHistory GroupHistoryAfterSave(const GroupAgeHistory& before, const GroupSave& save);
 // Writes that history, with the lines of the action log.
 void WriteGroupHistory(kv::dao::Database& db, qint32 group, const GroupSave& save);
