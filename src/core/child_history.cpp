@@ -169,14 +169,15 @@ int KeepMarkGroups(Database& db, qint32 child, const ChildHistory& before,
     return changed;
 }
 
-MarksBefore ChildMarksBefore(Database& db, qint32 child, const QDate& day) {
+MarksBefore MarksDatedBefore(Database& db, const QString& column, qint32 id, const QDate& day) {
     MarksBefore marks;
     if (!day.isValid()) return marks;
     for (const MarkTable& t : MarkTables(db)) {
-        Recordset rs = db.OpenRecordset(
-            QStringLiteral("SELECT count(*), min(") + t.day + QStringLiteral(") FROM ") + t.table +
-                QStringLiteral(" WHERE IDCH=? AND ") + t.day + QStringLiteral("<?"),
-            {child, day});
+        Recordset rs =
+            db.OpenRecordset(QStringLiteral("SELECT count(*), min(") + t.day +
+                                 QStringLiteral(") FROM ") + t.table + QStringLiteral(" WHERE ") +
+                                 column + QStringLiteral("=? AND ") + t.day + QStringLiteral("<?"),
+                             {id, day});
         if (rs.Eof() || rs.Int(0) == 0) continue;
         marks.count += int(rs.Int(0));
         const QDate first = rs.Date(1);
@@ -190,14 +191,32 @@ MarksBefore ChildMarksBefore(Database& db, qint32 child, const QDate& day) {
     return marks;
 }
 
-QString ArrivalAfterMarksMessage(const MarksBefore& marks) {
+MarksBefore ChildMarksBefore(Database& db, qint32 child, const QDate& day) {
+    return MarksDatedBefore(db, QStringLiteral("IDCH"), child, day);
+}
+
+namespace {
+
+// How many marks a date leaves before it and where the first is, as a refusal ends.
+QString MarksBeforeDetail(const MarksBefore& marks) {
     QString where;
     if (!marks.firstTitle.isEmpty()) where = QStringLiteral(", \"") + marks.firstTitle + u'"';
-    return QStringLiteral(
-               "Дата зачисления не может быть позже отметок ребенка в журналах "
-               "(отметок до нее: ") +
-           QString::number(marks.count) + QStringLiteral(", первая - ") +
-           kv::convert::FormatDate(marks.first) + where + QStringLiteral(").");
+    return QStringLiteral(" (отметок до нее: ") + QString::number(marks.count) +
+           QStringLiteral(", первая - ") + kv::convert::FormatDate(marks.first) + where +
+           QStringLiteral(").");
+}
+
+}  // namespace
+
+QString ArrivalAfterMarksMessage(const MarksBefore& marks) {
+    return QStringLiteral("Дата зачисления не может быть позже отметок ребенка в журналах") +
+           MarksBeforeDetail(marks);
+}
+
+QString GroupDateAfterMarksMessage(const QString& caption, const MarksBefore& marks) {
+    return QStringLiteral("Дата \"") + caption +
+           QStringLiteral("\" не может быть позже отметок группы в журналах") +
+           MarksBeforeDetail(marks);
 }
 
 }  // namespace kv::core

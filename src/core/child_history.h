@@ -89,8 +89,13 @@ struct MarksBefore {
     QString firstTitle;  // the title of the register that holds the first
 };
 MarksBefore ChildMarksBefore(kv::dao::Database& db, qint32 child, const QDate& day);
+// The marks dated before `day` whose `column` is `id`: a child's (IDCH) or a group's (IDG).
+MarksBefore MarksDatedBefore(kv::dao::Database& db, const QString& column, qint32 id,
+                             const QDate& day);
 
 // The refusal of an arrival date after the child's first marks.
 QString ArrivalAfterMarksMessage(const MarksBefore& marks);
+// Its twin for a group's date (`caption`: "Существует с", ...) after the group's first marks.
+QString GroupDateAfterMarksMessage(const QString& caption, const MarksBefore& marks);
 
 }  // namespace kv::core

@@ -5,6 +5,8 @@
 
 #include "core/app_state.h"
 #include "core/child_history.h"
+#include "core/log.h"
+#include "platform/convert.h"
 #include "platform/dao/database.h"
 #include "platform/error.h"
 
@@ -105,7 +107,13 @@ void CompleteGroupHistory(kv::dao::Database& db, const QDate& today) {
                 rows.SetValue(QStringLiteral("IDTG1"), 0);
                 rows.SetValue(QStringLiteral("IDTG2"), groups.Value(QStringLiteral("IDTG")));
                 rows.SetValue(QStringLiteral("IDG"), groups.Value(QStringLiteral("IDG")));
-                rows.SetValue(QStringLiteral("jtgdate"), today);
+                // Its marks of earlier days stay within its history, where the month windows
+                // reach them.
+                const QDate firstMark =
+                    MarksDatedBefore(db, QStringLiteral("IDG"),
+                                     groups.Value(QStringLiteral("IDG")).toInt(), today)
+                        .first;
+                rows.SetValue(QStringLiteral("jtgdate"), firstMark.isValid() ? firstMark : today);
                 rows.Update();
             }
         });
@@ -171,6 +179,117 @@ void GroupAgeTypeToday(qint32 groupId, qint32 oldType, qint32 newType) {
             group.Update();
         }
     });
+}
+
+namespace {
+
+qint32 StoredGroupNumber(const kv::dao::Recordset& rs, int i) {
+    return rs.IsNull(i) ? 0 : qint32(kv::convert::Val(kv::convert::ToText(rs.Value(i))));
+}
+
+QVariant DateOrNull(const QDate& date) {
+    return date.isValid() ? QVariant(date) : QVariant();
+}
+
+// The date from which the history lists the group at all: its earliest row's.
+QDate HistoryStart(const GroupAgeHistory& rows) {
+    QDate start;
+    for (const GroupHistoryRow& row : rows)
+        if (row.date.isValid() && (!start.isValid() || row.date < start)) start = row.date;
+    return start;
+}
+
+}  // namespace
+
+GroupAgeHistory ReadGroupHistory(kv::dao::Database& db, qint32 group) {
+    GroupAgeHistory rows;
+    kv::dao::Recordset rs = db.OpenRecordset(
+        QStringLiteral("SELECT IDJTGR, IDTG1, IDTG2, jtgdate FROM j_tgroup WHERE IDG=? ORDER BY "
+                       "IDJTGR;"),
+        {group});
+    for (; !rs.Eof(); rs.MoveNext())
+        rows.push_back({StoredGroupNumber(rs, 0), StoredGroupNumber(rs, 1),
+                        StoredGroupNumber(rs, 2), rs.IsNull(3) ? QDate() : rs.Date(3)});
+    return rows;
+}
+
+GroupAgeHistory GroupHistoryAfterSave(const GroupAgeHistory& before, const GroupSave& save) {
+    GroupAgeHistory rows = before;
+    if (rows.empty()) {
+        const bool second = save.typeFrom != save.existsFrom;
+        rows.push_back(
+            {0, save.openedType, save.newType, second ? save.existsFrom : save.typeFrom});
+        if (second) rows.push_back({0, save.openedType, save.newType, save.typeFrom});
+        return rows;
+    }
+    if (save.datesEdited) {
+        rows.front().date = save.existsFrom;
+        // A new age type starts a row of its own (below); the last row keeps its date then.
+        if (rows.size() > 1 && save.newType == save.openedType) rows.back().date = save.typeFrom;
+    }
+    // The latest row: of the latest date (a row without one is older than any), the last written.
+    size_t latest = 0;
+    for (size_t i = 1; i < rows.size(); ++i)
+        if (!rows[latest].date.isValid() ||
+            (rows[i].date.isValid() && rows[i].date >= rows[latest].date))
+            latest = i;
+    const GroupHistoryRow last = rows[latest];
+    if (last.to != save.newType) {
+        // A new age type adds to the history; the earlier type keeps its row.
+        rows.push_back({0, last.to, save.newType, save.typeFrom});
+    } else if (last.date != save.typeFrom) {
+        const QDate shown = before.front().date;
+        const bool oneRow = before.size() == 1;
+        if (oneRow && save.typeFrom == shown) {
+            // She changed "Существует с" alone: the row keeps it.
+        } else if (oneRow && save.existsFrom != shown && save.existsFrom != save.typeFrom) {
+            rows.push_back({0, save.newType, save.newType, save.typeFrom});
+        } else {
+            rows[latest].date = save.typeFrom;
+        }
+    }
+    return rows;
+}
+
+void WriteGroupHistory(kv::dao::Database& db, qint32 group, const GroupSave& save) {
+    WriteLog(QStringLiteral("Записываем таблицу рабочую по группе"));
+    const GroupAgeHistory before = ReadGroupHistory(db, group);
+    const GroupAgeHistory after = GroupHistoryAfterSave(before, save);
+    for (size_t i = 0; i < before.size() && i < after.size(); ++i) {
+        if (after[i].date == before[i].date) continue;
+        db.Execute(QStringLiteral("UPDATE j_tgroup SET jtgdate=? WHERE IDJTGR=?"),
+                   {DateOrNull(after[i].date), after[i].key});
+        WriteLog(QStringLiteral("Редактирование строки"));
+    }
+    for (size_t i = before.size(); i < after.size(); ++i) {
+        const GroupHistoryRow& row = after[i];
+        db.Execute(QStringLiteral("INSERT INTO j_tgroup (IDTG1, IDTG2, IDG, jtgdate) VALUES "
+                                  "(?, ?, ?, ?)"),
+                   {row.from, row.to, group, DateOrNull(row.date)});
+        if (before.empty() && i > 0) {
+            WriteLog(QStringLiteral("Дублирование"));
+            continue;
+        }
+        // A new group's line names the date from which it has its age group.
+        WriteLog(QStringLiteral("Новая строка: ") + QString::number(row.from) +
+                 QStringLiteral(", ") + QString::number(row.to) + QStringLiteral(", ") +
+                 QString::number(group) + QStringLiteral(", ") +
+                 kv::convert::FormatDate(before.empty() ? save.typeFrom : row.date));
+    }
+}
+
+std::optional<GroupDateRefusal> GroupDatesHideMarks(kv::dao::Database& db, qint32 group,
+                                                    const GroupSave& save) {
+    if (group == 0) return std::nullopt;
+    const GroupAgeHistory before = ReadGroupHistory(db, group);
+    const QDate was = HistoryStart(before);
+    const QDate start = HistoryStart(GroupHistoryAfterSave(before, save));
+    if (!start.isValid() || (was.isValid() && start <= was)) return std::nullopt;
+    const MarksBefore marks = MarksDatedBefore(db, QStringLiteral("IDG"), group, start);
+    if (marks.count == 0) return std::nullopt;
+    // The date past the marks: "Существует с" unless it stays before the new start.
+    const bool existsFrom = save.existsFrom.isValid() && save.existsFrom >= start;
+    return GroupDateRefusal{existsFrom ? GroupDate::ExistsFrom : GroupDate::TypeFrom, marks};
 }
 
 }  // namespace kv::core

@@ -5,14 +5,22 @@
 
 #include <QDate>
 #include <QtGlobal>
+#include <optional>
+#include <vector>
+
+#include "core/child_history.h"
+
+namespace kv::dao {
+class Database;
+}
 
 namespace kv::core {
 
 // Gives every child and every group without history its first row (a child's dated on its
-// arrival, a group's today) and keeps each child's first row dated on its arrival date, the
-// marks of the days between the two dates taking the group of their day (KeepMarkGroups). Run
-// at every load of the main window; on complete history it changes nothing. Uses App().AppDb and
-// does nothing without it.
+// arrival, a group's today or on its first mark when that is earlier) and keeps each child's first
+// row dated on its arrival date, the marks of the days between the two dates taking the group of
+// their day (KeepMarkGroups). Run at every load of the main window; on complete history it changes
+// nothing. Uses App().AppDb and does nothing without it.
 void InitGroupHistory(const QDate& today = QDate::currentDate());
 
 // Records that the group `groupId` moves today from the age group `oldType` to `newType` and
@@ -20,5 +28,50 @@ void InitGroupHistory(const QDate& today = QDate::currentDate());
 // same day keeps the age group it had before today, and a day whose moves come back to where
 // they started leaves no row.
 void GroupAgeTypeToday(qint32 groupId, qint32 oldType, qint32 newType);
+
+// ---- A group's history as its editor saves it --------------------------------------------------
+
+// One row of a group's history (J_TGROUP): from `date` on the group has the age group `to`,
+// having had `from` (0 in its first row).
+struct GroupHistoryRow {
+    qint32 key = 0;  // 0: a row still to be written
+    qint32 from = 0;
+    qint32 to = 0;
+    QDate date;  // invalid for a row stored without a date
+};
+// In the order the rows were written.
+using GroupAgeHistory = std::vector<GroupHistoryRow>;
+
+GroupAgeHistory ReadGroupHistory(kv::dao::Database& db, qint32 group);
+
+// What a save of the group's editor gives its history.
+struct GroupSave {
+    qint32 openedType = 0;     // the age group stored when the editor opened
+    qint32 newType = 0;        // the age group saved
+    QDate existsFrom;          // "Существует с"
+    QDate typeFrom;            // "Существует в возрастной группе с"
+    bool datesEdited = false;  // an existing group saved with changes
+};
+
+// The history after the save. A group without history gets its first row (and a second, of
+// the same age groups, when its two dates differ). Otherwise the first row takes "Существует
+// с" and, the age group unchanged, the last row the other date; a new age group adds a row
+// from that date, and the latest row keeps up with it. A group of one row showed that row's
+// date in both fields: the row takes the one she changed, and when she changed both to two
+// dates, a second row of the same age group keeps "Существует в возрастной группе с".
+GroupAgeHistory GroupHistoryAfterSave(const GroupAgeHistory& before, const GroupSave& save);
+// Writes that history, with the lines of the action log.
+void WriteGroupHistory(kv::dao::Database& db, qint32 group, const GroupSave& save);
+
+// A save that would start the group's history later, past marks stored with the group: their
+// count, the first one, and the date to mend. The month windows list a group from its first
+// row on, so the marks before it could no longer be reached.
+enum class GroupDate { ExistsFrom, TypeFrom };
+struct GroupDateRefusal {
+    GroupDate date;
+    MarksBefore marks;
+};
+std::optional<GroupDateRefusal> GroupDatesHideMarks(kv::dao::Database& db, qint32 group,
+                                                    const GroupSave& save);
 
 }  // namespace kv::core

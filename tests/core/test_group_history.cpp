@@ -127,6 +127,21 @@ class TestGroupHistory : public QObject {
                  QStringLiteral("9;1"));
     }
 
+    // A group given its first row by the pass is listed from its first mark when that is
+    // earlier than today; a quarantine is no mark of a child's day.
+    void groupFirstRowFromItsMarks() {
+        const char* const marks[] = {
+            "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (1, #03/05/2024#, 1, 1)",
+            "INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (1, 1, #02/20/2024#, "
+            "#02/22/2024#, 1)",
+            "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (5, #01/10/2024#, 1, 2)",
+            "INSERT INTO J_KAR (IDI, IDCH, date1, date2, IDG, jdate) VALUES (1, 1, #01/06/2024#, "
+            "#01/20/2024#, 1, #01/06/2024#)"};
+        kv::test::ExecuteAll(*App().AppDb, marks);
+        InitGroupHistory(QDate(2024, 9, 2));
+        QCOMPARE(rows(kGroupHistory), QStringLiteral("1|0|1|20.02.2024;2|0|2|01.01.2005"));
+    }
+
     // A pass that cannot start its transaction (here: one is already open on the connection)
     // still completes the history.
     void initWithoutTransaction() {

@@ -4,6 +4,7 @@
 
 #include "core/child_history.h"
 #include "core/data_procedures.h"
+#include "core/group_history.h"
 #include "core/log.h"
 #include "core/lookup_lists.h"
 #include "core/stock_balance.h"
@@ -742,25 +743,19 @@ std::optional<Problem> LineNamedTwice(Database& db, const Screen& s, Recordset& 
     return std::nullopt;
 }
 
-// ---- Step 12: follow-ups before the update -----------------------------------------------------
+// ---- A group's dates ----------------------------------------------------------------------------
 
-void WriteGroupHistoryDates(Database& db, const SaveTask& t, const Screen& s) {
-    if (t.recordId == 0 || t.copyMode) return;
-    const QVariant first =
-        LookupValue(db, QStringLiteral("select min(idjtgr) as k from j_tgroup where idg=?;"),
-                    QStringLiteral("k"), {t.recordId});
-    const QVariant last =
-        LookupValue(db, QStringLiteral("select max(idjtgr) as k from j_tgroup where idg=?;"),
-                    QStringLiteral("k"), {t.recordId});
-    const qint32 firstKey = StoredKeyOf(first), lastKey = StoredKeyOf(last);
-    if (firstKey > 0)
-        db.Execute(QStringLiteral("UPDATE j_tgroup SET jtgdate=? WHERE idjtgr=?"),
-                   {s.date(3), firstKey});
-    // A new age type starts a history row of its own (below); the last row keeps its date then.
-    const bool typeChanged = s.key(2) != t.openedOwnerId;
-    if (lastKey > 0 && lastKey != firstKey && !typeChanged)
-        db.Execute(QStringLiteral("UPDATE j_tgroup SET jtgdate=? WHERE idjtgr=?"),
-                   {s.date(4), lastKey});
+GroupSave GroupSaveOf(const Screen& s) {
+    return {s.t.openedOwnerId, s.key(2), s.date(3), s.date(4), !s.isNewRow() && s.t.isModified};
+}
+
+// A group dated past its marks would leave them out of every month window before the date.
+std::optional<Problem> GroupDatesCheck(Database& db, const Screen& s) {
+    if (s.isNewRow()) return std::nullopt;
+    const auto refusal = GroupDatesHideMarks(db, s.t.recordId, GroupSaveOf(s));
+    if (!refusal) return std::nullopt;
+    const int field = refusal->date == GroupDate::ExistsFrom ? 3 : 4;
+    return At(GroupDateAfterMarksMessage(s.caption(field), refusal->marks), field);
 }
 
 // ---- A child's move to another group ------------------------------------------------------------
@@ -847,8 +842,7 @@ void HandBackOwners(const Screen& s, SaveOutcome& out) {
 void Histories(Database& db, const SaveTask& t, qint32 recordId,
                const std::optional<QDate>& moveDate) {
     const Screen s{t};
-    if (t.code == RegGroups)
-        WriteGroupHistory(db, recordId, t.openedOwnerId, s.key(2), s.date(3), s.date(4));
+    if (t.code == RegGroups) WriteGroupHistory(db, recordId, GroupSaveOf(s));
     // A new child's first row comes from no group.
     if (t.code == RegChildren)
         WriteChildHistory(db, recordId, s.isNewRow() ? 0 : t.openedOwnerId, s.key(18),
@@ -952,6 +946,8 @@ std::optional<Problem> PerRegisterChecks(Database& db, const Screen& s) {
             return WholeRecordDuplicate(db, s);
         case RegQuarantine:
             return QuarantineCheck(db, s);
+        case RegGroups:
+            return GroupDatesCheck(db, s);
         case RegQuartzPrintDialog:
             if (s.date(1) < s.date(0)) return At(FieldIncorrect(s.caption(1)), 1);
             return std::nullopt;
@@ -1248,41 +1244,6 @@ void RewriteAttendance(Database& db, qint32 child, const QDate& oldFrom, const Q
                    {child, day, ChildGroupOn(db, child, day), day == newFrom ? 0 : -1});
 }
 
-void WriteGroupHistory(Database& db, qint32 group, qint32 previousType, qint32 newType,
-                       const QDate& existsFrom, const QDate& typeFrom) {
-    WriteLog(QStringLiteral("Записываем таблицу рабочую по группе"));
-    Recordset rows = db.OpenRecordset(
-        QStringLiteral("SELECT * FROM j_tgroup where IDG=? order by jtgdate desc, idjtgr desc;"),
-        {group});
-    const QString insert =
-        QStringLiteral("INSERT INTO j_tgroup (IDTG1, IDTG2, IDG, jtgdate) VALUES (?, ?, ?, ?)");
-    if (rows.Eof()) {
-        const bool second = typeFrom != existsFrom;
-        db.Execute(insert, {previousType, newType, group, second ? existsFrom : typeFrom});
-        WriteLog(QStringLiteral("Новая строка: ") + QString::number(previousType) +
-                 QStringLiteral(", ") + QString::number(newType) + QStringLiteral(", ") +
-                 QString::number(group) + QStringLiteral(", ") + ShortDate(typeFrom));
-        if (second) {
-            WriteLog(QStringLiteral("Дублирование"));
-            db.Execute(insert, {previousType, newType, group, typeFrom});
-        }
-        return;
-    }
-    const qint32 latestType = StoredKeyOf(rows.Value(QStringLiteral("IDTG2")));
-    const QDate latestDate = rows.Value(QStringLiteral("jtgdate")).toDate();
-    if (latestType != newType) {
-        // A new age type adds to the history; the earlier type keeps its row.
-        db.Execute(insert, {latestType, newType, group, typeFrom});
-        WriteLog(QStringLiteral("Новая строка: ") + QString::number(latestType) +
-                 QStringLiteral(", ") + QString::number(newType) + QStringLiteral(", ") +
-                 QString::number(group) + QStringLiteral(", ") + ShortDate(typeFrom));
-    } else if (latestDate != typeFrom) {
-        db.Execute(QStringLiteral("UPDATE j_tgroup SET jtgdate=? WHERE idjtgr=?"),
-                   {typeFrom, StoredKeyOf(rows.Value(QStringLiteral("IDJTGR")))});
-        WriteLog(QStringLiteral("Редактирование строки"));
-    }
-}
-
 std::optional<double> BatchRemainder(Database& db, qint32 batch, const QDate& cutOff) {
     StockQueryOptions options;
     options.cutOff = cutOff;
@@ -1355,8 +1316,7 @@ SaveOutcome RunSave(Database& db, SaveTask& task, const Asker& ask) {
                 }
                 if (auto p = LineNamedTwice(db, s, row)) return Refused(*p);
                 if (auto p = WriteFieldsToRow(db, task, row)) return Refused(*p);
-                // Stage A.
-                if (code == RegGroups) WriteGroupHistoryDates(db, task, s);
+                // Stage A (a group's dates go with its history, below).
                 if (code == RegChildrenAge) row.SetValue(QStringLiteral("fio"), s.v(1).text);
                 if (code == RegVaccinationRegister || code == RegStaffVaccinations) {
                     const bool done =

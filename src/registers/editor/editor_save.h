@@ -135,9 +135,6 @@ std::optional<Problem> WriteFieldsToRow(kv::dao::Database& db, const SaveTask& t
 void RewriteAttendance(kv::dao::Database& db, qint32 child, const QDate& oldFrom,
                        const QDate& oldTo, const QDate& newFrom, const QDate& newTo);
 
-// Group history: `previousType` is the stored type before the save, `newType` the saved one.
-void WriteGroupHistory(kv::dao::Database& db, qint32 group, qint32 previousType, qint32 newType,
-                       const QDate& existsFrom, const QDate& typeFrom);
 // The remainder of batch `batch` at `cutOff` from the received quantity; none when the batch
 // does not count at that date.
 std::optional<double> BatchRemainder(kv::dao::Database& db, qint32 batch, const QDate& cutOff);

@@ -1,7 +1,9 @@
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "core/app_state.h"
+#include "core/group_history.h"
 #include "database/create.h"
 #include "database/db_procedures.h"
 #include "platform/dao/database.h"
@@ -65,6 +67,16 @@ QVariant Value(const QString& sql, const QString& field) {
 }
 void Exec(const char* sql) {
     App().AppDb->Execute(QString::fromUtf8(sql));
+}
+// Rows of a history as "from>to dd.MM.yyyy" from the query's three columns.
+QStringList HistoryRows(const QString& sql) {
+    QStringList got;
+    for (auto rs = App().AppDb->OpenRecordset(sql); !rs.Eof(); rs.MoveNext())
+        got << QStringLiteral("%1>%2 %3")
+                   .arg(rs.Value(0).toInt())
+                   .arg(rs.Value(1).toInt())
+                   .arg(rs.Value(2).toDate().toString(u"dd.MM.yyyy"));
+    return got;
 }
 
 // Batch 1 (10 of Анальгин, executed receipt 1) gives 6 to executed issue 1 and 3 to executed
@@ -531,7 +543,7 @@ class TestEditorSave : public QObject {
 
     void groupHistory() {
         // A new group whose type starts later than the group: two rows.
-        WriteGroupHistory(db(), 5, 9, 1, QDate(2020, 9, 1), QDate(2023, 9, 1));
+        WriteGroupHistory(db(), 5, {9, 1, QDate(2020, 9, 1), QDate(2023, 9, 1)});
         QCOMPARE(
             Count(QStringLiteral("select * from j_tgroup where idg=5 and idtg1=9 and idtg2=1")), 2);
         QCOMPARE(kv::test::LogTexts().mid(kv::test::LogTexts().size() - 3),
@@ -539,14 +551,95 @@ class TestEditorSave : public QObject {
                               QStringLiteral("Новая строка: 9, 1, 5, 01.09.2023"),
                               QStringLiteral("Дублирование")}));
         // Same type, later date: the latest row moves; a new type adds a row after it.
-        WriteGroupHistory(db(), 5, 1, 1, QDate(2020, 9, 1), QDate(2023, 10, 1));
+        WriteGroupHistory(db(), 5, {1, 1, QDate(2020, 9, 1), QDate(2023, 10, 1)});
         QCOMPARE(Count(QStringLiteral("select * from j_tgroup where idg=5")), 2);
         QCOMPARE(Count(QStringLiteral("select * from j_tgroup where jtgdate='2023-10-01'")), 1);
-        WriteGroupHistory(db(), 5, 1, 2, QDate(2020, 9, 1), QDate(2024, 9, 1));
+        WriteGroupHistory(db(), 5, {1, 2, QDate(2020, 9, 1), QDate(2024, 9, 1)});
         QCOMPARE(Count(QStringLiteral("select * from j_tgroup where idg=5")), 3);
         QCOMPARE(Count(QStringLiteral("select * from j_tgroup where idtg1=1 and idtg2=2 and "
                                       "jtgdate='2024-09-01'")),
                  1);
+    }
+
+    // A group's two dates as the editor saves them: the one she changed is stored (a group of
+    // one row showed its date in both), and a date that would start the group past its marks
+    // (an illness on 04.03.2024, a day on 05.03.2024) is refused with nothing stored.
+    void groupDates_data() {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QDate>("existsFrom");
+        QTest::addColumn<QDate>("typeFrom");
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QStringList>("after");
+        const QStringList one{"0>1 01.09.2023"};
+        const QDate start(2023, 9, 1);
+        const QString marks = QStringLiteral(
+            "\" не может быть позже отметок группы в журналах (отметок до нее: 2, первая - "
+            "04.03.2024, \"Журнал учета заболеваемости детей\").");
+        QTest::newRow("\"Существует с\" alone")
+            << one << 1 << QDate(2022, 9, 1) << start << "" << -1 << QStringList{"0>1 01.09.2022"};
+        QTest::newRow("the age group's date alone")
+            << one << 1 << start << QDate(2022, 9, 1) << "" << -1 << QStringList{"0>1 01.09.2022"};
+        QTest::newRow("both, to two dates")
+            << one << 1 << QDate(2022, 9, 1) << QDate(2023, 1, 9) << "" << -1
+            << QStringList{"0>1 01.09.2022", "1>1 09.01.2023"};
+        QTest::newRow("a new age group") << one << 2 << start << QDate(2024, 6, 1) << "" << -1
+                                         << QStringList{"0>1 01.09.2023", "1>2 01.06.2024"};
+        QTest::newRow("on the first mark's day")
+            << one << 1 << QDate(2024, 3, 4) << start << "" << -1 << QStringList{"0>1 04.03.2024"};
+        QTest::newRow("\"Существует с\" past the marks")
+            << one << 1 << QDate(2024, 3, 6) << start
+            << QStringLiteral("Дата \"Существует с") + marks << 3 << one;
+        QTest::newRow("the age group's date past the marks")
+            << one << 1 << start << QDate(2024, 3, 6)
+            << QStringLiteral("Дата \"Существует в возрастной группе с") + marks << 4 << one;
+        // The group stays in its first age group until the second's date.
+        QTest::newRow("a later age group past the marks")
+            << QStringList{"0>1 01.09.2023", "1>2 01.01.2024"} << 2 << start << QDate(2024, 4, 1)
+            << "" << -1 << QStringList{"0>1 01.09.2023", "1>2 01.04.2024"};
+    }
+    void groupDates() {
+        QFETCH(QStringList, before);
+        QFETCH(int, type);
+        QFETCH(QDate, existsFrom);
+        QFETCH(QDate, typeFrom);
+        QFETCH(QString, problem);
+        QFETCH(int, field);
+        QFETCH(QStringList, after);
+        for (const char* sql :
+             {"INSERT INTO type_group (IDTG, tgname, yj) VALUES (1, 'Младшая', 3)",
+              "INSERT INTO type_group (IDTG, tgname, yj) VALUES (2, 'Средняя', 4)",
+              "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (5, 5, 'Ромашка', 1)",
+              "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (7, '2024-03-05', 1, 5)",
+              "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (7, '2024-03-06', 1, 5)",
+              "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (8, '2024-03-01', 1, 6)",
+              "INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (1, 7, '2024-03-04', "
+              "'2024-03-04', 5)"})
+            Exec(sql);
+        for (const QString& row : before) {
+            const QStringList parts = row.split(QRegularExpression(QStringLiteral("[> ]")));
+            db().Execute(
+                QStringLiteral("INSERT INTO j_tgroup (IDTG1, IDTG2, IDG, jtgdate) "
+                               "VALUES (?, ?, 5, ?)"),
+                {parts[0].toInt(), parts[1].toInt(), QDate::fromString(parts[2], u"dd.MM.yyyy")});
+        }
+        SaveTask t = Task(RegGroups, 5);
+        t.isModified = true;
+        t.openedOwnerId = before.size() == 1 ? 1 : 2;
+        t.openedArrivalDate = QDate(2023, 9, 1);
+        Text(t, 0, QStringLiteral("5"));
+        Text(t, 1, QStringLiteral("Ромашка"));
+        Choose(t, 2, type);
+        Day(t, 3, existsFrom);
+        Day(t, 4, typeFrom);
+        Answers answers;
+        const SaveOutcome out = RunSave(db(), t, answers.asker());
+        QCOMPARE(out.problem.text, problem);
+        QCOMPARE(out.problem.field, field);
+        QCOMPARE(HistoryRows(QStringLiteral(
+                     "select IDTG1, IDTG2, jtgdate from j_tgroup where idg=5 order by idjtgr")),
+                 after);
     }
 
     // An existing child saved with another group is moved from the day asked for: the
@@ -627,15 +720,9 @@ class TestEditorSave : public QObject {
             QCOMPARE(asked[0].proposed, kToday);
             QCOMPARE(asked[0].earliest, QDate(2024, 4, 1));
         }
-        QStringList got;
-        for (auto rs = db().OpenRecordset(QStringLiteral(
-                 "select IDG1, IDG2, jgcdate from j_gchild where idch=7 order by jgcdate, idjgc"));
-             !rs.Eof(); rs.MoveNext())
-            got << QStringLiteral("%1>%2 %3")
-                       .arg(rs.Value(QStringLiteral("IDG1")).toInt())
-                       .arg(rs.Value(QStringLiteral("IDG2")).toInt())
-                       .arg(rs.Value(QStringLiteral("jgcdate")).toDate().toString(u"dd.MM.yyyy"));
-        QCOMPARE(got, rows);
+        QCOMPARE(HistoryRows(QStringLiteral("select IDG1, IDG2, jgcdate from j_gchild where "
+                                            "idch=7 order by jgcdate, idjgc")),
+                 rows);
         QCOMPARE(Value(QStringLiteral("select IDG from child where idch=7"), QStringLiteral("IDG"))
                      .toInt(),
                  group);

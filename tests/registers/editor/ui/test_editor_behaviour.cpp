@@ -701,6 +701,49 @@ class TestEditorBehaviour : public QObject {
                  1);
     }
 
+    // A group's "Существует с" typed past the group's marks is refused, naming how many and the
+    // first, with the focus in the date and nothing stored; typed before them, it is stored
+    // though the group's one history row showed its date in both fields.
+    void groupStartAfterMarksRefused() {
+        for (const char* sql :
+             {"INSERT INTO type_group (IDTG, tgname, yj) VALUES (801, 'Младшая', 3)",
+              "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (803, 803, 'Радуга', 801)",
+              "INSERT INTO j_tgroup (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 801, 803, "
+              "'2023-09-01')",
+              "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (802, '2024-02-05', 1, 803)",
+              "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (802, '2024-02-06', 1, "
+              "803)"})
+            App().AppDb->Execute(QString::fromUtf8(sql));
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(RegGroups, 803);
+        QVERIFY(w);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        const int from = w->FieldIndexByCaption(QStringLiteral("Существует с"));
+        w->DT1[size_t(from)]->setFocus(Qt::TabFocusReason);
+        kv::test::TypeAsKeyboard(w->DT1[size_t(from)], QStringLiteral("01.03.2024"));
+        w->Ok_Click();
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text,
+                 QStringLiteral("Дата \"Существует с\" не может быть позже отметок группы в "
+                                "журналах (отметок до нее: 2, первая - 05.02.2024, \"Журнал "
+                                "учета посещаемости детей\")."));
+        QVERIFY(w->result() != int(QDialog::Accepted));
+        QCOMPARE(QApplication::focusWidget(), w->DT1[size_t(from)]);
+        const QString history = QStringLiteral("select * from j_tgroup where idg=803");
+        QCOMPARE(Count(history + QStringLiteral(" and jtgdate='2023-09-01'")), 1);
+
+        w->DT1[size_t(from)]->setFocus(Qt::TabFocusReason);
+        kv::test::TypeAsKeyboard(w->DT1[size_t(from)], QStringLiteral("01.09.2022"),
+                                 kv::test::KeyboardLayout::Ru);
+        w->Ok_Click();
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(Count(history), 1);
+        QCOMPARE(Count(history + QStringLiteral(" and jtgdate='2022-09-01'")), 1);
+    }
+
     // The question of the move's day is a real window; confirmed as it opens, the move counts
     // from today.
     void childMovedTodayInARealWindow() {
