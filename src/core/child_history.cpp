@@ -200,6 +200,24 @@ bool StartsWithArrival(const ChildHistory& rows, const QDate& openedArrival) {
                              (openedArrival.isValid() && rows.front().date == openedArrival));
 }
 
+std::optional<StayProblem> IllnessOutsideStay(Database& db, qint32 child, const QDate& first,
+                                              const QDate& last) {
+    Recordset rs = db.OpenRecordset(
+        QStringLiteral("SELECT date_arrival, status, date_direction FROM child WHERE IDCH=?"),
+        {child});
+    if (rs.Eof()) return std::nullopt;
+    if (!rs.IsNull(0) && first.isValid() && first < rs.Date(0))
+        return StayProblem{false, QStringLiteral("Период болезни не может начинаться раньше даты "
+                                                 "зачисления ребенка (") +
+                                      kv::convert::FormatDate(rs.Date(0)) + QStringLiteral(").")};
+    const std::optional<QDate> left = LeavingDay(rs.Value(1), rs.Value(2));
+    if (left && last.isValid() && last > *left)
+        return StayProblem{true, QStringLiteral("Период болезни не может заканчиваться позже "
+                                                "даты выпуска ребенка (") +
+                                     kv::convert::FormatDate(*left) + QStringLiteral(").")};
+    return std::nullopt;
+}
+
 void WriteChildHistory(Database& db, qint32 child, qint32 previousGroup, qint32 newGroup,
                        const QDate& openedArrival, const QDate& arrival,
                        std::optional<QDate> moveDate) {

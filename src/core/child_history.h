@@ -101,6 +101,11 @@ struct StayProblem {
 std::optional<StayProblem> CheckChildStay(kv::dao::Database& db, qint32 child,
                                           const ChildHistory& history, const ChildStay& stay);
 
+// An illness of the child from `first` to `last` outside its stay (begun before the arrival,
+// going on after the leaving); none when the stay holds it.
+std::optional<StayProblem> IllnessOutsideStay(kv::dao::Database& db, qint32 child,
+                                              const QDate& first, const QDate& last);
+
 // Writes a saved child's history. A child without history gets its first row (0, `newGroup`,
 // `arrival`). The first row (the one from 0, or the one dated `openedArrival`) is kept dated on
 // `arrival`. A move (`moveDate`) adds the row (`previousGroup` as the history has it,

@@ -420,14 +420,20 @@ class TestChildMove : public QObject {
         const QString first =
             Value(QStringLiteral("SELECT min(jdate) FROM j_attend WHERE IDCH = "
                                  "64 AND jdate > #03/10/2024#"));
-        const auto edit = [&](const Entries& entries, const QDate& moveDay = {}) {
+        // A refused record given up: its changes are not kept.
+        const QString keep = QStringLiteral("Сохранить изменения?");
+        const auto edit = [&](const Entries& entries, bool refused, const QDate& moveDay = {}) {
+            if (refused) {
+                answers.answer(Answer::Ok);  // the refusal
+                answers.answer(Answer::No);  // and her changes not kept
+            }
             auto* list = OpenByMenu<frmSprav>("mnuChild1");
-            if (!list) return QStringList{QStringLiteral("no list")};
+            if (!list) return QStringLiteral("no list");
             list->Cm1(0)->setCurrentIndex(list->Cm1(0)->findData(1));
             Settle();
             list->FinishFill();
             if (!list->SelectRowByKey(kv::registers::ListPart::Upper, 64))
-                return QStringList{QStringLiteral("no row")};
+                return QStringLiteral("no row");
             const QStringList problems = EditThrough(
                 answers, entries,
                 [&] {
@@ -436,27 +442,32 @@ class TestChildMove : public QObject {
                 },
                 moveDay);
             CloseAll();
-            return problems;
+            return problems.join(u'\n');
         };
         const QString stored =
             QStringLiteral("SELECT status, date_direction, IDG FROM child WHERE IDCH = 64");
-        QCOMPARE(edit({{"Статус", -1}, {"Дата выпуска", QDate(2024, 3, 10)}}),
-                 (QStringList{QStringLiteral("refused"),
-                              QStringLiteral("Дата выпуска не может быть раньше отметок ребенка в "
-                                             "журналах (отметок после нее: %1, первая - %2, "
-                                             "\"Журнал учета посещаемости детей\").")
-                                  .arg(after10)
-                                  .arg(kv::convert::FormatDate(
-                                      QDate::fromString(first.left(10), Qt::ISODate)))}));
+        QCOMPARE(
+            edit({{"Статус", -1}, {"Дата выпуска", QDate(2024, 3, 10)}}, true),
+            (QStringList{
+                 QStringLiteral("refused"),
+                 QStringLiteral("Дата выпуска не может быть раньше отметок ребенка в "
+                                "журналах (отметок после нее: %1, первая - %2, "
+                                "\"Журнал учета посещаемости детей\").")
+                     .arg(after10)
+                     .arg(kv::convert::FormatDate(QDate::fromString(first.left(10), Qt::ISODate))),
+                 keep})
+                .join(u'\n'));
         QCOMPARE(Rows(stored), QStringList{"0|-|1"});
-        QCOMPARE(edit({{"Статус", -1}}),
+        QCOMPARE(edit({{"Статус", -1}}, true),
                  (QStringList{QStringLiteral("refused"),
                               QStringLiteral("Необходимо обязательно заполнить поле \"Дата "
-                                             "выпуска\".")}));
+                                             "выпуска\"."),
+                              keep})
+                     .join(u'\n'));
         QCOMPARE(Rows(stored), QStringList{"0|-|1"});
         QCOMPARE(MarchFigures(), before);
 
-        QCOMPARE(edit({{"Статус", -1}, {"Дата выпуска", QDate(2024, 3, 30)}}), QStringList{});
+        QCOMPARE(edit({{"Статус", -1}, {"Дата выпуска", QDate(2024, 3, 30)}}, false), QString());
         QCOMPARE(Rows(stored), QStringList{"-1|2024-03-30|1"});
         QCOMPARE(MarchFigures(), before);
         auto* grid = OpenMarch("mnuPlan", QStringLiteral("Солнышко"));
@@ -466,13 +477,16 @@ class TestChildMove : public QObject {
         QCOMPARE(Days(grid, row), QString(30, u'x') + u'.');
         CloseAll();
 
-        QCOMPARE(edit({{"Группа", 2}}, QDate(2024, 3, 31)),
+        QCOMPARE(edit({{"Группа", 2}}, true, QDate(2024, 3, 31)),
                  (QStringList{QStringLiteral("the day not taken"), QStringLiteral("refused"),
                               QStringLiteral("Дата перевода не может быть позже 30.03.2024 - дня "
-                                             "выпуска ребенка.")}));
+                                             "выпуска ребенка."),
+                              keep})
+                     .join(u'\n'));
         QCOMPARE(Rows(QStringLiteral("SELECT IDG1, IDG2 FROM J_GCHILD WHERE IDCH = 64")),
                  QStringList{"0|1"});
         QCOMPARE(MarchFigures(), before);
+        QCOMPARE(answers.pending(), 0);
     }
 };
 

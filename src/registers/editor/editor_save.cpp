@@ -371,6 +371,10 @@ std::optional<Problem> IllnessCheck(Database& db, const Screen& s) {
                                      "учебного года. Измените введенное значение."),
                       4);
     }
+    // Days outside the child's stay would be unseen in the grids, yet counted by the reports,
+    // and so would the attendance the illness rewrites.
+    if (const auto p = IllnessOutsideStay(db, s.key(0), from, to))
+        return At(p->text, p->leaving ? 4 : 3);
     return std::nullopt;
 }
 

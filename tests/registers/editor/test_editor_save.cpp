@@ -490,6 +490,54 @@ class TestEditorSave : public QObject {
                                                       "некорректно. Измените границы."));
     }
 
+    // An illness stays within the child's stay: one begun before the arrival or going on after
+    // the leaving is refused at that bound (the attendance it would rewrite with it); one of a
+    // child stored as left without a date passes.
+    void illnessWithinTheStay_data() {
+        QTest::addColumn<QDate>("leaving");  // null: left without a date
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<int>("field");
+        const QDate left(2030, 3, 20);
+        QTest::newRow("within") << left << QDate(2030, 3, 5) << left << "" << -1;
+        QTest::newRow("before the arrival")
+            << left << QDate(2030, 3, 4) << QDate(2030, 3, 6)
+            << "Период болезни не может начинаться раньше даты зачисления ребенка (05.03.2030)."
+            << 3;
+        QTest::newRow("after the leaving")
+            << left << QDate(2030, 3, 18) << QDate(2030, 3, 21)
+            << "Период болезни не может заканчиваться позже даты выпуска ребенка (20.03.2030)."
+            << 4;
+        QTest::newRow("left without a date")
+            << QDate() << QDate(2030, 3, 18) << QDate(2030, 3, 25) << "" << -1;
+    }
+    void illnessWithinTheStay() {
+        QFETCH(QDate, leaving);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QString, problem);
+        QFETCH(int, field);
+        Exec("UPDATE INF SET mes = 9");
+        db().Execute(QStringLiteral("INSERT INTO child (IDCH, fam, name_sh, IDG, date_arrival, "
+                                    "status, date_direction) VALUES (7, 'Иванов', 'Петя', 1, "
+                                    "'2030-03-05', -1, ?)"),
+                     {leaving.isValid() ? QVariant(leaving) : QVariant()});
+        SaveTask t = Task(RegIllnessRegister);
+        t.isModified = true;
+        t.today = QDate(2031, 1, 1);
+        Choose(t, 0, 7);
+        Choose(t, 1, 1);
+        Day(t, 3, from);
+        Day(t, 4, to);
+        Answers answers;
+        answers.script = {false};
+        const SaveOutcome out = RunSave(db(), t, answers.asker());
+        QCOMPARE(out.problem.text, problem);
+        QCOMPARE(out.problem.field, field);
+        QCOMPARE(Count(QStringLiteral("select * from j_ill")), field < 0 ? 1 : 0);
+    }
+
     void attendanceRewrite_data() {
         QTest::addColumn<QDate>("oldFrom");
         QTest::addColumn<QDate>("oldTo");
