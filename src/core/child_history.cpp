@@ -113,6 +113,12 @@ MoveDays MoveDaysOf(const ChildHistory& history, const QDate& openedArrival, con
     return days;
 }
 
+QDate MoveDays::Proposed(const QDate& today) const {
+    QDate day = earliest.isValid() && earliest > today ? earliest : today;
+    if (latest.isValid() && day > latest) day = latest;
+    return day;
+}
+
 QString MoveTooEarlyMessage(const QDate& earliest) {
     return QStringLiteral("Дата перевода не может быть раньше ") +
            kv::convert::FormatDate(earliest) +

@@ -79,6 +79,8 @@ QString StillThereOnSql(const QString& alias = {});
 struct MoveDays {
     QDate earliest;
     QDate latest;
+    // The day a move is proposed on: `today`, brought within the days.
+    QDate Proposed(const QDate& today) const;
 };
 MoveDays MoveDaysOf(const ChildHistory& history, const QDate& openedArrival, const QDate& arrival,
                     const std::optional<QDate>& leaving);
@@ -140,8 +142,8 @@ qint32 ChildGroupOn(kv::dao::Database& db, qint32 child, const QDate& day);
 
 // After the child's history changed from `before` to `after`: every mark of a day whose group
 // changed takes the new group (a day left without a group keeps what it stores). The marks of
-// the other days keep theirs: what they store may be all that tells where the child was when
-// its history was incomplete. Returns the rows changed.
+// the other days are in step already (the upgrade and the start-up pass put them so,
+// PutMarksInStep), and are not read. Returns the rows changed.
 int KeepMarkGroups(kv::dao::Database& db, qint32 child, const ChildHistory& before,
                    const ChildHistory& after);
 

@@ -440,6 +440,9 @@ class TestGroupHistory : public QObject {
         QCOMPARE(days.earliest, QDate(2024, 3, 5));
         QCOMPARE(days.latest, leaving);
         QCOMPARE(MoveDayRefusal(days, day), problem);
+        QCOMPARE(days.Proposed(QDate(2024, 3, 2)), QDate(2024, 3, 5));
+        QCOMPARE(days.Proposed(QDate(2024, 3, 7)), QDate(2024, 3, 7));
+        QCOMPARE(days.Proposed(QDate(2026, 1, 1)), leaving.isValid() ? leaving : QDate(2026, 1, 1));
     }
 
     // The marks before a later arrival: how many, the first and its register.

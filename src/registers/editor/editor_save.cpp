@@ -815,8 +815,7 @@ std::optional<Problem> PlanChildMove(Database& db, const Screen& s,
     q.toGroup = s.v(18).text.trimmed();
     q.earliest = days.earliest;
     q.latest = days.latest;
-    q.proposed = days.earliest.isValid() && days.earliest > t.today ? days.earliest : t.today;
-    if (days.latest.isValid() && q.proposed > days.latest) q.proposed = days.latest;
+    q.proposed = days.Proposed(t.today);
     const std::optional<QDate> day = t.askMoveDate ? t.askMoveDate(q) : q.proposed;
     if (!day) return At(QString(), 18);
     if (const QString refusal = MoveDayRefusal(days, *day); !refusal.isEmpty())
