@@ -1,5 +1,6 @@
 #include "core/child_history.h"
 
+#include <QStringList>
 #include <algorithm>
 
 #include "core/registers.h"
@@ -23,7 +24,145 @@ ChildHistoryRow HistoryRowAt(const Recordset& rs, int first) {
             rs.IsNull(first + 3) ? QDate() : rs.Date(first + 3)};
 }
 
+// The date of the latest move: a dated row after the arrival's.
+QDate LatestMove(const ChildHistory& rows, const QDate& openedArrival) {
+    QDate latest;
+    for (size_t i = StartsWithArrival(rows, openedArrival) ? 1 : 0; i < rows.size(); ++i)
+        if (rows[i].date.isValid() && (!latest.isValid() || rows[i].date > latest))
+            latest = rows[i].date;
+    return latest;
+}
+
+// The title of the register kept in `table`.
+QString RegisterTitleOf(const QString& table) {
+    for (int code = 0; code < RegisterTableSize; ++code)
+        if (RegisterTables(RegisterCode(code)).compare(table, Qt::CaseInsensitive) == 0)
+            return RegisterTitles(RegisterCode(code));
+    return {};
+}
+
+// Adds the marks a query of one table found (their count and first day) to `marks`.
+void AddMarks(ChildMarks& marks, const MarkTable& t, int count, const QDate& first) {
+    if (count == 0) return;
+    marks.count += count;
+    if (marks.first.isValid() && first >= marks.first) return;
+    marks.first = first;
+    marks.firstTitle = RegisterTitleOf(t.table);
+}
+
+// "(отметок до нее: 2, первая - 04.03.2024, "Журнал …")".
+QString MarksPart(const QString& where, const ChildMarks& marks) {
+    QString title;
+    if (!marks.firstTitle.isEmpty()) title = QStringLiteral(", \"") + marks.firstTitle + u'"';
+    return QStringLiteral(" (отметок ") + where + QStringLiteral(": ") +
+           QString::number(marks.count) + QStringLiteral(", первая - ") +
+           kv::convert::FormatDate(marks.first) + title + QStringLiteral(").");
+}
+
+const QString kFirstRowInsert =
+    QStringLiteral("INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (?, 0, ?, ?)");
+
 }  // namespace
+
+struct FirstRowWriter::Statement {
+    explicit Statement(Database& db) : db(db), insert(db, kFirstRowInsert) {}
+    Database& db;
+    kv::dao::PreparedStatement insert;
+    // One list of values for every row: a pass over many children makes none per child.
+    QVariantList values{QVariant(), QVariant(), QVariant()};
+};
+
+FirstRowWriter::FirstRowWriter(Database& db) : statement_(std::make_unique<Statement>(db)) {}
+FirstRowWriter::~FirstRowWriter() = default;
+
+void FirstRowWriter::Add(const QVariant& child, const QVariant& group, const QVariant& arrival) {
+    QVariantList& v = statement_->values;
+    v[0] = child;
+    v[1] = group;
+    v[2] = arrival;
+    statement_->insert.Execute(v);
+}
+
+void FirstRowWriter::Set(qint64 key, const QVariant& group, const QVariant& arrival) {
+    statement_->db.Execute(
+        QStringLiteral("UPDATE j_gchild SET IDG1 = 0, IDG2 = ?, jgcdate = ? WHERE IDJGC = ?"),
+        {group, arrival, key});
+}
+
+std::optional<QDate> LeavingDay(const QVariant& status, const QVariant& leaving) {
+    if (!status.isValid() || status.isNull() || status.toLongLong() != -1) return std::nullopt;
+    if (!leaving.isValid() || leaving.isNull()) return std::nullopt;
+    const QDate day =
+        leaving.typeId() == QMetaType::QDateTime ? leaving.toDateTime().date() : leaving.toDate();
+    if (!day.isValid()) return std::nullopt;
+    return day;
+}
+
+QString StillThereOnSql(const QString& alias) {
+    const QString p = alias.isEmpty() ? QString() : alias + u'.';
+    return u'(' + p + QStringLiteral("status IS NULL OR ") + p + QStringLiteral("status<>-1 OR ") +
+           p + QStringLiteral("date_direction IS NULL OR ") + p +
+           QStringLiteral("date_direction>=?)");
+}
+
+MoveDays MoveDaysOf(const ChildHistory& history, const QDate& openedArrival, const QDate& arrival,
+                    const std::optional<QDate>& leaving) {
+    MoveDays days{arrival, leaving.value_or(QDate())};
+    const QDate move = LatestMove(history, openedArrival);
+    if (move.isValid() && (!days.earliest.isValid() || move > days.earliest)) days.earliest = move;
+    return days;
+}
+
+QDate MoveDays::Proposed(const QDate& today) const {
+    QDate day = earliest.isValid() && earliest > today ? earliest : today;
+    if (latest.isValid() && day > latest) day = latest;
+    return day;
+}
+
+QString MoveTooEarlyMessage(const QDate& earliest) {
+    return QStringLiteral("Дата перевода не может быть раньше ") +
+           kv::convert::FormatDate(earliest) +
+           QStringLiteral(" - дня зачисления ребенка или его последнего перевода.");
+}
+
+QString MoveTooLateMessage(const QDate& latest) {
+    return QStringLiteral("Дата перевода не может быть позже ") + kv::convert::FormatDate(latest) +
+           QStringLiteral(" - дня выпуска ребенка.");
+}
+
+QString MoveDayRefusal(const MoveDays& days, const QDate& day) {
+    if (!day.isValid() || (days.earliest.isValid() && day < days.earliest))
+        return MoveTooEarlyMessage(days.earliest);
+    if (days.latest.isValid() && day > days.latest) return MoveTooLateMessage(days.latest);
+    return {};
+}
+
+std::optional<StayProblem> CheckChildStay(Database& db, qint32 child, const ChildHistory& history,
+                                          const ChildStay& stay) {
+    // The history's rows stay within the stay: no move before the arrival nor after the leaving.
+    if (StartsWithArrival(history, stay.openedArrival) && history.size() > 1 &&
+        stay.arrival.isValid() && history[1].date.isValid() && stay.arrival > history[1].date)
+        return StayProblem{false, QStringLiteral("Дата зачисления не может быть позже перевода "
+                                                 "ребенка в другую группу (") +
+                                      kv::convert::FormatDate(history[1].date) +
+                                      QStringLiteral(").")};
+    const QDate move = LatestMove(history, stay.openedArrival);
+    if (stay.leaving && move.isValid() && *stay.leaving < move)
+        return StayProblem{true, QStringLiteral("Дата выпуска не может быть раньше перевода "
+                                                "ребенка в другую группу (") +
+                                     kv::convert::FormatDate(move) + QStringLiteral(").")};
+    if (child == 0) return std::nullopt;
+    // A stay that no longer covers a mark would leave it unseen in the grids and the
+    // timesheets, yet counted by the reports.
+    if (stay.arrival.isValid() &&
+        (!stay.openedArrival.isValid() || stay.arrival > stay.openedArrival))
+        if (const ChildMarks marks = ChildMarksBefore(db, child, stay.arrival); marks.count > 0)
+            return StayProblem{false, ArrivalAfterMarksMessage(marks)};
+    if (stay.leaving && (!stay.storedLeaving || *stay.leaving < *stay.storedLeaving))
+        if (const ChildMarks marks = ChildMarksAfter(db, child, *stay.leaving); marks.count > 0)
+            return StayProblem{true, LeavingBeforeMarksMessage(marks)};
+    return std::nullopt;
+}
 
 ChildHistory ReadChildHistory(Database& db, qint32 child) {
     ChildHistory rows;
@@ -67,6 +206,24 @@ bool StartsWithArrival(const ChildHistory& rows, const QDate& openedArrival) {
                              (openedArrival.isValid() && rows.front().date == openedArrival));
 }
 
+std::optional<StayProblem> IllnessOutsideStay(Database& db, qint32 child, const QDate& first,
+                                              const QDate& last) {
+    Recordset rs = db.OpenRecordset(
+        QStringLiteral("SELECT date_arrival, status, date_direction FROM child WHERE IDCH=?"),
+        {child});
+    if (rs.Eof()) return std::nullopt;
+    if (!rs.IsNull(0) && first.isValid() && first < rs.Date(0))
+        return StayProblem{false, QStringLiteral("Период болезни не может начинаться раньше даты "
+                                                 "зачисления ребенка (") +
+                                      kv::convert::FormatDate(rs.Date(0)) + QStringLiteral(").")};
+    const std::optional<QDate> left = LeavingDay(rs.Value(1), rs.Value(2));
+    if (left && last.isValid() && last > *left)
+        return StayProblem{true, QStringLiteral("Период болезни не может заканчиваться позже "
+                                                "даты выпуска ребенка (") +
+                                     kv::convert::FormatDate(*left) + QStringLiteral(").")};
+    return std::nullopt;
+}
+
 void WriteChildHistory(Database& db, qint32 child, qint32 previousGroup, qint32 newGroup,
                        const QDate& openedArrival, const QDate& arrival,
                        std::optional<QDate> moveDate) {
@@ -78,7 +235,7 @@ void WriteChildHistory(Database& db, qint32 child, qint32 previousGroup, qint32 
         ChildHistory rows = before;
         if (rows.empty()) {
             // Moved before it had history: it was in the group it leaves from its arrival on.
-            db.Execute(insert, {child, 0, moveDate ? previousGroup : newGroup, arrivalValue});
+            db.Execute(kFirstRowInsert, {child, moveDate ? previousGroup : newGroup, arrivalValue});
             if (!moveDate) return;
             rows = ReadChildHistory(db, child);
             if (rows.empty()) return;
@@ -122,11 +279,16 @@ std::optional<MarkTable> MarkTableOf(Database& db, const QString& name) {
     const std::optional<kv::dao::TableDef> def = db.TableDefinition(name);
     if (!def || !def->field(QStringLiteral("IDCH")) || !def->field(QStringLiteral("IDG")))
         return std::nullopt;
-    MarkTable t{def->name.isEmpty() ? name : def->name, {}, {}};
+    MarkTable t{def->name.isEmpty() ? name : def->name, {}, {}, {}};
     for (const kv::dao::FieldDef& f : def->fields) {
         if (t.key.isEmpty() && (f.attributes & kv::dao::dbAutoIncrField)) t.key = f.name;
-        if (t.day.isEmpty() && f.type == kv::dao::dbDate) t.day = f.name;
+        if (f.type != kv::dao::dbDate) continue;
+        if (t.day.isEmpty())
+            t.day = f.name;
+        else if (t.last.isEmpty())
+            t.last = f.name;
     }
+    if (t.last.isEmpty()) t.last = t.day;
     if (t.key.isEmpty() && !def->fields.isEmpty()) t.key = def->fields.front().name;
     // The children's own table names a child's group, not a day's.
     if (t.key.isEmpty() || t.day.isEmpty() ||
@@ -169,54 +331,85 @@ int KeepMarkGroups(Database& db, qint32 child, const ChildHistory& before,
     return changed;
 }
 
-MarksBefore MarksDatedBefore(Database& db, const QString& column, qint32 id, const QDate& day) {
-    MarksBefore marks;
-    if (!day.isValid()) return marks;
+int PutMarksInStep(Database& db, const std::optional<QSet<qint32>>& only) {
+    if (only && only->isEmpty()) return 0;
+    QString which;
+    if (only) {
+        QStringList keys;
+        for (qint32 child : *only)
+            keys << QString::number(child);
+        which = QStringLiteral(" AND IDCH IN (") + keys.join(u',') + u')';
+    }
+    const QHash<qint32, ChildHistory> histories = ReadChildHistories(db);
+    int changed = 0;
     for (const MarkTable& t : MarkTables(db)) {
         Recordset rs =
-            db.OpenRecordset(QStringLiteral("SELECT count(*), min(") + t.day +
-                                 QStringLiteral(") FROM ") + t.table + QStringLiteral(" WHERE ") +
-                                 column + QStringLiteral("=? AND ") + t.day + QStringLiteral("<?"),
-                             {id, day});
-        if (rs.Eof() || rs.Int(0) == 0) continue;
-        marks.count += int(rs.Int(0));
-        const QDate first = rs.Date(1);
-        if (marks.first.isValid() && first >= marks.first) continue;
-        marks.first = first;
-        marks.firstTitle.clear();
-        for (int code = 0; code < RegisterTableSize && marks.firstTitle.isEmpty(); ++code)
-            if (RegisterTables(RegisterCode(code)).compare(t.table, Qt::CaseInsensitive) == 0)
-                marks.firstTitle = RegisterTitles(RegisterCode(code));
+            db.OpenRecordset(QStringLiteral("SELECT ") + t.key + QStringLiteral(", IDCH, ") +
+                             t.day + QStringLiteral(", IDG FROM ") + t.table +
+                             QStringLiteral(" WHERE IDCH IS NOT NULL AND ") + t.day +
+                             QStringLiteral(" IS NOT NULL") + which);
+        kv::dao::PreparedStatement update(db, QStringLiteral("UPDATE ") + t.table +
+                                                  QStringLiteral(" SET IDG=? WHERE ") + t.key +
+                                                  QStringLiteral("=?"));
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const auto history = histories.constFind(StoredNumber(rs, 1));
+            if (history == histories.constEnd()) continue;
+            const qint32 group = GroupOn(*history, rs.Date(2));
+            if (group == 0 || (!rs.IsNull(3) && StoredNumber(rs, 3) == group)) continue;
+            update.Execute({group, rs.Value(0)});
+            ++changed;
+        }
+    }
+    return changed;
+}
+
+ChildMarks MarksDatedBefore(Database& db, const QString& column, qint32 id, const QDate& day) {
+    ChildMarks marks;
+    if (!day.isValid()) return marks;
+    for (const MarkTable& t : MarkTables(db)) {
+        Recordset rs = db.OpenRecordset(
+            QStringLiteral("SELECT count(*), min(") + t.day + QStringLiteral(") FROM ") + t.table +
+                QStringLiteral(" WHERE ") + column + QStringLiteral("=? AND ") + t.day +
+                QStringLiteral("<?"),
+            {id, day});
+        if (!rs.Eof() && rs.Int(0) > 0) AddMarks(marks, t, int(rs.Int(0)), rs.Date(1));
     }
     return marks;
 }
 
-MarksBefore ChildMarksBefore(Database& db, qint32 child, const QDate& day) {
+ChildMarks ChildMarksBefore(Database& db, qint32 child, const QDate& day) {
     return MarksDatedBefore(db, QStringLiteral("IDCH"), child, day);
 }
 
-namespace {
-
-// How many marks a date leaves before it and where the first is, as a refusal ends.
-QString MarksBeforeDetail(const MarksBefore& marks) {
-    QString where;
-    if (!marks.firstTitle.isEmpty()) where = QStringLiteral(", \"") + marks.firstTitle + u'"';
-    return QStringLiteral(" (отметок до нее: ") + QString::number(marks.count) +
-           QStringLiteral(", первая - ") + kv::convert::FormatDate(marks.first) + where +
-           QStringLiteral(").");
+ChildMarks ChildMarksAfter(Database& db, qint32 child, const QDate& day) {
+    ChildMarks marks;
+    if (!day.isValid()) return marks;
+    for (const MarkTable& t : MarkTables(db)) {
+        Recordset rs = db.OpenRecordset(
+            QStringLiteral("SELECT count(*), min(") + t.day + QStringLiteral(") FROM ") + t.table +
+                QStringLiteral(" WHERE IDCH=? AND ") + t.last + QStringLiteral(">?"),
+            {child, day});
+        // An illness begun by then is out of the stay from the next day.
+        if (!rs.Eof() && rs.Int(0) > 0)
+            AddMarks(marks, t, int(rs.Int(0)), std::max(rs.Date(1), day.addDays(1)));
+    }
+    return marks;
 }
 
-}  // namespace
-
-QString ArrivalAfterMarksMessage(const MarksBefore& marks) {
+QString ArrivalAfterMarksMessage(const ChildMarks& marks) {
     return QStringLiteral("Дата зачисления не может быть позже отметок ребенка в журналах") +
-           MarksBeforeDetail(marks);
+           MarksPart(QStringLiteral("до нее"), marks);
 }
 
-QString GroupDateAfterMarksMessage(const QString& caption, const MarksBefore& marks) {
+QString LeavingBeforeMarksMessage(const ChildMarks& marks) {
+    return QStringLiteral("Дата выпуска не может быть раньше отметок ребенка в журналах") +
+           MarksPart(QStringLiteral("после нее"), marks);
+}
+
+QString GroupDateAfterMarksMessage(const QString& caption, const ChildMarks& marks) {
     return QStringLiteral("Дата \"") + caption +
            QStringLiteral("\" не может быть позже отметок группы в журналах") +
-           MarksBeforeDetail(marks);
+           MarksPart(QStringLiteral("до нее"), marks);
 }
 
 }  // namespace kv::core

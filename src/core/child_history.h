@@ -8,8 +8,11 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QString>
+#include <QVariant>
 #include <QtGlobal>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -44,6 +47,67 @@ qint32 GroupOn(const ChildHistory& history, const QDate& day);
 // the editor showed (`openedArrival`). Otherwise the history starts with a move.
 bool StartsWithArrival(const ChildHistory& history, const QDate& openedArrival);
 
+// The first row of a child's history: in `group` from `arrival` on, from no group. Prepared
+// once for a pass that writes many (the structure check, the start-up pass, the import).
+class FirstRowWriter {
+  public:
+    explicit FirstRowWriter(kv::dao::Database& db);
+    ~FirstRowWriter();
+    FirstRowWriter(const FirstRowWriter&) = delete;
+    FirstRowWriter& operator=(const FirstRowWriter&) = delete;
+    void Add(const QVariant& child, const QVariant& group, const QVariant& arrival);
+    // Makes the row `key`, there already, the first row in `group` from `arrival` on.
+    void Set(qint64 key, const QVariant& group, const QVariant& arrival);
+
+  private:
+    struct Statement;
+    std::unique_ptr<Statement> statement_;
+};
+
+// ---- A child's stay ------------------------------------------------------------------------
+
+// The day a child left, the last day of its stay: the leaving date of a child marked as left
+// (status -1). None while it stays, and none for one marked as left without a date: he counts
+// as staying, as the lists of children at a date count him.
+std::optional<QDate> LeavingDay(const QVariant& status, const QVariant& leaving);
+// The same rule as a condition on the child's `status` and `date_direction` (of `alias` when
+// given): the child is still there on the day bound to its one parameter.
+QString StillThereOnSql(const QString& alias = {});
+
+// The days a move may be dated on: not before the arrival or the latest move after it, not
+// after the leaving (invalid: no bound).
+struct MoveDays {
+    QDate earliest;
+    QDate latest;
+    // The day a move is proposed on: `today`, brought within the days.
+    QDate Proposed(const QDate& today) const;
+};
+MoveDays MoveDaysOf(const ChildHistory& history, const QDate& openedArrival, const QDate& arrival,
+                    const std::optional<QDate>& leaving);
+QString MoveTooEarlyMessage(const QDate& earliest);
+QString MoveTooLateMessage(const QDate& latest);
+// Why a move may not be dated on `day`; empty when it may.
+QString MoveDayRefusal(const MoveDays& days, const QDate& day);
+
+// A save of a child's arrival and leaving, checked against its history and its marks. Only a
+// date moved toward them is looked at (a later arrival, a new or earlier leaving), so that a
+// record stored as it is saves again.
+struct ChildStay {
+    QDate openedArrival, arrival;
+    std::optional<QDate> storedLeaving, leaving;
+};
+struct StayProblem {
+    bool leaving = false;  // the leaving date's; else the arrival's
+    QString text;
+};
+std::optional<StayProblem> CheckChildStay(kv::dao::Database& db, qint32 child,
+                                          const ChildHistory& history, const ChildStay& stay);
+
+// An illness of the child from `first` to `last` outside its stay (begun before the arrival,
+// going on after the leaving); none when the stay holds it.
+std::optional<StayProblem> IllnessOutsideStay(kv::dao::Database& db, qint32 child,
+                                              const QDate& first, const QDate& last);
+
 // Writes a saved child's history. A child without history gets its first row (0, `newGroup`,
 // `arrival`). The first row (the one from 0, or the one dated `openedArrival`) is kept dated on
 // `arrival`. A move (`moveDate`) adds the row (`previousGroup` as the history has it,
@@ -66,6 +130,7 @@ struct MarkTable {
     QString table;
     QString key;  // the table's own key column
     QString day;
+    QString last;  // the row's last day: its second date column (an illness's), else `day`
 };
 std::vector<MarkTable> MarkTables(kv::dao::Database& db);
 // The table `name` as a mark table; none when it is none.
@@ -77,25 +142,37 @@ qint32 ChildGroupOn(kv::dao::Database& db, qint32 child, const QDate& day);
 
 // After the child's history changed from `before` to `after`: every mark of a day whose group
 // changed takes the new group (a day left without a group keeps what it stores). The marks of
-// the other days keep theirs: what they store may be all that tells where the child was when
-// its history was incomplete. Returns the rows changed.
+// the other days are in step already (the upgrade and the start-up pass put them so,
+// PutMarksInStep), and are not read. Returns the rows changed.
 int KeepMarkGroups(kv::dao::Database& db, qint32 child, const ChildHistory& before,
                    const ChildHistory& after);
 
-// The child's marks dated before `day`: how many, and the first one's date.
-struct MarksBefore {
+// Puts the group each mark stores in step with its child's history: a mark of a day the
+// history puts in a group takes that group (one of a day without, before the arrival, keeps
+// what it stores). For the children `only`, or every child. Returns the rows changed.
+int PutMarksInStep(kv::dao::Database& db, const std::optional<QSet<qint32>>& only = {});
+
+// A child's marks outside a day: how many, and the first day of theirs outside it.
+struct ChildMarks {
     int count = 0;
     QDate first;
     QString firstTitle;  // the title of the register that holds the first
 };
-MarksBefore ChildMarksBefore(kv::dao::Database& db, qint32 child, const QDate& day);
-// The marks dated before `day` whose `column` is `id`: a child's (IDCH) or a group's (IDG).
-MarksBefore MarksDatedBefore(kv::dao::Database& db, const QString& column, qint32 id,
-                             const QDate& day);
+using MarksBefore = ChildMarks;
+// The marks dated before `day`.
+ChildMarks ChildMarksBefore(kv::dao::Database& db, qint32 child, const QDate& day);
+// The marks of days after `day` (an illness that goes on past it among them).
+ChildMarks ChildMarksAfter(kv::dao::Database& db, qint32 child, const QDate& day);
 
-// The refusal of an arrival date after the child's first marks.
-QString ArrivalAfterMarksMessage(const MarksBefore& marks);
-// Its twin for a group's date (`caption`: "Существует с", ...) after the group's first marks.
-QString GroupDateAfterMarksMessage(const QString& caption, const MarksBefore& marks);
+// The refusal of an arrival date after the child's first marks, and of a leaving date before
+// its last.
+QString ArrivalAfterMarksMessage(const ChildMarks& marks);
+QString LeavingBeforeMarksMessage(const ChildMarks& marks);
+// The marks dated before `day` whose `column` is `id`: a child's (IDCH) or a group's (IDG).
+ChildMarks MarksDatedBefore(kv::dao::Database& db, const QString& column, qint32 id,
+                            const QDate& day);
+// The twin of the arrival's refusal for a group's date (`caption`: "Существует с", ...) after the
+// group's first marks.
+QString GroupDateAfterMarksMessage(const QString& caption, const ChildMarks& marks);
 
 }  // namespace kv::core

@@ -55,6 +55,8 @@ void CompleteChildHistory(kv::dao::Database& db) {
         }
     });
     if (!read) return;
+    std::optional<FirstRowWriter> firstRows;
+    QSet<qint32> completed;
     for (; !children.Eof(); children.MoveNext()) {
         // A child that fails is left as it is; the next one goes on.
         kv::ContinueOnError("group history: child", [&] {
@@ -79,19 +81,17 @@ void CompleteChildHistory(kv::dao::Database& db) {
             }
 
             if (!rows.any) {
-                history.AddNew();
-                history.SetValue(QStringLiteral("IDCH"), idchValue);
-                history.SetValue(QStringLiteral("IDG1"), 0);
-                history.SetValue(QStringLiteral("IDG2"), children.Value(QStringLiteral("IDG")));
-                history.SetValue(QStringLiteral("jgcdate"),
-                                 arrival.isValid() ? QVariant(arrival) : QVariant());
-                history.Update();
-                // The new row is the current one, added at the end.
+                if (!firstRows) firstRows.emplace(db);
+                firstRows->Add(idchValue, children.Value(QStringLiteral("IDG")),
+                               arrival.isValid() ? QVariant(arrival) : QVariant());
                 rows.any = true;
-                rows.first = history.AbsolutePosition();
+                completed.insert(qint32(*idch));
             }
         });
     }
+    // The marks of a child given its first row follow it: written before, they may store
+    // another group than the one the history now gives their days.
+    kv::ContinueOnError("group history: marks", [&] { PutMarksInStep(db, completed); });
 }
 
 void CompleteGroupHistory(kv::dao::Database& db, const QDate& today) {

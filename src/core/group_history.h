@@ -17,10 +17,11 @@ class Database;
 namespace kv::core {
 
 // Gives every child and every group without history its first row (a child's dated on its
-// arrival, a group's today or on its first mark when that is earlier) and keeps each child's first
-// row dated on its arrival date, the marks of the days between the two dates taking the group of
-// their day (KeepMarkGroups). Run at every load of the main window; on complete history it changes
-// nothing. Uses App().AppDb and does nothing without it.
+// arrival, its marks then taking the group the history gives their day, PutMarksInStep; a
+// group's today or on its first mark when that is earlier) and keeps each child's first row dated
+// on its arrival date, the marks of the days between the two dates taking the group of their day
+// (KeepMarkGroups). Run at every load of the main window; on complete history it changes nothing.
+// Uses App().AppDb and does nothing without it.
 void InitGroupHistory(const QDate& today = QDate::currentDate());
 
 // Records that the group `groupId` moves today from the age group `oldType` to `newType` and

@@ -2,9 +2,11 @@
 
 #include <QDate>
 #include <QFileInfo>
+#include <optional>
 #include <vector>
 
 #include "core/app_state.h"
+#include "core/child_history.h"
 #include "database/db_procedures.h"
 #include "database/schema.h"
 #include "platform/dao/database.h"
@@ -311,6 +313,7 @@ void fillHistory(Database& db, const QString& table) {
         }))
         return;
     // A row that cannot be written is left out; the history completes it later.
+    std::optional<kv::core::FirstRowWriter> firstRows;
     for (; !source.Eof(); source.MoveNext()) {
         continueOnError([&] {
             if (table == u"J_GCHILD") {
@@ -320,10 +323,9 @@ void fillHistory(Database& db, const QString& table) {
                     const QDate d = arrival.toDate();
                     if (d.isValid()) month = QDate(d.year(), d.month(), 1);
                 }
-                db.Execute(QStringLiteral("INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) "
-                                          "VALUES (?, 0, ?, ?)"),
-                           {source.Value(QStringLiteral("IDCH")),
-                            source.Value(QStringLiteral("IDG")), month});
+                if (!firstRows) firstRows.emplace(db);
+                firstRows->Add(source.Value(QStringLiteral("IDCH")),
+                               source.Value(QStringLiteral("IDG")), month);
             } else {
                 db.Execute(QStringLiteral("INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) "
                                           "VALUES (0, ?, ?, ?)"),
@@ -811,6 +813,8 @@ QVector<AddedIndex> AddedIndexes() {
          {QStringLiteral("jdate"), QStringLiteral("IDCH"), QStringLiteral("status"),
           QStringLiteral("statusUch"), QStringLiteral("IDG")}},
         {QStringLiteral("j_ill"), QStringLiteral("date2"), {QStringLiteral("date2")}},
+        // Each save of a child or a mark reads one child's history.
+        {QStringLiteral("J_GCHILD"), QStringLiteral("IDCH"), {QStringLiteral("IDCH")}},
     };
 }
 
@@ -836,6 +840,10 @@ void AddIndexes(Database& db, bool remakeOther) {
                            x.table);
             db.Execute(QStringLiteral("CREATE INDEX ") + x.name + QStringLiteral(" ON ") + x.table +
                        QStringLiteral(" (") + x.columns.join(QStringLiteral(", ")) + u')');
+            // The history's index came with the marks kept in step with the history on every
+            // write; a file that gains it has the marks written before put in step, once.
+            if (x.table.compare(QStringLiteral("J_GCHILD"), Qt::CaseInsensitive) == 0)
+                kv::core::PutMarksInStep(db);
         } catch (const std::exception& e) {
             stopAfter(e, cannotUpdate(x.table));
         }

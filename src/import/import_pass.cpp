@@ -101,9 +101,6 @@ QString bookTitle(const QString& table) {
 
 const QString kNoText;
 
-const QString kChildHistoryInsert =
-    QStringLiteral("INSERT INTO j_gchild (IDCH, IDG1, IDG2, JGCDATE) VALUES (?, 0, ?, ?)");
-
 QByteArray numberKey(double value) {
     return QByteArray::number(value, 'g', 17);
 }
@@ -220,6 +217,7 @@ ImportPass::ImportPass(dao::Database& db, RegisterCode code, ImportColumnSet col
 // Every run reads the reference books and the unique values as the database holds them then.
 void ImportPass::startRun() {
     names_.clear();
+    marksToStep_.clear();
     uniques_.clear();
     memos_.assign(columns_.size(), CellMemo());
     for (Lookup& l : lookups_) {
@@ -568,25 +566,21 @@ void ImportPass::storeHistory(qint64 id, const Row& row, const QDate& today) {
     } else if (code_ == RegChildren) {
         // A child the run adds has a key no history row had before, and gets one row: only
         // keys from before need a look at the rows there.
+        if (!firstRows_) firstRows_ = std::make_unique<core::FirstRowWriter>(db_);
         if (id > lastHistoryChild_) {
-            // One list of values for every row: no list is made per child.
-            historyValues_.resize(3);
-            historyValues_[0].setValue(id);
-            historyValues_[1].setValue(row.group);
-            historyValues_[2].setValue(row.historyDate);
-            historyInsert(kChildHistoryInsert).Execute(historyValues_);
+            firstRows_->Add(id, row.group, row.historyDate);
             return;
         }
+        // Rows left by a child of the same key: the marks they name follow the new history.
         const std::pair<qint64, qint64> at{id, row.historyDate.toJulianDay()};
         const auto existing = childHistory_.find(at);
         if (existing != childHistory_.end()) {
-            db_.Execute(QStringLiteral("UPDATE j_gchild SET IDG1 = 0, IDG2 = ?, JGCDATE = ? "
-                                       "WHERE IDJGC = ?"),
-                        {row.group, row.historyDate, existing->second});
+            firstRows_->Set(existing->second, row.group, row.historyDate);
         } else {
-            historyInsert(kChildHistoryInsert).Execute({id, row.group, row.historyDate});
+            firstRows_->Add(id, row.group, row.historyDate);
             childHistory_.emplace(at, db_.LastInsertId());
         }
+        marksToStep_.insert(qint32(id));
     }
 }
 
@@ -659,16 +653,24 @@ ImportOutcome ImportPass::import(size_t count, RowAt&& rowAt) {
             remember(row, int(i) + 1);
             ++out.count;
         }
-        for (const dao::Params& child : withoutHistory)
-            historyInsert(kChildHistoryInsert).Execute(child);
+        if (!withoutHistory.empty() && !firstRows_)
+            firstRows_ = std::make_unique<core::FirstRowWriter>(db_);
+        for (const dao::Params& child : withoutHistory) {
+            firstRows_->Add(child[0], child[1], child[2]);
+            marksToStep_.insert(qint32(child[0].toLongLong()));
+        }
+        // Their marks, written before, take the group their history now gives their day.
+        core::PutMarksInStep(db_, marksToStep_);
         if (code_ == RegStock)
             db_.Execute(QStringLiteral("UPDATE storage SET quantity = quantity1, status = -1 "
                                        "WHERE id > ?"),
                         {lastBatch});
         historyInsert_.reset();
+        firstRows_.reset();
         transaction.commit();
     } catch (const Error& e) {
         historyInsert_.reset();
+        firstRows_.reset();
         out.count = 0;
         out.failure = e.description();
     }

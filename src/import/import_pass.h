@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/child_history.h"
 #include "import/column_sets.h"
 
 namespace kv::import {
@@ -179,7 +180,8 @@ class ImportPass {
     qint64 lastHistoryChild_ = 0;  // the highest child key among them
     QHash<qint64, qint64> groupHistoryToday_;
     std::unique_ptr<dao::PreparedStatement> historyInsert_;
-    QVariantList historyValues_;
+    std::unique_ptr<core::FirstRowWriter> firstRows_;
+    QSet<qint32> marksToStep_;  // children whose history the run began: their marks follow it
 };
 
 }  // namespace kv::import

@@ -328,7 +328,7 @@ struct Stay {
 // before its first move, in the group it moved from, also when that move comes after the range;
 // without any, in its present group), and
 // only while it is on the roll: arrived (or without an arrival date), born, and not yet left (a
-// child who left without a date never is). Two queries.
+// child marked as left without a date stays, kv::core::LeavingDay). Two queries.
 std::vector<Stay> ReadStays(Database& db, const QDate& from, const QDate& to) {
     struct Span {
         qint32 group;
@@ -341,10 +341,9 @@ std::vector<Stay> ReadStays(Database& db, const QDate& from, const QDate& to) {
         Span span{qint32(children.Int(1)), from, to};
         for (int bound : {2, 3})
             if (!children.IsNull(bound)) span.first = std::max(span.first, children.Date(bound));
-        if (!children.IsNull(4) && children.Int(4) == -1) {
-            if (children.IsNull(5)) continue;
-            span.last = std::min(span.last, children.Date(5).addDays(-1));
-        }
+        if (const std::optional<QDate> left =
+                kv::core::LeavingDay(children.Value(4), children.Value(5)))
+            span.last = std::min(span.last, left->addDays(-1));
         if (span.first <= span.last) onRoll.insert(qint32(children.Int(0)), span);
     }
     // The whole history: a move after the range tells where the child was before it.
@@ -667,10 +666,11 @@ QString GroupLine(Database& db, qint32 groupId) {
 }
 
 // Children on the roll on a day: arrived by then (or without an arrival date), born by then,
-// and not left (status -1) on or before it.
+// and not left (status -1) on or before it; one marked as left without a date stays, as
+// everywhere (kv::core::LeavingDay).
 const char* const kOnRoll =
     "c.date_ofbirth <= ? and (c.date_arrival is null or c.date_arrival <= ?) and iif(c.status = "
-    "-1 and (c.date_direction is null or c.date_direction <= ?), 1, 0) = 0";
+    "-1 and c.date_direction <= ?, 1, 0) = 0";
 
 }  // namespace
 
@@ -766,7 +766,7 @@ Report VaccinationPlanReport(Database& db, const QDate& from, const QDate& to, q
         "((j_priviv as p inner join child as c on c.IDCH = p.IDCH) left join groupp as g on "
         "g.IDG = c.IDG) left join priviv as v on v.IDPR = p.IDPR where (p.DONE is null or "
         "p.DONE = 0) and p.jpdate1 >= ? and p.jpdate1 <= ? and iif(c.status = -1 and "
-        "(c.date_direction is null or c.date_direction <= p.jpdate1), 1, 0) = 0");
+        "c.date_direction <= p.jpdate1, 1, 0) = 0");
     Params params{from, to};
     if (groupId != 0) {
         sql += QStringLiteral(" and c.IDG = ?");

@@ -47,6 +47,44 @@ const char* const kFixture[] = {
     ("INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, pol, date_arrival, status) VALUES "
      "(50, \"Зайцева\", \"Аня\", #05/20/2021#, 1, 0, #02/01/2024#, 0)"),
     "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (50, 0, 1, #02/01/2024#)",
+    // Ершов Илья in "Солнышко".
+    ("INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, pol, date_arrival, status) VALUES "
+     "(64, \"Ершов\", \"Илья\", #04/02/2021#, 1, -1, #02/01/2024#, 0)"),
+    "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (64, 0, 1, #02/01/2024#)",
+    // A file from before: its history index missing and marks written out of step with the
+    // history. Морозов moved back to 5 March after his marks were written; Волкова has no
+    // history; Соколов's history begins with a move; Лебедева is stored as left without a date.
+    "DROP INDEX IDCH ON J_GCHILD",
+    ("INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, pol, date_arrival, status) VALUES "
+     "(60, \"Морозов\", \"Лёша\", #03/03/2021#, 2, -1, #02/01/2024#, 0)"),
+    "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (60, 0, 1, #02/01/2024#)",
+    "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (60, 1, 2, #03/05/2024#)",
+    ("INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, pol, date_arrival, status) VALUES "
+     "(61, \"Волкова\", \"Маша\", #03/04/2021#, 2, 0, #02/01/2024#, 0)"),
+    ("INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, pol, date_arrival, status) VALUES "
+     "(62, \"Соколов\", \"Петя\", #03/05/2021#, 2, -1, #02/01/2024#, 0)"),
+    "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (62, 1, 2, #03/15/2024#)",
+    ("INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, pol, date_arrival, status) VALUES "
+     "(63, \"Лебедева\", \"Света\", #03/06/2021#, 1, 0, #02/01/2024#, -1)"),
+    "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (63, 0, 1, #02/01/2024#)",
+    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (60, #03/04/2024#, 1, -1, "
+    "1)",
+    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (60, #03/05/2024#, 1, -1, "
+    "1)",
+    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (60, #03/06/2024#, 2, -1, "
+    "1)",
+    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (61, #03/04/2024#, 1, -1, "
+    "1)",
+    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (61, #03/05/2024#, 1, -1, "
+    "1)",
+    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (62, #03/04/2024#, 1, -1, "
+    "2)",
+    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (62, #03/18/2024#, 1, -1, "
+    "2)",
+    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (63, #03/04/2024#, 1, -1, "
+    "1)",
+    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (63, #03/05/2024#, 3, -1, "
+    "1)",
 };
 
 const QString kChild = QStringLiteral("Кузнецов Дима");
@@ -330,6 +368,125 @@ class TestChildMove : public QObject {
         QCOMPARE(answers.messages().size(), 1);
         QCOMPARE(answers.messages()[0].text,
                  QStringLiteral("Внести изменения в журнал посещаемости?"));
+    }
+
+    // The file from before, opened: the upgrade and the start-up pass put its marks in step
+    // with the history, the grids read a child's records by the group of each day, and one
+    // stored as left without a date is a row with his marks: the grids, the timesheets and the
+    // analysis by groups count each mark in one group.
+    void oldFileInStep() {
+        QCOMPARE(Rows(QStringLiteral("SELECT IDCH, Day(jdate), IDG FROM j_attend WHERE IDCH IN "
+                                     "(60, 61, 62, 63) ORDER BY IDCH, jdate")),
+                 (QStringList{"60|4|1", "60|5|2", "60|6|2", "61|4|2", "61|5|2", "62|4|1", "62|18|2",
+                              "63|4|1", "63|5|1"}));
+        const QStringList figures = MarchFigures();
+        QVERIFY2(!figures.join(u' ').contains(u':'), qPrintable(figures.join(u'\n')));
+
+        auto* grid = OpenMarch("mnuPlan", QStringLiteral("Солнышко"));
+        QVERIFY(grid);
+        int row = RowOf(grid, QStringLiteral("Соколов Петя"));
+        QVERIFY(row >= 2);
+        QCOMPARE(Days(grid, row), QString(14, u'x') + QString(17, u'.'));
+        QCOMPARE(Cell(grid, row, grid->Grid().DayColumn(4)), QStringLiteral("+"));
+        row = RowOf(grid, QStringLiteral("Лебедева Света"));
+        QVERIFY(row >= 2);
+        QCOMPARE(Days(grid, row), QString(31, u'x'));
+        QCOMPARE(Cell(grid, row, grid->Grid().DayColumn(5)), QStringLiteral("П"));
+        ShowGroup(grid, QStringLiteral("Теремок"));
+        row = RowOf(grid, QStringLiteral("Морозов Лёша"));
+        QVERIFY(row >= 2);
+        QCOMPARE(Cell(grid, row, grid->Grid().DayColumn(5)), QStringLiteral("+"));
+        QCOMPARE(Cell(grid, row, grid->Grid().DayColumn(6)), QStringLiteral("Б"));
+        CloseAll();
+    }
+
+    // Her child's leaving, through his window: a date before his marks, or «выпущен» without
+    // one, is refused and nothing stored; a date after the last mark is stored and every count
+    // agrees; a move dated after the leaving is refused in its question.
+    void leavingNeverHidesMarks() {
+        kv::messages::ScriptedAnswerer answers;
+        // Marked present on every working day of March.
+        for (QDate day(2024, 3, 1); day.month() == 3; day = day.addDays(1))
+            if (Value(QStringLiteral("SELECT count(*) FROM vih WHERE vdate = ?"), {day}) == u"0")
+                App().AppDb->Execute(QStringLiteral("INSERT INTO j_attend (IDCH, jdate, status, "
+                                                    "statusUch, IDG) VALUES (64, ?, 1, -1, 1)"),
+                                     {day});
+        const QStringList before = MarchFigures();
+        QVERIFY2(!before.join(u' ').contains(u':'), qPrintable(before.join(u'\n')));
+        const int after10 = Value(QStringLiteral("SELECT count(*) FROM j_attend WHERE IDCH = 64 "
+                                                 "AND jdate > #03/10/2024#"))
+                                .toInt();
+        QVERIFY(after10 > 10);
+        const QString first =
+            Value(QStringLiteral("SELECT min(jdate) FROM j_attend WHERE IDCH = "
+                                 "64 AND jdate > #03/10/2024#"));
+        // A refused record given up: its changes are not kept.
+        const QString keep = QStringLiteral("Сохранить изменения?");
+        const auto edit = [&](const Entries& entries, bool refused, const QDate& moveDay = {}) {
+            if (refused) {
+                answers.answer(Answer::Ok);  // the refusal
+                answers.answer(Answer::No);  // and her changes not kept
+            }
+            auto* list = OpenByMenu<frmSprav>("mnuChild1");
+            if (!list) return QStringLiteral("no list");
+            list->Cm1(0)->setCurrentIndex(list->Cm1(0)->findData(1));
+            Settle();
+            list->FinishFill();
+            if (!list->SelectRowByKey(kv::registers::ListPart::Upper, 64))
+                return QStringLiteral("no row");
+            const QStringList problems = EditThrough(
+                answers, entries,
+                [&] {
+                    kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyEdit"))->trigger();
+                    Settle();
+                },
+                moveDay);
+            CloseAll();
+            return problems.join(u'\n');
+        };
+        const QString stored =
+            QStringLiteral("SELECT status, date_direction, IDG FROM child WHERE IDCH = 64");
+        QCOMPARE(
+            edit({{"Статус", -1}, {"Дата выпуска", QDate(2024, 3, 10)}}, true),
+            (QStringList{
+                 QStringLiteral("refused"),
+                 QStringLiteral("Дата выпуска не может быть раньше отметок ребенка в "
+                                "журналах (отметок после нее: %1, первая - %2, "
+                                "\"Журнал учета посещаемости детей\").")
+                     .arg(after10)
+                     .arg(kv::convert::FormatDate(QDate::fromString(first.left(10), Qt::ISODate))),
+                 keep})
+                .join(u'\n'));
+        QCOMPARE(Rows(stored), QStringList{"0|-|1"});
+        QCOMPARE(edit({{"Статус", -1}}, true),
+                 (QStringList{QStringLiteral("refused"),
+                              QStringLiteral("Необходимо обязательно заполнить поле \"Дата "
+                                             "выпуска\"."),
+                              keep})
+                     .join(u'\n'));
+        QCOMPARE(Rows(stored), QStringList{"0|-|1"});
+        QCOMPARE(MarchFigures(), before);
+
+        QCOMPARE(edit({{"Статус", -1}, {"Дата выпуска", QDate(2024, 3, 30)}}, false), QString());
+        QCOMPARE(Rows(stored), QStringList{"-1|2024-03-30|1"});
+        QCOMPARE(MarchFigures(), before);
+        auto* grid = OpenMarch("mnuPlan", QStringLiteral("Солнышко"));
+        QVERIFY(grid);
+        const int row = RowOf(grid, QStringLiteral("Ершов Илья"));
+        QVERIFY(row >= 2);
+        QCOMPARE(Days(grid, row), QString(30, u'x') + u'.');
+        CloseAll();
+
+        QCOMPARE(edit({{"Группа", 2}}, true, QDate(2024, 3, 31)),
+                 (QStringList{QStringLiteral("the day not taken"), QStringLiteral("refused"),
+                              QStringLiteral("Дата перевода не может быть позже 30.03.2024 - дня "
+                                             "выпуска ребенка."),
+                              keep})
+                     .join(u'\n'));
+        QCOMPARE(Rows(QStringLiteral("SELECT IDG1, IDG2 FROM J_GCHILD WHERE IDCH = 64")),
+                 QStringList{"0|1"});
+        QCOMPARE(MarchFigures(), before);
+        QCOMPARE(answers.pending(), 0);
     }
 };
 

@@ -3,6 +3,7 @@
 // it, the group of a child's day, and the marks that store it.
 
 #include <QtTest>
+#include <array>
 
 #include "core/app_state.h"
 #include "core/child_history.h"
@@ -20,7 +21,7 @@ namespace {
 const char* const kFixture[] = {
     "CREATE TABLE groupp ([IDG] COUNTER, [num] INTEGER, [gname] STRING(255), [IDTG] INTEGER)",
     "CREATE TABLE child ([IDCH] COUNTER, [fam] STRING(255), [IDG] INTEGER, [date_arrival] "
-    "DATETIME, [status] BIT)",
+    "DATETIME, [status] BIT, [date_direction] DATETIME)",
     "CREATE TABLE J_GCHILD ([IDJGC] COUNTER, [IDCH] INTEGER, [IDG1] INTEGER, [IDG2] INTEGER, "
     "[jgcdate] DATETIME)",
     "CREATE TABLE J_TGROUP ([IDJTGR] COUNTER, [IDTG1] INTEGER, [IDTG2] INTEGER, [IDG] INTEGER, "
@@ -97,7 +98,19 @@ class TestGroupHistory : public QObject {
     void cleanupTestCase() { App().Reset(); }
 
     void initGroupHistory() {
+        // Marks of a child without history, written in another group: those of its stay take
+        // the group its first row gives them; one before its arrival keeps what it stores.
+        kv::test::ExecuteAll(
+            *App().AppDb,
+            std::array<const char*, 3>{
+                "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (1, #08/30/2023#, 1, 9)",
+                "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (1, #10/02/2023#, 1, 9)",
+                ("INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (1, 1, #10/03/2023#, "
+                 "#10/04/2023#, Null)")});
         InitGroupHistory(QDate(2024, 9, 2));
+        QCOMPARE(rows(QStringLiteral("select IDG from j_attend where IDCH=1 order by jdate")),
+                 QStringLiteral("9;1"));
+        QCOMPARE(rows(QStringLiteral("select IDG from j_ill where IDCH=1")), QStringLiteral("1"));
         QCOMPARE(rows(kChildHistory), QStringLiteral("1|0|1|01.09.2023;"
                                                      "2|0|2|-;"
                                                      "3|0|1|17.03.2010;"
@@ -279,6 +292,172 @@ class TestGroupHistory : public QObject {
 
         // A child without history: its own group.
         QCOMPARE(ChildGroupOn(db, 2, QDate(2024, 3, 5)), 2);
+    }
+
+    // Every mark put in step with its child's history, or those of some children: a history
+    // that begins with a move puts the days before it in the group it came from; a day the
+    // history gives no group (before the arrival, a child without history) keeps its group.
+    void putMarksInStep() {
+        Database& db = *App().AppDb;
+        const char* const fixture[] = {
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (3, 1, 2, #09/01/2012#)",
+            "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (5, #08/01/2012#, 1, 2)",
+            "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (5, #09/03/2012#, 1, 1)",
+            "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (5, #09/04/2012#, 1, 2)",
+            ("INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (1, 5, #09/05/2012#, "
+             "#09/07/2012#, 1)"),
+            "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (3, #09/03/2012#, 1, 9)",
+            "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (3, #02/01/2010#, 1, 9)",
+            "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (1, #09/03/2012#, 1, 9)"};
+        kv::test::ExecuteAll(db, fixture);
+        const QString marks = QStringLiteral(
+            "select IDCH, Day(jdate), IDG from j_attend union all select IDCH, Day(date1), IDG "
+            "from j_ill order by 1, 2");
+        QCOMPARE(PutMarksInStep(db, QSet<qint32>{5}), 3);
+        QCOMPARE(rows(marks), QStringLiteral("1|3|9;3|1|9;3|3|9;5|1|1;5|3|2;5|4|2;5|5|2"));
+        QCOMPARE(PutMarksInStep(db, QSet<qint32>{}), 0);
+        QCOMPARE(PutMarksInStep(db), 1);  // child 3's 01.02.2010 is before its arrival
+        QCOMPARE(rows(marks), QStringLiteral("1|3|9;3|1|9;3|3|2;5|1|1;5|3|2;5|4|2;5|5|2"));
+        QCOMPARE(PutMarksInStep(db), 0);
+    }
+
+    // Whether a child marked as left is still there on a day: the one rule, as a value and as
+    // the condition of a query, agree; one marked as left without a date stays.
+    void leavingDay_data() {
+        QTest::addColumn<QVariant>("status");
+        QTest::addColumn<QVariant>("leaving");
+        QTest::addColumn<QDate>("left");  // null: still there
+        const QDate day(2024, 3, 10);
+        QTest::newRow("staying") << QVariant(0) << QVariant() << QDate();
+        QTest::newRow("staying, a date kept") << QVariant(0) << QVariant(day) << QDate();
+        QTest::newRow("left") << QVariant(-1) << QVariant(day) << day;
+        QTest::newRow("left without a date") << QVariant(-1) << QVariant() << QDate();
+    }
+    void leavingDay() {
+        QFETCH(QVariant, status);
+        QFETCH(QVariant, leaving);
+        QFETCH(QDate, left);
+        QCOMPARE(LeavingDay(status, leaving).value_or(QDate()), left);
+        Database& db = *App().AppDb;
+        db.Execute(QStringLiteral("INSERT INTO child (IDCH, fam, status, date_direction) VALUES "
+                                  "(90, \"Тест\", ?, ?)"),
+                   {status, leaving});
+        for (const QDate& on : {QDate(2024, 3, 9), QDate(2024, 3, 10), QDate(2024, 3, 11)}) {
+            const bool there = !db.OpenRecordset(QStringLiteral("select * from child as c "
+                                                                "where IDCH=90 and ") +
+                                                     StillThereOnSql(QStringLiteral("c")),
+                                                 {on})
+                                    .Eof();
+            QCOMPARE(there, !left.isValid() || on <= left);
+        }
+    }
+
+    // A save's arrival and leaving against the child's history and marks: the stay keeps every
+    // move and every mark (an illness that goes on past a leaving among them); a date left as
+    // it was stored is not looked at again.
+    void childStay_data() {
+        QTest::addColumn<QDate>("arrival");
+        QTest::addColumn<QDate>("storedLeaving");
+        QTest::addColumn<QDate>("leaving");  // null: none
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<bool>("atLeaving");
+        const QDate arrival(2024, 3, 1);
+        QTest::newRow("staying") << arrival << QDate() << QDate() << "" << false;
+        QTest::newRow("left after the marks")
+            << arrival << QDate() << QDate(2024, 3, 16) << "" << false;
+        QTest::newRow("left before the last mark")
+            << arrival << QDate() << QDate(2024, 3, 15)
+            << "Дата выпуска не может быть раньше отметок ребенка в журналах (отметок после "
+               "нее: 1, первая - 16.03.2024, \"Журнал учета посещаемости детей\")."
+            << true;
+        QTest::newRow("left during an illness")
+            << arrival << QDate() << QDate(2024, 3, 11)
+            << "Дата выпуска не может быть раньше отметок ребенка в журналах (отметок после "
+               "нее: 2, первая - 12.03.2024, \"Журнал учета заболеваемости детей\")."
+            << true;
+        QTest::newRow("leaving moved earlier")
+            << arrival << QDate(2024, 3, 20) << QDate(2024, 3, 15) << "leaving" << true;
+        QTest::newRow("leaving kept as stored")
+            << arrival << QDate(2024, 3, 11) << QDate(2024, 3, 11) << "" << false;
+        QTest::newRow("leaving moved later")
+            << arrival << QDate(2024, 3, 11) << QDate(2024, 3, 12) << "" << false;
+        QTest::newRow("left on the day of the move, marks after")
+            << QDate(2024, 2, 20) << QDate() << QDate(2024, 3, 5) << "leaving" << true;
+        QTest::newRow("left before the move")
+            << arrival << QDate() << QDate(2024, 3, 4)
+            << "Дата выпуска не может быть раньше перевода ребенка в другую группу (05.03.2024)."
+            << true;
+        QTest::newRow("arrival after the move")
+            << QDate(2024, 3, 6) << QDate() << QDate()
+            << "Дата зачисления не может быть позже перевода ребенка в другую группу "
+               "(05.03.2024)."
+            << false;
+        QTest::newRow("arrival after a mark")
+            << QDate(2024, 3, 5) << QDate() << QDate()
+            << "Дата зачисления не может быть позже отметок ребенка в журналах (отметок до "
+               "нее: 1, первая - 04.03.2024, \"Журнал учета посещаемости детей\")."
+            << false;
+    }
+    void childStay() {
+        QFETCH(QDate, arrival);
+        QFETCH(QDate, storedLeaving);
+        QFETCH(QDate, leaving);
+        QFETCH(QString, problem);
+        QFETCH(bool, atLeaving);
+        Database& db = *App().AppDb;
+        const char* const fixture[] = {
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (7, 0, 1, #03/01/2024#)",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (7, 1, 2, #03/05/2024#)",
+            "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (7, #03/04/2024#, 1, 1)",
+            "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (7, #03/10/2024#, 1, 2)",
+            "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (7, #03/16/2024#, 1, 2)",
+            ("INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (1, 7, #03/08/2024#, "
+             "#03/14/2024#, 2)")};
+        kv::test::ExecuteAll(db, fixture);
+        const auto opt = [](const QDate& d) {
+            return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+        };
+        const std::optional<StayProblem> got =
+            CheckChildStay(db, 7, ReadChildHistory(db, 7),
+                           {QDate(2024, 3, 1), arrival, opt(storedLeaving), opt(leaving)});
+        // "leaving": refused at the leaving, whatever the words.
+        QCOMPARE(got ? (problem == u"leaving" ? QStringLiteral("leaving") : got->text) : QString(),
+                 problem);
+        if (got) QCOMPARE(got->leaving, atLeaving);
+    }
+
+    // The days a move may take: from the arrival or the latest move to the leaving, both
+    // included; a day outside is refused with the bound it passes.
+    void moveDays_data() {
+        QTest::addColumn<QDate>("leaving");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QString>("problem");
+        const QDate left(2024, 3, 20);
+        QTest::newRow("on the latest move") << left << QDate(2024, 3, 5) << "";
+        QTest::newRow("on the leaving day") << left << left << "";
+        QTest::newRow("before the latest move")
+            << left << QDate(2024, 3, 4)
+            << "Дата перевода не может быть раньше 05.03.2024 - дня зачисления ребенка или его "
+               "последнего перевода.";
+        QTest::newRow("after the leaving")
+            << left << QDate(2024, 3, 21)
+            << "Дата перевода не может быть позже 20.03.2024 - дня выпуска ребенка.";
+        QTest::newRow("staying, a year on") << QDate() << QDate(2025, 3, 21) << "";
+    }
+    void moveDays() {
+        QFETCH(QDate, leaving);
+        QFETCH(QDate, day);
+        QFETCH(QString, problem);
+        const ChildHistory history{{1, 0, 1, QDate(2024, 3, 1)}, {2, 1, 2, QDate(2024, 3, 5)}};
+        const MoveDays days =
+            MoveDaysOf(history, QDate(2024, 3, 1), QDate(2024, 3, 1),
+                       leaving.isValid() ? std::optional<QDate>(leaving) : std::nullopt);
+        QCOMPARE(days.earliest, QDate(2024, 3, 5));
+        QCOMPARE(days.latest, leaving);
+        QCOMPARE(MoveDayRefusal(days, day), problem);
+        QCOMPARE(days.Proposed(QDate(2024, 3, 2)), QDate(2024, 3, 5));
+        QCOMPARE(days.Proposed(QDate(2024, 3, 7)), QDate(2024, 3, 7));
+        QCOMPARE(days.Proposed(QDate(2026, 1, 1)), leaving.isValid() ? leaving : QDate(2026, 1, 1));
     }
 
     // The marks before a later arrival: how many, the first and its register.

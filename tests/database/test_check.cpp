@@ -507,6 +507,40 @@ class TestCheck : public QObject {
         QCOMPARE(dump(path), before);
     }
 
+    // A file from before the history's index keeps marks out of step with the history (a move
+    // dated back, a history that begins with a move): the upgrade puts every mark in step once,
+    // a day before the arrival keeping its group; a later check leaves the marks as they are.
+    void marksPutInStepOnce() {
+        const QString path = copyOf(current_);
+        exec(path,
+             {"DROP INDEX IDCH ON J_GCHILD",
+              "INSERT INTO child (IDCH, fam, IDG, date_arrival, status) VALUES (1, "
+              "\"Иванов\", 2, #02/01/2024#, 0)",
+              "INSERT INTO child (IDCH, fam, IDG, date_arrival, status) VALUES (2, "
+              "\"Петров\", 2, #02/01/2024#, 0)",
+              "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (1, 0, 1, #02/01/2024#)",
+              "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (1, 1, 2, #03/05/2024#)",
+              "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (2, 1, 2, #03/10/2024#)",
+              "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (1, #01/31/2024#, 1, 9)",
+              "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (1, #03/04/2024#, 1, 1)",
+              "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (1, #03/06/2024#, 1, 1)",
+              ("INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (1, 1, #03/07/2024#, "
+               "#03/08/2024#, 1)"),
+              "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (2, #03/04/2024#, 1, 2)",
+              "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (2, #03/11/2024#, 1, 1)"});
+        const QString marks = QStringLiteral(
+            "select IDCH, Day(jdate), IDG from j_attend union all select IDCH, Day(date1), IDG "
+            "from j_ill order by 1, 2");
+        ScriptedAnswerer answers;
+        QVERIFY(CheckDatabase(path, false));
+        QCOMPARE(messagesText(answers), QString());
+        QVERIFY(hasAddedIndexes(path));
+        QCOMPARE(rows(path, marks), QStringLiteral("1|4|1;1|6|2;1|7|2;1|31|9;2|4|1;2|11|2"));
+        exec(path, {"UPDATE j_attend SET IDG = 2 WHERE IDCH = 2 AND jdate = #03/04/2024#"});
+        QVERIFY(CheckDatabase(path, false));
+        QCOMPARE(rows(path, marks), QStringLiteral("1|4|1;1|6|2;1|7|2;1|31|9;2|4|2;2|11|2"));
+    }
+
     // The program's own indexes are no part of the base schema: a file without them, or with
     // an older form of one, is upgraded without a word, and an index of another's is left be.
     void addedIndexes_data() {

@@ -329,6 +329,11 @@ class TestImportPass : public QObject {
             "INSERT INTO child (fam, name_sh, IDG, date_arrival) "
             "VALUES ('Без', 'Истории', 1, #03/01/2020#)");
         const qint64 lonely = keyOf("SELECT max(IDCH) FROM child");
+        // Its marks, written in another group, follow the history it gets.
+        db().Execute(
+            "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (?, #03/05/2020#, 1, "
+            "2)",
+            {lonely});
         const qint64 historyBefore = count("j_gchild");
         const std::vector<QStringList> rows{
             rowOf(RegChildren, "Фамилия=Х1|Имя=И|Дата зачисления=01.09.2022|Группа=Ромашка"),
@@ -353,6 +358,7 @@ class TestImportPass : public QObject {
                              QString("SELECT JGCDATE FROM j_gchild WHERE IDCH = %1").arg(lonely))
                          .Value(0)),
                  QStringLiteral("01.03.2020"));
+        QCOMPARE(keyOf(QString("SELECT IDG FROM j_attend WHERE IDCH = %1").arg(lonely)), 1);
 
         const qint64 groupHistory = count("j_tgroup");
         const QStringList group = rowOf(

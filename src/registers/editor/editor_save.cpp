@@ -372,6 +372,10 @@ std::optional<Problem> IllnessCheck(Database& db, const Screen& s) {
                                      "учебного года. Измените введенное значение."),
                       4);
     }
+    // Days outside the child's stay would be unseen in the grids, yet counted by the reports,
+    // and so would the attendance the illness rewrites.
+    if (const auto p = IllnessOutsideStay(db, s.key(0), from, to))
+        return At(p->text, p->leaving ? 4 : 3);
     return std::nullopt;
 }
 
@@ -758,47 +762,59 @@ std::optional<Problem> GroupDatesCheck(Database& db, const Screen& s) {
     return At(GroupDateAfterMarksMessage(s.caption(field), refusal->marks), field);
 }
 
-// ---- A child's move to another group ------------------------------------------------------------
+// ---- A child's stay and move to another group ------------------------------------------------
 
-// An existing child saved with another group is moved from a day the user gives, not before its
-// arrival or latest move; an arrival date after its first move is refused. `moveDate` gets the
-// day; none when the group stays.
+// The stay and the move a save of an existing child asks for, checked by the child's history
+// (kv::core): the arrival and the leaving may not leave a move or a mark outside the stay, and
+// «выпущен» needs its date when she sets it (a child stored as left without one saves as he
+// is). Another group moves the child from a day the user gives, within the stay. `moveDate`
+// gets the day; none when the group stays.
 std::optional<Problem> PlanChildMove(Database& db, const Screen& s,
                                      std::optional<QDate>& moveDate) {
     const SaveTask& t = s.t;
     moveDate.reset();
-    if (t.code != RegChildren || s.isNewRow()) return std::nullopt;
+    if (t.code != RegChildren) return std::nullopt;
+    constexpr int kLeaving = 23;
+    const bool released = s.chosen(20) && s.v(20).position == 1;
+    std::optional<QDate> storedLeaving;
+    bool storedWithoutDate = false;
+    if (!s.isNewRow()) {
+        const Recordset stored = db.OpenRecordset(
+            QStringLiteral("SELECT status, date_direction FROM child WHERE IDCH=?"), {t.recordId});
+        if (!stored.Eof()) {
+            storedLeaving = LeavingDay(stored.Value(0), stored.Value(1));
+            storedWithoutDate = !storedLeaving && StoredKeyOf(stored.Value(0)) == -1;
+        }
+    }
+    std::optional<QDate> leaving;
+    if (released && s.has(kLeaving)) {
+        if (s.date(kLeaving).isValid())
+            leaving = s.date(kLeaving);
+        else if (!storedWithoutDate)
+            return At(RequiredTextMessage(s.caption(kLeaving)), kLeaving);
+    }
+    if (s.isNewRow()) return std::nullopt;
     const ChildHistory rows = ReadChildHistory(db, t.recordId);
     const QDate arrival = s.date(19);
-    const bool fromArrival = StartsWithArrival(rows, t.openedArrivalDate);
-    if (fromArrival && rows.size() > 1 && arrival.isValid() && rows[1].date.isValid() &&
-        arrival > rows[1].date)
-        return At(QStringLiteral("Дата зачисления не может быть позже перевода ребенка в другую "
-                                 "группу (") +
-                      ShortDate(rows[1].date) + QStringLiteral(")."),
-                  19);
-    // A later arrival would leave the marks before it outside the child's stay: unseen in the
-    // grids, yet counted by the reports.
-    if (arrival.isValid() && (!t.openedArrivalDate.isValid() || arrival > t.openedArrivalDate))
-        if (const MarksBefore marks = ChildMarksBefore(db, t.recordId, arrival); marks.count > 0)
-            return At(ArrivalAfterMarksMessage(marks), 19);
+    if (const auto p = CheckChildStay(db, t.recordId, rows,
+                                      {t.openedArrivalDate, arrival, storedLeaving, leaving}))
+        return At(p->text, p->leaving ? kLeaving : 19);
     const qint32 from = t.openedOwnerId, to = s.chosen(18) ? s.key(18) : 0;
     if (from == 0 || to == 0 || from == to) return std::nullopt;
-    QDate earliest = arrival;
-    for (size_t i = fromArrival ? 1 : 0; i < rows.size(); ++i)
-        if (!earliest.isValid() || rows[i].date > earliest) earliest = rows[i].date;
+    const MoveDays days = MoveDaysOf(rows, t.openedArrivalDate, arrival, leaving);
     MoveQuestion q;
     q.child = (s.v(1).text.trimmed() + u' ' + s.v(2).text.trimmed()).trimmed();
     q.fromGroup =
         kv::convert::ToText(LookupValue(db, QStringLiteral("SELECT gname FROM groupp WHERE IDG=?"),
                                         QStringLiteral("gname"), {from}));
     q.toGroup = s.v(18).text.trimmed();
-    q.earliest = earliest;
-    q.proposed = earliest.isValid() && earliest > t.today ? earliest : t.today;
+    q.earliest = days.earliest;
+    q.latest = days.latest;
+    q.proposed = days.Proposed(t.today);
     const std::optional<QDate> day = t.askMoveDate ? t.askMoveDate(q) : q.proposed;
     if (!day) return At(QString(), 18);
-    if (!day->isValid() || (earliest.isValid() && *day < earliest))
-        return At(MoveTooEarlyMessage(earliest), 18);
+    if (const QString refusal = MoveDayRefusal(days, *day); !refusal.isEmpty())
+        return At(refusal, 18);
     moveDate = *day;
     return std::nullopt;
 }
@@ -1028,11 +1044,6 @@ int KeptEmptyBatch(Database& db, const Screen& s) {
 }  // namespace
 
 // ---- Public -------------------------------------------------------------------------------------
-
-QString MoveTooEarlyMessage(const QDate& earliest) {
-    return QStringLiteral("Дата перевода не может быть раньше ") + ShortDate(earliest) +
-           QStringLiteral(" - дня зачисления ребенка или его последнего перевода.");
-}
 
 std::optional<double> FieldNumber(const QString& text) {
     QString t = text.trimmed();

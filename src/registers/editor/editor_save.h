@@ -16,6 +16,7 @@
 #include <span>
 #include <vector>
 
+#include "core/child_history.h"
 #include "registers/editor/editor_field.h"
 
 namespace kv::dao {
@@ -62,6 +63,7 @@ struct MoveQuestion {
     QString fromGroup, toGroup;  // the groups' names
     QDate proposed;              // today, or `earliest` when that is later
     QDate earliest;              // the child's arrival or latest move: no move before it
+    QDate latest;                // the child's leaving: no move after it (invalid: none)
 };
 using MoveDateAsker = std::function<std::optional<QDate>(const MoveQuestion&)>;
 
@@ -140,7 +142,7 @@ void RewriteAttendance(kv::dao::Database& db, qint32 child, const QDate& oldFrom
 std::optional<double> BatchRemainder(kv::dao::Database& db, qint32 batch, const QDate& cutOff);
 
 // The refusal of a move dated before the child's arrival or latest move (`earliest`).
-QString MoveTooEarlyMessage(const QDate& earliest);
+using kv::core::MoveTooEarlyMessage;
 
 // The number a text field holds with the decimal comma ("1,5"; a "." is taken as the comma).
 std::optional<double> FieldNumber(const QString& text);

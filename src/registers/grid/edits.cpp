@@ -1,7 +1,9 @@
 #include "registers/grid/edits.h"
 
 #include <QLocale>
+#include <optional>
 
+#include "core/child_history.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
 #include "platform/error.h"
@@ -43,9 +45,11 @@ QString OutsideReason(Database& db, const MonthGrid& grid, int row, int column) 
                    (male ? QStringLiteral(" ещё не зачислен")
                          : QStringLiteral(" ещё не зачислена")) +
                    QStringLiteral(" в ДОО (см. дату поступления в справочнике \"Дети\")");
-        if (!rs.Eof() && rs.Int(2) == -1 && !rs.IsNull(3) && day > rs.Date(3))
+        const std::optional<QDate> left =
+            rs.Eof() ? std::nullopt : kv::core::LeavingDay(rs.Value(2), rs.Value(3));
+        if (left && day > *left)
             return name + (male ? QStringLiteral(" выбыл") : QStringLiteral(" выбыла")) +
-                   QStringLiteral(" из ДОО ") + kv::convert::ToText(rs.Value(3)) +
+                   QStringLiteral(" из ДОО ") + kv::convert::FormatDate(*left) +
                    QStringLiteral(" (см. дату выбытия в справочнике \"Дети\")");
         return name +
                (male ? QStringLiteral(" в этот день был") : QStringLiteral(" в этот день была")) +

@@ -115,15 +115,6 @@ void MakeQueryDefs(Database& db, const std::vector<std::pair<QString, QString>>&
         made.insert(def.first.toLower(), {def.second, stored.value(def.first.toLower())});
 }
 
-// The children's records of the month: those of the shown group's children, or, for all groups,
-// every child's (rows of children who are no row of the grid are passed over).
-QString ChildFilter(const MonthFilter& f, kv::dao::Params& params, const QString& column) {
-    if (f.allGroups) return {};
-    params << f.groupId;
-    return QStringLiteral(" AND ") + column +
-           QStringLiteral(" IN (SELECT IDCH FROM j_gchild WHERE IDG2=?)");
-}
-
 class Builder {
   public:
     Builder(Database& db, const MonthFilter& f) : db_(db), g_{} {
@@ -240,10 +231,10 @@ class Builder {
                 "SELECT ch.IDCH, fam & \" \" & name_sh AS naim, ch.date_ofbirth, "
                 "ch.date_arrival, ch.status, ch.date_direction, j.IDJGC, j.IDG1, j.IDG2, "
                 "j.jgcdate FROM child AS ch INNER JOIN j_gchild AS j ON ch.IDCH=j.IDCH WHERE "
-                "ch.date_arrival<=? AND (ch.status IS NULL OR ch.status<>-1 OR "
-                "ch.date_direction>=?) AND ch.IDCH IN (SELECT IDCH FROM j_gchild "
-                "WHERE (IDG2") +
-                into + QStringLiteral(" AND jgcdate<=?) OR IDG1") + into +
+                "ch.date_arrival<=? AND ") +
+                kv::core::StillThereOnSql(QStringLiteral("ch")) +
+                QStringLiteral(" AND ch.IDCH IN (SELECT IDCH FROM j_gchild WHERE (IDG2") + into +
+                QStringLiteral(" AND jgcdate<=?) OR IDG1") + into +
                 QStringLiteral(") ORDER BY naim, ch.date_ofbirth, ch.IDCH, j.jgcdate, j.IDJGC"),
             params);
         const int fId = rs.FieldIndex(QStringLiteral("IDCH"));
@@ -267,14 +258,14 @@ class Builder {
         for (; !rs.Eof(); rs.MoveNext()) {
             const qint32 id = qint32(rs.Int(fId));
             if (children.empty() || children.back().id != id) {
-                const bool left = rs.Int(fStatus) == -1;
-                children.push_back({id,
-                                    rs.Text(fName),
-                                    rs.IsNull(fBorn) ? QDate() : rs.Date(fBorn),
-                                    rs.Date(fArrival),
-                                    left ? rs.Date(fLeft) : QDate(),
-                                    {},
-                                    {}});
+                children.push_back(
+                    {id,
+                     rs.Text(fName),
+                     rs.IsNull(fBorn) ? QDate() : rs.Date(fBorn),
+                     rs.Date(fArrival),
+                     kv::core::LeavingDay(rs.Value(fStatus), rs.Value(fLeft)).value_or(QDate()),
+                     {},
+                     {}});
             }
             children.back().history.push_back({qint32(rs.Int(fKey)), qint32(rs.Int(fKey + 1)),
                                                qint32(rs.Int(fKey + 2)),
@@ -488,9 +479,20 @@ class Builder {
         }
     }
 
+    // The records of the grid's children: each one's, whatever the groups its history moves
+    // it into (its days in the shown groups are its row's days); for all groups every child's.
+    QString rowsFilter(const QString& column) const {
+        if (g_.filter.allGroups) return {};
+        QStringList keys;
+        for (int r = g_.firstChildRow(); r < g_.childRowsEnd(); ++r)
+            keys << QString::number(g_.rowKeys[size_t(r)]);
+        if (keys.isEmpty()) return QStringLiteral(" AND 0=1");
+        return QStringLiteral(" AND ") + column + QStringLiteral(" IN (") + keys.join(u',') + u')';
+    }
+
     void readAttendance() {
-        kv::dao::Params params{p1_, e_};
-        const QString filter = ChildFilter(g_.filter, params, QStringLiteral("IDCH"));
+        const kv::dao::Params params{p1_, e_};
+        const QString filter = rowsFilter(QStringLiteral("IDCH"));
         Recordset rs = db_.OpenRecordset(
             QStringLiteral("SELECT IDCH, jdate, status, statusUch FROM j_attend WHERE jdate>=? AND "
                            "jdate<=?") +
@@ -531,8 +533,8 @@ class Builder {
     }
 
     void readIllness() {
-        kv::dao::Params params{e_, p1_};
-        const QString filter = ChildFilter(g_.filter, params, QStringLiteral("j.IDCH"));
+        const kv::dao::Params params{e_, p1_};
+        const QString filter = rowsFilter(QStringLiteral("j.IDCH"));
         Recordset rs = db_.OpenRecordset(
             QStringLiteral("SELECT j.IDJI, j.IDCH, j.date1, j.date2, ill.siname FROM j_ill AS j "
                            "INNER JOIN ill ON j.IDI=ill.IDI WHERE j.date1<=? AND j.date2>=?") +

@@ -502,6 +502,54 @@ class TestEditorSave : public QObject {
                                                       "некорректно. Измените границы."));
     }
 
+    // An illness stays within the child's stay: one begun before the arrival or going on after
+    // the leaving is refused at that bound (the attendance it would rewrite with it); one of a
+    // child stored as left without a date passes.
+    void illnessWithinTheStay_data() {
+        QTest::addColumn<QDate>("leaving");  // null: left without a date
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<int>("field");
+        const QDate left(2030, 3, 20);
+        QTest::newRow("within") << left << QDate(2030, 3, 5) << left << "" << -1;
+        QTest::newRow("before the arrival")
+            << left << QDate(2030, 3, 4) << QDate(2030, 3, 6)
+            << "Период болезни не может начинаться раньше даты зачисления ребенка (05.03.2030)."
+            << 3;
+        QTest::newRow("after the leaving")
+            << left << QDate(2030, 3, 18) << QDate(2030, 3, 21)
+            << "Период болезни не может заканчиваться позже даты выпуска ребенка (20.03.2030)."
+            << 4;
+        QTest::newRow("left without a date")
+            << QDate() << QDate(2030, 3, 18) << QDate(2030, 3, 25) << "" << -1;
+    }
+    void illnessWithinTheStay() {
+        QFETCH(QDate, leaving);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QString, problem);
+        QFETCH(int, field);
+        Exec("UPDATE INF SET mes = 9");
+        db().Execute(QStringLiteral("INSERT INTO child (IDCH, fam, name_sh, IDG, date_arrival, "
+                                    "status, date_direction) VALUES (7, 'Иванов', 'Петя', 1, "
+                                    "'2030-03-05', -1, ?)"),
+                     {leaving.isValid() ? QVariant(leaving) : QVariant()});
+        SaveTask t = Task(RegIllnessRegister);
+        t.isModified = true;
+        t.today = QDate(2031, 1, 1);
+        Choose(t, 0, 7);
+        Choose(t, 1, 1);
+        Day(t, 3, from);
+        Day(t, 4, to);
+        Answers answers;
+        answers.script = {false};
+        const SaveOutcome out = RunSave(db(), t, answers.asker());
+        QCOMPARE(out.problem.text, problem);
+        QCOMPARE(out.problem.field, field);
+        QCOMPARE(Count(QStringLiteral("select * from j_ill")), field < 0 ? 1 : 0);
+    }
+
     void attendanceRewrite_data() {
         QTest::addColumn<QDate>("oldFrom");
         QTest::addColumn<QDate>("oldTo");
@@ -643,9 +691,10 @@ class TestEditorSave : public QObject {
     }
 
     // An existing child saved with another group is moved from the day asked for: the
-    // question names the child and both groups, proposes today and allows no day before its
-    // arrival or latest move; giving it up or an earlier day stores nothing. An arrival after
-    // the child's first move is refused.
+    // question names the child and both groups, proposes today (the leaving day of one who
+    // left before) and allows no day before its arrival or latest move nor after its leaving;
+    // giving it up or a day outside stores nothing. An arrival after the child's first move is
+    // refused, and so is a leaving before its latest move.
     void childMove_data() {
         QTest::addColumn<QDate>("arrival");
         QTest::addColumn<QDate>("answer");  // null: the question given up
@@ -653,25 +702,37 @@ class TestEditorSave : public QObject {
         QTest::addColumn<int>("field");
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<int>("group");
+        QTest::addColumn<QDate>("leaving");  // «выпущен» on that day; null: staying
         const QDate arrival(2024, 3, 1);
         const QStringList before{"0>1 01.03.2024", "1>3 01.04.2024"};
+        QTest::newRow("moved after the leaving")
+            << arrival << QDate(2024, 5, 11) << MoveTooLateMessage(QDate(2024, 5, 10)) << 18
+            << before << 3 << QDate(2024, 5, 10);
+        QTest::newRow("moved on the leaving day")
+            << arrival << QDate(2024, 5, 10) << "" << -1 << (before + QStringList{"3>2 10.05.2024"})
+            << 2 << QDate(2024, 5, 10);
+        QTest::newRow("left before the latest move")
+            << arrival << QDate(2024, 3, 25)
+            << "Дата выпуска не может быть раньше перевода ребенка в другую группу "
+               "(01.04.2024)."
+            << 23 << before << 3 << QDate(2024, 3, 25);
         QTest::newRow("moved on 11.05") << arrival << QDate(2024, 5, 11) << "" << -1
-                                        << (before + QStringList{"3>2 11.05.2024"}) << 2;
+                                        << (before + QStringList{"3>2 11.05.2024"}) << 2 << QDate();
         QTest::newRow("moved on the day of the latest move")
             << arrival << QDate(2024, 4, 1) << "" << -1
-            << QStringList{"0>1 01.03.2024", "1>2 01.04.2024"} << 2;
-        QTest::newRow("given up") << arrival << QDate() << "" << 18 << before << 3;
+            << QStringList{"0>1 01.03.2024", "1>2 01.04.2024"} << 2 << QDate();
+        QTest::newRow("given up") << arrival << QDate() << "" << 18 << before << 3 << QDate();
         QTest::newRow("before the latest move")
             << arrival << QDate(2024, 3, 31) << MoveTooEarlyMessage(QDate(2024, 4, 1)) << 18
-            << before << 3;
+            << before << 3 << QDate();
         QTest::newRow("arrival changed, moved")
             << QDate(2024, 3, 4) << QDate(2024, 6, 15) << "" << -1
-            << QStringList{"0>1 04.03.2024", "1>3 01.04.2024", "3>2 15.06.2024"} << 2;
+            << QStringList{"0>1 04.03.2024", "1>3 01.04.2024", "3>2 15.06.2024"} << 2 << QDate();
         QTest::newRow("arrival after the first move")
             << QDate(2024, 4, 2) << QDate(2024, 6, 15)
             << "Дата зачисления не может быть позже перевода ребенка в другую группу "
                "(01.04.2024)."
-            << 19 << before << 3;
+            << 19 << before << 3 << QDate();
     }
     void childMove() {
         QFETCH(QDate, arrival);
@@ -680,6 +741,7 @@ class TestEditorSave : public QObject {
         QFETCH(int, field);
         QFETCH(QStringList, rows);
         QFETCH(int, group);
+        QFETCH(QDate, leaving);
         for (const char* sql :
              {"INSERT INTO groupp (IDG, num, gname) VALUES (1, 1, 'Ромашка')",
               "INSERT INTO groupp (IDG, num, gname) VALUES (2, 2, 'Пчёлка')",
@@ -700,6 +762,11 @@ class TestEditorSave : public QObject {
         Choose(t, 18, 2, QStringLiteral("Пчёлка"));
         Day(t, 19, arrival);
         Choose(t, 20, 0, QStringLiteral("не выпущен"));
+        if (leaving.isValid()) {
+            Choose(t, 20, -1, QStringLiteral("выпущен"));
+            t.values[20].position = 1;
+            Day(t, 23, leaving);
+        }
         QList<MoveQuestion> asked;
         t.askMoveDate = [&](const MoveQuestion& q) -> std::optional<QDate> {
             asked << q;
@@ -712,13 +779,14 @@ class TestEditorSave : public QObject {
         QCOMPARE(out.problem.field, field);
         QCOMPARE(int(out.kind),
                  int(field < 0 ? SaveOutcome::Kind::Completed : SaveOutcome::Kind::Refused));
-        if (field != 19) {
+        if (field != 19 && field != 23) {
             QCOMPARE(asked.size(), 1);
             QCOMPARE(asked[0].child, QStringLiteral("Иванов Петя"));
             QCOMPARE(asked[0].fromGroup, QStringLiteral("Радуга"));
             QCOMPARE(asked[0].toGroup, QStringLiteral("Пчёлка"));
-            QCOMPARE(asked[0].proposed, kToday);
+            QCOMPARE(asked[0].proposed, leaving.isValid() ? leaving : kToday);
             QCOMPARE(asked[0].earliest, QDate(2024, 4, 1));
+            QCOMPARE(asked[0].latest, leaving);
         }
         QCOMPARE(HistoryRows(QStringLiteral("select IDG1, IDG2, jgcdate from j_gchild where "
                                             "idch=7 order by jgcdate, idjgc")),
@@ -726,6 +794,86 @@ class TestEditorSave : public QObject {
         QCOMPARE(Value(QStringLiteral("select IDG from child where idch=7"), QStringLiteral("IDG"))
                      .toInt(),
                  group);
+    }
+
+    // A child's leaving: «выпущен» needs its date when she sets it (one stored as left without
+    // a date saves as he is); a leaving date before the child's marks is refused, naming how
+    // many and the first, with the focus in the date; on the last mark's day it is stored.
+    void childLeaving_data() {
+        QTest::addColumn<bool>("isNew");
+        QTest::addColumn<int>("storedStatus");
+        QTest::addColumn<bool>("released");
+        QTest::addColumn<QDate>("leaving");
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<int>("field");
+        const QString required =
+            QStringLiteral("Необходимо обязательно заполнить поле \"Дата выпуска\".");
+        QTest::newRow("new, released without a date")
+            << true << 0 << true << QDate() << required << 23;
+        QTest::newRow("released without a date") << false << 0 << true << QDate() << required << 23;
+        QTest::newRow("stored left without a date, saved as he is")
+            << false << -1 << true << QDate() << "" << -1;
+        QTest::newRow("left before the marks")
+            << false << 0 << true << QDate(2024, 3, 10)
+            << "Дата выпуска не может быть раньше отметок ребенка в журналах (отметок после нее: "
+               "2, первая - 11.03.2024, \"Журнал учета посещаемости детей\")."
+            << 23;
+        QTest::newRow("left on the last mark's day")
+            << false << 0 << true << QDate(2024, 3, 12) << "" << -1;
+        QTest::newRow("staying") << false << -1 << false << QDate() << "" << -1;
+    }
+    void childLeaving() {
+        QFETCH(bool, isNew);
+        QFETCH(int, storedStatus);
+        QFETCH(bool, released);
+        QFETCH(QDate, leaving);
+        QFETCH(QString, problem);
+        QFETCH(int, field);
+        Exec("INSERT INTO groupp (IDG, num, gname) VALUES (1, 1, 'Ромашка')");
+        Exec(QStringLiteral("INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, pol, IDG, "
+                            "date_arrival, status) VALUES (7, 'Иванов', 'Петя', '2020-05-01', -1, "
+                            "1, '2024-03-01', %1)")
+                 .arg(storedStatus)
+                 .toUtf8()
+                 .constData());
+        for (const char* sql :
+             {"INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (7, 0, 1, '2024-03-01')",
+              "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (7, '2024-03-04', 1, 1)",
+              "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (7, '2024-03-11', 1, 1)",
+              "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (7, '2024-03-12', 1, 1)"})
+            Exec(sql);
+        SaveTask t = Task(RegChildren, isNew ? 0 : 7);
+        t.isModified = true;
+        t.openedOwnerId = 1;
+        t.openedArrivalDate = isNew ? QDate() : QDate(2024, 3, 1);
+        Text(t, 1, isNew ? QStringLiteral("Петров") : QStringLiteral("Иванов"));
+        Text(t, 2, QStringLiteral("Петя"));
+        Day(t, 4, QDate(2020, 5, 1));
+        Choose(t, 7, -1, QStringLiteral("мужской"));
+        Choose(t, 18, 1, QStringLiteral("Ромашка"));
+        Day(t, 19, QDate(2024, 3, 1));
+        Choose(t, 20, released ? -1 : 0,
+               released ? QStringLiteral("выпущен") : QStringLiteral("не выпущен"));
+        t.values[20].position = released ? 1 : 0;
+        Day(t, 23, leaving);
+        Answers answers;
+        const SaveOutcome out = RunSave(db(), t, answers.asker());
+        QCOMPARE(out.problem.text, problem);
+        QCOMPARE(out.problem.field, field);
+        QCOMPARE(Count(QStringLiteral("select * from child")), 1 + (isNew && field < 0 ? 1 : 0));
+        if (field >= 0) {
+            QCOMPARE(int(out.kind), int(SaveOutcome::Kind::Refused));
+            QCOMPARE(Value(QStringLiteral("select status from child where idch=7"),
+                           QStringLiteral("status"))
+                         .toInt(),
+                     storedStatus);
+            return;
+        }
+        QCOMPARE(int(out.kind), int(SaveOutcome::Kind::Completed));
+        QCOMPARE(Value(QStringLiteral("select date_direction from child where idch=7"),
+                       QStringLiteral("date_direction"))
+                     .toDate(),
+                 released ? leaving : QDate());
     }
 
     void writeFieldsToRow_data() {

@@ -157,6 +157,46 @@ class TestMonthGrid : public QObject {
         QCOMPARE(days(two, QStringLiteral("Кузнецов Дима")), QString(11, u'.') + QString(20, u'x'));
     }
 
+    // A child stored as left without a date stays, as the lists of children at a date count
+    // him: his row and marks are there. A history that begins with a move (no first row into
+    // the group it came from) shows the child's records in the grid of each day's group.
+    void leftWithoutADateAndHistoryFromAMove() {
+        for (const char* sql :
+             {"UPDATE child SET status = -1, date_direction = Null WHERE IDCH = 1",
+              "INSERT INTO child (IDCH, fam, name_sh, IDG, pol, date_arrival, status) VALUES (7, "
+              "\"Лосев\", \"Коля\", 2, -1, #02/01/2024#, 0)",
+              "INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (7, 1, 2, #03/15/2024#)",
+              "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (7, #03/05/2024#, "
+              "1, -1, 1)",
+              "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (7, #03/20/2024#, "
+              "1, -1, 2)",
+              "INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (1, 7, #03/06/2024#, "
+              "#03/07/2024#, 1)",
+              "UPDATE ill SET siname = \"Анг\" WHERE IDI = 1"})
+            db().Execute(QString::fromUtf8(sql));
+        const auto shown = [](const MonthGrid& g, const QString& name) {
+            const int r = RowOf(g, name);
+            if (r < 0) return QStringLiteral("no row");
+            QString days;
+            for (int day = 1; day <= g.days; ++day) {
+                const QString& t = g.text(r, g.DayColumn(day));
+                days += g.DayGroup(r, day) == 0    ? QStringLiteral(".")
+                        : t.isEmpty() || t == u"В" ? QStringLiteral("x")
+                                                   : t;
+            }
+            return days;
+        };
+        const MonthGrid one = Build(March(kAttendance, 1));
+        QVERIFY(shown(one, QStringLiteral("Иванов Петя")).startsWith(QStringLiteral("xxxББ")));
+        QVERIFY(!shown(one, QStringLiteral("Иванов Петя")).contains(u'.'));
+        QCOMPARE(shown(one, QStringLiteral("Лосев Коля")),
+                 QStringLiteral("xxxx+") + QString(9, u'x') + QString(17, u'.'));
+        QCOMPARE(shown(Build(March(kAttendance, 2)), QStringLiteral("Лосев Коля")),
+                 QString(14, u'.') + QStringLiteral("xxxxx+") + QString(11, u'x'));
+        QCOMPARE(shown(Build(March(kIllness, 1)), QStringLiteral("Лосев Коля")),
+                 QStringLiteral("xxxxxАнгАнг") + QString(7, u'x') + QString(17, u'.'));
+    }
+
     // The records of a leaver and a mover are in the grid of the day's group, and their totals
     // count those days only.
     void leaverAndMoverMarks() {

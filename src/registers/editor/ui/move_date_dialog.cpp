@@ -13,7 +13,7 @@
 namespace kv::registers::editor::ui {
 
 MoveDateDialog::MoveDateDialog(const MoveQuestion& q, QWidget* parent)
-    : QDialog(parent ? parent : kv::messages::DialogParent()), earliest_(q.earliest) {
+    : QDialog(parent ? parent : kv::messages::DialogParent()), days_{q.earliest, q.latest} {
     setWindowTitle(QStringLiteral("Перевод в другую группу"));
     kv::core::SetFixedDialogFlags(*this);
     Label1 = new QLabel(QStringLiteral("%1 переводится из группы \"%2\" в группу \"%3\".\n"
@@ -50,8 +50,8 @@ MoveDateDialog::MoveDateDialog(const MoveQuestion& q, QWidget* parent)
 void MoveDateDialog::Ok_Click() {
     if (!Date->FinishTyping()) return;
     const QDate day = Date->value();
-    if (!day.isValid() || (earliest_.isValid() && day < earliest_)) {
-        kv::messages::Show(MoveTooEarlyMessage(earliest_), kv::messages::Icon::Exclamation);
+    if (const QString refusal = kv::core::MoveDayRefusal(days_, day); !refusal.isEmpty()) {
+        kv::messages::Show(refusal, kv::messages::Icon::Exclamation);
         Date->setFocus();
         return;
     }

@@ -37,7 +37,7 @@ class MoveDateDialog : public QDialog {
     // stays open with the focus in the date.
     void Ok_Click();
 
-    QDate earliest_;
+    kv::core::MoveDays days_;  // the days a move may be dated on
     QDate chosen_;
 };
 

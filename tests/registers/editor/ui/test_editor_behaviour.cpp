@@ -744,6 +744,69 @@ class TestEditorBehaviour : public QObject {
         QCOMPARE(Count(history + QStringLiteral(" and jtgdate='2022-09-01'")), 1);
     }
 
+    // Her leaving date typed before the child's marks is refused, naming how many and the
+    // first, with the focus in the date and nothing stored; «выпущен» without its date asks for
+    // it; one typed after the last mark is stored.
+    void earlierLeavingAfterMarksRefused() {
+        for (const char* sql :
+             {"INSERT INTO child (IDCH, fam, name_sh, IDG, pol, status, date_ofbirth, "
+              "date_arrival) VALUES (806, 'Белова', 'Даша', 801, 0, 0, '2021-04-01', "
+              "'2024-02-01')",
+              "INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (806, 0, 801, "
+              "'2024-02-01')"})
+            App().AppDb->Execute(QString::fromUtf8(sql));
+        for (int day = 1; day <= 31; ++day)
+            App().AppDb->Execute(QStringLiteral("INSERT INTO j_attend (IDCH, jdate, status, IDG) "
+                                                "VALUES (806, ?, 1, 801)"),
+                                 {QDate(2024, 3, day)});
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(RegChildren, 806);
+        QVERIFY(w);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        const int leaving = w->FieldIndexByCaption(QStringLiteral("Дата выпуска"));
+        QVERIFY(w->ChooseByKey(w->FieldIndexByCaption(QStringLiteral("Статус")), -1));
+        QVERIFY(w->DT1[size_t(leaving)]->isEnabled());
+        const auto type = [&](const char* date) {
+            QDateTimeEdit* box = w->DT1[size_t(leaving)];
+            w->Ok->setFocus(Qt::TabFocusReason);
+            box->setFocus(Qt::TabFocusReason);
+            kv::test::TypeAsKeyboard(box, QString::fromLatin1(date), kv::test::KeyboardLayout::Ru);
+            w->Ok->setFocus(Qt::TabFocusReason);
+        };
+        // The box of an empty date shows none: she has to give it.
+        QVERIFY(!w->DateValue(leaving).isValid());
+        w->Ok_Click();
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text,
+                 QStringLiteral("Необходимо обязательно заполнить поле \"Дата выпуска\"."));
+        QCOMPARE(QApplication::focusWidget(), w->DT1[size_t(leaving)]);
+        QVERIFY(w->result() != int(QDialog::Accepted));
+
+        type("10,03,2024");
+        QCOMPARE(w->DateValue(leaving), QDate(2024, 3, 10));
+        w->Ok_Click();
+        QCOMPARE(answers.messages().size(), 2);
+        QCOMPARE(answers.messages()[1].text,
+                 QStringLiteral("Дата выпуска не может быть раньше отметок ребенка в журналах "
+                                "(отметок после нее: 21, первая - 11.03.2024, \"Журнал учета "
+                                "посещаемости детей\")."));
+        QVERIFY(w->result() != int(QDialog::Accepted));
+        QCOMPARE(QApplication::focusWidget(), w->DT1[size_t(leaving)]);
+        QCOMPARE(Count(QStringLiteral("select * from child where idch=806 and status=0 and "
+                                      "date_direction is null")),
+                 1);
+
+        type("31,03,2024");
+        w->Ok_Click();
+        QCOMPARE(answers.messages().size(), 2);
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(Count(QStringLiteral("select * from child where idch=806 and status=-1 and "
+                                      "date_direction='2024-03-31'")),
+                 1);
+    }
+
     // The question of the move's day is a real window; confirmed as it opens, the move counts
     // from today.
     void childMovedTodayInARealWindow() {
