@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -210,15 +212,164 @@ class TestListKeys : public QObject {
         frmSprav* groups = openList("mnuGroup");
         QVERIFY(groups && groups != staff);
         QCOMPARE(status(), QStringLiteral("Строка: 1. Всего строк: 1. Выделено строк: 1."));
-        // Back, the line shows the row the list has now (its activation may have read it
-        // again).
+        // Back, the list is on the row she left and the line says so.
         QCOMPARE(openList("mnuPersonal1"), staff);
-        const QString back = QStringLiteral("Строка: %1. Всего строк: 3. Выделено строк: 1.")
-                                 .arg(staff->Спр()->currentIndex().row() + 1);
+        const QString back = QStringLiteral("Строка: 3. Всего строк: 3. Выделено строк: 1.");
         QCOMPARE(status(), back);
 
         QVERIFY(OpenByMenu<frmHPos>("mnuPlan"));
         QVERIFY(status() != back);
+        // Every window closed, no list's figures stay behind.
+        QCOMPARE(openList("mnuPersonal1"), staff);
+        QCOMPARE(status(), back);
+        CloseAll();
+        QVERIFY2(!status().contains(QStringLiteral("строк")), qPrintable(status()));
+    }
+
+    // She leaves the staff list on its tenth row and brings it back to the front by the
+    // "Окно" menu, by Ctrl+Tab and by a click on its title: each time the list reads its rows
+    // again (a staff member added meanwhile is there) and the row she left is the one selected,
+    // the status line and Delete's question telling so.
+    void rowKeptWhenBroughtBack() {
+        QTime clock(10, 0, 0);
+        const auto restoreClock =
+            qScopeGuard([] { frmSprav::Clock() = [] { return QTime::currentTime(); }; });
+        // Every activation comes in a second of its own: none is skipped as a repeat.
+        frmSprav::Clock() = [&] { return clock = clock.addSecs(1); };
+        const QStringList names{"Абрамова Анна", "Авдеева Нина", "Агапова Ира",    "Адамова Юля",
+                                "Азарова Лена",  "Акимова Оля",  "Алексеева Катя", "Андреева Вера",
+                                "Антонова Ира",  "Волков Егор"};
+        auto& db = *kv::core::App().AppDb;
+        for (const QString& name : names)
+            db.Execute(
+                QStringLiteral("INSERT INTO personal (pname, pdate, status) VALUES (?, ?, 0)"),
+                {name, QDate(2020, 9, 1)});
+        const auto removeStaff =
+            qScopeGuard([&db] { db.Execute(QStringLiteral("DELETE FROM personal")); });
+        const qint32 volkov = Value("SELECT IDP FROM personal WHERE pname = 'Волков Егор'").toInt();
+        QApplication::setActiveWindow(MainWindow());
+        frmSprav* staff = openList("mnuPersonal1");
+        QVERIFY(staff);
+        QMdiSubWindow* staffSub = area()->activeSubWindow();
+        QCOMPARE(QApplication::focusWidget(), staff->Спр());
+        for (int i = 0; i < 9; ++i)
+            QTest::keyClick(staff->Спр(), Qt::Key_Down);
+        QCOMPARE(staff->CurrentRowKey(kv::registers::ListPart::Upper),
+                 std::optional<qint32>(volkov));
+        QVERIFY(openList("mnuGroup"));
+        QMdiSubWindow* groupsSub = area()->activeSubWindow();
+        MainWindow()->item(QStringLiteral("mnuWindowTileVertical"))->trigger();
+        Settle();
+
+        kv::messages::ScriptedAnswerer answers;
+        const auto rowKept = [&](const char* how, int row, int rows) {
+            QCOMPARE(area()->activeSubWindow(), staffSub);
+            staff->FinishFill();
+            QCOMPARE(staff->RowCount(kv::registers::ListPart::Upper), rows);
+            QVERIFY2(staff->CurrentRowKey(kv::registers::ListPart::Upper) == volkov, how);
+            QCOMPARE(staff->SelectedRowKeys(kv::registers::ListPart::Upper),
+                     std::vector<qint32>{volkov});
+            QCOMPARE(MainWindow()->StatusText(),
+                     QStringLiteral("Строка: %1. Всего строк: %2. Выделено строк: 1.")
+                         .arg(row)
+                         .arg(rows));
+            answers.answer(kv::messages::Answer::No);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+            QCOMPARE(answers.messages().last().text,
+                     QStringLiteral("Удалить выделенную строку?\r\n\r\n\"Волков Егор\""));
+            area()->setActiveSubWindow(groupsSub);
+            Settle();
+        };
+        // A staff member added meanwhile sorts above her row.
+        db.Execute(QStringLiteral("INSERT INTO personal (pname, pdate, status) VALUES (?, ?, 0)"),
+                   {QStringLiteral("Ааронова Ия"), QDate(2020, 9, 1)});
+        MainWindow()->UpdateWindowMenu();
+        QAction* entry = nullptr;
+        for (QAction* a : MainWindow()->item(QStringLiteral("mnuWindow"))->menu()->actions())
+            if (a->text().endsWith(staff->windowTitle())) entry = a;
+        QVERIFY(entry);
+        entry->trigger();
+        Settle();
+        rowKept("the window menu", 11, 11);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        Settle();
+        rowKept("Ctrl+Tab", 11, 11);
+
+        QTest::mouseClick(staffSub, Qt::LeftButton, {}, QPoint(staffSub->width() / 2, 8));
+        Settle();
+        rowKept("a click on its title", 11, 11);
+    }
+
+    // A new child "Кулага Никита": the names make "Пол" offer «жен». She clicks into the box,
+    // types "м" on the Russian layout and Tab: «муж» is chosen and stored.
+    void newChildSexByClick() {
+        QApplication::setActiveWindow(MainWindow());
+        frmSprav* children = openList("mnuChild1");
+        QVERIFY(children);
+        kv::messages::ScriptedAnswerer answers;
+        QString offered, chosen;
+        QStringList problems;
+        answers.onDialog([&](QDialog& d) {
+            auto* e = qobject_cast<frmSD1*>(&d);
+            if (!e) return int(QDialog::Rejected);
+            for (const auto& [caption, value] :
+                 Entries{{QStringLiteral("Фамилия"), QStringLiteral("Кулага")},
+                         {QStringLiteral("Имя"), QStringLiteral("Никита")},
+                         {QStringLiteral("Дата рождения"), QDate(2022, 5, 4)},
+                         {QStringLiteral("Дата зачисления"), QDate(2024, 9, 2)}})
+                if (!Enter(*e, caption, value)) problems << caption;
+            QComboBox* sex = e->Cm1[size_t(e->FieldIndexByCaption(QStringLiteral("Пол")))];
+            QLineEdit* text = sex->lineEdit();
+            QTest::mouseClick(text, Qt::LeftButton, {},
+                              QPoint(text->width() - 4, text->height() / 2));
+            QTest::qWait(0);
+            offered = sex->currentText();
+            kv::test::TypeAsKeyboard(sex, QStringLiteral("м\t"), KeyboardLayout::Ru);
+            chosen = sex->currentText();
+            ConfirmOrGiveUp(*e, problems);
+            return int(QDialog::Accepted);
+        });
+        QTest::keyClick(children->Спр(), Qt::Key_Insert);
+        Settle();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
+        QCOMPARE(offered, QStringLiteral("жен"));
+        QCOMPARE(chosen, QStringLiteral("муж"));
+        QCOMPARE(Value("SELECT pol FROM child WHERE fam = 'Кулага'"), QStringLiteral("-1"));
+        kv::core::App().AppDb->Execute(QStringLiteral("DELETE FROM child WHERE fam = 'Кулага'"));
+    }
+
+    // The empty list of vaccines of a new vaccination, clicked, offers the book of
+    // vaccinations; once the book is closed, the status line says again what it said of the
+    // register she works in, not the book's figures.
+    void bookFiguresGoWithTheBook() {
+        QApplication::setActiveWindow(MainWindow());
+        kv::core::App().AppDb->Execute(QStringLiteral("DELETE FROM med_priv"));
+        frmSprav* journal = openList("mnuJPriviv");
+        QVERIFY(journal);
+        const QString figures = MainWindow()->StatusText();
+        kv::messages::ScriptedAnswerer answers;
+        QString inTheBook, afterTheBook;
+        answers.onDialog([&](QDialog& d) {
+            auto* e = qobject_cast<frmSD1*>(&d);
+            if (!e) return int(QDialog::Rejected);
+            e->Cm1[0]->setCurrentIndex(e->Cm1[0]->findData(5));
+            e->Ch1[5]->setChecked(true);
+            answers.answer(kv::messages::Answer::Yes);
+            answers.onDialog([&](QDialog&) {
+                inTheBook = MainWindow()->StatusText();
+                return int(QDialog::Rejected);
+            });
+            QTest::mouseClick(e->Cm1[8]->lineEdit(), Qt::LeftButton);
+            Settle();
+            afterTheBook = MainWindow()->StatusText();
+            return int(QDialog::Rejected);
+        });
+        QTest::keyClick(journal->Спр(), Qt::Key_Insert);
+        Settle();
+        QCOMPARE(answers.dialogs().size(), 2);
+        QVERIFY2(inTheBook.startsWith(QStringLiteral("Строка: ")), qPrintable(inTheBook));
+        QCOMPARE(afterTheBook, figures);
     }
 
     // Opened beside a maximised window, from the menu, each register's list takes Insert at

@@ -695,7 +695,7 @@ class TestDocuments : public QObject {
             for (const auto& [code, list, key] :
                  {std::tuple{24, ListPart::Upper, 3}, std::tuple{27, ListPart::Lower, 5}}) {
                 const DeleteRequest request{
-                    RegisterCode(code), list, {{key, QStringLiteral("14"), {}, true}}, {}, {}};
+                    RegisterCode(code), list, {{key, QStringLiteral("14"), {}, true, {}}}, {}, {}};
                 QCOMPARE(kv::registers::commands::DeleteSelectedRows(db(), request).deleted, 0);
             }
             QCOMPARE(Count("select * from storage where id=5"), 1);

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 
 #include "core/app_state.h"
@@ -58,6 +59,16 @@ class TypeAheadFilter : public QObject {
             const Qt::KeyboardModifiers held =
                 key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
             if (key->key() == Qt::Key_Backspace && held == Qt::NoModifier) ComboKeyDown(box_);
+        } else if (event->type() == QEvent::FocusIn && watched == &box_) {
+            // A click into the box selects its whole text, as Tab does, so her first letter
+            // picks the entry it begins instead of being added after the text; the click puts
+            // the caret where it fell once the focus has arrived, so the selection follows it.
+            // A click in a box that has the focus already places the caret for editing.
+            if (Enabled() && static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+                if (QLineEdit* edit = box_.lineEdit())
+                    QTimer::singleShot(0, edit, [edit, box = &box_] {
+                        if (box->hasFocus()) edit->selectAll();
+                    });
         } else if (event->type() == QEvent::FocusOut) {
             // Opening the drop-down list, a message box or another program's window is no
             // leaving: the typed text must still be there on return. A box being destroyed

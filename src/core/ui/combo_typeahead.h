@@ -2,9 +2,9 @@
 
 // Type-ahead for the editable combo boxes of list fields and filters: typing chooses the first
 // item that begins with the typed text (any letter case) and offers the rest of it selected;
-// Backspace takes back the offer together with the last typed character; leaving the box keeps
-// only a text that is exactly one of its items. All of it is off while App().TypeAheadEnabled
-// is false.
+// Backspace takes back the offer together with the last typed character; a click into the box
+// selects its text, as Tab does; leaving the box keeps only a text that is exactly one of its
+// items. All of it is off while App().TypeAheadEnabled is false.
 
 class QComboBox;
 

@@ -15,6 +15,7 @@
 
 #include "core/app_state.h"
 #include "core/log.h"
+#include "core/ui/frm_main.h"
 #include "core/ui/placement.h"
 #include "platform/messages.h"
 
@@ -208,6 +209,10 @@ bool ShowRegisterWindowModal(RegisterCode code, const RegisterPlace& place) {
                         app.FilterListIndex1, app.PeriodFrom, app.PeriodTo, app.ShowRemovedSwitch);
     };
     const auto kept = std::apply([](auto&... v) { return std::make_tuple(v...); }, handOver());
+    // The book's row figures are of no window once it has closed: the line says again what it
+    // said of the window she returns to.
+    frmMain* main = frmMain::Instance();
+    const QString status = main ? main->StatusText() : QString();
     app.CurrentRegisterCode = code;
     QDialog dialog(kv::messages::DialogParent());
     dialog.setObjectName(QStringLiteral("RegisterWindowModal"));
@@ -224,6 +229,7 @@ bool ShowRegisterWindowModal(RegisterCode code, const RegisterPlace& place) {
         kv::messages::Exec(dialog);
     }
     handOver() = kept;
+    if (main && main == frmMain::Instance()) main->SetStatusText(status);
     return true;
 }
 

@@ -137,7 +137,8 @@ inline constexpr int kGroupChoiceCode = 4;
 // What the window does once the entry window has closed, saved or not: run its activation
 // routine first (61), put the filters on the given positions, take the period (saving the ends
 // that changed under "DTP" & code & "_1" / "_2"), reload, select one row of the upper list, fill
-// the lower list for the upper list's selected row, or only give the acted list the focus.
+// the lower list for the upper list's selected row and select the saved row there, or only give
+// the acted list the focus.
 struct EditorFollowUp {
     bool activate = false;
     std::optional<int> firstFilterIndex;
@@ -147,6 +148,7 @@ struct EditorFollowUp {
     bool periodEndChanged = false;
     std::optional<qint32> selectUpperKey;     // the upper row whose record key this is
     std::optional<qint32> selectUpperMaster;  // 14: the upper row whose staff member this is
+    std::optional<qint32> selectLowerKey;     // 14, 27: then the lower row of this record key
     bool focusOnly = false;                   // no reselect: the acted list only gets the focus
 };
 

@@ -330,10 +330,14 @@ DeleteOutcome DeleteSelectedRows(Database& db, const DeleteRequest& request) {
     }
 
     int selected = 0;
+    QString title;  // of the selected row, when one is
     for (const DeleteRow& row : request.rows)
-        if (row.selected) ++selected;
+        if (row.selected && ++selected == 1) title = row.title.trimmed();
     QString question = QStringLiteral("Удалить выделенн") +
                        (selected < 2 ? QStringLiteral("ую строку?") : QStringLiteral("ые строки?"));
+    // She sees which row goes before she says yes.
+    if (selected == 1 && !title.isEmpty())
+        question += QStringLiteral("\r\n\r\n\"") + title + QStringLiteral("\"");
     try {
         if (const QString along = vaccinationsGoingAlong(db, request); !along.isEmpty())
             question += QStringLiteral("\r\n\r\n") + along;

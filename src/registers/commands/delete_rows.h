@@ -22,6 +22,7 @@ struct DeleteRow {
     QString column1;            // the texts of the first two data columns, for the messages
     QString column2;
     bool selected = false;
+    QString title;  // what names the row to her; the question names a single selected row by it
 };
 
 struct DeleteRequest {

@@ -236,8 +236,11 @@ CommandOutcome OpenRecordEditor(Database& db, const ListState& state, const Comm
             f.selectUpperMaster = parentId;
         else if (!lower && code != reg::RegStock)
             f.selectUpperKey = recordId;
-        // A row selected in the lower list does not survive the lower list's refill; the upper
-        // rows of 27 are medicines, which keep their master row whichever list acted.
+        // The upper rows of 27 are medicines, which keep their master row whichever list acted.
+        // The lower list is read again for the upper row: the row she saved there is selected
+        // in it, not its first row.
+        if ((code == reg::RegStaffMedicalExams && lower) || code == reg::RegStock)
+            f.selectLowerKey = recordId;
     } else {
         f.focusOnly = true;
     }

@@ -27,6 +27,7 @@ struct ListRowView {
     QString column2;
     bool selected = false;
     bool current = false;
+    QString title;  // what names the row to her (ListLayout::TitleColumns); selected rows only
 };
 
 // The list window as the record commands see it.

@@ -67,6 +67,19 @@ int ListLayout::NameColumn(ListPart part) const {
     return -1;
 }
 
+std::vector<int> ListLayout::TitleColumns(ListPart part) const {
+    const std::vector<ListColumn>& columns = part == ListPart::Upper ? upper : lower;
+    const int name = NameColumn(part);
+    if (name < 0) return {};
+    std::vector<int> title{name};
+    for (int c = name + 1; c < int(columns.size()); ++c) {
+        const QString header = QString::fromUtf16(columns[size_t(c)].header);
+        if (columns[size_t(c)].Hidden() || (header != u"Имя" && header != u"Отчество")) break;
+        title.push_back(c);
+    }
+    return title;
+}
+
 const ListLayout* ListDefinition(RegisterCode code) {
     const auto it = layouts().find(code);
     return it == layouts().end() ? nullptr : &it->second;

@@ -74,6 +74,10 @@ struct ListLayout {
     // The list's name column, which typing searches: the shown column of surnames, full names or
     // names, else the first shown text that is no status flag; -1 for a list without text.
     int NameColumn(ListPart part) const;
+    // The columns that name a row to her: the name column and, where a person's name is split,
+    // the shown columns of the first name and the patronymic after it; none without a name
+    // column.
+    std::vector<int> TitleColumns(ListPart part) const;
 };
 
 // The definition of `code`; nullptr for a code without one (36, 37, 38, 41, 42, 65 and every

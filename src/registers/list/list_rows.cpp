@@ -1,5 +1,7 @@
 #include "registers/list/list_rows.h"
 
+#include <map>
+
 #include "core/data_procedures.h"
 #include "platform/convert.h"
 
@@ -82,6 +84,30 @@ std::optional<qint32> RowKey(const ListLayout& layout, ListPart list,
 
 std::optional<qint32> MasterKey(const ListLayout& layout, const kv::dao::Recordset& rows) {
     return keyOf(layout.masterField, rows);
+}
+
+std::vector<RowMark> RowMarks(const std::vector<std::optional<qint32>>& keys) {
+    std::map<std::optional<qint32>, int> seen;
+    std::vector<RowMark> marks;
+    marks.reserve(keys.size());
+    for (const std::optional<qint32>& key : keys)
+        marks.push_back({key, seen[key]++});
+    return marks;
+}
+
+std::vector<int> RowsOfMarks(const std::vector<std::optional<qint32>>& keys,
+                             const std::vector<RowMark>& marks) {
+    std::map<std::pair<std::optional<qint32>, int>, int> rows;
+    const std::vector<RowMark> all = RowMarks(keys);
+    for (int r = 0; r < int(all.size()); ++r)
+        rows.emplace(std::pair{all[std::size_t(r)].key, all[std::size_t(r)].nth}, r);
+    std::vector<int> found;
+    found.reserve(marks.size());
+    for (const RowMark& m : marks) {
+        const auto it = rows.find({m.key, m.nth});
+        found.push_back(it == rows.end() ? -1 : it->second);
+    }
+    return found;
 }
 
 }  // namespace kv::registers

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QtGlobal>
 #include <optional>
+#include <vector>
 
 #include "platform/dao/recordset.h"
 #include "registers/list/list_definition.h"
@@ -42,5 +43,17 @@ std::optional<qint32> RowKey(const ListLayout& layout, ListPart list,
 
 // The key of the upper row that selects the lower list's rows (ListLayout::masterField).
 std::optional<qint32> MasterKey(const ListLayout& layout, const kv::dao::Recordset& rows);
+
+// A row told by its record key and its place among the rows of that key (rows without a key
+// count as rows of one key), so that the same rows read again find it whatever their order.
+struct RowMark {
+    std::optional<qint32> key;
+    int nth = 0;
+};
+// The mark of each row of the rows whose keys are `keys`.
+std::vector<RowMark> RowMarks(const std::vector<std::optional<qint32>>& keys);
+// The row of each of `marks` in the rows whose keys are `keys`; -1 for a row that is gone.
+std::vector<int> RowsOfMarks(const std::vector<std::optional<qint32>>& keys,
+                             const std::vector<RowMark>& marks);
 
 }  // namespace kv::registers

@@ -152,6 +152,51 @@ class TestComboTypeAhead : public QObject {
         QCOMPARE(combo->currentText(), QString());
     }
 
+    // A click into the box (its text, at the end or in the middle) selects the whole text, so
+    // her first letter picks the entry it begins and Tab keeps it, on either layout; a click
+    // in a box that has the focus already places the caret.
+    void clickSelectsTheText_data() {
+        QTest::addColumn<int>("at");  // where the click falls: 0 the middle, 1 past the end
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("past the end, ru") << 1 << int(kv::test::KeyboardLayout::Ru) << "м"
+                                          << "муж";
+        QTest::newRow("in the middle, ru") << 0 << int(kv::test::KeyboardLayout::Ru) << "ж"
+                                           << "жен";
+        QTest::newRow("past the end, us") << 1 << int(kv::test::KeyboardLayout::Us) << "ab"
+                                          << "ABCD";
+    }
+    void clickSelectsTheText() {
+        QFETCH(int, at);
+        QFETCH(int, layout);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        combo->addItem(QStringLiteral("жен"), 0);
+        combo->addItem(QStringLiteral("муж"), -1);
+        // The program puts an entry there as the box gets the focus (the sex from the names).
+        combo->setCurrentIndex(3);
+        leave();
+        QLineEdit* edit = combo->lineEdit();
+        const QPoint point =
+            at == 1 ? QPoint(edit->width() - 4, edit->height() / 2)
+                    : QPoint(edit->fontMetrics().horizontalAdvance(u'ж') + 2, edit->height() / 2);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, point);
+        QTRY_VERIFY(combo->hasFocus());
+        QTRY_COMPARE(edit->selectedText(), QStringLiteral("жен"));
+        kv::test::TypeAsKeyboard(combo, typed + u'\t', kv::test::KeyboardLayout(layout));
+        QTRY_VERIFY(!combo->hasFocus());
+        QCOMPARE(combo->currentText(), kept);
+        QCOMPARE(combo->currentIndex(), combo->findText(kept));
+
+        // Clicked again while it has the focus: the caret goes where she clicked.
+        combo->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(combo->hasFocus());
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
+        QTest::qWait(0);
+        QVERIFY(!edit->hasSelectedText());
+    }
+
     void switchedOff() {
         App().TypeAheadEnabled = false;
         QTest::keyClicks(combo, QStringLiteral("abc"));

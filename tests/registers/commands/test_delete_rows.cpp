@@ -40,8 +40,9 @@ const char* const kFixture[] = {
     "INSERT INTO MED_PRIV (id, idpr, idm) VALUES (3, 21, 1)",
 };
 
-DeleteRow row(qint32 key, const char* c1, const char* c2 = "", bool selected = true) {
-    return {key, QString::fromUtf8(c1), QString::fromUtf8(c2), selected};
+DeleteRow row(qint32 key, const char* c1, const char* c2 = "", bool selected = true,
+              const char* title = "") {
+    return {key, QString::fromUtf8(c1), QString::fromUtf8(c2), selected, QString::fromUtf8(title)};
 }
 
 int count(const char* sql) {
@@ -100,6 +101,33 @@ class TestDeleteRows : public QObject {
         QCOMPARE(out.deleted, 0);
         QCOMPARE(out.statusText, QStringLiteral("Удалено строк: 0"));
         QVERIFY(!out.reload);
+    }
+
+    // The question names the one selected row as the list names it; several rows, or none,
+    // keep the question as it is. No deletes nothing.
+    void questionNamesTheRow_data() {
+        QTest::addColumn<QList<bool>>("selected");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("one") << QList<bool>{false, true}
+                             << "Удалить выделенную строку?\r\n\r\n\"Волков Егор\"";
+        QTest::newRow("two") << QList<bool>{true, true} << "Удалить выделенные строки?";
+        QTest::newRow("none") << QList<bool>{false, false} << "Удалить выделенную строку?";
+    }
+    void questionNamesTheRow() {
+        QFETCH(QList<bool>, selected);
+        QFETCH(QString, question);
+        ScriptedAnswerer answers;
+        answers.answer(Answer::No);
+        const DeleteOutcome out = DeleteSelectedRows(
+            db(), {6,
+                   ListPart::Upper,
+                   {row(901, "нет", "Андреев Илья", selected[0], "Андреев Илья"),
+                    row(902, "нет", "Волков Егор", selected[1], " Волков Егор ")},
+                   {},
+                   {}});
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text, question);
+        QCOMPARE(out.deleted, 0);
     }
 
     // Three age groups, the first and third in use: the walk asks at each refusal; No stops it.

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "registers/list/list_definition.h"
+#include "registers/list/list_rows.h"
 
 using namespace kv::registers;
 
@@ -246,6 +247,40 @@ class TestListDefinition : public QObject {
         const int c = layout->NameColumn(lower ? ListPart::Lower : ListPart::Upper);
         const auto& columns = lower ? layout->lower : layout->upper;
         QCOMPARE(c < 0 ? QString() : text(columns[size_t(c)].header), header);
+    }
+
+    // What names a row to her: the name column, with the first name and patronymic where a
+    // person's name is split into columns.
+    void titleColumns_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("headers");
+        QTest::newRow("children") << 4 << QStringList{"Фамилия", "Имя", "Отчество"};
+        QTest::newRow("staff") << 6 << QStringList{"ФИО"};
+        QTest::newRow("examinations") << 14 << QStringList{"ФИО сотрудника"};
+        QTest::newRow("day cost: none") << 54 << QStringList{};
+    }
+    void titleColumns() {
+        QFETCH(int, code);
+        QFETCH(QStringList, headers);
+        const ListLayout* layout = ListDefinition(RegisterCode(code));
+        QVERIFY(layout);
+        QStringList shown;
+        for (int c : layout->TitleColumns(ListPart::Upper))
+            shown << text(layout->upper[size_t(c)].header);
+        QCOMPARE(shown, headers);
+    }
+
+    // A row kept by its key and its place among the rows of that key is found again after the
+    // rows come back in another order, one more row among them; a row gone is not found.
+    void rowMarks() {
+        using Keys = std::vector<std::optional<qint32>>;
+        const Keys before{7, std::nullopt, 3, 7, std::nullopt};
+        const std::vector<RowMark> marks = RowMarks(before);
+        QCOMPARE(marks[3].nth, 1);
+        QCOMPARE(marks[4].nth, 1);
+        const Keys after{std::nullopt, 9, 7, 7, std::nullopt, 3};
+        QCOMPARE(RowsOfMarks(after, marks), (std::vector<int>{2, 0, 5, 3, 4}));
+        QCOMPARE(RowsOfMarks(Keys{3, 7}, marks), (std::vector<int>{1, -1, 0, -1, -1}));
     }
 };
 

@@ -87,6 +87,7 @@ void ApplyCommand(ListWindow& window, ListPart list, const CommandOutcome& out) 
     } else {
         SelectUpperAndRefill(window, f.selectUpperKey);
     }
+    if (f.selectLowerKey) window.SelectRowByKey(ListPart::Lower, *f.selectLowerKey);
 }
 
 void RunEditCommand(ListWindow& window, ListPart list,
@@ -122,7 +123,7 @@ void DeleteRows(ListWindow& window, ListPart list) {
         request.code = window.WindowRegisterCode();
         request.list = list;
         for (const ListRowView& row : window.Rows(list))
-            request.rows.push_back({row.key, row.column1, row.column2, row.selected});
+            request.rows.push_back({row.key, row.column1, row.column2, row.selected, row.title});
         request.upperKey = window.CurrentRowKey(ListPart::Upper);
         request.setStatus = [&window](const QString& text) { window.SetStatusText(text); };
         const DeleteOutcome out = DeleteSelectedRows(db, request);

@@ -421,6 +421,12 @@ void frmSprav::Form_Activate() {
         lastActivationTime_ = now;
         return;
     }
+    // Brought back to the front, the list reads its rows again and keeps the ones she left
+    // selected: a command she gives next acts on the row she chose, not on the top one.
+    const std::optional<KeptLists> kept =
+        firstActivationPending_ ? std::nullopt
+                                : std::optional<KeptLists>(KeptLists{keptRows(ListPart::Upper),
+                                                                     keptRows(ListPart::Lower)});
     ++filling_;
     // 4, 5: the lists, each with its saved position.
     const std::array<QString, 2> keys = ActivationKeys(code_);
@@ -501,7 +507,9 @@ void frmSprav::Form_Activate() {
     }
     --filling_;
     // 11, 12
+    keepOnFill_ = kept;
     Step([&] { ref(); });
+    keepOnFill_.reset();
     upperView_->setFocus();
     lastActivationTime_ = WholeSeconds(Clock()());
 }
@@ -560,6 +568,8 @@ void frmSprav::showEvent(QShowEvent* event) {
     for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
             sub_ = sub;
+            // Its closing takes its figures from the status line (eventFilter).
+            sub->installEventFilter(this);
             // Maximised or restored, the window takes the keys in its list, once the frame
             // has done with the change and has put back the control that had them (a turn of
             // its own).
@@ -691,6 +701,8 @@ void frmSprav::ref() {
     const int changes = periodChanges_;
     takeTypedDates();
     if (periodChanges_ != changes) return;
+    const std::optional<KeptLists> keep = std::exchange(keepOnFill_, std::nullopt);
+    keepOnComplete_.reset();
     if (pendingFill_) {
         // The rows still being read are of the old filter: dropped, not read to the end.
         pendingFill_ = false;
@@ -746,15 +758,23 @@ void frmSprav::ref() {
         // The rest arrive between events; the list shows them all, ordered, once all are in.
         upperView_->viewport()->setCursor(Qt::BusyCursor);
         pendingFill_ = true;
+        if (keep) keepOnComplete_ = (*keep)[0];
         fillTimer_->start();
         return;
     }
     showUpperSort();
     selectTopRow(upperView_);
+    bool kept = false;
+    if (keep) {
+        // The lower list is read below for the row selected here.
+        const QScopedValueRollback<bool> quiet(selectingTop_, true);
+        kept = restoreRows(ListPart::Upper, (*keep)[0]);
+    }
     widenForRows(ListPart::Upper);
     if (layout_->HasLower()) {
         try {
             fillLowerList(currentRow(ListPart::Upper));
+            if (kept) restoreRows(ListPart::Lower, (*keep)[1]);
         } catch (const std::exception&) {
             lowerModel_->Clear();
         }
@@ -802,7 +822,48 @@ void frmSprav::completeFill() {
     upperView_->viewport()->unsetCursor();
     showUpperSort();
     selectTopRow(upperView_);
+    if (const std::optional<KeptRows> keep = std::exchange(keepOnComplete_, std::nullopt))
+        restoreRows(ListPart::Upper, *keep);
     widenForRows(ListPart::Upper);
+}
+
+std::vector<std::optional<qint32>> frmSprav::rowKeys(ListPart list) const {
+    const ListModel* m = model(list);
+    std::vector<std::optional<qint32>> keys;
+    keys.reserve(std::size_t(m->rowCount()));
+    for (int r = 0; r < m->rowCount(); ++r)
+        keys.push_back(m->RowKey(r));
+    return keys;
+}
+
+frmSprav::KeptRows frmSprav::keptRows(ListPart list) const {
+    KeptRows kept;
+    const int current = currentRow(list);
+    if (current < 0 || !model(list)->Complete()) return kept;
+    const std::vector<RowMark> marks = RowMarks(rowKeys(list));
+    kept.current = marks.at(std::size_t(current));
+    for (const QModelIndex& i : view(list)->selectionModel()->selectedRows())
+        kept.selected.push_back(marks.at(std::size_t(i.row())));
+    return kept;
+}
+
+bool frmSprav::restoreRows(ListPart list, const KeptRows& kept) {
+    if (!kept.current) return false;
+    std::vector<RowMark> marks = kept.selected;
+    marks.push_back(*kept.current);
+    const std::vector<int> rows = RowsOfMarks(rowKeys(list), marks);
+    const int current = rows.back();
+    if (current < 0) return false;
+    const ListModel* m = model(list);
+    QItemSelection selection;
+    for (std::size_t i = 0; i + 1 < rows.size(); ++i)
+        if (rows[i] >= 0)
+            selection.select(m->index(rows[i], 0), m->index(rows[i], m->columnCount() - 1));
+    QItemSelectionModel* selected = view(list)->selectionModel();
+    selected->setCurrentIndex(m->index(current, 0), QItemSelectionModel::NoUpdate);
+    selected->select(selection, QItemSelectionModel::ClearAndSelect);
+    view(list)->scrollTo(m->index(current, 0));
+    return true;
 }
 
 void frmSprav::selectTopRow(QTreeView* v) {
@@ -955,11 +1016,19 @@ std::vector<ListRowView> frmSprav::Rows(ListPart list) const {
     const QItemSelectionModel* selection = view(list)->selectionModel();
     const int current = currentRow(list);
     const bool twoColumns = m->columnCount() > 1;
+    const std::vector<int> titleColumns =
+        layout_ ? layout_->TitleColumns(list) : std::vector<int>{};
     std::vector<ListRowView> rows;
     rows.reserve(std::size_t(m->rowCount()));
-    for (int r = 0; r < m->rowCount(); ++r)
+    for (int r = 0; r < m->rowCount(); ++r) {
+        const bool selected = selection->isRowSelected(r, {});
+        QStringList title;
+        if (selected)
+            for (int c : titleColumns)
+                if (const QString text = m->Text(r, c).trimmed(); !text.isEmpty()) title << text;
         rows.push_back({m->RowKey(r), m->Text(r, 0), twoColumns ? m->Text(r, 1) : QString(),
-                        selection->isRowSelected(r, {}), r == current});
+                        selected, r == current, title.join(u' ')});
+    }
     return rows;
 }
 
@@ -1129,6 +1198,14 @@ void frmSprav::upperDoubleClick() {
 
 bool frmSprav::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    // The filter watches no other window than its own sub-window.
+    if (type == QEvent::Close && qobject_cast<QMdiSubWindow*>(watched)) {
+        // Closed, the list describes nothing on the screen: the window that comes forward
+        // writes its own figures, and with none left the line keeps none of this list's.
+        kv::core::frmMain* main = kv::core::frmMain::Instance();
+        if (main && main->StatusText() == statusText_) main->SetStatusText(QString());
+        return QWidget::eventFilter(watched, event);
+    }
     for (ListPart part : {ListPart::Upper, ListPart::Lower}) {
         QTreeView* v = view(part);
         if (watched == v && type == QEvent::FocusIn) Step([&] { updateRowStatus(part); });

@@ -180,7 +180,21 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     int currentRow(ListPart list) const;
     void selectRow(ListPart list, int row);
     void onSubWindowActivated(QMdiSubWindow* sub);
-    void takeKeys();  // the upper list takes the focus, unless a list or a click has it
+    void takeKeys();
+    // The rows she left selected in a list and the current one among them, each by its key, so
+    // the reload of an activation can select them again.
+    struct KeptRows {
+        std::vector<RowMark> selected;
+        std::optional<RowMark> current;
+    };
+    using KeptLists = std::array<KeptRows, 2>;  // upper, lower
+    std::vector<std::optional<qint32>> rowKeys(ListPart list) const;
+    KeptRows keptRows(ListPart list) const;
+    // Selects the kept rows again; false when the current one is gone (the list is left as it
+    // was).
+    bool restoreRows(
+        ListPart list,
+        const KeptRows& kept);  // the upper list takes the focus, unless a list or a click has it
 
     RegisterCode code_ = 0;
     const ListLayout* layout_ = nullptr;
@@ -198,6 +212,8 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     bool selectingTop_ = false;   // a reload puts the first row current
     bool lowerFollowed_ = false;  // the lower list was read for the row a press made current
     bool pendingFill_ = false;
+    std::optional<KeptLists> keepOnFill_;     // the next fill selects these rows, not the top one
+    std::optional<KeptRows> keepOnComplete_;  // the same, for the upper list read in pieces
     QTimer* fillTimer_ = nullptr;
     bool active_ = false;
     QString statusText_;

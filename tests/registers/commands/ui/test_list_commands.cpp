@@ -276,8 +276,9 @@ class TestListCommands : public QObject {
         QTest::keyClick(w->Спр(), Qt::Key_Delete);
         QCOMPARE(answers.messages().size(), 1);
         QCOMPARE(answers.messages()[0].text,
-                 QStringLiteral("Удалить выделенную строку?\r\n\r\nВместе с последним "
-                                "медосмотром сотрудника будут удалены и все его прививки: 2."));
+                 QStringLiteral("Удалить выделенную строку?\r\n\r\n\"Петрова\"\r\n\r\nВместе "
+                                "с последним медосмотром сотрудника будут удалены и все его "
+                                "прививки: 2."));
         QCOMPARE(Count("select * from personal_med"), 0);
         QCOMPARE(Count("select * from j_priviv_pers"), 0);
         QCOMPARE(w->StatusText(), QStringLiteral("Удалено строк: 1"));
@@ -307,7 +308,8 @@ class TestListCommands : public QObject {
         answers.answer(Answer(answer));
         QTest::keyClick(w->Спр(), Qt::Key_Delete);
         QCOMPARE(answers.messages().size(), 1);
-        QCOMPARE(answers.messages()[0].text, QStringLiteral("Удалить выделенную строку?"));
+        QCOMPARE(answers.messages()[0].text,
+                 QStringLiteral("Удалить выделенную строку?\r\n\r\n\"Ёжиков Лёва\""));
         QCOMPARE(Count("select * from child where IDCH = 8"), left);
         QCOMPARE(Count("select * from j_gchild where IDCH = 8"), left);
         QCOMPARE(w->StatusText(), status);

@@ -5,6 +5,7 @@
 
 #include <QTreeView>
 #include <QtTest>
+#include <memory>
 
 #include "core/app_state.h"
 #include "core/registers.h"
@@ -62,6 +63,18 @@ class TestReselect : public QObject {
     qint32 saved = 0;  // the row the scripted save leaves
     qint32 owner = 0;  // and the owner of that row
 
+    // The list window of `code`, shown with all its rows read.
+    std::unique_ptr<frmSprav> openShown(int code) {
+        now = now.addSecs(5);
+        App().CurrentRegisterCode = kv::core::RegisterCode(code);
+        auto w = std::make_unique<frmSprav>();
+        w->resize(1000, 600);
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w.get())) return nullptr;
+        w->FinishFill();
+        return w;
+    }
+
   private slots:
     void initTestCase() {
         App().Reset();
@@ -88,13 +101,9 @@ class TestReselect : public QObject {
     }
     void savedRowSelected() {
         QFETCH(int, code);
-        now = now.addSecs(5);
-        App().CurrentRegisterCode = kv::core::RegisterCode(code);
-        frmSprav w;
-        w.resize(1000, 600);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.FinishFill();
+        const std::unique_ptr<frmSprav> shown = openShown(code);
+        QVERIFY(shown);
+        frmSprav& w = *shown;
         QTreeView* list = w.Спр();
         const std::vector<ListRowView> rows = w.Rows(ListPart::Upper);
         QVERIFY2(rows.size() >= 2, "the list shows too few rows to tell them apart");
@@ -115,6 +124,64 @@ class TestReselect : public QObject {
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(w.CurrentRowKey(ListPart::Upper), std::optional<qint32>(saved));
         QCOMPARE(w.SelectedRowKeys(ListPart::Upper), std::vector<qint32>{saved});
+    }
+
+    // The lower lists whose rows she edits (the staff member's vaccinations, the medicine's
+    // batches): after OK on a row other than the first, that row is the one selected below, its
+    // upper row above; the first row saved into an empty lower list is selected too.
+    void savedLowerRowSelected_data() {
+        QTest::addColumn<int>("code");
+        QTest::newRow("14") << int(kv::core::RegStaffMedicalExams);
+        QTest::newRow("27") << int(kv::core::RegStock);
+    }
+    void savedLowerRowSelected() {
+        QFETCH(int, code);
+        auto& db = *App().AppDb;
+        if (code == kv::core::RegStaffMedicalExams)
+            for (const char* date : {"2026-01-10", "2026-02-10", "2026-03-10"})
+                db.Execute(QStringLiteral("INSERT INTO j_priviv_pers (IDP, IDPR, jpdate1, jpdate2, "
+                                          "done) VALUES (1, 1, ?, ?, -1)"),
+                           {QString::fromLatin1(date), QString::fromLatin1(date)});
+        else
+            DoubleRows(db, kv::core::RegStock);
+        const std::unique_ptr<frmSprav> shown = openShown(code);
+        QVERIFY(shown);
+        frmSprav& w = *shown;
+        const std::vector<ListRowView> upper = w.Rows(ListPart::Upper);
+        QVERIFY(!upper.empty());
+        QTreeView* lower = w.Спр2();
+        std::vector<ListRowView> rows = w.Rows(ListPart::Lower);
+        QVERIFY2(rows.size() >= 2, "the lower list shows too few rows to tell them apart");
+        saved = *rows.back().key;
+        owner = 0;
+        kv::messages::ScriptedAnswerer answers;
+        const QPoint at = lower->visualRect(lower->model()->index(0, 1)).center();
+        QTest::mouseClick(lower->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(lower->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(w.CurrentRowKey(ListPart::Upper), upper.front().key);
+        QCOMPARE(w.CurrentRowKey(ListPart::Lower), std::optional<qint32>(saved));
+        QCOMPARE(w.SelectedRowKeys(ListPart::Lower), std::vector<qint32>{saved});
+
+        if (code != kv::core::RegStaffMedicalExams) return;
+        // Another staff member without vaccinations: the row she adds below is selected.
+        db.Execute(QStringLiteral("INSERT INTO personal (pname, status) VALUES ('Яковлева', 0)"));
+        const auto staff = qint32(db.LastInsertId());
+        db.Execute(QStringLiteral("INSERT INTO personal_med (pmdate, IDP) VALUES (?, ?)"),
+                   {QDate::currentDate(), staff});
+        w.ref();
+        QVERIFY(w.SelectRowByMaster(staff));
+        w.FillLowerList();
+        QCOMPARE(w.RowCount(ListPart::Lower), 0);
+        db.Execute(
+            QStringLiteral("INSERT INTO j_priviv_pers (IDP, IDPR, jpdate1) VALUES (?, 1, ?)"),
+            {staff, QDate::currentDate()});
+        saved = qint32(db.LastInsertId());
+        lower->setFocus();
+        QTest::keyClick(lower, Qt::Key_Insert);
+        QCOMPARE(w.CurrentRowMaster(ListPart::Upper), std::optional<qint32>(staff));
+        QCOMPARE(w.RowCount(ListPart::Lower), 1);
+        QCOMPARE(w.SelectedRowKeys(ListPart::Lower), std::vector<qint32>{saved});
+        QCOMPARE(w.StatusText(), QStringLiteral("Строка: 1. Всего строк: 1. Выделено строк: 1."));
     }
 };
 

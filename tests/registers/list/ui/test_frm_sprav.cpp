@@ -455,6 +455,25 @@ class TestFrmSprav : public QObject {
         App().AppDb->Execute("UPDATE child SET otch = Null WHERE IDCH = 4");
         QTRY_VERIFY(!pieces->Filling());
         QCOMPARE(column(*pieces, 1), column(*whole, 1));
+        // An activation reads the rows in pieces again and ends on the rows she left selected,
+        // the current one among them; a reload of another kind ends on the top row.
+        const int far = 2000;
+        const qint32 farKey = *pieces->UpperModel()->RowKey(far);
+        const qint32 nextKey = *pieces->UpperModel()->RowKey(far + 1);
+        pieces->SelectRowAt(ListPart::Upper, far + 1);
+        pieces->Спр()->selectionModel()->select(
+            pieces->UpperModel()->index(far + 1, 0),
+            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QCOMPARE(pieces->CurrentRowKey(ListPart::Upper), std::optional<qint32>(farKey));
+        now = now.addSecs(1);
+        pieces->Form_Activate();
+        QVERIFY(pieces->Filling());
+        QTRY_VERIFY(!pieces->Filling());
+        QCOMPARE(pieces->CurrentRowKey(ListPart::Upper), std::optional<qint32>(farKey));
+        QCOMPARE(pieces->SelectedRowKeys(ListPart::Upper), (std::vector<qint32>{farKey, nextKey}));
+        pieces->ref();
+        QTRY_VERIFY(!pieces->Filling());
+        QCOMPARE(pieces->Спр()->selectionModel()->currentIndex().row(), 0);
         frmSprav::FillSliceMs() = slice;
         App().AppDb->Execute("DELETE FROM child WHERE IDCH > 4");
     }
@@ -682,6 +701,18 @@ class TestFrmSprav : public QObject {
         QTest::mouseClick(upper->viewport(), Qt::LeftButton, {},
                           upper->visualRect(w->UpperModel()->index(1, 1)).center());
         QCOMPARE(below(), QStringList{"Б-1"});
+        // A second batch of it, chosen below: an activation keeps both rows she left.
+        App().AppDb->Execute(
+            "INSERT INTO storage (IDM, quantity, status, seria) VALUES (802, 4, -1, \"Б-2\")");
+        w->FillLowerList();
+        QCOMPARE(w->RowCount(ListPart::Lower), 2);
+        w->SelectRowAt(ListPart::Lower, 2);
+        const std::optional<qint32> batch = w->CurrentRowKey(ListPart::Lower);
+        now = now.addSecs(1);
+        w->Form_Activate();
+        QCOMPARE(above(), QStringLiteral("Бинт"));
+        QCOMPARE(w->CurrentRowKey(ListPart::Lower), batch);
+        QCOMPARE(w->SelectedRowKeys(ListPart::Lower), std::vector<qint32>{*batch});
         App().AppDb->Execute("DELETE * FROM storage");
         App().AppDb->Execute("DELETE * FROM meds");
     }
