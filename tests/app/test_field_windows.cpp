@@ -203,6 +203,9 @@ class TestFieldWindows : public QObject {
             // Backspace after the year takes back its last digit, and she goes on.
             {u"15.12.2028\b7", {2027, 12, 15}, jan13},
             {u"15.12.2028\b\b\b\b\b\b\b01.2027", {2027, 1, 15}, jan13},
+            // A key that is neither a digit nor a separator is passed over while she types.
+            {u"15.1q2.2026", dec15, jan13},
+            {u"15ю12ю2026", dec15, jan13, true},
         };
         const std::pair<const char*, int> windows[] = {{"editor 6", 3},
                                                        {"documents 23", 1},
@@ -261,8 +264,9 @@ class TestFieldWindows : public QObject {
     // A whole time typed replaces the shown one whatever the starting state; the hours take
     // two digits or end at a separator, the minutes two more. The Shift a keyboard sends before
     // ":" or a Caps Lock pressed alone changes nothing; Backspace after the minutes takes back
-    // their last digit. A time that does not exist is refused with a message and the box keeps
-    // the focus and its time.
+    // their last digit. The key of ":" without its Shift separates on either layout (";", "ж");
+    // another key that is neither a digit nor a separator is passed over. A time that does not
+    // exist is refused with a message and the box keeps the focus and its time.
     void timeIsWhatSheTyped_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<int>("field");
@@ -283,6 +287,9 @@ class TestFieldWindows : public QObject {
             {u"23:58\b9", {23, 59}}, {u"8:30\b\b45", {8, 45}},
             {u"2⇪3:59", {23, 59}},   {u"8⇧:3⌃0", {8, 30}},
             {u"24:00", {}},          {u"9:75", {}},
+            {u"23;59", {23, 59}},    {u"23ж59", {23, 59}, true},
+            {u"8;30", {8, 30}},      {u"8ж30", {8, 30}, true},
+            {u"2q3:59", {23, 59}},   {u"8:3й0", {8, 30}, true},
         };
         const std::pair<const char*, int> windows[] = {
             {"editor 71", 2}, {"editor 13", 3}, {"editor 101", 2}};

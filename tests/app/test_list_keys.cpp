@@ -69,7 +69,8 @@ class TestListKeys : public QObject {
     // She types the period of the issues as dates, digit by digit, as a keyboard sends them (a
     // Shift before the Russian layout's comma and slash, a Backspace after a year): the start
     // stays what she typed, the list and the print cover her period, and a start typed after
-    // the end changes places with it.
+    // the end changes places with it once she goes on, not while its year may still lose a
+    // digit.
     void periodTypedIntoTheList() {
         frmSprav* w = openList("mnuExpense");
         QVERIFY(w);
@@ -100,6 +101,8 @@ class TestListKeys : public QObject {
 
         w->DTPicker2()->setFocus();
         TypeAsKeyboard(w->DTPicker2(), QStringLiteral("25,01,2027"), KeyboardLayout::Ru);
+        QCOMPARE(w->DTPicker3()->date(), QDate(2027, 1, 20));
+        TypeAsKeyboard(w->DTPicker2(), QStringLiteral("\t"), KeyboardLayout::Ru);
         QCOMPARE(w->DTPicker2()->date(), QDate(2027, 1, 20));
         QCOMPARE(w->DTPicker3()->date(), QDate(2027, 1, 25));
         frmSprav::ReportShower() = [](const kv::reports::Report&) {};

@@ -19,9 +19,10 @@ const QDate kEmptyMark(100, 1, 1);
 // Day, month and year: a day from 4 and a month from 2 take one digit.
 constexpr BoxTyping::Part kDateParts[] = {{2, '4'}, {2, '2'}, {4, '\0'}};
 constexpr char16_t kDateSeparators[] = u".,/- ";
-// Hours and minutes: hours from 3 take one digit.
+// Hours and minutes: hours from 3 take one digit. The key of ":" without its Shift gives ";" on
+// the Latin layout and "ж" (with Caps Lock "Ж") on the Russian one.
 constexpr BoxTyping::Part kTimeParts[] = {{2, '3'}, {2, '\0'}};
-constexpr char16_t kTimeSeparators[] = u":.,- ";
+constexpr char16_t kTimeSeparators[] = u":;жЖ.,- ";
 
 bool IsDigit(QChar c) {
     return c >= u'0' && c <= u'9';
@@ -119,11 +120,26 @@ void BoxTyping::showTyped() {
         edit_.setText(typedText());
         edit_.end(false);
     }
-    if (part_ == int(rules_.size()) - 1 && closed_ && FinishTyping()) completed_ = edit_.text();
+    if (part_ != int(rules_.size()) - 1 || !closed_) return;
+    // Open to Backspace from the moment the value is taken, for whatever hears of it then.
+    completed_ = QString();
+    if (FinishTyping())
+        completed_ = edit_.text();
+    else
+        completed_.reset();
+}
+
+void BoxTyping::closeCompleted() {
+    if (!completed_) return;
+    completed_.reset();
+    typingClosed();
 }
 
 bool BoxTyping::FinishTyping() {
-    if (!typing_) return true;
+    if (!typing_) {
+        closeCompleted();
+        return true;
+    }
     typing_ = false;
     if (takeTyped(true)) return true;
     const QString typed = typedText();
@@ -151,7 +167,10 @@ bool BoxTyping::typingKeyPress(QKeyEvent* event) {
     // Backspace just after a value completed takes back its last key: she goes on typing.
     const bool resume =
         backspace && !typing_ && completed_ && *completed_ == edit_.text() && !box_.isReadOnly();
-    completed_.reset();
+    if (resume)
+        completed_.reset();
+    else
+        closeCompleted();
     if (plain && !box_.isReadOnly() && (IsDigit(c) || (typing_ && separator))) {
         if (!typing_) {
             // The first digit starts a new value, wherever the cursor stood.
@@ -177,6 +196,12 @@ bool BoxTyping::typingKeyPress(QKeyEvent* event) {
         event->accept();
         return true;
     }
+    // A letter of the other layout or a stray sign while she types: passed over, so that the
+    // digits after it go on with the value rather than start another.
+    if (typing_ && plain && !c.isNull() && c.isPrint()) {
+        event->accept();
+        return true;
+    }
     if (typing_ && !FinishTyping()) {
         event->accept();
         return true;
@@ -185,12 +210,12 @@ bool BoxTyping::typingKeyPress(QKeyEvent* event) {
 }
 
 bool BoxTyping::typingMousePress() {
-    completed_.reset();
+    closeCompleted();
     return !FinishTyping();
 }
 
 void BoxTyping::typingFocusOut() {
-    completed_.reset();
+    closeCompleted();
     if (!typing_ || finishing_) return;
     leaving_ = true;
     FinishTyping();

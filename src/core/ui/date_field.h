@@ -36,7 +36,8 @@ void RefuseTyped(QAbstractSpinBox* box, const QString& message, bool leaving);
 // that does not exist is refused and the value from before stays. Backspace takes back the last
 // character typed, also just after the value was completed while the box still shows it, and
 // she goes on typing; nothing left gives back the value from before. A key that is only a
-// modifier neither ends nor changes the typing.
+// modifier neither ends nor changes the typing, and one that types neither a digit nor a
+// separator (a letter of the other layout, a stray sign) is passed over while she types.
 class BoxTyping {
   public:
     struct Part {
@@ -45,9 +46,12 @@ class BoxTyping {
     };
 
     bool isTyping() const { return typing_; }
+    // She types, or may still take back the last key of the value she has just completed: the
+    // value is not yet the one her typing ends with.
+    bool isOpen() const { return typing_ || completed_.has_value(); }
     // Ends the typing: the typed value is shown and true returned, or, for one that does not
     // exist, the user is told, the value from before stays and false is returned. True when
-    // nothing is being typed.
+    // nothing is being typed. A value just completed is no longer open to Backspace.
     bool FinishTyping();
 
   protected:
@@ -77,9 +81,13 @@ class BoxTyping {
     virtual void giveBack() = 0;
     // The message for a value that does not exist.
     virtual QString refusal(const QString& typed) const = 0;
+    // The value just completed is the one her typing ends with: she went on past it.
+    virtual void typingClosed() {}
 
   private:
     void type(QChar c);
+    // A value just completed is no longer open to Backspace.
+    void closeCompleted();
     void retype();
     void showTyped();
 
@@ -128,6 +136,9 @@ class DateField : public QDateEdit, public BoxTyping {
     // the typing finished by a key, a click or leaving the box). Never a half-typed date:
     // dateChanged follows every key, this waits for the date she meant.
     void dateEntered(const QDate& date);
+    // The date she completed by its year is the one her typing ends with: she left the box,
+    // clicked, or pressed a key other than the Backspace that takes back the year's last digit.
+    void typingEnded();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -141,6 +152,7 @@ class DateField : public QDateEdit, public BoxTyping {
     bool takeTyped(bool finished) override;
     void giveBack() override;
     QString refusal(const QString& typed) const override;
+    void typingClosed() override { emit typingEnded(); }
     // The date the typed parts make, the rest taken from the date shown before. Invalid when
     // it does not exist.
     QDate typedDate(bool finished) const;
@@ -155,7 +167,9 @@ class DateField : public QDateEdit, public BoxTyping {
 
 // A time box, "H:mm": the hours take two digits (one from 3 up) or end at a separator, the
 // minutes two more ("23:59", "2359" and "930" give 23:59 and 9:30; "8" gives 8:00); a time that
-// does not exist ("24:00", "9:75") is refused. The date part is kept as it is.
+// does not exist ("24:00", "9:75") is refused. The key that carries ":" separates without its
+// Shift too, on either layout (";" on the Latin one, "ж" on the Russian one). The date part is
+// kept as it is.
 class TimeField : public QTimeEdit, public BoxTyping {
     Q_OBJECT
 

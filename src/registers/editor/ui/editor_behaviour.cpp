@@ -287,6 +287,14 @@ QString TextOf(const frmSD1& w, int i) {
     return i >= 0 && i < int(w.Text1.size()) && w.Text1[size_t(i)] ? w.Text1[size_t(i)]->text()
                                                                    : QString();
 }
+// The use-by date shown is empty or the editor's own proposal, not a date she has (stored or
+// typed).
+bool UseByIsProposal(const frmSD1& w) {
+    const DateField* useBy = w.DateAt(4);
+    return useBy &&
+           (useBy->isEmpty() || (!useBy->enteredByHand() && useBy->value() == w.UseBy.proposed));
+}
+
 // Refills list i with `items`; the list ends without a choice and no click rule runs.
 void Refill(frmSD1& w, int i, const QList<LookupItem>& items) {
     if (i < 0 || i >= int(w.Cm1.size()) || !w.Cm1[size_t(i)]) return;
@@ -330,8 +338,17 @@ void RecordEditorBehaviour::FieldChanged(frmSD1& w, int i) {
         const int control = w.FieldIndexByCaption(QStringLiteral("Контроль"));
         if (w.DateValue(3).isValid()) w.SetDateValue(control, w.DateValue(3).addDays(3));
     }
-    if (code == RegStock && i == 7 && Chosen(w, 0) && StockKeeping(*App().AppDb))
+    // A stock row's proposal counts from its delivery date; her own use-by date stays.
+    if (code == RegStock && i == 7 && Chosen(w, 0) && UseByIsProposal(w) &&
+        StockKeeping(*App().AppDb))
         ComputeExpiryDate(w);
+    if ((code == RegReceipts || code == RegStock) && i == 4) {
+        // A date she types is hers, for the medicine chosen.
+        if (const DateField* useBy = w.DateAt(4); useBy && useBy->enteredByHand()) {
+            w.UseBy.medicine = ChosenKeyOf(w, 0);
+            w.UseBy.hers.reset();
+        }
+    }
     if (const VaccineScreen* v = VaccineScreenOf(code); v && v->date == i)
         RefillVaccineBatches(w, v->vaccine);
 }
@@ -503,18 +520,34 @@ void RecordEditorBehaviour::Cm1_Click(frmSD1& w, int i) {
         if (v && i == v->vaccine) RefillVaccineBatches(w, v->vaccine);
         const bool newRecord = App().CurrentRecordId == 0 && !App().CopyMode;
         if (i == 0 && (code == RegReceipts || (code == RegStock && newRecord)))
-            ComputeExpiryDate(w);
+            ProposeUseByForMedicine(w);
     }
     if (code == RegChildren && i == 20) ToggleReleaseFields(w);
     if (code == RegChildren && i >= 14 && i <= 16) CheckDuplicateIllnesses(w);
 }
 
 void RecordEditorBehaviour::Cm1_KeyDown(frmSD1& w, int i, int) {
-    // A receipt line proposes its use-by date again on every key in "Средство", with stock
-    // keeping or without; a date she gave it herself stays: a Tab passing through the list
-    // would otherwise replace it without a word.
-    if (w.EditorCode != RegReceipts || i != 0) return;
-    if (const DateField* useBy = w.DateAt(4); useBy && useBy->enteredByHand()) return;
+    // A receipt line proposes its use-by date on a key in "Средство", with stock keeping or
+    // without, once another medicine is chosen there; a Tab passing through the list leaves
+    // the date as it is.
+    if (w.EditorCode == RegReceipts && i == 0) ProposeUseByForMedicine(w);
+}
+
+void RecordEditorBehaviour::ProposeUseByForMedicine(frmSD1& w) {
+    const DateField* useBy = w.DateAt(4);
+    if (!useBy) return;
+    const std::optional<qint32> medicine = ChosenKeyOf(w, 0);
+    if (!useBy->isEmpty() && medicine == w.UseBy.medicine) return;
+    // Back on the medicine of her own date (a name typed through others): her date again.
+    if (w.UseBy.hers && w.UseBy.hers->first == medicine) {
+        const QDate hers = w.UseBy.hers->second;
+        w.UseBy.hers.reset();
+        w.SetDateValue(4, hers);
+        w.UseBy.medicine = medicine;
+        return;
+    }
+    if (!useBy->isEmpty() && !UseByIsProposal(w) && !w.UseBy.hers)
+        w.UseBy.hers = std::pair(w.UseBy.medicine, useBy->value());
     ComputeExpiryDate(w);
 }
 
@@ -625,9 +658,16 @@ void RecordEditorBehaviour::ShowBatchDetails(frmSD1& w, int batch) {
 
 void RecordEditorBehaviour::ComputeExpiryDate(frmSD1& w) {
     if ((w.EditorCode != RegReceipts && w.EditorCode != RegStock) || !App().AppDb) return;
-    if (const auto date = ProposedUseByDate(*App().AppDb, App().ParentRecordId, ChosenKeyOf(w, 0),
-                                            QDate::currentDate()))
-        w.SetDateValue(4, *date);
+    // A receipt line counts from its receipt's date, a stock row from its delivery date.
+    const bool receiptLine = w.EditorCode == RegReceipts;
+    const QDate delivery = receiptLine ? QDate() : w.DateValue(7);
+    const auto date =
+        ProposedUseByDate(*App().AppDb, receiptLine ? App().ParentRecordId : 0, ChosenKeyOf(w, 0),
+                          delivery.isValid() ? delivery : QDate::currentDate());
+    if (!date) return;
+    w.UseBy.proposed = *date;
+    w.UseBy.medicine = ChosenKeyOf(w, 0);
+    w.SetDateValue(4, *date);
 }
 
 void RecordEditorBehaviour::ShowStockRemainder(frmSD1& w) {

@@ -36,6 +36,10 @@ class RecordEditorBehaviour : public EditorEvents {
     void RefillVaccineBatches(frmSD1& window, int vaccineField);
     void CheckDuplicateIllnesses(frmSD1& window);
     void ToggleReleaseFields(frmSD1& window);
+    // Proposes the use-by date of a receipt line or a stock row where the date shown belongs to
+    // another medicine than the one chosen, or is empty. Her own date that a proposal replaces
+    // comes back when she returns to its medicine.
+    void ProposeUseByForMedicine(frmSD1& window);
 };
 
 }  // namespace kv::registers::editor::ui

@@ -258,6 +258,7 @@ bool frmSD1::Form_Load() {
     for (int i = 0; i < int(Fields.size()) && i < int(Cm1.size()); ++i)
         if (Cm1[size_t(i)] && Cm1[size_t(i)]->currentIndex() >= 0)
             openedChoices_[size_t(i)] = ChosenKey(i);
+    if (!openedChoices_.empty()) UseBy.medicine = openedChoices_[0];
     IsLoading = false;
     return true;
 }

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QString>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/dao/recordset.h"
@@ -100,6 +101,15 @@ class frmSD1 : public QDialog, public FieldControls {
     QDate LoadedHistoryDate;
     std::vector<EditorField> Fields;
     ScreenContext Context;
+    // The use-by date of a receipt line or a stock row: the medicine the date shown belongs to
+    // (it was loaded, proposed or typed for it), the date the editor last proposed, and her own
+    // date (stored or typed) that a proposal for another medicine put aside.
+    struct UseByState {
+        std::optional<qint32> medicine;
+        QDate proposed;
+        std::optional<std::pair<std::optional<qint32>, QDate>> hers;
+    };
+    UseByState UseBy;
 
     // The control arrays are the FieldControls'. The text of the value each field was loaded with
     // (a list: its chosen index, "-1" none).

@@ -222,11 +222,9 @@ void frmSprav::buildControls() {
         picker->setGeometry(px(i * kPickerWidthTwips), 0, px(kPickerWidthTwips), px(315));
         picker->hide();
         // The period changes by the date she meant, not by each digit on the way to it.
-        connect(picker, &kv::core::DateField::dateEntered, this, [this, i] {
-            if (filling_) return;
-            ++periodChanges_;
-            i == 0 ? DTPicker2_Change() : DTPicker3_Change();
-        });
+        connect(picker, &kv::core::DateField::dateEntered, this, [this, i] { periodEntered(i); });
+        connect(picker, &kv::core::DateField::typingEnded, this,
+                [this, i] { periodTypingEnded(i); });
         pickers_[std::size_t(i)] = picker;
     }
     for (int i = 0; i < 3; ++i) {
@@ -625,9 +623,27 @@ void frmSprav::selectByData(int index, qint32 data) {
 bool frmSprav::takeTypedDates() {
     bool taken = true;
     for (QDateEdit* picker : pickers_)
-        if (auto* field = qobject_cast<kv::core::DateField*>(picker); field && field->isTyping())
+        if (auto* field = qobject_cast<kv::core::DateField*>(picker); field && field->isOpen())
             taken = field->FinishTyping() && taken;
     return taken;
+}
+
+void frmSprav::periodEntered(int i) {
+    if (filling_) return;
+    // A year just completed may still lose its last digit to Backspace: a date past the other
+    // end moves nothing yet, lest "2028", Backspace, "6" leave the other end on 2028.
+    const auto* field = qobject_cast<kv::core::DateField*>(pickers_[std::size_t(i)]);
+    periodPending_[std::size_t(i)] =
+        field && field->isOpen() && pickers_[0]->date() > pickers_[1]->date();
+    if (periodPending_[std::size_t(i)]) return;
+    ++periodChanges_;
+    i == 0 ? DTPicker2_Change() : DTPicker3_Change();
+}
+
+void frmSprav::periodTypingEnded(int i) {
+    if (!std::exchange(periodPending_[std::size_t(i)], false) || filling_) return;
+    ++periodChanges_;
+    i == 0 ? DTPicker2_Change() : DTPicker3_Change();
 }
 
 void frmSprav::DTPicker2_Change() {

@@ -139,6 +139,9 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     // Finishes a date still being typed in either period box (its change runs); false when a
     // typed date was refused.
     bool takeTypedDates();
+    // A period date entered in picker `i` (0 start, 1 end), or her typing of it ended.
+    void periodEntered(int i);
+    void periodTypingEnded(int i);
     std::optional<qint32> chosenData(int index) const;
     void selectByData(int index, qint32 data);
     // Keeps the entry chosen in Cm1(index) by its key, for the window's next opening.
@@ -215,6 +218,9 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     std::optional<KeptLists> keepOnFill_;     // the next fill selects these rows, not the top one
     std::optional<KeptRows> keepOnComplete_;  // the same, for the upper list read in pieces
     QTimer* fillTimer_ = nullptr;
+    // A period date she completed on the wrong side of the other end, while she may still take
+    // back its last digit: the order is kept when her typing ends, with the date it ends with.
+    std::array<bool, 2> periodPending_{};
     bool active_ = false;
     QString statusText_;
     ListPart statusList_ = ListPart::Upper;  // the list the status line counts

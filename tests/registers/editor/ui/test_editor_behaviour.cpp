@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -346,9 +347,9 @@ class TestEditorBehaviour : public QObject {
         QVERIFY(!w->IsModified);
     }
 
-    // Every key in "Средство" of a receipt line proposes the use-by date from the receipt's
-    // date and the medicine's shelf life, with stock keeping off too; the list's own choice
-    // alone does not then.
+    // A key in "Средство" of a receipt line proposes the use-by date of another medicine chosen
+    // there from the receipt's date and the medicine's shelf life, with stock keeping off too;
+    // the list's own choice alone does not then.
     void receiptLineUseByOnKey() {
         for (const char* sql : {"UPDATE INF SET VestSkl = 0",
                                 "INSERT INTO receipt (id, rdate) VALUES (7, '2024-01-10')",
@@ -428,6 +429,113 @@ class TestEditorBehaviour : public QObject {
                  QDate(2028, 12, 31));
         App().AppDb->Execute(QStringLiteral("UPDATE INF SET VestSkl = -1"));
         App().ParentRecordId = 0;
+    }
+
+    // A stored use-by date is hers: a line opened again in a new editor (as after a restart),
+    // the focus passing through "Средство" with Tab and back, and OK store the date as it was,
+    // on a receipt line and a stock row, with stock keeping and without. On the receipt line
+    // another medicine proposes its own date, and the stored one comes back with its medicine.
+    // A stock row's delivery date changed leaves her date; an empty one is proposed from the
+    // delivery date, not from today.
+    void storedUseByKept_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("stockKeeping");
+        QTest::newRow("receipt line, stock keeping") << int(RegReceipts) << true;
+        QTest::newRow("receipt line, no stock keeping") << int(RegReceipts) << false;
+        QTest::newRow("stock row, stock keeping") << int(RegStock) << true;
+        QTest::newRow("stock row, no stock keeping") << int(RegStock) << false;
+    }
+    void storedUseByKept() {
+        QFETCH(int, code);
+        QFETCH(bool, stockKeeping);
+        const qint32 id = (code == RegReceipts ? 840 : 850) + (stockKeeping ? 1 : 0);
+        const QDate stored(2028, 12, 31);
+        const QString status = code == RegReceipts ? QStringLiteral("0") : QStringLiteral("-1");
+        for (const QString& sql :
+             {QStringLiteral("INSERT INTO receipt (id, rdate) VALUES (%1, '2024-01-10')"),
+              QStringLiteral("INSERT INTO meds (IDM, mname, time_storage, time_period) VALUES "
+                             "(%1, 'Йод %1', 2, 4)"),
+              QStringLiteral("INSERT INTO meds (IDM, mname, time_storage, time_period) VALUES "
+                             "(%1 + 100, 'Вата %1', 1, 5)"),
+              QStringLiteral(
+                  "INSERT INTO storage (id, IDM, quantity, cost, status, id_receipt, rddate, "
+                  "date_realization) VALUES (%1, %1, 3, 2, STATUS, %1, '2024-02-01', "
+                  "'2028-12-31')"),
+              QStringLiteral("INSERT INTO storage (id, IDM, quantity, cost, status, rddate) VALUES "
+                             "(%1 + 100, %1, 3, 2, -1, '2024-02-01')")})
+            App().AppDb->Execute(QString(sql).replace(QStringLiteral("STATUS"), status).arg(id));
+        App().AppDb->Execute(QStringLiteral("UPDATE INF SET VestSkl = ?"), {stockKeeping ? -1 : 0});
+        const auto cleanUp = qScopeGuard([] {
+            App().AppDb->Execute(QStringLiteral("UPDATE INF SET VestSkl = -1"));
+            App().ParentRecordId = 0;
+        });
+        kv::messages::ScriptedAnswerer answers;
+        const auto open = [&](qint32 row) {
+            auto& app = App();
+            app.CurrentRegisterCode = RegisterCode(code);
+            app.CurrentRecordId = row;
+            app.CopyMode = false;
+            // The documents window hands over the receipt; the stock list leaves it as it was.
+            app.ParentRecordId = id;
+            auto w = std::make_unique<frmSD1>();
+            if (!w->Form_Load()) return std::unique_ptr<frmSD1>();
+            w->show();
+            QApplication::setActiveWindow(w.get());
+            if (!QTest::qWaitForWindowActive(w.get())) return std::unique_ptr<frmSD1>();
+            return w;
+        };
+        const auto storedDate = [](qint32 row) {
+            return kv::database::LookupValue(*App().AppDb,
+                                             QStringLiteral("select * from storage where id = ?"),
+                                             QStringLiteral("date_realization"), {row})
+                .toDate();
+        };
+        {
+            auto w = open(id);
+            QVERIFY(w);
+            QCOMPARE(w->DateValue(4), stored);
+            QComboBox* medicine = w->Cm1[0];
+            medicine->setFocus(Qt::TabFocusReason);
+            kv::test::TypeAsKeyboard(medicine, QStringLiteral("\t"));
+            QVERIFY(QApplication::focusWidget() != medicine);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(QApplication::focusWidget(), medicine);
+            kv::test::TypeAsKeyboard(medicine, QStringLiteral("\t"));
+            QCOMPARE(w->DateValue(4), stored);
+            if (code == RegReceipts) {
+                // Another medicine: its own date; back to the stored one: the stored date.
+                medicine->setFocus(Qt::TabFocusReason);
+                medicine->setCurrentIndex(medicine->findData(id + 100));
+                QTest::keyClick(medicine, Qt::Key_End);
+                QCOMPARE(w->DateValue(4), QDate(2025, 1, 10));
+                medicine->setCurrentIndex(medicine->findData(id));
+                QTest::keyClick(medicine, Qt::Key_End);
+                QCOMPARE(w->DateValue(4), stored);
+            } else {
+                DateField* delivery = w->DateAt(7);
+                QVERIFY(delivery && delivery->isEnabled());
+                delivery->setFocus(Qt::TabFocusReason);
+                kv::test::TypeAsKeyboard(delivery, QStringLiteral("01.03.2024\t"));
+                QCOMPARE(w->DateValue(7), QDate(2024, 3, 1));
+                QCOMPARE(w->DateValue(4), stored);
+            }
+            w->Ok->click();
+            QVERIFY2(answers.messages().isEmpty(), qPrintable(answers.messages().value(0).text));
+            QCOMPARE(w->result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(storedDate(id), stored);
+        if (code != RegStock || !stockKeeping) return;
+        // A stock row without a use-by date: proposed from the delivery date typed.
+        auto w = open(id + 100);
+        QVERIFY(w);
+        QVERIFY(!w->DateValue(4).isValid());
+        DateField* delivery = w->DateAt(7);
+        delivery->setFocus(Qt::TabFocusReason);
+        kv::test::TypeAsKeyboard(delivery, QStringLiteral("01.03.2024\t"));
+        QCOMPARE(w->DateValue(4), QDate(2024, 5, 1));
+        w->Ok->click();
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(storedDate(id + 100), QDate(2024, 5, 1));
     }
 
     // A text field entered, by Enter or by the program, has its whole text selected; so has

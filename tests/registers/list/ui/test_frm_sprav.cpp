@@ -640,8 +640,13 @@ class TestFrmSprav : public QObject {
         QCOMPARE(w->DTPicker3()->date(), QDate(2027, 1, 20));
         QCOMPARE(int(reloads.size()), perReload);
 
-        // A start typed after the end: exchanged once, the typed date becoming the end.
+        // A start typed after the end: nothing moves while its year's last digit may still be
+        // taken back; once she goes on, exchanged once, the typed date becoming the end.
         typeInto(w->DTPicker2(), "25.12.2026");
+        QCOMPARE(w->DTPicker2()->date(), QDate(2026, 12, 25));
+        QCOMPARE(w->DTPicker3()->date(), QDate(2026, 12, 13));
+        QCOMPARE(int(reloads.size()), 0);
+        QTest::keyClick(w->DTPicker2(), Qt::Key_Tab);
         QCOMPARE(w->DTPicker2()->date(), QDate(2026, 12, 13));
         QCOMPARE(w->DTPicker3()->date(), QDate(2026, 12, 25));
         QCOMPARE(FindSetting(user, "DTP25_1"), std::optional<QString>("2026-12-13"));
@@ -658,6 +663,70 @@ class TestFrmSprav : public QObject {
         QCOMPARE(FindSetting(user, "DTP25_2"), std::optional<QString>("2026-12-10"));
         QCOMPARE(int(reloads.size()), perReload);
         frmSprav::ReportShower() = [](const kv::reports::Report&) {};
+    }
+
+    // The rule that keeps the start on or before the end applies to the date her typing ends
+    // with, when it ends (Tab, Enter, a click elsewhere), not to a year completed on the way:
+    // "05.11.2028", Backspace, "6" in the start leaves the end where it was; the same from the
+    // end; a date past the other end changes places with it once she goes on. Both layouts.
+    void periodOrderWhenTypingEnds_data() {
+        QTest::addColumn<int>("box");  // 0 the start, 1 the end
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<QDate>("end");
+        QTest::addColumn<bool>("russian");  // typed on the Russian layout
+        const QDate dec1(2026, 12, 1), dec13(2026, 12, 13);
+        const struct {
+            const char* name;
+            int box;
+            QDate from, to;
+            const char16_t* typed;
+            QDate start, end;
+        } rows[] = {
+            {"start 2028, back to 2026",
+             0,
+             {2026, 11, 1},
+             {2027, 11, 5},
+             u"05.11.2028\b6\t",
+             {2026, 11, 5},
+             {2027, 11, 5}},
+            {"end 2025, back to 2027", 1, dec1, dec13, u"05.12.2025\b7\t", dec1, {2027, 12, 5}},
+            {"start past the end, Tab", 0, dec1, dec13, u"25.12.2026\t", dec13, {2026, 12, 25}},
+            {"start past the end, Enter", 0, dec1, dec13, u"25.12.2026\n", dec13, {2026, 12, 25}},
+            {"end before the start, Tab", 1, dec1, dec13, u"20.11.2026\t", {2026, 11, 20}, dec1},
+            {"short year past the end, Tab", 0, dec1, dec13, u"25.12.26\t", dec13, {2026, 12, 25}},
+        };
+        for (const auto& r : rows)
+            for (const bool russian : {false, true})
+                QTest::addRow("%s%s", r.name, russian ? " (ru)" : "")
+                    << r.box << r.from << r.to << QString::fromUtf16(r.typed) << r.start << r.end
+                    << russian;
+    }
+    void periodOrderWhenTypingEnds() {
+        QFETCH(int, box);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QString, typed);
+        QFETCH(QDate, start);
+        QFETCH(QDate, end);
+        QFETCH(bool, russian);
+        using kv::settings::FindSetting;
+        const QString user = kv::core::kUserSection;
+        auto w = open(25);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->SetPeriod(from, to, false, false);
+        QDateEdit* picker = box == 0 ? w->DTPicker2() : w->DTPicker3();
+        picker->setFocus(Qt::TabFocusReason);
+        kv::test::TypeAsKeyboard(
+            picker, typed, russian ? kv::test::KeyboardLayout::Ru : kv::test::KeyboardLayout::Us);
+        QCOMPARE(w->DTPicker2()->date(), start);
+        QCOMPARE(w->DTPicker3()->date(), end);
+        QCOMPARE(FindSetting(user, "DTP25_1"), std::optional<QString>(DateSettingText(start)));
+        QCOMPARE(FindSetting(user, "DTP25_2"), std::optional<QString>(DateSettingText(end)));
     }
 
     // In the stock register the batches below follow the medicine above by keyboard too:
