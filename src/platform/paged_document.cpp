@@ -1200,13 +1200,13 @@ Layout LayOut(const Document& document, const QPageLayout& pageLayout) {
             header(true);
         };
         // The header never stands alone at the foot of a page; a table kept whole starts a page
-        // where the rest of this one does not hold it and a page does.
+        // where the rest of this one does not hold it, also where it is longer than a page.
         const double first = headerRows < rows.size() ? rows[headerRows].height : 0;
         double whole = 0;
         for (const PreparedRow& row : rows)
             whole += row.height;
-        if (!pages.atTop() && (headerHeight + first > pages.room() ||
-                               (t.wholeOnPage && whole > pages.room() && whole <= pageRoom)))
+        if (!pages.atTop() &&
+            (headerHeight + first > pages.room() || (t.wholeOnPage && whole > pages.room())))
             pages.newPage();
         header(false);
         bool bodyOnPage = false;

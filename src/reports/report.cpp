@@ -273,7 +273,7 @@ bool ExportPdf(const Report& report, const QString& path, QString* error) {
 
 Report GeneralReport(const QString& title, const QStringList& headers,
                      const QVector<QStringList>& rows, const QStringList& filterLines,
-                     const QString& institution) {
+                     const QString& institution, int namingColumns) {
     Report r;
     r.title = title;
     r.institution = institution;
@@ -285,18 +285,9 @@ Report GeneralReport(const QString& title, const QStringList& headers,
     r.notes << QStringLiteral("Всего записей: %1").arg(rows.size());
     r.orientation = headers.size() > 6 ? QPageLayout::Landscape : QPageLayout::Portrait;
     // A list of more columns than a page holds with its words whole is printed in parts rather
-    // than with its words broken, each beside the columns up to the first that names its rows
-    // (a surname, a medicine: a text of letters), not beside a mark such as "да".
-    const auto names = [&](qsizetype c) {
-        return std::any_of(rows.begin(), rows.end(), [&](const QStringList& row) {
-            const QString v = row.value(c).trimmed();
-            return v.size() >= 3 && v.front().isLetter();
-        });
-    };
-    qsizetype kept = 0;
-    while (kept < headers.size() && !names(kept))
-        ++kept;
-    r.keptColumns = kept < headers.size() ? int(kept) + 1 : 1;
+    // than with its words broken, each beside the columns that name its rows.
+    r.keptColumns =
+        int(std::clamp<qsizetype>(namingColumns, 1, std::max<qsizetype>(1, headers.size())));
     return r;
 }
 

@@ -100,9 +100,11 @@ QPageLayout PageLayout(const Report& report);
 bool ExportPdf(const Report& report, const QString& path, QString* error = nullptr);
 
 // The printed form of a list: its visible column headers and rows under a title, with the
-// window's filter lines, landscape when the columns are many.
+// window's filter lines, landscape when the columns are many. `namingColumns`: how many columns,
+// from the first, reach those that name the rows (as the list's definition says), which every
+// part repeats where the list is printed in parts.
 Report GeneralReport(const QString& title, const QStringList& headers,
                      const QVector<QStringList>& rows, const QStringList& filterLines,
-                     const QString& institution = {});
+                     const QString& institution = {}, int namingColumns = 1);
 
 }  // namespace kv::reports

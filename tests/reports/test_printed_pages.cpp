@@ -150,11 +150,12 @@ Report StoreroomReport(Database& db) {
 // characters and names that break badly by syllable ("Смирнова Дарья"), ill in March with
 // diseases whose short names fill their column ("Скарлатина", "Пневмония", "Ветр.оспа") and
 // shorter ones ("ОРВИ", "Бронхит"), and marked present or absent on the working days. The
-// register of `form` is built from the grid and everything is rolled back after.
+// register of `form` is built from the grid and everything is rolled back after. With `groups`
+// 2, the age group's second group has a child of each name too.
 const QString kLongName =
     QStringLiteral("Константинопольская-Задунайская Анастасия-Виктория-Елизавета");
 
-Report LongNamesForm(Database& db, RegisterCode code, kv::reports::GridForm form) {
+Report LongNamesForm(Database& db, RegisterCode code, kv::reports::GridForm form, int groups = 1) {
     kv::dao::Transaction keep(db);
     const QStringList diseases{"Скарлатина", "Пневмония", "Ветр.оспа", "ОРВИ", "Бронхит"};
     for (const QString& d : diseases)
@@ -182,15 +183,20 @@ Report LongNamesForm(Database& db, RegisterCode code, kv::reports::GridForm form
                             "Макарова Станислава",
                             "Захаров Святогор",
                             kLongName};
-    for (const QString& n : names) {
+    // In each of `groups` groups of the age group, one child of each name.
+    QVector<std::pair<QString, int>> children;
+    for (int group = 1; group <= groups; ++group)
+        for (const QString& n : names)
+            children.push_back({n, group});
+    for (const auto& [n, group] : children) {
         const qsizetype blank = n.indexOf(u' ');
         db.Execute(QStringLiteral("INSERT INTO child (fam, name_sh, IDG, pol, date_arrival, "
-                                  "status) VALUES (?, ?, 1, 0, ?, 0)"),
-                   {n.left(blank), n.mid(blank + 1), QDate(2023, 9, 1)});
+                                  "status) VALUES (?, ?, ?, 0, ?, 0)"),
+                   {n.left(blank), n.mid(blank + 1), group, QDate(2023, 9, 1)});
         const qint64 id = db.LastInsertId();
         db.Execute(QStringLiteral("INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (?, "
-                                  "0, 1, ?)"),
-                   {id, QDate(2023, 9, 1)});
+                                  "0, ?, ?)"),
+                   {id, group, QDate(2023, 9, 1)});
         // Ill for about a week, at a time of the month that moves with the child; present on
         // the other working days.
         const int k = int(id % 5);
@@ -207,13 +213,14 @@ Report LongNamesForm(Database& db, RegisterCode code, kv::reports::GridForm form
     return GridForm(db, code, form);
 }
 
-// The print of the children's list: every column it shows, over children as a list holds them,
-// some with few fields filled and short texts, some with every field and long texts.
+// The print of the children's list: every column it shows, over children as a list holds them
+// («нет» or «да» under "Выпущен"), some with few fields filled and short texts, some with every
+// field and long texts.
 Report ChildrenList() {
     QStringList headers;
     for (const kv::registers::ListColumn& c : kv::registers::ListDefinition(4)->upper)
         if (!c.Hidden()) headers << QString::fromUtf16(c.header);
-    const QStringList child{"",           "Кузнецов",
+    const QStringList child{"нет",        "Кузнецов",
                             "Александр",  "Владимирович",
                             "16.04.2019", "м",
                             "01.09.2022", "Кузнецова М. П.",
@@ -250,7 +257,9 @@ Report ChildrenList() {
             row << QString();
         rows << row;
     }
-    return kv::reports::GeneralReport(QStringLiteral("Дети"), headers, rows, {});
+    return kv::reports::GeneralReport(
+        QStringLiteral("Дети"), headers, rows, {}, {},
+        kv::registers::ListDefinition(4)->NamingColumnsShown(kv::registers::ListPart::Upper));
 }
 
 QVector<QPair<QString, Form>> Forms() {
@@ -496,6 +505,34 @@ class TestPrintedPages : public QObject {
                 QCOMPARE(on.size(), 1);
     }
 
+    // The illness register of an age group whose month is longer than a page in each part:
+    // every part begins its page (under its header), none in the middle of the page the part
+    // before it ends on.
+    void partsOfAnAgeGroupBeginTheirPages() {
+        const Report r = LongNamesForm(db(), kIllness, kv::reports::GridForm::IllnessRegister, 2);
+        QVERIFY(r.rows.size() > 45);
+        const auto doc = kv::reports::BuildDocument(r);
+        QCOMPARE(kv::test::PageFaultText(*doc, r.minFontSize), QString());
+        const kv::print::Layout layout = kv::print::LayOut(*doc, doc->pageLayout);
+        QMap<int, QPair<int, int>> pagesOfPart;  // first and last page
+        QMap<int, double> topOfPart;
+        for (const kv::print::PlacedRow& row : layout.rows) {
+            if (!pagesOfPart.contains(row.block)) {
+                pagesOfPart[row.block] = {row.page, row.page};
+                topOfPart[row.block] = row.rect.top();
+            }
+            pagesOfPart[row.block].second = row.page;
+        }
+        QVERIFY(pagesOfPart.size() >= 2);
+        QVERIFY(pagesOfPart.first().second > pagesOfPart.first().first);
+        int lastPage = pagesOfPart.first().second;
+        for (auto part = std::next(pagesOfPart.begin()); part != pagesOfPart.end(); ++part) {
+            QCOMPARE(part->first, lastPage + 1);
+            QCOMPARE(topOfPart[part.key()], 0.0);
+            lastPage = part->second;
+        }
+    }
+
     // The timesheet on form 0504608: the reasons' header on two lines at most, across; the
     // account number, which the program leaves to be written by hand, no wider than its header
     // on two lines.
@@ -551,16 +588,23 @@ class TestPrintedPages : public QObject {
     }
 
     // A list too wide for its words is printed in parts, each beside the row numbers and the
-    // columns up to the surname: the children's list with every field filled.
+    // columns up to those that name its rows, as the list's definition says: the children's list
+    // with every field filled, whose first column holds «нет» and «да», repeats the surname and
+    // the name in every part, each row's own.
     void listInPartsBesideTheNames() {
-        const auto doc = kv::reports::BuildDocument(ChildrenList());
+        const Report r = ChildrenList();
+        const auto doc = kv::reports::BuildDocument(r);
         int parts = 0;
         for (const auto& block : doc->blocks) {
             const auto* table = std::get_if<kv::print::Table>(&block);
             if (!table) continue;
             ++parts;
             QCOMPARE(table->rows[0][2].text, QStringLiteral("Фамилия"));
-            QCOMPARE(table->rows[1][2].text, QStringLiteral("Кузнецов"));
+            QCOMPARE(table->rows[0][3].text, QStringLiteral("Имя"));
+            for (int row = 0; row < r.rows.size(); ++row) {
+                QCOMPARE(table->rows[row + 1][2].text, r.rows[row][1]);
+                QCOMPARE(table->rows[row + 1][3].text, r.rows[row][2]);
+            }
         }
         QCOMPARE(parts, 2);
     }

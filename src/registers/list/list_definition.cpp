@@ -67,6 +67,19 @@ int ListLayout::NameColumn(ListPart part) const {
     return -1;
 }
 
+int ListLayout::NamingColumnsShown(ListPart part) const {
+    const std::vector<ListColumn>& columns = part == ListPart::Upper ? upper : lower;
+    int last = NameColumn(part);
+    if (last < 0) return 1;
+    const auto header = [&](int c) { return QString::fromUtf16(columns[size_t(c)].header); };
+    if (header(last) == u"Фамилия" && last + 1 < int(columns.size()) && header(last + 1) == u"Имя")
+        ++last;
+    int shown = 0;
+    for (int c = 0; c <= last; ++c)
+        shown += columns[size_t(c)].Hidden() ? 0 : 1;
+    return shown;
+}
+
 const ListLayout* ListDefinition(RegisterCode code) {
     const auto it = layouts().find(code);
     return it == layouts().end() ? nullptr : &it->second;

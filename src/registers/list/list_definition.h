@@ -74,6 +74,10 @@ struct ListLayout {
     // The list's name column, which typing searches: the shown column of surnames, full names or
     // names, else the first shown text that is no status flag; -1 for a list without text.
     int NameColumn(ListPart part) const;
+    // How many of the list's shown columns, from the first, reach the columns that name its
+    // rows: the name column and, beside a surname, the first name. A list printed in parts
+    // repeats them in every part. 1 for a list without a name column.
+    int NamingColumnsShown(ListPart part) const;
 };
 
 // The definition of `code`; nullptr for a code without one (36, 37, 38, 41, 42, 65 and every

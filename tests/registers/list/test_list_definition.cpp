@@ -247,6 +247,32 @@ class TestListDefinition : public QObject {
         const auto& columns = lower ? layout->lower : layout->upper;
         QCOMPARE(c < 0 ? QString() : text(columns[size_t(c)].header), header);
     }
+
+    // The columns a list printed in parts repeats: the shown ones up to those that name its rows,
+    // the surname with the name, never a flag alone.
+    void namingColumnsShown_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("last");  // the header of the last column repeated
+        QTest::newRow("children: the released flag, surname and name") << 4 << "Имя";
+        QTest::newRow("staff: the dismissed flag and the full name") << 6 << "ФИО";
+        QTest::newRow("vaccinations: up to the name") << 19 << "Фамилия и имя";
+        QTest::newRow("day cost: no text, the first column") << 54 << "";
+    }
+    void namingColumnsShown() {
+        QFETCH(int, code);
+        QFETCH(QString, last);
+        const ListLayout* layout = ListDefinition(RegisterCode(code));
+        QVERIFY(layout);
+        QStringList shown;
+        for (const ListColumn& c : layout->upper)
+            if (!c.Hidden()) shown << text(c.header);
+        const int n = layout->NamingColumnsShown(ListPart::Upper);
+        QVERIFY(n >= 1 && n <= shown.size());
+        if (!last.isEmpty())
+            QCOMPARE(shown[n - 1], last);
+        else
+            QCOMPARE(n, 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestListDefinition)
