@@ -265,6 +265,10 @@ Report PrintStaffExaminationRegister(Database& db, const QDate& from, const QDat
                 {QStringLiteral("Санминимум"), 3},
                 {QStringLiteral("Флюорография"), 2},
                 {QString(), 2}};
+    // Fifteen columns of dates and results: where the page is too narrow for every column's
+    // words, the register is printed in parts beside the names rather than with a result
+    // squeezed and broken by syllable.
+    r.keptColumns = 1;
     Recordset rs = db.OpenRecordset(
         QStringLiteral(
             "SELECT pm.pmdate, pm.nextdate, pm.angel, pm.geldate, pm.nextgeldate, pm.sundate, "

@@ -533,6 +533,54 @@ class TestPrintedPages : public QObject {
         }
     }
 
+    // The staff examinations of a month as a nurse keeps them: a dozen staff members, long
+    // names and posts among them, with every result ("положительный", "норма", "без
+    // патологии") and notes. No word breaks ("Поло-жи-тель-ный", "Нор-ма", "Ре-зуль-тат"):
+    // where the page is too narrow for the words of every column, the register is printed in
+    // parts beside the names, each column as wide as its words; no row of more than four lines,
+    // and the dozen on one page.
+    void staffExaminationsOfADozen() {
+        kv::dao::Transaction keep(db());
+        const char* const staff[] = {
+            "Соколова Татьяна Александровна", "Рождественская Елена Владимировна",
+            "Кузнецова Ольга Игоревна",       "Лебедева Наталья Михайловна",
+            "Смирнов Алексей Дмитриевич",     "Шереметьева-Голицына Мария Константиновна",
+            "Петрова Анна Васильевна",        "Андреев Павел Иванович",
+            "Волков Егор Петрович",           "Громова Светлана Николаевна"};
+        const char* const gel[] = {"отрицательный", "положительный", "не обнаружены"};
+        const char* const flur[] = {"норма", "патология", "без патологии", "очаговые изменения"};
+        const char* const notes[] = {"", "повторный анализ через месяц", "направлен к фтизиатру",
+                                     "допущена без ограничений, справка № 1234 от 04.03.2024"};
+        int k = 0;
+        for (const char* name : staff) {
+            db().Execute(QStringLiteral("INSERT INTO personal (pname, pdate, status, IDW, born) "
+                                        "VALUES (?, #01/10/2020#, 0, 2, #02/02/1980#)"),
+                         {QString::fromUtf8(name)});
+            const QDate date(2024, 3, 5 + k);
+            db().Execute(
+                QStringLiteral(
+                    "INSERT INTO personal_med (IDP, pmdate, nextdate, angel, geldate, "
+                    "nextgeldate, cur2, sundate, nextsundate, flur, flurdate, dop, comment) VALUES "
+                    "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {db().LastInsertId(), date, date.addYears(1), QString::fromUtf8(gel[k % 3]), date,
+                 date.addYears(1), k % 3 ? -1 : 0, date, date.addYears(2),
+                 QString::fromUtf8(flur[k % 4]), date.addDays(-10), k % 4 ? -1 : 0,
+                 QString::fromUtf8(notes[k % 4])});
+            ++k;
+        }
+        const Report r = kv::reports::PrintStaffExaminationRegister(db(), kMarch1, kMarch31);
+        QCOMPARE(r.rows.size(), 12);
+        const auto doc = kv::reports::BuildDocument(r);
+        QCOMPARE(kv::test::PageFaultText(*doc, r.minFontSize), QString());
+        const kv::print::Layout layout = kv::print::LayOut(*doc, doc->pageLayout);
+        QCOMPARE(layout.pages.size(), 1);
+        const double line =
+            QFontMetricsF(layout.fonts.first(), kv::print::LayoutDevice()).lineSpacing();
+        for (const kv::print::PlacedRow& row : layout.rows)
+            QVERIFY2(row.repeatedHeader || row.row < 2 || row.rect.height() < 4.5 * line,
+                     qPrintable(QString::number(row.rect.height() / line)));
+    }
+
     // The timesheet on form 0504608: the reasons' header on two lines at most, across; the
     // account number, which the program leaves to be written by hand, no wider than its header
     // on two lines.
