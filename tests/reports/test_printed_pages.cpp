@@ -506,8 +506,8 @@ class TestPrintedPages : public QObject {
     }
 
     // The illness register of an age group whose month is longer than a page in each part:
-    // every part begins its page (under its header), none in the middle of the page the part
-    // before it ends on.
+    // the first part begins under the title, every other one its own page (under its header),
+    // none in the middle of the page the part before it ends on.
     void partsOfAnAgeGroupBeginTheirPages() {
         const Report r = LongNamesForm(db(), kIllness, kv::reports::GridForm::IllnessRegister, 2);
         QVERIFY(r.rows.size() > 45);
@@ -524,7 +524,9 @@ class TestPrintedPages : public QObject {
             pagesOfPart[row.block].second = row.page;
         }
         QVERIFY(pagesOfPart.size() >= 2);
-        QVERIFY(pagesOfPart.first().second > pagesOfPart.first().first);
+        // The first under the title, longer than a page.
+        QCOMPARE(pagesOfPart.first().first, 0);
+        QVERIFY(pagesOfPart.first().second > 0);
         int lastPage = pagesOfPart.first().second;
         for (auto part = std::next(pagesOfPart.begin()); part != pagesOfPart.end(); ++part) {
             QCOMPARE(part->first, lastPage + 1);
