@@ -1118,13 +1118,20 @@ double MinimumTableWidth(const Table& table) {
     return Sum(Minimums(table, Measure(table, m, table.points, table.points), Shape{}));
 }
 
-bool FitsWhole(const Table& table, double width) {
-    if (!FontsMeasurable() || table.columns <= 0 || table.rows.isEmpty()) return true;
+TableExtent MeasureTable(const Table& table, double width) {
+    TableExtent extent;
+    if (!FontsMeasurable() || table.columns <= 0 || table.rows.isEmpty()) return extent;
     QVector<QFont> fonts;
     Measurer m(fonts);
     QStringList broken;
-    Prepare(table, m, Fit(table, m, width), broken);
-    return broken.isEmpty();
+    for (const PreparedRow& row : Prepare(table, m, Fit(table, m, width), broken))
+        extent.height += row.height;
+    extent.whole = broken.isEmpty();
+    return extent;
+}
+
+bool FitsWhole(const Table& table, double width) {
+    return MeasureTable(table, width).whole;
 }
 
 Layout LayOut(const Document& document, const QPageLayout& pageLayout) {

@@ -167,6 +167,14 @@ double MinimumTableWidth(const Table& table);
 // its headers and marks written upwards as far as that goes).
 bool FitsWhole(const Table& table, double width);
 
+// The table laid out `width` wide: whether it keeps every word whole, as FitsWhole says, and
+// the height of its rows, the header once, in layout units.
+struct TableExtent {
+    bool whole = true;
+    double height = 0;
+};
+TableExtent MeasureTable(const Table& table, double width);
+
 // The printable width of a page of `layout`, in layout units.
 double PrintableWidth(const QPageLayout& layout);
 

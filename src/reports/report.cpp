@@ -185,19 +185,24 @@ Table MakeTable(const Report& report, const Columns& all, const QVector<int>& sh
 }
 
 // The columns of each part a report's table is printed in: all in one where the table keeps its
-// words whole across the page or the report keeps no columns; otherwise the columns after the
-// kept ones shared out in order over as few parts as keep their words whole.
+// words whole across the page (and, where the report asks, is no taller than its parts) or the
+// report keeps no columns; otherwise the columns after the kept ones shared out in order over as
+// few parts as keep their words whole.
 QVector<QVector<int>> Parts(const Report& report, const Columns& all, double points, double width) {
     const int n = int(all.columns.size());
     QVector<int> every(n);
     std::iota(every.begin(), every.end(), 0);
     const int kept = report.keptColumns > 0 ? report.keptColumns + (report.numbered ? 1 : 0) : 0;
     const int rest = n - kept;
-    if (kept == 0 || rest < 2 || kv::print::FitsWhole(MakeTable(report, all, every, points), width))
-        return {every};
+    if (kept == 0 || rest < 2) return {every};
+    const kv::print::TableExtent one =
+        kv::print::MeasureTable(MakeTable(report, all, every, points), width);
+    if (one.whole && !report.partsWhereShorter) return {every};
     QVector<QVector<int>> parts;
+    double height = 0;
     for (int count = 2; count <= rest; ++count) {
         parts.clear();
+        height = 0;
         bool whole = true;
         for (int i = 0, from = kept; i < count; ++i) {
             const int to = kept + int((qint64(rest) * (i + 1) + count - 1) / count);
@@ -205,11 +210,15 @@ QVector<QVector<int>> Parts(const Report& report, const Columns& all, double poi
             for (int c = from; c < to; ++c)
                 shown << c;
             from = to;
-            whole = whole && kv::print::FitsWhole(MakeTable(report, all, shown, points), width);
+            const kv::print::TableExtent part =
+                kv::print::MeasureTable(MakeTable(report, all, shown, points), width);
+            whole = whole && part.whole;
+            height += part.height;
             parts << shown;
         }
         if (whole) break;
     }
+    if (one.whole && height >= one.height) return {every};
     return parts;
 }
 

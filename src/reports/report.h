@@ -65,6 +65,10 @@ struct Report {
     // it is printed in parts one under another: each with the first `keptColumns` columns (and
     // the row numbers) and its share of the others, in order. 0: one table, however wide.
     int keptColumns = 0;
+    // With `keptColumns`: printed in parts also where the table keeps its words whole across
+    // the page but its rows wrap so far that the parts, one under another, are shorter (many
+    // columns of dates leave a note the width of its longest word).
+    bool partsWhereShorter = false;
     // Turned to landscape where the table's words do not fit across portrait paper.
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     double fontSize = 9;  // points

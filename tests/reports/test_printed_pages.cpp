@@ -537,11 +537,21 @@ class TestPrintedPages : public QObject {
 
     // The staff examinations of a month as a nurse keeps them: a dozen staff members, long
     // names and posts among them, with every result ("положительный", "норма", "без
-    // патологии") and notes. No word breaks ("Поло-жи-тель-ный", "Нор-ма", "Ре-зуль-тат"):
-    // where the page is too narrow for the words of every column, the register is printed in
-    // parts beside the names, each column as wide as its words; no row of more than four lines,
-    // and the dozen on one page.
+    // патологии") and notes, in the font of the tests' platform and in the program's. No word
+    // breaks ("Поло-жи-тель-ный", "Нор-ма", "Ре-зуль-тат"), each column as wide as its words:
+    // where the page is too narrow for the words of every column, or the notes and posts would
+    // wrap into tall rows, the register is printed in parts beside the names; no row of more
+    // than four lines, and the dozen on one page.
+    void staffExaminationsOfADozen_data() {
+        QTest::addColumn<QString>("font");
+        QTest::newRow("the platform's") << QString();
+        QTest::newRow("the program's") << QStringLiteral("Liberation Sans");
+    }
     void staffExaminationsOfADozen() {
+        QFETCH(QString, font);
+        const QFont platform = QGuiApplication::font();
+        const auto restore = qScopeGuard([&] { QGuiApplication::setFont(platform); });
+        if (!font.isEmpty()) QGuiApplication::setFont(QFont(font, 8));
         kv::dao::Transaction keep(db());
         const char* const staff[] = {
             "Соколова Татьяна Александровна", "Рождественская Елена Владимировна",
