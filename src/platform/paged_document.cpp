@@ -1118,13 +1118,20 @@ double MinimumTableWidth(const Table& table) {
     return Sum(Minimums(table, Measure(table, m, table.points, table.points), Shape{}));
 }
 
-bool FitsWhole(const Table& table, double width) {
-    if (!FontsMeasurable() || table.columns <= 0 || table.rows.isEmpty()) return true;
+TableExtent MeasureTable(const Table& table, double width) {
+    TableExtent extent;
+    if (!FontsMeasurable() || table.columns <= 0 || table.rows.isEmpty()) return extent;
     QVector<QFont> fonts;
     Measurer m(fonts);
     QStringList broken;
-    Prepare(table, m, Fit(table, m, width), broken);
-    return broken.isEmpty();
+    for (const PreparedRow& row : Prepare(table, m, Fit(table, m, width), broken))
+        extent.height += row.height;
+    extent.whole = broken.isEmpty();
+    return extent;
+}
+
+bool FitsWhole(const Table& table, double width) {
+    return MeasureTable(table, width).whole;
 }
 
 Layout LayOut(const Document& document, const QPageLayout& pageLayout) {
@@ -1152,6 +1159,8 @@ Layout LayOut(const Document& document, const QPageLayout& pageLayout) {
         return h;
     };
 
+    // The page the last table ended on.
+    int tableEndPage = -1;
     for (std::size_t i = 0; i < document.blocks.size(); ++i) {
         const int block = int(i);
         pages.setBlock(block);
@@ -1200,13 +1209,16 @@ Layout LayOut(const Document& document, const QPageLayout& pageLayout) {
             header(true);
         };
         // The header never stands alone at the foot of a page; a table kept whole starts a page
-        // where the rest of this one does not hold it and a page does.
+        // where the rest of this one does not hold it and a page does, or, longer than a page,
+        // where the table before it ends on this one.
         const double first = headerRows < rows.size() ? rows[headerRows].height : 0;
         double whole = 0;
         for (const PreparedRow& row : rows)
             whole += row.height;
-        if (!pages.atTop() && (headerHeight + first > pages.room() ||
-                               (t.wholeOnPage && whole > pages.room() && whole <= pageRoom)))
+        const int page = int(out.pages.size()) - 1;
+        if (!pages.atTop() &&
+            (headerHeight + first > pages.room() || (t.wholeOnPage && whole > pages.room() &&
+                                                     (whole <= pageRoom || tableEndPage == page))))
             pages.newPage();
         header(false);
         bool bodyOnPage = false;
@@ -1228,6 +1240,7 @@ Layout LayOut(const Document& document, const QPageLayout& pageLayout) {
             }
             bodyOnPage = true;
         }
+        tableEndPage = int(out.pages.size()) - 1;
     }
     pages.finish();
 

@@ -92,7 +92,9 @@ struct Table {
     // row alone over the signatures.
     int keepLastRows = 2;
     // Starts a new page where the rest of the page does not hold the whole table and a page
-    // does: one of several parts of a register, never split where it need not be.
+    // does: one of several parts of a register, never split where it need not be. Longer than
+    // a page, it starts a new page where the table before it ends on this one: each part of a
+    // long register begins its page.
     bool wholeOnPage = false;
 
     Table() = default;
@@ -164,6 +166,14 @@ double MinimumTableWidth(const Table& table);
 // Whether the table, laid out `width` wide, keeps every word whole (its fonts made smaller and
 // its headers and marks written upwards as far as that goes).
 bool FitsWhole(const Table& table, double width);
+
+// The table laid out `width` wide: whether it keeps every word whole, as FitsWhole says, and
+// the height of its rows, the header once, in layout units.
+struct TableExtent {
+    bool whole = true;
+    double height = 0;
+};
+TableExtent MeasureTable(const Table& table, double width);
 
 // The printable width of a page of `layout`, in layout units.
 double PrintableWidth(const QPageLayout& layout);

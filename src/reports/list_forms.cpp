@@ -265,6 +265,12 @@ Report PrintStaffExaminationRegister(Database& db, const QDate& from, const QDat
                 {QStringLiteral("Санминимум"), 3},
                 {QStringLiteral("Флюорография"), 2},
                 {QString(), 2}};
+    // Fifteen columns of dates and results: where the page is too narrow for every column's
+    // words, the register is printed in parts beside the names rather than with a result
+    // squeezed and broken by syllable; so too where the dates leave the names, posts and notes
+    // so narrow that the parts are shorter.
+    r.keptColumns = 1;
+    r.partsWhereShorter = true;
     Recordset rs = db.OpenRecordset(
         QStringLiteral(
             "SELECT pm.pmdate, pm.nextdate, pm.angel, pm.geldate, pm.nextgeldate, pm.sundate, "

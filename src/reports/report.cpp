@@ -185,19 +185,24 @@ Table MakeTable(const Report& report, const Columns& all, const QVector<int>& sh
 }
 
 // The columns of each part a report's table is printed in: all in one where the table keeps its
-// words whole across the page or the report keeps no columns; otherwise the columns after the
-// kept ones shared out in order over as few parts as keep their words whole.
+// words whole across the page (and, where the report asks, is no taller than its parts) or the
+// report keeps no columns; otherwise the columns after the kept ones shared out in order over as
+// few parts as keep their words whole.
 QVector<QVector<int>> Parts(const Report& report, const Columns& all, double points, double width) {
     const int n = int(all.columns.size());
     QVector<int> every(n);
     std::iota(every.begin(), every.end(), 0);
     const int kept = report.keptColumns > 0 ? report.keptColumns + (report.numbered ? 1 : 0) : 0;
     const int rest = n - kept;
-    if (kept == 0 || rest < 2 || kv::print::FitsWhole(MakeTable(report, all, every, points), width))
-        return {every};
+    if (kept == 0 || rest < 2) return {every};
+    const kv::print::TableExtent one =
+        kv::print::MeasureTable(MakeTable(report, all, every, points), width);
+    if (one.whole && !report.partsWhereShorter) return {every};
     QVector<QVector<int>> parts;
+    double height = 0;
     for (int count = 2; count <= rest; ++count) {
         parts.clear();
+        height = 0;
         bool whole = true;
         for (int i = 0, from = kept; i < count; ++i) {
             const int to = kept + int((qint64(rest) * (i + 1) + count - 1) / count);
@@ -205,11 +210,15 @@ QVector<QVector<int>> Parts(const Report& report, const Columns& all, double poi
             for (int c = from; c < to; ++c)
                 shown << c;
             from = to;
-            whole = whole && kv::print::FitsWhole(MakeTable(report, all, shown, points), width);
+            const kv::print::TableExtent part =
+                kv::print::MeasureTable(MakeTable(report, all, shown, points), width);
+            whole = whole && part.whole;
+            height += part.height;
             parts << shown;
         }
         if (whole) break;
     }
+    if (one.whole && height >= one.height) return {every};
     return parts;
 }
 
@@ -273,7 +282,7 @@ bool ExportPdf(const Report& report, const QString& path, QString* error) {
 
 Report GeneralReport(const QString& title, const QStringList& headers,
                      const QVector<QStringList>& rows, const QStringList& filterLines,
-                     const QString& institution) {
+                     const QString& institution, int namingColumns) {
     Report r;
     r.title = title;
     r.institution = institution;
@@ -285,18 +294,9 @@ Report GeneralReport(const QString& title, const QStringList& headers,
     r.notes << QStringLiteral("Всего записей: %1").arg(rows.size());
     r.orientation = headers.size() > 6 ? QPageLayout::Landscape : QPageLayout::Portrait;
     // A list of more columns than a page holds with its words whole is printed in parts rather
-    // than with its words broken, each beside the columns up to the first that names its rows
-    // (a surname, a medicine: a text of letters), not beside a mark such as "да".
-    const auto names = [&](qsizetype c) {
-        return std::any_of(rows.begin(), rows.end(), [&](const QStringList& row) {
-            const QString v = row.value(c).trimmed();
-            return v.size() >= 3 && v.front().isLetter();
-        });
-    };
-    qsizetype kept = 0;
-    while (kept < headers.size() && !names(kept))
-        ++kept;
-    r.keptColumns = kept < headers.size() ? int(kept) + 1 : 1;
+    // than with its words broken, each beside the columns that name its rows.
+    r.keptColumns =
+        int(std::clamp<qsizetype>(namingColumns, 1, std::max<qsizetype>(1, headers.size())));
     return r;
 }
 

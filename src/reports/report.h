@@ -65,6 +65,10 @@ struct Report {
     // it is printed in parts one under another: each with the first `keptColumns` columns (and
     // the row numbers) and its share of the others, in order. 0: one table, however wide.
     int keptColumns = 0;
+    // With `keptColumns`: printed in parts also where the table keeps its words whole across
+    // the page but its rows wrap so far that the parts, one under another, are shorter (many
+    // columns of dates leave a note the width of its longest word).
+    bool partsWhereShorter = false;
     // Turned to landscape where the table's words do not fit across portrait paper.
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     double fontSize = 9;  // points
@@ -100,9 +104,11 @@ QPageLayout PageLayout(const Report& report);
 bool ExportPdf(const Report& report, const QString& path, QString* error = nullptr);
 
 // The printed form of a list: its visible column headers and rows under a title, with the
-// window's filter lines, landscape when the columns are many.
+// window's filter lines, landscape when the columns are many. `namingColumns`: how many columns,
+// from the first, reach those that name the rows (as the list's definition says), which every
+// part repeats where the list is printed in parts.
 Report GeneralReport(const QString& title, const QStringList& headers,
                      const QVector<QStringList>& rows, const QStringList& filterLines,
-                     const QString& institution = {});
+                     const QString& institution = {}, int namingColumns = 1);
 
 }  // namespace kv::reports

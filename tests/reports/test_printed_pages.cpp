@@ -150,11 +150,12 @@ Report StoreroomReport(Database& db) {
 // characters and names that break badly by syllable ("Смирнова Дарья"), ill in March with
 // diseases whose short names fill their column ("Скарлатина", "Пневмония", "Ветр.оспа") and
 // shorter ones ("ОРВИ", "Бронхит"), and marked present or absent on the working days. The
-// register of `form` is built from the grid and everything is rolled back after.
+// register of `form` is built from the grid and everything is rolled back after. With `groups`
+// 2, the age group's second group has a child of each name too.
 const QString kLongName =
     QStringLiteral("Константинопольская-Задунайская Анастасия-Виктория-Елизавета");
 
-Report LongNamesForm(Database& db, RegisterCode code, kv::reports::GridForm form) {
+Report LongNamesForm(Database& db, RegisterCode code, kv::reports::GridForm form, int groups = 1) {
     kv::dao::Transaction keep(db);
     const QStringList diseases{"Скарлатина", "Пневмония", "Ветр.оспа", "ОРВИ", "Бронхит"};
     for (const QString& d : diseases)
@@ -182,15 +183,20 @@ Report LongNamesForm(Database& db, RegisterCode code, kv::reports::GridForm form
                             "Макарова Станислава",
                             "Захаров Святогор",
                             kLongName};
-    for (const QString& n : names) {
+    // In each of `groups` groups of the age group, one child of each name.
+    QVector<std::pair<QString, int>> children;
+    for (int group = 1; group <= groups; ++group)
+        for (const QString& n : names)
+            children.push_back({n, group});
+    for (const auto& [n, group] : children) {
         const qsizetype blank = n.indexOf(u' ');
         db.Execute(QStringLiteral("INSERT INTO child (fam, name_sh, IDG, pol, date_arrival, "
-                                  "status) VALUES (?, ?, 1, 0, ?, 0)"),
-                   {n.left(blank), n.mid(blank + 1), QDate(2023, 9, 1)});
+                                  "status) VALUES (?, ?, ?, 0, ?, 0)"),
+                   {n.left(blank), n.mid(blank + 1), group, QDate(2023, 9, 1)});
         const qint64 id = db.LastInsertId();
         db.Execute(QStringLiteral("INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (?, "
-                                  "0, 1, ?)"),
-                   {id, QDate(2023, 9, 1)});
+                                  "0, ?, ?)"),
+                   {id, group, QDate(2023, 9, 1)});
         // Ill for about a week, at a time of the month that moves with the child; present on
         // the other working days.
         const int k = int(id % 5);
@@ -207,13 +213,14 @@ Report LongNamesForm(Database& db, RegisterCode code, kv::reports::GridForm form
     return GridForm(db, code, form);
 }
 
-// The print of the children's list: every column it shows, over children as a list holds them,
-// some with few fields filled and short texts, some with every field and long texts.
+// The print of the children's list: every column it shows, over children as a list holds them
+// («нет» or «да» under "Выпущен"), some with few fields filled and short texts, some with every
+// field and long texts.
 Report ChildrenList() {
     QStringList headers;
     for (const kv::registers::ListColumn& c : kv::registers::ListDefinition(4)->upper)
         if (!c.Hidden()) headers << QString::fromUtf16(c.header);
-    const QStringList child{"",           "Кузнецов",
+    const QStringList child{"нет",        "Кузнецов",
                             "Александр",  "Владимирович",
                             "16.04.2019", "м",
                             "01.09.2022", "Кузнецова М. П.",
@@ -250,7 +257,9 @@ Report ChildrenList() {
             row << QString();
         rows << row;
     }
-    return kv::reports::GeneralReport(QStringLiteral("Дети"), headers, rows, {});
+    return kv::reports::GeneralReport(
+        QStringLiteral("Дети"), headers, rows, {}, {},
+        kv::registers::ListDefinition(4)->NamingColumnsShown(kv::registers::ListPart::Upper));
 }
 
 QVector<QPair<QString, Form>> Forms() {
@@ -496,6 +505,94 @@ class TestPrintedPages : public QObject {
                 QCOMPARE(on.size(), 1);
     }
 
+    // The illness register of an age group whose month is longer than a page in each part:
+    // the first part begins under the title, every other one its own page (under its header),
+    // none in the middle of the page the part before it ends on.
+    void partsOfAnAgeGroupBeginTheirPages() {
+        const Report r = LongNamesForm(db(), kIllness, kv::reports::GridForm::IllnessRegister, 2);
+        QVERIFY(r.rows.size() > 45);
+        const auto doc = kv::reports::BuildDocument(r);
+        QCOMPARE(kv::test::PageFaultText(*doc, r.minFontSize), QString());
+        const kv::print::Layout layout = kv::print::LayOut(*doc, doc->pageLayout);
+        QMap<int, QPair<int, int>> pagesOfPart;  // first and last page
+        QMap<int, double> topOfPart;
+        for (const kv::print::PlacedRow& row : layout.rows) {
+            if (!pagesOfPart.contains(row.block)) {
+                pagesOfPart[row.block] = {row.page, row.page};
+                topOfPart[row.block] = row.rect.top();
+            }
+            pagesOfPart[row.block].second = row.page;
+        }
+        QVERIFY(pagesOfPart.size() >= 2);
+        // The first under the title, longer than a page.
+        QCOMPARE(pagesOfPart.first().first, 0);
+        QVERIFY(pagesOfPart.first().second > 0);
+        int lastPage = pagesOfPart.first().second;
+        for (auto part = std::next(pagesOfPart.begin()); part != pagesOfPart.end(); ++part) {
+            QCOMPARE(part->first, lastPage + 1);
+            QCOMPARE(topOfPart[part.key()], 0.0);
+            lastPage = part->second;
+        }
+    }
+
+    // The staff examinations of a month as a nurse keeps them: a dozen staff members, long
+    // names and posts among them, with every result ("положительный", "норма", "без
+    // патологии") and notes, in the font of the tests' platform and in the program's. No word
+    // breaks ("Поло-жи-тель-ный", "Нор-ма", "Ре-зуль-тат"), each column as wide as its words:
+    // where the page is too narrow for the words of every column, or the notes and posts would
+    // wrap into tall rows, the register is printed in parts beside the names; no row of more
+    // than four lines, and the dozen on one page.
+    void staffExaminationsOfADozen_data() {
+        QTest::addColumn<QString>("font");
+        QTest::newRow("the platform's") << QString();
+        QTest::newRow("the program's") << QStringLiteral("Liberation Sans");
+    }
+    void staffExaminationsOfADozen() {
+        QFETCH(QString, font);
+        const QFont platform = QGuiApplication::font();
+        const auto restore = qScopeGuard([&] { QGuiApplication::setFont(platform); });
+        if (!font.isEmpty()) QGuiApplication::setFont(QFont(font, 8));
+        kv::dao::Transaction keep(db());
+        const char* const staff[] = {
+            "Соколова Татьяна Александровна", "Рождественская Елена Владимировна",
+            "Кузнецова Ольга Игоревна",       "Лебедева Наталья Михайловна",
+            "Смирнов Алексей Дмитриевич",     "Шереметьева-Голицына Мария Константиновна",
+            "Петрова Анна Васильевна",        "Андреев Павел Иванович",
+            "Волков Егор Петрович",           "Громова Светлана Николаевна"};
+        const char* const gel[] = {"отрицательный", "положительный", "не обнаружены"};
+        const char* const flur[] = {"норма", "патология", "без патологии", "очаговые изменения"};
+        const char* const notes[] = {"", "повторный анализ через месяц", "направлен к фтизиатру",
+                                     "допущена без ограничений, справка № 1234 от 04.03.2024"};
+        int k = 0;
+        for (const char* name : staff) {
+            db().Execute(QStringLiteral("INSERT INTO personal (pname, pdate, status, IDW, born) "
+                                        "VALUES (?, #01/10/2020#, 0, 2, #02/02/1980#)"),
+                         {QString::fromUtf8(name)});
+            const QDate date(2024, 3, 5 + k);
+            db().Execute(
+                QStringLiteral(
+                    "INSERT INTO personal_med (IDP, pmdate, nextdate, angel, geldate, "
+                    "nextgeldate, cur2, sundate, nextsundate, flur, flurdate, dop, comment) VALUES "
+                    "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {db().LastInsertId(), date, date.addYears(1), QString::fromUtf8(gel[k % 3]), date,
+                 date.addYears(1), k % 3 ? -1 : 0, date, date.addYears(2),
+                 QString::fromUtf8(flur[k % 4]), date.addDays(-10), k % 4 ? -1 : 0,
+                 QString::fromUtf8(notes[k % 4])});
+            ++k;
+        }
+        const Report r = kv::reports::PrintStaffExaminationRegister(db(), kMarch1, kMarch31);
+        QCOMPARE(r.rows.size(), 12);
+        const auto doc = kv::reports::BuildDocument(r);
+        QCOMPARE(kv::test::PageFaultText(*doc, r.minFontSize), QString());
+        const kv::print::Layout layout = kv::print::LayOut(*doc, doc->pageLayout);
+        QCOMPARE(layout.pages.size(), 1);
+        const double line =
+            QFontMetricsF(layout.fonts.first(), kv::print::LayoutDevice()).lineSpacing();
+        for (const kv::print::PlacedRow& row : layout.rows)
+            QVERIFY2(row.repeatedHeader || row.row < 2 || row.rect.height() < 4.5 * line,
+                     qPrintable(QString::number(row.rect.height() / line)));
+    }
+
     // The timesheet on form 0504608: the reasons' header on two lines at most, across; the
     // account number, which the program leaves to be written by hand, no wider than its header
     // on two lines.
@@ -551,16 +648,23 @@ class TestPrintedPages : public QObject {
     }
 
     // A list too wide for its words is printed in parts, each beside the row numbers and the
-    // columns up to the surname: the children's list with every field filled.
+    // columns up to those that name its rows, as the list's definition says: the children's list
+    // with every field filled, whose first column holds «нет» and «да», repeats the surname and
+    // the name in every part, each row's own.
     void listInPartsBesideTheNames() {
-        const auto doc = kv::reports::BuildDocument(ChildrenList());
+        const Report r = ChildrenList();
+        const auto doc = kv::reports::BuildDocument(r);
         int parts = 0;
         for (const auto& block : doc->blocks) {
             const auto* table = std::get_if<kv::print::Table>(&block);
             if (!table) continue;
             ++parts;
             QCOMPARE(table->rows[0][2].text, QStringLiteral("Фамилия"));
-            QCOMPARE(table->rows[1][2].text, QStringLiteral("Кузнецов"));
+            QCOMPARE(table->rows[0][3].text, QStringLiteral("Имя"));
+            for (int row = 0; row < r.rows.size(); ++row) {
+                QCOMPARE(table->rows[row + 1][2].text, r.rows[row][1]);
+                QCOMPARE(table->rows[row + 1][3].text, r.rows[row][2]);
+            }
         }
         QCOMPARE(parts, 2);
     }

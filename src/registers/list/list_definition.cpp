@@ -80,6 +80,18 @@ std::vector<int> ListLayout::TitleColumns(ListPart part) const {
     return title;
 }
 
+int ListLayout::NamingColumnsShown(ListPart part) const {
+    const std::vector<ListColumn>& columns = part == ListPart::Upper ? upper : lower;
+    const std::vector<int> title = TitleColumns(part);
+    if (title.empty()) return 1;
+    // The patronymic stays out: the parts need their room for the days.
+    const int last = title[std::min<size_t>(1, title.size() - 1)];
+    int shown = 0;
+    for (int c = 0; c <= last; ++c)
+        shown += columns[size_t(c)].Hidden() ? 0 : 1;
+    return shown;
+}
+
 const ListLayout* ListDefinition(RegisterCode code) {
     const auto it = layouts().find(code);
     return it == layouts().end() ? nullptr : &it->second;

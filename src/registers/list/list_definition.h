@@ -78,6 +78,10 @@ struct ListLayout {
     // the shown columns of the first name and the patronymic after it; none without a name
     // column.
     std::vector<int> TitleColumns(ListPart part) const;
+    // How many of the list's shown columns, from the first, reach the surname and the first name
+    // of its title columns (or its one name column): a list printed in parts repeats them in
+    // every part. 1 for a list without a name column.
+    int NamingColumnsShown(ListPart part) const;
 };
 
 // The definition of `code`; nullptr for a code without one (36, 37, 38, 41, 42, 65 and every

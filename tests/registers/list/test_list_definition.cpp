@@ -282,6 +282,32 @@ class TestListDefinition : public QObject {
         QCOMPARE(RowsOfMarks(after, marks), (std::vector<int>{2, 0, 5, 3, 4}));
         QCOMPARE(RowsOfMarks(Keys{3, 7}, marks), (std::vector<int>{1, -1, 0, -1, -1}));
     }
+
+    // The columns a list printed in parts repeats: the shown ones up to those that name its rows,
+    // the surname with the name, never a flag alone.
+    void namingColumnsShown_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("last");  // the header of the last column repeated
+        QTest::newRow("children: the released flag, surname and name") << 4 << "Имя";
+        QTest::newRow("staff: the dismissed flag and the full name") << 6 << "ФИО";
+        QTest::newRow("vaccinations: up to the name") << 19 << "Фамилия и имя";
+        QTest::newRow("day cost: no text, the first column") << 54 << "";
+    }
+    void namingColumnsShown() {
+        QFETCH(int, code);
+        QFETCH(QString, last);
+        const ListLayout* layout = ListDefinition(RegisterCode(code));
+        QVERIFY(layout);
+        QStringList shown;
+        for (const ListColumn& c : layout->upper)
+            if (!c.Hidden()) shown << text(c.header);
+        const int n = layout->NamingColumnsShown(ListPart::Upper);
+        QVERIFY(n >= 1 && n <= shown.size());
+        if (!last.isEmpty())
+            QCOMPARE(shown[n - 1], last);
+        else
+            QCOMPARE(n, 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestListDefinition)

@@ -1543,7 +1543,8 @@ void frmSprav::generalPrint() {
     QString institution;
     if (App().AppDb) Step([&] { institution = kv::reports::ReadOrganisation(*App().AppDb).name; });
     showReport(
-        kv::reports::GeneralReport(GeneralPrintTitle(code_), headers, rows, lines, institution));
+        kv::reports::GeneralReport(GeneralPrintTitle(code_), headers, rows, lines, institution,
+                                   layout_ ? layout_->NamingColumnsShown(ListPart::Upper) : 1));
 }
 
 // ---- Layout -------------------------------------------------------------------------------

@@ -803,12 +803,18 @@ class TestFrmSprav : public QObject {
         QFETCH(int, code);
         QFETCH(QString, title);
         QStringList printed;
-        frmSprav::ReportShower() = [&](const kv::reports::Report& r) { printed << r.title; };
+        int kept = -1;
+        frmSprav::ReportShower() = [&](const kv::reports::Report& r) {
+            printed << r.title;
+            kept = r.keptColumns;
+        };
         auto w = open(code);
         w->Toolbar1_ButtonClick(Button(w->Toolbar1(), "PrintV"));
         QCOMPARE(printed, QStringList{title});
         if (code == 4) {
             QCOMPARE(App().CurrentRecordId, w->CurrentRowKey(ListPart::Upper).value_or(-1));
+            // Printed in parts, each part repeats "Выпущен", "Фамилия" and "Имя".
+            QCOMPARE(kept, 3);
         }
         if (code == 14) {  // the lower toolbar prints the staff vaccinations as register 70
             w->Toolbar_spr2_ButtonClick(Button(w->Toolbar_spr2(), "PrintV"));
