@@ -367,11 +367,11 @@ ChildMarks MarksDatedBefore(Database& db, const QString& column, qint32 id, cons
     ChildMarks marks;
     if (!day.isValid()) return marks;
     for (const MarkTable& t : MarkTables(db)) {
-        Recordset rs = db.OpenRecordset(
-            QStringLiteral("SELECT count(*), min(") + t.day + QStringLiteral(") FROM ") + t.table +
-                QStringLiteral(" WHERE ") + column + QStringLiteral("=? AND ") + t.day +
-                QStringLiteral("<?"),
-            {id, day});
+        Recordset rs =
+            db.OpenRecordset(QStringLiteral("SELECT count(*), min(") + t.day +
+                                 QStringLiteral(") FROM ") + t.table + QStringLiteral(" WHERE ") +
+                                 column + QStringLiteral("=? AND ") + t.day + QStringLiteral("<?"),
+                             {id, day});
         if (!rs.Eof() && rs.Int(0) > 0) AddMarks(marks, t, int(rs.Int(0)), rs.Date(1));
     }
     return marks;

@@ -1,5 +1,6 @@
 #include "registers/list/list_definition.h"
 
+#include <algorithm>
 #include <map>
 
 namespace kv::registers {

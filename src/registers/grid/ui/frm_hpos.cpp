@@ -882,9 +882,11 @@ bool frmHPos::eventFilter(QObject* watched, QEvent* event) {
             // Digits typed in a quick run make one number, as in a list's type-ahead.
             const qint64 now = QDateTime::currentMSecsSinceEpoch();
             if (now - monthDigitAt_ > QApplication::keyboardInputInterval()) monthDigits_.clear();
-            monthDigitAt_ = now;
             const int month = MonthOfTypedDigit(monthDigits_, text[0]);
             if (month >= 1 && month <= cm1_->count()) cm1_->setCurrentIndex(month - 1);
+            // The pause counts from the month shown: the keys she typed while the grid filled
+            // wait in the queue and still belong to her number.
+            monthDigitAt_ = QDateTime::currentMSecsSinceEpoch();
             // A digit is never left in the box as text: no month is named so.
             return true;
         }
