@@ -117,11 +117,12 @@ class TestGroupHistory : public QObject {
                                                      "4|0|1|-;"
                                                      "5|1|2|01.09.2012;"
                                                      "6|0|2|10.01.2015"));
-        QCOMPARE(rows(kGroupHistory), QStringLiteral("1|0|1|02.09.2024;2|0|2|01.01.2005"));
+        // The group without history begins on its first mark, the one put in its step.
+        QCOMPARE(rows(kGroupHistory), QStringLiteral("1|0|1|02.10.2023;2|0|2|01.01.2005"));
 
         // A second pass changes nothing; a changed arrival date is followed.
         InitGroupHistory(QDate(2024, 9, 3));
-        QCOMPARE(rows(kGroupHistory), QStringLiteral("1|0|1|02.09.2024;2|0|2|01.01.2005"));
+        QCOMPARE(rows(kGroupHistory), QStringLiteral("1|0|1|02.10.2023;2|0|2|01.01.2005"));
         QCOMPARE(rows(kChildHistory).count(u';'), 5);
         App().AppDb->Execute(
             QStringLiteral("UPDATE child SET date_arrival=#03/20/2010# WHERE IDCH=3"));
