@@ -107,7 +107,7 @@ QString StillThereOnSql(const QString& alias) {
 
 MoveDays MoveDaysOf(const ChildHistory& history, const QDate& openedArrival, const QDate& arrival,
                     const std::optional<QDate>& leaving) {
-    MoveDays days{arrival, leaving.value_or(QDate())};
+    MoveDays days{arrival, leaving.value_or(QDate()), {}};
     const QDate move = LatestMove(history, openedArrival);
     if (move.isValid() && (!days.earliest.isValid() || move > days.earliest)) days.earliest = move;
     return days;
@@ -115,6 +115,7 @@ MoveDays MoveDaysOf(const ChildHistory& history, const QDate& openedArrival, con
 
 QDate MoveDays::Proposed(const QDate& today) const {
     QDate day = earliest.isValid() && earliest > today ? earliest : today;
+    if (BeforeGroupStart(group, day)) day = group.day;
     if (latest.isValid() && day > latest) day = latest;
     return day;
 }
@@ -130,7 +131,36 @@ QString MoveTooLateMessage(const QDate& latest) {
            QStringLiteral(" - дня выпуска ребенка.");
 }
 
+QString GroupStartText(const GroupStart& group) {
+    return kv::convert::FormatDate(group.day) +
+           QStringLiteral(" - дня, с которого существует группа \"") + group.name + u'"';
+}
+
+bool BeforeGroupStart(const GroupStart& group, const QDate& day) {
+    return group.day.isValid() && day.isValid() && day < group.day;
+}
+
+namespace {
+QString BeforeGroupMessage(const QString& date, const GroupStart& group) {
+    return QStringLiteral("Дата ") + date + QStringLiteral(" не может быть раньше ") +
+           GroupStartText(group) + u'.';
+}
+}  // namespace
+
+QString ArrivalBeforeGroupMessage(const GroupStart& group) {
+    return BeforeGroupMessage(QStringLiteral("зачисления"), group);
+}
+
+QString MoveBeforeGroupMessage(const GroupStart& group) {
+    return BeforeGroupMessage(QStringLiteral("перевода"), group);
+}
+
 QString MoveDayRefusal(const MoveDays& days, const QDate& day) {
+    // Of the two lower bounds, the later names the first day she may give.
+    const bool groupLater =
+        days.group.day.isValid() && (!days.earliest.isValid() || days.group.day > days.earliest);
+    if (groupLater && (!day.isValid() || BeforeGroupStart(days.group, day)))
+        return MoveBeforeGroupMessage(days.group);
     if (!day.isValid() || (days.earliest.isValid() && day < days.earliest))
         return MoveTooEarlyMessage(days.earliest);
     if (days.latest.isValid() && day > days.latest) return MoveTooLateMessage(days.latest);

@@ -74,11 +74,26 @@ std::optional<QDate> LeavingDay(const QVariant& status, const QVariant& leaving)
 // given): the child is still there on the day bound to its one parameter.
 QString StillThereOnSql(const QString& alias = {});
 
-// The days a move may be dated on: not before the arrival or the latest move after it, not
-// after the leaving (invalid: no bound).
+// A group's first day, its first history row's (the month windows list the group from it on),
+// and its name. A child's history may put him in the group only from that day: his marks of the
+// days before would be counted by the reports yet shown in no month window.
+struct GroupStart {
+    QDate day;  // invalid: the group's history has no dated row, no bound
+    QString name;
+};
+// "dd.MM.yyyy - дня, с которого существует группа "X"": the words every refusal names it by.
+QString GroupStartText(const GroupStart& group);
+// Whether a child's days in the group may not begin on `day`: the group does not exist yet.
+bool BeforeGroupStart(const GroupStart& group, const QDate& day);
+QString ArrivalBeforeGroupMessage(const GroupStart& group);
+QString MoveBeforeGroupMessage(const GroupStart& group);
+
+// The days a move may be dated on: not before the arrival or the latest move after it, nor
+// before the start of the group moved into, not after the leaving (invalid: no bound).
 struct MoveDays {
     QDate earliest;
     QDate latest;
+    GroupStart group;  // the group moved into
     // The day a move is proposed on: `today`, brought within the days.
     QDate Proposed(const QDate& today) const;
 };

@@ -292,4 +292,27 @@ std::optional<GroupDateRefusal> GroupDatesHideMarks(kv::dao::Database& db, qint3
     return GroupDateRefusal{existsFrom ? GroupDate::ExistsFrom : GroupDate::TypeFrom, marks};
 }
 
+GroupStart GroupStartOf(kv::dao::Database& db, qint32 group) {
+    if (group == 0) return {};
+    GroupStart start{HistoryStart(ReadGroupHistory(db, group)), {}};
+    const kv::dao::Recordset rs =
+        db.OpenRecordset(QStringLiteral("SELECT gname FROM groupp WHERE IDG=?"), {group});
+    if (!rs.Eof()) start.name = kv::convert::ToText(rs.Value(0)).trimmed();
+    return start;
+}
+
+std::optional<QString> ArrivalBeforeGroup(kv::dao::Database& db, const ChildHistory& history,
+                                          const QDate& openedArrival, const QDate& arrival,
+                                          qint32 newGroup) {
+    if (!arrival.isValid() || (openedArrival.isValid() && arrival >= openedArrival))
+        return std::nullopt;
+    qint32 first = newGroup;
+    if (!history.empty())
+        first =
+            StartsWithArrival(history, openedArrival) ? history.front().to : history.front().from;
+    const GroupStart group = GroupStartOf(db, first);
+    if (!BeforeGroupStart(group, arrival)) return std::nullopt;
+    return ArrivalBeforeGroupMessage(group);
+}
+
 }  // namespace kv::core

@@ -75,4 +75,16 @@ struct GroupDateRefusal {
 std::optional<GroupDateRefusal> GroupDatesHideMarks(kv::dao::Database& db, qint32 group,
                                                     const GroupSave& save);
 
+// ---- A child's days in a group ------------------------------------------------------------
+
+// The group's first day and name (GroupStart); none for no group.
+GroupStart GroupStartOf(kv::dao::Database& db, qint32 group);
+
+// Why a save of a child may not date his arrival on `arrival`: it would put him in his first
+// group (`newGroup` for a child without history) before the group's start. Only an arrival
+// moved earlier, or a new child's, is looked at, so that a record stored as it is saves again.
+std::optional<QString> ArrivalBeforeGroup(kv::dao::Database& db, const ChildHistory& history,
+                                          const QDate& openedArrival, const QDate& arrival,
+                                          qint32 newGroup);
+
 }  // namespace kv::core

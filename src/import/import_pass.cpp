@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/group_history.h"
 #include "core/registers.h"
 #include "import/sheet_reading.h"
 #include "platform/convert.h"
@@ -219,6 +220,7 @@ void ImportPass::startRun() {
     names_.clear();
     marksToStep_.clear();
     uniques_.clear();
+    groupStarts_.clear();
     memos_.assign(columns_.size(), CellMemo());
     for (Lookup& l : lookups_) {
         l.names = nullptr;
@@ -512,6 +514,16 @@ void ImportPass::judge(const QStringList& cells, Row& row) {
         const QVariant* left = valueOf(row, u"pdate2");
         if (hired && left && hired->toDate() > left->toDate())
             row.reject(QStringLiteral("дата приема на работу позже даты увольнения"));
+    }
+    // A child's first history row may not put him in his group before the group's first day,
+    // as in the child's editor: the month windows would not show his marks there.
+    if (code_ == RegChildren && row.accepted && row.group != 0) {
+        const qint32 group = qint32(row.group);
+        auto start = groupStarts_.find(group);
+        if (start == groupStarts_.end())
+            start = groupStarts_.insert(group, core::GroupStartOf(db_, group));
+        if (core::BeforeGroupStart(*start, row.historyDate))
+            row.reject(QStringLiteral("дата зачисления раньше ") + core::GroupStartText(*start));
     }
 }
 

@@ -177,7 +177,8 @@ class ImportPass {
         }
     };
     std::unordered_map<std::pair<qint64, qint64>, qint64, PairHash> childHistory_;
-    qint64 lastHistoryChild_ = 0;  // the highest child key among them
+    qint64 lastHistoryChild_ = 0;                  // the highest child key among them
+    QHash<qint32, core::GroupStart> groupStarts_;  // the groups' first days, read once a run
     QHash<qint64, qint64> groupHistoryToday_;
     std::unique_ptr<dao::PreparedStatement> historyInsert_;
     std::unique_ptr<core::FirstRowWriter> firstRows_;

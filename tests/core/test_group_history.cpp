@@ -431,34 +431,93 @@ class TestGroupHistory : public QObject {
     // included; a day outside is refused with the bound it passes.
     void moveDays_data() {
         QTest::addColumn<QDate>("leaving");
+        QTest::addColumn<QDate>("groupStart");  // of the group moved into; null: no bound
         QTest::addColumn<QDate>("day");
         QTest::addColumn<QString>("problem");
         const QDate left(2024, 3, 20);
-        QTest::newRow("on the latest move") << left << QDate(2024, 3, 5) << "";
-        QTest::newRow("on the leaving day") << left << left << "";
+        QTest::newRow("on the latest move") << left << QDate() << QDate(2024, 3, 5) << "";
+        QTest::newRow("on the leaving day") << left << QDate() << left << "";
         QTest::newRow("before the latest move")
-            << left << QDate(2024, 3, 4)
+            << left << QDate() << QDate(2024, 3, 4)
             << "Дата перевода не может быть раньше 05.03.2024 - дня зачисления ребенка или его "
                "последнего перевода.";
         QTest::newRow("after the leaving")
-            << left << QDate(2024, 3, 21)
+            << left << QDate() << QDate(2024, 3, 21)
             << "Дата перевода не может быть позже 20.03.2024 - дня выпуска ребенка.";
-        QTest::newRow("staying, a year on") << QDate() << QDate(2025, 3, 21) << "";
+        QTest::newRow("staying, a year on") << QDate() << QDate() << QDate(2025, 3, 21) << "";
+        // The group moved into is listed by the month windows from its start only.
+        const QString beforeGroup =
+            "Дата перевода не может быть раньше 10.03.2024 - дня, с которого существует группа "
+            "\"Пчёлка\".";
+        QTest::newRow("before the group's start")
+            << left << QDate(2024, 3, 10) << QDate(2024, 3, 9) << beforeGroup;
+        QTest::newRow("before both bounds: the later named")
+            << left << QDate(2024, 3, 10) << QDate(2024, 3, 1) << beforeGroup;
+        QTest::newRow("on the group's start")
+            << left << QDate(2024, 3, 10) << QDate(2024, 3, 10) << "";
+        QTest::newRow("group older than the latest move")
+            << left << QDate(2024, 3, 2) << QDate(2024, 3, 4)
+            << "Дата перевода не может быть раньше 05.03.2024 - дня зачисления ребенка или его "
+               "последнего перевода.";
     }
     void moveDays() {
         QFETCH(QDate, leaving);
+        QFETCH(QDate, groupStart);
         QFETCH(QDate, day);
         QFETCH(QString, problem);
         const ChildHistory history{{1, 0, 1, QDate(2024, 3, 1)}, {2, 1, 2, QDate(2024, 3, 5)}};
-        const MoveDays days =
+        MoveDays days =
             MoveDaysOf(history, QDate(2024, 3, 1), QDate(2024, 3, 1),
                        leaving.isValid() ? std::optional<QDate>(leaving) : std::nullopt);
         QCOMPARE(days.earliest, QDate(2024, 3, 5));
         QCOMPARE(days.latest, leaving);
+        days.group = {groupStart, QStringLiteral("Пчёлка")};
         QCOMPARE(MoveDayRefusal(days, day), problem);
-        QCOMPARE(days.Proposed(QDate(2024, 3, 2)), QDate(2024, 3, 5));
-        QCOMPARE(days.Proposed(QDate(2024, 3, 7)), QDate(2024, 3, 7));
+        const QDate first = std::max(QDate(2024, 3, 5), groupStart);
+        QCOMPARE(days.Proposed(QDate(2024, 3, 2)), first);
+        QCOMPARE(days.Proposed(QDate(2024, 3, 17)), QDate(2024, 3, 17));
         QCOMPARE(days.Proposed(QDate(2026, 1, 1)), leaving.isValid() ? leaving : QDate(2026, 1, 1));
+    }
+
+    // An arrival may not put the child in his first group before the group's start (the group
+    // "Солнышко" starts 01.03.2024 here); only a new child's arrival or one moved earlier is looked
+    // at.
+    void arrivalBeforeGroupStart_data() {
+        QTest::addColumn<QStringList>("history");  // "from>to dd.MM.yyyy"
+        QTest::addColumn<QDate>("openedArrival");  // null: a new child
+        QTest::addColumn<QDate>("arrival");
+        QTest::addColumn<QString>("problem");
+        const QString refused =
+            "Дата зачисления не может быть раньше 01.03.2024 - дня, с "
+            "которого существует группа \"Солнышко\".";
+        const QDate before(2024, 2, 29), start(2024, 3, 1);
+        QTest::newRow("new child, before") << QStringList() << QDate() << before << refused;
+        QTest::newRow("new child, on the start") << QStringList() << QDate() << start << "";
+        QTest::newRow("moved earlier, before")
+            << QStringList{"0>2 05.03.2024"} << QDate(2024, 3, 5) << before << refused;
+        QTest::newRow("stored as it is") << QStringList{"0>2 20.02.2024"} << before << before << "";
+        QTest::newRow("moved later, still before")
+            << QStringList{"0>2 10.02.2024"} << QDate(2024, 2, 10) << before << "";
+        QTest::newRow("first group another, older")
+            << QStringList{"0>1 05.03.2024", "1>2 01.04.2024"} << QDate(2024, 3, 5) << before << "";
+        QTest::newRow("history begins with a move out of it")
+            << QStringList{"2>1 01.04.2024"} << QDate(2024, 3, 5) << before << refused;
+    }
+    void arrivalBeforeGroupStart() {
+        QFETCH(QStringList, history);
+        QFETCH(QDate, openedArrival);
+        QFETCH(QDate, arrival);
+        QFETCH(QString, problem);
+        Database& db = *App().AppDb;
+        db.Execute(QStringLiteral("UPDATE J_TGROUP SET jtgdate = #03/01/2024# WHERE IDG = 2"));
+        ChildHistory rows;
+        for (const QString& row : history) {
+            const QStringList parts = row.split(QRegularExpression(QStringLiteral("[> ]")));
+            rows.push_back({0, parts[0].toInt(), parts[1].toInt(),
+                            QDate::fromString(parts[2], QStringLiteral("dd.MM.yyyy"))});
+        }
+        QCOMPARE(ArrivalBeforeGroup(db, rows, openedArrival, arrival, 2).value_or(QString()),
+                 problem);
     }
 
     // The marks before a later arrival: how many, the first and its register.

@@ -369,6 +369,18 @@ class TestImportPass : public QObject {
         QCOMPARE(lastStored("j_tgroup", "IDTG1"), QStringLiteral("0"));
         QCOMPARE(lastStored("j_tgroup", "JTGDATE"), QStringLiteral("01.09.2020"));
         QCOMPARE(lastStored("j_tgroup", "IDG"), lastStored("groupp", "IDG"));
+
+        // A child may not arrive in the group before its first day, as in the child's editor.
+        const CheckOutcome check =
+            passOf(RegChildren)
+                .Check(
+                    {rowOf(RegChildren, "Фамилия=Х4|Имя=И|Дата зачисления=31.08.2020|Группа=Новая"),
+                     rowOf(RegChildren,
+                           "Фамилия=Х5|Имя=И|Дата зачисления=01.09.2020|Группа=Новая")});
+        QCOMPARE(check.keep, std::vector<bool>({false, true}));
+        QCOMPARE(check.problems[0],
+                 QStringLiteral("дата зачисления раньше 01.09.2020 - дня, с которого существует "
+                                "группа \"Новая\""));
     }
 
     // A history row already there for the key the next child gets, on its arrival day, is

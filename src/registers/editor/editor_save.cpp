@@ -793,15 +793,20 @@ std::optional<Problem> PlanChildMove(Database& db, const Screen& s,
         else if (!storedWithoutDate)
             return At(RequiredTextMessage(s.caption(kLeaving)), kLeaving);
     }
-    if (s.isNewRow()) return std::nullopt;
-    const ChildHistory rows = ReadChildHistory(db, t.recordId);
     const QDate arrival = s.date(19);
+    const qint32 to = s.chosen(18) ? s.key(18) : 0;
+    const ChildHistory rows = s.isNewRow() ? ChildHistory() : ReadChildHistory(db, t.recordId);
+    if (const auto text =
+            ArrivalBeforeGroup(db, rows, s.isNewRow() ? QDate() : t.openedArrivalDate, arrival, to))
+        return At(*text, 19);
+    if (s.isNewRow()) return std::nullopt;
     if (const auto p = CheckChildStay(db, t.recordId, rows,
                                       {t.openedArrivalDate, arrival, storedLeaving, leaving}))
         return At(p->text, p->leaving ? kLeaving : 19);
-    const qint32 from = t.openedOwnerId, to = s.chosen(18) ? s.key(18) : 0;
+    const qint32 from = t.openedOwnerId;
     if (from == 0 || to == 0 || from == to) return std::nullopt;
-    const MoveDays days = MoveDaysOf(rows, t.openedArrivalDate, arrival, leaving);
+    MoveDays days = MoveDaysOf(rows, t.openedArrivalDate, arrival, leaving);
+    days.group = GroupStartOf(db, to);
     MoveQuestion q;
     q.child = (s.v(1).text.trimmed() + u' ' + s.v(2).text.trimmed()).trimmed();
     q.fromGroup =
@@ -810,6 +815,7 @@ std::optional<Problem> PlanChildMove(Database& db, const Screen& s,
     q.toGroup = s.v(18).text.trimmed();
     q.earliest = days.earliest;
     q.latest = days.latest;
+    q.groupStart = days.group.day;
     q.proposed = days.Proposed(t.today);
     const std::optional<QDate> day = t.askMoveDate ? t.askMoveDate(q) : q.proposed;
     if (!day) return At(QString(), 18);

@@ -64,6 +64,7 @@ struct MoveQuestion {
     QDate proposed;              // today, or `earliest` when that is later
     QDate earliest;              // the child's arrival or latest move: no move before it
     QDate latest;                // the child's leaving: no move after it (invalid: none)
+    QDate groupStart;            // the first day of `toGroup`: no move before it (invalid: none)
 };
 using MoveDateAsker = std::function<std::optional<QDate>(const MoveQuestion&)>;
 

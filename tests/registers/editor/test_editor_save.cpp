@@ -110,6 +110,24 @@ class TestEditorSave : public QObject {
     kv::test::TestEnvironment env_;
     kv::dao::Database& db() { return *App().AppDb; }
 
+    // Saves a child, the move's day answered by `answer` (null: the question given up), each
+    // question kept in `asked`; the save ends refused at `field` with `problem`, or completed
+    // (`field` -1).
+    void SaveChild(SaveTask& t, const QDate& answer, QList<MoveQuestion>& asked,
+                   const QString& problem, int field) {
+        t.askMoveDate = [&asked, answer](const MoveQuestion& q) -> std::optional<QDate> {
+            asked << q;
+            if (answer.isNull()) return std::nullopt;
+            return answer;
+        };
+        Answers answers;
+        const SaveOutcome out = RunSave(db(), t, answers.asker());
+        QCOMPARE(out.problem.text, problem);
+        QCOMPARE(out.problem.field, field);
+        QCOMPARE(int(out.kind),
+                 int(field < 0 ? SaveOutcome::Kind::Completed : SaveOutcome::Kind::Refused));
+    }
+
   private slots:
     void initTestCase() {
         QVERIFY(kv::database::CreateDatabaseFile(env_.path(QStringLiteral("empty.mdb")), false));
@@ -768,17 +786,8 @@ class TestEditorSave : public QObject {
             Day(t, 23, leaving);
         }
         QList<MoveQuestion> asked;
-        t.askMoveDate = [&](const MoveQuestion& q) -> std::optional<QDate> {
-            asked << q;
-            if (answer.isNull()) return std::nullopt;
-            return answer;
-        };
-        Answers answers;
-        const SaveOutcome out = RunSave(db(), t, answers.asker());
-        QCOMPARE(out.problem.text, problem);
-        QCOMPARE(out.problem.field, field);
-        QCOMPARE(int(out.kind),
-                 int(field < 0 ? SaveOutcome::Kind::Completed : SaveOutcome::Kind::Refused));
+        SaveChild(t, answer, asked, problem, field);
+        if (QTest::currentTestFailed()) return;
         if (field != 19 && field != 23) {
             QCOMPARE(asked.size(), 1);
             QCOMPARE(asked[0].child, QStringLiteral("Иванов Петя"));
@@ -794,6 +803,82 @@ class TestEditorSave : public QObject {
         QCOMPARE(Value(QStringLiteral("select IDG from child where idch=7"), QStringLiteral("IDG"))
                      .toInt(),
                  group);
+    }
+
+    // A child's history puts him in a group only from the group's first day (the month windows
+    // list it from there on): a new child's arrival, an arrival moved earlier and a move dated
+    // before that day are refused, naming it, with the focus in the date given.
+    void childBeforeGroupStart_data() {
+        QTest::addColumn<bool>("isNew");
+        QTest::addColumn<QDate>("arrival");
+        QTest::addColumn<int>("group");
+        QTest::addColumn<QDate>("answer");  // the move's day
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QStringList>("rows");  // the child 7's history after
+        const QDate arrival(2024, 3, 1), start(2024, 3, 10);
+        const QStringList stored{"0>1 01.03.2024"};
+        const QString arrivalRefused =
+            "Дата зачисления не может быть раньше 10.03.2024 - дня, с которого существует группа "
+            "\"Пчёлка\".";
+        QTest::newRow("new child before the group's start")
+            << true << start.addDays(-1) << 2 << QDate() << arrivalRefused << 19 << stored;
+        QTest::newRow("new child on the group's start")
+            << true << start << 2 << QDate() << "" << -1 << stored;
+        QTest::newRow("moved before the group's start")
+            << false << arrival << 2 << start.addDays(-1)
+            << "Дата перевода не может быть раньше 10.03.2024 - дня, с которого существует "
+               "группа \"Пчёлка\"."
+            << 18 << stored;
+        QTest::newRow("moved on the group's start")
+            << false << arrival << 2 << start << "" << -1
+            << QStringList{"0>1 01.03.2024", "1>2 10.03.2024"};
+        QTest::newRow("arrival moved before the group's start")
+            << false << QDate(2023, 12, 31) << 1 << QDate()
+            << "Дата зачисления не может быть раньше 01.01.2024 - дня, с которого существует "
+               "группа \"Ромашка\"."
+            << 19 << stored;
+    }
+    void childBeforeGroupStart() {
+        QFETCH(bool, isNew);
+        QFETCH(QDate, arrival);
+        QFETCH(int, group);
+        QFETCH(QDate, answer);
+        QFETCH(QString, problem);
+        QFETCH(int, field);
+        QFETCH(QStringList, rows);
+        for (const char* sql :
+             {"INSERT INTO groupp (IDG, num, gname) VALUES (1, 1, 'Ромашка')",
+              "INSERT INTO groupp (IDG, num, gname) VALUES (2, 2, 'Пчёлка')",
+              "INSERT INTO j_tgroup (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 1, '2024-01-01')",
+              "INSERT INTO j_tgroup (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 2, '2024-03-10')",
+              "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, pol, IDG, date_arrival, "
+              "status) VALUES (7, 'Иванов', 'Петя', '2020-05-01', -1, 1, '2024-03-01', 0)",
+              "INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (7, 0, 1, '2024-03-01')"})
+            Exec(sql);
+        SaveTask t = Task(RegChildren, isNew ? 0 : 7);
+        t.isModified = true;
+        t.openedOwnerId = isNew ? 0 : 1;
+        t.openedArrivalDate = isNew ? QDate() : QDate(2024, 3, 1);
+        Text(t, 1, isNew ? QStringLiteral("Петров") : QStringLiteral("Иванов"));
+        Text(t, 2, QStringLiteral("Петя"));
+        Day(t, 4, QDate(2020, 5, 1));
+        Choose(t, 7, -1, QStringLiteral("мужской"));
+        Choose(t, 18, group, group == 1 ? QStringLiteral("Ромашка") : QStringLiteral("Пчёлка"));
+        Day(t, 19, arrival);
+        Choose(t, 20, 0, QStringLiteral("не выпущен"));
+        QList<MoveQuestion> asked;
+        SaveChild(t, answer, asked, problem, field);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(Count(QStringLiteral("select * from child")), 1 + (isNew && field < 0 ? 1 : 0));
+        if (answer.isValid()) {
+            QCOMPARE(asked.size(), 1);
+            QCOMPARE(asked[0].groupStart, QDate(2024, 3, 10));
+            QCOMPARE(asked[0].proposed, std::max(kToday, QDate(2024, 3, 10)));
+        }
+        QCOMPARE(HistoryRows(QStringLiteral("select IDG1, IDG2, jgcdate from j_gchild where "
+                                            "idch=7 order by jgcdate, idjgc")),
+                 rows);
     }
 
     // A child's leaving: «выпущен» needs its date when she sets it (one stored as left without

@@ -13,7 +13,8 @@
 namespace kv::registers::editor::ui {
 
 MoveDateDialog::MoveDateDialog(const MoveQuestion& q, QWidget* parent)
-    : QDialog(parent ? parent : kv::messages::DialogParent()), days_{q.earliest, q.latest} {
+    : QDialog(parent ? parent : kv::messages::DialogParent()),
+      days_{q.earliest, q.latest, {q.groupStart, q.toGroup}} {
     setWindowTitle(QStringLiteral("Перевод в другую группу"));
     kv::core::SetFixedDialogFlags(*this);
     Label1 = new QLabel(QStringLiteral("%1 переводится из группы \"%2\" в группу \"%3\".\n"

@@ -766,6 +766,81 @@ class TestEditorBehaviour : public QObject {
         QCOMPARE(Count(QStringLiteral("select * from child where idch=803 and idg=802")), 1);
     }
 
+    // A move and an arrival typed before the first day of the group they put the child in are
+    // refused, naming that day, with the focus in the date typed and nothing stored; typed on it,
+    // they are stored.
+    void childBeforeGroupStartRefused() {
+        for (const char* sql :
+             {"INSERT INTO groupp (IDG, num, gname) VALUES (811, 811, 'Солнышко')",
+              "INSERT INTO groupp (IDG, num, gname) VALUES (812, 812, 'Звёздочка')",
+              "INSERT INTO j_tgroup (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 0, 811, '2024-03-01')",
+              "INSERT INTO j_tgroup (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 0, 812, '2024-04-01')",
+              "INSERT INTO child (IDCH, fam, name_sh, IDG, pol, status, date_ofbirth, "
+              "date_arrival) VALUES (810, 'Белов', 'Саша', 811, -1, 0, '2021-04-01', "
+              "'2024-03-01')",
+              "INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (810, 0, 811, "
+              "'2024-03-01')"})
+            App().AppDb->Execute(QString::fromUtf8(sql));
+        const QString history = QStringLiteral("select * from j_gchild where idch=810");
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(RegChildren, 810);
+        QVERIFY(w);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(w->ChooseByKey(18, 812));
+        bool stayed = false, focused = false;
+        QDate proposed;
+        answers.onDialog([&](QDialog& d) {
+            auto* m = qobject_cast<MoveDateDialog*>(&d);
+            if (!m) return int(QDialog::Rejected);
+            proposed = m->Date->value();
+            m->show();
+            QApplication::setActiveWindow(m);
+            m->Date->setFocus(Qt::TabFocusReason);
+            kv::test::TypeAsKeyboard(m->Date, QStringLiteral("31.03.2024"),
+                                     kv::test::KeyboardLayout::Ru);
+            m->Ok->click();
+            stayed = m->isVisible();
+            focused = QApplication::focusWidget() == m->Date;
+            m->Date->setFocus(Qt::TabFocusReason);
+            kv::test::TypeAsKeyboard(m->Date, QStringLiteral("01.04.2024"),
+                                     kv::test::KeyboardLayout::Ru);
+            m->Ok->click();
+            return m->result();
+        });
+        w->Ok_Click();
+        QVERIFY(stayed);
+        QVERIFY(focused);
+        QCOMPARE(proposed, std::max(QDate::currentDate(), QDate(2024, 4, 1)));
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text,
+                 QStringLiteral("Дата перевода не может быть раньше 01.04.2024 - дня, с которого "
+                                "существует группа \"Звёздочка\"."));
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(Count(history + QStringLiteral(" and idg1=811 and idg2=812 and "
+                                                "jgcdate='2024-04-01'")),
+                 1);
+
+        w = Open(RegChildren, 810);
+        QVERIFY(w);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        const int arrival = w->FieldIndexByCaption(QStringLiteral("Дата зачисления"));
+        w->DT1[size_t(arrival)]->setFocus(Qt::TabFocusReason);
+        kv::test::TypeAsKeyboard(w->DT1[size_t(arrival)], QStringLiteral("29.02.2024"),
+                                 kv::test::KeyboardLayout::Ru);
+        w->Ok_Click();
+        QCOMPARE(answers.messages().size(), 2);
+        QCOMPARE(answers.messages()[1].text,
+                 QStringLiteral("Дата зачисления не может быть раньше 01.03.2024 - дня, с "
+                                "которого существует группа \"Солнышко\"."));
+        QVERIFY(w->result() != int(QDialog::Accepted));
+        QCOMPARE(QApplication::focusWidget(), w->DT1[size_t(arrival)]);
+        QCOMPARE(Count(history + QStringLiteral(" and jgcdate='2024-03-01'")), 1);
+    }
+
     // An arrival moved past the child's marks is refused, naming how many and the first, with
     // the focus in the date and nothing stored; one on the first mark's day is saved.
     void laterArrivalAfterMarksRefused() {
