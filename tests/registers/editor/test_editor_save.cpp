@@ -59,6 +59,19 @@ struct Answers {
     }
 };
 
+// An illness of child 7 with disease 1 from `from` to `to`, saved with No to every question.
+SaveOutcome SaveIllness(SaveTask t, const QDate& from, const QDate& to) {
+    t.isModified = true;
+    t.today = QDate(2031, 1, 1);
+    Choose(t, 0, 7);
+    Choose(t, 1, 1);
+    Day(t, 3, from);
+    Day(t, 4, to);
+    Answers answers;
+    answers.script = {false};
+    return RunSave(*App().AppDb, t, answers.asker());
+}
+
 int Count(const QString& sql) {
     return kv::database::CountRows(*App().AppDb, sql);
 }
@@ -504,16 +517,7 @@ class TestEditorSave : public QObject {
         Exec(
             "INSERT INTO j_ill (IDJI, IDCH, IDI, date1, date2) VALUES (1, 7, 1, '2030-03-01', "
             "'2030-03-20')");
-        SaveTask t = Task(RegIllnessRegister, id, copy);
-        t.isModified = true;
-        t.today = QDate(2031, 1, 1);
-        Choose(t, 0, 7);
-        Choose(t, 1, 1);
-        Day(t, 3, from);
-        Day(t, 4, to);
-        Answers answers;
-        answers.script = {false};
-        const SaveOutcome out = RunSave(db(), t, answers.asker());
+        const SaveOutcome out = SaveIllness(Task(RegIllnessRegister, id, copy), from, to);
         QCOMPARE(out.kind == SaveOutcome::Kind::Refused, refused);
         if (refused)
             QCOMPARE(out.problem.text, QStringLiteral("Границы периода болезни определены "
@@ -553,16 +557,7 @@ class TestEditorSave : public QObject {
                                     "status, date_direction) VALUES (7, 'Иванов', 'Петя', 1, "
                                     "'2030-03-05', -1, ?)"),
                      {leaving.isValid() ? QVariant(leaving) : QVariant()});
-        SaveTask t = Task(RegIllnessRegister);
-        t.isModified = true;
-        t.today = QDate(2031, 1, 1);
-        Choose(t, 0, 7);
-        Choose(t, 1, 1);
-        Day(t, 3, from);
-        Day(t, 4, to);
-        Answers answers;
-        answers.script = {false};
-        const SaveOutcome out = RunSave(db(), t, answers.asker());
+        const SaveOutcome out = SaveIllness(Task(RegIllnessRegister), from, to);
         QCOMPARE(out.problem.text, problem);
         QCOMPARE(out.problem.field, field);
         QCOMPARE(Count(QStringLiteral("select * from j_ill")), field < 0 ? 1 : 0);
