@@ -1,5 +1,6 @@
 #include "core/lookup_lists.h"
 
+#include <QHash>
 #include <utility>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "platform/convert.h"
 #include "platform/dao/database.h"
 #include "platform/dao/jet_sql.h"
+#include "platform/dao/recordset.h"
 #include "platform/error.h"
 
 namespace kv::core {
@@ -349,6 +351,62 @@ void AddYearItems(QList<LookupItem>& items, int kind, kv::dao::Database& db) {
 
 }  // namespace
 
+void TellNamesakesApart(std::vector<std::pair<QString, QDate>>& rows, const QString& prefix) {
+    QHash<QString, int> count;
+    for (const auto& row : rows)
+        ++count[row.first.trimmed().toLower()];
+    for (auto& [name, date] : rows)
+        if (count.value(name.trimmed().toLower()) > 1 && date.isValid())
+            name = name.trimmed() +
+                   QStringLiteral(" (%1%2)").arg(prefix, kv::convert::FormatDate(date));
+}
+
+namespace {
+
+// What tells apart two items of one text in the lists of people and of batches.
+struct TellApartRow {
+    int kind;
+    const char* dateSql;  // the date of the item whose key is the parameter
+    const char* prefix;   // UTF-8, before the date
+};
+const TellApartRow kTellApart[] = {
+    {16, "select born from personal where IDP=?", ""},
+    {21, "select date_ofbirth from child where IDCH=?", ""},
+    {27, "select date_ofbirth from child where IDCH=?", ""},
+    {44, "select date_ofbirth from child where IDCH=?", ""},
+    {45, "select date_ofbirth from child where IDCH=?", ""},
+    {51, "select date_ofbirth from child where IDCH=?", ""},
+    {list_kind::BatchesOfMedicine, "select date_realization from storage where id=?", "годен до "},
+};
+
+}  // namespace
+
+void TellItemsApart(kv::dao::Database& db, int kind, QList<LookupItem>& items) {
+    const TellApartRow* row = nullptr;
+    for (const TellApartRow& r : kTellApart)
+        if (r.kind == kind) row = &r;
+    if (!row) return;
+    QHash<QString, int> count;
+    for (const LookupItem& item : items)
+        ++count[item.text.trimmed().toLower()];
+    std::vector<std::pair<QString, QDate>> rows;
+    rows.reserve(std::size_t(items.size()));
+    for (const LookupItem& item : items) {
+        QDate date;
+        // Only the items that share their text are read.
+        if (count.value(item.text.trimmed().toLower()) > 1)
+            kv::ContinueOnError("list item date", [&] {
+                kv::dao::Recordset rs =
+                    db.OpenRecordset(QString::fromUtf8(row->dateSql), {item.key});
+                if (!rs.Eof() && !rs.IsNull(0)) date = rs.Date(0);
+            });
+        rows.emplace_back(item.text, date);
+    }
+    TellNamesakesApart(rows, QString::fromUtf8(row->prefix));
+    for (qsizetype i = 0; i < items.size(); ++i)
+        items[i].text = rows[std::size_t(i)].first;
+}
+
 QString ChildrenAtDateSql(bool everyGroup, qint32 group, const QDate& date) {
     return QStringLiteral("select fam & \" \" & name_sh as fio,IDCH,status from child where ") +
            (everyGroup ? QStringLiteral("IDG<>-1") : QStringLiteral("IDG=") + Num(group)) +
@@ -555,6 +613,7 @@ QList<LookupItem> LookupItems(kv::dao::Database* db, int kind, const LookupInput
             }
             items.append(item);
         }
+        TellItemsApart(*db, kind, items);
     });
     return items;
 }

@@ -10,6 +10,8 @@
 #include <QVariant>
 #include <QtGlobal>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "core/registers.h"
 
@@ -55,6 +57,17 @@ struct LookupInputs {
     RegisterCode registerCode = 0;
     qint32 secondRecordId = 0;
 };
+
+// Entries of one list that show the same name (letter case and outer blanks aside) are told
+// apart by a date each, in parentheses after the name, `prefix` before the date:
+// "Волков Егор (12.03.1985)", "П722 (годен до 22.03.2027)". An entry without a date keeps its
+// text.
+void TellNamesakesApart(std::vector<std::pair<QString, QDate>>& rows, const QString& prefix = {});
+
+// Items of the list of `kind` that show the same text are told apart so that she can choose
+// between them: a person by the birth date, a batch by its use-by date, each read by the item's
+// key. Lists of other kinds stay as they are.
+void TellItemsApart(kv::dao::Database& db, int kind, QList<LookupItem>& items);
 
 // The items of the list of `kind`, in order. key1, key2, key3 are the parent keys of dependent
 // lists; useKeys hands key2 and key3 to every SQL kind (see LookupSql). Fixed lists need no

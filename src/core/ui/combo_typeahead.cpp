@@ -7,6 +7,9 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
@@ -46,10 +49,31 @@ bool OpensList(const QEvent& event) {
            (key.key() == Qt::Key_Down && (key.modifiers() & Qt::AltModifier));
 }
 
-// Wires one box; lives as the box's child.
+// Wires one box; lives as the box's child. It remembers the entry the box holds, so that a text
+// she typed that names no entry gives the entry back when she leaves.
 class TypeAheadFilter : public QObject {
   public:
-    explicit TypeAheadFilter(QComboBox& box) : QObject(&box), box_(box) {}
+    explicit TypeAheadFilter(QComboBox& box) : QObject(&box), box_(box), edit_(box.lineEdit()) {
+        // Every entry chosen is held; nothing is held only where the program chose nothing, not
+        // where she is emptying the box.
+        connect(&box, &QComboBox::currentIndexChanged, this, [this](int index) {
+            if (index >= 0 || !box_.hasFocus()) hold();
+        });
+    }
+
+    // The row of the entry the box held before her unmatched typing; -1 for none.
+    int heldRow() const {
+        return held_.isValid() && held_.model() == box_.model() &&
+                       held_.parent() == box_.rootModelIndex()
+                   ? held_.row()
+                   : -1;
+    }
+    void hold() {
+        const int index = box_.currentIndex();
+        held_ = index >= 0 ? QPersistentModelIndex(box_.model()->index(index, box_.modelColumn(),
+                                                                       box_.rootModelIndex()))
+                           : QPersistentModelIndex();
+    }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -60,15 +84,19 @@ class TypeAheadFilter : public QObject {
                 key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
             if (key->key() == Qt::Key_Backspace && held == Qt::NoModifier) ComboKeyDown(box_);
         } else if (event->type() == QEvent::FocusIn && watched == &box_) {
+            // What the box holds as she comes in is what her unmatched typing gives back.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) hold();
             // A click into the box selects its whole text, as Tab does, so her first letter
             // picks the entry it begins instead of being added after the text; the click puts
             // the caret where it fell once the focus has arrived, so the selection follows it.
-            // A click in a box that has the focus already places the caret for editing.
-            if (Enabled() && static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
-                if (QLineEdit* edit = box_.lineEdit())
-                    QTimer::singleShot(0, edit, [edit, box = &box_] {
-                        if (box->hasFocus()) edit->selectAll();
-                    });
+            if (Enabled() && reason == Qt::MouseFocusReason) selectAllAfterClick();
+        } else if (event->type() == QEvent::MouseButtonRelease && edit_ && watched == edit_) {
+            // A click in a box that has the focus already (reached by Tab, or the first box of
+            // a new record) selects the text too; a text she selects by dragging stays so.
+            if (Enabled() && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+                !edit_->hasSelectedText())
+                selectAllAfterClick();
         } else if (event->type() == QEvent::FocusOut) {
             // Opening the drop-down list, a message box or another program's window is no
             // leaving: the typed text must still be there on return. A box being destroyed
@@ -82,8 +110,24 @@ class TypeAheadFilter : public QObject {
     }
 
   private:
+    void selectAllAfterClick() {
+        if (QLineEdit* edit = box_.lineEdit())
+            QTimer::singleShot(0, edit, [edit, box = &box_] {
+                if (box->hasFocus()) edit->selectAll();
+            });
+    }
+
     QComboBox& box_;
+    // Its text, compared by address only: the box may be going while its text sends events.
+    QPointer<QLineEdit> edit_;
+    QPersistentModelIndex held_;
 };
+
+TypeAheadFilter* FilterOf(const QComboBox& box) {
+    for (QObject* child : box.children())
+        if (auto* filter = dynamic_cast<TypeAheadFilter*>(child)) return filter;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -103,13 +147,10 @@ void ComboAutoComplete(QComboBox& comboBox) {
         edit->setSelection(int(n), int(item.size() - n));
         return;
     }
-    // A text that starts no item, or none at all, chooses nothing: the key of an earlier choice
-    // must not stay behind it until the focus leaves.
-    if (comboBox.currentIndex() < 0) return;
-    const int caret = edit->cursorPosition();
-    comboBox.setCurrentIndex(-1);  // also empties the text
-    edit->setText(typed);
-    edit->setCursorPosition(caret);
+    // A text that starts no item keeps the entry the box holds: she has chosen no other, and
+    // leaving gives its text back. Only a box she has emptied herself holds nothing.
+    if (!typed.isEmpty() || comboBox.currentIndex() < 0) return;
+    comboBox.setCurrentIndex(-1);
 }
 
 void ComboKeyDown(QComboBox& comboBox) {
@@ -127,6 +168,9 @@ void ComboKeyDown(QComboBox& comboBox) {
 void ComboKeepListValue(QComboBox& comboBox, int keyCode) {
     if (!Enabled()) return;
     const QString text = comboBox.currentText();
+    // The entry it holds stays, even where another entry shows the same text.
+    const int current = comboBox.currentIndex();
+    if (current >= 0 && comboBox.itemText(current) == text) return;
     for (int i = 0; i < comboBox.count(); ++i) {
         if (comboBox.itemText(i) == text) {
             comboBox.setCurrentIndex(i);
@@ -134,9 +178,21 @@ void ComboKeepListValue(QComboBox& comboBox, int keyCode) {
         }
     }
     if (keyCode == kKeyBackspace) return;
-    // No choice either: a key read from the box must not outlive its text.
-    comboBox.setCurrentIndex(-1);
-    comboBox.setEditText(QString());
+    // A box she emptied herself is empty.
+    if (text.isEmpty()) {
+        comboBox.setCurrentIndex(-1);
+        return;
+    }
+    // A text that names no entry takes back the entry the box held before it.
+    const TypeAheadFilter* filter = FilterOf(comboBox);
+    const int held = filter ? filter->heldRow() : current;
+    if (held >= 0 && held < comboBox.count()) {
+        if (held != current) comboBox.setCurrentIndex(held);
+        comboBox.setEditText(comboBox.itemText(held));
+    } else {
+        comboBox.setCurrentIndex(-1);
+        comboBox.setEditText(QString());
+    }
 }
 
 void AttachTypeAhead(QComboBox& comboBox) {

@@ -3,8 +3,10 @@
 // Type-ahead for the editable combo boxes of list fields and filters: typing chooses the first
 // item that begins with the typed text (any letter case) and offers the rest of it selected;
 // Backspace takes back the offer together with the last typed character; a click into the box
-// selects its text, as Tab does; leaving the box keeps only a text that is exactly one of its
-// items. All of it is off while App().TypeAheadEnabled is false.
+// selects its text, as Tab does, whether or not the box had the focus. The box keeps the entry
+// it holds (its key) until she chooses another: a text that names no entry gives the held
+// entry back on leaving, and only a box she emptied herself is left empty. All of it is off
+// while App().TypeAheadEnabled is false.
 
 class QComboBox;
 
@@ -14,14 +16,16 @@ namespace kv::core {
 inline constexpr int kKeyBackspace = 8;
 
 // After the text changed by typing: choose the first item that begins with the text, letter
-// case ignored, and select the part of it that was not typed. A text that begins no item, or an
-// empty text, stays as typed and leaves nothing chosen.
+// case ignored, and select the part of it that was not typed. A text that begins no item stays
+// as typed and keeps the entry the box holds; an empty text leaves nothing chosen.
 void ComboAutoComplete(QComboBox& comboBox);
 // Before Backspace is handled: widen the selection one character to the left, so the key
 // removes the offered tail and the last typed character.
 void ComboKeyDown(QComboBox& comboBox);
-// On leaving: choose the item that equals the text exactly; without one, clear the box (and
-// its choice) unless keyCode is kKeyBackspace.
+// On leaving: the entry held stays while the text is its own (another entry of the same text is
+// not chosen in its place); another text equal to an item chooses that item. An empty text
+// leaves nothing chosen; any other text gives back the entry held before it (the box's text
+// becomes the entry's), or empties a box that held none, unless keyCode is kKeyBackspace.
 void ComboKeepListValue(QComboBox& comboBox, int keyCode = 0);
 
 // Makes the box editable and wires the three procedures to its typing, Backspace (without

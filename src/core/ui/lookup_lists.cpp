@@ -77,4 +77,14 @@ void FillFixedList(ListTarget list, int kind, int keepItems, qint32 key1, bool u
     }
 }
 
+void TellEntriesApart(QComboBox& combo, int kind) {
+    if (!App().AppDb) return;
+    QList<LookupItem> items;
+    for (int i = 0; i < combo.count(); ++i)
+        items.append({combo.itemData(i, kItemDataRole).toInt(), combo.itemText(i)});
+    TellItemsApart(*App().AppDb, kind, items);
+    for (int i = 0; i < combo.count(); ++i)
+        if (combo.itemText(i) != items[i].text) combo.setItemText(i, items[i].text);
+}
+
 }  // namespace kv::core

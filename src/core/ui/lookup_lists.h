@@ -49,4 +49,9 @@ void NormaliseDocumentDate();
 void FillFixedList(ListTarget list, int kind, int keepItems = 0, qint32 key1 = 0,
                    bool useKeys = false, qint32 key2 = 0, qint32 key3 = 0);
 
+// Tells apart the entries of `combo`, a list of `kind`, that show the same text (see
+// TellItemsApart), for an entry added beside the list's own: a stored record's batch used up
+// since, or its child released since. The entries' keys and order stay.
+void TellEntriesApart(QComboBox& combo, int kind);
+
 }  // namespace kv::core

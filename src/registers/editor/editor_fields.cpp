@@ -47,8 +47,10 @@ bool StockKeeping(Database& db) {
 }
 
 QList<LookupItem> ChildrenOfGroupAtDate(Database& db, qint32 group, const QDate& date) {
-    return ReadItems(db, ChildrenAtDateSql(false, group, date), QStringLiteral("IDCH"),
-                     QStringLiteral("fio"));
+    QList<LookupItem> items = ReadItems(db, ChildrenAtDateSql(false, group, date),
+                                        QStringLiteral("IDCH"), QStringLiteral("fio"));
+    TellItemsApart(db, list_kind::ChildrenOfGroupAtDate, items);
+    return items;
 }
 
 QString ChildBirthDateText(Database& db, qint32 child) {
@@ -70,8 +72,11 @@ QList<LookupItem> BatchesInStockAt(Database& db, qint32 medicine, const QDate& d
     options.cutOff = date;
     options.medicine = medicine;
     BuildStockBalanceQueries(db, options);
-    return ReadItems(db, LookupSql(list_kind::BatchesOfMedicine, 0, 0, medicine).toString(),
-                     QStringLiteral("id"), QStringLiteral("seria"));
+    QList<LookupItem> items =
+        ReadItems(db, LookupSql(list_kind::BatchesOfMedicine, 0, 0, medicine).toString(),
+                  QStringLiteral("id"), QStringLiteral("seria"));
+    TellItemsApart(db, list_kind::BatchesOfMedicine, items);
+    return items;
 }
 
 BatchDetails BatchDetailsOf(Database& db, qint32 batch) {

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "core/child_history.h"
+#include "core/lookup_lists.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
 #include "platform/dao/jet_sql.h"
@@ -43,16 +44,6 @@ bool NaturalLess(const QString& a, const QString& b) {
         j = endB;
     }
     return a.size() - i < b.size() - j;
-}
-
-// Rows of one name are told apart by their birth dates, as the report lists tell them apart.
-void TellNamesakesApart(std::vector<std::pair<QString, QDate>>& rows) {
-    QHash<QString, int> count;
-    for (const auto& row : rows)
-        ++count[row.first.trimmed().toLower()];
-    for (auto& [name, born] : rows)
-        if (count.value(name.trimmed().toLower()) > 1 && born.isValid())
-            name = name.trimmed() + QStringLiteral(" (%1)").arg(kv::convert::FormatDate(born));
 }
 
 // A date written into the text of a stored query: always with its four-digit year.
@@ -296,7 +287,7 @@ class Builder {
         std::vector<std::pair<QString, QDate>> names;
         for (const Child& c : rows)
             names.emplace_back(c.name, c.born);
-        TellNamesakesApart(names);
+        kv::core::TellNamesakesApart(names);
         for (int k = 0; k < n; ++k) {
             const int r = k + 2;
             const Child& c = rows[size_t(k)];
@@ -362,7 +353,7 @@ class Builder {
             staffDays_.emplace_back(hired.isValid() && hired > s_ ? hired.day() : 1,
                                     left.isValid() && left < e_ ? left.day() : g_.days);
         }
-        TellNamesakesApart(staff);
+        kv::core::TellNamesakesApart(staff);
         for (std::size_t k = 0; k < staff.size(); ++k)
             rows[k].second = staff[k].first;
         // Numbered fridges and rooms in the order of their numbers ("Групповая 2" before

@@ -81,6 +81,13 @@ std::vector<int> ListLayout::TitleColumns(ListPart part) const {
     return title;
 }
 
+int ListLayout::BirthDateColumn(ListPart part) const {
+    const std::vector<ListColumn>& columns = part == ListPart::Upper ? upper : lower;
+    for (int c = 0; c < int(columns.size()); ++c)
+        if (QString::fromUtf16(columns[size_t(c)].header) == u"Дата рождения") return c;
+    return -1;
+}
+
 int ListLayout::NamingColumnsShown(ListPart part) const {
     const std::vector<ListColumn>& columns = part == ListPart::Upper ? upper : lower;
     const std::vector<int> title = TitleColumns(part);

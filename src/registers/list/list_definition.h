@@ -78,6 +78,9 @@ struct ListLayout {
     // the shown columns of the first name and the patronymic after it; none without a name
     // column.
     std::vector<int> TitleColumns(ListPart part) const;
+    // The column of a person's birth date ("Дата рождения"), which tells namesakes apart; -1
+    // for a list without one.
+    int BirthDateColumn(ListPart part) const;
     // How many of the list's shown columns, from the first, reach the surname and the first name
     // of its title columns (or its one name column): a list printed in parts repeats them in
     // every part. 1 for a list without a name column.

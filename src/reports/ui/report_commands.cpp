@@ -141,25 +141,17 @@ void FillChildren(QComboBox& list) {
     kv::dao::Recordset rs = App().AppDb->OpenRecordset(
         QStringLiteral("select IDCH, fam & \" \" & name_sh as fio, date_ofbirth from child order "
                        "by fam, name_sh, date_ofbirth, IDCH"));
-    struct Child {
-        qint32 id;
-        QString name;
-        QDate born;
-    };
-    std::vector<Child> children;
-    QHash<QString, int> sameName;
+    std::vector<qint32> keys;
+    std::vector<std::pair<QString, QDate>> children;
     for (; !rs.Eof(); rs.MoveNext()) {
-        children.push_back(
-            {qint32(rs.Int(0)), rs.Text(1).trimmed(), rs.IsNull(2) ? QDate() : rs.Date(2)});
-        sameName[children.back().name.toLower()] += 1;
+        keys.push_back(qint32(rs.Int(0)));
+        children.emplace_back(rs.Text(1).trimmed(), rs.IsNull(2) ? QDate() : rs.Date(2));
     }
     // Namesakes are told apart by their birth dates.
-    for (const Child& c : children) {
-        QString text = c.name;
-        if (sameName.value(c.name.toLower()) > 1 && c.born.isValid())
-            text += QStringLiteral(" (%1)").arg(kv::convert::FormatDate(c.born));
-        target.AddItem(text);
-        target.SetItemData(target.ListCount() - 1, c.id);
+    kv::core::TellNamesakesApart(children);
+    for (std::size_t k = 0; k < children.size(); ++k) {
+        target.AddItem(children[k].first);
+        target.SetItemData(target.ListCount() - 1, keys[k]);
     }
 }
 

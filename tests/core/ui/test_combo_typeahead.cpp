@@ -68,17 +68,19 @@ class TestComboTypeAhead : public QObject {
         QCOMPARE(combo->currentData().toInt(), 20);
     }
 
-    // A text that starts no item, or no text at all, takes back the earlier choice at once:
-    // a save before leaving the box must not store the key of a text no longer shown.
-    void unmatchedTextChoosesNothing_data() {
+    // A text that starts no item keeps the entry the box holds (a save before she leaves
+    // stores the entry the box gives back); a text she erased leaves nothing chosen at once.
+    void unmatchedTextKeepsTheEntry_data() {
         QTest::addColumn<bool>("eraseAll");
         QTest::addColumn<QString>("text");
-        QTest::newRow("starts no item") << false << "ABCzy";
-        QTest::newRow("erased") << true << "";
+        QTest::addColumn<int>("index");
+        QTest::newRow("starts no item") << false << "ABCzy" << 0;
+        QTest::newRow("erased") << true << "" << -1;
     }
-    void unmatchedTextChoosesNothing() {
+    void unmatchedTextKeepsTheEntry() {
         QFETCH(bool, eraseAll);
         QFETCH(QString, text);
+        QFETCH(int, index);
         QTest::keyClicks(combo, QStringLiteral("abc"));
         QCOMPARE(combo->currentIndex(), 0);
         if (eraseAll) {
@@ -89,8 +91,8 @@ class TestComboTypeAhead : public QObject {
         }
         QCOMPARE(combo->currentText(), text);
         QCOMPARE(combo->lineEdit()->cursorPosition(), int(text.size()));
-        QCOMPARE(combo->currentIndex(), -1);
-        QVERIFY(!combo->currentData().isValid());
+        QCOMPARE(combo->currentIndex(), index);
+        QCOMPARE(combo->currentData().isValid(), index >= 0);
     }
 
     void cyrillicCompletion() {
@@ -112,26 +114,48 @@ class TestComboTypeAhead : public QObject {
         QCOMPARE(combo->currentText(), QString());
     }
 
-    // Leaving keeps only an exact item: an unknown text and a text that differs in case go.
-    void leavingKeepsOnlyAnItem_data() {
+    // Leaving with a text that names no entry (unknown, or differing in case) gives back the
+    // entry the box held, however she got there: typing over its selected text, or erasing it
+    // first and then typing; a box that held nothing stays empty. Only a box she leaves empty
+    // is empty.
+    void leavingTakesBackTheEntry_data() {
+        QTest::addColumn<int>("held");
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("byKeys");
-        QTest::newRow("no item starts so") << "zz" << true;
-        QTest::newRow("differs in case") << "abcd" << false;
+        QTest::addColumn<bool>("eraseFirst");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("typed over") << 1 << "zz" << false << "ABCDE";
+        QTest::newRow("differs in case") << 1 << "abcde!" << false << "ABCDE";
+        QTest::newRow("erased, then typed") << 2 << "zz" << true << "Ёлка";
+        QTest::newRow("held nothing") << -1 << "zz" << false << "";
+        QTest::newRow("erased") << 1 << "" << true << "";
     }
-    void leavingKeepsOnlyAnItem() {
+    void leavingTakesBackTheEntry() {
+        QFETCH(int, held);
         QFETCH(QString, typed);
-        QFETCH(bool, byKeys);
-        combo->setCurrentIndex(0);
-        combo->lineEdit()->selectAll();
-        if (byKeys)
-            QTest::keyClicks(combo, typed);
-        else
-            combo->setEditText(typed);
-        QCOMPARE(combo->currentText(), typed);
+        QFETCH(bool, eraseFirst);
+        QFETCH(QString, kept);
         leave();
-        QCOMPARE(combo->currentText(), QString());
-        QCOMPARE(combo->currentIndex(), -1);
+        combo->setCurrentIndex(held);
+        combo->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(combo->hasFocus());
+        combo->lineEdit()->selectAll();
+        if (eraseFirst) QTest::keyClick(combo, Qt::Key_Backspace);
+        QTest::keyClicks(combo, typed);
+        leave();
+        QCOMPARE(combo->currentText(), kept);
+        QCOMPARE(combo->currentIndex(), kept.isEmpty() ? -1 : held);
+    }
+
+    // Two entries of one text: leaving keeps the one the box holds, not the first of them.
+    void leavingKeepsTheEntryOfTheSameText() {
+        combo->addItem(QStringLiteral("ABCD"), 40);
+        combo->setCurrentIndex(3);
+        leave();
+        QCOMPARE(combo->currentData().toInt(), 40);
+        combo->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(combo->hasFocus());
+        ComboKeepListValue(*combo);
+        QCOMPARE(combo->currentData().toInt(), 40);
     }
 
     // Another window taking the focus (a message box, another program) is no leaving: the
@@ -153,8 +177,8 @@ class TestComboTypeAhead : public QObject {
     }
 
     // A click into the box (its text, at the end or in the middle) selects the whole text, so
-    // her first letter picks the entry it begins and Tab keeps it, on either layout; a click
-    // in a box that has the focus already places the caret.
+    // her first letter picks the entry it begins and Tab keeps it, on either layout, whether or
+    // not the box had the focus.
     void clickSelectsTheText_data() {
         QTest::addColumn<int>("at");  // where the click falls: 0 the middle, 1 past the end
         QTest::addColumn<int>("layout");
@@ -189,12 +213,21 @@ class TestComboTypeAhead : public QObject {
         QCOMPARE(combo->currentText(), kept);
         QCOMPARE(combo->currentIndex(), combo->findText(kept));
 
-        // Clicked again while it has the focus: the caret goes where she clicked.
+        // Clicked while it has the focus already (reached by Tab): the whole text is selected
+        // too, and her letter replaces it; one that starts no entry gives the entry back.
         combo->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(combo->hasFocus());
-        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
-        QTest::qWait(0);
-        QVERIFY(!edit->hasSelectedText());
+        edit->deselect();
+        QTest::mouseClick(edit, Qt::LeftButton, {}, point);
+        QTRY_COMPARE(edit->selectedText(), kept);
+        const QString stray =
+            layout == int(kv::test::KeyboardLayout::Ru) ? QStringLiteral("я") : QStringLiteral("z");
+        kv::test::TypeAsKeyboard(combo, stray, kv::test::KeyboardLayout(layout));
+        QCOMPARE(combo->currentIndex(), combo->findText(kept));
+        kv::test::TypeAsKeyboard(combo, QStringLiteral("\t"), kv::test::KeyboardLayout(layout));
+        QTRY_VERIFY(!combo->hasFocus());
+        QCOMPARE(combo->currentText(), kept);
+        QCOMPARE(combo->currentIndex(), combo->findText(kept));
     }
 
     void switchedOff() {

@@ -607,6 +607,7 @@ void RecordEditorBehaviour::dateCnh(frmSD1& w) {
         // The opened record keeps its child, also one released since.
         if (!w.ChooseByKey(p->child, *kept)) {
             list.addItem(keptText, *kept);
+            TellEntriesApart(list, list_kind::ChildrenOfGroupAtDate);
             w.ChooseByKey(p->child, *kept);
         }
         return;

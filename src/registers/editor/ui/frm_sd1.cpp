@@ -692,6 +692,7 @@ void frmSD1::ChooseStoredKey(int i, qint32 key) {
     if (db && Fields[size_t(i)].items.empty())
         if (const auto item = StoredItemOutsideList(*db, kind, key)) {
             combo.addItem(item->text, item->key);
+            TellEntriesApart(combo, kind);
             ChooseByKey(i, key);
         }
 }

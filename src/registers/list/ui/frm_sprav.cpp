@@ -1034,16 +1034,30 @@ std::vector<ListRowView> frmSprav::Rows(ListPart list) const {
     const bool twoColumns = m->columnCount() > 1;
     const std::vector<int> titleColumns =
         layout_ ? layout_->TitleColumns(list) : std::vector<int>{};
+    // A person's namesakes in the list are told apart by their birth dates; only such a list
+    // reads the names of rows that are not selected.
+    const int born = layout_ ? layout_->BirthDateColumn(list) : -1;
+    const auto titleOf = [&](int r) {
+        QStringList title;
+        for (int c : titleColumns)
+            if (const QString text = m->Text(r, c).trimmed(); !text.isEmpty()) title << text;
+        return title.join(u' ');
+    };
+    std::vector<std::pair<QString, QDate>> namesakes;
+    if (born >= 0 && selection->hasSelection())
+        for (int r = 0; r < m->rowCount(); ++r)
+            namesakes.emplace_back(titleOf(r),
+                                   kv::convert::ParseDate(m->Text(r, born)).value_or(QDate()));
+    kv::core::TellNamesakesApart(namesakes);
     std::vector<ListRowView> rows;
     rows.reserve(std::size_t(m->rowCount()));
     for (int r = 0; r < m->rowCount(); ++r) {
         const bool selected = selection->isRowSelected(r, {});
-        QStringList title;
-        if (selected)
-            for (int c : titleColumns)
-                if (const QString text = m->Text(r, c).trimmed(); !text.isEmpty()) title << text;
+        const QString title = !selected           ? QString()
+                              : namesakes.empty() ? titleOf(r)
+                                                  : namesakes[std::size_t(r)].first;
         rows.push_back({m->RowKey(r), m->Text(r, 0), twoColumns ? m->Text(r, 1) : QString(),
-                        selected, r == current, title.join(u' ')});
+                        selected, r == current, title});
     }
     return rows;
 }

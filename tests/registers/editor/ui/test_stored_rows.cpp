@@ -7,6 +7,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <memory>
@@ -61,6 +63,23 @@ const char* const kFixture[] = {
     "(2, '2024-03-01', 901, 901, 0, 0, -1)",
     "INSERT INTO J_PRIVIV_PERS (IDJPRP, jpdate1, IDPR, IDP, DONE, VAC, isPlan) VALUES "
     "(2, '2024-03-01', 901, 901, 0, 0, -1)",
+    // Two batches of one series for each vaccine, told apart by their use-by dates; the rows
+    // below hold the second of them, the one listed after the other.
+    "INSERT INTO storage (id, IDM, quantity, status, seria, IDZ, rddate, date_realization) "
+    "VALUES (946, 902, 3, -1, 'П722', 901, '2020-01-01', '2027-06-04')",
+    "INSERT INTO storage (id, IDM, quantity, status, seria, IDZ, rddate, date_realization) "
+    "VALUES (982, 902, 8, -1, 'П722', 901, '2020-01-01', '2027-03-22')",
+    "INSERT INTO storage (id, IDM, quantity, status, seria, IDZ, rddate, date_realization) "
+    "VALUES (947, 901, 3, -1, 'П722', 901, '2020-01-01', '2027-06-04')",
+    "INSERT INTO storage (id, IDM, quantity, status, seria, IDZ, rddate, date_realization) "
+    "VALUES (983, 901, 8, -1, 'П722', 901, '2020-01-01', '2027-03-22')",
+    "INSERT INTO j_priviv_reaction (IDJPRR, IDCH, date_pri, doza, IDPR, IDM, kontrol, ruka, "
+    "id_storage, comment) VALUES (3, 901, '2024-02-05', 0.1, 902, 902, '2024-02-08', 'л', 982, "
+    "'без особенностей')",
+    "INSERT INTO j_priviv (IDJPR, jpdate1, jpdate2, IDPR, IDCH, IDM, DONE, P_DOZA, VAC, isPlan, "
+    "id_storage) VALUES (3, '2024-01-10', '2024-01-10', 901, 901, 901, -1, 1, 0, 0, 983)",
+    "INSERT INTO J_PRIVIV_PERS (IDJPRP, jpdate1, jpdate2, IDPR, IDP, IDM, DONE, P_DOZA, VAC, "
+    "isPlan, id_storage) VALUES (3, '2024-01-10', '2024-01-10', 901, 901, 901, -1, 1, 0, 0, 983)",
 };
 
 std::unique_ptr<frmSD1> Open(RegisterCode code, qint32 id, bool copy = false) {
@@ -101,6 +120,26 @@ void TypeInto(frmSD1& w, const QString& caption, const QString& text) {
         QKeyEvent release(QEvent::KeyRelease, c.toUpper().unicode(), Qt::NoModifier, QString(c));
         QApplication::sendEvent(memo, &press);
         QApplication::sendEvent(memo, &release);
+    }
+}
+
+// Her pass through every field of the shown window: a click into each box she can type into
+// (not on a check box, which a click would tick), then Tab.
+void PassThroughEveryField(frmSD1& w) {
+    for (int i = 0; i < int(w.Fields.size()); ++i) {
+        QWidget* control = w.GetFieldControl(i);
+        if (!control || !control->isVisible() || !control->isEnabled() ||
+            qobject_cast<QCheckBox*>(control) || qobject_cast<QLabel*>(control))
+            continue;
+        QWidget* target = control;
+        if (auto* combo = qobject_cast<QComboBox*>(control))
+            target = combo->lineEdit();
+        else if (auto* line = control->findChild<QLineEdit*>())
+            target = line;
+        QTest::mouseClick(target, Qt::LeftButton, {},
+                          QPoint(target->width() / 3, target->height() / 2));
+        QTRY_VERIFY(control->hasFocus() || control->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
 }
 
@@ -174,19 +213,67 @@ class TestStoredRows : public QObject {
         QCOMPARE(RowOf(table, key, id), expected);
     }
 
+    // A stored row whose batch shares its series with another batch of the vaccine: the list
+    // shows each with its use-by date, and a pass through every field, clicks and Tab, then OK
+    // stores the row as it was, its batch the same.
+    void batchOfASharedSeriesKept_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("batch");
+        QTest::newRow("reaction") << 20 << "j_priviv_reaction"
+                                  << "IDJPRR" << 982;
+        QTest::newRow("vaccination") << 19 << "j_priviv"
+                                     << "IDJPR" << 983;
+        QTest::newRow("staff vaccination") << 70 << "J_PRIVIV_PERS"
+                                           << "IDJPRP" << 983;
+    }
+    void batchOfASharedSeriesKept() {
+        QFETCH(int, code);
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        QFETCH(int, batch);
+        const QStringList stored = RowOf(table, key, 3);
+        QVERIFY(stored.contains(QStringLiteral("id_storage=%1").arg(batch), Qt::CaseInsensitive));
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(RegisterCode(code), 3);
+        QVERIFY(w);
+        QComboBox* series = w->Cm1[size_t(w->FieldIndexByCaption(QStringLiteral("Серия")))];
+        QVERIFY(series);
+        QStringList shown;
+        for (int i = 0; i < series->count(); ++i)
+            shown << series->itemText(i);
+        QVERIFY2(shown.contains(QStringLiteral("П722 (годен до 22.03.2027)")) &&
+                     shown.contains(QStringLiteral("П722 (годен до 04.06.2027)")),
+                 qPrintable(shown.join(u'|')));
+        QCOMPARE(series->currentData(kItemDataRole).toInt(), batch);
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        PassThroughEveryField(*w);
+        QCOMPARE(series->currentData(kItemDataRole).toInt(), batch);
+        QTest::mouseClick(w->Ok, Qt::LeftButton);
+        QCOMPARE(answers.messages().size(), 0);
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(RowOf(table, key, 3), stored);
+    }
+
     // The batch stays required where it records stock drawn now: a copy of the reaction, and a
     // planned vaccination she marks given. Once she picks a batch, the record keeps it.
     void batchRequiredWhenChosenNow() {
         const QString required =
             QStringLiteral("Необходимо обязательно выбрать строку в списке \"Серия\".");
         kv::messages::ScriptedAnswerer answers;
+        const auto reactions = [] {
+            return kv::database::CountRows(*App().AppDb,
+                                           QStringLiteral("select * from j_priviv_reaction"));
+        };
+        const auto before = reactions();
         auto copy = Open(RegReactionRegister, 1, true);
         QVERIFY(copy);
         copy->Ok_Click();
         QCOMPARE(answers.messages().value(0).text, required);
-        QCOMPARE(kv::database::CountRows(*App().AppDb,
-                                         QStringLiteral("select * from j_priviv_reaction")),
-                 1);
+        QCOMPARE(reactions(), before);
 
         auto planned = Open(RegVaccinationRegister, 2);
         QVERIFY(planned);
@@ -204,8 +291,8 @@ class TestStoredRows : public QObject {
         auto reaction = Open(RegReactionRegister, 1);
         QVERIFY(reaction);
         QComboBox* batches = reaction->Cm1[6];
-        QCOMPARE(batches->count(), 1);
-        batches->setCurrentIndex(0);
+        QCOMPARE(batches->count(), 3);
+        batches->setCurrentIndex(batches->findData(910, kItemDataRole));
         reaction->Ok_Click();
         QCOMPARE(answers.messages().size(), 2);
         QCOMPARE(reaction->result(), int(QDialog::Accepted));
