@@ -103,6 +103,41 @@ class TestLookupItems : public QObject {
         QCOMPARE(children[0].text, QStringLiteral("Орлова Вера"));
     }
 
+    // Items of one text are told apart so that she can choose: staff namesakes (letter case
+    // aside) by their birth dates, batches of one series by their use-by dates; an item of its
+    // own text, or without a date, stays as it is.
+    void namesakesToldApart() {
+        auto db = kv::dao::Database::Create(env_.path(QStringLiteral("namesakes.mdb")));
+        db->Execute(
+            QStringLiteral("CREATE TABLE personal ([IDP] COUNTER, [pname] STRING(255), "
+                           "[born] DATETIME, [status] BIT)"));
+        for (const char* row :
+             {"(\"Волков Егор\", #03/02/1980#, 0)", "(\"Белова Ира\", #04/04/1990#, 0)",
+              "(\"волков егор \", #11/07/1991#, 0)", "(\"Белова Ира\", Null, 0)"})
+            db->Execute(QStringLiteral("INSERT INTO personal (pname, born, status) VALUES ") +
+                        QString::fromUtf8(row));
+        QStringList staff;
+        for (const LookupItem& item : LookupItems(db.get(), 16, {}))
+            staff << QStringLiteral("%1=%2").arg(item.key).arg(item.text);
+        staff.sort();
+        QCOMPARE(staff, (QStringList{"1=Волков Егор (02.03.1980)", "2=Белова Ира (04.04.1990)",
+                                     "3=волков егор (07.11.1991)", "4=Белова Ира"}));
+
+        kv::test::CreateStockFixture(*db);
+        db->Execute(
+            QStringLiteral("UPDATE storage SET seria = \"A1\", date_realization = "
+                           "#06/04/2027# WHERE id = 2"));
+        db->Execute(
+            QStringLiteral("UPDATE storage SET date_realization = #03/22/2027# WHERE id = 1"));
+        QStringList batches;
+        for (const LookupItem& item :
+             LookupItems(db.get(), list_kind::BatchesOfMedicine, {QDate(2024, 6, 1)}, 0, false, 1))
+            batches << QStringLiteral("%1=%2").arg(item.key).arg(item.text);
+        batches.sort();
+        QCOMPARE(batches,
+                 (QStringList{"1=A1 (годен до 22.03.2027)", "2=A1 (годен до 04.06.2027)"}));
+    }
+
     // The working date, the register and the chosen group come from the inputs, never from the
     // application state; an unset date counts as today and is not written back.
     void inputsAreExplicit() {

@@ -258,6 +258,55 @@ class TestStoredRows : public QObject {
         QCOMPARE(RowOf(table, key, 3), stored);
     }
 
+    // A new staff member: a click into "Должность", which has the focus already, selects the
+    // post she chose, and a letter that starts no post, then Tab, gives the post back; she is
+    // stored with it. A letter that starts a post chooses that post.
+    void postKeptOverAStrayLetter_data() {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("post");
+        QTest::newRow("ru, stray letter") << int(kv::test::KeyboardLayout::Ru) << "ъ" << 950;
+        QTest::newRow("us, stray letter") << int(kv::test::KeyboardLayout::Us) << "q" << 950;
+        QTest::newRow("ru, another post") << int(kv::test::KeyboardLayout::Ru) << "м" << 951;
+    }
+    void postKeptOverAStrayLetter() {
+        QFETCH(int, layout);
+        QFETCH(QString, typed);
+        QFETCH(int, post);
+        App().AppDb->Execute(QStringLiteral("DELETE * FROM work WHERE IDW IN (950, 951)"));
+        App().AppDb->Execute(
+            QStringLiteral("INSERT INTO work (IDW, wname) VALUES (950, 'Воспитатель')"));
+        App().AppDb->Execute(
+            QStringLiteral("INSERT INTO work (IDW, wname) VALUES (951, 'Медсестра')"));
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(RegStaff, 0);
+        QVERIFY(w);
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        const auto ru = kv::test::KeyboardLayout::Ru;
+        kv::test::TypeAsKeyboard(w->Text1[0], QStringLiteral("Волков Егор\tВос"), ru);
+        QComboBox* posts = w->Cm1[1];
+        QVERIFY(posts->hasFocus());
+        QCOMPARE(posts->currentText(), QStringLiteral("Воспитатель"));
+        QLineEdit* edit = posts->lineEdit();
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
+        QTRY_COMPARE(edit->selectedText(), QStringLiteral("Воспитатель"));
+        kv::test::TypeAsKeyboard(posts, typed + u'\t', kv::test::KeyboardLayout(layout));
+        QTRY_VERIFY(!posts->hasFocus());
+        QCOMPARE(posts->currentData(kItemDataRole).toInt(), post);
+        QTest::mouseClick(w->Ok, Qt::LeftButton);
+        QCOMPARE(answers.messages().size(), 0);
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(
+            kv::database::CountRows(
+                *App().AppDb,
+                QStringLiteral("select * from personal where pname = 'Волков Егор' and IDW = %1")
+                    .arg(post)),
+            1);
+        App().AppDb->Execute(QStringLiteral("DELETE * FROM personal WHERE pname = 'Волков Егор'"));
+    }
+
     // The batch stays required where it records stock drawn now: a copy of the reaction, and a
     // planned vaccination she marks given. Once she picks a batch, the record keeps it.
     void batchRequiredWhenChosenNow() {

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -258,6 +259,78 @@ class TestFrmSprav : public QObject {
             QTest::keyClick(focus, Qt::Key_Return);
             QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->Спр()));
         }
+    }
+
+    // A filter box keeps the entry it holds: a click selects its text (with the focus there
+    // already, or not), and a letter that starts no entry, then Tab, gives the entry back, with
+    // the rows of that entry still listed; on either layout.
+    void filterKeepsItsEntry_data() {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<QString>("stray");
+        QTest::addColumn<bool>("focusedFirst");
+        QTest::newRow("ru") << int(kv::test::KeyboardLayout::Ru) << "ъ" << false;
+        QTest::newRow("ru, focused") << int(kv::test::KeyboardLayout::Ru) << "ъ" << true;
+        QTest::newRow("us, focused") << int(kv::test::KeyboardLayout::Us) << "q" << true;
+    }
+    void filterKeepsItsEntry() {
+        QFETCH(int, layout);
+        QFETCH(QString, stray);
+        QFETCH(bool, focusedFirst);
+        auto w = open(4);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QComboBox* groups = w->Cm1(0);
+        groups->setCurrentIndex(groups->findData(2));
+        w->FinishFill();
+        const QString group = groups->currentText();
+        QVERIFY(group.startsWith(QStringLiteral("Радуга")));
+        const QStringList rows = column(*w, 1);
+        QCOMPARE(rows, QStringList{"Орлов"});
+        if (focusedFirst) {
+            groups->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(groups->hasFocus());
+            groups->lineEdit()->deselect();
+        }
+        QLineEdit* edit = groups->lineEdit();
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
+        QTRY_COMPARE(edit->selectedText(), group);
+        kv::test::TypeAsKeyboard(groups, stray + u'\t', kv::test::KeyboardLayout(layout));
+        QTRY_VERIFY(!groups->hasFocus());
+        QCOMPARE(groups->currentText(), group);
+        QCOMPARE(groups->currentData().toInt(), 2);
+        w->ref();
+        w->FinishFill();
+        QCOMPARE(column(*w, 1), rows);
+    }
+
+    // The delete question names the row she chose: among namesakes, by the birth date.
+    void namesakesToldApartForDeleting() {
+        const auto cleanup = qScopeGuard([] {
+            App().AppDb->Execute("DELETE * FROM personal");
+            App().AppDb->Execute("DELETE * FROM work");
+        });
+        App().AppDb->Execute("INSERT INTO work (IDW, wname) VALUES (1, \"Повар\")");
+        for (const char* born : {"#03/02/1980#", "#07/11/1991#", "#01/05/1975#"})
+            App().AppDb->Execute(QStringLiteral("INSERT INTO personal (pname, pdate, status, IDW, "
+                                                "born) VALUES (\"Волков Егор\", #01/10/2020#, "
+                                                "0, 1, %1)")
+                                     .arg(QString::fromLatin1(born)));
+        App().AppDb->Execute(
+            "INSERT INTO personal (pname, pdate, status, IDW, born) VALUES (\"Белова Ира\", "
+            "#01/10/2020#, 0, 1, #04/04/1990#)");
+        auto w = open(6);
+        w->Cm1(0)->setCurrentIndex(w->Cm1(0)->findData(1));
+        w->FinishFill();
+        QStringList titles;
+        for (int r = 0; r < w->UpperModel()->rowCount(); ++r) {
+            w->SelectRowAt(ListPart::Upper, r + 1);
+            for (const ListRowView& row : w->Rows(ListPart::Upper))
+                if (row.selected) titles << row.title;
+        }
+        titles.sort();
+        QCOMPARE(titles, (QStringList{"Белова Ира", "Волков Егор (02.03.1980)",
+                                      "Волков Егор (05.01.1975)", "Волков Егор (11.07.1991)"}));
     }
 
     // The painted list: a marked row in red, the others not; a text wider than its column cut
