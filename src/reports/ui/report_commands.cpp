@@ -349,7 +349,13 @@ void frmInput::bPrint_Click() {
             list->setCurrentIndex(Fields[i].requirement == Requirement::Required ? -1 : all);
             continue;
         }
-        const int at = list->findText(typed, Qt::MatchFixedString);
+        // The entry it holds stays while the text is its own, even where another entry
+        // shows the same text.
+        const int current = list->currentIndex();
+        const int at = current >= 0 && list->itemText(current).trimmed().compare(
+                                           typed, Qt::CaseInsensitive) == 0
+                           ? current
+                           : list->findText(typed, Qt::MatchFixedString);
         if (at < 0) {
             kv::messages::Show(QStringLiteral("В списке \"%1\" нет значения \"%2\". Выберите "
                                               "его из списка.")

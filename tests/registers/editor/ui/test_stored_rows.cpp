@@ -73,13 +73,18 @@ const char* const kFixture[] = {
     "VALUES (947, 901, 3, -1, 'П722', 901, '2020-01-01', '2027-06-04')",
     "INSERT INTO storage (id, IDM, quantity, status, seria, IDZ, rddate, date_realization) "
     "VALUES (983, 901, 8, -1, 'П722', 901, '2020-01-01', '2027-03-22')",
+    // Namesakes of the child and of the staff member, each the second of two.
+    "INSERT INTO child (IDCH, fam, name_sh, IDG, status, date_ofbirth, date_arrival) VALUES "
+    "(902, 'Иванов', 'Петя', 901, 0, '2020-02-11', '2020-09-01')",
+    "INSERT INTO personal (IDP, pname, pdate, status, born) VALUES (902, 'Лебедева', "
+    "'2021-09-01', 0, '1990-04-04')",
     "INSERT INTO j_priviv_reaction (IDJPRR, IDCH, date_pri, doza, IDPR, IDM, kontrol, ruka, "
-    "id_storage, comment) VALUES (3, 901, '2024-02-05', 0.1, 902, 902, '2024-02-08', 'л', 982, "
+    "id_storage, comment) VALUES (3, 902, '2024-02-05', 0.1, 902, 902, '2024-02-08', 'л', 982, "
     "'без особенностей')",
     "INSERT INTO j_priviv (IDJPR, jpdate1, jpdate2, IDPR, IDCH, IDM, DONE, P_DOZA, VAC, isPlan, "
-    "id_storage) VALUES (3, '2024-01-10', '2024-01-10', 901, 901, 901, -1, 1, 0, 0, 983)",
+    "id_storage) VALUES (3, '2024-01-10', '2024-01-10', 901, 902, 901, -1, 1, 0, 0, 983)",
     "INSERT INTO J_PRIVIV_PERS (IDJPRP, jpdate1, jpdate2, IDPR, IDP, IDM, DONE, P_DOZA, VAC, "
-    "isPlan, id_storage) VALUES (3, '2024-01-10', '2024-01-10', 901, 901, 901, -1, 1, 0, 0, 983)",
+    "isPlan, id_storage) VALUES (3, '2024-01-10', '2024-01-10', 901, 902, 901, -1, 1, 0, 0, 983)",
 };
 
 std::unique_ptr<frmSD1> Open(RegisterCode code, qint32 id, bool copy = false) {
@@ -213,9 +218,10 @@ class TestStoredRows : public QObject {
         QCOMPARE(RowOf(table, key, id), expected);
     }
 
-    // A stored row whose batch shares its series with another batch of the vaccine: the list
-    // shows each with its use-by date, and a pass through every field, clicks and Tab, then OK
-    // stores the row as it was, its batch the same.
+    // A stored row whose batch shares its series with another batch of the vaccine, and whose
+    // child or staff member has a namesake: the lists show each batch with its use-by date and
+    // each namesake with the birth date, and a pass through every field, clicks and Tab, then
+    // OK stores the row as it was, its batch and person the same.
     void batchOfASharedSeriesKept_data() {
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("table");
