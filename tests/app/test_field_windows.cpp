@@ -177,12 +177,15 @@ class TestFieldWindows : public QObject {
         const QDate jan20(2027, 1, 20);
         const QDate jan13(2026, 1, 13);
         const QDate dec15(2026, 12, 15);
-        const struct {
+        const QDate dec1(2026, 12, 1);
+        const QDate may1(2026, 5, 1);
+        struct Text {
             const char16_t* typed;
             QDate expected;
             QDate before;
             bool russian = false;
-        } texts[] = {
+        };
+        const Text texts[] = {
             {u"20.01.2027", jan20, jan13},
             {u"20012027", jan20, jan13},
             {u"20.1.27", jan20, jan13},
@@ -203,26 +206,48 @@ class TestFieldWindows : public QObject {
             // Backspace after the year takes back its last digit, and she goes on.
             {u"15.12.2028\b7", {2027, 12, 15}, jan13},
             {u"15.12.2028\b\b\b\b\b\b\b01.2027", {2027, 1, 15}, jan13},
-            // A key that is neither a digit nor a separator is passed over while she types.
-            {u"15.1q2.2026", dec15, jan13},
+        };
+        // What ends a part, typed from Tab: how the typing began does not touch it.
+        const Text separated[] = {
+            // One-digit days and months end at the separator, on either layout: the keys of "."
+            // and "," on the Latin layout are «ю» and «б» on the Russian one.
+            {u"1.12.2026", dec1, jan13},
+            {u"1ю12ю2026", dec1, jan13, true},
+            {u"1б12б2026", dec1, jan13, true},
+            {u"1,5,26", may1, jan13},
+            {u"1ю5ю26", may1, jan13, true},
+            {u"1Б5Б26", may1, jan13, true},
             {u"15ю12ю2026", dec15, jan13, true},
+            // Any other key ends the part it follows as a separator does: the digits on its two
+            // sides never run together. After the year it completes the date.
+            {u"1q12q2026", dec1, jan13},
+            {u"1ж5ж26", may1, jan13, true},
+            {u"1.5.26й", may1, jan13, true},
+            {u"1.5.202q", {}, jan13},
+        };
+        const auto add = [](const char* window, int field, const char* start, const Text& t) {
+            const QString typed = QString::fromUtf16(t.typed);
+            QTest::addRow("%s, %s, %s%s from %s", window, start,
+                          qPrintable(QString(typed).replace(u'\b', u'⌫')), t.russian ? " (ru)" : "",
+                          qPrintable(t.before.toString(Qt::ISODate)))
+                << QString::fromLatin1(window) << field << QString::fromLatin1(start) << typed
+                << t.expected << t.before << t.russian;
         };
         const std::pair<const char*, int> windows[] = {{"editor 6", 3},
                                                        {"documents 23", 1},
                                                        {"documents 24", 1},
                                                        {"entry 52", 0},
                                                        {"editor 70", 2}};
-        for (const auto& [window, field] : windows)
+        for (const auto& [window, field] : windows) {
             for (const char* start : {"tab", "click", "all selected"})
-                for (const auto& t : texts) {
-                    const QString typed = QString::fromUtf16(t.typed);
-                    QTest::addRow("%s, %s, %s%s from %s", window, start,
-                                  qPrintable(QString(typed).replace(u'\b', u'⌫')),
-                                  t.russian ? " (ru)" : "",
-                                  qPrintable(t.before.toString(Qt::ISODate)))
-                        << QString::fromLatin1(window) << field << QString::fromLatin1(start)
-                        << typed << t.expected << t.before << t.russian;
-                }
+                for (const Text& t : texts)
+                    add(window, field, start, t);
+            for (const Text& t : separated)
+                add(window, field, "tab", t);
+        }
+        // A child's "Дата рождения".
+        for (const Text& t : separated)
+            add("editor 4", 4, "tab", t);
     }
     void dateIsWhatSheTyped() {
         QFETCH(QString, window);
@@ -264,9 +289,10 @@ class TestFieldWindows : public QObject {
     // A whole time typed replaces the shown one whatever the starting state; the hours take
     // two digits or end at a separator, the minutes two more. The Shift a keyboard sends before
     // ":" or a Caps Lock pressed alone changes nothing; Backspace after the minutes takes back
-    // their last digit. The key of ":" without its Shift separates on either layout (";", "ж");
-    // another key that is neither a digit nor a separator is passed over. A time that does not
-    // exist is refused with a message and the box keeps the focus and its time.
+    // their last digit. The keys of ":", "." and "," separate on either layout (";", "ж", "ю",
+    // "б"), with their Shift or without; any other key ends the part it follows just the same,
+    // so that one-digit hours and minutes never run together. A time that does not exist is
+    // refused with a message and the box keeps the focus and its time.
     void timeIsWhatSheTyped_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<int>("field");
@@ -279,17 +305,21 @@ class TestFieldWindows : public QObject {
             QTime expected;
             bool russian = false;
         } texts[] = {
-            {u"23:59", {23, 59}},    {u"23:59", {23, 59}, true},
-            {u"8:30", {8, 30}},      {u"8:30", {8, 30}, true},
-            {u"0:05", {0, 5}},       {u"2359", {23, 59}},
-            {u"0005", {0, 5}},       {u"930", {9, 30}},
-            {u"8", {8, 0}},          {u"7:5", {7, 5}},
-            {u"23:58\b9", {23, 59}}, {u"8:30\b\b45", {8, 45}},
-            {u"2⇪3:59", {23, 59}},   {u"8⇧:3⌃0", {8, 30}},
-            {u"24:00", {}},          {u"9:75", {}},
-            {u"23;59", {23, 59}},    {u"23ж59", {23, 59}, true},
-            {u"8;30", {8, 30}},      {u"8ж30", {8, 30}, true},
-            {u"2q3:59", {23, 59}},   {u"8:3й0", {8, 30}, true},
+            {u"23:59", {23, 59}},     {u"23:59", {23, 59}, true},
+            {u"8:30", {8, 30}},       {u"8:30", {8, 30}, true},
+            {u"0:05", {0, 5}},        {u"2359", {23, 59}},
+            {u"0005", {0, 5}},        {u"930", {9, 30}},
+            {u"8", {8, 0}},           {u"7:5", {7, 5}},
+            {u"23:58\b9", {23, 59}},  {u"8:30\b\b45", {8, 45}},
+            {u"2⇪3:59", {23, 59}},    {u"8⇧:3⌃0", {8, 30}},
+            {u"24:00", {}},           {u"9:75", {}},
+            {u"23;59", {23, 59}},     {u"23ж59", {23, 59}, true},
+            {u"8;30", {8, 30}},       {u"8ж30", {8, 30}, true},
+            {u"1.30", {1, 30}},       {u"1ю30", {1, 30}, true},
+            {u"1,05", {1, 5}},        {u"1б05", {1, 5}, true},
+            {u"1ж5", {1, 5}, true},   {u"1Ю5", {1, 5}, true},
+            {u"0/5", {0, 5}},         {u"2q30", {2, 30}},
+            {u"8й30", {8, 30}, true}, {u"8:3й", {8, 3}, true},
         };
         const std::pair<const char*, int> windows[] = {
             {"editor 71", 2}, {"editor 13", 3}, {"editor 101", 2}};

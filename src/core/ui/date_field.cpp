@@ -18,11 +18,8 @@ const QDate kEmptyMark(100, 1, 1);
 
 // Day, month and year: a day from 4 and a month from 2 take one digit.
 constexpr BoxTyping::Part kDateParts[] = {{2, '4'}, {2, '2'}, {4, '\0'}};
-constexpr char16_t kDateSeparators[] = u".,/- ";
-// Hours and minutes: hours from 3 take one digit. The key of ":" without its Shift gives ";" on
-// the Latin layout and "ж" (with Caps Lock "Ж") on the Russian one.
+// Hours and minutes: hours from 3 take one digit.
 constexpr BoxTyping::Part kTimeParts[] = {{2, '3'}, {2, '\0'}};
-constexpr char16_t kTimeSeparators[] = u":;жЖ.,- ";
 
 bool IsDigit(QChar c) {
     return c >= u'0' && c <= u'9';
@@ -70,8 +67,8 @@ void RefuseTyped(QAbstractSpinBox* box, const QString& message, bool leaving) {
 // ---- The typing engine ------------------------------------------------------------------------
 
 BoxTyping::BoxTyping(QAbstractSpinBox& box, QLineEdit& edit, std::span<const Part> parts,
-                     QStringView separators, QChar shown)
-    : box_(box), edit_(edit), rules_(parts), separators_(separators), shown_(shown) {}
+                     QChar shown)
+    : box_(box), edit_(edit), rules_(parts), shown_(shown) {}
 
 void BoxTyping::type(QChar c) {
     const int last = int(rules_.size()) - 1;
@@ -86,8 +83,9 @@ void BoxTyping::type(QChar c) {
         const Part& rule = rules_[size_t(part_)];
         closed_ = part.size() == rule.digits || (part.size() == 1 && rule.aloneAt != '\0' &&
                                                  c >= QChar::fromLatin1(rule.aloneAt));
-    } else if (!parts_[part_].isEmpty() && part_ < last) {
-        // A separator ends the part; after a part that ended by itself it is the one expected.
+    } else if (!parts_[part_].isEmpty()) {
+        // A separator ends the part, the last one too, which completes the value; after a part
+        // that ended by itself it is the one expected.
         closed_ = true;
     }
 }
@@ -162,7 +160,10 @@ bool BoxTyping::typingKeyPress(QKeyEvent* event) {
         Qt::NoModifier;
     const QString text = event->text();
     const QChar c = text.size() == 1 ? text.at(0) : QChar();
-    const bool separator = !c.isNull() && separators_.contains(c);
+    // Every sign and letter separates: ".", ",", ":" and the keys that carry them on the other
+    // layout ("ю", "б", "ж" on the Russian one, ";" on the Latin one) as well as a stray key, so
+    // that the digits on either side of it never run together into one part.
+    const bool separator = !c.isNull() && c.isPrint() && !IsDigit(c);
     const bool backspace = plain && event->key() == Qt::Key_Backspace;
     // Backspace just after a value completed takes back its last key: she goes on typing.
     const bool resume =
@@ -196,12 +197,6 @@ bool BoxTyping::typingKeyPress(QKeyEvent* event) {
         event->accept();
         return true;
     }
-    // A letter of the other layout or a stray sign while she types: passed over, so that the
-    // digits after it go on with the value rather than start another.
-    if (typing_ && plain && !c.isNull() && c.isPrint()) {
-        event->accept();
-        return true;
-    }
     if (typing_ && !FinishTyping()) {
         event->accept();
         return true;
@@ -225,7 +220,7 @@ void BoxTyping::typingFocusOut() {
 // ---- The date box -----------------------------------------------------------------------------
 
 DateField::DateField(QWidget* parent)
-    : QDateEdit(parent), BoxTyping(*this, *lineEdit(), kDateParts, kDateSeparators, u'.') {
+    : QDateEdit(parent), BoxTyping(*this, *lineEdit(), kDateParts, u'.') {
     setLocale(QLocale(QLocale::Russian, QLocale::Russia));
     setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     setCalendarPopup(true);
@@ -364,7 +359,7 @@ bool DateField::focusNextPrevChild(bool next) {
 // ---- The time box -----------------------------------------------------------------------------
 
 TimeField::TimeField(QWidget* parent)
-    : QTimeEdit(parent), BoxTyping(*this, *lineEdit(), kTimeParts, kTimeSeparators, u':') {
+    : QTimeEdit(parent), BoxTyping(*this, *lineEdit(), kTimeParts, u':') {
     setLocale(QLocale(QLocale::Russian, QLocale::Russia));
     setDisplayFormat(QStringLiteral("H:mm"));
     setTime(QTime(0, 0));

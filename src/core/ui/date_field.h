@@ -7,7 +7,6 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QString>
-#include <QStringView>
 #include <QTimeEdit>
 #include <optional>
 #include <span>
@@ -31,13 +30,15 @@ void RefuseTyped(QAbstractSpinBox* box, const QString& message, bool leaving);
 // The typing of a date or a time into its box, key by key. The first digit starts a new value,
 // wherever the cursor stood; the digits fill the parts in turn, a part complete with its digits,
 // with one digit that cannot begin a longer one, or at a separator; the box shows what is typed
-// and takes it as its value at every key, for whatever reads the box meanwhile. The typing ends
-// when the last part is complete, at any other key, a click, or when the focus leaves; a value
-// that does not exist is refused and the value from before stays. Backspace takes back the last
-// character typed, also just after the value was completed while the box still shows it, and
-// she goes on typing; nothing left gives back the value from before. A key that is only a
-// modifier neither ends nor changes the typing, and one that types neither a digit nor a
-// separator (a letter of the other layout, a stray sign) is passed over while she types.
+// and takes it as its value at every key, for whatever reads the box meanwhile. Any key that
+// types a sign or a letter is a separator: ".", ",", ":", the keys that carry them on the other
+// layout ("ю", "б", "ж"), and a stray key alike, so that the digits on its two sides never run
+// together; after the last part it completes the value. The typing ends when the last part is
+// complete, at any other key, a click, or when the focus leaves; a value that does not exist is
+// refused and the value from before stays. Backspace takes back the last character typed, also
+// just after the value was completed while the box still shows it, and she goes on typing;
+// nothing left gives back the value from before. A key that is only a modifier neither ends nor
+// changes the typing.
 class BoxTyping {
   public:
     struct Part {
@@ -55,9 +56,8 @@ class BoxTyping {
     bool FinishTyping();
 
   protected:
-    // `parts` and `separators` must outlive the typing; `shown` joins the parts on screen.
-    BoxTyping(QAbstractSpinBox& box, QLineEdit& edit, std::span<const Part> parts,
-              QStringView separators, QChar shown);
+    // `parts` must outlive the typing; `shown` joins the parts on screen.
+    BoxTyping(QAbstractSpinBox& box, QLineEdit& edit, std::span<const Part> parts, QChar shown);
     ~BoxTyping() = default;
     BoxTyping(const BoxTyping&) = delete;
     BoxTyping& operator=(const BoxTyping&) = delete;
@@ -94,7 +94,6 @@ class BoxTyping {
     QAbstractSpinBox& box_;
     QLineEdit& edit_;
     std::span<const Part> rules_;
-    QStringView separators_;
     QChar shown_;
     bool typing_ = false;
     bool finishing_ = false;  // the refusal's message is up
@@ -108,7 +107,8 @@ class BoxTyping {
 };
 
 // A date box in the Russian form, for every date a user types: digits fill day, month and year
-// in turn ("20.01.2027", "20012027" and "20.1.27" all give 20.01.2027), the parts not typed
+// in turn ("20.01.2027", "20012027", "20.1.27" and, on the Russian layout, "20ю1ю27" all give
+// 20.01.2027; "1.5.26" gives 01.05.2026), the parts not typed
 // stay as they were. With emptiness allowed the box may show nothing and then gives a null date;
 // Delete or Backspace over the whole text empties it, a step from empty starts at today.
 class DateField : public QDateEdit, public BoxTyping {
@@ -166,10 +166,9 @@ class DateField : public QDateEdit, public BoxTyping {
 };
 
 // A time box, "H:mm": the hours take two digits (one from 3 up) or end at a separator, the
-// minutes two more ("23:59", "2359" and "930" give 23:59 and 9:30; "8" gives 8:00); a time that
-// does not exist ("24:00", "9:75") is refused. The key that carries ":" separates without its
-// Shift too, on either layout (";" on the Latin one, "ж" on the Russian one). The date part is
-// kept as it is.
+// minutes two more ("23:59", "2359" and "930" give 23:59 and 9:30; "8" gives 8:00; "1.30",
+// "1ю30" and "1ж30" give 1:30); a time that does not exist ("24:00", "9:75") is refused. The date
+// part is kept as it is.
 class TimeField : public QTimeEdit, public BoxTyping {
     Q_OBJECT
 

@@ -177,6 +177,10 @@ frmSprav::~frmSprav() {
         v->selectionModel()->disconnect(this);
         v->model()->disconnect(this);
     }
+    // A date typed into the period and never left is finished as the window closes around it,
+    // after this window is gone as a list window.
+    for (QDateEdit* picker : pickers_)
+        picker->disconnect(this);
     // Decided again once this window is gone.
     if (kv::core::frmMain* main = kv::core::frmMain::Instance())
         QTimer::singleShot(0, main, &kv::core::frmMain::UpdateRowMenu);

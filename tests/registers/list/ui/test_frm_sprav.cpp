@@ -741,7 +741,8 @@ class TestFrmSprav : public QObject {
     // The rule that keeps the start on or before the end applies to the date her typing ends
     // with, when it ends (Tab, Enter, a click elsewhere), not to a year completed on the way:
     // "05.11.2028", Backspace, "6" in the start leaves the end where it was; the same from the
-    // end; a date past the other end changes places with it once she goes on. Both layouts.
+    // end; a date past the other end changes places with it once she goes on. Both layouts,
+    // with one-digit days and months.
     void periodOrderWhenTypingEnds_data() {
         QTest::addColumn<int>("box");  // 0 the start, 1 the end
         QTest::addColumn<QDate>("from");
@@ -757,6 +758,7 @@ class TestFrmSprav : public QObject {
             QDate from, to;
             const char16_t* typed;
             QDate start, end;
+            const char16_t* typedRu = nullptr;  // the same keys on the Russian layout
         } rows[] = {
             {"start 2028, back to 2026",
              0,
@@ -770,12 +772,23 @@ class TestFrmSprav : public QObject {
             {"start past the end, Enter", 0, dec1, dec13, u"25.12.2026\n", dec13, {2026, 12, 25}},
             {"end before the start, Tab", 1, dec1, dec13, u"20.11.2026\t", {2026, 11, 20}, dec1},
             {"short year past the end, Tab", 0, dec1, dec13, u"25.12.26\t", dec13, {2026, 12, 25}},
+            // One-digit days and months end at the key of "." or ",", on either layout.
+            {"one-digit day", 0, dec1, dec13, u"2.12.2026", {2026, 12, 2}, dec13, u"2ю12ю2026"},
+            {"one-digit day and month, short year",
+             1,
+             {2026, 1, 1},
+             dec13,
+             u"2,3,26\t",
+             {2026, 1, 1},
+             {2026, 3, 2},
+             u"2б3б26\t"},
         };
         for (const auto& r : rows)
             for (const bool russian : {false, true})
                 QTest::addRow("%s%s", r.name, russian ? " (ru)" : "")
-                    << r.box << r.from << r.to << QString::fromUtf16(r.typed) << r.start << r.end
-                    << russian;
+                    << r.box << r.from << r.to
+                    << QString::fromUtf16(russian && r.typedRu ? r.typedRu : r.typed) << r.start
+                    << r.end << russian;
     }
     void periodOrderWhenTypingEnds() {
         QFETCH(int, box);
