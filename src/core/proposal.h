@@ -2,7 +2,7 @@
 
 // A value the program proposes for one field from the values of others: the control reading
 // three days after the test, the end of an illness from its start and disease, the day done from
-// the day planned, a use-by date from the medicine, a line's sum from its quantity and price.
+// the day planned, a use-by date from the medicine and the delivery date.
 // The proposal is the program's, never hers: a new one replaces what the field shows only while
 // the field is empty or still shows the program's last proposal untouched, and only when what it
 // is made from has changed. A value she gave the field (stored, typed, picked) stays until she
