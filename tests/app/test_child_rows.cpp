@@ -199,7 +199,8 @@ class TestChildRows : public QObject {
     }
 
     // The execution opens on the earliest open plan, a leftover of February; the nurse chooses
-    // the plan of 20 March, and the day done follows it.
+    // the plan of 20 March, and the day done follows it. A day done she types stays when she
+    // chooses another plan.
     void planExecutedOnAnotherPlanDate() {
         kv::messages::ScriptedAnswerer answers;
         frmSprav* list = OpenList(kv::core::RegVaccinationRegister);
@@ -212,6 +213,11 @@ class TestChildRows : public QObject {
             seen << e->Cm1[1]->currentText() + u'|' + e->DTP1[2]->date().toString(u"dd.MM.yyyy");
             e->Cm1[1]->setCurrentIndex(e->Cm1[1]->findText(QStringLiteral("20.03.2024")));
             seen << e->Cm1[1]->currentText() + u'|' + e->DTP1[2]->date().toString(u"dd.MM.yyyy");
+            e->DTP1[2]->setFocus(Qt::TabFocusReason);
+            kv::test::TypeAsKeyboard(e->DTP1[2], QStringLiteral("18.03.2024\t"));
+            e->Cm1[1]->setCurrentIndex(e->Cm1[1]->findText(QStringLiteral("10.02.2024")));
+            e->Cm1[1]->setCurrentIndex(e->Cm1[1]->findText(QStringLiteral("20.03.2024")));
+            seen << e->Cm1[1]->currentText() + u'|' + e->DTP1[2]->date().toString(u"dd.MM.yyyy");
             e->Cm1[3]->setCurrentIndex(e->Cm1[3]->findData(901));
             e->Text1[4]->setText(QStringLiteral("0,5"));
             e->Ok->click();
@@ -221,10 +227,11 @@ class TestChildRows : public QObject {
         Settle();
         list->FinishFill();
         QCOMPARE(seen, (QStringList{QStringLiteral("10.02.2024|10.02.2024"),
-                                    QStringLiteral("20.03.2024|20.03.2024")}));
+                                    QStringLiteral("20.03.2024|20.03.2024"),
+                                    QStringLiteral("20.03.2024|18.03.2024")}));
         QCOMPARE(Rows(QStringLiteral("SELECT IDCH, DONE, jpdate2, IDM FROM j_priviv ORDER BY "
                                      "IDCH")),
-                 (QStringList{QStringLiteral("1|0|-|-"), QStringLiteral("3|-1|2024-03-20|901")}));
+                 (QStringList{QStringLiteral("1|0|-|-"), QStringLiteral("3|-1|2024-03-18|901")}));
         CloseAll();
     }
 };

@@ -275,6 +275,22 @@ void DateField::stepBy(int steps) {
     byHand_ = value();
 }
 
+QString ProposalText(const DateField& box) {
+    return box.isEmpty() ? QString() : kv::convert::FormatDate(box.value());
+}
+
+bool Propose(DateField& box, Proposal& proposal, const QDate& value, const QString& source) {
+    if (!value.isValid() || !proposal.MayReplace(ProposalText(box), box.enteredByHand(), source))
+        return false;
+    box.setValue(value);
+    proposal.Made(ProposalText(box), source);
+    return true;
+}
+
+void Adopt(const DateField& box, Proposal& proposal, const QString& source) {
+    proposal.Made(ProposalText(box), source);
+}
+
 bool DateField::enteredByHand() const {
     return isTyping() || (byHand_ && *byHand_ == value());
 }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 
+#include "core/proposal.h"
 #include "platform/convert.h"
 
 class QKeyEvent;
@@ -191,5 +192,13 @@ class TimeField : public QTimeEdit, public BoxTyping {
 
     QTime before_;
 };
+
+// The box's date as a proposal compares it: empty for none.
+QString ProposalText(const DateField& box);
+// Shows `value` in the box where `proposal` lets a proposal made from `source` replace what it
+// shows; true when shown.
+bool Propose(DateField& box, Proposal& proposal, const QDate& value, const QString& source);
+// The date the box shows is the program's, not hers (a new record's preset, a date not stored).
+void Adopt(const DateField& box, Proposal& proposal, const QString& source = {});
 
 }  // namespace kv::core

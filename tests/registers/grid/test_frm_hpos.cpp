@@ -208,13 +208,24 @@ class TestFrmHPos : public QObject {
         hf1->setCurrentCell(0, 0);
         Press(*w, "prop_not_ill");
         QCOMPARE(pressed(), QStringList{"prop_not_ill"});
-        QVERIFY(main.StatusText().contains(QStringLiteral("выберите день ребенка")));
+        QCOMPARE(main.StatusText(),
+                 QStringLiteral("Отметка «Пропуск по другим причинам»: выберите день ребенка и "
+                                "нажмите Enter или дважды щелкните по нему."));
         Press(*w, "prop_ill");
         QCOMPARE(pressed(), QStringList{"prop_ill"});
         Press(*w, "prop_ill");  // pressed again: stays pressed
         QCOMPARE(pressed(), QStringList{"prop_ill"});
         QCOMPARE(answers.messages().size(), 0);
+        // On a child's day too, the status line names the mark of the button pressed last.
         hf1->setCurrentCell(4, day11);
+        for (const auto& [key, mark] :
+             {std::pair{"prop_not_ill", "Пропуск по другим причинам"},
+              std::pair{"prishel", "Пришел"}, std::pair{"prop_ill", "Пропуск по болезни"}}) {
+            Press(*w, key);
+            QCOMPARE(main.StatusText(), QStringLiteral("Отметка «") + QString::fromUtf8(mark) +
+                                            QStringLiteral("»: нажмите Enter или дважды "
+                                                           "щелкните по дню ребенка."));
+        }
         QTest::keyClick(hf1, Qt::Key_Return);
         QCOMPARE(hf1->item(4, day11)->text(), QStringLiteral("Б"));
         QVERIFY(!w->Frame2()->isHidden());

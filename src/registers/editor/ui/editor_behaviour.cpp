@@ -205,7 +205,8 @@ void VaccinationDone(frmSD1& w) {
     const bool stock = StockKeeping(*App().AppDb);
     if (Ticked(w, done)) {
         Enable(w, fact, true);
-        w.SetDateValue(fact, w.DateValue(plan));
+        // The day planned is proposed as the day done; her own day done stays.
+        w.ProposeDate(fact, w.DateValue(plan), kv::convert::FormatDate(w.DateValue(plan)));
         Enable(w, dose, true);
         Enable(w, vaccine, true);
         Enable(w, series, true);
@@ -287,14 +288,6 @@ QString TextOf(const frmSD1& w, int i) {
     return i >= 0 && i < int(w.Text1.size()) && w.Text1[size_t(i)] ? w.Text1[size_t(i)]->text()
                                                                    : QString();
 }
-// The use-by date shown is empty or the editor's own proposal, not a date she has (stored or
-// typed).
-bool UseByIsProposal(const frmSD1& w) {
-    const DateField* useBy = w.DateAt(4);
-    return useBy &&
-           (useBy->isEmpty() || (!useBy->enteredByHand() && useBy->value() == w.UseBy.proposed));
-}
-
 // Refills list i with `items`; the list ends without a choice and no click rule runs.
 void Refill(frmSD1& w, int i, const QList<LookupItem>& items) {
     if (i < 0 || i >= int(w.Cm1.size()) || !w.Cm1[size_t(i)]) return;
@@ -313,19 +306,20 @@ void RecordEditorBehaviour::FieldChanged(frmSD1& w, int i) {
     if (w.IsLoading) return;
     const RegisterCode code = w.EditorCode;
     const EditorField& f = w.Fields[size_t(i)];
-    // A proposed end of an illness or quarantine follows its start and disease on a new record
-    // only; an opened record keeps its stored end.
-    const bool isNew = App().CurrentRecordId == 0 || App().CopyMode;
-    if ((code == RegIllnessRegister || code == RegQuarantine) && isNew) {
+    // The end of an illness or quarantine is proposed from its start and disease; an end she
+    // gave (stored, copied or typed) stays.
+    if (code == RegIllnessRegister || code == RegQuarantine) {
         const int from = w.FieldIndexByCaption(QStringLiteral("С"));
         const int disease = code == RegIllnessRegister ? 1 : 2;
-        if (i == from || i == disease) {
+        const QDate start = w.DateValue(from);
+        if ((i == from || i == disease) && start.isValid() && w.HoldsProposal(from + 1)) {
             const QVariant days = kv::database::LookupValue(
                 *App().AppDb, QStringLiteral("select * from ill where idi=?"),
                 QStringLiteral("AVGIL"), {w.ChosenKey(disease)});
             const int n = int(kv::convert::Val(kv::convert::ToText(days)));
-            const QDate start = w.DateValue(from);
-            if (start.isValid()) w.SetDateValue(from + 1, start.addDays(n > 0 ? n - 1 : 1));
+            w.ProposeDate(
+                from + 1, start.addDays(n > 0 ? n - 1 : 1),
+                kv::convert::FormatDate(start) + u'|' + QString::number(w.ChosenKey(disease)));
         }
     }
     if (f.kind != FieldKind::Date) return;
@@ -334,12 +328,13 @@ void RecordEditorBehaviour::FieldChanged(frmSD1& w, int i) {
         App().DocumentDate = w.DateValue(i);
         dateCnh(w);
     }
-    if (code == RegReactionRegister && i == 3) {
-        const int control = w.FieldIndexByCaption(QStringLiteral("Контроль"));
-        if (w.DateValue(3).isValid()) w.SetDateValue(control, w.DateValue(3).addDays(3));
-    }
+    // The control reading is proposed three days after the test; a stored or copied one, or one
+    // she gave, stays.
+    if (code == RegReactionRegister && i == 3 && w.DateValue(3).isValid())
+        w.ProposeDate(w.FieldIndexByCaption(QStringLiteral("Контроль")), w.DateValue(3).addDays(3),
+                      kv::convert::FormatDate(w.DateValue(3)));
     // A stock row's proposal counts from its delivery date; her own use-by date stays.
-    if (code == RegStock && i == 7 && Chosen(w, 0) && UseByIsProposal(w) &&
+    if (code == RegStock && i == 7 && Chosen(w, 0) && w.HoldsProposal(4) &&
         StockKeeping(*App().AppDb))
         ComputeExpiryDate(w);
     if ((code == RegReceipts || code == RegStock) && i == 4) {
@@ -403,11 +398,15 @@ void RecordEditorBehaviour::ToggleDismissalDate(frmSD1& w) {
     // save writes it empty).
     const bool dismissed = Ticked(w, 7);
     Enable(w, 8, dismissed);
-    if (!dismissed) w.SetDateValue(8, QDate::currentDate());
+    // A working member's date is not stored (the save writes it empty): it is the program's.
+    if (w.IsLoading && !dismissed) w.AdoptProposal(8);
+    // Today is proposed; her own date (stored or typed) stays, also through a box cleared and
+    // ticked again.
+    w.ProposeDate(8, QDate::currentDate(), QStringLiteral("today"));
     if (w.Fields.size() > 8)
         w.Fields[8].requirement = dismissed ? Requirement::Required : Requirement::Optional;
     if (auto* date = qobject_cast<DateField*>(w.GetFieldControl(8))) {
-        if (dismissed && date->isEmpty()) date->setValue(QDate::currentDate());
+        if (dismissed && date->isEmpty()) w.ProposeDate(8, QDate::currentDate(), {});
         date->setAllowEmpty(!dismissed);
     }
 }
@@ -516,7 +515,10 @@ void RecordEditorBehaviour::Cm1_Click(frmSD1& w, int i) {
     const bool stockField = (v && (i == v->batch || i == v->vaccine)) ||
                             (i == 0 && (code == RegReceipts || code == RegStock));
     if (stockField && StockKeeping(*App().AppDb)) {
-        if (v && i == v->batch) ShowBatchDetails(w, v->batch);
+        if (v && i == v->batch) {
+            w.BatchHeld = {ChosenKeyOf(w, v->vaccine), ChosenKeyOf(w, v->batch)};
+            ShowBatchDetails(w, v->batch);
+        }
         if (v && i == v->vaccine) RefillVaccineBatches(w, v->vaccine);
         const bool newRecord = App().CurrentRecordId == 0 && !App().CopyMode;
         if (i == 0 && (code == RegReceipts || (code == RegStock && newRecord)))
@@ -546,7 +548,7 @@ void RecordEditorBehaviour::ProposeUseByForMedicine(frmSD1& w) {
         w.UseBy.medicine = medicine;
         return;
     }
-    if (!useBy->isEmpty() && !UseByIsProposal(w) && !w.UseBy.hers)
+    if (!useBy->isEmpty() && !w.HoldsProposal(4) && !w.UseBy.hers)
         w.UseBy.hers = std::pair(w.UseBy.medicine, useBy->value());
     ComputeExpiryDate(w);
 }
@@ -642,9 +644,23 @@ void RecordEditorBehaviour::RefillVaccineBatches(frmSD1& w, int vaccineField) {
     if (!w.Cm1[size_t(v->batch)]) return;
     NormaliseDocumentDate();
     const auto vaccine = ChosenKeyOf(w, vaccineField);
+    // Her batch stays chosen while the date changes and it is in stock at the new date, also
+    // through the dates a date passes while she types it; another vaccine has other batches.
+    std::optional<qint32> held = ChosenKeyOf(w, v->batch);
+    if (!held && vaccine == w.BatchHeld.vaccine) held = w.BatchHeld.batch;
     Refill(
         w, v->batch,
         vaccine ? BatchesInStockAt(*app.AppDb, *vaccine, app.DocumentDate) : QList<LookupItem>());
+    w.BatchHeld = {vaccine, held};
+    if (QComboBox* batches = w.Cm1[size_t(v->batch)]; batches && w.BatchHeld.batch) {
+        const int at = batches->findData(*w.BatchHeld.batch, kItemDataRole);
+        if (at >= 0) {
+            const QSignalBlocker quiet(batches);
+            batches->setCurrentIndex(at);
+            ShowBatchDetails(w, v->batch);
+            return;
+        }
+    }
     SetText(w, v->batch + 1, QString());
     SetText(w, v->batch + 2, QString());
 }
@@ -666,9 +682,8 @@ void RecordEditorBehaviour::ComputeExpiryDate(frmSD1& w) {
         ProposedUseByDate(*App().AppDb, receiptLine ? App().ParentRecordId : 0, ChosenKeyOf(w, 0),
                           delivery.isValid() ? delivery : QDate::currentDate());
     if (!date) return;
-    w.UseBy.proposed = *date;
     w.UseBy.medicine = ChosenKeyOf(w, 0);
-    w.SetDateValue(4, *date);
+    w.ShowProposedDate(4, *date, {});
 }
 
 void RecordEditorBehaviour::ShowStockRemainder(frmSD1& w) {

@@ -259,6 +259,11 @@ bool frmSD1::Form_Load() {
         if (Cm1[size_t(i)] && Cm1[size_t(i)]->currentIndex() >= 0)
             openedChoices_[size_t(i)] = ChosenKey(i);
     if (!openedChoices_.empty()) UseBy.medicine = openedChoices_[0];
+    // A new record's presets are the program's: a rule may still replace them. A copy's values
+    // and a stored row's are hers.
+    if (app.CurrentRecordId == 0 && !app.CopyMode)
+        for (int i = 0; i < int(Fields.size()); ++i)
+            AdoptProposal(i);
     IsLoading = false;
     return true;
 }
@@ -280,6 +285,7 @@ QVariant frmSD1::Stored(int i) const {
 
 void frmSD1::BuildFields() {
     Tag.assign(Fields.size(), QString());
+    Proposals.assign(Fields.size(), kv::core::Proposal());
     layout_ = LayOutScreen(EditorCode, Fields);
     FieldGrid grid(layout_.labelColumnWidth, kSpanUnit, kColumnPitch);
     grid.shrinkWrappedCaptions = true;
@@ -716,6 +722,9 @@ void frmSD1::SetUpVaccination() {
         enable(3, false);
     }
     const bool done = Ch1[size_t(f.done)] && Ch1[size_t(f.done)]->isChecked();
+    // The day done of a vaccination not done is not stored (the save writes it empty): the
+    // program's, for the day planned to replace.
+    if (!done) AdoptProposal(f.factDate);
     if (!done) {
         if (stock) {
             Events().ShowBatchDetails(*this, f.series);
@@ -1034,6 +1043,30 @@ void frmSD1::SetDateValue(int i, const QDate& date) {
         field->setValue(date);
     else if (date.isValid())
         DT1[size_t(i)]->setDate(date);
+}
+
+bool frmSD1::ProposeDate(int i, const QDate& value, const QString& source) {
+    DateField* box = DateAt(i);
+    return box && i < int(Proposals.size()) &&
+           kv::core::Propose(*box, Proposals[size_t(i)], value, source);
+}
+
+void frmSD1::ShowProposedDate(int i, const QDate& value, const QString& source) {
+    DateField* box = DateAt(i);
+    if (!box || i >= int(Proposals.size())) return;
+    box->setValue(value);
+    kv::core::Adopt(*box, Proposals[size_t(i)], source);
+}
+
+bool frmSD1::HoldsProposal(int i) const {
+    const DateField* box = DateAt(i);
+    return box && i < int(Proposals.size()) &&
+           Proposals[size_t(i)].Holds(kv::core::ProposalText(*box), box->enteredByHand());
+}
+
+void frmSD1::AdoptProposal(int i, const QString& source) {
+    if (const DateField* box = DateAt(i); box && i < int(Proposals.size()))
+        kv::core::Adopt(*box, Proposals[size_t(i)], source);
 }
 
 QString frmSD1::CurrentValueText(int i) const {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/proposal.h"
 #include "platform/dao/recordset.h"
 #include "registers/editor/editor_field.h"
 #include "registers/editor/editor_opening.h"
@@ -102,14 +103,21 @@ class frmSD1 : public QDialog, public FieldControls {
     std::vector<EditorField> Fields;
     ScreenContext Context;
     // The use-by date of a receipt line or a stock row: the medicine the date shown belongs to
-    // (it was loaded, proposed or typed for it), the date the editor last proposed, and her own
-    // date (stored or typed) that a proposal for another medicine put aside.
+    // (it was loaded, proposed or typed for it), and her own date (stored or typed) that a
+    // proposal for another medicine put aside.
     struct UseByState {
         std::optional<qint32> medicine;
-        QDate proposed;
         std::optional<std::pair<std::optional<qint32>, QDate>> hers;
     };
     UseByState UseBy;
+    // The batch chosen for a vaccine: kept while a date change refills the batches.
+    struct BatchHeldState {
+        std::optional<qint32> vaccine;
+        std::optional<qint32> batch;
+    };
+    BatchHeldState BatchHeld;
+    // Each field's proposal: what the rules that fill one field from others last put there.
+    std::vector<kv::core::Proposal> Proposals;
 
     // The control arrays are the FieldControls'. The text of the value each field was loaded with
     // (a list: its chosen index, "-1" none).
@@ -139,6 +147,18 @@ class frmSD1 : public QDialog, public FieldControls {
     // The date shown by date field i; null when empty or absent.
     QDate DateValue(int i) const;
     void SetDateValue(int i, const QDate& date);
+    // Date field i shows `value` made from `source` where its proposal lets it
+    // (core/proposal.h): the field is empty or still shows the program's last proposal. True
+    // when shown.
+    bool ProposeDate(int i, const QDate& value, const QString& source);
+    // Shows `value` in date field i as the program's proposal, whatever it showed: for a rule
+    // that has put her own date aside itself.
+    void ShowProposedDate(int i, const QDate& value, const QString& source);
+    // Date field i shows no value of hers: it is empty or shows the program's last proposal.
+    bool HoldsProposal(int i) const;
+    // What date field i shows is the program's, not hers: a new record's preset, a date not
+    // stored.
+    void AdoptProposal(int i, const QString& source = {});
     // The field's value as its change test reads it.
     QString CurrentValueText(int i) const;
 

@@ -987,17 +987,18 @@ void frmHPos::Toolbar1_ButtonMenuClick(QAction* item) {
     if (key == QStringLiteral("keyJPers")) return printForm(int(GridForm::StaffHygieneRegister));
 }
 
-// The mode is taken whatever cell is current; it marks a child's day, so with none chosen the
-// status line says how it is used.
+// The mode is taken whatever cell is current. The status line names the mark of the button
+// pressed, and says how it is used: a word left from another button would name the wrong mark.
 void frmHPos::setMode(const QString& key) {
     mode_ = key;
     for (const char* k : {"prishel", "prop_ill", "prop_not_ill"})
         Button(QString::fromLatin1(k))->setChecked(mode_ == QLatin1String(k));
     const int r = hf1_->currentRow(), c = hf1_->currentColumn();
-    if (!grid_.IsChildDayCell(r, c))
-        Status(QStringLiteral("Отметка «") + Button(key)->toolTip() +
-               QStringLiteral("»: выберите день ребенка и нажмите Enter или дважды щелкните по "
-                              "нему."));
+    Status(QStringLiteral("Отметка «") + Button(key)->toolTip() +
+           (grid_.IsChildDayCell(r, c)
+                ? QStringLiteral("»: нажмите Enter или дважды щелкните по дню ребенка.")
+                : QStringLiteral("»: выберите день ребенка и нажмите Enter или дважды щелкните "
+                                 "по нему.")));
 }
 
 void frmHPos::dayFill() {

@@ -251,9 +251,6 @@ void frmPriv::BuildFields() {
     factory_.SetAfterLast(Ok);
     factory_.changed = [this](int i) {
         if (loading_) return;
-        if (DTP1[size_t(i)] && !proposingFactDate_ &&
-            Fields[size_t(i)].Caption() == caption::FactDate)
-            factDateTyped_ = true;
         if (Cm1[size_t(i)] && Cm1[size_t(i)]->currentIndex() >= 0) Cm1_Click(i);
         if (DTP1[size_t(i)]) DTP1_Change(i);
     };
@@ -331,6 +328,8 @@ void frmPriv::SetDateAtLoad(int i) {
         });
     }
     box.setDate(value);
+    if (Fields[size_t(i)].Caption() == caption::FactDate)
+        if (const auto* date = DateAt(i)) kv::core::Adopt(*date, factDate_);
     if (WindowRegisterCode == RegReactionRegister) App().DocumentDate = box.date();
 }
 
@@ -425,13 +424,12 @@ void frmPriv::FactDateFollowsPlan(int planField) {
     // Executing another plan proposes its day as the day done, as the opening does for the
     // earliest plan; a day still to come is today, and a date she gave herself stays.
     const int fact = FieldIndexByCaption(caption::FactDate);
-    if (factDateTyped_ || fact < 0 || !DTP1[size_t(fact)] || !HasChoice(Cm1[size_t(planField)]))
-        return;
+    DateField* date = fact >= 0 ? DateAt(fact) : nullptr;
+    if (!date || !HasChoice(Cm1[size_t(planField)])) return;
     const auto plan = kv::convert::ParseDate(Cm1[size_t(planField)]->currentText());
     if (!plan || !plan->isValid()) return;
-    proposingFactDate_ = true;
-    DTP1[size_t(fact)]->setDate(std::min(*plan, QDate::currentDate()));
-    proposingFactDate_ = false;
+    kv::core::Propose(*date, factDate_, std::min(*plan, QDate::currentDate()),
+                      kv::convert::FormatDate(*plan));
 }
 
 bool frmPriv::Text1_LostFocus(int index) {

@@ -11,6 +11,7 @@
 #include <array>
 #include <vector>
 
+#include "core/proposal.h"
 #include "registers/editor/ui/field_factory.h"
 #include "vaccination/group_entry/children_list.h"
 #include "vaccination/group_entry/entry_screens.h"
@@ -106,9 +107,8 @@ class frmPriv : public QDialog, public kv::registers::editor::ui::FieldControls 
     void FactDateFollowsPlan(int planField);
 
     bool loading_ = false;
-    bool factDateTyped_ = false;  // she gave the fact date herself: a plan date leaves it
-    bool proposingFactDate_ = false;
-    bool checking_ = false;  // a number check's message is up
+    kv::core::Proposal factDate_;  // the day done proposed from the day planned
+    bool checking_ = false;        // a number check's message is up
     bool closing_ = false;
     kv::registers::editor::ui::FieldFactory factory_{*this, this};
 };

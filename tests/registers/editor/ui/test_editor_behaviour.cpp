@@ -124,6 +124,47 @@ class TestEditorBehaviour : public QObject {
         QVERIFY(!w->DT1[size_t(repeat + 1)]->isEnabled());
     }
 
+    // A new record's proposal follows the field it comes from, typed as a keyboard types, until
+    // she gives the proposed field a date of her own; then her date stays.
+    void newRecordProposalFollows_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("proposed");
+        QTest::addColumn<int>("days");  // the proposal: the date typed plus these days
+        QTest::newRow("reaction: control reading") << int(RegReactionRegister) << "Дата"
+                                                   << "Контроль" << 3;
+        QTest::newRow("illness: its end by the disease") << int(RegIllnessRegister) << "С"
+                                                         << "По" << 9;
+    }
+    void newRecordProposalFollows() {
+        QFETCH(int, code);
+        QFETCH(QString, from);
+        QFETCH(QString, proposed);
+        QFETCH(int, days);
+        auto w = Open(RegisterCode(code));
+        QVERIFY(w);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        if (code == RegIllnessRegister) w->ChooseByKey(1, 1);  // "Корь", ten days
+        const int source = w->FieldIndexByCaption(from);
+        const int target = w->FieldIndexByCaption(proposed);
+        if (code == RegReactionRegister)
+            QCOMPARE(w->DateValue(target), QDate::currentDate().addDays(3));
+        const auto type = [&](int field, const char* text, kv::test::KeyboardLayout layout) {
+            w->DT1[size_t(field)]->setFocus(Qt::TabFocusReason);
+            kv::test::TypeAsKeyboard(w->DT1[size_t(field)], QString::fromUtf8(text) + u'\t',
+                                     layout);
+        };
+        type(source, "10.11.2026", kv::test::KeyboardLayout::Us);
+        QCOMPARE(w->DateValue(target), QDate(2026, 11, 10).addDays(days));
+        type(source, "12.11.2026", kv::test::KeyboardLayout::Ru);
+        QCOMPARE(w->DateValue(target), QDate(2026, 11, 12).addDays(days));
+        type(target, "30.11.2026", kv::test::KeyboardLayout::Us);
+        type(source, "14.11.2026", kv::test::KeyboardLayout::Us);
+        QCOMPARE(w->DateValue(target), QDate(2026, 11, 30));
+    }
+
     // The report variants exclude each other; the last ticked one is remembered.
     void reportVariantBoxes() {
         auto w = Open(RegReportVariantDialog);
@@ -155,7 +196,8 @@ class TestEditorBehaviour : public QObject {
 
     // "Дата увольнения" follows "Уволен" on every staff record, whatever the member's state
     // when the record opened: ticked, the date can be changed and cannot be left empty;
-    // cleared, it is out of reach and shows today.
+    // cleared, it is out of reach. Today is proposed; a stored date stays through the box
+    // cleared and ticked again.
     void dismissalDate_data() {
         QTest::addColumn<qint32>("id");
         QTest::addColumn<bool>("dismissed");
@@ -183,8 +225,7 @@ class TestEditorBehaviour : public QObject {
             QCOMPARE(date->allowEmpty(), !tick);
             QCOMPARE(w->Fields[8].requirement,
                      tick ? Requirement::Required : Requirement::Optional);
-            QVERIFY(date->value().isValid());
-            if (!tick) QCOMPARE(date->value(), QDate::currentDate());
+            QCOMPARE(date->value(), shown);
         }
     }
 

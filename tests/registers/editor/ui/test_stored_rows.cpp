@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "core/app_state.h"
+#include "core/ui/date_field.h"
 #include "core/ui/lookup_lists.h"
 #include "database/create.h"
 #include "database/db_procedures.h"
@@ -37,8 +38,8 @@ const char* const kFixture[] = {
     "INSERT INTO child (IDCH, fam, name_sh, IDG, status, date_ofbirth, date_arrival) VALUES "
     "(901, 'Иванов', 'Петя', 901, 0, '2019-05-01', '2020-09-01')",
     "INSERT INTO personal (IDP, pname, pdate, status) VALUES (901, 'Лебедева', '2020-09-01', 0)",
-    "INSERT INTO priviv (IDPR, pname, type_priv) VALUES (901, 'Гепатит В', 1)",
-    "INSERT INTO priviv (IDPR, pname, type_priv) VALUES (902, 'Манту', 0)",
+    "INSERT INTO priviv (IDPR, pname, type_priv) VALUES (901, 'Гепатит В (по плану)', 1)",
+    "INSERT INTO priviv (IDPR, pname, type_priv) VALUES (902, 'Проба Манту', 0)",
     "INSERT INTO meds (IDM, mname, status) VALUES (901, 'Энджерикс', 2)",
     "INSERT INTO meds (IDM, mname, status) VALUES (902, 'Туберкулин', 2)",
     "INSERT INTO meds (IDM, mname, status) VALUES (903, 'Хлоргексидин', 0)",
@@ -85,6 +86,28 @@ const char* const kFixture[] = {
     "id_storage) VALUES (3, '2024-01-10', '2024-01-10', 901, 902, 901, -1, 1, 0, 0, 983)",
     "INSERT INTO J_PRIVIV_PERS (IDJPRP, jpdate1, jpdate2, IDPR, IDP, IDM, DONE, P_DOZA, VAC, "
     "isPlan, id_storage) VALUES (3, '2024-01-10', '2024-01-10', 901, 902, 901, -1, 1, 0, 0, 983)",
+    // Values she gave where the editor would propose others: a control reading five days
+    // after the test, an illness shorter than its disease's average, a day done after the day
+    // planned, a dismissal date, use-by dates other than the medicines' shelf lives.
+    "INSERT INTO j_priviv_reaction (IDJPRR, IDCH, date_pri, doza, IDPR, IDM, id_storage, "
+    "kontrol, ruka) VALUES (2, 901, '2026-11-07', 0.1, 902, 902, 910, '2026-11-12', 'п')",
+    "INSERT INTO ill (IDI, iname, AVGIL) VALUES (901, 'Корь', 10)",
+    "INSERT INTO j_ill (IDJI, IDCH, IDG, IDI, date1, date2) VALUES (901, 901, 901, 901, "
+    "'2024-03-04', '2024-03-06')",
+    "INSERT INTO J_KAR (IDJKAR, jdate, IDG, IDI, date1, date2) VALUES (901, '2024-03-04', 901, "
+    "901, '2024-03-04', '2024-03-08')",
+    "INSERT INTO j_priviv (IDJPR, jpdate1, jpdate2, IDPR, IDCH, IDM, id_storage, DONE, P_DOZA, "
+    "VAC, isPlan) VALUES (4, '2024-01-10', '2024-01-15', 901, 901, 901, 911, -1, 1, 0, 0)",
+    "INSERT INTO J_PRIVIV_PERS (IDJPRP, jpdate1, jpdate2, IDPR, IDP, IDM, id_storage, DONE, "
+    "P_DOZA, VAC, isPlan) VALUES (4, '2024-01-10', '2024-01-15', 901, 901, 901, 911, -1, 1, 0, "
+    "0)",
+    "INSERT INTO personal (IDP, pname, pdate, status, pdate2) VALUES (903, 'Волков Егор', "
+    "'2020-09-01', -1, '2024-03-15')",
+    "INSERT INTO storage (id, IDM, quantity, cost, status, rddate, date_realization) "
+    "VALUES (920, 903, 3, 2, -1, '2024-02-01', '2028-12-31')",
+    "INSERT INTO receipt (id, rdate) VALUES (930, '2024-01-10')",
+    "INSERT INTO storage (id, IDM, quantity, cost, status, id_receipt, rddate, "
+    "date_realization) VALUES (921, 903, 3, 2, 0, 930, '2024-01-10', '2028-12-31')",
 };
 
 std::unique_ptr<frmSD1> Open(RegisterCode code, qint32 id, bool copy = false) {
@@ -94,7 +117,7 @@ std::unique_ptr<frmSD1> Open(RegisterCode code, qint32 id, bool copy = false) {
     app.CopyMode = copy;
     app.SecondRecordId = 0;
     app.SecondFilterId = 0;
-    app.ParentRecordId = code == RegStaffVaccinations ? 901 : 0;
+    app.ParentRecordId = code == RegStaffVaccinations ? 901 : code == RegReceipts ? 930 : 0;
     auto window = std::make_unique<frmSD1>();
     if (!window->Form_Load()) return nullptr;
     return window;
@@ -128,23 +151,32 @@ void TypeInto(frmSD1& w, const QString& caption, const QString& text) {
     }
 }
 
-// Her pass through every field of the shown window: a click into each box she can type into
-// (not on a check box, which a click would tick), then Tab.
-void PassThroughEveryField(frmSD1& w) {
+// What every field shows, by caption.
+QStringList Shown(const frmSD1& w) {
+    QStringList shown;
+    for (int i = 0; i < int(w.Fields.size()); ++i)
+        shown << w.Fields[size_t(i)].Caption() + u'=' + w.CurrentValueText(i);
+    return shown;
+}
+
+// She goes through the window as she reads it: a click into every field she can reach (a
+// check box is left alone: a click ticks it), Tab from each, and every date retyped as it
+// stands.
+void PassThrough(frmSD1& w) {
     for (int i = 0; i < int(w.Fields.size()); ++i) {
         QWidget* control = w.GetFieldControl(i);
         if (!control || !control->isVisible() || !control->isEnabled() ||
             qobject_cast<QCheckBox*>(control) || qobject_cast<QLabel*>(control))
             continue;
         QWidget* target = control;
-        if (auto* combo = qobject_cast<QComboBox*>(control))
+        if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit())
             target = combo->lineEdit();
-        else if (auto* line = control->findChild<QLineEdit*>())
-            target = line;
-        QTest::mouseClick(target, Qt::LeftButton, {},
-                          QPoint(target->width() / 3, target->height() / 2));
-        QTRY_VERIFY(control->hasFocus() || control->isAncestorOf(QApplication::focusWidget()));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (auto* date = qobject_cast<DateField*>(control)) target = date->findChild<QLineEdit*>();
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(4, target->height() / 2));
+        if (auto* date = qobject_cast<DateField*>(control); date && !date->isEmpty())
+            kv::test::TypeAsKeyboard(date, kv::convert::FormatDate(date->value()),
+                                     kv::test::KeyboardLayout::Ru);
+        if (QWidget* focused = QApplication::focusWidget()) QTest::keyClick(focused, Qt::Key_Tab);
     }
 }
 
@@ -256,7 +288,7 @@ class TestStoredRows : public QObject {
         w->show();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        PassThroughEveryField(*w);
+        PassThrough(*w);
         QCOMPARE(series->currentData(kItemDataRole).toInt(), batch);
         QTest::mouseClick(w->Ok, Qt::LeftButton);
         QCOMPARE(answers.messages().size(), 0);
@@ -311,6 +343,104 @@ class TestStoredRows : public QObject {
                     .arg(post)),
             1);
         App().AppDb->Execute(QStringLiteral("DELETE * FROM personal WHERE pname = 'Волков Егор'"));
+
+    // A stored record passed through field by field, with Tab and clicks and its dates retyped
+    // as they stand, shows and stores every value as it was: what the editor would propose
+    // from another field (a control reading, an illness's or quarantine's end, a day done, a
+    // dismissal date, a use-by date) replaces no value of hers.
+    void passKeepsStoredValues_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("id");
+        QTest::newRow("reaction") << 20 << "j_priviv_reaction"
+                                  << "IDJPRR" << 2;
+        QTest::newRow("illness") << 9 << "j_ill"
+                                 << "IDJI" << 901;
+        QTest::newRow("quarantine") << 50 << "J_KAR"
+                                    << "IDJKAR" << 901;
+        QTest::newRow("vaccination done") << 19 << "j_priviv"
+                                          << "IDJPR" << 4;
+        QTest::newRow("staff vaccination done") << 70 << "J_PRIVIV_PERS"
+                                                << "IDJPRP" << 4;
+        QTest::newRow("dismissed member") << 6 << "personal"
+                                          << "IDP" << 903;
+        QTest::newRow("stock row") << 27 << "storage"
+                                   << "id" << 920;
+        QTest::newRow("receipt line") << 24 << "storage"
+                                      << "id" << 921;
+    }
+    void passKeepsStoredValues() {
+        QFETCH(int, code);
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        QFETCH(int, id);
+        const QStringList stored = RowOf(table, key, id);
+        QVERIFY(!stored.isEmpty());
+        kv::messages::ScriptedAnswerer answers;
+        for (int round = 0; round < 2; ++round) {  // and once more, reopened
+            auto w = Open(RegisterCode(code), id);
+            QVERIFY(w);
+            w->show();
+            QApplication::setActiveWindow(w.get());
+            QVERIFY(QTest::qWaitForWindowActive(w.get()));
+            const QStringList before = Shown(*w);
+            PassThrough(*w);
+            QCOMPARE(Shown(*w), before);
+            if (code == RegIllnessRegister) answers.answer(Answer::No);  // the attendance: as is
+            w->Ok->click();
+            for (const auto& m : answers.messages())
+                QVERIFY2(m.text.startsWith(QStringLiteral("Внести изменения в журнал")),
+                         qPrintable(m.text));
+            QCOMPARE(w->result(), int(QDialog::Accepted));
+            QCOMPARE(RowOf(table, key, id), stored);
+        }
+    }
+
+    // The control reading stays as stored when the test's date is retyped, to the same day or
+    // another; a copy keeps the copied one too.
+    void storedControlKeptWhenDateChanges() {
+        kv::messages::ScriptedAnswerer answers;
+        for (const bool copy : {false, true}) {
+            auto w = Open(RegReactionRegister, 2, copy);
+            QVERIFY(w);
+            w->show();
+            QApplication::setActiveWindow(w.get());
+            QVERIFY(QTest::qWaitForWindowActive(w.get()));
+            const int control = w->FieldIndexByCaption(QStringLiteral("Контроль"));
+            QCOMPARE(w->DateValue(control), QDate(2026, 11, 12));
+            for (const char* typed : {"07.11.2026", "09.11.2026", "01.11.2026"}) {
+                w->DT1[3]->setFocus(Qt::TabFocusReason);
+                kv::test::TypeAsKeyboard(w->DT1[3], QString::fromUtf8(typed) + u'\t',
+                                         kv::test::KeyboardLayout::Ru);
+                QCOMPARE(w->DateValue(control), QDate(2026, 11, 12));
+            }
+        }
+        QCOMPARE(kv::database::CountRows(*App().AppDb,
+                                         QStringLiteral("select * from j_priviv_reaction where "
+                                                        "IDJPRR=2 and kontrol='2026-11-12'")),
+                 1);
+    }
+
+    // Ticking "Выполнено" proposes the day planned as the day done; a stored day done stays
+    // through the box cleared and ticked again.
+    void dayDoneProposedFromPlan_data() {
+        QTest::addColumn<int>("code");
+        QTest::newRow("vaccination") << 19;
+        QTest::newRow("staff vaccination") << 70;
+    }
+    void dayDoneProposedFromPlan() {
+        QFETCH(int, code);
+        for (const auto& [id, shown] :
+             {std::pair{4, QDate(2024, 1, 15)}, std::pair{2, QDate(2024, 3, 1)}}) {
+            auto w = Open(RegisterCode(code), id);
+            QVERIFY(w);
+            QCheckBox* done = w->Ch1[size_t(w->FieldIndexByCaption(QStringLiteral("Выполнено")))];
+            const int fact = w->FieldIndexByCaption(QStringLiteral("Дата факта"));
+            if (done->isChecked()) done->setChecked(false);
+            done->setChecked(true);
+            QCOMPARE(w->DateValue(fact), shown);
+        }
     }
 
     // The batch stays required where it records stock drawn now: a copy of the reaction, and a
@@ -319,16 +449,13 @@ class TestStoredRows : public QObject {
         const QString required =
             QStringLiteral("Необходимо обязательно выбрать строку в списке \"Серия\".");
         kv::messages::ScriptedAnswerer answers;
-        const auto reactions = [] {
-            return kv::database::CountRows(*App().AppDb,
-                                           QStringLiteral("select * from j_priviv_reaction"));
-        };
-        const auto before = reactions();
+        const QString reactions = QStringLiteral("select * from j_priviv_reaction");
+        const int stored = kv::database::CountRows(*App().AppDb, reactions);
         auto copy = Open(RegReactionRegister, 1, true);
         QVERIFY(copy);
         copy->Ok_Click();
         QCOMPARE(answers.messages().value(0).text, required);
-        QCOMPARE(reactions(), before);
+        QCOMPARE(kv::database::CountRows(*App().AppDb, reactions), stored);
 
         auto planned = Open(RegVaccinationRegister, 2);
         QVERIFY(planned);
