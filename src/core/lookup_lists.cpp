@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/child_history.h"
 #include "core/registers.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
@@ -350,12 +351,18 @@ void AddYearItems(QList<LookupItem>& items, int kind, kv::dao::Database& db) {
 }  // namespace
 
 QString ChildrenAtDateSql(bool everyGroup, qint32 group, const QDate& date) {
+    // On the roll that day by the rule every count of a child's days follows: arrived by then
+    // (or without an arrival date), not gone before it (his day of leaving is his last), in a
+    // group the month windows list by then.
+    const QString day = kv::dao::JetDate(date);
+    const QString monthEnd =
+        kv::dao::JetDate(QDate(date.year(), date.month(), 1).addMonths(1).addDays(-1));
     return QStringLiteral("select fam & \" \" & name_sh as fio,IDCH,status from child where ") +
            (everyGroup ? QStringLiteral("IDG<>-1") : QStringLiteral("IDG=") + Num(group)) +
-           QStringLiteral(" and ((status <> 0 and  iif(isnull(date_direction) ,") +
-           kv::dao::JetDate(date.addDays(1)) + QStringLiteral(",date_direction)>") +
-           kv::dao::JetDate(date) +
-           QStringLiteral(") or status=0)  order by fam & \" \" & name_sh;");
+           QStringLiteral(" and ") + ArrivedBySql({}, day) + QStringLiteral(" and ") +
+           StillThereOnSql({}, day) + QStringLiteral(" and ") +
+           GroupListedBySql(QStringLiteral("IDG"), monthEnd) +
+           QStringLiteral("  order by fam & \" \" & name_sh;");
 }
 
 QDate WorkingDate(const QDate& date) {

@@ -21,6 +21,8 @@ const char* const kFixture[] = {
     "CREATE TABLE child ([IDCH] COUNTER, [fam] STRING(255), [name_sh] STRING(255), [otch] "
     "STRING(255), [date_ofbirth] DATETIME, [IDG] INTEGER, [date_arrival] DATETIME, [status] BIT, "
     "[date_direction] DATETIME)",
+    "CREATE TABLE j_tgroup ([IDJTGR] COUNTER, [IDTG1] INTEGER, [IDTG2] INTEGER, [IDG] INTEGER, "
+    "[jtgdate] DATETIME)",
     "CREATE TABLE J_DISP ([IDJD] COUNTER, [IDCH] INTEGER, [IDI] INTEGER, [DateBeg] DATETIME, "
     "[DateEnd] DATETIME)",
     "CREATE TABLE clinic ([IDC] COUNTER, [cname] STRING(255), [chname] STRING(255), [address] "
@@ -281,13 +283,14 @@ class TestLookupLists : public QObject {
         QTest::addColumn<int>("registerCode");
         QTest::addColumn<QString>("items");
         QTest::newRow("group 1 on 10.03.2024")
-            << 0 << "Аксёнова Анна=4;Григорьев Глеб=5;Яковлев Иван=1";
+            << 0 << "Аксёнова Анна=4;Волков Пётр=3;Григорьев Глеб=5;Яковлев Иван=1";
         QTest::newRow("attendance: every group")
             << int(RegAttendance)
-            << "Аксёнова Анна=4;Григорьев Глеб=5;Дёмина Вера=6;Яковлев Иван=1";
+            << "Аксёнова Анна=4;Волков Пётр=3;Григорьев Глеб=5;Дёмина Вера=6;Яковлев Иван=1";
     }
 
-    // A child who left counts only after the day; one without a date of leaving still counts.
+    // A child who left counts up to his leaving day, his last, as the month grid shows him; one
+    // without a date of leaving still counts.
     void childrenOfGroupAtDate() {
         QFETCH(int, registerCode);
         QFETCH(QString, items);
