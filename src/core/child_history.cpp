@@ -111,16 +111,6 @@ QString ArrivedBySql(const QString& alias, const QString& day) {
            QStringLiteral("date_arrival<=") + (day.isEmpty() ? QStringLiteral("?") : day) + u')';
 }
 
-QString GroupListedBySql(const QString& column, const QString& monthEnd) {
-    return u'(' + column +
-           QStringLiteral(
-               " NOT IN (SELECT IDG FROM j_tgroup WHERE IDG IS NOT NULL AND jtgdate IS "
-               "NOT NULL) OR ") +
-           column +
-           QStringLiteral(" IN (SELECT IDG FROM j_tgroup WHERE IDG IS NOT NULL AND jtgdate<=") +
-           monthEnd + QStringLiteral("))");
-}
-
 GroupStarts ReadGroupStarts(Database& db) {
     GroupStarts starts;
     Recordset rs = db.OpenRecordset(

@@ -79,11 +79,6 @@ QString StillThereOnSql(const QString& alias = {}, const QString& day = {});
 // group on, so that the grids show him and every count has him.
 QString ArrivedBySql(const QString& alias = {}, const QString& day = {});
 
-// The condition that the group in `column` is listed in the month windows of the month that
-// ends on `monthEnd` (written into the text): its history has a row dated by then, or no dated
-// row at all.
-QString GroupListedBySql(const QString& column, const QString& monthEnd);
-
 // The first day each group is listed in the month windows at all: its earliest dated history
 // row (J_TGROUP). A group without one has no bound.
 using GroupStarts = QHash<qint32, QDate>;

@@ -351,17 +351,12 @@ void AddYearItems(QList<LookupItem>& items, int kind, kv::dao::Database& db) {
 }  // namespace
 
 QString ChildrenAtDateSql(bool everyGroup, qint32 group, const QDate& date) {
-    // On the roll that day by the rule every count of a child's days follows: arrived by then
-    // (or without an arrival date), not gone before it (his day of leaving is his last), in a
-    // group the month windows list by then.
-    const QString day = kv::dao::JetDate(date);
-    const QString monthEnd =
-        kv::dao::JetDate(QDate(date.year(), date.month(), 1).addMonths(1).addDays(-1));
+    // Not gone before that day: his day of leaving is his last, as every count of a child's days
+    // takes it. His arrival is not looked at: the list is made again at each key of a date she
+    // types, and a year on its way ("202" of 2024) would drop the child she has chosen.
     return QStringLiteral("select fam & \" \" & name_sh as fio,IDCH,status from child where ") +
            (everyGroup ? QStringLiteral("IDG<>-1") : QStringLiteral("IDG=") + Num(group)) +
-           QStringLiteral(" and ") + ArrivedBySql({}, day) + QStringLiteral(" and ") +
-           StillThereOnSql({}, day) + QStringLiteral(" and ") +
-           GroupListedBySql(QStringLiteral("IDG"), monthEnd) +
+           QStringLiteral(" and ") + StillThereOnSql({}, kv::dao::JetDate(date)) +
            QStringLiteral("  order by fam & \" \" & name_sh;");
 }
 

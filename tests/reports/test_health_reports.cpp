@@ -282,25 +282,30 @@ class TestHealthReports : public QObject {
     // (staying), "Борисов" without an arrival date (as the import makes him), "Волков" on his
     // leaving day 10.03.2026 and not after it, "Гусев" in "Лучики", a group whose "Существует с"
     // (01.04.2026) came after his history row without marks: in no window before April, so in
-    // no count. The grid's rows of the day's group, the immunity report, the plan report and
-    // the children's list of the records at that day name the same children; the analysis
-    // roll of the month counts the grid's rows of that month.
+    // no count. The grid's rows of the day's group, the immunity report and the plan report
+    // name the same children; the analysis roll of the month counts the grid's rows of that
+    // month. The children's list of the records at that day follows the same leaving day, and
+    // bounds nothing else: it still offers "Гусев" in March.
     void everyReaderCountsTheGridsChildren_data() {
         QTest::addColumn<QDate>("day");
         QTest::addColumn<int>("group");
         QTest::addColumn<QString>("children");
         QTest::addColumn<int>("roll");
-        QTest::newRow("Радуга, 10.03") << QDate(2026, 3, 10) << 80 << "800,801,802" << 3;
-        QTest::newRow("Радуга, after a leaving day") << QDate(2026, 3, 11) << 80 << "800,801" << 3;
-        QTest::newRow("Радуга, April") << QDate(2026, 4, 1) << 80 << "800,801" << 2;
-        QTest::newRow("Лучики, before its start") << QDate(2026, 3, 10) << 81 << "" << 0;
-        QTest::newRow("Лучики, its first month") << QDate(2026, 4, 1) << 81 << "803" << 1;
+        QTest::addColumn<QString>("offered");
+        QTest::newRow("Радуга, 10.03")
+            << QDate(2026, 3, 10) << 80 << "800,801,802" << 3 << "800,801,802";
+        QTest::newRow("Радуга, after a leaving day")
+            << QDate(2026, 3, 11) << 80 << "800,801" << 3 << "800,801";
+        QTest::newRow("Радуга, April") << QDate(2026, 4, 1) << 80 << "800,801" << 2 << "800,801";
+        QTest::newRow("Лучики, before its start") << QDate(2026, 3, 10) << 81 << "" << 0 << "803";
+        QTest::newRow("Лучики, its first month") << QDate(2026, 4, 1) << 81 << "803" << 1 << "803";
     }
     void everyReaderCountsTheGridsChildren() {
         QFETCH(QDate, day);
         QFETCH(int, group);
         QFETCH(QString, children);
         QFETCH(int, roll);
+        QFETCH(QString, offered);
         const char* const fixture[] = {
             "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (80, 8, \"Радуга\", 1)",
             "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (81, 9, \"Лучики\", 1)",
@@ -365,7 +370,7 @@ class TestHealthReports : public QObject {
             db().Execute(QString::fromUtf8(sql));
         const QStringList expected = children.isEmpty() ? QStringList() : children.split(u',');
         QCOMPARE(onDay, expected);
-        QCOMPARE(lookup, expected);
+        QCOMPARE(lookup.join(u','), offered);
         QCOMPARE(immunity.totals.value(1).toInt(), int(expected.size()));
         QCOMPARE(int(plan.rows.size()), int(expected.size()));
         for (const QStringList& row : plan.rows)

@@ -21,8 +21,6 @@ const char* const kFixture[] = {
     "CREATE TABLE child ([IDCH] COUNTER, [fam] STRING(255), [name_sh] STRING(255), [otch] "
     "STRING(255), [date_ofbirth] DATETIME, [IDG] INTEGER, [date_arrival] DATETIME, [status] BIT, "
     "[date_direction] DATETIME)",
-    "CREATE TABLE j_tgroup ([IDJTGR] COUNTER, [IDTG1] INTEGER, [IDTG2] INTEGER, [IDG] INTEGER, "
-    "[jtgdate] DATETIME)",
     "CREATE TABLE J_DISP ([IDJD] COUNTER, [IDCH] INTEGER, [IDI] INTEGER, [DateBeg] DATETIME, "
     "[DateEnd] DATETIME)",
     "CREATE TABLE clinic ([IDC] COUNTER, [cname] STRING(255), [chname] STRING(255), [address] "
