@@ -98,11 +98,100 @@ std::optional<QDate> LeavingDay(const QVariant& status, const QVariant& leaving)
     return day;
 }
 
-QString StillThereOnSql(const QString& alias) {
+QString StillThereOnSql(const QString& alias, const QString& day) {
     const QString p = alias.isEmpty() ? QString() : alias + u'.';
     return u'(' + p + QStringLiteral("status IS NULL OR ") + p + QStringLiteral("status<>-1 OR ") +
            p + QStringLiteral("date_direction IS NULL OR ") + p +
-           QStringLiteral("date_direction>=?)");
+           QStringLiteral("date_direction>=") + (day.isEmpty() ? QStringLiteral("?") : day) + u')';
+}
+
+QString ArrivedBySql(const QString& alias, const QString& day) {
+    const QString p = alias.isEmpty() ? QString() : alias + u'.';
+    return u'(' + p + QStringLiteral("date_arrival IS NULL OR ") + p +
+           QStringLiteral("date_arrival<=") + (day.isEmpty() ? QStringLiteral("?") : day) + u')';
+}
+
+GroupStarts ReadGroupStarts(Database& db) {
+    GroupStarts starts;
+    Recordset rs = db.OpenRecordset(
+        QStringLiteral("SELECT IDG, min(jtgdate) FROM j_tgroup WHERE IDG IS NOT NULL AND jtgdate "
+                       "IS NOT NULL GROUP BY IDG"));
+    for (; !rs.Eof(); rs.MoveNext())
+        starts.insert(StoredNumber(rs, 0), rs.Date(1));
+    return starts;
+}
+
+namespace {
+
+// The first day of the month from which the month windows list `group`; invalid: no bound.
+QDate ListedFrom(const GroupStarts& starts, qint32 group) {
+    const auto start = starts.constFind(group);
+    if (start == starts.constEnd() || !start->isValid()) return {};
+    return QDate(start->year(), start->month(), 1);
+}
+
+bool AnyDatedRow(const ChildHistory& history) {
+    return std::any_of(history.begin(), history.end(),
+                       [](const ChildHistoryRow& row) { return row.date.isValid(); });
+}
+
+}  // namespace
+
+qint32 StayGroupOn(const ChildStayDays& child, const GroupStarts& starts, const QDate& day) {
+    if (!day.isValid() || (child.arrival.isValid() && day < child.arrival) ||
+        (child.leaving && day > *child.leaving))
+        return 0;
+    // Before an arrival's row he is in no group; only a history without dates leaves him in
+    // his present one.
+    const qint32 group = AnyDatedRow(child.history) ? GroupOn(child.history, day) : child.group;
+    if (group == 0) return 0;
+    const QDate listed = ListedFrom(starts, group);
+    return listed.isValid() && day < listed ? 0 : group;
+}
+
+std::vector<StaySpan> StaySpans(const ChildStayDays& child, const GroupStarts& starts,
+                                const QDate& from, const QDate& to) {
+    std::vector<StaySpan> spans;
+    if (!from.isValid() || !to.isValid() || from > to) return spans;
+    // The days on which the group may change: between two of them it is one.
+    std::vector<QDate> changes{from};
+    const auto change = [&](const QDate& day) {
+        if (day.isValid() && day > from && day <= to) changes.push_back(day);
+    };
+    change(child.arrival);
+    if (child.leaving) change(child.leaving->addDays(1));
+    change(ListedFrom(starts, child.group));
+    for (const ChildHistoryRow& row : child.history) {
+        change(row.date);
+        change(ListedFrom(starts, row.from));
+        change(ListedFrom(starts, row.to));
+    }
+    std::sort(changes.begin(), changes.end());
+    changes.erase(std::unique(changes.begin(), changes.end()), changes.end());
+    for (size_t i = 0; i < changes.size(); ++i) {
+        const QDate last = i + 1 < changes.size() ? changes[i + 1].addDays(-1) : to;
+        const qint32 group = StayGroupOn(child, starts, changes[i]);
+        if (group == 0) continue;
+        if (!spans.empty() && spans.back().group == group &&
+            spans.back().last.addDays(1) == changes[i])
+            spans.back().last = last;
+        else
+            spans.push_back({group, changes[i], last});
+    }
+    return spans;
+}
+
+QHash<qint32, ChildStayDays> ReadChildStays(Database& db) {
+    QHash<qint32, ChildHistory> histories = ReadChildHistories(db);
+    QHash<qint32, ChildStayDays> stays;
+    Recordset rs = db.OpenRecordset(
+        QStringLiteral("SELECT IDCH, IDG, date_arrival, status, date_direction FROM child"));
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const qint32 child = StoredNumber(rs, 0);
+        stays.insert(child, {StoredNumber(rs, 1), rs.IsNull(2) ? QDate() : rs.Date(2),
+                             LeavingDay(rs.Value(3), rs.Value(4)), histories.take(child)});
+    }
+    return stays;
 }
 
 MoveDays MoveDaysOf(const ChildHistory& history, const QDate& openedArrival, const QDate& arrival,

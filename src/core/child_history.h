@@ -71,8 +71,42 @@ class FirstRowWriter {
 // as staying, as the lists of children at a date count him.
 std::optional<QDate> LeavingDay(const QVariant& status, const QVariant& leaving);
 // The same rule as a condition on the child's `status` and `date_direction` (of `alias` when
-// given): the child is still there on the day bound to its one parameter.
-QString StillThereOnSql(const QString& alias = {});
+// given): the child is still there on the day bound to its one parameter (or on `day`, written
+// into the text, when given).
+QString StillThereOnSql(const QString& alias = {}, const QString& day = {});
+// The other bound of the stay: the child has arrived by that day. A child without an arrival
+// date (the import makes such children, old files hold them) is there from his first day in a
+// group on, so that the grids show him and every count has him.
+QString ArrivedBySql(const QString& alias = {}, const QString& day = {});
+
+// The first day each group is listed in the month windows at all: its earliest dated history
+// row (J_TGROUP). A group without one has no bound.
+using GroupStarts = QHash<qint32, QDate>;
+GroupStarts ReadGroupStarts(kv::dao::Database& db);
+
+// What every count of a child's days reads: the month grid's rows, the analysis roll, the
+// immunity and vaccination plan reports. One rule, so that a child is counted on the days, and
+// in the groups, where the grid shows him.
+struct ChildStayDays {
+    qint32 group = 0;  // his present group (child.IDG): his group where his history gives none
+    QDate arrival;     // invalid: none stored, no bound
+    std::optional<QDate> leaving;  // his last day (LeavingDay): marks may be on it
+    ChildHistory history;
+};
+// His group on `day`: none outside his stay; else the group his history gives (GroupOn), his
+// present group where it gives none; none while that group is not yet listed in the month
+// windows (its first day is in a later month).
+qint32 StayGroupOn(const ChildStayDays& child, const GroupStarts& starts, const QDate& day);
+// His days from `from` to `to` as spans of one group each, oldest first; days of no group left
+// out.
+struct StaySpan {
+    qint32 group = 0;
+    QDate first, last;
+};
+std::vector<StaySpan> StaySpans(const ChildStayDays& child, const GroupStarts& starts,
+                                const QDate& from, const QDate& to);
+// Every child's stay, by child, with his history: two queries.
+QHash<qint32, ChildStayDays> ReadChildStays(kv::dao::Database& db);
 
 // A group's first day, its first history row's (the month windows list the group from it on),
 // and its name. A child's history may put him in the group only from that day: his marks of the

@@ -39,7 +39,8 @@ struct ChildRows {
 
 void CompleteChildHistory(kv::dao::Database& db) {
     kv::dao::Recordset children = db.OpenRecordset(QStringLiteral("select * from child"));
-    // J_GCHILD has no index on IDCH: the table is read once, not twice per child.
+    // The history is read once for every child: one pass over the table costs less than two
+    // queries per child, even by its index on IDCH.
     kv::dao::Recordset history;
     QHash<qint64, ChildRows> byChild;
     // Without the history no child can be completed.
@@ -278,18 +279,62 @@ void WriteGroupHistory(kv::dao::Database& db, qint32 group, const GroupSave& sav
     }
 }
 
-std::optional<GroupDateRefusal> GroupDatesHideMarks(kv::dao::Database& db, qint32 group,
-                                                    const GroupSave& save) {
+namespace {
+
+// The children whose days in `group` begin on a known day before `day`: put in it by their
+// arrival or a move. One without an arrival date and without a dated row into the group has no
+// such day: the group's later start leaves him in the month windows from then on.
+ChildrenBefore ChildrenInGroupBefore(kv::dao::Database& db, qint32 group, const QDate& day) {
+    ChildrenBefore found;
+    const QDate earliest(1753, 1, 1);
+    qint32 first = 0;
+    const QHash<qint32, ChildStayDays> stays = ReadChildStays(db);
+    for (auto it = stays.cbegin(); it != stays.cend(); ++it) {
+        for (const StaySpan& span : StaySpans(*it, {}, earliest, day.addDays(-1))) {
+            if (span.group != group) continue;
+            if (span.first == earliest) break;
+            ++found.count;
+            if (!found.first.isValid() || span.first < found.first ||
+                (span.first == found.first && it.key() < first)) {
+                found.first = span.first;
+                first = it.key();
+            }
+            break;
+        }
+    }
+    if (first == 0) return found;
+    const kv::dao::Recordset rs = db.OpenRecordset(
+        QStringLiteral("SELECT fam & \" \" & name_sh FROM child WHERE IDCH=?"), {first});
+    if (!rs.Eof()) found.firstName = kv::convert::ToText(rs.Value(0)).trimmed();
+    return found;
+}
+
+}  // namespace
+
+std::optional<GroupDateRefusal> GroupDatesRefusal(kv::dao::Database& db, qint32 group,
+                                                  const GroupSave& save) {
     if (group == 0) return std::nullopt;
     const GroupAgeHistory before = ReadGroupHistory(db, group);
     const QDate was = HistoryStart(before);
     const QDate start = HistoryStart(GroupHistoryAfterSave(before, save));
     if (!start.isValid() || (was.isValid() && start <= was)) return std::nullopt;
-    const MarksBefore marks = MarksDatedBefore(db, QStringLiteral("IDG"), group, start);
-    if (marks.count == 0) return std::nullopt;
-    // The date past the marks: "Существует с" unless it stays before the new start.
+    // The date past them: "Существует с" unless it stays before the new start.
     const bool existsFrom = save.existsFrom.isValid() && save.existsFrom >= start;
-    return GroupDateRefusal{existsFrom ? GroupDate::ExistsFrom : GroupDate::TypeFrom, marks};
+    const GroupDate date = existsFrom ? GroupDate::ExistsFrom : GroupDate::TypeFrom;
+    const MarksBefore marks = MarksDatedBefore(db, QStringLiteral("IDG"), group, start);
+    if (marks.count > 0) return GroupDateRefusal{date, marks, {}};
+    const ChildrenBefore children = ChildrenInGroupBefore(db, group, start);
+    if (children.count > 0) return GroupDateRefusal{date, {}, children};
+    return std::nullopt;
+}
+
+QString GroupDateAfterChildrenMessage(const QString& caption, const ChildrenBefore& children) {
+    return QStringLiteral("Дата \"") + caption +
+           QStringLiteral(
+               "\" не может быть позже зачисления или перевода детей в группу (детей "
+               "до нее: ") +
+           QString::number(children.count) + QStringLiteral(", первый - ") + children.firstName +
+           QStringLiteral(", с ") + kv::convert::FormatDate(children.first) + QStringLiteral(").");
 }
 
 GroupStart GroupStartOf(kv::dao::Database& db, qint32 group) {

@@ -4,6 +4,7 @@
 // date a group has which age group (J_TGROUP), so that both can be known for any past date.
 
 #include <QDate>
+#include <QString>
 #include <QtGlobal>
 #include <optional>
 #include <vector>
@@ -64,16 +65,26 @@ GroupAgeHistory GroupHistoryAfterSave(const GroupAgeHistory& before, const Group
 // Writes that history, with the lines of the action log.
 void WriteGroupHistory(kv::dao::Database& db, qint32 group, const GroupSave& save);
 
-// A save that would start the group's history later, past marks stored with the group: their
-// count, the first one, and the date to mend. The month windows list a group from its first
-// row on, so the marks before it could no longer be reached.
+// A save that would start the group's history later, past marks stored with the group or past
+// the day a child's history puts him in it: their count, the first one, and the date to mend.
+// The month windows list a group from its first row's month on, so the marks and the days before
+// it could no longer be reached.
 enum class GroupDate { ExistsFrom, TypeFrom };
+// The children whose days in a group begin before a day: how many, and the first to begin.
+struct ChildrenBefore {
+    int count = 0;
+    QString firstName;
+    QDate first;
+};
 struct GroupDateRefusal {
     GroupDate date;
-    MarksBefore marks;
+    MarksBefore marks;        // the marks' refusal, when it has any
+    ChildrenBefore children;  // else the children's
 };
-std::optional<GroupDateRefusal> GroupDatesHideMarks(kv::dao::Database& db, qint32 group,
-                                                    const GroupSave& save);
+std::optional<GroupDateRefusal> GroupDatesRefusal(kv::dao::Database& db, qint32 group,
+                                                  const GroupSave& save);
+// The children's refusal, twin of GroupDateAfterMarksMessage.
+QString GroupDateAfterChildrenMessage(const QString& caption, const ChildrenBefore& children);
 
 // ---- A child's days in a group ------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/child_history.h"
 #include "core/registers.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
@@ -408,12 +409,13 @@ void TellItemsApart(kv::dao::Database& db, int kind, QList<LookupItem>& items) {
 }
 
 QString ChildrenAtDateSql(bool everyGroup, qint32 group, const QDate& date) {
+    // Not gone before that day: his day of leaving is his last, as every count of a child's days
+    // takes it. His arrival is not looked at: the list is made again at each key of a date she
+    // types, and a year on its way ("202" of 2024) would drop the child she has chosen.
     return QStringLiteral("select fam & \" \" & name_sh as fio,IDCH,status from child where ") +
            (everyGroup ? QStringLiteral("IDG<>-1") : QStringLiteral("IDG=") + Num(group)) +
-           QStringLiteral(" and ((status <> 0 and  iif(isnull(date_direction) ,") +
-           kv::dao::JetDate(date.addDays(1)) + QStringLiteral(",date_direction)>") +
-           kv::dao::JetDate(date) +
-           QStringLiteral(") or status=0)  order by fam & \" \" & name_sh;");
+           QStringLiteral(" and ") + StillThereOnSql({}, kv::dao::JetDate(date)) +
+           QStringLiteral("  order by fam & \" \" & name_sh;");
 }
 
 QDate WorkingDate(const QDate& date) {

@@ -11,6 +11,7 @@
 
 #include "core/child_history.h"
 #include "platform/convert.h"
+#include "platform/dao/jet_sql.h"
 #include "reports/form_support.h"
 
 namespace kv::reports {
@@ -43,9 +44,13 @@ Recordset Query(Database& db, const QString& sql, const Params& params = {}) {
     return Counted([&] { return db.OpenRecordset(sql, params); });
 }
 
-// Every child's history of groups, read in one query.
-QHash<qint32, kv::core::ChildHistory> ChildHistories(Database& db) {
-    return Counted([&] { return kv::core::ReadChildHistories(db); });
+// Every child's stay with his history of groups (two queries), and the groups' first days.
+QHash<qint32, kv::core::ChildStayDays> ChildStays(Database& db) {
+    ReportQueryStats().count += 1;
+    return Counted([&] { return kv::core::ReadChildStays(db); });
+}
+kv::core::GroupStarts GroupStarts(Database& db) {
+    return Counted([&] { return kv::core::ReadGroupStarts(db); });
 }
 
 QString Text(const Recordset& rs, int i) {
@@ -324,52 +329,16 @@ struct Stay {
 };
 
 // The children on the roll from `from` to `to`: each child's stays in its groups within the
-// range, by its history of groups (J_GCHILD: in the group it moved to from the day of the move;
-// before its first move, in the group it moved from, also when that move comes after the range;
-// without any, in its present group), and
-// only while it is on the roll: arrived (or without an arrival date), born, and not yet left (a
-// child marked as left without a date stays, kv::core::LeavingDay). Two queries.
+// range, on the days and in the groups where the month grid shows him (kv::core::StaySpans:
+// from his arrival, any day without one, to his day of leaving, in the group his history gives
+// each day). Three queries.
 std::vector<Stay> ReadStays(Database& db, const QDate& from, const QDate& to) {
-    struct Span {
-        qint32 group;
-        QDate first, last;
-    };
-    QHash<qint32, Span> onRoll;
-    Recordset children = Query(db, QStringLiteral("select IDCH, IDG, date_arrival, date_ofbirth, "
-                                                  "status, date_direction from child"));
-    for (; !children.Eof(); children.MoveNext()) {
-        Span span{qint32(children.Int(1)), from, to};
-        for (int bound : {2, 3})
-            if (!children.IsNull(bound)) span.first = std::max(span.first, children.Date(bound));
-        if (const std::optional<QDate> left =
-                kv::core::LeavingDay(children.Value(4), children.Value(5)))
-            span.last = std::min(span.last, left->addDays(-1));
-        if (span.first <= span.last) onRoll.insert(qint32(children.Int(0)), span);
-    }
-    // The whole history: a move after the range tells where the child was before it.
-    const QHash<qint32, kv::core::ChildHistory> histories = ChildHistories(db);
-
+    const QHash<qint32, kv::core::ChildStayDays> children = ChildStays(db);
+    const kv::core::GroupStarts starts = GroupStarts(db);
     std::vector<Stay> stays;
-    auto add = [&](qint32 child, qint32 group, QDate first, QDate last, const Span& span) {
-        first = std::max(first, span.first);
-        last = std::min(last, span.last);
-        if (group > 0 && first <= last) stays.push_back({child, group, first, last});
-    };
-    for (auto it = onRoll.cbegin(); it != onRoll.cend(); ++it) {
-        // The dated rows: each starts a stay that lasts to the day before the next. Before the
-        // first, the child was where that row took it from (kv::core::GroupOn).
-        std::vector<kv::core::ChildHistoryRow> path;
-        for (const kv::core::ChildHistoryRow& row : histories.value(it.key()))
-            if (row.date.isValid()) path.push_back(row);
-        if (path.empty()) {
-            add(it.key(), it->group, it->first, it->last, *it);
-            continue;
-        }
-        add(it.key(), path.front().from, it->first, path.front().date.addDays(-1), *it);
-        for (size_t i = 0; i < path.size(); ++i)
-            add(it.key(), path[i].to, path[i].date,
-                i + 1 < path.size() ? path[i + 1].date.addDays(-1) : it->last, *it);
-    }
+    for (auto it = children.cbegin(); it != children.cend(); ++it)
+        for (const kv::core::StaySpan& span : kv::core::StaySpans(*it, starts, from, to))
+            stays.push_back({it.key(), span.group, span.first, span.last});
     return stays;
 }
 
@@ -665,13 +634,6 @@ QString GroupLine(Database& db, qint32 groupId) {
     return QStringLiteral("Группа: ") + (rs.Eof() ? QString() : Text(rs, 0));
 }
 
-// Children on the roll on a day: arrived by then (or without an arrival date), born by then,
-// and not left (status -1) on or before it; one marked as left without a date stays, as
-// everywhere (kv::core::LeavingDay).
-const char* const kOnRoll =
-    "c.date_ofbirth <= ? and (c.date_arrival is null or c.date_arrival <= ?) and iif(c.status = "
-    "-1 and c.date_direction <= ?, 1, 0) = 0";
-
 }  // namespace
 
 Report ImmunityLayerReport(Database& db, const QDate& date, qint32 groupId) {
@@ -680,25 +642,18 @@ Report ImmunityLayerReport(Database& db, const QDate& date, qint32 groupId) {
     r.lines << QStringLiteral("на %1").arg(kv::convert::FormatDate(date)) << GroupLine(db, groupId);
     r.fontSize = 8;
 
-    // The children on the roll that day; when a group is chosen, those in it that day: the
-    // group of a child's last change of group by then (J_GCHILD), before its first change the
-    // group that change came from, its present one without any.
-    QHash<qint32, kv::core::ChildHistory> histories;
-    if (groupId != 0) histories = ChildHistories(db);
+    // The children on the roll that day, as the month grid shows them (kv::core::StayGroupOn);
+    // when a group is chosen, those in it that day.
+    const QHash<qint32, kv::core::ChildStayDays> stays = ChildStays(db);
+    const kv::core::GroupStarts starts = GroupStarts(db);
     QMap<int, QSet<qint32>> byAge;
     QHash<qint32, int> ageOf;
-    Recordset children =
-        Query(db,
-              QStringLiteral("select c.IDCH, c.date_ofbirth, c.IDG from child as c where ") +
-                  QString::fromUtf8(kOnRoll),
-              {date, date, date});
+    Recordset children = Query(
+        db, QStringLiteral("select IDCH, date_ofbirth from child where date_ofbirth <= ?"), {date});
     for (; !children.Eof(); children.MoveNext()) {
-        if (children.IsNull(1)) continue;
         const qint32 child = qint32(children.Int(0));
-        if (groupId != 0) {
-            const qint32 group = kv::core::GroupOn(histories.value(child), date);
-            if ((group != 0 ? group : qint32(children.Int(2))) != groupId) continue;
-        }
+        const qint32 group = kv::core::StayGroupOn(stays.value(child), starts, date);
+        if (group == 0 || (groupId != 0 && group != groupId)) continue;
         const int age = FullYears(children.Date(1), date);
         byAge[age].insert(child);
         ageOf.insert(child, age);
@@ -760,23 +715,43 @@ Report VaccinationPlanReport(Database& db, const QDate& from, const QDate& to, q
                  {QStringLiteral("Фамилия, имя, отчество"), 22},
                  {QStringLiteral("Дата рождения"), 8, Center},
                  {QStringLiteral("Прививка"), 18}};
-    // Plan rows not done, dated in the period, of children who have not left by that day.
-    QString sql = QStringLiteral(
-        "select p.jpdate1, g.gname, c.fam, c.name_sh, c.otch, c.date_ofbirth, v.pname from "
-        "((j_priviv as p inner join child as c on c.IDCH = p.IDCH) left join groupp as g on "
-        "g.IDG = c.IDG) left join priviv as v on v.IDPR = p.IDPR where (p.DONE is null or "
-        "p.DONE = 0) and p.jpdate1 >= ? and p.jpdate1 <= ? and iif(c.status = -1 and "
-        "c.date_direction <= p.jpdate1, 1, 0) = 0");
-    Params params{from, to};
-    if (groupId != 0) {
-        sql += QStringLiteral(" and c.IDG = ?");
-        params << groupId;
+    // Plan rows not done, dated in the period, of children on the roll that day, in the group
+    // they are in that day (kv::core::StayGroupOn): as the month grid shows them.
+    const QHash<qint32, kv::core::ChildStayDays> stays = ChildStays(db);
+    const kv::core::GroupStarts starts = GroupStarts(db);
+    QHash<qint32, QString> groupNames;
+    for (Recordset g = Query(db, QStringLiteral("select IDG, gname from groupp")); !g.Eof();
+         g.MoveNext())
+        groupNames.insert(qint32(g.Int(0)), Text(g, 1));
+    Recordset rs = Query(
+        db,
+        QStringLiteral(
+            "select p.jpdate1, p.IDCH, c.fam, c.name_sh, c.otch, c.date_ofbirth, v.pname from "
+            "(j_priviv as p inner join child as c on c.IDCH = p.IDCH) left join priviv as v "
+            "on v.IDPR = p.IDPR where (p.DONE is null or p.DONE = 0) and p.jpdate1 >= ? and "
+            "p.jpdate1 <= ? order by p.jpdate1, c.fam, c.name_sh, v.pname"),
+        Params{from, to});
+    struct Planned {
+        QDate day;
+        QByteArray groupOrder;
+        QStringList row;
+    };
+    std::vector<Planned> planned;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QDate day = rs.Date(0);
+        const qint32 group = kv::core::StayGroupOn(stays.value(qint32(rs.Int(1))), starts, day);
+        if (group == 0 || (groupId != 0 && group != groupId)) continue;
+        const QString name = groupNames.value(group);
+        planned.push_back(
+            {day,
+             kv::dao::RussianSortKey(name),
+             {DateText(rs, 0), name, FullName(rs, 2, 3, 4), DateText(rs, 5), Text(rs, 6)}});
     }
-    sql += QStringLiteral(" order by p.jpdate1, g.gname, c.fam, c.name_sh, v.pname");
-    Recordset rs = Query(db, sql, params);
-    for (; !rs.Eof(); rs.MoveNext())
-        r.rows << QStringList{DateText(rs, 0), Text(rs, 1), FullName(rs, 2, 3, 4), DateText(rs, 5),
-                              Text(rs, 6)};
+    std::stable_sort(planned.begin(), planned.end(), [](const Planned& a, const Planned& b) {
+        return a.day != b.day ? a.day < b.day : a.groupOrder < b.groupOrder;
+    });
+    for (const Planned& p : planned)
+        r.rows << p.row;
     if (r.rows.isEmpty())
         return Empty(r, QStringLiteral("За период с %1 по %2 невыполненных прививок по плану нет.")
                             .arg(kv::convert::FormatDate(from), kv::convert::FormatDate(to)));

@@ -353,6 +353,67 @@ class TestGroupHistory : public QObject {
         }
     }
 
+    // The days every count takes a child in a group on, from 01.02 to 30.04.2024: from his
+    // arrival (any day without one, but not before his arrival's row) to his leaving day, in the
+    // group his history gives (his present one where it has no date), not before the month
+    // the group is first listed in ("Лучики", 2, from 05.04). A span and the day's rule agree.
+    void staySpans_data() {
+        QTest::addColumn<QString>("arrival");  // empty: none
+        QTest::addColumn<QString>("leaving");
+        QTest::addColumn<QStringList>("history");  // "from>to dd.MM" (no date: undated)
+        QTest::addColumn<QString>("spans");
+        QTest::newRow("arrival to leaving")
+            << "01.03"
+            << "10.03" << QStringList{"0>1 01.03"} << "1 01.03-10.03";
+        QTest::newRow("moved") << "01.03"
+                               << "" << QStringList{"0>1 01.03", "1>3 15.03"}
+                               << "1 01.03-14.03;3 15.03-30.04";
+        QTest::newRow("without an arrival, undated") << ""
+                                                     << "" << QStringList{"0>1"} << "1 01.02-30.04";
+        QTest::newRow("without an arrival, a dated first row")
+            << ""
+            << "" << QStringList{"0>1 01.03"} << "1 01.03-30.04";
+        QTest::newRow("without history") << "01.03"
+                                         << "" << QStringList{} << "1 01.03-30.04";
+        QTest::newRow("into a group listed later")
+            << "01.02"
+            << "" << QStringList{"0>1 01.02", "1>2 01.03"} << "1 01.02-29.02;2 01.04-30.04";
+    }
+    void staySpans() {
+        QFETCH(QString, arrival);
+        QFETCH(QString, leaving);
+        QFETCH(QStringList, history);
+        QFETCH(QString, spans);
+        const auto day = [](const QString& text) {
+            return QDate::fromString(text + QStringLiteral(".2024"), u"dd.MM.yyyy");
+        };
+        ChildStayDays child{1, day(arrival), {}, {}};
+        if (!leaving.isEmpty()) child.leaving = day(leaving);
+        for (const QString& row : history) {
+            const QStringList parts = row.split(QRegularExpression(QStringLiteral("[> ]")));
+            child.history.push_back({0, parts[0].toInt(), parts[1].toInt(),
+                                     parts.size() > 2 ? day(parts[2]) : QDate()});
+        }
+        const GroupStarts starts{{1, QDate(2023, 9, 1)}, {2, QDate(2024, 4, 5)}};
+        const QDate from(2024, 2, 1), to(2024, 4, 30);
+        QStringList got;
+        for (const StaySpan& s : StaySpans(child, starts, from, to)) {
+            got << QStringLiteral("%1 %2-%3")
+                       .arg(s.group)
+                       .arg(s.first.toString(u"dd.MM"), s.last.toString(u"dd.MM"));
+            for (QDate d = s.first; d <= s.last; d = d.addDays(1))
+                QCOMPARE(StayGroupOn(child, starts, d), s.group);
+        }
+        QCOMPARE(got.join(u';'), spans);
+        int inSpans = 0;
+        for (QDate d = from; d <= to; d = d.addDays(1))
+            inSpans += StayGroupOn(child, starts, d) != 0 ? 1 : 0;
+        int counted = 0;
+        for (const StaySpan& s : StaySpans(child, starts, from, to))
+            counted += int(s.first.daysTo(s.last)) + 1;
+        QCOMPARE(counted, inSpans);
+    }
+
     // A save's arrival and leaving against the child's history and marks: the stay keeps every
     // move and every mark (an illness that goes on past a leaving among them); a date left as
     // it was stored is not looked at again.

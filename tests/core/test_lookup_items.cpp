@@ -147,12 +147,12 @@ class TestLookupItems : public QObject {
         };
         const QString group = childrenSql({QDate(2024, 3, 10), 0, 7});
         QVERIFY2(group.contains(QStringLiteral("IDG=7 ")), qPrintable(group));
-        QVERIFY(group.contains(QStringLiteral(",date_direction)>#03/10/2024#")));
+        QVERIFY(group.contains(QStringLiteral("date_direction>=#03/10/2024#")));
         QVERIFY(childrenSql({QDate(2024, 3, 10), RegAttendance, 7})
                     .contains(QStringLiteral("IDG<>-1")));
         const QString today = kv::dao::JetDate(QDate::currentDate());
         QVERIFY(childrenSql({QDate(1899, 12, 30), 0, 7})
-                    .contains(QStringLiteral(",date_direction)>") + today));
+                    .contains(QStringLiteral("date_direction>=") + today));
         QVERIFY(App().DocumentDate.isNull());
     }
 };

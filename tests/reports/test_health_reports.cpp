@@ -6,8 +6,10 @@
 #include <QtTest>
 
 #include "core/app_state.h"
+#include "core/lookup_lists.h"
 #include "database/create.h"
 #include "platform/dao/database.h"
+#include "registers/grid/month_grid.h"
 #include "report_support.h"
 #include "reports/health_reports.h"
 #include "testsupport.h"
@@ -153,14 +155,14 @@ class TestHealthReports : public QObject {
                            "Ясли|Итого|3|5|11|10|1|3,3|4|133,3|0,0",
                            "Детский сад|2020|0|0|0|0|0||0||",
                            "Детский сад|Итого|2|3|4|3|1|1,5|2|100,0|50,0"}
-            << "Всего||5|8|15|13|2|2,6|6|120,0|20,0" << 6;
+            << "Всего||5|8|15|13|2|2,6|6|120,0|20,0" << 7;
         QTest::newRow("analysis, five years by groups")
             << 1 << 1
             << QStringList{"Звездочки|Итого|2|3|4|3|1|1,5|2|100,0|50,0",
                            "Капельки|Итого|1|1|2|2|0|2,0|1|100,0|0,0",
                            "Малыши|2023|2|1|3|3|0|1,5|1|50,0|50,0",
                            "Малыши|Итого|2|4|9|8|1|4,0|3|150,0|0,0"}
-            << "Всего||5|8|15|13|2|2,6|6|120,0|20,0" << 6;
+            << "Всего||5|8|15|13|2|2,6|6|120,0|20,0" << 7;
         QTest::newRow("analysis, one year by categories")
             << 1 << 2
             << QStringList{"Ясли|Февраль|3|2|4|3|1|1,0|1|33,3|66,7",
@@ -168,18 +170,18 @@ class TestHealthReports : public QObject {
                            "Ясли|Итого|3|4|8|7|1|2,3|3|100,0|33,3",
                            "Детский сад|Март|2|1|1|0|1|0,0|0|0,0|100,0",
                            "Детский сад|Итого|2|3|4|3|1|1,5|2|100,0|50,0"}
-            << "Всего||5|7|12|10|2|2,0|5|100,0|40,0" << 6;
+            << "Всего||5|7|12|10|2|2,0|5|100,0|40,0" << 7;
         QTest::newRow("analysis, one year by groups")
             << 1 << 3
             << QStringList{"Звездочки|Октябрь|1|1|1|1|0|1,0|1|100,0|0,0",
                            "Капельки|Итого|1|1|2|2|0|2,0|1|100,0|0,0",
                            "Малыши|Итого|2|3|6|5|1|2,5|2|100,0|50,0"}
-            << "Всего||5|7|12|10|2|2,0|5|100,0|40,0" << 6;
+            << "Всего||5|7|12|10|2|2,0|5|100,0|40,0" << 7;
         QTest::newRow("annual, by month")
             << 2 << -1
             << QStringList{"Январь|5|0|0|0|0|0,0|0|0,0|100,0", "Февраль|5|3|6|5|1|1,0|2|400,0|60,0",
                            "Июль|4|0|0|0|0|0,0|0|0,0|100,0", "Декабрь|4|0|2|2|0|0,5|1|250,0|75,0"}
-            << "За год|5|7|12|10|2|2,0|5|1000,0|40,0" << 5;
+            << "За год|5|7|12|10|2|2,0|5|1000,0|40,0" << 6;
     }
     void figures() {
         QFETCH(int, report);
@@ -276,6 +278,107 @@ class TestHealthReports : public QObject {
         QVERIFY(other.rows.isEmpty());
     }
 
+    // Every reader of a child's days counts him where the month grid shows him: "Андреев"
+    // (staying), "Борисов" without an arrival date (as the import makes him), "Волков" on his
+    // leaving day 10.03.2026 and not after it, "Гусев" in "Лучики", a group whose "Существует с"
+    // (01.04.2026) came after his history row without marks: in no window before April, so in
+    // no count. The grid's rows of the day's group, the immunity report and the plan report
+    // name the same children; the analysis roll of the month counts the grid's rows of that
+    // month. The children's list of the records at that day follows the same leaving day, and
+    // bounds nothing else: it still offers "Гусев" in March.
+    void everyReaderCountsTheGridsChildren_data() {
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<int>("group");
+        QTest::addColumn<QString>("children");
+        QTest::addColumn<int>("roll");
+        QTest::addColumn<QString>("offered");
+        QTest::newRow("Радуга, 10.03")
+            << QDate(2026, 3, 10) << 80 << "800,801,802" << 3 << "800,801,802";
+        QTest::newRow("Радуга, after a leaving day")
+            << QDate(2026, 3, 11) << 80 << "800,801" << 3 << "800,801";
+        QTest::newRow("Радуга, April") << QDate(2026, 4, 1) << 80 << "800,801" << 2 << "800,801";
+        QTest::newRow("Лучики, before its start") << QDate(2026, 3, 10) << 81 << "" << 0 << "803";
+        QTest::newRow("Лучики, its first month") << QDate(2026, 4, 1) << 81 << "803" << 1 << "803";
+    }
+    void everyReaderCountsTheGridsChildren() {
+        QFETCH(QDate, day);
+        QFETCH(int, group);
+        QFETCH(QString, children);
+        QFETCH(int, roll);
+        QFETCH(QString, offered);
+        const char* const fixture[] = {
+            "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (80, 8, \"Радуга\", 1)",
+            "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (81, 9, \"Лучики\", 1)",
+            "INSERT INTO j_tgroup (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 80, #09/01/2025#)",
+            "INSERT INTO j_tgroup (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 81, #04/01/2026#)",
+            "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, date_arrival, status) "
+            "VALUES (800, \"Андреев\", \"Олег\", #02/01/2022#, 80, #09/01/2025#, 0)",
+            "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, status) VALUES (801, "
+            "\"Борисов\", \"Глеб\", #03/01/2022#, 80, 0)",
+            "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, date_arrival, status, "
+            "date_direction) VALUES (802, \"Волков\", \"Дима\", #04/01/2022#, 80, #09/01/2025#, "
+            "-1, #03/10/2026#)",
+            "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, date_arrival, status) "
+            "VALUES (803, \"Гусев\", \"Лёва\", #05/01/2022#, 81, #09/01/2025#, 0)",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (800, 0, 80, #09/01/2025#)",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2) VALUES (801, 0, 80)",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (802, 0, 80, #09/01/2025#)",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (803, 0, 81, #09/01/2025#)",
+        };
+        kv::test::ExecuteAll(db(), fixture);
+        for (int child = 800; child <= 803; ++child)
+            db().Execute(QStringLiteral("INSERT INTO j_priviv (IDCH, IDPR, jpdate1, DONE) VALUES "
+                                        "(?, 8, ?, 0)"),
+                         {child, day});
+
+        namespace grid = kv::registers::grid;
+        grid::RebuildGroupMonthQueries(db(), 1, day.year(), day.month());
+        grid::MonthFilter filter;
+        filter.code = grid::kAttendance;
+        filter.year = day.year();
+        filter.month = day.month();
+        filter.ageGroupId = 1;
+        const grid::MonthGrid g = grid::BuildMonthGrid(db(), filter);
+        QStringList onDay;
+        int inMonth = 0;
+        for (int r = g.firstChildRow(); r < g.childRowsEnd(); ++r) {
+            bool any = false;
+            for (int d = 1; d <= g.days; ++d)
+                any = any || g.DayGroup(r, d) == group;
+            inMonth += any ? 1 : 0;
+            if (g.DayGroup(r, day.day()) == group) onDay << QString::number(g.rowKeys[size_t(r)]);
+        }
+        onDay.sort();
+        QStringList lookup;
+        for (kv::dao::Recordset rs =
+                 db().OpenRecordset(kv::core::ChildrenAtDateSql(false, group, day));
+             !rs.Eof(); rs.MoveNext())
+            lookup << QString::number(rs.Int(rs.FieldIndex(QStringLiteral("IDCH"))));
+        lookup.sort();
+        const Report immunity = kv::reports::ImmunityLayerReport(db(), day, group);
+        const Report plan = kv::reports::VaccinationPlanReport(db(), day, day, group);
+        const QString gname = group == 80 ? QStringLiteral("Радуга") : QStringLiteral("Лучики");
+        int analysisRoll = 0;
+        for (const QString& row : Rows(kv::reports::MorbidityAnalysisReport(db(), 3, day.year())))
+            if (row.startsWith(gname + QString::fromUtf8(day.month() == 3 ? "|Март|" : "|Апрель|")))
+                analysisRoll = row.split(u'|').value(2).toInt();
+
+        for (const char* sql :
+             {"DELETE * FROM j_priviv WHERE IDCH >= 800",
+              "DELETE * FROM J_GCHILD WHERE IDCH >= 800", "DELETE * FROM child WHERE IDCH >= 800",
+              "DELETE * FROM j_tgroup WHERE IDG >= 80", "DELETE * FROM groupp WHERE IDG >= 80"})
+            db().Execute(QString::fromUtf8(sql));
+        const QStringList expected = children.isEmpty() ? QStringList() : children.split(u',');
+        QCOMPARE(onDay, expected);
+        QCOMPARE(lookup.join(u','), offered);
+        QCOMPARE(immunity.totals.value(1).toInt(), int(expected.size()));
+        QCOMPARE(int(plan.rows.size()), int(expected.size()));
+        for (const QStringList& row : plan.rows)
+            QCOMPARE(row.value(1), gname);
+        QCOMPARE(inMonth, roll);
+        QCOMPARE(analysisRoll, roll);
+    }
+
     void casesByKind() {
         kv::reports::ReportQueryStats() = {};
         const Report r =
@@ -370,7 +473,7 @@ class TestHealthReports : public QObject {
     void immunityLayer() {
         kv::reports::ReportQueryStats() = {};
         const Report r = kv::reports::ImmunityLayerReport(db(), QDate(2024, 9, 1), 0);
-        QCOMPARE(kv::reports::ReportQueryStats().count, 4);
+        QCOMPARE(kv::reports::ReportQueryStats().count, 7);
         // Ages on 01.09.2024: children 1 and 5 are two, 2 is three, 3 is five; 4 has left.
         // Columns: age, children, then "Манту" (1) ... "Корь" (8) ... of "Прививки".
         QCOMPARE(r.columns.value(2).header, QStringLiteral("Манту"));

@@ -753,13 +753,16 @@ GroupSave GroupSaveOf(const Screen& s) {
     return {s.t.openedOwnerId, s.key(2), s.date(3), s.date(4), !s.isNewRow() && s.t.isModified};
 }
 
-// A group dated past its marks would leave them out of every month window before the date.
+// A group dated past its marks, or past a child's first day in it, would leave them out of
+// every month window before the date.
 std::optional<Problem> GroupDatesCheck(Database& db, const Screen& s) {
     if (s.isNewRow()) return std::nullopt;
-    const auto refusal = GroupDatesHideMarks(db, s.t.recordId, GroupSaveOf(s));
+    const auto refusal = GroupDatesRefusal(db, s.t.recordId, GroupSaveOf(s));
     if (!refusal) return std::nullopt;
     const int field = refusal->date == GroupDate::ExistsFrom ? 3 : 4;
-    return At(GroupDateAfterMarksMessage(s.caption(field), refusal->marks), field);
+    if (refusal->marks.count > 0)
+        return At(GroupDateAfterMarksMessage(s.caption(field), refusal->marks), field);
+    return At(GroupDateAfterChildrenMessage(s.caption(field), refusal->children), field);
 }
 
 // ---- A child's stay and move to another group ------------------------------------------------

@@ -57,7 +57,7 @@ const EditorField kReferenceScreens[] = {
     {RegChildren, AnyStock, 15, "Заболевание", List, "IDI2", 6, 2, 0, NoCheck, Optional},
     {RegChildren, AnyStock, 16, "Заболевание", List, "IDI3", 6, 2, 0, NoCheck, Optional},
     {RegChildren, AnyStock, 17, "Общее:", Heading, "", 0, 2, 0, NoCheck, Optional},
-    {RegChildren, AnyStock, 18, "Группа", List, "IDG", 3, 2, 0, NoCheck, Optional},
+    {RegChildren, AnyStock, 18, "Группа", List, "IDG", 3, 2, 0, NoCheck, Required},
     {RegChildren, AnyStock, 19, "Дата зачисления", Date, "date_arrival", 0, 2, 0, NotAfterToday, Required},
     {RegChildren, AnyStock, 20, "Статус", List, "status", 7, 1, 0, NoCheck, Required},
     {RegChildren, AnyStock, 21, "Данные о выпуске:", Heading, "", 0, 2, 0, NoCheck, Optional},

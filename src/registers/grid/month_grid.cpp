@@ -193,11 +193,11 @@ class Builder {
         g_.fiveDayWeek = rs.Bool(rs.FieldIndex(QStringLiteral("5week")));
     }
 
-    // The children of the month: every child who spent a day of it in a shown group, admitted
-    // and not yet gone. A child's day belongs to the group its history gives for that day
-    // (kv::core::GroupOn); the day of leaving is the last day. So a child who left during the month
-    // keeps its days up to leaving, and one moved between groups is a row of each, with the days
-    // spent there.
+    // The children of the month: every child who spent a day of it in a shown group, as every
+    // count of a child's days takes them (kv::core::StayGroupOn): a child's day belongs to the
+    // group its history gives for that day, from the arrival (any day for a child without one)
+    // to the day of leaving, the last day. So a child who left during the month keeps its days
+    // up to leaving, and one moved between groups is a row of each, with the days spent there.
     void readChildren() {
         std::set<qint32> shown;
         if (g_.filter.allGroups) {
@@ -207,30 +207,32 @@ class Builder {
         } else {
             shown.insert(g_.filter.groupId);
         }
-        // The candidates: children moved into a shown group by the month's end, or moved out
-        // of one, whose days before that move were spent there.
+        // The candidates: children of a shown group, moved into one by the month's end, or moved
+        // out of one, whose days before that move were spent there.
         kv::dao::Params params{e_, s_};
         QString into = QStringLiteral("=?");
-        if (g_.filter.allGroups)
-            into = QStringLiteral(" IN (SELECT IDG FROM allgroup)");
-        else
+        if (g_.filter.allGroups) into = QStringLiteral(" IN (SELECT IDG FROM allgroup)");
+        const int groupParams = g_.filter.allGroups ? 0 : 1;
+        for (int i = 0; i < groupParams * 2; ++i)
             params << g_.filter.groupId;
         params << e_;
-        if (!g_.filter.allGroups) params << g_.filter.groupId;
+        if (groupParams) params << g_.filter.groupId;
         Recordset rs = db_.OpenRecordset(
             QStringLiteral(
-                "SELECT ch.IDCH, fam & \" \" & name_sh AS naim, ch.date_ofbirth, "
-                "ch.date_arrival, ch.status, ch.date_direction, j.IDJGC, j.IDG1, j.IDG2, "
-                "j.jgcdate FROM child AS ch INNER JOIN j_gchild AS j ON ch.IDCH=j.IDCH WHERE "
-                "ch.date_arrival<=? AND ") +
-                kv::core::StillThereOnSql(QStringLiteral("ch")) +
-                QStringLiteral(" AND ch.IDCH IN (SELECT IDCH FROM j_gchild WHERE (IDG2") + into +
-                QStringLiteral(" AND jgcdate<=?) OR IDG1") + into +
-                QStringLiteral(") ORDER BY naim, ch.date_ofbirth, ch.IDCH, j.jgcdate, j.IDJGC"),
+                "SELECT ch.IDCH, fam & \" \" & name_sh AS naim, ch.date_ofbirth, ch.IDG, "
+                "ch.date_arrival, ch.status, ch.date_direction, j.IDJGC, j.IDG1, "
+                "j.IDG2, j.jgcdate FROM child AS ch LEFT JOIN j_gchild AS j ON "
+                "ch.IDCH=j.IDCH WHERE ") +
+                kv::core::ArrivedBySql(QStringLiteral("ch")) + QStringLiteral(" AND ") +
+                kv::core::StillThereOnSql(QStringLiteral("ch")) + QStringLiteral(" AND (ch.IDG") +
+                into + QStringLiteral(" OR ch.IDCH IN (SELECT IDCH FROM j_gchild WHERE (IDG2") +
+                into + QStringLiteral(" AND (jgcdate IS NULL OR jgcdate<=?)) OR IDG1") + into +
+                QStringLiteral(")) ORDER BY naim, ch.date_ofbirth, ch.IDCH, j.jgcdate, j.IDJGC"),
             params);
         const int fId = rs.FieldIndex(QStringLiteral("IDCH"));
         const int fName = rs.FieldIndex(QStringLiteral("naim"));
         const int fBorn = rs.FieldIndex(QStringLiteral("date_ofbirth"));
+        const int fGroup = rs.FieldIndex(QStringLiteral("IDG"));
         const int fArrival = rs.FieldIndex(QStringLiteral("date_arrival"));
         const int fStatus = rs.FieldIndex(QStringLiteral("status"));
         const int fLeft = rs.FieldIndex(QStringLiteral("date_direction"));
@@ -239,9 +241,7 @@ class Builder {
             qint32 id;
             QString name;
             QDate born;
-            QDate arrival;
-            QDate last;  // the day of leaving; invalid while the child stays
-            kv::core::ChildHistory history;
+            kv::core::ChildStayDays stay;
             std::vector<qint32> days;  // by day of the month
             quint32 before = 0;        // the days of the previous month in the shown groups
         };
@@ -249,24 +249,25 @@ class Builder {
         for (; !rs.Eof(); rs.MoveNext()) {
             const qint32 id = qint32(rs.Int(fId));
             if (children.empty() || children.back().id != id) {
-                children.push_back(
-                    {id,
-                     rs.Text(fName),
-                     rs.IsNull(fBorn) ? QDate() : rs.Date(fBorn),
-                     rs.Date(fArrival),
-                     kv::core::LeavingDay(rs.Value(fStatus), rs.Value(fLeft)).value_or(QDate()),
-                     {},
-                     {}});
+                children.push_back({id,
+                                    rs.Text(fName),
+                                    rs.IsNull(fBorn) ? QDate() : rs.Date(fBorn),
+                                    {rs.IsNull(fGroup) ? 0 : qint32(rs.Int(fGroup)),
+                                     rs.IsNull(fArrival) ? QDate() : rs.Date(fArrival),
+                                     kv::core::LeavingDay(rs.Value(fStatus), rs.Value(fLeft)),
+                                     {}},
+                                    {}});
             }
-            children.back().history.push_back({qint32(rs.Int(fKey)), qint32(rs.Int(fKey + 1)),
-                                               qint32(rs.Int(fKey + 2)),
-                                               rs.IsNull(fKey + 3) ? QDate() : rs.Date(fKey + 3)});
+            if (rs.IsNull(fKey)) continue;  // a child without history
+            children.back().stay.history.push_back(
+                {qint32(rs.Int(fKey)), qint32(rs.Int(fKey + 1)), qint32(rs.Int(fKey + 2)),
+                 rs.IsNull(fKey + 3) ? QDate() : rs.Date(fKey + 3)});
         }
-        // The child's group on a day among the shown groups, as its history gives it; 0 outside
-        // its stay or in another group.
+        const kv::core::GroupStarts starts = kv::core::ReadGroupStarts(db_);
+        // The child's group on a day among the shown groups; 0 outside its stay or in another
+        // group.
         const auto groupOn = [&](const Child& c, const QDate& d) {
-            if (d < c.arrival || (c.last.isValid() && d > c.last)) return qint32(0);
-            const qint32 group = kv::core::GroupOn(c.history, d);
+            const qint32 group = kv::core::StayGroupOn(c.stay, starts, d);
             return shown.count(group) ? group : qint32(0);
         };
         std::vector<Child> rows;

@@ -281,13 +281,14 @@ class TestLookupLists : public QObject {
         QTest::addColumn<int>("registerCode");
         QTest::addColumn<QString>("items");
         QTest::newRow("group 1 on 10.03.2024")
-            << 0 << "Аксёнова Анна=4;Григорьев Глеб=5;Яковлев Иван=1";
+            << 0 << "Аксёнова Анна=4;Волков Пётр=3;Григорьев Глеб=5;Яковлев Иван=1";
         QTest::newRow("attendance: every group")
             << int(RegAttendance)
-            << "Аксёнова Анна=4;Григорьев Глеб=5;Дёмина Вера=6;Яковлев Иван=1";
+            << "Аксёнова Анна=4;Волков Пётр=3;Григорьев Глеб=5;Дёмина Вера=6;Яковлев Иван=1";
     }
 
-    // A child who left counts only after the day; one without a date of leaving still counts.
+    // A child who left counts up to his leaving day, his last, as the month grid shows him; one
+    // without a date of leaving still counts.
     void childrenOfGroupAtDate() {
         QFETCH(int, registerCode);
         QFETCH(QString, items);

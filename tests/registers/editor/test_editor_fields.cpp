@@ -39,16 +39,18 @@ class TestEditorFields : public QObject {
         App().Reset();
     }
 
-    // Listed under the group the child's record names now, whatever the history says, until
-    // the day of release; a release without a date never ends the listing.
+    // Listed under the group the child's record names now, whatever the history says, up to the
+    // day of release, his last (as the month grid shows him); a release without a date never
+    // ends the listing.
     void childrenOfGroupAtDate_data() {
         QTest::addColumn<int>("group");
         QTest::addColumn<QDate>("date");
         QTest::addColumn<QString>("children");
         const QString all = QStringLiteral("Белов Ян|Орлова Ева|Панов Лев|Яшин Ил");
         QTest::newRow("before the release") << 1 << QDate(2024, 5, 30) << all;
-        QTest::newRow("on the release day")
-            << 1 << QDate(2024, 5, 31) << QStringLiteral("Белов Ян|Панов Лев|Яшин Ил");
+        QTest::newRow("on the release day") << 1 << QDate(2024, 5, 31) << all;
+        QTest::newRow("after the release day")
+            << 1 << QDate(2024, 6, 1) << QStringLiteral("Белов Ян|Панов Лев|Яшин Ил");
         QTest::newRow("before arriving, after moving in") << 1 << QDate(2020, 1, 1) << all;
         QTest::newRow("the group moved from") << 2 << QDate(2024, 1, 1) << QString();
         QTest::newRow("the group moved to") << 3 << QDate(2024, 1, 1) << QStringLiteral("Зуев Ас");

@@ -92,6 +92,20 @@ QStringList HistoryRows(const QString& sql) {
     return got;
 }
 
+// A stored group's save from its editor: number and name as its key, its age group and dates.
+SaveTask GroupTask(qint32 id, const QString& name, int openedType, int type,
+                   const QDate& existsFrom, const QDate& typeFrom) {
+    SaveTask t = Task(RegGroups, id);
+    t.isModified = true;
+    t.openedOwnerId = openedType;
+    Text(t, 0, QString::number(id));
+    Text(t, 1, name);
+    Choose(t, 2, type);
+    Day(t, 3, existsFrom);
+    Day(t, 4, typeFrom);
+    return t;
+}
+
 // Batch 1 (10 of Анальгин, executed receipt 1) gives 6 to executed issue 1 and 3 to executed
 // write-off 1; issue 2 is a draft; batch 2 (5) belongs to draft receipt 2.
 void StockLinesFixture() {
@@ -208,14 +222,8 @@ class TestEditorSave : public QObject {
         Exec(
             "CREATE TRIGGER refuse BEFORE UPDATE ON groupp BEGIN SELECT RAISE(ABORT, 'disk "
             "full'); END");
-        SaveTask t = Task(RegGroups, 1);
-        t.isModified = true;
-        t.openedOwnerId = 1;
-        Text(t, 0, QStringLiteral("1"));
-        Text(t, 1, QStringLiteral("Радуга"));
-        Choose(t, 2, 2);
-        Day(t, 3, QDate(2019, 9, 1));
-        Day(t, 4, QDate(2024, 1, 1));
+        SaveTask t =
+            GroupTask(1, QStringLiteral("Радуга"), 1, 2, QDate(2019, 9, 1), QDate(2024, 1, 1));
         Answers answers;
         const SaveOutcome out = RunSave(db(), t, answers.asker());
         Exec("DROP TRIGGER refuse");
@@ -403,6 +411,7 @@ class TestEditorSave : public QObject {
             Text(t, 2, QStringLiteral("Петя"));
             Day(t, 4, QDate(2020, 1, 1));
             Choose(t, 7, 1, QStringLiteral("муж"));
+            Choose(t, 18, 1, QStringLiteral("Ромашка"));
             Day(t, 19, QDate(2023, 9, 1));
             Choose(t, 20, 0, QStringLiteral("не выпущен"));
         } else {
@@ -685,15 +694,9 @@ class TestEditorSave : public QObject {
                                "VALUES (?, ?, 5, ?)"),
                 {parts[0].toInt(), parts[1].toInt(), QDate::fromString(parts[2], u"dd.MM.yyyy")});
         }
-        SaveTask t = Task(RegGroups, 5);
-        t.isModified = true;
-        t.openedOwnerId = before.size() == 1 ? 1 : 2;
+        SaveTask t = GroupTask(5, QStringLiteral("Ромашка"), before.size() == 1 ? 1 : 2, type,
+                               existsFrom, typeFrom);
         t.openedArrivalDate = QDate(2023, 9, 1);
-        Text(t, 0, QStringLiteral("5"));
-        Text(t, 1, QStringLiteral("Ромашка"));
-        Choose(t, 2, type);
-        Day(t, 3, existsFrom);
-        Day(t, 4, typeFrom);
         Answers answers;
         const SaveOutcome out = RunSave(db(), t, answers.asker());
         QCOMPARE(out.problem.text, problem);
@@ -701,6 +704,57 @@ class TestEditorSave : public QObject {
         QCOMPARE(HistoryRows(QStringLiteral(
                      "select IDTG1, IDTG2, jtgdate from j_tgroup where idg=5 order by idjtgr")),
                  after);
+    }
+
+    // "Существует с" moved past the day a child's history puts him in the group (his arrival,
+    // another's move in), marks or none, is refused naming the first such child: the month windows
+    // would no longer list his days before it. His day itself, or a child without an arrival date
+    // and without a dated row (no day to name), lets it save.
+    void groupDatesPastChildren_data() {
+        QTest::addColumn<QDate>("existsFrom");
+        QTest::addColumn<bool>("undated");  // Соколов without an arrival date or a dated row
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("past his arrival")
+            << QDate(2024, 2, 1) << false
+            << "Дата \"Существует с\" не может быть позже зачисления или перевода детей в группу "
+               "(детей до нее: 2, первый - Соколов Ваня, с 10.01.2024).";
+        QTest::newRow("on his arrival") << QDate(2024, 1, 10) << false << "";
+        QTest::newRow("no day to name") << QDate(2024, 1, 11) << true << "";
+    }
+    void groupDatesPastChildren() {
+        QFETCH(QDate, existsFrom);
+        QFETCH(bool, undated);
+        QFETCH(QString, problem);
+        for (const char* sql :
+             {"INSERT INTO type_group (IDTG, tgname, yj) VALUES (1, 'Младшая', 3)",
+              "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (5, 5, 'Ромашка', 1)",
+              "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (6, 6, 'Пчелка', 1)",
+              "INSERT INTO j_tgroup (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 5, '2024-01-01')",
+              "INSERT INTO child (IDCH, fam, name_sh, IDG, date_arrival, status) VALUES (9, "
+              "'Соколов', 'Ваня', 5, '2024-01-10', 0)",
+              "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (9, 0, 5, '2024-01-10')",
+              // Moved in from "Пчелка" on 11.01.2024.
+              "INSERT INTO child (IDCH, fam, name_sh, IDG, date_arrival, status) VALUES (10, "
+              "'Павлов', 'Илья', 5, '2023-09-01', 0)",
+              "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (10, 0, 6, '2023-09-01')",
+              "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (10, 6, 5, '2024-01-11')"})
+            Exec(sql);
+        if (undated) {
+            Exec("UPDATE child SET date_arrival = NULL WHERE IDCH = 9");
+            Exec("UPDATE J_GCHILD SET jgcdate = NULL WHERE IDCH = 9");
+            Exec("DELETE FROM J_GCHILD WHERE IDCH = 10");
+            Exec("DELETE FROM child WHERE IDCH = 10");
+        }
+        SaveTask t = GroupTask(5, QStringLiteral("Ромашка"), 1, 1, existsFrom, existsFrom);
+        Answers answers;
+        const SaveOutcome out = RunSave(db(), t, answers.asker());
+        QCOMPARE(out.problem.text, problem);
+        QCOMPARE(out.problem.field, problem.isEmpty() ? -1 : 3);
+        const QString stored =
+            problem.isEmpty() ? existsFrom.toString(u"dd.MM.yyyy") : QStringLiteral("01.01.2024");
+        QCOMPARE(HistoryRows(QStringLiteral(
+                     "select IDTG1, IDTG2, jtgdate from j_tgroup where idg=5 order by idjtgr")),
+                 QStringList{QStringLiteral("0>1 ") + stored});
     }
 
     // An existing child saved with another group is moved from the day asked for: the

@@ -46,6 +46,14 @@ int Count(const QString& sql) {
     return kv::database::CountRows(*App().AppDb, sql);
 }
 
+// The window opened, shown and active, as she sees it.
+bool Shown(frmSD1* w) {
+    if (!w) return false;
+    w->show();
+    QApplication::setActiveWindow(w);
+    return QTest::qWaitForWindowActive(w);
+}
+
 }  // namespace
 
 class TestEditorBehaviour : public QObject {
@@ -302,8 +310,9 @@ class TestEditorBehaviour : public QObject {
         QVERIFY(w->Ch1[4]->isEnabled());
     }
 
-    // A group offers its children present at the register's date; the chosen child stays
-    // chosen while listed, with its birth date shown.
+    // A group offers its children present at the register's date, one who left up to his
+    // leaving day, his last; the chosen child stays chosen while listed, with its birth date
+    // shown.
     void childrenFollowGroupAndDate() {
         auto w = Open(RegDeworming);
         QVERIFY(w);
@@ -313,10 +322,10 @@ class TestEditorBehaviour : public QObject {
         QCOMPARE(w->Cm1[1]->count(), 1);
         w->Cm1[1]->setCurrentIndex(0);
         QCOMPARE(w->Text1[2]->text(), QStringLiteral("10.02.2019"));
-        w->SetDateValue(3, QDate(2024, 5, 30));
+        w->SetDateValue(3, QDate(2024, 5, 31));
         QCOMPARE(w->ChosenKey(1), 801);
         QCOMPARE(w->Text1[2]->text(), QStringLiteral("10.02.2019"));
-        w->SetDateValue(3, QDate(2024, 5, 31));
+        w->SetDateValue(3, QDate(2024, 6, 1));
         QCOMPARE(w->Cm1[1]->count(), 0);
         QCOMPARE(w->Text1[2]->text(), QString());
         w->SetDateValue(3, QDate(2024, 5, 1));
@@ -583,10 +592,7 @@ class TestEditorBehaviour : public QObject {
     // a multi-line one.
     void textSelectedOnEntering() {
         auto w = Open(RegChildren);
-        QVERIFY(w);
-        w->show();
-        QApplication::setActiveWindow(w.get());
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(Shown(w.get()));
         w->Text1[1]->setText(QStringLiteral("Иванов"));
         w->Text1[2]->setText(QStringLiteral("Петр"));
         w->Text1[1]->setFocus();
@@ -631,11 +637,8 @@ class TestEditorBehaviour : public QObject {
         App().AppDb->Execute(
             QStringLiteral("INSERT INTO orders (id, odate, status) VALUES (801, #06/01/2024#, 0)"));
         auto w = Open(RegOrders);
-        QVERIFY(w);
         App().ParentRecordId = 801;
-        w->show();
-        QApplication::setActiveWindow(w.get());
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(Shown(w.get()));
         w->ChooseByKey(0, 801);
         w->Text1[1]->setText(QStringLiteral("3"));
         w->Text1[2]->setFocus(Qt::TabFocusReason);
@@ -656,10 +659,7 @@ class TestEditorBehaviour : public QObject {
     void refusedNumberSelectedAfterTab() {
         kv::messages::ScriptedAnswerer answers;
         auto w = Open(RegChildren);
-        QVERIFY(w);
-        w->show();
-        QApplication::setActiveWindow(w.get());
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(Shown(w.get()));
         const int percent = w->FieldIndexByCaption(QStringLiteral("%"));
         QLineEdit* box = w->Text1[size_t(percent)];
         QVERIFY(box);
@@ -679,10 +679,7 @@ class TestEditorBehaviour : public QObject {
     void cancelClickLeavesAWrongNumber() {
         kv::messages::ScriptedAnswerer answers;
         auto w = Open(RegAgeGroups);
-        QVERIFY(w);
-        w->show();
-        QApplication::setActiveWindow(w.get());
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(Shown(w.get()));
         QLineEdit* year = w->Text1[size_t(w->FieldIndexByCaption(QStringLiteral("Год жизни")))];
         QVERIFY(year);
         year->setFocus(Qt::TabFocusReason);
@@ -807,6 +804,32 @@ class TestEditorBehaviour : public QObject {
         QCOMPARE(Count(QStringLiteral("select * from child where idch=803 and idg=802")), 1);
     }
 
+    // A child's card whose "Группа" she emptied is refused at OK, naming the field, with the
+    // focus there and nothing stored: a child without a group is in no list of any group, so
+    // his card could not be found again.
+    void childWithoutGroupRefused() {
+        App().AppDb->Execute(
+            QStringLiteral("INSERT INTO child (IDCH, fam, name_sh, IDG, pol, status, "
+                           "date_ofbirth, date_arrival) VALUES (807, 'Сидоров', 'Коля', 801, "
+                           "-1, 0, '2021-04-01', '2024-03-01')"));
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(RegChildren, 807);
+        QVERIFY(Shown(w.get()));
+        const int group = w->FieldIndexByCaption(QStringLiteral("Группа"));
+        QComboBox* box = w->Cm1[size_t(group)];
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        w->Ok_Click();
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text,
+                 QStringLiteral("Необходимо обязательно выбрать строку в списке \"Группа\"."));
+        QVERIFY(w->result() != int(QDialog::Accepted));
+        QCOMPARE(QApplication::focusWidget(), box);
+        QCOMPARE(Count(QStringLiteral("select * from child where idch=807 and idg=801")), 1);
+    }
+
     // A move and an arrival typed before the first day of the group they put the child in are
     // refused, naming that day, with the focus in the date typed and nothing stored; typed on it,
     // they are stored.
@@ -825,10 +848,7 @@ class TestEditorBehaviour : public QObject {
         const QString history = QStringLiteral("select * from j_gchild where idch=810");
         kv::messages::ScriptedAnswerer answers;
         auto w = Open(RegChildren, 810);
-        QVERIFY(w);
-        w->show();
-        QApplication::setActiveWindow(w.get());
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(Shown(w.get()));
         QVERIFY(w->ChooseByKey(18, 812));
         bool stayed = false, focused = false;
         QDate proposed;
@@ -864,10 +884,7 @@ class TestEditorBehaviour : public QObject {
                  1);
 
         w = Open(RegChildren, 810);
-        QVERIFY(w);
-        w->show();
-        QApplication::setActiveWindow(w.get());
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(Shown(w.get()));
         const int arrival = w->FieldIndexByCaption(QStringLiteral("Дата зачисления"));
         w->DT1[size_t(arrival)]->setFocus(Qt::TabFocusReason);
         kv::test::TypeAsKeyboard(w->DT1[size_t(arrival)], QStringLiteral("29.02.2024"),
@@ -897,10 +914,7 @@ class TestEditorBehaviour : public QObject {
             App().AppDb->Execute(QString::fromUtf8(sql));
         kv::messages::ScriptedAnswerer answers;
         auto w = Open(RegChildren, 805);
-        QVERIFY(w);
-        w->show();
-        QApplication::setActiveWindow(w.get());
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(Shown(w.get()));
         const int arrival = w->FieldIndexByCaption(QStringLiteral("Дата зачисления"));
         w->SetDateValue(arrival, QDate(2024, 3, 1));
         w->Ok->setFocus();
@@ -940,10 +954,7 @@ class TestEditorBehaviour : public QObject {
             App().AppDb->Execute(QString::fromUtf8(sql));
         kv::messages::ScriptedAnswerer answers;
         auto w = Open(RegGroups, 803);
-        QVERIFY(w);
-        w->show();
-        QApplication::setActiveWindow(w.get());
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(Shown(w.get()));
         const int from = w->FieldIndexByCaption(QStringLiteral("Существует с"));
         w->DT1[size_t(from)]->setFocus(Qt::TabFocusReason);
         kv::test::TypeAsKeyboard(w->DT1[size_t(from)], QStringLiteral("01.03.2024"));
@@ -985,10 +996,7 @@ class TestEditorBehaviour : public QObject {
                                  {QDate(2024, 3, day)});
         kv::messages::ScriptedAnswerer answers;
         auto w = Open(RegChildren, 806);
-        QVERIFY(w);
-        w->show();
-        QApplication::setActiveWindow(w.get());
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(Shown(w.get()));
         const int leaving = w->FieldIndexByCaption(QStringLiteral("Дата выпуска"));
         QVERIFY(w->ChooseByKey(w->FieldIndexByCaption(QStringLiteral("Статус")), -1));
         QVERIFY(w->DT1[size_t(leaving)]->isEnabled());
