@@ -21,6 +21,7 @@
 #include <cmath>
 
 #include "core/app_state.h"
+#include "core/data_procedures.h"
 #include "core/group_history.h"
 #include "core/log.h"
 #include "core/manual.h"
@@ -382,6 +383,23 @@ QIcon ToolIcon(const ToolButtonEntry& e) {
     return e.themeIcon ? QIcon::fromTheme(QString::fromUtf8(e.themeIcon), own) : own;
 }
 
+// The group history's pass at every load with a file. A full disk stops it with the file as it
+// was; the program says so and goes on without the file.
+void RunGroupHistoryPass() {
+    try {
+        InitGroupHistory();
+    } catch (const kv::Error& e) {
+        kv::LogContinuedFailure("step skipped");
+        if (e.number() != kv::err::DiskFull) return;
+        // The pass left the file as it was; any work with it would meet the same full disk.
+        App().AppDb.reset();
+        App().DbOpen = false;
+        kv::messages::Show(DiskFullMessage(App().DbPath), kv::messages::Icon::Stop);
+    } catch (...) {
+        kv::LogContinuedFailure("step skipped");
+    }
+}
+
 }  // namespace
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
@@ -640,6 +658,9 @@ void frmMain::MDIForm_Load() {
 }
 
 void frmMain::ApplyDatabaseState(bool atLoad) {
+    // The history's pass before anything of the file is offered: a full disk stops it, and the
+    // program goes on without the file, as after a file the check could not write.
+    if (App().DbOpen) RunGroupHistoryPass();
     if (!App().DbOpen) {
         SetMainMenusEnabled(false);
         SetShown(QStringLiteral("mnuBrowser"), false);
@@ -667,7 +688,6 @@ void frmMain::ShowDatabaseItems(bool atLoad) {
     });
     SetShown(QStringLiteral("mnuNevDB"), false);
     SetShown(QStringLiteral("mnuHassp"), true);
-    Step([&] { InitGroupHistory(); });
 }
 
 void frmMain::DefaultSchoolYearMonth() {
