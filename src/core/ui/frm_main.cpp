@@ -423,6 +423,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     closeChild->setObjectName(QStringLiteral("closeChildShortcut"));
     connect(closeChild, &QShortcut::activated, this, &frmMain::mnuFileClose_Click);
     SetRegisterWindowArea(mdiArea_);
+    SetRegisterStatusLine(statusPanel_);
     // Once when the active child changes, and again when the events of that change are over: a
     // closing window goes only after its area has named the next active one.
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, &frmMain::UpdateRowMenu);
@@ -436,6 +437,7 @@ frmMain::~frmMain() {
     InstancePointer() = nullptr;
     disconnect(mdiArea_, nullptr, this, nullptr);
     if (RegisterWindowArea() == mdiArea_) SetRegisterWindowArea(nullptr);
+    if (RegisterStatusLine() == statusPanel_) SetRegisterStatusLine(nullptr);
 }
 
 frmMain* frmMain::Instance() {
