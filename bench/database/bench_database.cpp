@@ -1,14 +1,20 @@
 // Run by hand: the structure check of an up-to-date file, empty and holding about 50 MB of rows.
 // The check reads the file's structure only, so its time must not grow with the rows.
+// With --upgrade (and --years N, 6 unless given): the one-off upgrade of a file of N years made
+// before the program's indexes, whose children moved halfway: the step makes the indexes and
+// puts every mark in step with the history; --keep FILE keeps a copy of the file before it.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
+#include "../bench_years.h"
+#include "core/app_state.h"
 #include "database/check.h"
 #include "platform/dao/database.h"
 #include "platform/messages.h"
@@ -67,6 +73,42 @@ void fill(const QString& path, int megabytes) {
     db->CommitTrans();
 }
 
+// The one-off upgrade on copies of a file of `years` years; prints the median time.
+int benchUpgrade(const QString& folder, int years, const QString& keep) {
+    const QString path = folder + QStringLiteral("/old.mdb");
+    kv::dao::Database& db = kv::bench::NewFile(path, {years, true});
+    kv::bench::FillYears(db, years);
+    // A third of the children moved to the next group halfway, their marks left in the old one.
+    db.ExecNative(
+        QStringLiteral(
+            "INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) SELECT IDCH, IDG, IDG % 18 + 1, "
+            "date('2024-04-01', '-%1 months') FROM child WHERE IDCH % 3 = 0")
+            .arg(years * 6));
+    const QString marks = db.OpenRecordset(QStringLiteral("select count(*) from j_attend")).Text(0);
+    kv::core::App().AppDb.reset();
+    if (!keep.isEmpty()) QFile::copy(path, keep);
+    std::vector<double> times;
+    for (int i = 0; i < kRounds; ++i) {
+        const QString copy = folder + QStringLiteral("/copy%1.mdb").arg(i);
+        QFile::copy(path, copy);
+        QElapsedTimer timer;
+        timer.start();
+        if (!kv::database::CheckExistingFile(copy, copy, {}).ready) {
+            std::fprintf(stderr, "the upgrade failed\n");
+            return 1;
+        }
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        QFile::remove(copy);
+    }
+    std::sort(times.begin(), times.end());
+    std::printf(
+        "one-off upgrade (indexes made, marks put in step), %d years, %s marks, %.1f MB, "
+        "median of %d: %.0f ms\n",
+        years, qPrintable(marks), double(QFileInfo(path).size()) / 1e6, kRounds,
+        times[times.size() / 2]);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -74,6 +116,15 @@ int main(int argc, char** argv) {
     Silent silent;
     kv::messages::SetHandler(&silent);
     QTemporaryDir dir;
+    QString keep;
+    bool upgrade = false;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--keep") == 0 && i + 1 < argc)
+            keep = QString::fromLocal8Bit(argv[i + 1]);
+        if (qstrcmp(argv[i], "--upgrade") == 0) upgrade = true;
+    }
+    if (upgrade)
+        return benchUpgrade(dir.path(), kv::bench::ParseYearsOptions(argc, argv, 6).years, keep);
     const QString path = dir.filePath(QStringLiteral("zolk.mdb"));
     if (!kv::database::CheckDatabase(path, true) || !kv::database::CheckDatabase(path, false)) {
         std::fprintf(stderr, "cannot make the file\n");

@@ -63,54 +63,6 @@ double Median(int runs, Work work) {
     return times[times.size() / 2];
 }
 
-// A kindergarten of 450 children in 18 groups of six age groups, with `years` years of daily
-// marks and monthly illnesses up to the end of March 2024, the month read; made in SQLite's own
-// dialect.
-void Fill(kv::dao::Database& db, int years) {
-    const QString first = QDate(2024 - years, 4, 1).toString(Qt::ISODate);
-    const QString fill[] = {
-        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
-                       "6) INSERT INTO type_group (tgname, status, yj) SELECT 'Возраст ' || i, "
-                       "CASE WHEN i < 3 THEN -1 ELSE 0 END, i FROM n"),
-        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
-                       "18) INSERT INTO groupp (num, gname, IDTG) SELECT i, 'Группа ' || i, 1 + "
-                       "(i - 1) / 3 FROM n"),
-        QStringLiteral("INSERT INTO j_tgroup (IDTG1, IDTG2, IDG, jtgdate) SELECT 0, IDTG, IDG, "
-                       "'2015-09-01' FROM groupp"),
-        QStringLiteral("WITH RECURSIVE d(x) AS (SELECT '2024-03-01' UNION ALL SELECT date(x, "
-                       "'+1 day') FROM d WHERE x < '2024-03-31') INSERT INTO vih (vdate) SELECT x "
-                       "FROM d WHERE strftime('%w', x) IN ('0', '6')"),
-        QStringLiteral("INSERT INTO ill (iname, siname) VALUES ('ОРВИ', 'ОРВИ')"),
-        QStringLiteral("INSERT INTO j_kar (IDG, date1, date2) VALUES (3, '2024-03-04', "
-                       "'2024-03-15')"),
-        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
-                       "450) INSERT INTO child (fam, name_sh, IDG, pol, date_arrival, status) "
-                       "SELECT 'Фамилия' || substr('00' || i, -3), 'Имя', 1 + (i - 1) % 18, -1, "
-                       "'%1', 0 FROM n")
-            .arg(first),
-        QStringLiteral("INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) SELECT IDCH, 0, IDG, "
-                       "date_arrival FROM child"),
-        QStringLiteral("WITH RECURSIVE d(x) AS (SELECT '%1' UNION ALL SELECT date(x, '+1 day') "
-                       "FROM d WHERE x < '2024-03-31') INSERT INTO j_attend (IDCH, jdate, status, "
-                       "statusUch, IDG, t, ped, koga) SELECT c.IDCH, d.x, CASE WHEN (c.IDCH + "
-                       "CAST(strftime('%d', d.x) AS INTEGER)) % 9 = 0 THEN 2 WHEN (c.IDCH + "
-                       "CAST(strftime('%d', d.x) AS INTEGER)) % 13 = 0 THEN 3 ELSE 1 END, -1, "
-                       "c.IDG, 36.6, -1, -1 FROM d, child AS c WHERE strftime('%w', d.x) NOT IN "
-                       "('0', '6')")
-            .arg(first),
-        QStringLiteral("WITH RECURSIVE m(x) AS (SELECT '%1' UNION ALL SELECT date(x, '+1 "
-                       "month') FROM m WHERE x < '2024-02-01') INSERT INTO j_ill (IDI, IDCH, "
-                       "date1, date2, IDG) SELECT 1, c.IDCH, date(m.x, '+' || (19 + c.IDCH % 9) "
-                       "|| ' days'), date(m.x, '+1 month', '+' || (c.IDCH % 20) || ' days'), "
-                       "c.IDG FROM m, child AS c WHERE c.IDCH % 3 = 0")
-            .arg(first),
-    };
-    kv::dao::Transaction tr(db);
-    for (const QString& sql : fill)
-        db.ExecNative(sql);
-    tr.commit();
-}
-
 // The grid of March 2024 for one age group (all its groups) built, with what the build runs
 // printed; returns the median build time in milliseconds.
 // `steps` (when given) gains the engine's steps of one build.
@@ -191,7 +143,7 @@ Figures BenchFile(const QString& path, int years, const kv::bench::YearsOptions&
     Figures out;
     kv::dao::Database& db = kv::bench::NewFile(path, options);
     sqlite3_trace_v2(db.Handle(), SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, Trace, nullptr);
-    Fill(db, years);
+    kv::bench::FillYears(db, years);
     std::printf(
         "== %d year(s): %s attendance marks, %s illnesses, file %.1f MB\n", years,
         qPrintable(db.OpenRecordset(QStringLiteral("select count(*) from j_attend")).Text(0)),

@@ -134,6 +134,11 @@ int SafeUBound(const QVariant& values) {
     return -1;
 }
 
+QString DiskFullMessage(const QString& shownPath) {
+    return QStringLiteral("На диске недостаточно места для работы с файлом ") + shownPath +
+           QStringLiteral(". Освободите место на диске и откройте файл снова.");
+}
+
 bool SetCurrentDir(const QString& path) {
     if (path.isEmpty()) return true;
     return QDir::setCurrent(path);

@@ -55,6 +55,10 @@ int SafeUBound(const Container& values) {
     return int(values.size()) - 1;
 }
 
+// The message for a database file on a disk without room for the work with it: the work has
+// stopped with the file as it was (`shownPath`: the file as the user knows it).
+QString DiskFullMessage(const QString& shownPath);
+
 // Makes `path` the process's current folder; true on success. The empty text changes nothing
 // and gives true.
 bool SetCurrentDir(const QString& path);

@@ -44,7 +44,7 @@ void CompleteChildHistory(kv::dao::Database& db) {
     kv::dao::Recordset history;
     QHash<qint64, ChildRows> byChild;
     // Without the history no child can be completed.
-    const bool read = kv::ContinueOnError("group history: read", [&] {
+    const bool read = kv::dao::ContinueInTransaction(db, "group history: read", [&] {
         history = db.OpenRecordset(QStringLiteral("select * from j_gchild"));
         for (; !history.Eof(); history.MoveNext()) {
             const std::optional<qint64> idch = KeyOf(history.Value(QStringLiteral("IDCH")));
@@ -60,7 +60,7 @@ void CompleteChildHistory(kv::dao::Database& db) {
     QSet<qint32> completed;
     for (; !children.Eof(); children.MoveNext()) {
         // A child that fails is left as it is; the next one goes on.
-        kv::ContinueOnError("group history: child", [&] {
+        kv::dao::ContinueInTransaction(db, "group history: child", [&] {
             const QVariant idchValue = children.Value(QStringLiteral("IDCH"));
             const std::optional<qint64> idch = KeyOf(idchValue);
             if (!idch) return;  // no row can belong to it
@@ -92,14 +92,15 @@ void CompleteChildHistory(kv::dao::Database& db) {
     }
     // The marks of a child given its first row follow it: written before, they may store
     // another group than the one the history now gives their days.
-    kv::ContinueOnError("group history: marks", [&] { PutMarksInStep(db, completed); });
+    kv::dao::ContinueInTransaction(db, "group history: marks",
+                                   [&] { PutMarksInStep(db, completed); });
 }
 
 void CompleteGroupHistory(kv::dao::Database& db, const QDate& today) {
     kv::dao::Recordset groups = db.OpenRecordset(QStringLiteral("select * from groupp"));
     for (; !groups.Eof(); groups.MoveNext()) {
         // A group that fails is left as it is; the next one goes on.
-        kv::ContinueOnError("group history: group", [&] {
+        kv::dao::ContinueInTransaction(db, "group history: group", [&] {
             kv::dao::Recordset rows = db.OpenRecordset(
                 QStringLiteral("select * from j_tgroup where idg=") +
                 groups.Value(QStringLiteral("IDG")).toString() + QStringLiteral(";"));
@@ -127,17 +128,18 @@ void InitGroupHistory(const QDate& today) {
     AppState& app = App();
     if (!app.AppDb) return;
     kv::dao::Database& db = *app.AppDb;
-    // One transaction for the pass: the first pass over a large file writes a row per child,
-    // and each write would otherwise wait for the disk. An interrupted pass is completed by
-    // the next one, so nothing depends on it being whole, and a pass that cannot start one
-    // goes on without it.
+    // One transaction for the pass, whole or not at all: a child's first row and the marks put in
+    // step with it go together (the next pass completes only children without history, and would
+    // never put those marks in step), and the first pass over a large file writes a row per
+    // child, each of which would otherwise wait for the disk. A pass that cannot start one is
+    // left to the next start.
     std::optional<kv::dao::Transaction> transaction;
-    kv::ContinueOnError("group history: begin", [&] { transaction.emplace(db); });
-    kv::ContinueOnError("group history: children", [&] { CompleteChildHistory(db); });
-    kv::ContinueOnError("group history: groups", [&] { CompleteGroupHistory(db, today); });
-    kv::ContinueOnError("group history: commit", [&] {
-        if (transaction) transaction->commit();
-    });
+    if (!kv::ContinueOnError("group history: begin", [&] { transaction.emplace(db); })) return;
+    kv::dao::ContinueInTransaction(db, "group history: children",
+                                   [&] { CompleteChildHistory(db); });
+    kv::dao::ContinueInTransaction(db, "group history: groups",
+                                   [&] { CompleteGroupHistory(db, today); });
+    transaction->commit();
 }
 
 void GroupAgeTypeToday(qint32 groupId, qint32 oldType, qint32 newType) {

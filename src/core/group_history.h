@@ -22,7 +22,9 @@ namespace kv::core {
 // group's today or on its first mark when that is earlier) and keeps each child's first row dated
 // on its arrival date, the marks of the days between the two dates taking the group of their day
 // (KeepMarkGroups). Run at every load of the main window; on complete history it changes nothing.
-// Uses App().AppDb and does nothing without it.
+// Uses App().AppDb and does nothing without it. The pass is written whole or not at all: a full
+// disk (or another failure of its transaction, its commit included) stops it with the file as it
+// was, and the error goes to the caller (kv::Error, DiskFull for a full disk).
 void InitGroupHistory(const QDate& today = QDate::currentDate());
 
 // Records that the group `groupId` moves today from the age group `oldType` to `newType` and

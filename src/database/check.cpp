@@ -7,8 +7,10 @@
 
 #include "core/app_state.h"
 #include "core/child_history.h"
+#include "core/data_procedures.h"
 #include "database/db_procedures.h"
 #include "database/schema.h"
+#include "platform/busy.h"
 #include "platform/dao/database.h"
 #include "platform/error.h"
 #include "platform/messages.h"
@@ -98,21 +100,12 @@ kv::Error asError(const std::exception& e) {
     stop(text);
 }
 
-// The continue-on-error rule of the check, save for a full disk: the engine has then undone
-// the whole upgrade, and going on would write the rest outside its transaction.
+// The continue-on-error rule of the check, save for a failure of the upgrade's transaction (a
+// full disk among them): the engine may have undone the whole upgrade, and the rest could only be
+// refused.
 template <typename F>
-bool continueOnError(F&& step) {
-    try {
-        step();
-        return true;
-    } catch (const kv::Error& e) {
-        if (e.number() == kv::err::DiskFull) throw;
-        kv::LogContinuedFailure("structure check");
-        return false;
-    } catch (...) {
-        kv::LogContinuedFailure("structure check");
-        return false;
-    }
+bool continueOnError(const Database& db, F&& step) {
+    return kv::dao::ContinueInTransaction(db, "structure check", std::forward<F>(step));
 }
 
 QString cannotCreate(const QString& table) {
@@ -133,7 +126,7 @@ QString missingTable(const QString& table) {
 // missing one.
 QStringList tableNames(const Database& db) {
     QStringList names;
-    continueOnError([&] { names = db.TableNames(); });
+    continueOnError(db, [&] { names = db.TableNames(); });
     return names;
 }
 
@@ -148,7 +141,7 @@ bool hasTable(const QStringList& names, const QString& listed) {
 // the fault.
 std::optional<TableDef> definitionOf(const Database& db, const QString& table) {
     std::optional<TableDef> def;
-    continueOnError([&] { def = db.TableDefinition(table); });
+    continueOnError(db, [&] { def = db.TableDefinition(table); });
     return def;
 }
 
@@ -306,7 +299,7 @@ const std::vector<ColumnGroup>& rebuiltColumns() {
 // arrival month, every group in its current age type from 1 January 2005.
 void fillHistory(Database& db, const QString& table) {
     Recordset source;
-    if (!continueOnError([&] {
+    if (!continueOnError(db, [&] {
             source =
                 db.OpenRecordset(table == u"J_GCHILD" ? QStringLiteral("select * from child;")
                                                       : QStringLiteral("select * from groupp;"));
@@ -315,7 +308,7 @@ void fillHistory(Database& db, const QString& table) {
     // A row that cannot be written is left out; the history completes it later.
     std::optional<kv::core::FirstRowWriter> firstRows;
     for (; !source.Eof(); source.MoveNext()) {
-        continueOnError([&] {
+        continueOnError(db, [&] {
             if (table == u"J_GCHILD") {
                 QVariant month;
                 const QVariant arrival = source.Value(QStringLiteral("date_arrival"));
@@ -347,7 +340,7 @@ void runDataFix(Database& db, const QString& table, const QString& column) {
     const QString c = column.toUpper();
     if (c == u"IDG" && (table == u"J_ILL" || table == u"J_ATTEND")) {
         // On failure rows keep an empty group; the registers show them without one.
-        continueOnError([&] {
+        continueOnError(db, [&] {
             db.Execute(
                 QStringLiteral("UPDATE ") + table +
                 QStringLiteral(" SET IDG = (SELECT child.idg FROM child WHERE child.IDCH = ") +
@@ -355,7 +348,7 @@ void runDataFix(Database& db, const QString& table, const QString& column) {
         });
     } else if (c == u"QUANTITY1") {
         // On failure the second quantity stays empty.
-        continueOnError([&] {
+        continueOnError(db, [&] {
             db.Execute(QStringLiteral("UPDATE ") + table +
                        QStringLiteral(" SET quantity1=quantity;"));
         });
@@ -531,8 +524,7 @@ QString refusalText(long number, const QString& shownPath) {
                        "служебный файл при каждом сохранении. Разрешите запись в папку или "
                        "перенесите файл базы данных в папку, доступную для записи.");
         case kv::err::DiskFull:
-            return QStringLiteral("На диске недостаточно места для работы с файлом ") + shownPath +
-                   QStringLiteral(". Освободите место на диске и откройте файл снова.");
+            return kv::core::DiskFullMessage(shownPath);
         default:
             return QString();
     }
@@ -614,6 +606,7 @@ FileCheckOutcome CheckExistingFile(const QString& path, const QString& shownPath
             return stopWith(refusalText(kv::err::DiskFull, shownPath));
         return stopWith(text, icon);
     };
+    std::optional<kv::busy::Work> work;
     try {
         // Stored queries are made again before every use; a stale one would block DROP COLUMN.
         for (const QString& view : db->QueryDefNames())
@@ -628,6 +621,9 @@ FileCheckOutcome CheckExistingFile(const QString& path, const QString& shownPath
         // A newer program's file only gets what is missing; its data and sizes stay its own.
         AddMissingColumns(*db, !dbNewer);
         RebuildTextColumns(*db, !dbNewer);
+        // Made once per file, and long on a file of years (every mark is read to put it in step,
+        // and written back at the commit): her wait has a word and the wait cursor throughout.
+        if (AddIndexesToMake(*db, !dbNewer)) work.emplace(kUpgradeWork, kv::busy::Progress::AtOnce);
         AddIndexes(*db, !dbNewer);
     } catch (const StepStopped& stopped) {
         return failed(stopped, stopped.description(), stopped.icon());
@@ -637,7 +633,7 @@ FileCheckOutcome CheckExistingFile(const QString& path, const QString& shownPath
     try {
         if (!dbNewer) {
             // On failure the old stamp stays; the next check writes it.
-            continueOnError([&] {
+            continueOnError(*db, [&] {
                 Recordset inf = db->OpenRecordset(QStringLiteral("INF"));
                 if (inf.Eof()) return;
                 inf.Edit();
@@ -769,7 +765,7 @@ void RebuildTextColumns(Database& db, bool resizeExisting) {
             }
             if (!resizeExisting || present->size == col.size) continue;
             // A copy left by an interrupted pass goes first; failing, there was none.
-            continueOnError([&] {
+            continueOnError(db, [&] {
                 db.Execute(QStringLiteral("ALTER TABLE ") + t + QStringLiteral(" DROP COLUMN ") +
                            c + QStringLiteral("2;"));
             });
@@ -802,6 +798,8 @@ void RebuildTextColumns(Database& db, bool resizeExisting) {
     }
 }
 
+const QString kUpgradeWork = QStringLiteral("Обновление структуры базы данных");
+
 QVector<AddedIndex> AddedIndexes() {
     // The date leads, so that a month, a day or a year is one range; the columns after it let
     // the grids and the reports of a year read the index alone. An illness is found by its
@@ -825,14 +823,32 @@ QString AddedIndex::fields() const {
     return parts.join(u';');
 }
 
+namespace {
+
+// Whether the added index `x` is to be made in the table `def`; `present` the index there.
+bool indexToMake(const TableDef& def, const AddedIndex& x, bool remakeOther,
+                 const IndexDef** present = nullptr) {
+    const IndexDef* index = def.index(x.name);
+    if (present) *present = index;
+    return !index || (remakeOther && index->fields.compare(x.fields(), Qt::CaseInsensitive) != 0);
+}
+
+}  // namespace
+
+bool AddIndexesToMake(Database& db, bool remakeOther) {
+    for (const AddedIndex& x : AddedIndexes()) {
+        const std::optional<TableDef> def = definitionOf(db, x.table);
+        if (def && indexToMake(*def, x, remakeOther)) return true;
+    }
+    return false;
+}
+
 void AddIndexes(Database& db, bool remakeOther) {
     for (const AddedIndex& x : AddedIndexes()) {
         const std::optional<TableDef> def = definitionOf(db, x.table);
         if (!def) stop(missingTable(x.table));
-        const IndexDef* present = def->index(x.name);
-        if (present &&
-            (!remakeOther || present->fields.compare(x.fields(), Qt::CaseInsensitive) == 0))
-            continue;
+        const IndexDef* present = nullptr;
+        if (!indexToMake(*def, x, remakeOther, &present)) continue;
         try {
             // One of this name over other columns is an older form of it.
             if (present)

@@ -91,5 +91,9 @@ QVector<AddedIndex> AddedIndexes();
 // over other columns, unless `remakeOther` is false (a file newer than the program keeps the
 // form its own program chose).
 void AddIndexes(kv::dao::Database& db, bool remakeOther = true);
+// Whether AddIndexes has an index to make: the upgrade then shows its work at once, under
+// kUpgradeWork, till its commit.
+bool AddIndexesToMake(kv::dao::Database& db, bool remakeOther = true);
+extern const QString kUpgradeWork;
 
 }  // namespace kv::database

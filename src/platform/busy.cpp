@@ -16,6 +16,7 @@ struct Level {
     bool pause = false;
     QString what;
     qint64 startedMs = 0;  // of the work, or when the pause above it ended
+    bool atOnce = false;
 };
 
 struct State {
@@ -47,6 +48,14 @@ const Level* RunningWork() {
     while (first > 0 && !levels[first - 1].pause)
         --first;
     return &levels[first];
+}
+
+// Whether a work under way asks for its window at once.
+bool ShownAtOnce() {
+    const QList<Level>& levels = S().levels;
+    for (qsizetype i = levels.size() - 1; i >= 0 && !levels[i].pause; --i)
+        if (levels[i].atOnce) return true;
+    return false;
 }
 
 // Brings what is shown in line with the top of the stack.
@@ -87,9 +96,10 @@ void SetClock(Clock clock) {
     S().clock = std::move(clock);
 }
 
-Work::Work(const QString& what) {
-    S().levels.append(Level{false, what, Now()});
+Work::Work(const QString& what, Progress progress) {
+    S().levels.append(Level{false, what, Now(), progress == Progress::AtOnce});
     Show();
+    if (progress == Progress::AtOnce) Tick();
 }
 
 Work::~Work() {
@@ -118,7 +128,7 @@ void detail::Tick() {
     if (!s.view || !work) return;
     const qint64 now = Now();
     if (!s.progressShown) {
-        if (now - work->startedMs <= kProgressAfterMs) return;
+        if (now - work->startedMs <= kProgressAfterMs && !ShownAtOnce()) return;
         s.progressShown = true;
         s.paintedMs = now;
         s.view->showProgress(work->what, now - work->startedMs);

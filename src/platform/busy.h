@@ -38,11 +38,16 @@ void SetClock(Clock clock);
 inline constexpr qint64 kProgressAfterMs = 2000;
 inline constexpr qint64 kRepaintEveryMs = 100;
 
+// When a work's progress window comes: past kProgressAfterMs, or at once for a work known to be
+// long (the one-off upgrade of a file), so that her wait has a word from its start.
+enum class Progress { AfterDelay, AtOnce };
+
 // One command that may take long, from its construction to its destruction; `what` names it in
-// the progress window ("Печать журнала"). Works nest: the outermost one names the work.
+// the progress window ("Печать журнала"). Works nest: the outermost one names the work, and a
+// nested work shown at once brings the window at once.
 class Work {
   public:
-    explicit Work(const QString& what);
+    explicit Work(const QString& what, Progress progress = Progress::AfterDelay);
     ~Work();
     Work(const Work&) = delete;
     Work& operator=(const Work&) = delete;

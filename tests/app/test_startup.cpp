@@ -274,6 +274,68 @@ class TestStartup : public QObject {
         QVERIFY(main->item(QStringLiteral("mnuNevDB"))->isVisible());
     }
 
+    // The start-up pass of the group history on a disk with little room: the disk-full message,
+    // the program without the file, and the file as it was (size, bytes, no journal). With room
+    // again the next start does the pass whole.
+    void historyPassOnFullDisk() {
+        const QString path =
+            kv::test::FileInNewFolder(env, QStringLiteral("full"), QStringLiteral("zolk.mdb"));
+        QVERIFY(makeDatabase(path));
+        {
+            auto db = kv::dao::Database::Open(path);
+            db->Execute(QStringLiteral("INSERT INTO groupp (gname, IDTG) VALUES (\"Ромашка\", 1)"));
+            // Eleven children without history, their marks stored in another group.
+            db->ExecNative(QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 11) "
+                "INSERT INTO child (fam, IDG, date_arrival, status) SELECT 'Ребенок ' || i, 1, "
+                "'2015-09-01', 0 FROM n"));
+            db->ExecNative(QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 3230) "
+                "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) SELECT 1 + i % 11, "
+                "date('2016-01-01', '+' || (i / 11) || ' days'), 1, -1, 9 FROM n"));
+        }
+        const kv::test::FileState before = kv::test::StateOf(path);
+        kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"), path);
+        {
+            kv::test::FullDisk disk;
+            // Room for the check and the opening, not for the pass.
+            const auto previous = kv::app::SetDatabaseOpener([&disk](const QString& file) {
+                auto db = kv::dao::Database::Open(file);
+                disk.setRoom(20000);
+                return db;
+            });
+            ScriptedAnswerer answers;
+            answers.onDialog(closeSplash);
+            QVERIFY(kv::app::Main({}));
+            kv::app::SetDatabaseOpener(previous);
+            QCOMPARE(answers.messages().size(), 1);
+            QCOMPARE(answers.messages()[0].text,
+                     QStringLiteral("На диске недостаточно места для работы с файлом ") + path +
+                         QStringLiteral(". Освободите место на диске и откройте файл снова."));
+            QVERIFY(!App().DbOpen);
+            QVERIFY(!App().AppDb);
+            kv::core::frmMain* main = mainWindow();
+            QVERIFY(main);
+            QVERIFY(!main->item(QStringLiteral("mnuFileSaveAs"))->isEnabled());
+            QVERIFY(main->item(QStringLiteral("mnuNevDB"))->isVisible());
+            closeMainWindows();
+        }
+        QVERIFY(kv::test::StateOf(path) == before);
+
+        ScriptedAnswerer answers;
+        answers.onDialog(closeSplash);
+        QVERIFY(kv::app::Main({}));
+        QVERIFY(answers.messages().isEmpty());
+        QVERIFY(App().DbOpen);
+        QCOMPARE(App()
+                     .AppDb
+                     ->OpenRecordset(QStringLiteral(
+                         "select count(*) from j_attend where IDG<>1 or IDCH not in (select "
+                         "IDCH from j_gchild)"))
+                     .Int(0),
+                 0);
+    }
+
     void messageOverSplashOutlivesIt() {
         // A real box stays open past the splash's own closing: it must not be the splash's
         // child, or it goes with it.

@@ -157,15 +157,85 @@ class TestGroupHistory : public QObject {
     }
 
     // A pass that cannot start its transaction (here: one is already open on the connection)
-    // still completes the history.
+    // writes nothing: a child's first row without its marks put in step would stay so, since the
+    // next pass completes only children without history. The next start does it whole.
     void initWithoutTransaction() {
         Database& db = *App().AppDb;
+        const QString before = rows(kChildHistory) + u'/' + rows(kGroupHistory);
         db.ExecNative(QStringLiteral("BEGIN"));
+        InitGroupHistory(QDate(2024, 9, 2));
+        QCOMPARE(rows(kChildHistory) + u'/' + rows(kGroupHistory), before);
+        db.ExecNative(QStringLiteral("COMMIT"));
+        QVERIFY(!db.InTransaction());
         InitGroupHistory(QDate(2024, 9, 2));
         QCOMPARE(rows(kGroupHistory), QStringLiteral("1|0|1|02.09.2024;2|0|2|01.01.2005"));
         QCOMPARE(rows(kChildHistory).count(u';'), 5);
-        db.ExecNative(QStringLiteral("COMMIT"));
-        QVERIFY(!db.InTransaction());
+    }
+
+    // The pass on a disk with little room: it is done whole (every child with history and every
+    // mark in step), or it stops with the disk's error and the file as it was, its size included,
+    // with no journal beside it; it never leaves first rows whose marks are out of step.
+    void passOnFullDisk_data() {
+        QTest::addColumn<qint64>("room");
+        for (const qint64 room : {0, 4096, 12000, 18000, 20000, 26000, 40000, 90000, 400000})
+            QTest::addRow("%lld bytes of room", room) << room;
+    }
+    void passOnFullDisk() {
+        QFETCH(qint64, room);
+        const QString path = kv::test::FileInNewFolder(env, QStringLiteral("full%1").arg(room),
+                                                       QStringLiteral("zolk.mdb"));
+        App().AppDb = Database::Create(path);
+        kv::test::ExecuteAll(*App().AppDb, std::array<const char*, 4>{kFixture[0], kFixture[1],
+                                                                      kFixture[2], kFixture[3]});
+        Database& made = *App().AppDb;
+        made.Execute(QStringLiteral("INSERT INTO groupp (gname, IDTG) VALUES (\"Ромашка\", 1)"));
+        made.Execute(
+            QStringLiteral("INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES "
+                           "(0, 1, 1, #01/01/2005#)"));
+        made.Execute(
+            QStringLiteral("CREATE TABLE j_attend ([IDJA] COUNTER, [IDCH] INTEGER, "
+                           "[jdate] DATETIME, [status] INTEGER, [IDG] INTEGER)"));
+        // Eleven children without history, their 3,231 marks stored in another group.
+        made.ExecNative(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 11) "
+            "INSERT INTO child (fam, IDG, date_arrival, status) SELECT 'Ребенок ' || i, 1, "
+            "'2015-09-01', 0 FROM n"));
+        made.ExecNative(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 3230) "
+            "INSERT INTO j_attend (IDCH, jdate, status, IDG) SELECT 1 + i % 11, "
+            "date('2016-01-01', '+' || (i / 11) || ' days'), 1, 9 FROM n"));
+        App().AppDb.reset();
+        const kv::test::FileState before = kv::test::StateOf(path);
+        const QString outOfStep = QStringLiteral("select count(*) from j_attend where IDG<>1");
+        long stopped = 0;
+        {
+            kv::test::FullDisk disk;
+            App().AppDb = Database::Open(path);
+            disk.setRoom(room);
+            try {
+                InitGroupHistory(QDate(2024, 9, 2));
+            } catch (const kv::Error& e) {
+                stopped = e.number();
+            }
+            if (stopped == 0) {
+                QCOMPARE(rows(outOfStep), QStringLiteral("0"));
+                QCOMPARE(rows(QStringLiteral("select count(*) from j_gchild")),
+                         QStringLiteral("11"));
+            }
+            App().AppDb.reset();
+        }
+        if (stopped != 0) {
+            QCOMPARE(stopped, kv::err::DiskFull);
+            QVERIFY(kv::test::StateOf(path) == before);
+            // With room again the next start does it whole.
+            App().AppDb = Database::Open(path);
+            InitGroupHistory(QDate(2024, 9, 2));
+            QCOMPARE(rows(outOfStep), QStringLiteral("0"));
+            QCOMPARE(rows(QStringLiteral("select count(*) from j_gchild")), QStringLiteral("11"));
+        }
+        qInfo(stopped ? "stopped" : "done whole");
+        if (room < 12000) QVERIFY(stopped);
+        if (room >= 400000) QVERIFY(!stopped);
     }
 
     // A child's history as the record editor writes it on a save.

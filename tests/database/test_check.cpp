@@ -5,6 +5,7 @@
 
 #include "database/check.h"
 #include "database/schema.h"
+#include "platform/busy.h"
 #include "platform/dao/database.h"
 #include "platform/error.h"
 #include "platform/messages.h"
@@ -539,6 +540,45 @@ class TestCheck : public QObject {
         exec(path, {"UPDATE j_attend SET IDG = 2 WHERE IDCH = 2 AND jdate = #03/04/2024#"});
         QVERIFY(CheckDatabase(path, false));
         QCOMPARE(rows(path, marks), QStringLiteral("1|4|1;1|6|2;1|7|2;1|31|9;2|4|2;2|11|2"));
+    }
+
+    // The one-off step that makes the program's indexes and puts every mark in step is long on a
+    // file of years: the wait cursor and the progress window with its word come at its start and
+    // stay, kept painted, while it reads the marks. A file upgraded already shows nothing.
+    void upgradeShowsItsWork() {
+        struct Recorder : kv::busy::View {
+            QStringList calls;
+            void setWaitCursor(bool on) override { calls << (on ? "cursor on" : "cursor off"); }
+            void showProgress(const QString& what, qint64) override { calls << what; }
+            void hideProgress() override { calls << "progress off"; }
+            void keepPainted(qint64) override {
+                if (calls.last() != u"painted") calls << "painted";
+            }
+        } view;
+        qint64 now = 0;
+        kv::busy::SetClock([&now] { return ++now; });  // a millisecond a look
+        kv::busy::SetView(&view);
+        const auto restore = qScopeGuard([] {
+            kv::busy::SetView(nullptr);
+            kv::busy::SetClock(nullptr);
+        });
+        const QString path = copyOf(current_);
+        exec(path, {"DROP INDEX IDCH ON J_GCHILD", "DROP INDEX jdate ON j_attend",
+                    "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (1, 0, 1, "
+                    "#01/01/2020#)",
+                    "!WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                    "3000) INSERT INTO j_attend (IDCH, jdate, status, IDG) SELECT 1, date("
+                    "'2020-01-01', '+' || i || ' days'), 1, 9 FROM n"});
+        ScriptedAnswerer answers;
+        QVERIFY(CheckDatabase(path, false));
+        QCOMPARE(view.calls, (QStringList{"cursor on", kv::database::kUpgradeWork, "painted",
+                                          "progress off", "cursor off"}));
+        QCOMPARE(rows(path, QStringLiteral("select count(*) from j_attend where IDG<>1")),
+                 QStringLiteral("0"));
+        view.calls.clear();
+        QVERIFY(CheckDatabase(path, false));
+        QCOMPARE(view.calls, QStringList());
+        QCOMPARE(messagesText(answers), QString());
     }
 
     // The program's own indexes are no part of the base schema: a file without them, or with

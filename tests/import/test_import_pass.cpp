@@ -443,6 +443,45 @@ class TestImportPass : public QObject {
         }
     }
 
+    // An import of children on a disk with little room: done whole, or refused with the disk's
+    // words and the file as it was (size, bytes, no journal), never a part of it written after
+    // the engine ended its transaction.
+    void importOnFullDisk_data() {
+        QTest::addColumn<qint64>("room");
+        for (const qint64 room : {0, 6000, 20000, 60000, 4000000})
+            QTest::addRow("%lld bytes of room", room) << room;
+    }
+    void importOnFullDisk() {
+        QFETCH(qint64, room);
+        const QString path = kv::test::FileInNewFolder(env_, QStringLiteral("full%1").arg(room),
+                                                       QStringLiteral("import.mdb"));
+        QVERIFY(db().BackupTo(path));
+        const kv::test::FileState before = kv::test::StateOf(path);
+        std::vector<QStringList> rows;
+        for (int i = 0; i < 400; ++i)
+            rows.push_back(rowOf(RegChildren, QStringLiteral("Фамилия=Полный%1|Имя=Диск|Дата "
+                                                             "зачисления=01.09.2022|Группа=Ромашка")
+                                                  .arg(i)));
+        std::unique_ptr<kv::dao::Database> kept = std::move(App().AppDb);
+        const auto restore = qScopeGuard([&] { App().AppDb = std::move(kept); });
+        ImportOutcome outcome;
+        {
+            kv::test::FullDisk disk;
+            App().AppDb = kv::dao::Database::Open(path);
+            disk.setRoom(room);
+            outcome = passOf(RegChildren).Import(rows);
+            App().AppDb.reset();
+        }
+        if (outcome.failure.isEmpty()) {
+            QCOMPARE(outcome.count, 400);
+            QVERIFY(room > 60000);
+            return;
+        }
+        QVERIFY2(outcome.failure.startsWith(QStringLiteral("На диске недостаточно места")),
+                 qPrintable(outcome.failure));
+        QVERIFY(kv::test::StateOf(path) == before);
+    }
+
     void aFailureUndoesTheWholeImport() {
         db().ExecNative(
             "CREATE TRIGGER refuse BEFORE INSERT ON room WHEN NEW.rname = 'Сбой' "

@@ -67,6 +67,25 @@ class TestBusy : public QObject {
                               "painted at 2250", "progress off", "cursor off"}));
     }
 
+    // A work known to be long shows its window at once, also under a work begun before it,
+    // which still names it.
+    void workKnownLongShowsAtOnce() {
+        {
+            kv::busy::Work known(QStringLiteral("Обновление структуры базы данных"),
+                                 kv::busy::Progress::AtOnce);
+        }
+        {
+            kv::busy::Work outer(QStringLiteral("Открыть"));
+            g_now = 10;
+            kv::busy::Work inner(QStringLiteral("Обновление структуры базы данных"),
+                                 kv::busy::Progress::AtOnce);
+        }
+        QCOMPARE(view_.calls,
+                 (QStringList{"cursor on", "progress Обновление структуры базы данных at 0",
+                              "progress off", "cursor off", "cursor on", "progress Открыть at 10",
+                              "progress off", "cursor off"}));
+    }
+
     // A box during the work: its signs are away while it is up, and the time counts again
     // from its close.
     void boxSuspendsTheWork() {

@@ -432,6 +432,63 @@ class TestDao : public QObject {
         if (kind == "full at create") QVERIFY(!QFileInfo::exists(path));
     }
 
+    // A transaction the disk stopped can only be rolled back, whether the engine ended it or
+    // refused only the one statement: what the caller goes on to do inside it is refused with the
+    // disk's error (with room again too), nothing is written outside it, its commit is refused,
+    // and the rollback leaves the file as it was, with no journal beside it.
+    void failedTransactionOnlyRollsBack_data() {
+        QTest::addColumn<qint64>("room");
+        for (const qint64 room : {0, 3000, 9000, 20000, 60000, 200000})
+            QTest::addRow("%lld bytes of room", room) << room;
+    }
+    void failedTransactionOnlyRollsBack() {
+        QFETCH(qint64, room);
+        const QString path = kv::test::FileInNewFolder(env, QStringLiteral("stopped%1").arg(room),
+                                                       QStringLiteral("zolk.mdb"));
+        Database::Create(path)->ExecNative(QStringLiteral("CREATE TABLE t (x)"));
+        const kv::test::FileState before = kv::test::StateOf(path);
+        const QString row = QStringLiteral("INSERT INTO t (x) VALUES (?)");
+        const auto refusal = [](auto&& step) -> long {
+            try {
+                step();
+            } catch (const kv::Error& e) {
+                return e.number();
+            }
+            return 0;
+        };
+        kv::test::FullDisk disk;
+        auto db = Database::Open(path);
+        // A small cache: a long write goes into the file before its commit, and the engine ends
+        // the transaction when that is refused.
+        db->ExecNative(QStringLiteral("PRAGMA cache_size=4"));
+        {
+            kv::dao::Transaction outer(*db);
+            db->Execute(row, {1});
+            disk.setRoom(room);
+            long failure = 0;
+            {
+                kv::dao::Transaction inner(*db);
+                for (int i = 0; i < 2000 && failure == 0; ++i)
+                    failure = refusal([&] { db->Execute(row, {QString(400, u'з')}); });
+            }  // the inner unit's rollback leaves the whole to the outer one
+            QCOMPARE(failure, kv::err::DiskFull);
+            QVERIFY(db->TransactionFailed());
+            disk.setRoom(-1);
+            QCOMPARE(refusal([&] { db->Execute(row, {2}); }), kv::err::DiskFull);
+            QCOMPARE(refusal([&] { db->OpenRecordset(QStringLiteral("SELECT count(*) FROM t")); }),
+                     kv::err::DiskFull);
+            QCOMPARE(refusal([&] { kv::dao::Transaction again(*db); }), kv::err::DiskFull);
+            QCOMPARE(refusal([&] { outer.commit(); }), kv::err::DiskFull);
+            qInfo("the engine %s the transaction",
+                  sqlite3_get_autocommit(db->Handle()) ? "ended" : "kept");
+        }
+        QVERIFY(!db->InTransaction());
+        QVERIFY(!db->TransactionFailed());
+        QCOMPARE(db->OpenRecordset(QStringLiteral("SELECT count(*) FROM t")).Int(0), 0);
+        db.reset();
+        QVERIFY(kv::test::StateOf(path) == before);
+    }
+
     void statements() {
         // UPDATE with [t]![c] and a qualified target; DELETE *.
         db->Execute(QStringLiteral("UPDATE names SET names.ruka2 = Trim([names]![ruka]);"));

@@ -17,6 +17,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -205,6 +206,18 @@ QByteArray FileHash(const QString& path) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(&file);
     return hash.result().toHex();
+}
+
+FileState StateOf(const QString& path) {
+    const QFileInfo info(path);
+    return {info.exists() ? info.size() : -1, FileHash(path),
+            info.absoluteDir().entryList(QDir::Files, QDir::Name)};
+}
+
+QString FileInNewFolder(const TestEnvironment& env, const QString& name, const QString& file) {
+    const QString folder = env.path(name);
+    QDir().mkpath(folder);
+    return folder + u'/' + file;
 }
 
 RealBoxCloser::RealBoxCloser() : saved_(kv::messages::SetHandler(nullptr)) {

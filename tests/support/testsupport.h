@@ -87,6 +87,17 @@ void ExecuteAll(kv::dao::Database& db, std::span<const char* const> statements);
 bool OverwritePage(const QString& path, const QString& table);
 // The SHA-256 of the file's bytes, in hex; empty when it cannot be read.
 QByteArray FileHash(const QString& path);
+// A file as a test compares it before and after a refused write: its size, its bytes and the
+// files in its folder (a journal left beside it shows there).
+struct FileState {
+    qint64 size = -1;
+    QByteArray hash;
+    QStringList folder;
+    bool operator==(const FileState&) const = default;
+};
+FileState StateOf(const QString& path);
+// A new empty folder `name` in the environment's, and the path of the file `file` in it.
+QString FileInNewFolder(const TestEnvironment& env, const QString& name, const QString& file);
 
 // While it lives, message boxes are real ones, each accepted as soon as it opens (the first
 // button that accepts, as Enter on OK does); the texts of the boxes closed are kept in order.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -15,7 +16,6 @@
 
 #include "core/app_state.h"
 #include "core/log.h"
-#include "core/ui/frm_main.h"
 #include "core/ui/placement.h"
 #include "platform/messages.h"
 
@@ -31,6 +31,11 @@ std::map<WindowKind, RegisterWindowFactory>& Factories() {
 QPointer<QMdiArea>& Area() {
     static QPointer<QMdiArea> area;
     return area;
+}
+
+QPointer<QLabel>& StatusLine() {
+    static QPointer<QLabel> line;
+    return line;
 }
 
 // The program's collection of loaded windows keeps them in the order they were loaded; Qt's
@@ -122,6 +127,14 @@ QMdiArea* RegisterWindowArea() {
     return Area().data();
 }
 
+void SetRegisterStatusLine(QLabel* line) {
+    StatusLine() = line;
+}
+
+QLabel* RegisterStatusLine() {
+    return StatusLine().data();
+}
+
 QMdiSubWindow* ShowChildWindow(QMdiArea& area, QWidget* window) {
     std::optional<QSize> designed;
     if (window->testAttribute(Qt::WA_Resized)) designed = window->size();
@@ -211,8 +224,8 @@ bool ShowRegisterWindowModal(RegisterCode code, const RegisterPlace& place) {
     const auto kept = std::apply([](auto&... v) { return std::make_tuple(v...); }, handOver());
     // The book's row figures are of no window once it has closed: the line says again what it
     // said of the window she returns to.
-    frmMain* main = frmMain::Instance();
-    const QString status = main ? main->StatusText() : QString();
+    const QPointer<QLabel> line = StatusLine();
+    const QString status = line ? line->text() : QString();
     app.CurrentRegisterCode = code;
     QDialog dialog(kv::messages::DialogParent());
     dialog.setObjectName(QStringLiteral("RegisterWindowModal"));
@@ -229,7 +242,7 @@ bool ShowRegisterWindowModal(RegisterCode code, const RegisterPlace& place) {
         kv::messages::Exec(dialog);
     }
     handOver() = kept;
-    if (main && main == frmMain::Instance()) main->SetStatusText(status);
+    if (line && line == StatusLine()) line->setText(status);
     return true;
 }
 

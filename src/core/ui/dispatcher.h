@@ -11,6 +11,7 @@
 #include "core/registers.h"
 #include "core/ui/child_window.h"
 
+class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QWidget;
@@ -29,6 +30,10 @@ void SetRegisterWindowFactory(WindowKind kind, RegisterWindowFactory factory);
 // The frame whose child windows the dispatcher opens and searches; the main window sets it.
 void SetRegisterWindowArea(QMdiArea* area);
 QMdiArea* RegisterWindowArea();
+// The main window's status line, which says again after a modal book what it said before; the
+// main window sets it.
+void SetRegisterStatusLine(QLabel* line);
+QLabel* RegisterStatusLine();
 
 // Opens the window of CurrentRegisterCode (it does not change the code): logs the opening,
 // brings forward every loaded window whose caption is the register's title, in the order the

@@ -21,6 +21,7 @@
 #include <cmath>
 
 #include "core/app_state.h"
+#include "core/data_procedures.h"
 #include "core/group_history.h"
 #include "core/log.h"
 #include "core/manual.h"
@@ -382,6 +383,23 @@ QIcon ToolIcon(const ToolButtonEntry& e) {
     return e.themeIcon ? QIcon::fromTheme(QString::fromUtf8(e.themeIcon), own) : own;
 }
 
+// The group history's pass at every load with a file. A full disk stops it with the file as it
+// was; the program says so and goes on without the file.
+void RunGroupHistoryPass() {
+    try {
+        InitGroupHistory();
+    } catch (const kv::Error& e) {
+        kv::LogContinuedFailure("step skipped");
+        if (e.number() != kv::err::DiskFull) return;
+        // The pass left the file as it was; any work with it would meet the same full disk.
+        App().AppDb.reset();
+        App().DbOpen = false;
+        kv::messages::Show(DiskFullMessage(App().DbPath), kv::messages::Icon::Stop);
+    } catch (...) {
+        kv::LogContinuedFailure("step skipped");
+    }
+}
+
 }  // namespace
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
@@ -405,6 +423,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     closeChild->setObjectName(QStringLiteral("closeChildShortcut"));
     connect(closeChild, &QShortcut::activated, this, &frmMain::mnuFileClose_Click);
     SetRegisterWindowArea(mdiArea_);
+    SetRegisterStatusLine(statusPanel_);
     // Once when the active child changes, and again when the events of that change are over: a
     // closing window goes only after its area has named the next active one.
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, &frmMain::UpdateRowMenu);
@@ -418,6 +437,7 @@ frmMain::~frmMain() {
     InstancePointer() = nullptr;
     disconnect(mdiArea_, nullptr, this, nullptr);
     if (RegisterWindowArea() == mdiArea_) SetRegisterWindowArea(nullptr);
+    if (RegisterStatusLine() == statusPanel_) SetRegisterStatusLine(nullptr);
 }
 
 frmMain* frmMain::Instance() {
@@ -640,6 +660,9 @@ void frmMain::MDIForm_Load() {
 }
 
 void frmMain::ApplyDatabaseState(bool atLoad) {
+    // The history's pass before anything of the file is offered: a full disk stops it, and the
+    // program goes on without the file, as after a file the check could not write.
+    if (App().DbOpen) RunGroupHistoryPass();
     if (!App().DbOpen) {
         SetMainMenusEnabled(false);
         SetShown(QStringLiteral("mnuBrowser"), false);
@@ -667,7 +690,6 @@ void frmMain::ShowDatabaseItems(bool atLoad) {
     });
     SetShown(QStringLiteral("mnuNevDB"), false);
     SetShown(QStringLiteral("mnuHassp"), true);
-    Step([&] { InitGroupHistory(); });
 }
 
 void frmMain::DefaultSchoolYearMonth() {

@@ -91,6 +91,7 @@ const IndexDef* TableDef::index(const QString& n) const {
 Database::Database(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
 
 Database::~Database() {
+    detail::UnwatchTransaction(db_);
     detail::FinishPendingFetch(db_);
     sqlite3_close_v2(db_);
 }
@@ -366,10 +367,12 @@ std::optional<TableDef> Database::TableDefinition(const QString& name) const {
 }
 
 void Database::BeginTrans() {
-    if (transactionDepth_ == 0)
+    if (transactionDepth_ == 0) {
         ExecNative(QStringLiteral("BEGIN IMMEDIATE"));
-    else
+        detail::WatchTransaction(db_);
+    } else {
         ExecNative(QStringLiteral("SAVEPOINT kv_%1").arg(transactionDepth_));
+    }
     ++transactionDepth_;
 }
 
@@ -377,10 +380,12 @@ void Database::CommitTrans() {
     if (transactionDepth_ == 0)
         throw Error(err::SqlError, QStringLiteral("Нет открытой транзакции."));
     // Counted down only once done: a refused commit leaves the transaction for its rollback.
-    if (transactionDepth_ == 1)
+    if (transactionDepth_ == 1) {
         ExecNative(QStringLiteral("COMMIT"));
-    else
+        detail::UnwatchTransaction(db_);
+    } else {
         ExecNative(QStringLiteral("RELEASE kv_%1").arg(transactionDepth_ - 1));
+    }
     --transactionDepth_;
 }
 
@@ -389,16 +394,22 @@ void Database::Rollback() {
         throw Error(err::SqlError, QStringLiteral("Нет открытой транзакции."));
     --transactionDepth_;
     if (transactionDepth_ == 0) {
-        // A commit the engine refused may have rolled back already.
+        detail::UnwatchTransaction(db_);
+        // A commit the engine refused, or a full disk, may have rolled back already.
         if (sqlite3_get_autocommit(db_) == 0) ExecNative(QStringLiteral("ROLLBACK"));
         // A write the disk refused (full, or failing) leaves the file grown and its journal
         // for the next reader to play back: read once now, so that the file is as it was, its
         // size included, while this program still holds it.
         ExecNative(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    } else {
+    } else if (!TransactionFailed()) {
         ExecNative(QStringLiteral("ROLLBACK TO kv_%1").arg(transactionDepth_));
         ExecNative(QStringLiteral("RELEASE kv_%1").arg(transactionDepth_));
     }
+    // A failed transaction is undone whole by the outermost rollback.
+}
+
+bool Database::TransactionFailed() const {
+    return transactionDepth_ > 0 && detail::TransactionFailure(db_) != nullptr;
 }
 
 QStringList Database::QuickCheck() const {

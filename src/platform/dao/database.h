@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "platform/dao/recordset.h"
+#include "platform/error.h"
 
 struct sqlite3;
 
@@ -101,11 +102,16 @@ class Database {
     // Case-insensitive table lookup, as the engine's TableDefs(name) does.
     std::optional<TableDef> TableDefinition(const QString& name) const;
 
-    // Transactions nest: only the outermost commit writes.
+    // Transactions nest: only the outermost commit writes. A transaction that failed (the engine
+    // ended it, as it may on a full or failing disk, or the disk refused one of its writes) can
+    // only be rolled back: until the outermost rollback every statement, a commit included, is
+    // refused with the failure's error, so that nothing is written outside it and no part of it
+    // is committed.
     void BeginTrans();
     void CommitTrans();
     void Rollback();
     bool InTransaction() const { return transactionDepth_ > 0; }
+    bool TransactionFailed() const;
 
     // The engine's quick integrity check: its lines ("ok" alone when sound), or its error.
     QStringList QuickCheck() const;
@@ -153,6 +159,21 @@ class PreparedStatement {
     Database& db_;
     std::unique_ptr<detail::Statement> stmt_;
 };
+
+// The continue-on-error rule inside a transaction of `db`: a step's failure is logged and the
+// work goes on, save for one that failed the transaction: the rest could then only be refused,
+// so that failure goes on to the transaction's owner, who rolls back.
+template <typename F>
+bool ContinueInTransaction(const Database& db, const char* where, F&& step) {
+    try {
+        step();
+        return true;
+    } catch (...) {
+        if (db.TransactionFailed()) throw;
+        LogContinuedFailure(where);
+        return false;
+    }
+}
 
 // Commits when commit() is called, rolls back when it goes out of scope without it.
 class Transaction {

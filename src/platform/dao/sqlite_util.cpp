@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -22,7 +23,49 @@ QString fileOf(sqlite3* db) {
     return name ? QString::fromUtf8(name) : QString();
 }
 
+struct WatchedTransaction {
+    sqlite3* db;
+    std::optional<Error> failure;
+};
+// The program uses the database from one thread only: no lock.
+std::vector<WatchedTransaction> g_watched;
+
+WatchedTransaction* watchOf(sqlite3* db) {
+    for (WatchedTransaction& w : g_watched)
+        if (w.db == db) return &w;
+    return nullptr;
+}
+
+// A statement of the transaction failed: the transaction failed with it where the engine ended
+// it, or where the disk refused a write (what was written of it before is then no whole).
+void noteFailure(sqlite3* db, int primary, const Error& error) {
+    WatchedTransaction* w = watchOf(db);
+    if (!w || w->failure) return;
+    if (primary == SQLITE_FULL || primary == SQLITE_IOERR || sqlite3_get_autocommit(db) != 0)
+        w->failure = error;
+}
+
 }  // namespace
+
+void WatchTransaction(sqlite3* db) {
+    if (!watchOf(db)) g_watched.push_back({db, std::nullopt});
+}
+
+void UnwatchTransaction(sqlite3* db) {
+    g_watched.erase(std::remove_if(g_watched.begin(), g_watched.end(),
+                                   [db](const WatchedTransaction& w) { return w.db == db; }),
+                    g_watched.end());
+}
+
+const Error* TransactionFailure(sqlite3* db) {
+    WatchedTransaction* w = watchOf(db);
+    if (!w) return nullptr;
+    if (!w->failure && sqlite3_get_autocommit(db) != 0)
+        w->failure = Error(err::SqlError, QStringLiteral("Транзакция прервана: изменения не "
+                                                         "записаны в файл базы данных «%1».")
+                                              .arg(fileOf(db)));
+    return w->failure ? &*w->failure : nullptr;
+}
 
 void throwSqlite(sqlite3* db, int code, const QString& context) {
     const int primary = code & 0xFF;
@@ -71,7 +114,9 @@ void throwSqlite(sqlite3* db, int code, const QString& context) {
         message = QStringLiteral("Неопределенная функция «%1» в выражении.")
                       .arg(message.mid(unknown.size()));
     if (!context.isEmpty()) message += QStringLiteral(" (") + context + u')';
-    throw Error(number, message);
+    Error error(number, message);
+    noteFailure(db, primary, error);
+    throw error;
 }
 
 QString QuoteName(const QString& name) {
@@ -218,6 +263,11 @@ void Statement::bindAll(const QVariantList& values) {
 
 bool Statement::step() {
     kv::busy::Tick();  // every row read or written tells a long work goes on
+    // Nothing runs after a failed transaction but its rollback.
+    if (!g_watched.empty() && !sqlite3_stmt_busy(stmt_))
+        if (const Error* failure = TransactionFailure(db_);
+            failure && qstrnicmp(sqlite3_sql(stmt_), "ROLLBACK", 8) != 0)
+            throw *failure;
     // Holding its lock for good, the engine never looks again whether the file is still where
     // it was: writes into a file moved or deleted meanwhile would be lost without a word. So a
     // write outside a transaction looks first, and a transaction looks once, at its commit: a

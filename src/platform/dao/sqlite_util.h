@@ -38,6 +38,15 @@ void ClearPendingFetch(sqlite3* db, PendingFetch* fetch);  // when it is the pen
 // Has the pending fetch of `db`, if any, read its rest.
 void FinishPendingFetch(sqlite3* db);
 
+// The layer's transaction on a connection. Once it failed (the engine ended it, as it may on a
+// full or failing disk, or the disk refused one of its writes) it can only be rolled back: every
+// other statement on the connection is refused with the failure's error until then, so that no
+// write runs outside it and no part of it is committed.
+void WatchTransaction(sqlite3* db);    // the layer's transaction began
+void UnwatchTransaction(sqlite3* db);  // it ended: committed or rolled back
+// The failure that ended the connection's transaction; nullptr while it holds or none is open.
+const Error* TransactionFailure(sqlite3* db);
+
 // Finalises on scope exit. Preparing one first finishes the connection's pending fetch.
 class Statement {
   public:

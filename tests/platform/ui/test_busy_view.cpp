@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QWindow>
 #include <QtTest>
 
 #include "platform/busy.h"
@@ -92,6 +93,27 @@ class TestBusyView : public QObject {
         QVERIFY(!WaitCursorShown());
         QVERIFY(!progress);
         QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    // The upgrade of a file at start, before the main window: the word comes at once, in a
+    // window of its own kept above the start-up splash, shown before the work goes on.
+    void workAtOnceBeforeTheMainWindow() {
+        main_.hide();
+        {
+            kv::busy::Work work(QStringLiteral("Обновление структуры базы данных"),
+                                kv::busy::Progress::AtOnce);
+            QVERIFY(WaitCursorShown());
+            const QPointer<QProgressDialog> progress = ProgressWindow();
+            QVERIFY(progress);
+            QCOMPARE(progress->parentWidget(), nullptr);
+            QVERIFY(progress->windowFlags() & Qt::WindowStaysOnTopHint);
+            QVERIFY(progress->windowHandle()->isExposed());
+            QVERIFY2(progress->labelText().startsWith(
+                         QStringLiteral("Обновление структуры базы данных…\nПрошло 0 с")),
+                     qPrintable(progress->labelText()));
+        }
+        QVERIFY(!ProgressWindow());
+        main_.show();
     }
 };
 

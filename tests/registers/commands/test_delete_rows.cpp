@@ -226,6 +226,50 @@ class TestDeleteRows : public QObject {
         QCOMPARE(count("select * from J_GCHILD where IDCH=11"), 1);
     }
 
+    // A receipt with its many batches on a disk with little room: deleted whole, or refused with
+    // the disk's words and the file as it was (size, bytes, no journal beside it).
+    void deleteOnFullDisk_data() {
+        QTest::addColumn<qint64>("room");
+        for (const qint64 room : {0, 8000, 30000, 4000000})
+            QTest::addRow("%lld bytes of room", room) << room;
+    }
+    void deleteOnFullDisk() {
+        QFETCH(qint64, room);
+        const QString path = kv::test::FileInNewFolder(env, QStringLiteral("full%1").arg(room),
+                                                       QStringLiteral("d.mdb"));
+        QVERIFY(db().BackupTo(path));
+        {
+            auto made = kv::dao::Database::Open(path);
+            made->Execute(QStringLiteral(
+                "INSERT INTO receipt (id, №docum, IDS, status) VALUES (7, \"7\", 1, -1)"));
+            made->ExecNative(QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                "INSERT INTO storage (IDM, quantity, id_receipt, status) SELECT 1, i, 7, 0 FROM "
+                "n"));
+        }
+        const kv::test::FileState before = kv::test::StateOf(path);
+        std::unique_ptr<kv::dao::Database> kept = std::move(App().AppDb);
+        const auto restore = qScopeGuard([&] { App().AppDb = std::move(kept); });
+        ScriptedAnswerer answers;
+        answers.answer(Answer::Yes);
+        DeleteOutcome out;
+        {
+            kv::test::FullDisk disk;
+            App().AppDb = kv::dao::Database::Open(path);
+            disk.setRoom(room);
+            out = DeleteSelectedRows(db(), {24, ListPart::Upper, {row(7, "7")}, {}, {}});
+            App().AppDb.reset();
+        }
+        if (out.deleted == 1) {
+            QVERIFY(room > 30000);
+            return;
+        }
+        QCOMPARE(answers.messages().size(), 2);
+        QVERIFY2(answers.messages()[1].text.contains(QStringLiteral("На диске недостаточно места")),
+                 qPrintable(answers.messages()[1].text));
+        QVERIFY(kv::test::StateOf(path) == before);
+    }
+
     // Every whole-number column of a new file that looks like a key names the table it refers
     // to; deleting a register's row that any such column refers to is refused, unless the
     // referring row belongs to it and goes along. A table added later is walked as well.
