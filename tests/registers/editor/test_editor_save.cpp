@@ -205,9 +205,9 @@ class TestEditorSave : public QObject {
         Exec(
             "INSERT INTO j_tgroup (IDJTGR, IDTG1, IDTG2, IDG, jtgdate) VALUES "
             "(1, 0, 1, 1, '2020-09-01')");
-        Exec(
+        App().AppDb->ExecNative(QStringLiteral(
             "CREATE TRIGGER refuse BEFORE UPDATE ON groupp BEGIN SELECT RAISE(ABORT, 'disk "
-            "full'); END");
+            "full'); END"));
         SaveTask t = Task(RegGroups, 1);
         t.isModified = true;
         t.openedOwnerId = 1;
