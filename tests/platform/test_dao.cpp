@@ -12,6 +12,7 @@
 #include "platform/convert.h"
 #include "platform/dao/database.h"
 #include "platform/dao/jet_sql.h"
+#include "platform/dao/sqlite_util.h"
 #include "platform/error.h"
 #include "testsupport.h"
 
@@ -434,6 +435,33 @@ class TestDao : public QObject {
     }
 
     // A new database holds health records: readable by its owner only, its journal too.
+    // The engine's words, each read in Russian with what it names, in one pass.
+    void engineMessagesInRussian_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("russian");
+        QTest::newRow("two names") << "table child has no column named fam2"
+                                   << "В таблице «child» нет поля «fam2».";
+        QTest::newRow("a name holding %2") << "no such column: a%2b"
+                                           << "Неизвестное имя поля «a%2b» в выражении.";
+        QTest::newRow("numbers")
+            << "2nd GROUP BY term out of range - should be between 1 and 1"
+            << "Номер столбца 2 в предложении GROUP BY вне допустимых пределов (от 1 до 1).";
+        QTest::newRow("an aliased aggregate")
+            << "misuse of aliased aggregate n"
+            << "Статистическая функция «n» использована там, где она недопустима (например, в "
+               "предложении WHERE).";
+        QTest::newRow("our own function's") << "Переполнение."
+                                            << "Переполнение.";
+        QTest::newRow("one not in the table") << "some new words"
+                                              << "Ошибка базы данных: some new words";
+    }
+
+    void engineMessagesInRussian() {
+        QFETCH(QString, engine);
+        QFETCH(QString, russian);
+        QCOMPARE(kv::dao::detail::RussianEngineMessage(engine), russian);
+    }
+
     void newDatabaseOwnerOnly() {
         const auto mode = [](const QString& path) {
             struct stat st {};
