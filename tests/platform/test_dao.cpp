@@ -12,6 +12,7 @@
 #include "platform/convert.h"
 #include "platform/dao/database.h"
 #include "platform/dao/jet_sql.h"
+#include "platform/dao/sqlite_util.h"
 #include "platform/error.h"
 #include "testsupport.h"
 
@@ -289,7 +290,8 @@ class TestDao : public QObject {
              "1e400|1e400"},
             {"CSng past a Single's range", "select CSng(1e39)", "!Переполнение."},
             {"CSng within a Single's range", "select CSng(-3e38), CSng(\"2,5\")", "-3E+38|2,5"},
-            {"Round past a double's range", "select Round(1.7e308, -308)", "!Переполнение."},
+            {"Round to a negative number of places", "select Round(1.7e308, -308)",
+             "!Недопустимый вызов процедуры или аргумент."},
             {"DateSerial with a part past an Integer", "select DateSerial(1e10, 1, 1)",
              "!Переполнение."},
             {"DateSerial past the last day", "select DateSerial(9999, 13, 1)", "!Переполнение."},
@@ -297,9 +299,108 @@ class TestDao : public QObject {
              "31.01.2025"},
             {"a function the dialect has not", "select Nope(1)",
              "!Неопределенная функция «Nope» в выражении."},
+            // A sign is Jet's negation: a text read the Russian way, a date as its day number,
+            // True as -1; only ^ binds tighter.
+            {"unary minus of texts, a date, True and Null",
+             "select -'12,5', -\"7\", -#03/15/2024#, -True, -False, -Null, - -'12,5', --1",
+             "-12,5|-7|-45366|1|0|<null>|12,5|1"},
+            {"unary minus beside other operators",
+             "select -2 ^ 2, 2 ^ -2, -3 * 2, 5 - -2, -(2 + 1), 2 * -'1,5', -1 & \"\"",
+             "-4|0,25|-6|7|-3|-3|-1"},
+            {"unary minus of columns, in a condition",
+             "select -n, -r, -d, -b, -(-9223372036854775807 - 1) > 0 from typed where -n = -42",
+             "-42|-2,5|-45366|1|1"},
+            {"unary minus of a text past a double's range", "select -'1e400'", "!Переполнение."},
+            {"unary minus of a text that is no number", "select -'abc'",
+             "!Несоответствие типа данных в выражении."},
+            {"a sign with nothing after it", "select 1, -", "!Синтаксическая ошибка"},
+            // A length, a position or a count is a Long: past it the overflow error, below its
+            // least value the invalid argument, never a value wrapped around.
+            {"Long arguments within their range",
+             "select Left('abc', 2147483647), Right('abc', '2'), Mid('abcd', 2.5, 1.5), "
+             "InStr(2, 'abcb', 'b'), Left(Null, 1), Round(2.567, '2'), Mid('abc', 5), "
+             "InStr(9, 'abc', 'b')",
+             "abc|bc|bc|2|<null>|2,57||0"},
+            {"Left past a Long", "select Left('abc', 2147483648)", "!Переполнение."},
+            {"Right past a Long", "select Right('abc', -2147483649)", "!Переполнение."},
+            {"Mid from past a Long", "select Mid('abc', 4294967297)", "!Переполнение."},
+            {"Mid's length past a Long", "select Mid('abc', 1, 1e10)", "!Переполнение."},
+            {"InStr from past a Long", "select InStr(3e9, 'abc', 'b')", "!Переполнение."},
+            {"Round's places past a Long", "select Round(1.5, 4294967296)", "!Переполнение."},
+            {"a negative length", "select Left('abc', -1)",
+             "!Недопустимый вызов процедуры или аргумент."},
+            {"Right of a negative length", "select Right(Null, -1)",
+             "!Недопустимый вызов процедуры или аргумент."},
+            {"Mid from 0", "select Mid('abc', 0)", "!Недопустимый вызов процедуры или аргумент."},
+            {"Mid of a negative length", "select Mid('abc', 1, -1)",
+             "!Недопустимый вызов процедуры или аргумент."},
+            {"InStr from 0", "select InStr(0, 'abc', 'b')",
+             "!Недопустимый вызов процедуры или аргумент."},
+            {"a Null length", "select Left('abc', Null)", "!Недопустимое использование Null."},
+            {"a length that is no number", "select Left('abc', 'x')",
+             "!Несоответствие типа данных в выражении."},
+            // A call of the dialect with a count of arguments it does not take.
+            {"too few arguments", "select Left('abc')",
+             "!Неверное число аргументов функции «Left» в выражении."},
+            {"too many arguments", "select Count(mes, mes) from INF",
+             "!Неверное число аргументов функции «Count» в выражении."},
+            {"$ on a function that has no such form", "select Len$('abc')",
+             "!Неопределенная функция «Len$» в выражении."},
+            // The engine's own words read in Russian.
+            {"an unknown column", "select nope from INF",
+             "!Неизвестное имя поля «nope» в выражении."},
+            {"an unknown table", "select 1 from nope", "!Не найдена таблица или запрос «nope»."},
+            {"a syntax error", "select 1 from from INF",
+             "!Синтаксическая ошибка в выражении SQL около «from»."},
+            {"an unfinished text", "select 1 +",
+             "!Синтаксическая ошибка: выражение SQL не закончено."},
+            {"an aggregate in WHERE", "select mes from INF where count(*) > 0",
+             "!Статистическая функция «count» использована там, где она недопустима"},
+            {"a column in two tables", "select IDG from groupp, j_tgroup",
+             "!Поле «IDG» может относиться к нескольким таблицам"},
+            {"a union of unequal selects", "select 1, 2 from INF union select 1 from INF",
+             "!Число столбцов в запросах, объединенных запросом на объединение, не совпадает."},
+            {"an order by a column past the last", "select mes from INF order by 2",
+             "!Номер столбца 1 в предложении ORDER BY вне допустимых пределов (от 1 до 1)."},
         };
         for (const Case& c : edges)
             QTest::newRow(c.name) << QString::fromUtf8(c.sql) << c.rows;
+        // The engine's own functions are not the dialect's, whatever they would answer.
+        for (const char* name : {"Pow(2, 3)",
+                                 "Power(2, 3)",
+                                 "Sinh(1)",
+                                 "Cosh(1)",
+                                 "Degrees(1)",
+                                 "Radians(1)",
+                                 "Ceil('1e400')",
+                                 "Floor('1e400')",
+                                 "Trunc('1e400')",
+                                 "Sqrt('1e400')",
+                                 "Ln('1e400')",
+                                 "Log10('1e400')",
+                                 "Ceiling(1)",
+                                 "Sign(1)",
+                                 "Pi()",
+                                 "Substr('abc', 1)",
+                                 "Coalesce(1, 2)",
+                                 "IfNull(1, 2)",
+                                 "Printf('%d', 1)",
+                                 "Typeof(1)",
+                                 "Random()",
+                                 "Replace('a', 'a', 'b')",
+                                 "Upper('a')",
+                                 "Length('a')",
+                                 "Total(mes)",
+                                 "Group_Concat(mes)",
+                                 "First(mes)",
+                                 "StDev(mes)",
+                                 "jet_neg(1)",
+                                 "jet_left('a', 1)"}) {
+            const QString call = QString::fromLatin1(name);
+            QTest::newRow(name) << QStringLiteral("select %1 from INF").arg(call)
+                                << QStringLiteral("!Неопределенная функция «%1» в выражении.")
+                                       .arg(call.left(call.indexOf(u'(')));
+        }
     }
 
     void jetTexts() {
@@ -334,6 +435,33 @@ class TestDao : public QObject {
     }
 
     // A new database holds health records: readable by its owner only, its journal too.
+    // The engine's words, each read in Russian with what it names, in one pass.
+    void engineMessagesInRussian_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("russian");
+        QTest::newRow("two names") << "table child has no column named fam2"
+                                   << "В таблице «child» нет поля «fam2».";
+        QTest::newRow("a name holding %2") << "no such column: a%2b"
+                                           << "Неизвестное имя поля «a%2b» в выражении.";
+        QTest::newRow("numbers")
+            << "2nd GROUP BY term out of range - should be between 1 and 1"
+            << "Номер столбца 2 в предложении GROUP BY вне допустимых пределов (от 1 до 1).";
+        QTest::newRow("an aliased aggregate")
+            << "misuse of aliased aggregate n"
+            << "Статистическая функция «n» использована там, где она недопустима (например, в "
+               "предложении WHERE).";
+        QTest::newRow("our own function's") << "Переполнение."
+                                            << "Переполнение.";
+        QTest::newRow("one not in the table") << "some new words"
+                                              << "Ошибка базы данных: some new words";
+    }
+
+    void engineMessagesInRussian() {
+        QFETCH(QString, engine);
+        QFETCH(QString, russian);
+        QCOMPARE(kv::dao::detail::RussianEngineMessage(engine), russian);
+    }
+
     void newDatabaseOwnerOnly() {
         const auto mode = [](const QString& path) {
             struct stat st {};

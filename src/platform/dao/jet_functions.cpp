@@ -625,6 +625,22 @@ std::optional<qint64> whole64(const Number& n) {
     return wholeWithin(n, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
 }
 
+constexpr const char* kInvalidArgumentText = "Недопустимый вызов процедуры или аргумент.";
+
+// A length, position or count where Jet wants a Long: read as arithmetic reads its operands,
+// rounded half to even. Past a Long it overflows instead of wrapping around to another value;
+// below `least` (a negative length, a position before the first character) it is refused.
+qint64 longArgument(sqlite3_value* v, qint64 least) {
+    if (isNull(v)) throw std::runtime_error("Недопустимое использование Null.");
+    const Number n = arithmeticOf(v);
+    if (!n.ok) throwTypeMismatch();
+    const auto w =
+        wholeWithin(n, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
+    if (!w) throwOverflow();
+    if (*w < least) throw std::runtime_error(kInvalidArgumentText);
+    return *w;
+}
+
 void divisionByZero(sqlite3_context* ctx) {
     sqlite3_result_error(ctx, "Деление на ноль.", -1);
 }
@@ -634,7 +650,7 @@ void overflow(sqlite3_context* ctx) {
 }
 
 void invalidArgument(sqlite3_context* ctx) {
-    sqlite3_result_error(ctx, "Недопустимый вызов процедуры или аргумент.", -1);
+    sqlite3_result_error(ctx, kInvalidArgumentText, -1);
 }
 
 // A result beyond a double's range is the overflow error, never an infinity shown as a number.
@@ -699,6 +715,18 @@ void jetFinite(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_FLOAT && std::isinf(sqlite3_value_double(argv[0])))
         return overflow(ctx);
     sqlite3_result_value(ctx, argv[0]);
+}
+
+// jet_neg(x): Jet's negation. It reads its operand as * and / do (a text the Russian way, a
+// date as its day number, True as -1); the least whole number goes on in a double, as + and -
+// do past 64 bits.
+void jetNeg(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    const Number n = arithmeticOf(argv[0]);
+    if (!n.ok) return typeMismatch(ctx);
+    if (n.integer && n.i != std::numeric_limits<qint64>::min())
+        return sqlite3_result_int64(ctx, -n.i);
+    resultFinite(ctx, -n.d);
 }
 
 // ---- date functions ----------------------------------------------------------------------
@@ -927,22 +955,25 @@ void len(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int(ctx, int(displayText(argv[0]).size()));
 }
 
+// A length, a start or a count of places is checked before the value it applies to: Jet
+// refuses a wrong one even beside a Null.
 void jetLeft(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const qint64 length = longArgument(argv[1], 0);
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
-    resultText(ctx, displayText(argv[0]).left(qMax(0, sqlite3_value_int(argv[1]))));
+    resultText(ctx, displayText(argv[0]).left(length));
 }
 
 void jetRight(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const qint64 length = longArgument(argv[1], 0);
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
-    resultText(ctx, displayText(argv[0]).right(qMax(0, sqlite3_value_int(argv[1]))));
+    resultText(ctx, displayText(argv[0]).right(length));
 }
 
 void mid(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    const qint64 start = longArgument(argv[1], 1);
+    const qint64 length = argc > 2 ? longArgument(argv[2], 0) : -1;
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
-    const int start = qMax(1, sqlite3_value_int(argv[1]));
-    const QString text = displayText(argv[0]);
-    resultText(ctx, argc > 2 ? text.mid(start - 1, qMax(0, sqlite3_value_int(argv[2])))
-                             : text.mid(start - 1));
+    resultText(ctx, displayText(argv[0]).mid(start - 1, length));
 }
 
 template <int Side>  // 0 both, 1 left, 2 right
@@ -963,8 +994,7 @@ void jetInstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     int start = 1;
     int first = 0;
     if (argc == 3) {
-        if (isNull(argv[0])) return sqlite3_result_null(ctx);
-        start = qMax(1, sqlite3_value_int(argv[0]));
+        start = int(longArgument(argv[0], 1));
         first = 1;
     }
     if (isNull(argv[first]) || isNull(argv[first + 1])) return sqlite3_result_null(ctx);
@@ -990,10 +1020,10 @@ void jetStr(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 void jetRound(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    const int digits = argc > 1 ? int(longArgument(argv[1], 0)) : 0;
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
     const Number n = numberOf(argv[0]);
     if (!n.ok) return typeMismatch(ctx);
-    const int digits = argc > 1 ? sqlite3_value_int(argv[1]) : 0;
     const double r = convert::RoundHalfEven(n.d, digits);
     // A whole result is a whole number where one can hold it.
     if (digits == 0 && std::fabs(r) < 9.2e18) return sqlite3_result_int64(ctx, qint64(r));
@@ -1093,6 +1123,7 @@ const FunctionDef kFunctions[] = {
     {"jet_intdiv", 2, jetIntDiv},
     {"jet_mod", 2, jetMod},
     {"jet_pow", 2, jetPow},
+    {"jet_neg", 1, jetNeg},
     {"year", 1, datePart<0>},
     {"month", 1, datePart<1>},
     {"day", 1, datePart<2>},

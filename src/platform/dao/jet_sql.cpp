@@ -298,41 +298,62 @@ bool isKeyword(const Node& node) {
     return node.kind == Kind::Word && keywords().contains(node.text.toLower());
 }
 
-// Names of Jet functions that SQLite lacks or means otherwise, by the name they are
-// registered under. Functions with the same name on both sides are not listed.
-const QHash<QString, QString>& functionNames() {
-    static const QHash<QString, QString> map = {
-        {QStringLiteral("now"), QStringLiteral("jet_now")},
-        {QStringLiteral("time"), QStringLiteral("jet_time")},
-        {QStringLiteral("left"), QStringLiteral("jet_left")},
-        {QStringLiteral("right"), QStringLiteral("jet_right")},
-        {QStringLiteral("format"), QStringLiteral("jet_format")},
-        {QStringLiteral("instr"), QStringLiteral("jet_instr")},
-        {QStringLiteral("round"), QStringLiteral("jet_round")},
-        {QStringLiteral("int"), QStringLiteral("jet_int")},
-        {QStringLiteral("str"), QStringLiteral("jet_str")},
-        {QStringLiteral("cstr"), QStringLiteral("jet_str")},
-        {QStringLiteral("trim"), QStringLiteral("jet_trim")},
-        {QStringLiteral("ltrim"), QStringLiteral("jet_ltrim")},
-        {QStringLiteral("rtrim"), QStringLiteral("jet_rtrim")},
-    };
-    return map;
+// The functions of the dialect, the only ones a text may call: the engine's own (Pow, Sqrt,
+// Total, ...) are not Jet's and are refused as undefined, as Jet refuses them. `engine` is the
+// name a function runs under where that is not its own; the argument counts are those it is
+// registered with.
+struct DialectFunction {
+    const char* name;
+    const char* engine;
+    int minArgs;
+    int maxArgs;
+    bool text;    // gives a text (which gets the text collation)
+    bool dollar;  // may be written with "$" (Left$)
+};
+
+constexpr DialectFunction kDialect[] = {
+    {"count", nullptr, 1, 1, false, false},      {"sum", nullptr, 1, 1, false, false},
+    {"avg", nullptr, 1, 1, false, false},        {"min", nullptr, 1, 1, false, false},
+    {"max", nullptr, 1, 1, false, false},        {"iif", nullptr, 3, 3, true, false},
+    {"isnull", nullptr, 1, 1, false, false},     {"nz", nullptr, 1, 2, true, false},
+    {"date", "jet_date", 0, 0, false, false},    {"now", "jet_now", 0, 0, false, false},
+    {"time", "jet_time", 0, 0, false, false},    {"year", nullptr, 1, 1, false, false},
+    {"month", nullptr, 1, 1, false, false},      {"day", nullptr, 1, 1, false, false},
+    {"hour", nullptr, 1, 1, false, false},       {"minute", nullptr, 1, 1, false, false},
+    {"second", nullptr, 1, 1, false, false},     {"weekday", nullptr, 1, 1, false, false},
+    {"dateserial", nullptr, 3, 3, false, false}, {"datevalue", nullptr, 1, 1, false, false},
+    {"timevalue", nullptr, 1, 1, false, false},  {"format", "jet_format", 1, 2, true, true},
+    {"lcase", nullptr, 1, 1, true, true},        {"ucase", nullptr, 1, 1, true, true},
+    {"len", nullptr, 1, 1, false, false},        {"left", "jet_left", 2, 2, true, true},
+    {"right", "jet_right", 2, 2, true, true},    {"mid", nullptr, 2, 3, true, true},
+    {"trim", "jet_trim", 1, 1, true, true},      {"ltrim", "jet_ltrim", 1, 1, true, true},
+    {"rtrim", "jet_rtrim", 1, 1, true, true},    {"instr", "jet_instr", 2, 3, false, false},
+    {"val", nullptr, 1, 1, false, false},        {"str", "jet_str", 1, 1, true, true},
+    {"cstr", "jet_str", 1, 1, true, false},      {"round", "jet_round", 1, 2, false, false},
+    {"int", "jet_int", 1, 1, false, false},      {"fix", nullptr, 1, 1, false, false},
+    {"clng", nullptr, 1, 1, false, false},       {"cint", nullptr, 1, 1, false, false},
+    {"cdbl", nullptr, 1, 1, false, false},       {"csng", nullptr, 1, 1, false, false},
+    {"exp", nullptr, 1, 1, false, false},        {"abs", nullptr, 1, 1, false, false},
+    {"log", nullptr, 1, 1, false, false},        {"sqr", nullptr, 1, 1, false, false},
+};
+
+// The function a call names ("Left$" is Left), or nullptr when the dialect has none.
+const DialectFunction* dialectFunction(const QString& name) {
+    static const QHash<QString, const DialectFunction*> byName = [] {
+        QHash<QString, const DialectFunction*> map;
+        for (const DialectFunction& f : kDialect) {
+            map.insert(QString::fromLatin1(f.name), &f);
+            if (f.dollar) map.insert(QString::fromLatin1(f.name) + u'$', &f);
+        }
+        return map;
+    }();
+    return byName.value(name.toLower(), nullptr);
 }
 
 // Texts made by joining or by a function have no collation in SQLite; Jet compares and sorts
 // them like any text, so they get the text collation.
 QString withTextCollation(const QString& expression) {
     return u'(' + expression + QStringLiteral(" COLLATE ") + QLatin1String(kTextCollation) + u')';
-}
-
-const QSet<QString>& textFunctions() {
-    static const QSet<QString> set = {
-        QStringLiteral("left"),  QStringLiteral("right"), QStringLiteral("mid"),
-        QStringLiteral("trim"),  QStringLiteral("ltrim"), QStringLiteral("rtrim"),
-        QStringLiteral("lcase"), QStringLiteral("ucase"), QStringLiteral("format"),
-        QStringLiteral("str"),   QStringLiteral("cstr"),  QStringLiteral("iif"),
-        QStringLiteral("nz")};
-    return set;
 }
 
 // A call of a registered function that folds its arguments in order. SQLite takes at most 127
@@ -387,6 +408,7 @@ class ExprRewriter {
   private:
     struct Expr {
         QString text;
+        bool number = false;  // a numeric literal alone
     };
 
     void skipSpace() {
@@ -394,21 +416,50 @@ class ExprRewriter {
             ++pos_;
     }
 
-    bool parsePrimary(Expr& e) {
+    static bool isSign(const Node& node) {
+        return node.kind == Kind::Op && (node.text == u"-" || node.text == u"+");
+    }
+
+    // An operand with the signs in front of it. Only ^ binds tighter than a sign (-2 ^ 2 is
+    // -4); a minus is Jet's negation, which reads a text the Russian way and a date as its day
+    // number (jet_neg). A numeric literal keeps its sign in the text.
+    bool parseOperand(int minPrec, Expr& e) {
         skipSpace();
-        if (pos_ >= end_) return false;
-        // Signs in front, kept apart so that "- -1" does not become a comment.
-        QString signs;
-        while (pos_ < end_ && nodes_[pos_].kind == Kind::Op &&
-               (nodes_[pos_].text == u"-" || nodes_[pos_].text == u"+")) {
-            signs += nodes_[pos_].text + u' ';
+        int signs = 0;
+        int minus = 0;
+        while (pos_ < end_ && isSign(nodes_[pos_])) {
+            if (++signs > int(kMaxNesting))
+                throw Error(err::SqlError,
+                            QStringLiteral("Слишком много знаков подряд в выражении SQL."));
+            if (nodes_[pos_].text == u"-") ++minus;
             ++pos_;
             skipSpace();
         }
+        if (signs == 0) return parsePrimary(e);
+        if (!parseBinary(std::max(minPrec, int(kPow)), e))
+            throw Error(err::SqlError,
+                        QStringLiteral("Синтаксическая ошибка в выражении SQL: после знака "
+                                       "«%1» нет значения.")
+                            .arg(minus > 0 ? u'-' : u'+'));
+        if (minus == 0) return true;
+        if (e.number) {
+            if (minus % 2 == 1) e.text.prepend(u'-');
+            return true;
+        }
+        e.text = QStringLiteral("jet_neg(") + e.text + u')';
+        // Twice negated is still a number: a text read as one does not come back as a text.
+        if (minus % 2 == 0) e.text = QStringLiteral("jet_neg(") + e.text + u')';
+        e.number = false;
+        return true;
+    }
+
+    bool parsePrimary(Expr& e) {
+        skipSpace();
         if (pos_ >= end_) return false;
         const Node& node = nodes_[pos_];
         if (isKeyword(node) || node.kind == Kind::Op) return false;
-        e.text = signs + renderNode(node);
+        e.text = renderNode(node);
+        e.number = node.kind == Kind::Number;
         ++pos_;
         // A function call (a name, maybe blanks, then its arguments) or a dotted name.
         bool afterName = node.kind == Kind::Word || node.kind == Kind::Bracketed;
@@ -420,12 +471,14 @@ class ExprRewriter {
                 e.text += renderNode(nodes_[look]);
                 pos_ = look + 1;
                 afterName = false;
+                e.number = false;
                 continue;
             }
             if (pos_ + 1 < end_ && nodes_[pos_].kind == Kind::Op && nodes_[pos_].text == u".") {
                 e.text += u'.' + renderNode(nodes_[pos_ + 1]);
                 pos_ += 2;
                 afterName = true;
+                e.number = false;
                 continue;
             }
             break;
@@ -434,7 +487,7 @@ class ExprRewriter {
     }
 
     bool parseBinary(int minPrec, Expr& left) {
-        if (!parsePrimary(left)) return false;
+        if (!parseOperand(minPrec, left)) return false;
         for (;;) {
             size_t save = pos_;
             skipSpace();
@@ -471,6 +524,7 @@ class ExprRewriter {
                     pos_ = s2;
                     break;
                 }
+                left.number = false;
                 if (prec == kConcat) {
                     left.text = withTextCollation(callText(QStringLiteral("jet_cat"), parts));
                 } else if (!ops.contains(u'-')) {
@@ -496,6 +550,7 @@ class ExprRewriter {
                 fn = QStringLiteral("jet_mod");
             else if (opText == u"^")
                 fn = QStringLiteral("jet_pow");
+            left.number = false;
             if (fn.isEmpty()) {
                 left.text = left.text + u' ' + opText + u' ' + right.text;
             } else {
@@ -510,13 +565,16 @@ class ExprRewriter {
 };
 
 bool needsArithmeticRewrite(const std::vector<Node>& nodes, size_t begin, size_t end) {
-    // A binary operator follows an operand; a sign after an operator or at the start is unary.
+    // A binary operator follows an operand; a sign after an operator or at the start is unary,
+    // and the engine's own negation means otherwise than Jet's.
     bool afterOperand = false;
     for (size_t i = begin; i < end; ++i) {
         const Node& node = nodes[i];
         if (node.kind == Kind::Space) continue;
         const int prec = binaryPrecedence(node);
         if (prec != 0 && afterOperand) return true;
+        if (!afterOperand && node.kind == Kind::Op && (node.text == u"-" || node.text == u"+"))
+            return true;
         afterOperand = prec == 0 && !(node.kind == Kind::Op);
         if (node.kind == Kind::Op && node.text == u".") afterOperand = false;
     }
@@ -536,6 +594,66 @@ bool isBoundary(const Node& node) {
 
 void rewriteSequence(std::vector<Node>& nodes);
 
+// Whether the word at `i` calls a function: a name, maybe blanks, then its arguments, where
+// the name is no column of a table (t.f) and no table given its columns (INSERT INTO t (a)).
+// `args` is the place of the arguments; nodes.size() when nothing in parentheses follows.
+bool callAt(const std::vector<Node>& nodes, size_t i, size_t& args) {
+    args = nextSolid(nodes, i + 1);
+    if (nodes[i].kind != Kind::Word || args >= nodes.size() || nodes[args].kind != Kind::Group)
+        return false;
+    size_t before = i;
+    while (before > 0 && nodes[before - 1].kind == Kind::Space)
+        --before;
+    if (before == 0) return true;
+    const Node& previous = nodes[before - 1];
+    return !(previous.kind == Kind::Op && previous.text == u".") && !isWord(previous, "into");
+}
+
+int argumentCount(const std::vector<Node>& args) {
+    if (nextSolid(args, 0) >= args.size()) return 0;
+    int count = 1;
+    for (const Node& n : args)
+        if (n.kind == Kind::Op && n.text == u",") ++count;
+    return count;
+}
+
+// Every call names a function of the dialect with a count of arguments it takes; any other
+// is refused here, before the engine could run a function of its own under that name.
+void refuseForeignCalls(const std::vector<Node>& nodes) {
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const Node& node = nodes[i];
+        if (node.kind == Kind::Group) {
+            refuseForeignCalls(node.children);
+            continue;
+        }
+        size_t args = 0;
+        if (!callAt(nodes, i, args)) continue;
+        const DialectFunction* function = dialectFunction(node.text);
+        if (!function) {
+            // IN (...), EXISTS (...), VALUES (...), x Mod (...): no call.
+            if (isKeyword(node) || binaryPrecedence(node) != 0) continue;
+            throw Error(err::SqlError,
+                        QStringLiteral("Неопределенная функция «%1» в выражении.").arg(node.text));
+        }
+        const int count = argumentCount(nodes[args].children);
+        if (count < function->minArgs || count > function->maxArgs)
+            throw Error(err::SqlError,
+                        QStringLiteral("Неверное число аргументов функции «%1» в выражении.")
+                            .arg(node.text));
+    }
+}
+
+// A table's or an index's definition: its parentheses hold columns and sizes, not calls.
+bool isDefinition(const std::vector<Node>& nodes) {
+    const size_t first = nextSolid(nodes, 0);
+    if (first >= nodes.size()) return false;
+    if (isWord(nodes[first], "alter") || isWord(nodes[first], "drop")) return true;
+    const size_t second = nextSolid(nodes, first + 1);
+    return isWord(nodes[first], "create") && second < nodes.size() &&
+           (isWord(nodes[second], "table") || isWord(nodes[second], "index") ||
+            isWord(nodes[second], "unique"));
+}
+
 // Function names, isnull(), True/False, [t]![c].
 void rewriteWords(std::vector<Node>& nodes) {
     for (size_t i = 0; i < nodes.size(); ++i) {
@@ -551,21 +669,20 @@ void rewriteWords(std::vector<Node>& nodes) {
             continue;
         }
         if (node.kind != Kind::Word) continue;
-        const bool qualified = i > 0 && nodes[i - 1].kind == Kind::Op && nodes[i - 1].text == u".";
-        if (qualified) continue;
-        size_t next = i + 1;
-        while (next < nodes.size() && nodes[next].kind == Kind::Space)
-            ++next;
-        const bool call = next < nodes.size() && nodes[next].kind == Kind::Group;
-        QString lower = node.text.toLower();
-        if (!call) {
-            if (lower == u"true")
+        size_t next = 0;
+        if (!callAt(nodes, i, next)) {
+            const bool qualified =
+                i > 0 && nodes[i - 1].kind == Kind::Op && nodes[i - 1].text == u".";
+            if (qualified || (next < nodes.size() && nodes[next].kind == Kind::Group)) continue;
+            if (isWord(node, "true"))
                 node = {Kind::Raw, QStringLiteral("-1"), {}};
-            else if (lower == u"false")
+            else if (isWord(node, "false"))
                 node = {Kind::Raw, QStringLiteral("0"), {}};
             continue;
         }
-        if (lower.endsWith(u'$')) lower.chop(1);
+        const DialectFunction* function = dialectFunction(node.text);
+        if (!function) continue;  // a definition's type with its size
+        const QString lower = QString::fromLatin1(function->name);
         Node& args = nodes[next];
         if (lower == u"isnull") {
             rewriteSequence(args.children);
@@ -575,15 +692,7 @@ void rewriteWords(std::vector<Node>& nodes) {
             nodes.erase(nodes.begin() + i + 1, nodes.begin() + next + 1);
             continue;
         }
-        if (lower == u"date" && args.children.empty()) {
-            node.text = QStringLiteral("jet_date");
-            continue;
-        }
-        const auto it = functionNames().find(lower);
-        if (it != functionNames().end())
-            node.text = it.value();
-        else if (node.text.endsWith(u'$'))
-            node.text.chop(1);
+        node.text = QString::fromLatin1(function->engine ? function->engine : function->name);
         if (lower == u"sum" || lower == u"avg") {
             // SQLite's sum of doubles runs into an infinity without a word.
             rewriteSequence(args.children);
@@ -594,7 +703,7 @@ void rewriteWords(std::vector<Node>& nodes) {
             nodes.erase(nodes.begin() + qsizetype(i) + 1, nodes.begin() + qsizetype(next) + 1);
             continue;
         }
-        if (textFunctions().contains(lower)) {
+        if (function->text) {
             // A function's result carries no collation of its own: give it the text one.
             rewriteSequence(args.children);
             node = {
@@ -1010,6 +1119,7 @@ QString TranslateJet(const QString& jetSql) {
     if (jetSql.contains(QChar(0)))
         throw Error(err::SqlError, QStringLiteral("Недопустимый символ в выражении SQL."));
     std::vector<Node> nodes = tokenize(jetSql);
+    if (!isDefinition(nodes)) refuseForeignCalls(nodes);
     rewriteDefinition(nodes);
     rewriteDml(nodes);
     rewriteSequence(nodes);

@@ -3,7 +3,9 @@
 // The Jet dialect of the SQL texts the program builds, turned into SQLite that means the same.
 // The translator works on tokens, so a "#" or "&" inside a text literal stays as it is.
 //  - "text" literals become 'text'; #MM/dd/yyyy#, #MM/dd/yy#, #H:mm:ss# become the stored form
-//  - & joins texts (Null as ""), + between texts joins them, True/False are -1/0
+//  - & joins texts (Null as ""), + between texts joins them, True/False are -1/0, a sign is
+//    Jet's negation (a text read the Russian way, a date as its day number)
+//  - only the dialect's functions may be called: any other name is an undefined function
 //  - isnull(x), date(), now(), left(), [t]![c], names starting with a digit (5week)
 //  - DELETE * / DELETE t.*, UPDATE t SET t.c = ..., Jet type words in CREATE/ALTER TABLE,
 //    CREATE INDEX ... WITH PRIMARY (index names are per table here, stored as "table.name")
@@ -24,7 +26,8 @@ struct sqlite3;
 
 namespace kv::dao {
 
-// Translates one statement. Throws kv::Error(SqlError) on an unterminated literal.
+// Translates one statement. Throws kv::Error(SqlError) on an unterminated literal, a call of a
+// function the dialect has not or with a wrong count of arguments, a sign with nothing after it.
 QString TranslateJet(const QString& jetSql);
 
 // A date as a Jet literal, always with a four-digit year: #05/01/2024#.

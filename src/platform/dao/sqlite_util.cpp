@@ -1,5 +1,6 @@
 #include "platform/dao/sqlite_util.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -11,8 +12,132 @@
 
 namespace kv::dao::detail {
 
+namespace {
+
+// The engine's messages, in English, and what the user reads in their place. "%1" and "%2"
+// take what the engine's text names (a column, a token), in its order.
+struct EngineMessage {
+    const char* pattern;
+    const char* russian;
+};
+
+const EngineMessage kEngineMessages[] = {
+    {R"x(no such column: (.+))x", "Неизвестное имя поля «%1» в выражении."},
+    {R"x(no such function: (.+))x", "Неопределенная функция «%1» в выражении."},
+    {R"x(wrong number of arguments to function (.+)\(\))x",
+     "Неверное число аргументов функции «%1» в выражении."},
+    {R"x(too many arguments on function (.+))x",
+     "Неверное число аргументов функции «%1» в выражении."},
+    {R"x(near "(.*)": syntax error)x", "Синтаксическая ошибка в выражении SQL около «%1»."},
+    {R"x(incomplete input)x", "Синтаксическая ошибка: выражение SQL не закончено."},
+    {R"x(unrecognized token: "(.*)")x", "Нераспознанный знак «%1» в выражении SQL."},
+    {R"x(misuse of (?:aliased )?aggregate(?: function)?:? (.+?)(?:\(\))?)x",
+     "Статистическая функция «%1» использована там, где она недопустима (например, в "
+     "предложении WHERE)."},
+    {R"x(aggregate functions are not allowed in the GROUP BY clause)x",
+     "Статистическая функция недопустима в предложении GROUP BY."},
+    {R"x(HAVING clause on a non-aggregate query)x",
+     "Предложение HAVING допустимо только в запросе с группировкой."},
+    {R"x(a GROUP BY clause is required before HAVING)x",
+     "Предложение HAVING допустимо только вместе с GROUP BY."},
+    {R"x(ambiguous column name: (.+))x",
+     "Поле «%1» может относиться к нескольким таблицам, перечисленным в предложении FROM."},
+    {R"x(no such table: (.+))x", "Не найдена таблица или запрос «%1»."},
+    {R"x(no such index: (.+))x", "Не найден индекс «%1»."},
+    {R"x(table (.+) already exists)x", "Таблица «%1» уже существует."},
+    {R"x(index (.+) already exists)x", "Индекс «%1» уже существует."},
+    {R"x(there is already another table or index with this name: (.+))x",
+     "Таблица или индекс «%1» уже существует."},
+    {R"x(table (.+) has no column named (.+))x", "В таблице «%1» нет поля «%2»."},
+    {R"x(duplicate column name: (.+))x", "Поле «%1» определено несколько раз."},
+    {R"x((\d+)\w* (ORDER|GROUP) BY term out of range - should be between 1 and (\d+))x",
+     "Номер столбца %1 в предложении %2 BY вне допустимых пределов (от 1 до %3)."},
+    {R"x((\d+)\w* (ORDER|GROUP) BY term does not match any column in the result set)x",
+     "Выражение %1 в предложении %2 BY не совпадает ни с одним столбцом результата."},
+    {R"x(SELECTs to the left and right of .+ do not have the same number of result columns)x",
+     "Число столбцов в запросах, объединенных запросом на объединение, не совпадает."},
+    {R"x(sub-select returns (\d+) columns - expected 1)x",
+     "Вложенный запрос возвращает столбцов: %1, а допустим только один."},
+    {R"x(a JOIN clause is required before ON)x", "Условие ON допустимо только после JOIN."},
+    {R"x(ON clause references tables to its right)x",
+     "Условие ON ссылается на таблицу, стоящую правее в предложении FROM."},
+    {R"x(unknown join type: (.+))x", "Неизвестный вид объединения «%1»."},
+    {R"x(at most (\d+) tables in a join|too many FROM clause terms, max: (\d+))x",
+     "Слишком много таблиц в запросе."},
+    {R"x(no such collation sequence: (.+))x", "Неизвестный порядок сортировки «%1»."},
+    {R"x(cannot modify (.+) because it is a view)x",
+     "Запрос «%1» нельзя изменить: изменяются только таблицы."},
+    {R"x(view (.+) is circularly defined)x", "Запрос «%1» ссылается сам на себя."},
+    {R"x(no such view: (.+))x", "Не найден запрос «%1»."},
+    {R"x(object name reserved for internal use: (.+))x",
+     "Имя «%1» зарезервировано ядром базы данных."},
+    {R"x(row value misused)x", "Недопустимое использование списка значений в выражении."},
+    {R"x((ORDER BY|LIMIT) clause should come after (.+) not before)x",
+     "Предложение %1 должно стоять после %2."},
+    {R"x(no tables specified)x", "В запросе не указана ни одна таблица."},
+    {R"x(ESCAPE expression must be a single character)x",
+     "Знак ESCAPE в выражении LIKE должен быть одним знаком."},
+    {R"x(LIKE or GLOB pattern too complex)x", "Слишком сложный образец в выражении LIKE."},
+    {R"x(too many terms in compound SELECT)x", "Слишком много запросов в объединении."},
+    {R"x(too many columns (?:in result set|on .+))x", "Слишком много полей."},
+    {R"x(too many SQL variables)x", "Слишком много параметров в выражении SQL."},
+    {R"x(Expression tree is too large.*|parser stack overflow)x", "Слишком сложное выражение."},
+    {R"x(integer overflow)x", "Переполнение."},
+    {R"x(datatype mismatch)x", "Несоответствие типа данных в выражении."},
+    {R"x(UNIQUE constraint failed: (.+))x",
+     "Изменения не внесены: они создали бы повторяющиеся значения в ключевом поле или "
+     "уникальном индексе (%1)."},
+    {R"x(NOT NULL constraint failed: (.+))x", "Поле «%1» не может содержать пустое значение."},
+    {R"x(CHECK constraint failed: (.+))x", "Значение не удовлетворяет условию «%1»."},
+    {R"x(FOREIGN KEY constraint failed)x", "Нарушена связь между таблицами."},
+    {R"x(cannot start a transaction within a transaction)x", "Транзакция уже начата."},
+    {R"x(cannot (?:commit|rollback) - no transaction is active)x", "Нет начатой транзакции."},
+    {R"x(database (?:table )?is locked.*)x", "Файл базы данных занят другой операцией."},
+    {R"x(file is not a database)x", "Файл не является файлом базы данных."},
+    {R"x(database disk image is malformed)x", "Файл базы данных поврежден."},
+    {R"x(disk I/O error)x", "Ошибка чтения или записи файла базы данных."},
+    {R"x(unable to open database file)x", "Не удается открыть файл базы данных."},
+    {R"x(database or disk is full)x", "На диске недостаточно места."},
+    {R"x(attempt to write a readonly database)x", "Файл базы данных доступен только для чтения."},
+    {R"x(string or blob too big)x", "Переполнение: значение длиннее, чем допускает база данных."},
+    {R"x(out of memory)x", "Недостаточно памяти."},
+    {R"x(interrupted)x", "Операция прервана."},
+    {R"x(not an error)x", "Ошибки нет."},
+};
+
+}  // namespace
+
+QString RussianEngineMessage(const QString& message) {
+    static const auto table = [] {
+        std::vector<std::pair<QRegularExpression, QString>> out;
+        for (const EngineMessage& m : kEngineMessages)
+            out.emplace_back(QRegularExpression(u'^' + QString::fromUtf8(m.pattern) + u'$'),
+                             QString::fromUtf8(m.russian));
+        return out;
+    }();
+    for (const auto& [pattern, russian] : table) {
+        const QRegularExpressionMatch match = pattern.match(message);
+        if (!match.hasMatch()) continue;
+        // In one pass: a name that holds "%2" stays as it is.
+        QString out;
+        for (qsizetype i = 0; i < russian.size(); ++i) {
+            if (russian[i] == u'%' && i + 1 < russian.size() && russian[i + 1].isDigit())
+                out += match.captured(russian[++i].digitValue());
+            else
+                out += russian[i];
+        }
+        return out;
+    }
+    // Our own functions fail in Russian already.
+    if (!message.isEmpty() && message[0].script() == QChar::Script_Cyrillic) return message;
+    // One the table does not know yet: the user reads that it is the engine's, and support
+    // reads its words.
+    return QStringLiteral("Ошибка базы данных: ") + message;
+}
+
 QString ErrorText(sqlite3* db, int code) {
-    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
+    return RussianEngineMessage(db ? QString::fromUtf8(sqlite3_errmsg(db))
+                                   : QString::fromUtf8(sqlite3_errstr(code)));
 }
 
 namespace {
@@ -109,10 +234,6 @@ void throwSqlite(sqlite3* db, int code, const QString& context) {
     else if (primary == SQLITE_NOMEM)
         message = QStringLiteral("Недостаточно памяти.");
     if (message.isEmpty()) message = ErrorText(db, code);
-    if (message == QLatin1String("integer overflow")) message = QStringLiteral("Переполнение.");
-    if (const QLatin1String unknown("no such function: "); message.startsWith(unknown))
-        message = QStringLiteral("Неопределенная функция «%1» в выражении.")
-                      .arg(message.mid(unknown.size()));
     if (!context.isEmpty()) message += QStringLiteral(" (") + context + u')';
     Error error(number, message);
     noteFailure(db, primary, error);

@@ -14,8 +14,11 @@
 
 namespace kv::dao::detail {
 
-// The connection's last error message, or the text of `code` when there is no connection.
+// The connection's last error message, or the text of `code` when there is no connection,
+// in Russian.
 QString ErrorText(sqlite3* db, int code);
+// An engine's message as the user reads it.
+QString RussianEngineMessage(const QString& message);
 
 // Throws the connection's last error as a kv::Error.
 [[noreturn]] void throwSqlite(sqlite3* db, int code, const QString& context = QString());

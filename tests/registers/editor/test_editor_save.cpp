@@ -219,9 +219,9 @@ class TestEditorSave : public QObject {
         Exec(
             "INSERT INTO j_tgroup (IDJTGR, IDTG1, IDTG2, IDG, jtgdate) VALUES "
             "(1, 0, 1, 1, '2020-09-01')");
-        Exec(
+        App().AppDb->ExecNative(QStringLiteral(
             "CREATE TRIGGER refuse BEFORE UPDATE ON groupp BEGIN SELECT RAISE(ABORT, 'disk "
-            "full'); END");
+            "full'); END"));
         SaveTask t =
             GroupTask(1, QStringLiteral("Радуга"), 1, 2, QDate(2019, 9, 1), QDate(2024, 1, 1));
         Answers answers;

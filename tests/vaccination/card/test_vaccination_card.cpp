@@ -22,7 +22,7 @@ const char* const kFixture[] = {
     "INSERT INTO priviv (IDPR, pname, type_priv) VALUES (2, 'Корь', 2)",
     "INSERT INTO priviv (IDPR, pname, type_priv) VALUES (3, 'Грипп', 1)",
     "INSERT INTO meds (IDM, mname, status) VALUES (10, 'Вакцина А', 2)",
-    "INSERT INTO meds (IDM, mname, status) VALUES (11, 'Вакцина' || char(13, 10) || 'Б', 2)",
+    "INSERT INTO meds (IDM, mname, status) VALUES (11, 'Вакцина\r\nБ', 2)",
     "INSERT INTO meds (IDM, status) VALUES (12, 2)",
     "INSERT INTO med_priv (idpr, idm) VALUES (2, 10)",
     "INSERT INTO med_priv (idpr, idm) VALUES (2, 11)",
