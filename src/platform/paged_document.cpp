@@ -584,6 +584,17 @@ std::vector<double> Preferred(const Table& t, const Needs& n, const std::vector<
     return preferred;
 }
 
+// `widths` with each column of names (two lines at most) as wide as its names on one line (at
+// `bs` times the body's font measured): a name that wraps makes its row twice as tall, where a
+// long header over figures wraps once, in the header.
+std::vector<double> NamesOnOneLine(const Table& t, const Needs& n, std::vector<double> widths,
+                                   double bs = 1) {
+    for (std::size_t c = 0; c < widths.size(); ++c)
+        if (int(c) < t.maxLines.size() && t.maxLines[int(c)] == 2)
+            widths[c] = std::max(widths[c], bs * n.columns[c].plainLine + kCellExtra);
+    return widths;
+}
+
 // The column widths of a table of the given shape on a page `room` wide: each at least its
 // minimum; the room left over first to the columns whose lines would wrap, then by the shares.
 std::vector<double> Widths(const Table& t, const Needs& n, const Shape& shape, double room) {
@@ -593,14 +604,10 @@ std::vector<double> Widths(const Table& t, const Needs& n, const Shape& shape, d
         whole.breaks = Breaks::None;
         KeepWhole(minimum, Minimums(t, n, whole), room, t);
     }
-    // A column of names (two lines at most) gets the width of its names on one line before any
-    // header gets its two lines, as far as the room goes: a name that wraps makes its row twice
-    // as tall, where a long header over figures wraps once, in the header.
-    std::vector<double> names = minimum;
-    for (std::size_t c = 0; c < names.size(); ++c)
-        if (int(c) < t.maxLines.size() && t.maxLines[int(c)] == 2)
-            names[c] = std::max(minimum[c], shape.bs * n.columns[c].plainLine + kCellExtra);
-    if (Sum(minimum) < room) minimum = Unwrapped(minimum, names, room, t);
+    // A column of names gets the width of its names on one line before any header gets its two
+    // lines, as far as the room goes.
+    if (Sum(minimum) < room)
+        minimum = Unwrapped(minimum, NamesOnOneLine(t, n, minimum, shape.bs), room, t);
     const double sumMin = Sum(minimum);
     if (sumMin >= room) {
         for (double& w : minimum)
@@ -794,6 +801,21 @@ TableFit Fit(const Table& t, Measurer& m, double room) {
     // Where words break, no room is to spare.
     if (shape.breaks == Breaks::None && !shape.upright.empty())
         TurnBack(t, n, forWords, shape, room, fit.upright);
+    // The names on one line come before the headers over figures across: where the room does not
+    // hold both, as few of those headers as let the names stand on one line are written upwards
+    // (all that narrow their columns by a good part, where even that leaves a name to wrap).
+    auto namesFit = [&] {
+        return Sum(NamesOnOneLine(t, n, Minimums(t, n, shape))) <= room + kSlack;
+    };
+    if (shape.breaks == Breaks::None && !namesFit()) {
+        std::vector<Turn> forNames = forWords;
+        for (Turn& turn : forNames)
+            if (turn.gain < kUprightGain) turn = {};
+        TurnFewest(forNames, shape.upright, namesFit, shape.upright);
+        fit.upright.resize(shape.upright.size(), false);
+        for (std::size_t c = 0; c < shape.upright.size(); ++c)
+            fit.upright[c] = fit.upright[c] || shape.upright[c] > 0;
+    }
     fit.widths = Widths(t, n, shape, room);
     // A header is written upwards only in a column too narrow for its words across.
     for (std::size_t c = 0; c < fit.upright.size(); ++c)

@@ -611,14 +611,19 @@ class TestPrintedPages : public QObject {
         for (auto page = std::next(topOfPage.begin()); page != topOfPage.end(); ++page)
             QCOMPARE(page.value(), 0.0);
         if (names == 0) return;
-        // Each name on one line in every part (the one of 60 characters on two at most).
-        QSet<QString> placed;
-        for (const kv::print::Page& page : layout.pages)
-            for (const kv::print::PlacedText& t : page.texts)
-                placed.insert(t.text);
-        for (const QStringList& row : r.rows)
-            QVERIFY2(row.first() == kLongName || placed.contains(row.first()),
-                     qPrintable(row.first()));
+        // The names on one line, but for a few where the days leave a part no room (not 18 of
+        // 22 wrapped beside a header over figures across).
+        for (std::size_t block = 0; block < doc->blocks.size(); ++block) {
+            if (!std::holds_alternative<kv::print::Table>(doc->blocks[block])) continue;
+            QSet<QString> placed;
+            for (const kv::print::Page& page : layout.pages)
+                for (const kv::print::PlacedText& t : page.texts)
+                    if (t.block == int(block)) placed.insert(t.text);
+            int wrapped = 0;
+            for (const QStringList& row : r.rows)
+                wrapped += !placed.contains(row.first());
+            QVERIFY2(wrapped * 4 <= rows, qPrintable(QString::number(wrapped)));
+        }
         // The days missed in the month, child by child as the stored illnesses give them, and in
         // all.
         const int days = int(r.columns.size()) - 4;
