@@ -78,7 +78,9 @@ struct Table {
     // of a month).
     QVector<int> sameWidth;
     // Per column: 2 where its body's texts take two lines at most (a child's name in a
-    // register), the column made as wide as that needs; 0: as many as its width gives.
+    // register), the column made as wide as that needs, and as wide as its names on one line
+    // before any header over figures stands across (such headers are written upwards first);
+    // 0: as many as its width gives.
     QVector<int> maxLines;
     QVector<QVector<TableCell>> rows;  // `columns` cells each
     int headerRows = 0;                // repeated at the top of every page the table goes on
