@@ -291,6 +291,9 @@ struct Needs {
         // one, else on two at most.
         double headerWord = 0, headerSyllable = 0, headerLines = 0;
         double bodyWord = 0, bodySyllable = 0, bodyLine = 0;
+        // The widest line of the body's plain cells: the rows' own texts, not the bold labels of
+        // the closing rows.
+        double plainLine = 0;
         // The width the body's texts take on two lines at most.
         double bodyTwoLines = 0;
     };
@@ -303,7 +306,7 @@ struct Needs {
     std::vector<Span> spans;
 };
 
-void Add(Needs::Of& of, const Measurer::Extent& e, bool header, bool oneLine) {
+void Add(Needs::Of& of, const Measurer::Extent& e, bool header, bool oneLine, bool bold) {
     if (header) {
         of.headerWord = std::max(of.headerWord, e.word);
         of.headerSyllable = std::max(of.headerSyllable, e.syllable);
@@ -312,6 +315,7 @@ void Add(Needs::Of& of, const Measurer::Extent& e, bool header, bool oneLine) {
         of.bodyWord = std::max(of.bodyWord, e.word);
         of.bodySyllable = std::max(of.bodySyllable, e.syllable);
         of.bodyLine = std::max(of.bodyLine, e.line);
+        if (!bold) of.plainLine = std::max(of.plainLine, e.line);
         of.bodyTwoLines = std::max(of.bodyTwoLines, e.twoLines);
     }
 }
@@ -333,10 +337,10 @@ Needs Measure(const Table& t, Measurer& m, double headerPoints, double bodyPoint
             const Measurer::Extent e = m.extent(font, cell.text);
             if (cell.columnSpan <= 1) {
                 Needs::Of& of = n.columns[std::size_t(c)];
-                Add(of, e, isHeader, cell.oneLine);
+                Add(of, e, isHeader, cell.oneLine, cell.bold);
             } else {
                 Needs::Span s{c, std::min(cell.columnSpan, t.columns - c), {}};
-                Add(s.of, e, isHeader, cell.oneLine);
+                Add(s.of, e, isHeader, cell.oneLine, cell.bold);
                 n.spans.push_back(s);
             }
         }
@@ -580,6 +584,17 @@ std::vector<double> Preferred(const Table& t, const Needs& n, const std::vector<
     return preferred;
 }
 
+// `widths` with each column of names (two lines at most) as wide as its names on one line (at
+// `bs` times the body's font measured): a name that wraps makes its row twice as tall, where a
+// long header over figures wraps once, in the header.
+std::vector<double> NamesOnOneLine(const Table& t, const Needs& n, std::vector<double> widths,
+                                   double bs = 1) {
+    for (std::size_t c = 0; c < widths.size(); ++c)
+        if (int(c) < t.maxLines.size() && t.maxLines[int(c)] == 2)
+            widths[c] = std::max(widths[c], bs * n.columns[c].plainLine + kCellExtra);
+    return widths;
+}
+
 // The column widths of a table of the given shape on a page `room` wide: each at least its
 // minimum; the room left over first to the columns whose lines would wrap, then by the shares.
 std::vector<double> Widths(const Table& t, const Needs& n, const Shape& shape, double room) {
@@ -589,6 +604,10 @@ std::vector<double> Widths(const Table& t, const Needs& n, const Shape& shape, d
         whole.breaks = Breaks::None;
         KeepWhole(minimum, Minimums(t, n, whole), room, t);
     }
+    // A column of names gets the width of its names on one line before any header gets its two
+    // lines, as far as the room goes.
+    if (Sum(minimum) < room)
+        minimum = Unwrapped(minimum, NamesOnOneLine(t, n, minimum, shape.bs), room, t);
     const double sumMin = Sum(minimum);
     if (sumMin >= room) {
         for (double& w : minimum)
@@ -782,6 +801,21 @@ TableFit Fit(const Table& t, Measurer& m, double room) {
     // Where words break, no room is to spare.
     if (shape.breaks == Breaks::None && !shape.upright.empty())
         TurnBack(t, n, forWords, shape, room, fit.upright);
+    // The names on one line come before the headers over figures across: where the room does not
+    // hold both, as few of those headers as let the names stand on one line are written upwards
+    // (all that narrow their columns by a good part, where even that leaves a name to wrap).
+    auto namesFit = [&] {
+        return Sum(NamesOnOneLine(t, n, Minimums(t, n, shape))) <= room + kSlack;
+    };
+    if (shape.breaks == Breaks::None && !namesFit()) {
+        std::vector<Turn> forNames = forWords;
+        for (Turn& turn : forNames)
+            if (turn.gain < kUprightGain) turn = {};
+        TurnFewest(forNames, shape.upright, namesFit, shape.upright);
+        fit.upright.resize(shape.upright.size(), false);
+        for (std::size_t c = 0; c < shape.upright.size(); ++c)
+            fit.upright[c] = fit.upright[c] || shape.upright[c] > 0;
+    }
     fit.widths = Widths(t, n, shape, room);
     // A header is written upwards only in a column too narrow for its words across.
     for (std::size_t c = 0; c < fit.upright.size(); ++c)
@@ -1165,6 +1199,11 @@ Layout LayOut(const Document& document, const QPageLayout& pageLayout) {
         const int block = int(i);
         pages.setBlock(block);
         if (const auto* p = std::get_if<Paragraph>(&document.blocks[i])) {
+            // A blank line only spaces the blocks of a page apart: at the top of a page, or
+            // where it would begin one, it is left out.
+            if (p->text.isEmpty() &&
+                (pages.atTop() || ParagraphHeight(*p, m, width) > pages.room()))
+                continue;
             const int font = m.font(p->points, p->bold);
             bool broke = false;
             const QStringList& lines = m.lines(font, p->text, width, &broke);
@@ -1208,17 +1247,17 @@ Layout LayOut(const Document& document, const QPageLayout& pageLayout) {
             pages.newPage();
             header(true);
         };
-        // The header never stands alone at the foot of a page; a table kept whole starts a page
-        // where the rest of this one does not hold it and a page does, or, longer than a page,
-        // where the table before it ends on this one.
+        // The header never stands alone at the foot of a page. A table kept whole starts a page
+        // only after the rows of the table before it, where the rest of the page does not hold
+        // it: the first of the parts begins under the title and flows on, so the title never
+        // stands alone.
         const double first = headerRows < rows.size() ? rows[headerRows].height : 0;
         double whole = 0;
         for (const PreparedRow& row : rows)
             whole += row.height;
-        const int page = int(out.pages.size()) - 1;
-        if (!pages.atTop() &&
-            (headerHeight + first > pages.room() || (t.wholeOnPage && whole > pages.room() &&
-                                                     (whole <= pageRoom || tableEndPage == page))))
+        const bool afterTable = tableEndPage == int(out.pages.size()) - 1;
+        if (!pages.atTop() && (headerHeight + first > pages.room() ||
+                               (t.wholeOnPage && afterTable && whole > pages.room())))
             pages.newPage();
         header(false);
         bool bodyOnPage = false;

@@ -78,7 +78,9 @@ struct Table {
     // of a month).
     QVector<int> sameWidth;
     // Per column: 2 where its body's texts take two lines at most (a child's name in a
-    // register), the column made as wide as that needs; 0: as many as its width gives.
+    // register), the column made as wide as that needs, and as wide as its names on one line
+    // before any header over figures stands across (such headers are written upwards first);
+    // 0: as many as its width gives.
     QVector<int> maxLines;
     QVector<QVector<TableCell>> rows;  // `columns` cells each
     int headerRows = 0;                // repeated at the top of every page the table goes on
@@ -91,10 +93,10 @@ struct Table {
     // The last rows that stay on one page with the blocks that keep with the table: never a
     // row alone over the signatures.
     int keepLastRows = 2;
-    // Starts a new page where the rest of the page does not hold the whole table and a page
-    // does: one of several parts of a register, never split where it need not be. Longer than
-    // a page, it starts a new page where the table before it ends on this one: each part of a
-    // long register begins its page.
+    // One of several parts of a register: where the table before it ends on this page and the
+    // rest of the page does not hold the whole of this one, it starts a new page, never split
+    // where it need not be. The first part begins under the title and flows on: a title never
+    // stands alone on a page.
     bool wholeOnPage = false;
 
     Table() = default;

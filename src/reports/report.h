@@ -30,8 +30,9 @@ struct Column {
     Qt::Alignment align = Qt::AlignLeft;
     // Columns with the same number here, other than 0, are as wide as each other (the days).
     int sameWidth = 0;
-    // 2: the column is as wide as its texts need to take two lines at most (a child's name);
-    // 0: as many lines as its width gives.
+    // 2: the column is as wide as its texts need to take two lines at most (a child's name), and
+    // gets the width of its names on one line before the other columns' headers; 0: as many
+    // lines as its width gives.
     int maxLines = 0;
 };
 

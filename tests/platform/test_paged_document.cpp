@@ -96,6 +96,53 @@ class TestPagedDocument : public QObject {
         QVERIFY(turned > 0);  // the range crosses the foot of the first page
     }
 
+    // Parts of a register of some six tenths of a page each, under a title and its lines that
+    // leave the first part no room: the first begins under the title and flows on, so the title
+    // never stands alone; the others begin a page only after the rows of the part before, where
+    // the rest of its page does not hold them; the blank line between parts never stands at the
+    // top of a page. Three pages, not a title alone and a page per part.
+    void partsBeginUnderTheTitle() {
+        int page = 10;
+        while (LayOut(With(Register(page + 1)), A4Layout(QPageLayout::Portrait)).pages.size() == 1)
+            ++page;
+        const int rows = page * 6 / 10;
+        auto document = [&](int titleLines, int parts) {
+            QStringList lines{QStringLiteral("Журнал учета заболеваемости детей")};
+            while (lines.size() < titleLines)
+                lines << QStringLiteral("Группа «Солнышко»");
+            Document d;
+            d.blocks.push_back(Paragraph{lines.join(u'\n'), 12, true, Qt::AlignHCenter});
+            for (int part = 0; part < parts; ++part) {
+                if (part > 0) d.blocks.push_back(Paragraph{});
+                Table t = Register(rows);
+                t.wholeOnPage = true;
+                d.blocks.push_back(std::move(t));
+            }
+            return d;
+        };
+        int titleLines = 1;
+        while (LayOut(document(titleLines, 1), A4Layout(QPageLayout::Portrait)).pages.size() == 1)
+            ++titleLines;
+        const Document d = document(titleLines, 3);
+        const Layout l = LayOut(d, d.pageLayout);
+        QCOMPARE(l.pages.size(), 3);
+        QMap<int, QPair<int, int>> pagesOfPart;
+        QMap<int, double> topOfPage;
+        for (const PlacedRow& r : l.rows) {
+            if (!topOfPage.contains(r.page)) topOfPage[r.page] = r.rect.top();
+            if (r.repeatedHeader || r.row == 0) continue;
+            if (!pagesOfPart.contains(r.block)) pagesOfPart[r.block] = {r.page, r.page};
+            pagesOfPart[r.block].second = r.page;
+        }
+        QCOMPARE(pagesOfPart.size(), 3);
+        QCOMPARE(pagesOfPart[1], qMakePair(0, 1));
+        QCOMPARE(pagesOfPart[3], qMakePair(1, 1));
+        QCOMPARE(pagesOfPart[5], qMakePair(2, 2));
+        for (auto top = std::next(topOfPage.begin()); top != topOfPage.end(); ++top)
+            QCOMPARE(top.value(), 0.0);
+        QCOMPARE(kv::test::PageFaultText(d, 8), QString());
+    }
+
     // A row taller than a whole page is the one row that is split, in pieces that each fit.
     void rowTallerThanPage() {
         Table t = Register(3);

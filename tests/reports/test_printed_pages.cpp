@@ -151,11 +151,14 @@ Report StoreroomReport(Database& db) {
 // diseases whose short names fill their column ("Скарлатина", "Пневмония", "Ветр.оспа") and
 // shorter ones ("ОРВИ", "Бронхит"), and marked present or absent on the working days. The
 // register of `form` is built from the grid and everything is rolled back after. With `groups`
-// 2, the age group's second group has a child of each name too.
+// 2, the age group's second group has a child of each name too; `count` children of the names,
+// from the first, in each group. `illDays`: per child added, the days of its stored illnesses in
+// the month that are not days off (a disease of two names is stored twice).
 const QString kLongName =
     QStringLiteral("Константинопольская-Задунайская Анастасия-Виктория-Елизавета");
 
-Report LongNamesForm(Database& db, RegisterCode code, kv::reports::GridForm form, int groups = 1) {
+Report LongNamesForm(Database& db, RegisterCode code, kv::reports::GridForm form, int groups = 1,
+                     int count = 23, QMap<QString, QSet<QDate>>* illDays = nullptr) {
     kv::dao::Transaction keep(db);
     const QStringList diseases{"Скарлатина", "Пневмония", "Ветр.оспа", "ОРВИ", "Бронхит"};
     for (const QString& d : diseases)
@@ -183,10 +186,13 @@ Report LongNamesForm(Database& db, RegisterCode code, kv::reports::GridForm form
                             "Макарова Станислава",
                             "Захаров Святогор",
                             kLongName};
+    const qint64 firstAdded = db.OpenRecordset(QStringLiteral("SELECT max(IDCH) AS n FROM child"))
+                                  .Value(QStringLiteral("n"))
+                                  .toLongLong();
     // In each of `groups` groups of the age group, one child of each name.
     QVector<std::pair<QString, int>> children;
     for (int group = 1; group <= groups; ++group)
-        for (const QString& n : names)
+        for (const QString& n : names.mid(0, count))
             children.push_back({n, group});
     for (const auto& [n, group] : children) {
         const qsizetype blank = n.indexOf(u' ');
@@ -210,13 +216,31 @@ Report LongNamesForm(Database& db, RegisterCode code, kv::reports::GridForm form
                                           "VALUES (?, ?, ?, -1)"),
                            {id, d, d >= from && d <= from.addDays(4 + k) ? 2 : 1});
     }
+    if (illDays) {
+        QSet<QDate> daysOff;
+        for (kv::dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT vdate FROM vih"));
+             !rs.Eof(); rs.MoveNext())
+            daysOff.insert(rs.Value(QStringLiteral("vdate")).toDate());
+        for (kv::dao::Recordset rs = db.OpenRecordset(
+                 QStringLiteral("SELECT c.fam & \" \" & c.name_sh AS n, i.date1, i.date2 FROM "
+                                "j_ill AS i INNER "
+                                "JOIN child AS c ON c.IDCH = i.IDCH WHERE c.IDCH > ?"),
+                 {firstAdded});
+             !rs.Eof(); rs.MoveNext()) {
+            QSet<QDate>& days = (*illDays)[rs.Value(QStringLiteral("n")).toString()];
+            for (QDate d = rs.Value(QStringLiteral("date1")).toDate();
+                 d <= rs.Value(QStringLiteral("date2")).toDate(); d = d.addDays(1))
+                if (d >= kMarch1 && d <= kMarch31 && !daysOff.contains(d)) days.insert(d);
+        }
+    }
     return GridForm(db, code, form);
 }
 
 // The print of the children's list: every column it shows, over children as a list holds them
 // («нет» or «да» under "Выпущен"), some with few fields filled and short texts, some with every
-// field and long texts.
-Report ChildrenList() {
+// field and long texts; `count` of them, with `heading` under the institution's name where it has
+// lines (the window's filters).
+Report ChildrenList(int count = 12, const QStringList& heading = {}) {
     QStringList headers;
     for (const kv::registers::ListColumn& c : kv::registers::ListDefinition(4)->upper)
         if (!c.Hidden()) headers << QString::fromUtf16(c.header);
@@ -251,14 +275,15 @@ Report ChildrenList() {
                            "000123",
                            "50"};
     QVector<QStringList> rows;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < count; ++i) {
         QStringList row = (i % 3 == 2 ? full : child).mid(0, headers.size());
         while (row.size() < headers.size())
             row << QString();
         rows << row;
     }
     return kv::reports::GeneralReport(
-        QStringLiteral("Дети"), headers, rows, {}, {},
+        QStringLiteral("Дети"), headers, rows, heading,
+        heading.isEmpty() ? QString() : QStringLiteral("МБДОУ Детский сад № 5 «Солнышко»"),
         kv::registers::ListDefinition(4)->NamingColumnsShown(kv::registers::ListPart::Upper));
 }
 
@@ -533,6 +558,117 @@ class TestPrintedPages : public QObject {
             QCOMPARE(topOfPart[part.key()], 0.0);
             lastPage = part->second;
         }
+    }
+
+    // Groups of an ordinary size printed in parts whose first part fits a page but not under the
+    // title: the first part begins under the title and flows on, a part begins a page of its own
+    // only after the rows of another, and no page begins with the blank line between parts. The
+    // names stand on one line each, the long headers over figures wrapping instead; the totals
+    // printed are those of the marks.
+    void firstPageCarriesRows_data() {
+        // The children of the illness register beside the nursery's five; 0: the children's list.
+        QTest::addColumn<int>("names");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("illness register, 22 children") << 17 << 22 << 3;
+        QTest::newRow("illness register, 23 children") << 18 << 23 << 3;
+        QTest::newRow("children's list, 22 rows") << 0 << 22 << 3;
+    }
+    void firstPageCarriesRows() {
+        QFETCH(int, names);
+        QFETCH(int, rows);
+        QFETCH(int, pages);
+        QMap<QString, QSet<QDate>> illDays;
+        const Report r = names > 0
+                             ? LongNamesForm(db(), kIllness, kv::reports::GridForm::IllnessRegister,
+                                             1, names, &illDays)
+                             : ChildrenList(rows);
+        QCOMPARE(r.rows.size(), rows);
+        const auto doc = kv::reports::BuildDocument(r);
+        QCOMPARE(kv::test::PageFaultText(*doc, r.minFontSize), QString());
+        const kv::print::Layout layout = kv::print::LayOut(*doc, doc->pageLayout);
+        QMap<int, QPair<int, int>> pagesOfPart;  // first and last page of its body
+        QSet<int> pagesWithRows;
+        QMap<int, double> topOfPage;  // of the first row placed on it
+        for (const kv::print::PlacedRow& row : layout.rows) {
+            if (!topOfPage.contains(row.page)) topOfPage[row.page] = row.rect.top();
+            if (row.repeatedHeader ||
+                row.row <
+                    std::get<kv::print::Table>(doc->blocks[std::size_t(row.block)]).headerRows)
+                continue;
+            pagesWithRows.insert(row.page);
+            if (!pagesOfPart.contains(row.block)) pagesOfPart[row.block] = {row.page, row.page};
+            pagesOfPart[row.block].second = row.page;
+        }
+        QVERIFY(pagesOfPart.size() >= 2);
+        QVERIFY2(layout.pages.size() == pages, qPrintable(QString::number(layout.pages.size())));
+        QVERIFY(pagesWithRows.contains(0));
+        int lastPage = pagesOfPart.first().second;
+        for (auto part = std::next(pagesOfPart.begin()); part != pagesOfPart.end(); ++part) {
+            QVERIFY(part->first == lastPage || part->first == lastPage + 1);
+            lastPage = part->second;
+        }
+        for (auto page = std::next(topOfPage.begin()); page != topOfPage.end(); ++page)
+            QCOMPARE(page.value(), 0.0);
+        if (names == 0) return;
+        // The names on one line, but for a few where the days leave a part no room (not 18 of
+        // 22 wrapped beside a header over figures across).
+        for (std::size_t block = 0; block < doc->blocks.size(); ++block) {
+            if (!std::holds_alternative<kv::print::Table>(doc->blocks[block])) continue;
+            QSet<QString> placed;
+            for (const kv::print::Page& page : layout.pages)
+                for (const kv::print::PlacedText& t : page.texts)
+                    if (t.block == int(block)) placed.insert(t.text);
+            int wrapped = 0;
+            for (const QStringList& row : r.rows)
+                wrapped += !placed.contains(row.first());
+            QVERIFY2(wrapped * 4 <= rows, qPrintable(QString::number(wrapped)));
+        }
+        // The days missed in the month, child by child as the stored illnesses give them, and in
+        // all.
+        const int days = int(r.columns.size()) - 4;
+        int total = 0;
+        for (const QStringList& row : r.rows) {
+            if (illDays.contains(row.first()))
+                QCOMPARE(row.value(days), QString::number(illDays.value(row.first()).size()));
+            total += row.value(days).toInt();
+        }
+        QCOMPARE(illDays.size(), names);
+        QCOMPARE(r.totals.value(days), QString::number(total));
+    }
+
+    // The children's list of 10 to 30 rows under the institution, the title and the window's
+    // filters: whatever its length, its first part begins under the title, also where it fits a
+    // page but not the rest of the first (which the range crosses), and each page begins with its
+    // rows, never with the blank line between parts.
+    void listOfAnyLengthBeginsUnderItsTitle() {
+        QFont footer;
+        footer.setPointSizeF(8);
+        const double footerHeight =
+            2 * QFontMetricsF(footer, kv::print::LayoutDevice()).lineSpacing();
+        int movedBefore = 0;  // lists whose first part a page holds, but not under the title
+        for (int rows = 10; rows <= 30; ++rows) {
+            const auto doc = kv::reports::BuildDocument(ChildrenList(
+                rows, {QStringLiteral("Группа: Солнышко"), QStringLiteral("Выпущен: нет")}));
+            const kv::print::Layout layout = kv::print::LayOut(*doc, doc->pageLayout);
+            const auto first = std::find_if(doc->blocks.begin(), doc->blocks.end(), [](auto& b) {
+                return std::holds_alternative<kv::print::Table>(b);
+            });
+            QVERIFY(first != doc->blocks.end());
+            const double part =
+                kv::print::MeasureTable(std::get<kv::print::Table>(*first), layout.page.width())
+                    .height;
+            const double body = layout.page.height() - footerHeight;
+            movedBefore += part <= body && layout.rows.first().rect.top() + part > body;
+            QVERIFY2(layout.rows.first().page == 0 && layout.rows[1].page == 0,
+                     qPrintable(QString::number(rows)));
+            QMap<int, double> topOfPage;
+            for (const kv::print::PlacedRow& row : layout.rows)
+                if (!topOfPage.contains(row.page)) topOfPage[row.page] = row.rect.top();
+            for (auto page = std::next(topOfPage.begin()); page != topOfPage.end(); ++page)
+                QVERIFY2(page.value() == 0, qPrintable(QString::number(rows)));
+        }
+        QVERIFY(movedBefore > 0);
     }
 
     // The staff examinations of a month as a nurse keeps them: a dozen staff members, long
