@@ -85,7 +85,7 @@ const char* const kFixture[] = {
     "INSERT INTO j_priviv (IDJPR, jpdate1, jpdate2, IDPR, IDCH, IDM, DONE, P_DOZA, VAC, isPlan, "
     "id_storage) VALUES (3, '2024-01-10', '2024-01-10', 901, 902, 901, -1, 1, 0, 0, 983)",
     "INSERT INTO J_PRIVIV_PERS (IDJPRP, jpdate1, jpdate2, IDPR, IDP, IDM, DONE, P_DOZA, VAC, "
-    "isPlan, id_storage) VALUES (3, '2024-01-10', '2024-01-10', 901, 902, 901, -1, 1, 0, 0, 983)",
+    "isPlan, id_storage) VALUES (3, '2024-01-10', '2024-01-10', 901, 901, 901, -1, 1, 0, 0, 983)",
     // Values she gave where the editor would propose others: a control reading five days
     // after the test, an illness shorter than its disease's average, a day done after the day
     // planned, a dismissal date, use-by dates other than the medicines' shelf lives.
@@ -101,7 +101,7 @@ const char* const kFixture[] = {
     "INSERT INTO J_PRIVIV_PERS (IDJPRP, jpdate1, jpdate2, IDPR, IDP, IDM, id_storage, DONE, "
     "P_DOZA, VAC, isPlan) VALUES (4, '2024-01-10', '2024-01-15', 901, 901, 901, 911, -1, 1, 0, "
     "0)",
-    "INSERT INTO personal (IDP, pname, pdate, status, pdate2) VALUES (903, 'Волков Егор', "
+    "INSERT INTO personal (IDP, pname, pdate, status, pdate2) VALUES (903, 'Смирнова Ольга', "
     "'2020-09-01', -1, '2024-03-15')",
     "INSERT INTO storage (id, IDM, quantity, cost, status, rddate, date_realization) "
     "VALUES (920, 903, 3, 2, -1, '2024-02-01', '2028-12-31')",
@@ -343,6 +343,7 @@ class TestStoredRows : public QObject {
                     .arg(post)),
             1);
         App().AppDb->Execute(QStringLiteral("DELETE * FROM personal WHERE pname = 'Волков Егор'"));
+    }
 
     // A stored record passed through field by field, with Tab and clicks and its dates retyped
     // as they stand, shows and stores every value as it was: what the editor would propose
