@@ -322,12 +322,9 @@ void RecordEditorBehaviour::FieldChanged(frmSD1& w, int i) {
                 kv::convert::FormatDate(start) + u'|' + QString::number(w.ChosenKey(disease)));
         }
     }
+    // She chose another child, or emptied the box: no child is held for a later date.
+    if (const ChildPicker* p = PickerOf(code); p && p->child == i) w.ChildHeld.reset();
     if (f.kind != FieldKind::Date) return;
-    // The children offered belong to the register's date.
-    if (const ChildPicker* p = PickerOf(code); p && p->date == i && w.DateValue(i).isValid()) {
-        App().DocumentDate = w.DateValue(i);
-        dateCnh(w);
-    }
     // The control reading is proposed three days after the test; a stored or copied one, or one
     // she gave, stays.
     if (code == RegReactionRegister && i == 3 && w.DateValue(3).isValid())
@@ -346,6 +343,16 @@ void RecordEditorBehaviour::FieldChanged(frmSD1& w, int i) {
     }
     if (const VaccineScreen* v = VaccineScreenOf(code); v && v->date == i)
         RefillVaccineBatches(w, v->vaccine);
+}
+
+void RecordEditorBehaviour::DateEntered(frmSD1& w, int i) {
+    // The children offered belong to the register's date: the list is made again for the date
+    // she meant, not for each date a year on its way passes ("202" of 2024).
+    if (const ChildPicker* p = PickerOf(w.EditorCode);
+        p && p->date == i && w.DateValue(i).isValid()) {
+        App().DocumentDate = w.DateValue(i);
+        dateCnh(w);
+    }
 }
 
 void RecordEditorBehaviour::Ch1_Click(frmSD1& w, int i) {
@@ -591,7 +598,8 @@ void RecordEditorBehaviour::RefillChildrenOfGroup(frmSD1& w) {
     auto& app = App();
     app.SecondRecordId = w.ChosenKey(p->group);
     NormaliseDocumentDate();
-    Refill(w, p->child, ChildrenOfGroupAtDate(*app.AppDb, app.SecondRecordId, app.DocumentDate));
+    Refill(w, p->child, ChildrenAtDate(*app.AppDb, app.SecondRecordId, app.DocumentDate));
+    w.ChildHeld.reset();
     emptyShown();
 }
 
@@ -600,25 +608,26 @@ void RecordEditorBehaviour::dateCnh(frmSD1& w) {
     auto& app = App();
     if (!p || !app.AppDb || !w.Cm1[size_t(p->child)]) return;
     QComboBox& list = *w.Cm1[size_t(p->child)];
-    const auto kept = ChosenKeyOf(w, p->child);
-    const QString keptText = list.currentText();
+    // The child held, by his key: the one chosen, or the one a date before took off the list.
+    std::optional<qint32> held = ChosenKeyOf(w, p->child);
+    if (!held) held = w.ChildHeld;
+    w.ChildHeld.reset();
     NormaliseDocumentDate();
-    Refill(w, p->child, ChildrenOfGroupAtDate(*app.AppDb, app.SecondRecordId, app.DocumentDate));
-    if (!kept) return;
-    if (w.IsLoading) {
-        // The opened record keeps its child, also one released since.
-        if (!w.ChooseByKey(p->child, *kept)) {
-            list.addItem(keptText, *kept);
-            TellEntriesApart(list, list_kind::ChildrenOfGroupAtDate);
-            w.ChooseByKey(p->child, *kept);
-        }
+    Refill(w, p->child, ChildrenAtDate(*app.AppDb, app.SecondRecordId, app.DocumentDate));
+    if (!held) return;
+    // The opened record keeps its child, also one moved, released or not yet arrived on the
+    // day: nothing she did not change changes.
+    if (w.IsLoading || held == w.StoredChoice(p->child)) {
+        w.ChooseStoredKey(p->child, *held);
         return;
     }
-    const int item = list.findData(*kept, kItemDataRole);
-    if (item >= 0)
+    // Her child stays while he is on the group's roll that day.
+    if (const int item = list.findData(*held, kItemDataRole); item >= 0) {
         list.setCurrentIndex(item);
-    else if (p->shows >= 0)
-        SetText(w, p->shows, QString());  // no child chosen, no birth date or age shown
+        return;
+    }
+    w.ChildHeld = held;
+    if (p->shows >= 0) SetText(w, p->shows, QString());  // no child chosen, no birth date or age
 }
 
 void RecordEditorBehaviour::ShowChildBirthDate(frmSD1& w, int child, int target) {

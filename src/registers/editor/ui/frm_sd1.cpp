@@ -120,6 +120,7 @@ bool EditorEvents::Text1_LostFocus(frmSD1&, int) {
     return true;
 }
 void EditorEvents::dateCnh(frmSD1&) {}
+void EditorEvents::DateEntered(frmSD1&, int) {}
 void EditorEvents::ToggleDismissalDate(frmSD1&) {}
 void EditorEvents::ToggleStaffExamFields(frmSD1&) {}
 void EditorEvents::ToggleInspectionFields(frmSD1&) {}
@@ -524,6 +525,9 @@ void frmSD1::BuildDate(int i, const FieldCell& cell) {
     }
     if (!KeepsOpenersDate(EditorCode) && box->value().isValid()) app.DocumentDate = box->value();
     factory_.ReportChanges(i);
+    connect(box, &DateField::dateEntered, this, [this, i] {
+        if (!IsLoading) Events().DateEntered(*this, i);
+    });
 }
 
 void frmSD1::BuildTime(int i, const FieldCell& cell) {
@@ -1017,6 +1021,11 @@ bool frmSD1::ShowsOpenedChoice(int i) const {
     const std::optional<qint32> now =
         Cm1[size_t(i)]->currentIndex() >= 0 ? std::optional<qint32>(ChosenKey(i)) : std::nullopt;
     return now == openedChoices_[size_t(i)];
+}
+
+std::optional<qint32> frmSD1::StoredChoice(int i) const {
+    if (!hasRow_ || i < 0 || i >= int(openedChoices_.size())) return std::nullopt;
+    return openedChoices_[size_t(i)];
 }
 
 bool frmSD1::ChooseByKey(int i, qint32 key) {
