@@ -341,18 +341,19 @@ void RecordEditorBehaviour::FieldChanged(frmSD1& w, int i) {
             w.UseBy.hers.reset();
         }
     }
-    if (const VaccineScreen* v = VaccineScreenOf(code); v && v->date == i)
-        RefillVaccineBatches(w, v->vaccine);
 }
 
 void RecordEditorBehaviour::DateEntered(frmSD1& w, int i) {
-    // The children offered belong to the register's date: the list is made again for the date
-    // she meant, not for each date a year on its way passes ("202" of 2024).
+    // The lists of the record's day, the children on the group's roll and the batches in stock,
+    // are made again for the date she meant, not for each date a year on its way passes ("202"
+    // of 2024).
     if (const ChildPicker* p = PickerOf(w.EditorCode);
         p && p->date == i && w.DateValue(i).isValid()) {
         App().DocumentDate = w.DateValue(i);
         dateCnh(w);
     }
+    if (const VaccineScreen* v = VaccineScreenOf(w.EditorCode); v && v->date == i)
+        RefillVaccineBatches(w, v->vaccine);
 }
 
 void RecordEditorBehaviour::Ch1_Click(frmSD1& w, int i) {
@@ -653,8 +654,8 @@ void RecordEditorBehaviour::RefillVaccineBatches(frmSD1& w, int vaccineField) {
     if (!w.Cm1[size_t(v->batch)]) return;
     NormaliseDocumentDate();
     const auto vaccine = ChosenKeyOf(w, vaccineField);
-    // Her batch stays chosen while the date changes and it is in stock at the new date, also
-    // through the dates a date passes while she types it; another vaccine has other batches.
+    // Her batch stays chosen while the date changes and it is in stock at the new date, and comes
+    // back with a date she corrects; another vaccine has other batches.
     std::optional<qint32> held = ChosenKeyOf(w, v->batch);
     if (!held && vaccine == w.BatchHeld.vaccine) held = w.BatchHeld.batch;
     Refill(
