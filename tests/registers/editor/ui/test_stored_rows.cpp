@@ -343,6 +343,7 @@ class TestStoredRows : public QObject {
                     .arg(post)),
             1);
         App().AppDb->Execute(QStringLiteral("DELETE * FROM personal WHERE pname = 'Волков Егор'"));
+    }
 
     // A stored record passed through field by field, with Tab and clicks and its dates retyped
     // as they stand, shows and stores every value as it was: what the editor would propose
