@@ -117,7 +117,13 @@ std::unique_ptr<frmSD1> Open(RegisterCode code, qint32 id, bool copy = false) {
     app.CopyMode = copy;
     app.SecondRecordId = 0;
     app.SecondFilterId = 0;
-    app.ParentRecordId = code == RegStaffVaccinations ? 901 : code == RegReceipts ? 930 : 0;
+    app.ParentRecordId = code == RegReceipts ? 930 : 0;
+    // A staff member's vaccination opens from the list of hers: she is the parent.
+    if (code == RegStaffVaccinations) {
+        const kv::dao::Recordset rs = app.AppDb->OpenRecordset(
+            QStringLiteral("select IDP from J_PRIVIV_PERS where IDJPRP=?"), {id});
+        app.ParentRecordId = rs.Eof() ? 901 : rs.Value(0).toInt();
+    }
     auto window = std::make_unique<frmSD1>();
     if (!window->Form_Load()) return nullptr;
     return window;
@@ -342,7 +348,8 @@ class TestStoredRows : public QObject {
                 QStringLiteral("select * from personal where pname = 'Волков Егор' and IDW = %1")
                     .arg(post)),
             1);
-        App().AppDb->Execute(QStringLiteral("DELETE * FROM personal WHERE pname = 'Волков Егор'"));
+        App().AppDb->Execute(
+            QStringLiteral("DELETE * FROM personal WHERE pname = 'Волков Егор' AND status = 0"));
     }
 
     // A stored record passed through field by field, with Tab and clicks and its dates retyped
