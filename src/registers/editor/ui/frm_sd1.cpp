@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "core/app_state.h"
+#include "core/child_history.h"
 #include "core/placement.h"
 #include "core/setting_keys.h"
 #include "core/ui/combo_typeahead.h"
@@ -664,10 +665,11 @@ void frmSD1::LoadStoredChoice(int i) {
         case RegVaccinationRegister:
         case RegReactionRegister:
             if (i == 1 && db) {
-                const QVariant group =
-                    FirstValue(*db, QStringLiteral("select IDG from child where IDCH=?;"),
-                               QStringLiteral("IDG"), {StoredKey(Stored(2))});
-                if (ChooseByKey(i, StoredKey(group))) app.SecondRecordId = ChosenKey(i);
+                // The child's group on the record's day, as his history gives it: the children
+                // of that group on that day hold him.
+                const qint32 group = kv::core::ChildGroupOn(
+                    *db, StoredKey(Stored(2)), kv::core::WorkingDate(app.DocumentDate));
+                if (ChooseByKey(i, group)) app.SecondRecordId = ChosenKey(i);
                 return;
             }
             if (EditorCode == RegReactionRegister && i == 4 && StoredKey(stored) > 0 && db) {
