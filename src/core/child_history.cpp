@@ -194,6 +194,17 @@ QHash<qint32, ChildStayDays> ReadChildStays(Database& db) {
     return stays;
 }
 
+QHash<qint32, qint32> GroupsOnDay(Database& db, const QDate& day) {
+    const GroupStarts starts = ReadGroupStarts(db);
+    const QHash<qint32, ChildStayDays> stays = ReadChildStays(db);
+    QHash<qint32, qint32> groups;
+    for (auto it = stays.cbegin(); it != stays.cend(); ++it)
+        // A stored group below 1 is none.
+        if (const qint32 group = StayGroupOn(*it, starts, day); group > 0)
+            groups.insert(it.key(), group);
+    return groups;
+}
+
 MoveDays MoveDaysOf(const ChildHistory& history, const QDate& openedArrival, const QDate& arrival,
                     const std::optional<QDate>& leaving) {
     MoveDays days{arrival, leaving.value_or(QDate()), {}};

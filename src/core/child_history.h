@@ -107,6 +107,9 @@ std::vector<StaySpan> StaySpans(const ChildStayDays& child, const GroupStarts& s
                                 const QDate& from, const QDate& to);
 // Every child's stay, by child, with his history: two queries.
 QHash<qint32, ChildStayDays> ReadChildStays(kv::dao::Database& db);
+// The group each child is in on `day` (StayGroupOn), of the children in a group that day: whom
+// the children's lists of the records offer for that day.
+QHash<qint32, qint32> GroupsOnDay(kv::dao::Database& db, const QDate& day);
 
 // A group's first day, its first history row's (the month windows list the group from it on),
 // and its name. A child's history may put him in the group only from that day: his marks of the

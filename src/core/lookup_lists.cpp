@@ -126,13 +126,8 @@ const LookupKindRow kLookupKinds[] = {
     {18, "select * from zavod order by zname;", nullptr, "IDZ", "zshname"},
     {19, nullptr, nullptr, "id", "tname"},
     {20, "SELECT * From supplier ORDER BY sname;", nullptr, "IDS", "sname"},
-    {21, nullptr,
-     [](const SqlKeys&, const LookupInputs& in) -> QString {
-         return ChildrenAtDateSql(
-             in.registerCode == RegIllnessRegister || in.registerCode == RegAttendance,
-             in.secondRecordId, in.documentDate);
-     },
-     "IDCH", "fio"},
+    // Read by ChildrenAtDate: who is on the roll is not a question for SQL alone.
+    {21, nullptr, nullptr, "IDCH", "fio"},
     {22, nullptr,
      [](const SqlKeys& k, const LookupInputs&) -> QString {
          return QStringLiteral("select idm,seria,id from ost1 where ost>0 and idm = ") +
@@ -408,14 +403,21 @@ void TellItemsApart(kv::dao::Database& db, int kind, QList<LookupItem>& items) {
         items[i].text = rows[std::size_t(i)].first;
 }
 
-QString ChildrenAtDateSql(bool everyGroup, qint32 group, const QDate& date) {
-    // Not gone before that day: his day of leaving is his last, as every count of a child's days
-    // takes it. His arrival is not looked at: the list is made again at each key of a date she
-    // types, and a year on its way ("202" of 2024) would drop the child she has chosen.
-    return QStringLiteral("select fam & \" \" & name_sh as fio,IDCH,status from child where ") +
-           (everyGroup ? QStringLiteral("IDG<>-1") : QStringLiteral("IDG=") + Num(group)) +
-           QStringLiteral(" and ") + StillThereOnSql({}, kv::dao::JetDate(date)) +
-           QStringLiteral("  order by fam & \" \" & name_sh;");
+QList<LookupItem> ChildrenAtDate(kv::dao::Database& db, std::optional<qint32> group,
+                                 const QDate& date) {
+    const QHash<qint32, qint32> groups = GroupsOnDay(db, WorkingDate(date));
+    QList<LookupItem> items;
+    kv::dao::Recordset rs = db.OpenRecordset(
+        QStringLiteral("select fam & \" \" & name_sh as fio,IDCH from child order by fam & \" \" & "
+                       "name_sh;"));
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const qint32 key = KeyValue(rs.Value(1));
+        const qint32 at = groups.value(key);
+        if (at == 0 || (group && at != *group)) continue;
+        items.append({key, kv::convert::ToText(rs.Value(0))});
+    }
+    TellItemsApart(db, list_kind::ChildrenOfGroupAtDate, items);
+    return items;
 }
 
 QDate WorkingDate(const QDate& date) {
@@ -565,6 +567,16 @@ QList<LookupItem> LookupItems(kv::dao::Database* db, int kind, const LookupInput
 
         if (kind == list_kind::DispensaryYears || kind == list_kind::DispensaryYearsShifted) {
             AddYearItems(items, kind, *db);
+            return;
+        }
+
+        if (kind == list_kind::ChildrenOfGroupAtDate) {
+            // The illness register and the attendance take a child of any group.
+            const bool everyGroup =
+                inputs.registerCode == RegIllnessRegister || inputs.registerCode == RegAttendance;
+            items = ChildrenAtDate(
+                *db, everyGroup ? std::nullopt : std::optional<qint32>(inputs.secondRecordId),
+                inputs.documentDate);
             return;
         }
 

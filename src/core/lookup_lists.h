@@ -114,10 +114,12 @@ QDate WorkingDate(const QDate& date);
 // Whether the list of `kind` is read through its SQL text (not a fixed list, not a year list).
 bool IsSqlList(int kind);
 
-// The SQL of the children's list (kind 21): the children of `group` (of every group with
-// `everyGroup`) who are not released, or released after `date` or without a release date, by
-// surname and first name. Columns fio, IDCH, status.
-QString ChildrenAtDateSql(bool everyGroup, qint32 group, const QDate& date);
+// The children's list (kind 21): the children in `group` on `date` (in any group, without
+// `group`) as the month grid shows them (GroupsOnDay of core/child_history: the group his
+// history gives for that day, from his arrival to his leaving day, not before the group's first
+// month), by surname and first name; namesakes told apart. An unset date counts as today.
+QList<LookupItem> ChildrenAtDate(kv::dao::Database& db, std::optional<qint32> group,
+                                 const QDate& date);
 
 // What the stock-balance stored queries are built for. Every reader of stock balances builds
 // them through BuildStockBalanceQueries so the texts stay the same; the readers differ only in

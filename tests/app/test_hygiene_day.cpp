@@ -538,6 +538,119 @@ class TestHygieneDay : public QObject {
         CloseAll();
     }
 
+    // The children's list of a record belongs to the day she types, on the Russian layout key by
+    // key: it is made again once the date is whole, never for a year on its way, and holds her
+    // child while he is on the group's roll that day, in the group his history gives ("Петров"
+    // comes into "Солнышко" on 20.03.2024). A date before his arrival takes him off the list; the
+    // year corrected brings him back. A stored record keeps its child at any day she types.
+    void childListFollowsTheTypedDate() {
+        const char* const moved[] = {
+            "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (2, 2, \"Ромашка\", 1)",
+            "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 2, #01/01/2020#)",
+            ("INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, date_arrival, status) "
+             "VALUES (2, \"Петров\", \"Коля\", #05/15/2021#, 1, #09/01/2023#, 0)"),
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (2, 0, 2, #09/01/2023#)",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (2, 2, 1, #03/20/2024#)",
+        };
+        kv::test::ExecuteAll(*App().AppDb, moved);
+        kv::messages::ScriptedAnswerer answers;
+        auto* list = OpenByMenu<frmSprav>("mnuSanacia");
+        QVERIFY(list);
+        list->FinishFill();
+        list->DTPicker2()->setDate(QDate(2023, 1, 1));
+        list->DTPicker3()->setDate(QDate(2024, 12, 31));
+        list->FinishFill();
+
+        // After each key: the date's text, the child chosen (0: none) and the children offered.
+        QStringList trace;
+        const auto typeKeys = [&](frmSD1& e, const QString& keys) {
+            const int date = e.FieldIndexByCaption(QStringLiteral("Дата"));
+            QComboBox* children =
+                e.Cm1[size_t(e.FieldIndexByCaption(QStringLiteral("Фамилия и имя")))];
+            QApplication::setActiveWindow(&e);
+            e.Ok->setFocus(Qt::TabFocusReason);
+            e.DT1[size_t(date)]->setFocus(Qt::TabFocusReason);
+            for (const QChar key : keys) {
+                kv::test::TypeAsKeyboard(e.DT1[size_t(date)], QString(key),
+                                         kv::test::KeyboardLayout::Ru);
+                QStringList offered;
+                for (int i = 0; i < children->count(); ++i)
+                    offered << children->itemData(i).toString();
+                trace << QStringLiteral("%1|%2|%3")
+                             .arg(e.DT1[size_t(date)]->text())
+                             .arg(children->currentIndex() >= 0 ? children->currentData().toInt()
+                                                                : 0)
+                             .arg(offered.join(u','));
+            }
+        };
+        const auto edit = [&](const char* command, const std::function<void(frmSD1&)>& work) {
+            answers.onDialog([&](QDialog& d) {
+                auto* e = qobject_cast<frmSD1*>(&d);
+                if (!e) return int(QDialog::Rejected);
+                work(*e);
+                QStringList problems;
+                ConfirmOrGiveUp(*e, problems);
+                trace << problems;
+                return int(QDialog::Accepted);
+            });
+            kv::core::ToolbarButton(list->Toolbar1(), QString::fromLatin1(command))->trigger();
+            Settle();
+            list->FinishFill();
+        };
+
+        edit("keyAdd", [&](frmSD1& e) {
+            Enter(e, QStringLiteral("Дата"), QDate(2024, 3, 4));
+            Enter(e, QStringLiteral("Группа"), 1);
+            Enter(e, QStringLiteral("Фамилия и имя"), 1);
+            Enter(e, QStringLiteral("Раствор"), 901);
+            Enter(e, QStringLiteral("Доза"), QStringLiteral("2"));
+            typeKeys(e, QStringLiteral("25,03,2024"));
+            typeKeys(e, QStringLiteral("01,08,2023\b4"));
+        });
+        QCOMPARE(trace, (QStringList{
+                            "2|1|1",
+                            "25.|1|1",
+                            "25.|1|1",
+                            "25.0|1|1",
+                            "25.03.|1|1",
+                            "25.03.|1|1",
+                            "25.03.2|1|1",
+                            "25.03.20|1|1",
+                            "25.03.202|1|1",
+                            "25.03.2024|1|1,2",  // "Петров" in "Солнышко" from 20.03
+                            "0|1|1,2",
+                            "01.|1|1,2",
+                            "01.|1|1,2",
+                            "01.0|1|1,2",
+                            "01.08.|1|1,2",
+                            "01.08.|1|1,2",
+                            "01.08.2|1|1,2",
+                            "01.08.20|1|1,2",
+                            "01.08.202|1|1,2",
+                            "01.08.2023|0|",  // before both arrived
+                            "01.08.202|0|",
+                            "01.08.2024|1|1,2",
+                        }));
+        const QString row = QStringLiteral("SELECT jdate, IDCH FROM J_SAN WHERE IDJSAN = ?");
+        const qint32 id = Value(QStringLiteral("SELECT max(IDJSAN) FROM J_SAN")).toInt();
+        QCOMPARE(Rows(row, {id}), QStringList{QStringLiteral("2024-08-01|1")});
+
+        // The stored record's child stays on a day off his roll: the list offers no one, and
+        // him beside it.
+        trace.clear();
+        QVERIFY(list->SelectRowByKey(kv::registers::ListPart::Upper, id));
+        edit("keyEdit", [&](frmSD1& e) { typeKeys(e, QStringLiteral("01,08,2023")); });
+        QCOMPARE(trace.value(9), QStringLiteral("01.08.2023|1|1"));
+        QCOMPARE(trace.size(), 10);
+        QCOMPARE(Rows(row, {id}), QStringList{QStringLiteral("2023-08-01|1")});
+        for (const char* sql :
+             {"DELETE * FROM J_SAN", "DELETE * FROM J_GCHILD WHERE IDCH = 2",
+              "DELETE * FROM child WHERE IDCH = 2", "DELETE * FROM J_TGROUP WHERE IDG = 2",
+              "DELETE * FROM groupp WHERE IDG = 2"})
+            App().AppDb->Execute(QString::fromUtf8(sql));
+        CloseAll();
+    }
+
     // A staff member's vaccination planned from the lower list of the medical examinations:
     // stored for the staff member of the selected examination, shown below it, then deleted.
     void staffVaccinations() {

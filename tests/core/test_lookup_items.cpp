@@ -142,17 +142,30 @@ class TestLookupItems : public QObject {
     // application state; an unset date counts as today and is not written back.
     void inputsAreExplicit() {
         App().Reset();
-        const auto childrenSql = [](const LookupInputs& in) {
-            return LookupSql(list_kind::ChildrenOfGroupAtDate, 0, 0, 0, 0, in).toString();
+        auto db = kv::dao::Database::Create(env_.path(QStringLiteral("inputs.mdb")));
+        const char* const fixture[] = {
+            "CREATE TABLE child ([IDCH] COUNTER, [fam] STRING(30), [name_sh] STRING(30), [IDG] "
+            "LONG, [date_arrival] DATETIME, [status] BIT, [date_direction] DATETIME)",
+            "CREATE TABLE j_gchild ([IDJGC] COUNTER, [IDCH] LONG, [IDG1] LONG, [IDG2] LONG, "
+            "[jgcdate] DATETIME)",
+            "CREATE TABLE j_tgroup ([IDJTGR] COUNTER, [IDG] LONG, [jtgdate] DATETIME)",
+            "INSERT INTO child (fam, name_sh, IDG, date_arrival, status) VALUES (\"Орлова\", "
+            "\"Вера\", 7, #03/01/2024#, 0)",
+            "INSERT INTO child (fam, name_sh, IDG, status) VALUES (\"Лисин\", \"Ян\", 8, 0)",
         };
-        const QString group = childrenSql({QDate(2024, 3, 10), 0, 7});
-        QVERIFY2(group.contains(QStringLiteral("IDG=7 ")), qPrintable(group));
-        QVERIFY(group.contains(QStringLiteral("date_direction>=#03/10/2024#")));
-        QVERIFY(childrenSql({QDate(2024, 3, 10), RegAttendance, 7})
-                    .contains(QStringLiteral("IDG<>-1")));
-        const QString today = kv::dao::JetDate(QDate::currentDate());
-        QVERIFY(childrenSql({QDate(1899, 12, 30), 0, 7})
-                    .contains(QStringLiteral("date_direction>=") + today));
+        kv::test::ExecuteAll(*db, fixture);
+        const auto children = [&](const LookupInputs& in) {
+            QStringList names;
+            for (const LookupItem& item :
+                 LookupItems(db.get(), list_kind::ChildrenOfGroupAtDate, in))
+                names << item.text;
+            return names.join(u'|');
+        };
+        QCOMPARE(children({QDate(2024, 3, 10), 0, 7}), QStringLiteral("Орлова Вера"));
+        QCOMPARE(children({QDate(2024, 2, 29), 0, 7}), QString());
+        QCOMPARE(children({QDate(2024, 3, 10), RegAttendance, 7}),
+                 QStringLiteral("Лисин Ян|Орлова Вера"));
+        QCOMPARE(children({QDate(1899, 12, 30), 0, 7}), QStringLiteral("Орлова Вера"));
         QVERIFY(App().DocumentDate.isNull());
     }
 };

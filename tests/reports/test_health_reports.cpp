@@ -282,30 +282,29 @@ class TestHealthReports : public QObject {
     // (staying), "Борисов" without an arrival date (as the import makes him), "Волков" on his
     // leaving day 10.03.2026 and not after it, "Гусев" in "Лучики", a group whose "Существует с"
     // (01.04.2026) came after his history row without marks: in no window before April, so in
-    // no count. The grid's rows of the day's group, the immunity report and the plan report
-    // name the same children; the analysis roll of the month counts the grid's rows of that
-    // month. The children's list of the records at that day follows the same leaving day, and
-    // bounds nothing else: it still offers "Гусев" in March.
+    // no count; "Дёмин", now in "Лучики", moved there from "Радуга" on 01.04.2026; "Ершов" from
+    // his arrival on 15.03.2026. The grid's rows of the day's group, the immunity report, the
+    // plan report and the children's list of the records at that day name the same children;
+    // the analysis roll of the month counts the grid's rows of that month.
     void everyReaderCountsTheGridsChildren_data() {
         QTest::addColumn<QDate>("day");
         QTest::addColumn<int>("group");
         QTest::addColumn<QString>("children");
         QTest::addColumn<int>("roll");
-        QTest::addColumn<QString>("offered");
-        QTest::newRow("Радуга, 10.03")
-            << QDate(2026, 3, 10) << 80 << "800,801,802" << 3 << "800,801,802";
+        QTest::newRow("Радуга, 10.03") << QDate(2026, 3, 10) << 80 << "800,801,802,804" << 5;
         QTest::newRow("Радуга, after a leaving day")
-            << QDate(2026, 3, 11) << 80 << "800,801" << 3 << "800,801";
-        QTest::newRow("Радуга, April") << QDate(2026, 4, 1) << 80 << "800,801" << 2 << "800,801";
-        QTest::newRow("Лучики, before its start") << QDate(2026, 3, 10) << 81 << "" << 0 << "803";
-        QTest::newRow("Лучики, its first month") << QDate(2026, 4, 1) << 81 << "803" << 1 << "803";
+            << QDate(2026, 3, 11) << 80 << "800,801,804" << 5;
+        QTest::newRow("Радуга, on an arrival day")
+            << QDate(2026, 3, 15) << 80 << "800,801,804,805" << 5;
+        QTest::newRow("Радуга, April") << QDate(2026, 4, 1) << 80 << "800,801,805" << 3;
+        QTest::newRow("Лучики, before its start") << QDate(2026, 3, 10) << 81 << "" << 0;
+        QTest::newRow("Лучики, its first month") << QDate(2026, 4, 1) << 81 << "803,804" << 2;
     }
     void everyReaderCountsTheGridsChildren() {
         QFETCH(QDate, day);
         QFETCH(int, group);
         QFETCH(QString, children);
         QFETCH(int, roll);
-        QFETCH(QString, offered);
         const char* const fixture[] = {
             "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (80, 8, \"Радуга\", 1)",
             "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (81, 9, \"Лучики\", 1)",
@@ -324,9 +323,16 @@ class TestHealthReports : public QObject {
             "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2) VALUES (801, 0, 80)",
             "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (802, 0, 80, #09/01/2025#)",
             "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (803, 0, 81, #09/01/2025#)",
+            "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, date_arrival, status) "
+            "VALUES (804, \"Дёмин\", \"Саша\", #06/01/2022#, 81, #09/01/2025#, 0)",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (804, 0, 80, #09/01/2025#)",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (804, 80, 81, #04/01/2026#)",
+            "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, date_arrival, status) "
+            "VALUES (805, \"Ершов\", \"Петя\", #07/01/2022#, 80, #03/15/2026#, 0)",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (805, 0, 80, #03/15/2026#)",
         };
         kv::test::ExecuteAll(db(), fixture);
-        for (int child = 800; child <= 803; ++child)
+        for (int child = 800; child <= 805; ++child)
             db().Execute(QStringLiteral("INSERT INTO j_priviv (IDCH, IDPR, jpdate1, DONE) VALUES "
                                         "(?, 8, ?, 0)"),
                          {child, day});
@@ -350,10 +356,9 @@ class TestHealthReports : public QObject {
         }
         onDay.sort();
         QStringList lookup;
-        for (kv::dao::Recordset rs =
-                 db().OpenRecordset(kv::core::ChildrenAtDateSql(false, group, day));
-             !rs.Eof(); rs.MoveNext())
-            lookup << QString::number(rs.Int(rs.FieldIndex(QStringLiteral("IDCH"))));
+        for (const kv::core::LookupItem& item : kv::core::LookupItems(
+                 &db(), kv::core::list_kind::ChildrenOfGroupAtDate, {day, 0, group}))
+            lookup << QString::number(item.key);
         lookup.sort();
         const Report immunity = kv::reports::ImmunityLayerReport(db(), day, group);
         const Report plan = kv::reports::VaccinationPlanReport(db(), day, day, group);
@@ -370,7 +375,7 @@ class TestHealthReports : public QObject {
             db().Execute(QString::fromUtf8(sql));
         const QStringList expected = children.isEmpty() ? QStringList() : children.split(u',');
         QCOMPARE(onDay, expected);
-        QCOMPARE(lookup.join(u','), offered);
+        QCOMPARE(lookup, expected);
         QCOMPARE(immunity.totals.value(1).toInt(), int(expected.size()));
         QCOMPARE(int(plan.rows.size()), int(expected.size()));
         for (const QStringList& row : plan.rows)

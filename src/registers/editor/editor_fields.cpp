@@ -46,13 +46,6 @@ bool StockKeeping(Database& db) {
     return on;
 }
 
-QList<LookupItem> ChildrenOfGroupAtDate(Database& db, qint32 group, const QDate& date) {
-    QList<LookupItem> items = ReadItems(db, ChildrenAtDateSql(false, group, date),
-                                        QStringLiteral("IDCH"), QStringLiteral("fio"));
-    TellItemsApart(db, list_kind::ChildrenOfGroupAtDate, items);
-    return items;
-}
-
 QString ChildBirthDateText(Database& db, qint32 child) {
     return kv::convert::FormatDate(StoredDate(
         FirstValue(db, QStringLiteral("select IDCH,date_ofbirth from child where IDCH=?;"),

@@ -26,11 +26,6 @@ namespace kv::registers::editor {
 // INF.VestSkl as it stands now; Null and a failed read count as off.
 bool StockKeeping(kv::dao::Database& db);
 
-// The children of `group` still in the kindergarten at `date` (not released, or released after
-// it, or without a release date), by surname and first name; key IDCH.
-QList<kv::core::LookupItem> ChildrenOfGroupAtDate(kv::dao::Database& db, qint32 group,
-                                                  const QDate& date);
-
 // The child's birth date as text; "" without one.
 QString ChildBirthDateText(kv::dao::Database& db, qint32 child);
 // The child's age at `at` in whole years and months ("3 года 6 мес."); "" without a birth date.

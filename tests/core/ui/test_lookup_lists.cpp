@@ -21,6 +21,10 @@ const char* const kFixture[] = {
     "CREATE TABLE child ([IDCH] COUNTER, [fam] STRING(255), [name_sh] STRING(255), [otch] "
     "STRING(255), [date_ofbirth] DATETIME, [IDG] INTEGER, [date_arrival] DATETIME, [status] BIT, "
     "[date_direction] DATETIME)",
+    "CREATE TABLE j_gchild ([IDJGC] COUNTER, [IDCH] INTEGER, [IDG1] INTEGER, [IDG2] INTEGER, "
+    "[jgcdate] DATETIME)",
+    "CREATE TABLE j_tgroup ([IDJTGR] COUNTER, [IDTG1] INTEGER, [IDTG2] INTEGER, [IDG] INTEGER, "
+    "[jtgdate] DATETIME)",
     "CREATE TABLE J_DISP ([IDJD] COUNTER, [IDCH] INTEGER, [IDI] INTEGER, [DateBeg] DATETIME, "
     "[DateEnd] DATETIME)",
     "CREATE TABLE clinic ([IDC] COUNTER, [cname] STRING(255), [chname] STRING(255), [address] "
@@ -281,21 +285,48 @@ class TestLookupLists : public QObject {
         QTest::addColumn<int>("registerCode");
         QTest::addColumn<QString>("items");
         QTest::newRow("group 1 on 10.03.2024")
-            << 0 << "Аксёнова Анна=4;Волков Пётр=3;Григорьев Глеб=5;Яковлев Иван=1";
+            << 0
+            << "Аксёнова Анна=4;Волков Пётр=3;Григорьев Глеб=5;Жуков Лев=8;Зайцева Ира=9;Яковлев "
+               "Иван=1";
         QTest::newRow("attendance: every group")
             << int(RegAttendance)
-            << "Аксёнова Анна=4;Волков Пётр=3;Григорьев Глеб=5;Дёмина Вера=6;Яковлев Иван=1";
+            << "Аксёнова Анна=4;Волков Пётр=3;Григорьев Глеб=5;Дёмина Вера=6;Жуков Лев=8;Зайцева "
+               "Ира=9;Яковлев Иван=1";
     }
 
-    // A child who left counts up to his leaving day, his last, as the month grid shows him; one
-    // without a date of leaving still counts.
+    // The children on the roll of the day as the month grid shows them: a child who left counts
+    // up to his leaving day, his last; one without a date of leaving still counts; one counts
+    // from his arrival, in the group his history gives for the day, and not in a group before
+    // its first month.
     void childrenOfGroupAtDate() {
         QFETCH(int, registerCode);
         QFETCH(QString, items);
         App().CurrentRegisterCode = RegisterCode(registerCode);
         App().SecondRecordId = 1;
+        const char* const moved[] = {
+            // Read by their history: one arriving after the day; one moved from group 1 to 2 after
+            // it, one from 2 to 1 before it; one in a group whose first day is in April.
+            "INSERT INTO child (IDCH, fam, name_sh, IDG, status, date_arrival) VALUES (7, "
+            "\"Ершов\", \"Ян\", 1, False, #03/15/2024#)",
+            "INSERT INTO child (IDCH, fam, name_sh, IDG, status) VALUES (8, \"Жуков\", \"Лев\", 2, "
+            "False)",
+            "INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (8, 0, 1, #09/01/2023#)",
+            "INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (8, 1, 2, #03/20/2024#)",
+            "INSERT INTO child (IDCH, fam, name_sh, IDG, status) VALUES (9, \"Зайцева\", \"Ира\", "
+            "1, False)",
+            "INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (9, 0, 2, #09/01/2023#)",
+            "INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (9, 2, 1, #03/01/2024#)",
+            "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (3, 3, \"Звёздочка\", 1)",
+            "INSERT INTO j_tgroup (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 3, #04/01/2024#)",
+            "INSERT INTO child (IDCH, fam, name_sh, IDG, status) VALUES (10, \"Ильин\", \"Илья\", "
+            "3, False)",
+            "INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (10, 0, 3, #09/01/2023#)",
+        };
+        App().AppDb->BeginTrans();
+        kv::test::ExecuteAll(*App().AppDb, moved);
         QComboBox combo;
         FillFixedList(combo, list_kind::ChildrenOfGroupAtDate);
+        App().AppDb->Rollback();
         QCOMPARE(itemsText(combo), items);
     }
 

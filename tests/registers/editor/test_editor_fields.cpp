@@ -39,21 +39,27 @@ class TestEditorFields : public QObject {
         App().Reset();
     }
 
-    // Listed under the group the child's record names now, whatever the history says, up to the
-    // day of release, his last (as the month grid shows him); a release without a date never
-    // ends the listing.
+    // Listed under the group his history gives for the day, from his arrival (always, without
+    // an arrival date) to the day of release, his last (as the month grid shows him); a release
+    // without a date never ends the listing.
     void childrenOfGroupAtDate_data() {
         QTest::addColumn<int>("group");
         QTest::addColumn<QDate>("date");
         QTest::addColumn<QString>("children");
-        const QString all = QStringLiteral("Белов Ян|Орлова Ева|Панов Лев|Яшин Ил");
-        QTest::newRow("before the release") << 1 << QDate(2024, 5, 30) << all;
-        QTest::newRow("on the release day") << 1 << QDate(2024, 5, 31) << all;
+        const QString staying = QStringLiteral("Орлова Ева|Панов Лев|Яшин Ил");
+        QTest::newRow("before the release") << 1 << QDate(2024, 5, 30) << staying;
+        QTest::newRow("on the release day") << 1 << QDate(2024, 5, 31) << staying;
         QTest::newRow("after the release day")
-            << 1 << QDate(2024, 6, 1) << QStringLiteral("Белов Ян|Панов Лев|Яшин Ил");
-        QTest::newRow("before arriving, after moving in") << 1 << QDate(2020, 1, 1) << all;
-        QTest::newRow("the group moved from") << 2 << QDate(2024, 1, 1) << QString();
-        QTest::newRow("the group moved to") << 3 << QDate(2024, 1, 1) << QStringLiteral("Зуев Ас");
+            << 1 << QDate(2024, 6, 1) << QStringLiteral("Панов Лев|Яшин Ил");
+        QTest::newRow("on the arrival day")
+            << 1 << QDate(2024, 9, 1) << QStringLiteral("Белов Ян|Панов Лев|Яшин Ил");
+        QTest::newRow("the group moved from, before the move")
+            << 2 << QDate(2024, 2, 29) << QStringLiteral("Зуев Ас");
+        QTest::newRow("the group moved from, on the move") << 2 << QDate(2024, 3, 1) << QString();
+        QTest::newRow("the group moved to, before the move")
+            << 3 << QDate(2024, 2, 29) << QString();
+        QTest::newRow("the group moved to, on the move")
+            << 3 << QDate(2024, 3, 1) << QStringLiteral("Зуев Ас");
     }
     void childrenOfGroupAtDate() {
         QFETCH(int, group);
@@ -78,7 +84,7 @@ class TestEditorFields : public QObject {
                  })
                 db().Execute(QString::fromUtf8(sql));
         }
-        QCOMPARE(Texts(ChildrenOfGroupAtDate(db(), group, date)).join(u'|'), children);
+        QCOMPARE(Texts(ChildrenAtDate(db(), group, date)).join(u'|'), children);
     }
 
     // A child's birth date and age; the age at a date after today is the age today.

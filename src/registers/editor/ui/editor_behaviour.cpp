@@ -322,12 +322,9 @@ void RecordEditorBehaviour::FieldChanged(frmSD1& w, int i) {
                 kv::convert::FormatDate(start) + u'|' + QString::number(w.ChosenKey(disease)));
         }
     }
+    // She chose another child, or emptied the box: no child is held for a later date.
+    if (const ChildPicker* p = PickerOf(code); p && p->child == i) w.ChildHeld.reset();
     if (f.kind != FieldKind::Date) return;
-    // The children offered belong to the register's date.
-    if (const ChildPicker* p = PickerOf(code); p && p->date == i && w.DateValue(i).isValid()) {
-        App().DocumentDate = w.DateValue(i);
-        dateCnh(w);
-    }
     // The control reading is proposed three days after the test; a stored or copied one, or one
     // she gave, stays.
     if (code == RegReactionRegister && i == 3 && w.DateValue(3).isValid())
@@ -344,7 +341,18 @@ void RecordEditorBehaviour::FieldChanged(frmSD1& w, int i) {
             w.UseBy.hers.reset();
         }
     }
-    if (const VaccineScreen* v = VaccineScreenOf(code); v && v->date == i)
+}
+
+void RecordEditorBehaviour::DateEntered(frmSD1& w, int i) {
+    // The lists of the record's day, the children on the group's roll and the batches in stock,
+    // are made again for the date she meant, not for each date a year on its way passes ("202"
+    // of 2024).
+    if (const ChildPicker* p = PickerOf(w.EditorCode);
+        p && p->date == i && w.DateValue(i).isValid()) {
+        App().DocumentDate = w.DateValue(i);
+        dateCnh(w);
+    }
+    if (const VaccineScreen* v = VaccineScreenOf(w.EditorCode); v && v->date == i)
         RefillVaccineBatches(w, v->vaccine);
 }
 
@@ -591,7 +599,8 @@ void RecordEditorBehaviour::RefillChildrenOfGroup(frmSD1& w) {
     auto& app = App();
     app.SecondRecordId = w.ChosenKey(p->group);
     NormaliseDocumentDate();
-    Refill(w, p->child, ChildrenOfGroupAtDate(*app.AppDb, app.SecondRecordId, app.DocumentDate));
+    Refill(w, p->child, ChildrenAtDate(*app.AppDb, app.SecondRecordId, app.DocumentDate));
+    w.ChildHeld.reset();
     emptyShown();
 }
 
@@ -600,25 +609,26 @@ void RecordEditorBehaviour::dateCnh(frmSD1& w) {
     auto& app = App();
     if (!p || !app.AppDb || !w.Cm1[size_t(p->child)]) return;
     QComboBox& list = *w.Cm1[size_t(p->child)];
-    const auto kept = ChosenKeyOf(w, p->child);
-    const QString keptText = list.currentText();
+    // The child held, by his key: the one chosen, or the one a date before took off the list.
+    std::optional<qint32> held = ChosenKeyOf(w, p->child);
+    if (!held) held = w.ChildHeld;
+    w.ChildHeld.reset();
     NormaliseDocumentDate();
-    Refill(w, p->child, ChildrenOfGroupAtDate(*app.AppDb, app.SecondRecordId, app.DocumentDate));
-    if (!kept) return;
-    if (w.IsLoading) {
-        // The opened record keeps its child, also one released since.
-        if (!w.ChooseByKey(p->child, *kept)) {
-            list.addItem(keptText, *kept);
-            TellEntriesApart(list, list_kind::ChildrenOfGroupAtDate);
-            w.ChooseByKey(p->child, *kept);
-        }
+    Refill(w, p->child, ChildrenAtDate(*app.AppDb, app.SecondRecordId, app.DocumentDate));
+    if (!held) return;
+    // The opened record keeps its child, also one moved, released or not yet arrived on the
+    // day: nothing she did not change changes.
+    if (w.IsLoading || held == w.StoredChoice(p->child)) {
+        w.ChooseStoredKey(p->child, *held);
         return;
     }
-    const int item = list.findData(*kept, kItemDataRole);
-    if (item >= 0)
+    // Her child stays while he is on the group's roll that day.
+    if (const int item = list.findData(*held, kItemDataRole); item >= 0) {
         list.setCurrentIndex(item);
-    else if (p->shows >= 0)
-        SetText(w, p->shows, QString());  // no child chosen, no birth date or age shown
+        return;
+    }
+    w.ChildHeld = held;
+    if (p->shows >= 0) SetText(w, p->shows, QString());  // no child chosen, no birth date or age
 }
 
 void RecordEditorBehaviour::ShowChildBirthDate(frmSD1& w, int child, int target) {
@@ -644,8 +654,8 @@ void RecordEditorBehaviour::RefillVaccineBatches(frmSD1& w, int vaccineField) {
     if (!w.Cm1[size_t(v->batch)]) return;
     NormaliseDocumentDate();
     const auto vaccine = ChosenKeyOf(w, vaccineField);
-    // Her batch stays chosen while the date changes and it is in stock at the new date, also
-    // through the dates a date passes while she types it; another vaccine has other batches.
+    // Her batch stays chosen while the date changes and it is in stock at the new date, and comes
+    // back with a date she corrects; another vaccine has other batches.
     std::optional<qint32> held = ChosenKeyOf(w, v->batch);
     if (!held && vaccine == w.BatchHeld.vaccine) held = w.BatchHeld.batch;
     Refill(

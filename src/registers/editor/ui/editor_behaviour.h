@@ -25,6 +25,7 @@ class RecordEditorBehaviour : public EditorEvents {
     void Cm1_KeyDown(frmSD1& window, int index, int key) override;
     bool Text1_LostFocus(frmSD1& window, int index) override;
     void dateCnh(frmSD1& window) override;
+    void DateEntered(frmSD1& window, int index) override;
     void ShowChildBirthDate(frmSD1& window, int childField, int targetField) override;
     void ShowChildAge(frmSD1& window, int childField, int targetField) override;
     void ShowBatchDetails(frmSD1& window, int batchField) override;

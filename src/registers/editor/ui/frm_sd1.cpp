@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "core/app_state.h"
+#include "core/child_history.h"
 #include "core/placement.h"
 #include "core/setting_keys.h"
 #include "core/ui/combo_typeahead.h"
@@ -120,6 +121,7 @@ bool EditorEvents::Text1_LostFocus(frmSD1&, int) {
     return true;
 }
 void EditorEvents::dateCnh(frmSD1&) {}
+void EditorEvents::DateEntered(frmSD1&, int) {}
 void EditorEvents::ToggleDismissalDate(frmSD1&) {}
 void EditorEvents::ToggleStaffExamFields(frmSD1&) {}
 void EditorEvents::ToggleInspectionFields(frmSD1&) {}
@@ -524,6 +526,9 @@ void frmSD1::BuildDate(int i, const FieldCell& cell) {
     }
     if (!KeepsOpenersDate(EditorCode) && box->value().isValid()) app.DocumentDate = box->value();
     factory_.ReportChanges(i);
+    connect(box, &DateField::dateEntered, this, [this, i] {
+        if (!IsLoading) Events().DateEntered(*this, i);
+    });
 }
 
 void frmSD1::BuildTime(int i, const FieldCell& cell) {
@@ -660,10 +665,11 @@ void frmSD1::LoadStoredChoice(int i) {
         case RegVaccinationRegister:
         case RegReactionRegister:
             if (i == 1 && db) {
-                const QVariant group =
-                    FirstValue(*db, QStringLiteral("select IDG from child where IDCH=?;"),
-                               QStringLiteral("IDG"), {StoredKey(Stored(2))});
-                if (ChooseByKey(i, StoredKey(group))) app.SecondRecordId = ChosenKey(i);
+                // The child's group on the record's day, as his history gives it: the children
+                // of that group on that day hold him.
+                const qint32 group = kv::core::ChildGroupOn(
+                    *db, StoredKey(Stored(2)), kv::core::WorkingDate(app.DocumentDate));
+                if (ChooseByKey(i, group)) app.SecondRecordId = ChosenKey(i);
                 return;
             }
             if (EditorCode == RegReactionRegister && i == 4 && StoredKey(stored) > 0 && db) {
@@ -1017,6 +1023,11 @@ bool frmSD1::ShowsOpenedChoice(int i) const {
     const std::optional<qint32> now =
         Cm1[size_t(i)]->currentIndex() >= 0 ? std::optional<qint32>(ChosenKey(i)) : std::nullopt;
     return now == openedChoices_[size_t(i)];
+}
+
+std::optional<qint32> frmSD1::StoredChoice(int i) const {
+    if (!hasRow_ || i < 0 || i >= int(openedChoices_.size())) return std::nullopt;
+    return openedChoices_[size_t(i)];
 }
 
 bool frmSD1::ChooseByKey(int i, qint32 key) {

@@ -57,6 +57,9 @@ class EditorEvents {
     virtual bool Text1_LostFocus(frmSD1& window, int index);
     // Refills the child list for the date shown, keeping the chosen child.
     virtual void dateCnh(frmSD1& window);
+    // A date field holds a whole date after the load (DateField::dateEntered): set by the
+    // program, picked, or typed to its end, never a date on its way.
+    virtual void DateEntered(frmSD1& window, int index);
     // The procedures the set-ups run.
     virtual void ToggleDismissalDate(frmSD1& window);
     virtual void ToggleStaffExamFields(frmSD1& window);
@@ -116,6 +119,9 @@ class frmSD1 : public QDialog, public FieldControls {
         std::optional<qint32> batch;
     };
     BatchHeldState BatchHeld;
+    // The child she chose whom a date change took off the list: chosen again when the date she
+    // gives puts him back on the group's roll.
+    std::optional<qint32> ChildHeld;
     // Each field's proposal: what the rules that fill one field from others last put there.
     std::vector<kv::core::Proposal> Proposals;
 
@@ -144,6 +150,11 @@ class frmSD1 : public QDialog, public FieldControls {
     bool ShowsOpenedChoice(int i) const;
     // Chooses the item with `key` in list i and keeps its index in Tag; false when none has it.
     bool ChooseByKey(int i, qint32 key);
+    // Chooses `key` in list `i`, adding the stored item when the list no longer offers it.
+    void ChooseStoredKey(int i, qint32 key);
+    // The key list i showed when the opening of a stored row (or a copy's source) ended; none
+    // for a new row or a list that showed none.
+    std::optional<qint32> StoredChoice(int i) const;
     // The date shown by date field i; null when empty or absent.
     QDate DateValue(int i) const;
     void SetDateValue(int i, const QDate& date);
@@ -188,8 +199,6 @@ class frmSD1 : public QDialog, public FieldControls {
     void FieldValueChanged(int i);
     void FillList(int i);
     void LoadStoredChoice(int i);
-    // Chooses `key` in list `i`, adding the stored item when the list no longer offers it.
-    void ChooseStoredKey(int i, qint32 key);
     QDate OpenedRowDate(int i, bool* setTag);
     void SetUpFirstStretch();
     void SetUpSecondStretch();

@@ -117,7 +117,13 @@ std::unique_ptr<frmSD1> Open(RegisterCode code, qint32 id, bool copy = false) {
     app.CopyMode = copy;
     app.SecondRecordId = 0;
     app.SecondFilterId = 0;
-    app.ParentRecordId = code == RegStaffVaccinations ? 901 : code == RegReceipts ? 930 : 0;
+    app.ParentRecordId = code == RegReceipts ? 930 : 0;
+    // A staff member's vaccination opens from the list of hers: she is the parent.
+    if (code == RegStaffVaccinations) {
+        const kv::dao::Recordset rs = app.AppDb->OpenRecordset(
+            QStringLiteral("select IDP from J_PRIVIV_PERS where IDJPRP=?"), {id});
+        app.ParentRecordId = rs.Eof() ? 901 : rs.Value(0).toInt();
+    }
     auto window = std::make_unique<frmSD1>();
     if (!window->Form_Load()) return nullptr;
     return window;
@@ -296,6 +302,49 @@ class TestStoredRows : public QObject {
         QCOMPARE(RowOf(table, key, 3), stored);
     }
 
+    // A stored reaction test of a child moved since into another group opens in the group of its
+    // day, as his history gives it, its child one of that group's children that day; a pass
+    // through every field stores the row as it was.
+    void movedChildsRowOpensInTheGroupOfItsDay() {
+        const char* const moved[] = {
+            "INSERT INTO groupp (IDG, num, gname) VALUES (902, 902, 'Ромашка')",
+            "INSERT INTO child (IDCH, fam, name_sh, IDG, status, date_ofbirth, date_arrival) "
+            "VALUES (904, 'Сидоров', 'Ян', 901, 0, '2019-07-01', '2020-09-01')",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (904, 0, 902, '2020-09-01')",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (904, 902, 901, '2024-06-01')",
+            "INSERT INTO child (IDCH, fam, name_sh, IDG, status, date_ofbirth) VALUES (905, "
+            "'Тимофеев', 'Лев', 902, 0, '2019-08-01')",
+            "INSERT INTO j_priviv_reaction (IDJPRR, IDCH, date_pri, doza, IDPR, IDM, kontrol, "
+            "ruka, id_storage) VALUES (5, 904, '2024-02-05', 0.1, 902, 902, '2024-02-08', 'л', "
+            "982)",
+        };
+        kv::test::ExecuteAll(*App().AppDb, moved);
+        const QStringList stored =
+            RowOf(QStringLiteral("j_priviv_reaction"), QStringLiteral("IDJPRR"), 5);
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(RegReactionRegister, 5);
+        QVERIFY(w);
+        QCOMPARE(w->ChosenKey(1), 902);
+        QStringList children;
+        for (int i = 0; i < w->Cm1[2]->count(); ++i)
+            children << w->Cm1[2]->itemText(i);
+        QCOMPARE(children, (QStringList{"Сидоров Ян", "Тимофеев Лев"}));
+        QCOMPARE(w->ChosenKey(2), 904);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        PassThrough(*w);
+        QTest::mouseClick(w->Ok, Qt::LeftButton);
+        QCOMPARE(answers.messages().size(), 0);
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(RowOf(QStringLiteral("j_priviv_reaction"), QStringLiteral("IDJPRR"), 5), stored);
+        for (const char* sql :
+             {"DELETE * FROM j_priviv_reaction WHERE IDJPRR = 5",
+              "DELETE * FROM J_GCHILD WHERE IDCH >= 904", "DELETE * FROM child WHERE IDCH >= 904",
+              "DELETE * FROM groupp WHERE IDG = 902"})
+            App().AppDb->Execute(QString::fromUtf8(sql));
+    }
+
     // A new staff member: a click into "Должность", which has the focus already, selects the
     // post she chose, and a letter that starts no post, then Tab, gives the post back; she is
     // stored with it. A letter that starts a post chooses that post.
@@ -342,7 +391,8 @@ class TestStoredRows : public QObject {
                 QStringLiteral("select * from personal where pname = 'Волков Егор' and IDW = %1")
                     .arg(post)),
             1);
-        App().AppDb->Execute(QStringLiteral("DELETE * FROM personal WHERE pname = 'Волков Егор'"));
+        App().AppDb->Execute(
+            QStringLiteral("DELETE * FROM personal WHERE pname = 'Волков Егор' AND status = 0"));
     }
 
     // A stored record passed through field by field, with Tab and clicks and its dates retyped
