@@ -85,7 +85,7 @@ const char* const kFixture[] = {
     "INSERT INTO j_priviv (IDJPR, jpdate1, jpdate2, IDPR, IDCH, IDM, DONE, P_DOZA, VAC, isPlan, "
     "id_storage) VALUES (3, '2024-01-10', '2024-01-10', 901, 902, 901, -1, 1, 0, 0, 983)",
     "INSERT INTO J_PRIVIV_PERS (IDJPRP, jpdate1, jpdate2, IDPR, IDP, IDM, DONE, P_DOZA, VAC, "
-    "isPlan, id_storage) VALUES (3, '2024-01-10', '2024-01-10', 901, 901, 901, -1, 1, 0, 0, 983)",
+    "isPlan, id_storage) VALUES (3, '2024-01-10', '2024-01-10', 901, 902, 901, -1, 1, 0, 0, 983)",
     // Values she gave where the editor would propose others: a control reading five days
     // after the test, an illness shorter than its disease's average, a day done after the day
     // planned, a dismissal date, use-by dates other than the medicines' shelf lives.
