@@ -243,7 +243,8 @@ ListQuery anthropometry(Database&, const ListFilter& f) {
     return {QStringLiteral(R"(select *,fam & " " & name_sh as fio )") + head, {f.from, f.to}};
 }
 
-// Observation and lice inspection: the attendance rows marked present from the arrival on.
+// Observation and lice inspection: the attendance rows marked present from the arrival on; a
+// child without an arrival date is on the roll from the first (the month grid shows him so).
 ListQuery attendance(const QString& columns, const ListFilter& f) {
     return {
         QStringLiteral(
@@ -251,7 +252,7 @@ ListQuery attendance(const QString& columns, const ListFilter& f) {
             columns +
             QStringLiteral(" from j_attend left join child on j_attend.idch =  child.idch where "
                            "jdate>=? and jdate<=? and child.idg = ? and j_attend.status = 1 and "
-                           "jdate>=child.date_arrival"),
+                           "(child.date_arrival is null or jdate>=child.date_arrival)"),
         {f.from, f.to, orNone(f.first, kNoRow)}};
 }
 

@@ -107,6 +107,9 @@ const char* const kFixture[] = {
     "VALUES (2, 4, #01/10/2024#, 1, 0, 0)",
     "INSERT INTO j_attend (IDJA, IDCH, jdate, status, ped, vshi) "
     "VALUES (3, 1, #03/05/2024#, 0, 0, 0)",
+    // Present, without an arrival date.
+    "INSERT INTO j_attend (IDJA, IDCH, jdate, status, ped, vshi) "
+    "VALUES (4, 3, #03/06/2024#, 1, 0, 0)",
     // Dispensary: open since 2022, closed in 2024, closed in 2023.
     "INSERT INTO J_DISP (IDJD, IDCH, IDI, DateBeg) VALUES (1, 1, 1, #05/01/2022#)",
     "INSERT INTO J_DISP (IDJD, IDCH, IDI, DateBeg, DateEnd) "
@@ -271,6 +274,10 @@ const Case kCases[] = {
     {"ages without a number", 58, kNone, kNone, QDate(2024, 3, 15), {}, false, "fio", ""},
     {"observation: present since arrival", 59, 1, kNone, kJan1, kMar31, false, "primech", " "},
     {"observation without a group", 59, kNone, kNone, kJan1, kMar31, false, "IDJA", ""},
+    {"observation of a child without an arrival date", 59, 2, kNone, kJan1, kMar31, false, "IDJA",
+     "4"},
+    {"lice inspection of a child without an arrival date", 60, 2, kNone, kJan1, kMar31, false,
+     "IDJA", "4"},
     {"lice inspection", 60, 1, kNone, kJan1, kMar31, false, "pedd", "Пройден"},
     {"lice inspection without a group", 60, kNone, kNone, kJan1, kMar31, false, "IDJA", ""},
     {"dispensary: open in 2024", 61, 1, 2024, {}, {}, false, "IDJD", "1"},
