@@ -98,17 +98,17 @@ std::optional<QDate> LeavingDay(const QVariant& status, const QVariant& leaving)
     return day;
 }
 
-QString StillThereOnSql(const QString& alias, const QString& day) {
+QString StillThereOnSql(const QString& alias) {
     const QString p = alias.isEmpty() ? QString() : alias + u'.';
     return u'(' + p + QStringLiteral("status IS NULL OR ") + p + QStringLiteral("status<>-1 OR ") +
            p + QStringLiteral("date_direction IS NULL OR ") + p +
-           QStringLiteral("date_direction>=") + (day.isEmpty() ? QStringLiteral("?") : day) + u')';
+           QStringLiteral("date_direction>=?)");
 }
 
-QString ArrivedBySql(const QString& alias, const QString& day) {
+QString ArrivedBySql(const QString& alias) {
     const QString p = alias.isEmpty() ? QString() : alias + u'.';
     return u'(' + p + QStringLiteral("date_arrival IS NULL OR ") + p +
-           QStringLiteral("date_arrival<=") + (day.isEmpty() ? QStringLiteral("?") : day) + u')';
+           QStringLiteral("date_arrival<=?)");
 }
 
 GroupStarts ReadGroupStarts(Database& db) {

@@ -71,13 +71,12 @@ class FirstRowWriter {
 // as staying, as the lists of children at a date count him.
 std::optional<QDate> LeavingDay(const QVariant& status, const QVariant& leaving);
 // The same rule as a condition on the child's `status` and `date_direction` (of `alias` when
-// given): the child is still there on the day bound to its one parameter (or on `day`, written
-// into the text, when given).
-QString StillThereOnSql(const QString& alias = {}, const QString& day = {});
+// given): the child is still there on the day bound to its one parameter.
+QString StillThereOnSql(const QString& alias = {});
 // The other bound of the stay: the child has arrived by that day. A child without an arrival
 // date (the import makes such children, old files hold them) is there from his first day in a
 // group on, so that the grids show him and every count has him.
-QString ArrivedBySql(const QString& alias = {}, const QString& day = {});
+QString ArrivedBySql(const QString& alias = {});
 
 // The first day each group is listed in the month windows at all: its earliest dated history
 // row (J_TGROUP). A group without one has no bound.

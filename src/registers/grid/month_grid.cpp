@@ -209,14 +209,13 @@ class Builder {
         }
         // The candidates: children of a shown group, moved into one by the month's end, or moved
         // out of one, whose days before that move were spent there.
+        const bool all = g_.filter.allGroups;
+        const QString into =
+            all ? QStringLiteral(" IN (SELECT IDG FROM allgroup)") : QStringLiteral("=?");
         kv::dao::Params params{e_, s_};
-        QString into = QStringLiteral("=?");
-        if (g_.filter.allGroups) into = QStringLiteral(" IN (SELECT IDG FROM allgroup)");
-        const int groupParams = g_.filter.allGroups ? 0 : 1;
-        for (int i = 0; i < groupParams * 2; ++i)
-            params << g_.filter.groupId;
+        if (!all) params << g_.filter.groupId << g_.filter.groupId;
         params << e_;
-        if (groupParams) params << g_.filter.groupId;
+        if (!all) params << g_.filter.groupId;
         Recordset rs = db_.OpenRecordset(
             QStringLiteral(
                 "SELECT ch.IDCH, fam & \" \" & name_sh AS naim, ch.date_ofbirth, ch.IDG, "
