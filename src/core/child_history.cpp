@@ -19,11 +19,6 @@ qint32 StoredNumber(const Recordset& rs, int i) {
     return rs.IsNull(i) ? 0 : qint32(kv::convert::Val(kv::convert::ToText(rs.Value(i))));
 }
 
-ChildHistoryRow HistoryRowAt(const Recordset& rs, int first) {
-    return {StoredNumber(rs, first), StoredNumber(rs, first + 1), StoredNumber(rs, first + 2),
-            rs.IsNull(first + 3) ? QDate() : rs.Date(first + 3)};
-}
-
 // The date of the latest move: a dated row after the arrival's.
 QDate LatestMove(const ChildHistory& rows, const QDate& openedArrival) {
     QDate latest;
@@ -87,6 +82,18 @@ void FirstRowWriter::Set(qint64 key, const QVariant& group, const QVariant& arri
     statement_->db.Execute(
         QStringLiteral("UPDATE j_gchild SET IDG1 = 0, IDG2 = ?, jgcdate = ? WHERE IDJGC = ?"),
         {group, arrival, key});
+}
+
+ChildHistoryRow HistoryRowAt(const Recordset& rs, int first) {
+    return {StoredNumber(rs, first), StoredNumber(rs, first + 1), StoredNumber(rs, first + 2),
+            rs.IsNull(first + 3) ? QDate() : rs.Date(first + 3)};
+}
+
+ChildStayDays StayAt(const Recordset& rs, int first) {
+    return {StoredNumber(rs, first),
+            rs.IsNull(first + 1) ? QDate() : rs.Date(first + 1),
+            LeavingDay(rs.Value(first + 2), rs.Value(first + 3)),
+            {}};
 }
 
 std::optional<QDate> LeavingDay(const QVariant& status, const QVariant& leaving) {
@@ -188,8 +195,8 @@ QHash<qint32, ChildStayDays> ReadChildStays(Database& db) {
         QStringLiteral("SELECT IDCH, IDG, date_arrival, status, date_direction FROM child"));
     for (; !rs.Eof(); rs.MoveNext()) {
         const qint32 child = StoredNumber(rs, 0);
-        stays.insert(child, {StoredNumber(rs, 1), rs.IsNull(2) ? QDate() : rs.Date(2),
-                             LeavingDay(rs.Value(3), rs.Value(4)), histories.take(child)});
+        ChildStayDays& stay = stays[child] = StayAt(rs, 1);
+        stay.history = histories.take(child);
     }
     return stays;
 }

@@ -18,7 +18,8 @@
 
 namespace kv::dao {
 class Database;
-}
+class Recordset;
+}  // namespace kv::dao
 
 namespace kv::core {
 
@@ -32,6 +33,9 @@ struct ChildHistoryRow {
 };
 // Oldest first; of one day, the later written after the earlier.
 using ChildHistory = std::vector<ChildHistoryRow>;
+
+// A history row read from the columns IDJGC, IDG1, IDG2, jgcdate of `rs`, from `first` on.
+ChildHistoryRow HistoryRowAt(const kv::dao::Recordset& rs, int first);
 
 // A child's history.
 ChildHistory ReadChildHistory(kv::dao::Database& db, qint32 child);
@@ -92,6 +96,9 @@ struct ChildStayDays {
     std::optional<QDate> leaving;  // his last day (LeavingDay): marks may be on it
     ChildHistory history;
 };
+// A stay, its history aside, read from the columns IDG, date_arrival, status, date_direction of
+// `rs`, from `first` on: every reader of the child table reads it so.
+ChildStayDays StayAt(const kv::dao::Recordset& rs, int first);
 // His group on `day`: none outside his stay; else the group his history gives (GroupOn), his
 // present group where it gives none; none while that group is not yet listed in the month
 // windows (its first day is in a later month).
