@@ -19,11 +19,6 @@ qint32 StoredNumber(const Recordset& rs, int i) {
     return rs.IsNull(i) ? 0 : qint32(kv::convert::Val(kv::convert::ToText(rs.Value(i))));
 }
 
-ChildHistoryRow HistoryRowAt(const Recordset& rs, int first) {
-    return {StoredNumber(rs, first), StoredNumber(rs, first + 1), StoredNumber(rs, first + 2),
-            rs.IsNull(first + 3) ? QDate() : rs.Date(first + 3)};
-}
-
 // The date of the latest move: a dated row after the arrival's.
 QDate LatestMove(const ChildHistory& rows, const QDate& openedArrival) {
     QDate latest;
@@ -89,6 +84,18 @@ void FirstRowWriter::Set(qint64 key, const QVariant& group, const QVariant& arri
         {group, arrival, key});
 }
 
+ChildHistoryRow HistoryRowAt(const Recordset& rs, int first) {
+    return {StoredNumber(rs, first), StoredNumber(rs, first + 1), StoredNumber(rs, first + 2),
+            rs.IsNull(first + 3) ? QDate() : rs.Date(first + 3)};
+}
+
+ChildStayDays StayAt(const Recordset& rs, int first) {
+    return {StoredNumber(rs, first),
+            rs.IsNull(first + 1) ? QDate() : rs.Date(first + 1),
+            LeavingDay(rs.Value(first + 2), rs.Value(first + 3)),
+            {}};
+}
+
 std::optional<QDate> LeavingDay(const QVariant& status, const QVariant& leaving) {
     if (!status.isValid() || status.isNull() || status.toLongLong() != -1) return std::nullopt;
     if (!leaving.isValid() || leaving.isNull()) return std::nullopt;
@@ -98,17 +105,17 @@ std::optional<QDate> LeavingDay(const QVariant& status, const QVariant& leaving)
     return day;
 }
 
-QString StillThereOnSql(const QString& alias, const QString& day) {
+QString StillThereOnSql(const QString& alias) {
     const QString p = alias.isEmpty() ? QString() : alias + u'.';
     return u'(' + p + QStringLiteral("status IS NULL OR ") + p + QStringLiteral("status<>-1 OR ") +
            p + QStringLiteral("date_direction IS NULL OR ") + p +
-           QStringLiteral("date_direction>=") + (day.isEmpty() ? QStringLiteral("?") : day) + u')';
+           QStringLiteral("date_direction>=?)");
 }
 
-QString ArrivedBySql(const QString& alias, const QString& day) {
+QString ArrivedBySql(const QString& alias) {
     const QString p = alias.isEmpty() ? QString() : alias + u'.';
     return u'(' + p + QStringLiteral("date_arrival IS NULL OR ") + p +
-           QStringLiteral("date_arrival<=") + (day.isEmpty() ? QStringLiteral("?") : day) + u')';
+           QStringLiteral("date_arrival<=?)");
 }
 
 GroupStarts ReadGroupStarts(Database& db) {
@@ -188,8 +195,8 @@ QHash<qint32, ChildStayDays> ReadChildStays(Database& db) {
         QStringLiteral("SELECT IDCH, IDG, date_arrival, status, date_direction FROM child"));
     for (; !rs.Eof(); rs.MoveNext()) {
         const qint32 child = StoredNumber(rs, 0);
-        stays.insert(child, {StoredNumber(rs, 1), rs.IsNull(2) ? QDate() : rs.Date(2),
-                             LeavingDay(rs.Value(3), rs.Value(4)), histories.take(child)});
+        ChildStayDays& stay = stays[child] = StayAt(rs, 1);
+        stay.history = histories.take(child);
     }
     return stays;
 }

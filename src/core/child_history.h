@@ -18,7 +18,8 @@
 
 namespace kv::dao {
 class Database;
-}
+class Recordset;
+}  // namespace kv::dao
 
 namespace kv::core {
 
@@ -32,6 +33,9 @@ struct ChildHistoryRow {
 };
 // Oldest first; of one day, the later written after the earlier.
 using ChildHistory = std::vector<ChildHistoryRow>;
+
+// A history row read from the columns IDJGC, IDG1, IDG2, jgcdate of `rs`, from `first` on.
+ChildHistoryRow HistoryRowAt(const kv::dao::Recordset& rs, int first);
 
 // A child's history.
 ChildHistory ReadChildHistory(kv::dao::Database& db, qint32 child);
@@ -71,13 +75,12 @@ class FirstRowWriter {
 // as staying, as the lists of children at a date count him.
 std::optional<QDate> LeavingDay(const QVariant& status, const QVariant& leaving);
 // The same rule as a condition on the child's `status` and `date_direction` (of `alias` when
-// given): the child is still there on the day bound to its one parameter (or on `day`, written
-// into the text, when given).
-QString StillThereOnSql(const QString& alias = {}, const QString& day = {});
+// given): the child is still there on the day bound to its one parameter.
+QString StillThereOnSql(const QString& alias = {});
 // The other bound of the stay: the child has arrived by that day. A child without an arrival
 // date (the import makes such children, old files hold them) is there from his first day in a
 // group on, so that the grids show him and every count has him.
-QString ArrivedBySql(const QString& alias = {}, const QString& day = {});
+QString ArrivedBySql(const QString& alias = {});
 
 // The first day each group is listed in the month windows at all: its earliest dated history
 // row (J_TGROUP). A group without one has no bound.
@@ -93,6 +96,9 @@ struct ChildStayDays {
     std::optional<QDate> leaving;  // his last day (LeavingDay): marks may be on it
     ChildHistory history;
 };
+// A stay, its history aside, read from the columns IDG, date_arrival, status, date_direction of
+// `rs`, from `first` on: every reader of the child table reads it so.
+ChildStayDays StayAt(const kv::dao::Recordset& rs, int first);
 // His group on `day`: none outside his stay; else the group his history gives (GroupOn), his
 // present group where it gives none; none while that group is not yet listed in the month
 // windows (its first day is in a later month).

@@ -209,14 +209,13 @@ class Builder {
         }
         // The candidates: children of a shown group, moved into one by the month's end, or moved
         // out of one, whose days before that move were spent there.
+        const bool all = g_.filter.allGroups;
+        const QString into =
+            all ? QStringLiteral(" IN (SELECT IDG FROM allgroup)") : QStringLiteral("=?");
         kv::dao::Params params{e_, s_};
-        QString into = QStringLiteral("=?");
-        if (g_.filter.allGroups) into = QStringLiteral(" IN (SELECT IDG FROM allgroup)");
-        const int groupParams = g_.filter.allGroups ? 0 : 1;
-        for (int i = 0; i < groupParams * 2; ++i)
-            params << g_.filter.groupId;
+        if (!all) params << g_.filter.groupId << g_.filter.groupId;
         params << e_;
-        if (groupParams) params << g_.filter.groupId;
+        if (!all) params << g_.filter.groupId;
         Recordset rs = db_.OpenRecordset(
             QStringLiteral(
                 "SELECT ch.IDCH, fam & \" \" & name_sh AS naim, ch.date_ofbirth, ch.IDG, "
@@ -232,10 +231,7 @@ class Builder {
         const int fId = rs.FieldIndex(QStringLiteral("IDCH"));
         const int fName = rs.FieldIndex(QStringLiteral("naim"));
         const int fBorn = rs.FieldIndex(QStringLiteral("date_ofbirth"));
-        const int fGroup = rs.FieldIndex(QStringLiteral("IDG"));
-        const int fArrival = rs.FieldIndex(QStringLiteral("date_arrival"));
-        const int fStatus = rs.FieldIndex(QStringLiteral("status"));
-        const int fLeft = rs.FieldIndex(QStringLiteral("date_direction"));
+        const int fStay = rs.FieldIndex(QStringLiteral("IDG"));  // IDG to date_direction
         const int fKey = rs.FieldIndex(QStringLiteral("IDJGC"));
         struct Child {
             qint32 id;
@@ -252,16 +248,11 @@ class Builder {
                 children.push_back({id,
                                     rs.Text(fName),
                                     rs.IsNull(fBorn) ? QDate() : rs.Date(fBorn),
-                                    {rs.IsNull(fGroup) ? 0 : qint32(rs.Int(fGroup)),
-                                     rs.IsNull(fArrival) ? QDate() : rs.Date(fArrival),
-                                     kv::core::LeavingDay(rs.Value(fStatus), rs.Value(fLeft)),
-                                     {}},
+                                    kv::core::StayAt(rs, fStay),
                                     {}});
             }
             if (rs.IsNull(fKey)) continue;  // a child without history
-            children.back().stay.history.push_back(
-                {qint32(rs.Int(fKey)), qint32(rs.Int(fKey + 1)), qint32(rs.Int(fKey + 2)),
-                 rs.IsNull(fKey + 3) ? QDate() : rs.Date(fKey + 3)});
+            children.back().stay.history.push_back(kv::core::HistoryRowAt(rs, fKey));
         }
         const kv::core::GroupStarts starts = kv::core::ReadGroupStarts(db_);
         // The child's group on a day among the shown groups; 0 outside its stay or in another
