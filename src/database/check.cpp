@@ -623,8 +623,7 @@ FileCheckOutcome CheckExistingFile(const QString& path, const QString& shownPath
         RebuildTextColumns(*db, !dbNewer);
         // Made once per file, and long on a file of years (every mark is read to put it in step,
         // and written back at the commit): her wait has a word and the wait cursor throughout.
-        if (AddIndexesToMake(*db, !dbNewer)) work.emplace(kUpgradeWork, kv::busy::Progress::AtOnce);
-        AddIndexes(*db, !dbNewer);
+        AddIndexes(*db, !dbNewer, [&] { work.emplace(kUpgradeWork, kv::busy::Progress::AtOnce); });
     } catch (const StepStopped& stopped) {
         return failed(stopped, stopped.description(), stopped.icon());
     } catch (const std::exception& e) {
@@ -823,32 +822,17 @@ QString AddedIndex::fields() const {
     return parts.join(u';');
 }
 
-namespace {
-
-// Whether the added index `x` is to be made in the table `def`; `present` the index there.
-bool indexToMake(const TableDef& def, const AddedIndex& x, bool remakeOther,
-                 const IndexDef** present = nullptr) {
-    const IndexDef* index = def.index(x.name);
-    if (present) *present = index;
-    return !index || (remakeOther && index->fields.compare(x.fields(), Qt::CaseInsensitive) != 0);
-}
-
-}  // namespace
-
-bool AddIndexesToMake(Database& db, bool remakeOther) {
-    for (const AddedIndex& x : AddedIndexes()) {
-        const std::optional<TableDef> def = definitionOf(db, x.table);
-        if (def && indexToMake(*def, x, remakeOther)) return true;
-    }
-    return false;
-}
-
-void AddIndexes(Database& db, bool remakeOther) {
+void AddIndexes(Database& db, bool remakeOther, const std::function<void()>& beforeFirst) {
+    bool first = true;
     for (const AddedIndex& x : AddedIndexes()) {
         const std::optional<TableDef> def = definitionOf(db, x.table);
         if (!def) stop(missingTable(x.table));
-        const IndexDef* present = nullptr;
-        if (!indexToMake(*def, x, remakeOther, &present)) continue;
+        const IndexDef* present = def->index(x.name);
+        if (present &&
+            (!remakeOther || present->fields.compare(x.fields(), Qt::CaseInsensitive) == 0))
+            continue;
+        if (first && beforeFirst) beforeFirst();
+        first = false;
         try {
             // One of this name over other columns is an older form of it.
             if (present)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
 #include "core/program_info.h"
 #include "database/schema.h"
@@ -89,11 +90,10 @@ struct AddedIndex {
 QVector<AddedIndex> AddedIndexes();
 // The last step of the upgrade: makes a missing added index, and makes again one of its name
 // over other columns, unless `remakeOther` is false (a file newer than the program keeps the
-// form its own program chose).
-void AddIndexes(kv::dao::Database& db, bool remakeOther = true);
-// Whether AddIndexes has an index to make: the upgrade then shows its work at once, under
-// kUpgradeWork, till its commit.
-bool AddIndexesToMake(kv::dao::Database& db, bool remakeOther = true);
+// form its own program chose). `beforeFirst`, when given, runs once, before the first index is
+// made: the upgrade then shows its work at once, under kUpgradeWork, till its commit.
+void AddIndexes(kv::dao::Database& db, bool remakeOther = true,
+                const std::function<void()>& beforeFirst = {});
 extern const QString kUpgradeWork;
 
 }  // namespace kv::database

@@ -1164,10 +1164,6 @@ TableExtent MeasureTable(const Table& table, double width) {
     return extent;
 }
 
-bool FitsWhole(const Table& table, double width) {
-    return MeasureTable(table, width).whole;
-}
-
 Layout LayOut(const Document& document, const QPageLayout& pageLayout) {
     Layout out;
     const QRectF points = pageLayout.paintRect(QPageLayout::Point);

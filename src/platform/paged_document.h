@@ -165,12 +165,9 @@ Layout LayOut(const Document& document, const QPageLayout& layout);
 // The width a table needs at its own fonts so that no word of it breaks, in layout units.
 double MinimumTableWidth(const Table& table);
 
-// Whether the table, laid out `width` wide, keeps every word whole (its fonts made smaller and
-// its headers and marks written upwards as far as that goes).
-bool FitsWhole(const Table& table, double width);
-
-// The table laid out `width` wide: whether it keeps every word whole, as FitsWhole says, and
-// the height of its rows, the header once, in layout units.
+// The table laid out `width` wide: whether it keeps every word whole (its fonts made smaller and
+// its headers and marks written upwards as far as that goes), and the height of its rows, the
+// header once, in layout units.
 struct TableExtent {
     bool whole = true;
     double height = 0;

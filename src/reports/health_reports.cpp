@@ -44,13 +44,23 @@ Recordset Query(Database& db, const QString& sql, const Params& params = {}) {
     return Counted([&] { return db.OpenRecordset(sql, params); });
 }
 
-// Every child's stay with his history of groups (two queries), and the groups' first days.
-QHash<qint32, kv::core::ChildStayDays> ChildStays(Database& db) {
-    ReportQueryStats().count += 1;
-    return Counted([&] { return kv::core::ReadChildStays(db); });
-}
-kv::core::GroupStarts GroupStarts(Database& db) {
-    return Counted([&] { return kv::core::ReadGroupStarts(db); });
+// Every child's stay with his history of groups, and the groups' first days: what places a
+// child in a group on a day as the month grid does (kv::core::StayGroupOn). Three queries.
+struct Roll {
+    QHash<qint32, kv::core::ChildStayDays> children;
+    kv::core::GroupStarts starts;
+
+    qint32 groupOn(qint32 child, const QDate& day) const {
+        return kv::core::StayGroupOn(children.value(child), starts, day);
+    }
+};
+
+Roll ReadRoll(Database& db) {
+    Roll roll;
+    roll.children = Counted([&] { return kv::core::ReadChildStays(db); });
+    ReportQueryStats().count += 1;  // ReadChildStays runs two
+    roll.starts = Counted([&] { return kv::core::ReadGroupStarts(db); });
+    return roll;
 }
 
 QString Text(const Recordset& rs, int i) {
@@ -333,11 +343,10 @@ struct Stay {
 // from his arrival, any day without one, to his day of leaving, in the group his history gives
 // each day). Three queries.
 std::vector<Stay> ReadStays(Database& db, const QDate& from, const QDate& to) {
-    const QHash<qint32, kv::core::ChildStayDays> children = ChildStays(db);
-    const kv::core::GroupStarts starts = GroupStarts(db);
+    const Roll roll = ReadRoll(db);
     std::vector<Stay> stays;
-    for (auto it = children.cbegin(); it != children.cend(); ++it)
-        for (const kv::core::StaySpan& span : kv::core::StaySpans(*it, starts, from, to))
+    for (auto it = roll.children.cbegin(); it != roll.children.cend(); ++it)
+        for (const kv::core::StaySpan& span : kv::core::StaySpans(*it, roll.starts, from, to))
             stays.push_back({it.key(), span.group, span.first, span.last});
     return stays;
 }
@@ -644,15 +653,14 @@ Report ImmunityLayerReport(Database& db, const QDate& date, qint32 groupId) {
 
     // The children on the roll that day, as the month grid shows them (kv::core::StayGroupOn);
     // when a group is chosen, those in it that day.
-    const QHash<qint32, kv::core::ChildStayDays> stays = ChildStays(db);
-    const kv::core::GroupStarts starts = GroupStarts(db);
+    const Roll roll = ReadRoll(db);
     QMap<int, QSet<qint32>> byAge;
     QHash<qint32, int> ageOf;
     Recordset children = Query(
         db, QStringLiteral("select IDCH, date_ofbirth from child where date_ofbirth <= ?"), {date});
     for (; !children.Eof(); children.MoveNext()) {
         const qint32 child = qint32(children.Int(0));
-        const qint32 group = kv::core::StayGroupOn(stays.value(child), starts, date);
+        const qint32 group = roll.groupOn(child, date);
         if (group == 0 || (groupId != 0 && group != groupId)) continue;
         const int age = FullYears(children.Date(1), date);
         byAge[age].insert(child);
@@ -717,8 +725,7 @@ Report VaccinationPlanReport(Database& db, const QDate& from, const QDate& to, q
                  {QStringLiteral("Прививка"), 18}};
     // Plan rows not done, dated in the period, of children on the roll that day, in the group
     // they are in that day (kv::core::StayGroupOn): as the month grid shows them.
-    const QHash<qint32, kv::core::ChildStayDays> stays = ChildStays(db);
-    const kv::core::GroupStarts starts = GroupStarts(db);
+    const Roll roll = ReadRoll(db);
     QHash<qint32, QString> groupNames;
     for (Recordset g = Query(db, QStringLiteral("select IDG, gname from groupp")); !g.Eof();
          g.MoveNext())
@@ -739,7 +746,7 @@ Report VaccinationPlanReport(Database& db, const QDate& from, const QDate& to, q
     std::vector<Planned> planned;
     for (; !rs.Eof(); rs.MoveNext()) {
         const QDate day = rs.Date(0);
-        const qint32 group = kv::core::StayGroupOn(stays.value(qint32(rs.Int(1))), starts, day);
+        const qint32 group = roll.groupOn(qint32(rs.Int(1)), day);
         if (group == 0 || (groupId != 0 && group != groupId)) continue;
         const QString name = groupNames.value(group);
         planned.push_back(

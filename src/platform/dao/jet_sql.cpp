@@ -388,6 +388,11 @@ int binaryPrecedence(const Node& node) {
     return 0;
 }
 
+// A + or -: a sign where no operand comes before it.
+bool isSign(const Node& node) {
+    return node.kind == Kind::Op && (node.text == u"-" || node.text == u"+");
+}
+
 // Arithmetic and joining of one run of tokens between clause words, commas and comparisons,
 // parsed with Jet's precedence and written as the registered functions that keep Jet's
 // meaning (Null handling, texts joined by & and +, / always fractional, dates plus days).
@@ -414,10 +419,6 @@ class ExprRewriter {
     void skipSpace() {
         while (pos_ < end_ && nodes_[pos_].kind == Kind::Space)
             ++pos_;
-    }
-
-    static bool isSign(const Node& node) {
-        return node.kind == Kind::Op && (node.text == u"-" || node.text == u"+");
     }
 
     // An operand with the signs in front of it. Only ^ binds tighter than a sign (-2 ^ 2 is
@@ -573,8 +574,7 @@ bool needsArithmeticRewrite(const std::vector<Node>& nodes, size_t begin, size_t
         if (node.kind == Kind::Space) continue;
         const int prec = binaryPrecedence(node);
         if (prec != 0 && afterOperand) return true;
-        if (!afterOperand && node.kind == Kind::Op && (node.text == u"-" || node.text == u"+"))
-            return true;
+        if (!afterOperand && isSign(node)) return true;
         afterOperand = prec == 0 && !(node.kind == Kind::Op);
         if (node.kind == Kind::Op && node.text == u".") afterOperand = false;
     }
