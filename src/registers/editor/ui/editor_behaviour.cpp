@@ -334,13 +334,12 @@ void RecordEditorBehaviour::FieldChanged(frmSD1& w, int i) {
     if (code == RegStock && i == 7 && Chosen(w, 0) && w.HoldsProposal(4) &&
         StockKeeping(*App().AppDb))
         ComputeExpiryDate(w);
-    if ((code == RegReceipts || code == RegStock) && i == 4) {
-        // A date she types is hers, for the medicine chosen.
+    // A date she types is hers, for the medicine chosen.
+    if ((code == RegReceipts || code == RegStock) && i == 4)
         if (const DateField* useBy = w.DateAt(4); useBy && useBy->enteredByHand()) {
             w.UseBy.medicine = ChosenKeyOf(w, 0);
             w.UseBy.hers.reset();
         }
-    }
 }
 
 void RecordEditorBehaviour::DateEntered(frmSD1& w, int i) {
@@ -413,10 +412,8 @@ void RecordEditorBehaviour::ToggleDismissalDate(frmSD1& w) {
     w.ProposeDate(8, QDate::currentDate(), QStringLiteral("today"));
     if (w.Fields.size() > 8)
         w.Fields[8].requirement = dismissed ? Requirement::Required : Requirement::Optional;
-    if (auto* date = qobject_cast<DateField*>(w.GetFieldControl(8))) {
-        if (dismissed && date->isEmpty()) w.ProposeDate(8, QDate::currentDate(), {});
+    if (auto* date = qobject_cast<DateField*>(w.GetFieldControl(8)))
         date->setAllowEmpty(!dismissed);
-    }
 }
 
 void RecordEditorBehaviour::ToggleStaffExamFields(frmSD1& w) {
@@ -662,14 +659,12 @@ void RecordEditorBehaviour::RefillVaccineBatches(frmSD1& w, int vaccineField) {
         w, v->batch,
         vaccine ? BatchesInStockAt(*app.AppDb, *vaccine, app.DocumentDate) : QList<LookupItem>());
     w.BatchHeld = {vaccine, held};
-    if (QComboBox* batches = w.Cm1[size_t(v->batch)]; batches && w.BatchHeld.batch) {
-        const int at = batches->findData(*w.BatchHeld.batch, kItemDataRole);
-        if (at >= 0) {
-            const QSignalBlocker quiet(batches);
-            batches->setCurrentIndex(at);
-            ShowBatchDetails(w, v->batch);
-            return;
-        }
+    QComboBox* batches = w.Cm1[size_t(v->batch)];
+    if (const int at = held ? batches->findData(*held, kItemDataRole) : -1; at >= 0) {
+        const QSignalBlocker quiet(batches);
+        batches->setCurrentIndex(at);
+        ShowBatchDetails(w, v->batch);
+        return;
     }
     SetText(w, v->batch + 1, QString());
     SetText(w, v->batch + 2, QString());
@@ -688,11 +683,12 @@ void RecordEditorBehaviour::ComputeExpiryDate(frmSD1& w) {
     // A receipt line counts from its receipt's date, a stock row from its delivery date.
     const bool receiptLine = w.EditorCode == RegReceipts;
     const QDate delivery = receiptLine ? QDate() : w.DateValue(7);
+    const std::optional<qint32> medicine = ChosenKeyOf(w, 0);
     const auto date =
-        ProposedUseByDate(*App().AppDb, receiptLine ? App().ParentRecordId : 0, ChosenKeyOf(w, 0),
+        ProposedUseByDate(*App().AppDb, receiptLine ? App().ParentRecordId : 0, medicine,
                           delivery.isValid() ? delivery : QDate::currentDate());
     if (!date) return;
-    w.UseBy.medicine = ChosenKeyOf(w, 0);
+    w.UseBy.medicine = medicine;
     w.ShowProposedDate(4, *date, {});
 }
 

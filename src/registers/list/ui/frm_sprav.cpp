@@ -639,13 +639,14 @@ void frmSprav::periodEntered(int i) {
     const auto* field = qobject_cast<kv::core::DateField*>(pickers_[std::size_t(i)]);
     periodPending_[std::size_t(i)] =
         field && field->isOpen() && pickers_[0]->date() > pickers_[1]->date();
-    if (periodPending_[std::size_t(i)]) return;
-    ++periodChanges_;
-    i == 0 ? DTPicker2_Change() : DTPicker3_Change();
+    if (!periodPending_[std::size_t(i)]) periodChanged(i);
 }
 
 void frmSprav::periodTypingEnded(int i) {
-    if (!std::exchange(periodPending_[std::size_t(i)], false) || filling_) return;
+    if (std::exchange(periodPending_[std::size_t(i)], false) && !filling_) periodChanged(i);
+}
+
+void frmSprav::periodChanged(int i) {
     ++periodChanges_;
     i == 0 ? DTPicker2_Change() : DTPicker3_Change();
 }

@@ -142,6 +142,8 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     // A period date entered in picker `i` (0 start, 1 end), or her typing of it ended.
     void periodEntered(int i);
     void periodTypingEnded(int i);
+    // The period changed by picker `i`: the other end keeps the order, and the lists follow.
+    void periodChanged(int i);
     std::optional<qint32> chosenData(int index) const;
     void selectByData(int index, qint32 data);
     // Keeps the entry chosen in Cm1(index) by its key, for the window's next opening.

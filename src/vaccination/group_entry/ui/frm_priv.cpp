@@ -423,8 +423,7 @@ void frmPriv::PlanDatesFollowVaccination() {
 void frmPriv::FactDateFollowsPlan(int planField) {
     // Executing another plan proposes its day as the day done, as the opening does for the
     // earliest plan; a day still to come is today, and a date she gave herself stays.
-    const int fact = FieldIndexByCaption(caption::FactDate);
-    DateField* date = fact >= 0 ? DateAt(fact) : nullptr;
+    DateField* date = DateAt(FieldIndexByCaption(caption::FactDate));
     if (!date || !HasChoice(Cm1[size_t(planField)])) return;
     const auto plan = kv::convert::ParseDate(Cm1[size_t(planField)]->currentText());
     if (!plan || !plan->isValid()) return;
