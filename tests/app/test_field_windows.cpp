@@ -202,6 +202,8 @@ class TestFieldWindows : public QObject {
             {u"15.12.2026", dec15, jan13, true},
             // A modifier pressed alone changes nothing.
             {u"15.1⇪2.2026", dec15, jan13},
+            // A stray key is refused: the digits on its two sides run on.
+            {u"15.1q2.2026", dec15, jan13},
             {u"1⌃5.12⌥.20⇧26◆", dec15, jan13},
             // Backspace after the year takes back its last digit, and she goes on.
             {u"15.12.2028\b7", {2027, 12, 15}, jan13},
@@ -218,12 +220,16 @@ class TestFieldWindows : public QObject {
             {u"1ю5ю26", may1, jan13, true},
             {u"1Б5Б26", may1, jan13, true},
             {u"15ю12ю2026", dec15, jan13, true},
-            // Any other key ends the part it follows as a separator does: the digits on its two
-            // sides never run together. After the year it completes the date.
-            {u"1q12q2026", dec1, jan13},
             {u"1ж5ж26", may1, jan13, true},
+            {u"1/5/26", may1, jan13},
+            // Any other key is refused: it ends no part, and the digits on its two sides run on.
+            {u"4ю5ю20ъ26", {2026, 5, 4}, jan13, true},
+            {u"5.5.20q27", {2027, 5, 5}, jan13},
+            {u"1ъ5ю12ю2026", dec15, jan13, true},
             {u"1.5.26й", may1, jan13, true},
             {u"1.5.202q", {}, jan13},
+            // Digits after the whole date start no new one over it.
+            {u"15.12.202631", dec15, jan13},
         };
         const auto add = [](const char* window, int field, const char* start, const Text& t) {
             const QString typed = QString::fromUtf16(t.typed);
@@ -290,9 +296,9 @@ class TestFieldWindows : public QObject {
     // two digits or end at a separator, the minutes two more. The Shift a keyboard sends before
     // ":" or a Caps Lock pressed alone changes nothing; Backspace after the minutes takes back
     // their last digit. The keys of ":", "." and "," separate on either layout (";", "ж", "ю",
-    // "б"), with their Shift or without; any other key ends the part it follows just the same,
-    // so that one-digit hours and minutes never run together. A time that does not exist is
-    // refused with a message and the box keeps the focus and its time.
+    // "б", "/", "$"), with their Shift or without; any other key is refused, so that the digits
+    // on its two sides run on, and digits after the whole time start no new one. A time that does
+    // not exist is refused with a message and the box keeps the focus and its time.
     void timeIsWhatSheTyped_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<int>("field");
@@ -305,21 +311,43 @@ class TestFieldWindows : public QObject {
             QTime expected;
             bool russian = false;
         } texts[] = {
-            {u"23:59", {23, 59}},     {u"23:59", {23, 59}, true},
-            {u"8:30", {8, 30}},       {u"8:30", {8, 30}, true},
-            {u"0:05", {0, 5}},        {u"2359", {23, 59}},
-            {u"0005", {0, 5}},        {u"930", {9, 30}},
-            {u"8", {8, 0}},           {u"7:5", {7, 5}},
-            {u"23:58\b9", {23, 59}},  {u"8:30\b\b45", {8, 45}},
-            {u"2⇪3:59", {23, 59}},    {u"8⇧:3⌃0", {8, 30}},
-            {u"24:00", {}},           {u"9:75", {}},
-            {u"23;59", {23, 59}},     {u"23ж59", {23, 59}, true},
-            {u"8;30", {8, 30}},       {u"8ж30", {8, 30}, true},
-            {u"1.30", {1, 30}},       {u"1ю30", {1, 30}, true},
-            {u"1,05", {1, 5}},        {u"1б05", {1, 5}, true},
-            {u"1ж5", {1, 5}, true},   {u"1Ю5", {1, 5}, true},
-            {u"0/5", {0, 5}},         {u"2q30", {2, 30}},
-            {u"8й30", {8, 30}, true}, {u"8:3й", {8, 3}, true},
+            {u"23:59", {23, 59}},
+            {u"23:59", {23, 59}, true},
+            {u"8:30", {8, 30}},
+            {u"8:30", {8, 30}, true},
+            {u"0:05", {0, 5}},
+            {u"2359", {23, 59}},
+            {u"0005", {0, 5}},
+            {u"930", {9, 30}},
+            {u"8", {8, 0}},
+            {u"7:5", {7, 5}},
+            {u"23:58\b9", {23, 59}},
+            {u"8:30\b\b45", {8, 45}},
+            {u"2⇪3:59", {23, 59}},
+            {u"8⇧:3⌃0", {8, 30}},
+            {u"24:00", {}},
+            {u"9:75", {}},
+            {u"23;59", {23, 59}},
+            {u"23ж59", {23, 59}, true},
+            {u"8;30", {8, 30}},
+            {u"8ж30", {8, 30}, true},
+            {u"1.30", {1, 30}},
+            {u"1ю30", {1, 30}, true},
+            {u"1,05", {1, 5}},
+            {u"1б05", {1, 5}, true},
+            {u"1ж5", {1, 5}, true},
+            {u"1Ю5", {1, 5}, true},
+            {u"0/5", {0, 5}},
+            {u"8$30", {8, 30}},
+            // A stray key is refused: the digits on its two sides run on.
+            {u"2q3:59", {23, 59}},
+            {u"8:3й0", {8, 30}, true},
+            {u"8ж3й0", {8, 30}, true},
+            {u"1й5ж30", {15, 30}, true},
+            {u"8й30", {8, 30}, true},
+            {u"8:3й", {8, 3}, true},
+            // Digits after the whole time start no new one over it.
+            {u"23:5918", {23, 59}},
         };
         const std::pair<const char*, int> windows[] = {
             {"editor 71", 2}, {"editor 13", 3}, {"editor 101", 2}};

@@ -91,7 +91,9 @@ class TestListKeys : public QObject {
         frmSprav::ReportShower() = [&](const kv::reports::Report& r) {
             printed << r.lines.join(u'|');
         };
-        w->DTPicker3()->setFocus();
+        // Back in the box she has just typed a date into: a click there, and a new date.
+        QLineEdit* end = w->DTPicker3()->findChild<QLineEdit*>();
+        QTest::mouseClick(end, Qt::LeftButton, {}, QPoint(end->width() / 2, end->height() / 2));
         TypeAsKeyboard(w->DTPicker3(), QStringLiteral("20/01/2028\b7"), KeyboardLayout::Ru);
         MainWindow()->item(QStringLiteral("mnuFilePrint"))->trigger();
         Settle();

@@ -153,9 +153,10 @@ class TestReportWindows : public QObject {
             auto& w = static_cast<kv::reports::ui::frmInput&>(d);
             if (!w.Cm1[2]->isEditable()) return QDialog::Rejected;  // typed into as every list
             if (!ShowActive(w)) return QDialog::Rejected;
-            // The period typed on the Russian layout: a Shift before each comma and slash.
+            // The period typed on the Russian layout: a Shift before each comma and slash; a
+            // stray key in the year is refused, its digits run on.
             w.DT1[0]->setFocus(Qt::TabFocusReason);
-            kv::test::TypeAsKeyboard(w.DT1[0], QStringLiteral("01,10,2024"),
+            kv::test::TypeAsKeyboard(w.DT1[0], QStringLiteral("01,10,20ъ24"),
                                      kv::test::KeyboardLayout::Ru);
             w.DT1[1]->setFocus(Qt::TabFocusReason);
             kv::test::TypeAsKeyboard(w.DT1[1], QStringLiteral("31/12/2024"),

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <functional>
 
 #include "platform/messages.h"
 
@@ -50,6 +51,13 @@ bool IsModifierOnly(const QKeyEvent& event) {
     }
 }
 
+// The keys that carry ".", ",", ":" or ";" on either layout, with Shift or without, are that
+// separator: on the Latin layout ". > , < ; : / ? $ ^", on the Russian one "ю Ю б Б ж Ж . , ; :".
+bool IsSeparator(QChar c) {
+    static const QString separators = QStringLiteral(".,:;<>/?$^юЮбБжЖ");
+    return separators.contains(c);
+}
+
 }  // namespace
 
 void RefuseTyped(QAbstractSpinBox* box, const QString& message, bool leaving) {
@@ -66,9 +74,39 @@ void RefuseTyped(QAbstractSpinBox* box, const QString& message, bool leaving) {
 
 // ---- The typing engine ------------------------------------------------------------------------
 
+namespace {
+
+// Tells the typing of a click into its box, on the text or beside it.
+class ClickWatch : public QObject {
+  public:
+    ClickWatch(QObject& parent, std::function<void()> clicked)
+        : QObject(&parent), clicked_(std::move(clicked)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress) clicked_();
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    std::function<void()> clicked_;
+};
+
+}  // namespace
+
 BoxTyping::BoxTyping(QAbstractSpinBox& box, QLineEdit& edit, std::span<const Part> parts,
                      QChar shown)
-    : box_(box), edit_(edit), rules_(parts), shown_(shown) {}
+    : box_(box), edit_(edit), rules_(parts), shown_(shown) {
+    // A value she typed whole holds off further digits only until she clicks into the box or
+    // the program shows another value there: then her first digit starts a new one again.
+    auto* watch = new ClickWatch(box, [this] { whole_ = false; });
+    box.installEventFilter(watch);
+    edit.installEventFilter(watch);
+    if (auto* dates = qobject_cast<QDateTimeEdit*>(&box))
+        QObject::connect(dates, &QDateTimeEdit::dateTimeChanged, dates, [this] {
+            if (!typing_) whole_ = false;
+        });
+}
 
 void BoxTyping::type(QChar c) {
     const int last = int(rules_.size()) - 1;
@@ -136,10 +174,15 @@ void BoxTyping::closeCompleted() {
 bool BoxTyping::FinishTyping() {
     if (!typing_) {
         closeCompleted();
+        // The window has taken the value (a save, OK): her next digit starts a new one.
+        whole_ = false;
         return true;
     }
     typing_ = false;
-    if (takeTyped(true)) return true;
+    if (takeTyped(true)) {
+        whole_ = true;
+        return true;
+    }
     const QString typed = typedText();
     giveBack();
     finishing_ = true;
@@ -160,17 +203,31 @@ bool BoxTyping::typingKeyPress(QKeyEvent* event) {
         Qt::NoModifier;
     const QString text = event->text();
     const QChar c = text.size() == 1 ? text.at(0) : QChar();
-    // Every sign and letter separates: ".", ",", ":" and the keys that carry them on the other
-    // layout ("ю", "б", "ж" on the Russian one, ";" on the Latin one) as well as a stray key, so
-    // that the digits on either side of it never run together into one part.
-    const bool separator = !c.isNull() && c.isPrint() && !IsDigit(c);
+    const bool separator = IsSeparator(c);
+    // Any other sign or letter is refused: nothing is typed, no part ends, and the digits on
+    // its two sides run on as she typed them.
+    if (plain && !c.isNull() && c.isPrint() && !IsDigit(c) && !separator) {
+        event->accept();
+        return true;
+    }
+    // Digits after a value she typed whole, with nothing selected, would start a new value over
+    // it: refused. Selecting the text, a click into the box or leaving it lets her type a new
+    // one.
+    if (plain && IsDigit(c) && !typing_ && whole_) {
+        if (!edit_.hasSelectedText()) {
+            event->accept();
+            return true;
+        }
+        whole_ = false;
+    }
     const bool backspace = plain && event->key() == Qt::Key_Backspace;
     // Backspace just after a value completed takes back its last key: she goes on typing.
     const bool resume =
         backspace && !typing_ && completed_ && *completed_ == edit_.text() && !box_.isReadOnly();
-    if (resume)
+    if (resume) {
         completed_.reset();
-    else
+        whole_ = false;
+    } else
         closeCompleted();
     if (plain && !box_.isReadOnly() && (IsDigit(c) || (typing_ && separator))) {
         if (!typing_) {
@@ -211,10 +268,13 @@ bool BoxTyping::typingMousePress() {
 
 void BoxTyping::typingFocusOut() {
     closeCompleted();
-    if (!typing_ || finishing_) return;
-    leaving_ = true;
-    FinishTyping();
-    leaving_ = false;
+    if (typing_ && !finishing_) {
+        leaving_ = true;
+        FinishTyping();
+        leaving_ = false;
+    }
+    // Back in the box, her first digit starts a new value.
+    whole_ = false;
 }
 
 // ---- The date box -----------------------------------------------------------------------------

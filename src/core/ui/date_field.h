@@ -31,15 +31,18 @@ void RefuseTyped(QAbstractSpinBox* box, const QString& message, bool leaving);
 // The typing of a date or a time into its box, key by key. The first digit starts a new value,
 // wherever the cursor stood; the digits fill the parts in turn, a part complete with its digits,
 // with one digit that cannot begin a longer one, or at a separator; the box shows what is typed
-// and takes it as its value at every key, for whatever reads the box meanwhile. Any key that
-// types a sign or a letter is a separator: ".", ",", ":", the keys that carry them on the other
-// layout ("ю", "б", "ж"), and a stray key alike, so that the digits on its two sides never run
-// together; after the last part it completes the value. The typing ends when the last part is
-// complete, at any other key, a click, or when the focus leaves; a value that does not exist is
-// refused and the value from before stays. Backspace takes back the last character typed, also
-// just after the value was completed while the box still shows it, and she goes on typing;
-// nothing left gives back the value from before. A key that is only a modifier neither ends nor
-// changes the typing.
+// and takes it as its value at every key, for whatever reads the box meanwhile. A separator is
+// a key that carries ".", ",", ":" or ";" on either layout ("ю", "б", "ж" on the Russian one,
+// "/" on the Latin one, which is the Russian "."); after the last part it completes the value.
+// Any other sign or letter is refused: nothing is typed, no part ends, and the digits on its two
+// sides run on ("20ъ26" is 2026). The typing ends when the last part is complete, at any other
+// key, a click, or when the focus leaves; a value that does not exist is refused and the value
+// from before stays. Digits after a value her typing ended with are refused while nothing is
+// selected, rather than starting a new value over it, until she clicks into the box or leaves
+// it. Backspace takes back the last character
+// typed, also just after the value was completed while the box still shows it, and she goes on
+// typing; nothing left gives back the value from before. A key that is only a modifier neither
+// ends nor changes the typing.
 class BoxTyping {
   public:
     struct Part {
@@ -103,6 +106,10 @@ class BoxTyping {
     QString parts_[3];
     int part_ = 0;
     bool closed_ = false;  // the part being typed is complete; the next digit goes on
+    // Her typing ended with a value that stands in the box: digits no longer start a new one
+    // until she selects the text, clicks into the box or leaves it, or the window takes the
+    // value or shows another.
+    bool whole_ = false;
     // The text of a value the typing completed, while she may still take back its last key.
     std::optional<QString> completed_;
 };

@@ -742,7 +742,7 @@ class TestFrmSprav : public QObject {
     // with, when it ends (Tab, Enter, a click elsewhere), not to a year completed on the way:
     // "05.11.2028", Backspace, "6" in the start leaves the end where it was; the same from the
     // end; a date past the other end changes places with it once she goes on. Both layouts,
-    // with one-digit days and months.
+    // with one-digit days and months and a stray key refused.
     void periodOrderWhenTypingEnds_data() {
         QTest::addColumn<int>("box");  // 0 the start, 1 the end
         QTest::addColumn<QDate>("from");
@@ -782,6 +782,15 @@ class TestFrmSprav : public QObject {
              {2026, 1, 1},
              {2026, 3, 2},
              u"2б3б26\t"},
+            // A stray key is refused: the digits of the year on its two sides run on.
+            {"stray key in the year",
+             0,
+             {2026, 11, 1},
+             dec13,
+             u"4.12.20q26\t",
+             {2026, 12, 4},
+             dec13,
+             u"4ю12ю20ъ26\t"},
         };
         for (const auto& r : rows)
             for (const bool russian : {false, true})
