@@ -14,6 +14,7 @@
 
 #include "core/app_state.h"
 #include "core/registers.h"
+#include "core/ui/frm_main.h"
 #include "core/ui/lookup_lists.h"
 #include "database/create.h"
 #include "database/db_procedures.h"
@@ -128,6 +129,118 @@ class TestFrmPFSch : public QObject {
         QCOMPARE(App().CurrentRecordId, 2);
         QCOMPARE(App().RefreshAfterSave, -1);
         QVERIFY(!w->isVisible());
+    }
+
+    // Every way of saving a document stores what OK stores: the field she is in is left first,
+    // as a click on OK leaves it. A supplier's text that names no supplier gives back the one
+    // held; a date typed with a one-digit year is the whole date. By OK, Esc and "Да", the
+    // close box and "Да", and the main window closed over the document and "Да".
+    void everyWayStoresWhatOkStores_data() {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("typed");  // on the Russian layout, from Tab
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("supplier, a list") << 2 << "\bъ"
+                                          << "IDS" << QVariant(1);
+        QTest::newRow("date") << 1 << "1ю12ю7"
+                              << "odate" << QVariant(QDate(2007, 12, 1));
+    }
+    void everyWayStoresWhatOkStores() {
+        QFETCH(int, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, column);
+        QFETCH(QVariant, stored);
+        for (const char* way : {"ok", "esc", "close box", "main window"}) {
+            const QString how = QString::fromLatin1(way);
+            App().AppDb->Execute(QStringLiteral(
+                "UPDATE orders SET odate = #03/01/2024#, IDS = 1, status = 0 WHERE id = 1"));
+            kv::messages::ScriptedAnswerer answers;
+            std::unique_ptr<kv::core::frmMain> main;
+            if (how == QStringLiteral("main window")) {
+                main = std::make_unique<kv::core::frmMain>();
+                main->show();
+            }
+            auto w = Open(23, 1);
+            QVERIFY(w);
+            if (main) {
+                w->hide();
+                w->setWindowModality(Qt::ApplicationModal);
+                w->show();
+            }
+            QApplication::setActiveWindow(w.get());
+            QVERIFY(QTest::qWaitForWindowActive(w.get()));
+            QWidget* box = field == 2 ? static_cast<QWidget*>(w->Cm1[2]) : w->DT1[1];
+            box->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(box->hasFocus());
+            if (field == 2) w->Cm1[2]->lineEdit()->selectAll();
+            kv::test::TypeAsKeyboard(box, typed, kv::test::KeyboardLayout::Ru);
+            QVERIFY(box->hasFocus());
+            if (how != QStringLiteral("ok")) answers.answer(Answer::Yes);
+            answers.answer(Answer::No);  // a draft, not approved
+            if (how == QStringLiteral("ok"))
+                QTest::mouseClick(w->OKButton, Qt::LeftButton);
+            else if (how == QStringLiteral("esc"))
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            else if (how == QStringLiteral("close box"))
+                w->close();
+            else
+                main->close();
+            QCOMPARE(answers.pending(), 0);
+            QVERIFY(!w->isVisible());
+            const QVariant got = Value("select * from orders where id=1", column);
+            if (stored.typeId() == QMetaType::QDate)
+                QCOMPARE(got.toDate(), stored.toDate());
+            else
+                QCOMPARE(got.toInt(), stored.toInt());
+        }
+    }
+
+    // An issue line reopened: a click into "Средство", a letter that offers another batch and
+    // then one that starts none, or that letter taken back and a stray letter, then Tab and
+    // OK keep the line's own batch: an offer she did not take is not her choice.
+    void issueLineKeepsItsBatchOverAnOffer_data() {
+        QTest::addColumn<QString>("typed");  // on the Russian layout
+        QTest::newRow("letter, stray letter") << "бъ";
+        QTest::newRow("letter, Backspace, stray letter") << "б\bъ";
+    }
+    void issueLineKeepsItsBatchOverAnOffer() {
+        QFETCH(QString, typed);
+        App().AppDb->Execute(QStringLiteral(
+            "INSERT INTO storage (IDM, quantity, cost, id_receipt, status, rddate, "
+            "date_realization) VALUES (2, 5, 1, 0, -1, #02/02/2024#, #01/01/2030#)"));
+        kv::stock::ui::SetLineEditorOpener(nullptr);
+        const QString line = QStringLiteral(
+            "select * from expense where id_expence_docum=2 and id_storage=1 and quantity=5");
+        QCOMPARE(Count(line), 1);
+        auto w = Open(25, 2);
+        QVERIFY(w);
+        kv::messages::ScriptedAnswerer answers;
+        QString held, offered, kept;
+        answers.onDialog([&](QDialog& d) {
+            auto* editor = qobject_cast<kv::registers::editor::ui::frmSD1*>(&d);
+            if (!editor) return int(QDialog::Rejected);
+            QApplication::setActiveWindow(editor);
+            if (!QTest::qWaitForWindowActive(editor)) return int(QDialog::Rejected);
+            QComboBox* batch = editor->Cm1[0];
+            held = batch->currentText();
+            QLineEdit* edit = batch->lineEdit();
+            QTest::mouseClick(edit, Qt::LeftButton, {},
+                              QPoint(edit->width() - 4, edit->height() / 2));
+            QCoreApplication::processEvents();  // the click selects the whole text
+            kv::test::TypeAsKeyboard(batch, typed.left(1), kv::test::KeyboardLayout::Ru);
+            offered = batch->currentText();
+            kv::test::TypeAsKeyboard(batch, typed.mid(1) + u'\t', kv::test::KeyboardLayout::Ru);
+            kept = batch->currentText();
+            QTest::mouseClick(editor->Ok, Qt::LeftButton);
+            return d.result();
+        });
+        w->Спр->setCurrentItem(w->Спр->topLevelItem(0));
+        w->Toolbar1_ButtonClick(QStringLiteral("keyEdit"));
+        QCOMPARE(answers.dialogs().size(), 1);
+        QVERIFY2(held.startsWith(QStringLiteral("Анальгин")), qPrintable(held));
+        QVERIFY2(offered.startsWith(QStringLiteral("Бинт")), qPrintable(offered));
+        QCOMPARE(kept, held);
+        QCOMPARE(Count(line), 1);
     }
 
     void closingNewOrder() {

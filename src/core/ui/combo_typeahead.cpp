@@ -54,12 +54,31 @@ bool OpensList(const QEvent& event) {
 class TypeAheadFilter : public QObject {
   public:
     explicit TypeAheadFilter(QComboBox& box) : QObject(&box), box_(box), edit_(box.lineEdit()) {
-        // Every entry chosen is held; nothing is held only where the program chose nothing, not
-        // where she is emptying the box.
+        // While she is in the box, only an entry she chose is held: one picked in the open list
+        // or stepped to with the arrow keys or the wheel (the box reports those as activated),
+        // and a whole text that names an entry when she leaves. The offers of the type-ahead
+        // are not chosen. Outside her typing, what the program puts in the box is held.
+        connect(&box, &QComboBox::activated, this, [this] { hold(); });
         connect(&box, &QComboBox::currentIndexChanged, this, [this](int index) {
-            if (index >= 0 || !box_.hasFocus()) hold();
+            if (!offering_ && (index >= 0 || !box_.hasFocus())) hold();
         });
     }
+
+    // Marks the index changes the type-ahead makes while she types: they are offers only.
+    class Offer {
+      public:
+        explicit Offer(TypeAheadFilter* filter) : filter_(filter) {
+            if (filter_) filter_->offering_ = true;
+        }
+        ~Offer() {
+            if (filter_) filter_->offering_ = false;
+        }
+        Offer(const Offer&) = delete;
+        Offer& operator=(const Offer&) = delete;
+
+      private:
+        TypeAheadFilter* filter_;
+    };
 
     // The row of the entry the box held before her unmatched typing; -1 for none.
     int heldRow() const {
@@ -118,6 +137,7 @@ class TypeAheadFilter : public QObject {
     }
 
     QComboBox& box_;
+    bool offering_ = false;
     // Its text, compared by address only: the box may be going while its text sends events.
     QPointer<QLineEdit> edit_;
     QPersistentModelIndex held_;
@@ -141,7 +161,10 @@ void ComboAutoComplete(QComboBox& comboBox) {
     for (int i = 0; i < comboBox.count() && n > 0; ++i) {
         const QString item = comboBox.itemText(i);
         if (item.left(n).toUpper() != wanted) continue;
-        comboBox.setCurrentIndex(i);
+        {
+            const TypeAheadFilter::Offer offer(FilterOf(comboBox));
+            comboBox.setCurrentIndex(i);
+        }
         // The box leaves its text alone when the index does not change.
         edit->setText(item);
         edit->setSelection(int(n), int(item.size() - n));
@@ -150,6 +173,7 @@ void ComboAutoComplete(QComboBox& comboBox) {
     // A text that starts no item keeps the entry the box holds: she has chosen no other, and
     // leaving gives its text back. Only a box she has emptied herself holds nothing.
     if (!typed.isEmpty() || comboBox.currentIndex() < 0) return;
+    const TypeAheadFilter::Offer offer(FilterOf(comboBox));
     comboBox.setCurrentIndex(-1);
 }
 
@@ -170,7 +194,12 @@ void ComboKeepListValue(QComboBox& comboBox, int keyCode) {
     const QString text = comboBox.currentText();
     // The entry it holds stays, even where another entry shows the same text.
     const int current = comboBox.currentIndex();
-    if (current >= 0 && comboBox.itemText(current) == text) return;
+    TypeAheadFilter* filter = FilterOf(comboBox);
+    // A whole text that names an entry is her choice, the one the type-ahead completed too.
+    if (current >= 0 && comboBox.itemText(current) == text) {
+        if (filter) filter->hold();
+        return;
+    }
     for (int i = 0; i < comboBox.count(); ++i) {
         if (comboBox.itemText(i) == text) {
             comboBox.setCurrentIndex(i);
@@ -184,7 +213,6 @@ void ComboKeepListValue(QComboBox& comboBox, int keyCode) {
         return;
     }
     // A text that names no entry takes back the entry the box held before it.
-    const TypeAheadFilter* filter = FilterOf(comboBox);
     const int held = filter ? filter->heldRow() : current;
     if (held >= 0 && held < comboBox.count()) {
         if (held != current) comboBox.setCurrentIndex(held);

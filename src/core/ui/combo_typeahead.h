@@ -3,8 +3,10 @@
 // Type-ahead for the editable combo boxes of list fields and filters: typing chooses the first
 // item that begins with the typed text (any letter case) and offers the rest of it selected;
 // Backspace takes back the offer together with the last typed character; a click into the box
-// selects its text, as Tab does, whether or not the box had the focus. The box keeps the entry
-// it holds (its key) until she chooses another: a text that names no entry gives the held
+// selects its text, as Tab does, whether or not the box had the focus. The box holds the entry
+// it showed when the focus came in (its key) until she chooses another: one picked in the open
+// list, stepped to with the arrow keys, or a whole text that names an entry when she leaves.
+// An entry offered while she types is no choice: a text that names no entry gives the held
 // entry back on leaving, and only a box she emptied herself is left empty. All of it is off
 // while App().TypeAheadEnabled is false.
 

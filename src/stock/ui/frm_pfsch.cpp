@@ -537,6 +537,8 @@ bool frmPFSch::SaveFirst() {
             QStringLiteral("Для продолжения необходимо сохранить документ. Сохранить?"),
             Icon::Question, Buttons::OkCancel) != Answer::Ok)
         return false;
+    // The field she is in is left first, as a click on OK leaves it.
+    if (!factory_.FinishFocusedField()) return false;
     IsModified = true;
     SaveDocumentHeader();
     return App().RefreshAfterSave == -1;
@@ -589,6 +591,9 @@ void frmPFSch::CopyDocumentLines() {
 bool frmPFSch::OKButton_Click() {
     AppState& app = App();
     if (!app.AppDb) return false;
+    // Every way of saving stores what OK stores: the field she is in is left first, as Tab
+    // and a click on OK leave it.
+    if (!factory_.FinishFocusedField()) return false;
     if (app.ParentRecordId == 0 && !HeaderSaved && !SaveFirst()) return false;
     if (Kind->IsStock()) {
         const qint32 key = app.ParentRecordId;

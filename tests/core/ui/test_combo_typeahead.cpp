@@ -115,35 +115,91 @@ class TestComboTypeAhead : public QObject {
     }
 
     // Leaving with a text that names no entry (unknown, or differing in case) gives back the
-    // entry the box held, however she got there: typing over its selected text, or erasing it
-    // first and then typing; a box that held nothing stays empty. Only a box she leaves empty
-    // is empty.
+    // entry the box held when she came in, however she got there: typing over its selected
+    // text, erasing it first, or after a letter whose offer she did not take (a letter that
+    // starts no entry after it, or Backspace and a stray letter); a box that held nothing stays
+    // empty. Only a box she leaves empty is empty, and a whole text that names an entry chooses
+    // it. On both layouts.
     void leavingTakesBackTheEntry_data() {
         QTest::addColumn<int>("held");
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("eraseFirst");
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<QString>("typed");  // as TypeAsKeyboard takes it: '\b' is Backspace
         QTest::addColumn<QString>("kept");
-        QTest::newRow("typed over") << 1 << "zz" << false << "ABCDE";
-        QTest::newRow("differs in case") << 1 << "abcde!" << false << "ABCDE";
-        QTest::newRow("erased, then typed") << 2 << "zz" << true << "Ёлка";
-        QTest::newRow("held nothing") << -1 << "zz" << false << "";
-        QTest::newRow("erased") << 1 << "" << true << "";
+        const int us = int(kv::test::KeyboardLayout::Us);
+        const int ru = int(kv::test::KeyboardLayout::Ru);
+        QTest::newRow("typed over") << 1 << us << "zz"
+                                    << "ABCDE";
+        QTest::newRow("differs in case") << 1 << us << "abcde!"
+                                         << "ABCDE";
+        QTest::newRow("erased, then typed") << 2 << us << "\bzz"
+                                            << "Ёлка";
+        QTest::newRow("held nothing") << -1 << us << "zz"
+                                      << "";
+        QTest::newRow("erased") << 1 << us << "\b"
+                                << "";
+        QTest::newRow("offer, stray letter, us") << 2 << us << "aq"
+                                                 << "Ёлка";
+        QTest::newRow("offer, stray letter, ru") << 3 << ru << "мъ"
+                                                 << "Воспитатель";
+        QTest::newRow("offer taken back, stray letter, us") << 2 << us << "a\bq"
+                                                            << "Ёлка";
+        QTest::newRow("offer taken back, stray letter, ru") << 3 << ru << "м\bъ"
+                                                            << "Воспитатель";
+        QTest::newRow("offer, stray letter, held nothing") << -1 << ru << "мъ"
+                                                           << "";
+        QTest::newRow("whole text completed") << 3 << ru << "ме"
+                                              << "Медсестра";
+        QTest::newRow("whole text typed") << 3 << us << "abcde"
+                                          << "ABCDE";
     }
     void leavingTakesBackTheEntry() {
         QFETCH(int, held);
+        QFETCH(int, layout);
         QFETCH(QString, typed);
-        QFETCH(bool, eraseFirst);
         QFETCH(QString, kept);
+        combo->addItem(QStringLiteral("Воспитатель"), 40);
+        combo->addItem(QStringLiteral("Медсестра"), 50);
         leave();
         combo->setCurrentIndex(held);
         combo->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(combo->hasFocus());
         combo->lineEdit()->selectAll();
-        if (eraseFirst) QTest::keyClick(combo, Qt::Key_Backspace);
-        QTest::keyClicks(combo, typed);
+        kv::test::TypeAsKeyboard(combo, typed, kv::test::KeyboardLayout(layout));
         leave();
         QCOMPARE(combo->currentText(), kept);
-        QCOMPARE(combo->currentIndex(), kept.isEmpty() ? -1 : held);
+        QCOMPARE(combo->currentIndex(), combo->findText(kept));
+    }
+
+    // An entry she chose replaces the one held: picked in the open list or stepped to with an
+    // arrow key. A stray letter after it gives back her choice, not the entry held before.
+    void chosenEntryIsHeld_data() {
+        QTest::addColumn<bool>("fromList");
+        QTest::newRow("arrow key") << false;
+        QTest::newRow("open list") << true;
+    }
+    void chosenEntryIsHeld() {
+        QFETCH(bool, fromList);
+        leave();
+        combo->setCurrentIndex(0);
+        combo->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(combo->hasFocus());
+        if (fromList) {
+            QTest::keyClick(combo, Qt::Key_F4);
+            QAbstractItemView* view = combo->view();
+            QTRY_VERIFY(view->isVisible());
+            view->setCurrentIndex(view->model()->index(2, 0));
+            QTest::keyClick(view, Qt::Key_Return);
+            QTRY_VERIFY(!view->isVisible());
+            QTRY_VERIFY(combo->hasFocus());
+        } else {
+            QTest::keyClick(combo, Qt::Key_Down);
+            QTest::keyClick(combo, Qt::Key_Down);
+        }
+        QCOMPARE(combo->currentIndex(), 2);
+        kv::test::TypeAsKeyboard(combo, QStringLiteral("ъ"), kv::test::KeyboardLayout::Ru);
+        leave();
+        QCOMPARE(combo->currentText(), QStringLiteral("Ёлка"));
+        QCOMPARE(combo->currentIndex(), 2);
     }
 
     // Two entries of one text: leaving keeps the one the box holds, not the first of them.

@@ -170,6 +170,38 @@ class TestFrmHPos : public QObject {
         QCOMPARE(w->Cm1()->currentIndex(), 2);
     }
 
+    // A month the type-ahead offers while she types is not her choice: «н» (Ноябрь), then a
+    // letter that starts no month, or Backspace and a stray letter, then Tab give back the
+    // month shown when she came in, and the grid shows it.
+    void monthKeptOverAnOffer_data() {
+        QTest::addColumn<QString>("typed");  // on the Russian layout
+        QTest::newRow("letter, stray letter") << "нъ\t";
+        QTest::newRow("letter, Backspace, stray letter") << "н\bъ\t";
+    }
+    void monthKeptOverAnOffer() {
+        QFETCH(QString, typed);
+        newDatabase(true);
+        auto w = Open(kAttendance);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QComboBox* month = w->Cm1();
+        QCOMPARE(month->currentText(), QStringLiteral("Март"));
+        const int rows = w->HF1()->rowCount();
+        month->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(month->hasFocus());
+        month->lineEdit()->selectAll();
+        kv::test::TypeAsKeyboard(month, typed.left(1), kv::test::KeyboardLayout::Ru);
+        QCOMPARE(month->currentText(), QStringLiteral("Ноябрь"));
+        kv::test::TypeAsKeyboard(month, typed.mid(1), kv::test::KeyboardLayout::Ru);
+        QVERIFY(!month->hasFocus());
+        QCOMPARE(month->currentText(), QStringLiteral("Март"));
+        QCOMPARE(month->currentIndex(), 2);
+        QCOMPARE(w->HF1()->rowCount(), rows);
+        QCOMPARE(kv::settings::GetSetting(QStringLiteral("User"), QStringLiteral("DG10")),
+                 QStringLiteral("2"));
+    }
+
     // Every rebuild of the group list checks the reference books, though it refills the list
     // without its click: with the groups gone, the next change of month says so once and closes
     // the window.

@@ -71,12 +71,6 @@ DateField* FieldControls::DateAt(int i) const {
     return qobject_cast<DateField*>(DT1[size_t(i)]);
 }
 
-bool FieldControls::FinishTypingAt(int i) const {
-    if (i < 0 || i >= int(DT1.size())) return true;
-    auto* box = dynamic_cast<kv::core::BoxTyping*>(DT1[size_t(i)]);
-    return !box || box->FinishTyping();
-}
-
 FieldFactory::FieldFactory(FieldControls& controls, QWidget* window)
     : QObject(window), c_(controls), window_(window) {}
 
@@ -451,6 +445,30 @@ bool FieldFactory::ExplainEmptyList(int i, bool atSave) {
     return true;
 }
 
+void FieldFactory::ShowYearInFull(int i) {
+    // A short year shows in full once she leaves it, as it is read and saved.
+    QLineEdit* year = c_.Text3[size_t(i)];
+    if (!year || year->isReadOnly()) return;
+    const QString typed = year->text().trimmed();
+    if (const auto full = kv::convert::TypedYear(typed); full && typed.size() <= 2)
+        year->setText(QString::number(*full));
+}
+
+bool FieldFactory::FinishFocusedField() {
+    // The window's own focus, also while a question over it has the keyboard. A list or a date
+    // box of the window's own (not a field) is left as a field is.
+    QWidget* focus = window_->focusWidget();
+    for (QWidget* w = focus; w && w != window_; w = w->parentWidget()) {
+        if (auto* list = qobject_cast<QComboBox*>(w)) kv::core::ComboKeepListValue(*list);
+        if (auto* box = dynamic_cast<kv::core::BoxTyping*>(w); box && !box->FinishTyping())
+            return false;
+    }
+    const int i = FieldOf(focus);
+    if (i < 0 || i >= int(fields_.size())) return true;
+    if (size_t(i) < c_.Text3.size()) ShowYearInFull(i);
+    return !leaving || leaving(i);
+}
+
 bool FieldFactory::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::KeyPress || type == QEvent::MouseButtonPress ||
@@ -471,14 +489,8 @@ bool FieldFactory::eventFilter(QObject* watched, QEvent* event) {
         explained_.erase(std::remove(explained_.begin(), explained_.end(), i), explained_.end());
     }
     if (type == QEvent::FocusOut) {
-        // A short year shows in full once she leaves it, as it is read and saved.
         const int i = FieldOf(watched);
-        QLineEdit* year = i >= 0 ? c_.Text3[size_t(i)] : nullptr;
-        if (year && watched == year && !year->isReadOnly()) {
-            const QString typed = year->text().trimmed();
-            if (const auto full = kv::convert::TypedYear(typed); full && typed.size() <= 2)
-                year->setText(QString::number(*full));
-        }
+        if (i >= 0 && watched == c_.Text3[size_t(i)]) ShowYearInFull(i);
     }
     if (event->type() == QEvent::FocusIn) {
         // A text entered is selected whole, so that typing replaces it; one that gets the focus

@@ -51,9 +51,6 @@ struct FieldControls {
 
     // The date field i; nullptr for a field of another kind.
     DateField* DateAt(int i) const;
-    // Ends the typing in the date or time box of field i: false when what was typed is refused
-    // (the box has said so and keeps the focus); true for any other field.
-    bool FinishTypingAt(int i) const;
 };
 
 // A set of field kinds.
@@ -119,6 +116,16 @@ class FieldFactory : public QObject {
     std::function<void(int)> changed;
     std::function<void(int)> typed;
 
+    // The leaving step of the field that has the window's focus, as Tab out of it runs it, for
+    // a save that does not move the focus (Ctrl+Enter, "Да" to a closing question): a list's
+    // text that names no entry gives back the entry held, a date or time being typed is taken
+    // or refused, a short year shows in full, and then the window's own step for the field
+    // (`leaving`). False when the field refused what was typed and keeps the focus: nothing
+    // may be saved. Every save of a window starts with it, so each way of saving stores what
+    // OK stores.
+    bool FinishFocusedField();
+    std::function<bool(int)> leaving;
+
     // The control of field i by its kind (a heading's caption); nullptr for none.
     QWidget* Control(int i) const;
     // The field whose control is `object` or holds it; -1 for none.
@@ -153,6 +160,7 @@ class FieldFactory : public QObject {
                       int offset = 0) const;
     const EditorField& FieldAt(int i) const { return fields_[size_t(i)]; }
     void Watch(QWidget* control, int i);
+    void ShowYearInFull(int i);
 
     FieldControls& c_;
     QWidget* window_;

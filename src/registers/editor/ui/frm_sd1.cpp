@@ -297,6 +297,12 @@ void frmSD1::BuildFields() {
     factory_.Begin(Fields, Frame1, grid);
     factory_.SetAfterLast(Ok);
     factory_.changed = [this](int i) { FieldValueChanged(i); };
+    // The field's own checks on leaving it, run too by a save that does not move the focus.
+    factory_.leaving = [this](int i) {
+        if (Fields[size_t(i)].kind == FieldKind::List) Events().Cm1_LostFocus(*this, i);
+        if (Fields[size_t(i)].kind == FieldKind::Date && DT1.size() > 1) DT1_LostFocus();
+        return !Text1[size_t(i)] || Events().Text1_LostFocus(*this, i);
+    };
     factory_.typed = [this](int) {
         // Every edit of a list's text is a change, whatever the text becomes.
         if (!IsLoading) MarkModified();
@@ -1105,8 +1111,16 @@ QString frmSD1::CurrentValueText(int i) const {
 
 // ---- Closing --------------------------------------------------------------------------------
 
+bool frmSD1::Save() {
+    // Every way of saving stores what OK stores: the field she is in is left first, as Tab
+    // and a click on OK leave it. A text left for "Отмена" went unchecked: "Да" checks it.
+    if (focusWidget() == Cancel && leftForCancel_ >= 0 && !factory_.leaving(leftForCancel_))
+        return false;
+    return factory_.FinishFocusedField() && Events().Ok_Click(*this);
+}
+
 void frmSD1::Ok_Click() {
-    if (!Events().Ok_Click(*this)) return;
+    if (!Save()) return;
     IsModified = false;
     confirmed_ = true;
     Unload();
@@ -1147,7 +1161,7 @@ bool frmSD1::Form_QueryUnload() {
         if (answer == Answer::Cancel) return false;
         if (answer == Answer::Yes) {
             // A save that did not complete keeps the entry on the screen.
-            if (!Events().Ok_Click(*this)) return false;
+            if (!Save()) return false;
             IsModified = false;
             confirmed_ = true;
         } else {
@@ -1235,6 +1249,12 @@ bool frmSD1::eventFilter(QObject* watched, QEvent* event) {
         const bool leaving = event->type() == QEvent::FocusOut && reason != Qt::PopupFocusReason &&
                              reason != Qt::ActiveWindowFocusReason &&
                              !(Cancel && QApplication::focusWidget() == Cancel);
+        const bool towardsCancel = event->type() == QEvent::FocusOut &&
+                                   reason != Qt::PopupFocusReason &&
+                                   reason != Qt::ActiveWindowFocusReason && !leaving;
+        if (i >= 0 && event->type() == QEvent::FocusOut && watched == Text1[size_t(i)] &&
+            (leaving || towardsCancel))
+            leftForCancel_ = towardsCancel ? i : -1;
         // A refused text has the focus back, selected: the field's own leaving would deselect it.
         if (i >= 0 && leaving && watched == Text1[size_t(i)] && Text1[size_t(i)] &&
             !Events().Text1_LostFocus(*this, i) && Text1[size_t(i)]->hasFocus())
@@ -1254,12 +1274,6 @@ bool frmSD1::eventFilter(QObject* watched, QEvent* event) {
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     const int i = factory_.FieldOf(widget);
     if (enter && modifiers == Qt::ControlModifier) {
-        if (i >= 0 && Fields[size_t(i)].kind == FieldKind::List) Events().Cm1_LostFocus(*this, i);
-        // A date or time being typed is taken, or refused, before the save reads it.
-        if (!FinishTypingAt(i)) return true;
-        // The field's number check and line sum run as on leaving it; a refused number stays
-        // for the user to correct.
-        if (i >= 0 && Text1[size_t(i)] && !Events().Text1_LostFocus(*this, i)) return true;
         Ok_Click();
         return true;
     }

@@ -188,6 +188,8 @@ class frmSD1 : public QDialog, public FieldControls {
   private:
     // Returns false to keep the window open.
     bool Form_QueryUnload();
+    // Leaves the focused field as Tab would, then runs the save; false when either refused.
+    bool Save();
     void BuildFields();
     void BuildList(int i, const FieldCell& cell);
     void BuildCheckBox(int i, const FieldCell& cell);
@@ -220,6 +222,7 @@ class frmSD1 : public QDialog, public FieldControls {
     bool unloading_ = false;  // closed by the program: no close box question
     bool confirmed_ = false;  // closed by a completed save
     bool shownOnce_ = false;
+    int leftForCancel_ = -1;  // the text field last left for "Отмена", its check not run
     FieldFactory factory_{*this, this};
 };
 

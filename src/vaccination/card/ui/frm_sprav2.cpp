@@ -236,6 +236,7 @@ void FrmSprav2::BuildFieldControls() {
     layout_ = LayOutCard(Fields);
     factory_.Begin(Fields, Frame1, grid);
     factory_.changed = [this](int i) { FieldChanged(i); };
+    factory_.leaving = [this](int i) { return LeaveText(i); };
     // Typing marks the card whatever it leads to.
     factory_.typed = [this](int) {
         if (IsLoading) return;
@@ -372,15 +373,16 @@ void FrmSprav2::FieldChanged(int i) {
     MarkModified();
 }
 
-void FrmSprav2::LeaveText(int i) {
+bool FrmSprav2::LeaveText(int i) {
     QLineEdit* box = Text1[size_t(i)];
-    if (!box) return;
+    if (!box) return true;
     const TextLeave out = card::LeaveText(Fields[size_t(i)].check, box->text());
     if (out.text != box->text()) box->setText(out.text);
-    if (!out.refused) return;
+    if (!out.refused) return true;
     Ask(DecimalNumberMessage(), Icon::Exclamation);
     box->setFocus();
     box->selectAll();
+    return false;
 }
 
 // ---- Save and closing
@@ -390,6 +392,9 @@ void FrmSprav2::Ok_Click() {
     AppState& app = App();
     CardRegisterCode = kCardCode;
     if (!app.AppDb) return;
+    // Every way of saving stores what OK stores: the field she is in is left first, as Tab
+    // and a click on OK leave it.
+    if (!factory_.FinishFocusedField()) return;
     CardSaveTask task;
     task.fields = Fields;
     task.recordId = CardRecordId;

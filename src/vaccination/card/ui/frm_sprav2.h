@@ -109,7 +109,7 @@ class FrmSprav2 : public QDialog, public kv::registers::editor::ui::FieldControl
     QVariant Stored(int i) const;
     QString CurrentValueText(int i) const;
     void FieldChanged(int i);
-    void LeaveText(int i);
+    bool LeaveText(int i);  // false: refused, the box keeps the focus
     // A card never stored, or a copy, is saved first when the user agrees; false to end the
     // command. `keepRow` reselects the list's row by its place after the save.
     bool SaveFirst(bool keepRow);

@@ -249,6 +249,10 @@ void frmPriv::BuildFields() {
                         KindBit(FieldKind::CheckBox) | KindBit(FieldKind::Date);
     factory_.Begin(Fields, Frame2, grid);
     factory_.SetAfterLast(Ok);
+    factory_.leaving = [this](int i) {
+        if (DTP1[size_t(i)]) DTP1_LostFocus(i);
+        return !Text1[size_t(i)] || Text1_LostFocus(i);
+    };
     factory_.changed = [this](int i) {
         if (loading_) return;
         if (Cm1[size_t(i)] && Cm1[size_t(i)]->currentIndex() >= 0) Cm1_Click(i);
@@ -633,6 +637,9 @@ void frmPriv::DeleteSelectedChildren(QTreeWidget& list) {
 
 void frmPriv::Ok_Click() {
     if (!App().AppDb) return;
+    // Every way of saving stores what OK stores: the field she is in is left first, as Tab
+    // and a click on OK leave it.
+    if (!factory_.FinishFocusedField()) return;
     const kv::busy::Work work(QStringLiteral("Запись данных группе детей"));
     EntryTask task;
     task.code = WindowRegisterCode;
@@ -722,9 +729,6 @@ bool frmPriv::eventFilter(QObject* watched, QEvent* event) {
         const Qt::KeyboardModifiers mods =
             key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
         if (enter && mods == Qt::ControlModifier) {
-            // A date being typed is taken, or refused, before the entry reads it.
-            if (auto* date = DateAt(factory_.FieldOf(watched)); date && !date->FinishTyping())
-                return true;
             Ok_Click();
             return true;
         }

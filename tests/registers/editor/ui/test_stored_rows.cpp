@@ -11,10 +11,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <map>
 #include <memory>
 
 #include "core/app_state.h"
 #include "core/ui/date_field.h"
+#include "core/ui/frm_main.h"
 #include "core/ui/lookup_lists.h"
 #include "database/create.h"
 #include "database/db_procedures.h"
@@ -108,6 +110,16 @@ const char* const kFixture[] = {
     "INSERT INTO receipt (id, rdate) VALUES (930, '2024-01-10')",
     "INSERT INTO storage (id, IDM, quantity, cost, status, id_receipt, rddate, "
     "date_realization) VALUES (921, 903, 3, 2, 0, 930, '2024-01-10', '2028-12-31')",
+    // A staff member with a post, a child with every required value, a storeroom's reading.
+    "INSERT INTO work (IDW, wname) VALUES (950, 'Воспитатель')",
+    "INSERT INTO work (IDW, wname) VALUES (951, 'Медсестра')",
+    "INSERT INTO personal (IDP, pname, pdate, status, IDW, born) VALUES (960, 'Орлова Анна', "
+    "'2020-09-01', 0, 950, '1990-04-04')",
+    "INSERT INTO room (IDR, rname) VALUES (960, 'Склад')",
+    "INSERT INTO child (IDCH, fam, name_sh, IDG, status, pol, date_ofbirth, date_arrival) VALUES "
+    "(903, 'Орлов', 'Иван', 901, 0, -1, '2019-05-01', '2020-09-01')",
+    "INSERT INTO J_TEMP_VL_R (JTVR, IDR, jdate, time, tempS, temp, vlj) VALUES (960, 960, "
+    "'2026-11-02', '09:30:00', 21.5, 20.5, 60)",
 };
 
 std::unique_ptr<frmSD1> Open(RegisterCode code, qint32 id, bool copy = false) {
@@ -345,6 +357,178 @@ class TestStoredRows : public QObject {
             App().AppDb->Execute(QString::fromUtf8(sql));
     }
 
+    // A stored row reopened: a click into a list, a letter that offers another entry and then
+    // one that starts none, or that letter taken back by Backspace and a stray letter, then
+    // Tab and OK store the row as it was: an offer she did not take is not her choice.
+    void offerNotTakenKeepsTheStoredEntry_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("typed");  // on the Russian layout; '\b' is Backspace
+        const struct {
+            const char* name;
+            int code;
+            const char* table;
+            const char* key;
+            int id;
+            const char* caption;
+        } boxes[] = {
+            {"reaction batch", 20, "j_priviv_reaction", "IDJPRR", 3, "Серия"},
+            {"reaction child", 20, "j_priviv_reaction", "IDJPRR", 3, "Фамилия и имя"},
+            {"staff post", 6, "personal", "IDP", 960, "Должность"},
+        };
+        // After a letter that offers another entry of the list.
+        const std::pair<const char*, const char16_t*> keys[] = {
+            {"letter, Backspace, stray letter", u"\bъ"}, {"letter, stray letter", u"ъ"}};
+        const std::map<QString, QString> offers = {
+            {"Серия", "п"}, {"Фамилия и имя", "и"}, {"Должность", "м"}};
+        for (const auto& b : boxes)
+            for (const auto& [how, rest] : keys) {
+                const QString typed =
+                    offers.at(QString::fromUtf8(b.caption)) + QString::fromUtf16(rest);
+                QTest::addRow("%s, %s", b.name, how)
+                    << b.code << b.table << b.key << b.id << QString::fromUtf8(b.caption) << typed;
+            }
+    }
+    void offerNotTakenKeepsTheStoredEntry() {
+        QFETCH(int, code);
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        QFETCH(int, id);
+        QFETCH(QString, caption);
+        QFETCH(QString, typed);
+        const QStringList stored = RowOf(table, key, id);
+        QVERIFY(!stored.isEmpty());
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(RegisterCode(code), id);
+        QVERIFY(w);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QComboBox* list = w->Cm1[size_t(w->FieldIndexByCaption(caption))];
+        QVERIFY(list);
+        const QString held = list->currentText();
+        QVERIFY(!held.isEmpty());
+        QLineEdit* edit = list->lineEdit();
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
+        QTRY_COMPARE(edit->selectedText(), held);
+        // The first letter offers another entry.
+        kv::test::TypeAsKeyboard(list, typed.left(1), kv::test::KeyboardLayout::Ru);
+        QVERIFY2(list->currentText() != held, qPrintable(list->currentText()));
+        kv::test::TypeAsKeyboard(list, typed.mid(1) + u'\t', kv::test::KeyboardLayout::Ru);
+        QTRY_VERIFY(!list->hasFocus());
+        QCOMPARE(list->currentText(), held);
+        QTest::mouseClick(w->Ok, Qt::LeftButton);
+        QCOMPARE(answers.messages().size(), 0);
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(RowOf(table, key, id), stored);
+    }
+
+    // Every way of saving stores what OK stores: Ctrl+Enter, Esc or "Отмена" and "Да" to
+    // "Сохранить изменения?", the close box and "Да", and the main window closed over the
+    // editor and "Да" leave the field she is in first, as Tab and a click on OK do. A list whose
+    // text names no entry gives back the entry held, a date typed with a one-digit year is read
+    // as a whole date, a number typed with a point is read with a comma.
+    void everyWayStoresWhatOkStores_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("typed");   // on the Russian layout, from Tab
+        QTest::addColumn<QString>("stored");  // what OK stores in the row, as RowOf shows it
+        QTest::newRow("staff post, a list") << 6 << "personal"
+                                            << "IDP" << 960 << "Должность"
+                                            << "\bъ"
+                                            << "IDW=950";
+        QTest::newRow("staff birth date, a date") << 6 << "personal"
+                                                  << "IDP" << 960 << "Дата рождения"
+                                                  << "1ю12ю7"
+                                                  << "born=01.12.2007";
+        QTest::newRow("child's group, a list") << 4 << "child"
+                                               << "IDCH" << 903 << "Группа"
+                                               << "\bъ"
+                                               << "IDG=901";
+        QTest::newRow("storeroom reading time, a time") << 71 << "J_TEMP_VL_R"
+                                                        << "JTVR" << 960 << "Время замера"
+                                                        << "8ж3й0"
+                                                        << "";
+        QTest::newRow("storeroom reading, a number") << 71 << "J_TEMP_VL_R"
+                                                     << "JTVR" << 960 << "t сухого терм., °С"
+                                                     << "12.5"
+                                                     << "tempS=12,5";
+    }
+    void everyWayStoresWhatOkStores() {
+        QFETCH(int, code);
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        QFETCH(int, id);
+        QFETCH(QString, caption);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QStringList byOk;
+        for (const char* way :
+             {"ok", "ctrl+enter", "esc", "cancel button", "close box", "main window"}) {
+            const QString how = QString::fromLatin1(way);
+            kv::messages::ScriptedAnswerer answers;
+            std::unique_ptr<kv::core::frmMain> main;
+            if (how == QStringLiteral("main window")) {
+                main = std::make_unique<kv::core::frmMain>();
+                main->show();
+            }
+            auto w = Open(RegisterCode(code), id);
+            QVERIFY(w);
+            if (main) w->setWindowModality(Qt::ApplicationModal);
+            w->show();
+            QApplication::setActiveWindow(w.get());
+            QVERIFY(QTest::qWaitForWindowActive(w.get()));
+            QWidget* box = w->GetFieldControl(w->FieldIndexByCaption(caption));
+            QVERIFY(box);
+            box->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(box->hasFocus());
+            if (auto* list = qobject_cast<QComboBox*>(box)) list->lineEdit()->selectAll();
+            kv::test::TypeAsKeyboard(box, typed, kv::test::KeyboardLayout::Ru);
+            QVERIFY(box->hasFocus());
+            if (how == QStringLiteral("ok")) {
+                QTest::mouseClick(w->Ok, Qt::LeftButton);
+            } else if (how == QStringLiteral("ctrl+enter")) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+            } else {
+                answers.answer(Answer::Yes);
+                if (how == QStringLiteral("esc"))
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                else if (how == QStringLiteral("cancel button"))
+                    QTest::mouseClick(w->Cancel, Qt::LeftButton);
+                else if (how == QStringLiteral("close box"))
+                    w->close();
+                else
+                    main->close();
+            }
+            QCOMPARE(answers.pending(), 0);
+            const QStringList asked = [&] {
+                QStringList texts;
+                for (const auto& m : answers.messages())
+                    texts << m.text;
+                return texts;
+            }();
+            QCOMPARE(asked, how == QStringLiteral("ok") || how == QStringLiteral("ctrl+enter")
+                                ? QStringList()
+                                : QStringList{QStringLiteral("Сохранить изменения?")});
+            QCOMPARE(w->result(), int(QDialog::Accepted));
+            QVERIFY(!w->isVisible());
+            const QStringList row = RowOf(table, key, id);
+            if (byOk.isEmpty()) {
+                byOk = row;
+                if (!stored.isEmpty())
+                    QVERIFY2(row.contains(stored, Qt::CaseInsensitive), qPrintable(row.join(u' ')));
+            } else {
+                QCOMPARE(row, byOk);
+            }
+        }
+    }
+
     // A new staff member: a click into "Должность", which has the focus already, selects the
     // post she chose, and a letter that starts no post, then Tab, gives the post back; she is
     // stored with it. A letter that starts a post chooses that post.
@@ -372,9 +556,11 @@ class TestStoredRows : public QObject {
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         const auto ru = kv::test::KeyboardLayout::Ru;
-        kv::test::TypeAsKeyboard(w->Text1[0], QStringLiteral("Волков Егор\tВос"), ru);
+        // The post she typed is hers once she leaves it with its whole text.
+        kv::test::TypeAsKeyboard(w->Text1[0], QStringLiteral("Волков Егор\tВос\t"), ru);
         QComboBox* posts = w->Cm1[1];
-        QVERIFY(posts->hasFocus());
+        posts->setFocus(Qt::BacktabFocusReason);
+        QTRY_VERIFY(posts->hasFocus());
         QCOMPARE(posts->currentText(), QStringLiteral("Воспитатель"));
         QLineEdit* edit = posts->lineEdit();
         QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/app_state.h"
+#include "core/ui/frm_main.h"
 #include "database/create.h"
 #include "database/db_procedures.h"
 #include "platform/dao/database.h"
@@ -448,6 +449,55 @@ class TestFrmSprav2 : public QObject {
         QCOMPARE(w->StatusText(), status);
         QCOMPARE(Count(QStringLiteral("select * from med_priv where idpr=2")), int(left.size()));
         w->Unload();
+    }
+
+    // Every way of saving the card stores what OK stores: "Тип прививки" left with a text
+    // that names no type (Backspace, a stray letter) gives back the type it held, whether she
+    // presses OK, closes the card and answers "Да", or closes the main window over it and
+    // answers "Да".
+    void everyWayStoresWhatOkStores() {
+        const QString stored = QStringLiteral("select * from priviv where IDPR=2 and type_priv=2");
+        QCOMPARE(Count(stored), 1);
+        for (const char* way : {"ok", "close box", "main window"}) {
+            const QString how = QString::fromLatin1(way);
+            kv::messages::ScriptedAnswerer answers;
+            std::unique_ptr<kv::core::frmMain> main;
+            if (how == QStringLiteral("main window")) {
+                main = std::make_unique<kv::core::frmMain>();
+                main->show();
+            }
+            auto w = Open(2);
+            if (main) {
+                w->hide();
+                w->setWindowModality(Qt::ApplicationModal);
+                w->show();
+            }
+            QApplication::setActiveWindow(w.get());
+            QVERIFY(QTest::qWaitForWindowActive(w.get()));
+            QComboBox* type = w->Cm1[1];
+            QVERIFY(type && type->currentIndex() >= 0);
+            type->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(type->hasFocus());
+            type->lineEdit()->selectAll();
+            kv::test::TypeAsKeyboard(type, QStringLiteral("\bъ"), kv::test::KeyboardLayout::Ru);
+            QVERIFY(type->hasFocus());
+            if (how == QStringLiteral("ok")) {
+                QTest::mouseClick(w->Ok, Qt::LeftButton);
+                QCOMPARE(answers.messages().size(), 0);
+                w->Unload();
+            } else {
+                answers.answer(Answer::Yes);
+                if (main)
+                    main->close();
+                else
+                    w->close();
+                QCOMPARE(answers.messages().size(), 1);
+                QVERIFY(answers.messages()[0].text.startsWith(
+                    QStringLiteral("Были внесены изменения. Сохранить и закрыть?")));
+            }
+            QVERIFY(!w->isVisible());
+            QCOMPARE(Count(stored), 1);
+        }
     }
 
     void deleteOnAChangedCard() {

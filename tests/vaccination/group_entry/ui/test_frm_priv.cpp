@@ -22,6 +22,7 @@
 #include "database/create.h"
 #include "database/db_procedures.h"
 #include "platform/dao/database.h"
+#include "platform/dao/recordset.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "registers/editor/ui/frm_sd1.h"
@@ -525,6 +526,58 @@ class TestFrmPriv : public QObject {
         w->Cm1[0]->setCurrentIndex(0);
         QCOMPARE(w->Cm1[2]->count(), 1);
         QVERIFY(kv::test::LogTexts().contains(QStringLiteral("Кнопка тулбара  (Журнал реакции)")));
+    }
+
+    // Ctrl+Enter stores what OK stores: the field she is in is left first, as a click on OK
+    // leaves it. A dose typed with a point is read with a comma; a solution's text that names
+    // none gives back the solution held.
+    void ctrlEnterStoresWhatOkStores_data() {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("typed");  // on the Russian layout, from Tab
+        QTest::newRow("solution, a list") << 1 << "\bъ";
+        QTest::newRow("dose, a number") << 2 << "0.5";
+    }
+    void ctrlEnterStoresWhatOkStores() {
+        QFETCH(int, field);
+        QFETCH(QString, typed);
+        QStringList stored[2];
+        for (const bool ctrlEnter : {false, true}) {
+            kv::test::OpenFreshCopy(env_, kFixture);
+            kv::messages::ScriptedAnswerer answers;
+            auto w = Open({44, true, false, 0});
+            Show(*w);
+            w->DTP1[0]->setDate(QDate(2024, 6, 15));
+            w->Cm1[1]->setCurrentIndex(w->Cm1[1]->findText(QStringLiteral("Туберкулин")));
+            w->Text1[2]->setText(QStringLiteral("1"));
+            QWidget* box = w->GetFieldControl(field);
+            box->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(box->hasFocus());
+            if (auto* list = qobject_cast<QComboBox*>(box)) list->lineEdit()->selectAll();
+            if (auto* text = qobject_cast<QLineEdit*>(box)) text->selectAll();
+            kv::test::TypeAsKeyboard(box, typed, kv::test::KeyboardLayout::Ru);
+            if (ctrlEnter) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+            } else {
+                // The press moves the focus; the field's own check runs before the release.
+                QTest::mousePress(w->Ok, Qt::LeftButton);
+                QCoreApplication::processEvents();
+                QTest::mouseRelease(w->Ok, Qt::LeftButton);
+            }
+            QCOMPARE(w->result(), int(QDialog::Accepted));
+            kv::dao::Recordset rs =
+                db().OpenRecordset(QStringLiteral("select * from J_SAN order by idch"));
+            for (; !rs.Eof(); rs.MoveNext())
+                stored[ctrlEnter] << QStringLiteral("%1 %2 %3 %4")
+                                         .arg(rs.Value(QStringLiteral("idch")).toString(),
+                                              rs.Value(QStringLiteral("jdate")).toString(),
+                                              rs.Value(QStringLiteral("idm")).toString(),
+                                              rs.Value(QStringLiteral("doza")).toString());
+        }
+        QVERIFY(!stored[0].isEmpty());
+        QVERIFY2(stored[0][0].endsWith(field == 2 ? QStringLiteral(" 102 0.5")
+                                                  : QStringLiteral(" 102 1")),
+                 qPrintable(stored[0].join(u'|')));
+        QCOMPARE(stored[1], stored[0]);
     }
 
     // Enter walks the fields, Ctrl+Enter is OK, a bad dose is refused on leaving.
