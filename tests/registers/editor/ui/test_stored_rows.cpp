@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "core/app_state.h"
+#include "core/stock_balance.h"
 #include "core/ui/date_field.h"
 #include "core/ui/lookup_lists.h"
 #include "database/create.h"
@@ -343,6 +344,277 @@ class TestStoredRows : public QObject {
               "DELETE * FROM J_GCHILD WHERE IDCH >= 904", "DELETE * FROM child WHERE IDCH >= 904",
               "DELETE * FROM groupp WHERE IDG = 902"})
             App().AppDb->Execute(QString::fromUtf8(sql));
+    }
+
+    // A stored record of a staff member dismissed since, who has a working namesake: each
+    // register opens with her in the person box, told apart from the namesake by the birth
+    // date, and OK stores the row as it was, not moved to the namesake.
+    void dismissedMemberKeptInHerRecords_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("staff examination") << 14 << "personal_med"
+                                           << "IDPM"
+                                           << "ФИО сотрудника";
+        QTest::newRow("staff vaccination, locked") << 70 << "J_PRIVIV_PERS"
+                                                   << "IDJPRP"
+                                                   << "Фамилия и имя";
+        QTest::newRow("disinfection") << 69 << "j_dez_dez"
+                                      << "JDD"
+                                      << "Ответственное лицо";
+        QTest::newRow("staff hygiene") << 63 << "j_zdor_sotrud"
+                                       << "idjzsotr"
+                                       << "Ф.И.О. работника";
+    }
+    void dismissedMemberKeptInHerRecords() {
+        QFETCH(int, code);
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        QFETCH(QString, caption);
+        static const char* const rows[] = {
+            "INSERT INTO personal (IDP, pname, pdate, status, pdate2, born) VALUES (904, 'Орлова "
+            "Нина', '2015-09-01', -1, '2024-06-30', '1975-02-03')",
+            "INSERT INTO personal (IDP, pname, pdate, status, born) VALUES (905, 'Орлова Нина', "
+            "'2024-09-01', 0, '1990-10-11')",
+            "INSERT INTO personal_med (IDPM, IDP, pmdate, nextdate, dop) VALUES (940, 904, "
+            "'2024-03-01', '2025-03-01', -1)",
+            "INSERT INTO J_PRIVIV_PERS (IDJPRP, jpdate1, jpdate2, IDPR, IDP, IDM, id_storage, "
+            "DONE, P_DOZA, VAC, isPlan) VALUES (940, '2024-01-10', '2024-01-10', 901, 904, 901, "
+            "911, -1, 1, 0, 0)",
+            "INSERT INTO meds (IDM, mname, status) VALUES (940, 'Хлорамин', 1)",
+            "INSERT INTO j_dez_dez (JDD, plsrok, ddate, idm, RezText, idp) VALUES (940, "
+            "'ежемесячно', '2024-03-01', 940, 'выполнено', 904)",
+            "INSERT INTO SOKR_ZNACH (IDZNACH, name, shname) VALUES (940, 'здоров', 'зд.')",
+            "INSERT INTO j_zdor_sotrud (idjzsotr, IDP, jdate, IDZNACH) VALUES (940, 904, "
+            "'2024-03-01', 940)",
+        };
+        if (kv::database::CountRows(*App().AppDb,
+                                    QStringLiteral("select * from personal where IDP=904")) == 0)
+            kv::test::ExecuteAll(*App().AppDb, rows);
+        const QStringList stored = RowOf(table, key, 940);
+        QVERIFY(stored.contains(QStringLiteral("IDP=904"), Qt::CaseInsensitive));
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(RegisterCode(code), 940);
+        QVERIFY(w);
+        QComboBox* person = w->Cm1[size_t(w->FieldIndexByCaption(caption))];
+        QVERIFY(person);
+        QCOMPARE(person->currentData(kItemDataRole).toInt(), 904);
+        QCOMPARE(person->currentText(), QStringLiteral("Орлова Нина (03.02.1975)"));
+        QVERIFY(person->findText(QStringLiteral("Орлова Нина (11.10.1990)")) >= 0);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        PassThrough(*w);
+        QTest::mouseClick(w->Ok, Qt::LeftButton);
+        QCOMPARE(answers.messages().size(), 0);
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(RowOf(table, key, 940), stored);
+    }
+
+    // A released child's card: "Статус" set to «не выпущен» and back to «выпущен» with the
+    // keys she uses keeps "Направлен в:" and the dates on screen, and OK stores the row as it
+    // was; left at «не выпущен», the save writes them empty.
+    void releaseFieldsKeptUntilTheSave() {
+        static const char* const child[] = {
+            "INSERT INTO child (IDCH, fam, name_sh, IDG, status, date_ofbirth, date_arrival, "
+            "direction, date_direction, pol) VALUES (906, 'Петров', 'Олег', 901, -1, "
+            "'2019-03-01', '2020-09-01', 'Школа 5', '2024-05-31', -1)",
+        };
+        kv::test::ExecuteAll(*App().AppDb, child);
+        const QStringList stored = RowOf(QStringLiteral("child"), QStringLiteral("IDCH"), 906);
+        kv::messages::ScriptedAnswerer answers;
+        for (const bool back : {true, false}) {
+            auto w = Open(RegChildren, 906);
+            QVERIFY(w);
+            w->show();
+            QApplication::setActiveWindow(w.get());
+            QVERIFY(QTest::qWaitForWindowActive(w.get()));
+            QComboBox* status = w->Cm1[20];
+            QLineEdit* edit = status->lineEdit();
+            QVERIFY(edit);
+            const auto enter = [&] {
+                QTest::mouseClick(edit, Qt::LeftButton, {},
+                                  QPoint(edit->width() - 4, edit->height() / 2));
+                QTRY_COMPARE(edit->selectedText(), status->currentText());
+            };
+            enter();
+            kv::test::TypeAsKeyboard(status, QStringLiteral("н\t"), kv::test::KeyboardLayout::Ru);
+            QCOMPARE(status->currentText(), QStringLiteral("не выпущен"));
+            QCOMPARE(w->Text1[22]->text(), QStringLiteral("Школа 5"));
+            QVERIFY(!w->Text1[22]->isEnabled());
+            if (back) {
+                enter();
+                kv::test::TypeAsKeyboard(status, QStringLiteral("в\t"),
+                                         kv::test::KeyboardLayout::Ru);
+                QCOMPARE(status->currentText(), QStringLiteral("выпущен"));
+                QVERIFY(w->Text1[22]->isEnabled());
+            }
+            QTest::mouseClick(w->Ok, Qt::LeftButton);
+            QCOMPARE(w->result(), int(QDialog::Accepted));
+            if (back) {
+                QCOMPARE(RowOf(QStringLiteral("child"), QStringLiteral("IDCH"), 906), stored);
+            } else {
+                const QStringList row = RowOf(QStringLiteral("child"), QStringLiteral("IDCH"), 906);
+                QVERIFY(row.contains(QStringLiteral("direction="), Qt::CaseInsensitive));
+                QVERIFY(row.contains(QStringLiteral("date_direction=Null"), Qt::CaseInsensitive));
+                QVERIFY(row.contains(QStringLiteral("status=0"), Qt::CaseInsensitive));
+            }
+        }
+        QCOMPARE(answers.messages().size(), 0);
+    }
+
+    // A vaccination given, its tick cleared and set again: the reaction, dose, vaccine and
+    // batch stay on screen and OK stores the row as it was; left cleared, the save writes them
+    // empty.
+    void doneFieldsKeptUntilTheSave_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("vaccination") << 19 << "j_priviv"
+                                     << "IDJPR";
+        QTest::newRow("staff vaccination") << 70 << "J_PRIVIV_PERS"
+                                           << "IDJPRP";
+    }
+    void doneFieldsKeptUntilTheSave() {
+        QFETCH(int, code);
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        App().AppDb->Execute(QStringLiteral("UPDATE ") + table +
+                             QStringLiteral(" SET comment = 'покраснение' WHERE ") + key +
+                             QStringLiteral(" = 4"));
+        const QStringList stored = RowOf(table, key, 4);
+        kv::messages::ScriptedAnswerer answers;
+        for (const bool back : {true, false}) {
+            auto w = Open(RegisterCode(code), 4);
+            QVERIFY(w);
+            w->show();
+            QApplication::setActiveWindow(w.get());
+            QVERIFY(QTest::qWaitForWindowActive(w.get()));
+            QCheckBox* done = w->Ch1[size_t(w->FieldIndexByCaption(QStringLiteral("Выполнено")))];
+            QPlainTextEdit* reaction =
+                w->Text2[size_t(w->FieldIndexByCaption(QStringLiteral("Реакция на прививку")))];
+            QComboBox* series = w->Cm1[size_t(w->FieldIndexByCaption(QStringLiteral("Серия")))];
+            QTest::mouseClick(done, Qt::LeftButton, {}, QPoint(4, done->height() / 2));
+            QVERIFY(!done->isChecked());
+            QCOMPARE(reaction->toPlainText(), QStringLiteral("покраснение"));
+            QVERIFY(!reaction->isEnabled());
+            QCOMPARE(series->currentData(kItemDataRole).toInt(), 911);
+            if (back) QTest::mouseClick(done, Qt::LeftButton, {}, QPoint(4, done->height() / 2));
+            QTest::mouseClick(w->Ok, Qt::LeftButton);
+            QCOMPARE(w->result(), int(QDialog::Accepted));
+            const QStringList row = RowOf(table, key, 4);
+            if (back) {
+                QCOMPARE(row, stored);
+            } else {
+                QVERIFY(row.contains(QStringLiteral("comment=Null"), Qt::CaseInsensitive));
+                QVERIFY(row.contains(QStringLiteral("jpdate2=Null"), Qt::CaseInsensitive));
+                QVERIFY(row.contains(QStringLiteral("id_storage=0"), Qt::CaseInsensitive) ||
+                        row.contains(QStringLiteral("id_storage=Null"), Qt::CaseInsensitive));
+            }
+        }
+        for (const auto& m : answers.messages())
+            QVERIFY2(false, qPrintable(m.text));
+        App().AppDb->Execute(QStringLiteral("UPDATE ") + table +
+                             QStringLiteral(" SET comment = Null, DONE = -1, jpdate2 = "
+                                            "'2024-01-15', P_DOZA = 1, IDM = 901, id_storage = "
+                                            "911 WHERE ") +
+                             key + QStringLiteral(" = 4"));
+    }
+
+    // A stored vaccination or reaction on a batch used up since: another day keeps its batch
+    // (the record's own dose is its own), the old day typed back shows it still, and OK stores
+    // the new day with the batch. A day before the batch came is refused, naming its delivery.
+    void usedUpBatchKeptThroughADateChange_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("dateCaption");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("batch");
+        QTest::newRow("vaccination") << 19 << "j_priviv"
+                                     << "IDJPR"
+                                     << "Дата факта"
+                                     << "jpdate2" << 950;
+        QTest::newRow("reaction") << 20 << "j_priviv_reaction"
+                                  << "IDJPRR"
+                                  << "Дата"
+                                  << "date_pri" << 951;
+        QTest::newRow("staff vaccination") << 70 << "J_PRIVIV_PERS"
+                                           << "IDJPRP"
+                                           << "Дата факта"
+                                           << "jpdate2" << 950;
+    }
+    void usedUpBatchKeptThroughADateChange() {
+        QFETCH(int, code);
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        QFETCH(QString, dateCaption);
+        QFETCH(QString, column);
+        QFETCH(int, batch);
+        static const char* const usedUp[] = {
+            "INSERT INTO receipt (id, №docum, rdate, status) VALUES (950, '15', '2026-11-01', -1)",
+            "INSERT INTO storage (id, IDM, quantity, status, seria, IDZ, id_receipt, "
+            "date_realization) VALUES (950, 901, 1, 0, 'У-1', 901, 950, '2028-01-01')",
+            "INSERT INTO storage (id, IDM, quantity, status, seria, IDZ, id_receipt, "
+            "date_realization) VALUES (951, 902, 1, 0, 'У-2', 901, 950, '2028-01-01')",
+            "INSERT INTO expence_docum (id, №docum, ddate, status) VALUES (950, '3', "
+            "'2026-11-05', -1)",
+            "INSERT INTO expense (id_storage, quantity, id_expence_docum) VALUES (950, 1, 950)",
+            "INSERT INTO expense (id_storage, quantity, id_expence_docum) VALUES (951, 1, 950)",
+            "INSERT INTO j_priviv (IDJPR, jpdate1, jpdate2, IDPR, IDCH, IDM, DONE, P_DOZA, VAC, "
+            "isPlan, id_storage) VALUES (950, '2026-10-01', '2026-11-06', 901, 901, 901, -1, 1, 0, "
+            "0, 950)",
+            "INSERT INTO J_PRIVIV_PERS (IDJPRP, jpdate1, jpdate2, IDPR, IDP, IDM, DONE, P_DOZA, "
+            "VAC, isPlan, id_storage) VALUES (950, '2026-10-01', '2026-11-06', 901, 901, 901, -1, "
+            "1, 0, 0, 950)",
+            "INSERT INTO j_priviv_reaction (IDJPRR, IDCH, date_pri, doza, IDPR, IDM, id_storage, "
+            "kontrol, ruka) VALUES (950, 901, '2026-11-06', 0.1, 902, 902, 951, '2026-11-20', 'л')",
+        };
+        if (kv::database::CountRows(*App().AppDb,
+                                    QStringLiteral("select * from receipt where id=950")) == 0)
+            kv::test::ExecuteAll(*App().AppDb, usedUp);
+        kv::messages::ScriptedAnswerer answers;
+        const auto typeDate = [](frmSD1& w, int field, const char* text) {
+            w.DT1[size_t(field)]->setFocus(Qt::TabFocusReason);
+            kv::test::TypeAsKeyboard(w.DT1[size_t(field)], QString::fromUtf8(text) + u'\t',
+                                     kv::test::KeyboardLayout::Ru);
+        };
+        {
+            auto w = Open(RegisterCode(code), 950);
+            QVERIFY(w);
+            w->show();
+            QApplication::setActiveWindow(w.get());
+            QVERIFY(QTest::qWaitForWindowActive(w.get()));
+            const int date = w->FieldIndexByCaption(dateCaption);
+            QComboBox* series = w->Cm1[size_t(w->FieldIndexByCaption(QStringLiteral("Серия")))];
+            QCOMPARE(series->currentData(kItemDataRole).toInt(), batch);
+            typeDate(*w, date, "07.11.2026");
+            QCOMPARE(series->currentData(kItemDataRole).toInt(), batch);
+            typeDate(*w, date, "06.11.2026");
+            QCOMPARE(series->currentData(kItemDataRole).toInt(), batch);
+            typeDate(*w, date, "31.10.2026");
+            QCOMPARE(series->currentData(kItemDataRole).toInt(), batch);
+            w->Ok_Click();
+            QCOMPARE(answers.messages().size(), 1);
+            const QString refusal = answers.messages().value(0).text;
+            QVERIFY2(refusal.contains(QStringLiteral("приход №15 от 01.11.2026")) &&
+                         refusal.contains(dateCaption),
+                     qPrintable(refusal));
+            QVERIFY(w->result() != int(QDialog::Accepted));
+            typeDate(*w, date, "07.11.2026");
+            QTest::mouseClick(w->Ok, Qt::LeftButton);
+            QCOMPARE(answers.messages().size(), 1);
+            QCOMPARE(w->result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(
+            kv::database::CountRows(
+                *App().AppDb, QStringLiteral("select * from ") + table + QStringLiteral(" where ") +
+                                  key + QStringLiteral("=950 and ") + column +
+                                  QStringLiteral("='2026-11-07' and id_storage=%1").arg(batch)),
+            1);
+        // The remainder of the batch is as the documents leave it.
+        QCOMPARE(kv::core::ExecutedBalance(*App().AppDb, batch).Remainder(), 0.0);
     }
 
     // A new staff member: a click into "Должность", which has the focus already, selects the
