@@ -617,6 +617,39 @@ class TestStoredRows : public QObject {
         QCOMPARE(kv::core::ExecutedBalance(*App().AppDb, batch).Remainder(), 0.0);
     }
 
+    // A stored receipt line whose use-by date she typed: another medicine chosen with the keys
+    // («й» for Йод, Tab) proposes nothing over it, and OK stores her date with the new medicine.
+    void typedUseByKeptForAnotherMedicine() {
+        static const char* const line[] = {
+            "INSERT INTO storage (id, IDM, quantity, cost, status, id_receipt, seria, IDZ, "
+            "date_realization) VALUES (960, 902, 3, 2, 0, 930, 'Т-1', 901, '2028-01-01')",
+        };
+        kv::test::ExecuteAll(*App().AppDb, line);
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(RegReceipts, 960);
+        QVERIFY(w);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QComboBox* medicine = w->Cm1[0];
+        QLineEdit* edit = medicine->lineEdit();
+        QVERIFY(edit);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
+        QTRY_COMPARE(edit->selectedText(), medicine->currentText());
+        kv::test::TypeAsKeyboard(medicine, QStringLiteral("й\t"), kv::test::KeyboardLayout::Ru);
+        QCOMPARE(medicine->currentText(), QStringLiteral("Йод"));
+        const int iodine = medicine->currentData(kItemDataRole).toInt();
+        QCOMPARE(w->DateValue(4), QDate(2028, 1, 1));
+        QTest::mouseClick(w->Ok, Qt::LeftButton);
+        QCOMPARE(answers.messages().size(), 0);
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(kv::database::CountRows(*App().AppDb,
+                                         QStringLiteral("select * from storage where id=960 and "
+                                                        "IDM=%1 and date_realization='2028-01-01'")
+                                             .arg(iodine)),
+                 1);
+    }
+
     // A new staff member: a click into "Должность", which has the focus already, selects the
     // post she chose, and a letter that starts no post, then Tab, gives the post back; she is
     // stored with it. A letter that starts a post chooses that post.
