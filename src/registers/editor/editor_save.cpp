@@ -26,6 +26,15 @@ using kv::database::LookupValue;
 
 namespace {
 
+// The field of that caption; -1 for none (FieldIndexByCaption gives field 0 then).
+int ExactField(std::span<const EditorField> fields, const char* caption) {
+    const int i = FieldIndexByCaption(fields, QString::fromUtf8(caption));
+    return i < int(fields.size()) &&
+                   fields[size_t(i)].Caption().toUpper() == QString::fromUtf8(caption).toUpper()
+               ? i
+               : -1;
+}
+
 QString Quoted(const QString& text) {
     return u'"' + text + u'"';
 }
@@ -248,8 +257,8 @@ std::optional<Problem> VaccinationCheck(Database& db, const Screen& s) {
 // stock could not have been: refused, naming the delivery. A stored row keeping its day and its
 // batch saves as it is.
 std::optional<Problem> BatchDeliveryCheck(Database& db, const Screen& s) {
-    const int batch = s.at("Серия");
-    const int day = s.t.code == RegReactionRegister ? s.at("Дата") : s.at("Дата факта");
+    const int batch = ExactField(s.t.fields, "Серия");
+    const int day = ExactField(s.t.fields, s.t.code == RegReactionRegister ? "Дата" : "Дата факта");
     if (!s.t.stockKeeping || batch < 0 || day < 0 || s.f(batch).kind != FieldKind::List ||
         !s.chosen(batch) || !s.date(day).isValid())
         return std::nullopt;
@@ -1145,8 +1154,13 @@ const std::vector<EmptyingRow>& EmptyingRows() {
         {RegAttendance, "Осмотр на педикулез", std::nullopt, {"Выявлено", "Сухие", "Живые"}},
         {RegAttendance, "Выявлено", std::nullopt, {"Сухие", "Живые"}},
         {RegAttendance, "Осмотр на кожные заболевания", std::nullopt, {"Состояние кожи"}},
-        {RegParasiteScreening, "Лечение", std::nullopt, {}, 3},
-        {RegParasiteScreening, "Контрольное обследование", std::nullopt, {}, 2},
+        // A later section needs the earlier ones: an unticked one empties the later ticks too.
+        {RegParasiteScreening,
+         "Лечение",
+         std::nullopt,
+         {"Контрольное обследование", "Повторное лечение"},
+         3},
+        {RegParasiteScreening, "Контрольное обследование", std::nullopt, {"Повторное лечение"}, 2},
         {RegParasiteScreening, "Повторное лечение", std::nullopt, {}, 3},
     };
     return rows;
@@ -1169,12 +1183,11 @@ std::vector<EmptiedFields> FieldsEmptiedByChoice(RegisterCode code,
     std::vector<EmptiedFields> out;
     for (const EmptyingRow& row : EmptyingRows()) {
         if (row.code != code) continue;
-        const int controller = FieldIndexByCaption(fields, QString::fromUtf8(row.controller));
+        const int controller = ExactField(fields, row.controller);
         if (controller < 0) continue;
         EmptiedFields emptied{controller, {}};
         for (const char* caption : row.fields)
-            if (const int i = FieldIndexByCaption(fields, QString::fromUtf8(caption)); i >= 0)
-                emptied.fields.push_back(i);
+            if (const int i = ExactField(fields, caption); i >= 0) emptied.fields.push_back(i);
         for (int i = controller + 1; i <= controller + row.following && i < int(fields.size()); ++i)
             emptied.fields.push_back(i);
         out.push_back(std::move(emptied));

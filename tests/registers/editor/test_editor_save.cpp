@@ -1090,9 +1090,11 @@ class TestEditorSave : public QObject {
         QTest::newRow("no skin check")
             << 10 << "Осмотр на кожные заболевания" << QStringList{"Состояние кожи"};
         QTest::newRow("no cure") << 49 << "Лечение"
-                                 << QStringList{"Дата лечения", "Препарат", "Доза"};
-        QTest::newRow("no control") << 49 << "Контрольное обследование"
-                                    << QStringList{"Дата контрольного обследования", "Результат"};
+                                 << QStringList{"Контрольное обследование", "Повторное лечение",
+                                                "Дата лечения", "Препарат", "Доза"};
+        QTest::newRow("no control")
+            << 49 << "Контрольное обследование"
+            << QStringList{"Повторное лечение", "Дата контрольного обследования", "Результат"};
         QTest::newRow("no repeated cure")
             << 49 << "Повторное лечение"
             << QStringList{"Дата повторного лечения", "Препарат", "Доза"};
@@ -1152,7 +1154,7 @@ class TestEditorSave : public QObject {
                 QVERIFY2(v.text.isEmpty() && v.position < 0 && v.checked == 0 &&
                              !v.date.isValid() && v.exists,
                          qPrintable(filled.fields[i].Caption()));
-            } else if (index != c && code != RegAttendance) {
+            } else if (index != c && code != RegAttendance && code != RegParasiteScreening) {
                 QCOMPARE(v.text, QStringLiteral("x"));
             }
         }

@@ -375,11 +375,8 @@ void RecordEditorBehaviour::Ch1_Click(frmSD1& w, int i) {
         case RegParasiteScreening: {
             const int cure = At(w, "Лечение"), control = At(w, "Контрольное обследование");
             const int repeat = At(w, "Повторное лечение");
-            // Each later section needs the earlier ones ticked.
-            if (i == cure && !Ticked(w, cure)) {
-                Tick(w, control, false);
-                Tick(w, repeat, false);
-            }
+            // Each later section needs the earlier ones ticked. A section whose earlier one is
+            // unticked is locked with its tick and values; the save writes them empty.
             if (i == control && Ticked(w, control) && !Ticked(w, cure)) Tick(w, control, false);
             if (i == repeat && Ticked(w, repeat) && !(Ticked(w, cure) && Ticked(w, control)))
                 Tick(w, repeat, false);
@@ -436,6 +433,7 @@ void RecordEditorBehaviour::ChB(frmSD1& w, bool first, int index) {
         label->resize(w.Label1[size_t(cure)]->width(), label->height());
         label->setAlignment(Qt::AlignRight | Qt::AlignTop);
     }
+    bool earlier = true;  // the sections before are ticked
     for (const Section& section : kSections) {
         const int box = At(w, section.box);
         if (first)
@@ -444,15 +442,21 @@ void RecordEditorBehaviour::ChB(frmSD1& w, bool first, int index) {
                 font.setBold(true);
                 label->setFont(font);
             }
-        if (!first && box != index) continue;
-        const bool open = Ticked(w, box);
+        // Every section after the one clicked follows it.
+        if (!first && box < index) {
+            earlier = earlier && Ticked(w, box);
+            continue;
+        }
+        const bool open = earlier && Ticked(w, box);
+        if (box != At(w, kSections[0].box)) Enable(w, box, earlier);
         for (int i = box + 1; i <= box + section.fields; ++i) {
             Enable(w, i, open);
-            if (first && !open) {
+            if (first && !Ticked(w, box)) {
                 Empty(w, i);
                 w.SetDateValue(i, QDate::currentDate());
             }
         }
+        earlier = open;
     }
 }
 

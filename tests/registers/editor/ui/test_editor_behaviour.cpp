@@ -109,8 +109,9 @@ class TestEditorBehaviour : public QObject {
         QCOMPARE(w->Text1[1]->text(), QStringLiteral("5"));
     }
 
-    // Unticking "Лечение" unticks the later sections; a later section without the earlier one
-    // does not stay ticked, yet the record is marked changed.
+    // Unticking "Лечение" locks the later sections with their ticks (the save writes them
+    // empty) and ticking it again opens them as they were; a later section without the earlier
+    // one does not stay ticked, yet the record is marked changed.
     void parasiteSectionsChain() {
         auto w = Open(RegParasiteScreening);
         QVERIFY(w);
@@ -127,9 +128,12 @@ class TestEditorBehaviour : public QObject {
         QVERIFY(w->Ch1[size_t(repeat)]->isChecked());
         QVERIFY(w->DT1[size_t(repeat + 1)]->isEnabled());
         w->Ch1[size_t(cure)]->setChecked(false);
-        QVERIFY(!w->Ch1[size_t(control)]->isChecked());
-        QVERIFY(!w->Ch1[size_t(repeat)]->isChecked());
+        QVERIFY(w->Ch1[size_t(control)]->isChecked() && !w->Ch1[size_t(control)]->isEnabled());
+        QVERIFY(w->Ch1[size_t(repeat)]->isChecked() && !w->Ch1[size_t(repeat)]->isEnabled());
         QVERIFY(!w->DT1[size_t(repeat + 1)]->isEnabled());
+        w->Ch1[size_t(cure)]->setChecked(true);
+        QVERIFY(w->Ch1[size_t(repeat)]->isEnabled());
+        QVERIFY(w->DT1[size_t(repeat + 1)]->isEnabled());
     }
 
     // A new record's proposal follows the field it comes from, typed as a keyboard types, until

@@ -464,6 +464,56 @@ class TestStoredRows : public QObject {
         QCOMPARE(answers.messages().size(), 0);
     }
 
+    // A parasite screening treated and examined again: "Лечение" unticked locks the later
+    // sections with their ticks and values, ticked again gives them back, and OK stores the
+    // row as it was; left unticked, the save writes them all empty.
+    void laterSectionsKeptUntilTheSave() {
+        static const char* const row[] = {
+            "INSERT INTO infect_agents (IDIAG, name) VALUES (960, 'Острицы')",
+            "INSERT INTO J_REG_PAR (IDJRPAR, IDCH, jdate1, result1, IDIAG, cure1, date_cure1, "
+            "IDM1, doza1, kontrol, jdate2, result2) VALUES (960, 901, '2024-02-01', 'обнаружены', "
+            "960, -1, '2024-02-02', 903, 1, -1, '2024-02-20', 'не обнаружены')",
+        };
+        kv::test::ExecuteAll(*App().AppDb, row);
+        const QStringList stored =
+            RowOf(QStringLiteral("J_REG_PAR"), QStringLiteral("IDJRPAR"), 960);
+        kv::messages::ScriptedAnswerer answers;
+        for (const bool back : {true, false}) {
+            auto w = Open(RegParasiteScreening, 960);
+            QVERIFY(w);
+            w->show();
+            QApplication::setActiveWindow(w.get());
+            QVERIFY(QTest::qWaitForWindowActive(w.get()));
+            QCheckBox* cure = w->Ch1[size_t(w->FieldIndexByCaption(QStringLiteral("Лечение")))];
+            const int controlBox =
+                w->FieldIndexByCaption(QStringLiteral("Контрольное обследование"));
+            QCheckBox* control = w->Ch1[size_t(controlBox)];
+            QLineEdit* result = w->Text1[size_t(controlBox + 2)];
+            QTest::mouseClick(cure, Qt::LeftButton, {}, QPoint(4, cure->height() / 2));
+            QVERIFY(!cure->isChecked());
+            QVERIFY(control->isChecked() && !control->isEnabled());
+            QCOMPARE(result->text(), QStringLiteral("не обнаружены"));
+            QVERIFY(!result->isEnabled());
+            if (back) {
+                QTest::mouseClick(cure, Qt::LeftButton, {}, QPoint(4, cure->height() / 2));
+                QVERIFY(control->isEnabled() && result->isEnabled());
+            }
+            QTest::mouseClick(w->Ok, Qt::LeftButton);
+            QCOMPARE(w->result(), int(QDialog::Accepted));
+            const QStringList now =
+                RowOf(QStringLiteral("J_REG_PAR"), QStringLiteral("IDJRPAR"), 960);
+            if (back) {
+                QCOMPARE(now, stored);
+            } else {
+                for (const char* cell : {"kontrol=0", "result2=Null", "jdate2=Null", "cure1=0",
+                                         "date_cure1=Null", "result1=обнаружены"})
+                    QVERIFY2(now.contains(QString::fromUtf8(cell), Qt::CaseInsensitive),
+                             qPrintable(now.join(u' ')));
+            }
+        }
+        QCOMPARE(answers.messages().size(), 0);
+    }
+
     // A vaccination given, its tick cleared and set again: the reaction, dose, vaccine and
     // batch stay on screen and OK stores the row as it was; left cleared, the save writes them
     // empty.
