@@ -514,6 +514,50 @@ class TestStoredRows : public QObject {
         QCOMPARE(answers.messages().size(), 0);
     }
 
+    // An attendance row with lice found and a skin finding: the checks unticked lock what
+    // they hold, ticked again give it back, and OK stores the row as it was; left unticked,
+    // the save writes the findings empty.
+    void inspectionFindingsKeptUntilTheSave() {
+        static const char* const row[] = {
+            "INSERT INTO j_attend (IDJA, IDCH, IDG, jdate, t, ped, vshi, dry, life, koga, "
+            "sostkoga, status) VALUES (960, 901, 901, '2024-03-04', 36.6, -1, -1, '2', '1', -1, "
+            "'сыпь', 0)",
+        };
+        kv::test::ExecuteAll(*App().AppDb, row);
+        const QStringList stored = RowOf(QStringLiteral("j_attend"), QStringLiteral("IDJA"), 960);
+        kv::messages::ScriptedAnswerer answers;
+        for (const bool back : {true, false}) {
+            auto w = Open(RegAttendance, 960);
+            QVERIFY(w);
+            w->show();
+            QApplication::setActiveWindow(w.get());
+            QVERIFY(QTest::qWaitForWindowActive(w.get()));
+            QCheckBox* lice = w->Ch1[2];
+            QCheckBox* skin = w->Ch1[6];
+            for (QCheckBox* box : {lice, skin})
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+            QVERIFY(!lice->isChecked() && !skin->isChecked());
+            QVERIFY(w->Ch1[3]->isChecked() && !w->Ch1[3]->isEnabled());
+            QCOMPARE(w->Text1[4]->text(), QStringLiteral("2"));
+            QCOMPARE(w->Text1[7]->text(), QStringLiteral("сыпь"));
+            if (back)
+                for (QCheckBox* box : {lice, skin})
+                    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+            QTest::mouseClick(w->Ok, Qt::LeftButton);
+            QCOMPARE(w->result(), int(QDialog::Accepted));
+            const QStringList now = RowOf(QStringLiteral("j_attend"), QStringLiteral("IDJA"), 960);
+            if (back) {
+                QCOMPARE(now, stored);
+            } else {
+                for (const char* cell : {"ped=0", "vshi=0", "dry=Null", "life=Null", "koga=0",
+                                         "sostkoga=Null", "t=36,6"})
+                    QVERIFY2(now.contains(QString::fromUtf8(cell), Qt::CaseInsensitive),
+                             qPrintable(now.join(u' ')));
+            }
+        }
+        QCOMPARE(answers.messages().size(), 0);
+    }
+
     // A vaccination given, its tick cleared and set again: the reaction, dose, vaccine and
     // batch stay on screen and OK stores the row as it was; left cleared, the save writes them
     // empty.
