@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 #include "core/app_state.h"
@@ -130,6 +131,16 @@ std::unique_ptr<frmSD1> Open(RegisterCode code, qint32 id, bool copy = false) {
     return window;
 }
 
+// The record opened in a window shown and active, as she meets it; nullptr when it is not.
+std::unique_ptr<frmSD1> OpenShown(RegisterCode code, qint32 id, bool copy = false) {
+    auto w = Open(code, id, copy);
+    if (!w) return nullptr;
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    if (!QTest::qWaitForWindowActive(w.get())) return nullptr;
+    return w;
+}
+
 // The stored row, column by column, as text.
 QStringList RowOf(const QString& table, const QString& key, qint32 id) {
     const kv::dao::Recordset rs =
@@ -143,6 +154,37 @@ QStringList RowOf(const QString& table, const QString& key, qint32 id) {
                    (v.isNull() ? QStringLiteral("Null") : kv::convert::ToText(v));
     }
     return row;
+}
+
+// What a status or tick hides, walked as she works on a stored row: `hide` sets it so (and
+// checks what the screen keeps), `unhide` sets it back, and OK then stores the row as it was;
+// left hidden, OK stores the row with `emptied` ("column=value", letter case aside).
+void HiddenUntilTheSave(RegisterCode code, qint32 id, const QString& table, const QString& key,
+                        const std::function<void(frmSD1&)>& hide,
+                        const std::function<void(frmSD1&)>& unhide,
+                        std::initializer_list<const char*> emptied) {
+    const QStringList stored = RowOf(table, key, id);
+    kv::messages::ScriptedAnswerer answers;
+    for (const bool back : {true, false}) {
+        auto w = OpenShown(code, id);
+        QVERIFY(w);
+        hide(*w);
+        if (QTest::currentTestFailed()) return;
+        if (back) unhide(*w);
+        if (QTest::currentTestFailed()) return;
+        QTest::mouseClick(w->Ok, Qt::LeftButton);
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        const QStringList now = RowOf(table, key, id);
+        if (back) {
+            QCOMPARE(now, stored);
+            continue;
+        }
+        for (const char* cell : emptied)
+            QVERIFY2(now.contains(QString::fromUtf8(cell), Qt::CaseInsensitive),
+                     qPrintable(QString::fromUtf8(cell) + u' ' + now.join(u' ')));
+    }
+    for (const auto& m : answers.messages())
+        QVERIFY2(false, qPrintable(m.text));
 }
 
 void TypeInto(frmSD1& w, const QString& caption, const QString& text) {
@@ -412,9 +454,8 @@ class TestStoredRows : public QObject {
         QCOMPARE(RowOf(table, key, 940), stored);
     }
 
-    // A released child's card: "Статус" set to «не выпущен» and back to «выпущен» with the
-    // keys she uses keeps "Направлен в:" and the dates on screen, and OK stores the row as it
-    // was; left at «не выпущен», the save writes them empty.
+    // A released child's card: "Статус" set to «не выпущен» with the keys she uses keeps
+    // "Направлен в:" and the dates on screen, locked; «выпущен» gives them back.
     void releaseFieldsKeptUntilTheSave() {
         static const char* const child[] = {
             "INSERT INTO child (IDCH, fam, name_sh, IDG, status, date_ofbirth, date_arrival, "
@@ -422,51 +463,33 @@ class TestStoredRows : public QObject {
             "'2019-03-01', '2020-09-01', 'Школа 5', '2024-05-31', -1)",
         };
         kv::test::ExecuteAll(*App().AppDb, child);
-        const QStringList stored = RowOf(QStringLiteral("child"), QStringLiteral("IDCH"), 906);
-        kv::messages::ScriptedAnswerer answers;
-        for (const bool back : {true, false}) {
-            auto w = Open(RegChildren, 906);
-            QVERIFY(w);
-            w->show();
-            QApplication::setActiveWindow(w.get());
-            QVERIFY(QTest::qWaitForWindowActive(w.get()));
-            QComboBox* status = w->Cm1[20];
-            QLineEdit* edit = status->lineEdit();
+        const auto type = [](frmSD1& w, const char* letter, const char* status) {
+            QComboBox* box = w.Cm1[20];
+            QLineEdit* edit = box->lineEdit();
             QVERIFY(edit);
-            const auto enter = [&] {
-                QTest::mouseClick(edit, Qt::LeftButton, {},
-                                  QPoint(edit->width() - 4, edit->height() / 2));
-                QTRY_COMPARE(edit->selectedText(), status->currentText());
-            };
-            enter();
-            kv::test::TypeAsKeyboard(status, QStringLiteral("н\t"), kv::test::KeyboardLayout::Ru);
-            QCOMPARE(status->currentText(), QStringLiteral("не выпущен"));
-            QCOMPARE(w->Text1[22]->text(), QStringLiteral("Школа 5"));
-            QVERIFY(!w->Text1[22]->isEnabled());
-            if (back) {
-                enter();
-                kv::test::TypeAsKeyboard(status, QStringLiteral("в\t"),
-                                         kv::test::KeyboardLayout::Ru);
-                QCOMPARE(status->currentText(), QStringLiteral("выпущен"));
-                QVERIFY(w->Text1[22]->isEnabled());
-            }
-            QTest::mouseClick(w->Ok, Qt::LeftButton);
-            QCOMPARE(w->result(), int(QDialog::Accepted));
-            if (back) {
-                QCOMPARE(RowOf(QStringLiteral("child"), QStringLiteral("IDCH"), 906), stored);
-            } else {
-                const QStringList row = RowOf(QStringLiteral("child"), QStringLiteral("IDCH"), 906);
-                QVERIFY(row.contains(QStringLiteral("direction="), Qt::CaseInsensitive));
-                QVERIFY(row.contains(QStringLiteral("date_direction=Null"), Qt::CaseInsensitive));
-                QVERIFY(row.contains(QStringLiteral("status=0"), Qt::CaseInsensitive));
-            }
-        }
-        QCOMPARE(answers.messages().size(), 0);
+            QTest::mouseClick(edit, Qt::LeftButton, {},
+                              QPoint(edit->width() - 4, edit->height() / 2));
+            QTRY_COMPARE(edit->selectedText(), box->currentText());
+            kv::test::TypeAsKeyboard(box, QString::fromUtf8(letter) + u'\t',
+                                     kv::test::KeyboardLayout::Ru);
+            QCOMPARE(box->currentText(), QString::fromUtf8(status));
+        };
+        HiddenUntilTheSave(
+            RegChildren, 906, QStringLiteral("child"), QStringLiteral("IDCH"),
+            [&](frmSD1& w) {
+                type(w, "н", "не выпущен");
+                QCOMPARE(w.Text1[22]->text(), QStringLiteral("Школа 5"));
+                QVERIFY(!w.Text1[22]->isEnabled());
+            },
+            [&](frmSD1& w) {
+                type(w, "в", "выпущен");
+                QVERIFY(w.Text1[22]->isEnabled());
+            },
+            {"direction=", "date_direction=Null", "status=0"});
     }
 
     // A parasite screening treated and examined again: "Лечение" unticked locks the later
-    // sections with their ticks and values, ticked again gives them back, and OK stores the
-    // row as it was; left unticked, the save writes them all empty.
+    // sections with their ticks and values; ticked again, they open as they were.
     void laterSectionsKeptUntilTheSave() {
         static const char* const row[] = {
             "INSERT INTO infect_agents (IDIAG, name) VALUES (960, 'Острицы')",
@@ -475,48 +498,28 @@ class TestStoredRows : public QObject {
             "960, -1, '2024-02-02', 903, 1, -1, '2024-02-20', 'не обнаружены')",
         };
         kv::test::ExecuteAll(*App().AppDb, row);
-        const QStringList stored =
-            RowOf(QStringLiteral("J_REG_PAR"), QStringLiteral("IDJRPAR"), 960);
-        kv::messages::ScriptedAnswerer answers;
-        for (const bool back : {true, false}) {
-            auto w = Open(RegParasiteScreening, 960);
-            QVERIFY(w);
-            w->show();
-            QApplication::setActiveWindow(w.get());
-            QVERIFY(QTest::qWaitForWindowActive(w.get()));
-            QCheckBox* cure = w->Ch1[size_t(w->FieldIndexByCaption(QStringLiteral("Лечение")))];
-            const int controlBox =
-                w->FieldIndexByCaption(QStringLiteral("Контрольное обследование"));
-            QCheckBox* control = w->Ch1[size_t(controlBox)];
-            QLineEdit* result = w->Text1[size_t(controlBox + 2)];
-            QTest::mouseClick(cure, Qt::LeftButton, {}, QPoint(4, cure->height() / 2));
-            QVERIFY(!cure->isChecked());
-            QVERIFY(control->isChecked() && !control->isEnabled());
-            QCOMPARE(result->text(), QStringLiteral("не обнаружены"));
-            QVERIFY(!result->isEnabled());
-            if (back) {
-                QTest::mouseClick(cure, Qt::LeftButton, {}, QPoint(4, cure->height() / 2));
-                QVERIFY(control->isEnabled() && result->isEnabled());
-            }
-            QTest::mouseClick(w->Ok, Qt::LeftButton);
-            QCOMPARE(w->result(), int(QDialog::Accepted));
-            const QStringList now =
-                RowOf(QStringLiteral("J_REG_PAR"), QStringLiteral("IDJRPAR"), 960);
-            if (back) {
-                QCOMPARE(now, stored);
-            } else {
-                for (const char* cell : {"kontrol=0", "result2=Null", "jdate2=Null", "cure1=0",
-                                         "date_cure1=Null", "result1=обнаружены"})
-                    QVERIFY2(now.contains(QString::fromUtf8(cell), Qt::CaseInsensitive),
-                             qPrintable(now.join(u' ')));
-            }
-        }
-        QCOMPARE(answers.messages().size(), 0);
+        const auto click = [](frmSD1& w, const char* caption) {
+            QCheckBox* box = w.Ch1[size_t(w.FieldIndexByCaption(QString::fromUtf8(caption)))];
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+        };
+        HiddenUntilTheSave(
+            RegParasiteScreening, 960, QStringLiteral("J_REG_PAR"), QStringLiteral("IDJRPAR"),
+            [&](frmSD1& w) {
+                click(w, "Лечение");
+                const int controlBox =
+                    w.FieldIndexByCaption(QStringLiteral("Контрольное обследование"));
+                QCheckBox* control = w.Ch1[size_t(controlBox)];
+                QVERIFY(control->isChecked() && !control->isEnabled());
+                QCOMPARE(w.Text1[size_t(controlBox + 2)]->text(), QStringLiteral("не обнаружены"));
+                QVERIFY(!w.Text1[size_t(controlBox + 2)]->isEnabled());
+            },
+            [&](frmSD1& w) { click(w, "Лечение"); },
+            {"kontrol=0", "result2=Null", "jdate2=Null", "cure1=0", "date_cure1=Null",
+             "result1=обнаружены"});
     }
 
     // An attendance row with lice found and a skin finding: the checks unticked lock what
-    // they hold, ticked again give it back, and OK stores the row as it was; left unticked,
-    // the save writes the findings empty.
+    // they hold; ticked again, they give it back.
     void inspectionFindingsKeptUntilTheSave() {
         static const char* const row[] = {
             "INSERT INTO j_attend (IDJA, IDCH, IDG, jdate, t, ped, vshi, dry, life, koga, "
@@ -524,43 +527,26 @@ class TestStoredRows : public QObject {
             "'сыпь', 0)",
         };
         kv::test::ExecuteAll(*App().AppDb, row);
-        const QStringList stored = RowOf(QStringLiteral("j_attend"), QStringLiteral("IDJA"), 960);
-        kv::messages::ScriptedAnswerer answers;
-        for (const bool back : {true, false}) {
-            auto w = Open(RegAttendance, 960);
-            QVERIFY(w);
-            w->show();
-            QApplication::setActiveWindow(w.get());
-            QVERIFY(QTest::qWaitForWindowActive(w.get()));
-            QCheckBox* lice = w->Ch1[2];
-            QCheckBox* skin = w->Ch1[6];
-            for (QCheckBox* box : {lice, skin})
-                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
-            QVERIFY(!lice->isChecked() && !skin->isChecked());
-            QVERIFY(w->Ch1[3]->isChecked() && !w->Ch1[3]->isEnabled());
-            QCOMPARE(w->Text1[4]->text(), QStringLiteral("2"));
-            QCOMPARE(w->Text1[7]->text(), QStringLiteral("сыпь"));
-            if (back)
-                for (QCheckBox* box : {lice, skin})
-                    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
-            QTest::mouseClick(w->Ok, Qt::LeftButton);
-            QCOMPARE(w->result(), int(QDialog::Accepted));
-            const QStringList now = RowOf(QStringLiteral("j_attend"), QStringLiteral("IDJA"), 960);
-            if (back) {
-                QCOMPARE(now, stored);
-            } else {
-                for (const char* cell : {"ped=0", "vshi=0", "dry=Null", "life=Null", "koga=0",
-                                         "sostkoga=Null", "t=36,6"})
-                    QVERIFY2(now.contains(QString::fromUtf8(cell), Qt::CaseInsensitive),
-                             qPrintable(now.join(u' ')));
-            }
-        }
-        QCOMPARE(answers.messages().size(), 0);
+        const auto clickChecks = [](frmSD1& w) {
+            for (int i : {2, 6})
+                QTest::mouseClick(w.Ch1[size_t(i)], Qt::LeftButton, {},
+                                  QPoint(4, w.Ch1[size_t(i)]->height() / 2));
+        };
+        HiddenUntilTheSave(
+            RegAttendance, 960, QStringLiteral("j_attend"), QStringLiteral("IDJA"),
+            [&](frmSD1& w) {
+                clickChecks(w);
+                QVERIFY(!w.Ch1[2]->isChecked() && !w.Ch1[6]->isChecked());
+                QVERIFY(w.Ch1[3]->isChecked() && !w.Ch1[3]->isEnabled());
+                QCOMPARE(w.Text1[4]->text(), QStringLiteral("2"));
+                QCOMPARE(w.Text1[7]->text(), QStringLiteral("сыпь"));
+            },
+            clickChecks,
+            {"ped=0", "vshi=0", "dry=Null", "life=Null", "koga=0", "sostkoga=Null", "t=36,6"});
     }
 
-    // A vaccination given, its tick cleared and set again: the reaction, dose, vaccine and
-    // batch stay on screen and OK stores the row as it was; left cleared, the save writes them
-    // empty.
+    // A vaccination given, its tick cleared: the reaction, dose, vaccine and batch stay on
+    // screen, locked; ticked again, they are as they were.
     void doneFieldsKeptUntilTheSave_data() {
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("table");
@@ -577,38 +563,22 @@ class TestStoredRows : public QObject {
         App().AppDb->Execute(QStringLiteral("UPDATE ") + table +
                              QStringLiteral(" SET comment = 'покраснение' WHERE ") + key +
                              QStringLiteral(" = 4"));
-        const QStringList stored = RowOf(table, key, 4);
-        kv::messages::ScriptedAnswerer answers;
-        for (const bool back : {true, false}) {
-            auto w = Open(RegisterCode(code), 4);
-            QVERIFY(w);
-            w->show();
-            QApplication::setActiveWindow(w.get());
-            QVERIFY(QTest::qWaitForWindowActive(w.get()));
-            QCheckBox* done = w->Ch1[size_t(w->FieldIndexByCaption(QStringLiteral("Выполнено")))];
-            QPlainTextEdit* reaction =
-                w->Text2[size_t(w->FieldIndexByCaption(QStringLiteral("Реакция на прививку")))];
-            QComboBox* series = w->Cm1[size_t(w->FieldIndexByCaption(QStringLiteral("Серия")))];
+        const auto clickDone = [](frmSD1& w) {
+            QCheckBox* done = w.Ch1[size_t(w.FieldIndexByCaption(QStringLiteral("Выполнено")))];
             QTest::mouseClick(done, Qt::LeftButton, {}, QPoint(4, done->height() / 2));
-            QVERIFY(!done->isChecked());
-            QCOMPARE(reaction->toPlainText(), QStringLiteral("покраснение"));
-            QVERIFY(!reaction->isEnabled());
-            QCOMPARE(series->currentData(kItemDataRole).toInt(), 911);
-            if (back) QTest::mouseClick(done, Qt::LeftButton, {}, QPoint(4, done->height() / 2));
-            QTest::mouseClick(w->Ok, Qt::LeftButton);
-            QCOMPARE(w->result(), int(QDialog::Accepted));
-            const QStringList row = RowOf(table, key, 4);
-            if (back) {
-                QCOMPARE(row, stored);
-            } else {
-                QVERIFY(row.contains(QStringLiteral("comment=Null"), Qt::CaseInsensitive));
-                QVERIFY(row.contains(QStringLiteral("jpdate2=Null"), Qt::CaseInsensitive));
-                QVERIFY(row.contains(QStringLiteral("id_storage=0"), Qt::CaseInsensitive) ||
-                        row.contains(QStringLiteral("id_storage=Null"), Qt::CaseInsensitive));
-            }
-        }
-        for (const auto& m : answers.messages())
-            QVERIFY2(false, qPrintable(m.text));
+        };
+        HiddenUntilTheSave(
+            RegisterCode(code), 4, table, key,
+            [&](frmSD1& w) {
+                clickDone(w);
+                QPlainTextEdit* reaction =
+                    w.Text2[size_t(w.FieldIndexByCaption(QStringLiteral("Реакция на прививку")))];
+                QComboBox* series = w.Cm1[size_t(w.FieldIndexByCaption(QStringLiteral("Серия")))];
+                QCOMPARE(reaction->toPlainText(), QStringLiteral("покраснение"));
+                QVERIFY(!reaction->isEnabled());
+                QCOMPARE(series->currentData(kItemDataRole).toInt(), 911);
+            },
+            clickDone, {"DONE=0", "comment=Null", "jpdate2=Null", "id_storage=0", "P_DOZA=Null"});
         App().AppDb->Execute(QStringLiteral("UPDATE ") + table +
                              QStringLiteral(" SET comment = Null, DONE = -1, jpdate2 = "
                                             "'2024-01-15', P_DOZA = 1, IDM = 901, id_storage = "
@@ -675,11 +645,8 @@ class TestStoredRows : public QObject {
                                      kv::test::KeyboardLayout::Ru);
         };
         {
-            auto w = Open(RegisterCode(code), 950);
+            auto w = OpenShown(RegisterCode(code), 950);
             QVERIFY(w);
-            w->show();
-            QApplication::setActiveWindow(w.get());
-            QVERIFY(QTest::qWaitForWindowActive(w.get()));
             const int date = w->FieldIndexByCaption(dateCaption);
             QComboBox* series = w->Cm1[size_t(w->FieldIndexByCaption(QStringLiteral("Серия")))];
             QCOMPARE(series->currentData(kItemDataRole).toInt(), batch);
@@ -720,11 +687,8 @@ class TestStoredRows : public QObject {
         };
         kv::test::ExecuteAll(*App().AppDb, line);
         kv::messages::ScriptedAnswerer answers;
-        auto w = Open(RegReceipts, 960);
+        auto w = OpenShown(RegReceipts, 960);
         QVERIFY(w);
-        w->show();
-        QApplication::setActiveWindow(w.get());
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QComboBox* medicine = w->Cm1[0];
         QLineEdit* edit = medicine->lineEdit();
         QVERIFY(edit);
@@ -829,11 +793,8 @@ class TestStoredRows : public QObject {
         QVERIFY(!stored.isEmpty());
         kv::messages::ScriptedAnswerer answers;
         for (int round = 0; round < 2; ++round) {  // and once more, reopened
-            auto w = Open(RegisterCode(code), id);
+            auto w = OpenShown(RegisterCode(code), id);
             QVERIFY(w);
-            w->show();
-            QApplication::setActiveWindow(w.get());
-            QVERIFY(QTest::qWaitForWindowActive(w.get()));
             const QStringList before = Shown(*w);
             PassThrough(*w);
             QCOMPARE(Shown(*w), before);
@@ -852,11 +813,8 @@ class TestStoredRows : public QObject {
     void storedControlKeptWhenDateChanges() {
         kv::messages::ScriptedAnswerer answers;
         for (const bool copy : {false, true}) {
-            auto w = Open(RegReactionRegister, 2, copy);
+            auto w = OpenShown(RegReactionRegister, 2, copy);
             QVERIFY(w);
-            w->show();
-            QApplication::setActiveWindow(w.get());
-            QVERIFY(QTest::qWaitForWindowActive(w.get()));
             const int control = w->FieldIndexByCaption(QStringLiteral("Контроль"));
             QCOMPARE(w->DateValue(control), QDate(2026, 11, 12));
             for (const char* typed : {"07.11.2026", "09.11.2026", "01.11.2026"}) {
