@@ -141,6 +141,12 @@ std::unique_ptr<frmSD1> OpenShown(RegisterCode code, qint32 id, bool copy = fals
     return w;
 }
 
+// The rows of a data-driven test's fixture, added for its first row only: while `probe`
+// finds nothing.
+void AddOnce(const QString& probe, std::span<const char* const> rows) {
+    if (kv::database::CountRows(*App().AppDb, probe) == 0) kv::test::ExecuteAll(*App().AppDb, rows);
+}
+
 // The stored row, column by column, as text.
 QStringList RowOf(const QString& table, const QString& key, qint32 id) {
     const kv::dao::Recordset rs =
@@ -227,6 +233,21 @@ void PassThrough(frmSD1& w) {
                                      kv::test::KeyboardLayout::Ru);
         if (QWidget* focused = QApplication::focusWidget()) QTest::keyClick(focused, Qt::Key_Tab);
     }
+}
+
+// She passes through the shown record field by field and presses OK: it closes without a word
+// and the row (RowOf(table, key, id)) is as `stored`.
+void PassedThroughAndStored(frmSD1& w, const kv::messages::ScriptedAnswerer& answers,
+                            const QString& table, const QString& key, qint32 id,
+                            const QStringList& stored) {
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    PassThrough(w);
+    QTest::mouseClick(w.Ok, Qt::LeftButton);
+    QCOMPARE(answers.messages().size(), 0);
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+    QCOMPARE(RowOf(table, key, id), stored);
 }
 
 }  // namespace
@@ -373,14 +394,8 @@ class TestStoredRows : public QObject {
             children << w->Cm1[2]->itemText(i);
         QCOMPARE(children, (QStringList{"Сидоров Ян", "Тимофеев Лев"}));
         QCOMPARE(w->ChosenKey(2), 904);
-        w->show();
-        QApplication::setActiveWindow(w.get());
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        PassThrough(*w);
-        QTest::mouseClick(w->Ok, Qt::LeftButton);
-        QCOMPARE(answers.messages().size(), 0);
-        QCOMPARE(w->result(), int(QDialog::Accepted));
-        QCOMPARE(RowOf(QStringLiteral("j_priviv_reaction"), QStringLiteral("IDJPRR"), 5), stored);
+        PassedThroughAndStored(*w, answers, QStringLiteral("j_priviv_reaction"),
+                               QStringLiteral("IDJPRR"), 5, stored);
         for (const char* sql :
              {"DELETE * FROM j_priviv_reaction WHERE IDJPRR = 5",
               "DELETE * FROM J_GCHILD WHERE IDCH >= 904", "DELETE * FROM child WHERE IDCH >= 904",
@@ -431,9 +446,7 @@ class TestStoredRows : public QObject {
             "INSERT INTO j_zdor_sotrud (idjzsotr, IDP, jdate, IDZNACH) VALUES (940, 904, "
             "'2024-03-01', 940)",
         };
-        if (kv::database::CountRows(*App().AppDb,
-                                    QStringLiteral("select * from personal where IDP=904")) == 0)
-            kv::test::ExecuteAll(*App().AppDb, rows);
+        AddOnce(QStringLiteral("select * from personal where IDP=904"), rows);
         const QStringList stored = RowOf(table, key, 940);
         QVERIFY(stored.contains(QStringLiteral("IDP=904"), Qt::CaseInsensitive));
         kv::messages::ScriptedAnswerer answers;
@@ -444,14 +457,7 @@ class TestStoredRows : public QObject {
         QCOMPARE(person->currentData(kItemDataRole).toInt(), 904);
         QCOMPARE(person->currentText(), QStringLiteral("Орлова Нина (03.02.1975)"));
         QVERIFY(person->findText(QStringLiteral("Орлова Нина (11.10.1990)")) >= 0);
-        w->show();
-        QApplication::setActiveWindow(w.get());
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        PassThrough(*w);
-        QTest::mouseClick(w->Ok, Qt::LeftButton);
-        QCOMPARE(answers.messages().size(), 0);
-        QCOMPARE(w->result(), int(QDialog::Accepted));
-        QCOMPARE(RowOf(table, key, 940), stored);
+        PassedThroughAndStored(*w, answers, table, key, 940, stored);
     }
 
     // A released child's card: "Статус" set to «не выпущен» with the keys she uses keeps
@@ -635,9 +641,7 @@ class TestStoredRows : public QObject {
             "INSERT INTO j_priviv_reaction (IDJPRR, IDCH, date_pri, doza, IDPR, IDM, id_storage, "
             "kontrol, ruka) VALUES (950, 901, '2026-11-06', 0.1, 902, 902, 951, '2026-11-20', 'л')",
         };
-        if (kv::database::CountRows(*App().AppDb,
-                                    QStringLiteral("select * from receipt where id=950")) == 0)
-            kv::test::ExecuteAll(*App().AppDb, usedUp);
+        AddOnce(QStringLiteral("select * from receipt where id=950"), usedUp);
         kv::messages::ScriptedAnswerer answers;
         const auto typeDate = [](frmSD1& w, int field, const char* text) {
             w.DT1[size_t(field)]->setFocus(Qt::TabFocusReason);
