@@ -357,13 +357,33 @@ void TellNamesakesApart(std::vector<std::pair<QString, QDate>>& rows, const QStr
                    QStringLiteral(" (%1%2)").arg(prefix, kv::convert::FormatDate(date));
 }
 
+void TellNamesakesApart(std::vector<std::pair<QString, QDate>>& rows, const QString& prefix,
+                        const std::vector<QString>& deliveries) {
+    TellNamesakesApart(rows, prefix);
+    QHash<QString, int> count;
+    for (const auto& row : rows)
+        ++count[row.first.trimmed().toLower()];
+    for (std::size_t i = 0; i < rows.size() && i < deliveries.size(); ++i) {
+        QString& name = rows[i].first;
+        if (count.value(name.trimmed().toLower()) < 2 || deliveries[i].isEmpty() ||
+            name.contains(deliveries[i]))
+            continue;
+        name = name.trimmed();
+        if (name.endsWith(u')'))
+            name.insert(name.size() - 1, QStringLiteral(", ") + deliveries[i]);
+        else
+            name += QStringLiteral(" (") + deliveries[i] + u')';
+    }
+}
+
 namespace {
 
 // What tells apart two items of one text in the lists of people and of batches.
 struct TellApartRow {
     int kind;
-    const char* dateSql;  // the date of the item whose key is the parameter
+    const char* dateSql;  // the date of the item whose key is the parameter; nullptr for none
     const char* prefix;   // UTF-8, before the date
+    bool batch = false;   // a batch: those still alike are told apart by their delivery
 };
 const TellApartRow kTellApart[] = {
     {16, "select born from personal where IDP=?", ""},
@@ -372,10 +392,37 @@ const TellApartRow kTellApart[] = {
     {44, "select date_ofbirth from child where IDCH=?", ""},
     {45, "select date_ofbirth from child where IDCH=?", ""},
     {51, "select date_ofbirth from child where IDCH=?", ""},
-    {list_kind::BatchesOfMedicine, "select date_realization from storage where id=?", "годен до "},
+    {list_kind::BatchesOfMedicine, "select date_realization from storage where id=?", "годен до ",
+     true},
+    // Its text names the use-by date and the receipt already: only opening batches read alike.
+    {list_kind::AllBatches, nullptr, "", true},
 };
 
 }  // namespace
+
+BatchDelivery DeliveryOfBatch(kv::dao::Database& db, qint32 batch) {
+    BatchDelivery delivery;
+    kv::dao::Recordset rs = db.OpenRecordset(
+        QStringLiteral("select storage.status, rddate, №docum, rdate from storage left join "
+                       "receipt on receipt.id=storage.id_receipt where storage.id=?"),
+        {batch});
+    if (rs.Eof()) return delivery;
+    const bool opening = KeyValue(rs.Value(0)) == -1;
+    if (opening) {
+        if (!rs.IsNull(1)) delivery.date = rs.Date(1);
+        if (delivery.date.isValid())
+            delivery.text =
+                QStringLiteral("поступление от ") + kv::convert::FormatDate(delivery.date);
+        return delivery;
+    }
+    if (!rs.IsNull(3)) delivery.date = rs.Date(3);
+    const QString number = kv::convert::ToText(rs.Value(2)).trimmed();
+    delivery.text =
+        QStringLiteral("приход") + (number.isEmpty() ? QString() : QStringLiteral(" №") + number) +
+        (delivery.date.isValid() ? QStringLiteral(" от ") + kv::convert::FormatDate(delivery.date)
+                                 : QString());
+    return delivery;
+}
 
 void TellItemsApart(kv::dao::Database& db, int kind, QList<LookupItem>& items) {
     const TellApartRow* row = nullptr;
@@ -386,21 +433,93 @@ void TellItemsApart(kv::dao::Database& db, int kind, QList<LookupItem>& items) {
     for (const LookupItem& item : items)
         ++count[item.text.trimmed().toLower()];
     std::vector<std::pair<QString, QDate>> rows;
+    std::vector<QString> deliveries;
     rows.reserve(std::size_t(items.size()));
     for (const LookupItem& item : items) {
         QDate date;
+        QString delivery;
         // Only the items that share their text are read.
-        if (count.value(item.text.trimmed().toLower()) > 1)
-            kv::ContinueOnError("list item date", [&] {
-                kv::dao::Recordset rs =
-                    db.OpenRecordset(QString::fromUtf8(row->dateSql), {item.key});
-                if (!rs.Eof() && !rs.IsNull(0)) date = rs.Date(0);
-            });
+        if (count.value(item.text.trimmed().toLower()) > 1) {
+            if (row->dateSql)
+                kv::ContinueOnError("list item date", [&] {
+                    kv::dao::Recordset rs =
+                        db.OpenRecordset(QString::fromUtf8(row->dateSql), {item.key});
+                    if (!rs.Eof() && !rs.IsNull(0)) date = rs.Date(0);
+                });
+            if (row->batch)
+                kv::ContinueOnError("list item delivery",
+                                    [&] { delivery = DeliveryOfBatch(db, item.key).text; });
+        }
         rows.emplace_back(item.text, date);
+        deliveries.push_back(delivery);
     }
-    TellNamesakesApart(rows, QString::fromUtf8(row->prefix));
+    TellNamesakesApart(rows, QString::fromUtf8(row->prefix), deliveries);
     for (qsizetype i = 0; i < items.size(); ++i)
         items[i].text = rows[std::size_t(i)].first;
+}
+
+namespace {
+
+// The lists that leave out rows of their table a stored record may hold, each with the text of
+// one row by its key as the list shows it ("select " + text + " from " + from, the key as the
+// parameter). A null text is the batch text of the stock list.
+struct StoredItemRow {
+    int kind;
+    const char* text;
+    const char* from;
+};
+const char kChildFio[] = "fam & \" \" & name_sh";
+const char kChildFullName[] =
+    "fam & iif(name_sh is null,\"\",\" \" & name_sh & iif(otch is null,\"\",\" \" & otch))";
+const StoredItemRow kStoredItems[] = {
+    {16, "pname", "personal where IDP=?"},  // working staff
+    {17, "odate & \" \" & sname & \"  №\" & №docum",
+     "orders as o left join supplier as s on o.IDS=s.IDS where o.id=?"},  // orders not delivered
+    {list_kind::ChildrenOfGroupAtDate, kChildFio, "child where IDCH=?"},  // on the roll that day
+    {list_kind::BatchesOfMedicine, "seria", "storage where id=?"},        // in stock
+    {list_kind::AllBatches, nullptr,
+     "(storage left join meds on meds.IDM=storage.IDM) left join receipt on "
+     "receipt.id=storage.id_receipt where storage.id=?"},
+    {24, "pname", "priviv where IDPR=?"},  // vaccinations
+    {25, "mname", "meds where IDM=?"},     // vaccines
+    {27, "fam & \" \" & name_sh & iif(gname is null,\"\",\"  \" & gname)",
+     "child left join groupp on groupp.idg=child.idg where IDCH=?"},  // children with a group
+    {34, "gname & iif(yj is null,'',' год жизни - ' & yj & ' ')",
+     "groupp left join type_group on groupp.IDTG = type_group.IDTG where groupp.IDG=?"},
+    {35, "pname", "priviv where IDPR=?"},        // reaction tests
+    {37, "mname", "meds where IDM=?"},           // vaccines allowed for the reaction test
+    {38, "pname", "priviv where IDPR=?"},        // vaccinations
+    {39, "mname", "meds where IDM=?"},           // vaccines allowed for the vaccination
+    {42, "mname", "meds where IDM=?"},           // medicines
+    {44, kChildFullName, "child where IDCH=?"},  // of the group, not yet in the table of ages
+    {45, kChildFullName, "child where IDCH=?"},  // of the group
+    {51, "fam & iif(name_sh is null,\"\",\" \" & name_sh) & iif(otch is null,\"\",\" \" & otch)",
+     "child where IDCH=?"},             // of the group, not released
+    {59, "mname", "meds where IDM=?"},  // disinfectants
+};
+
+const StoredItemRow* StoredItemOf(int kind) {
+    for (const StoredItemRow& row : kStoredItems)
+        if (row.kind == kind) return &row;
+    return nullptr;
+}
+
+}  // namespace
+
+bool ListLeavesRowsOut(int kind) {
+    return StoredItemOf(kind) != nullptr;
+}
+
+std::optional<LookupItem> StoredListItem(kv::dao::Database& db, int kind, qint32 key) {
+    const StoredItemRow* row = StoredItemOf(kind);
+    if (!row || key <= 0) return std::nullopt;
+    const QString text = row->text ? QString::fromUtf8(row->text) : BatchItemTextSql();
+    kv::dao::Recordset rs =
+        db.OpenRecordset(QStringLiteral("select ") + text + QStringLiteral(" as item from ") +
+                             QString::fromUtf8(row->from),
+                         {key});
+    if (rs.Eof()) return std::nullopt;
+    return LookupItem{key, kv::convert::ToText(rs.Value(0))};
 }
 
 QList<LookupItem> ChildrenAtDate(kv::dao::Database& db, std::optional<qint32> group,

@@ -64,10 +64,38 @@ struct LookupInputs {
 // text.
 void TellNamesakesApart(std::vector<std::pair<QString, QDate>>& rows, const QString& prefix = {});
 
+// The batch form: a batch's date is its use-by date, and batches that still read the same (one
+// series, one use-by date) are told apart by their delivery, `deliveries[i]` for row i
+// ("приход №12 от 05.03.2024"), within the same parentheses: "П722 (годен до 22.03.2027,
+// приход №12 от 05.03.2024)". A row without a delivery keeps its text.
+void TellNamesakesApart(std::vector<std::pair<QString, QDate>>& rows, const QString& prefix,
+                        const std::vector<QString>& deliveries);
+
+// How a batch came into the stock: the receipt it came with ("приход №12 от 05.03.2024"), or for
+// an opening batch its own date ("поступление от 01.01.2020"); the date is the day from which
+// the stock counts it (null for an opening batch without one). Empty for no such batch. Throws
+// kv::Error when the database cannot be read.
+struct BatchDelivery {
+    QDate date;
+    QString text;
+};
+BatchDelivery DeliveryOfBatch(kv::dao::Database& db, qint32 batch);
+
 // Items of the list of `kind` that show the same text are told apart so that she can choose
 // between them: a person by the birth date, a batch by its use-by date, each read by the item's
 // key. Lists of other kinds stay as they are.
 void TellItemsApart(kv::dao::Database& db, int kind, QList<LookupItem>& items);
+
+// Whether the list of `kind` leaves out rows of its table that a stored record may hold: staff
+// by status, children by group, roll or state, vaccinations and medicines by type, batches by
+// stock, vaccines by what their vaccination allows, orders by state.
+bool ListLeavesRowsOut(int kind);
+
+// The item of `key` as the list of `kind` shows it, read whether the list gives it now or not:
+// a record's own entry that has left its list (a dismissed staff member, a released child, a
+// used-up batch) still belongs to the record. None for a list that leaves no rows out, or a key
+// with no row. Throws kv::Error when the database cannot be read.
+std::optional<LookupItem> StoredListItem(kv::dao::Database& db, int kind, qint32 key);
 
 // The items of the list of `kind`, in order. key1, key2, key3 are the parent keys of dependent
 // lists; useKeys hands key2 and key3 to every SQL kind (see LookupSql). Fixed lists need no

@@ -136,6 +136,26 @@ class TestLookupItems : public QObject {
         batches.sort();
         QCOMPARE(batches,
                  (QStringList{"1=A1 (годен до 22.03.2027)", "2=A1 (годен до 04.06.2027)"}));
+
+        // One series and one use-by date: told apart by the delivery, a receipt or an opening
+        // batch's own date; an opening batch without a date keeps its text.
+        const auto batchesOnJune = [&] {
+            QStringList texts;
+            for (const LookupItem& item : LookupItems(db.get(), list_kind::BatchesOfMedicine,
+                                                      {QDate(2024, 6, 1)}, 0, false, 1))
+                texts << QStringLiteral("%1=%2").arg(item.key).arg(item.text);
+            texts.sort();
+            return texts;
+        };
+        db->Execute(
+            QStringLiteral("UPDATE storage SET date_realization = #06/04/2027# WHERE id = 1"));
+        QCOMPARE(batchesOnJune(),
+                 (QStringList{"1=A1 (годен до 04.06.2027)",
+                              "2=A1 (годен до 04.06.2027, приход №15 от 10.04.2024)"}));
+        db->Execute(QStringLiteral("UPDATE storage SET rddate = #01/15/2024# WHERE id = 1"));
+        QCOMPARE(batchesOnJune(),
+                 (QStringList{"1=A1 (годен до 04.06.2027, поступление от 15.01.2024)",
+                              "2=A1 (годен до 04.06.2027, приход №15 от 10.04.2024)"}));
     }
 
     // The working date, the register and the chosen group come from the inputs, never from the

@@ -359,39 +359,9 @@ GroupHistoryDates GroupHistoryDatesOf(kv::dao::Database& db, qint32 groupId) {
 }
 
 std::optional<StoredItem> StoredItemOutsideList(kv::dao::Database& db, int listKind, qint32 key) {
-    if (key <= 0) return std::nullopt;
     try {
-        if (listKind == 21) {
-            kv::dao::Recordset rs = db.OpenRecordset(
-                QStringLiteral("select fam & \" \" & name_sh as fio from child where IDCH=?;"),
-                {key});
-            if (rs.Eof()) return std::nullopt;
-            return StoredItem{StoredText(rs.Value(QStringLiteral("fio"))), key};
-        }
-        if (listKind == 37 || listKind == 39) {
-            const QVariant name =
-                FirstValue(db, QStringLiteral("select mname from meds where idm=?;"),
-                           QStringLiteral("mname"), {key});
-            if (name.isNull()) return std::nullopt;
-            return StoredItem{StoredText(name), key};
-        }
-        if (listKind == 22) {
-            kv::dao::Recordset rs =
-                db.OpenRecordset(QStringLiteral("select * from storage where id=?;"), {key});
-            if (rs.Eof()) return std::nullopt;
-            return StoredItem{StoredText(rs.Value(QStringLiteral("seria"))), key};
-        }
-        if (listKind == 23) {
-            // As the list shows a batch in stock.
-            kv::dao::Recordset rs = db.OpenRecordset(
-                QStringLiteral("select ") + kv::core::BatchItemTextSql() +
-                    QStringLiteral(" as nam from (storage left join meds on "
-                                   "meds.IDM=storage.IDM) left join receipt on "
-                                   "receipt.id=storage.id_receipt where storage.id=?;"),
-                {key});
-            if (rs.Eof()) return std::nullopt;
-            return StoredItem{StoredText(rs.Value(QStringLiteral("nam"))), key};
-        }
+        if (const auto item = kv::core::StoredListItem(db, listKind, key))
+            return StoredItem{item->text, item->key};
     } catch (const Error&) {
     }
     return std::nullopt;

@@ -152,10 +152,10 @@ GroupHistoryDates GroupHistoryDatesOf(kv::dao::Database& db, qint32 groupId);
 QVariant FirstValue(kv::dao::Database& db, const QString& sql, const QString& column,
                     const QVariantList& params = {});
 
-// The list item that stands for a stored key the list's own query no longer gives: a child
-// released since (children of a group at a date), a batch used up (batch lists) or a vaccine no
-// longer allowed for its vaccination or reaction test. Its text as those lists show it; none for
-// another list kind or a key with no row.
+// The list item that stands for a stored key the list's own query no longer gives, for every
+// list that leaves rows out (kv::core::StoredListItem): a dismissed staff member, a child
+// released or moved since, a batch used up, a vaccine no longer allowed. Its text as the list
+// shows it; none for a list that leaves no rows out, a key with no row, or a failed read.
 struct StoredItem {
     QString text;
     qint32 key;

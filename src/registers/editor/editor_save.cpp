@@ -26,6 +26,15 @@ using kv::database::LookupValue;
 
 namespace {
 
+// The field of that caption; -1 for none (FieldIndexByCaption gives field 0 then).
+int ExactField(std::span<const EditorField> fields, const char* caption) {
+    const int i = FieldIndexByCaption(fields, QString::fromUtf8(caption));
+    return i < int(fields.size()) &&
+                   fields[size_t(i)].Caption().toUpper() == QString::fromUtf8(caption).toUpper()
+               ? i
+               : -1;
+}
+
 QString Quoted(const QString& text) {
     return u'"' + text + u'"';
 }
@@ -242,6 +251,36 @@ std::optional<Problem> VaccinationCheck(Database& db, const Screen& s) {
                       s.v(0).text + QStringLiteral(" уже имеется в данном журнале."),
                   person);
     return std::nullopt;
+}
+
+// A vaccination or reaction test given from a batch on a day before the batch came into the
+// stock could not have been: refused, naming the delivery. A stored row keeping its day and its
+// batch saves as it is.
+std::optional<Problem> BatchDeliveryCheck(Database& db, const Screen& s) {
+    const int batch = ExactField(s.t.fields, "Серия");
+    const int day = ExactField(s.t.fields, s.t.code == RegReactionRegister ? "Дата" : "Дата факта");
+    if (!s.t.stockKeeping || batch < 0 || day < 0 || s.f(batch).kind != FieldKind::List ||
+        !s.chosen(batch) || !s.date(day).isValid())
+        return std::nullopt;
+    const BatchDelivery delivery = DeliveryOfBatch(db, s.key(batch));
+    if (!delivery.date.isValid() || s.date(day) >= delivery.date) return std::nullopt;
+    if (!s.isNewRow()) {
+        Recordset stored = db.OpenRecordset(
+            QStringLiteral("select ") + s.f(batch).Column() + u',' + s.f(day).Column() +
+                QStringLiteral(" from ") + RegisterTables(s.t.code) + QStringLiteral(" where ") +
+                RegisterKeyFields(s.t.code) + QStringLiteral("=?"),
+            {s.t.recordId});
+        if (!stored.Eof() && !stored.IsNull(0) && !stored.IsNull(1) &&
+            qint32(kv::convert::Val(kv::convert::ToText(stored.Value(0)))) == s.key(batch) &&
+            stored.Date(1) == s.date(day))
+            return std::nullopt;
+    }
+    return At(QStringLiteral("Значение поля ") + Quoted(s.caption(day)) +
+                  QStringLiteral(" раньше, чем серия ") + Quoted(s.v(batch).text) +
+                  QStringLiteral(" поступила на склад (") + delivery.text +
+                  QStringLiteral("): в этот день ее не могли использовать. Измените дату или "
+                                 "выберите другую серию."),
+              day);
 }
 
 std::optional<Problem> FixedCostCheck(Database& db, const Screen& s) {
@@ -961,11 +1000,13 @@ std::optional<Problem> PerRegisterChecks(Database& db, const Screen& s) {
     switch (s.t.code) {
         case RegVaccinationRegister:
         case RegStaffVaccinations:
-            return VaccinationCheck(db, s);
+            if (auto p = VaccinationCheck(db, s)) return p;
+            return BatchDeliveryCheck(db, s);
         case RegFixedDayCost:
             return FixedCostCheck(db, s);
         case RegReactionRegister:
-            return ReactionCheck(db, s);
+            if (auto p = ReactionCheck(db, s)) return p;
+            return BatchDeliveryCheck(db, s);
         case RegChildren:
             if (auto p = ChildDatesCheck(s)) return p;
             return WholeRecordDuplicate(db, s);
@@ -1084,6 +1125,118 @@ std::optional<Problem> NegativeNumberRefusal(RegisterCode code, const EditorFiel
     return std::nullopt;
 }
 
+namespace {
+
+// The statuses and ticks that empty fields: the fields by caption, or the `following` fields
+// after the controller (the sections of a screen whose captions repeat).
+struct EmptyingRow {
+    RegisterCode code;
+    const char* controller;        // UTF-8 caption
+    std::optional<qint32> status;  // a status list: the key that empties; none: a check box
+    std::vector<const char*> fields;
+    int following = 0;
+};
+const std::vector<EmptyingRow>& EmptyingRows() {
+    static const std::vector<const char*> vaccination{
+        "Дата факта",         "Доза", "Вакцина", "Серия", "Завод-изготовитель", "Годен до",
+        "Реакция на прививку"};
+    static const std::vector<EmptyingRow> rows{
+        {RegChildren,
+         "Статус",
+         0,
+         {"Направлен в:", "Дата выпуска", "Дата выдачи документов на руки"}},
+        {RegStaff, "Уволен", std::nullopt, {"Дата увольнения"}},
+        {RegVaccinationRegister, "Выполнено", std::nullopt, vaccination},
+        {RegStaffVaccinations, "Выполнено", std::nullopt, vaccination},
+        {RegStaffMedicalExams, "Анализ на яйца гельминтов", std::nullopt, {}, 3},
+        {RegStaffMedicalExams, "Санминимум", std::nullopt, {}, 2},
+        {RegStaffMedicalExams, "Флюрография", std::nullopt, {}, 2},
+        {RegAttendance, "Осмотр на педикулез", std::nullopt, {"Выявлено", "Сухие", "Живые"}},
+        {RegAttendance, "Выявлено", std::nullopt, {"Сухие", "Живые"}},
+        {RegAttendance, "Осмотр на кожные заболевания", std::nullopt, {"Состояние кожи"}},
+        // A later section needs the earlier ones: an unticked one empties the later ticks too.
+        {RegParasiteScreening,
+         "Лечение",
+         std::nullopt,
+         {"Контрольное обследование", "Повторное лечение"},
+         3},
+        {RegParasiteScreening, "Контрольное обследование", std::nullopt, {"Повторное лечение"}, 2},
+        {RegParasiteScreening, "Повторное лечение", std::nullopt, {}, 3},
+    };
+    return rows;
+}
+
+const EmptyingRow* EmptyingRowOf(RegisterCode code, std::span<const EditorField> fields,
+                                 int controller) {
+    if (controller < 0 || controller >= int(fields.size())) return nullptr;
+    for (const EmptyingRow& row : EmptyingRows())
+        if (row.code == code &&
+            fields[size_t(controller)].Caption() == QString::fromUtf8(row.controller))
+            return &row;
+    return nullptr;
+}
+
+}  // namespace
+
+std::vector<EmptiedFields> FieldsEmptiedByChoice(RegisterCode code,
+                                                 std::span<const EditorField> fields) {
+    std::vector<EmptiedFields> out;
+    for (const EmptyingRow& row : EmptyingRows()) {
+        if (row.code != code) continue;
+        const int controller = ExactField(fields, row.controller);
+        if (controller < 0) continue;
+        EmptiedFields emptied{controller, {}};
+        for (const char* caption : row.fields)
+            if (const int i = ExactField(fields, caption); i >= 0) emptied.fields.push_back(i);
+        for (int i = controller + 1; i <= controller + row.following && i < int(fields.size()); ++i)
+            emptied.fields.push_back(i);
+        out.push_back(std::move(emptied));
+    }
+    return out;
+}
+
+bool ChoiceEmpties(RegisterCode code, std::span<const EditorField> fields, int controller,
+                   const FieldState& value) {
+    const EmptyingRow* row = EmptyingRowOf(code, fields, controller);
+    if (!row || !value.exists) return false;
+    if (row->status) return value.position >= 0 && value.key == *row->status;
+    return value.checked != 1;
+}
+
+namespace {
+
+// Per field of the task: whether a status or tick empties it now. A controller emptied by an
+// earlier one (a tick under a tick) empties its own fields too.
+std::vector<bool> HiddenByChoice(const SaveTask& task) {
+    std::vector<bool> hidden(task.values.size(), false);
+    for (const EmptiedFields& emptied : FieldsEmptiedByChoice(task.code, task.fields)) {
+        const size_t c = size_t(emptied.controller);
+        if (c >= task.values.size()) continue;
+        FieldState state = task.values[c];
+        if (hidden[c]) state.checked = 0;
+        if (!ChoiceEmpties(task.code, task.fields, emptied.controller, state)) continue;
+        for (int i : emptied.fields)
+            if (size_t(i) < hidden.size()) hidden[size_t(i)] = true;
+    }
+    return hidden;
+}
+
+}  // namespace
+
+void EmptyFieldsHiddenByChoice(SaveTask& task) {
+    const std::vector<bool> hidden = HiddenByChoice(task);
+    for (size_t i = 0; i < hidden.size(); ++i) {
+        FieldState& v = task.values[i];
+        if (!hidden[i] || !v.exists) continue;
+        FieldState empty;
+        empty.exists = true;
+        empty.enabled = v.enabled;
+        // A list that opened empty and stayed so keeps what the row holds.
+        empty.asOpened = v.position < 0 && v.asOpened;
+        v = empty;
+    }
+}
+
 std::optional<Problem> CheckFieldRules(Database& db, const SaveTask& task) {
     const Screen s{task};
     // The batch a stored record keeps empty, and the texts that only show that batch's details.
@@ -1130,24 +1283,22 @@ std::optional<Problem> WriteFieldsToRow(Database& db, const SaveTask& task, Reco
     const Screen s{task};
     const RegisterCode code = task.code;
     const bool notReleased = code == RegChildren && s.chosen(20) && s.key(20) == 0;
+    // What a status or tick empties is written empty (the save has emptied it already).
+    const std::vector<bool> hidden = HiddenByChoice(task);
     for (int i = 0; i < s.size(); ++i) {
         const EditorField& f = s.f(i);
         const QString column = f.Column();
         if (column.isEmpty() || !s.has(i)) continue;
         const FieldState& v = s.v(i);
-        const bool cleared = code == RegParasiteScreening && !v.enabled;
         std::optional<QVariant> value;
         QString shown = v.text.trimmed();
         switch (f.kind) {
             case FieldKind::Text:
             case FieldKind::Memo: {
                 const QString text = v.text.trimmed();
-                value = text.isEmpty() || cleared ? QVariant() : QVariant(text);
+                value = text.isEmpty() || hidden[size_t(i)] ? QVariant() : QVariant(text);
                 if (code == RegChildren && i == 22 && notReleased)
                     value = QVariant(QStringLiteral(""));
-                if (code == RegStaffMedicalExams &&
-                    ((i == 5 && !s.ticked(4)) || (i == 12 && !s.ticked(11))))
-                    value = QVariant();
                 // A line's sum is always the quantity times the price as they stand. The line
                 // and batch tables keep no column for it: there it is shown, never stored.
                 if ((code == RegOrders || code == RegReceipts || code == RegStock) &&
@@ -1169,11 +1320,11 @@ std::optional<Problem> WriteFieldsToRow(Database& db, const SaveTask& task, Reco
                     value = v.text;
                     break;
                 }
-                value = cleared ? 0 : s.key(i);
+                value = hidden[size_t(i)] ? 0 : s.key(i);
                 shown = v.text;
                 break;
             case FieldKind::CheckBox:
-                value = !cleared && v.checked == 1;
+                value = !hidden[size_t(i)] && v.checked == 1;
                 break;
             case FieldKind::Time:
                 value = v.time.isValid() ? QVariant(v.time) : QVariant();
@@ -1183,11 +1334,7 @@ std::optional<Problem> WriteFieldsToRow(Database& db, const SaveTask& task, Reco
                 shown = ShortDate(v.date);
                 // An empty date is stored as Null, never as a date the user did not enter.
                 const QVariant date = v.date.isValid() ? QVariant(v.date) : QVariant();
-                if (code == RegChildren && (i == 23 || i == 24) && notReleased) {
-                    value = QVariant();
-                } else if ((code == RegStaff && i == 8 && !s.ticked(7)) ||
-                           (code == RegVaccinationRegister && i == 6 && !s.ticked(5)) ||
-                           (code == RegStaffVaccinations && i == 4 && !s.ticked(3))) {
+                if (hidden[size_t(i)]) {
                     value = QVariant();
                 } else if (code == RegParasiteScreening) {
                     value = v.enabled ? date : QVariant();
@@ -1281,6 +1428,7 @@ std::optional<double> BatchRemainder(Database& db, qint32 batch, const QDate& cu
 }
 
 SaveOutcome RunSave(Database& db, SaveTask& task, const Asker& ask) {
+    EmptyFieldsHiddenByChoice(task);
     const Screen s{task};
     const RegisterCode code = task.code;
     SaveOutcome out;

@@ -113,6 +113,24 @@ struct SaveOutcome {
     std::optional<QString> fillTime, fillNote;
 };
 
+// The fields a status or a tick empties. While it says so they show their values, disabled, and
+// nothing is erased on screen: a status or tick set back gives them back as they were. The save
+// writes them empty only if the status or tick still says so then. Field indexes of `fields`.
+struct EmptiedFields {
+    int controller = -1;  // the status list or the check box
+    std::vector<int> fields;
+};
+// Every status and tick of the screen of `code` that empties fields, with those fields.
+std::vector<EmptiedFields> FieldsEmptiedByChoice(RegisterCode code,
+                                                 std::span<const EditorField> fields);
+// Whether the controller's state in `value` empties its fields now: a check box unticked, a
+// status list on its emptying status.
+bool ChoiceEmpties(RegisterCode code, std::span<const EditorField> fields, int controller,
+                   const FieldState& value);
+// The fields of the task that its statuses and ticks empty now, made empty in the task; every
+// save applies it first, so the checks and the write see what will be stored.
+void EmptyFieldsHiddenByChoice(SaveTask& task);
+
 // The whole save. `ask` answers its questions. Throws nothing.
 SaveOutcome RunSave(kv::dao::Database& db, SaveTask& task, const Asker& ask);
 

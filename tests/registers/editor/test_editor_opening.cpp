@@ -1,6 +1,8 @@
 #include <QTest>
+#include <set>
 
 #include "core/app_state.h"
+#include "core/lookup_lists.h"
 #include "database/create.h"
 #include "platform/dao/database.h"
 #include "platform/error.h"
@@ -248,6 +250,147 @@ class TestEditorOpening : public QObject {
         QVERIFY(!StoredItemOutsideList(db, 37, 999));
         QVERIFY(!StoredItemOutsideList(db, 21, 41));
         QVERIFY(!StoredItemOutsideList(db, 3, 1));
+    }
+
+    // Every list that leaves rows out (by status, type, stock, group, roll, join): an entry in
+    // it leaves it, and a record that stored it still gets it back with the text the list
+    // showed. Every such list a record's field uses is walked.
+    void storedEntryBackInEveryFilteringList_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("group");   // the group handed over (SecondRecordId)
+        QTest::addColumn<int>("parent");  // the parent key of a dependent list
+        QTest::addColumn<QStringList>("enter");
+        QTest::addColumn<QStringList>("leave");
+        // The text given back where the list's own text named what the entry has lost (a
+        // child's group, a group's age group); empty: the text the list showed.
+        QTest::addColumn<QString>("back");
+        const auto row = [](int kind, int key, int group, int parent, QStringList enter,
+                            QStringList leave, const char* back = "") {
+            QTest::addRow("kind %d", kind)
+                << kind << key << group << parent << enter << leave << QString::fromUtf8(back);
+        };
+        row(16, 701, 0, 0,
+            {"INSERT INTO personal (IDP, pname, status) VALUES (701, 'Кравец Ира', 0)"},
+            {"UPDATE personal SET status = -1 WHERE IDP = 701"});
+        row(17, 702, 0, 0,
+            {"INSERT INTO supplier (IDS, sname) VALUES (702, 'Фарм')",
+             "INSERT INTO orders (id, odate, №docum, IDS, status, status1) VALUES (702, "
+             "'2024-03-01', '7', 702, -1, 0)"},
+            {"UPDATE orders SET status1 = -1 WHERE id = 702"});
+        row(21, 703, 703, 0,
+            {"INSERT INTO groupp (IDG, num, gname) VALUES (703, 703, 'Зайка')",
+             "INSERT INTO J_TGROUP (IDG, jtgdate) VALUES (703, '2020-01-01')",
+             "INSERT INTO child (IDCH, fam, name_sh, IDG, status, date_arrival) VALUES (703, "
+             "'Лось', 'Ян', 703, 0, '2020-09-01')"},
+            {"UPDATE child SET status = -1, date_direction = '2021-05-31' WHERE IDCH = 703"});
+        row(22, 704, 0, 704,
+            {"INSERT INTO meds (IDM, mname, status) VALUES (704, 'Вакцина 704', 2)",
+             "INSERT INTO storage (id, IDM, quantity, status, seria, rddate) VALUES (704, 704, "
+             "5, -1, 'S-704', '2020-01-01')"},
+            {"UPDATE storage SET quantity = 0 WHERE id = 704"});
+        row(23, 705, 0, 0,
+            {"INSERT INTO meds (IDM, mname, status) VALUES (705, 'Вакцина 705', 2)",
+             "INSERT INTO storage (id, IDM, quantity, status, seria, rddate, date_realization) "
+             "VALUES (705, 705, 5, -1, 'S-705', '2020-01-01', '2030-01-01')"},
+            {"UPDATE storage SET quantity = 0 WHERE id = 705"});
+        row(24, 706, 0, 0, {"INSERT INTO priviv (IDPR, pname, type_priv) VALUES (706, 'Корь', 1)"},
+            {"UPDATE priviv SET type_priv = 0 WHERE IDPR = 706"});
+        row(25, 707, 0, 0, {"INSERT INTO meds (IDM, mname, status) VALUES (707, 'Приорикс', 2)"},
+            {"UPDATE meds SET status = 0 WHERE IDM = 707"});
+        row(27, 708, 0, 0,
+            {"INSERT INTO groupp (IDG, num, gname) VALUES (708, 708, 'Ёлочка')",
+             "INSERT INTO child (IDCH, fam, name_sh, IDG, status) VALUES (708, 'Жук', 'Лев', 708, "
+             "0)"},
+            {"UPDATE child SET IDG = Null WHERE IDCH = 708"}, "Жук Лев");
+        row(34, 709, 0, 0,
+            {"INSERT INTO type_group (IDTG, tgname, yj) VALUES (709, 'Старшая', 5)",
+             "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (709, 709, 'Рябинка', 709)"},
+            {"UPDATE groupp SET IDTG = Null WHERE IDG = 709"}, "Рябинка");
+        row(35, 710, 0, 0,
+            {"INSERT INTO priviv (IDPR, pname, type_priv) VALUES (710, 'Диаскинтест', 0)"},
+            {"UPDATE priviv SET type_priv = 1 WHERE IDPR = 710"});
+        row(37, 711, 0, 711,
+            {"INSERT INTO priviv (IDPR, pname, type_priv) VALUES (711, 'Проба', 0)",
+             "INSERT INTO meds (IDM, mname, status) VALUES (711, 'Туберкулин 711', 2)",
+             "INSERT INTO med_priv (idpr, idm) VALUES (711, 711)"},
+            {"DELETE * FROM med_priv WHERE idpr = 711"});
+        row(38, 712, 0, 0, {"INSERT INTO priviv (IDPR, pname, type_priv) VALUES (712, 'Грипп', 1)"},
+            {"UPDATE priviv SET type_priv = 0 WHERE IDPR = 712"});
+        row(39, 713, 0, 713,
+            {"INSERT INTO priviv (IDPR, pname, type_priv) VALUES (713, 'Гепатит', 1)",
+             "INSERT INTO meds (IDM, mname, status) VALUES (713, 'Энджерикс 713', 2)",
+             "INSERT INTO med_priv (idpr, idm) VALUES (713, 713)"},
+            {"DELETE * FROM med_priv WHERE idpr = 713"});
+        row(42, 714, 0, 0, {"INSERT INTO meds (IDM, mname, status) VALUES (714, 'Йод', 0)"},
+            {"UPDATE meds SET status = 2 WHERE IDM = 714"});
+        row(44, 715, 0, 715,
+            {"INSERT INTO child (IDCH, fam, name_sh, otch, IDG, status) VALUES (715, 'Рак', "
+             "'Ия', 'Олеговна', 715, 0)"},
+            {"INSERT INTO fakt (IDCH) VALUES (715)"});
+        row(45, 716, 716, 0,
+            {"INSERT INTO groupp (IDG, num, gname) VALUES (716, 716, 'Сомик')",
+             "INSERT INTO child (IDCH, fam, name_sh, IDG, status) VALUES (716, 'Сом', 'Ян', 716, "
+             "0)"},
+            {"UPDATE child SET IDG = 1 WHERE IDCH = 716"});
+        row(51, 717, 717, 0,
+            {"INSERT INTO child (IDCH, fam, otch, IDG, status) VALUES (717, 'Ёж', 'Петрович', "
+             "717, 0)"},
+            {"UPDATE child SET status = -1 WHERE IDCH = 717"});
+        row(59, 718, 0, 0, {"INSERT INTO meds (IDM, mname, status) VALUES (718, 'Хлорамин', 1)"},
+            {"UPDATE meds SET status = 0 WHERE IDM = 718"});
+    }
+    void storedEntryBackInEveryFilteringList() {
+        QFETCH(int, kind);
+        QFETCH(int, key);
+        QFETCH(int, group);
+        QFETCH(int, parent);
+        QFETCH(QStringList, enter);
+        QFETCH(QStringList, leave);
+        QFETCH(QString, back);
+        auto& db = *App().AppDb;
+        const auto shown = [&]() -> std::optional<QString> {
+            const kv::core::LookupInputs in{QDate::currentDate(), 0, group};
+            for (const kv::core::LookupItem& item :
+                 kv::core::LookupItems(&db, kind, in, 0, parent != 0, parent))
+                if (item.key == key) return item.text;
+            return std::nullopt;
+        };
+        for (const QString& sql : enter)
+            db.Execute(sql);
+        const std::optional<QString> text = shown();
+        QVERIFY(text && !text->isEmpty());
+        for (const QString& sql : leave)
+            db.Execute(sql);
+        QVERIFY(!shown());
+        QVERIFY(kv::core::ListLeavesRowsOut(kind));
+        QCOMPARE(StoredItemOutsideList(db, kind, key).value_or(StoredItem{}).text,
+                 back.isEmpty() ? *text : back);
+        QVERIFY(!StoredItemOutsideList(db, kind, 99999));
+    }
+
+    // The lists are told apart from the list definitions: every list a record's field uses
+    // whose text chooses rows (a where clause) gives a stored entry back, and the walk above
+    // covers each; the planned dates of the group entry are dates, not rows.
+    void everyChoosingListGivesStoredEntriesBack() {
+        std::set<int> kinds;
+        for (RegisterCode code : ScreenCodes())
+            for (bool stock : {false, true})
+                for (const EditorField& f : ScreenFields(code, stock))
+                    if (f.kind == FieldKind::List) kinds.insert(f.listOrLength);
+        const std::set<int> walked{16, 17, 21, 22, 23, 24, 25, 27, 34,
+                                   35, 37, 38, 39, 42, 44, 45, 51, 59};
+        for (int kind : kinds) {
+            const QString sql = kv::core::LookupSql(kind, 0, 0, 1, 1).toString().toLower();
+            const bool chooses = kind == kv::core::list_kind::ChildrenOfGroupAtDate ||
+                                 (sql.contains(QStringLiteral(" where ")) && kind != 43);
+            QVERIFY2(!chooses || kv::core::ListLeavesRowsOut(kind),
+                     qPrintable(QString::number(kind)));
+        }
+        for (int kind = 0; kind <= 101; ++kind)
+            if (kv::core::ListLeavesRowsOut(kind))
+                QVERIFY2(walked.count(kind), qPrintable(QString::number(kind)));
+        QVERIFY(!kv::core::ListLeavesRowsOut(kv::core::list_kind::Groups));
     }
 
     // A database the program may only read cannot put a row into edit mode.

@@ -1061,6 +1061,112 @@ class TestEditorSave : public QObject {
         }
     }
 
+    // Every status and tick that empties fields, with those fields: set to empty, the save
+    // empties exactly them (a tick under an unticked tick too); set back, the save keeps them.
+    void fieldsEmptiedByChoice_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("controller");
+        QTest::addColumn<QStringList>("emptied");
+        const QStringList vaccination{
+            "Дата факта",         "Доза", "Вакцина", "Серия", "Завод-изготовитель", "Годен до",
+            "Реакция на прививку"};
+        QTest::newRow("child not released")
+            << 4 << "Статус"
+            << QStringList{"Направлен в:", "Дата выпуска", "Дата выдачи документов на руки"};
+        QTest::newRow("staff not dismissed") << 6 << "Уволен" << QStringList{"Дата увольнения"};
+        QTest::newRow("vaccination not done") << 19 << "Выполнено" << vaccination;
+        QTest::newRow("staff vaccination not done") << 70 << "Выполнено" << vaccination;
+        QTest::newRow("no helminth test")
+            << 14 << "Анализ на яйца гельминтов"
+            << QStringList{"Результат", "Дата сдачи анализа", "Дата следующей сдачи анализа"};
+        QTest::newRow("no sanitary course")
+            << 14 << "Санминимум" << QStringList{"Дата прохождения", "Дата следующего прохождения"};
+        QTest::newRow("no fluorography")
+            << 14 << "Флюрография"
+            << QStringList{"Результат флюрографии", "Дата прохождения флюрографии"};
+        QTest::newRow("no lice check")
+            << 10 << "Осмотр на педикулез" << QStringList{"Выявлено", "Сухие", "Живые"};
+        QTest::newRow("no lice found") << 10 << "Выявлено" << QStringList{"Сухие", "Живые"};
+        QTest::newRow("no skin check")
+            << 10 << "Осмотр на кожные заболевания" << QStringList{"Состояние кожи"};
+        QTest::newRow("no cure") << 49 << "Лечение"
+                                 << QStringList{"Контрольное обследование", "Повторное лечение",
+                                                "Дата лечения", "Препарат", "Доза"};
+        QTest::newRow("no control")
+            << 49 << "Контрольное обследование"
+            << QStringList{"Повторное лечение", "Дата контрольного обследования", "Результат"};
+        QTest::newRow("no repeated cure")
+            << 49 << "Повторное лечение"
+            << QStringList{"Дата повторного лечения", "Препарат", "Доза"};
+    }
+    void fieldsEmptiedByChoice() {
+        QFETCH(int, code);
+        QFETCH(QString, controller);
+        QFETCH(QStringList, emptied);
+        SaveTask filled = Task(RegisterCode(code));
+        filled.fields = ScreenFields(RegisterCode(code), true);
+        filled.values.assign(filled.fields.size(), FieldState{});
+        for (size_t i = 0; i < filled.fields.size(); ++i) {
+            FieldState& v = filled.values[i];
+            v.exists = filled.fields[i].kind != FieldKind::Heading;
+            v.text = QStringLiteral("x");
+            v.position = 0;
+            v.key = 5;
+            v.checked = 1;
+            v.date = QDate(2024, 1, 1);
+        }
+        const int c = FieldIndexByCaption(filled.fields, controller);
+        QVERIFY(c >= 0);
+        const auto set = [&](SaveTask& t, bool empties) {
+            FieldState& v = t.values[size_t(c)];
+            if (t.fields[size_t(c)].kind == FieldKind::CheckBox) {
+                v.checked = empties ? 0 : 1;
+            } else {
+                v.key = empties ? 0 : -1;  // "не выпущен" / "выпущен"
+            }
+        };
+        QStringList got;
+        for (const EmptiedFields& e : FieldsEmptiedByChoice(RegisterCode(code), filled.fields))
+            if (e.controller == c)
+                for (int i : e.fields)
+                    got << filled.fields[size_t(i)].Caption();
+        QCOMPARE(got, emptied);
+
+        SaveTask kept = filled;
+        set(kept, false);
+        const SaveTask keptBefore = kept;
+        EmptyFieldsHiddenByChoice(kept);
+        for (size_t i = 0; i < kept.values.size(); ++i)
+            QCOMPARE(kept.values[i].text, keptBefore.values[i].text);
+
+        SaveTask hidden = filled;
+        set(hidden, true);
+        EmptyFieldsHiddenByChoice(hidden);
+        for (size_t i = 0; i < hidden.values.size(); ++i) {
+            const FieldState& v = hidden.values[i];
+            const int index = int(i);
+            bool under = false;
+            for (const EmptiedFields& e : FieldsEmptiedByChoice(RegisterCode(code), filled.fields))
+                if (e.controller == c &&
+                    std::find(e.fields.begin(), e.fields.end(), index) != e.fields.end())
+                    under = true;
+            if (under) {
+                QVERIFY2(v.text.isEmpty() && v.position < 0 && v.checked == 0 &&
+                             !v.date.isValid() && v.exists,
+                         qPrintable(filled.fields[i].Caption()));
+            } else if (index != c && code != RegAttendance && code != RegParasiteScreening) {
+                QCOMPARE(v.text, QStringLiteral("x"));
+            }
+        }
+        // A tick under an unticked tick empties its own fields as well.
+        if (code == RegAttendance && controller == QStringLiteral("Осмотр на педикулез"))
+            for (const char* caption : {"Сухие", "Живые"})
+                QVERIFY(hidden
+                            .values[size_t(
+                                FieldIndexByCaption(hidden.fields, QString::fromUtf8(caption)))]
+                            .text.isEmpty());
+    }
+
     // Remainders from the received quantity: approved documents only, up to the cut-off date.
     void stockRemainders() {
         QFile::remove(env_.path(QStringLiteral("stock.mdb")));

@@ -196,11 +196,12 @@ int At(const frmSD1& w, const char* caption) {
 }
 
 // Ticking "Выполнено" copies the plan date and makes the dose and vaccine required; unticking
-// empties and frees them.
+// frees them and locks them with their values, which the save writes empty while it stays
+// unticked.
 void VaccinationDone(frmSD1& w) {
     const int plan = At(w, "Дата плана"), done = At(w, "Выполнено"), fact = At(w, "Дата факта");
     const int dose = At(w, "Доза"), vaccine = At(w, "Вакцина"), series = At(w, "Серия");
-    const int maker = At(w, "Завод-изготовитель"), useBy = At(w, "Годен до");
+    const int maker = At(w, "Завод-изготовитель");
     const int reaction = At(w, "Реакция на прививку");
     const bool stock = StockKeeping(*App().AppDb);
     if (Ticked(w, done)) {
@@ -222,9 +223,6 @@ void VaccinationDone(frmSD1& w) {
     for (int i : {fact, dose, vaccine, series, reaction})
         Enable(w, i, false);
     if (!stock) Enable(w, maker, false);
-    for (int i : {series, maker, reaction, vaccine, dose})
-        Empty(w, i);
-    if (stock && At(w, "Годен до") > 0) Empty(w, useBy);
     for (int i : {dose, vaccine, series, maker})
         Require(w, i, Requirement::Optional);
 }
@@ -334,12 +332,6 @@ void RecordEditorBehaviour::FieldChanged(frmSD1& w, int i) {
     if (code == RegStock && i == 7 && Chosen(w, 0) && w.HoldsProposal(4) &&
         StockKeeping(*App().AppDb))
         ComputeExpiryDate(w);
-    // A date she types is hers, for the medicine chosen.
-    if ((code == RegReceipts || code == RegStock) && i == 4)
-        if (const DateField* useBy = w.DateAt(4); useBy && useBy->enteredByHand()) {
-            w.UseBy.medicine = ChosenKeyOf(w, 0);
-            w.UseBy.hers.reset();
-        }
 }
 
 void RecordEditorBehaviour::DateEntered(frmSD1& w, int i) {
@@ -383,11 +375,8 @@ void RecordEditorBehaviour::Ch1_Click(frmSD1& w, int i) {
         case RegParasiteScreening: {
             const int cure = At(w, "Лечение"), control = At(w, "Контрольное обследование");
             const int repeat = At(w, "Повторное лечение");
-            // Each later section needs the earlier ones ticked.
-            if (i == cure && !Ticked(w, cure)) {
-                Tick(w, control, false);
-                Tick(w, repeat, false);
-            }
+            // Each later section needs the earlier ones ticked. A section whose earlier one is
+            // unticked is locked with its tick and values; the save writes them empty.
             if (i == control && Ticked(w, control) && !Ticked(w, cure)) Tick(w, control, false);
             if (i == repeat && Ticked(w, repeat) && !(Ticked(w, cure) && Ticked(w, control)))
                 Tick(w, repeat, false);
@@ -427,23 +416,13 @@ void RecordEditorBehaviour::ToggleStaffExamFields(frmSD1& w) {
 }
 
 void RecordEditorBehaviour::ToggleInspectionFields(frmSD1& w) {
-    if (Ticked(w, 2)) {
-        Enable(w, 3, true);
-    } else {
-        Enable(w, 3, false);
-        Tick(w, 3, false);
-        for (int i : {4, 5})
-            Empty(w, i);
-    }
-    Enable(w, 4, false);
-    Enable(w, 5, false);
+    // A field under an unticked box is locked with its value; the save writes it empty while
+    // the box stays unticked.
+    const bool lice = Ticked(w, 2);
+    Enable(w, 3, lice);
+    Enable(w, 4, lice && Ticked(w, 3));
+    Enable(w, 5, lice && Ticked(w, 3));
     Enable(w, 7, Ticked(w, 6));
-    if (!Ticked(w, 6)) Empty(w, 7);
-    Enable(w, 4, Ticked(w, 3));
-    Enable(w, 5, Ticked(w, 3));
-    if (!Ticked(w, 3))
-        for (int i : {4, 5})
-            Empty(w, i);
 }
 
 void RecordEditorBehaviour::ChB(frmSD1& w, bool first, int index) {
@@ -454,6 +433,7 @@ void RecordEditorBehaviour::ChB(frmSD1& w, bool first, int index) {
         label->resize(w.Label1[size_t(cure)]->width(), label->height());
         label->setAlignment(Qt::AlignRight | Qt::AlignTop);
     }
+    bool earlier = true;  // the sections before are ticked
     for (const Section& section : kSections) {
         const int box = At(w, section.box);
         if (first)
@@ -462,15 +442,21 @@ void RecordEditorBehaviour::ChB(frmSD1& w, bool first, int index) {
                 font.setBold(true);
                 label->setFont(font);
             }
-        if (!first && box != index) continue;
-        const bool open = Ticked(w, box);
+        // Every section after the one clicked follows it.
+        if (!first && box < index) {
+            earlier = earlier && Ticked(w, box);
+            continue;
+        }
+        const bool open = earlier && Ticked(w, box);
+        if (box != At(w, kSections[0].box)) Enable(w, box, earlier);
         for (int i = box + 1; i <= box + section.fields; ++i) {
             Enable(w, i, open);
-            if (first && !open) {
+            if (first && !Ticked(w, box)) {
                 Empty(w, i);
                 w.SetDateValue(i, QDate::currentDate());
             }
         }
+        earlier = open;
     }
 }
 
@@ -541,20 +527,6 @@ void RecordEditorBehaviour::Cm1_KeyDown(frmSD1& w, int i, int) {
 }
 
 void RecordEditorBehaviour::ProposeUseByForMedicine(frmSD1& w) {
-    const DateField* useBy = w.DateAt(4);
-    if (!useBy) return;
-    const std::optional<qint32> medicine = ChosenKeyOf(w, 0);
-    if (!useBy->isEmpty() && medicine == w.UseBy.medicine) return;
-    // Back on the medicine of her own date (a name typed through others): her date again.
-    if (w.UseBy.hers && w.UseBy.hers->first == medicine) {
-        const QDate hers = w.UseBy.hers->second;
-        w.UseBy.hers.reset();
-        w.SetDateValue(4, hers);
-        w.UseBy.medicine = medicine;
-        return;
-    }
-    if (!useBy->isEmpty() && !w.HoldsProposal(4) && !w.UseBy.hers)
-        w.UseBy.hers = std::pair(w.UseBy.medicine, useBy->value());
     ComputeExpiryDate(w);
 }
 
@@ -655,11 +627,22 @@ void RecordEditorBehaviour::RefillVaccineBatches(frmSD1& w, int vaccineField) {
     // back with a date she corrects; another vaccine has other batches.
     std::optional<qint32> held = ChosenKeyOf(w, v->batch);
     if (!held && vaccine == w.BatchHeld.vaccine) held = w.BatchHeld.batch;
+    // Back on the record's own vaccine: its own batch.
+    const std::optional<qint32> own = w.StoredChoice(v->batch);
+    const bool ownVaccine = vaccine && vaccine == w.StoredChoice(v->vaccine);
+    if (!held && ownVaccine && w.BatchHeld.vaccine != vaccine) held = own;
     Refill(
         w, v->batch,
         vaccine ? BatchesInStockAt(*app.AppDb, *vaccine, app.DocumentDate) : QList<LookupItem>());
     w.BatchHeld = {vaccine, held};
     QComboBox* batches = w.Cm1[size_t(v->batch)];
+    // The record keeps its own batch through a change of date, as it keeps its child, also one
+    // used up since: its own dose is the record's. A date before the batch came is refused at
+    // the save, naming its delivery.
+    if (held && held == own && ownVaccine && batches->findData(*held, kItemDataRole) < 0) {
+        const QSignalBlocker quiet(batches);
+        w.ChooseStoredKey(v->batch, *held);
+    }
     if (const int at = held ? batches->findData(*held, kItemDataRole) : -1; at >= 0) {
         const QSignalBlocker quiet(batches);
         batches->setCurrentIndex(at);
@@ -688,8 +671,11 @@ void RecordEditorBehaviour::ComputeExpiryDate(frmSD1& w) {
         ProposedUseByDate(*App().AppDb, receiptLine ? App().ParentRecordId : 0, medicine,
                           delivery.isValid() ? delivery : QDate::currentDate());
     if (!date) return;
-    w.UseBy.medicine = medicine;
-    w.ShowProposedDate(4, *date, {});
+    // The program's proposal, made from the medicine and the delivery: a date she gave (typed,
+    // or stored) stays whatever medicine she chooses.
+    w.ProposeDate(4, *date,
+                  (medicine ? QString::number(*medicine) : QString()) + u'|' +
+                      kv::convert::FormatDate(delivery));
 }
 
 void RecordEditorBehaviour::ShowStockRemainder(frmSD1& w) {
@@ -709,9 +695,9 @@ void RecordEditorBehaviour::CheckDuplicateIllnesses(frmSD1& w) {
 
 void RecordEditorBehaviour::ToggleReleaseFields(frmSD1& w) {
     const bool released = Chosen(w, 20) && w.ChosenKey(20) != 0;
+    // Locked with their values: the save writes them empty while the child is not released.
     for (int i : {22, 23, 24})
         Enable(w, i, released);
-    if (!released) SetText(w, 22, QString());
 }
 
 }  // namespace kv::registers::editor::ui

@@ -260,7 +260,6 @@ bool frmSD1::Form_Load() {
     for (int i = 0; i < int(Fields.size()) && i < int(Cm1.size()); ++i)
         if (Cm1[size_t(i)] && Cm1[size_t(i)]->currentIndex() >= 0)
             openedChoices_[size_t(i)] = ChosenKey(i);
-    if (!openedChoices_.empty()) UseBy.medicine = openedChoices_[0];
     // A new record's presets are the program's: a rule may still replace them. A copy's values
     // and a stored row's are hers.
     if (app.CurrentRecordId == 0 && !app.CopyMode)
@@ -614,7 +613,8 @@ void frmSD1::BuildList(int i, const FieldCell& cell) {
     }
 
     // Hand-over presets for every record.
-    if (EditorCode == RegStaffVaccinations && i == 1) ChooseByKey(i, app.ParentRecordId);
+    // The member whose list it is, dismissed or not.
+    if (EditorCode == RegStaffVaccinations && i == 1) ChooseStoredKey(i, app.ParentRecordId);
     if ((EditorCode == RegVaccinationRegister || EditorCode == RegReactionRegister) && i == 0)
         ChooseByKey(i, app.SecondFilterId);
     if ((EditorCode == RegVaccinationRegister || EditorCode == RegReactionRegister) && i == 1)
@@ -704,8 +704,8 @@ void frmSD1::ChooseStoredKey(int i, qint32 key) {
     kv::dao::Database* db = App().AppDb.get();
     if (key <= 0 && EditorCode != RegUsers) return;
     if (ChooseByKey(i, key)) return;
-    // A released child, a used-up batch and a vaccine no longer allowed still belong to the
-    // records made with them.
+    // An entry that has left its list (a dismissed member, a released child, a used-up batch, a
+    // vaccine no longer allowed) still belongs to the records made with it.
     const int kind = Fields[size_t(i)].listOrLength;
     if (db && Fields[size_t(i)].items.empty())
         if (const auto item = StoredItemOutsideList(*db, kind, key)) {
@@ -1066,13 +1066,6 @@ bool frmSD1::ProposeDate(int i, const QDate& value, const QString& source) {
     DateField* box = DateAt(i);
     return box && i < int(Proposals.size()) &&
            kv::core::Propose(*box, Proposals[size_t(i)], value, source);
-}
-
-void frmSD1::ShowProposedDate(int i, const QDate& value, const QString& source) {
-    DateField* box = DateAt(i);
-    if (!box || i >= int(Proposals.size())) return;
-    box->setValue(value);
-    kv::core::Adopt(*box, Proposals[size_t(i)], source);
 }
 
 bool frmSD1::HoldsProposal(int i) const {

@@ -105,14 +105,6 @@ class frmSD1 : public QDialog, public FieldControls {
     QDate LoadedHistoryDate;
     std::vector<EditorField> Fields;
     ScreenContext Context;
-    // The use-by date of a receipt line or a stock row: the medicine the date shown belongs to
-    // (it was loaded, proposed or typed for it), and her own date (stored or typed) that a
-    // proposal for another medicine put aside.
-    struct UseByState {
-        std::optional<qint32> medicine;
-        std::optional<std::pair<std::optional<qint32>, QDate>> hers;
-    };
-    UseByState UseBy;
     // The batch chosen for a vaccine: kept while a date change refills the batches.
     struct BatchHeldState {
         std::optional<qint32> vaccine;
@@ -162,9 +154,6 @@ class frmSD1 : public QDialog, public FieldControls {
     // (core/proposal.h): the field is empty or still shows the program's last proposal. True
     // when shown.
     bool ProposeDate(int i, const QDate& value, const QString& source);
-    // Shows `value` in date field i as the program's proposal, whatever it showed: for a rule
-    // that has put her own date aside itself.
-    void ShowProposedDate(int i, const QDate& value, const QString& source);
     // Date field i shows no value of hers: it is empty or shows the program's last proposal.
     bool HoldsProposal(int i) const;
     // What date field i shows is the program's, not hers: a new record's preset, a date not

@@ -109,8 +109,9 @@ class TestEditorBehaviour : public QObject {
         QCOMPARE(w->Text1[1]->text(), QStringLiteral("5"));
     }
 
-    // Unticking "Лечение" unticks the later sections; a later section without the earlier one
-    // does not stay ticked, yet the record is marked changed.
+    // Unticking "Лечение" locks the later sections with their ticks (the save writes them
+    // empty) and ticking it again opens them as they were; a later section without the earlier
+    // one does not stay ticked, yet the record is marked changed.
     void parasiteSectionsChain() {
         auto w = Open(RegParasiteScreening);
         QVERIFY(w);
@@ -127,9 +128,12 @@ class TestEditorBehaviour : public QObject {
         QVERIFY(w->Ch1[size_t(repeat)]->isChecked());
         QVERIFY(w->DT1[size_t(repeat + 1)]->isEnabled());
         w->Ch1[size_t(cure)]->setChecked(false);
-        QVERIFY(!w->Ch1[size_t(control)]->isChecked());
-        QVERIFY(!w->Ch1[size_t(repeat)]->isChecked());
+        QVERIFY(w->Ch1[size_t(control)]->isChecked() && !w->Ch1[size_t(control)]->isEnabled());
+        QVERIFY(w->Ch1[size_t(repeat)]->isChecked() && !w->Ch1[size_t(repeat)]->isEnabled());
         QVERIFY(!w->DT1[size_t(repeat + 1)]->isEnabled());
+        w->Ch1[size_t(cure)]->setChecked(true);
+        QVERIFY(w->Ch1[size_t(repeat)]->isEnabled());
+        QVERIFY(w->DT1[size_t(repeat + 1)]->isEnabled());
     }
 
     // A new record's proposal follows the field it comes from, typed as a keyboard types, until
@@ -284,9 +288,10 @@ class TestEditorBehaviour : public QObject {
         w->Text1[22]->setText(QStringLiteral("школа №5"));
         w->SetDateValue(23, QDate(2024, 5, 31));
         choose(20, 0);
+        // Locked, with their values: only the save writes them empty.
         for (int i : {22, 23, 24})
             QVERIFY(!w->GetFieldControl(i)->isEnabled());
-        QCOMPARE(w->Text1[22]->text(), QString());
+        QCOMPARE(w->Text1[22]->text(), QStringLiteral("школа №5"));
         QCOMPARE(w->DateValue(23), QDate(2024, 5, 31));
 
         const int sex = w->FieldIndexByCaption(QStringLiteral("Пол"));
@@ -418,7 +423,7 @@ class TestEditorBehaviour : public QObject {
         QComboBox* medicine = w.Cm1[0];
         medicine->setCurrentIndex(medicine->findData(70));
         QVERIFY(medicine->currentIndex() >= 0);
-        w.SetDateValue(4, QDate(2000, 1, 1));
+        QVERIFY(w.DateValue(4) != QDate(2024, 3, 10));
         QTest::keyClick(medicine, Qt::Key_End);
         QCOMPARE(w.DateValue(4), QDate(2024, 3, 10));
         App().AppDb->Execute(QStringLiteral("UPDATE INF SET VestSkl = -1"));
@@ -484,7 +489,7 @@ class TestEditorBehaviour : public QObject {
     // A stored use-by date is hers: a line opened again in a new editor (as after a restart),
     // the focus passing through "Средство" with Tab and back, and OK store the date as it was,
     // on a receipt line and a stock row, with stock keeping and without. On the receipt line
-    // another medicine proposes its own date, and the stored one comes back with its medicine.
+    // another medicine proposes nothing over the stored date.
     // A stock row's delivery date changed leaves her date; an empty one is proposed from the
     // delivery date, not from today.
     void storedUseByKept_data() {
@@ -553,11 +558,11 @@ class TestEditorBehaviour : public QObject {
             kv::test::TypeAsKeyboard(medicine, QStringLiteral("\t"));
             QCOMPARE(w->DateValue(4), stored);
             if (code == RegReceipts) {
-                // Another medicine: its own date; back to the stored one: the stored date.
+                // Another medicine and back: the stored date is hers and stays.
                 medicine->setFocus(Qt::TabFocusReason);
                 medicine->setCurrentIndex(medicine->findData(id + 100));
                 QTest::keyClick(medicine, Qt::Key_End);
-                QCOMPARE(w->DateValue(4), QDate(2025, 1, 10));
+                QCOMPARE(w->DateValue(4), stored);
                 medicine->setCurrentIndex(medicine->findData(id));
                 QTest::keyClick(medicine, Qt::Key_End);
                 QCOMPARE(w->DateValue(4), stored);

@@ -12,9 +12,11 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <map>
+#include <functional>
 #include <memory>
 
 #include "core/app_state.h"
+#include "core/stock_balance.h"
 #include "core/ui/date_field.h"
 #include "core/ui/frm_main.h"
 #include "core/ui/lookup_lists.h"
@@ -141,6 +143,22 @@ std::unique_ptr<frmSD1> Open(RegisterCode code, qint32 id, bool copy = false) {
     return window;
 }
 
+// The record opened in a window shown and active, as she meets it; nullptr when it is not.
+std::unique_ptr<frmSD1> OpenShown(RegisterCode code, qint32 id, bool copy = false) {
+    auto w = Open(code, id, copy);
+    if (!w) return nullptr;
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    if (!QTest::qWaitForWindowActive(w.get())) return nullptr;
+    return w;
+}
+
+// The rows of a data-driven test's fixture, added for its first row only: while `probe`
+// finds nothing.
+void AddOnce(const QString& probe, std::span<const char* const> rows) {
+    if (kv::database::CountRows(*App().AppDb, probe) == 0) kv::test::ExecuteAll(*App().AppDb, rows);
+}
+
 // The stored row, column by column, as text.
 QStringList RowOf(const QString& table, const QString& key, qint32 id) {
     const kv::dao::Recordset rs =
@@ -154,6 +172,37 @@ QStringList RowOf(const QString& table, const QString& key, qint32 id) {
                    (v.isNull() ? QStringLiteral("Null") : kv::convert::ToText(v));
     }
     return row;
+}
+
+// What a status or tick hides, walked as she works on a stored row: `hide` sets it so (and
+// checks what the screen keeps), `unhide` sets it back, and OK then stores the row as it was;
+// left hidden, OK stores the row with `emptied` ("column=value", letter case aside).
+void HiddenUntilTheSave(RegisterCode code, qint32 id, const QString& table, const QString& key,
+                        const std::function<void(frmSD1&)>& hide,
+                        const std::function<void(frmSD1&)>& unhide,
+                        std::initializer_list<const char*> emptied) {
+    const QStringList stored = RowOf(table, key, id);
+    kv::messages::ScriptedAnswerer answers;
+    for (const bool back : {true, false}) {
+        auto w = OpenShown(code, id);
+        QVERIFY(w);
+        hide(*w);
+        if (QTest::currentTestFailed()) return;
+        if (back) unhide(*w);
+        if (QTest::currentTestFailed()) return;
+        QTest::mouseClick(w->Ok, Qt::LeftButton);
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        const QStringList now = RowOf(table, key, id);
+        if (back) {
+            QCOMPARE(now, stored);
+            continue;
+        }
+        for (const char* cell : emptied)
+            QVERIFY2(now.contains(QString::fromUtf8(cell), Qt::CaseInsensitive),
+                     qPrintable(QString::fromUtf8(cell) + u' ' + now.join(u' ')));
+    }
+    for (const auto& m : answers.messages())
+        QVERIFY2(false, qPrintable(m.text));
 }
 
 void TypeInto(frmSD1& w, const QString& caption, const QString& text) {
@@ -196,6 +245,21 @@ void PassThrough(frmSD1& w) {
                                      kv::test::KeyboardLayout::Ru);
         if (QWidget* focused = QApplication::focusWidget()) QTest::keyClick(focused, Qt::Key_Tab);
     }
+}
+
+// She passes through the shown record field by field and presses OK: it closes without a word
+// and the row (RowOf(table, key, id)) is as `stored`.
+void PassedThroughAndStored(frmSD1& w, const kv::messages::ScriptedAnswerer& answers,
+                            const QString& table, const QString& key, qint32 id,
+                            const QStringList& stored) {
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    PassThrough(w);
+    QTest::mouseClick(w.Ok, Qt::LeftButton);
+    QCOMPARE(answers.messages().size(), 0);
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+    QCOMPARE(RowOf(table, key, id), stored);
 }
 
 }  // namespace
@@ -342,14 +406,8 @@ class TestStoredRows : public QObject {
             children << w->Cm1[2]->itemText(i);
         QCOMPARE(children, (QStringList{"Сидоров Ян", "Тимофеев Лев"}));
         QCOMPARE(w->ChosenKey(2), 904);
-        w->show();
-        QApplication::setActiveWindow(w.get());
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        PassThrough(*w);
-        QTest::mouseClick(w->Ok, Qt::LeftButton);
-        QCOMPARE(answers.messages().size(), 0);
-        QCOMPARE(w->result(), int(QDialog::Accepted));
-        QCOMPARE(RowOf(QStringLiteral("j_priviv_reaction"), QStringLiteral("IDJPRR"), 5), stored);
+        PassedThroughAndStored(*w, answers, QStringLiteral("j_priviv_reaction"),
+                               QStringLiteral("IDJPRR"), 5, stored);
         for (const char* sql :
              {"DELETE * FROM j_priviv_reaction WHERE IDJPRR = 5",
               "DELETE * FROM J_GCHILD WHERE IDCH >= 904", "DELETE * FROM child WHERE IDCH >= 904",
@@ -529,6 +587,315 @@ class TestStoredRows : public QObject {
         }
     }
 
+    // A stored record of a staff member dismissed since, who has a working namesake: each
+    // register opens with her in the person box, told apart from the namesake by the birth
+    // date, and OK stores the row as it was, not moved to the namesake.
+    void dismissedMemberKeptInHerRecords_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("staff examination") << 14 << "personal_med"
+                                           << "IDPM"
+                                           << "ФИО сотрудника";
+        QTest::newRow("staff vaccination, locked") << 70 << "J_PRIVIV_PERS"
+                                                   << "IDJPRP"
+                                                   << "Фамилия и имя";
+        QTest::newRow("disinfection") << 69 << "j_dez_dez"
+                                      << "JDD"
+                                      << "Ответственное лицо";
+        QTest::newRow("staff hygiene") << 63 << "j_zdor_sotrud"
+                                       << "idjzsotr"
+                                       << "Ф.И.О. работника";
+    }
+    void dismissedMemberKeptInHerRecords() {
+        QFETCH(int, code);
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        QFETCH(QString, caption);
+        static const char* const rows[] = {
+            "INSERT INTO personal (IDP, pname, pdate, status, pdate2, born) VALUES (904, 'Орлова "
+            "Нина', '2015-09-01', -1, '2024-06-30', '1975-02-03')",
+            "INSERT INTO personal (IDP, pname, pdate, status, born) VALUES (905, 'Орлова Нина', "
+            "'2024-09-01', 0, '1990-10-11')",
+            "INSERT INTO personal_med (IDPM, IDP, pmdate, nextdate, dop) VALUES (940, 904, "
+            "'2024-03-01', '2025-03-01', -1)",
+            "INSERT INTO J_PRIVIV_PERS (IDJPRP, jpdate1, jpdate2, IDPR, IDP, IDM, id_storage, "
+            "DONE, P_DOZA, VAC, isPlan) VALUES (940, '2024-01-10', '2024-01-10', 901, 904, 901, "
+            "911, -1, 1, 0, 0)",
+            "INSERT INTO meds (IDM, mname, status) VALUES (940, 'Хлорамин', 1)",
+            "INSERT INTO j_dez_dez (JDD, plsrok, ddate, idm, RezText, idp) VALUES (940, "
+            "'ежемесячно', '2024-03-01', 940, 'выполнено', 904)",
+            "INSERT INTO SOKR_ZNACH (IDZNACH, name, shname) VALUES (940, 'здоров', 'зд.')",
+            "INSERT INTO j_zdor_sotrud (idjzsotr, IDP, jdate, IDZNACH) VALUES (940, 904, "
+            "'2024-03-01', 940)",
+        };
+        AddOnce(QStringLiteral("select * from personal where IDP=904"), rows);
+        const QStringList stored = RowOf(table, key, 940);
+        QVERIFY(stored.contains(QStringLiteral("IDP=904"), Qt::CaseInsensitive));
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(RegisterCode(code), 940);
+        QVERIFY(w);
+        QComboBox* person = w->Cm1[size_t(w->FieldIndexByCaption(caption))];
+        QVERIFY(person);
+        QCOMPARE(person->currentData(kItemDataRole).toInt(), 904);
+        QCOMPARE(person->currentText(), QStringLiteral("Орлова Нина (03.02.1975)"));
+        QVERIFY(person->findText(QStringLiteral("Орлова Нина (11.10.1990)")) >= 0);
+        PassedThroughAndStored(*w, answers, table, key, 940, stored);
+    }
+
+    // A released child's card: "Статус" set to «не выпущен» with the keys she uses keeps
+    // "Направлен в:" and the dates on screen, locked; «выпущен» gives them back.
+    void releaseFieldsKeptUntilTheSave() {
+        static const char* const child[] = {
+            "INSERT INTO child (IDCH, fam, name_sh, IDG, status, date_ofbirth, date_arrival, "
+            "direction, date_direction, pol) VALUES (906, 'Петров', 'Олег', 901, -1, "
+            "'2019-03-01', '2020-09-01', 'Школа 5', '2024-05-31', -1)",
+        };
+        kv::test::ExecuteAll(*App().AppDb, child);
+        const auto type = [](frmSD1& w, const char* letter, const char* status) {
+            QComboBox* box = w.Cm1[20];
+            QLineEdit* edit = box->lineEdit();
+            QVERIFY(edit);
+            QTest::mouseClick(edit, Qt::LeftButton, {},
+                              QPoint(edit->width() - 4, edit->height() / 2));
+            QTRY_COMPARE(edit->selectedText(), box->currentText());
+            kv::test::TypeAsKeyboard(box, QString::fromUtf8(letter) + u'\t',
+                                     kv::test::KeyboardLayout::Ru);
+            QCOMPARE(box->currentText(), QString::fromUtf8(status));
+        };
+        HiddenUntilTheSave(
+            RegChildren, 906, QStringLiteral("child"), QStringLiteral("IDCH"),
+            [&](frmSD1& w) {
+                type(w, "н", "не выпущен");
+                QCOMPARE(w.Text1[22]->text(), QStringLiteral("Школа 5"));
+                QVERIFY(!w.Text1[22]->isEnabled());
+            },
+            [&](frmSD1& w) {
+                type(w, "в", "выпущен");
+                QVERIFY(w.Text1[22]->isEnabled());
+            },
+            {"direction=", "date_direction=Null", "status=0"});
+    }
+
+    // A parasite screening treated and examined again: "Лечение" unticked locks the later
+    // sections with their ticks and values; ticked again, they open as they were.
+    void laterSectionsKeptUntilTheSave() {
+        static const char* const row[] = {
+            "INSERT INTO infect_agents (IDIAG, name) VALUES (960, 'Острицы')",
+            "INSERT INTO J_REG_PAR (IDJRPAR, IDCH, jdate1, result1, IDIAG, cure1, date_cure1, "
+            "IDM1, doza1, kontrol, jdate2, result2) VALUES (960, 901, '2024-02-01', 'обнаружены', "
+            "960, -1, '2024-02-02', 903, 1, -1, '2024-02-20', 'не обнаружены')",
+        };
+        kv::test::ExecuteAll(*App().AppDb, row);
+        const auto click = [](frmSD1& w, const char* caption) {
+            QCheckBox* box = w.Ch1[size_t(w.FieldIndexByCaption(QString::fromUtf8(caption)))];
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+        };
+        HiddenUntilTheSave(
+            RegParasiteScreening, 960, QStringLiteral("J_REG_PAR"), QStringLiteral("IDJRPAR"),
+            [&](frmSD1& w) {
+                click(w, "Лечение");
+                const int controlBox =
+                    w.FieldIndexByCaption(QStringLiteral("Контрольное обследование"));
+                QCheckBox* control = w.Ch1[size_t(controlBox)];
+                QVERIFY(control->isChecked() && !control->isEnabled());
+                QCOMPARE(w.Text1[size_t(controlBox + 2)]->text(), QStringLiteral("не обнаружены"));
+                QVERIFY(!w.Text1[size_t(controlBox + 2)]->isEnabled());
+            },
+            [&](frmSD1& w) { click(w, "Лечение"); },
+            {"kontrol=0", "result2=Null", "jdate2=Null", "cure1=0", "date_cure1=Null",
+             "result1=обнаружены"});
+    }
+
+    // An attendance row with lice found and a skin finding: the checks unticked lock what
+    // they hold; ticked again, they give it back.
+    void inspectionFindingsKeptUntilTheSave() {
+        static const char* const row[] = {
+            "INSERT INTO j_attend (IDJA, IDCH, IDG, jdate, t, ped, vshi, dry, life, koga, "
+            "sostkoga, status) VALUES (960, 901, 901, '2024-03-04', 36.6, -1, -1, '2', '1', -1, "
+            "'сыпь', 0)",
+        };
+        kv::test::ExecuteAll(*App().AppDb, row);
+        const auto clickChecks = [](frmSD1& w) {
+            for (int i : {2, 6})
+                QTest::mouseClick(w.Ch1[size_t(i)], Qt::LeftButton, {},
+                                  QPoint(4, w.Ch1[size_t(i)]->height() / 2));
+        };
+        HiddenUntilTheSave(
+            RegAttendance, 960, QStringLiteral("j_attend"), QStringLiteral("IDJA"),
+            [&](frmSD1& w) {
+                clickChecks(w);
+                QVERIFY(!w.Ch1[2]->isChecked() && !w.Ch1[6]->isChecked());
+                QVERIFY(w.Ch1[3]->isChecked() && !w.Ch1[3]->isEnabled());
+                QCOMPARE(w.Text1[4]->text(), QStringLiteral("2"));
+                QCOMPARE(w.Text1[7]->text(), QStringLiteral("сыпь"));
+            },
+            clickChecks,
+            {"ped=0", "vshi=0", "dry=Null", "life=Null", "koga=0", "sostkoga=Null", "t=36,6"});
+    }
+
+    // A vaccination given, its tick cleared: the reaction, dose, vaccine and batch stay on
+    // screen, locked; ticked again, they are as they were.
+    void doneFieldsKeptUntilTheSave_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("vaccination") << 19 << "j_priviv"
+                                     << "IDJPR";
+        QTest::newRow("staff vaccination") << 70 << "J_PRIVIV_PERS"
+                                           << "IDJPRP";
+    }
+    void doneFieldsKeptUntilTheSave() {
+        QFETCH(int, code);
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        App().AppDb->Execute(QStringLiteral("UPDATE ") + table +
+                             QStringLiteral(" SET comment = 'покраснение' WHERE ") + key +
+                             QStringLiteral(" = 4"));
+        const auto clickDone = [](frmSD1& w) {
+            QCheckBox* done = w.Ch1[size_t(w.FieldIndexByCaption(QStringLiteral("Выполнено")))];
+            QTest::mouseClick(done, Qt::LeftButton, {}, QPoint(4, done->height() / 2));
+        };
+        HiddenUntilTheSave(
+            RegisterCode(code), 4, table, key,
+            [&](frmSD1& w) {
+                clickDone(w);
+                QPlainTextEdit* reaction =
+                    w.Text2[size_t(w.FieldIndexByCaption(QStringLiteral("Реакция на прививку")))];
+                QComboBox* series = w.Cm1[size_t(w.FieldIndexByCaption(QStringLiteral("Серия")))];
+                QCOMPARE(reaction->toPlainText(), QStringLiteral("покраснение"));
+                QVERIFY(!reaction->isEnabled());
+                QCOMPARE(series->currentData(kItemDataRole).toInt(), 911);
+            },
+            clickDone, {"DONE=0", "comment=Null", "jpdate2=Null", "id_storage=0", "P_DOZA=Null"});
+        App().AppDb->Execute(QStringLiteral("UPDATE ") + table +
+                             QStringLiteral(" SET comment = Null, DONE = -1, jpdate2 = "
+                                            "'2024-01-15', P_DOZA = 1, IDM = 901, id_storage = "
+                                            "911 WHERE ") +
+                             key + QStringLiteral(" = 4"));
+    }
+
+    // A stored vaccination or reaction on a batch used up since: another day keeps its batch
+    // (the record's own dose is its own), the old day typed back shows it still, and OK stores
+    // the new day with the batch. A day before the batch came is refused, naming its delivery.
+    void usedUpBatchKeptThroughADateChange_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("dateCaption");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("batch");
+        QTest::newRow("vaccination") << 19 << "j_priviv"
+                                     << "IDJPR"
+                                     << "Дата факта"
+                                     << "jpdate2" << 950;
+        QTest::newRow("reaction") << 20 << "j_priviv_reaction"
+                                  << "IDJPRR"
+                                  << "Дата"
+                                  << "date_pri" << 951;
+        QTest::newRow("staff vaccination") << 70 << "J_PRIVIV_PERS"
+                                           << "IDJPRP"
+                                           << "Дата факта"
+                                           << "jpdate2" << 950;
+    }
+    void usedUpBatchKeptThroughADateChange() {
+        QFETCH(int, code);
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        QFETCH(QString, dateCaption);
+        QFETCH(QString, column);
+        QFETCH(int, batch);
+        static const char* const usedUp[] = {
+            "INSERT INTO receipt (id, №docum, rdate, status) VALUES (950, '15', '2026-11-01', -1)",
+            "INSERT INTO storage (id, IDM, quantity, status, seria, IDZ, id_receipt, "
+            "date_realization) VALUES (950, 901, 1, 0, 'У-1', 901, 950, '2028-01-01')",
+            "INSERT INTO storage (id, IDM, quantity, status, seria, IDZ, id_receipt, "
+            "date_realization) VALUES (951, 902, 1, 0, 'У-2', 901, 950, '2028-01-01')",
+            "INSERT INTO expence_docum (id, №docum, ddate, status) VALUES (950, '3', "
+            "'2026-11-05', -1)",
+            "INSERT INTO expense (id_storage, quantity, id_expence_docum) VALUES (950, 1, 950)",
+            "INSERT INTO expense (id_storage, quantity, id_expence_docum) VALUES (951, 1, 950)",
+            "INSERT INTO j_priviv (IDJPR, jpdate1, jpdate2, IDPR, IDCH, IDM, DONE, P_DOZA, VAC, "
+            "isPlan, id_storage) VALUES (950, '2026-10-01', '2026-11-06', 901, 901, 901, -1, 1, 0, "
+            "0, 950)",
+            "INSERT INTO J_PRIVIV_PERS (IDJPRP, jpdate1, jpdate2, IDPR, IDP, IDM, DONE, P_DOZA, "
+            "VAC, isPlan, id_storage) VALUES (950, '2026-10-01', '2026-11-06', 901, 901, 901, -1, "
+            "1, 0, 0, 950)",
+            "INSERT INTO j_priviv_reaction (IDJPRR, IDCH, date_pri, doza, IDPR, IDM, id_storage, "
+            "kontrol, ruka) VALUES (950, 901, '2026-11-06', 0.1, 902, 902, 951, '2026-11-20', 'л')",
+        };
+        AddOnce(QStringLiteral("select * from receipt where id=950"), usedUp);
+        kv::messages::ScriptedAnswerer answers;
+        const auto typeDate = [](frmSD1& w, int field, const char* text) {
+            w.DT1[size_t(field)]->setFocus(Qt::TabFocusReason);
+            kv::test::TypeAsKeyboard(w.DT1[size_t(field)], QString::fromUtf8(text) + u'\t',
+                                     kv::test::KeyboardLayout::Ru);
+        };
+        {
+            auto w = OpenShown(RegisterCode(code), 950);
+            QVERIFY(w);
+            const int date = w->FieldIndexByCaption(dateCaption);
+            QComboBox* series = w->Cm1[size_t(w->FieldIndexByCaption(QStringLiteral("Серия")))];
+            QCOMPARE(series->currentData(kItemDataRole).toInt(), batch);
+            typeDate(*w, date, "07.11.2026");
+            QCOMPARE(series->currentData(kItemDataRole).toInt(), batch);
+            typeDate(*w, date, "06.11.2026");
+            QCOMPARE(series->currentData(kItemDataRole).toInt(), batch);
+            typeDate(*w, date, "31.10.2026");
+            QCOMPARE(series->currentData(kItemDataRole).toInt(), batch);
+            w->Ok_Click();
+            QCOMPARE(answers.messages().size(), 1);
+            const QString refusal = answers.messages().value(0).text;
+            QVERIFY2(refusal.contains(QStringLiteral("приход №15 от 01.11.2026")) &&
+                         refusal.contains(dateCaption),
+                     qPrintable(refusal));
+            QVERIFY(w->result() != int(QDialog::Accepted));
+            typeDate(*w, date, "07.11.2026");
+            QTest::mouseClick(w->Ok, Qt::LeftButton);
+            QCOMPARE(answers.messages().size(), 1);
+            QCOMPARE(w->result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(
+            kv::database::CountRows(
+                *App().AppDb, QStringLiteral("select * from ") + table + QStringLiteral(" where ") +
+                                  key + QStringLiteral("=950 and ") + column +
+                                  QStringLiteral("='2026-11-07' and id_storage=%1").arg(batch)),
+            1);
+        // The remainder of the batch is as the documents leave it.
+        QCOMPARE(kv::core::ExecutedBalance(*App().AppDb, batch).Remainder(), 0.0);
+    }
+
+    // A stored receipt line whose use-by date she typed: another medicine chosen with the keys
+    // («й» for Йод, Tab) proposes nothing over it, and OK stores her date with the new medicine.
+    void typedUseByKeptForAnotherMedicine() {
+        static const char* const line[] = {
+            "INSERT INTO storage (id, IDM, quantity, cost, status, id_receipt, seria, IDZ, "
+            "date_realization) VALUES (960, 902, 3, 2, 0, 930, 'Т-1', 901, '2028-01-01')",
+        };
+        kv::test::ExecuteAll(*App().AppDb, line);
+        kv::messages::ScriptedAnswerer answers;
+        auto w = OpenShown(RegReceipts, 960);
+        QVERIFY(w);
+        QComboBox* medicine = w->Cm1[0];
+        QLineEdit* edit = medicine->lineEdit();
+        QVERIFY(edit);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
+        QTRY_COMPARE(edit->selectedText(), medicine->currentText());
+        kv::test::TypeAsKeyboard(medicine, QStringLiteral("й\t"), kv::test::KeyboardLayout::Ru);
+        QCOMPARE(medicine->currentText(), QStringLiteral("Йод"));
+        const int iodine = medicine->currentData(kItemDataRole).toInt();
+        QCOMPARE(w->DateValue(4), QDate(2028, 1, 1));
+        QTest::mouseClick(w->Ok, Qt::LeftButton);
+        QCOMPARE(answers.messages().size(), 0);
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(kv::database::CountRows(*App().AppDb,
+                                         QStringLiteral("select * from storage where id=960 and "
+                                                        "IDM=%1 and date_realization='2028-01-01'")
+                                             .arg(iodine)),
+                 1);
+    }
+
     // A new staff member: a click into "Должность", which has the focus already, selects the
     // post she chose, and a letter that starts no post, then Tab, gives the post back; she is
     // stored with it. A letter that starts a post chooses that post.
@@ -616,11 +983,8 @@ class TestStoredRows : public QObject {
         QVERIFY(!stored.isEmpty());
         kv::messages::ScriptedAnswerer answers;
         for (int round = 0; round < 2; ++round) {  // and once more, reopened
-            auto w = Open(RegisterCode(code), id);
+            auto w = OpenShown(RegisterCode(code), id);
             QVERIFY(w);
-            w->show();
-            QApplication::setActiveWindow(w.get());
-            QVERIFY(QTest::qWaitForWindowActive(w.get()));
             const QStringList before = Shown(*w);
             PassThrough(*w);
             QCOMPARE(Shown(*w), before);
@@ -639,11 +1003,8 @@ class TestStoredRows : public QObject {
     void storedControlKeptWhenDateChanges() {
         kv::messages::ScriptedAnswerer answers;
         for (const bool copy : {false, true}) {
-            auto w = Open(RegReactionRegister, 2, copy);
+            auto w = OpenShown(RegReactionRegister, 2, copy);
             QVERIFY(w);
-            w->show();
-            QApplication::setActiveWindow(w.get());
-            QVERIFY(QTest::qWaitForWindowActive(w.get()));
             const int control = w->FieldIndexByCaption(QStringLiteral("Контроль"));
             QCOMPARE(w->DateValue(control), QDate(2026, 11, 12));
             for (const char* typed : {"07.11.2026", "09.11.2026", "01.11.2026"}) {
