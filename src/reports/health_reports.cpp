@@ -389,16 +389,12 @@ void TallyRoll(const std::vector<Stay>& stays, const UnitOf& unitOf, const Perio
 QStringList AnalysisFigures(const Tally& t, double casesScale) {
     const double roll = double(t.roll.size());
     // A month not marked yet: a health index of 100 over its roll would be made up.
-    if (roll > 0 && t.NoMarks())
-        return {QString::number(t.roll.size()),
-                QStringLiteral("данных нет"),
-                {},
-                {},
-                {},
-                {},
-                {},
-                {},
-                {}};
+    if (roll > 0 && t.NoMarks()) {
+        QStringList figures(9);
+        figures[0] = QString::number(t.roll.size());
+        figures[1] = QStringLiteral("данных нет");
+        return figures;
+    }
     return {QString::number(t.roll.size()),
             QString::number(t.present),
             QString::number(t.ill + t.other),
