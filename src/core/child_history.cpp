@@ -188,6 +188,16 @@ std::vector<StaySpan> StaySpans(const ChildStayDays& child, const GroupStarts& s
     return spans;
 }
 
+qint32 RecordGroupIn(const ChildStayDays& child, const GroupStarts& starts, const QDate& first,
+                     const QDate& last, const QDate& from, const QDate& to) {
+    const QDate a = first.isValid() && first > from ? first : from;
+    const QDate b = last.isValid() && last < to ? last : to;
+    if (const std::vector<StaySpan> own = StaySpans(child, starts, a, b); !own.empty())
+        return own.front().group;
+    const std::vector<StaySpan> period = StaySpans(child, starts, from, to);
+    return period.empty() ? 0 : period.front().group;
+}
+
 QHash<qint32, ChildStayDays> ReadChildStays(Database& db) {
     QHash<qint32, ChildHistory> histories = ReadChildHistories(db);
     QHash<qint32, ChildStayDays> stays;

@@ -539,6 +539,23 @@ QList<LookupItem> ChildrenAtDate(kv::dao::Database& db, std::optional<qint32> gr
     return items;
 }
 
+QList<LookupItem> EntryChildrenAtDate(kv::dao::Database& db, qint32 group, const QDate& date) {
+    const QHash<qint32, qint32> groups = GroupsOnDay(db, WorkingDate(date));
+    QList<LookupItem> items;
+    kv::dao::Recordset rs = db.OpenRecordset(
+        QStringLiteral("select fam & iif(name_sh is null,\"\",\" \" & name_sh & iif(otch is "
+                       "null,\"\",\" \" & otch)) as fio,idch from child where idch not in "
+                       "(select idch from fakt where idch is not null) order by fam, name_sh, "
+                       "otch;"));
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const qint32 key = KeyValue(rs.Value(1));
+        if (groups.value(key) != group) continue;
+        items.append({key, kv::convert::ToText(rs.Value(0))});
+    }
+    TellItemsApart(db, list_kind::ChildrenNotInEntry, items);
+    return items;
+}
+
 QDate WorkingDate(const QDate& date) {
     return !date.isValid() || date.year() < 1900 ? QDate::currentDate() : date;
 }
@@ -696,6 +713,12 @@ QList<LookupItem> LookupItems(kv::dao::Database* db, int kind, const LookupInput
             items = ChildrenAtDate(
                 *db, everyGroup ? std::nullopt : std::optional<qint32>(inputs.secondRecordId),
                 inputs.documentDate);
+            return;
+        }
+
+        if (kind == list_kind::ChildrenNotInEntry) {
+            // The group entry's date decides who is in the group, as for kind 21.
+            if (useKeys && key2 != 0) items = EntryChildrenAtDate(*db, key2, inputs.documentDate);
             return;
         }
 

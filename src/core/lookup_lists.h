@@ -30,6 +30,7 @@ inline constexpr int Sex = 4;
 inline constexpr int ChildStatus = 7;
 inline constexpr int ChildrenOfGroupAtDate = 21;
 inline constexpr int BatchesOfMedicine = 22;
+inline constexpr int ChildrenNotInEntry = 44;
 inline constexpr int AllBatches = 23;
 inline constexpr int Months = 26;
 inline constexpr int DispensaryYears = 47;
@@ -148,6 +149,9 @@ bool IsSqlList(int kind);
 // month), by surname and first name; namesakes told apart. An unset date counts as today.
 QList<LookupItem> ChildrenAtDate(kv::dao::Database& db, std::optional<qint32> group,
                                  const QDate& date);
+// The group entry's children to add (kind 44): the children in `group` on `date` by the same
+// rule, not yet in its list (`fakt`), by full name; namesakes told apart.
+QList<LookupItem> EntryChildrenAtDate(kv::dao::Database& db, qint32 group, const QDate& date);
 
 // What the stock-balance stored queries are built for. Every reader of stock balances builds
 // them through BuildStockBalanceQueries so the texts stay the same; the readers differ only in

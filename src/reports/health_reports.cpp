@@ -53,7 +53,21 @@ struct Roll {
     qint32 groupOn(qint32 child, const QDate& day) const {
         return kv::core::StayGroupOn(children.value(child), starts, day);
     }
+    // The group a record of the child's days `first` to `last` counts in, in a report of `from`
+    // to `to` (kv::core::RecordGroupIn); 0: he is not on the roll in the period.
+    qint32 recordGroup(qint32 child, const QDate& first, const QDate& last, const QDate& from,
+                       const QDate& to) const {
+        return kv::core::RecordGroupIn(children.value(child), starts, first, last, from, to);
+    }
 };
+
+QHash<qint32, QString> ReadGroupNames(Database& db) {
+    QHash<qint32, QString> names;
+    for (Recordset g = Query(db, QStringLiteral("select IDG, gname from groupp")); !g.Eof();
+         g.MoveNext())
+        names.insert(qint32(g.Int(0)), g.Text(1).trimmed());
+    return names;
+}
 
 Roll ReadRoll(Database& db) {
     Roll roll;
@@ -276,6 +290,8 @@ struct Tally {
         if (f.cases > 0) sick.insert(f.child);
     }
     bool Empty() const { return roll.isEmpty(); }
+    // No attendance mark and no illness yet: a roll alone gives no figures.
+    bool NoMarks() const { return present + ill + other + cases == 0; }
 };
 
 // Period keys: the year over five years, the month over one.
@@ -372,6 +388,13 @@ void TallyRoll(const std::vector<Stay>& stays, const UnitOf& unitOf, const Perio
 // The attendance and illness figures of one tally, as the analysis columns give them.
 QStringList AnalysisFigures(const Tally& t, double casesScale) {
     const double roll = double(t.roll.size());
+    // A month not marked yet: a health index of 100 over its roll would be made up.
+    if (roll > 0 && t.NoMarks()) {
+        QStringList figures(9);
+        figures[0] = QString::number(t.roll.size());
+        figures[1] = QStringLiteral("данных нет");
+        return figures;
+    }
     return {QString::number(t.roll.size()),
             QString::number(t.present),
             QString::number(t.ill + t.other),
@@ -577,7 +600,8 @@ Report MorbidityAnalysisReport(Database& db, int variant, int year) {
     const VariantTallies v = TallyVariant(db, r, choice, periods, true);
     const UnitScheme units(v.groups, choice.byGroups);
     const Tallies& t = v.byUnit;
-    if (v.overall.Empty()) return Empty(r, NoDataText(periods.From(), periods.To()));
+    if (v.overall.Empty() || v.overall.NoMarks())
+        return Empty(r, NoDataText(periods.From(), periods.To()));
 
     r.columns = {{units.Heading(), 14},
                  {choice.fiveYears ? QStringLiteral("Год") : QStringLiteral("Месяц"), 8}};
@@ -606,7 +630,8 @@ Report AnnualAttendanceReport(Database& db, int year) {
     const UnitOf all = [](qint32, const QDate&) { return 0; };
     Tallies t = TallyFacts(facts, all, periods, &overall);
     TallyRoll(ReadStays(db, periods.From(), periods.To()), all, periods, &t, &overall);
-    if (overall.Empty()) return Empty(r, NoDataText(periods.From(), periods.To()));
+    if (overall.Empty() || overall.NoMarks())
+        return Empty(r, NoDataText(periods.From(), periods.To()));
 
     r.columns = {{QStringLiteral("Месяц"), 10}};
     r.columns << AnalysisColumns(QStringLiteral("1000"));
@@ -724,12 +749,11 @@ Report VaccinationPlanReport(Database& db, const QDate& from, const QDate& to, q
                  {QStringLiteral("Дата рождения"), 8, Center},
                  {QStringLiteral("Прививка"), 18}};
     // Plan rows not done, dated in the period, of children on the roll that day, in the group
-    // they are in that day (kv::core::StayGroupOn): as the month grid shows them.
+    // they are in that day (kv::core::StayGroupOn): as the month grid shows them. A row planned
+    // before the child's arrival is due all the same: it is printed in his group of the period's
+    // first day on the roll, where he is on the roll in the period.
     const Roll roll = ReadRoll(db);
-    QHash<qint32, QString> groupNames;
-    for (Recordset g = Query(db, QStringLiteral("select IDG, gname from groupp")); !g.Eof();
-         g.MoveNext())
-        groupNames.insert(qint32(g.Int(0)), Text(g, 1));
+    const QHash<qint32, QString> groupNames = ReadGroupNames(db);
     Recordset rs = Query(
         db,
         QStringLiteral(
@@ -746,7 +770,7 @@ Report VaccinationPlanReport(Database& db, const QDate& from, const QDate& to, q
     std::vector<Planned> planned;
     for (; !rs.Eof(); rs.MoveNext()) {
         const QDate day = rs.Date(0);
-        const qint32 group = roll.groupOn(qint32(rs.Int(1)), day);
+        const qint32 group = roll.recordGroup(qint32(rs.Int(1)), day, day, from, to);
         if (group == 0 || (groupId != 0 && group != groupId)) continue;
         const QString name = groupNames.value(group);
         planned.push_back(
@@ -768,6 +792,24 @@ Report VaccinationPlanReport(Database& db, const QDate& from, const QDate& to, q
 
 // ---- dispensary register -------------------------------------------------------------------
 
+namespace {
+
+// The group a dispensary record counts in, in a print of the years `first` to `last`: the
+// child's (columns `child`, then the record's DateBeg and DateEnd) on the first day of the
+// record in those years on which he is on the roll (Roll::recordGroup); 0: on the roll on none.
+struct DispensaryColumnsAt {
+    int child, begin, end;
+};
+qint32 DispensaryGroup(const Roll& roll, const Recordset& rs, DispensaryColumnsAt at, int first,
+                       int last) {
+    const QDate begin = rs.IsNull(at.begin) ? QDate() : rs.Date(at.begin);
+    const QDate end = rs.IsNull(at.end) ? QDate() : rs.Date(at.end);
+    return roll.recordGroup(qint32(rs.Int(at.child)), begin, end, QDate(first, 1, 1),
+                            QDate(last, 12, 31));
+}
+
+}  // namespace
+
 Report TuberculosisListReport(Database& db, int year, qint32 groupId) {
     Report r = HealthBase(db, QStringLiteral("Список детей, которым поставлен диагноз тубинфекция"),
                           QPageLayout::Portrait);
@@ -779,22 +821,24 @@ Report TuberculosisListReport(Database& db, int year, qint32 groupId) {
                  {QStringLiteral("Дата постановки на учет"), 9, Center},
                  {QStringLiteral("Дата снятия с учета"), 9, Center},
                  {QStringLiteral("Заключение фтизиатра"), 18}};
-    // Records for "Туберкулез" that began in the year, of the child's current group.
-    QString sql = QStringLiteral(
-        "select c.fam, c.name_sh, c.otch, c.date_ofbirth, g.gname, d.DateBeg, d.DateEnd, d.NOTE "
-        "from ((j_disp as d inner join child as c on c.IDCH = d.IDCH) left join groupp as g on "
-        "g.IDG = c.IDG) inner join ill as i on i.IDI = d.IDI where i.iname = \"Туберкулез\" and "
-        "Year(d.DateBeg) = ?");
-    Params params{year};
-    if (groupId != 0) {
-        sql += QStringLiteral(" and c.IDG = ?");
-        params << groupId;
-    }
-    sql += QStringLiteral(" order by c.fam, c.name_sh, d.DateBeg");
-    Recordset rs = Query(db, sql, params);
-    for (; !rs.Eof(); rs.MoveNext())
-        r.rows << QStringList{FullName(rs, 0, 1, 2), DateText(rs, 3), Text(rs, 4),
+    // Records for "Туберкулез" that began in the year, of children on the roll in it, in the
+    // group of the record's first day on the roll (DispensaryGroup).
+    const Roll roll = ReadRoll(db);
+    const QHash<qint32, QString> groupNames = ReadGroupNames(db);
+    Recordset rs = Query(
+        db,
+        QStringLiteral("select c.fam, c.name_sh, c.otch, c.date_ofbirth, d.IDCH, d.DateBeg, "
+                       "d.DateEnd, d.NOTE from (j_disp as d inner join child as c on c.IDCH = "
+                       "d.IDCH) inner join ill as i on i.IDI = d.IDI where i.iname = "
+                       "\"Туберкулез\" and Year(d.DateBeg) = ? order by c.fam, c.name_sh, "
+                       "d.DateBeg"),
+        {year});
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const qint32 group = DispensaryGroup(roll, rs, {4, 5, 6}, year, year);
+        if (group == 0 || (groupId != 0 && group != groupId)) continue;
+        r.rows << QStringList{FullName(rs, 0, 1, 2), DateText(rs, 3), groupNames.value(group),
                               DateText(rs, 5),       DateText(rs, 6), Text(rs, 7)};
+    }
     if (r.rows.isEmpty())
         return Empty(r, QStringLiteral("За %1 год детей с диагнозом тубинфекция нет.").arg(year));
     r.notes << QStringLiteral("Всего детей: %1").arg(r.rows.size());
@@ -819,18 +863,29 @@ QVector<Column> DispensaryColumns() {
             {QStringLiteral("Дата снятия с учета"), 7, Center}};
 }
 
-// The records of the query in its order; visit columns y, s, a at `visitAt`.
-std::vector<DispensaryRecord> ReadDispensary(Database& db, const QString& sql,
-                                             const Params& params) {
+// The records of the query in its order, of the children on the roll in the years `first` to
+// `last`, each in its group (DispensaryGroup; only those of `groupId` unless it is 0); visit
+// columns year, spring, autumn at 10 to 12.
+std::vector<DispensaryRecord> ReadDispensary(Database& db, const QString& sql, const Params& params,
+                                             qint32 groupId, int first, int last) {
     std::vector<DispensaryRecord> records;
     QHash<qint64, size_t> index;
+    QSet<qint64> elsewhere;  // records of another group, or of no child on the roll
+    const Roll roll = ReadRoll(db);
+    const QHash<qint32, QString> groupNames = ReadGroupNames(db);
     Recordset rs = Query(db, sql, params);
     for (; !rs.Eof(); rs.MoveNext()) {
         const qint64 id = rs.Int(0);
+        if (elsewhere.contains(id)) continue;
         auto it = index.constFind(id);
         if (it == index.cend()) {
+            const qint32 group = DispensaryGroup(roll, rs, {5, 7, 8}, first, last);
+            if (group == 0 || (groupId != 0 && group != groupId)) {
+                elsewhere.insert(id);
+                continue;
+            }
             DispensaryRecord rec;
-            rec.head = {FullName(rs, 1, 2, 3), DateText(rs, 4), Text(rs, 5),
+            rec.head = {FullName(rs, 1, 2, 3), DateText(rs, 4), groupNames.value(group),
                         Text(rs, 6),           DateText(rs, 7), DateText(rs, 8)};
             rec.note = Text(rs, 9);
             it = index.insert(id, records.size());
@@ -850,11 +905,10 @@ QString Mark(int marks, int bit) {
 }
 
 const char* const kDispensaryHead =
-    "select d.IDJD, c.fam, c.name_sh, c.otch, c.date_ofbirth, g.gname, i.iname, d.DateBeg, "
+    "select d.IDJD, c.fam, c.name_sh, c.otch, c.date_ofbirth, d.IDCH, i.iname, d.DateBeg, "
     "d.DateEnd, d.NOTE, ";
 const char* const kDispensaryJoins =
-    "((j_disp as d inner join child as c on c.IDCH = d.IDCH) inner join groupp as g on g.IDG = "
-    "c.IDG) left join ill as i on i.IDI = d.IDI";
+    "(j_disp as d inner join child as c on c.IDCH = d.IDCH) left join ill as i on i.IDI = d.IDI";
 
 }  // namespace
 
@@ -875,13 +929,9 @@ Report DispensaryOneYearPrint(Database& db, int year, qint32 groupId) {
                       ") left join (select IDJD, Years, WasS, WasA from j_disp_was where "
                       "Year(Years) = ?) as w on w.IDJD = d.IDJD where (d.DateBeg is "
                       "null or d.DateBeg <= ?) and (d.DateEnd is null or d.DateEnd >= ?)");
-    Params params{year, QDate(year, 12, 31), QDate(year, 1, 1)};
-    if (groupId != 0) {
-        sql += QStringLiteral(" and c.IDG = ?");
-        params << groupId;
-    }
+    const Params params{year, QDate(year, 12, 31), QDate(year, 1, 1)};
     sql += QStringLiteral(" order by c.fam, c.name_sh, d.DateBeg, d.IDJD");
-    for (const DispensaryRecord& rec : ReadDispensary(db, sql, params)) {
+    for (const DispensaryRecord& rec : ReadDispensary(db, sql, params, groupId, year, year)) {
         const int marks = rec.visits.value(year);
         r.rows << (rec.head + QStringList{Mark(marks, 1), Mark(marks, 2), rec.note});
     }
@@ -931,12 +981,9 @@ Report DispensaryFourYearPrint(Database& db, int lastYear, qint32 groupId, bool 
     if (!allStatuses)
         sql += currentOnly ? QStringLiteral(" and d.DateEnd is null")
                            : QStringLiteral(" and d.DateEnd is not null");
-    if (groupId != 0) {
-        sql += QStringLiteral(" and c.IDG = ?");
-        params << groupId;
-    }
     sql += QStringLiteral(" order by c.fam, c.name_sh, d.DateBeg, d.IDJD");
-    for (const DispensaryRecord& rec : ReadDispensary(db, sql, params)) {
+    for (const DispensaryRecord& rec :
+         ReadDispensary(db, sql, params, groupId, lastYear - 3, lastYear)) {
         QStringList row = rec.head;
         for (int y = lastYear - 3; y <= lastYear; ++y)
             row << Mark(rec.visits.value(y), 1) << Mark(rec.visits.value(y), 2);

@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "core/child_history.h"
 #include "core/lookup_lists.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
@@ -119,21 +120,29 @@ Report ЖурналРегПараз(Database& db, const QDate& from, const QDate
         QStringLiteral(
             "SELECT jrp.jdate1, jrp.result1, ia.name AS iagent, jrp.date_cure1, m1.mname AS med1, "
             "jrp.doza1, jrp.jdate2, jrp.result2, jrp.date_cure2, m2.mname AS med2, jrp.doza2, "
-            "jrp.comment, fam & \" \" & name_sh AS fio, child.date_ofbirth "
-            "FROM ((((J_REG_PAR AS jrp LEFT JOIN child ON jrp.IDCH = child.IDCH) "
+            "jrp.comment, fam & \" \" & name_sh AS fio, child.date_ofbirth, jrp.IDCH "
+            "FROM (((J_REG_PAR AS jrp LEFT JOIN child ON jrp.IDCH = child.IDCH) "
             "LEFT JOIN meds AS m1 ON jrp.IDM1 = m1.IDM) "
             "LEFT JOIN meds AS m2 ON jrp.IDM2 = m2.IDM) "
-            "LEFT JOIN infect_agents AS ia ON jrp.IDIAG = ia.IDIAG) "
-            "LEFT JOIN groupp AS g ON child.IDG = g.IDG "
-            "WHERE jrp.jdate1 >= ? AND jrp.jdate1 <= ? AND child.IDG = ? "
+            "LEFT JOIN infect_agents AS ia ON jrp.IDIAG = ia.IDIAG "
+            "WHERE jrp.jdate1 >= ? AND jrp.jdate1 <= ? "
             "ORDER BY jrp.jdate1, fam & \" \" & name_sh, jrp.IDJRPAR;"),
-        {from, to, groupId});
+        {from, to});
+    // An examination is the group's where the child was that day, as the month grid shows him
+    // (kv::core::RecordGroupIn), not where he is now: one moved since stays under the group
+    // he was examined in.
+    const QHash<qint32, kv::core::ChildStayDays> stays = kv::core::ReadChildStays(db);
+    const kv::core::GroupStarts starts = kv::core::ReadGroupStarts(db);
     const auto medicine = [&rs](const char* name, const char* dose) {
         QStringList parts{Text(rs, name), Amount(rs.Value(dose))};
         parts.removeAll(QString());
         return parts.join(QStringLiteral(", "));
     };
     for (; !rs.Eof(); rs.MoveNext()) {
+        const QDate day = rs.Date(0);
+        const qint32 child = qint32(rs.Value(QStringLiteral("IDCH")).toLongLong());
+        if (kv::core::RecordGroupIn(stays.value(child), starts, day, day, from, to) != groupId)
+            continue;
         r.rows << QStringList{
             Text(rs, "fio"),           Text(rs, "date_ofbirth"),  Text(rs, "jdate1"),
             Text(rs, "iagent"),        Text(rs, "result1"),       Text(rs, "date_cure1"),

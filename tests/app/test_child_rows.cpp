@@ -214,7 +214,7 @@ class TestChildRows : public QObject {
             e->Cm1[1]->setCurrentIndex(e->Cm1[1]->findText(QStringLiteral("20.03.2024")));
             seen << e->Cm1[1]->currentText() + u'|' + e->DTP1[2]->date().toString(u"dd.MM.yyyy");
             e->DTP1[2]->setFocus(Qt::TabFocusReason);
-            kv::test::TypeAsKeyboard(e->DTP1[2], QStringLiteral("18.03.2024\t"));
+            kv::test::TypeAsKeyboard(e->DTP1[2], QStringLiteral("22.03.2024\t"));
             e->Cm1[1]->setCurrentIndex(e->Cm1[1]->findText(QStringLiteral("10.02.2024")));
             e->Cm1[1]->setCurrentIndex(e->Cm1[1]->findText(QStringLiteral("20.03.2024")));
             seen << e->Cm1[1]->currentText() + u'|' + e->DTP1[2]->date().toString(u"dd.MM.yyyy");
@@ -228,10 +228,10 @@ class TestChildRows : public QObject {
         list->FinishFill();
         QCOMPARE(seen, (QStringList{QStringLiteral("10.02.2024|10.02.2024"),
                                     QStringLiteral("20.03.2024|20.03.2024"),
-                                    QStringLiteral("20.03.2024|18.03.2024")}));
+                                    QStringLiteral("20.03.2024|22.03.2024")}));
         QCOMPARE(Rows(QStringLiteral("SELECT IDCH, DONE, jpdate2, IDM FROM j_priviv ORDER BY "
                                      "IDCH")),
-                 (QStringList{QStringLiteral("1|0|-|-"), QStringLiteral("3|-1|2024-03-18|901")}));
+                 (QStringList{QStringLiteral("1|0|-|-"), QStringLiteral("3|-1|2024-03-22|901")}));
         CloseAll();
     }
 };

@@ -12,6 +12,7 @@
 #include "registers/grid/month_grid.h"
 #include "report_support.h"
 #include "reports/health_reports.h"
+#include "reports/list_forms.h"
 #include "testsupport.h"
 
 using kv::dao::Database;
@@ -91,6 +92,44 @@ const char* const kVaccinations[] = {
     "INSERT INTO j_disp_was (IDJD, Years, WasS, WasA) VALUES (1, #01/01/2022#, -1, 0)",
     "INSERT INTO j_disp_was (IDJD, Years, WasS, WasA) VALUES (1, #01/01/2024#, -1, -1)",
     "INSERT INTO j_disp_was (IDJD, Years, WasS, WasA) VALUES (2, #01/01/2024#, 0, -1)",
+};
+
+// The children and groups of every reader's count against the grid (everyReaderCountsTheGrids-
+// Children): Радуга (80) listed from 09.2025, Лучики (81) from 04.2026; 800 staying, 801 without
+// an arrival date, 802 leaving on 10.03.2026, 803 in Лучики before its start, 804 moved from
+// Радуга to Лучики on 01.04.2026, 805 arriving on 15.03.2026.
+const char* const kStays[] = {
+    "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (80, 8, \"Радуга\", 1)",
+    "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (81, 9, \"Лучики\", 1)",
+    "INSERT INTO j_tgroup (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 80, #09/01/2025#)",
+    "INSERT INTO j_tgroup (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 81, #04/01/2026#)",
+    "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, date_arrival, status) "
+    "VALUES (800, \"Андреев\", \"Олег\", #02/01/2022#, 80, #09/01/2025#, 0)",
+    "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, status) VALUES (801, "
+    "\"Борисов\", \"Глеб\", #03/01/2022#, 80, 0)",
+    "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, date_arrival, status, "
+    "date_direction) VALUES (802, \"Волков\", \"Дима\", #04/01/2022#, 80, #09/01/2025#, "
+    "-1, #03/10/2026#)",
+    "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, date_arrival, status) "
+    "VALUES (803, \"Гусев\", \"Лёва\", #05/01/2022#, 81, #09/01/2025#, 0)",
+    "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (800, 0, 80, #09/01/2025#)",
+    "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2) VALUES (801, 0, 80)",
+    "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (802, 0, 80, #09/01/2025#)",
+    "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (803, 0, 81, #09/01/2025#)",
+    "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, date_arrival, status) "
+    "VALUES (804, \"Дёмин\", \"Саша\", #06/01/2022#, 81, #09/01/2025#, 0)",
+    "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (804, 0, 80, #09/01/2025#)",
+    "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (804, 80, 81, #04/01/2026#)",
+    "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, date_arrival, status) "
+    "VALUES (805, \"Ершов\", \"Петя\", #07/01/2022#, 80, #03/15/2026#, 0)",
+    "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (805, 0, 80, #03/15/2026#)",
+};
+
+const char* const kStaysGone[] = {
+    "DELETE * FROM j_priviv WHERE IDCH >= 800", "DELETE * FROM J_REG_PAR WHERE IDCH >= 800",
+    "DELETE * FROM j_attend WHERE IDCH >= 800", "DELETE * FROM j_disp WHERE IDCH >= 800",
+    "DELETE * FROM J_GCHILD WHERE IDCH >= 800", "DELETE * FROM child WHERE IDCH >= 800",
+    "DELETE * FROM j_tgroup WHERE IDG >= 80",   "DELETE * FROM groupp WHERE IDG >= 80",
 };
 
 QStringList Rows(const Report& r) {
@@ -179,8 +218,8 @@ class TestHealthReports : public QObject {
             << "Всего||5|7|12|10|2|2,0|5|100,0|40,0" << 7;
         QTest::newRow("annual, by month")
             << 2 << -1
-            << QStringList{"Январь|5|0|0|0|0|0,0|0|0,0|100,0", "Февраль|5|3|6|5|1|1,0|2|400,0|60,0",
-                           "Июль|4|0|0|0|0|0,0|0|0,0|100,0", "Декабрь|4|0|2|2|0|0,5|1|250,0|75,0"}
+            << QStringList{"Январь|5|данных нет|||||||", "Февраль|5|3|6|5|1|1,0|2|400,0|60,0",
+                           "Июль|4|данных нет|||||||", "Декабрь|4|0|2|2|0|0,5|1|250,0|75,0"}
             << "За год|5|7|12|10|2|2,0|5|1000,0|40,0" << 6;
     }
     void figures() {
@@ -230,18 +269,15 @@ class TestHealthReports : public QObject {
                                     "(610, 60, 1, ?)"),
                      {QDate(2026, 10, 15)});
         const QStringList groups = Rows(kv::reports::MorbidityAnalysisReport(db(), 3, 2026));
-        for (const char* row : {"Солнышко|Сентябрь|11|0|0|0|0|0,0|0|0,0|100,0",
-                                "Солнышко|Октябрь|11|0|0|0|0|0,0|0|0,0|100,0",
-                                "Солнышко|Ноябрь|10|0|0|0|0|0,0|0|0,0|100,0",
-                                "Солнышко|Декабрь|10|5|0|0|0|0,0|0|0,0|100,0",
-                                "Малыши|Сентябрь|2|0|0|0|0|0,0|0|0,0|100,0",
-                                "Малыши|Октябрь|3|0|0|0|0|0,0|0|0,0|100,0"})
+        for (const char* row :
+             {"Солнышко|Сентябрь|11|данных нет|||||||", "Солнышко|Октябрь|11|данных нет|||||||",
+              "Солнышко|Ноябрь|10|данных нет|||||||", "Солнышко|Декабрь|10|5|0|0|0|0,0|0|0,0|100,0",
+              "Малыши|Сентябрь|2|данных нет|||||||", "Малыши|Октябрь|3|данных нет|||||||"})
             QVERIFY2(groups.contains(QString::fromUtf8(row)), row);
         const Report annual = kv::reports::AnnualAttendanceReport(db(), 2026);
         const QStringList months = Rows(annual);
-        for (const char* row :
-             {"Август|4|0|0|0|0|0,0|0|0,0|100,0", "Сентябрь|15|0|0|0|0|0,0|0|0,0|100,0",
-              "Декабрь|15|5|0|0|0|0,0|0|0,0|100,0"})
+        for (const char* row : {"Август|4|данных нет|||||||", "Сентябрь|15|данных нет|||||||",
+                                "Декабрь|15|5|0|0|0|0,0|0|0,0|100,0"})
             QVERIFY2(months.contains(QString::fromUtf8(row)), row);
         QVERIFY(annual.notes.value(0).startsWith(QStringLiteral("Списочный состав — дети")));
         for (const char* sql :
@@ -270,8 +306,8 @@ class TestHealthReports : public QObject {
              {"DELETE * FROM J_GCHILD WHERE IDCH = 700", "DELETE * FROM child WHERE IDCH = 700",
               "DELETE * FROM groupp WHERE IDG >= 70"})
             db().Execute(QString::fromUtf8(sql));
-        QVERIFY(rows.contains(QStringLiteral("Ромашка|Январь|1|0|0|0|0|0,0|0|0,0|100,0")));
-        QVERIFY(rows.contains(QStringLiteral("Ромашка|Декабрь|1|0|0|0|0|0,0|0|0,0|100,0")));
+        QVERIFY(rows.contains(QStringLiteral("Ромашка|Январь|1|данных нет|||||||")));
+        QVERIFY(rows.contains(QStringLiteral("Ромашка|Декабрь|1|данных нет|||||||")));
         for (const QString& row : rows)
             QVERIFY2(!row.startsWith(QStringLiteral("Пчёлка|")), qPrintable(row));
         QCOMPARE(before.totals.value(1), QStringLiteral("1"));
@@ -305,36 +341,18 @@ class TestHealthReports : public QObject {
         QFETCH(int, group);
         QFETCH(QString, children);
         QFETCH(int, roll);
-        const char* const fixture[] = {
-            "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (80, 8, \"Радуга\", 1)",
-            "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (81, 9, \"Лучики\", 1)",
-            "INSERT INTO j_tgroup (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 80, #09/01/2025#)",
-            "INSERT INTO j_tgroup (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 81, #04/01/2026#)",
-            "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, date_arrival, status) "
-            "VALUES (800, \"Андреев\", \"Олег\", #02/01/2022#, 80, #09/01/2025#, 0)",
-            "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, status) VALUES (801, "
-            "\"Борисов\", \"Глеб\", #03/01/2022#, 80, 0)",
-            "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, date_arrival, status, "
-            "date_direction) VALUES (802, \"Волков\", \"Дима\", #04/01/2022#, 80, #09/01/2025#, "
-            "-1, #03/10/2026#)",
-            "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, date_arrival, status) "
-            "VALUES (803, \"Гусев\", \"Лёва\", #05/01/2022#, 81, #09/01/2025#, 0)",
-            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (800, 0, 80, #09/01/2025#)",
-            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2) VALUES (801, 0, 80)",
-            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (802, 0, 80, #09/01/2025#)",
-            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (803, 0, 81, #09/01/2025#)",
-            "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, date_arrival, status) "
-            "VALUES (804, \"Дёмин\", \"Саша\", #06/01/2022#, 81, #09/01/2025#, 0)",
-            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (804, 0, 80, #09/01/2025#)",
-            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (804, 80, 81, #04/01/2026#)",
-            "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, date_arrival, status) "
-            "VALUES (805, \"Ершов\", \"Петя\", #07/01/2022#, 80, #03/15/2026#, 0)",
-            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (805, 0, 80, #03/15/2026#)",
-        };
-        kv::test::ExecuteAll(db(), fixture);
+        kv::test::ExecuteAll(db(), kStays);
+        // One mark elsewhere in the year: the analysis has figures, and each month its roll.
+        db().Execute(
+            QStringLiteral("INSERT INTO j_attend (IDCH, IDG, jdate, status) VALUES (800, "
+                           "80, #01/12/2026#, 1)"));
         for (int child = 800; child <= 805; ++child)
             db().Execute(QStringLiteral("INSERT INTO j_priviv (IDCH, IDPR, jpdate1, DONE) VALUES "
                                         "(?, 8, ?, 0)"),
+                         {child, day});
+        for (int child = 800; child <= 805; ++child)
+            db().Execute(QStringLiteral("INSERT INTO J_REG_PAR (IDCH, jdate1, result1) VALUES "
+                                        "(?, ?, \"отр.\")"),
                          {child, day});
 
         namespace grid = kv::registers::grid;
@@ -362,17 +380,14 @@ class TestHealthReports : public QObject {
         lookup.sort();
         const Report immunity = kv::reports::ImmunityLayerReport(db(), day, group);
         const Report plan = kv::reports::VaccinationPlanReport(db(), day, day, group);
+        const Report parasites = kv::reports::ЖурналРегПараз(db(), day, day, group);
         const QString gname = group == 80 ? QStringLiteral("Радуга") : QStringLiteral("Лучики");
         int analysisRoll = 0;
         for (const QString& row : Rows(kv::reports::MorbidityAnalysisReport(db(), 3, day.year())))
             if (row.startsWith(gname + QString::fromUtf8(day.month() == 3 ? "|Март|" : "|Апрель|")))
                 analysisRoll = row.split(u'|').value(2).toInt();
 
-        for (const char* sql :
-             {"DELETE * FROM j_priviv WHERE IDCH >= 800",
-              "DELETE * FROM J_GCHILD WHERE IDCH >= 800", "DELETE * FROM child WHERE IDCH >= 800",
-              "DELETE * FROM j_tgroup WHERE IDG >= 80", "DELETE * FROM groupp WHERE IDG >= 80"})
-            db().Execute(QString::fromUtf8(sql));
+        kv::test::ExecuteAll(db(), kStaysGone);
         const QStringList expected = children.isEmpty() ? QStringList() : children.split(u',');
         QCOMPARE(onDay, expected);
         QCOMPARE(lookup, expected);
@@ -380,8 +395,47 @@ class TestHealthReports : public QObject {
         QCOMPARE(int(plan.rows.size()), int(expected.size()));
         for (const QStringList& row : plan.rows)
             QCOMPARE(row.value(1), gname);
+        // The parasite register of the day: an examination under the group the child was in
+        // that day (Дёмин under Радуга in March, under Лучики from April).
+        QCOMPARE(int(parasites.rows.size()), int(expected.size()));
         QCOMPARE(inMonth, roll);
         QCOMPARE(analysisRoll, roll);
+    }
+
+    // The dispensary register and the tuberculosis list put a record under the group the child
+    // was in on its first day on the roll in the print's years: Дёмин's March record under
+    // Радуга, his April one under Лучики, where he is now; Волков's, begun before his leaving on
+    // 10.03.2026, under Радуга in 2026, and in no print of 2027, when he is on no roll.
+    void dispensaryCountsWhereTheChildWas() {
+        kv::test::ExecuteAll(db(), kStays);
+        const char* const records[] = {
+            "INSERT INTO j_disp (IDCH, IDI, DateBeg) VALUES (804, 3, #03/10/2026#)",
+            "UPDATE j_disp SET DateEnd = #03/31/2026# WHERE DateBeg = #03/10/2026#",
+            "INSERT INTO j_disp (IDCH, IDI, DateBeg) VALUES (804, 3, #04/05/2026#)",
+            "INSERT INTO j_disp (IDCH, IDI, DateBeg) VALUES (802, 3, #03/01/2026#)",
+        };
+        kv::test::ExecuteAll(db(), records);
+        const auto names = [](const Report& r) {
+            QStringList rows;
+            for (const QStringList& row : r.rows)
+                if (row.value(0).startsWith(QStringLiteral("Волков")) ||
+                    row.value(0).startsWith(QStringLiteral("Дёмин")))
+                    rows << row.value(0) + u'|' + row.value(2) + u'|' + row.value(3);
+            return rows;
+        };
+        using namespace kv::reports;
+        const QStringList tuberculosis = names(TuberculosisListReport(db(), 2026, 0));
+        const QStringList rainbow = names(TuberculosisListReport(db(), 2026, 80));
+        const QStringList rays = names(DispensaryOneYearPrint(db(), 2026, 81));
+        const QStringList later = names(DispensaryOneYearPrint(db(), 2027, 0));
+        kv::test::ExecuteAll(db(), kStaysGone);
+        QCOMPARE(tuberculosis,
+                 (QStringList{"Волков Дима|Радуга|01.03.2026", "Дёмин Саша|Радуга|10.03.2026",
+                              "Дёмин Саша|Лучики|05.04.2026"}));
+        QCOMPARE(rainbow,
+                 (QStringList{"Волков Дима|Радуга|01.03.2026", "Дёмин Саша|Радуга|10.03.2026"}));
+        QCOMPARE(rays, QStringList{"Дёмин Саша|Лучики|Туберкулез"});
+        QCOMPARE(later, QStringList{"Дёмин Саша|Лучики|Туберкулез"});
     }
 
     void casesByKind() {
@@ -452,6 +506,11 @@ class TestHealthReports : public QObject {
         QTest::newRow("dispensary") << 7 << "За 2019 год записей диспансерного журнала нет.";
         QTest::newRow("four years") << 8 << "За 2016–2019 годы контрольных явок нет.";
         QTest::newRow("development") << 9 << "Оценок развития ребенка нет.";
+        // A year whose roll is full but not marked yet has no figures either.
+        QTest::newRow("analysis, not marked")
+            << 10 << "За период с 01.01.2026 по 31.12.2026 данных нет.";
+        QTest::newRow("annual, not marked")
+            << 11 << "За период с 01.01.2026 по 31.12.2026 данных нет.";
     }
     void emptyPeriodsSaySo() {
         QFETCH(int, report);
@@ -469,6 +528,8 @@ class TestHealthReports : public QObject {
             [&] { return DispensaryOneYearPrint(db(), 2019, 0); },
             [&] { return DispensaryFourYearPrint(db(), 2019, 0, true, true, true); },
             [&] { return DiagnosticCardReport(db(), 1); },
+            [&] { return MorbidityAnalysisReport(db(), 3, 2026); },
+            [&] { return AnnualAttendanceReport(db(), 2026); },
         }[size_t(report)]();
         QVERIFY(r.columns.isEmpty());
         QCOMPARE(r.notes, QStringList{text});
@@ -521,6 +582,32 @@ class TestHealthReports : public QObject {
                               "05.11.2024|Звездочки|Козлов Миша|15.01.2019|Грипп"}));
         QCOMPARE(Rows(kv::reports::VaccinationPlanReport(db(), from, to, 2)),
                  QStringList{"05.11.2024|Звездочки|Козлов Миша|15.01.2019|Грипп"});
+
+        // A plan not done, made before the child's arrival, is due all the same: Смирнова,
+        // arrived on 16.10.2026 in "Капельки", planned for 12.10.2026, is printed for October
+        // in her group of 16.10; Титов, who arrives in November, is on no roll in October.
+        const char* const late[] = {
+            "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, date_arrival, status) "
+            "VALUES (900, \"Смирнова\", \"Ксения\", #02/01/2022#, 3, #10/16/2026#, 0)",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (900, 0, 3, #10/16/2026#)",
+            "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, date_arrival, status) "
+            "VALUES (901, \"Титов\", \"Иван\", #02/01/2022#, 3, #11/16/2026#, 0)",
+            "INSERT INTO j_priviv (IDCH, IDPR, jpdate1, DONE) VALUES (900, 8, #10/12/2026#, 0)",
+            "INSERT INTO j_priviv (IDCH, IDPR, jpdate1, DONE) VALUES (901, 8, #10/12/2026#, 0)",
+        };
+        kv::test::ExecuteAll(db(), late);
+        const QDate october(2026, 10, 1), octoberEnd(2026, 10, 31);
+        const Report all = kv::reports::VaccinationPlanReport(db(), october, octoberEnd, 0);
+        const Report drops = kv::reports::VaccinationPlanReport(db(), october, octoberEnd, 3);
+        const Report other = kv::reports::VaccinationPlanReport(db(), october, octoberEnd, 1);
+        for (const char* sql :
+             {"DELETE * FROM j_priviv WHERE IDCH >= 900",
+              "DELETE * FROM J_GCHILD WHERE IDCH >= 900", "DELETE * FROM child WHERE IDCH >= 900"})
+            db().Execute(QString::fromUtf8(sql));
+        const QString row = QStringLiteral("12.10.2026|Капельки|Смирнова Ксения|01.02.2022|Корь");
+        QCOMPARE(Rows(all), QStringList{row});
+        QCOMPARE(Rows(drops), QStringList{row});
+        QVERIFY(other.rows.isEmpty());
     }
 
     void dispensarySelection_data() {
@@ -585,7 +672,7 @@ class TestHealthReports : public QObject {
                                        : QStringLiteral("Журнал диспансеризации за 4 года"));
         QCOMPARE(gotNames, names);
         QCOMPARE(gotMarks, marks);
-        QCOMPARE(kv::reports::ReportQueryStats().count, group == 0 ? 2 : 3);
+        QCOMPARE(kv::reports::ReportQueryStats().count, group == 0 ? 6 : 7);
     }
 
     // The pediculosis column tells an inspection that found nothing from one that found lice.

@@ -264,7 +264,9 @@ std::optional<int> WorkingDateField(RegisterCode code) {
 }
 
 bool KeepsOpenersDate(RegisterCode code) {
-    return code == RegIllnessRegister || (code >= RegOrders && code <= RegWriteOffs);
+    // The group entry's child dialog offers the children of the entry's date.
+    return code == RegIllnessRegister || code == RegChildrenAge ||
+           (code >= RegOrders && code <= RegWriteOffs);
 }
 
 QVariant FirstValue(kv::dao::Database& db, const QString& sql, const QString& column,

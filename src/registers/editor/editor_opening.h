@@ -125,7 +125,8 @@ QDate NextExaminationDate(const QDate& passed, const QDate& today);
 std::optional<int> WorkingDateField(RegisterCode code);
 
 // The opener's working date stays for the illness grid and the stock document lines, whose
-// batch lists and remainders belong to the document's date.
+// batch lists and remainders belong to the document's date, and for the group entry's child
+// dialog, which offers the children on the roll on the entry's date.
 bool KeepsOpenersDate(RegisterCode code);
 
 // ---- Reads for presets ----------------------------------------------------------------------

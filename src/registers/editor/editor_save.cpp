@@ -234,9 +234,10 @@ std::optional<Problem> VaccinationCheck(Database& db, const Screen& s) {
     const bool children = s.t.code == RegVaccinationRegister;
     const int fact = children ? 6 : 4, plan = children ? 4 : 2, done = children ? 5 : 3;
     const int person = children ? 2 : 1;
-    if (s.ticked(done) && s.date(fact).isValid() && s.date(plan).isValid() &&
-        s.date(fact) < s.date(plan))
-        return At(FieldIncorrect(s.caption(fact)), fact);
+    if (s.ticked(done))
+        if (const QString why = FactBeforePlanRefusal(s.caption(fact), s.date(plan), s.date(fact));
+            !why.isEmpty())
+            return At(why, fact);
     if (!s.isNewRow()) return std::nullopt;
     const QString sql =
         children
@@ -1572,6 +1573,13 @@ SaveOutcome RunSave(Database& db, SaveTask& task, const Asker& ask) {
                             -1);
         return failed;
     }
+}
+
+QString FactBeforePlanRefusal(const QString& caption, const QDate& plan, const QDate& fact) {
+    if (!plan.isValid() || !fact.isValid() || fact >= plan) return {};
+    return FieldIncorrect(caption).chopped(1) +
+           QStringLiteral(": прививка не может быть выполнена раньше даты плана (") +
+           ShortDate(plan) + QStringLiteral(").");
 }
 
 }  // namespace kv::registers::editor

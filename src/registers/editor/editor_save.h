@@ -172,4 +172,9 @@ std::optional<double> FieldNumber(const QString& text);
 std::optional<Problem> NegativeNumberRefusal(RegisterCode code, const EditorField& field, int index,
                                              const QString& text);
 
+// Why a vaccination done on `fact` does not fit its plan of `plan`: it is done on the planned day
+// or after it. Empty when it fits (or a date is missing). The record editor and the group entry
+// refuse with it, so that no record is stored that its editor would refuse to save again.
+QString FactBeforePlanRefusal(const QString& caption, const QDate& plan, const QDate& fact);
+
 }  // namespace kv::registers::editor

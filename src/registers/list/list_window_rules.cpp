@@ -414,10 +414,9 @@ Period ActivationPeriod(RegisterCode code, const std::optional<QString>& storedF
     return p;
 }
 
-QDate PeriodEndAfterGroupEntry(const QDate& from, const QDate& to, const QDate& proposed) {
-    if (!proposed.isValid()) return to;
-    if (from >= proposed && proposed <= to) return to;
-    return proposed;
+QDate PeriodEndAfterGroupEntry(const QDate& to, const QDate& proposed) {
+    // Only ever later: an earlier end would hide rows she has just seen or made.
+    return proposed.isValid() && proposed > to ? proposed : to;
 }
 
 int PeriodBoundToMove(const QDate& from, const QDate& to, const QDate& d) {

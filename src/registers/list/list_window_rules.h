@@ -140,9 +140,9 @@ Period ActivationPeriod(RegisterCode code, const std::optional<QString>& storedF
                         const std::optional<QDate>& admissionFrom,
                         const std::optional<Period>& shown = std::nullopt);
 
-// The period after the group entry returned: the end moves to `proposed` unless that is on or
-// before the start.
-QDate PeriodEndAfterGroupEntry(const QDate& from, const QDate& to, const QDate& proposed);
+// The period's end after the group entry returned: it moves on to `proposed` when that is later,
+// never back (the period only widens to show what she wrote).
+QDate PeriodEndAfterGroupEntry(const QDate& to, const QDate& proposed);
 
 // ОбновДатаСпр: the bound that `d` lies beyond moves to it; 0 none, 1 the start, 2 the end.
 int PeriodBoundToMove(const QDate& from, const QDate& to, const QDate& d);

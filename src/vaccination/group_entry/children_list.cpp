@@ -1,5 +1,8 @@
 #include "vaccination/group_entry/children_list.h"
 
+#include <algorithm>
+
+#include "core/child_history.h"
 #include "database/db_procedures.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
@@ -56,58 +59,61 @@ QString ChildrenListSql(const BuildInputs& in) {
     if (SelectionProblem(in.selection)) return QString();
     const ChildSelection& s = in.selection;
     const QString fio = FioExpression();
+    // Who is on the roll that day, and in which group, is the stay rule's (ChildrenOnRoll), not
+    // the present group's and status's: the query gives the candidates only.
     QString birth;
     if (s.option == ChildOption::YearOfLife) {
         const BirthBounds b = YearOfLifeBounds(in.base, *s.years);
         if (!b.after.isValid() || !b.upTo.isValid()) return QString();
-        birth = QStringLiteral("date_ofbirth>") + JetDate(b.after) +
+        birth = QStringLiteral(" and date_ofbirth>") + JetDate(b.after) +
                 QStringLiteral(" and date_ofbirth<=") + JetDate(b.upTo);
     }
+    const QString order = QStringLiteral(" order by fam, name_sh, otch, child.idch");
     if (in.code == kv::core::RegVaccinationRegister) {
         if (!in.vaccination || !in.planDate || !in.planDate->isValid()) return QString();
-        const QString head = QStringLiteral("select  ") + fio +
-                             QStringLiteral(
-                                 " as fio, gname,child.idch from j_priviv, child, "
-                                 "groupp where idpr = ") +
-                             Num(*in.vaccination) + QStringLiteral(" and done = 0 and ");
-        const QString tail =
-            QStringLiteral(" group by gname,") + fio + QStringLiteral(",child.idch ");
-        const QString plan = QStringLiteral("jpdate1=") + JetDate(*in.planDate);
-        const QString joins =
-            QStringLiteral("child.idch=j_priviv.idch and groupp.idg=child.idg and status=0");
-        switch (s.option) {
-            case ChildOption::AllByPlan:
-                return head + joins + QStringLiteral(" and ") + plan + tail;
-            case ChildOption::YearOfLife:
-                return head + joins + QStringLiteral(" and ") + plan + QStringLiteral(" and ") +
-                       birth + tail;
-            case ChildOption::Group:
-                return head + plan + QStringLiteral(" and ") + joins +
-                       QStringLiteral(" and groupp.idg = ") + Num(*s.group) + tail;
-            case ChildOption::None:
-                break;
-        }
-        return QString();
+        // One row per child, however many open rows of the plan he has.
+        return QStringLiteral("select distinct ") + fio +
+               QStringLiteral(
+                   " as fio, child.idch, fam, name_sh, otch from j_priviv, child where idpr = ") +
+               Num(*in.vaccination) +
+               QStringLiteral(" and done = 0 and child.idch=j_priviv.idch and jpdate1=") +
+               JetDate(*in.planDate) + birth + order;
     }
-    const QString head = QStringLiteral("select ") + fio +
-                         QStringLiteral(
-                             " as fio, gname,child.idch from child,groupp where "
-                             "status = 0 and ");
+    return QStringLiteral("select ") + fio +
+           QStringLiteral(" as fio, child.idch from child where child.idch is not null") + birth +
+           order;
+}
+
+std::vector<FaktRow> ChildrenOnRoll(kv::dao::Database& db, const QString& candidatesSql,
+                                    const ChildSelection& selection, const QDate& day) {
+    std::vector<FaktRow> rows;
+    if (candidatesSql.isEmpty() || !day.isValid()) return rows;
+    const QHash<qint32, kv::core::ChildStayDays> stays = kv::core::ReadChildStays(db);
+    const kv::core::GroupStarts starts = kv::core::ReadGroupStarts(db);
+    QHash<qint32, QString> names;
+    for (kv::dao::Recordset g = db.OpenRecordset(QStringLiteral("select idg, gname from groupp"));
+         !g.Eof(); g.MoveNext())
+        names.insert(qint32(g.Int(0)), g.Text(1));
+    kv::dao::Recordset rs = db.OpenRecordset(candidatesSql);
+    const int idch = rs.FieldIndex(QStringLiteral("idch"));
+    const int fio = rs.FieldIndex(QStringLiteral("fio"));
+    std::vector<std::pair<QByteArray, FaktRow>> found;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const qint32 child = qint32(rs.Int(idch));
+        const qint32 group = kv::core::StayGroupOn(stays.value(child), starts, day);
+        if (group <= 0) continue;
+        if (selection.option == ChildOption::Group && selection.group && group != *selection.group)
+            continue;
+        const QString gname = names.value(group);
+        found.push_back({kv::dao::RussianSortKey(gname), {child, rs.Text(fio), gname, {}}});
+    }
     // Listed by group, then by name: the nurse looks a child up in it.
-    const QString order = QStringLiteral(" order by gname, fam, name_sh, otch");
-    switch (s.option) {
-        case ChildOption::AllByPlan:
-            return head + QStringLiteral("groupp.idg=child.idg") + order;
-        case ChildOption::YearOfLife:
-            return head + birth + QStringLiteral(" and groupp.idg=child.idg") + order +
-                   QStringLiteral(" ;");
-        case ChildOption::Group:
-            return head + QStringLiteral("groupp.idg = ") + Num(*s.group) +
-                   QStringLiteral(" and groupp.idg=child.idg") + order + QStringLiteral(";");
-        case ChildOption::None:
-            break;
-    }
-    return QString();
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    rows.reserve(found.size());
+    for (auto& [key, row] : found)
+        rows.push_back(std::move(row));
+    return rows;
 }
 
 std::optional<ListProblem> BuildChildrenList(kv::dao::Database& db, const BuildInputs& in) {
@@ -126,31 +132,28 @@ std::optional<ListProblem> BuildChildrenList(kv::dao::Database& db, const BuildI
         if (reportsEmpty) return ListProblem{kNoChildren, FocusTarget::None};
         return std::nullopt;
     }
-    kv::dao::Recordset rs = db.OpenRecordset(sql);
-    if (rs.Eof()) {
+    const std::vector<FaktRow> children = ChildrenOnRoll(db, sql, in.selection, in.base);
+    if (children.empty()) {
         transaction.commit();
         if (reportsEmpty) return ListProblem{kNoChildren, FocusTarget::None};
         return std::nullopt;
     }
     kv::dao::PreparedStatement insert(
         db, QStringLiteral("INSERT INTO fakt (IDCH, gname, fio) VALUES (?, ?, ?)"));
-    const int idch = rs.FieldIndex(QStringLiteral("idch"));
-    const int gname = rs.FieldIndex(QStringLiteral("gname"));
-    const int fio = rs.FieldIndex(QStringLiteral("fio"));
-    for (; !rs.Eof(); rs.MoveNext())
-        insert.Execute({rs.Value(idch), rs.Value(gname), rs.Value(fio)});
+    for (const FaktRow& child : children)
+        insert.Execute({child.idch, child.gname, child.fio});
     transaction.commit();
     return std::nullopt;
 }
 
 std::vector<FaktRow> ReadFakt(kv::dao::Database& db) {
     std::vector<FaktRow> rows;
-    kv::dao::Recordset rs = db.OpenRecordset(QStringLiteral("select * from fakt"));
-    const int idch = rs.FieldIndex(QStringLiteral("IDch"));
-    const int gname = rs.FieldIndex(QStringLiteral("gNAMe"));
-    const int fio = rs.FieldIndex(QStringLiteral("fio"));
+    kv::dao::Recordset rs = db.OpenRecordset(
+        QStringLiteral("select fakt.IDch, fakt.gNAMe, fakt.fio, child.date_ofbirth from fakt left "
+                       "join child on child.idch = fakt.idch order by fakt.idfakt"));
     for (; !rs.Eof(); rs.MoveNext())
-        rows.push_back({qint32(rs.Int(idch)), rs.Text(fio), rs.Text(gname)});
+        rows.push_back(
+            {qint32(rs.Int(0)), rs.Text(2), rs.Text(1), rs.IsNull(3) ? QDate() : rs.Date(3)});
     return rows;
 }
 
@@ -166,25 +169,34 @@ int DeleteFromFakt(kv::dao::Database& db, const std::vector<qint32>& children) {
     return count;
 }
 
-QString SelectedChildrenSql(const ChildSelection& selection, const QDate& today) {
+std::vector<qint32> SelectedChildren(kv::dao::Database& db, const ChildSelection& selection,
+                                     const QDate& today, const QDate& day) {
+    std::vector<qint32> children;
+    QString birth;
     switch (selection.option) {
-        case ChildOption::AllByPlan:
-            return QStringLiteral("select idch from child where status = 0");
         case ChildOption::YearOfLife: {
-            if (!selection.years) return QString();
+            if (!selection.years) return children;
             const BirthBounds b = YearOfLifeBounds(today, *selection.years);
-            return QStringLiteral("select idch from child where status = 0 and date_ofbirth>") +
-                   JetDate(b.after) + QStringLiteral(" and date_ofbirth<=") + JetDate(b.upTo) +
-                   QStringLiteral(" ;");
+            birth = QStringLiteral(" and date_ofbirth>") + JetDate(b.after) +
+                    QStringLiteral(" and date_ofbirth<=") + JetDate(b.upTo);
+            break;
         }
         case ChildOption::Group:
-            if (!selection.group) return QString();
-            return QStringLiteral("select idch from child where status = 0 and idg = ") +
-                   Num(*selection.group) + QStringLiteral(";");
-        case ChildOption::None:
+            if (!selection.group) return children;
             break;
+        case ChildOption::AllByPlan:
+            break;
+        case ChildOption::None:
+            return children;
     }
-    return QString();
+    const QString sql = QStringLiteral("select ") + FioExpression() +
+                        QStringLiteral(
+                            " as fio, child.idch from child where child.idch is not "
+                            "null") +
+                        birth + QStringLiteral(" order by child.idch");
+    for (const FaktRow& row : ChildrenOnRoll(db, sql, selection, day))
+        children.push_back(row.idch);
+    return children;
 }
 
 }  // namespace kv::vaccination::group_entry

@@ -60,27 +60,40 @@ struct BuildInputs {
     std::optional<QDate> planDate;      // register 19: the choice of "Дата плана"
 };
 
-// The query of a build; empty where nothing can be selected (register 19 without a vaccination
-// or a plan date, an option without its choice).
+// The query of a build's candidates (fio, idch), by name; empty where nothing can be selected
+// (register 19 without a vaccination or a plan date, an option without its choice).
 QString ChildrenListSql(const BuildInputs& in);
-
-// Empties `fakt` and fills it with the selected children, one row each, in the query's order.
-// A refusal leaves `fakt` empty; so does an empty result, which only registers other than 19
-// report.
-std::optional<ListProblem> BuildChildrenList(kv::dao::Database& db, const BuildInputs& in);
 
 struct FaktRow {
     qint32 idch = 0;
     QString fio;
     QString gname;
+    QDate born;  // read with the list, to tell namesakes apart
 };
+
+// The candidates of `candidatesSql` (fio, idch) on the roll on `day`, in the group each is in
+// that day (kv::core::StayGroupOn: from his arrival to his leaving day, in the group his
+// history gives, never in a group before its first day), in the chosen group only when the
+// selection is by group; by group name, then in the query's order. An entry dated back lists
+// the children of that day, not those of today.
+std::vector<FaktRow> ChildrenOnRoll(kv::dao::Database& db, const QString& candidatesSql,
+                                    const ChildSelection& selection, const QDate& day);
+
+// Empties `fakt` and fills it with the selected children on the roll on the base date, one row
+// each (ChildrenOnRoll). A refusal leaves `fakt` empty; so does an empty result, which only
+// registers other than 19 report.
+std::optional<ListProblem> BuildChildrenList(kv::dao::Database& db, const BuildInputs& in);
+
+// The rows of `fakt` in their order, with each child's birth date.
 std::vector<FaktRow> ReadFakt(kv::dao::Database& db);
 
 // Removes the rows of these children from `fakt`; the number of rows deleted (a failing
 // deletion is skipped).
 int DeleteFromFakt(kv::dao::Database& db, const std::vector<qint32>& children);
 
-// Selection mode: the current children the selection describes at `today`.
-QString SelectedChildrenSql(const ChildSelection& selection, const QDate& today);
+// Selection mode: the children the selection describes (a year of life completed by `today`),
+// on the roll on `day` (ChildrenOnRoll).
+std::vector<qint32> SelectedChildren(kv::dao::Database& db, const ChildSelection& selection,
+                                     const QDate& today, const QDate& day);
 
 }  // namespace kv::vaccination::group_entry

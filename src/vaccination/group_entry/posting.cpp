@@ -4,6 +4,7 @@
 #include <functional>
 #include <set>
 
+#include "core/child_history.h"
 #include "database/db_procedures.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
@@ -118,8 +119,18 @@ std::optional<Refusal> CheckFields(const EntryTask& task) {
     return std::nullopt;
 }
 
+// The day the entry is made for: its date field's (a plan's, its plan date). Who is on the roll
+// that day decides whom it is for.
+QDate EntryDay(const EntryTask& task) {
+    const Entry entry(task);
+    if (task.code == RegVaccinationRegister && !task.vaccinationFactMode)
+        return entry.Date(caption::PlanDate);
+    const EntryRegister* r = FindEntryRegister(task.code);
+    return r ? entry.Date(r->baseDateField) : QDate();
+}
+
 // The children the posting writes for: the rows of `fakt`, or in selection mode the children
-// the selection describes.
+// the selection describes on the roll on the entry's day.
 std::vector<qint32> Children(kv::dao::Database& db, const EntryTask& task) {
     std::vector<qint32> children;
     if (task.listMode) {
@@ -127,12 +138,24 @@ std::vector<qint32> Children(kv::dao::Database& db, const EntryTask& task) {
             children.push_back(row.idch);
         return children;
     }
-    const QString sql = SelectedChildrenSql(task.selection, task.today);
-    if (sql.isEmpty()) return children;
-    kv::dao::Recordset rs = db.OpenRecordset(sql);
-    for (; !rs.Eof(); rs.MoveNext())
-        children.push_back(qint32(rs.Int(0)));
-    return children;
+    return SelectedChildren(db, task.selection, task.today, EntryDay(task));
+}
+
+// The children of the list who are not on the roll on the entry's day (a list made for another
+// day): a record for them would stand before an arrival or after a leaving.
+std::optional<Refusal> ListOffTheRoll(kv::dao::Database& db, const EntryTask& task) {
+    const QDate day = EntryDay(task);
+    if (!day.isValid()) return std::nullopt;
+    const QHash<qint32, qint32> onRoll = kv::core::GroupsOnDay(db, day);
+    QStringList off;
+    for (const FaktRow& row : ReadFakt(db))
+        if (!onRoll.contains(row.idch)) off << row.fio.trimmed();
+    if (off.isEmpty()) return std::nullopt;
+    return Refusal{QStringLiteral("На ") + kv::convert::FormatDate(day) +
+                       QStringLiteral(" в детском саду не числятся: ") +
+                       off.join(QStringLiteral(", ")) +
+                       QStringLiteral(". Удалите их из списка или измените дату."),
+                   FocusTarget::List};
 }
 
 // A plan row that holds nothing but the plan itself: no fact, batch, vaccine, dose, series,
@@ -375,12 +398,21 @@ std::optional<Refusal> CheckEntry(kv::dao::Database& db, const EntryTask& task) 
     if (s.option == ChildOption::Group && !s.group)
         return Refusal{QStringLiteral("Пожалуйста, выберите группу!"), FocusTarget::GroupList};
     if (std::optional<Refusal> refusal = CheckFields(task)) return refusal;
-    if (task.listMode) return std::nullopt;
+    if (task.code == RegVaccinationRegister && task.vaccinationFactMode) {
+        // The plan date is a list's text here, the editor's a date: one rule for both.
+        const Entry entry(task);
+        const int fact = entry.Index(caption::FactDate);
+        const QString why = kv::registers::editor::FactBeforePlanRefusal(
+            caption::FactDate,
+            kv::convert::ParseDate(entry.Text(caption::PlanDate).trimmed()).value_or(QDate()),
+            entry.Date(fact));
+        if (!why.isEmpty()) return Refusal{why, FocusTarget::Field, fact};
+    }
+    if (task.listMode) return ListOffTheRoll(db, task);
     if (s.option == ChildOption::None)
         return Refusal{QStringLiteral("Необходимо выбрать параметр выборки детей!"),
                        FocusTarget::None};
-    const QString sql = SelectedChildrenSql(s, task.today);
-    if (kv::database::LookupValue(db, sql, QStringLiteral("idch")).toString().isEmpty())
+    if (SelectedChildren(db, s, task.today, EntryDay(task)).empty())
         return Refusal{QStringLiteral("Нет детей, удовлятворяющих заданным условиям!"),
                        FocusTarget::None};
     return std::nullopt;

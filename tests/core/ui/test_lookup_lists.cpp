@@ -223,8 +223,9 @@ class TestLookupLists : public QObject {
         QTest::newRow("39 medicines for the vaccination") << 39 << 2 << 0 << "Вакцина КПК=3";
         QTest::newRow("42 medicines only") << 42 << 0 << 0 << "Анальгин=1;Бинт=2";
         QTest::newRow("43 planned dates") << 43 << 2 << 0 << "01.10.2024=2";
-        QTest::newRow("44 children not yet chosen")
-            << 44 << 1 << 0 << "Белов Олег=2;Волков Пётр=3;Аксёнова Анна=4;Григорьев Глеб=5";
+        // On the roll on the working day (Белов left before it), by name.
+        QTest::newRow("44 children of the day not yet chosen")
+            << 44 << 1 << 0 << "Аксёнова Анна=4;Волков Пётр=3;Григорьев Глеб=5";
         QTest::newRow("45 children of group number 2") << 45 << 0 << 2 << "Дёмина Вера=6";
         QTest::newRow("46 diseases unsorted") << 46 << 0 << 0 << "ОРВИ=1;Ветряная оспа=2";
         QTest::newRow("50 hygiene marks") << 50 << 0 << 0 << "З(Здоров)=1";

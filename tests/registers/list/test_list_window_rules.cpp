@@ -136,9 +136,11 @@ class TestListWindowRules : public QObject {
         QCOMPARE(p.to, today);
         // The group entry's end date and ОбновДатаСпр.
         const QDate a(2024, 5, 1), b(2024, 5, 30);
-        QCOMPARE(PeriodEndAfterGroupEntry(a, b, QDate(2024, 5, 10)), QDate(2024, 5, 10));
-        QCOMPARE(PeriodEndAfterGroupEntry(a, b, a), b);
-        QCOMPARE(PeriodEndAfterGroupEntry(a, b, QDate(2024, 6, 5)), QDate(2024, 6, 5));
+        // The end only moves on: an entry of a day inside the period keeps it.
+        QCOMPARE(PeriodEndAfterGroupEntry(b, QDate(2024, 5, 10)), b);
+        QCOMPARE(PeriodEndAfterGroupEntry(b, a), b);
+        QCOMPARE(PeriodEndAfterGroupEntry(b, QDate()), b);
+        QCOMPARE(PeriodEndAfterGroupEntry(b, QDate(2024, 6, 5)), QDate(2024, 6, 5));
         QCOMPARE(PeriodBoundToMove(a, b, QDate(2024, 5, 10)), 0);
         QCOMPARE(PeriodBoundToMove(a, b, a), 0);
         QCOMPARE(PeriodBoundToMove(a, b, b), 0);

@@ -8,6 +8,7 @@
 #include "platform/dao/database.h"
 #include "platform/error.h"
 #include "platform/settings.h"
+#include "registers/editor/editor_save.h"
 #include "testsupport.h"
 #include "vaccination/group_entry/children_list.h"
 #include "vaccination/group_entry/entry_layout.h"
@@ -23,9 +24,10 @@ namespace {
 
 const QDate kToday(2024, 6, 15);
 
-// Two groups; children 1-4 current, 5 has left; child 2 has no first name but a patronymic.
-// Vaccination 10 with vaccines 100 and 101; reaction test 20 with vaccine 102. Open plan rows
-// of vaccination 10 on 01.06.2024: child 1 twice, children 2 and 5 once; child 3 on 01.07.2024.
+// Two groups; children 1-4 current, 5 left on 31.05.2024; child 2 has no first name but a
+// patronymic. Vaccination 10 with vaccines 100 and 101; reaction test 20 with vaccine 102. Open
+// plan rows of vaccination 10 on 01.06.2024: child 1 twice, children 2 and 5 once; child 3 on
+// 01.07.2024.
 const char* const kFixture[] = {
     "DELETE FROM groupp",
     "DELETE FROM child",
@@ -44,8 +46,8 @@ const char* const kFixture[] = {
     "(3, 'Сидоров', 'Олег', NULL, '2021-06-15', 0, 2)",
     "INSERT INTO child (IDCH, fam, name_sh, otch, date_ofbirth, status, idg) VALUES "
     "(4, 'Орлова', 'Ада', NULL, '2020-01-01', 0, 2)",
-    "INSERT INTO child (IDCH, fam, name_sh, otch, date_ofbirth, status, idg) VALUES "
-    "(5, 'Ушедший', 'Ян', NULL, '2022-01-01', -1, 1)",
+    "INSERT INTO child (IDCH, fam, name_sh, otch, date_ofbirth, status, idg, date_direction) "
+    "VALUES (5, 'Ушедший', 'Ян', NULL, '2022-01-01', -1, 1, '2024-05-31')",
     "INSERT INTO priviv (IDPR, pname, type_priv) VALUES (10, 'Корь', 1)",
     "INSERT INTO priviv (IDPR, pname, type_priv) VALUES (20, 'Манту', 0)",
     "INSERT INTO meds (IDM, mname, status) VALUES (100, 'Вакцина А', 0)",
@@ -285,6 +287,138 @@ class TestGroupEntry : public QObject {
         QCOMPARE(FaktChildren(), (std::vector<qint32>{4, 3}));
         QCOMPARE(DeleteFromFakt(db(), {3, 99}), 1);  // no row of 99 to delete
         QCOMPARE(FaktChildren(), std::vector<qint32>{4});
+    }
+
+    // The entry's date decides whom it lists, as the month grid would: on 05.03.2026 "Аленький"
+    // (31) has Зуев, moved to "Березка" (32) only on 11.03 with the move dated back, Юдин, who
+    // left on 11.03, and Янов, who stays; not Шилов, who arrives on 15.03. "Березка" has nobody
+    // that day. On 20.03 the two groups have the children of that day.
+    void listIsTheRollOfTheEntrysDay_data() {
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<int>("group");  // 0: all by plan
+        QTest::addColumn<QList<int>>("children");
+        QTest::addColumn<QString>("groupOfZuev");
+        QTest::newRow("Аленький, 05.03")
+            << QDate(2026, 3, 5) << 31 << QList<int>{21, 22, 24} << "Аленький";
+        QTest::newRow("Березка, 05.03") << QDate(2026, 3, 5) << 32 << QList<int>{} << "";
+        QTest::newRow("Аленький, 20.03") << QDate(2026, 3, 20) << 31 << QList<int>{23, 24} << "";
+        QTest::newRow("Березка, 20.03") << QDate(2026, 3, 20) << 32 << QList<int>{21} << "Березка";
+        QTest::newRow("all, 05.03")
+            << QDate(2026, 3, 5) << 0 << QList<int>{21, 22, 24} << "Аленький";
+        QTest::newRow("all, 11.03: a leaving day counts")
+            << QDate(2026, 3, 11) << 0 << QList<int>{21, 22, 24} << "Березка";
+    }
+    void listIsTheRollOfTheEntrysDay() {
+        QFETCH(QDate, day);
+        QFETCH(int, group);
+        QFETCH(QList<int>, children);
+        QFETCH(QString, groupOfZuev);
+        const char* const roll[] = {
+            "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (31, 31, 'Аленький', 1)",
+            "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (32, 32, 'Березка', 1)",
+            "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, status, idg, date_arrival) "
+            "VALUES (21, 'Зуев', 'Ян', '2022-01-01', 0, 32, '2025-09-01')",
+            "INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (21, 0, 31, '2025-09-01')",
+            "INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (21, 31, 32, '2026-03-11')",
+            "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, status, idg, date_arrival, "
+            "date_direction) VALUES (22, 'Юдин', 'Лев', '2022-01-01', -1, 31, '2025-09-01', "
+            "'2026-03-11')",
+            "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, status, idg, date_arrival) "
+            "VALUES (23, 'Шилов', 'Иван', '2022-01-01', 0, 31, '2026-03-15')",
+            "INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (23, 0, 31, '2026-03-15')",
+            "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, status, idg) VALUES "
+            "(24, 'Янов', 'Петр', '2022-01-01', 0, 31)",
+            "DELETE FROM j_priviv",
+        };
+        kv::test::ExecuteAll(db(), roll);
+        for (int child = 21; child <= 24; ++child)
+            db().Execute(QStringLiteral("INSERT INTO j_priviv (idch, idpr, jpdate1, done, isplan) "
+                                        "VALUES (?, 10, '2026-03-01', 0, -1)"),
+                         {child});
+        const auto sorted = [](std::vector<qint32> keys) {
+            std::sort(keys.begin(), keys.end());
+            return QList<int>(keys.begin(), keys.end());
+        };
+        const ChildSelection selection =
+            group ? ChildSelection{ChildOption::Group, {}, group} : All();
+        // The execution of a plan, a register of its own, a new plan: one roll.
+        for (const RegisterCode code : {RegVaccinationRegister, RegDeworming}) {
+            BuildInputs in;
+            in.code = code;
+            in.selection = selection;
+            in.base = day;
+            in.vaccination = 10;
+            in.planDate = QDate(2026, 3, 1);
+            BuildChildrenList(db(), in);
+            const std::vector<FaktRow> rows = ReadFakt(db());
+            std::vector<qint32> keys;
+            for (const FaktRow& r : rows) {
+                if (r.idch >= 21) keys.push_back(r.idch);  // the fixture's own children too
+                if (r.idch == 21) QCOMPARE(r.gname, groupOfZuev);
+            }
+            QCOMPARE(sorted(keys), children);
+        }
+        std::vector<qint32> planned;
+        for (qint32 c : SelectedChildren(db(), selection, kToday, day))
+            if (c >= 21) planned.push_back(c);
+        QCOMPARE(sorted(planned), children);
+    }
+
+    // A list made for another day is refused at OK, naming the children not on the roll then:
+    // no record before an arrival or after a leaving.
+    void listOffTheRollRefused() {
+        const char* const roll[] = {
+            "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, status, idg, date_arrival) "
+            "VALUES (23, 'Шилов', 'Иван', '2022-01-01', 0, 1, '2026-03-15')",
+            "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, status, idg, date_direction) "
+            "VALUES (22, 'Юдин', 'Лев', '2022-01-01', -1, 1, '2026-03-11')",
+        };
+        kv::test::ExecuteAll(db(), roll);
+        Fill({1, 23, 22});
+        db().Execute(QStringLiteral("UPDATE fakt SET fio = 'Шилов Иван' WHERE idch = 23"));
+        db().Execute(QStringLiteral("UPDATE fakt SET fio = 'Юдин Лев' WHERE idch = 22"));
+        EntryTask d = Task(RegDeworming, false, false);
+        d.today = QDate(2026, 12, 1);
+        d.values[1].text = QStringLiteral("отр.");
+        d.values[0].date = QDate(2026, 3, 5);
+        std::optional<Refusal> r = CheckEntry(db(), d);
+        QVERIFY(r);
+        QCOMPARE(r->text, QStringLiteral("На 05.03.2026 в детском саду не числятся: Шилов Иван. "
+                                         "Удалите их из списка или измените дату."));
+        QCOMPARE(int(r->focus), int(FocusTarget::List));
+        d.values[0].date = QDate(2026, 3, 20);
+        QCOMPARE(CheckEntry(db(), d)->text,
+                 QStringLiteral("На 20.03.2026 в детском саду не числятся: Юдин Лев. Удалите их "
+                                "из списка или измените дату."));
+        d.values[0].date = QDate(2026, 3, 11);
+        QCOMPARE(CheckEntry(db(), d)->text,
+                 QStringLiteral("На 11.03.2026 в детском саду не числятся: Шилов Иван. Удалите "
+                                "их из списка или измените дату."));
+        Fill({1, 22});
+        QVERIFY(!CheckEntry(db(), d));
+    }
+
+    // The plan executed before its day is refused at the entry with the editor's rule and says
+    // why; on the plan's day it is accepted.
+    void factBeforePlanRefused() {
+        EntryTask fact = Task(RegVaccinationRegister, true, false);
+        fact.today = QDate(2026, 12, 14);
+        Choose(fact, caption::Disease, 10);
+        Choose(fact, caption::PlanDate, 10, QStringLiteral("15.12.2026"));
+        Choose(fact, caption::Vaccine, 100);
+        At(fact, caption::Dose).text = QStringLiteral("0,5");
+        At(fact, caption::FactDate).date = QDate(2026, 12, 14);
+        Fill({1});
+        const std::optional<Refusal> r = CheckEntry(db(), fact);
+        QVERIFY(r);
+        QCOMPARE(r->text,
+                 QStringLiteral("Значение поля \"Дата факта\" некорректно: прививка не может быть "
+                                "выполнена раньше даты плана (15.12.2026)."));
+        QCOMPARE(r->text, kv::registers::editor::FactBeforePlanRefusal(
+                              caption::FactDate, QDate(2026, 12, 15), QDate(2026, 12, 14)));
+        QCOMPARE(r->field, EntryFieldIndex(fact.fields, caption::FactDate));
+        Choose(fact, caption::PlanDate, 10, QStringLiteral("14.12.2026"));
+        QVERIFY(!CheckEntry(db(), fact));
     }
 
     void refusals_data() {

@@ -1405,8 +1405,7 @@ void frmSprav::groupEntry(bool factMode) {
     // would be missing from the list.
     selectByData(0, App().SecondRecordId);
     selectByData(1, App().SecondFilterId);
-    setPickerDate(
-        1, PeriodEndAfterGroupEntry(pickers_[0]->date(), pickers_[1]->date(), App().PeriodEndDate));
+    setPickerDate(1, PeriodEndAfterGroupEntry(pickers_[1]->date(), App().PeriodEndDate));
     if (App().DocumentDate.isValid() && App().DocumentDate < pickers_[0]->date())
         ОбновДатаСпр(App().DocumentDate);
     ref();

@@ -460,10 +460,10 @@ void frmPriv::DTP1_Change(int index) {
 }
 
 void frmPriv::DTP1_LostFocus(int index) {
-    if (!ListMode || WindowRegisterCode != RegVaccinationRegister ||
-        Fields[size_t(index)].Caption() != caption::FactDate)
-        return;
-    if (Option2->isChecked() && HasChoice(Cm2[0])) Rebuild();
+    // The list holds the children on the roll on the entry's date: another date, another list.
+    const EntryRegister* r = FindEntryRegister(WindowRegisterCode);
+    if (!ListMode || !r || index != r->baseDateField) return;
+    if (BaseDate() != listDay_) Rebuild();
 }
 
 // ---- Children list ----------------------------------------------------------------------------
@@ -487,14 +487,20 @@ void frmPriv::Rebuild() {
     ref();
 }
 
+QDate frmPriv::BaseDate() const {
+    if (const EntryRegister* r = FindEntryRegister(WindowRegisterCode))
+        if (r->baseDateField < int(DTP1.size()) && DTP1[size_t(r->baseDateField)])
+            return DTP1[size_t(r->baseDateField)]->date();
+    return {};
+}
+
 void frmPriv::BuildChildrenList() {
     if (!App().AppDb) return;
     BuildInputs in;
     in.code = WindowRegisterCode;
     in.selection = Selection();
-    if (const EntryRegister* r = FindEntryRegister(WindowRegisterCode))
-        if (r->baseDateField < int(DTP1.size()) && DTP1[size_t(r->baseDateField)])
-            in.base = DTP1[size_t(r->baseDateField)]->date();
+    in.base = BaseDate();
+    listDay_ = in.base;
     if (WindowRegisterCode == RegVaccinationRegister) {
         const int disease = FieldIndexByCaption(caption::Disease);
         if (disease >= 0 && HasChoice(Cm1[size_t(disease)]))
@@ -519,16 +525,22 @@ void frmPriv::ref() {
     }
     Try([&] {
         const std::vector<FaktRow> rows = ReadFakt(*App().AppDb);
+        // Namesakes read apart by their birth dates, so that she removes the child she means.
+        std::vector<std::pair<QString, QDate>> names;
+        for (const FaktRow& r : rows)
+            names.emplace_back(r.fio, r.born);
+        TellNamesakesApart(names);
         Спр->clear();
         const auto cell = [](QString text) {
             text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
             return text.isEmpty() ? QStringLiteral(" ") : text;
         };
         QList<QTreeWidgetItem*> items;
-        for (const FaktRow& r : rows) {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const FaktRow& r = rows[i];
             auto* item = new SortableListItem;
             item->setText(1, cell(r.gname));
-            item->setText(2, cell(r.fio));
+            item->setText(2, cell(names[i].first));
             item->setText(3, cell(QString::number(r.idch)));
             items << item;
         }
@@ -587,10 +599,15 @@ void frmPriv::Toolbar1_ButtonClick(QAction* button) {
 }
 
 void frmPriv::AddChildToList() {
-    App().CurrentRegisterCode = RegChildrenAge;
-    App().CurrentRecordId = 0;
+    AppState& app = App();
+    app.CurrentRegisterCode = RegChildrenAge;
+    app.CurrentRecordId = 0;
+    // The dialog offers the children on the roll on the entry's date.
+    const QDate documentDate = app.DocumentDate;
+    app.DocumentDate = BaseDate();
     Try([] { kv::registers::editor::ui::OpenRecordEditor(); });
-    App().CurrentRegisterCode = WindowRegisterCode;
+    app.DocumentDate = documentDate;
+    app.CurrentRegisterCode = WindowRegisterCode;
     ref();
 }
 
@@ -598,10 +615,13 @@ void frmPriv::DeleteSelectedChildren(QTreeWidget& list) {
     if (list.topLevelItemCount() == 0 || !App().AppDb) return;
     const QList<QTreeWidgetItem*> selected = list.selectedItems();
     const int n = int(selected.size());
+    QString question = QStringLiteral("Удалить выделенн") +
+                       (n < 2 ? QStringLiteral("ую строку?") : QStringLiteral("ые строки?"));
+    // She sees which child goes before she says yes: the name as the list tells it apart.
+    if (n == 1)
+        question += QStringLiteral("\r\n\r\n\"") + selected.first()->text(2).trimmed() + u'"';
     const msg::Answer answer =
-        msg::Show(QStringLiteral("Удалить выделенн") +
-                      (n < 2 ? QStringLiteral("ую строку?") : QStringLiteral("ые строки?")),
-                  msg::Icon::Exclamation, msg::Buttons::YesNo, msg::Answer::No);
+        msg::Show(question, msg::Icon::Exclamation, msg::Buttons::YesNo, msg::Answer::No);
     if (answer != msg::Answer::Yes) {
         list.setFocus();
         return;
@@ -679,6 +699,7 @@ void frmPriv::Ok_Click() {
         QWidget* focus = nullptr;
         if (refusal->focus == FocusTarget::AgeList) focus = Cm2[0];
         if (refusal->focus == FocusTarget::GroupList) focus = Cm2[1];
+        if (refusal->focus == FocusTarget::List) focus = Спр;
         if (focus) focus->setFocus();
         if (refusal->focus == FocusTarget::Field) factory_.FocusField(refusal->field);
         return;

@@ -102,11 +102,14 @@ class frmPriv : public QDialog, public kv::registers::editor::ui::FieldControls 
     void Rebuild();
     ChildSelection Selection() const;
     bool IsFactScreen() const;
+    // The entry's date: the one its children list is for.
+    QDate BaseDate() const;
 
     void PlanDatesFollowVaccination();
     void FactDateFollowsPlan(int planField);
 
     bool loading_ = false;
+    QDate listDay_;                // the day the children list was built for
     kv::core::Proposal factDate_;  // the day done proposed from the day planned
     bool checking_ = false;        // a number check's message is up
     bool closing_ = false;

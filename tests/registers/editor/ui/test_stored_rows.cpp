@@ -26,6 +26,7 @@
 #include "platform/dao/database.h"
 #include "platform/dao/recordset.h"
 #include "platform/messages.h"
+#include "registers/editor/editor_save.h"
 #include "registers/editor/ui/frm_sd1.h"
 #include "testsupport.h"
 
@@ -1039,6 +1040,37 @@ class TestStoredRows : public QObject {
             done->setChecked(true);
             QCOMPARE(w->DateValue(fact), shown);
         }
+    }
+
+    // A day done before the day planned is refused, saying why, by the rule the group entry
+    // refuses it with; the stored row stays as it was.
+    void dayDoneBeforePlanRefused_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("vaccination") << 19 << "j_priviv"
+                                     << "IDJPR";
+        QTest::newRow("staff vaccination") << 70 << "J_PRIVIV_PERS"
+                                           << "IDJPRP";
+    }
+    void dayDoneBeforePlanRefused() {
+        QFETCH(int, code);
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        const QStringList stored = RowOf(table, key, 1);
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(RegisterCode(code), 1);
+        QVERIFY(w);
+        const int fact = w->FieldIndexByCaption(QStringLiteral("Дата факта"));
+        w->SetDateValue(fact, QDate(2024, 1, 9));
+        w->IsModified = true;
+        w->Ok_Click();
+        QCOMPARE(answers.messages().value(0).text,
+                 kv::registers::editor::FactBeforePlanRefusal(
+                     QStringLiteral("Дата факта"), QDate(2024, 1, 10), QDate(2024, 1, 9)));
+        QVERIFY(answers.messages().value(0).text.contains(QStringLiteral("10.01.2024")));
+        QVERIFY(w->result() != int(QDialog::Accepted));
+        QCOMPARE(RowOf(table, key, 1), stored);
     }
 
     // The batch stays required where it records stock drawn now: a copy of the reaction, and a

@@ -1244,6 +1244,36 @@ class TestFrmSprav : public QObject {
         GroupEntrySeam() = nullptr;
         App().AppDb->Execute("DELETE FROM j_priviv");
     }
+
+    // A plan of 15.12 executed while the list shows 01.12 to 27.12 with her row of 20.12: the
+    // period's end stays, and so does her row.
+    void groupEntryReturnNeverNarrows() {
+        App().AppDb->Execute(
+            "INSERT INTO j_priviv (IDCH, IDPR, jpdate1, jpdate2, done) VALUES "
+            "(1, 5, #12/20/2026#, #12/20/2026#, -1)");
+        App().AppDb->Execute(
+            "INSERT INTO j_priviv (IDCH, IDPR, jpdate1, done) VALUES (1, 5, #12/15/2026#, 0)");
+        GroupEntrySeam() = [] {
+            App().SecondRecordId = 1;
+            App().SecondFilterId = 5;
+            App().DocumentDate = QDate(2026, 12, 15);
+            App().PeriodEndDate = QDate(2026, 12, 15);
+            return true;
+        };
+        auto w = open(19);
+        w->DTPicker2()->setDate(QDate(2026, 12, 1));
+        w->DTPicker3()->setDate(QDate(2026, 12, 27));
+        w->Cm1(1)->setCurrentIndex(w->Cm1(1)->findData(5));
+        w->FinishFill();
+        QCOMPARE(w->UpperModel()->rowCount(), 2);
+        w->Toolbar1_ButtonClick(Button(w->Toolbar1(), "keyPlan"));
+        w->FinishFill();
+        QCOMPARE(w->DTPicker2()->date(), QDate(2026, 12, 1));
+        QCOMPARE(w->DTPicker3()->date(), QDate(2026, 12, 27));
+        QCOMPARE(w->UpperModel()->rowCount(), 2);
+        GroupEntrySeam() = nullptr;
+        App().AppDb->Execute("DELETE FROM j_priviv");
+    }
 };
 
 QTEST_MAIN(TestFrmSprav)

@@ -293,17 +293,20 @@ class TestFrmPriv : public QObject {
         QCOMPARE(Count(QStringLiteral("select * from j_priviv where idpr=10 and done=0")), 3);
     }
 
-    // A plan for a day still to come opens its execution on today, and a vaccination is not
-    // recorded as done on a day that has not come: the fact date after today is refused.
-    void factDateNotAfterToday() {
+    // A plan for a day still to come opens its execution on today, yet a vaccination is
+    // neither recorded as done on a day that has not come nor before its plan's day, by the
+    // record editor's rule: each refusal says why, and nothing is stored. On the plan's day
+    // the plan is executed.
+    void factDateNotAfterTodayNorBeforePlan() {
         kv::messages::ScriptedAnswerer answers;
         const QDate today = QDate::currentDate();
         db().Execute(QStringLiteral("DELETE FROM j_priviv"));
         db().Execute(QStringLiteral("INSERT INTO j_priviv (idch, idpr, jpdate1, done, isplan) "
                                     "VALUES (1, 10, ?, 0, -1)"),
                      {today.addDays(3)});
+        const QString planned = today.addDays(3).toString(QStringLiteral("dd.MM.yyyy"));
         auto w = Open({19, true, true, 10});
-        QCOMPARE(w->Cm1[1]->currentText(), today.addDays(3).toString(QStringLiteral("dd.MM.yyyy")));
+        QCOMPARE(w->Cm1[1]->currentText(), planned);
         QCOMPARE(w->DTP1[2]->date(), today);
         w->Cm1[3]->setCurrentIndex(w->Cm1[3]->findText(QStringLiteral("Вакцина А")));
         w->Text1[4]->setText(QStringLiteral("1"));
@@ -312,12 +315,23 @@ class TestFrmPriv : public QObject {
         QCOMPARE(answers.messages().size(), 1);
         QCOMPARE(answers.messages().last().text,
                  QStringLiteral("Значение поля \"Дата факта\" не может быть больше текущей даты."));
-        QVERIFY(!w->result());
-        QCOMPARE(Count(QStringLiteral("select * from j_priviv where done=-1")), 0);
         w->DTP1[2]->setDate(today);
         w->Ok_Click();
-        QCOMPARE(w->result(), int(QDialog::Accepted));
-        QCOMPARE(Count(QStringLiteral("select * from j_priviv where done=-1")), 1);
+        QCOMPARE(answers.messages().last().text,
+                 QStringLiteral("Значение поля \"Дата факта\" некорректно: прививка не может "
+                                "быть выполнена раньше даты плана (") +
+                     planned + QStringLiteral(")."));
+        QVERIFY(!w->result());
+        QCOMPARE(Count(QStringLiteral("select * from j_priviv where done=-1")), 0);
+
+        db().Execute(QStringLiteral("UPDATE j_priviv SET jpdate1 = ?"), {today});
+        auto onTheDay = Open({19, true, true, 10});
+        onTheDay->Cm1[3]->setCurrentIndex(onTheDay->Cm1[3]->findText(QStringLiteral("Вакцина А")));
+        onTheDay->Text1[4]->setText(QStringLiteral("1"));
+        onTheDay->Ok_Click();
+        QCOMPARE(onTheDay->result(), int(QDialog::Accepted));
+        QCOMPARE(Count(QStringLiteral("select * from j_priviv where done=-1 and jpdate2=jpdate1")),
+                 1);
     }
 
     // A plan made twice plans each child once and says whom it left out; executed, each child
@@ -485,7 +499,8 @@ class TestFrmPriv : public QObject {
         w->Спр->topLevelItem(1)->setSelected(true);
         answers.answer(Answer::Yes);
         w->DeleteSelectedChildren(*w->Спр);
-        QCOMPARE(answers.messages().last().text, QStringLiteral("Удалить выделенную строку?"));
+        QCOMPARE(answers.messages().last().text,
+                 QStringLiteral("Удалить выделенную строку?\r\n\r\n\"Петрова Анна\""));
         QCOMPARE(Names(*w->Спр), QStringList{QStringLiteral("Иванов Пётр")});
         QVERIFY(w->Спр->topLevelItem(0)->isSelected());
         QCOMPARE(Count(QStringLiteral("select * from fakt")), 1);
@@ -494,6 +509,98 @@ class TestFrmPriv : public QObject {
         w->Ok_Click();
         QCOMPARE(Count(QStringLiteral("select * from J_DEG where idch=1 and res='отр.'")), 1);
         QCOMPARE(App().SecondRecordId, 1);
+    }
+
+    // Namesakes read apart by their birth dates, in the list and in a real delete question;
+    // the row removed is that child's, and OK records the other one.
+    void namesakesToldApart() {
+        for (const char* sql :
+             {"INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, status, idg) VALUES "
+              "(6, 'Кузнецов', 'Артём', '2024-05-09', 0, 1)",
+              "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, status, idg) VALUES "
+              "(7, 'Кузнецов', 'Артём', '2023-02-03', 0, 1)"})
+            db().Execute(QString::fromUtf8(sql));
+        auto w = Open({52, true, false, 0});
+        Show(*w);
+        const QStringList names = Names(*w->Спр);
+        QVERIFY2(names.contains(QStringLiteral("Кузнецов Артём (09.05.2024)")),
+                 qPrintable(names.join(u',')));
+        QVERIFY(names.contains(QStringLiteral("Кузнецов Артём (03.02.2023)")));
+        QVERIFY(names.contains(QStringLiteral("Иванов Пётр")));
+        w->Спр->clearSelection();
+        w->Спр->topLevelItem(int(names.indexOf(QStringLiteral("Кузнецов Артём (03.02.2023)"))))
+            ->setSelected(true);
+        {
+            kv::test::RealBoxCloser boxes;
+            w->DeleteSelectedChildren(*w->Спр);
+            QCOMPARE(boxes.texts.size(), 1);
+            QVERIFY2(boxes.texts.first().startsWith(QStringLiteral("Удалить выделенную строку?")),
+                     qPrintable(boxes.texts.first()));
+            QVERIFY(
+                boxes.texts.first().contains(QStringLiteral("\"Кузнецов Артём (03.02.2023)\"")));
+        }
+        // Enter in the real box is its default, No: nothing goes. Yes removes that child.
+        QCOMPARE(Count(QStringLiteral("select * from fakt where idch=7")), 1);
+        kv::messages::ScriptedAnswerer answers;
+        answers.answer(Answer::Yes);
+        w->DeleteSelectedChildren(*w->Спр);
+        QCOMPARE(Count(QStringLiteral("select * from fakt where idch=7")), 0);
+        QCOMPARE(Count(QStringLiteral("select * from fakt where idch=6")), 1);
+        QVERIFY(Names(*w->Спр).contains(QStringLiteral("Кузнецов Артём")));
+        w->Text1[1]->setText(QStringLiteral("отр."));
+        w->Ok_Click();
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(Count(QStringLiteral("select * from J_DEG where idch=6")), 1);
+        QCOMPARE(Count(QStringLiteral("select * from J_DEG where idch=7")), 0);
+    }
+
+    // The entry's date decides whom it is for. Сидоров, now in Берёзка, was moved there from
+    // Солнышко on 11.03.2026 with the move dated back; Орлов arrives in Солнышко on 15.03. An
+    // entry typed for 05.03.2026 lists Сидоров under Солнышко and not Орлов, and its child
+    // dialog offers him there, not in Берёзка.
+    void entrysDateDecidesItsChildren() {
+        for (const char* sql :
+             {"UPDATE child SET date_arrival = '2025-09-01' WHERE idch = 3",
+              "INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (3, 0, 1, '2025-09-01')",
+              "INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (3, 1, 2, '2026-03-11')",
+              "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, status, idg, date_arrival) "
+              "VALUES (8, 'Орлов', 'Иван', '2022-01-01', 0, 1, '2026-03-15')"})
+            db().Execute(QString::fromUtf8(sql));
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({52, true, false, 0});
+        Show(*w);
+        w->Option3->setChecked(true);
+        w->Cm2[1]->setCurrentIndex(w->Cm2[1]->findText(QStringLiteral("Солнышко")));
+        QVERIFY(Names(*w->Спр).contains(QStringLiteral("Орлов Иван")));  // today
+        w->DTP1[0]->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(w->DTP1[0], QStringLiteral("05032026"));
+        QTest::keyClick(w->DTP1[0], Qt::Key_Tab);
+        QCOMPARE(w->DTP1[0]->date(), QDate(2026, 3, 5));
+        QCOMPARE(Names(*w->Спр),
+                 (QStringList{QStringLiteral("Иванов Пётр"), QStringLiteral("Петрова Анна"),
+                              QStringLiteral("Сидоров Олег")}));
+        QCOMPARE(w->Спр->topLevelItem(2)->text(1), QStringLiteral("Солнышко"));
+
+        // Сидоров taken out, the dialog of 05.03 offers him in Солнышко only.
+        w->Спр->clearSelection();
+        w->Спр->topLevelItem(2)->setSelected(true);
+        answers.answer(Answer::Yes);
+        w->DeleteSelectedChildren(*w->Спр);
+        const QDate documentDate = App().DocumentDate;
+        QMap<QString, QStringList> offered;
+        answers.onDialog([&](QDialog& d) {
+            auto& editor = dynamic_cast<kv::registers::editor::ui::frmSD1&>(d);
+            for (const char* group : {"Солнышко", "Берёзка"}) {
+                editor.Cm1[0]->setCurrentIndex(editor.Cm1[0]->findText(QString::fromUtf8(group)));
+                for (int i = 0; i < editor.Cm1[1]->count(); ++i)
+                    offered[QString::fromUtf8(group)] << editor.Cm1[1]->itemText(i);
+            }
+            return QDialog::Rejected;
+        });
+        w->Toolbar1->findChild<QAction*>(QStringLiteral("keyAdd"))->trigger();
+        QCOMPARE(offered.value(QStringLiteral("Солнышко")), QStringList{"Сидоров Олег"});
+        QCOMPARE(offered.value(QStringLiteral("Берёзка")), QStringList{});
+        QCOMPARE(App().DocumentDate, documentDate);
     }
 
     // A child added by hand through the record editor joins the list; the register stays.
