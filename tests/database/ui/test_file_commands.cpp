@@ -6,7 +6,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
+#include <QStorageInfo>
 #include <QUrl>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -86,6 +88,29 @@ std::function<int(QDialog&)> NewDbParameters(bool ok) {
         (ok ? w.Command1 : w.Command2)->click();
         return ok ? int(QDialog::Accepted) : int(QDialog::Rejected);
     };
+}
+
+// Whether a second program, as another copy of this one opens the file, may write into the
+// database at `file`: its refusal is the lock this program holds.
+bool SecondProgramWrites(const QString& file) {
+    QProcess tool;
+    tool.start(QStringLiteral(KV_SQL_TOOL),
+               {file, QStringLiteral("INSERT INTO groupp (num, gname) VALUES (9, \"Вторая\")")});
+    if (!tool.waitForFinished(60000)) return true;
+    return tool.exitCode() == 0;
+}
+
+// "dd.MM.yyyy в HH:mm" of the file's last write, as the questions name it.
+QString SavedText(const QString& file) {
+    const QDateTime at = QFileInfo(file).lastModified();
+    return at.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" в ") +
+           at.toString(QStringLiteral("HH:mm"));
+}
+
+void SetWritten(const QString& file, const QDateTime& at) {
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.setFileTime(at, QFileDevice::FileModificationTime));
 }
 
 // The files of a folder other than the engine's journal of an open file.
@@ -683,6 +708,165 @@ class TestFileCommands : public QObject {
         QVERIFY(АрхивироватьБазу(true).isEmpty());
         QCOMPARE(answers.messages().size(), 4);
         QCOMPARE(answers.fileRequests().size(), 0);
+    }
+
+    // ---- the lock on the file in use ---------------------------------------------------------
+
+    // Only the connection touches the file in use: after every file command a second program
+    // is still refused the file the program works on. A check that opened the file with a
+    // handle of its own and closed it again dropped the lock (so it did for a copy to the
+    // drive the database itself sits on).
+    void fileInUseStaysLocked_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("copy to the drive of the database itself") << "copy onto itself";
+        QTest::newRow("copy to a drive") << "copy";
+        QTest::newRow("copy over a copy on the drive") << "copy again";
+        QTest::newRow("save as") << "save as";
+        QTest::newRow("save as over the file in use") << "save as itself";
+        QTest::newRow("restore") << "restore";
+        QTest::newRow("restore of the file in use") << "restore itself";
+        QTest::newRow("compact") << "compact";
+        QTest::newRow("archive") << "archive";
+        QTest::newRow("letter") << "letter";
+        QTest::newRow("export to XML") << "xml";
+        QTest::newRow("open the file in use") << "open itself";
+    }
+    void fileInUseStaysLocked() {
+        QFETCH(QString, command);
+        QVERIFY(!SecondProgramWrites(main_));
+        const QString onDisk = QDir(drive_).filePath(QStringLiteral("zolk.mdb"));
+        ScriptedAnswerer answers;
+        answers.answer(Answer::Yes);
+        if (command == u"copy onto itself") {
+            answers.onDialog(PickDrive(folder_));
+            QVERIFY(!CopyDatabaseToDrive([this] { return folder_; }));
+            QCOMPARE(answers.messages().size(), 1);
+            QCOMPARE(answers.messages()[0].text,
+                     QStringLiteral("На диске ") + QDir::toNativeSeparators(folder_) +
+                         QStringLiteral(" хранится сама открытая база данных (") +
+                         QDir::toNativeSeparators(main_) +
+                         QStringLiteral("): копия не может заменить ее. Выберите другой диск."));
+        } else if (command.startsWith(u"copy")) {
+            if (command == u"copy again") QVERIFY(BackupDatabase(*App().AppDb, onDisk));
+            answers.onDialog(PickDrive(drive_));
+            CopyToDriveCommand();
+            QVERIFY(QFileInfo::exists(onDisk));
+        } else if (command == u"save as") {
+            answers.chooseFile(path(QStringLiteral("копия.mdb")));
+            QVERIFY(SaveDatabaseAsCommand());
+        } else if (command == u"save as itself") {
+            answers.chooseFile(main_);
+            QVERIFY(!SaveDatabaseAsCommand());
+        } else if (command == u"restore") {
+            QVERIFY(BackupDatabase(*App().AppDb, onDisk));
+            answers.onDialog(PickDrive(drive_));
+            QVERIFY(RestoreFromDriveCommand());
+        } else if (command == u"restore itself") {
+            answers.onDialog(PickDrive(drive_));
+            answers.chooseFile(main_);
+            QVERIFY(!RestoreFromDriveCommand());
+        } else if (command == u"compact") {
+            QVERIFY(!CompactDatabaseCommand());
+        } else if (command == u"archive") {
+            QVERIFY(!АрхивироватьБазу(true).isEmpty());
+        } else if (command == u"letter") {
+            QVERIFY(!MailDatabaseCommand());
+        } else if (command == u"xml") {
+            QVERIFY(!ExportXmlCommand());
+        } else if (command == u"open itself") {
+            answers.chooseFile(main_);
+            QVERIFY(!OpenDatabaseCommand());
+        }
+        const QString inUse = App().AppDb->Path();
+        QVERIFY2(!SecondProgramWrites(inUse), qPrintable(command));
+        // The program itself still writes.
+        App().AppDb->Execute(
+            QStringLiteral("INSERT INTO groupp (num, gname) VALUES (8, \"Своя\")"));
+        QVERIFY(!Contents(*App().AppDb).join(u'\n').contains(QStringLiteral("Вторая")));
+    }
+
+    // The questions before a file is replaced name when each file was written, and which one is
+    // newer when the one to be replaced is.
+    void questionsNameTheDates() {
+        const QString onDisk = QDir(drive_).filePath(QStringLiteral("zolk.mdb"));
+        QVERIFY(BackupDatabase(*App().AppDb, onDisk));
+        const QDateTime earlier = QDateTime(QDate(2026, 12, 1), QTime(9, 5));
+        const QDateTime later = QDateTime(QDate(2026, 12, 12), QTime(17, 40));
+        struct Case {
+            bool restore;
+            bool copyNewer;
+        };
+        for (const Case c :
+             {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
+            SetWritten(onDisk, c.copyNewer ? later : earlier);
+            SetWritten(main_, c.copyNewer ? earlier : later);
+            ScriptedAnswerer answers;
+            answers.onDialog(PickDrive(drive_));
+            answers.answer(Answer::No);
+            QVERIFY(!(c.restore ? RestoreFromDriveCommand() : CopyToDriveCommand()));
+            QCOMPARE(answers.messages().size(), 1);
+            const QString& text = answers.messages()[0].text;
+            const QString disk = QDir::toNativeSeparators(onDisk);
+            const QString used = QDir::toNativeSeparators(main_);
+            if (c.restore)
+                QCOMPARE(text, QStringLiteral("База данных ") + used +
+                                   QStringLiteral(" (сохранен ") + SavedText(main_) +
+                                   QStringLiteral(") будет заменена копией ") + disk +
+                                   QStringLiteral(" (сохранен ") + SavedText(onDisk) +
+                                   QStringLiteral(").") +
+                                   (c.copyNewer ? QString()
+                                                : QStringLiteral(" Копия старее текущей базы "
+                                                                 "данных.")) +
+                                   QStringLiteral(" Текущий файл будет сохранен рядом с ней. "
+                                                  "Продолжить?"));
+            else
+                QCOMPARE(text, QStringLiteral("На диске ") + QDir::toNativeSeparators(drive_) +
+                                   QStringLiteral(" уже есть файл ") + disk +
+                                   QStringLiteral(" (сохранен ") + SavedText(onDisk) +
+                                   QStringLiteral("). Заменить его копией текущей базы данных "
+                                                  "(сохранен ") +
+                                   SavedText(main_) + QStringLiteral(")?") +
+                                   (c.copyNewer ? QStringLiteral(" Файл на диске новее текущей "
+                                                                 "базы данных.")
+                                                : QString()));
+            QVERIFY(text.contains(c.copyNewer ? QStringLiteral("12.12.2026 в 17:40")
+                                              : QStringLiteral("01.12.2026 в 09:05")));
+        }
+    }
+
+    // A full disk is named as the disk the copy was to be written on: for a restore, that of
+    // the database, where the copy is brought first; for a copy, the drive's.
+    void fullDiskIsNamedByItsDisk_data() {
+        QTest::addColumn<bool>("restore");
+        QTest::newRow("restore") << true;
+        QTest::newRow("copy to a drive") << false;
+    }
+    void fullDiskIsNamedByItsDisk() {
+        QFETCH(bool, restore);
+        const QString onDisk = QDir(drive_).filePath(QStringLiteral("zolk.mdb"));
+        if (restore) QVERIFY(BackupDatabase(*App().AppDb, onDisk));
+        const QByteArray bytes = Bytes(main_);
+        const QStringList onDrive = DataFiles(drive_);
+        ScriptedAnswerer answers;
+        answers.onDialog(PickDrive(drive_));
+        answers.answer(Answer::Yes);
+        {
+            kv::test::FullDisk disk;
+            disk.setFull(true);
+            QVERIFY(!(restore ? RestoreFromDriveCommand() : CopyToDriveCommand()));
+        }
+        const QString written = restore ? main_ : onDisk;
+        const QString reason =
+            QStringLiteral("Причина: на диске ") +
+            QDir::toNativeSeparators(QStorageInfo(QFileInfo(written).absolutePath()).rootPath()) +
+            QStringLiteral(" недостаточно места для файла ") + QDir::toNativeSeparators(written);
+        QVERIFY2(answers.messages().last().text.endsWith(reason),
+                 qPrintable(answers.messages().last().text));
+        QVERIFY(!answers.messages().last().text.contains(QStringLiteral("прочитать копию")));
+        expectInUse(main_);
+        QCOMPARE(Bytes(main_), bytes);
+        QCOMPARE(DataFiles(folder_), QStringList{"zolk.mdb"});
+        QCOMPARE(DataFiles(drive_), onDrive);
     }
 
     // ---- frmDrive --------------------------------------------------------------------------
