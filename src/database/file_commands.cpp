@@ -128,11 +128,11 @@ QString Stamp() {
 }
 
 // When the file was last written, as the questions name it so that she sees which is newer:
-// "сохранен 12.12.2026 в 10:15". Read from the folder, without opening the file.
+// "последнее сохранение 12.12.2026 в 10:15". Read from the folder, without opening the file.
 QString SavedAt(const QString& path) {
     const QDateTime at = QFileInfo(path).lastModified();
     if (!at.isValid()) return QString();
-    return QStringLiteral("сохранен ") + kv::convert::FormatDate(at.date()) +
+    return QStringLiteral("последнее сохранение ") + kv::convert::FormatDate(at.date()) +
            QStringLiteral(" в ") + at.time().toString(QStringLiteral("HH:mm"));
 }
 

@@ -1,7 +1,10 @@
 // The database-file commands on real files in a temporary folder: which file is in use
 // afterwards, what is remembered, and that copies are complete and refusals change nothing.
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QComboBox>
 #include <QDir>
@@ -98,6 +101,27 @@ bool SecondProgramWrites(const QString& file) {
                {file, QStringLiteral("INSERT INTO groupp (num, gname) VALUES (9, \"Вторая\")")});
     if (!tool.waitForFinished(60000)) return true;
     return tool.exitCode() == 0;
+}
+
+// Whether another process finds the database at `file` write-locked, as the engine locks it
+// (the range of its shared locks at 1 GiB): what refuses a second copy of the program. The
+// child process only opens, asks and leaves.
+bool WriteLockedForOthers(const QString& file) {
+    const QByteArray name = QFile::encodeName(file);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(name.constData(), O_RDONLY);
+        struct flock probe {};
+        probe.l_type = F_RDLCK;
+        probe.l_whence = SEEK_SET;
+        probe.l_start = 0x40000000;
+        probe.l_len = 512;
+        const bool locked = fd >= 0 && ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type == F_WRLCK;
+        ::_exit(locked ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // "dd.MM.yyyy в HH:mm" of the file's last write, as the questions name it.
@@ -715,74 +739,102 @@ class TestFileCommands : public QObject {
     // Only the connection touches the file in use: after every file command a second program
     // is still refused the file the program works on. A check that opened the file with a
     // handle of its own and closed it again dropped the lock (so it did for a copy to the
-    // drive the database itself sits on).
-    void fileInUseStaysLocked_data() {
-        QTest::addColumn<QString>("command");
-        QTest::newRow("copy to the drive of the database itself") << "copy onto itself";
-        QTest::newRow("copy to a drive") << "copy";
-        QTest::newRow("copy over a copy on the drive") << "copy again";
-        QTest::newRow("save as") << "save as";
-        QTest::newRow("save as over the file in use") << "save as itself";
-        QTest::newRow("restore") << "restore";
-        QTest::newRow("restore of the file in use") << "restore itself";
-        QTest::newRow("compact") << "compact";
-        QTest::newRow("archive") << "archive";
-        QTest::newRow("letter") << "letter";
-        QTest::newRow("export to XML") << "xml";
-        QTest::newRow("open the file in use") << "open itself";
-    }
+    // drive the database itself sits on), and so did the copy brought in by a restore, whose
+    // temporary file kept a descriptor of its own. The commands run one after another, each on
+    // the file the one before left in use.
     void fileInUseStaysLocked() {
-        QFETCH(QString, command);
-        QVERIFY(!SecondProgramWrites(main_));
         const QString onDisk = QDir(drive_).filePath(QStringLiteral("zolk.mdb"));
-        ScriptedAnswerer answers;
-        answers.answer(Answer::Yes);
-        if (command == u"copy onto itself") {
-            answers.onDialog(PickDrive(folder_));
-            QVERIFY(!CopyDatabaseToDrive([this] { return folder_; }));
-            QCOMPARE(answers.messages().size(), 1);
-            QCOMPARE(answers.messages()[0].text,
-                     QStringLiteral("На диске ") + QDir::toNativeSeparators(folder_) +
-                         QStringLiteral(" хранится сама открытая база данных (") +
-                         QDir::toNativeSeparators(main_) +
-                         QStringLiteral("): копия не может заменить ее. Выберите другой диск."));
-        } else if (command.startsWith(u"copy")) {
-            if (command == u"copy again") QVERIFY(BackupDatabase(*App().AppDb, onDisk));
-            answers.onDialog(PickDrive(drive_));
-            CopyToDriveCommand();
-            QVERIFY(QFileInfo::exists(onDisk));
-        } else if (command == u"save as") {
-            answers.chooseFile(path(QStringLiteral("копия.mdb")));
-            QVERIFY(SaveDatabaseAsCommand());
-        } else if (command == u"save as itself") {
-            answers.chooseFile(main_);
-            QVERIFY(!SaveDatabaseAsCommand());
-        } else if (command == u"restore") {
-            QVERIFY(BackupDatabase(*App().AppDb, onDisk));
-            answers.onDialog(PickDrive(drive_));
-            QVERIFY(RestoreFromDriveCommand());
-        } else if (command == u"restore itself") {
-            answers.onDialog(PickDrive(drive_));
-            answers.chooseFile(main_);
-            QVERIFY(!RestoreFromDriveCommand());
-        } else if (command == u"compact") {
-            QVERIFY(!CompactDatabaseCommand());
-        } else if (command == u"archive") {
-            QVERIFY(!АрхивироватьБазу(true).isEmpty());
-        } else if (command == u"letter") {
-            QVERIFY(!MailDatabaseCommand());
-        } else if (command == u"xml") {
-            QVERIFY(!ExportXmlCommand());
-        } else if (command == u"open itself") {
-            answers.chooseFile(main_);
-            QVERIFY(!OpenDatabaseCommand());
+        const QString other = path(QStringLiteral("другая.mdb"));
+        App().AppDb.reset();
+        makeDatabase(other, QStringLiteral("Солнышко"));
+        QVERIFY(SwitchDatabase(main_));
+        QVERIFY(WriteLockedForOthers(main_));
+        struct Step {
+            const char* name;
+            std::function<void(ScriptedAnswerer&)> run;
+        };
+        const std::vector<Step> steps = {
+            {"copy to the drive of the database itself",
+             [&](ScriptedAnswerer& a) {
+                 QVERIFY(!CopyDatabaseToDrive([this] { return folder_; }));
+                 QCOMPARE(a.messages().size(), 1);
+                 QCOMPARE(a.messages()[0].text,
+                          QStringLiteral("На диске ") + QDir::toNativeSeparators(folder_) +
+                              QStringLiteral(" хранится сама открытая база данных (") +
+                              QDir::toNativeSeparators(main_) +
+                              QStringLiteral("): копия не может заменить ее. Выберите другой "
+                                             "диск."));
+             }},
+            {"copy to a drive",
+             [&](ScriptedAnswerer& a) {
+                 a.onDialog(PickDrive(drive_));
+                 CopyToDriveCommand();
+                 QVERIFY(QFileInfo::exists(onDisk));
+             }},
+            {"copy over a copy on the drive",
+             [&](ScriptedAnswerer& a) {
+                 a.onDialog(PickDrive(drive_));
+                 a.answer(Answer::Yes);
+                 CopyToDriveCommand();
+             }},
+            {"save as over the file in use",
+             [&](ScriptedAnswerer& a) {
+                 a.chooseFile(main_);
+                 QVERIFY(!SaveDatabaseAsCommand());
+             }},
+            {"compact", [](ScriptedAnswerer&) { QVERIFY(!CompactDatabaseCommand()); }},
+            {"archive", [](ScriptedAnswerer&) { QVERIFY(!АрхивироватьБазу(true).isEmpty()); }},
+            {"letter", [](ScriptedAnswerer&) { QVERIFY(!MailDatabaseCommand()); }},
+            {"export to XML", [](ScriptedAnswerer&) { QVERIFY(!ExportXmlCommand()); }},
+            {"open the file in use",
+             [&](ScriptedAnswerer& a) {
+                 a.chooseFile(main_);
+                 QVERIFY(!OpenDatabaseCommand());
+             }},
+            {"restore of the file in use",
+             [&](ScriptedAnswerer& a) {
+                 a.onDialog(PickDrive(drive_));
+                 a.chooseFile(main_);
+                 QVERIFY(!RestoreFromDriveCommand());
+             }},
+            {"restore",
+             [&](ScriptedAnswerer& a) {
+                 a.onDialog(PickDrive(drive_));
+                 a.answer(Answer::Yes);
+                 QVERIFY(RestoreFromDriveCommand());
+             }},
+            {"save as",
+             [&](ScriptedAnswerer& a) {
+                 a.chooseFile(path(QStringLiteral("копия.mdb")));
+                 QVERIFY(SaveDatabaseAsCommand());
+             }},
+            {"open another file",
+             [&](ScriptedAnswerer& a) {
+                 a.chooseFile(other);
+                 QVERIFY(OpenDatabaseCommand());
+             }},
+            {"create a new file",
+             [&](ScriptedAnswerer& a) {
+                 a.chooseFile(path(QStringLiteral("новая.mdb")));
+                 a.onDialog(NewDbParameters(true));
+                 QVERIFY(CreateDatabaseCommand());
+             }},
+        };
+        for (const Step& step : steps) {
+            {
+                ScriptedAnswerer answers;
+                step.run(answers);
+            }
+            if (QTest::currentTestFailed()) QFAIL(step.name);
+            const QString inUse = App().AppDb->Path();
+            QVERIFY2(WriteLockedForOthers(inUse), step.name);
+            // The case the lock was lost in, tried with a second program itself.
+            if (step.name == steps.front().name) QVERIFY(!SecondProgramWrites(inUse));
+            // The program itself still writes.
+            App().AppDb->Execute(
+                QStringLiteral("INSERT INTO groupp (num, gname) VALUES (8, \"Своя\")"));
         }
-        const QString inUse = App().AppDb->Path();
-        QVERIFY2(!SecondProgramWrites(inUse), qPrintable(command));
-        // The program itself still writes.
-        App().AppDb->Execute(
-            QStringLiteral("INSERT INTO groupp (num, gname) VALUES (8, \"Своя\")"));
-        QVERIFY(!Contents(*App().AppDb).join(u'\n').contains(QStringLiteral("Вторая")));
+        QCOMPARE(QFileInfo(App().AppDb->Path()).fileName(), QStringLiteral("новая.mdb"));
     }
 
     // The questions before a file is replaced name when each file was written, and which one is
@@ -810,9 +862,9 @@ class TestFileCommands : public QObject {
             const QString used = QDir::toNativeSeparators(main_);
             if (c.restore)
                 QCOMPARE(text, QStringLiteral("База данных ") + used +
-                                   QStringLiteral(" (сохранен ") + SavedText(main_) +
+                                   QStringLiteral(" (последнее сохранение ") + SavedText(main_) +
                                    QStringLiteral(") будет заменена копией ") + disk +
-                                   QStringLiteral(" (сохранен ") + SavedText(onDisk) +
+                                   QStringLiteral(" (последнее сохранение ") + SavedText(onDisk) +
                                    QStringLiteral(").") +
                                    (c.copyNewer ? QString()
                                                 : QStringLiteral(" Копия старее текущей базы "
@@ -822,9 +874,9 @@ class TestFileCommands : public QObject {
             else
                 QCOMPARE(text, QStringLiteral("На диске ") + QDir::toNativeSeparators(drive_) +
                                    QStringLiteral(" уже есть файл ") + disk +
-                                   QStringLiteral(" (сохранен ") + SavedText(onDisk) +
+                                   QStringLiteral(" (последнее сохранение ") + SavedText(onDisk) +
                                    QStringLiteral("). Заменить его копией текущей базы данных "
-                                                  "(сохранен ") +
+                                                  "(последнее сохранение ") +
                                    SavedText(main_) + QStringLiteral(")?") +
                                    (c.copyNewer ? QStringLiteral(" Файл на диске новее текущей "
                                                                  "базы данных.")
