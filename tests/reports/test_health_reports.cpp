@@ -95,6 +95,18 @@ const char* const kVaccinations[] = {
     "INSERT INTO j_disp_was (IDJD, Years, WasS, WasA) VALUES (2, #01/01/2024#, 0, -1)",
 };
 
+// The attendance grid of age group 1 in the month of `day`, as its window builds it.
+kv::registers::grid::MonthGrid AttendanceGrid(Database& db, const QDate& day) {
+    namespace grid = kv::registers::grid;
+    grid::RebuildGroupMonthQueries(db, 1, day.year(), day.month());
+    grid::MonthFilter filter;
+    filter.code = grid::kAttendance;
+    filter.year = day.year();
+    filter.month = day.month();
+    filter.ageGroupId = 1;
+    return grid::BuildMonthGrid(db, filter);
+}
+
 QStringList Rows(const Report& r) {
     QStringList rows;
     for (const QStringList& row : r.rows)
@@ -339,14 +351,7 @@ class TestHealthReports : public QObject {
                                         "(?, 8, ?, 0)"),
                          {child, day});
 
-        namespace grid = kv::registers::grid;
-        grid::RebuildGroupMonthQueries(db(), 1, day.year(), day.month());
-        grid::MonthFilter filter;
-        filter.code = grid::kAttendance;
-        filter.year = day.year();
-        filter.month = day.month();
-        filter.ageGroupId = 1;
-        const grid::MonthGrid g = grid::BuildMonthGrid(db(), filter);
+        const kv::registers::grid::MonthGrid g = AttendanceGrid(db(), day);
         QStringList onDay;
         int inMonth = 0;
         for (int r = g.firstChildRow(); r < g.childRowsEnd(); ++r) {
@@ -420,14 +425,7 @@ class TestHealthReports : public QObject {
         const std::vector<kv::core::ChildWithoutGroup> left =
             kv::core::InitGroupHistory(QDate(2026, 4, 1));
 
-        namespace grid = kv::registers::grid;
-        grid::RebuildGroupMonthQueries(db(), 1, march.year(), march.month());
-        grid::MonthFilter filter;
-        filter.code = grid::kAttendance;
-        filter.year = march.year();
-        filter.month = march.month();
-        filter.ageGroupId = 1;
-        const grid::MonthGrid g = grid::BuildMonthGrid(db(), filter);
+        const kv::registers::grid::MonthGrid g = AttendanceGrid(db(), march);
         QStringList inGrid;
         int marked = 0;
         for (int r = g.firstChildRow(); r < g.childRowsEnd(); ++r) {
