@@ -1,6 +1,7 @@
 #include "core/group_history.h"
 
 #include <QHash>
+#include <algorithm>
 #include <optional>
 
 #include "core/app_state.h"
@@ -37,7 +38,8 @@ struct ChildRows {
     bool any = false;
 };
 
-void CompleteChildHistory(kv::dao::Database& db) {
+// `withoutGroup`: children left without a group, who get their first row when she chooses it.
+void CompleteChildHistory(kv::dao::Database& db, const QSet<qint32>& withoutGroup) {
     kv::dao::Recordset children = db.OpenRecordset(QStringLiteral("select * from child"));
     // The history is read once for every child: one pass over the table costs less than two
     // queries per child, even by its index on IDCH.
@@ -81,7 +83,7 @@ void CompleteChildHistory(kv::dao::Database& db) {
                 }
             }
 
-            if (!rows.any) {
+            if (!rows.any && !withoutGroup.contains(qint32(*idch))) {
                 if (!firstRows) firstRows.emplace(db);
                 firstRows->Add(idchValue, children.Value(QStringLiteral("IDG")),
                                arrival.isValid() ? QVariant(arrival) : QVariant());
@@ -94,6 +96,115 @@ void CompleteChildHistory(kv::dao::Database& db) {
     // another group than the one the history now gives their days.
     kv::dao::ContinueInTransaction(db, "group history: marks",
                                    [&] { PutMarksInStep(db, completed); });
+}
+
+// Whether `group` names a group of the file.
+bool GroupExists(kv::dao::Database& db, const QVariant& group) {
+    const std::optional<qint64> key = KeyOf(group);
+    return key && *key != 0 &&
+           !db.OpenRecordset(QStringLiteral("SELECT 1 FROM groupp WHERE IDG=?"), {*key}).Eof();
+}
+
+// The group the latest of the child's marks was stored with, of the groups the file has; 0 when
+// none was.
+qint32 GroupOfLatestMark(kv::dao::Database& db, qint32 child) {
+    QDate latest;
+    qint32 group = 0;
+    for (const MarkTable& t : MarkTables(db)) {
+        kv::dao::Recordset rs = db.OpenRecordset(
+            QStringLiteral("SELECT ") + t.day + QStringLiteral(", IDG FROM ") + t.table +
+                QStringLiteral(" WHERE IDCH=? AND ") + t.day +
+                QStringLiteral(" IS NOT NULL AND IDG IN (SELECT IDG FROM groupp) ORDER BY ") +
+                t.day + QStringLiteral(" DESC, ") + t.key + QStringLiteral(" DESC"),
+            {child});
+        if (rs.Eof()) continue;
+        const QDate day = rs.Date(0);
+        if (latest.isValid() && day <= latest) continue;
+        latest = day;
+        group = qint32(KeyOf(rs.Value(1)).value_or(0));
+    }
+    return group;
+}
+
+// A child stored without a group (files of earlier versions hold such children) is in no list
+// of children, so his card could not be opened. He takes the group of his latest history row,
+// else the group his latest mark was stored with. The children for whom neither gives one are
+// returned: she chooses their group in their cards.
+std::vector<ChildWithoutGroup> GiveChildrenTheirGroups(kv::dao::Database& db) {
+    std::vector<ChildWithoutGroup> left;
+    kv::dao::Recordset children = db.OpenRecordset(QStringLiteral(
+        "SELECT * FROM child WHERE IDG IS NULL OR IDG NOT IN (SELECT IDG FROM groupp) ORDER BY "
+        "IDCH"));
+    for (; !children.Eof(); children.MoveNext()) {
+        const std::optional<qint64> key = KeyOf(children.Value(QStringLiteral("IDCH")));
+        if (!key) continue;
+        const qint32 child = qint32(*key);
+        qint32 group = 0;
+        const ChildHistory history = ReadChildHistory(db, child);
+        // The latest row: of the latest date, the later written; a row without a date is older
+        // than any.
+        for (auto row = history.rbegin(); row != history.rend() && group == 0; ++row)
+            if (row->date.isValid() && GroupExists(db, row->to)) group = row->to;
+        for (auto row = history.rbegin(); row != history.rend() && group == 0; ++row)
+            if (GroupExists(db, row->to)) group = row->to;
+        if (group == 0) group = GroupOfLatestMark(db, child);
+        if (group != 0) {
+            db.Execute(QStringLiteral("UPDATE child SET IDG=? WHERE IDCH=?"), {group, child});
+            continue;
+        }
+        QStringList name;
+        for (const char* column : {"fam", "name_sh", "otch"}) {
+            const QString field = QString::fromUtf8(column);
+            const QString part =
+                children.HasField(field) ? kv::convert::ToText(children.Value(field)) : QString();
+            if (!part.trimmed().isEmpty()) name << part.trimmed();
+        }
+        ChildWithoutGroup found{child, name.join(u' ')};
+        const QString birth = QStringLiteral("date_ofbirth");
+        const QDate born = children.HasField(birth) ? DateOf(children.Value(birth)) : QDate();
+        if (born.isValid())
+            found.name += QStringLiteral(" (") + kv::convert::FormatDate(born) + u')';
+        left.push_back(found);
+    }
+    std::stable_sort(left.begin(), left.end(), [](const auto& a, const auto& b) {
+        return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
+    });
+    return left;
+}
+
+// The first day a group's days are known on, for a group whose history holds no date: its first
+// mark, or the first day a child's stay puts him in it, whichever is earlier; today without
+// either.
+QDate FirstKnownDay(kv::dao::Database& db, qint32 group, const QDate& today);
+
+// An age-group row stored without a date lists its group in no month window, while the reports
+// count its children. The row that starts the group's history takes the group's first day.
+// Rows without a date after a dated one stay as they are: the dated rows list the group.
+void DateUndatedGroupRows(kv::dao::Database& db, const QDate& today) {
+    kv::dao::Recordset undated = db.OpenRecordset(QStringLiteral(
+        "SELECT DISTINCT IDG FROM j_tgroup WHERE jtgdate IS NULL AND IDG IS NOT NULL"));
+    for (; !undated.Eof(); undated.MoveNext()) {
+        const std::optional<qint64> key = KeyOf(undated.Value(0));
+        if (!key) continue;
+        const qint32 group = qint32(*key);
+        const GroupAgeHistory rows = ReadGroupHistory(db, group);
+        // The undated rows written before the first dated one; the last of them holds the age
+        // group the group had until then.
+        std::optional<qint32> first;
+        QDate firstDated;
+        for (const GroupHistoryRow& row : rows) {
+            if (row.date.isValid()) {
+                firstDated = row.date;
+                break;
+            }
+            first = row.key;
+        }
+        if (!first) continue;
+        const QDate day = FirstKnownDay(db, group, today);
+        // The group's days are all after its first dated row: it lists every one of them.
+        if (firstDated.isValid() && day >= firstDated) continue;
+        db.Execute(QStringLiteral("UPDATE j_tgroup SET jtgdate=? WHERE IDJTGR=?"), {day, *first});
+    }
 }
 
 void CompleteGroupHistory(kv::dao::Database& db, const QDate& today) {
@@ -124,9 +235,9 @@ void CompleteGroupHistory(kv::dao::Database& db, const QDate& today) {
 
 }  // namespace
 
-void InitGroupHistory(const QDate& today) {
+std::vector<ChildWithoutGroup> InitGroupHistory(const QDate& today) {
     AppState& app = App();
-    if (!app.AppDb) return;
+    if (!app.AppDb) return {};
     kv::dao::Database& db = *app.AppDb;
     // One transaction for the pass, whole or not at all: a child's first row and the marks put in
     // step with it go together (the next pass completes only children without history, and would
@@ -134,12 +245,36 @@ void InitGroupHistory(const QDate& today) {
     // child, each of which would otherwise wait for the disk. A pass that cannot start one is
     // left to the next start.
     std::optional<kv::dao::Transaction> transaction;
-    if (!kv::ContinueOnError("group history: begin", [&] { transaction.emplace(db); })) return;
+    if (!kv::ContinueOnError("group history: begin", [&] { transaction.emplace(db); })) return {};
+    // Files of earlier versions: a child without a group takes one before his history is
+    // completed from it, and a group's undated first row its first day.
+    std::vector<ChildWithoutGroup> withoutGroup;
+    kv::dao::ContinueInTransaction(db, "group history: children without a group",
+                                   [&] { withoutGroup = GiveChildrenTheirGroups(db); });
+    kv::dao::ContinueInTransaction(db, "group history: undated age groups",
+                                   [&] { DateUndatedGroupRows(db, today); });
+    QSet<qint32> left;
+    for (const ChildWithoutGroup& child : withoutGroup)
+        left.insert(child.id);
     kv::dao::ContinueInTransaction(db, "group history: children",
-                                   [&] { CompleteChildHistory(db); });
+                                   [&] { CompleteChildHistory(db, left); });
     kv::dao::ContinueInTransaction(db, "group history: groups",
                                    [&] { CompleteGroupHistory(db, today); });
     transaction->commit();
+    return withoutGroup;
+}
+
+QString ChildrenWithoutGroupMessage(const std::vector<ChildWithoutGroup>& children) {
+    QStringList names;
+    for (const ChildWithoutGroup& child : children)
+        names << child.name;
+    return QStringLiteral(
+               "У этих детей в базе данных не указана группа, поэтому их записи не "
+               "видны в журналах:\n") +
+           names.join(u'\n') +
+           QStringLiteral("\n\nОни показаны в справочнике «Дети» в списке групп под строкой «") +
+           QString::fromUtf16(kChildrenWithoutGroupText) +
+           QStringLiteral("». Откройте карточку каждого ребенка и выберите его группу.");
 }
 
 void GroupAgeTypeToday(qint32 groupId, qint32 oldType, qint32 newType) {
@@ -285,8 +420,10 @@ namespace {
 
 // The children whose days in `group` begin on a known day before `day`: put in it by their
 // arrival or a move. One without an arrival date and without a dated row into the group has no
-// such day: the group's later start leaves him in the month windows from then on.
-ChildrenBefore ChildrenInGroupBefore(kv::dao::Database& db, qint32 group, const QDate& day) {
+// such day: the group's later start leaves him in the month windows from then on. The first of
+// them to begin is `firstChild` (0: none).
+ChildrenBefore ChildrenInGroupBefore(kv::dao::Database& db, qint32 group, const QDate& day,
+                                     qint32& firstChild) {
     ChildrenBefore found;
     const QDate earliest(1753, 1, 1);
     qint32 first = 0;
@@ -304,11 +441,27 @@ ChildrenBefore ChildrenInGroupBefore(kv::dao::Database& db, qint32 group, const 
             break;
         }
     }
+    firstChild = first;
+    return found;
+}
+
+// The same, with the first one's name.
+ChildrenBefore ChildrenInGroupBefore(kv::dao::Database& db, qint32 group, const QDate& day) {
+    qint32 first = 0;
+    ChildrenBefore found = ChildrenInGroupBefore(db, group, day, first);
     if (first == 0) return found;
     const kv::dao::Recordset rs = db.OpenRecordset(
         QStringLiteral("SELECT fam & \" \" & name_sh FROM child WHERE IDCH=?"), {first});
     if (!rs.Eof()) found.firstName = kv::convert::ToText(rs.Value(0)).trimmed();
     return found;
+}
+
+QDate FirstKnownDay(kv::dao::Database& db, qint32 group, const QDate& today) {
+    QDate first = MarksDatedBefore(db, QStringLiteral("IDG"), group, today).first;
+    qint32 firstChild = 0;
+    const QDate child = ChildrenInGroupBefore(db, group, today, firstChild).first;
+    if (child.isValid() && (!first.isValid() || child < first)) first = child;
+    return first.isValid() ? first : today;
 }
 
 }  // namespace

@@ -25,7 +25,22 @@ namespace kv::core {
 // Uses App().AppDb and does nothing without it. The pass is written whole or not at all: a full
 // disk (or another failure of its transaction, its commit included) stops it with the file as it
 // was, and the error goes to the caller (kv::Error, DiskFull for a full disk).
-void InitGroupHistory(const QDate& today = QDate::currentDate());
+//
+// Files of earlier versions are put in step by the same pass: a child stored without a group
+// takes the group of his latest history row, else the group his latest mark was stored with; a
+// group whose history starts with a row without a date has that row dated on its first day
+// (its first mark, or the first day a child's stay puts him in it; today without either).
+// Returns the children for whom no group could be found, by name: the children's list shows
+// them under kChildrenWithoutGroupText, where she opens their cards and chooses one.
+struct ChildWithoutGroup {
+    qint32 id = 0;
+    QString name;  // "Фамилия Имя Отчество (dd.MM.yyyy)", the birth date when stored
+};
+std::vector<ChildWithoutGroup> InitGroupHistory(const QDate& today = QDate::currentDate());
+// The entry of the children's list's group filter that shows the children without a group.
+inline constexpr char16_t kChildrenWithoutGroupText[] = u"Без группы";
+// The message that names them.
+QString ChildrenWithoutGroupMessage(const std::vector<ChildWithoutGroup>& children);
 
 // Records that the group `groupId` moves today from the age group `oldType` to `newType` and
 // sets the group's age group to `newType`. A group keeps one row per day: a second move on the

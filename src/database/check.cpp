@@ -565,11 +565,14 @@ FileCheckOutcome CheckExistingFile(const QString& path, const QString& shownPath
                         Icon::Exclamation);
     }
     // Nothing is written before the file is known to be sound: a damaged file stays as it was,
-    // for whoever restores it.
-    if (db->QuickCheck() != QStringList{QStringLiteral("ok")})
-        return stopWith(refusalText(kv::err::DamagedDatabase, shownPath));
-
+    // for whoever restores it. The engine's quick pass reads every page, so it runs where the
+    // check writes: before the upgrade of a file of another version, and before the commit of
+    // a file of this version only when anything was changed in it. A file of this version
+    // that the check leaves as it is gets the pass over its schema and its tables' first pages.
+    const auto damaged = [&] { return stopWith(refusalText(kv::err::DamagedDatabase, shownPath)); };
+    if (db->SchemaCheck() != QStringList{QStringLiteral("ok")}) return damaged();
     bool dbNewer = false;
+    bool current = false;  // stamped by this version: the upgrade has nothing to do
     // No INF or no row: the structure check below says what is wrong.
     kv::ContinueOnError("structure check", [&] {
         Recordset inf = db->OpenRecordset(QStringLiteral("INF"));
@@ -578,7 +581,9 @@ FileCheckOutcome CheckExistingFile(const QString& path, const QString& shownPath
                                numberOf(inf.Value(QStringLiteral("appMinor"))) * 1000.0 +
                                numberOf(inf.Value(QStringLiteral("appRevision")));
         if (version > kProgramVersionNumber) dbNewer = true;
+        current = version == kProgramVersionNumber;
     });
+    if (!current && db->QuickCheck() != QStringList{QStringLiteral("ok")}) return damaged();
     if (dbNewer)
         out.notices.append({QStringLiteral("Версия базы данных новее, чем версия программы. "
                                            "Для работы с этой базой рекомендуется обновить "
@@ -607,10 +612,13 @@ FileCheckOutcome CheckExistingFile(const QString& path, const QString& shownPath
         return stopWith(text, icon);
     };
     std::optional<kv::busy::Work> work;
+    const kv::dao::WriteMark unchanged = db->Written();
     try {
-        // Stored queries are made again before every use; a stale one would block DROP COLUMN.
-        for (const QString& view : db->QueryDefNames())
-            db->DeleteQueryDef(view);
+        // Stored queries are made again before every use; a stale one would block DROP COLUMN,
+        // which only the upgrade of a file of another version runs.
+        if (!current)
+            for (const QString& view : db->QueryDefNames())
+                db->DeleteQueryDef(view);
     } catch (const std::exception& e) {
         // No upgrade step of its own to name the failure: the check's general message.
         return failed(e, kUnexpectedCheckError, Icon::Stop);
@@ -630,7 +638,7 @@ FileCheckOutcome CheckExistingFile(const QString& path, const QString& shownPath
         return failed(e, kUnexpectedCheckError, Icon::Stop);
     }
     try {
-        if (!dbNewer) {
+        if (!dbNewer && !current) {
             // On failure the old stamp stays; the next check writes it.
             continueOnError(*db, [&] {
                 Recordset inf = db->OpenRecordset(QStringLiteral("INF"));
@@ -641,6 +649,13 @@ FileCheckOutcome CheckExistingFile(const QString& path, const QString& shownPath
                 inf.SetValue(QStringLiteral("appRevision"), kProgramRevision);
                 inf.Update();
             });
+        }
+        // A file of this version that the steps still changed is read whole before it is
+        // written.
+        if (current && db->Written() != unchanged &&
+            db->QuickCheck() != QStringList{QStringLiteral("ok")}) {
+            rollBack();
+            return damaged();
         }
         db->CommitTrans();
     } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
+#include <QStorageInfo>
 #include <QTemporaryFile>
 #include <QUrl>
 #include <QXmlStreamWriter>
@@ -17,6 +18,7 @@
 #include "core/seams.h"
 #include "database/check.h"
 #include "database/create.h"
+#include "platform/convert.h"
 #include "platform/dao/database.h"
 #include "platform/error.h"
 #include "platform/files.h"
@@ -125,6 +127,27 @@ QString Stamp() {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
 }
 
+// When the file was last written, as the questions name it so that she sees which is newer:
+// "последнее сохранение 12.12.2026 в 10:15". Read from the folder, without opening the file.
+QString SavedAt(const QString& path) {
+    const QDateTime at = QFileInfo(path).lastModified();
+    if (!at.isValid()) return QString();
+    return QStringLiteral("последнее сохранение ") + kv::convert::FormatDate(at.date()) +
+           QStringLiteral(" в ") + at.time().toString(QStringLiteral("HH:mm"));
+}
+
+// Whether the file at `a` was written later than the one at `b`.
+bool WrittenLater(const QString& a, const QString& b) {
+    return QFileInfo(a).lastModified() > QFileInfo(b).lastModified();
+}
+
+// A full disk named as the disk the file was to be written on.
+QString FullDiskReason(const QString& file) {
+    const QString folder = QFileInfo(file).absolutePath();
+    return QStringLiteral("на диске ") + Native(QStorageInfo(folder).rootPath()) +
+           QStringLiteral(" недостаточно места для файла ") + Native(file);
+}
+
 // `folder`/`base`_`stamp``suffix`, numbered when such a file is already there.
 QString DatedPath(const QString& folder, const QString& base, const QString& suffix) {
     const QString stem = QDir(folder).filePath(base + u'_' + Stamp());
@@ -202,17 +225,40 @@ QString XmlSafeText(const QString& text, bool* changed = nullptr) {
     return altered ? out : text;
 }
 
-// A temporary file name beside `target`, removed again unless kept.
-std::unique_ptr<QTemporaryFile> TempBeside(const QString& target, QString* error) {
-    const QFileInfo info(target);
-    auto temp = std::make_unique<QTemporaryFile>(
-        QDir(info.absolutePath()).filePath(info.fileName() + QStringLiteral(".XXXXXX.part")));
-    if (!temp->open()) {
-        if (error) *error = temp->errorString();
-        return nullptr;
+// A file beside `target` for a copy being made, removed again unless kept. The file is made and
+// its descriptor closed at once (a temporary file object keeps its own open until it goes): the
+// copy may become the database a connection holds, and closing any descriptor of a file drops
+// every lock the program holds on it.
+class TempFile {
+  public:
+    explicit TempFile(QString name) : name_(std::move(name)) {}
+    ~TempFile() {
+        if (!kept_) QFile::remove(name_);
     }
-    temp->close();
-    return temp;
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    const QString& fileName() const { return name_; }
+    void keep() { kept_ = true; }
+
+  private:
+    QString name_;
+    bool kept_ = false;
+};
+
+std::unique_ptr<TempFile> TempBeside(const QString& target, QString* error) {
+    const QFileInfo info(target);
+    QString name;
+    {
+        QTemporaryFile temp(
+            QDir(info.absolutePath()).filePath(info.fileName() + QStringLiteral(".XXXXXX.part")));
+        if (!temp.open()) {
+            if (error) *error = temp.errorString();
+            return nullptr;
+        }
+        temp.setAutoRemove(false);
+        name = temp.fileName();
+    }
+    return std::make_unique<TempFile>(name);
 }
 
 void ShowFailure(const QString& what, const QString& why) {
@@ -296,12 +342,16 @@ bool BackupDatabase(kv::dao::Database& source, const QString& target, QString* e
             *error = QStringLiteral("папка ") + Native(folder) + QStringLiteral(" не найдена");
         return false;
     }
-    std::unique_ptr<QTemporaryFile> temp = TempBeside(target, error);
+    std::unique_ptr<TempFile> temp = TempBeside(target, error);
     if (!temp) return false;
-    if (!source.BackupTo(temp->fileName(), error)) return false;
+    bool full = false;
+    if (!source.BackupTo(temp->fileName(), error, &full)) {
+        if (full && error) *error = FullDiskReason(target);
+        return false;
+    }
     TakePermissions(temp->fileName(), target, source.Path());
     if (!ReplaceUnlessInUse(temp->fileName(), target, error)) return false;
-    temp->setAutoRemove(false);
+    temp->keep();
     return true;
 }
 
@@ -546,10 +596,26 @@ bool CopyDatabaseToDrive(const std::function<QString()>& chooseDrive) {
     const QString drive = chooseDrive();
     if (drive.isEmpty()) return false;
     const QString target = QDir(drive).filePath(CurrentFileName());
+    const QString current = App().AppDb->Path();
+    // The copy would take the place of the very file it is made of.
+    if (SameFile(target, current) || kv::dao::Database::IsOpenHere(target)) {
+        kv::messages::Show(QStringLiteral("На диске ") + Native(drive) +
+                               QStringLiteral(" хранится сама открытая база данных (") +
+                               Native(target) +
+                               QStringLiteral("): копия не может заменить ее. Выберите другой "
+                                              "диск."),
+                           Icon::Exclamation);
+        return false;
+    }
     if (QFileInfo::exists(target) &&
         kv::messages::Show(QStringLiteral("На диске ") + Native(drive) +
                                QStringLiteral(" уже есть файл ") + Native(target) +
-                               QStringLiteral(". Заменить его копией текущей базы данных?"),
+                               QStringLiteral(" (") + SavedAt(target) +
+                               QStringLiteral("). Заменить его копией текущей базы данных (") +
+                               SavedAt(current) + QStringLiteral(")?") +
+                               (WrittenLater(target, current)
+                                    ? QStringLiteral(" Файл на диске новее текущей базы данных.")
+                                    : QString()),
                            Icon::Exclamation, Buttons::YesNo, Answer::No) != Answer::Yes)
         return false;
     QString why;
@@ -593,11 +659,15 @@ bool RestoreDatabaseFromDrive(const std::function<QString()>& chooseDrive) {
         return false;
     }
     if (QFileInfo::exists(target) &&
-        kv::messages::Show(QStringLiteral("База данных ") + Native(target) +
-                               QStringLiteral(" будет заменена копией ") + Native(source) +
-                               QStringLiteral(". Текущий файл будет сохранен рядом с ней. "
-                                              "Продолжить?"),
-                           Icon::Exclamation, Buttons::YesNo, Answer::No) != Answer::Yes)
+        kv::messages::Show(
+            QStringLiteral("База данных ") + Native(target) + QStringLiteral(" (") +
+                SavedAt(target) + QStringLiteral(") будет заменена копией ") + Native(source) +
+                QStringLiteral(" (") + SavedAt(source) + QStringLiteral(").") +
+                (WrittenLater(target, source) ? QStringLiteral(" Копия старее текущей базы данных.")
+                                              : QString()) +
+                QStringLiteral(" Текущий файл будет сохранен рядом с ней. "
+                               "Продолжить?"),
+            Icon::Exclamation, Buttons::YesNo, Answer::No) != Answer::Yes)
         return false;
 
     // The copy is brought beside the database and checked there before anything is replaced.
@@ -609,17 +679,25 @@ bool RestoreDatabaseFromDrive(const std::function<QString()>& chooseDrive) {
                            Icon::Stop);
         return false;
     }
-    std::unique_ptr<QTemporaryFile> temp = TempBeside(target, &why);
+    std::unique_ptr<TempFile> temp = TempBeside(target, &why);
     if (!temp) {
         ShowFailure(refused, why);
         return false;
     }
     {
         bool copied = false;
+        bool full = false;
         try {
-            copied = kv::dao::Database::OpenReadOnly(source)->BackupTo(temp->fileName(), &why);
+            copied =
+                kv::dao::Database::OpenReadOnly(source)->BackupTo(temp->fileName(), &why, &full);
         } catch (const kv::Error& e) {
             why = e.description();
+        }
+        // The copy is written beside the database: a full disk is the database's, not the
+        // drive it is read from.
+        if (full) {
+            ShowFailure(refused, FullDiskReason(target));
+            return false;
         }
         if (!copied) {
             ShowFailure(QStringLiteral("Не удалось прочитать копию с диска. ") + refused, why);
@@ -665,7 +743,7 @@ bool RestoreDatabaseFromDrive(const std::function<QString()>& chooseDrive) {
         ShowFailure(refused, why);
         return false;
     }
-    temp->setAutoRemove(false);
+    temp->keep();
     if (!SwitchDatabase(target)) {
         // Put the kept file back so the user works on where they were.
         if (!kept.isEmpty() && kv::files::CopyFileOverwrite(kept, target)) SwitchDatabase(target);

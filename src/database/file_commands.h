@@ -49,8 +49,8 @@ bool SwitchDatabase(const QString& path);
 bool HeldByAnother(const QString& path, std::unique_ptr<kv::dao::Database>* lock = nullptr);
 
 // Writes a consistent copy of `source` to `target` through the engine's backup, replacing
-// `target` only once the copy is complete. False (and `error` says why) when it failed; the
-// target is then as it was.
+// `target` only once the copy is complete. False (and `error` says why, a full disk named as the
+// disk of `target`) when it failed; the target is then as it was.
 bool BackupDatabase(kv::dao::Database& source, const QString& target, QString* error = nullptr);
 
 // The engine's integrity check of the file at `path` (opened read-only): "" when it is sound,

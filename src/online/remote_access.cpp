@@ -25,7 +25,6 @@ using kv::messages::Icon;
 
 namespace {
 
-constexpr int kToolDownloadTimeout = 600;
 constexpr char kToolName[] = "AnyDesk";
 
 bool ReminderOff() {
@@ -48,6 +47,34 @@ void Remind(const QString& lead) {
 bool SameSha256(const QString& path, const QString& sha256Hex) {
     const QByteArray sum = kv::files::FileSha256(path);
     return !sum.isEmpty() && sum == QByteArray::fromHex(sha256Hex.trimmed().toLatin1());
+}
+
+// The download did not give the tool: she is told why, and what she can do.
+void NotDownloaded(const QString& why) {
+    kv::messages::Show(QStringLiteral("Программа удаленного доступа AnyDesk не загружена: ") + why +
+                           QStringLiteral(" Повторите попытку позже или обратитесь в техническую "
+                                          "поддержку."),
+                       Icon::Exclamation);
+}
+
+QString DownloadFailureText(const kv::net::DownloadOutcome& outcome, int timeoutSeconds,
+                            const QString& path, const QString& why) {
+    using kv::net::DownloadFailure;
+    switch (outcome.failure) {
+        case DownloadFailure::Refused:
+            return QStringLiteral("сервер отказал в загрузке (код ответа %1).").arg(outcome.status);
+        case DownloadFailure::TimedOut:
+            return QStringLiteral("сервер не ответил за %1 с. Проверьте подключение к Интернету.")
+                .arg(timeoutSeconds);
+        case DownloadFailure::Unreachable:
+            return QStringLiteral(
+                "не удалось подключиться к серверу. Проверьте подключение к Интернету.");
+        case DownloadFailure::NotWritten:
+            return QStringLiteral("не удалось записать файл ") + QDir::toNativeSeparators(path) +
+                   QStringLiteral(" (") + why + QStringLiteral(").");
+        default:
+            return QStringLiteral("загрузка прервалась, файл получен не полностью.");
+    }
 }
 
 void OpenPage(const QString& url) {
@@ -74,7 +101,8 @@ QString RemoteToolPath() {
            QString::fromLatin1(kToolName);
 }
 
-void RunRemoteTool(const QString& path, const QString& url, const QString& sha256Hex) {
+void RunRemoteTool(const QString& path, const QString& url, const QString& sha256Hex,
+                   int timeoutSeconds) {
     if (url.isEmpty() || QByteArray::fromHex(sha256Hex.trimmed().toLatin1()).size() != 32) {
         kv::messages::Show(
             QStringLiteral("Для этой системы программа удаленного доступа AnyDesk не "
@@ -94,17 +122,29 @@ void RunRemoteTool(const QString& path, const QString& url, const QString& sha25
                                           "программу AnyDesk?"),
                            Icon::Question, Buttons::YesNo) != Answer::Yes)
         return;
+    // The tool is a program she will run: it comes only over https, checked by its sum.
+    if (!kv::net::SecureOrLocal(url)) {
+        NotDownloaded(QStringLiteral("адрес загрузки ") + url +
+                      QStringLiteral(" не защищен (нужен адрес, начинающийся с https://)."));
+        return;
+    }
     const QString folder = QFileInfo(path).absolutePath();
-    if (!kv::files::FolderExists(folder)) QDir().mkpath(folder);
-    if (!kv::net::SecureOrLocal(url)) return;
-    bool mismatch = false;
-    if (!kv::net::HttpDownloadChecked(url, path, sha256Hex, kToolDownloadTimeout, nullptr,
-                                      &mismatch)) {
-        if (mismatch)
+    if (!kv::files::FolderExists(folder) && !QDir().mkpath(folder)) {
+        NotDownloaded(QStringLiteral("не удалось создать папку ") +
+                      QDir::toNativeSeparators(folder) + u'.');
+        return;
+    }
+    QString why;
+    kv::net::DownloadOutcome outcome;
+    if (!kv::net::HttpDownloadChecked(url, path, sha256Hex, timeoutSeconds, &why, nullptr,
+                                      &outcome)) {
+        if (outcome.failure == kv::net::DownloadFailure::Mismatch)
             kv::messages::Show(QStringLiteral("Загруженная программа удаленного доступа не "
                                               "прошла проверку контрольной суммы и не будет "
                                               "запущена."),
                                Icon::Stop);
+        else
+            NotDownloaded(DownloadFailureText(outcome, timeoutSeconds, path, why));
         return;
     }
     kv::files::MakeExecutable(path);

@@ -19,11 +19,16 @@ inline constexpr char kReminderOffKey[] = "УдаленДоступСооб";
 QString RemoteToolFolder(const QString& productName);
 QString RemoteToolPath();
 
+// How long the tool's download may take, in seconds.
+inline constexpr int kToolDownloadTimeout = 600;
+
 // Starts the tool at `path` when it is the checked build `sha256Hex`; otherwise asks, downloads
-// it from `url` over https, checks it and starts it. A checksum that does not match is reported
-// and nothing is started; without a build for this system (no address or checksum set) the
-// user is told so.
-void RunRemoteTool(const QString& path, const QString& url, const QString& sha256Hex);
+// it from `url` over https, checks it and starts it. A download that does not give the checked
+// build (an address that is not https, a refusal, a failure, a time-out, a checksum that does not
+// match) is reported with its reason and nothing is started; without a build for this system (no
+// address or checksum set) the user is told so.
+void RunRemoteTool(const QString& path, const QString& url, const QString& sha256Hex,
+                   int timeoutSeconds = kToolDownloadTimeout);
 
 // The reminder (until the user declines it), the start of the tool and the status text.
 void LaunchRemoteTool(const QString& path);

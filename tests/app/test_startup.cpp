@@ -284,6 +284,10 @@ class TestStartup : public QObject {
         {
             auto db = kv::dao::Database::Open(path);
             db->Execute(QStringLiteral("INSERT INTO groupp (gname, IDTG) VALUES (\"Ромашка\", 1)"));
+            // A file of an earlier version: the group's only age-group row has no date, and
+            // the first child is stored without a group.
+            db->Execute(QStringLiteral(
+                "INSERT INTO j_tgroup (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 1, Null)"));
             // Eleven children without history, their marks stored in another group.
             db->ExecNative(QStringLiteral(
                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 11) "
@@ -293,6 +297,8 @@ class TestStartup : public QObject {
                 "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 3230) "
                 "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) SELECT 1 + i % 11, "
                 "date('2016-01-01', '+' || (i / 11) || ' days'), 1, -1, 9 FROM n"));
+            db->ExecNative(QStringLiteral("UPDATE child SET IDG = NULL WHERE IDCH = 1"));
+            db->ExecNative(QStringLiteral("UPDATE j_attend SET IDG = 1 WHERE IDCH = 1"));
         }
         const kv::test::FileState before = kv::test::StateOf(path);
         kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"), path);
@@ -334,6 +340,56 @@ class TestStartup : public QObject {
                          "IDCH from j_gchild)"))
                      .Int(0),
                  0);
+        QCOMPARE(App()
+                     .AppDb
+                     ->OpenRecordset(QStringLiteral(
+                         "select (select count(*) from child where IDG is null) + (select "
+                         "count(*) from j_tgroup where jtgdate is null)"))
+                     .Int(0),
+                 0);
+    }
+
+    // A file of an earlier version holds a child without a group whom nothing places in one:
+    // the start names him once (not again at the next start), and he stands under "Без группы"
+    // in the children's list; a second such child is named at the next start.
+    void childrenWithoutGroupAreNamedOnce() {
+        const QString path = dbPath(QStringLiteral("no-group.mdb"));
+        QVERIFY(makeDatabase(path));
+        kv::dao::Database::Open(path)->Execute(
+            QStringLiteral("INSERT INTO child (fam, name_sh, otch, date_ofbirth, IDG, status) "
+                           "VALUES (\"Орлов\", \"Игорь\", \"Ильич\", #05/14/2021#, Null, 0)"));
+        kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"), path);
+        const QString named = QStringLiteral(
+            "У этих детей в базе данных не указана группа, поэтому их записи не видны в "
+            "журналах:\nОрлов Игорь Ильич (14.05.2021)\n\nОни показаны в справочнике «Дети» в "
+            "списке групп под строкой «Без группы». Откройте карточку каждого ребенка и выберите "
+            "его группу.");
+        {
+            ScriptedAnswerer answers;
+            answers.onDialog(closeSplash);
+            QVERIFY(kv::app::Main({}));
+            QCOMPARE(answers.messages().size(), 1);
+            QCOMPARE(answers.messages()[0].text, named);
+            QCOMPARE(answers.messages()[0].icon, kv::messages::Icon::Information);
+            closeMainWindows();
+        }
+        {
+            ScriptedAnswerer answers;
+            answers.onDialog(closeSplash);
+            QVERIFY(kv::app::Main({}));
+            QVERIFY(answers.messages().isEmpty());
+            App().AppDb->Execute(QStringLiteral(
+                "INSERT INTO child (fam, name_sh, IDG, status) VALUES (\"Белов\", \"Ян\", "
+                "Null, 0)"));
+            closeMainWindows();
+        }
+        ScriptedAnswerer answers;
+        answers.onDialog(closeSplash);
+        QVERIFY(kv::app::Main({}));
+        QCOMPARE(answers.messages().size(), 1);
+        QVERIFY(answers.messages()[0].text.contains(
+            QStringLiteral("журналах:\nБелов Ян\nОрлов Игорь Ильич (14.05.2021)\n\n")));
+        closeMainWindows();
     }
 
     void messageOverSplashOutlivesIt() {

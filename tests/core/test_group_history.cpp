@@ -141,6 +141,78 @@ class TestGroupHistory : public QObject {
                  QStringLiteral("9;1"));
     }
 
+    // Files of earlier versions: a child without a group takes the group of his latest history
+    // row, else the group of his latest mark; one for whom neither gives a group is named. A
+    // group whose history starts with an undated row has it dated on its first day: the first
+    // of its marks and its children's days, today without either. A second pass changes
+    // nothing and names the same children.
+    void filesFromBefore() {
+        const char* const shapes[] = {
+            "INSERT INTO groupp (gname, IDTG) VALUES (\"Капелька\", 1)",   // 3
+            "INSERT INTO groupp (gname, IDTG) VALUES (\"Пчелка\", 2)",     // 4
+            "INSERT INTO groupp (gname, IDTG) VALUES (\"Звездочка\", 2)",  // 5
+            "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 3, Null)",
+            "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 2, 4, Null)",
+            // 5: its undated first row, then a dated change of age group after its first days.
+            "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 5, Null)",
+            "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (1, 2, 5, #09/01/2024#)",
+            // 7: no group, moved into 2 by his history; 8: no group nor history, his latest
+            // mark in 2; 9 and 10 (a group no longer in the book) with neither.
+            "INSERT INTO child (IDCH, fam, IDG, date_arrival, status) VALUES (7, \"Яковлев\", "
+            "Null, #09/01/2023#, 0)",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (7, 0, 1, #09/01/2023#)",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (7, 1, 2, #01/10/2024#)",
+            "INSERT INTO child (IDCH, fam, IDG, date_arrival, status) VALUES (8, \"Жуков\", 0, "
+            "#09/01/2023#, 0)",
+            "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (8, #03/05/2024#, 1, 2)",
+            "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (8, #02/01/2024#, 1, 1)",
+            "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (8, #03/06/2024#, 1, 77)",
+            "INSERT INTO child (IDCH, fam, IDG, date_arrival, status) VALUES (9, \"Зайцев\", "
+            "Null, #09/01/2023#, 0)",
+            "INSERT INTO child (IDCH, fam, IDG, date_arrival, status) VALUES (10, \"Абрамов\", "
+            "77, #09/01/2023#, 0)",
+            // The days of 3: a child from 15.01.2024, a mark of 01.02.2024; of 5: from 1.03.2024.
+            "INSERT INTO child (IDCH, fam, IDG, date_arrival, status) VALUES (11, \"Лисин\", 3, "
+            "#01/15/2024#, 0)",
+            "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (11, #02/01/2024#, 1, 3)",
+            "INSERT INTO child (IDCH, fam, IDG, date_arrival, status) VALUES (12, \"Мухин\", 5, "
+            "#03/01/2024#, 0)",
+        };
+        kv::test::ExecuteAll(*App().AppDb, shapes);
+        const std::vector<ChildWithoutGroup> left = InitGroupHistory(QDate(2024, 9, 2));
+        const auto names = [](const std::vector<ChildWithoutGroup>& children) {
+            QStringList out;
+            for (const ChildWithoutGroup& c : children)
+                out << QStringLiteral("%1 %2").arg(c.id).arg(c.name);
+            return out;
+        };
+        QCOMPARE(names(left), (QStringList{"10 Абрамов", "9 Зайцев"}));
+        QCOMPARE(rows(QStringLiteral("select IDCH, IDG from child where IDCH between 7 and 10")),
+                 QStringLiteral("7|2;8|2;9|-;10|77"));
+        // 8's first row is in his group; his marks are put in its step (one of a group no
+        // longer in the book among them).
+        QVERIFY(rows(kChildHistory).contains(QStringLiteral("8|0|2|01.09.2023")));
+        QCOMPARE(rows(QStringLiteral("select IDG from j_attend where IDCH=8 order by jdate")),
+                 QStringLiteral("2;2;2"));
+        QVERIFY(rows(kChildHistory).contains(QStringLiteral("7|1|2|10.01.2024")));
+        QCOMPARE(rows(QStringLiteral("select IDG, jtgdate from j_tgroup where IDG>=3 order by "
+                                     "IDJTGR")),
+                 QStringLiteral("3|15.01.2024;4|02.09.2024;5|01.03.2024;5|01.09.2024"));
+        const QString after = rows(kChildHistory) + u'/' + rows(kGroupHistory) + u'/' +
+                              rows(QStringLiteral("select * from child")) + u'/' +
+                              rows(QStringLiteral("select * from j_attend"));
+        QCOMPARE(names(InitGroupHistory(QDate(2024, 9, 3))), names(left));
+        QCOMPARE(rows(kChildHistory) + u'/' + rows(kGroupHistory) + u'/' +
+                     rows(QStringLiteral("select * from child")) + u'/' +
+                     rows(QStringLiteral("select * from j_attend")),
+                 after);
+        QCOMPARE(ChildrenWithoutGroupMessage(left),
+                 QStringLiteral("У этих детей в базе данных не указана группа, поэтому их записи "
+                                "не видны в журналах:\nАбрамов\nЗайцев\n\nОни показаны в "
+                                "справочнике «Дети» в списке групп под строкой «Без группы». "
+                                "Откройте карточку каждого ребенка и выберите его группу."));
+    }
+
     // A group given its first row by the pass is listed from its first mark when that is
     // earlier than today; a quarantine is no mark of a child's day.
     void groupFirstRowFromItsMarks() {

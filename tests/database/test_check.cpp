@@ -341,9 +341,11 @@ class TestCheck : public QObject {
                    "Параметры индекса PrimaryKey таблицы room не соответствует формату. "
                    "Продолжение работы невозможно.");
         // The engine refuses to drop a view of a reserved name: the stored queries cannot all
-        // be dropped before the upgrade.
+        // be dropped before the upgrade (of a file of an earlier version: the file of this one
+        // is left as it is).
         QTest::newRow("stored query that cannot be dropped")
-            << QStringList{"!PRAGMA writable_schema=ON", "!CREATE VIEW sqlite_kept AS SELECT 1"}
+            << QStringList{"UPDATE INF SET appMajor = 5", "!PRAGMA writable_schema=ON",
+                           "!CREATE VIEW sqlite_kept AS SELECT 1"}
             << QStringLiteral(
                    "Возникли непредвиденные ошибки при проверке файла базы данных на соответствие "
                    "формату. Продолжение работы с этим файлом невозможно.");

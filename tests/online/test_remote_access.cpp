@@ -89,7 +89,7 @@ class TestRemoteAccess : public QObject {
         QTest::newRow("wrong checksum: refused")
             << QByteArray() << Sha("other") << QList<Answer>{Answer::Yes}
             << TinyServer::answer(200, kTool) << false << "К сожалению";
-        QTest::newRow("broken transfer: silent")
+        QTest::newRow("broken transfer")
             << QByteArray() << Sha(kTool) << QList<Answer>{Answer::Yes}
             << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 99\r\nConnection: close\r\n\r\nx")
             << false << "К сожалению";
@@ -131,6 +131,54 @@ class TestRemoteAccess : public QObject {
             QVERIFY(!QFileInfo::exists(path));
             QVERIFY(answerer.messages().last().text.contains(QStringLiteral("контрольной суммы")));
         }
+        if (QByteArray(QTest::currentDataTag()) == "broken transfer") {
+            QCOMPARE(answerer.messages().size(), 2);
+            QCOMPARE(answerer.messages().last().text,
+                     QStringLiteral("Программа удаленного доступа AnyDesk не загружена: загрузка "
+                                    "прервалась, файл получен не полностью. Повторите попытку "
+                                    "позже или обратитесь в техническую поддержку."));
+        }
+    }
+
+    // A download that gives no tool says why, after her Yes; nothing is left at the path and
+    // nothing is started.
+    void downloadFailureSaysWhy_data() {
+        QTest::addColumn<QString>("url");  // "" the tiny server's
+        QTest::addColumn<QByteArray>("served");
+        QTest::addColumn<QString>("reason");  // the words after "не загружена: "
+        QTest::newRow("address not https")
+            << "http://tool.example/AnyDesk" << QByteArray()
+            << "адрес загрузки http://tool.example/AnyDesk не защищен (нужен адрес, "
+               "начинающийся с https://).";
+        QTest::newRow("refused") << QString() << TinyServer::answer(404, "нет", "Not Found")
+                                 << "сервер отказал в загрузке (код ответа 404).";
+        // An empty answer holds the connection without a word.
+        QTest::newRow("timed out") << QString() << QByteArray("")
+                                   << "сервер не ответил за 1 с. Проверьте подключение к "
+                                      "Интернету.";
+        QTest::newRow("no server") << "http://127.0.0.1:1/AnyDesk" << QByteArray()
+                                   << "не удалось подключиться к серверу. Проверьте подключение "
+                                      "к Интернету.";
+    }
+    void downloadFailureSaysWhy() {
+        QFETCH(QString, url);
+        QFETCH(QByteArray, served);
+        QFETCH(QString, reason);
+        const bool serves = url.isEmpty();
+        TinyServer server(serves ? QList<QByteArray>{served} : QList<QByteArray>{});
+        ScriptedAnswerer answerer;
+        answerer.answer(Answer::Yes);
+        RunRemoteTool(RemoteToolPath(), serves ? server.url(QStringLiteral("/AnyDesk")) : url,
+                      Sha(kTool), 1);
+        server.wait();
+        QVERIFY(started_.isEmpty());
+        QVERIFY(!QFileInfo::exists(RemoteToolPath()));
+        QCOMPARE(answerer.messages().size(), 2);
+        QCOMPARE(answerer.messages()[1].text,
+                 QStringLiteral("Программа удаленного доступа AnyDesk не загружена: ") + reason +
+                     QStringLiteral(" Повторите попытку позже или обратитесь в техническую "
+                                    "поддержку."));
+        QCOMPARE(answerer.messages()[1].icon, kv::messages::Icon::Exclamation);
     }
 
     void reminderTurnedOff() {

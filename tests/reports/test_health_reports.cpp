@@ -6,10 +6,12 @@
 #include <QtTest>
 
 #include "core/app_state.h"
+#include "core/group_history.h"
 #include "core/lookup_lists.h"
 #include "database/create.h"
 #include "platform/dao/database.h"
 #include "registers/grid/month_grid.h"
+#include "registers/list/list_query.h"
 #include "report_support.h"
 #include "reports/health_reports.h"
 #include "reports/list_forms.h"
@@ -131,6 +133,18 @@ const char* const kStaysGone[] = {
     "DELETE * FROM J_GCHILD WHERE IDCH >= 800", "DELETE * FROM child WHERE IDCH >= 800",
     "DELETE * FROM j_tgroup WHERE IDG >= 80",   "DELETE * FROM groupp WHERE IDG >= 80",
 };
+
+// The attendance grid of age group 1 in the month of `day`, as its window builds it.
+kv::registers::grid::MonthGrid AttendanceGrid(Database& db, const QDate& day) {
+    namespace grid = kv::registers::grid;
+    grid::RebuildGroupMonthQueries(db, 1, day.year(), day.month());
+    grid::MonthFilter filter;
+    filter.code = grid::kAttendance;
+    filter.year = day.year();
+    filter.month = day.month();
+    filter.ageGroupId = 1;
+    return grid::BuildMonthGrid(db, filter);
+}
 
 QStringList Rows(const Report& r) {
     QStringList rows;
@@ -355,14 +369,7 @@ class TestHealthReports : public QObject {
                                         "(?, ?, \"отр.\")"),
                          {child, day});
 
-        namespace grid = kv::registers::grid;
-        grid::RebuildGroupMonthQueries(db(), 1, day.year(), day.month());
-        grid::MonthFilter filter;
-        filter.code = grid::kAttendance;
-        filter.year = day.year();
-        filter.month = day.month();
-        filter.ageGroupId = 1;
-        const grid::MonthGrid g = grid::BuildMonthGrid(db(), filter);
+        const kv::registers::grid::MonthGrid g = AttendanceGrid(db(), day);
         QStringList onDay;
         int inMonth = 0;
         for (int r = g.firstChildRow(); r < g.childRowsEnd(); ++r) {
@@ -436,6 +443,80 @@ class TestHealthReports : public QObject {
                  (QStringList{"Волков Дима|Радуга|01.03.2026", "Дёмин Саша|Радуга|10.03.2026"}));
         QCOMPARE(rays, QStringList{"Дёмин Саша|Лучики|Туберкулез"});
         QCOMPARE(later, QStringList{"Дёмин Саша|Лучики|Туберкулез"});
+    }
+
+    // A file of an earlier version: "Жданов" without a group and without history, his marks
+    // stored in "Ласточка"; "Зуев" without a group, his history in "Ласточка"; "Ильин" in it
+    // as every child is; "Ласточка" with one age-group row and no date. After the start-up
+    // pass the month grid, the children's list of the group and the analysis of the month count
+    // the same three children and the same present days; "Киселев", for whom nothing gives a
+    // group, is listed under "Без группы".
+    void filesFromBeforeAgreeAfterThePass() {
+        const char* const fixture[] = {
+            "INSERT INTO type_group (IDTG, tgname, status, yj) VALUES (1, \"Ясельная\", -1, 2)",
+            "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (90, 19, \"Ласточка\", 1)",
+            "INSERT INTO j_tgroup (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 90, Null)",
+            "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, date_arrival, status) "
+            "VALUES (900, \"Жданов\", \"Олег\", #02/01/2022#, Null, #09/01/2025#, 0)",
+            "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, date_arrival, status) "
+            "VALUES (901, \"Зуев\", \"Глеб\", #03/01/2022#, Null, #09/01/2025#, 0)",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (901, 0, 90, #09/01/2025#)",
+            "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, date_arrival, status) "
+            "VALUES (902, \"Ильин\", \"Дима\", #04/01/2022#, 90, #09/01/2025#, 0)",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (902, 0, 90, #09/01/2025#)",
+            "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, date_arrival, status) "
+            "VALUES (903, \"Киселев\", \"Лёва\", #05/01/2022#, Null, #09/01/2025#, 0)",
+        };
+        // A file of its own: the pass gives the shared file's children and groups their history.
+        QVERIFY(kv::database::CreateDatabaseFile(env_.path(QStringLiteral("before.mdb")), false));
+        kv::test::ExecuteAll(db(), fixture);
+        const QDate march(2026, 3, 2);
+        for (int child = 900; child <= 902; ++child)
+            for (int day = 2; day <= 4 + child - 900; ++day)
+                db().Execute(QStringLiteral("INSERT INTO j_attend (IDCH, IDG, jdate, status) "
+                                            "VALUES (?, 90, ?, 1)"),
+                             {child, QDate(2026, 3, day)});
+        const std::vector<kv::core::ChildWithoutGroup> left =
+            kv::core::InitGroupHistory(QDate(2026, 4, 1));
+
+        const kv::registers::grid::MonthGrid g = AttendanceGrid(db(), march);
+        QStringList inGrid;
+        int marked = 0;
+        for (int r = g.firstChildRow(); r < g.childRowsEnd(); ++r) {
+            if (g.DayGroup(r, march.day()) != 90) continue;
+            inGrid << QString::number(g.rowKeys[size_t(r)]);
+            for (int d = 1; d <= g.days; ++d)
+                marked += g.text(r, g.DayColumn(d)).trimmed().isEmpty() ? 0 : 1;
+        }
+        inGrid.sort();
+        const auto listed = [&](qint32 group) {
+            kv::registers::ListFilter f;
+            f.first = group;
+            f.second = -1;
+            kv::dao::Recordset rs =
+                kv::registers::OpenListQuery(db(), kv::registers::PrepareListQuery(db(), 4, f));
+            QStringList keys;
+            for (; !rs.Eof(); rs.MoveNext())
+                keys << rs.Value(QStringLiteral("IDCH")).toString();
+            keys.sort();
+            return keys;
+        };
+        QString analysis;
+        for (const QString& row : Rows(kv::reports::MorbidityAnalysisReport(db(), 3, 2026)))
+            if (row.startsWith(QStringLiteral("Ласточка|Март|"))) analysis = row;
+        const QStringList withoutGroup = listed(kv::registers::kChildrenWithoutGroup);
+        const QStringList inGroup = listed(90);
+        kv::core::App().AppDb = Database::Open(env_.path(QStringLiteral("health.mdb")));
+
+        const QStringList three{"900", "901", "902"};
+        QCOMPARE(inGrid, three);
+        QCOMPARE(inGroup, three);
+        QCOMPARE(marked, 3 + 4 + 5);
+        QCOMPARE(analysis.split(u'|').value(2), QStringLiteral("3"));
+        QCOMPARE(analysis.split(u'|').value(3), QStringLiteral("12"));
+        QCOMPARE(left.size(), size_t(1));
+        QCOMPARE(left[0].name, QStringLiteral("Киселев Лёва (01.05.2022)"));
+        QCOMPARE(withoutGroup, QStringList{"903"});
     }
 
     void casesByKind() {

@@ -387,7 +387,17 @@ QIcon ToolIcon(const ToolButtonEntry& e) {
 // was; the program says so and goes on without the file.
 void RunGroupHistoryPass() {
     try {
-        InitGroupHistory();
+        const std::vector<ChildWithoutGroup> withoutGroup = InitGroupHistory();
+        if (withoutGroup.empty()) return;
+        // She is told once which children they are: again only when they change.
+        QStringList keys;
+        for (const ChildWithoutGroup& child : withoutGroup)
+            keys << QString::number(child.id);
+        const QString told = App().DbPath + u'|' + keys.join(u',');
+        if (kv::settings::GetSetting(kUserSection, kNoGroupToldKey) == told) return;
+        kv::messages::Show(ChildrenWithoutGroupMessage(withoutGroup),
+                           kv::messages::Icon::Information);
+        kv::settings::SaveSetting(kUserSection, kNoGroupToldKey, told);
     } catch (const kv::Error& e) {
         kv::LogContinuedFailure("step skipped");
         if (e.number() != kv::err::DiskFull) return;

@@ -1,9 +1,11 @@
 #include "platform/dao/database.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <QFile>
 #include <QFileInfo>
+#include <vector>
 
 #include "platform/dao/jet_sql.h"
 #include "platform/dao/recordset_data.h"
@@ -68,6 +70,44 @@ QString HeaderProblem(const QString& path) {
     return QString();
 }
 
+// A file as the system knows it, whatever path names it (a link, another spelling).
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileId& o) const { return device == o.device && inode == o.inode; }
+};
+
+std::optional<FileId> fileIdOf(const QString& path) {
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return FileId{st.st_dev, st.st_ino};
+}
+
+// The files this program's connections hold. Nothing else of the program may open one of them:
+// on Linux, closing any descriptor of a file drops every lock the process holds on it, and the
+// engine would go on believing it held its write lock while a second program writes. The
+// program uses the database from one thread only: no lock.
+std::vector<std::pair<const Database*, FileId>>& openFiles() {
+    // Never destroyed: a connection held by a static object may close after it at exit.
+    static auto* files = new std::vector<std::pair<const Database*, FileId>>;
+    return *files;
+}
+
+const Database* connectionOf(const QString& path) {
+    const std::optional<FileId> id = fileIdOf(path);
+    if (!id) return nullptr;
+    for (const auto& [db, file] : openFiles())
+        if (file == *id) return db;
+    return nullptr;
+}
+
+void refuseOpenHere(const QString& path) {
+    if (connectionOf(path))
+        throw Error(err::FileInUse,
+                    QStringLiteral("Файл «%1» уже открыт в этой программе.").arg(path));
+}
+
 // A file whose owner may not write it was marked read-only on purpose; the engine would still
 // write it when the process may (an administrator's may).
 bool MarkedReadOnly(const QString& path) {
@@ -88,9 +128,12 @@ const IndexDef* TableDef::index(const QString& n) const {
     return nullptr;
 }
 
-Database::Database(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
+Database::Database(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {
+    if (const std::optional<FileId> id = fileIdOf(path_)) openFiles().emplace_back(this, *id);
+}
 
 Database::~Database() {
+    std::erase_if(openFiles(), [this](const auto& entry) { return entry.first == this; });
     detail::UnwatchTransaction(db_);
     detail::FinishPendingFetch(db_);
     sqlite3_close_v2(db_);
@@ -98,6 +141,7 @@ Database::~Database() {
 
 std::unique_ptr<Database> Database::OpenConnection(const QString& path, bool create,
                                                    Access access) {
+    refuseOpenHere(path);
     sqlite3* db = nullptr;
     // One thread uses a connection: no locking inside SQLite.
     const int flags =
@@ -149,6 +193,7 @@ std::unique_ptr<Database> Database::OpenConnection(const QString& path, bool cre
 }
 
 std::unique_ptr<Database> Database::OpenReadOnly(const QString& path) {
+    refuseOpenHere(path);
     sqlite3* db = nullptr;
     const int rc =
         sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -165,6 +210,8 @@ std::unique_ptr<Database> Database::OpenReadOnly(const QString& path) {
 std::unique_ptr<Database> Database::Open(const QString& path, Access access) {
     if (!QFileInfo(path).isFile())
         throw Error(err::DatabaseNotFound, QStringLiteral("Не удается найти файл «%1».").arg(path));
+    // Before its header is read: reading it would take another descriptor of the file.
+    refuseOpenHere(path);
     if (const QString problem = HeaderProblem(path); !problem.isEmpty())
         throw Error(
             err::NotADatabase,
@@ -429,7 +476,47 @@ QStringList Database::QuickCheck() const {
     return lines;
 }
 
-bool Database::BackupTo(const QString& file, QString* error) const {
+QStringList Database::SchemaCheck() const {
+    detail::FinishPendingFetch(db_);
+    QStringList tables;
+    QStringList problems;
+    const auto step = [&](const QString& sql, QStringList* into) {
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &stmt, nullptr);
+        if (rc == SQLITE_OK) {
+            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+                if (into)
+                    *into << QString::fromUtf8(
+                        reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        }
+        if (rc != SQLITE_DONE) problems << detail::ErrorText(db_, rc);
+        sqlite3_finalize(stmt);
+    };
+    step(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND rootpage>0"),
+         &tables);
+    for (const QString& table : tables) {
+        if (!problems.isEmpty()) break;
+        // The table itself, not an index that covers the query.
+        step(QStringLiteral("SELECT * FROM ") + detail::QuoteName(table) +
+                 QStringLiteral(" NOT INDEXED LIMIT 1"),
+             nullptr);
+    }
+    return problems.isEmpty() ? QStringList{QStringLiteral("ok")} : problems;
+}
+
+WriteMark Database::Written() const {
+    WriteMark mark{sqlite3_total_changes64(db_), 0};
+    Statement stmt(db_, QStringLiteral("PRAGMA schema_version"));
+    if (stmt.step()) mark.schema = sqlite3_column_int64(stmt.get(), 0);
+    return mark;
+}
+
+bool Database::BackupTo(const QString& file, QString* error, bool* diskFull) const {
+    if (diskFull) *diskFull = false;
+    if (connectionOf(file)) {
+        if (error) *error = QStringLiteral("файл «%1» уже открыт в этой программе").arg(file);
+        return false;
+    }
     detail::FinishPendingFetch(db_);
     sqlite3* dest = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &dest,
@@ -448,9 +535,15 @@ bool Database::BackupTo(const QString& file, QString* error) const {
     rc = sqlite3_backup_step(backup, -1);
     const int finish = sqlite3_backup_finish(backup);
     bool ok = rc == SQLITE_DONE && finish == SQLITE_OK;
-    if (!ok && error) *error = detail::ErrorText(dest, rc == SQLITE_DONE ? finish : rc);
+    const int failure = rc == SQLITE_DONE ? finish : rc;
+    if (!ok && error) *error = detail::ErrorText(dest, failure);
+    if (!ok && diskFull) *diskFull = (failure & 0xFF) == SQLITE_FULL;
     if (sqlite3_close(dest) != SQLITE_OK) ok = false;
     return ok;
+}
+
+bool Database::IsOpenHere(const QString& path) {
+    return connectionOf(path) != nullptr;
 }
 
 qint64 Database::LastInsertId() const {
@@ -459,10 +552,16 @@ qint64 Database::LastInsertId() const {
 
 QString IntegrityProblem(const QString& path) {
     if (!QFileInfo(path).isFile()) return QStringLiteral("файл не найден");
-    if (const QString problem = HeaderProblem(path); !problem.isEmpty()) return problem;
+    if (const QString problem = connectionOf(path) ? QString() : HeaderProblem(path);
+        !problem.isEmpty())
+        return problem;
     QStringList problems;
     try {
-        problems = Database::OpenReadOnly(path)->QuickCheck();
+        // A file open here is checked through its own connection, never by another one.
+        if (const Database* open = connectionOf(path))
+            problems = open->QuickCheck();
+        else
+            problems = Database::OpenReadOnly(path)->QuickCheck();
     } catch (const Error& e) {
         return e.description();
     }

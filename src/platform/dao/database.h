@@ -62,6 +62,15 @@ struct TableDef {
     const IndexDef* index(const QString& name) const;
 };
 
+// What a connection has changed in its file: the rows its statements changed and the schema's
+// version (every change of a table, an index or a view counts it up). Two marks differ once
+// anything was changed between them.
+struct WriteMark {
+    qint64 rows = 0;
+    qint64 schema = 0;
+    bool operator==(const WriteMark&) const = default;
+};
+
 class Database {
   public:
     enum class Access { Exclusive, Shared };
@@ -113,11 +122,24 @@ class Database {
     bool InTransaction() const { return transactionDepth_ > 0; }
     bool TransactionFailed() const;
 
-    // The engine's quick integrity check: its lines ("ok" alone when sound), or its error.
+    // The engine's quick integrity check: its lines ("ok" alone when sound), or its error. It
+    // reads every page of the file.
     QStringList QuickCheck() const;
+    // The check of what is read at once whatever the file holds: the schema and the first page
+    // of every table. "ok" alone when each reads well, else what failed. A damaged header,
+    // schema or table root is found in the time of a few reads.
+    QStringList SchemaCheck() const;
+    WriteMark Written() const;
     // Copies the whole database page by page into the file `file` (made when missing). False,
-    // and `error` says why, when it failed.
-    bool BackupTo(const QString& file, QString* error = nullptr) const;
+    // and `error` says why, when it failed; `diskFull` tells a full disk under `file` apart.
+    // A file that a connection of this program holds is never a target.
+    bool BackupTo(const QString& file, QString* error = nullptr, bool* diskFull = nullptr) const;
+
+    // Whether a connection of this program holds the file at `path` (by whatever path it was
+    // opened). Such a file is opened by no other handle of the program: every open of this
+    // class refuses it with FileInUse, since closing a second descriptor would drop the locks
+    // the connection holds on it.
+    static bool IsOpenHere(const QString& path);
 
     qint64 LastInsertId() const;
     // Runs SQLite SQL as it stands (the layer's own statements, tools).

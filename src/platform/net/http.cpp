@@ -138,15 +138,21 @@ namespace {
 // Downloads into `path` through a file written beside it; `accept` decides on the complete
 // body's hash whether it is put in place.
 bool Download(const QString& url, const QString& path, int timeoutSeconds, QString* error,
-              const std::function<bool(const QByteArray& sha256)>& accept) {
-    auto fail = [&](const QString& why) {
+              const std::function<bool(const QByteArray& sha256)>& accept,
+              DownloadOutcome* outcome = nullptr) {
+    DownloadOutcome ignored;
+    DownloadOutcome& out = outcome ? *outcome : ignored;
+    out = {};
+    auto fail = [&](const QString& why, DownloadFailure failure) {
         if (error) *error = why;
+        out.failure = failure;
         return false;
     };
-    if (path.isEmpty()) return fail(QStringLiteral("Не указан файл."));
+    if (path.isEmpty()) return fail(QStringLiteral("Не указан файл."), DownloadFailure::NotWritten);
     // QSaveFile writes beside the target and renames only on commit().
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString(), DownloadFailure::NotWritten);
     QCryptographicHash hash(QCryptographicHash::Sha256);
     bool writeFailed = false;
     HttpAnswer answer = Perform(url, timeoutSeconds, [&](const char* data, size_t bytes) {
@@ -157,21 +163,31 @@ bool Download(const QString& url, const QString& path, int timeoutSeconds, QStri
         hash.addData(QByteArrayView(data, static_cast<qsizetype>(bytes)));
         return true;
     });
+    out.status = answer.status;
     if (writeFailed) {
         file.cancelWriting();
-        return fail(file.errorString());
+        return fail(file.errorString(), DownloadFailure::NotWritten);
     }
     if (!answer.error.isEmpty() || answer.status != 200) {
         file.cancelWriting();
+        DownloadFailure failure = DownloadFailure::Broken;
+        if (answer.code == CURLE_OPERATION_TIMEDOUT)
+            failure = DownloadFailure::TimedOut;
+        else if (answer.unreachable)
+            failure = DownloadFailure::Unreachable;
+        else if (answer.error.isEmpty() || answer.code == CURLE_HTTP_RETURNED_ERROR)
+            failure = DownloadFailure::Refused;
         return fail(answer.error.isEmpty()
                         ? QStringLiteral("Сервер ответил кодом %1.").arg(answer.status)
-                        : answer.error);
+                        : answer.error,
+                    failure);
     }
     if (!accept(hash.result())) {
         file.cancelWriting();
-        return fail(QStringLiteral("Контрольная сумма загруженного файла не совпадает."));
+        return fail(QStringLiteral("Контрольная сумма загруженного файла не совпадает."),
+                    DownloadFailure::Mismatch);
     }
-    if (!file.commit()) return fail(file.errorString());
+    if (!file.commit()) return fail(file.errorString(), DownloadFailure::NotWritten);
     if (error) error->clear();
     return true;
 }
@@ -183,18 +199,23 @@ bool HttpDownload(const QString& url, const QString& path, int timeoutSeconds, Q
 }
 
 bool HttpDownloadChecked(const QString& url, const QString& path, const QString& sha256Hex,
-                         int timeoutSeconds, QString* error, bool* mismatch) {
+                         int timeoutSeconds, QString* error, bool* mismatch,
+                         DownloadOutcome* outcome) {
     if (mismatch) *mismatch = false;
     const QByteArray expected = QByteArray::fromHex(sha256Hex.trimmed().toLatin1());
     if (expected.size() != 32) {
         if (error) *error = QStringLiteral("Контрольная сумма файла не указана.");
+        if (outcome) *outcome = {DownloadFailure::Mismatch, 0};
         return false;
     }
-    return Download(url, path, timeoutSeconds, error, [&](const QByteArray& sha256) {
-        const bool same = sha256 == expected;
-        if (!same && mismatch) *mismatch = true;
-        return same;
-    });
+    return Download(
+        url, path, timeoutSeconds, error,
+        [&](const QByteArray& sha256) {
+            const bool same = sha256 == expected;
+            if (!same && mismatch) *mismatch = true;
+            return same;
+        },
+        outcome);
 }
 
 HttpAnswer HttpPost(const QString& url, const QByteArray& body, const QByteArray& contentType,

@@ -38,10 +38,26 @@ bool HttpDownload(const QString& url, const QString& path, int timeoutSeconds,
 HttpAnswer HttpPost(const QString& url, const QByteArray& body, const QByteArray& contentType,
                     int timeoutSeconds, qint64 maxBytes = 1 << 20);
 
+// What stopped a download, for the words its caller gives the user.
+enum class DownloadFailure {
+    None,
+    Refused,      // the server answered, but not with the file (`status` tells how)
+    TimedOut,     // no complete answer within the time given
+    Unreachable,  // no name, no connection
+    Broken,       // the transfer broke off
+    NotWritten,   // the file could not be written
+    Mismatch,     // the bytes are not the ones expected
+};
+struct DownloadOutcome {
+    DownloadFailure failure = DownloadFailure::None;
+    int status = 0;  // the server's HTTP status; 0 when none came
+};
+
 // As HttpDownload, and the file is put in place only when the SHA-256 of the bytes received is
 // `sha256Hex` (hex digits, letter case ignored). `mismatch` tells a wrong checksum apart from a
-// failed transfer.
+// failed transfer; `outcome` tells every failure apart.
 bool HttpDownloadChecked(const QString& url, const QString& path, const QString& sha256Hex,
-                         int timeoutSeconds, QString* error = nullptr, bool* mismatch = nullptr);
+                         int timeoutSeconds, QString* error = nullptr, bool* mismatch = nullptr,
+                         DownloadOutcome* outcome = nullptr);
 
 }  // namespace kv::net

@@ -60,6 +60,15 @@ ListQuery children(Database&, const ListFilter& f) {
     const QString order = QStringLiteral(
         " ORDER BY child.fam,child.name_sh,child.otch,i1.siname,i3.siname,i2.siname;");
     if (!f.first || !f.second) return {head + QStringLiteral("-1") + order, {}};
+    if (*f.first == kChildrenWithoutGroup) {
+        const QString byGroup = QStringLiteral("child.IDG=");
+        const QString without = head.chopped(byGroup.size()) +
+                                QStringLiteral(
+                                    "(child.IDG is null or child.IDG not in (select IDG from "
+                                    "groupp))");
+        if (*f.second == -1) return {without + order, {}};
+        return {without + QStringLiteral(" and child.status=?") + order, {*f.second == 0 ? 0 : -1}};
+    }
     if (*f.second == -1) return {head + QStringLiteral("? ") + order, {*f.first}};
     // "Невыпущенные" are the children whose status is 0, any other choice the graduated ones.
     return {head + QStringLiteral("? and child.status=?") + order,

@@ -38,6 +38,11 @@ struct ListFilter {
 inline constexpr qint32 kStaffWithoutPost = 0;
 inline constexpr char16_t kStaffWithoutPostText[] = u"Без должности";
 
+// The group filter of the children's list (4) ends with this entry while the file holds
+// children without a group (or with a group no longer in the book): her way to their cards. No
+// group has key 0.
+inline constexpr qint32 kChildrenWithoutGroup = 0;
+
 struct ListQuery {
     QString sql;  // empty: the register has no query and its list stays empty
     kv::dao::Params params;

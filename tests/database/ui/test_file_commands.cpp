@@ -1,12 +1,17 @@
 // The database-file commands on real files in a temporary folder: which file is in use
 // afterwards, what is remembered, and that copies are complete and refusals change nothing.
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
+#include <QStorageInfo>
 #include <QUrl>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -86,6 +91,50 @@ std::function<int(QDialog&)> NewDbParameters(bool ok) {
         (ok ? w.Command1 : w.Command2)->click();
         return ok ? int(QDialog::Accepted) : int(QDialog::Rejected);
     };
+}
+
+// Whether a second program, as another copy of this one opens the file, may write into the
+// database at `file`: its refusal is the lock this program holds.
+bool SecondProgramWrites(const QString& file) {
+    QProcess tool;
+    tool.start(QStringLiteral(KV_SQL_TOOL),
+               {file, QStringLiteral("INSERT INTO groupp (num, gname) VALUES (9, \"Вторая\")")});
+    if (!tool.waitForFinished(60000)) return true;
+    return tool.exitCode() == 0;
+}
+
+// Whether another process finds the database at `file` write-locked, as the engine locks it
+// (the range of its shared locks at 1 GiB): what refuses a second copy of the program. The
+// child process only opens, asks and leaves.
+bool WriteLockedForOthers(const QString& file) {
+    const QByteArray name = QFile::encodeName(file);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(name.constData(), O_RDONLY);
+        struct flock probe {};
+        probe.l_type = F_RDLCK;
+        probe.l_whence = SEEK_SET;
+        probe.l_start = 0x40000000;
+        probe.l_len = 512;
+        const bool locked = fd >= 0 && ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type == F_WRLCK;
+        ::_exit(locked ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// "dd.MM.yyyy в HH:mm" of the file's last write, as the questions name it.
+QString SavedText(const QString& file) {
+    const QDateTime at = QFileInfo(file).lastModified();
+    return at.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" в ") +
+           at.toString(QStringLiteral("HH:mm"));
+}
+
+void SetWritten(const QString& file, const QDateTime& at) {
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.setFileTime(at, QFileDevice::FileModificationTime));
 }
 
 // The files of a folder other than the engine's journal of an open file.
@@ -683,6 +732,193 @@ class TestFileCommands : public QObject {
         QVERIFY(АрхивироватьБазу(true).isEmpty());
         QCOMPARE(answers.messages().size(), 4);
         QCOMPARE(answers.fileRequests().size(), 0);
+    }
+
+    // ---- the lock on the file in use ---------------------------------------------------------
+
+    // Only the connection touches the file in use: after every file command a second program
+    // is still refused the file the program works on. A check that opened the file with a
+    // handle of its own and closed it again dropped the lock (so it did for a copy to the
+    // drive the database itself sits on), and so did the copy brought in by a restore, whose
+    // temporary file kept a descriptor of its own. The commands run one after another, each on
+    // the file the one before left in use.
+    void fileInUseStaysLocked() {
+        const QString onDisk = QDir(drive_).filePath(QStringLiteral("zolk.mdb"));
+        const QString other = path(QStringLiteral("другая.mdb"));
+        App().AppDb.reset();
+        makeDatabase(other, QStringLiteral("Солнышко"));
+        QVERIFY(SwitchDatabase(main_));
+        QVERIFY(WriteLockedForOthers(main_));
+        struct Step {
+            const char* name;
+            std::function<void(ScriptedAnswerer&)> run;
+        };
+        const std::vector<Step> steps = {
+            {"copy to the drive of the database itself",
+             [&](ScriptedAnswerer& a) {
+                 QVERIFY(!CopyDatabaseToDrive([this] { return folder_; }));
+                 QCOMPARE(a.messages().size(), 1);
+                 QCOMPARE(a.messages()[0].text,
+                          QStringLiteral("На диске ") + QDir::toNativeSeparators(folder_) +
+                              QStringLiteral(" хранится сама открытая база данных (") +
+                              QDir::toNativeSeparators(main_) +
+                              QStringLiteral("): копия не может заменить ее. Выберите другой "
+                                             "диск."));
+             }},
+            {"copy to a drive",
+             [&](ScriptedAnswerer& a) {
+                 a.onDialog(PickDrive(drive_));
+                 CopyToDriveCommand();
+                 QVERIFY(QFileInfo::exists(onDisk));
+             }},
+            {"copy over a copy on the drive",
+             [&](ScriptedAnswerer& a) {
+                 a.onDialog(PickDrive(drive_));
+                 a.answer(Answer::Yes);
+                 CopyToDriveCommand();
+             }},
+            {"save as over the file in use",
+             [&](ScriptedAnswerer& a) {
+                 a.chooseFile(main_);
+                 QVERIFY(!SaveDatabaseAsCommand());
+             }},
+            {"compact", [](ScriptedAnswerer&) { QVERIFY(!CompactDatabaseCommand()); }},
+            {"archive", [](ScriptedAnswerer&) { QVERIFY(!АрхивироватьБазу(true).isEmpty()); }},
+            {"letter", [](ScriptedAnswerer&) { QVERIFY(!MailDatabaseCommand()); }},
+            {"export to XML", [](ScriptedAnswerer&) { QVERIFY(!ExportXmlCommand()); }},
+            {"open the file in use",
+             [&](ScriptedAnswerer& a) {
+                 a.chooseFile(main_);
+                 QVERIFY(!OpenDatabaseCommand());
+             }},
+            {"restore of the file in use",
+             [&](ScriptedAnswerer& a) {
+                 a.onDialog(PickDrive(drive_));
+                 a.chooseFile(main_);
+                 QVERIFY(!RestoreFromDriveCommand());
+             }},
+            {"restore",
+             [&](ScriptedAnswerer& a) {
+                 a.onDialog(PickDrive(drive_));
+                 a.answer(Answer::Yes);
+                 QVERIFY(RestoreFromDriveCommand());
+             }},
+            {"save as",
+             [&](ScriptedAnswerer& a) {
+                 a.chooseFile(path(QStringLiteral("копия.mdb")));
+                 QVERIFY(SaveDatabaseAsCommand());
+             }},
+            {"open another file",
+             [&](ScriptedAnswerer& a) {
+                 a.chooseFile(other);
+                 QVERIFY(OpenDatabaseCommand());
+             }},
+            {"create a new file",
+             [&](ScriptedAnswerer& a) {
+                 a.chooseFile(path(QStringLiteral("новая.mdb")));
+                 a.onDialog(NewDbParameters(true));
+                 QVERIFY(CreateDatabaseCommand());
+             }},
+        };
+        for (const Step& step : steps) {
+            {
+                ScriptedAnswerer answers;
+                step.run(answers);
+            }
+            if (QTest::currentTestFailed()) QFAIL(step.name);
+            const QString inUse = App().AppDb->Path();
+            QVERIFY2(WriteLockedForOthers(inUse), step.name);
+            // The case the lock was lost in, tried with a second program itself.
+            if (step.name == steps.front().name) QVERIFY(!SecondProgramWrites(inUse));
+            // The program itself still writes.
+            App().AppDb->Execute(
+                QStringLiteral("INSERT INTO groupp (num, gname) VALUES (8, \"Своя\")"));
+        }
+        QCOMPARE(QFileInfo(App().AppDb->Path()).fileName(), QStringLiteral("новая.mdb"));
+    }
+
+    // The questions before a file is replaced name when each file was written, and which one is
+    // newer when the one to be replaced is.
+    void questionsNameTheDates() {
+        const QString onDisk = QDir(drive_).filePath(QStringLiteral("zolk.mdb"));
+        QVERIFY(BackupDatabase(*App().AppDb, onDisk));
+        const QDateTime earlier = QDateTime(QDate(2026, 12, 1), QTime(9, 5));
+        const QDateTime later = QDateTime(QDate(2026, 12, 12), QTime(17, 40));
+        struct Case {
+            bool restore;
+            bool copyNewer;
+        };
+        for (const Case c :
+             {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
+            SetWritten(onDisk, c.copyNewer ? later : earlier);
+            SetWritten(main_, c.copyNewer ? earlier : later);
+            ScriptedAnswerer answers;
+            answers.onDialog(PickDrive(drive_));
+            answers.answer(Answer::No);
+            QVERIFY(!(c.restore ? RestoreFromDriveCommand() : CopyToDriveCommand()));
+            QCOMPARE(answers.messages().size(), 1);
+            const QString& text = answers.messages()[0].text;
+            const QString disk = QDir::toNativeSeparators(onDisk);
+            const QString used = QDir::toNativeSeparators(main_);
+            if (c.restore)
+                QCOMPARE(text, QStringLiteral("База данных ") + used +
+                                   QStringLiteral(" (последнее сохранение ") + SavedText(main_) +
+                                   QStringLiteral(") будет заменена копией ") + disk +
+                                   QStringLiteral(" (последнее сохранение ") + SavedText(onDisk) +
+                                   QStringLiteral(").") +
+                                   (c.copyNewer ? QString()
+                                                : QStringLiteral(" Копия старее текущей базы "
+                                                                 "данных.")) +
+                                   QStringLiteral(" Текущий файл будет сохранен рядом с ней. "
+                                                  "Продолжить?"));
+            else
+                QCOMPARE(text, QStringLiteral("На диске ") + QDir::toNativeSeparators(drive_) +
+                                   QStringLiteral(" уже есть файл ") + disk +
+                                   QStringLiteral(" (последнее сохранение ") + SavedText(onDisk) +
+                                   QStringLiteral("). Заменить его копией текущей базы данных "
+                                                  "(последнее сохранение ") +
+                                   SavedText(main_) + QStringLiteral(")?") +
+                                   (c.copyNewer ? QStringLiteral(" Файл на диске новее текущей "
+                                                                 "базы данных.")
+                                                : QString()));
+            QVERIFY(text.contains(c.copyNewer ? QStringLiteral("12.12.2026 в 17:40")
+                                              : QStringLiteral("01.12.2026 в 09:05")));
+        }
+    }
+
+    // A full disk is named as the disk the copy was to be written on: for a restore, that of
+    // the database, where the copy is brought first; for a copy, the drive's.
+    void fullDiskIsNamedByItsDisk_data() {
+        QTest::addColumn<bool>("restore");
+        QTest::newRow("restore") << true;
+        QTest::newRow("copy to a drive") << false;
+    }
+    void fullDiskIsNamedByItsDisk() {
+        QFETCH(bool, restore);
+        const QString onDisk = QDir(drive_).filePath(QStringLiteral("zolk.mdb"));
+        if (restore) QVERIFY(BackupDatabase(*App().AppDb, onDisk));
+        const QByteArray bytes = Bytes(main_);
+        const QStringList onDrive = DataFiles(drive_);
+        ScriptedAnswerer answers;
+        answers.onDialog(PickDrive(drive_));
+        answers.answer(Answer::Yes);
+        {
+            kv::test::FullDisk disk;
+            disk.setFull(true);
+            QVERIFY(!(restore ? RestoreFromDriveCommand() : CopyToDriveCommand()));
+        }
+        const QString written = restore ? main_ : onDisk;
+        const QString reason =
+            QStringLiteral("Причина: на диске ") +
+            QDir::toNativeSeparators(QStorageInfo(QFileInfo(written).absolutePath()).rootPath()) +
+            QStringLiteral(" недостаточно места для файла ") + QDir::toNativeSeparators(written);
+        QVERIFY2(answers.messages().last().text.endsWith(reason),
+                 qPrintable(answers.messages().last().text));
+        QVERIFY(!answers.messages().last().text.contains(QStringLiteral("прочитать копию")));
+        expectInUse(main_);
+        QCOMPARE(Bytes(main_), bytes);
+        QCOMPARE(DataFiles(folder_), QStringList{"zolk.mdb"});
+        QCOMPARE(DataFiles(drive_), onDrive);
     }
 
     // ---- frmDrive --------------------------------------------------------------------------

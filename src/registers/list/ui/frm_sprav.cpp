@@ -26,6 +26,7 @@
 #include <utility>
 
 #include "core/app_state.h"
+#include "core/group_history.h"
 #include "core/log.h"
 #include "core/seams.h"
 #include "core/setting_keys.h"
@@ -396,6 +397,17 @@ void frmSprav::fillFilter(int index, int kind, const QString& tooltip, qint32 pa
                 kv::core::ListTarget posts(*combo);
                 posts.AddItem(QString::fromUtf16(kStaffWithoutPostText));
                 posts.SetItemData(posts.ListCount() - 1, kStaffWithoutPost);
+            }
+            if (code_ == kv::core::RegChildren && index == 0 && App().AppDb &&
+                !App()
+                     .AppDb
+                     ->OpenRecordset(QStringLiteral(
+                         "select IDCH from child where IDG is null or IDG not in (select IDG "
+                         "from groupp)"))
+                     .Eof()) {
+                kv::core::ListTarget groups(*combo);
+                groups.AddItem(QString::fromUtf16(kv::core::kChildrenWithoutGroupText));
+                groups.SetItemData(groups.ListCount() - 1, kChildrenWithoutGroup);
             }
         });
     }

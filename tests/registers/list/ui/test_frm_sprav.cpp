@@ -176,6 +176,31 @@ class TestFrmSprav : public QObject {
         App().AppDb->Execute("DELETE * FROM work");
     }
 
+    // A child stored without a group (files of earlier versions hold such children) stands
+    // under "Без группы" in the children's list, where she opens his card to choose one; the
+    // entry is there only while such children are.
+    void childrenWithoutGroup() {
+        auto names = [this](const frmSprav& w) { return column(w, 1); };
+        const int groups = open(4)->Cm1(0)->count();
+        QCOMPARE(open(4)->Cm1(0)->findText(QStringLiteral("Без группы")), -1);
+        App().AppDb->Execute(
+            "INSERT INTO child (IDCH, fam, name_sh, IDG, status) VALUES (91, \"Юдин\", "
+            "\"Ян\", Null, 0)");
+        App().AppDb->Execute(
+            "INSERT INTO child (IDCH, fam, name_sh, IDG, status) VALUES (92, \"Эльман\", "
+            "\"Ева\", 77, -1)");
+        auto w = open(4);
+        QCOMPARE(w->Cm1(0)->count(), groups + 1);
+        QCOMPARE(w->Cm1(0)->itemText(groups), QStringLiteral("Без группы"));
+        w->Cm1(0)->setCurrentIndex(groups);
+        w->Cm1(1)->setCurrentIndex(w->Cm1(1)->findData(-1));
+        QCOMPARE(names(*w), (QStringList{"Эльман", "Юдин"}));
+        w->Cm1(1)->setCurrentIndex(w->Cm1(1)->findData(0));
+        QCOMPARE(names(*w), QStringList{"Юдин"});
+        App().AppDb->Execute("DELETE * FROM child WHERE IDCH >= 91");
+        QCOMPARE(open(4)->Cm1(0)->count(), groups);
+    }
+
     // 58, 59 and 60 have no record key: no key, button or menu reaches a record command.
     void windowsWithoutIds() {
         for (int code : {58, 59, 60}) {
