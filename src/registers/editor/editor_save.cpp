@@ -950,6 +950,19 @@ std::optional<Problem> ExecutedStockCheck(Database& db, const Screen& s) {
                               QStringLiteral(". Для другого средства добавьте новую партию."),
                           0, false);
         }
+        // An opening batch arrives on its delivery date: nothing drawn on it may come earlier,
+        // as no issue may come before its receipt.
+        if (t.code == RegStock && s.isDate(7) && s.date(7).isValid() &&
+            StoredKeyOf(LookupValue(db, QStringLiteral("select status from storage where id=?;"),
+                                    QStringLiteral("status"), {t.recordId})) == -1)
+            if (const auto use = kv::database::EarliestUseOfBatch(db, t.recordId);
+                use && use->date < s.date(7))
+                return At(QStringLiteral("Партия ") + BatchName(db, t.recordId) +
+                              QStringLiteral(" уже использована раньше даты поставки: ") +
+                              use->use.where +
+                              QStringLiteral(". Измените дату поставки: не позже ") +
+                              kv::convert::FormatDate(use->date) + u'.',
+                          7);
         const auto quantity = FieldNumber(s.v(1).text);
         if (!quantity) return std::nullopt;
         const BatchBalance balance = ExecutedBalance(db, t.recordId);

@@ -64,6 +64,11 @@ void Step(F&& step) {
     kv::ContinueOnError("documents window", std::forward<F>(step));
 }
 
+// A failure as a message says it: `text`, then the error's number and description.
+QString FailureText(const QString& text, const kv::Error& e) {
+    return text + QString::number(e.number()) + u' ' + e.description();
+}
+
 void SetStatus(const QString& text) {
     if (frmMain* main = frmMain::Instance()) main->SetStatusText(text);
 }
@@ -478,9 +483,9 @@ void frmPFSch::StoreTotal() {
     try {
         StoreDocumentSum(*app.AppDb, WindowRegisterCode, app.ParentRecordId);
     } catch (const kv::Error& e) {
-        kv::messages::Show(QStringLiteral("Не удалось сохранить сумму документа. Ошибка: ") +
-                               QString::number(e.number()) + u' ' + e.description(),
-                           Icon::Exclamation);
+        kv::messages::Show(
+            FailureText(QStringLiteral("Не удалось сохранить сумму документа. Ошибка: "), e),
+            Icon::Exclamation);
     }
     QString text = TotalText({});
     Step([&] { text = StoredTotalText(*app.AppDb, *Kind, app.ParentRecordId); });
@@ -575,9 +580,9 @@ bool frmPFSch::WriteOffExpiredBatches() {
         batches = ExpiredBatchesInStock(*app.AppDb, QDate::currentDate());
     } catch (const kv::Error& e) {
         // The document opens empty, for lines chosen by hand.
-        kv::messages::Show(QStringLiteral("Не удалось прочитать остатки на складе, средства на "
-                                          "списание не найдены. Ошибка: ") +
-                               QString::number(e.number()) + u' ' + e.description(),
+        kv::messages::Show(FailureText(QStringLiteral("Не удалось прочитать остатки на складе, "
+                                                      "средства на списание не найдены. Ошибка: "),
+                                       e),
                            Icon::Exclamation);
         return true;
     }
@@ -743,9 +748,9 @@ bool frmPFSch::TakeBackCopy() {
     try {
         kv::stock::TakeBackCopy(*app.AppDb, *Kind, app.ParentRecordId);
     } catch (const kv::Error& e) {
-        kv::messages::Show(QStringLiteral("Не удалось удалить копию документа. Ошибка: ") +
-                               QString::number(e.number()) + u' ' + e.description(),
-                           Icon::Exclamation);
+        kv::messages::Show(
+            FailureText(QStringLiteral("Не удалось удалить копию документа. Ошибка: "), e),
+            Icon::Exclamation);
         return false;
     }
     copyOnTrial_ = false;
@@ -910,8 +915,7 @@ bool frmPFSch::DeleteAndTotal(const QVector<qint32>& keys, const std::function<v
         transaction.commit();
     } catch (const kv::Error& e) {
         SetStatus(QStringLiteral("Строка не удалена."));
-        kv::messages::Show(QStringLiteral("Произошла непредвиденная ошибка: ") +
-                           QString::number(e.number()) + u' ' + e.description() +
+        kv::messages::Show(FailureText(QStringLiteral("Произошла непредвиденная ошибка: "), e) +
                            QStringLiteral(" Строка не удалена."));
         Спр->setFocus();
         return false;
