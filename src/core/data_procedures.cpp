@@ -14,34 +14,38 @@ void DocumentSum(RegisterCode registerCode, qint32 documentId) {
 }
 
 void DocumentSum(kv::dao::Database& db, RegisterCode registerCode, qint32 documentId) {
-    if (registerCode < RegOrders || registerCode > RegWriteOffs) return;
     // On failure the header keeps its sum.
-    kv::ContinueOnError("data procedure", [&] {
-        const QString header = RegisterTables(registerCode);
-        const QString lines = RegisterTables(RelatedRegisters(registerCode));
-        const QString id = QString::number(documentId);
+    kv::ContinueOnError("data procedure", [&] { StoreDocumentSum(db, registerCode, documentId); });
+}
 
-        kv::dao::Recordset doc =
-            db.OpenRecordset(QStringLiteral("select * from ") + header +
-                             QStringLiteral(" where id=") + id + QStringLiteral(";"));
-        if (doc.Eof()) return;
+void StoreDocumentSum(kv::dao::Database& db, RegisterCode registerCode, qint32 documentId) {
+    if (registerCode < RegOrders || registerCode > RegWriteOffs) return;
+    const QString header = RegisterTables(registerCode);
+    const QString lines = RegisterTables(RelatedRegisters(registerCode));
+    const QString id = QString::number(documentId);
 
-        const QString join = (registerCode == RegOrders || registerCode == RegReceipts)
-                                 ? QStringLiteral(" as u where")
-                                 : QStringLiteral(" as u,storage as s where s.id=u.id_storage and");
-        kv::dao::Recordset total = db.OpenRecordset(
-            QStringLiteral("select sum(cost*iif(u.quantity is null,0,u.quantity)) as summa from ") +
-            lines + join + QStringLiteral(" id_") + header + QStringLiteral("=") + id +
-            QStringLiteral(";"));
-        const QVariant summa = total.Value(QStringLiteral("Summa"));
-        const double sum = summa.isValid() && !summa.isNull()
-                               ? kv::convert::RoundHalfEven(summa.toDouble(), 2)
-                               : 0.0;
+    kv::dao::Recordset doc =
+        db.OpenRecordset(QStringLiteral("select * from ") + header + QStringLiteral(" where id=") +
+                         id + QStringLiteral(";"));
+    if (doc.Eof()) return;
 
-        doc.Edit();
-        doc.SetValue(QStringLiteral("Sum"), sum);
-        doc.Update();
-    });
+    const QString join = (registerCode == RegOrders || registerCode == RegReceipts)
+                             ? QStringLiteral(" as u where")
+                             : QStringLiteral(" as u,storage as s where s.id=u.id_storage and");
+    kv::dao::Recordset total = db.OpenRecordset(
+        QStringLiteral("select sum(cost*iif(u.quantity is null,0,u.quantity)) as summa from ") +
+        lines + join + QStringLiteral(" id_") + header + QStringLiteral("=") + id +
+        QStringLiteral(";"));
+    const QVariant summa = total.Value(QStringLiteral("Summa"));
+    const double sum =
+        summa.isValid() && !summa.isNull() ? kv::convert::RoundHalfEven(summa.toDouble(), 2) : 0.0;
+
+    // The column holds a single-precision number: compared at that precision.
+    const QVariant stored = doc.Value(QStringLiteral("Sum"));
+    if (stored.isValid() && !stored.isNull() && float(stored.toDouble()) == float(sum)) return;
+    doc.Edit();
+    doc.SetValue(QStringLiteral("Sum"), sum);
+    doc.Update();
 }
 
 QString IncrementDocumentNumber(const QString& number) {

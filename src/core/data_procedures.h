@@ -25,6 +25,10 @@ namespace kv::core {
 void DocumentSum(RegisterCode registerCode, qint32 documentId);
 // The same on `db`.
 void DocumentSum(kv::dao::Database& db, RegisterCode registerCode, qint32 documentId);
+// The same for a caller that must know: throws kv::Error when the total cannot be read or
+// written. A total already right is not written again, so a document that is only read writes
+// nothing.
+void StoreDocumentSum(kv::dao::Database& db, RegisterCode registerCode, qint32 documentId);
 
 // The number that follows a document number: its trailing digits plus one, the prefix and the
 // count of digits kept (0099 -> 0100, A-15 -> A-16, 15/2 -> 15/3). Digits that are all 9 grow by

@@ -119,14 +119,13 @@ QDate DateOf(const QVariant& value) {
     return kv::convert::ParseDate(kv::convert::ToText(value)).value_or(QDate());
 }
 
-// Each record that draws on a batch of receipt `receipt` and counts in stock, table by table,
-// until `visit` returns false.
-void ForEachUseOfReceipt(Database& db, qint32 receipt,
-                         const std::function<bool(const BatchUse&, const QDate&)>& visit) {
+// Each record that draws on a batch chosen by `batchCondition` (bound to `id`) and counts in
+// stock, table by table, until `visit` returns false.
+void ForEachCountedUse(Database& db, const QString& batchCondition, qint32 id,
+                       const std::function<bool(const BatchUse&, const QDate&)>& visit) {
     for (const ColumnRef& ref : BatchUseColumns(db)) {
         const User user = UserOf(ref);
-        Recordset rows =
-            db.OpenRecordset(UsesSql(user, QStringLiteral("s.id_receipt=?"), true), {receipt});
+        Recordset rows = db.OpenRecordset(UsesSql(user, batchCondition, true), {id});
         for (; !rows.Eof(); rows.MoveNext()) {
             const QString number = kv::convert::ToText(rows.Value(QStringLiteral("n"))).trimmed();
             const QDate date = DateOf(rows.Value(QStringLiteral("dt")));
@@ -168,20 +167,33 @@ QString BatchDrawnOn(Database& db, const QString& batchCondition, qint32 id) {
 
 std::optional<BatchUse> ExecutedUseOfReceipt(Database& db, qint32 receipt) {
     std::optional<BatchUse> first;
-    ForEachUseOfReceipt(db, receipt, [&](const BatchUse& use, const QDate&) {
-        first = use;
-        return false;
-    });
+    ForEachCountedUse(db, QStringLiteral("s.id_receipt=?"), receipt,
+                      [&](const BatchUse& use, const QDate&) {
+                          first = use;
+                          return false;
+                      });
     return first;
 }
 
-std::optional<DatedBatchUse> EarliestUseOfReceipt(Database& db, qint32 receipt) {
+namespace {
+
+std::optional<DatedBatchUse> EarliestUse(Database& db, const QString& batchCondition, qint32 id) {
     std::optional<DatedBatchUse> earliest;
-    ForEachUseOfReceipt(db, receipt, [&](const BatchUse& use, const QDate& date) {
+    ForEachCountedUse(db, batchCondition, id, [&](const BatchUse& use, const QDate& date) {
         if (date.isValid() && (!earliest || date < earliest->date)) earliest = {use, date};
         return true;
     });
     return earliest;
+}
+
+}  // namespace
+
+std::optional<DatedBatchUse> EarliestUseOfReceipt(Database& db, qint32 receipt) {
+    return EarliestUse(db, QStringLiteral("s.id_receipt=?"), receipt);
+}
+
+std::optional<DatedBatchUse> EarliestUseOfBatch(Database& db, qint32 batch) {
+    return EarliestUse(db, QStringLiteral("s.id=?"), batch);
 }
 
 }  // namespace kv::database

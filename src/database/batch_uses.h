@@ -48,5 +48,7 @@ struct DatedBatchUse {
     QDate date;
 };
 std::optional<DatedBatchUse> EarliestUseOfReceipt(kv::dao::Database& db, qint32 receipt);
+// The same for the one batch `batch`.
+std::optional<DatedBatchUse> EarliestUseOfBatch(kv::dao::Database& db, qint32 batch);
 
 }  // namespace kv::database

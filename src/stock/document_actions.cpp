@@ -29,42 +29,8 @@ QString AsText(const QVariant& value) {
     return kv::convert::ToText(value);
 }
 
-std::optional<LineProblem> CheckIssue(Database& db, qint32 key, const QDate& issueDate) {
-    Recordset lines = db.OpenRecordset(
-        QStringLiteral("select * from expense where id_expence_docum = ?;"), {key});
-    for (; !lines.Eof(); lines.MoveNext()) {
-        const qint32 batch = KeyOf(lines.Value(QStringLiteral("id_storage")));
-        const QDate received = AsDate(LookupValue(
-            db,
-            QStringLiteral("select iif([storage].[status] = -1,rddate,rdate) as maindate from  "
-                           "storage left join receipt  on  storage.id_receipt = receipt.id  "
-                           "where  storage.id =?;"),
-            QStringLiteral("maindate"), {batch}));
-        if (!received.isValid() || !issueDate.isValid() || received <= issueDate) continue;
-        const QString name = AsText(LookupValue(
-            db,
-            QStringLiteral("select meds.mname from storage,meds where storage.id = ? and "
-                           "storage.idm = meds.idm;"),
-            QStringLiteral("mname"), {batch}));
-        return LineProblem{QStringLiteral("Дата документа расхода меньше, чем дата прихода "
-                                          "средства ") +
-                               Quoted(name) + u'!',
-                           0, true};
-    }
-    return std::nullopt;
-}
-
+// The content checks of a receipt's batches.
 std::optional<LineProblem> CheckReceipt(Database& db, qint32 key, const QDate& receiptDate) {
-    // Nothing is drawn from a batch before it came: a receipt may not move past the first
-    // document that uses its batches, as an issue may not come before its receipt.
-    if (const auto use = kv::database::EarliestUseOfReceipt(db, key);
-        use && receiptDate.isValid() && use->date < receiptDate)
-        return LineProblem{QStringLiteral("Партия ") + kv::core::BatchName(db, use->use.batch) +
-                               QStringLiteral(" этого прихода уже использована раньше его даты: ") +
-                               use->use.where +
-                               QStringLiteral(". Измените дату прихода: не позже ") +
-                               kv::convert::FormatDate(use->date) + u'.',
-                           use->use.batch, true};
     Recordset batches =
         db.OpenRecordset(QStringLiteral("select * from storage where id_receipt=?;"), {key});
     for (; !batches.Eof(); batches.MoveNext()) {
@@ -154,8 +120,8 @@ void CopyLines(Database& db, const DocumentKind& kind, qint32 source, qint32 tar
     }
 }
 
-// Runs `write` after a header save in one transaction; a refused save or a failed write leaves
-// nothing stored.
+// Runs `write` after a header save in one transaction, then holds the lines it wrote to the
+// document's date; a refused save, a failed write or a refused date leaves nothing stored.
 template <typename F>
 SaveOutcome SaveWith(Database& db, const DocumentKind& kind, HeaderState& header,
                      const SaveRequest& request, F&& write) {
@@ -163,15 +129,25 @@ SaveOutcome SaveWith(Database& db, const DocumentKind& kind, HeaderState& header
     const HeaderState before = header;
     SaveOutcome out = SaveDocumentHeader(db, kind, header, request);
     if (!out.saved) return out;
+    SaveOutcome refused;
+    refused.documentId = request.documentId;
     try {
         write(out.documentId);
+        const int dateField = DateFieldOf(kind);
+        if (const auto problem =
+                dateField < 0 ? std::nullopt
+                              : DateRefusal(db, kind, out.documentId,
+                                            AsDate(header.fields[size_t(dateField)].value))) {
+            header = before;
+            kv::messages::Show(problem->text, kv::messages::Icon::Exclamation);
+            if (problem->aboutDate) refused.focusField = dateField;
+            return refused;
+        }
         transaction.commit();
     } catch (const kv::Error& e) {
         header = before;
         kv::messages::Show(SaveErrorText(e.number(), e.description()),
                            kv::messages::Icon::Exclamation);
-        SaveOutcome refused;
-        refused.documentId = request.documentId;
         return refused;
     }
     return out;
@@ -189,13 +165,13 @@ bool HasLines(Database& db, const DocumentKind& kind, qint32 key) {
 
 std::optional<LineProblem> CheckLinesForApproval(Database& db, const DocumentKind& kind, qint32 key,
                                                  const QDate& documentDate) {
-    std::optional<LineProblem> problem;
-    // A check that cannot be read lets the document pass.
-    kv::ContinueOnError("document line checks", [&] {
-        if (kind.code == RegIssues) problem = CheckIssue(db, key, documentDate);
-        if (kind.code == RegReceipts) problem = CheckReceipt(db, key, documentDate);
-    });
-    return problem;
+    try {
+        if (auto problem = DateRefusal(db, kind, key, documentDate)) return problem;
+        if (kind.code == RegReceipts) return CheckReceipt(db, key, documentDate);
+    } catch (const kv::Error& e) {
+        return LineProblem{SaveErrorText(e.number(), e.description())};
+    }
+    return std::nullopt;
 }
 
 QString ExecutionRefusal(Database& db, const DocumentKind& kind, qint32 key) {
@@ -269,36 +245,18 @@ void WriteStatus(Database& db, const DocumentKind& kind, qint32 key, bool approv
 
 std::vector<ExpiredBatch> ExpiredBatchesInStock(Database& db, const QDate& today) {
     std::vector<ExpiredBatch> found;
-    kv::ContinueOnError("expired batches", [&] {
-        Recordset expired = db.OpenRecordset(
-            QStringLiteral("SELECT s.* from storage as s left join receipt as r on "
-                           "r.id=s.id_receipt where iif(s.status=-1,s.status,r.status)=-1 and "
-                           "date_realization < ") +
-            kv::dao::JetDate(today) + u';');
-        if (expired.Eof()) return;
-        kv::core::StockQueryOptions options;
-        options.perBatchQuery = false;
-        kv::core::BuildStockBalanceQueries(db, options);
-        for (; !expired.Eof(); expired.MoveNext()) {
-            const qint32 batch = KeyOf(expired.Value(QStringLiteral("id")));
-            kv::ContinueOnError("expired batch", [&] {
-                const QVariant rest = LookupValue(
-                    db,
-                    QStringLiteral(
-                        "SELECT mname,iif(sum(ostatok)<>0,sum(ostatok),0) as "
-                        "ost,storage.quantity1,storage.cost,date_realization,rdate,№docum,"
-                        "storage.id_receipt,storage.id FROM (((ostatokStor  left join storage  on "
-                        "ostatokStor.id = storage.id) left join meds on meds.IDM = storage.IDM ) "
-                        "left join receipt  on  storage.id_receipt=receipt.id) Where storage.id=?"
-                        " GROUP BY meds.IDM,mname,storage.quantity1,storage.cost,"
-                        "date_realization,rdate,№docum,rdate,storage.id_receipt,storage.id;"),
-                    QStringLiteral("ost"), {batch});
-                const double remainder =
-                    kv::convert::ParseNumber(kv::convert::ToText(rest)).value_or(0);
-                if (remainder > 0) found.push_back({batch, remainder});
-            });
-        }
-    });
+    Recordset expired = db.OpenRecordset(
+        QStringLiteral("SELECT s.* from storage as s left join receipt as r on "
+                       "r.id=s.id_receipt where iif(s.status=-1,s.status,r.status)=-1 and "
+                       "date_realization < ") +
+        kv::dao::JetDate(today) + u';');
+    // The remainder is the one the execution of the write-off is checked against, read without
+    // remaking the stored balance queries: finding what to write off writes nothing.
+    for (; !expired.Eof(); expired.MoveNext()) {
+        const qint32 batch = KeyOf(expired.Value(QStringLiteral("id")));
+        const double remainder = kv::core::ExecutedBalance(db, batch).Remainder();
+        if (remainder > 0) found.push_back({batch, remainder});
+    }
     return found;
 }
 
@@ -316,7 +274,7 @@ SaveOutcome SaveWriteOffOfExpired(Database& db, const DocumentKind& kind, Header
             line.SetValue(QStringLiteral("why"), kExpiredReason);
             line.Update();
         }
-        kv::core::DocumentSum(db, kind.code, document);
+        kv::core::StoreDocumentSum(db, kind.code, document);
     });
 }
 
@@ -325,6 +283,17 @@ SaveOutcome SaveCopy(Database& db, const DocumentKind& kind, HeaderState& header
     return SaveWith(db, kind, header, request, [&](qint32 document) {
         if (withLines) CopyLines(db, kind, request.copySourceId, document);
     });
+}
+
+void TakeBackCopy(Database& db, const DocumentKind& kind, qint32 key) {
+    kv::dao::Transaction transaction(db);
+    db.Execute(QStringLiteral("DELETE * FROM ") + kind.LineTable() + QStringLiteral(" WHERE ") +
+                   kind.LinkColumn() + QStringLiteral("=?;"),
+               {key});
+    db.Execute(QStringLiteral("DELETE * FROM ") + kind.HeaderTable() + QStringLiteral(" WHERE ") +
+                   kind.HeaderKey() + QStringLiteral("=?;"),
+               {key});
+    transaction.commit();
 }
 
 }  // namespace kv::stock

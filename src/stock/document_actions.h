@@ -17,21 +17,14 @@ class Database;
 
 namespace kv::stock {
 
-// A line check's refusal: its message and, for a receipt, the line (batch) to select.
-struct LineProblem {
-    QString text;
-    qint32 line = 0;
-    bool aboutDate = false;  // the document's date is what must change
-};
-
 // Whether the stock document `key` has at least one line.
 bool HasLines(kv::dao::Database& db, const DocumentKind& kind, qint32 key);
 
-// The checks of a receipt's or an issue's lines before approval, against the document's date
-// as the window shows it: an issue may not be dated before the receipt of a batch it draws on;
-// a receipt's batch of a medicine that demands them needs a series and a manufacturer, and may
-// not repeat a batch (medicine, series, manufacturer) of another executed receipt of the same
-// date. The first refusal, or none. Other kinds have no checks.
+// The checks of a stock document's lines before approval, against the document's date as the
+// window shows it: the date rule (DateRefusal); a receipt's batch of a medicine that demands them
+// needs a series and a manufacturer, and may not repeat a batch (medicine, series, manufacturer)
+// of another executed receipt of the same date. The first refusal, or none; a check that cannot
+// be read refuses with the save error, so nothing passes unchecked.
 std::optional<LineProblem> CheckLinesForApproval(kv::dao::Database& db, const DocumentKind& kind,
                                                  qint32 key, const QDate& documentDate);
 
@@ -65,21 +58,27 @@ struct ExpiredBatch {
 };
 // The batches in stock (opening batches, and batches of executed receipts) whose sale-by date
 // is before `today`, with their remainders after every executed issue and write-off, in stored
-// order. Only those with a remainder above 0.
+// order. Only those with a remainder above 0. Writes nothing; throws kv::Error when the stock
+// cannot be read.
 std::vector<ExpiredBatch> ExpiredBatchesInStock(kv::dao::Database& db, const QDate& today);
 
 inline const QString kExpiredReason = QStringLiteral("Истек срок реализации");
 
 // Saves a new write-off's header and writes one line per batch onto it with its whole remainder
-// and the reason "Истек срок реализации", then its sum: all of it, or nothing when the save is
-// refused or a write fails.
+// and the reason "Истек срок реализации", then its sum: all of it, or nothing when the save or
+// the date rule refuses it or a write fails.
 SaveOutcome SaveWriteOffOfExpired(kv::dao::Database& db, const DocumentKind& kind,
                                   HeaderState& header, const SaveRequest& request,
                                   const std::vector<ExpiredBatch>& batches);
 
 // Saves a copy's header as a new document and, with `withLines`, copies every line of
-// request.copySourceId onto it (the kind's copied columns only): all of it or nothing.
+// request.copySourceId onto it (the kind's copied columns only): all of it or nothing, the copy's
+// lines held to its date as every save holds them.
 SaveOutcome SaveCopy(kv::dao::Database& db, const DocumentKind& kind, HeaderState& header,
                      const SaveRequest& request, bool withLines);
+
+// Deletes the document `key` with its lines, all or nothing: the copy stored when the window
+// opened, taken back. Throws kv::Error when it cannot be deleted.
+void TakeBackCopy(kv::dao::Database& db, const DocumentKind& kind, qint32 key);
 
 }  // namespace kv::stock

@@ -1,6 +1,8 @@
 #include "stock/document_header.h"
 
 #include "core/data_procedures.h"
+#include "core/stock_balance.h"
+#include "database/batch_uses.h"
 #include "database/db_procedures.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
@@ -12,6 +14,8 @@
 namespace kv::stock {
 
 using kv::core::RegDispensaryRegister;
+using kv::core::RegIssues;
+using kv::core::RegReceipts;
 using kv::core::RegWriteOffs;
 using kv::dao::Database;
 using kv::dao::Recordset;
@@ -189,6 +193,62 @@ std::optional<SaveOutcome> PeriodRules(Database& db, const DocumentKind& kind,
     return std::nullopt;
 }
 
+// An issue or a write-off dated before the arrival of a batch one of its lines draws on.
+std::optional<LineProblem> DrawnBeforeArrival(Database& db, const DocumentKind& kind, qint32 key,
+                                              const QDate& date) {
+    Recordset lines = db.OpenRecordset(QStringLiteral("select * from ") + kind.LineTable() +
+                                           QStringLiteral(" where ") + kind.LinkColumn() +
+                                           QStringLiteral(" = ?;"),
+                                       {key});
+    for (; !lines.Eof(); lines.MoveNext()) {
+        const qint32 batch = KeyOf(lines.Value(QStringLiteral("id_storage")));
+        const QDate received = AsDate(LookupValue(
+            db,
+            QStringLiteral("select iif([storage].[status] = -1,rddate,rdate) as maindate from  "
+                           "storage left join receipt  on  storage.id_receipt = receipt.id  "
+                           "where  storage.id =?;"),
+            QStringLiteral("maindate"), {batch}));
+        if (!received.isValid() || !date.isValid() || received <= date) continue;
+        const QString name = kv::convert::ToText(LookupValue(
+            db,
+            QStringLiteral("select meds.mname from storage,meds where storage.id = ? and "
+                           "storage.idm = meds.idm;"),
+            QStringLiteral("mname"), {batch}));
+        return LineProblem{(kind.code == RegIssues ? QStringLiteral("Дата документа расхода")
+                                                   : QStringLiteral("Дата документа списания")) +
+                               QStringLiteral(" меньше, чем дата прихода средства ") +
+                               Quoted(name) + u'!',
+                           0, true};
+    }
+    return std::nullopt;
+}
+
+// A receipt dated after the first record that draws on one of its batches.
+std::optional<LineProblem> UsedBeforeArrival(Database& db, qint32 key, const QDate& date) {
+    const auto use = kv::database::EarliestUseOfReceipt(db, key);
+    if (!use || !date.isValid() || use->date >= date) return std::nullopt;
+    const QString batch = kv::core::BatchName(db, use->use.batch);
+    const QDate stored =
+        AsDate(LookupValue(db, QStringLiteral("select rdate from receipt where id=?;"),
+                           QStringLiteral("rdate"), {key}));
+    // The record was dated before the receipt as it stands: that record's date is the one at
+    // fault, not the receipt's.
+    if (stored.isValid() && use->date < stored)
+        return LineProblem{
+            QStringLiteral("Партия ") + batch + QStringLiteral(" этого прихода от ") +
+                kv::convert::FormatDate(date) +
+                QStringLiteral(" использована в записи, датированной раньше "
+                               "прихода: ") +
+                use->use.where + QStringLiteral(". Исправьте дату этой записи: не раньше ") +
+                kv::convert::FormatDate(date) + u'.',
+            use->use.batch, false};
+    return LineProblem{QStringLiteral("Партия ") + batch +
+                           QStringLiteral(" этого прихода уже использована раньше его даты: ") +
+                           use->use.where + QStringLiteral(". Измените дату прихода: не позже ") +
+                           kv::convert::FormatDate(use->date) + u'.',
+                       use->use.batch, true};
+}
+
 }  // namespace
 
 HeaderState ReadHeader(Database& db, const DocumentKind& kind, qint32 documentId,
@@ -254,6 +314,21 @@ QString SaveErrorText(long number, const QString& description) {
                "Возникла ошибка при сохранении данных. Проверьте, изменились ли данные в "
                "документе. Ошибка: ") +
            QString::number(number) + u' ' + description;
+}
+
+int DateFieldOf(const DocumentKind& kind) {
+    for (size_t i = 0; i < kind.fields.size(); ++i)
+        if (kind.fields[i].Caption() == QStringLiteral("Дата")) return int(i);
+    return -1;
+}
+
+std::optional<LineProblem> DateRefusal(Database& db, const DocumentKind& kind, qint32 key,
+                                       const QDate& date) {
+    if (key <= 0) return std::nullopt;
+    if (kind.code == RegIssues || kind.code == RegWriteOffs)
+        return DrawnBeforeArrival(db, kind, key, date);
+    if (kind.code == RegReceipts) return UsedBeforeArrival(db, key, date);
+    return std::nullopt;
 }
 
 SaveOutcome SaveDocumentHeader(Database& db, const DocumentKind& kind, HeaderState& header,
@@ -323,6 +398,20 @@ SaveOutcome SaveDocumentHeader(Database& db, const DocumentKind& kind, HeaderSta
     }
     if (kind.code == RegDispensaryRegister)
         if (auto refused = PeriodRules(db, kind, header, request)) return *refused;
+    // A stored document's lines are there to agree with its date; a copy's are checked once
+    // copied (SaveCopy).
+    if (key > 0 && !request.copyMode) {
+        const int dateField = DateFieldOf(kind);
+        std::optional<LineProblem> problem;
+        try {
+            if (dateField >= 0)
+                problem =
+                    DateRefusal(db, kind, key, AsDate(header.fields[size_t(dateField)].value));
+        } catch (const kv::Error& e) {
+            return Refuse(SaveErrorText(e.number(), e.description()), -1, key);
+        }
+        if (problem) return Refuse(problem->text, problem->aboutDate ? dateField : -1, key);
+    }
 
     const bool adding = key == 0 || request.copyMode;
     Recordset row;

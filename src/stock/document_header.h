@@ -66,7 +66,8 @@ struct SaveOutcome {
 };
 
 // Checks the header and writes its row: a new row for a document never saved or a copy, else
-// the row `documentId`. A refusal shows its message and writes nothing. A failure while storing
+// the row `documentId`, whose lines must then agree with its date (DateRefusal). A refusal shows
+// its message and writes nothing. A failure while storing
 // is shown as the save error and counts as refused, so no line is ever hung on a row that is not
 // there. The dispensary register's questions on a date after today are asked here too.
 SaveOutcome SaveDocumentHeader(kv::dao::Database& db, const DocumentKind& kind, HeaderState& header,
@@ -74,5 +75,25 @@ SaveOutcome SaveDocumentHeader(kv::dao::Database& db, const DocumentKind& kind, 
 
 // The message of a failed store: the save error with the error's number and description.
 QString SaveErrorText(long number, const QString& description);
+
+// A refusal of a document's lines or date: its message and, for a receipt, the line (batch) to
+// select.
+struct LineProblem {
+    QString text;
+    qint32 line = 0;
+    bool aboutDate = false;  // the document's date is what must change
+};
+
+// The date rule of the stock documents, one for every path that stores one: nothing is drawn
+// from a batch before it came. An issue or a write-off may not be dated `date` before the arrival
+// of a batch its lines draw on (an opening batch's own date, else its receipt's); a receipt may
+// not be dated after the first record that draws on one of its batches and counts on it. Where
+// that record was already dated before the receipt as stored, the refusal names it as the date
+// to correct. The refusal of the stored document `key`, or none (other kinds have no rule);
+// throws kv::Error when it cannot be read.
+std::optional<LineProblem> DateRefusal(kv::dao::Database& db, const DocumentKind& kind, qint32 key,
+                                       const QDate& date);
+// The index of the kind's date field ("Дата"); -1 for a kind without one.
+int DateFieldOf(const DocumentKind& kind);
 
 }  // namespace kv::stock

@@ -771,6 +771,56 @@ class TestStockDay : public QObject {
         });
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
     }
+
+    // A write-off moved before its batch came is refused on OK, as an issue is; a copy of it
+    // closed with «Нет» leaves nothing behind, in the file or in the list.
+    void writeOffBeforeItsBatch() {
+        kv::messages::ScriptedAnswerer answers;
+        QStringList problems;
+        const QString refusal = QStringLiteral(
+            "Дата документа списания меньше, чем дата прихода средства \"Анальгин\"!");
+        answers.answer(Answer::No);  // no automatic write-off
+        Document("mnuSpisanie", "keyAdd", 0, answers, [&](frmPFSch& w) {
+            TypeDate(&w, w.OKButton, w.DT1[1], kMarch15);
+            answers.answer(Answer::Ok);
+            QueueLine(answers, {{"Средство", analgin_}, {"Количество", "1"}, {"Причина", "бой"}},
+                      problems);
+            w.Toolbar1_ButtonClick(QStringLiteral("keyAdd"));
+            QCOMPARE(w.Спр->topLevelItemCount(), 1);
+            TypeDate(&w, w.OKButton, w.DT1[1], QDate(2024, 3, 1));
+            const auto from = answers.messages().size();
+            QVERIFY(!w.OKButton_Click());
+            QCOMPARE(Shown(answers, from), QStringList{refusal});
+            QCOMPARE(w.focusWidget(), w.DT1[1]);
+            TypeDate(&w, w.OKButton, w.DT1[1], kMarch10);
+            answers.answer(Answer::No);  // a draft
+            QVERIFY(w.OKButton_Click());
+        });
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
+        const QString writeOff = Value(QStringLiteral("SELECT max(id) FROM spisanie"));
+        QCOMPARE(Rows(QStringLiteral("SELECT wdate, status FROM spisanie WHERE id=?"), {writeOff}),
+                 QStringList{QStringLiteral("2024-03-10|0")});
+        const QString documents = Value(QStringLiteral("SELECT count(*) FROM spisanie"));
+        const QString lines = Value(QStringLiteral("SELECT count(*) FROM spisanie_point"));
+        frmSprav* list = OpenList("mnuSpisanie");
+        QVERIFY(list);
+        const QStringList listed = Listed(list->UpperModel(), {0, 1, 2, 3});
+        CloseAll();
+        answers.answer(Answer::Yes);  // with its lines
+        Document("mnuSpisanie", "keyCopy", writeOff.toInt(), answers, [&](frmPFSch& w) {
+            QCOMPARE(w.Спр->topLevelItemCount(), 1);
+            answers.answer(Answer::No);
+            w.bCancel->click();
+            QVERIFY(!w.isVisible());
+            QCOMPARE(answers.messages().last().text, QStringLiteral("Сохранить изменения?"));
+        });
+        QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM spisanie")), documents);
+        QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM spisanie_point")), lines);
+        list = OpenList("mnuSpisanie");
+        QVERIFY(list);
+        QCOMPARE(Listed(list->UpperModel(), {0, 1, 2, 3}), listed);
+        CloseAll();
+    }
 };
 
 int main(int argc, char** argv) {

@@ -523,6 +523,132 @@ class TestDocuments : public QObject {
         QVERIFY(!CheckLinesForApproval(db(), Kind(24), 1, QDate(2024, 4, 6)));
     }
 
+    // One date rule for every kind that draws on batches, as the header save holds a stored
+    // document to it. Issue 1 and write-off 1 draw on batch 1 of receipt 1 (05.03.2024); the
+    // issue of 02.04.2024 is the first use of receipt 1.
+    void dateRule_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<qint32>("key");
+        QTest::addColumn<QString>("before");  // SQL run first
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("refusal");  // "" when the date passes
+        QTest::addColumn<bool>("aboutDate");
+        const QString issue = QStringLiteral(
+            "Дата документа расхода меньше, чем дата прихода средства \"Анальгин\"!");
+        QTest::addRow("issue on its batch's day")
+            << 25 << 1 << "" << QDate(2024, 3, 5) << "" << false;
+        QTest::addRow("issue before its batch")
+            << 25 << 1 << "" << QDate(2024, 3, 4) << issue << true;
+        QTest::addRow("write-off on its batch's day")
+            << 26 << 1 << "" << QDate(2024, 3, 5) << "" << false;
+        QTest::addRow("write-off before its batch")
+            << 26 << 1 << "" << QDate(2024, 3, 4)
+            << "Дата документа списания меньше, чем дата прихода средства \"Анальгин\"!" << true;
+        QTest::addRow("write-off before an opening batch")
+            << 26 << 1 << "UPDATE spisanie_point SET id_storage=3" << QDate(2024, 2, 1)
+            << "Дата документа списания меньше, чем дата прихода средства \"Анальгин\"!" << true;
+        QTest::addRow("receipt up to its first use")
+            << 24 << 1 << "" << QDate(2024, 4, 2) << "" << false;
+        QTest::addRow("receipt moved past its first use")
+            << 24 << 1 << "" << QDate(2024, 4, 3)
+            << "Партия \"Анальгин\" (серия \"A1\", реализовать до 01.06.2024) этого прихода уже "
+               "использована раньше его даты: документ расхода № 1 от 02.04.2024. Измените дату "
+               "прихода: не позже 02.04.2024."
+            << true;
+        // The issue was stored before the receipt as it stands: the issue's date is at fault,
+        // and the receipt's own date is what the message keeps.
+        QTest::addRow("receipt after a use dated before it")
+            << 24 << 1 << "UPDATE expence_docum SET ddate=#03/01/2024# WHERE id=1"
+            << QDate(2024, 3, 5)
+            << "Партия \"Анальгин\" (серия \"A1\", реализовать до 01.06.2024) этого прихода от "
+               "05.03.2024 использована в записи, датированной раньше прихода: документ расхода "
+               "№ 1 от 01.03.2024. Исправьте дату этой записи: не раньше 05.03.2024."
+            << false;
+        QTest::addRow("receipt moved back before that use")
+            << 24 << 1 << "UPDATE expence_docum SET ddate=#03/01/2024# WHERE id=1"
+            << QDate(2024, 3, 1) << "" << false;
+        QTest::addRow("orders have no rule") << 23 << 1 << "" << QDate(2000, 1, 1) << "" << false;
+    }
+    void dateRule() {
+        QFETCH(int, code);
+        QFETCH(qint32, key);
+        QFETCH(QString, before);
+        QFETCH(QDate, date);
+        QFETCH(QString, refusal);
+        QFETCH(bool, aboutDate);
+        if (!before.isEmpty()) db().Execute(before);
+        const auto problem = DateRefusal(db(), Kind(code), key, date);
+        QCOMPARE(problem ? problem->text : QString(), refusal);
+        if (problem) QCOMPARE(problem->aboutDate, aboutDate);
+        // The header save of the stored document is held to the same rule, and writes nothing
+        // when refused.
+        const int dateField = DateFieldOf(Kind(code));
+        HeaderState h = ReadHeader(db(), Kind(code), key, QDate(2024, 4, 10));
+        h.fields[size_t(dateField)].value = date;
+        if (code == 23 || code == 24) h.fields[2].text = QStringLiteral("Аптека");
+        const QString table = Kind(code).HeaderTable();
+        const QString column = QString::fromUtf8(Kind(code).dateColumn);
+        const QVariant stored =
+            Value(QStringLiteral("select * from ") + table + QStringLiteral(" where id=?"), column,
+                  {key});
+        kv::messages::ScriptedAnswerer answers;
+        SaveRequest request;
+        request.documentId = key;
+        const SaveOutcome out = SaveDocumentHeader(db(), Kind(code), h, request);
+        QCOMPARE(out.saved, refusal.isEmpty());
+        QCOMPARE(Value(QStringLiteral("select * from ") + table + QStringLiteral(" where id=?"),
+                       column, {key})
+                     .toDate(),
+                 refusal.isEmpty() ? date : stored.toDate());
+        if (!refusal.isEmpty()) {
+            QCOMPARE(answers.messages().size(), 1);
+            QCOMPARE(answers.messages()[0].text, refusal);
+            QCOMPARE(out.focusField, aboutDate ? dateField : -1);
+        }
+    }
+
+    // A copy is held to its date once its lines are copied: refused, nothing of it is stored.
+    void copyHeldToItsDate() {
+        db().Execute(QStringLiteral("UPDATE spisanie SET wdate=#03/01/2024# WHERE id=1"));
+        kv::messages::ScriptedAnswerer answers;
+        HeaderState h = ReadHeader(db(), Kind(26), 1, QDate(2024, 4, 10));
+        h.fields[0].value = QStringLiteral("7");
+        SaveRequest copy;
+        copy.copyMode = true;
+        copy.copySourceId = 1;
+        const SaveOutcome out = SaveCopy(db(), Kind(26), h, copy, true);
+        QVERIFY(!out.saved);
+        QCOMPARE(out.focusField, 1);
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text,
+                 QStringLiteral("Дата документа списания меньше, чем дата прихода средства "
+                                "\"Анальгин\"!"));
+        QCOMPARE(Count("select * from spisanie"), 1);
+        QCOMPARE(Count("select * from spisanie_point"), 1);
+        // Dated on the batch's day it is stored with its line.
+        h.fields[1].value = QDate(2024, 3, 5);
+        QVERIFY(SaveCopy(db(), Kind(26), h, copy, true).saved);
+        QCOMPARE(Count("select * from spisanie_point"), 2);
+    }
+
+    // A copy taken back goes with its lines; other documents keep theirs.
+    void copyTakenBack() {
+        kv::messages::ScriptedAnswerer answers;
+        HeaderState h = ReadHeader(db(), Kind(24), 1, QDate(2024, 4, 10));
+        h.fields[0].value = QStringLiteral("30");
+        h.fields[2].text = QStringLiteral("Аптека");
+        SaveRequest copy;
+        copy.copyMode = true;
+        copy.copySourceId = 1;
+        const SaveOutcome out = SaveCopy(db(), Kind(24), h, copy, true);
+        QVERIFY(out.saved);
+        QCOMPARE(Count("select * from storage"), 6);
+        TakeBackCopy(db(), Kind(24), out.documentId);
+        QCOMPARE(Count("select * from receipt"), 2);
+        QCOMPARE(Count("select * from storage"), 4);
+        QCOMPARE(Count("select * from storage where id_receipt=1"), 2);
+    }
+
     void approvalWrites() {
         QCOMPARE(ApprovalQuestion(Kind(23)),
                  QStringLiteral("Утвердить заказы? \"Да\" - утвердить, \"Нет\" - сохранить как "

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -22,6 +23,7 @@
 #include "platform/messages.h"
 #include "registers/editor/ui/field_controls.h"
 #include "registers/editor/ui/frm_sd1.h"
+#include "stock/document_kinds.h"
 #include "stock/ui/frm_pfsch.h"
 #include "stock_fixture.h"
 #include "testsupport.h"
@@ -50,6 +52,20 @@ void AddOrderLine() {
     app.RefreshAfterSave = -1;
 }
 
+// Answers as scripted and, when asked to, fills the disk while she reads the approval question.
+class FillingDisk : public kv::messages::ScriptedAnswerer {
+  public:
+    explicit FillingDisk(kv::test::FullDisk& disk) : disk_(disk) {}
+    bool fillOnQuestion = false;
+    Answer message(const kv::messages::Message& m) override {
+        if (fillOnQuestion && m.text.startsWith(QStringLiteral("Выполнить"))) disk_.setFull(true);
+        return ScriptedAnswerer::message(m);
+    }
+
+  private:
+    kv::test::FullDisk& disk_;
+};
+
 }  // namespace
 
 class TestFrmPFSch : public QObject {
@@ -57,6 +73,8 @@ class TestFrmPFSch : public QObject {
     kv::test::TestEnvironment env_;
     int file_ = 0;
     int editorRuns_ = 0;
+
+    QString FilePath() const { return env_.path(QStringLiteral("w%1.mdb").arg(file_)); }
 
     std::unique_ptr<frmPFSch> Open(int code, qint32 id = 0, bool copy = false) {
         auto& app = App();
@@ -369,6 +387,316 @@ class TestFrmPFSch : public QObject {
         QCOMPARE(Value("select * from receipt where id=1", "rdate").toDate(), QDate(2024, 3, 5));
     }
 
+    // One date rule on every path that stores a document: OK, «Да» to the closing question, the
+    // save before a new line, the approval of a date stored wrong before, and a copy. Issue 1 and
+    // write-off 1 draw on batch 1 of receipt 1 (05.03.2024), which issue 1 (02.04.2024) uses
+    // first. Refused, the window stays open with what she typed, and nothing is stored.
+    void dateCheckedOnEveryPath_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("refusal");  // how the message begins
+        const struct {
+            int code;
+            const char* name;
+            const char* refusal;
+        } kinds[] = {
+            {25, "issue", "Дата документа расхода меньше, чем дата прихода средства \"Анальгин\"!"},
+            {26, "write-off",
+             "Дата документа списания меньше, чем дата прихода средства \"Анальгин\"!"},
+            {24, "receipt",
+             "Партия \"Анальгин\" (серия \"A1\", реализовать до 01.06.2024) этого "
+             "прихода"},
+        };
+        for (const auto& kind : kinds)
+            for (const char* path : {"OK", "close, Да", "new line", "approval", "copy"}) {
+                // A copied receipt brings batches of its own, which nothing uses yet.
+                if (kind.code == 24 && QByteArray(path) == "copy") continue;
+                QTest::addRow("%s, %s", kind.name, path)
+                    << kind.code << QString::fromLatin1(path) << QString::fromUtf8(kind.refusal);
+            }
+    }
+    void dateCheckedOnEveryPath() {
+        QFETCH(int, code);
+        QFETCH(QString, path);
+        QFETCH(QString, refusal);
+        auto& db = *App().AppDb;
+        const kv::stock::DocumentKind& kind = *kv::stock::FindDocumentKind(code);
+        const QString row =
+            QStringLiteral("select * from ") + kind.HeaderTable() + QStringLiteral(" where id=1");
+        const QString dateColumn = QString::fromUtf8(kind.dateColumn);
+        // Before the batch came; for the receipt, after the issue that uses it.
+        const QDate wrong = code == 24 ? QDate(2024, 4, 3) : QDate(2024, 3, 4);
+        const bool storedWrong = path == QLatin1String("approval") || path == QLatin1String("copy");
+        if (storedWrong) {
+            // As a path that once skipped the rule left it: the issue dated before its receipt.
+            if (code == 24)
+                db.Execute(
+                    QStringLiteral("UPDATE expence_docum SET ddate=#03/01/2024# WHERE id=1"));
+            else
+                db.Execute(QStringLiteral("UPDATE ") + kind.HeaderTable() +
+                               QStringLiteral(" SET ") + dateColumn +
+                               QStringLiteral("=? WHERE id=1"),
+                           {wrong});
+        }
+        const QDate stored = Value(row, dateColumn).toDate();
+        const int documents = Count(QStringLiteral("select * from ") + kind.HeaderTable());
+        const int lines = Count(QStringLiteral("select * from ") + kind.LineTable());
+        kv::messages::ScriptedAnswerer answers;
+        std::unique_ptr<frmPFSch> w;
+        if (path == QLatin1String("copy")) {
+            answers.answer(Answer::Yes);  // with its lines
+            w = Open(code, 1, true);
+            QVERIFY(w);
+        } else {
+            w = Open(code, 1);
+            QVERIFY(w);
+            if (!storedWrong) w->DT1[1]->setDate(wrong);
+            if (path == QLatin1String("close, Да")) {
+                answers.answer(Answer::Yes);
+                w->close();
+                QCOMPARE(answers.messages().value(0).text, QStringLiteral("Сохранить изменения?"));
+            } else if (path == QLatin1String("new line")) {
+                answers.answer(Answer::Ok);
+                w->Toolbar1_ButtonClick(QStringLiteral("keyAdd"));
+                QCOMPARE(answers.messages().value(0).text,
+                         QStringLiteral("Для продолжения необходимо сохранить документ. "
+                                        "Сохранить?"));
+                QCOMPARE(editorRuns_, 0);
+            } else {
+                QVERIFY(!w->OKButton_Click());
+            }
+        }
+        QVERIFY(w->isVisible());
+        QVERIFY2(answers.messages().last().text.startsWith(refusal),
+                 qPrintable(answers.messages().last().text));
+        QCOMPARE(Value(row, dateColumn).toDate(), stored);
+        QCOMPARE(Value(row, QStringLiteral("status")).toInt(), -1);
+        QCOMPARE(Count(QStringLiteral("select * from ") + kind.HeaderTable()), documents);
+        QCOMPARE(Count(QStringLiteral("select * from ") + kind.LineTable()), lines);
+        if (!storedWrong) {
+            QCOMPARE(w->DT1[1]->date(), wrong);
+            QVERIFY(w->IsModified);
+        }
+        w->IsModified = false;
+    }
+
+    // A copy refused at its opening keeps its source's lines for the save that stores it.
+    void copyRefusedAtOpeningKeepsItsLines() {
+        App().AppDb->Execute(QStringLiteral("UPDATE spisanie SET wdate=#03/01/2024# WHERE id=1"));
+        kv::messages::ScriptedAnswerer answers;
+        answers.answer(Answer::Yes);
+        auto w = Open(26, 1, true);
+        QVERIFY(w);
+        QCOMPARE(App().ParentRecordId, 0);
+        w->DT1[1]->setDate(QDate(2024, 3, 5));
+        answers.answer(Answer::Ok);  // saved before the approval
+        answers.answer(Answer::No);  // a draft
+        QVERIFY(w->OKButton_Click());
+        const qint32 copy = App().CurrentRecordId;
+        QVERIFY(copy > 1);
+        QCOMPARE(Count("select * from spisanie_point where id_storage=1 and quantity=1 and "
+                       "why=\"Бой\" and id_spisanie=" +
+                       QString::number(copy)),
+                 1);
+        QCOMPARE(
+            Value("select * from spisanie where id=" + QString::number(copy), "wdate").toDate(),
+            QDate(2024, 3, 5));
+    }
+
+    // Отмена on a copy stored as the window opened asks, as on a new document: «Нет» takes the
+    // copy back with its lines, Отмена stays, «Да» keeps it as OK does. The first box is a real
+    // one, closed as Enter closes it.
+    void cancelledCopy() {
+        kv::messages::ScriptedAnswerer answers;
+        answers.answer(Answer::Yes);  // with its lines
+        auto w = Open(25, 1, true);
+        const qint32 copy = App().ParentRecordId;
+        QVERIFY(copy > 2);
+        QCOMPARE(Count("select * from expense where id_expence_docum=" + QString::number(copy)), 1);
+        answers.answer(Answer::Cancel);
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+        QVERIFY(w->isVisible());
+        QCOMPARE(answers.messages().last().text, QStringLiteral("Сохранить изменения?"));
+        answers.answer(Answer::No);
+        w->bCancel->click();
+        QVERIFY(!w->isVisible());
+        QCOMPARE(Count("select * from expence_docum"), 2);
+        QCOMPARE(Count("select * from expense"), 2);
+        QCOMPARE(App().RefreshAfterSave, 0);
+
+        answers.answer(Answer::Yes);
+        w = Open(25, 1, true);
+        {
+            // «Да», the default, saves; the approval question then takes Да as well, and the
+            // copy is executed: batch 1 has 7 left, the copy takes 2. Real boxes, each closed by
+            // Enter.
+            QStringList shown;
+            QTimer enter;
+            QObject::connect(&enter, &QTimer::timeout, [&shown] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box || !box->isVisible()) return;
+                shown << box->text();
+                QTest::keyClick(box, Qt::Key_Return);
+            });
+            enter.start(10);
+            kv::messages::Handler* scripted = kv::messages::SetHandler(nullptr);
+            w->bCancel->click();
+            kv::messages::SetHandler(scripted);
+            QCOMPARE(shown.value(0), QStringLiteral("Сохранить изменения?"));
+            QCOMPARE(shown.size(), 2);
+        }
+        QVERIFY(!w->isVisible());
+        const qint32 kept = App().CurrentRecordId;
+        QVERIFY(kept > copy);
+        QCOMPARE(Value("select * from expence_docum where id=" + QString::number(kept), "status")
+                     .toInt(),
+                 -1);
+        QCOMPARE(Count("select * from expense where id_expence_docum=" + QString::number(kept)), 1);
+    }
+
+    // Approval on a full disk: the disk's message, the window open with the number she retyped
+    // in it and the file as it was; with room again, the same OK stores it. The disk fills before
+    // OK (the header save fails), or while she reads the approval question (the header is saved
+    // in the transaction, and its end fails).
+    void approvalOnFullDisk_data() {
+        QTest::addColumn<bool>("duringQuestion");
+        QTest::addRow("full before OK") << false;
+        QTest::addRow("full during the question") << true;
+    }
+    void approvalOnFullDisk() {
+        QFETCH(bool, duringQuestion);
+        const QString path = FilePath();
+        // Its total is right: opening it writes nothing.
+        App().AppDb->Execute(QStringLiteral("UPDATE expence_docum SET sum=62.5 WHERE id=2"));
+        App().AppDb.reset();
+        const kv::test::FileState before = kv::test::StateOf(path);
+        kv::test::FullDisk disk;
+        App().AppDb = kv::dao::Database::Open(path);
+        const auto closeFirst = qScopeGuard([] { App().AppDb.reset(); });
+        auto w = Open(25, 2);
+        w->Text1[0]->setFocus();
+        w->Text1[0]->selectAll();
+        kv::test::TypeAsKeyboard(w->Text1[0], QStringLiteral("27"));
+        FillingDisk answers(disk);
+        answers.fillOnQuestion = duringQuestion;
+        if (duringQuestion)
+            answers.answer(Answer::Yes);
+        else
+            disk.setFull(true);
+        QVERIFY(!w->OKButton_Click());
+        QCOMPARE(answers.messages().size(), duringQuestion ? 2 : 1);
+        QVERIFY2(answers.messages().last().text.contains(QStringLiteral("На диске недостаточно "
+                                                                        "места")),
+                 qPrintable(answers.messages().last().text));
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->Text1[0]->text(), QStringLiteral("27"));
+        QVERIFY(w->IsModified);
+        QVERIFY(w->windowTitle().endsWith(u'*'));
+        App().AppDb.reset();
+        QVERIFY(kv::test::StateOf(path) == before);
+        disk.setFull(false);
+        App().AppDb = kv::dao::Database::Open(path);
+        answers.fillOnQuestion = false;
+        answers.answer(Answer::Yes);
+        QVERIFY(w->OKButton_Click());
+        QCOMPARE(Value("select * from expence_docum where id=2", "№docum").toString(), "27");
+        QCOMPARE(Value("select * from expence_docum where id=2", "status").toInt(), -1);
+    }
+
+    // The total recomputed as a document opens: a total already right writes nothing, so the
+    // document opens on a full disk without a word; a total that must be stored and cannot be is
+    // said, the label shows the stored one and the file stays as it was.
+    void totalOnFullDisk() {
+        App().AppDb->Execute(QStringLiteral("UPDATE receipt SET sum=100 WHERE id=1"));
+        App().AppDb->Execute(QStringLiteral("UPDATE expence_docum SET sum=25 WHERE id=1"));
+        const QString path = FilePath();
+        App().AppDb.reset();
+        const kv::test::FileState before = kv::test::StateOf(path);
+        kv::test::FullDisk disk;
+        App().AppDb = kv::dao::Database::Open(path);
+        const auto closeFirst = qScopeGuard([] { App().AppDb.reset(); });
+        disk.setFull(true);
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(25, 1);
+        QVERIFY(w);
+        QCOMPARE(answers.messages().size(), 0);
+        QCOMPARE(w->Summa->text(), QStringLiteral("Итого: 25 руб."));
+        w = Open(24, 1);
+        QVERIFY(w);
+        QVERIFY(w->isVisible());
+        QCOMPARE(answers.messages().size(), 1);
+        QVERIFY2(
+            answers.messages()[0].text.startsWith(
+                QStringLiteral("Не удалось сохранить сумму документа. Ошибка: ")) &&
+                answers.messages()[0].text.contains(QStringLiteral("На диске недостаточно места")),
+            qPrintable(answers.messages()[0].text));
+        QCOMPARE(w->Summa->text(), QStringLiteral("Итого: 100 руб."));
+        QCOMPARE(w->Спр->topLevelItemCount(), 2);
+        w.reset();
+        App().AppDb.reset();
+        QVERIFY(kv::test::StateOf(path) == before);
+    }
+
+    // Lines deleted on a full disk, one by one or all at once: the disk's message, the lines and
+    // the total as they were, in the list and in the file.
+    void deletingLinesOnFullDisk() {
+        const QString path = FilePath();
+        App().AppDb->Execute(QStringLiteral("UPDATE orders SET sum=40 WHERE id=1"));
+        App().AppDb.reset();
+        const kv::test::FileState before = kv::test::StateOf(path);
+        kv::test::FullDisk disk;
+        App().AppDb = kv::dao::Database::Open(path);
+        const auto closeFirst = qScopeGuard([] { App().AppDb.reset(); });
+        auto w = Open(23, 1);
+        disk.setFull(true);
+        kv::messages::ScriptedAnswerer answers;
+        w->Спр->topLevelItem(0)->setSelected(true);
+        answers.answer(Answer::Yes);
+        QTest::keyClick(w->Спр, Qt::Key_Delete);
+        answers.answer(Answer::Yes);
+        w->Toolbar1_ButtonClick(QStringLiteral("keyAllDay"));
+        QCOMPARE(answers.messages().size(), 4);
+        for (int i : {1, 3})
+            QVERIFY2(answers.messages()[i].text.startsWith(
+                         QStringLiteral("Произошла непредвиденная ошибка: ")) &&
+                         answers.messages()[i].text.endsWith(QStringLiteral(" Строка не удалена.")),
+                     qPrintable(answers.messages()[i].text));
+        QCOMPARE(w->Спр->topLevelItemCount(), 2);
+        QCOMPARE(w->Summa->text(), QStringLiteral("Итого: 40 руб."));
+        w.reset();
+        App().AppDb.reset();
+        QVERIFY(kv::test::StateOf(path) == before);
+    }
+
+    // A copy that cannot be taken back on a full disk is said, and the window stays with it;
+    // with room again «Нет» takes it back.
+    void copyTakenBackOnFullDisk() {
+        const QString path = FilePath();
+        App().AppDb.reset();
+        kv::test::FullDisk disk;
+        App().AppDb = kv::dao::Database::Open(path);
+        const auto closeFirst = qScopeGuard([] { App().AppDb.reset(); });
+        kv::messages::ScriptedAnswerer answers;
+        answers.answer(Answer::Yes);
+        auto w = Open(24, 1, true);
+        const qint32 copy = App().ParentRecordId;
+        QCOMPARE(Count("select * from storage where id_receipt=" + QString::number(copy)), 2);
+        disk.setFull(true);
+        answers.answer(Answer::No);
+        w->close();
+        QVERIFY(w->isVisible());
+        QVERIFY2(answers.messages().last().text.startsWith(
+                     QStringLiteral("Не удалось удалить копию документа. Ошибка: ")),
+                 qPrintable(answers.messages().last().text));
+        QCOMPARE(Count("select * from storage where id_receipt=" + QString::number(copy)), 2);
+        disk.setFull(false);
+        answers.answer(Answer::No);
+        w->close();
+        QVERIFY(!w->isVisible());
+        QCOMPARE(Count("select * from receipt where id=" + QString::number(copy)), 0);
+        QCOMPARE(Count("select * from storage where id_receipt=" + QString::number(copy)), 0);
+    }
+
     void deletingLines() {
         for (int i = 0; i < 3; ++i)
             App().AppDb->Execute(
@@ -658,9 +986,12 @@ class TestFrmPFSch : public QObject {
         answers.answer(Answer::Ok);
         line("A1");
         w->Toolbar1_ButtonClick(QStringLiteral("keyAdd"));
+        // Another use-by date makes it no other batch: the message names the rule.
         QCOMPARE(answers.messages().last().text,
-                 QStringLiteral("Средство \"Анальгин\" уже добавлено в приход. Измените "
-                                "введенное значение."));
+                 QStringLiteral("Средство \"Анальгин\" серии \"A1\" завода \"ФС\" уже добавлено в "
+                                "приход № 12 от 05.03.2024: партия средства одной серии и одного "
+                                "завода вносится в приходы одной даты один раз, с одним сроком "
+                                "реализации. Измените введенное значение."));
         QCOMPARE(Count("select * from storage where id_receipt=1"), 2);
         line("A9");
         w->Toolbar1_ButtonClick(QStringLiteral("keyAdd"));

@@ -710,18 +710,32 @@ qint32 StoredKeyOf(const QVariant& value) {
     return qint32(kv::convert::Val(kv::convert::ToText(value)));
 }
 
-// Whether the batch on the screen repeats another batch (not `x`) of its medicine, maker and
-// series received on a receipt of the same date as `receipt`, approved or not, that one included.
-bool RepeatsReceiptBatch(Database& db, const Screen& s, qint32 receipt, qint32 x) {
-    if (!s.chosen(0) || !s.chosen(6)) return false;
+// The receipt that already holds the batch on the screen: another batch (not `x`) of its
+// medicine, maker and series received on a receipt of the same date as `receipt`, approved or
+// not, that one included; 0 when none does.
+qint32 ReceiptRepeatingBatch(Database& db, const Screen& s, qint32 receipt, qint32 x) {
+    if (!s.chosen(0) || !s.chosen(6)) return 0;
     const QDate received = LookupValue(db, QStringLiteral("select * from receipt where id = ?;"),
                                        QStringLiteral("rdate"), {receipt})
                                .toDate();
-    return CountRows(db,
-                     QStringLiteral("select storage.id from storage,receipt where IDM=? and IDZ = "
-                                    "? and seria = ? and receipt.id = storage.id_receipt and "
-                                    "receipt.rdate =? and storage.id<>? ;"),
-                     {s.key(0), s.key(6), s.trimmed(5), received, x}) > 0;
+    return StoredKeyOf(LookupValue(
+        db,
+        QStringLiteral("select storage.id_receipt from storage,receipt where IDM=? and IDZ = ? "
+                       "and seria = ? and receipt.id = storage.id_receipt and receipt.rdate =? and "
+                       "storage.id<>? ;"),
+        QStringLiteral("id_receipt"), {s.key(0), s.key(6), s.trimmed(5), received, x}));
+}
+
+// The refusal of a batch repeated on the receipts of one date, naming the rule: one medicine of
+// one series and maker comes in once a day, whatever its use-by date.
+Problem RepeatedBatch(Database& db, const Screen& s, qint32 holder) {
+    return At(QStringLiteral("Средство ") + Quoted(s.v(0).text) + QStringLiteral(" серии ") +
+                  Quoted(s.trimmed(5)) + QStringLiteral(" завода ") + Quoted(s.v(6).text) +
+                  QStringLiteral(" уже добавлено в приход ") + ReceiptName(db, holder) +
+                  QStringLiteral(": партия средства одной серии и одного завода вносится в "
+                                 "приходы одной даты один раз, с одним сроком реализации. "
+                                 "Измените введенное значение."),
+              5);
 }
 
 std::optional<Problem> LineNamedTwice(Database& db, const Screen& s, Recordset& row) {
@@ -730,9 +744,6 @@ std::optional<Problem> LineNamedTwice(Database& db, const Screen& s, Recordset& 
     const QString inDocument =
         QStringLiteral("Средство ") + medicine +
         QStringLiteral(" уже добавлено в текущем документе. Измените введенное значение.");
-    const QString inReceipt =
-        QStringLiteral("Средство ") + medicine +
-        QStringLiteral(" уже добавлено в приход. Измените введенное значение.");
     const qint32 x = s.excluded();
     const qint32 receipt = row.HasField(QStringLiteral("id_receipt"))
                                ? StoredKeyOf(row.Value(QStringLiteral("id_receipt")))
@@ -750,7 +761,8 @@ std::optional<Problem> LineNamedTwice(Database& db, const Screen& s, Recordset& 
                 // A receipt's batch, new, copied or edited here, follows the receipt's own rule:
                 // a receipt may hold two batches of one medicine, of other series (one medicine
                 // once per receipt locked both a batch and its copy).
-                if (RepeatsReceiptBatch(db, s, receipt, x)) return At(inReceipt, 0);
+                if (const qint32 holder = ReceiptRepeatingBatch(db, s, receipt, x))
+                    return RepeatedBatch(db, s, holder);
             } else if (s.chosen(0) && s.chosen(6) && s.isNewRow()) {
                 if (CountRows(db,
                               QStringLiteral("select * from storage where idm = ? and seria = ? "
@@ -764,8 +776,9 @@ std::optional<Problem> LineNamedTwice(Database& db, const Screen& s, Recordset& 
             }
             break;
         case RegReceipts:
-            if (s.isNewRow() && receipt != 0 && RepeatsReceiptBatch(db, s, receipt, x))
-                return At(inReceipt, 0);
+            if (s.isNewRow() && receipt != 0)
+                if (const qint32 holder = ReceiptRepeatingBatch(db, s, receipt, x))
+                    return RepeatedBatch(db, s, holder);
             break;
         case RegIssues:
         case RegWriteOffs: {
@@ -977,6 +990,19 @@ std::optional<Problem> ExecutedStockCheck(Database& db, const Screen& s) {
                               QStringLiteral(". Для другого средства добавьте новую партию."),
                           0, false);
         }
+        // An opening batch arrives on its delivery date: nothing drawn on it may come earlier,
+        // as no issue may come before its receipt.
+        if (t.code == RegStock && s.isDate(7) && s.date(7).isValid() &&
+            StoredKeyOf(LookupValue(db, QStringLiteral("select status from storage where id=?;"),
+                                    QStringLiteral("status"), {t.recordId})) == -1)
+            if (const auto use = kv::database::EarliestUseOfBatch(db, t.recordId);
+                use && use->date < s.date(7))
+                return At(QStringLiteral("Партия ") + BatchName(db, t.recordId) +
+                              QStringLiteral(" уже использована раньше даты поставки: ") +
+                              use->use.where +
+                              QStringLiteral(". Измените дату поставки: не позже ") +
+                              kv::convert::FormatDate(use->date) + u'.',
+                          7);
         const auto quantity = FieldNumber(s.v(1).text);
         if (!quantity) return std::nullopt;
         const BatchBalance balance = ExecutedBalance(db, t.recordId);

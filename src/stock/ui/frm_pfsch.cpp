@@ -64,6 +64,11 @@ void Step(F&& step) {
     kv::ContinueOnError("documents window", std::forward<F>(step));
 }
 
+// A failure as a message says it: `text`, then the error's number and description.
+QString FailureText(const QString& text, const kv::Error& e) {
+    return text + QString::number(e.number()) + u' ' + e.description();
+}
+
 void SetStatus(const QString& text) {
     if (frmMain* main = frmMain::Instance()) main->SetStatusText(text);
 }
@@ -202,6 +207,8 @@ bool frmPFSch::Form_Load() {
     HeaderSaved = false;
     CopyWithoutLines = false;
     CloseWithoutAsking = false;
+    copyOnTrial_ = false;
+    copyLinesPending_ = false;
     Kind = FindDocumentKind(WindowRegisterCode);
     if (!Kind || !app.AppDb) return false;
     const QDate today = QDate::currentDate();
@@ -471,14 +478,28 @@ void frmPFSch::ref() {
             Спр->model()->index(std::min(currentRow, int(items.size()) - 1), 0),
             QItemSelectionModel::NoUpdate);
     if (Kind->IsStock()) {
-        if (app.ParentRecordId != 0 && !CopyWithoutLines) {
-            DocumentSum(*app.AppDb, WindowRegisterCode, app.ParentRecordId);
-            ShowTotal(StoredTotalText(*app.AppDb, *Kind, app.ParentRecordId));
-        } else {
+        if (app.ParentRecordId != 0 && !CopyWithoutLines)
+            StoreTotal();
+        else
             ShowTotal(TotalText({}));
-        }
     }
     Спр->show();
+}
+
+// The total recomputed from the lines and stored. A total that cannot be stored is said, and the
+// label keeps showing the one the document holds.
+void frmPFSch::StoreTotal() {
+    AppState& app = App();
+    try {
+        StoreDocumentSum(*app.AppDb, WindowRegisterCode, app.ParentRecordId);
+    } catch (const kv::Error& e) {
+        kv::messages::Show(
+            FailureText(QStringLiteral("Не удалось сохранить сумму документа. Ошибка: "), e),
+            Icon::Exclamation);
+    }
+    QString text = TotalText({});
+    Step([&] { text = StoredTotalText(*app.AppDb, *Kind, app.ParentRecordId); });
+    ShowTotal(text);
 }
 
 void frmPFSch::SelectLine(qint32 key) {
@@ -539,6 +560,13 @@ void frmPFSch::SaveDocumentHeader() {
     request.explainUnchosenList = [this, &app](int i) {
         return !app.AppDb->InTransaction() && factory_.ExplainEmptyList(i, true);
     };
+    // A copy whose first save was refused takes its lines along when it is saved.
+    if (app.CopyMode && copyLinesPending_) {
+        const SaveOutcome out = SaveCopy(*app.AppDb, *Kind, header, request, true);
+        if (out.saved) copyLinesPending_ = false;
+        ApplySave(out);
+        return;
+    }
     ApplySave(kv::stock::SaveDocumentHeader(*app.AppDb, *Kind, header, request));
 }
 
@@ -559,8 +587,17 @@ bool frmPFSch::WriteOffExpiredBatches() {
     if (kv::messages::Show(QStringLiteral("Выполнить автоматическое списание?"), Icon::Exclamation,
                            Buttons::YesNo, Answer::No) != Answer::Yes)
         return true;
-    const std::vector<ExpiredBatch> batches =
-        ExpiredBatchesInStock(*app.AppDb, QDate::currentDate());
+    std::vector<ExpiredBatch> batches;
+    try {
+        batches = ExpiredBatchesInStock(*app.AppDb, QDate::currentDate());
+    } catch (const kv::Error& e) {
+        // The document opens empty, for lines chosen by hand.
+        kv::messages::Show(FailureText(QStringLiteral("Не удалось прочитать остатки на складе, "
+                                                      "средства на списание не найдены. Ошибка: "),
+                                       e),
+                           Icon::Exclamation);
+        return true;
+    }
     if (batches.empty()) {
         kv::messages::Show(
             QStringLiteral("Не найдены медикаменты/дезинфицирующие средства на списание."),
@@ -593,7 +630,12 @@ void frmPFSch::CopyDocumentLines() {
     request.copySourceId = app.CopySourceId;
     request.copyWithoutLines = CopyWithoutLines;
     ApplySave(SaveCopy(*app.AppDb, *Kind, header, request, withLines));
-    if (app.RefreshAfterSave != -1) app.ParentRecordId = 0;
+    if (app.RefreshAfterSave == -1) {
+        copyOnTrial_ = true;
+    } else {
+        app.ParentRecordId = 0;
+        copyLinesPending_ = withLines;
+    }
 }
 
 // ---- OK and closing ---------------------------------------------------------------------------
@@ -627,9 +669,17 @@ bool frmPFSch::OKButton_Click() {
             }
         }
         // The header save and the approval state are stored together or not at all: a refused
-        // approval leaves the document as it was, the window open with what was typed.
+        // or failed approval leaves the document as it was, the window open with what was typed.
         const bool modified = IsModified;
         const bool saved = HeaderSaved;
+        const QString title = windowTitle();
+        const QString name = RecordNameText;
+        const auto keepTyped = [&] {
+            IsModified = modified;
+            HeaderSaved = saved;
+            RecordNameText = name;
+            setWindowTitle(title);
+        };
         std::optional<kv::dao::Transaction> transaction;
         try {
             transaction.emplace(*app.AppDb);
@@ -647,15 +697,17 @@ bool frmPFSch::OKButton_Click() {
         if (const QString refusal = ApprovalRefusal(*app.AppDb, *Kind, key, approved);
             !refusal.isEmpty()) {
             kv::messages::Show(refusal, Icon::Exclamation);
-            IsModified = modified;
-            HeaderSaved = saved;
+            keepTyped();
             return false;
         }
         try {
             WriteStatus(*app.AppDb, *Kind, app.ParentRecordId, approved);
             transaction->commit();
         } catch (const kv::Error& e) {
+            transaction.reset();
             kv::messages::Show(SaveErrorText(e.number(), e.description()), Icon::Exclamation);
+            keepTyped();
+            return false;
         }
     } else {
         if (IsModified) {
@@ -688,18 +740,38 @@ void frmPFSch::Unload() {
 
 bool frmPFSch::Form_QueryUnload() {
     if (closing_) return true;
-    if (!IsModified || (Kind && Kind->IsStock() && CloseWithoutAsking)) return true;
+    if ((!IsModified && !copyOnTrial_) || (Kind && Kind->IsStock() && CloseWithoutAsking))
+        return true;
     switch (kv::messages::Show(QStringLiteral("Сохранить изменения?"), Icon::Exclamation,
                                Buttons::YesNoCancel)) {
         case Answer::Yes:
             // A refused save keeps the window, and what was typed, open.
             return OKButton_Click();
         case Answer::No:
+            if (copyOnTrial_ && !TakeBackCopy()) return false;
             IsModified = false;
             return true;
         default:
             return false;
     }
+}
+
+// The copy stored as the window opened goes again, with its lines; a failure is said and the
+// window stays.
+bool frmPFSch::TakeBackCopy() {
+    AppState& app = App();
+    try {
+        kv::stock::TakeBackCopy(*app.AppDb, *Kind, app.ParentRecordId);
+    } catch (const kv::Error& e) {
+        kv::messages::Show(
+            FailureText(QStringLiteral("Не удалось удалить копию документа. Ошибка: "), e),
+            Icon::Exclamation);
+        return false;
+    }
+    copyOnTrial_ = false;
+    app.ParentRecordId = 0;
+    app.RefreshAfterSave = 0;
+    return true;
 }
 
 void frmPFSch::Form_Unload() {
@@ -806,26 +878,8 @@ void frmPFSch::DeleteSelectedLines() {
         keys << LineKey(Cells(item));
     }
     int deleted = 0;
-    try {
-        const QString refusal = LineDeletionRefusal(*app.AppDb, *Kind, keys);
-        if (!refusal.isEmpty()) {
-            SetStatus(QStringLiteral("Строка не удалена."));
-            kv::messages::Show(refusal, Icon::Exclamation);
-            Спр->setFocus();
-            return;
-        }
-        deleted = DeleteLines(*app.AppDb, *Kind, keys);
-    } catch (const kv::Error& e) {
-        SetStatus(QStringLiteral("Строка не удалена."));
-        kv::messages::Show(QStringLiteral("Произошла непредвиденная ошибка: ") +
-                           QString::number(e.number()) + u' ' + e.description() +
-                           QStringLiteral(" Строка не удалена."));
-        return;
-    }
-    if (Kind->IsStock()) {
-        DocumentSum(*app.AppDb, WindowRegisterCode, app.ParentRecordId);
-        ShowTotal(StoredTotalText(*app.AppDb, *Kind, app.ParentRecordId));
-    }
+    const bool done = DeleteAndTotal(keys, [&] { deleted = DeleteLines(*app.AppDb, *Kind, keys); });
+    if (!done) return;
     Спр->setFocus();
     if (deleted > 0) {
         ref();
@@ -850,20 +904,39 @@ void frmPFSch::DeleteAllLines() {
     QVector<qint32> keys;
     for (int r = 0; r < Спр->topLevelItemCount(); ++r)
         keys << LineKey(Cells(Спр->topLevelItem(r)));
-    QString refusal;
-    Step([&] { refusal = LineDeletionRefusal(*app.AppDb, *Kind, keys); });
-    if (!refusal.isEmpty()) {
-        kv::messages::Show(refusal, Icon::Exclamation);
-        Спр->setFocus();
+    if (!DeleteAndTotal(keys,
+                        [&] { kv::stock::DeleteAllLines(*app.AppDb, *Kind, app.ParentRecordId); }))
         return;
-    }
-    Step([&] { kv::stock::DeleteAllLines(*app.AppDb, *Kind, app.ParentRecordId); });
-    if (Kind->IsStock()) {
-        DocumentSum(*app.AppDb, WindowRegisterCode, app.ParentRecordId);
-        ShowTotal(StoredTotalText(*app.AppDb, *Kind, app.ParentRecordId));
-    }
     Спр->clear();
     Спр->setFocus();
+}
+
+// Deletes lines by `remove` with the document's total in one transaction, unless a line's batch
+// is drawn on. A refusal or a failure is said, with nothing deleted and the list as it was; false
+// then.
+bool frmPFSch::DeleteAndTotal(const QVector<qint32>& keys, const std::function<void()>& remove) {
+    AppState& app = App();
+    try {
+        const QString refusal = LineDeletionRefusal(*app.AppDb, *Kind, keys);
+        if (!refusal.isEmpty()) {
+            SetStatus(QStringLiteral("Строка не удалена."));
+            kv::messages::Show(refusal, Icon::Exclamation);
+            Спр->setFocus();
+            return false;
+        }
+        kv::dao::Transaction transaction(*app.AppDb);
+        remove();
+        if (Kind->IsStock()) StoreDocumentSum(*app.AppDb, WindowRegisterCode, app.ParentRecordId);
+        transaction.commit();
+    } catch (const kv::Error& e) {
+        SetStatus(QStringLiteral("Строка не удалена."));
+        kv::messages::Show(FailureText(QStringLiteral("Произошла непредвиденная ошибка: "), e) +
+                           QStringLiteral(" Строка не удалена."));
+        Спр->setFocus();
+        return false;
+    }
+    if (Kind->IsStock()) StoreTotal();
+    return true;
 }
 
 void frmPFSch::LinesListDblClick() {

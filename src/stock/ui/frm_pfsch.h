@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QVector>
 #include <functional>
 #include <vector>
 
@@ -131,8 +132,17 @@ class frmPFSch : public QDialog, public FieldControls {
     void Cm1_Click(int i);
     void Unload();
 
+    bool TakeBackCopy();
+    void StoreTotal();
+    bool DeleteAndTotal(const QVector<qint32>& keys, const std::function<void()>& remove);
+
     int headerRows_ = 0;
     bool closing_ = false;  // closed by the program: no question
+    // The copy stored as the window opened, until OK keeps it: closing asks, and "Нет" takes it
+    // back.
+    bool copyOnTrial_ = false;
+    // The copy's lines, when its save at the opening was refused: the first save copies them.
+    bool copyLinesPending_ = false;
     bool shownOnce_ = false;
     kv::registers::editor::ui::FieldFactory factory_{*this, this};
 };

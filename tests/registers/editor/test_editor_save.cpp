@@ -1395,6 +1395,43 @@ class TestEditorSave : public QObject {
         QCOMPARE(Count(batch + QStringLiteral("900")), 1);
     }
 
+    // An opening batch arrives on its delivery date, which may not move past the first record
+    // that draws on it (the executed issue of 05.03.2024). A receipt's batch arrives with its
+    // receipt, whatever its own delivery date says.
+    void batchDeliveryNotAfterItsUse_data() {
+        QTest::addColumn<bool>("opening");
+        QTest::addColumn<QDate>("delivery");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("opening batch up to its first use") << true << QDate(2024, 3, 5) << "";
+        QTest::newRow("opening batch past its first use")
+            << true << QDate(2024, 3, 6)
+            << "Партия \"Анальгин\" (серия \"A\", реализовать до 01.01.2025) уже использована "
+               "раньше даты поставки: документ расхода № 1 от 05.03.2024. Измените дату поставки: "
+               "не позже 05.03.2024.";
+        QTest::newRow("batch of a receipt") << false << QDate(2024, 3, 6) << "";
+    }
+    void batchDeliveryNotAfterItsUse() {
+        QFETCH(bool, opening);
+        QFETCH(QDate, delivery);
+        QFETCH(QString, refusal);
+        StockLinesFixture();
+        if (opening)
+            Exec("UPDATE storage SET status=-1, id_receipt=0, rddate='2024-03-01' WHERE id=1");
+        SaveTask t = Task(RegStock, 1);
+        t.isModified = true;
+        Choose(t, 0, 900, QStringLiteral("Анальгин"));
+        Text(t, 1, QStringLiteral("10"));
+        Text(t, 2, QStringLiteral("1"));
+        Day(t, 4, QDate(2025, 1, 1));
+        Day(t, 7, delivery);
+        Answers answers;
+        const SaveOutcome out = RunSave(db(), t, answers.asker());
+        QCOMPARE(out.problem.text, refusal);
+        if (refusal.isEmpty()) return;
+        QCOMPARE(out.problem.field, 7);
+        QCOMPARE(Count("select * from storage where id=1 and rddate='2024-03-01'"), 1);
+    }
+
     void fridgeDatePerRoomAndEquipment() {
         Exec("INSERT INTO J_TEMP_REJ (IDR, IDFRG, jdate) VALUES (1, 1, '2024-06-01')");
         for (const auto& [fridge, refused] : {std::pair{1, true}, std::pair{2, false}}) {

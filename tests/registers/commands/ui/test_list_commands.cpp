@@ -463,9 +463,14 @@ class TestListCommands : public QObject {
         };
         typing(-1, "");
         run(10, Qt::Key_F9);
-        QCOMPARE(answers.messages().value(0).text,
-                 QStringLiteral("Средство \"Бинт\" уже добавлено в приход. Измените введенное "
-                                "значение."));
+        const QString repeated = answers.messages().value(0).text;
+        QVERIFY2(repeated.startsWith(QStringLiteral("Средство \"Бинт\" серии \"A\" завода \"ФС\" "
+                                                    "уже добавлено в приход № ")) &&
+                     repeated.endsWith(QStringLiteral(": партия средства одной серии и одного "
+                                                      "завода вносится в приходы одной даты один "
+                                                      "раз, с одним сроком реализации. Измените "
+                                                      "введенное значение.")),
+                 qPrintable(repeated));
         QCOMPARE(Count("select * from storage"), 1);
         typing(5, "B");
         run(10, Qt::Key_F9);
