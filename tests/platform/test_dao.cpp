@@ -1315,6 +1315,35 @@ class TestDao : public QObject {
                  QStringLiteral("-IDM"));
     }
 
+    // Conditions keep the engine's own comparisons and And, Or, Not: an index on the column
+    // still finds the rows, in WHERE and in JOIN ON alike. Where the value is used (a select
+    // list, = True) the comparison is rewritten, and only there.
+    void conditionsKeepTheirIndex() {
+        db->ExecNative(QStringLiteral("CREATE INDEX pos_v ON pos (v)"));
+        const auto planOf = [&](const QString& jet) {
+            sqlite3_stmt* st = nullptr;
+            const QByteArray sql =
+                (QStringLiteral("EXPLAIN QUERY PLAN ") + kv::dao::TranslateJet(jet)).toUtf8();
+            QStringList details;
+            if (sqlite3_prepare_v2(db->Handle(), sql.constData(), -1, &st, nullptr) == SQLITE_OK)
+                while (sqlite3_step(st) == SQLITE_ROW)
+                    details << QString::fromUtf8(
+                        reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+            sqlite3_finalize(st);
+            return details.join(u';');
+        };
+        for (const char* jet :
+             {"select id, (v < 3) from pos where v = 3 and not v > 5",
+              "select id from pos where (v = 3 or v = 4) and not isnull(v)",
+              "select count(*) from pos as a inner join pos as b on b.v = a.id where a.id = 2",
+              "select id from pos where v in (1, 2) and (v < 5) = True"}) {
+            const QString plan = planOf(QString::fromUtf8(jet));
+            QVERIFY2(plan.contains(QStringLiteral("INDEX pos_v")),
+                     qPrintable(jet + (" -> " + plan)));
+        }
+        db->ExecNative(QStringLiteral("DROP INDEX pos_v"));
+    }
+
     void exclusiveAccess() {
         QVERIFY_THROWS_EXCEPTION(kv::Error, Database::Open(db->Path()));
         try {
