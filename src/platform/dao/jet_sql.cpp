@@ -1264,12 +1264,18 @@ class LogicParser {
                             isWord(nodes_[q], "in"));
     }
 
+    // Where the operand that begins here ends, blanks after it left out.
+    size_t operandEnd() {
+        size_t end = solid();
+        while (end < end_ && !endsOperand(nodes_[end]))
+            ++end;
+        while (end > pos_ && nodes_[end - 1].kind == Kind::Space)
+            --end;
+        return end;
+    }
+
     bool comparison(Use use, Nodes& out) {
-        size_t runEnd = solid();
-        while (runEnd < end_ && !endsOperand(nodes_[runEnd]))
-            ++runEnd;
-        while (runEnd > pos_ && nodes_[runEnd - 1].kind == Kind::Space)
-            --runEnd;
+        const size_t runEnd = operandEnd();
         const bool predicate = startsPredicate(nextSolid(nodes_, runEnd));
         if (!operand(runEnd, predicate ? Use::Value : use, out)) return false;
         if (!predicate) return true;
@@ -1298,13 +1304,8 @@ class LogicParser {
             p.push_back(nodes_[pos_++]);
         };
         const auto value = [&] {
-            size_t runEnd = solid();
-            while (runEnd < end_ && !endsOperand(nodes_[runEnd]))
-                ++runEnd;
-            while (runEnd > pos_ && nodes_[runEnd - 1].kind == Kind::Space)
-                --runEnd;
             Nodes right;
-            if (!operand(runEnd, Use::Value, right)) return false;
+            if (!operand(operandEnd(), Use::Value, right)) return false;
             p.push_back(blank());
             append(p, right);
             return true;
