@@ -293,7 +293,8 @@ class TestFrmImport : public QObject {
             "\n\nИмпортировать их еще раз? «Да» - добавить этих детей повторно, "
             "«Нет» - не импортировать эти строки.";
         QCOMPARE(run(msg::Answer::No, false),
-                 QStringList({"Дети, которые уже есть в базе данных: 1.\nСтрока 3: ребенок "
+                 QStringList({"Дети, которые уже есть в базе данных или повторяются в книге: "
+                              "1.\nСтрока 3: ребенок "
                               "«белов Борис, 01.01.2021» повторяет строку 2." +
                                   ask,
                               "Импортировано строк: 2.\nНе импортировано строк: 1.\nСтрока 3: "
@@ -302,8 +303,9 @@ class TestFrmImport : public QObject {
         // The same workbook again, checked first: «Нет» takes the rows out of the list.
         const QStringList checked = run(msg::Answer::No, true);
         QCOMPARE(checked.size(), 3);
-        QVERIFY2(checked[0].startsWith("Дети, которые уже есть в базе данных: 3.\nСтрока 2: "
-                                       "ребенок «Белов Борис, 01.01.2021» уже есть в базе данных."),
+        QVERIFY2(checked[0].startsWith(
+                     "Дети, которые уже есть в базе данных или повторяются в книге: 3.\nСтрока 2: "
+                     "ребенок «Белов Борис, 01.01.2021» уже есть в базе данных."),
                  qPrintable(checked[0]));
         QVERIFY(checked[1].startsWith("Исключено строк: 3.\nСтрока 2: ребенок"));
         QCOMPARE(checked[2], QStringLiteral("Импортировано строк: 0."));

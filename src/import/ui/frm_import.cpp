@@ -262,8 +262,9 @@ bool frmImport::askAboutKnownChildren(const CheckOutcome& outcome,
         if (outcome.knownChild[i]) keep[i] = false, any = true;
     if (!any) return false;
     askedKnownChildren_ = true;
-    const QString rows = RemovedRowsText(keep, outcome.problems, numbers,
-                                         QStringLiteral("Дети, которые уже есть в базе данных"));
+    const QString rows = RemovedRowsText(
+        keep, outcome.problems, numbers,
+        QStringLiteral("Дети, которые уже есть в базе данных или повторяются в книге"));
     keepKnownChildren_ =
         msg::Show(rows + QStringLiteral("\n\nИмпортировать их еще раз? «Да» - добавить этих "
                                         "детей повторно, «Нет» - не импортировать эти строки."),
