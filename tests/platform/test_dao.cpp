@@ -1315,6 +1315,19 @@ class TestDao : public QObject {
                  QStringLiteral("-IDM"));
     }
 
+    // A comparison written into a column stores Jet's True, -1: by UPDATE ... SET and by
+    // INSERT ... VALUES and SELECT alike.
+    void comparisonsStoredAsTrue() {
+        db->Execute(QStringLiteral("CREATE TABLE flags ([id] COUNTER, [v] INTEGER, [f] INTEGER)"));
+        db->Execute(QStringLiteral("INSERT INTO flags (v, f) VALUES (1, 2 > 1)"));
+        db->Execute(QStringLiteral("INSERT INTO flags (v, f) SELECT 5, (1 = 1) Or False FROM INF"));
+        db->Execute(
+            QStringLiteral("UPDATE flags SET f = f + (v > 2), v = Not (v = 5) WHERE v = 5"));
+        Recordset rs = db->OpenRecordset(QStringLiteral("select v, f from flags order by id"));
+        QCOMPARE(rowsText(rs), QStringLiteral("1|-1;0|-2"));
+        db->Execute(QStringLiteral("DROP TABLE flags"));
+    }
+
     // Conditions keep the engine's own comparisons and And, Or, Not: an index on the column
     // still finds the rows, in WHERE and in JOIN ON alike. Where the value is used (a select
     // list, = True) the comparison is rewritten, and only there.
