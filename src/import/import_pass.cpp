@@ -45,7 +45,10 @@ bool yesNo(RegisterCode code, const QString& caption, const QString& value) {
         return value.compare(word, Qt::CaseInsensitive) == 0;
     };
     if (code == RegChildren && caption == QStringLiteral("Пол")) return first == u'М';
-    if (code == RegChildren) return !is(u"НЕТ");
+    // «Выпущен»: «нет», «0», «не выпущен(а)» and an empty cell say he is still there.
+    if (code == RegChildren)
+        return !(is(u"НЕТ") || value == u"0" ||
+                 value.startsWith(QStringLiteral("не "), Qt::CaseInsensitive));
     if (code == RegAgeGroups) return first == u'Я';
     if (code == RegStaff) return first == u'Д';
     return is(u"ДА") || is(u"TRUE") || value == QStringLiteral("1");
@@ -108,19 +111,21 @@ QByteArray numberKey(double value) {
 
 }  // namespace
 
-QString RemovedRowsText(const CheckOutcome& outcome) {
+QString RemovedRowsText(const std::vector<bool>& keep, const std::vector<QString>& problems,
+                        const std::vector<int>& rowNumbers, const QString& heading) {
     constexpr int kShown = 15;  // a box the screen can hold
     QStringList lines;
     int removed = 0;
-    for (size_t i = 0; i < outcome.keep.size(); ++i) {
-        if (outcome.keep[i]) continue;
+    for (size_t i = 0; i < keep.size(); ++i) {
+        if (keep[i]) continue;
         if (++removed > kShown) continue;
-        const QString why = i < outcome.problems.size() ? outcome.problems[i] : QString();
-        lines << QStringLiteral("Строка %1: %2.").arg(i + 1).arg(why);
+        const QString why = i < problems.size() ? problems[i] : QString();
+        const int number = i < rowNumbers.size() ? rowNumbers[i] : int(i) + 1;
+        lines << QStringLiteral("Строка %1: %2.").arg(number).arg(why);
     }
     if (removed == 0) return QString();
     if (removed > kShown) lines << QStringLiteral("И еще строк: %1.").arg(removed - kShown);
-    lines.prepend(QStringLiteral("Исключено строк: %1.").arg(removed));
+    lines.prepend(QStringLiteral("%1: %2.").arg(heading).arg(removed));
     return lines.join(u'\n');
 }
 
@@ -218,6 +223,7 @@ ImportPass::ImportPass(dao::Database& db, RegisterCode code, ImportColumnSet col
 // Every run reads the reference books and the unique values as the database holds them then.
 void ImportPass::startRun() {
     names_.clear();
+    children_.reset();
     marksToStep_.clear();
     uniques_.clear();
     groupStarts_.clear();
@@ -307,6 +313,59 @@ void ImportPass::judgeUnique(size_t k, const QString& value, QByteArray key, siz
 void ImportPass::remember(const Row& row, int listRow) {
     for (const Row::Unique& unique : row.uniques)
         if (!unique.known) uniques(unique.column).holders.Add(unique.key, unique.hash, listRow);
+    if (!row.child.known) children_->holders.Add(row.child.key, row.child.hash, listRow);
+}
+
+int ImportPass::rowNumber(size_t i) const {
+    return i < rowNumbers_.size() ? rowNumbers_[i] : int(i) + 1;
+}
+
+namespace {
+
+// A child as the import tells children apart: surname, name, patronymic (as the database
+// compares texts) and birth date.
+QByteArray childKey(const QString& surname, const QString& name, const QString& patronymic,
+                    const QDate& born) {
+    QByteArray key;
+    for (const QString* part : {&surname, &name, &patronymic})
+        dao::AppendRussianOrderKey(part->trimmed(), key);
+    return key + (born.isValid() ? born.toString(Qt::ISODate).toLatin1() : QByteArray());
+}
+
+}  // namespace
+
+// A child stored already, or given by an earlier row, is named; his row is refused unless she
+// asked for such rows. Judged last, so that only rows otherwise accepted are named so.
+void ImportPass::judgeChild(Row& row) {
+    if (!children_) {
+        children_ = std::make_unique<UniqueValues>();
+        dao::Recordset rs =
+            db_.OpenRecordset(QStringLiteral("SELECT fam, name_sh, otch, date_ofbirth FROM child"));
+        children_->holders.Reserve(size_t(rs.RecordCount()));
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const QByteArray key = childKey(rs.Text(0), rs.Text(1), rs.Text(2), rs.Date(3));
+            const size_t hash = KeyTable::HashOf(key);
+            if (!children_->holders.Find(key, hash)) children_->holders.Add(key, hash, 0);
+        }
+    }
+    const auto text = [&](QStringView field) {
+        const QVariant* v = valueOf(row, field);
+        return v ? v->toString().trimmed() : QString();
+    };
+    const QVariant* born = valueOf(row, u"date_ofbirth");
+    const QDate birth = born ? born->toDate() : QDate();
+    row.child.key = childKey(text(u"fam"), text(u"name_sh"), text(u"otch"), birth);
+    row.child.hash = KeyTable::HashOf(row.child.key);
+    const int* holder = children_->holders.Find(row.child.key, row.child.hash);
+    row.child.known = holder != nullptr;
+    if (!holder || keepKnownChildren_) return;
+    const QString who =
+        QStringList{text(u"fam"), text(u"name_sh"), text(u"otch")}.join(u' ').simplified() +
+        (birth.isValid() ? QStringLiteral(", ") + convert::FormatDate(birth) : QString());
+    row.reject(QStringLiteral("ребенок ") + quoted(who) +
+               (*holder == 0 ? QStringLiteral(" уже есть в базе данных")
+                             : QStringLiteral(" повторяет строку ") + QString::number(*holder)));
+    row.knownChild = true;
 }
 
 void ImportPass::judgeReference(size_t k, const QString& value, Row& row) {
@@ -483,6 +542,8 @@ void ImportPass::judge(const QStringList& cells, Row& row) {
     row.group = 0;
     row.historyDate = QDate();
     row.uniques.clear();
+    row.child = Row::Unique{0, {}, 0, true};
+    row.knownChild = false;
     for (size_t k = 0; k < columns_.size(); ++k) {
         const ImportColumn& c = columns_[k];
         // Most cells need no trimming and are read where they are: every copy of a cell's text
@@ -525,6 +586,15 @@ void ImportPass::judge(const QStringList& cells, Row& row) {
         if (core::BeforeGroupStart(*start, row.historyDate))
             row.reject(QStringLiteral("дата зачисления раньше ") + core::GroupStartText(*start));
     }
+    // «Выпущен» needs its date, as the child's card asks for it.
+    if (code_ == RegChildren && row.accepted) {
+        const QVariant* released = valueOf(row, u"status");
+        if (released && released->toBool() && !valueOf(row, u"date_direction"))
+            row.reject(
+                QStringLiteral("ребенок выпущен: необходимо обязательно заполнить поле "
+                               "«Дата выпуска»"));
+    }
+    if (code_ == RegChildren && row.accepted) judgeChild(row);
 }
 
 template <typename RowAt>
@@ -533,6 +603,7 @@ CheckOutcome ImportPass::check(size_t count, RowAt&& rowAt) {
     CheckOutcome out;
     out.keep.resize(count);
     out.problems.resize(count);
+    out.knownChild.resize(count);
     reserveUniques(count);
     Row row;
     for (size_t i = 0; i < count; ++i) {
@@ -540,9 +611,10 @@ CheckOutcome ImportPass::check(size_t count, RowAt&& rowAt) {
         out.keep[i] = row.accepted;
         if (!row.accepted) {
             out.problems[i] = row.problem;
+            out.knownChild[i] = row.knownChild;
             continue;
         }
-        remember(row, int(i) + 1);
+        remember(row, rowNumber(i));
         ++out.count;
     }
     return out;
@@ -643,10 +715,16 @@ ImportOutcome ImportPass::import(size_t count, RowAt&& rowAt) {
         reserveUniques(count);
         // One statement per list of columns written, prepared once.
         std::map<std::string, std::unique_ptr<dao::PreparedStatement>> statements;
+        out.keep.assign(count, true);
+        out.problems.resize(count);
         Row row;
         for (size_t i = 0; i < count; ++i) {
             judge(rowAt(i), row);
-            if (!row.accepted) continue;
+            if (!row.accepted) {
+                out.keep[i] = false;
+                out.problems[i] = row.problem;
+                continue;
+            }
             auto& insert = statements[row.shape];
             if (!insert) {
                 QStringList names, marks;
@@ -662,7 +740,7 @@ ImportOutcome ImportPass::import(size_t count, RowAt&& rowAt) {
             insert->Execute(row.values);
             const qint64 id = db_.LastInsertId();
             storeHistory(id, row, today);
-            remember(row, int(i) + 1);
+            remember(row, rowNumber(i));
             ++out.count;
         }
         if (!withoutHistory.empty() && !firstRows_)
@@ -684,6 +762,8 @@ ImportOutcome ImportPass::import(size_t count, RowAt&& rowAt) {
         historyInsert_.reset();
         firstRows_.reset();
         out.count = 0;
+        out.keep.clear();
+        out.problems.clear();
         out.failure = e.description();
     }
     return out;

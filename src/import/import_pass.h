@@ -32,15 +32,28 @@ struct CheckOutcome {
     std::vector<bool> keep;         // per row: false for a row the check removes ("удалить")
     std::vector<QString> problems;  // per row: why it is removed, naming the field; "" if kept
     int count = 0;                  // the rows left to add: what the import run will add
+    // Per row: refused only because its child is in the database already or earlier in the
+    // list; such rows are stored when she asks for them (SetKeepKnownChildren).
+    std::vector<bool> knownChild;
 };
 
-// What the check tells of the rows it removes: how many, and for the first of them the list
-// row (counted from 1) and why, naming the field; "" when it removes none.
-QString RemovedRowsText(const CheckOutcome& outcome);
+// What a run tells of the rows it leaves out: `heading` with how many, and for the first of
+// them the sheet row and why, naming the field; "" when it leaves none out. `rowNumbers` gives
+// each row's number in the sheet (row i is i + 1 where it is shorter).
+QString RemovedRowsText(const std::vector<bool>& keep, const std::vector<QString>& problems,
+                        const std::vector<int>& rowNumbers = {},
+                        const QString& heading = QStringLiteral("Исключено строк"));
+inline QString RemovedRowsText(const CheckOutcome& outcome,
+                               const std::vector<int>& rowNumbers = {}) {
+    return RemovedRowsText(outcome.keep, outcome.problems, rowNumbers);
+}
 
 struct ImportOutcome {
     int count = 0;    // rows added
     QString failure;  // not empty: the run failed and was undone, nothing was stored
+    // Per row, as the check gives them: the rows left out and why.
+    std::vector<bool> keep;
+    std::vector<QString> problems;
 };
 
 // The values the period text of a medicine gives: «2 г.» -> 2 and 5, «1,5 мес.» -> 2 and 4.
@@ -91,6 +104,13 @@ class ImportPass {
     ImportOutcome Import(const std::vector<QStringList>& rows);
     ImportOutcome Import(const ImportRows& rows);
 
+    // The sheet row of each row of the next runs, for the messages that name a row (row i is
+    // i + 1 where the list is shorter).
+    void NumberRows(std::vector<int> numbers) { rowNumbers_ = std::move(numbers); }
+    // Children: whether a row whose child (surname, name, patronymic, birth date) is in the
+    // database already, or in an earlier row, is stored all the same. It is refused by default.
+    void SetKeepKnownChildren(bool keep) { keepKnownChildren_ = keep; }
+
   private:
     struct Row {
         bool accepted = true;
@@ -106,7 +126,9 @@ class ImportPass {
             size_t hash;  // of the key
             bool known;   // the key was there before this row
         };
-        std::vector<Unique> uniques;  // keys to remember once accepted
+        std::vector<Unique> uniques;   // keys to remember once accepted
+        Unique child{0, {}, 0, true};  // a child's name and birth date; known: not to remember
+        bool knownChild = false;       // refused for that alone
         void reject(const QString& why) {
             if (accepted) problem = why;
             accepted = false;
@@ -144,6 +166,8 @@ class ImportPass {
     void judgePlain(size_t k, const QString& value, Row& row);
     void judgeUnique(size_t k, const QString& value, Row& row);
     void judgeUnique(size_t k, const QString& value, QByteArray key, size_t hash, Row& row);
+    void judgeChild(Row& row);
+    int rowNumber(size_t i) const;
     void remember(const Row& row, int listRow);
     void reserveUniques(size_t rows);
     const QHash<QByteArray, qint64>& names(const ImportColumn& column, const QString& keyField);
@@ -170,6 +194,9 @@ class ImportPass {
     std::vector<Lookup> lookups_;                         // per column
     std::vector<CellMemo> memos_;                         // per column
     std::vector<std::unique_ptr<UniqueValues>> uniques_;  // per column, read when first asked
+    std::unique_ptr<UniqueValues> children_;  // children by name and birth date, when asked
+    std::vector<int> rowNumbers_;
+    bool keepKnownChildren_ = false;
     // History rows already there: children by child and date, groups dated today by group.
     struct PairHash {
         size_t operator()(const std::pair<qint64, qint64>& p) const noexcept {

@@ -26,6 +26,8 @@ class ImportRows {
     // A row's texts, made anew on each call.
     QStringList operator[](size_t row) const;
     QStringList front() const { return (*this)[0]; }
+    // The sheet's own number of a row (counted from 1), to name it to her.
+    int SheetRow(size_t row) const { return firstRow_ + int(row); }
 
     // The rows' texts made one row after another into one list. A cell that shows the same
     // text as the row before (a merged area, a text the sheet shares) gives the same string,

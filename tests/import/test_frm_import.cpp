@@ -30,6 +30,35 @@ void click(QDialog& d, const char* button) {
     d.findChild<QPushButton*>(QString::fromUtf8(button))->click();
 }
 
+namespace xls = kv::test::xls;
+
+// A sheet of children: the captions in row 1, one row per list of cells below ("" leaves a
+// cell empty).
+QByteArray childrenSheet(const std::vector<QStringList>& rows) {
+    const QStringList captions{"Фамилия",         "Имя",    "Дата рождения",
+                               "Дата зачисления", "Группа", "СНИЛС"};
+    QByteArray sheet;
+    for (int c = 0; c < captions.size(); ++c)
+        sheet += xls::Label(1, c + 1, captions[c]);
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            if (!rows[r][c].isEmpty()) sheet += xls::Label(int(r) + 2, c + 1, rows[r][c]);
+    // The last row is used even when it is empty.
+    sheet += xls::Blank(int(rows.size()) + 1, 1);
+    return sheet;
+}
+
+QString writeBook(const QString& path, const xls::Book& book) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return QString();
+    file.write(xls::File(book));
+    return path;
+}
+
+qint64 childrenNamed(const QString& surname) {
+    return App().AppDb->OpenRecordset("SELECT count(*) FROM child WHERE fam = ?", {surname}).Int(0);
+}
+
 }  // namespace
 
 class TestFrmImport : public QObject {
@@ -159,9 +188,156 @@ class TestFrmImport : public QObject {
         const QStringList lines = answers.messages().first().text.split(u'\n');
         QCOMPARE(lines.size(), 6);
         QCOMPARE(lines[0], QStringLiteral("Исключено строк: 5."));
-        QCOMPARE(lines[4], QStringLiteral("Строка 4: в поле «Группа» значение «Солнышко» не "
+        // The fourth list row is the sheet's row 6, below the two rows of headings.
+        QCOMPARE(lines[4], QStringLiteral("Строка 6: в поле «Группа» значение «Солнышко» не "
                                           "найдено в справочнике «Группы»: добавьте его в "
                                           "справочник или исправьте файл."));
+    }
+
+    // Every row left out is named by its sheet row with its reason, whether OK follows a check
+    // or not: the nine kinds of rows a list refuses.
+    void everyRowLeftOutIsNamed_data() {
+        QTest::addColumn<bool>("checkFirst");
+        QTest::newRow("OK alone") << false;
+        QTest::newRow("Проверка, then OK") << true;
+    }
+    void everyRowLeftOutIsNamed() {
+        QFETCH(bool, checkFirst);
+        auto& db = *App().AppDb;
+        if (db.OpenRecordset("SELECT count(*) FROM groupp WHERE gname = 'Березка'").Int(0) == 0) {
+            db.Execute("INSERT INTO groupp (num, gname, IDTG) VALUES (7, 'Березка', 1)");
+            db.Execute(
+                "INSERT INTO j_tgroup (IDTG1, IDTG2, IDG, JTGDATE) SELECT 0, 1, IDG, "
+                "#09/01/2025# FROM groupp WHERE gname = 'Березка'");
+        }
+        const QString mark = checkFirst ? "Ч" : "О";  // surnames of their own per case
+        xls::Book book;
+        book.sheets.push_back(childrenSheet({
+            {mark + "Петров", "Петр", "", "01.10.2025", "Березка", "100" + mark},
+            {mark + "Сидоров", "Иван", "", "01.10.2025", ""},
+            {mark + "Орлов", "Олег", "", "01.10.2025", "Солнышко"},
+            {},
+            {mark + "Кузнецов", "Кирилл", "", "01.08.2025", "Березка"},
+            {mark + "Зайцев", "Захар", "", "31.02.2026", "Березка"},
+            {mark + "Лебедев", "Лев", "", "01.09.2026г.", "Березка"},
+            {mark + "Морозов", "Марк", "", "01/09/2026", "Березка"},
+            {mark + "Новиков", "Ник", "", "01.10.2025", "Березка", "100" + mark},
+            {mark + "Титов", "Тимур", "", "01.10.2025", "\"Березка\""},
+            {mark + "Федоров", "Федор", "", "01.10.2025", "Березка"},
+        }));
+        msg::ScriptedAnswerer answers;
+        answers.chooseFile(writeBook(env_.path("refused" + mark + ".xls"), book));
+        answers.onDialog([&](QDialog& d) {
+            if (checkFirst) click(d, "CheckIt");
+            click(d, "OKButton");
+            return 0;
+        });
+        OpenImportWindow(kv::core::RegChildren);
+        const QStringList named{
+            "Строка 3: не заполнено поле «Группа».",
+            "Строка 4: в поле «Группа» значение «Солнышко» не найдено в справочнике «Группы»: "
+            "добавьте его в справочник или исправьте файл.",
+            "Строка 5: не заполнено поле «Фамилия».",
+            "Строка 6: дата зачисления раньше 01.09.2025 - дня, с которого существует группа "
+            "\"Березка\".",
+            "Строка 7: в поле «Дата зачисления» не удается прочитать дату «31.02.2026».",
+            "Строка 8: в поле «Дата зачисления» не удается прочитать дату «01.09.2026г.».",
+            "Строка 9: в поле «Дата зачисления» не удается прочитать дату «01/09/2026».",
+            "Строка 10: значение «100" + mark + "» поля «СНИЛС» повторяет строку 2.",
+            "Строка 11: в поле «Группа» значение «\"Березка\"» не найдено в справочнике «Группы»: "
+            "добавьте его в справочник или исправьте файл."};
+        const QString report = answers.messages().last().text;
+        if (checkFirst) {
+            QCOMPARE(answers.messages().first().text,
+                     (QStringList{"Исключено строк: 9."} + named).join(u'\n'));
+            QCOMPARE(report, QStringLiteral("Импортировано строк: 2."));
+        } else {
+            QCOMPARE(report,
+                     (QStringList{"Импортировано строк: 2.", "Не импортировано строк: 9."} + named)
+                         .join(u'\n'));
+            QCOMPARE(answers.messages().last().icon, msg::Icon::Exclamation);
+        }
+        QCOMPARE(childrenNamed(mark + "Петров") + childrenNamed(mark + "Федоров"), 2);
+    }
+
+    // A child already in the database, or twice in the workbook, is named before anything is
+    // stored; «Нет» (the default) leaves those rows out and names them, «Да» stores them.
+    void knownChildrenAreAsked() {
+        xls::Book book;
+        book.sheets.push_back(childrenSheet({
+            {"Белов", "Борис", "01.01.2021", "01.09.2022", "Ромашка 3"},
+            {"белов", "Борис", "01.01.2021", "01.10.2022", "Ромашка 3"},
+            {"Чернов", "Чеслав", "02.02.2021", "01.09.2022", "Ромашка 3"},
+        }));
+        const QString path = writeBook(env_.path("twice.xls"), book);
+        const auto run = [&](msg::Answer answer, bool checkFirst) -> QStringList {
+            msg::ScriptedAnswerer answers;
+            answers.chooseFile(path);
+            answers.answer(answer);
+            answers.onDialog([&](QDialog& d) {
+                if (checkFirst) click(d, "CheckIt");
+                click(d, "OKButton");
+                return 0;
+            });
+            OpenImportWindow(kv::core::RegChildren);
+            QStringList texts;
+            for (const auto& m : answers.messages()) {
+                texts << m.text;
+                // The question leaves the rows out unless she chooses otherwise.
+                if (m.buttons == msg::Buttons::YesNo && m.defaultButton != msg::Answer::No)
+                    texts << QStringLiteral("default: not «Нет»");
+            }
+            return texts;
+        };
+        const QString ask =
+            "\n\nИмпортировать их еще раз? «Да» - добавить этих детей повторно, "
+            "«Нет» - не импортировать эти строки.";
+        QCOMPARE(run(msg::Answer::No, false),
+                 QStringList({"Дети, которые уже есть в базе данных или повторяются в книге: "
+                              "1.\nСтрока 3: ребенок "
+                              "«белов Борис, 01.01.2021» повторяет строку 2." +
+                                  ask,
+                              "Импортировано строк: 2.\nНе импортировано строк: 1.\nСтрока 3: "
+                              "ребенок «белов Борис, 01.01.2021» повторяет строку 2."}));
+        QCOMPARE(childrenNamed("Белов") + childrenNamed("Чернов"), 2);
+        // The same workbook again, checked first: «Нет» takes the rows out of the list.
+        const QStringList checked = run(msg::Answer::No, true);
+        QCOMPARE(checked.size(), 3);
+        QVERIFY2(checked[0].startsWith(
+                     "Дети, которые уже есть в базе данных или повторяются в книге: 3.\nСтрока 2: "
+                     "ребенок «Белов Борис, 01.01.2021» уже есть в базе данных."),
+                 qPrintable(checked[0]));
+        QVERIFY(checked[1].startsWith("Исключено строк: 3.\nСтрока 2: ребенок"));
+        QCOMPARE(checked[2], QStringLiteral("Импортировано строк: 0."));
+        QCOMPARE(childrenNamed("Белов") + childrenNamed("Чернов"), 2);
+        // «Да»: all three rows are stored as read.
+        QCOMPARE(run(msg::Answer::Yes, false).last(), QStringLiteral("Импортировано строк: 3."));
+        QCOMPARE(childrenNamed("Белов") + childrenNamed("Чернов"), 5);
+    }
+
+    // A workbook of several sheets: she is told which sheet is read and that the others are not.
+    void otherSheetsAreNamed() {
+        xls::Book book;
+        book.sheets.push_back(childrenSheet({{"Архивный", "А", "", "01.09.2022", "Ромашка 3"}}));
+        book.sheets.push_back(childrenSheet({{"Листов", "Л", "", "01.09.2022", "Ромашка 3"}}));
+        book.sheets.push_back(QByteArray());
+        book.entryNames = {"Архив", "Дети", "Лист3"};
+        book.activeTab = 1;
+        msg::ScriptedAnswerer answers;
+        answers.chooseFile(writeBook(env_.path("sheets.xls"), book));
+        QString firstRow;
+        answers.onDialog([&](QDialog& d) {
+            firstRow = d.findChild<QTreeWidget*>(QStringLiteral("Спр"))->topLevelItem(0)->text(2);
+            click(d, "CancelButton");
+            return 0;
+        });
+        OpenImportWindow(kv::core::RegChildren);
+        QCOMPARE(firstRow, QStringLiteral("Листов"));
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages().first().text,
+                 QStringLiteral("Прочитан лист «Дети» (активный лист книги). Другие листы не "
+                                "прочитаны: «Архив», «Лист3». Чтобы загрузить другой лист, "
+                                "сделайте его активным в книге и сохраните ее."));
     }
 
     void loadEndsWithoutWindow_data() {

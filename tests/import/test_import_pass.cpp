@@ -34,9 +34,13 @@ QStringList rowOf(RegisterCode code, const QString& cells) {
     return row;
 }
 
-ImportPass passOf(RegisterCode code) {
+// The cases that are not about children already there store one child in many rows: they
+// keep such rows, as she does when she answers «Да».
+ImportPass passOf(RegisterCode code, bool keepKnownChildren = true) {
     const ImportColumnSet columns = ColumnSetOf(code);
-    return ImportPass(db(), code, columns, ReadFieldTypes(db(), code, columns));
+    ImportPass pass(db(), code, columns, ReadFieldTypes(db(), code, columns));
+    pass.SetKeepKnownChildren(keepKnownChildren);
+    return pass;
 }
 
 qint64 count(const QString& table) {
@@ -91,9 +95,23 @@ class TestImportPass : public QObject {
         QTest::newRow("left: нет") << C << child + "Выпущен=нет"
                                    << "status"
                                    << "0";
-        QTest::newRow("left: -") << C << child + "Выпущен=-"
-                                 << "status"
-                                 << "-1";
+        QTest::newRow("left: -, with its date") << C << child + "Выпущен=-|Дата выпуска=01.06.2022"
+                                                << "status"
+                                                << "-1";
+        // Not released: these words, 0 and an empty cell.
+        for (const char* word : {"не выпущен", "Не выпущена", "НЕТ", "0", ""})
+            QTest::addRow("left: «%s»", word)
+                << C << child + "Выпущен=" + QString::fromUtf8(word) << "status"
+                << "0";
+        QTest::newRow("released with its date")
+            << C << child + "Выпущен=выпущен|Дата выпуска=31.05.2022|Направлен в:=Школа 5"
+            << "date_direction"
+            << "31.05.2022";
+        // «выпущен» needs its date, as the child's card asks.
+        QTest::newRow("released without a date")
+            << C << child + "Выпущен=выпущен|Направлен в:=Школа 5"
+            << ""
+            << "rejected";
         QTest::newRow("arrival date") << C << child << "date_arrival"
                                       << "01.09.2021";
         QTest::newRow("group in any letter case")
@@ -322,6 +340,48 @@ class TestImportPass : public QObject {
                    "Дата увольнения=01.02.2020")});
         QCOMPARE(staff.problems[0], QStringLiteral("дата приема на работу позже даты увольнения"));
         QCOMPARE(RemovedRowsText(CheckOutcome{{true}, {QString()}, 1}), QString());
+    }
+
+    // A child stored already (surname, name, patronymic, birth date, as the database compares
+    // names) or given by an earlier row is named by its sheet row and left out, unless she
+    // keeps such rows; the check and the import agree.
+    void knownChildrenAreNamedAndLeftOut() {
+        const QString arrival = "|Дата зачисления=01.09.2021|Группа=Ромашка";
+        db().Execute(
+            "INSERT INTO child (fam, name_sh, otch, date_ofbirth) VALUES ('Двойнов', "
+            "'Лев', 'Ильич', #03/02/2020#)");
+        const std::vector<QStringList> rows{
+            rowOf(RegChildren,
+                  "Фамилия= двойнов |Имя=ЛЕВ|Отчество=Ильич|Дата рождения=02.03.2020" + arrival),
+            rowOf(RegChildren,
+                  "Фамилия=Двойнов|Имя=Лев|Отчество=Ильич|Дата рождения=03.03.2020" + arrival),
+            rowOf(RegChildren, "Фамилия=Двойнов|Имя=Лев|Дата рождения=02.03.2020" + arrival),
+            rowOf(RegChildren,
+                  "Фамилия=Двойнов|Имя=Лев|Отчество=Ильич|Дата рождения=03.03.2020" + arrival),
+            rowOf(RegChildren,
+                  "Фамилия=Двойнов|Имя=Лев|Отчество=Ильич|Дата рождения=весна" + arrival)};
+        const std::vector<int> sheetRows{4, 5, 7, 9, 10};
+        const qint64 before = count("child");
+        ImportPass pass = passOf(RegChildren, false);
+        pass.NumberRows(sheetRows);
+        const CheckOutcome check = pass.Check(rows);
+        QCOMPARE(check.keep, std::vector<bool>({false, true, true, false, false}));
+        QCOMPARE(check.knownChild, std::vector<bool>({true, false, false, true, false}));
+        const QString named =
+            "Исключено строк: 3.\n"
+            "Строка 4: ребенок «двойнов ЛЕВ Ильич, 02.03.2020» уже есть в базе данных.\n"
+            "Строка 9: ребенок «Двойнов Лев Ильич, 03.03.2020» повторяет строку 5.\n"
+            "Строка 10: в поле «Дата рождения» не удается прочитать дату «весна».";
+        QCOMPARE(RemovedRowsText(check, sheetRows), named);
+        const ImportOutcome imported = pass.Import(rows);
+        QCOMPARE(imported.count, 2);
+        QCOMPARE(RemovedRowsText(imported.keep, imported.problems, sheetRows), named);
+        QCOMPARE(count("child"), before + 2);
+        // Asked for, they are stored as read.
+        pass.SetKeepKnownChildren(true);
+        const ImportOutcome again = pass.Import(rows);
+        QCOMPARE(again.count, 4);
+        QCOMPARE(count("child"), before + 6);
     }
 
     void historyOfImportedChildrenAndGroups() {

@@ -214,7 +214,7 @@ class TestSheetReading : public QObject {
         const double policies[] = {9812345678901234.0, 9812345678901236.0, 9912345678901238.0};
         for (int r = 0; r < 3; ++r)
             cells += xls::Label(r + 2, 1, QStringLiteral("Иванов")) +
-                     xls::Label(r + 2, 2, QStringLiteral("Петр")) +
+                     xls::Label(r + 2, 2, QStringList{"Петр", "Павел", "Прохор"}[r]) +
                      xls::Label(r + 2, 3, QStringLiteral("01.09.2024")) +
                      xls::Label(r + 2, 4, QStringLiteral("Ромашка")) +
                      xls::Number(r + 2, 5, policies[r]);

@@ -188,6 +188,50 @@ class TestDao : public QObject {
              "\"\", "
              "0, 0, 1 order by 1",
              "б|в|3|0|1;Ё||0|0|1"},
+            // A comparison is -1 when true wherever its value is used; Not, And, Or, Xor, Eqv
+            // and Imp work on the bits of whole numbers, so on True and False they are logical.
+            {"comparisons as values",
+             "select (1<2), 1>2, iif((1<2)=True, \"да\", \"нет\"), -(1=1), 2 = 2 = True, "
+             "isnull(Null), \"ab\" like \"ab\", 3 between 1 and 5, 3 in (1, 3), Null = 1",
+             "-1|0|да|1|-1|-1|-1|-1|-1|<null>"},
+            {"Sum(-(x=1)) counts",
+             "select Sum(-(v<3)), Sum(v>4), Sum(iif(v mod 2 = 0, 1, 0)) from pos", "2|-2|3"},
+            {"logic on numbers is bitwise",
+             "select 6 And 3, 6 Or 3, Not 0, Not -1, Not 5, 6 Xor 3, 6 Eqv 3, 0 Imp 0, -1 Imp 0, "
+             "\"6\" And \"3,4\"",
+             "2|7|-1|0|-6|5|-6|-1|0|2"},
+            {"logic on comparisons and Null as in Jet",
+             "select (1<2) And (2<3), (1<2) And Not (2<3), Null And False, Null And True, "
+             "Null Or True, Null Or False, False Imp Null, Null Imp True, Null Xor True, Not Null",
+             "-1|0|0|<null>|-1|<null>|-1|-1|<null>|<null>"},
+            {"Xor, Eqv and Imp in a condition",
+             "select count(*) from pos where (v < 3) Xor (v > 1) and not (v = 6 Eqv False)", "3"},
+            {"conditions keep the engine's And, Or and Not",
+             "select count(*) from pos where v = 3 or not v > 2 and v <> 1 or v in (select v "
+             "from pos where v = 6)",
+             "3"},
+            {"(1 < 2) = True in a condition",
+             "select b from typed where id = (select max(id) from typed where (1 < 2) = True)",
+             "0"},
+            {"a text that is no number in And", "select \"abc\" And 3",
+             "!Несоответствие типа данных в выражении."},
+            {"Not past the Long range", "select Not 1e10", "!Переполнение."},
+            // Sum and Avg read a text in the Russian form as its number.
+            {"Sum and Avg of texts",
+             "select (select Sum(\"12,5\") from INF), Avg(v & \",5\"), Sum(Null) from pos",
+             "12,5|4|<null>"},
+            {"Sum of a text that is no number", "select Sum(\"abc\") from pos",
+             "!Несоответствие типа данных в выражении."},
+            // The engine's last English words, in Russian.
+            {"more values than columns", "insert into pos (v) values (1, 2)",
+             "!Число значений (2) не совпадает с числом полей (1) в инструкции INSERT INTO."},
+            {"fewer values than the table's columns", "insert into pos values (1)",
+             "!В таблице «pos» полей: 2, а значений задано: 1."},
+            {"a function out of its place", "select 1 match 2",
+             "!Функцию «MATCH» нельзя использовать в этом выражении."},
+            {"a subquery of too few columns",
+             "select 1 from pos where (v, id) in (select v from pos)",
+             "!Вложенный запрос возвращает столбцов: 1, а ожидается: 2."},
         };
         for (const Case& c : cases)
             QTest::newRow(c.name) << QString::fromUtf8(c.sql) << c.rows;
@@ -205,7 +249,7 @@ class TestDao : public QObject {
             {"the least 64-bit number Mod -1", "select -9223372036854775808 mod -1", "0"},
             {"overflow before division by zero", "select 1e19 \\ 0", "!Переполнение."},
             {"Int keeps a number beyond every whole type",
-             "select Int(1e308) = 1e308, Int(-2.5), Int(2.5), Round(1e308) = 1e308", "1|-3|2|1"},
+             "select Int(1e308) = 1e308, Int(-2.5), Int(2.5), Round(1e308) = 1e308", "-1|-3|2|-1"},
             {"CLng and CInt round half to even",
              "select CLng(2.5), CLng(-2147483648.4), CInt(-3.5)", "2|-2147483648|-4"},
             {"CLng(1e308)", "select CLng(1e308)", "!Переполнение."},
@@ -217,11 +261,11 @@ class TestDao : public QObject {
              "select 9223372036854775807 + 1 > 0, -9223372036854775807 - 2 < 0, "
              "3037000500 * 3037000500 > 0, 9223372036854775807 + 1 - 1 > 0, "
              "9223372036854775807 + 0, -9223372036854775807 - 1 + 0",
-             "1|1|1|1|9223372036854775807|-9223372036854775808"},
+             "-1|-1|-1|-1|9223372036854775807|-9223372036854775808"},
             {"+ - * past 64 bits in the columns of a table",
              "select n + 9223372036854775807, n * 9223372036854775807 < -6e19, 1 - n * "
              "9223372036854775807 > 0, n * 9223372036854775807 + 1 < 0 from typed where n = -7",
-             "9223372036854775800|1|1|1"},
+             "9223372036854775800|-1|-1|-1"},
             {"a date plus a huge number", "select #05/01/2024# + 1e10", "!Переполнение."},
             {"a date minus a huge number", "select #05/01/2024# - 9223372036854775807",
              "!Переполнение."},
@@ -309,7 +353,7 @@ class TestDao : public QObject {
              "-4|0,25|-6|7|-3|-3|-1"},
             {"unary minus of columns, in a condition",
              "select -n, -r, -d, -b, -(-9223372036854775807 - 1) > 0 from typed where -n = -42",
-             "-42|-2,5|-45366|1|1"},
+             "-42|-2,5|-45366|1|-1"},
             {"unary minus of a text past a double's range", "select -'1e400'", "!Переполнение."},
             {"unary minus of a text that is no number", "select -'abc'",
              "!Несоответствие типа данных в выражении."},
@@ -1269,6 +1313,48 @@ class TestDao : public QObject {
         QCOMPARE(withIndex->index(QStringLiteral("primarykey"))->fields, QStringLiteral("+id"));
         QCOMPARE(db->TableDefinition(QStringLiteral("meds"))->indexes[0].fields,
                  QStringLiteral("-IDM"));
+    }
+
+    // A comparison written into a column stores Jet's True, -1: by UPDATE ... SET and by
+    // INSERT ... VALUES and SELECT alike.
+    void comparisonsStoredAsTrue() {
+        db->Execute(QStringLiteral("CREATE TABLE flags ([id] COUNTER, [v] INTEGER, [f] INTEGER)"));
+        db->Execute(QStringLiteral("INSERT INTO flags (v, f) VALUES (1, 2 > 1)"));
+        db->Execute(QStringLiteral("INSERT INTO flags (v, f) SELECT 5, (1 = 1) Or False FROM INF"));
+        db->Execute(
+            QStringLiteral("UPDATE flags SET f = f + (v > 2), v = Not (v = 5) WHERE v = 5"));
+        Recordset rs = db->OpenRecordset(QStringLiteral("select v, f from flags order by id"));
+        QCOMPARE(rowsText(rs), QStringLiteral("1|-1;0|-2"));
+        db->Execute(QStringLiteral("DROP TABLE flags"));
+    }
+
+    // Conditions keep the engine's own comparisons and And, Or, Not: an index on the column
+    // still finds the rows, in WHERE and in JOIN ON alike. Where the value is used (a select
+    // list, = True) the comparison is rewritten, and only there.
+    void conditionsKeepTheirIndex() {
+        db->ExecNative(QStringLiteral("CREATE INDEX pos_v ON pos (v)"));
+        const auto planOf = [&](const QString& jet) {
+            sqlite3_stmt* st = nullptr;
+            const QByteArray sql =
+                (QStringLiteral("EXPLAIN QUERY PLAN ") + kv::dao::TranslateJet(jet)).toUtf8();
+            QStringList details;
+            if (sqlite3_prepare_v2(db->Handle(), sql.constData(), -1, &st, nullptr) == SQLITE_OK)
+                while (sqlite3_step(st) == SQLITE_ROW)
+                    details << QString::fromUtf8(
+                        reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+            sqlite3_finalize(st);
+            return details.join(u';');
+        };
+        for (const char* jet :
+             {"select id, (v < 3) from pos where v = 3 and not v > 5",
+              "select id from pos where (v = 3 or v = 4) and not isnull(v)",
+              "select count(*) from pos as a inner join pos as b on b.v = a.id where a.id = 2",
+              "select id from pos where v in (1, 2) and (v < 5) = True"}) {
+            const QString plan = planOf(QString::fromUtf8(jet));
+            QVERIFY2(plan.contains(QStringLiteral("INDEX pos_v")),
+                     qPrintable(jet + (" -> " + plan)));
+        }
+        db->ExecNative(QStringLiteral("DROP INDEX pos_v"));
     }
 
     void exclusiveAccess() {

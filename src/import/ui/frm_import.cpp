@@ -42,7 +42,24 @@ void setStatus(const QString& text) {
     if (auto* main = core::frmMain::Instance()) main->SetStatusText(text);
 }
 
+// A list row's number in the sheet, kept on the row: the messages name it however the list is
+// sorted or thinned by a check.
+constexpr int kSheetRowRole = Qt::UserRole + 1;
+
 }  // namespace
+
+QString SheetNote(const workbook::Workbook& book) {
+    if (book.sheets.size() < 2) return QString();
+    QStringList others;
+    for (size_t i = 0; i < book.sheets.size(); ++i)
+        if (int(i) != book.activeSheet)
+            others << QStringLiteral("«") + book.sheets[i].Name() + QStringLiteral("»");
+    return QStringLiteral(
+               "Прочитан лист «%1» (активный лист книги). Другие листы не прочитаны: "
+               "%2. Чтобы загрузить другой лист, сделайте его активным в книге и "
+               "сохраните ее.")
+        .arg(book.ActiveSheet().Name(), others.join(QStringLiteral(", ")));
+}
 
 void OpenImportWindow(RegisterCode code) {
     App().CurrentRegisterCode = code;
@@ -143,9 +160,13 @@ bool frmImport::Form_Load() {
         QList<QTreeWidgetItem*> items;
         items.reserve(qsizetype(rows.size()));
         ImportRows::Reader reader(rows);
-        for (size_t i = 0; i < rows.size(); ++i)
-            items.append(new core::SortableListItem(QStringList{QString()} + reader.Row(i)));
+        for (size_t i = 0; i < rows.size(); ++i) {
+            auto* item = new core::SortableListItem(QStringList{QString()} + reader.Row(i));
+            item->setData(0, kSheetRowRole, rows.SheetRow(i));
+            items.append(item);
+        }
         list_->addTopLevelItems(items);
+        sheetNote_ = SheetNote(book);
     } catch (const Error& e) {
         msg::Show(QStringLiteral("Произошла непредвиденная ошибка: %1 %2")
                       .arg(e.number())
@@ -154,6 +175,7 @@ bool frmImport::Form_Load() {
         return false;
     }
     list_->show();
+    if (!sheetNote_.isEmpty()) msg::Show(sheetNote_, msg::Icon::Information);
     label_->setText(QStringLiteral("Строк: %1. Требуется проверка качества данных. Нажмите "
                                    "кнопку \"Проверка\".")
                         .arg(list_->topLevelItemCount()));
@@ -178,11 +200,14 @@ void frmImport::buildColumns() {
     }
 }
 
-std::vector<QStringList> frmImport::rowsOf(const QList<int>& items) const {
+std::vector<QStringList> frmImport::rowsOf(const QList<int>& items,
+                                           std::vector<int>* numbers) const {
     std::vector<QStringList> rows;
     rows.reserve(size_t(items.size()));
+    numbers->clear();
     for (int index : items) {
         const QTreeWidgetItem* item = list_->topLevelItem(index);
+        numbers->push_back(item->data(0, kSheetRowRole).toInt());
         QStringList cells;
         cells.reserve(qsizetype(columns_.size()));
         for (size_t k = 0; k < columns_.size(); ++k)
@@ -192,8 +217,11 @@ std::vector<QStringList> frmImport::rowsOf(const QList<int>& items) const {
     return rows;
 }
 
-ImportPass frmImport::makePass() const {
-    return ImportPass(*App().AppDb, code_, columns_, types_);
+ImportPass frmImport::makePass(const std::vector<int>& numbers) const {
+    ImportPass pass(*App().AppDb, code_, columns_, types_);
+    pass.NumberRows(numbers);
+    pass.SetKeepKnownChildren(keepKnownChildren_);
+    return pass;
 }
 
 // The rows refused go all at once: taken one by one, each would make the list move every row
@@ -223,6 +251,27 @@ void frmImport::removeRows(const std::vector<bool>& keep) {
     qDeleteAll(refused);
 }
 
+// Rows whose child is in the database already (or in an earlier row) are named once, and she
+// chooses whether they are imported all the same; «Нет», the default, leaves them out.
+bool frmImport::askAboutKnownChildren(const CheckOutcome& outcome,
+                                      const std::vector<int>& numbers) {
+    if (askedKnownChildren_) return false;
+    std::vector<bool> keep(outcome.keep.size(), true);
+    bool any = false;
+    for (size_t i = 0; i < outcome.knownChild.size(); ++i)
+        if (outcome.knownChild[i]) keep[i] = false, any = true;
+    if (!any) return false;
+    askedKnownChildren_ = true;
+    const QString rows = RemovedRowsText(
+        keep, outcome.problems, numbers,
+        QStringLiteral("Дети, которые уже есть в базе данных или повторяются в книге"));
+    keepKnownChildren_ =
+        msg::Show(rows + QStringLiteral("\n\nИмпортировать их еще раз? «Да» - добавить этих "
+                                        "детей повторно, «Нет» - не импортировать эти строки."),
+                  msg::Icon::Question, msg::Buttons::YesNo, msg::Answer::No) == msg::Answer::Yes;
+    return keepKnownChildren_;
+}
+
 void frmImport::CheckIt_Click() {
     if (!App().AppDb) return;
     setStatus(QStringLiteral("Идет проверка данных."));
@@ -230,12 +279,18 @@ void frmImport::CheckIt_Click() {
     QList<int> all;
     for (int i = 0; i < list_->topLevelItemCount(); ++i)
         all.append(i);
-    ImportPass pass = makePass();
-    const CheckOutcome outcome = pass.Check(rowsOf(all));
+    std::vector<int> numbers;
+    const std::vector<QStringList> rows = rowsOf(all, &numbers);
+    ImportPass pass = makePass(numbers);
+    CheckOutcome outcome = pass.Check(rows);
+    if (askAboutKnownChildren(outcome, numbers)) {
+        pass.SetKeepKnownChildren(true);
+        outcome = pass.Check(rows);
+    }
     removeRows(outcome.keep);
     label_->setText(QStringLiteral("Строк к добавлению: %1").arg(outcome.count));
     setStatus(QStringLiteral("Проверка завершена."));
-    if (const QString removed = RemovedRowsText(outcome); !removed.isEmpty())
+    if (const QString removed = RemovedRowsText(outcome, numbers); !removed.isEmpty())
         msg::Show(removed, msg::Icon::Information);
     list_->setFocus();
 }
@@ -253,8 +308,14 @@ void frmImport::OKButton_Click() {
         for (int i = 0; i < list_->topLevelItemCount(); ++i)
             chosen.append(i);
     }
-    ImportPass pass = makePass();
-    const ImportOutcome outcome = pass.Import(rowsOf(chosen));
+    std::vector<int> numbers;
+    const std::vector<QStringList> rows = rowsOf(chosen, &numbers);
+    ImportPass pass = makePass(numbers);
+    // Children already there are asked about before anything is stored.
+    if (code_ == core::RegChildren && !askedKnownChildren_ &&
+        askAboutKnownChildren(pass.Check(rows), numbers))
+        pass.SetKeepKnownChildren(true);
+    const ImportOutcome outcome = pass.Import(rows);
     accept();
     if (!outcome.failure.isEmpty()) {
         msg::Show(QStringLiteral("Импорт не выполнен, база данных осталась без изменений. "
@@ -264,8 +325,14 @@ void frmImport::OKButton_Click() {
         setStatus(QStringLiteral("Импорт не выполнен."));
         return;
     }
-    msg::Show(QStringLiteral("Импортировано строк: %1.").arg(outcome.count),
-              msg::Icon::Information);
+    // Every row left out is named, whether or not a check ran before.
+    QString report = QStringLiteral("Импортировано строк: %1.").arg(outcome.count);
+    if (const QString left = RemovedRowsText(outcome.keep, outcome.problems, numbers,
+                                             QStringLiteral("Не импортировано строк"));
+        !left.isEmpty())
+        report += u'\n' + left;
+    msg::Show(report,
+              outcome.count < int(rows.size()) ? msg::Icon::Exclamation : msg::Icon::Information);
     setStatus(QStringLiteral("Импорт завершен."));
 }
 

@@ -8,6 +8,7 @@
 
 #include "import/column_sets.h"
 #include "import/import_pass.h"
+#include "platform/workbook/workbook.h"
 
 class QLabel;
 class QPushButton;
@@ -19,6 +20,10 @@ namespace kv::import {
 // caller reloads its list afterwards, however the window closed. A register without a column
 // set gets a message instead.
 void OpenImportWindow(RegisterCode code);
+
+// What she is told of the sheets of a workbook of more than one: which sheet was read, and
+// that the others were not; "" for a workbook of one sheet.
+QString SheetNote(const workbook::Workbook& book);
 
 class frmImport : public QDialog {
     Q_OBJECT
@@ -42,9 +47,13 @@ class frmImport : public QDialog {
   private:
     void SortImportListByColumn(int column);
     void buildColumns();
-    std::vector<QStringList> rowsOf(const QList<int>& items) const;
+    // The rows' texts, and their sheet rows in `numbers`.
+    std::vector<QStringList> rowsOf(const QList<int>& items, std::vector<int>* numbers) const;
     void removeRows(const std::vector<bool>& keep);
-    ImportPass makePass() const;
+    ImportPass makePass(const std::vector<int>& numbers) const;
+    // Asks once whether rows of children already there are imported all the same; true when
+    // she answered «Да» now.
+    bool askAboutKnownChildren(const CheckOutcome& outcome, const std::vector<int>& numbers);
 
     RegisterCode code_ = 0;
     ImportColumnSet columns_;
@@ -55,6 +64,9 @@ class frmImport : public QDialog {
     QPushButton* check_;
     QPushButton* cancel_;
     QPushButton* help_;
+    QString sheetNote_;
+    bool askedKnownChildren_ = false;
+    bool keepKnownChildren_ = false;
     int sortColumn_ = -1;
     bool descending_ = false;
 };

@@ -729,6 +729,138 @@ void jetNeg(sqlite3_context* ctx, int, sqlite3_value** argv) {
     resultFinite(ctx, -n.d);
 }
 
+// ---- logical operators -------------------------------------------------------------------
+
+// And, Or, Xor, Eqv, Imp and Not work on the bits of Long numbers, as in Jet: on True (-1) and
+// False (0) they are the logical operators, on other numbers bitwise (6 And 3 is 2). An operand
+// is read as the arithmetic reads it; a text that is no number is a type mismatch. Null is an
+// unknown value: the result is Null unless the other operand decides it alone (Null And 0 is 0,
+// Null Or -1 is -1, 0 Imp Null is -1, Null Imp -1 is -1).
+std::optional<qint64> logicOperand(sqlite3_value* v) {
+    if (isNull(v)) return std::nullopt;
+    const Number n = arithmeticOf(v);
+    if (!n.ok) throwTypeMismatch();
+    const auto w =
+        wholeWithin(n, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
+    if (!w) throw std::runtime_error(kOverflowText);
+    return *w;
+}
+
+enum class Logic { And, Or, Xor, Eqv, Imp };
+
+template <Logic L>
+void jetLogic(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const std::optional<qint64> a = logicOperand(argv[0]);
+    const std::optional<qint64> b = logicOperand(argv[1]);
+    if (a && b) {
+        qint64 r = 0;
+        switch (L) {
+            case Logic::And:
+                r = *a & *b;
+                break;
+            case Logic::Or:
+                r = *a | *b;
+                break;
+            case Logic::Xor:
+                r = *a ^ *b;
+                break;
+            case Logic::Eqv:
+                r = ~(*a ^ *b);
+                break;
+            case Logic::Imp:
+                r = ~*a | *b;
+                break;
+        }
+        return sqlite3_result_int64(ctx, r);
+    }
+    const std::optional<qint64>& known = a ? a : b;
+    if (known) {
+        if (L == Logic::And && *known == 0) return sqlite3_result_int64(ctx, 0);
+        if (L == Logic::Or && *known == -1) return sqlite3_result_int64(ctx, -1);
+        if (L == Logic::Imp && ((a && *a == 0) || (b && *b == -1)))
+            return sqlite3_result_int64(ctx, -1);
+    }
+    sqlite3_result_null(ctx);
+}
+
+void jetNot(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const std::optional<qint64> a = logicOperand(argv[0]);
+    if (!a) return sqlite3_result_null(ctx);
+    sqlite3_result_int64(ctx, ~*a);
+}
+
+// ---- Sum and Avg ---------------------------------------------------------------------------
+
+// Sum and Avg read their values as the arithmetic does: a text in the Russian form is its
+// number (Sum('12,5') is 12,5), a text that is no number a type mismatch; Null is left out.
+// Whole numbers stay whole while the sum fits 64 bits.
+// Kept in the engine's aggregate memory, which starts as zero bytes: every member's zero is its
+// start.
+struct Total {
+    qint64 count;
+    qint64 whole;
+    double fraction;
+    bool fractional;  // a value was no whole number: the sum goes on in `fraction`
+    bool failed;
+};
+
+void totalStep(sqlite3_context* ctx, sqlite3_value* v) {
+    if (isNull(v)) return;
+    auto* t = static_cast<Total*>(sqlite3_aggregate_context(ctx, sizeof(Total)));
+    if (!t) return sqlite3_result_error_nomem(ctx);
+    if (t->failed) return;
+    Number n;
+    if (sqlite3_value_type(v) == SQLITE_INTEGER) {
+        n.ok = n.integer = true;
+        n.i = sqlite3_value_int64(v);
+        n.d = double(n.i);
+    } else if (sqlite3_value_type(v) == SQLITE_FLOAT) {
+        n.ok = true;
+        n.d = sqlite3_value_double(v);
+    } else {
+        try {
+            n = arithmeticOf(v);
+        } catch (const std::exception& e) {
+            t->failed = true;
+            return sqlite3_result_error(ctx, e.what(), -1);
+        }
+        if (!n.ok) {
+            t->failed = true;
+            return typeMismatch(ctx);
+        }
+    }
+    ++t->count;
+    if (!t->fractional && n.integer) {
+        // As the engine's own Sum: whole numbers past 64 bits overflow.
+        if (!__builtin_add_overflow(t->whole, n.i, &t->whole)) return;
+        t->failed = true;
+        return overflow(ctx);
+    }
+    if (!t->fractional) {
+        t->fractional = true;
+        t->fraction = double(t->whole);
+        t->whole = 0;
+    }
+    t->fraction += n.d;
+}
+
+void jetSumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    totalStep(ctx, argv[0]);
+}
+
+void jetSumFinal(sqlite3_context* ctx) {
+    const auto* t = static_cast<Total*>(sqlite3_aggregate_context(ctx, 0));
+    if (!t || t->count == 0 || t->failed) return sqlite3_result_null(ctx);
+    if (!t->fractional) return sqlite3_result_int64(ctx, t->whole);
+    sqlite3_result_double(ctx, t->fraction);
+}
+
+void jetAvgFinal(sqlite3_context* ctx) {
+    const auto* t = static_cast<Total*>(sqlite3_aggregate_context(ctx, 0));
+    if (!t || t->count == 0 || t->failed) return sqlite3_result_null(ctx);
+    sqlite3_result_double(ctx, (t->fractional ? t->fraction : double(t->whole)) / double(t->count));
+}
+
 // ---- date functions ----------------------------------------------------------------------
 
 QVariant dateArgument(sqlite3_value* v) {
@@ -1124,6 +1256,12 @@ const FunctionDef kFunctions[] = {
     {"jet_mod", 2, jetMod},
     {"jet_pow", 2, jetPow},
     {"jet_neg", 1, jetNeg},
+    {"jet_and", 2, jetLogic<Logic::And>},
+    {"jet_or", 2, jetLogic<Logic::Or>},
+    {"jet_xor", 2, jetLogic<Logic::Xor>},
+    {"jet_eqv", 2, jetLogic<Logic::Eqv>},
+    {"jet_imp", 2, jetLogic<Logic::Imp>},
+    {"jet_not", 1, jetNot},
     {"year", 1, datePart<0>},
     {"month", 1, datePart<1>},
     {"day", 1, datePart<2>},
@@ -1195,6 +1333,10 @@ void RegisterJetFunctions(sqlite3* db) {
             db, f.name, f.args, SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0),
             reinterpret_cast<void*>(f.fn), trampoline, nullptr, nullptr, nullptr);
     }
+    sqlite3_create_function_v2(db, "jet_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               nullptr, jetSumStep, jetSumFinal, nullptr);
+    sqlite3_create_function_v2(db, "jet_avg", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               nullptr, jetSumStep, jetAvgFinal, nullptr);
 }
 
 namespace {

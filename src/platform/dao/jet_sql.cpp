@@ -312,8 +312,8 @@ struct DialectFunction {
 };
 
 constexpr DialectFunction kDialect[] = {
-    {"count", nullptr, 1, 1, false, false},      {"sum", nullptr, 1, 1, false, false},
-    {"avg", nullptr, 1, 1, false, false},        {"min", nullptr, 1, 1, false, false},
+    {"count", nullptr, 1, 1, false, false},      {"sum", "jet_sum", 1, 1, false, false},
+    {"avg", "jet_avg", 1, 1, false, false},      {"min", nullptr, 1, 1, false, false},
     {"max", nullptr, 1, 1, false, false},        {"iif", nullptr, 3, 3, true, false},
     {"isnull", nullptr, 1, 1, false, false},     {"nz", nullptr, 1, 2, true, false},
     {"date", "jet_date", 0, 0, false, false},    {"now", "jet_now", 0, 0, false, false},
@@ -1112,6 +1112,415 @@ void rewriteDml(std::vector<Node>& nodes) {
     }
 }
 
+// ---- Comparisons and logical operators where their value is used ----------------------------
+//
+// Jet gives a comparison -1 when true, and its And, Or, Not, Xor, Eqv and Imp work on the bits
+// of whole numbers (the functions jet_and, ...). Where conditions only decide which rows are
+// taken (WHERE, ON, HAVING, and the And, Or and Not that join conditions there) the engine's
+// own operators take the same rows and keep its indexes usable: those stay as written. Where a
+// value is used (a select list, an argument, arithmetic, a comparison of comparisons such as
+// (a<b)=True, Xor and its kin anywhere) a comparison becomes -(comparison) and the logical
+// operators become the functions.
+
+enum class Use { Value, Condition };
+enum class Clause { None, List, From, Condition, Set, Values };
+
+using Nodes = std::vector<Node>;
+
+bool isComparison(const Node& n) {
+    if (n.kind != Kind::Op) return false;
+    const QString& t = n.text;
+    return t == u"=" || t == u"<" || t == u">" || t == u"<=" || t == u">=" || t == u"<>" ||
+           t == u"!=" || t == u"==";
+}
+
+bool isLogicWord(const Node& n) {
+    return isWord(n, "and") || isWord(n, "or") || isWord(n, "not") || isWord(n, "xor") ||
+           isWord(n, "eqv") || isWord(n, "imp");
+}
+
+// Where an operand ends: a comparison, a logical or predicate word, a comma.
+bool endsOperand(const Node& n) {
+    return isComparison(n) || isLogicWord(n) || isWord(n, "like") || isWord(n, "between") ||
+           isWord(n, "in") || isWord(n, "is") ||
+           (n.kind == Kind::Op && (n.text == u"," || n.text == u";"));
+}
+
+bool startsSelect(const Nodes& nodes) {
+    const size_t first = nextSolid(nodes, 0);
+    return first < nodes.size() && isWord(nodes[first], "select");
+}
+
+Node blank() {
+    return {Kind::Space, QStringLiteral(" "), {}};
+}
+
+void append(Nodes& to, const Nodes& from) {
+    to.insert(to.end(), from.begin(), from.end());
+}
+
+Nodes callOf(const char* function, const Nodes& a, const Nodes* b = nullptr) {
+    Nodes inside = a;
+    if (b) {
+        inside.push_back({Kind::Op, QStringLiteral(","), {}});
+        inside.push_back(blank());
+        append(inside, *b);
+    }
+    return {Node{Kind::Word, QString::fromLatin1(function), {}},
+            Node{Kind::Group, {}, std::move(inside)}};
+}
+
+// The truth of a comparison as Jet gives it: -1 or 0 (or Null).
+Nodes truthOf(Nodes comparison) {
+    Nodes inside{Node{Kind::Raw, QStringLiteral("-"), {}},
+                 Node{Kind::Group, {}, std::move(comparison)}};
+    return {Node{Kind::Group, {}, std::move(inside)}};
+}
+
+bool logicClauses(Nodes& nodes, Clause clause);
+bool logicExpression(Nodes& nodes, size_t begin, size_t end, Use use);
+
+class LogicParser {
+  public:
+    LogicParser(const Nodes& nodes, size_t begin, size_t end)
+        : nodes_(nodes), pos_(begin), end_(end) {}
+
+    // False when the run holds what this does not take apart; it then stays as written.
+    bool parse(Use use, Nodes& out, size_t& consumed) {
+        if (!level(0, use, out)) return false;
+        consumed = pos_;
+        return true;
+    }
+    bool changed() const { return changed_; }
+
+  private:
+    size_t solid() {
+        while (pos_ < end_ && nodes_[pos_].kind == Kind::Space)
+            ++pos_;
+        return pos_;
+    }
+    bool atWord(const char* word) {
+        const size_t p = solid();
+        return p < end_ && isWord(nodes_[p], word);
+    }
+
+    // Imp, Eqv, Xor, Or, And from the loosest; then Not, then the comparisons.
+    bool level(int depth, Use use, Nodes& out) {
+        static const char* const kWords[] = {"imp", "eqv", "xor", "or", "and"};
+        static const char* const kFunctions[] = {"jet_imp", "jet_eqv", "jet_xor", "jet_or",
+                                                 "jet_and"};
+        if (depth == 5) return negation(use, out);
+        const size_t start = pos_;
+        if (!level(depth + 1, use, out)) return false;
+        if (!atWord(kWords[depth])) return true;
+        const Use operands = use == Use::Condition && depth >= 3 ? Use::Condition : Use::Value;
+        if (operands != use) {
+            pos_ = start;
+            out.clear();
+            if (!level(depth + 1, operands, out)) return false;
+        }
+        while (atWord(kWords[depth])) {
+            const Node op = nodes_[pos_++];
+            Nodes right;
+            if (!level(depth + 1, operands, right)) return false;
+            if (operands == Use::Condition) {
+                out.push_back(blank());
+                out.push_back(op);
+                out.push_back(blank());
+                append(out, right);
+            } else {
+                out = callOf(kFunctions[depth], out, &right);
+                changed_ = true;
+            }
+        }
+        return true;
+    }
+
+    bool negation(Use use, Nodes& out) {
+        if (!atWord("not")) return comparison(use, out);
+        const Node op = nodes_[pos_++];
+        Nodes operand;
+        if (!negation(use, operand)) return false;
+        if (use == Use::Condition) {
+            out = {op, blank()};
+            append(out, operand);
+        } else {
+            out = callOf("jet_not", operand);
+            changed_ = true;
+        }
+        return true;
+    }
+
+    // Whether a comparison or a predicate (Is, Like, Between, In) begins at `p`.
+    bool startsPredicate(size_t p) const {
+        if (p >= end_) return false;
+        const Node& n = nodes_[p];
+        if (isComparison(n) || isWord(n, "is") || isWord(n, "like") || isWord(n, "between") ||
+            isWord(n, "in"))
+            return true;
+        if (!isWord(n, "not")) return false;
+        const size_t q = nextSolid(nodes_, p + 1);
+        return q < end_ && (isWord(nodes_[q], "like") || isWord(nodes_[q], "between") ||
+                            isWord(nodes_[q], "in"));
+    }
+
+    // Where the operand that begins here ends, blanks after it left out.
+    size_t operandEnd() {
+        size_t end = solid();
+        while (end < end_ && !endsOperand(nodes_[end]))
+            ++end;
+        while (end > pos_ && nodes_[end - 1].kind == Kind::Space)
+            --end;
+        return end;
+    }
+
+    bool comparison(Use use, Nodes& out) {
+        const size_t runEnd = operandEnd();
+        const bool predicate = startsPredicate(nextSolid(nodes_, runEnd));
+        if (!operand(runEnd, predicate ? Use::Value : use, out)) return false;
+        if (!predicate) return true;
+        for (;;) {
+            Nodes p = std::move(out);
+            if (!predicateTail(p)) return false;
+            if (startsPredicate(solid())) {
+                out = truthOf(std::move(p));
+                changed_ = true;
+                continue;
+            }
+            if (use == Use::Value) {
+                out = truthOf(std::move(p));
+                changed_ = true;
+            } else {
+                out = std::move(p);
+            }
+            return true;
+        }
+    }
+
+    // The rest of a predicate after its left operand, appended to `p`.
+    bool predicateTail(Nodes& p) {
+        const auto word = [&] {
+            p.push_back(blank());
+            p.push_back(nodes_[pos_++]);
+        };
+        const auto value = [&] {
+            Nodes right;
+            if (!operand(operandEnd(), Use::Value, right)) return false;
+            p.push_back(blank());
+            append(p, right);
+            return true;
+        };
+        solid();
+        if (isComparison(nodes_[pos_])) {
+            word();
+            return value();
+        }
+        if (atWord("is")) {
+            word();
+            if (atWord("not")) word();
+            if (!atWord("null")) return false;
+            word();
+            return true;
+        }
+        if (atWord("not")) word();
+        if (atWord("like")) {
+            word();
+            return value() && !atWord("escape");
+        }
+        if (atWord("between")) {
+            word();
+            if (!value() || !atWord("and")) return false;
+            word();
+            return value();
+        }
+        if (!atWord("in")) return false;
+        word();
+        const size_t list = solid();
+        if (list >= end_ || nodes_[list].kind != Kind::Group) return false;
+        Node group = nodes_[pos_++];
+        if (logicClauses(group.children,
+                         startsSelect(group.children) ? Clause::None : Clause::List))
+            changed_ = true;
+        p.push_back(blank());
+        p.push_back(std::move(group));
+        return true;
+    }
+
+    // The tokens of one operand, [pos_, runEnd): arithmetic, names, calls and groups. The
+    // groups in it are taken apart in their turn: arguments and subqueries on their own, a
+    // group that is the whole operand with the operand's use, any other as a value.
+    bool operand(size_t runEnd, Use use, Nodes& out) {
+        solid();
+        if (pos_ >= runEnd) return false;
+        size_t solidCount = 0;
+        for (size_t i = pos_; i < runEnd; ++i)
+            if (nodes_[i].kind != Kind::Space) ++solidCount;
+        for (; pos_ < runEnd; ++pos_) {
+            Node node = nodes_[pos_];
+            const bool callee = node.kind == Kind::Word && [&] {
+                const size_t next = nextSolid(nodes_, pos_ + 1);
+                return next < runEnd && nodes_[next].kind == Kind::Group;
+            }();
+            if (isWord(node, "exists") && callee) {
+                // Exists (subquery) is a predicate: True is -1 where its value is used.
+                const size_t sub = nextSolid(nodes_, pos_ + 1);
+                Node group = nodes_[sub];
+                if (!startsSelect(group.children)) return false;
+                if (logicClauses(group.children, Clause::None)) changed_ = true;
+                Nodes test{node, blank(), std::move(group)};
+                pos_ = sub;
+                if (use == Use::Value) {
+                    append(out, truthOf(std::move(test)));
+                    changed_ = true;
+                } else {
+                    append(out, test);
+                }
+                continue;
+            }
+            if (isKeyword(node) && !(callee && (isWord(node, "left") || isWord(node, "right"))))
+                return false;
+            if (callee) {
+                const size_t args = nextSolid(nodes_, pos_ + 1);
+                Node group = nodes_[args];
+                if (logicClauses(group.children, Clause::List)) changed_ = true;
+                Nodes call{node, std::move(group)};
+                pos_ = args;
+                // IsNull is a comparison too: True is -1.
+                if (isWord(node, "isnull") && use == Use::Value) {
+                    append(out, truthOf(std::move(call)));
+                    changed_ = true;
+                } else {
+                    append(out, call);
+                }
+                continue;
+            }
+            if (node.kind == Kind::Group) {
+                if (startsSelect(node.children)) {
+                    if (logicClauses(node.children, Clause::None)) changed_ = true;
+                } else if (logicExpression(node.children, 0, node.children.size(),
+                                           solidCount == 1 ? use : Use::Value)) {
+                    changed_ = true;
+                }
+            }
+            out.push_back(std::move(node));
+        }
+        return true;
+    }
+
+    const Nodes& nodes_;
+    size_t pos_;
+    size_t end_;
+    bool changed_ = false;
+};
+
+// Rewrites the expression at the start of [begin, end) for its use; what follows it (an
+// alias) stays as written. True when anything changed.
+bool logicExpression(Nodes& nodes, size_t begin, size_t end, Use use) {
+    const size_t first = nextSolid(nodes, begin);
+    if (first >= end) return false;
+    LogicParser parser(nodes, first, end);
+    Nodes out;
+    size_t consumed = 0;
+    if (!parser.parse(use, out, consumed) || !parser.changed()) return false;
+    nodes.erase(nodes.begin() + qsizetype(first), nodes.begin() + qsizetype(consumed));
+    nodes.insert(nodes.begin() + qsizetype(first), out.begin(), out.end());
+    return true;
+}
+
+// The clauses of one statement (or of the inside of a group that continues a clause), each
+// part rewritten for its use. True when anything changed.
+bool logicClauses(Nodes& nodes, Clause clause) {
+    struct Part {
+        size_t begin, end;
+        Clause clause;
+    };
+    std::vector<Part> parts;
+    size_t start = 0;
+    const auto cut = [&](size_t end, size_t next) {
+        if (end > start) parts.push_back({start, end, clause});
+        start = next;
+    };
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const Node& n = nodes[i];
+        if (n.kind == Kind::Op && (n.text == u"," || n.text == u";")) {
+            cut(i, i + 1);
+            if (n.text == u";") clause = Clause::None;
+            continue;
+        }
+        if (!isKeyword(n) || isLogicWord(n) || isWord(n, "like") || isWord(n, "between") ||
+            isWord(n, "in") || isWord(n, "is") || isWord(n, "exists"))
+            continue;
+        const size_t next = nextSolid(nodes, i + 1);
+        if ((isWord(n, "left") || isWord(n, "right")) && next < nodes.size() &&
+            nodes[next].kind == Kind::Group)
+            continue;  // a call
+        if (isWord(n, "as") || isWord(n, "collate") || isWord(n, "top")) {
+            // An alias, a collation or a count follows: no expression.
+            const bool skip =
+                next < nodes.size() && !isKeyword(nodes[next]) && nodes[next].kind != Kind::Group;
+            cut(i, skip ? next + 1 : i + 1);
+            if (skip) i = next;
+            continue;
+        }
+        if (isWord(n, "distinct") || isWord(n, "distinctrow") || isWord(n, "asc") ||
+            isWord(n, "desc") || (isWord(n, "all") && clause == Clause::List)) {
+            cut(i, i + 1);
+            continue;
+        }
+        cut(i, i + 1);
+        if (isWord(n, "select") || isWord(n, "by"))
+            clause = Clause::List;
+        else if (isWord(n, "from") || isWord(n, "join"))
+            clause = Clause::From;
+        else if (isWord(n, "inner") || isWord(n, "outer") || isWord(n, "cross") ||
+                 isWord(n, "full") || isWord(n, "left") || isWord(n, "right"))
+            clause = clause == Clause::From ? Clause::From : Clause::None;
+        else if (isWord(n, "where") || isWord(n, "having") || isWord(n, "on"))
+            clause = Clause::Condition;
+        else if (isWord(n, "set"))
+            clause = Clause::Set;
+        else if (isWord(n, "values"))
+            clause = Clause::Values;
+        else
+            clause = Clause::None;
+    }
+    cut(nodes.size(), nodes.size());
+    bool changed = false;
+    // From the last part back, so that the places of the earlier ones hold.
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+        switch (part->clause) {
+            case Clause::List:
+                changed |= logicExpression(nodes, part->begin, part->end, Use::Value);
+                break;
+            case Clause::Condition:
+                changed |= logicExpression(nodes, part->begin, part->end, Use::Condition);
+                break;
+            case Clause::Set:
+                for (size_t i = part->begin; i < part->end; ++i)
+                    if (nodes[i].kind == Kind::Op && nodes[i].text == u"=") {
+                        changed |= logicExpression(nodes, i + 1, part->end, Use::Value);
+                        break;
+                    }
+                break;
+            case Clause::Values:
+            case Clause::From:
+            case Clause::None:
+                for (size_t i = part->begin; i < part->end; ++i) {
+                    Node& g = nodes[i];
+                    if (g.kind != Kind::Group) continue;
+                    if (startsSelect(g.children))
+                        changed |= logicClauses(g.children, Clause::None);
+                    else if (part->clause == Clause::From)
+                        changed |= logicClauses(g.children, Clause::From);
+                    else if (part->clause == Clause::Values)
+                        changed |= logicClauses(g.children, Clause::List);
+                }
+                break;
+        }
+    }
+    return changed;
+}
+
 }  // namespace
 
 QString TranslateJet(const QString& jetSql) {
@@ -1122,6 +1531,7 @@ QString TranslateJet(const QString& jetSql) {
     if (!isDefinition(nodes)) refuseForeignCalls(nodes);
     rewriteDefinition(nodes);
     rewriteDml(nodes);
+    if (!isDefinition(nodes)) logicClauses(nodes, Clause::None);
     rewriteSequence(nodes);
     return render(nodes);
 }
