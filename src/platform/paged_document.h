@@ -94,9 +94,10 @@ struct Table {
     // row alone over the signatures.
     int keepLastRows = 2;
     // One of several parts of a register: where the table before it ends on this page and the
-    // rest of the page does not hold the whole of this one, it starts a new page, never split
-    // where it need not be. The first part begins under the title and flows on: a title never
-    // stands alone on a page.
+    // rest of the page does not hold the whole of this one but a page does, it starts a new
+    // page, never split where it need not be. A part longer than a page begins under the rows
+    // before it where its header and a few rows fit. The first part begins under the title and
+    // flows on: a title never stands alone on a page.
     bool wholeOnPage = false;
 
     Table() = default;
@@ -164,6 +165,11 @@ Layout LayOut(const Document& document, const QPageLayout& layout);
 
 // The width a table needs at its own fonts so that no word of it breaks, in layout units.
 double MinimumTableWidth(const Table& table);
+
+// The width each column of `table` takes at its own fonts with each of its body's texts on one
+// line and its header on two at most, in layout units: what a wide table's columns are weighed
+// by when they are shared out over parts.
+QVector<double> ColumnLineWidths(const Table& table);
 
 // The table laid out `width` wide: whether it keeps every word whole (its fonts made smaller and
 // its headers and marks written upwards as far as that goes), and the height of its rows, the
