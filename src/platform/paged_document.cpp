@@ -1262,9 +1262,10 @@ Layout LayOut(const Document& document, const QPageLayout& pageLayout) {
         // The header never stands alone at the foot of a page. A table kept whole starts a page
         // only after the rows of the table before it, where the rest of the page does not hold
         // it but a page would: the first of the parts begins under the title and flows on, so
-        // the title never stands alone. A part longer than a page is split anyway: it begins
-        // under the rows before it where its header and a few rows fit, rather than leave the
-        // page to those rows.
+        // the title never stands alone. Where the part before ran only a few rows into the page
+        // (more than half of it free), or this one is longer than a page and split anyway, it
+        // begins under those rows where its header and a few rows fit, rather than leave the
+        // page to them.
         const double first = headerRows < rows.size() ? rows[headerRows].height : 0;
         double whole = 0;
         for (const PreparedRow& row : rows)
@@ -1274,8 +1275,9 @@ Layout LayOut(const Document& document, const QPageLayout& pageLayout) {
             few += rows[r].height;
         const bool afterTable = tableEndPage == int(out.pages.size()) - 1;
         // The blocks kept with the table's last rows count as the table's.
-        const bool startsPage = t.wholeOnPage && afterTable && whole + kept > pages.room() &&
-                                (whole + kept <= pageRoom || few > pages.room());
+        const bool startsPage =
+            t.wholeOnPage && afterTable && whole + kept > pages.room() &&
+            (few > pages.room() || (whole + kept <= pageRoom && pages.room() < pageRoom / 2));
         if (!pages.atTop() && (headerHeight + first > pages.room() || startsPage)) pages.newPage();
         header(false);
         bool bodyOnPage = false;

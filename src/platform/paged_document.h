@@ -93,10 +93,11 @@ struct Table {
     // The last rows that stay on one page with the blocks that keep with the table: never a
     // row alone over the signatures.
     int keepLastRows = 2;
-    // One of several parts of a register: where the table before it ends on this page and the
-    // rest of the page does not hold the whole of this one but a page does, it starts a new
-    // page, never split where it need not be. A part longer than a page begins under the rows
-    // before it where its header and a few rows fit. The first part begins under the title and
+    // One of several parts of a register: where the table before it ends on this page, in its
+    // second half, and the rest of the page does not hold the whole of this one but a page does,
+    // it starts a new page, never split where it need not be. Otherwise it begins under the rows
+    // before it where its header and a few rows fit: a part longer than a page, or one after a
+    // part that ran only a few rows into the page. The first part begins under the title and
     // flows on: a title never stands alone on a page.
     bool wholeOnPage = false;
 

@@ -145,9 +145,10 @@ class TestPagedDocument : public QObject {
     }
 
     // Two parts of a register, the first running past its page by a number of rows that moves
-    // through the range, the second longer than a page: the second begins under the rows of
-    // the first wherever its header and three rows fit there, else at the top of the next page;
-    // a second part that a page holds still begins a page of its own.
+    // through the range, the second longer than a page or half a page long: the second begins
+    // under the rows of the first wherever its header and three rows fit there, else at the top
+    // of the next page; one that a page holds begins a page of its own only after the first
+    // part's rows took half of theirs.
     void partLongerThanAPageBeginsUnderTheRowsBefore() {
         int page = 10;
         while (LayOut(With(Register(page + 1)), A4Layout(QPageLayout::Portrait)).pages.size() == 1)
@@ -175,17 +176,18 @@ class TestPagedDocument : public QObject {
                     lastPage = r.page;
                     if (r.row <= 3) heights << r.rect.height();
                 }
-                const double room = l.page.height() - foot - end;
+                const double body = l.page.height() - foot;
+                const double room = body - end;
                 const double needed = std::accumulate(heights.begin(), heights.end(), 0.0);
                 const QByteArray what =
                     QByteArray::number(first) + ' ' + QByteArray::number(second);
-                if (second < page) {
-                    QVERIFY2(startPage == lastPage && startPage <= endPage + 1, what);
-                } else if (startPage == endPage) {
+                if (startPage == endPage) {
                     ++under;
+                    QVERIFY2(second > page || room >= body / 2 || lastPage == endPage, what);
                 } else {
                     ++below;
-                    QVERIFY2(startPage == endPage + 1 && room < needed + 20, what);
+                    QVERIFY2(startPage == endPage + 1, what);
+                    QVERIFY2(room < needed + 20 || (second < page && room < body / 2 + 20), what);
                 }
                 QVERIFY2(kv::test::PageFaultText(d, 8).isEmpty(), what);
             }
