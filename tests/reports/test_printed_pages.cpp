@@ -598,8 +598,8 @@ class TestPrintedPages : public QObject {
     // filled shares its columns by their texts' width (its address on three lines at most), and
     // so do the registers with a column per day, whose parts then fit their pages: 5 pages for 22
     // children and 8 for 40 (6 and 10 with the columns shared by count), 3 for the storeroom
-    // register of 23 rooms and for the staff hygiene register of 40 (4 each, two rows of each
-    // part alone on a page).
+    // register of 23 rooms (4 with two rows of each part alone on a page) and for the staff
+    // hygiene register of 40.
     void partsOnThePagesTheyNeed_data() {
         QTest::addColumn<int>("form");
         QTest::addColumn<int>("count");

@@ -124,9 +124,15 @@ QDate RowPersonBirthDate(kv::dao::Database& db, const ListLayout& layout, ListPa
     const QString keyField = kv::core::RegisterKeyFields(code);
     if (table.isEmpty() || keyField.isEmpty()) return {};
     const auto& columns = upper ? layout.upper : layout.lower;
-    // Only a list whose key is its register's record key names the record.
-    if (QString::fromUtf16(columns[size_t(keyColumn)].field)
-            .compare(keyField, Qt::CaseInsensitive) != 0)
+    // Only a list whose key is its register's record key names the record, and only one whose
+    // rows are named by a person (not by a date or a measure the record holds).
+    const auto field = [&](int column) {
+        return QString::fromUtf16(columns[size_t(column)].field);
+    };
+    const int name = layout.NameColumn(list);
+    if (field(keyColumn).compare(keyField, Qt::CaseInsensitive) != 0 || name < 0 ||
+        !QStringList{QStringLiteral("fio"), QStringLiteral("fam"), QStringLiteral("pname")}
+             .contains(field(name), Qt::CaseInsensitive))
         return {};
     const std::optional<kv::dao::TableDef> definition = db.TableDefinition(table);
     if (!definition) return {};
