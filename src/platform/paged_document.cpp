@@ -28,6 +28,9 @@ constexpr double kPaddingV = 1;
 constexpr double kLine = 1;
 // Room left and right of a cell's text: its padding on both sides and a border.
 constexpr double kCellExtra = 2 * kPadding + kLine;
+// The body rows a part of a register longer than a page brings under the rows before it, with
+// its header, at least.
+constexpr int kFewRows = 3;
 // A line may be this much wider than its room: rounding, not a word that sticks out.
 constexpr double kSlack = 0.25;
 constexpr QChar kSoftHyphen(0x00AD);
@@ -1152,6 +1155,19 @@ double MinimumTableWidth(const Table& table) {
     return Sum(Minimums(table, Measure(table, m, table.points, table.points), Shape{}));
 }
 
+QVector<double> ColumnLineWidths(const Table& table) {
+    QVector<double> widths(table.columns, 0);
+    if (!FontsMeasurable() || table.columns <= 0) return widths;
+    QVector<QFont> fonts;
+    Measurer m(fonts);
+    const Needs n = Measure(table, m, table.points, table.points);
+    for (int c = 0; c < table.columns; ++c) {
+        const Needs::Of& of = n.columns[std::size_t(c)];
+        widths[c] = std::max({of.bodyLine, of.headerWord, of.headerLines}) + kCellExtra;
+    }
+    return widths;
+}
+
 TableExtent MeasureTable(const Table& table, double width) {
     TableExtent extent;
     if (!FontsMeasurable() || table.columns <= 0 || table.rows.isEmpty()) return extent;
@@ -1245,16 +1261,24 @@ Layout LayOut(const Document& document, const QPageLayout& pageLayout) {
         };
         // The header never stands alone at the foot of a page. A table kept whole starts a page
         // only after the rows of the table before it, where the rest of the page does not hold
-        // it: the first of the parts begins under the title and flows on, so the title never
-        // stands alone.
+        // it but a page would: the first of the parts begins under the title and flows on, so
+        // the title never stands alone. Where the part before ran only a few rows into the page
+        // (more than half of it free), or this one is longer than a page and split anyway, it
+        // begins under those rows where its header and a few rows fit, rather than leave the
+        // page to them.
         const double first = headerRows < rows.size() ? rows[headerRows].height : 0;
         double whole = 0;
         for (const PreparedRow& row : rows)
             whole += row.height;
+        double few = headerHeight;
+        for (int r = headerRows; r < std::min(int(rows.size()), headerRows + kFewRows); ++r)
+            few += rows[r].height;
         const bool afterTable = tableEndPage == int(out.pages.size()) - 1;
-        if (!pages.atTop() && (headerHeight + first > pages.room() ||
-                               (t.wholeOnPage && afterTable && whole > pages.room())))
-            pages.newPage();
+        // The blocks kept with the table's last rows count as the table's.
+        const bool startsPage =
+            t.wholeOnPage && afterTable && whole + kept > pages.room() &&
+            (few > pages.room() || (whole + kept <= pageRoom && pages.room() < pageRoom / 2));
+        if (!pages.atTop() && (headerHeight + first > pages.room() || startsPage)) pages.newPage();
         header(false);
         bool bodyOnPage = false;
         for (int r = headerRows; r < rows.size(); ++r) {

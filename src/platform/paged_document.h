@@ -93,10 +93,12 @@ struct Table {
     // The last rows that stay on one page with the blocks that keep with the table: never a
     // row alone over the signatures.
     int keepLastRows = 2;
-    // One of several parts of a register: where the table before it ends on this page and the
-    // rest of the page does not hold the whole of this one, it starts a new page, never split
-    // where it need not be. The first part begins under the title and flows on: a title never
-    // stands alone on a page.
+    // One of several parts of a register: where the table before it ends on this page, in its
+    // second half, and the rest of the page does not hold the whole of this one but a page does,
+    // it starts a new page, never split where it need not be. Otherwise it begins under the rows
+    // before it where its header and a few rows fit: a part longer than a page, or one after a
+    // part that ran only a few rows into the page. The first part begins under the title and
+    // flows on: a title never stands alone on a page.
     bool wholeOnPage = false;
 
     Table() = default;
@@ -164,6 +166,11 @@ Layout LayOut(const Document& document, const QPageLayout& layout);
 
 // The width a table needs at its own fonts so that no word of it breaks, in layout units.
 double MinimumTableWidth(const Table& table);
+
+// The width each column of `table` takes at its own fonts with each of its body's texts on one
+// line and its header on two at most, in layout units: what a wide table's columns are weighed
+// by when they are shared out over parts.
+QVector<double> ColumnLineWidths(const Table& table);
 
 // The table laid out `width` wide: whether it keeps every word whole (its fonts made smaller and
 // its headers and marks written upwards as far as that goes), and the height of its rows, the

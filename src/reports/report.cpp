@@ -187,7 +187,10 @@ Table MakeTable(const Report& report, const Columns& all, const QVector<int>& sh
 // The columns of each part a report's table is printed in: all in one where the table keeps its
 // words whole across the page (and, where the report asks, is no taller than its parts) or the
 // report keeps no columns; otherwise the columns after the kept ones shared out in order over as
-// few parts as keep their words whole.
+// few parts as keep their words whole. They are shared by the width their texts take on one line,
+// each part an equal share, not by their count: a part of many narrow columns would squeeze a
+// long text ("Адрес") into a narrow column of many lines while another part stood half empty.
+// Two parts meet where, near that share, they are shortest together.
 QVector<QVector<int>> Parts(const Report& report, const Columns& all, double points, double width) {
     const int n = int(all.columns.size());
     QVector<int> every(n);
@@ -195,31 +198,71 @@ QVector<QVector<int>> Parts(const Report& report, const Columns& all, double poi
     const int kept = report.keptColumns > 0 ? report.keptColumns + (report.numbered ? 1 : 0) : 0;
     const int rest = n - kept;
     if (kept == 0 || rest < 2) return {every};
-    const kv::print::TableExtent one =
-        kv::print::MeasureTable(MakeTable(report, all, every, points), width);
+    const Table table = MakeTable(report, all, every, points);
+    const kv::print::TableExtent one = kv::print::MeasureTable(table, width);
     if (one.whole && !report.partsWhereShorter) return {every};
-    QVector<QVector<int>> parts;
-    double height = 0;
-    for (int count = 2; count <= rest; ++count) {
-        parts.clear();
-        height = 0;
+    // Columns made as wide as each other weigh as the widest of them.
+    QVector<double> weight = kv::print::ColumnLineWidths(table);
+    for (int c = 0; c < n; ++c)
+        for (int d = 0; d < n && table.sameWidth.value(c) != 0; ++d)
+            if (table.sameWidth.value(d) == table.sameWidth.value(c))
+                weight[c] = std::max(weight[c], weight[d]);
+    const double total = std::accumulate(weight.begin() + kept, weight.end(), 0.0);
+
+    // The parts that begin at the columns `starts` (after the kept ones), measured.
+    struct Split {
+        QVector<QVector<int>> parts;
         bool whole = true;
-        for (int i = 0, from = kept; i < count; ++i) {
-            const int to = kept + int((qint64(rest) * (i + 1) + count - 1) / count);
+        double height = 0;
+    };
+    const auto measure = [&](const QVector<int>& starts) {
+        Split split;
+        for (int i = 0; i < starts.size(); ++i) {
             QVector<int> shown(every.begin(), every.begin() + kept);
-            for (int c = from; c < to; ++c)
+            for (int c = starts[i]; c < (i + 1 < starts.size() ? starts[i + 1] : n); ++c)
                 shown << c;
-            from = to;
             const kv::print::TableExtent part =
                 kv::print::MeasureTable(MakeTable(report, all, shown, points), width);
-            whole = whole && part.whole;
-            height += part.height;
-            parts << shown;
+            split.whole = split.whole && part.whole;
+            split.height += part.height;
+            split.parts << shown;
         }
-        if (whole) break;
+        return split;
+    };
+    Split best;
+    const auto consider = [&](const QVector<int>& starts) {
+        const Split other = measure(starts);
+        if (best.parts.isEmpty() || (other.whole && (!best.whole || other.height < best.height)))
+            best = other;
+    };
+    for (int count = 2; count <= rest; ++count) {
+        best = {};
+        // Each part at least one column, and as many as bring it nearest its share.
+        QVector<int> starts{kept};
+        double taken = weight[kept];
+        for (int i = 0, to = kept + 1; i + 1 < count; ++i, ++to) {
+            const double share = total * (i + 1) / count;
+            while (to < n - (count - 1 - i) && taken + weight[to] / 2 <= share)
+                taken += weight[to++];
+            starts << to;
+            taken += weight[to];
+        }
+        consider(starts);
+        // A header written upwards needs less than its words across: an equal count of columns
+        // may keep the words whole where the shares by width do not.
+        QVector<int> even{kept};
+        for (int i = 1; i < count; ++i)
+            even << kept + int((qint64(rest) * i + count - 1) / count);
+        if (even != starts) consider(even);
+        if (count == 2)
+            for (const int shift : {-2, -1, 1, 2}) {
+                const int at = starts[1] + shift;
+                if (at > kept && at < n && at != even[1]) consider({kept, at});
+            }
+        if (best.whole) break;
     }
-    if (one.whole && height >= one.height) return {every};
-    return parts;
+    if (one.whole && best.height >= one.height) return {every};
+    return best.parts;
 }
 
 }  // namespace

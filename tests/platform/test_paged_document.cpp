@@ -4,6 +4,7 @@
 // word wider than a whole column.
 
 #include <QtTest>
+#include <numeric>
 
 #include "page_checks.h"
 #include "platform/paged_document.h"
@@ -141,6 +142,56 @@ class TestPagedDocument : public QObject {
         for (auto top = std::next(topOfPage.begin()); top != topOfPage.end(); ++top)
             QCOMPARE(top.value(), 0.0);
         QCOMPARE(kv::test::PageFaultText(d, 8), QString());
+    }
+
+    // Two parts of a register, the first running past its page by a number of rows that moves
+    // through the range, the second longer than a page or half a page long: the second begins
+    // under the rows of the first wherever its header and three rows fit there, else at the top
+    // of the next page; one that a page holds begins a page of its own only after the first
+    // part's rows took half of theirs.
+    void partLongerThanAPageBeginsUnderTheRowsBefore() {
+        int page = 10;
+        while (LayOut(With(Register(page + 1)), A4Layout(QPageLayout::Portrait)).pages.size() == 1)
+            ++page;
+        QFont footer;
+        footer.setPointSizeF(8);
+        const double foot = 2 * QFontMetricsF(footer, LayoutDevice()).lineSpacing();
+        int under = 0, below = 0;
+        for (int first = page; first < 2 * page; first += 2)
+            for (const int second : {page + 10, page / 2}) {
+                Document d = With(Register(first));
+                d.blocks.push_back(Paragraph{});
+                Table t = Register(second);
+                t.wholeOnPage = true;
+                d.blocks.push_back(std::move(t));
+                std::get<Table>(d.blocks[1]).wholeOnPage = true;
+                const Layout l = LayOut(d, d.pageLayout);
+                double end = 0;  // the foot of the first part's last row
+                int endPage = 0, startPage = -1, lastPage = 0;
+                QList<double> heights;  // the second part's header and first three rows
+                for (const PlacedRow& r : l.rows) {
+                    if (r.block == 1) end = r.rect.bottom(), endPage = r.page;
+                    if (r.block != 3 || r.repeatedHeader) continue;
+                    if (startPage < 0) startPage = r.page;
+                    lastPage = r.page;
+                    if (r.row <= 3) heights << r.rect.height();
+                }
+                const double body = l.page.height() - foot;
+                const double room = body - end;
+                const double needed = std::accumulate(heights.begin(), heights.end(), 0.0);
+                const QByteArray what =
+                    QByteArray::number(first) + ' ' + QByteArray::number(second);
+                if (startPage == endPage) {
+                    ++under;
+                    QVERIFY2(second > page || room >= body / 2 || lastPage == endPage, what);
+                } else {
+                    ++below;
+                    QVERIFY2(startPage == endPage + 1, what);
+                    QVERIFY2(room < needed + 20 || (second < page && room < body / 2 + 20), what);
+                }
+                QVERIFY2(kv::test::PageFaultText(d, 8).isEmpty(), what);
+            }
+        QVERIFY(under > 0 && below > 0);
     }
 
     // A row taller than a whole page is the one row that is split, in pieces that each fit.

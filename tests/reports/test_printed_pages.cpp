@@ -15,6 +15,7 @@
 #include "../registers/grid/grid_fixture.h"
 #include "core/app_state.h"
 #include "database/create.h"
+#include "database/db_procedures.h"
 #include "page_checks.h"
 #include "platform/dao/database.h"
 #include "registers/grid/month_grid.h"
@@ -112,9 +113,10 @@ Report GridForm(Database& db, RegisterCode code, kv::reports::GridForm form) {
                                    QStringLiteral("Младшая"));
 }
 
-// The storeroom register of March 2024 over fourteen rooms, each read every day ("21,1°С/46%",
-// some "18°С/60%"), as the grid gives it. The rooms and readings are rolled back after.
-Report StoreroomReport(Database& db) {
+// The storeroom register of March 2024 over fourteen rooms (or `count`), each read every day
+// ("21,1°С/46%", some "18°С/60%"), as the grid gives it. The rooms and readings are rolled back
+// after.
+Report StoreroomReport(Database& db, int count = 14) {
     kv::dao::Transaction keep(db);
     const char* const rooms[] = {"Групповая № 3",
                                  "Групповая № 4",
@@ -126,11 +128,12 @@ Report StoreroomReport(Database& db) {
                                  "Медицинский кабинет",
                                  "Склад дезинфицирующих средств",
                                  "Музыкальный зал"};
-    for (const char* room : rooms)
+    for (int room = 5; room <= count; ++room)
         db.Execute(QStringLiteral("INSERT INTO room (rname) VALUES (?)"),
-                   {QString::fromUtf8(room)});
+                   {room - 5 < int(std::size(rooms)) ? QString::fromUtf8(rooms[room - 5])
+                                                     : QStringLiteral("Кладовая № %1").arg(room)});
     db.Execute(QStringLiteral("DELETE FROM J_TEMP_VL_R"));
-    for (int room = 1; room <= 14; ++room)
+    for (int room = 1; room <= count; ++room)
         for (int day = 1; day <= 31; ++day) {
             const bool round = (room + day) % 5 == 0;
             db.Execute(QStringLiteral(
@@ -144,6 +147,32 @@ Report StoreroomReport(Database& db) {
     f.month = 3;
     return kv::reports::GridReport(db, PrintSheet(BuildMonthGrid(db, f)),
                                    kv::reports::GridForm::StoreroomRegister);
+}
+
+// The staff hygiene or health register of March 2024 over `count` staff members at work, each
+// marked on the working days: mostly «зд.», now and then «отстранен» or «б/л». Rolled back
+// after.
+Report StaffReport(Database& db, kv::reports::GridForm form, int count) {
+    kv::dao::Transaction keep(db);
+    const int atWork = kv::database::CountRows(
+        db, QStringLiteral("SELECT * FROM personal WHERE pdate <= #03/31/2024#"), {});
+    for (int k = atWork; k < count; ++k)
+        db.Execute(QStringLiteral("INSERT INTO personal (pname, pdate, status) VALUES (?, "
+                                  "#01/10/2020#, 0)"),
+                   {QStringLiteral("Сотрудникова%1 Мария Ивановна").arg(k)});
+    for (kv::dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT IDP FROM personal"));
+         !rs.Eof(); rs.MoveNext()) {
+        const int k = rs.Value(0).toInt();
+        for (QDate d = kMarch1; d <= kMarch31; d = d.addDays(1))
+            if (d.dayOfWeek() < 6)
+                db.Execute(QStringLiteral(
+                               "INSERT INTO J_ZDOR_SOTRUD (IDP, jdate, IDZNACH) VALUES (?, ?, ?)"),
+                           {k, d,
+                            k == 1 && d.day() == 14   ? 2
+                            : (k + d.day()) % 11 == 0 ? 5
+                                                      : 1});
+    }
+    return GridForm(db, kStaffHygiene, form);
 }
 
 // A group of twenty-four children around the fixture's nursery, among them one whose name has 60
@@ -240,7 +269,7 @@ Report LongNamesForm(Database& db, RegisterCode code, kv::reports::GridForm form
 // («нет» or «да» under "Выпущен"), some with few fields filled and short texts, some with every
 // field and long texts; `count` of them, with `heading` under the institution's name where it has
 // lines (the window's filters).
-Report ChildrenList(int count = 12, const QStringList& heading = {}) {
+Report ChildrenList(int count = 12, const QStringList& heading = {}, bool everyField = false) {
     QStringList headers;
     for (const kv::registers::ListColumn& c : kv::registers::ListDefinition(4)->upper)
         if (!c.Hidden()) headers << QString::fromUtf16(c.header);
@@ -276,7 +305,7 @@ Report ChildrenList(int count = 12, const QStringList& heading = {}) {
                            "50"};
     QVector<QStringList> rows;
     for (int i = 0; i < count; ++i) {
-        QStringList row = (i % 3 == 2 ? full : child).mid(0, headers.size());
+        QStringList row = (everyField || i % 3 == 2 ? full : child).mid(0, headers.size());
         while (row.size() < headers.size())
             row << QString();
         rows << row;
@@ -530,33 +559,101 @@ class TestPrintedPages : public QObject {
                 QCOMPARE(on.size(), 1);
     }
 
-    // The illness register of an age group whose month is longer than a page in each part:
-    // the first part begins under the title, every other one its own page (under its header),
-    // none in the middle of the page the part before it ends on.
+    // The illness register of an age group whose month is longer than a page in each part: the
+    // first part begins under the title; every other one, split over pages anyway, begins under
+    // the last rows of the part before it (its header and its first rows on that page), or at
+    // the top of the next page where they do not fit there; never a page of a part's few last
+    // rows alone.
     void partsOfAnAgeGroupBeginTheirPages() {
         const Report r = LongNamesForm(db(), kIllness, kv::reports::GridForm::IllnessRegister, 2);
         QVERIFY(r.rows.size() > 45);
         const auto doc = kv::reports::BuildDocument(r);
         QCOMPARE(kv::test::PageFaultText(*doc, r.minFontSize), QString());
         const kv::print::Layout layout = kv::print::LayOut(*doc, doc->pageLayout);
-        QMap<int, QPair<int, int>> pagesOfPart;  // first and last page
-        QMap<int, double> topOfPart;
+        QMap<int, QPair<int, int>> pagesOfPart;  // first and last page of its body
+        QMap<int, int> bodyRowsOn;               // per page
         for (const kv::print::PlacedRow& row : layout.rows) {
-            if (!pagesOfPart.contains(row.block)) {
-                pagesOfPart[row.block] = {row.page, row.page};
-                topOfPart[row.block] = row.rect.top();
-            }
+            if (row.repeatedHeader || row.row < 2) continue;
+            ++bodyRowsOn[row.page];
+            if (!pagesOfPart.contains(row.block)) pagesOfPart[row.block] = {row.page, row.page};
             pagesOfPart[row.block].second = row.page;
         }
         QVERIFY(pagesOfPart.size() >= 2);
-        // The first under the title, longer than a page.
         QCOMPARE(pagesOfPart.first().first, 0);
         QVERIFY(pagesOfPart.first().second > 0);
         int lastPage = pagesOfPart.first().second;
+        int under = 0;  // parts that begin on the page the part before ends on
         for (auto part = std::next(pagesOfPart.begin()); part != pagesOfPart.end(); ++part) {
-            QCOMPARE(part->first, lastPage + 1);
-            QCOMPARE(topOfPart[part.key()], 0.0);
+            QVERIFY(part->first == lastPage || part->first == lastPage + 1);
+            if (part->first == lastPage) {
+                ++under;
+                QVERIFY(bodyRowsOn[lastPage] >= 3);
+            }
             lastPage = part->second;
+        }
+        QVERIFY(under > 0);
+    }
+
+    // Registers printed in parts on the pages they need: the children's list with every field
+    // filled shares its columns by their texts' width (its address on three lines at most), and
+    // so do the registers with a column per day, whose parts then fit their pages: 5 pages for 22
+    // children and 8 for 40 (6 and 10 with the columns shared by count), 3 for the storeroom
+    // register of 23 rooms (4 with two rows of each part alone on a page) and for the staff
+    // hygiene register of 40.
+    void partsOnThePagesTheyNeed_data() {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("children's list, 22") << 0 << 22 << 5;
+        QTest::newRow("children's list, 40") << 0 << 40 << 8;
+        QTest::newRow("storerooms, 23 rooms") << 1 << 23 << 3;
+        QTest::newRow("staff hygiene, 40") << 2 << 40 << 3;
+    }
+    void partsOnThePagesTheyNeed() {
+        QFETCH(int, form);
+        QFETCH(int, count);
+        QFETCH(int, pages);
+        const Report r =
+            form == 0   ? ChildrenList(count, {}, true)
+            : form == 1 ? StoreroomReport(db(), count)
+                        : StaffReport(db(), kv::reports::GridForm::StaffHygieneRegister, count);
+        const auto doc = kv::reports::BuildDocument(r);
+        QCOMPARE(kv::test::PageFaultText(*doc, r.minFontSize), QString());
+        const kv::print::Layout layout = kv::print::LayOut(*doc, doc->pageLayout);
+        QCOMPARE(int(layout.pages.size()), pages);
+        // Every row once, the second part on the page the first ends on or the next.
+        QMap<int, QPair<int, int>> pagesOfPart;
+        QSet<QPair<int, int>> placed;
+        for (const kv::print::PlacedRow& row : layout.rows) {
+            if (row.repeatedHeader) continue;
+            placed.insert({row.block, row.row});
+            if (!pagesOfPart.contains(row.block)) pagesOfPart[row.block] = {row.page, row.page};
+            pagesOfPart[row.block].second = row.page;
+        }
+        QCOMPARE(pagesOfPart.size(), 2);
+        QVERIFY(pagesOfPart.last().first - pagesOfPart.first().second <= 1);
+        for (int block : pagesOfPart.keys()) {
+            const auto& table = std::get<kv::print::Table>(doc->blocks[std::size_t(block)]);
+            for (int row = 0; row < table.rows.size(); ++row)
+                QVERIFY(placed.contains({block, row}));
+        }
+        if (form != 0) return;
+        // The address of the first child: its lines in the cell of its part's first row.
+        const QString address = r.rows.first().value(12);
+        QVERIFY(address.startsWith(QStringLiteral("г. Самара")));
+        for (int block : pagesOfPart.keys()) {
+            const auto& table = std::get<kv::print::Table>(doc->blocks[std::size_t(block)]);
+            int column = -1;
+            for (int c = 0; c < table.columns; ++c)
+                if (table.rows[0][c].text == u"Адрес") column = c;
+            if (column < 0) continue;
+            const auto row = std::find_if(layout.rows.begin(), layout.rows.end(),
+                                          [&](auto& p) { return p.block == block && p.row == 1; });
+            int lines = 0;
+            for (const kv::print::PlacedText& t : layout.pages[row->page].texts)
+                lines += t.block == block && row->rect.contains(QPointF(1, t.baseline.y())) &&
+                         address.contains(t.text.trimmed()) && t.text.trimmed().size() > 3;
+            QVERIFY2(lines >= 1 && lines <= 3, qPrintable(QString::number(lines)));
         }
     }
 

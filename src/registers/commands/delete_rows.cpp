@@ -73,7 +73,10 @@ struct Statement {
     bool removesRow = false;  // the statement that deletes the row itself
 };
 
-QString rowName(const DeleteRow& row, int column) {
+// What names a row in the question and in every refusal: its title, as the list shows it with
+// a namesake told apart; where the list gives none, the text of the message's column.
+QString rowName(const DeleteRow& row, int column = 1) {
+    if (const QString title = row.title.trimmed(); !title.isEmpty()) return title;
     return column == 2 ? row.column2 : row.column1;
 }
 
@@ -143,7 +146,7 @@ std::optional<QString> refusal(Database& db, const DeleteRequest& request, Refer
     if (!checked) return std::nullopt;
 
     for (const ProtectedRows& p : kProtected)
-        if (p.code == code && id >= p.from && id <= p.to) return fill(p.message, row.column1);
+        if (p.code == code && id >= p.from && id <= p.to) return fill(p.message, rowName(row));
 
     if (code == reg::RegReceipts) {
         const QString where = kv::database::BatchDrawnOn(db, QStringLiteral("s.id_receipt=?"), id);
@@ -330,9 +333,9 @@ DeleteOutcome DeleteSelectedRows(Database& db, const DeleteRequest& request) {
     }
 
     int selected = 0;
-    QString title;  // of the selected row, when one is
+    QString title;  // of the selected row, when the list names it
     for (const DeleteRow& row : request.rows)
-        if (row.selected && ++selected == 1) title = row.title.trimmed();
+        if (row.selected && ++selected == 1 && !row.title.trimmed().isEmpty()) title = rowName(row);
     QString question = QStringLiteral("Удалить выделенн") +
                        (selected < 2 ? QStringLiteral("ую строку?") : QStringLiteral("ые строки?"));
     // She sees which row goes before she says yes.
@@ -374,7 +377,7 @@ DeleteOutcome DeleteSelectedRows(Database& db, const DeleteRequest& request) {
         if (out.position == 0) out.position = int(i) + 1;
         if (!row.key) continue;
         const qint32 id = *row.key;
-        const QString name = code == reg::RegChildren ? row.column2 : row.column1;
+        const QString name = rowName(row, code == reg::RegChildren ? 2 : 1);
 
         std::optional<QString> reason;
         try {

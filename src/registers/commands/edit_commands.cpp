@@ -30,10 +30,46 @@ bool isOneOf(RegisterCode code, std::initializer_list<RegisterCode> codes) {
 // Registers whose entry window gets the first filter's choice as the owner of a row.
 constexpr std::initializer_list<RegisterCode> kOwnerPresets = {2,  3,  4,  18, 19, 20, 21, 44,
                                                                49, 50, 52, 53, 54, 57, 61, 66};
-// Registers whose first filter follows the saved row's owner; the second follows too for 19,
-// 20 and 61.
-constexpr std::initializer_list<RegisterCode> kFollowFirst = {2,  3,  4,  6,  8,  19, 20, 21,
-                                                              22, 44, 49, 50, 52, 53, 57, 61};
+// How a filter shows a row: by its own entry; by its own entry or an entry that shows every
+// row (-1, the children's «Все»); from its year on (the dispensary's open records).
+enum class Shows { Own, OwnOrAll, FromYear };
+
+// Where each filter of a list finds the entry that shows a saved row: an expression over the
+// register's row `r` (and `child`, the row's child, where `viaChild`). After a save every filter
+// that would hide the row moves to that entry, as the list she works in is to show what she
+// wrote.
+struct FilterSource {
+    RegisterCode code;
+    int index;  // Cm1(index)
+    const char16_t* value;
+    bool viaChild = false;
+    Shows shows = Shows::Own;
+};
+const FilterSource kFilterSources[] = {
+    {2, 0, u"r.status"},
+    {3, 0, u"r.IDTG"},
+    {4, 0, u"r.IDG"},
+    {4, 1, u"iif(r.status=0,0,iif(r.status=-1,1,-1))", false, Shows::OwnOrAll},
+    {6, 0, u"iif(r.IDW in (select IDW from work),r.IDW,0)"},
+    {8, 0, u"r.IDTI"},
+    {18, 0, u"r.type_priv"},
+    {19, 0, u"child.IDG", true},
+    {19, 1, u"r.IDPR"},
+    {20, 0, u"child.IDG", true},
+    {20, 1, u"r.IDPR"},
+    {21, 0, u"r.status"},
+    {22, 0, u"r.IDCPW"},
+    {44, 0, u"child.IDG", true},
+    {49, 0, u"child.IDG", true},
+    {50, 0, u"r.IDG"},
+    {52, 0, u"child.IDG", true},
+    {53, 0, u"child.IDG", true},
+    {54, 0, u"r.tipg"},
+    {57, 0, u"child.IDG", true},
+    {61, 0, u"child.IDG", true},
+    {61, 1, u"Year(r.dateBeg)", false, Shows::FromYear},
+    {66, 0, u"r.idg"},
+};
 // Registers whose saved row is selected again; the others only give the list the focus.
 constexpr std::initializer_list<RegisterCode> kReselect = {
     1,  2,  3,  4,  5,  6,  7,  8,  11, 12, 13, 14, 16, 18, 19, 20, 21, 22,
@@ -120,6 +156,37 @@ std::optional<qint32> childGroupOfRow(Database& db, RegisterCode code, qint32 id
     }
 }
 
+// The entry of `filter` that shows the saved row `id` of `source.code`, where the filter's
+// choice hides it; none where it shows the row already or no entry would.
+std::optional<int> followingEntry(Database& db, const FilterSource& source,
+                                  const FilterChoice& filter, qint32 id) {
+    const QString table = reg::RegisterTables(source.code);
+    const QString key = reg::RegisterKeyFields(source.code);
+    if (filter.items.empty() || table.isEmpty() || key.isEmpty()) return std::nullopt;
+    const QString sql =
+        QStringLiteral("select %1 as v from %2 as r%3 where r.%4=?;")
+            .arg(QString::fromUtf16(source.value), table,
+                 source.viaChild ? QStringLiteral(" left join child on child.IDCH=r.IDCH")
+                                 : QString(),
+                 key);
+    const std::optional<qint32> value = lookupId(db, sql, QStringLiteral("v"), id);
+    if (!value) return std::nullopt;
+    const std::optional<qint32> chosen = filter.Choice();
+    switch (source.shows) {
+        case Shows::Own:
+            if (chosen == value) return std::nullopt;
+            break;
+        case Shows::OwnOrAll:
+            if (chosen == value || chosen == -1) return std::nullopt;
+            break;
+        case Shows::FromYear:
+            if (chosen && *chosen >= *value) return std::nullopt;
+            break;
+    }
+    const int i = filter.IndexOf(*value);
+    return i >= 0 ? std::optional<int>(i) : std::nullopt;
+}
+
 }  // namespace
 
 CommandOutcome OpenRecordEditor(Database& db, const ListState& state, const CommandEnv& env,
@@ -160,8 +227,6 @@ CommandOutcome OpenRecordEditor(Database& db, const ListState& state, const Comm
 
     if (isOneOf(code, kOwnerPresets) && state.first.Choice())
         request.secondRecordId = state.first.Choice();
-    // The owner the list window follows when the entry window closes unsaved.
-    const std::optional<qint32> listOwner = request.secondRecordId;
     // A stored row of a child opened while the list names no group shows the child's own group
     // (and the children of that group to choose from), whichever window edits it.
     if (isOneOf(code, kOwnerPresets) && !state.first.Choice() && request.recordId > 0)
@@ -193,17 +258,12 @@ CommandOutcome OpenRecordEditor(Database& db, const ListState& state, const Comm
     out.editorShown = true;
     // A closed window leaves the hand-over values as they were.
     const qint32 recordId = result.saved ? result.recordId : request.recordId;
-    const qint32 owner = result.saved ? result.secondRecordId : listOwner.value_or(0);
     const qint32 parentId = request.parentRecordId.value_or(0);
 
     EditorFollowUp& f = out.followUp;
     f.period = state.period;
     f.activate = code == reg::RegDispensaryRegister;
 
-    if (code == reg::RegVaccinations && state.first.Choice() != owner) {
-        const int i = state.first.IndexOf(owner);
-        if (i >= 0) f.firstFilterIndex = i;
-    }
     // The end the editor proposes widens the period only after a save, and never inverts it.
     if (code == reg::RegVaccinationRegister && result.saved) widen(f, result.periodEndDate);
 
@@ -214,17 +274,17 @@ CommandOutcome OpenRecordEditor(Database& db, const ListState& state, const Comm
         f.selectUpperKey = lookupId(db, QStringLiteral("select * from priviv where idpr=?;"),
                                     QStringLiteral("IDPR"), recordId);
 
-    if (isOneOf(code, kFollowFirst) && !state.first.items.empty()) {
-        const int i = state.first.IndexOf(owner);
-        if (isOneOf(code, {19, 20, 61}) && request.secondFilterId) {
-            const int j = state.second.IndexOf(*request.secondFilterId);
-            if (j >= 0 && state.second.index != j) f.secondFilterIndex = j;
-        }
-        if (i >= 0 && state.first.index != i) f.firstFilterIndex = i;
+    // A cancel leaves the list's filters and period as they were; a save moves them to show
+    // the row.
+    for (const FilterSource& source : kFilterSources) {
+        if (!result.saved || source.code != code || recordId <= 0 || lower) continue;
+        const std::optional<int> i =
+            followingEntry(db, source, source.index == 0 ? state.first : state.second, recordId);
+        (source.index == 0 ? f.firstFilterIndex : f.secondFilterIndex) = i;
     }
 
     for (const DateSource& d : kDateSources) {
-        if (d.code != code || recordId == 0) continue;
+        if (!result.saved || d.code != code || recordId == 0) continue;
         const QString sql = d.sql ? QString::fromUtf16(d.sql)
                                   : QStringLiteral("select * from ") + reg::RegisterTables(code) +
                                         QStringLiteral(" where id=?;");

@@ -110,4 +110,52 @@ std::vector<int> RowsOfMarks(const std::vector<std::optional<qint32>>& keys,
     return found;
 }
 
+QDate RowPersonBirthDate(kv::dao::Database& db, const ListLayout& layout, ListPart list,
+                         qint32 key) {
+    const bool upper = list == ListPart::Upper;
+    const int keyColumn = upper ? layout.upperKeyColumn : layout.lowerKeyColumn;
+    // The lower list of the examinations holds the staff member's vaccinations.
+    const RegisterCode code = upper ? layout.code
+                              : layout.code == kv::core::RegStaffMedicalExams
+                                  ? kv::core::RegStaffVaccinations
+                                  : RegisterCode(-1);
+    if (keyColumn < 0 || code < 0) return {};
+    const QString table = kv::core::RegisterTables(code);
+    const QString keyField = kv::core::RegisterKeyFields(code);
+    if (table.isEmpty() || keyField.isEmpty()) return {};
+    const auto& columns = upper ? layout.upper : layout.lower;
+    // Only a list whose key is its register's record key names the record, and only one whose
+    // rows are named by a person (not by a date or a measure the record holds).
+    const auto field = [&](int column) {
+        return QString::fromUtf16(columns[size_t(column)].field);
+    };
+    const int name = layout.NameColumn(list);
+    if (field(keyColumn).compare(keyField, Qt::CaseInsensitive) != 0 || name < 0 ||
+        !QStringList{QStringLiteral("fio"), QStringLiteral("fam"), QStringLiteral("pname")}
+             .contains(field(name), Qt::CaseInsensitive))
+        return {};
+    const std::optional<kv::dao::TableDef> definition = db.TableDefinition(table);
+    if (!definition) return {};
+    QString sql;
+    if (table.compare(QStringLiteral("child"), Qt::CaseInsensitive) == 0)
+        sql = QStringLiteral("select date_ofbirth as d from child where IDCH=?;");
+    else if (table.compare(QStringLiteral("personal"), Qt::CaseInsensitive) == 0)
+        sql = QStringLiteral("select born as d from personal where IDP=?;");
+    else if (definition->field(QStringLiteral("IDCH")))
+        sql = QStringLiteral(
+                  "select c.date_ofbirth as d from %1 as r inner join child as c on "
+                  "c.IDCH=r.IDCH where r.%2=?;")
+                  .arg(table, keyField);
+    else if (definition->field(QStringLiteral("IDP")))
+        sql = QStringLiteral(
+                  "select p.born as d from %1 as r inner join personal as p on "
+                  "p.IDP=r.IDP where r.%2=?;")
+                  .arg(table, keyField);
+    else
+        return {};
+    const kv::dao::Recordset rs = db.OpenRecordset(sql, {key});
+    if (rs.Eof() || rs.IsNull(0)) return {};
+    return rs.Date(0);
+}
+
 }  // namespace kv::registers

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/dao/database.h"
 #include "platform/dao/recordset.h"
 #include "registers/list/list_definition.h"
 
@@ -43,6 +44,13 @@ std::optional<qint32> RowKey(const ListLayout& layout, ListPart list,
 
 // The key of the upper row that selects the lower list's rows (ListLayout::masterField).
 std::optional<qint32> MasterKey(const ListLayout& layout, const kv::dao::Recordset& rows);
+
+// The birth date of the child or staff member a row of the list stands for, read by the row's
+// record key: the child's or staff member's own row, or the person the register's record belongs
+// to ("IDCH", "IDP"). Invalid where the list's rows name no person or the row is gone. Throws
+// kv::Error when the file cannot be read.
+QDate RowPersonBirthDate(kv::dao::Database& db, const ListLayout& layout, ListPart list,
+                         qint32 key);
 
 // A row told by its record key and its place among the rows of that key (rows without a key
 // count as rows of one key), so that the same rows read again find it whatever their order.

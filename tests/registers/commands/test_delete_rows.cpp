@@ -130,6 +130,45 @@ class TestDeleteRows : public QObject {
         QCOMPARE(out.deleted, 0);
     }
 
+    // A refusal names the row as the question does, whatever the list's first columns hold:
+    // a staff member (column 1 «Уволен») and a child (column 2 the surname alone), each with a
+    // namesake told apart by the birth date.
+    void refusalNamesTheRowAsTheQuestion_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("use");
+        QTest::newRow("staff") << 6 << 903
+                               << "INSERT INTO j_dez_dez (IDP, IDM, ddate) VALUES (903, 1, "
+                                  "#03/01/2024#)";
+        QTest::newRow("child") << 4 << 10
+                               << "INSERT INTO j_ill (IDCH, IDI, date1) VALUES (10, 1, "
+                                  "#03/01/2024#)";
+    }
+    void refusalNamesTheRowAsTheQuestion() {
+        QFETCH(int, code);
+        QFETCH(int, key);
+        QFETCH(QString, use);
+        kv::dao::Transaction keep(db());
+        db().Execute(
+            QStringLiteral("INSERT INTO personal (IDP, pname) VALUES (903, 'Волков Егор')"));
+        db().Execute(use);
+        const QString title = QStringLiteral("Волков Егор (12.03.1985)");
+        ScriptedAnswerer answers;
+        answers.answer(Answer::Yes);
+        DeleteSelectedRows(db(), {RegisterCode(code),
+                                  ListPart::Upper,
+                                  {row(key, "нет", "Волков", true, "Волков Егор (12.03.1985)")},
+                                  {},
+                                  {}});
+        QCOMPARE(answers.messages().size(), 2);
+        QCOMPARE(answers.messages()[0].text,
+                 QStringLiteral("Удалить выделенную строку?\r\n\r\n\"%1\"").arg(title));
+        QVERIFY2(answers.messages()[1].text.startsWith(
+                     QStringLiteral("Невозможно удалить строку со значением \"%1\"").arg(title)),
+                 qPrintable(answers.messages()[1].text));
+        QCOMPARE(count("select * from personal where IDP=903"), 1);
+    }
+
     // Three age groups, the first and third in use: the walk asks at each refusal; No stops it.
     void severalRowsWithRefusals() {
         const std::vector<DeleteRow> rows{row(1, "Ясельная"), row(2, "Младшая"),

@@ -41,6 +41,14 @@ const char* const kFixture[] = {
     "2)",
     "INSERT INTO storage (id, IDM, quantity, status, cost) VALUES (51, 101, 9, -1, 4)",
     "INSERT INTO personal (IDP, pname) VALUES (7, \"Петрова\")",
+    // Rows whose filters differ from those of the rows above: another group, a graduate, a post,
+    // another vaccination, a dispensary record begun in a later year.
+    "INSERT INTO child (IDCH, fam, name_sh, IDG, status) VALUES (11, \"Петров\", \"Иван\", 2, 0)",
+    "INSERT INTO child (IDCH, fam, name_sh, IDG, status) VALUES (12, \"Зуев\", \"Олег\", 1, -1)",
+    "INSERT INTO work (IDW, wname) VALUES (2, \"Воспитатель\")",
+    "INSERT INTO personal (IDP, pname, IDW) VALUES (8, \"Волкова\", 2)",
+    "INSERT INTO j_priviv (IDJPR, jpdate1, IDPR, IDCH) VALUES (3, #03/12/2024#, 2, 11)",
+    "INSERT INTO j_disp (IDJD, IDCH, IDI, DateBeg) VALUES (1, 10, 1, #02/01/2025#)",
 };
 
 // The entry window: records every request and answers with the result queued for it.
@@ -98,7 +106,7 @@ const auto RE = EntryWindow::RecordEditor;
 const auto Up = ListPart::Upper;
 
 const EditorCase kEditorCases[] = {
-    {"child moved to another group", 4, Cmd::Edit, Up, 10, saved(10, 2), RE, 4, 10, false, 1, 10,
+    {"child moved to another group", 4, Cmd::Edit, Up, 11, saved(11, 2), RE, 4, 11, false, 1, 11,
      false, kFrom, kTo},
     {"closed edit keeps the filter",
      4,
@@ -315,6 +323,75 @@ class TestEditCommands : public QObject {
         s.first.index = 1;
         EditRecord(db(), s, cmdEnv);
         QCOMPARE(editor.requests.last().secondRecordId, std::optional<qint32>(2));
+    }
+
+    // Every filter of a list moves to show the row she saved, where its choice hides it; a
+    // filter that shows the row already stays.
+    void everyFilterFollowsTheSavedRow_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<qint32>("row");
+        QTest::addColumn<QList<qint32>>("firstItems");
+        QTest::addColumn<QList<qint32>>("secondItems");  // chosen: the first of each
+        QTest::addColumn<int>("first");                  // -1: stays
+        QTest::addColumn<int>("second");
+        const QList<qint32> groups{1, 2};
+        const QList<qint32> status{0, 1, -1};  // «Невыпущенные», «Выпущенные», «Все»
+        QTest::newRow("19 group and vaccination") << 19 << 3 << groups << groups << 1 << 1;
+        QTest::newRow("19 both shown") << 19 << 1 << groups << groups << -1 << -1;
+        QTest::newRow("4 graduate") << 4 << 12 << groups << status << -1 << 1;
+        QTest::newRow("4 group") << 4 << 11 << groups << status << 1 << -1;
+        QTest::newRow("4 «Все» shows a graduate")
+            << 4 << 12 << groups << QList<qint32>{-1, 0} << -1 << -1;
+        QTest::newRow("6 post") << 6 << 8 << QList<qint32>{0, 2} << QList<qint32>{} << 1 << -1;
+        QTest::newRow("6 without a post")
+            << 6 << 7 << QList<qint32>{2, 0} << QList<qint32>{} << 1 << -1;
+        QTest::newRow("61 a later year")
+            << 61 << 1 << groups << QList<qint32>{2024, 2025} << -1 << 1;
+        QTest::newRow("61 an earlier year shows it")
+            << 61 << 1 << groups << QList<qint32>{2026, 2025} << -1 << -1;
+        QTest::newRow("3 age group") << 3 << 2 << QList<qint32>{2, 1} << QList<qint32>{} << 1 << -1;
+    }
+    void everyFilterFollowsTheSavedRow() {
+        QFETCH(int, code);
+        QFETCH(qint32, row);
+        QFETCH(QList<qint32>, firstItems);
+        QFETCH(QList<qint32>, secondItems);
+        QFETCH(int, first);
+        QFETCH(int, second);
+        ScriptedEditor editor;
+        editor.next = saved(row, 0);
+        ListState s = state(RegisterCode(code));
+        s.upperKey = row;
+        s.first = {std::vector<qint32>(firstItems.begin(), firstItems.end()), 0};
+        s.second = {std::vector<qint32>(secondItems.begin(), secondItems.end()),
+                    secondItems.isEmpty() ? -1 : 0};
+        const CommandOutcome out = EditRecord(db(), s, {editor.seam(), {}, QDate(2024, 3, 15)});
+        QCOMPARE(out.followUp.firstFilterIndex.value_or(-1), first);
+        QCOMPARE(out.followUp.secondFilterIndex.value_or(-1), second);
+    }
+
+    // A cancel leaves the list as it was, whatever the closed window left in the hand-over: no
+    // filter moves (the staff list on «Воспитатель» never turns to «Без должности», whose item
+    // data 0 a closed window's owner would name) and the period stays, for add, edit and copy.
+    void cancelLeavesTheList() {
+        for (const RegisterCode code : {6, 4, 19, 61})
+            for (const Cmd cmd : {Cmd::Add, Cmd::Edit, Cmd::Copy}) {
+                ScriptedEditor editor;
+                editor.next = closed(3, {2024, 6, 30});
+                editor.next.secondRecordId = 0;
+                ListState s = state(code);
+                s.first = {{2, 0, 1}, 0};
+                s.upperKey = code == 6 ? 8 : code == 61 ? 1 : 3;
+                const CommandEnv e{editor.seam(), {}, QDate(2024, 3, 15)};
+                const CommandOutcome out = cmd == Cmd::Add    ? AddRecord(db(), s, e)
+                                           : cmd == Cmd::Edit ? EditRecord(db(), s, e)
+                                                              : CopyRecord(db(), s, e);
+                const QByteArray what =
+                    QByteArray::number(code) + ' ' + QByteArray::number(int(cmd));
+                QVERIFY2(out.editorShown, what);
+                QVERIFY2(!out.followUp.firstFilterIndex && !out.followUp.secondFilterIndex, what);
+                QVERIFY2(!out.followUp.periodStartChanged && !out.followUp.periodEndChanged, what);
+            }
     }
 
     // A saved batch of a receipt sums the receipt again; an opening balance does not.

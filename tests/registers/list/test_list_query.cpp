@@ -458,6 +458,49 @@ class TestListQuery : public QObject {
         QCOMPARE(RowKey(staffExams, ListPart::Lower, rs), std::optional<qint32>(1));
     }
 
+    // The person a row stands for, read by the row's key, whatever the list shows of him: the
+    // child or staff member himself, the child of a register's record, the staff member of an
+    // examination; nobody for a list of things, without keys, or whose rows are named by
+    // something else than the person (the disinfections by their dates, a staff member's
+    // vaccinations by the vaccine).
+    void personOfARow_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("lower");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QDate>("born");
+        const QDate staff(1985, 3, 12);
+        QTest::newRow("child") << 4 << false << 1 << QDate(2020, 3, 15);
+        QTest::newRow("staff member") << 6 << false << 905 << staff;
+        QTest::newRow("reaction of a child") << 20 << false << 7 << QDate(2020, 2, 29);
+        QTest::newRow("examination") << 14 << false << 8 << staff;
+        QTest::newRow("vaccination below, named by the vaccine") << 14 << true << 9 << QDate();
+        QTest::newRow("medicine") << 21 << false << 1 << QDate();
+        QTest::newRow("batch below") << 27 << true << 1 << QDate();
+        QTest::newRow("list without keys") << 58 << false << 1 << QDate();
+        QTest::newRow("row gone") << 20 << false << 70 << QDate();
+        QTest::newRow("named by its dates") << 69 << false << 11 << QDate();
+    }
+    void personOfARow() {
+        QFETCH(int, code);
+        QFETCH(bool, lower);
+        QFETCH(int, key);
+        QFETCH(QDate, born);
+        kv::dao::Transaction keep(db());
+        const char* const rows[] = {
+            "INSERT INTO personal (IDP, pname, born) VALUES (905, \"Волков Егор\", "
+            "#03/12/1985#)",
+            "INSERT INTO j_priviv_reaction (IDJPRR, IDCH, date_pri) VALUES (7, 2, "
+            "#03/05/2024#)",
+            "INSERT INTO personal_med (IDPM, IDP, pmdate) VALUES (8, 905, #03/05/2024#)",
+            "INSERT INTO j_priviv_pers (IDJPRP, IDP, jpdate1) VALUES (9, 905, "
+            "#03/05/2024#)",
+            "INSERT INTO j_dez_dez (JDD, IDP, IDM, ddate) VALUES (11, 905, 1, #03/05/2024#)"};
+        kv::test::ExecuteAll(db(), rows);
+        const ListLayout& layout = *ListDefinition(RegisterCode(code));
+        QCOMPARE(RowPersonBirthDate(db(), layout, lower ? ListPart::Lower : ListPart::Upper, key),
+                 born);
+    }
+
     void earliestArrival() {
         QCOMPARE(EarliestArrival(db(), 1), std::optional<QDate>(QDate(2022, 5, 10)));
         QCOMPARE(EarliestArrival(db(), 2), std::nullopt);  // no child with an arrival date

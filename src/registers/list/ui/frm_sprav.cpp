@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QHeaderView>
 #include <QIcon>
 #include <QItemSelectionModel>
@@ -44,6 +45,7 @@
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "registers/list/list_query.h"
+#include "registers/list/list_rows.h"
 #include "registers/list/ui/list_cell_delegate.h"
 #include "registers/list/ui/list_model.h"
 #include "reports/list_forms.h"
@@ -1051,28 +1053,44 @@ std::vector<ListRowView> frmSprav::Rows(ListPart list) const {
     const bool twoColumns = m->columnCount() > 1;
     const std::vector<int> titleColumns =
         layout_ ? layout_->TitleColumns(list) : std::vector<int>{};
-    // A person's namesakes in the list are told apart by their birth dates; only such a list
-    // reads the names of rows that are not selected.
-    const int born = layout_ ? layout_->BirthDateColumn(list) : -1;
     const auto titleOf = [&](int r) {
         QStringList title;
         for (int c : titleColumns)
             if (const QString text = m->Text(r, c).trimmed(); !text.isEmpty()) title << text;
         return title.join(u' ');
     };
-    std::vector<std::pair<QString, QDate>> namesakes;
-    if (born >= 0 && selection->hasSelection())
-        for (int r = 0; r < m->rowCount(); ++r)
-            namesakes.emplace_back(titleOf(r),
-                                   kv::convert::ParseDate(m->Text(r, born)).value_or(QDate()));
-    kv::core::TellNamesakesApart(namesakes);
+    // A selected row whose name another row of the list shares is told apart by the person's
+    // birth date: the list's own column where it has one, else the date of the child or staff
+    // member its record belongs to.
+    const int born = layout_ ? layout_->BirthDateColumn(list) : -1;
+    std::vector<std::pair<QString, QDate>> titles;
+    if (selection->hasSelection() && !titleColumns.empty()) {
+        QHash<QString, int> count;
+        for (int r = 0; r < m->rowCount(); ++r) {
+            titles.emplace_back(titleOf(r), QDate());
+            ++count[titles.back().first.toLower()];
+        }
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QDate& date = titles[std::size_t(r)].second;
+            if (!selection->isRowSelected(r, {}) ||
+                count.value(titles[std::size_t(r)].first.toLower()) < 2)
+                continue;
+            if (born >= 0) {
+                date = kv::convert::ParseDate(m->Text(r, born)).value_or(QDate());
+            } else if (const auto key = m->RowKey(r); key && App().AppDb) {
+                kv::ContinueOnError("namesake's birth date", [&] {
+                    date = RowPersonBirthDate(*App().AppDb, *layout_, list, *key);
+                });
+            }
+        }
+        kv::core::TellNamesakesApart(titles);
+    }
     std::vector<ListRowView> rows;
     rows.reserve(std::size_t(m->rowCount()));
     for (int r = 0; r < m->rowCount(); ++r) {
         const bool selected = selection->isRowSelected(r, {});
-        const QString title = !selected           ? QString()
-                              : namesakes.empty() ? titleOf(r)
-                                                  : namesakes[std::size_t(r)].first;
+        const QString title =
+            !selected || titles.empty() ? QString() : titles[std::size_t(r)].first;
         rows.push_back({m->RowKey(r), m->Text(r, 0), twoColumns ? m->Text(r, 1) : QString(),
                         selected, r == current, title});
     }

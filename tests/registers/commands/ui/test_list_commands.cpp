@@ -317,6 +317,51 @@ class TestListCommands : public QObject {
         QCOMPARE(w->Спр()->selectionModel()->selectedRows().size(), 1);
     }
 
+    // A list without a birth-date column names a namesake in the delete question by the birth
+    // date of its row's child (the reactions of two «Борисов Антон»); a refused delete of a staff
+    // member names him as the question does, not by his «Уволен» column.
+    void deleteNamesTheRowsPerson() {
+        for (const char* sql :
+             {"INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, status, pol) VALUES (5, "
+              "\"Борисов\", \"Антон\", #06/01/2021#, 1, 0, -1)",
+              "INSERT INTO priviv (IDPR, pname, type_priv) VALUES (52, \"Манту\", 0)",
+              "INSERT INTO personal (IDP, pname, status) VALUES (3, \"Белова\", 0)",
+              "INSERT INTO j_dez_dez (IDP, IDM, ddate) VALUES (3, 1, #03/01/2024#)"})
+            App().AppDb->Execute(QString::fromUtf8(sql));
+        for (const qint32 child : {1, 5})
+            App().AppDb->Execute(QStringLiteral("INSERT INTO j_priviv_reaction (IDJPRR, IDCH, "
+                                                "IDPR, date_pri) VALUES (?, ?, 52, ?)"),
+                                 {child, child, QDate::currentDate()});
+        auto w = open(20, 1);
+        w->SetFilterIndex(1, w->Cm1(1)->findData(52, kv::core::kItemDataRole));
+        w->ref();
+        QCOMPARE(w->RowCount(ListPart::Upper), 2);
+        for (const auto& [row, born] : {std::pair(1, "15.03.2020"), std::pair(5, "01.06.2021")}) {
+            QVERIFY(w->SelectRowByKey(ListPart::Upper, row));
+            kv::messages::ScriptedAnswerer answers;
+            answers.answer(Answer::No);
+            QTest::keyClick(w->Спр(), Qt::Key_Delete);
+            QCOMPARE(answers.messages().value(0).text,
+                     QStringLiteral("Удалить выделенную строку?\r\n\r\n\"Борисов Антон (%1)\"")
+                         .arg(QString::fromLatin1(born)));
+        }
+        auto staff = open(6);
+        staff->SetFilterIndex(0,
+                              staff->Cm1(0)->findData(kStaffWithoutPost, kv::core::kItemDataRole));
+        staff->ref();
+        QVERIFY(staff->SelectRowByKey(ListPart::Upper, 3));
+        kv::messages::ScriptedAnswerer answers;
+        answers.answer(Answer::Yes);
+        QTest::keyClick(staff->Спр(), Qt::Key_Delete);
+        QCOMPARE(answers.messages().size(), 2);
+        QVERIFY2(answers.messages()[1].text.startsWith(
+                     QStringLiteral("Невозможно удалить строку со значением \"Белова\"")),
+                 qPrintable(answers.messages()[1].text));
+        for (const char* sql : {"DELETE FROM j_priviv_reaction", "DELETE FROM j_dez_dez",
+                                "DELETE FROM priviv WHERE IDPR >= 50"})
+            App().AppDb->Execute(QString::fromUtf8(sql));
+    }
+
     // Refusals reach the message seam; an entry window this build lacks says so.
     void refusalsReachTheSeam() {
         kv::messages::ScriptedAnswerer answers;
@@ -487,6 +532,72 @@ class TestListCommands : public QObject {
         QCOMPARE(Count("select * from storage where seria=\"B\" and quantity=5"), 1);
         App().AppDb->Execute(QStringLiteral("DELETE * FROM storage"));
         App().AppDb->Execute(QStringLiteral("DELETE * FROM receipt"));
+    }
+
+    // «Сотрудники» on a post: add, copy and edit in the real editor, each ended by «Отмена»
+    // (after a change, «Нет» to «Сохранить изменения?»), leave the list on its post with its
+    // rows, and the next opening of the list shows the same.
+    void cancelLeavesTheList() {
+        for (const char* sql :
+             {"INSERT INTO work (IDW, wname) VALUES (1, \"Воспитатель\")",
+              "INSERT INTO work (IDW, wname) VALUES (2, \"Медсестра\")",
+              "INSERT INTO personal (IDP, pname, IDW, status) VALUES (1, \"Белова\", 1, 0)",
+              "INSERT INTO personal (IDP, pname, IDW, status) VALUES (2, \"Гусева\", 1, 0)"})
+            App().AppDb->Execute(QString::fromUtf8(sql));
+        using kv::registers::editor::ui::frmSD1;
+        ConnectListCommands({kv::registers::editor::ui::OpenRecordEditor, nullptr, nullptr});
+        auto w = open(6, 1);
+        QCOMPARE(w->RowCount(ListPart::Upper), 2);
+        for (const Qt::Key key : {Qt::Key_F9, Qt::Key_Insert, Qt::Key_Return})
+            for (const bool typed : {false, true}) {
+                QVERIFY(w->SelectRowByKey(ListPart::Upper, 2));
+                kv::messages::ScriptedAnswerer answers;
+                answers.answer(Answer::No);
+                answers.onDialog([typed](QDialog& d) {
+                    auto* editor = qobject_cast<frmSD1*>(&d);
+                    if (editor && typed) {
+                        editor->Text1[0]->setFocus();
+                        kv::test::TypeAsKeyboard(editor->Text1[0], QStringLiteral("Новикова"),
+                                                 kv::test::KeyboardLayout::Ru);
+                    }
+                    QTest::keyClick(&d, Qt::Key_Escape);
+                    return d.result();
+                });
+                QTest::keyClick(w->Спр(), key);
+                const QByteArray what = QByteArray::number(int(key)) + (typed ? " typed" : "");
+                QCOMPARE(answers.dialogs().size(), 1);
+                QVERIFY2(Chosen(*w, 0) == 1, what);
+                QVERIFY2(w->RowCount(ListPart::Upper) == 2, what);
+                QCOMPARE(Count("select * from personal"), 2);
+                QCOMPARE(Chosen(*open(6), 0), 1);
+            }
+        App().AppDb->Execute(QStringLiteral("DELETE FROM work"));
+    }
+
+    // «Прививочный журнал» on a group and a vaccination: a row saved for a child of another
+    // group under another vaccination moves both filters to it and is selected.
+    void everyFilterFollowsTheSavedRow() {
+        for (const char* sql :
+             {"INSERT INTO priviv (IDPR, pname, type_priv) VALUES (50, \"Ветряная оспа\", 1)",
+              "INSERT INTO priviv (IDPR, pname, type_priv) VALUES (51, \"Гепатит А\", 1)"})
+            App().AppDb->Execute(QString::fromUtf8(sql));
+        auto w = open(19, 1);
+        w->SetFilterIndex(1, w->Cm1(1)->findData(50, kv::core::kItemDataRole));
+        w->ref();
+        QCOMPARE(Chosen(*w, 1), 50);
+        const QDate day = w->Filter().from;
+        save = [day] {
+            App().AppDb->Execute(QStringLiteral("INSERT INTO j_priviv (IDJPR, jpdate1, IDPR, "
+                                                "IDCH) VALUES (5, ?, 51, 4)"),
+                                 {day});
+            App().CurrentRecordId = 5;
+        };
+        w->Toolbar1_ButtonClick(Button(w->Toolbar1(), "keyAdd"));
+        QCOMPARE(Chosen(*w, 0), 2);
+        QCOMPARE(Chosen(*w, 1), 51);
+        QCOMPARE(w->CurrentRowKey(ListPart::Upper), std::optional<qint32>(5));
+        App().AppDb->Execute(QStringLiteral("DELETE FROM j_priviv"));
+        App().AppDb->Execute(QStringLiteral("DELETE FROM priviv WHERE IDPR >= 50"));
     }
 
     // The real editor shown modally from a list window; a timer closes it.
