@@ -664,15 +664,21 @@ class TestMonthGrid : public QObject {
         QCOMPARE(Count(db(), QStringLiteral("select count(*) from j_zdor_sotrud")), 11);
     }
 
+    // The fills add the weekends and keep every day off she stored: a holiday on a Wednesday,
+    // and Saturdays stored under the five-day week once the week has six days.
     void weekendFills() {
         db().Execute(QStringLiteral("INSERT INTO vih (vdate) VALUES (#03/06/2024#)"));
         QVERIFY(FillMonthWeekendsDefault(db(), 2024, 3).ok);
         QCOMPARE(Count(db(), QStringLiteral("select count(*) from vih where vdate>=#03/01/2024# "
                                             "and vdate<=#03/31/2024#")),
-                 10);
+                 11);
+        QCOMPARE(Count(db(), QStringLiteral("select count(*) from vih where vdate=#03/06/2024#")),
+                 1);
         db().Execute(QStringLiteral("UPDATE INF SET [5week] = 0"));
         QVERIFY(FillYearWeekendsDefault(db(), 2024).ok);
-        QCOMPARE(Count(db(), QStringLiteral("select count(*) from vih")), 52);
+        // 52 Sundays, March's 5 Saturdays and the Wednesday, each once.
+        QCOMPARE(Count(db(), QStringLiteral("select count(*) from vih")), 58);
+        QCOMPARE(FillYearWeekendsDefault(db(), 2024).written, 0);
     }
 };
 

@@ -1039,6 +1039,49 @@ class TestEditorBehaviour : public QObject {
                  1);
     }
 
+    // The staff twin: «Уволен» ticked with a date typed before the member's hygiene mark is
+    // refused, naming the marks, with the focus in the date and nothing stored; the mark's own
+    // day is stored.
+    void dismissalBeforeMarksRefused() {
+        App().AppDb->Execute(QStringLiteral(
+            "INSERT INTO personal (IDP, pname, pdate, status) VALUES (813, 'Алексеев Тимофей', "
+            "'2020-09-01', 0)"));
+        App().AppDb->Execute(QStringLiteral(
+            "INSERT INTO j_zdor_sotrud (IDP, jdate, IDZNACH) VALUES (813, '2024-03-14', 1)"));
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(RegStaff, 813);
+        QVERIFY(Shown(w.get()));
+        w->Ch1[7]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w->Ch1[7], Qt::Key_Space);
+        QVERIFY(w->Ch1[7]->isChecked());
+        const auto type = [&](const char* date) {
+            QDateTimeEdit* box = w->DT1[8];
+            box->setFocus(Qt::TabFocusReason);
+            kv::test::TypeAsKeyboard(box, QString::fromLatin1(date), kv::test::KeyboardLayout::Ru);
+            w->Ok->setFocus(Qt::TabFocusReason);
+        };
+        type("13,03,2024");
+        w->Ok_Click();
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text,
+                 QStringLiteral("Дата увольнения не может быть раньше отметок сотрудника в "
+                                "журналах (отметок после нее: 1, первая - 14.03.2024, "
+                                "\"Гигиенический журнал (сотрудники)\")."));
+        QVERIFY(w->result() != int(QDialog::Accepted));
+        QCOMPARE(QApplication::focusWidget(), w->DT1[8]);
+        QCOMPARE(Count(QStringLiteral("select * from personal where IDP=813 and status=0 and "
+                                      "pdate2 is null")),
+                 1);
+
+        type("14,03,2024");
+        w->Ok_Click();
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(Count(QStringLiteral("select * from personal where IDP=813 and status=-1 and "
+                                      "pdate2='2024-03-14'")),
+                 1);
+    }
+
     // The question of the move's day is a real window; confirmed as it opens, the move counts
     // from today.
     void childMovedTodayInARealWindow() {
