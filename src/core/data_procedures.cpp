@@ -15,8 +15,9 @@ void DocumentSum(RegisterCode registerCode, qint32 documentId) {
 
 void DocumentSum(kv::dao::Database& db, RegisterCode registerCode, qint32 documentId) {
     if (registerCode < RegOrders || registerCode > RegWriteOffs) return;
-    // On failure the header keeps its sum.
-    kv::ContinueOnError("data procedure", [&] {
+    // On failure the header keeps its sum; inside a save's transaction the failure goes on to
+    // the save, which then stores neither the lines nor the sum.
+    kv::dao::ContinueInTransaction(db, "data procedure", [&] {
         const QString header = RegisterTables(registerCode);
         const QString lines = RegisterTables(RelatedRegisters(registerCode));
         const QString id = QString::number(documentId);

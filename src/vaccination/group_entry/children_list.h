@@ -76,8 +76,8 @@ struct FaktRow {
 };
 std::vector<FaktRow> ReadFakt(kv::dao::Database& db);
 
-// Removes the rows of these children from `fakt`; the number of rows deleted (a failing
-// deletion is skipped).
+// Removes the rows of these children from `fakt`, all in one transaction; the number of rows
+// deleted. A failure (kv::Error) leaves the list as it was.
 int DeleteFromFakt(kv::dao::Database& db, const std::vector<qint32>& children);
 
 // Selection mode: the current children the selection describes at `today`.
