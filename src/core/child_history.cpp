@@ -513,36 +513,37 @@ int PutMarksInStep(Database& db, const std::optional<QSet<qint32>>& only) {
     return changed;
 }
 
-ChildMarks MarksBeforeIn(Database& db, const std::vector<MarkTable>& tables, const QString& column,
-                         qint32 id, const QDate& day) {
+namespace {
+
+// The marks of `tables` whose `column` is `id`: dated before `day`, or with days after it.
+ChildMarks MarksBeyond(Database& db, const std::vector<MarkTable>& tables, const QString& column,
+                       qint32 id, const QDate& day, bool after) {
     ChildMarks marks;
     if (!day.isValid()) return marks;
     for (const MarkTable& t : tables) {
-        Recordset rs =
-            db.OpenRecordset(QStringLiteral("SELECT count(*), min(") + t.day +
-                                 QStringLiteral(") FROM ") + t.table + QStringLiteral(" WHERE ") +
-                                 column + QStringLiteral("=? AND ") + t.day + QStringLiteral("<?"),
-                             {id, day});
-        if (!rs.Eof() && rs.Int(0) > 0) AddMarks(marks, t, int(rs.Int(0)), rs.Date(1));
+        Recordset rs = db.OpenRecordset(
+            QStringLiteral("SELECT count(*), min(") + t.day + QStringLiteral(") FROM ") + t.table +
+                QStringLiteral(" WHERE ") + column + QStringLiteral("=? AND ") +
+                (after ? t.last + QStringLiteral(">?") : t.day + QStringLiteral("<?")),
+            {id, day});
+        if (rs.Eof() || rs.Int(0) == 0) continue;
+        // An illness begun by then is out of the stay from the next day.
+        AddMarks(marks, t, int(rs.Int(0)),
+                 after ? std::max(rs.Date(1), day.addDays(1)) : rs.Date(1));
     }
     return marks;
 }
 
+}  // namespace
+
+ChildMarks MarksBeforeIn(Database& db, const std::vector<MarkTable>& tables, const QString& column,
+                         qint32 id, const QDate& day) {
+    return MarksBeyond(db, tables, column, id, day, false);
+}
+
 ChildMarks MarksAfterIn(Database& db, const std::vector<MarkTable>& tables, const QString& column,
                         qint32 id, const QDate& day) {
-    ChildMarks marks;
-    if (!day.isValid()) return marks;
-    for (const MarkTable& t : tables) {
-        Recordset rs =
-            db.OpenRecordset(QStringLiteral("SELECT count(*), min(") + t.day +
-                                 QStringLiteral(") FROM ") + t.table + QStringLiteral(" WHERE ") +
-                                 column + QStringLiteral("=? AND ") + t.last + QStringLiteral(">?"),
-                             {id, day});
-        // An illness begun by then is out of the stay from the next day.
-        if (!rs.Eof() && rs.Int(0) > 0)
-            AddMarks(marks, t, int(rs.Int(0)), std::max(rs.Date(1), day.addDays(1)));
-    }
-    return marks;
+    return MarksBeyond(db, tables, column, id, day, true);
 }
 
 ChildMarks MarksDatedBefore(Database& db, const QString& column, qint32 id, const QDate& day) {

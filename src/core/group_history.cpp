@@ -193,6 +193,16 @@ QVariant DateOrNull(const QDate& date) {
     return date.isValid() ? QVariant(date) : QVariant();
 }
 
+// The latest row: of the latest date (a row without one is older than any), the last written.
+size_t LatestRow(const GroupAgeHistory& rows) {
+    size_t latest = 0;
+    for (size_t i = 1; i < rows.size(); ++i)
+        if (!rows[latest].date.isValid() ||
+            (rows[i].date.isValid() && rows[i].date >= rows[latest].date))
+            latest = i;
+    return latest;
+}
+
 // The date from which the history lists the group at all: its earliest row's.
 QDate HistoryStart(const GroupAgeHistory& rows) {
     QDate start;
@@ -229,12 +239,7 @@ GroupAgeHistory GroupHistoryAfterSave(const GroupAgeHistory& before, const Group
         // A new age type starts a row of its own (below); the last row keeps its date then.
         if (rows.size() > 1 && save.newType == save.openedType) rows.back().date = save.typeFrom;
     }
-    // The latest row: of the latest date (a row without one is older than any), the last written.
-    size_t latest = 0;
-    for (size_t i = 1; i < rows.size(); ++i)
-        if (!rows[latest].date.isValid() ||
-            (rows[i].date.isValid() && rows[i].date >= rows[latest].date))
-            latest = i;
+    const size_t latest = LatestRow(rows);
     const GroupHistoryRow last = rows[latest];
     if (last.to != save.newType) {
         // A group has one age group on a day: on the latest row's own date the new type corrects
@@ -303,7 +308,7 @@ std::optional<GroupOrderRefusal> GroupOrderRefusalOf(const GroupAgeHistory& befo
             refusal.other = other.date;
             refusal.otherType = other.to;
             refusal.before = first;
-            refusal.typeChanged = save.newType != save.openedType;
+            refusal.typeChanged = before.empty() || save.newType != before[LatestRow(before)].to;
             return refusal;
         }
     }

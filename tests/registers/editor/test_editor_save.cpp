@@ -73,6 +73,16 @@ SaveOutcome SaveIllness(SaveTask t, const QDate& from, const QDate& to) {
     return RunSave(*App().AppDb, t, answers.asker());
 }
 
+// A new line of write-off `document` dated `date`: `quantity` of batch `batch` («Бинт»).
+SaveTask WriteOffLine(qint32 document, const QDate& date, qint32 batch, const QString& quantity) {
+    SaveTask t = Task(RegWriteOffs);
+    t.parentId = document;
+    t.documentDate = date;
+    Choose(t, 0, batch, QStringLiteral("Бинт"));
+    Text(t, 1, quantity);
+    return t;
+}
+
 int Count(const QString& sql) {
     return kv::database::CountRows(*App().AppDb, sql);
 }
@@ -1286,11 +1296,7 @@ class TestEditorSave : public QObject {
         // A write-off line of batch 2 (no second quantity) above its remainder is asked about.
         stock->Execute(QStringLiteral(
             "INSERT INTO spisanie (id, wdate, status) VALUES (90, '2024-06-01', 0)"));
-        SaveTask t = Task(RegWriteOffs);
-        t.parentId = 90;
-        t.documentDate = june;
-        Choose(t, 0, 2, QStringLiteral("Бинт"));
-        Text(t, 1, QStringLiteral("15"));
+        SaveTask t = WriteOffLine(90, june, 2, QStringLiteral("15"));
         Answers answers;
         answers.script = {false};
         const SaveOutcome out = RunSave(*stock, t, answers.asker());
@@ -1337,11 +1343,7 @@ class TestEditorSave : public QObject {
         disk.setFull(true);
         QCOMPARE(BatchRemainder(*stock, 2, june), std::optional<double>());
         QCOMPARE(BatchRemainder(*stock, 2, may), std::optional<double>());
-        SaveTask t = Task(RegWriteOffs);
-        t.parentId = 91;
-        t.documentDate = june;
-        Choose(t, 0, 2, QStringLiteral("Бинт"));
-        Text(t, 1, QStringLiteral("1"));
+        SaveTask t = WriteOffLine(91, june, 2, QStringLiteral("1"));
         Answers answers;
         const SaveOutcome out = RunSave(*stock, t, answers.asker());
         QVERIFY(out.storeFailed);
