@@ -1285,7 +1285,7 @@ void IllnessToAttendance(Database& db, const Screen& s, qint32 oldChild, const Q
                          PlanIllnessAttendance(db, oldChild, oldFrom, oldTo, {}, {})});
     const bool same = oldChild == child;
     if (child != 0)
-        plans.push_back({child, s.v(0).text.trimmed(),
+        plans.push_back({child, ChildShortName(db, child),
                          PlanIllnessAttendance(db, child, same ? oldFrom : QDate(),
                                                same ? oldTo : QDate(), s.date(3), s.date(4))});
     std::erase_if(plans, [](const ChildAttendance& p) { return p.plan.empty(); });
