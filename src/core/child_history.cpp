@@ -299,15 +299,28 @@ std::optional<StayProblem> CheckChildStay(Database& db, qint32 child, const Chil
                                                 "ребенка в другую группу (") +
                                      kv::convert::FormatDate(move) + QStringLiteral(").")};
     if (child == 0) return std::nullopt;
+    const std::optional<StayMarks> outside =
+        MarksOutsideStay(db, MarkTables(db), QStringLiteral("IDCH"), child, stay);
+    if (!outside) return std::nullopt;
+    return StayProblem{outside->leaving, outside->leaving
+                                             ? LeavingBeforeMarksMessage(outside->marks)
+                                             : ArrivalAfterMarksMessage(outside->marks)};
+}
+
+std::optional<StayMarks> MarksOutsideStay(Database& db, const std::vector<MarkTable>& tables,
+                                          const QString& column, qint32 id, const ChildStay& stay) {
     // A stay that no longer covers a mark would leave it unseen in the grids and the
-    // timesheets, yet counted by the reports.
+    // timesheets, yet counted by the reports. Only a bound moved inwards is looked at, so that
+    // a record stored as it is saves again.
     if (stay.arrival.isValid() &&
         (!stay.openedArrival.isValid() || stay.arrival > stay.openedArrival))
-        if (const ChildMarks marks = ChildMarksBefore(db, child, stay.arrival); marks.count > 0)
-            return StayProblem{false, ArrivalAfterMarksMessage(marks)};
+        if (const ChildMarks marks = MarksBeforeIn(db, tables, column, id, stay.arrival);
+            marks.count > 0)
+            return StayMarks{false, marks};
     if (stay.leaving && (!stay.storedLeaving || *stay.leaving < *stay.storedLeaving))
-        if (const ChildMarks marks = ChildMarksAfter(db, child, *stay.leaving); marks.count > 0)
-            return StayProblem{true, LeavingBeforeMarksMessage(marks)};
+        if (const ChildMarks marks = MarksAfterIn(db, tables, column, id, *stay.leaving);
+            marks.count > 0)
+            return StayMarks{true, marks};
     return std::nullopt;
 }
 
@@ -510,18 +523,41 @@ int PutMarksInStep(Database& db, const std::optional<QSet<qint32>>& only) {
     return changed;
 }
 
-ChildMarks MarksDatedBefore(Database& db, const QString& column, qint32 id, const QDate& day) {
+namespace {
+
+// The marks of `tables` whose `column` is `id`: dated before `day`, or with days after it.
+ChildMarks MarksBeyond(Database& db, const std::vector<MarkTable>& tables, const QString& column,
+                       qint32 id, const QDate& day, bool after) {
     ChildMarks marks;
     if (!day.isValid()) return marks;
-    for (const MarkTable& t : MarkTables(db)) {
-        Recordset rs =
-            db.OpenRecordset(QStringLiteral("SELECT count(*), min(") + t.day +
-                                 QStringLiteral(") FROM ") + t.table + QStringLiteral(" WHERE ") +
-                                 column + QStringLiteral("=? AND ") + t.day + QStringLiteral("<?"),
-                             {id, day});
-        if (!rs.Eof() && rs.Int(0) > 0) AddMarks(marks, t, int(rs.Int(0)), rs.Date(1));
+    for (const MarkTable& t : tables) {
+        Recordset rs = db.OpenRecordset(
+            QStringLiteral("SELECT count(*), min(") + t.day + QStringLiteral(") FROM ") + t.table +
+                QStringLiteral(" WHERE ") + column + QStringLiteral("=? AND ") +
+                (after ? t.last + QStringLiteral(">?") : t.day + QStringLiteral("<?")),
+            {id, day});
+        if (rs.Eof() || rs.Int(0) == 0) continue;
+        // An illness begun by then is out of the stay from the next day.
+        AddMarks(marks, t, int(rs.Int(0)),
+                 after ? std::max(rs.Date(1), day.addDays(1)) : rs.Date(1));
     }
     return marks;
+}
+
+}  // namespace
+
+ChildMarks MarksBeforeIn(Database& db, const std::vector<MarkTable>& tables, const QString& column,
+                         qint32 id, const QDate& day) {
+    return MarksBeyond(db, tables, column, id, day, false);
+}
+
+ChildMarks MarksAfterIn(Database& db, const std::vector<MarkTable>& tables, const QString& column,
+                        qint32 id, const QDate& day) {
+    return MarksBeyond(db, tables, column, id, day, true);
+}
+
+ChildMarks MarksDatedBefore(Database& db, const QString& column, qint32 id, const QDate& day) {
+    return MarksBeforeIn(db, MarkTables(db), column, id, day);
 }
 
 ChildMarks ChildMarksBefore(Database& db, qint32 child, const QDate& day) {
@@ -529,18 +565,21 @@ ChildMarks ChildMarksBefore(Database& db, qint32 child, const QDate& day) {
 }
 
 ChildMarks ChildMarksAfter(Database& db, qint32 child, const QDate& day) {
-    ChildMarks marks;
-    if (!day.isValid()) return marks;
-    for (const MarkTable& t : MarkTables(db)) {
-        Recordset rs = db.OpenRecordset(
-            QStringLiteral("SELECT count(*), min(") + t.day + QStringLiteral(") FROM ") + t.table +
-                QStringLiteral(" WHERE IDCH=? AND ") + t.last + QStringLiteral(">?"),
-            {child, day});
-        // An illness begun by then is out of the stay from the next day.
-        if (!rs.Eof() && rs.Int(0) > 0)
-            AddMarks(marks, t, int(rs.Int(0)), std::max(rs.Date(1), day.addDays(1)));
-    }
-    return marks;
+    return MarksAfterIn(db, MarkTables(db), QStringLiteral("IDCH"), child, day);
+}
+
+std::vector<MarkTable> StaffMarkTables(Database& db) {
+    // The staff registers of days: hygiene and health (the same rows), and examinations.
+    static const MarkTable kTables[] = {
+        {QStringLiteral("j_zdor_sotrud"), QStringLiteral("IDJZSOTR"), QStringLiteral("jdate"),
+         QStringLiteral("jdate")},
+        {QStringLiteral("personal_med"), QStringLiteral("IDPM"), QStringLiteral("pmdate"),
+         QStringLiteral("pmdate")},
+    };
+    std::vector<MarkTable> tables;
+    for (const MarkTable& t : kTables)
+        if (db.TableDefinition(t.table)) tables.push_back(t);
+    return tables;
 }
 
 QString ArrivalAfterMarksMessage(const ChildMarks& marks) {
@@ -551,6 +590,16 @@ QString ArrivalAfterMarksMessage(const ChildMarks& marks) {
 QString LeavingBeforeMarksMessage(const ChildMarks& marks) {
     return QStringLiteral("Дата выпуска не может быть раньше отметок ребенка в журналах") +
            MarksPart(QStringLiteral("после нее"), marks);
+}
+
+QString StaffDateOutsideMarksMessage(const StayMarks& outside) {
+    return (outside.leaving
+                ? QStringLiteral("Дата увольнения не может быть раньше отметок сотрудника в "
+                                 "журналах") +
+                      MarksPart(QStringLiteral("после нее"), outside.marks)
+                : QStringLiteral("Дата приема на работу не может быть позже отметок сотрудника "
+                                 "в журналах") +
+                      MarksPart(QStringLiteral("до нее"), outside.marks));
 }
 
 QString GroupDateAfterMarksMessage(const QString& caption, const ChildMarks& marks) {

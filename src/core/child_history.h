@@ -236,6 +236,30 @@ QString LeavingBeforeMarksMessage(const ChildMarks& marks);
 // The marks dated before `day` whose `column` is `id`: a child's (IDCH) or a group's (IDG).
 ChildMarks MarksDatedBefore(kv::dao::Database& db, const QString& column, qint32 id,
                             const QDate& day);
+// The same over `tables`: dated before `day`, and of days after `day`.
+ChildMarks MarksBeforeIn(kv::dao::Database& db, const std::vector<MarkTable>& tables,
+                         const QString& column, qint32 id, const QDate& day);
+ChildMarks MarksAfterIn(kv::dao::Database& db, const std::vector<MarkTable>& tables,
+                        const QString& column, qint32 id, const QDate& day);
+
+// One rule for a child's stay and a staff member's employment: a start moved later or an end
+// set or moved earlier may leave no mark outside them (the grids would no longer show it).
+// `tables` hold the marks (MarkTables for a child, StaffMarkTables for staff), `column` names the
+// person (IDCH, IDP); `stay` gives the bounds as stored and as saved. The marks left outside, by
+// the end (`leaving`) or by the start; none when the new bounds keep them all.
+struct StayMarks {
+    bool leaving = false;
+    ChildMarks marks;
+};
+std::optional<StayMarks> MarksOutsideStay(kv::dao::Database& db,
+                                          const std::vector<MarkTable>& tables,
+                                          const QString& column, qint32 id, const ChildStay& stay);
+// The staff registers of days, by IDP: hygiene and health (j_zdor_sotrud) and examinations
+// (personal_med), those the file holds.
+std::vector<MarkTable> StaffMarkTables(kv::dao::Database& db);
+// The refusal of a hiring date after a staff member's first marks, or of a dismissal date
+// before the last.
+QString StaffDateOutsideMarksMessage(const StayMarks& outside);
 // The twin of the arrival's refusal for a group's date (`caption`: "Существует с", ...) after the
 // group's first marks.
 QString GroupDateAfterMarksMessage(const QString& caption, const ChildMarks& marks);

@@ -14,8 +14,10 @@ void DocumentSum(RegisterCode registerCode, qint32 documentId) {
 }
 
 void DocumentSum(kv::dao::Database& db, RegisterCode registerCode, qint32 documentId) {
-    // On failure the header keeps its sum.
-    kv::ContinueOnError("data procedure", [&] { StoreDocumentSum(db, registerCode, documentId); });
+    // On failure the header keeps its sum; inside a save's transaction the failure goes on to
+    // the save, which then stores neither the lines nor the sum.
+    kv::dao::ContinueInTransaction(db, "data procedure",
+                                   [&] { StoreDocumentSum(db, registerCode, documentId); });
 }
 
 void StoreDocumentSum(kv::dao::Database& db, RegisterCode registerCode, qint32 documentId) {

@@ -282,41 +282,40 @@ void GroupAgeTypeToday(qint32 groupId, qint32 oldType, qint32 newType) {
     if (!app.AppDb) return;
     kv::dao::Database& db = *app.AppDb;
     const QString id = QString::number(groupId);
-    // A failure leaves the history as it was; the group's own age group is still set below.
-    kv::ContinueOnError("group age history", [&] {
-        kv::dao::Recordset today =
-            db.OpenRecordset(QStringLiteral("SELECT * FROM j_tgroup where IDG=") + id +
-                             QStringLiteral(" and jtgdate=date();"));
-        if (today.Eof()) {
-            if (oldType != newType) {
-                today.AddNew();
-                today.SetValue(QStringLiteral("IDTG1"), oldType);
-                today.SetValue(QStringLiteral("IDTG2"), newType);
-                today.SetValue(QStringLiteral("IDG"), groupId);
-                today.SetValue(QStringLiteral("jtgdate"), QDate::currentDate());
-                today.Update();
-            }
+    // The grids read the history, the register lists the group's own age group: the two are
+    // written together or not at all.
+    kv::dao::Transaction transaction(db);
+    kv::dao::Recordset today =
+        db.OpenRecordset(QStringLiteral("SELECT * FROM j_tgroup where IDG=") + id +
+                         QStringLiteral(" and jtgdate=date();"));
+    if (today.Eof()) {
+        if (oldType != newType) {
+            today.AddNew();
+            today.SetValue(QStringLiteral("IDTG1"), oldType);
+            today.SetValue(QStringLiteral("IDTG2"), newType);
+            today.SetValue(QStringLiteral("IDG"), groupId);
+            today.SetValue(QStringLiteral("jtgdate"), QDate::currentDate());
+            today.Update();
+        }
+    } else {
+        // The row already holds the age group the group had before today: keep it.
+        const QVariant before = today.Value(QStringLiteral("IDTG1"));
+        if (before.isValid() && !before.isNull() && before.toInt() == newType) {
+            today.Delete();
         } else {
-            // The row already holds the age group the group had before today: keep it.
-            const QVariant before = today.Value(QStringLiteral("IDTG1"));
-            if (before.isValid() && !before.isNull() && before.toInt() == newType) {
-                today.Delete();
-            } else {
-                today.Edit();
-                today.SetValue(QStringLiteral("IDTG2"), newType);
-                today.Update();
-            }
+            today.Edit();
+            today.SetValue(QStringLiteral("IDTG2"), newType);
+            today.Update();
         }
-    });
-    kv::ContinueOnError("group age type", [&] {
-        kv::dao::Recordset group = db.OpenRecordset(
-            QStringLiteral("SELECT * FROM groupp WHERE idg=") + id + QStringLiteral(";"));
-        if (!group.Eof()) {
-            group.Edit();
-            group.SetValue(QStringLiteral("IDTG"), newType);
-            group.Update();
-        }
-    });
+    }
+    kv::dao::Recordset group = db.OpenRecordset(QStringLiteral("SELECT * FROM groupp WHERE idg=") +
+                                                id + QStringLiteral(";"));
+    if (!group.Eof()) {
+        group.Edit();
+        group.SetValue(QStringLiteral("IDTG"), newType);
+        group.Update();
+    }
+    transaction.commit();
 }
 
 namespace {
@@ -327,6 +326,16 @@ qint32 StoredGroupNumber(const kv::dao::Recordset& rs, int i) {
 
 QVariant DateOrNull(const QDate& date) {
     return date.isValid() ? QVariant(date) : QVariant();
+}
+
+// The latest row: of the latest date (a row without one is older than any), the last written.
+size_t LatestRow(const GroupAgeHistory& rows) {
+    size_t latest = 0;
+    for (size_t i = 1; i < rows.size(); ++i)
+        if (!rows[latest].date.isValid() ||
+            (rows[i].date.isValid() && rows[i].date >= rows[latest].date))
+            latest = i;
+    return latest;
 }
 
 // The date from which the history lists the group at all: its earliest row's.
@@ -365,16 +374,15 @@ GroupAgeHistory GroupHistoryAfterSave(const GroupAgeHistory& before, const Group
         // A new age type starts a row of its own (below); the last row keeps its date then.
         if (rows.size() > 1 && save.newType == save.openedType) rows.back().date = save.typeFrom;
     }
-    // The latest row: of the latest date (a row without one is older than any), the last written.
-    size_t latest = 0;
-    for (size_t i = 1; i < rows.size(); ++i)
-        if (!rows[latest].date.isValid() ||
-            (rows[i].date.isValid() && rows[i].date >= rows[latest].date))
-            latest = i;
+    const size_t latest = LatestRow(rows);
     const GroupHistoryRow last = rows[latest];
     if (last.to != save.newType) {
-        // A new age type adds to the history; the earlier type keeps its row.
-        rows.push_back({0, last.to, save.newType, save.typeFrom});
+        // A group has one age group on a day: on the latest row's own date the new type corrects
+        // that row; from a later date it adds to the history, the earlier type keeping its row.
+        if (last.date.isValid() && save.typeFrom == last.date)
+            rows[latest].to = save.newType;
+        else
+            rows.push_back({0, last.to, save.newType, save.typeFrom});
     } else if (last.date != save.typeFrom) {
         const QDate shown = before.front().date;
         const bool oneRow = before.size() == 1;
@@ -394,9 +402,9 @@ void WriteGroupHistory(kv::dao::Database& db, qint32 group, const GroupSave& sav
     const GroupAgeHistory before = ReadGroupHistory(db, group);
     const GroupAgeHistory after = GroupHistoryAfterSave(before, save);
     for (size_t i = 0; i < before.size() && i < after.size(); ++i) {
-        if (after[i].date == before[i].date) continue;
-        db.Execute(QStringLiteral("UPDATE j_tgroup SET jtgdate=? WHERE IDJTGR=?"),
-                   {DateOrNull(after[i].date), after[i].key});
+        if (after[i].date == before[i].date && after[i].to == before[i].to) continue;
+        db.Execute(QStringLiteral("UPDATE j_tgroup SET jtgdate=?, IDTG2=? WHERE IDJTGR=?"),
+                   {DateOrNull(after[i].date), after[i].to, after[i].key});
         WriteLog(QStringLiteral("Редактирование строки"));
     }
     for (size_t i = before.size(); i < after.size(); ++i) {
@@ -414,6 +422,65 @@ void WriteGroupHistory(kv::dao::Database& db, qint32 group, const GroupSave& sav
                  QString::number(group) + QStringLiteral(", ") +
                  kv::convert::FormatDate(before.empty() ? save.typeFrom : row.date));
     }
+}
+
+std::optional<GroupOrderRefusal> GroupOrderRefusalOf(const GroupAgeHistory& before,
+                                                     const GroupSave& save) {
+    const GroupAgeHistory after = GroupHistoryAfterSave(before, save);
+    for (size_t i = 0; i < after.size(); ++i) {
+        const GroupHistoryRow& row = after[i];
+        // A row whose date stays as stored makes no day of two age groups that was not there.
+        if (!row.date.isValid() || (i < before.size() && before[i].date == row.date)) continue;
+        // The first row starts the history, any other one follows every row before it.
+        const bool first = i == 0;
+        for (size_t j = 0; j < after.size(); ++j) {
+            const GroupHistoryRow& other = after[j];
+            if (j == i || !other.date.isValid()) continue;
+            if (first ? other.date > row.date : other.date < row.date) continue;
+            GroupOrderRefusal refusal;
+            refusal.date =
+                first && save.existsFrom == row.date ? GroupDate::ExistsFrom : GroupDate::TypeFrom;
+            refusal.other = other.date;
+            refusal.otherType = other.to;
+            refusal.before = first;
+            refusal.typeChanged = before.empty() || save.newType != before[LatestRow(before)].to;
+            return refusal;
+        }
+    }
+    return std::nullopt;
+}
+
+QString GroupOrderMessage(const QString& caption, const GroupOrderRefusal& refusal,
+                          const QString& otherType) {
+    const QString day = kv::convert::FormatDate(refusal.other);
+    QString text = QStringLiteral("Дата \"") + caption + QStringLiteral("\" должна быть ") +
+                   (refusal.before ? QStringLiteral("раньше ") : QStringLiteral("позже ")) + day +
+                   QStringLiteral(": с этой даты группа в возрастной группе \"") + otherType +
+                   QStringLiteral("\", а в один день у группы одна возрастная группа.");
+    if (refusal.typeChanged && !refusal.before)
+        text += QStringLiteral(" Чтобы исправить возрастную группу с ") + day +
+                QStringLiteral(", оставьте эту дату.");
+    return text;
+}
+
+int MendSameDayGroupRows(kv::dao::Database& db) {
+    kv::dao::Transaction transaction(db);
+    kv::dao::Recordset rs = db.OpenRecordset(
+        QStringLiteral("SELECT IDG, jtgdate, min(IDJTGR), max(IDJTGR) FROM j_tgroup WHERE NOT "
+                       "jtgdate IS NULL GROUP BY IDG, jtgdate HAVING count(*) > 1"));
+    int removed = 0;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QVariant group = rs.Value(0), day = rs.Value(1), first = rs.Value(2),
+                       last = rs.Value(3);
+        db.Execute(QStringLiteral("UPDATE j_tgroup SET IDTG1=(SELECT IDTG1 FROM j_tgroup WHERE "
+                                  "IDJTGR=?) WHERE IDJTGR=?"),
+                   {first, last});
+        removed += db.Execute(
+            QStringLiteral("DELETE FROM j_tgroup WHERE IDG=? AND jtgdate=? AND IDJTGR<>?"),
+            {group, day, last});
+    }
+    transaction.commit();
+    return removed;
 }
 
 namespace {

@@ -45,7 +45,8 @@ QString ChildrenWithoutGroupMessage(const std::vector<ChildWithoutGroup>& childr
 // Records that the group `groupId` moves today from the age group `oldType` to `newType` and
 // sets the group's age group to `newType`. A group keeps one row per day: a second move on the
 // same day keeps the age group it had before today, and a day whose moves come back to where
-// they started leaves no row.
+// they started leaves no row. Both are written in one transaction: a failure (kv::Error, DiskFull
+// for a full disk) leaves the file as it was and goes to the caller.
 void GroupAgeTypeToday(qint32 groupId, qint32 oldType, qint32 newType);
 
 // ---- A group's history as its editor saves it --------------------------------------------------
@@ -102,6 +103,28 @@ std::optional<GroupDateRefusal> GroupDatesRefusal(kv::dao::Database& db, qint32 
                                                   const GroupSave& save);
 // The children's refusal, twin of GroupDateAfterMarksMessage.
 QString GroupDateAfterChildrenMessage(const QString& caption, const ChildrenBefore& children);
+
+// A save that would give the group two age groups on one day or a history out of order: a row
+// it dates on or past another row's date (the first row: on or after it). A new age type needs a
+// date after the latest row's; on that row's own date it corrects the row. Rows whose dates the
+// save keeps are not looked at, so that a stored history saves again as it is.
+struct GroupOrderRefusal {
+    GroupDate date = GroupDate::TypeFrom;  // the field to mend
+    QDate other;                           // the date of the row it meets
+    qint32 otherType = 0;                  // that row's age group
+    bool before = false;                   // the date must come before `other` (else after it)
+    bool typeChanged = false;              // the save gives the group another age group
+};
+std::optional<GroupOrderRefusal> GroupOrderRefusalOf(const GroupAgeHistory& before,
+                                                     const GroupSave& save);
+QString GroupOrderMessage(const QString& caption, const GroupOrderRefusal& refusal,
+                          const QString& otherType);
+
+// Mends a history that gives a group two age groups on one day, as saves of the group editor
+// once stored it: of a group's rows of one date the last written stays, taking the age group
+// the first of them came from, and the others go. Returns the rows removed; 0 changes nothing.
+// One transaction: a failure (kv::Error) leaves the file as it was.
+int MendSameDayGroupRows(kv::dao::Database& db);
 
 // ---- A child's days in a group ------------------------------------------------------------
 

@@ -587,16 +587,15 @@ QVariant LookupSql(int kind, int part, qint32 key1, qint32 key2, qint32 key3,
 }
 
 void BuildStockBalanceQueries(kv::dao::Database& db, const StockQueryOptions& options) {
+    // The queries are made together or not at all: a set left half made, or made for another
+    // date, would give every reader wrong balances without a word.
+    kv::dao::Transaction transaction(db);
     std::vector<const char*> names{"prihod", "rashod", "spisano", "ostatokStor"};
     if (options.perBatchQuery) names.push_back("ost1");
-    // A query that cannot be dropped is made again over it below.
     for (const char* name : names)
-        kv::ContinueOnError("drop stock query",
-                            [&] { db.DeleteQueryDef(QString::fromUtf8(name)); });
-    // Each query is made on its own: one that fails leaves the others standing.
+        db.DeleteQueryDef(QString::fromUtf8(name));
     const auto make = [&db](const char* name, const QString& text) {
-        kv::ContinueOnError("make stock query",
-                            [&] { db.CreateQueryDef(QString::fromUtf8(name), text); });
+        db.CreateQueryDef(QString::fromUtf8(name), text);
     };
     const QString quantity =
         options.useQuantity1 ? QStringLiteral("quantity1") : QStringLiteral("quantity");
@@ -635,7 +634,7 @@ void BuildStockBalanceQueries(kv::dao::Database& db, const StockQueryOptions& op
              QStringLiteral("-iif(r>0,r,0)-iif(s>0,s,0) AS ostatok FROM (prihod LEFT JOIN rashod "
                             "ON [prihod].id=rashod.id_storage) LEFT JOIN spisano ON "
                             "spisano.id_storage=[prihod].id;"));
-    if (!options.perBatchQuery) return;
+    if (!options.perBatchQuery) return transaction.commit();
     make(
         "ost1",
         QStringLiteral("SELECT meds.idm, mname,storage.seria,zavod.zshname,  "
@@ -653,6 +652,7 @@ void BuildStockBalanceQueries(kv::dao::Database& db, const StockQueryOptions& op
             QStringLiteral("meds.IDM, mname, "
                            "storage.quantity,storage.cost,date_realization,rdate,№docum,rdate,"
                            "storage.id_receipt,storage.id,storage.seria,zavod.zshname;"));
+    transaction.commit();
 }
 
 const ListSource* SourceOfList(int kind) {

@@ -174,8 +174,9 @@ struct StockQueryOptions {
 };
 
 // Drops and makes again the stored stock-balance queries "prihod", "rashod", "spisano",
-// "ostatokStor" and, with perBatchQuery, "ost1". Each query is dropped and made on its own: one
-// that fails leaves the others as they are. Reports nothing.
+// "ostatokStor" and, with perBatchQuery, "ost1", all in one transaction. A failure (kv::Error,
+// DiskFull for a full disk) leaves the queries as they were, made for another date perhaps: the
+// caller then reads no balance from them.
 void BuildStockBalanceQueries(kv::dao::Database& db, const StockQueryOptions& options);
 
 }  // namespace kv::core

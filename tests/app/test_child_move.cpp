@@ -365,9 +365,13 @@ class TestChildMove : public QObject {
         QCOMPARE(Rows(QStringLiteral("SELECT DISTINCT IDG FROM j_attend WHERE IDCH = 50")),
                  QStringList{"1"});
         QCOMPARE(MarchFigures(), (QStringList{plus(before[0], 3, 1, 1), before[1]}));
+        // The question names the one day the illness marks.
         QCOMPARE(answers.messages().size(), 1);
-        QCOMPARE(answers.messages()[0].text,
-                 QStringLiteral("Внести изменения в журнал посещаемости?"));
+        const QString question = answers.messages()[0].text;
+        QVERIFY2(question.startsWith(QStringLiteral("Внести изменения в журнал посещаемости?\r\n"
+                                                    "\r\nОтметки ребенка ")) &&
+                     question.endsWith(QStringLiteral(":\r\n04.03.2024: ставится «НБ»")),
+                 qPrintable(question));
     }
 
     // The file from before, opened: the upgrade and the start-up pass put its marks in step

@@ -749,6 +749,25 @@ class TestGroupHistory : public QObject {
         QCOMPARE(marks.first, QDate(2024, 3, 4));
     }
 
+    // Rows of one date that gave a group two age groups: the last written stays, with the age
+    // group the first came from; other dates and other groups keep theirs. A second run finds
+    // nothing to mend.
+    void mendSameDayGroupRows() {
+        Database& db = *App().AppDb;
+        for (const char* sql :
+             {"INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 1, #03/01/2024#)",
+              "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (1, 3, 1, #03/01/2024#)",
+              "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (3, 4, 1, #03/01/2024#)",
+              "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (4, 5, 1, #09/01/2024#)",
+              "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 3, Null)",
+              "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 2, 3, Null)"})
+            db.Execute(QString::fromUtf8(sql));
+        QCOMPARE(MendSameDayGroupRows(db), 2);
+        QCOMPARE(rows(kGroupHistory), QStringLiteral("1|0|4|01.03.2024;1|4|5|01.09.2024;2|0|2|"
+                                                     "01.01.2005;3|0|1|-;3|0|2|-"));
+        QCOMPARE(MendSameDayGroupRows(db), 0);
+    }
+
     void withoutDatabaseNothingHappens() {
         App().Reset();
         InitGroupHistory();

@@ -714,8 +714,9 @@ void frmMain::ShowDatabaseItems(bool atLoad) {
 }
 
 void frmMain::DefaultSchoolYearMonth() {
-    // The month in which the school year starts defaults to January.
-    Step([&] {
+    // The month in which the school year starts defaults to January. A write that fails is
+    // told, not only logged.
+    kv::core::Step(kv::core::OnFailure::ShowMessage, [&] {
         AppState& app = App();
         if (!app.AppDb) return;
         kv::dao::Recordset rs = app.AppDb->OpenRecordset(QStringLiteral("INF"));

@@ -7,6 +7,7 @@
 #include "core/lookup_lists.h"
 #include "database/db_procedures.h"
 #include "platform/convert.h"
+#include "platform/dao/database.h"
 #include "platform/error.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
@@ -305,12 +306,21 @@ CommandOutcome OpenRecordEditor(Database& db, const ListState& state, const Comm
         f.focusOnly = true;
     }
 
-    if (code == reg::RegStock && recordId != 0) {
+    if (code == reg::RegStock && recordId != 0 && result.saved) {
         const QString batch = QStringLiteral("select * from storage where id=?;");
         const QVariant status = LookupValue(db, batch, QStringLiteral("status"), {recordId});
         if (!isEmptyLookup(status) && status.isValid() && status.toInt() == 0) {
-            if (const auto receipt = lookupId(db, batch, QStringLiteral("id_receipt"), recordId))
-                kv::core::DocumentSum(reg::RegReceipts, *receipt);
+            if (const auto receipt = lookupId(db, batch, QStringLiteral("id_receipt"), recordId)) {
+                // In a transaction of its own, so that a failure is told, not only logged.
+                try {
+                    kv::dao::Transaction transaction(db);
+                    kv::core::DocumentSum(db, reg::RegReceipts, *receipt);
+                    transaction.commit();
+                } catch (const kv::Error& e) {
+                    out.problem =
+                        Problem{QStringLiteral("Сумма прихода не пересчитана: ") + e.description()};
+                }
+            }
         }
     }
     return out;

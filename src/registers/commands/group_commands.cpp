@@ -136,7 +136,15 @@ RunOutcome MoveGroupToAgeGroup(Database& db, const MoveRequest& request, MoveDir
             return out;
         }
         if (!selectedKey) return out;
-        reg::GroupAgeTypeToday(*selectedKey, current, target);
+        try {
+            reg::GroupAgeTypeToday(*selectedKey, current, target);
+        } catch (const kv::Error& e) {
+            // Nothing was written: the group stays where the list shows it.
+            out.problem =
+                Problem{QStringLiteral("Группа не переведена в другую возрастную группу: ") +
+                        e.description()};
+            return out;
+        }
         const int index = request.first.IndexOf(target);
         if (index >= 0) out.firstFilterIndex = index;
         out.reload = true;

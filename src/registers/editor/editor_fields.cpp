@@ -64,7 +64,9 @@ QList<LookupItem> BatchesInStockAt(Database& db, qint32 medicine, const QDate& d
     StockQueryOptions options;
     options.cutOff = date;
     options.medicine = medicine;
-    BuildStockBalanceQueries(db, options);
+    // Queries not made for this date list no batch rather than another date's balances.
+    if (!kv::ContinueOnError("batches in stock", [&] { BuildStockBalanceQueries(db, options); }))
+        return {};
     QList<LookupItem> items =
         ReadItems(db, LookupSql(list_kind::BatchesOfMedicine, 0, 0, medicine).toString(),
                   QStringLiteral("id"), QStringLiteral("seria"));

@@ -5,6 +5,7 @@
 #include "core/child_history.h"
 #include "core/data_procedures.h"
 #include "core/group_history.h"
+#include "core/illness_attendance.h"
 #include "core/log.h"
 #include "core/lookup_lists.h"
 #include "core/stock_balance.h"
@@ -419,11 +420,25 @@ std::optional<Problem> IllnessCheck(Database& db, const Screen& s) {
     return std::nullopt;
 }
 
-std::optional<Problem> StaffCheck(const Screen& s) {
+std::optional<Problem> StaffCheck(Database& db, const Screen& s) {
     if (s.date(4).isValid() && s.date(4) >= s.t.today) return At(FieldIncorrect(s.caption(4)), 4);
     if (s.ticked(7) && s.date(8).isValid() && s.date(8) < s.date(3))
         return At(FieldIncorrect(s.caption(8)), 8);
-    return std::nullopt;
+    if (s.isNewRow()) return std::nullopt;
+    // The twin of a child's stay: hiring and dismissal may leave none of the member's marks
+    // outside them, where no month grid would show it.
+    const Recordset stored = db.OpenRecordset(
+        QStringLiteral("SELECT pdate, status, pdate2 FROM personal WHERE IDP=?"), {s.t.recordId});
+    if (stored.Eof()) return std::nullopt;
+    ChildStay stay;
+    stay.openedArrival = stored.IsNull(0) ? QDate() : stored.Date(0);
+    if (stored.Bool(1) && !stored.IsNull(2)) stay.storedLeaving = stored.Date(2);
+    stay.arrival = s.date(3);
+    if (s.ticked(7) && s.date(8).isValid()) stay.leaving = s.date(8);
+    const auto outside =
+        MarksOutsideStay(db, StaffMarkTables(db), QStringLiteral("IDP"), s.t.recordId, stay);
+    if (!outside) return std::nullopt;
+    return At(StaffDateOutsideMarksMessage(*outside), outside->leaving ? 8 : 3);
 }
 
 std::optional<Problem> AnthropometryCheck(Database& db, const Screen& s) {
@@ -806,11 +821,22 @@ GroupSave GroupSaveOf(const Screen& s) {
     return {s.t.openedOwnerId, s.key(2), s.date(3), s.date(4), !s.isNewRow() && s.t.isModified};
 }
 
-// A group dated past its marks, or past a child's first day in it, would leave them out of
-// every month window before the date.
+// A group has one age group on a day, and its history goes in order of its dates. A group dated
+// past its marks, or past a child's first day in it, would leave them out of every month window
+// before the date.
 std::optional<Problem> GroupDatesCheck(Database& db, const Screen& s) {
+    const GroupSave save = GroupSaveOf(s);
+    const GroupAgeHistory history =
+        s.isNewRow() ? GroupAgeHistory() : ReadGroupHistory(db, s.t.recordId);
+    if (const auto order = GroupOrderRefusalOf(history, save)) {
+        const int field = order->date == GroupDate::ExistsFrom ? 3 : 4;
+        const QString type = kv::convert::ToText(
+            LookupValue(db, QStringLiteral("SELECT tgname FROM type_group WHERE IDTG=?"),
+                        QStringLiteral("tgname"), {order->otherType}));
+        return At(GroupOrderMessage(s.caption(field), *order, type.trimmed()), field);
+    }
     if (s.isNewRow()) return std::nullopt;
-    const auto refusal = GroupDatesRefusal(db, s.t.recordId, GroupSaveOf(s));
+    const auto refusal = GroupDatesRefusal(db, s.t.recordId, save);
     if (!refusal) return std::nullopt;
     const int field = refusal->date == GroupDate::ExistsFrom ? 3 : 4;
     if (refusal->marks.count > 0)
@@ -1049,7 +1075,7 @@ std::optional<Problem> PerRegisterChecks(Database& db, const Screen& s) {
         case RegIllnessRegister:
             return IllnessCheck(db, s);
         case RegStaff:
-            if (auto p = StaffCheck(s)) return p;
+            if (auto p = StaffCheck(db, s)) return p;
             return WholeRecordDuplicate(db, s);
         case RegAnthropometry:
             return AnthropometryCheck(db, s);
@@ -1419,37 +1445,47 @@ std::optional<Problem> WriteFieldsToRow(Database& db, const SaveTask& task, Reco
     return std::nullopt;
 }
 
-void RewriteAttendance(Database& db, qint32 child, const QDate& oldFrom, const QDate& oldTo,
-                       const QDate& newFrom, const QDate& newTo) {
-    const QString remove =
-        QStringLiteral("DELETE * from j_attend where idch=? and jdate between ? and ? ;");
-    const bool joined = oldFrom.isValid() && oldTo.isValid() && oldFrom <= newTo.addDays(1) &&
-                        newFrom <= oldTo.addDays(1);
-    if (joined) {
-        db.Execute(remove, {child, std::min(oldFrom, newFrom), std::max(oldTo, newTo)});
-    } else {
-        if (oldFrom.isValid() && oldTo.isValid()) db.Execute(remove, {child, oldFrom, oldTo});
-        db.Execute(remove, {child, newFrom, newTo});
-    }
-    // Each day in the group the child was in that day.
-    for (QDate day = newFrom; day.isValid() && day <= newTo; day = day.addDays(1))
-        db.Execute(QStringLiteral("INSERT INTO j_attend (IDCH, jdate, IDG, status, statusUch) "
-                                  "VALUES (?, ?, ?, 2, ?)"),
-                   {child, day, ChildGroupOn(db, child, day), day == newFrom ? 0 : -1});
+namespace {
+
+// Stage C: the attendance days the illness changes, named in the question; nothing is asked or
+// written when no mark would change.
+void IllnessToAttendance(Database& db, const Screen& s, qint32 oldChild, const QDate& oldFrom,
+                         const QDate& oldTo, const Asker& ask) {
+    const qint32 child = s.chosen(0) ? s.key(0) : 0;
+    std::vector<ChildAttendance> plans;
+    // An illness given to another child takes its marks from the first.
+    if (oldChild != 0 && oldChild != child)
+        plans.push_back({oldChild, ChildShortName(db, oldChild),
+                         PlanIllnessAttendance(db, oldChild, oldFrom, oldTo, {}, {})});
+    const bool same = oldChild == child;
+    if (child != 0)
+        plans.push_back({child, ChildShortName(db, child),
+                         PlanIllnessAttendance(db, child, same ? oldFrom : QDate(),
+                                               same ? oldTo : QDate(), s.date(3), s.date(4))});
+    std::erase_if(plans, [](const ChildAttendance& p) { return p.plan.empty(); });
+    // Nothing to change, nothing to ask.
+    if (plans.empty() || !ask(Question::Attendance, IllnessAttendanceQuestion(plans))) return;
+    for (const ChildAttendance& p : plans)
+        WriteIllnessAttendance(db, p.child, p.plan);
 }
+
+}  // namespace
 
 std::optional<double> BatchRemainder(Database& db, qint32 batch, const QDate& cutOff) {
     StockQueryOptions options;
     options.cutOff = cutOff;
     options.perBatchQuery = false;
-    BuildStockBalanceQueries(db, options);
     try {
+        // Queries not made for this date give no remainder rather than another date's.
+        BuildStockBalanceQueries(db, options);
         Recordset rs = db.OpenRecordset(
             QStringLiteral("SELECT ostatok as ost FROM ostatokStor where id=?;"), {batch});
         if (rs.Eof()) return std::nullopt;
         return kv::convert::ParseNumber(kv::convert::ToText(rs.Value(QStringLiteral("ost"))))
             .value_or(0);
     } catch (const kv::Error&) {
+        // Inside a save, a failed transaction fails the save, which then says why.
+        if (db.TransactionFailed()) throw;
         return std::nullopt;
     }
 }
@@ -1480,7 +1516,9 @@ SaveOutcome RunSave(Database& db, SaveTask& task, const Asker& ask) {
                          [](const FieldState& v) { return v.checked == 1; }))
             return Refused(At(QStringLiteral("Выберите вид отчета."), 0));
 
-        QDate illnessFrom = s.date(3), illnessTo = s.date(4);
+        // The stored illness before this save: none for a new one or a copy.
+        QDate illnessFrom, illnessTo;
+        qint32 illnessChild = 0;
         std::optional<QDate> moveDate;
         if (task.isModified) {
             if (auto p = AskDatesAfterToday(s, ask)) return Refused(*p);
@@ -1534,6 +1572,7 @@ SaveOutcome RunSave(Database& db, SaveTask& task, const Asker& ask) {
                     if (!before.Eof()) {
                         illnessFrom = before.Value(QStringLiteral("date1")).toDate();
                         illnessTo = before.Value(QStringLiteral("date2")).toDate();
+                        illnessChild = StoredKeyOf(before.Value(QStringLiteral("IDCH")));
                     }
                 }
                 // A mark stores the group of its day.
@@ -1556,9 +1595,10 @@ SaveOutcome RunSave(Database& db, SaveTask& task, const Asker& ask) {
             out.refreshAfterSave = -1;
         }
         // Step 18 onwards.
-        if (code == RegIllnessRegister && !task.isModified) {
+        if (code == RegIllnessRegister && !task.isModified && !s.isNewRow()) {
             illnessFrom = s.date(3);
             illnessTo = s.date(4);
+            illnessChild = s.chosen(0) ? s.key(0) : 0;
         }
         HandBackOwners(s, out);
         Histories(db, task, out.recordId, moveDate);
@@ -1576,9 +1616,9 @@ SaveOutcome RunSave(Database& db, SaveTask& task, const Asker& ask) {
                 return refused;
             }
         }
-        if (code == RegIllnessRegister &&
-            ask(Question::Attendance, QStringLiteral("Внести изменения в журнал посещаемости?")))
-            RewriteAttendance(db, s.key(0), illnessFrom, illnessTo, s.date(3), s.date(4));
+        // An illness not stored (a new one left unchanged) gives the journal nothing.
+        if (code == RegIllnessRegister && (task.isModified || !s.isNewRow()))
+            IllnessToAttendance(db, s, illnessChild, illnessFrom, illnessTo, ask);
         tx.commit();
         out.kind = SaveOutcome::Kind::Completed;
         return out;

@@ -151,13 +151,9 @@ std::optional<Problem> CheckFieldRules(kv::dao::Database& db, const SaveTask& ta
 std::optional<Problem> WriteFieldsToRow(kv::dao::Database& db, const SaveTask& task,
                                         kv::dao::Recordset& row);
 
-// Deletes the child's attendance over both periods and adds one absence row per day of the new
-// period (the first day not counted, the others counted), each in the child's group that day.
-void RewriteAttendance(kv::dao::Database& db, qint32 child, const QDate& oldFrom,
-                       const QDate& oldTo, const QDate& newFrom, const QDate& newTo);
-
 // The remainder of batch `batch` at `cutOff` from the received quantity; none when the batch
-// does not count at that date.
+// does not count at that date, or when it cannot be read (a failure that fails the caller's
+// transaction goes on to it).
 std::optional<double> BatchRemainder(kv::dao::Database& db, qint32 batch, const QDate& cutOff);
 
 // The refusal of a move dated before the child's arrival or latest move (`earliest`).

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/child_history.h"
+#include "core/illness_attendance.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
 #include "platform/error.h"
@@ -244,16 +245,22 @@ bool DeleteCellRecord(Database& db, const MonthGrid& grid, int row, int column) 
     return true;
 }
 
+kv::core::ChildAttendance IllnessDeletionAttendance(Database& db, qint32 illnessId) {
+    kv::core::ChildAttendance days;
+    Recordset rs = db.OpenRecordset(
+        QStringLiteral("select IDCH, date1, date2 FROM j_ill WHERE IDJI=?;"), {illnessId});
+    if (rs.Eof()) return days;
+    days.child = qint32(rs.Int(0));
+    days.name = kv::core::ChildShortName(db, days.child);
+    days.plan = kv::core::PlanIllnessAttendance(db, days.child, rs.Date(1), rs.Date(2), {}, {});
+    return days;
+}
+
 void DeleteIllness(Database& db, qint32 illnessId, bool withAttendance) {
     kv::dao::Transaction transaction(db);
     if (withAttendance) {
-        Recordset rs = db.OpenRecordset(
-            QStringLiteral("select * FROM j_ill WHERE ((j_ill.IDJI)=?);"), {illnessId});
-        if (!rs.Eof())
-            db.Execute(
-                QStringLiteral("DELETE * from j_attend where idch=? and jdate>=? and jdate<=? ;"),
-                {rs.Value(QStringLiteral("IDCH")), rs.Value(QStringLiteral("date1")),
-                 rs.Value(QStringLiteral("date2"))});
+        const kv::core::ChildAttendance days = IllnessDeletionAttendance(db, illnessId);
+        kv::core::WriteIllnessAttendance(db, days.child, days.plan);
     }
     db.Execute(QStringLiteral("DELETE * FROM j_ill WHERE ((j_ill.IDJI)=?);"), {illnessId});
     transaction.commit();

@@ -8,6 +8,7 @@
 #include <QString>
 #include <optional>
 
+#include "core/illness_attendance.h"
 #include "registers/grid/month_grid.h"
 
 namespace kv {
@@ -78,8 +79,12 @@ CellRecord FindCellRecord(kv::dao::Database& db, const MonthGrid& grid, int row,
 // Deletes the record of a cell of the fridge, staff-hygiene or storeroom grid.
 bool DeleteCellRecord(kv::dao::Database& db, const MonthGrid& grid, int row, int column);
 
-// Deletes an illness and, with `withAttendance`, the child's attendance rows of its days, both
-// or neither.
+// The attendance days whose illness mark the deletion of an illness takes away, with its child
+// (kv::core::PlanIllnessAttendance); an empty plan for no such day or no such illness.
+kv::core::ChildAttendance IllnessDeletionAttendance(kv::dao::Database& db, qint32 illnessId);
+
+// Deletes an illness and, with `withAttendance`, the illness marks of its days (other marks and
+// what the rows hold besides stay), both or neither.
 void DeleteIllness(kv::dao::Database& db, qint32 illnessId, bool withAttendance);
 
 // Days-off grid: a day cell switches between working day and day off. False outside the days.

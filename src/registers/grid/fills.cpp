@@ -1,6 +1,7 @@
 #include "registers/grid/fills.h"
 
 #include <QHash>
+#include <QSet>
 
 #include "platform/dao/database.h"
 #include "platform/error.h"
@@ -41,27 +42,21 @@ FillOutcome InTransaction(Database& db, Write write) {
 FillOutcome FillWeekends(Database& db, const QDate& from, const QDate& to) {
     Recordset inf = db.OpenRecordset(QStringLiteral("select * from INF;"));
     const bool fiveDays = !inf.Eof() && inf.Bool(inf.FieldIndex(QStringLiteral("5week")));
-    QHash<QDate, qint64> recorded;  // the first row of each day
+    QSet<QDate> recorded;
     Recordset rs = db.OpenRecordset(
-        QStringLiteral("SELECT IDV, vdate FROM vih WHERE vdate>=? AND vdate<=? ORDER BY IDV"),
-        {from, to});
-    for (; !rs.Eof(); rs.MoveNext()) {
-        const QDate d = rs.Date(1);
-        if (!recorded.contains(d)) recorded.insert(d, rs.Int(0));
-    }
+        QStringLiteral("SELECT vdate FROM vih WHERE vdate>=? AND vdate<=?"), {from, to});
+    for (; !rs.Eof(); rs.MoveNext())
+        recorded.insert(rs.Date(0));
+    // The fill adds the weekends. A day off she stored on a weekday (a holiday, a Saturday of a
+    // six-day week) stays: only she takes it back, in the grid.
     return InTransaction(db, [&] {
         int written = 0;
         for (QDate d = from; d <= to; d = d.addDays(1)) {
             const int wd = d.dayOfWeek();
             const bool off = wd == 7 || (wd == 6 && fiveDays);
-            const auto it = recorded.constFind(d);
-            if (off && it == recorded.constEnd()) {
-                db.Execute(QStringLiteral("INSERT INTO vih (vdate) VALUES (?)"), {d});
-                ++written;
-            } else if (!off && it != recorded.constEnd()) {
-                db.Execute(QStringLiteral("DELETE FROM vih WHERE IDV=?"), {*it});
-                ++written;
-            }
+            if (!off || recorded.contains(d)) continue;
+            db.Execute(QStringLiteral("INSERT INTO vih (vdate) VALUES (?)"), {d});
+            ++written;
         }
         return written;
     });

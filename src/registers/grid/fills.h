@@ -33,7 +33,7 @@ FillOutcome FillDayAttendanceDefault(kv::dao::Database& db, const MonthGrid& gri
 FillOutcome FillDayStaffHealthDefault(kv::dao::Database& db, const QDate& day);
 
 // The days off of a month or of a year: Sundays, and Saturdays under the five-day week, are days
-// off; any other day recorded as a day off is one no longer.
+// off. A day off stored on another day (a holiday) stays as she stored it.
 FillOutcome FillMonthWeekendsDefault(kv::dao::Database& db, int year, int month);
 FillOutcome FillYearWeekendsDefault(kv::dao::Database& db, int year);
 

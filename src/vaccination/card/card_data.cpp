@@ -82,18 +82,12 @@ CardSaveOutcome SaveCard(Database& db, const CardSaveTask& task) {
         }
         row.Update();
         if (task.copyMode) {
-            kv::ContinueOnError("card: copy the vaccine lines", [&] {
-                Recordset lines =
-                    db.OpenRecordset(QStringLiteral("Select * from med_priv where idpr=") +
-                                     QString::number(task.recordId) + u';');
-                for (; !lines.Eof(); lines.MoveNext()) {
-                    const QVariant vaccine = lines.Value(QStringLiteral("idm"));
-                    kv::ContinueOnError("card: copy a vaccine line", [&] {
-                        db.Execute(QStringLiteral("INSERT INTO med_priv (idpr, idm) VALUES (?, ?)"),
-                                   {key, vaccine});
-                    });
-                }
-            });
+            Recordset lines =
+                db.OpenRecordset(QStringLiteral("Select * from med_priv where idpr=") +
+                                 QString::number(task.recordId) + u';');
+            for (; !lines.Eof(); lines.MoveNext())
+                db.Execute(QStringLiteral("INSERT INTO med_priv (idpr, idm) VALUES (?, ?)"),
+                           {key, lines.Value(QStringLiteral("idm"))});
         }
         transaction.commit();
     } catch (const kv::Error& e) {
@@ -122,10 +116,11 @@ std::vector<VariantRow> ReadVariants(Database& db, qint32 recordId) {
 
 int DeleteVariantLines(Database& db, qint32 recordId, std::span<const qint32> keys) {
     int count = 0;
-    // Only lines really deleted count: a failed statement, or a key without a line, is none.
+    // The selected lines go together or none does; a key without a line counts none.
+    kv::dao::Transaction transaction(db);
     for (qint32 key : keys)
-        kv::ContinueOnError("card: delete a vaccine line",
-                            [&] { count += db.Execute(DeleteStatement(key, recordId)); });
+        count += db.Execute(DeleteStatement(key, recordId));
+    transaction.commit();
     return count;
 }
 

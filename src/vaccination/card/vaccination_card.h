@@ -149,7 +149,8 @@ qint32 VariantKey(const QString& text);
 // "Удалить выделенную строку?" or "Удалить выделенные строки?".
 QString DeleteQuestion(int selectedCount);
 QString DeleteStatement(qint32 vaccineKey, qint32 recordId);
-// Runs one delete per key; a failing one is skipped. The number of lines deleted.
+// Deletes the lines of these keys in one transaction; the number of lines deleted. A failure
+// (kv::Error) leaves the lines as they were.
 int DeleteVariantLines(kv::dao::Database& db, qint32 recordId, std::span<const qint32> keys);
 // The 0-based row to select after a deletion from the 1-based index of the first deleted row;
 // -1 when none is to be selected.

@@ -159,13 +159,12 @@ std::vector<FaktRow> ReadFakt(kv::dao::Database& db) {
 
 int DeleteFromFakt(kv::dao::Database& db, const std::vector<qint32>& children) {
     int count = 0;
-    // Only rows really deleted count: a failed statement, or a child not in the list, is none.
-    for (qint32 child : children) {
-        kv::ContinueOnError("delete from the children list", [&] {
-            count += db.Execute(QStringLiteral("DELETE * From fakt WHERE fakt.idch =") +
-                                Num(child) + QStringLiteral(" ;"));
-        });
-    }
+    // The selected rows go together or none does; a child not in the list counts none.
+    kv::dao::Transaction transaction(db);
+    for (qint32 child : children)
+        count += db.Execute(QStringLiteral("DELETE * From fakt WHERE fakt.idch =") + Num(child) +
+                            QStringLiteral(" ;"));
+    transaction.commit();
     return count;
 }
 

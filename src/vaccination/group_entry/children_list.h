@@ -87,8 +87,8 @@ std::optional<ListProblem> BuildChildrenList(kv::dao::Database& db, const BuildI
 // The rows of `fakt` in their order, with each child's birth date.
 std::vector<FaktRow> ReadFakt(kv::dao::Database& db);
 
-// Removes the rows of these children from `fakt`; the number of rows deleted (a failing
-// deletion is skipped).
+// Removes the rows of these children from `fakt`, all in one transaction; the number of rows
+// deleted. A failure (kv::Error) leaves the list as it was.
 int DeleteFromFakt(kv::dao::Database& db, const std::vector<qint32>& children);
 
 // Selection mode: the children the selection describes (a year of life completed by `today`),

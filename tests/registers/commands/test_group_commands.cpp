@@ -1,6 +1,7 @@
 // Commands that write many rows: copying evaluation months to groups, moving a group between
 // age groups and a month between rows, filling the sanitation register for a day.
 
+#include <QScopeGuard>
 #include <QtTest>
 
 #include "core/app_state.h"
@@ -143,6 +144,55 @@ class TestGroupCommands : public QObject {
         QCOMPARE(out.selectUpperKey, std::optional<qint32>(1));
         QCOMPARE(count(QStringLiteral("select * from j_tgroup where idg=1 and jtgdate=date()")),
                  history);
+    }
+
+    // A move on a disk with little room: the history row and the group's age group are written
+    // together or not at all, and a refusal says why, the file left as it was.
+    void moveGroupOnFullDisk_data() {
+        QTest::addColumn<qint64>("room");
+        for (const qint64 room : {0, 2000, 4000000})
+            QTest::addRow("%lld bytes of room", room) << room;
+    }
+    void moveGroupOnFullDisk() {
+        QFETCH(qint64, room);
+        db().Execute(QStringLiteral("UPDATE groupp SET IDTG = 1 WHERE IDG = 1"));
+        db().Execute(QStringLiteral("DELETE FROM j_tgroup"));
+        const QString path = kv::test::FileInNewFolder(env, QStringLiteral("full%1").arg(room),
+                                                       QStringLiteral("g.mdb"));
+        QVERIFY(db().BackupTo(path));
+        const kv::test::FileState before = kv::test::StateOf(path);
+        std::unique_ptr<kv::dao::Database> kept = std::move(App().AppDb);
+        const auto restore = qScopeGuard([&] { App().AppDb = std::move(kept); });
+        RunOutcome out;
+        int type = 0, history = 0;
+        {
+            kv::test::FullDisk disk;
+            App().AppDb = kv::dao::Database::Open(path);
+            disk.setRoom(room);
+            out =
+                MoveGroupToAgeGroup(db(), {3, true, 1, {1}, {{1, 2, 3, 4}, 0}}, MoveDirection::Up);
+            type = kv::database::LookupValue(db(),
+                                             QStringLiteral("select IDTG from groupp where "
+                                                            "IDG=1"),
+                                             QStringLiteral("IDTG"))
+                       .toInt();
+            history = count(QStringLiteral("select * from j_tgroup where idg=1 and idtg2=2"));
+            App().AppDb.reset();
+        }
+        if (!out.problem) {
+            QVERIFY(room > 2000);
+            QCOMPARE(type, 2);
+            QCOMPARE(history, 1);
+            return;
+        }
+        QVERIFY2(out.problem->text.startsWith(
+                     QStringLiteral("Группа не переведена в другую возрастную группу: На диске "
+                                    "недостаточно места")),
+                 qPrintable(out.problem->text));
+        QVERIFY(!out.reload);
+        QCOMPARE(type, 1);
+        QCOMPARE(history, 0);
+        QVERIFY(kv::test::StateOf(path) == before);
     }
 
     void moveRefusals() {

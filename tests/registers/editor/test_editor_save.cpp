@@ -4,6 +4,7 @@
 
 #include "core/app_state.h"
 #include "core/group_history.h"
+#include "core/illness_attendance.h"
 #include "database/create.h"
 #include "database/db_procedures.h"
 #include "platform/dao/database.h"
@@ -70,6 +71,16 @@ SaveOutcome SaveIllness(SaveTask t, const QDate& from, const QDate& to) {
     Answers answers;
     answers.script = {false};
     return RunSave(*App().AppDb, t, answers.asker());
+}
+
+// A new line of write-off `document` dated `date`: `quantity` of batch `batch` («Бинт»).
+SaveTask WriteOffLine(qint32 document, const QDate& date, qint32 batch, const QString& quantity) {
+    SaveTask t = Task(RegWriteOffs);
+    t.parentId = document;
+    t.documentDate = date;
+    Choose(t, 0, batch, QStringLiteral("Бинт"));
+    Text(t, 1, quantity);
+    return t;
 }
 
 int Count(const QString& sql) {
@@ -572,43 +583,144 @@ class TestEditorSave : public QObject {
         QCOMPARE(Count(QStringLiteral("select * from j_ill")), field < 0 ? 1 : 0);
     }
 
-    void attendanceRewrite_data() {
-        QTest::addColumn<QDate>("oldFrom");
-        QTest::addColumn<QDate>("oldTo");
-        QTest::addColumn<QDate>("newFrom");
-        QTest::addColumn<QDate>("newTo");
-        QTest::addColumn<QString>("days");  // days of March with a row afterwards, "d:s" absences
-        QTest::newRow("new") << QDate() << QDate() << QDate(2031, 3, 1) << QDate(2031, 3, 3)
-                             << "1:2 2:2 3:2 4:1 5:1 6:1 7:1 8:1 9:1 10:1 11:1 12:1";
-        QTest::newRow("shortened") << QDate(2031, 3, 1) << QDate(2031, 3, 10) << QDate(2031, 3, 3)
-                                   << QDate(2031, 3, 4) << "3:2 4:2 11:1 12:1";
-        QTest::newRow("moved apart")
-            << QDate(2031, 3, 1) << QDate(2031, 3, 2) << QDate(2031, 3, 10) << QDate(2031, 3, 11)
-            << "3:1 4:1 5:1 6:1 7:1 8:1 9:1 10:2 11:2 12:1";
+    // An illness gives the attendance journal only what it changes: «Б» on its days («НБ» on
+    // the first), no mark on a day off, and the marks of days it covered already (her
+    // corrections since) left as they are; a row keeps its temperature, ticks and note, and one
+    // that held only the mark goes with it. The question names each change and is not asked
+    // when there is none. March 2031; the 8th is a day off.
+    void illnessAttendance_data() {
+        QTest::addColumn<QString>("stored");   // the stored illness "d-d", "" for a new one
+        QTest::addColumn<QString>("marks");    // marks over the present days 1-12 but 8; "." a
+                                               // row of the mark alone, "-" no row
+        QTest::addColumn<QString>("period");   // the period saved
+        QTest::addColumn<bool>("yes");         // the answer
+        QTest::addColumn<QString>("changes");  // the question's lines, "" when not asked
+        QTest::addColumn<QString>("after");    // the marks of 3-10 afterwards
+        QTest::newRow("new, over present marks and a day off")
+            << ""
+            << ""
+            << "6-9" << true
+            << "06.03.2031: «+» заменяется на «НБ»|07.03.2031: «+» заменяется на «Б»|"
+               "09.03.2031: «+» заменяется на «Б»"
+            << "3:+ 4:+ 5:+ 6:НБ 7:Б 8: 9:Б 10:+";
+        QTest::newRow("new, answered No") << ""
+                                          << ""
+                                          << "6-7" << false
+                                          << "06.03.2031: «+» заменяется на «НБ»|07.03.2031: «+» "
+                                             "заменяется на «Б»"
+                                          << "3:+ 4:+ 5:+ 6:+ 7:+ 8: 9:+ 10:+";
+        QTest::newRow("stored, unchanged") << "6-9"
+                                           << "6:НБ 7:Б 9:Б"
+                                           << "6-9" << true << ""
+                                           << "3:+ 4:+ 5:+ 6:НБ 7:Б 8: 9:Б 10:+";
+        QTest::newRow("a day she corrected since") << "6-9"
+                                                   << "6:НБ 7:+ 9:Б"
+                                                   << "6-9" << true << ""
+                                                   << "3:+ 4:+ 5:+ 6:НБ 7:+ 8: 9:Б 10:+";
+        QTest::newRow("a day of it without a mark") << "6-9"
+                                                    << "6:НБ 7:- 9:Б"
+                                                    << "6-9" << true << "07.03.2031: ставится «Б»"
+                                                    << "3:+ 4:+ 5:+ 6:НБ 7:Б 8: 9:Б 10:+";
+        QTest::newRow("shortened")
+            << "3-10"
+            << "3:НБ 4:Б 5:Б 6:Б 7:Б 9:Б. 10:Б"
+            << "5-7" << true
+            << "03.03.2031: снимается «НБ»|04.03.2031: снимается «Б»|05.03.2031: «Б» заменяется "
+               "на «НБ»|09.03.2031 - 10.03.2031: снимается «Б»"
+            << "3: 4: 5:НБ 6:Б 7:Б 8: 9: 10:";
+        QTest::newRow("moved earlier")
+            << "5-7"
+            << "5:НБ 6:Б 7:Б"
+            << "3-6" << true
+            << "03.03.2031: «+» заменяется на «НБ»|04.03.2031: «+» заменяется на «Б»|"
+               "05.03.2031: «НБ» заменяется на «Б»|07.03.2031: снимается «Б»"
+            << "3:НБ 4:Б 5:Б 6:Б 7: 8: 9:+ 10:+";
+        QTest::newRow("an illness mark stored on a day off")
+            << "6-9"
+            << "6:НБ 7:Б 8:Б. 9:Б"
+            << "6-9" << true << "08.03.2031: снимается «Б»"
+            << "3:+ 4:+ 5:+ 6:НБ 7:Б 8: 9:Б 10:+";
     }
-    void attendanceRewrite() {
-        QFETCH(QDate, oldFrom);
-        QFETCH(QDate, oldTo);
-        QFETCH(QDate, newFrom);
-        QFETCH(QDate, newTo);
-        QFETCH(QString, days);
-        Exec("INSERT INTO child (IDCH, fam, IDG) VALUES (7, 'Петров', 3)");
+    void illnessAttendance() {
+        QFETCH(QString, stored);
+        QFETCH(QString, marks);
+        QFETCH(QString, period);
+        QFETCH(bool, yes);
+        QFETCH(QString, changes);
+        QFETCH(QString, after);
+        const auto march = [](const QString& day) { return QDate(2031, 3, day.toInt()); };
+        Exec(
+            "INSERT INTO child (IDCH, fam, name_sh, IDG, date_arrival, status) VALUES (7, "
+            "'Петров', 'Ваня', 3, '2030-09-01', 0)");
+        Exec("INSERT INTO vih (vdate) VALUES ('2031-03-08')");
         for (int d = 1; d <= 12; ++d)
-            db().Execute(
-                QStringLiteral("INSERT INTO j_attend (IDCH, jdate, status) VALUES (7, ?, 1)"),
-                {QDate(2031, 3, d)});
-        RewriteAttendance(db(), 7, oldFrom, oldTo, newFrom, newTo);
+            if (d != 8)
+                db().Execute(QStringLiteral("INSERT INTO j_attend (IDCH, jdate, status, t, ped, "
+                                            "koga, comment, IDG) VALUES (7, ?, 1, 36.6, -1, -1, "
+                                            "'утро', 3)"),
+                             {QDate(2031, 3, d)});
+        for (const QString& mark : marks.split(u' ', Qt::SkipEmptyParts)) {
+            const QStringList parts = mark.split(u':');
+            const QDate day = march(parts[0]);
+            QString text = parts[1];
+            db().Execute(QStringLiteral("DELETE FROM j_attend WHERE jdate=?"), {day});
+            if (text == u'-') continue;
+            const bool bare = text.endsWith(u'.');
+            if (bare) text.chop(1);
+            const int status = text == u'+' ? 1 : text.endsWith(u'Б') ? 2 : 3;
+            db().Execute(bare ? QStringLiteral("INSERT INTO j_attend (IDCH, jdate, status, "
+                                               "statusUch, IDG) VALUES (7, ?, ?, ?, 3)")
+                              : QStringLiteral("INSERT INTO j_attend (IDCH, jdate, status, "
+                                               "statusUch, t, ped, koga, comment, IDG) VALUES "
+                                               "(7, ?, ?, ?, 36.6, -1, -1, 'утро', 3)"),
+                         {day, status, !text.startsWith(u'Н')});
+        }
+        SaveTask t = Task(RegIllnessRegister);
+        if (!stored.isEmpty()) {
+            const QStringList d = stored.split(u'-');
+            db().Execute(QStringLiteral("INSERT INTO j_ill (IDJI, IDCH, IDI, date1, date2, IDG) "
+                                        "VALUES (5, 7, 1, ?, ?, 3)"),
+                         {march(d[0]), march(d[1])});
+            t = Task(RegIllnessRegister, 5);
+            t.recordQuery = QStringLiteral("select * from j_ill where IDJI=5");
+        }
+        const QStringList p = period.split(u'-');
+        t.isModified = true;
+        t.today = QDate(2031, 4, 1);
+        Choose(t, 0, 7, QStringLiteral("Петров Ваня"));
+        Choose(t, 1, 1);
+        Day(t, 3, march(p[0]));
+        Day(t, 4, march(p[1]));
+        const QString full = QStringLiteral(
+            "select * from j_attend where IDCH=7 and t=36.6 and ped=-1 and koga=-1 and "
+            "comment='утро'");
+        const int fullRows = Count(full);
+        Answers answers;
+        answers.script = {yes};
+        const SaveOutcome out = RunSave(db(), t, answers.asker());
+        QCOMPARE(int(out.kind), int(SaveOutcome::Kind::Completed));
+        QCOMPARE(answers.asked.join(u'|'),
+                 changes.isEmpty() ? QString()
+                                   : QStringLiteral("Внести изменения в журнал посещаемости?\r\n"
+                                                    "\r\nОтметки ребенка Петров Ваня:\r\n") +
+                                         QString(changes).replace(u'|', QStringLiteral("\r\n")));
         QStringList got;
-        auto rows = db().OpenRecordset(
-            QStringLiteral("select * from j_attend where idch=7 order by jdate"));
-        for (; !rows.Eof(); rows.MoveNext())
-            got << QStringLiteral("%1:%2")
-                       .arg(rows.Value("jdate").toDate().day())
-                       .arg(rows.Value("status").toInt());
-        QCOMPARE(got.join(u' '), days);
-        QCOMPARE(Count(QStringLiteral("select * from j_attend where status=2 and idg=3 and "
-                                      "statusUch=0")),
-                 1);
+        for (int d = 3; d <= 10; ++d) {
+            const auto rs = db().OpenRecordset(
+                QStringLiteral("select status, statusUch from j_attend where IDCH=7 and jdate=?"),
+                {QDate(2031, 3, d)});
+            QString mark;
+            if (!rs.Eof())
+                mark = kv::core::AttendanceMarkText(
+                    {int(rs.Value(0).toInt()), rs.Value(1).toInt() != 0});
+            got << QStringLiteral("%1:%2").arg(d).arg(mark);
+        }
+        QCOMPARE(got.join(u' '), after);
+        // What a row holds besides its mark stays; a row of the mark alone goes with it.
+        QCOMPARE(Count(full), fullRows);
+        QCOMPARE(Count(QStringLiteral("select * from j_attend where IDCH=7 and t is null and "
+                                      "status is null")),
+                 0);
     }
 
     void groupHistory() {
@@ -664,6 +776,43 @@ class TestEditorSave : public QObject {
         QTest::newRow("the age group's date past the marks")
             << one << 1 << start << QDate(2024, 3, 6)
             << QStringLiteral("Дата \"Существует в возрастной группе с") + marks << 4 << one;
+        // One age group on a day: on the current row's date a new age group corrects that row,
+        // before it the change is refused; no row of the history goes onto another's date.
+        const QStringList two{"0>1 01.09.2023", "1>2 01.01.2024"};
+        const QString order = QStringLiteral(
+            " группа в возрастной группе \"%1\", а в один день у группы одна возрастная группа.");
+        QTest::newRow("a new age group on the row's date corrects it")
+            << one << 2 << start << start << "" << -1 << QStringList{"0>2 01.09.2023"};
+        QTest::newRow("the latest of two rows corrected")
+            << two << 1 << start << QDate(2024, 1, 1) << "" << -1
+            << QStringList{"0>1 01.09.2023", "1>1 01.01.2024"};
+        QTest::newRow("a new age group before the current row's date")
+            << two << 1 << start << QDate(2023, 12, 1)
+            << QStringLiteral(
+                   "Дата \"Существует в возрастной группе с\" должна быть позже 01.01.2024: с "
+                   "этой даты") +
+                   order.arg(QStringLiteral("Средняя")) +
+                   QStringLiteral(
+                       " Чтобы исправить возрастную группу с 01.01.2024, оставьте "
+                       "эту дату.")
+            << 4 << two;
+        QTest::newRow("the latest row onto the first row's date")
+            << two << 2 << start << start
+            << QStringLiteral(
+                   "Дата \"Существует в возрастной группе с\" должна быть позже 01.09.2023: с "
+                   "этой даты") +
+                   order.arg(QStringLiteral("Младшая"))
+            << 4 << two;
+        QTest::newRow("\"Существует с\" onto a later row's date")
+            << two << 2 << QDate(2024, 1, 1) << QDate(2024, 1, 1)
+            << QStringLiteral("Дата \"Существует с\" должна быть раньше 01.01.2024: с этой даты") +
+                   order.arg(QStringLiteral("Средняя"))
+            << 3 << two;
+        QTest::newRow("no history yet: the age group before the start")
+            << QStringList{} << 1 << start << QDate(2023, 8, 1)
+            << QStringLiteral("Дата \"Существует с\" должна быть раньше 01.08.2023: с этой даты") +
+                   order.arg(QStringLiteral("Младшая"))
+            << 3 << QStringList{};
         // The group stays in its first age group until the second's date.
         QTest::newRow("a later age group past the marks")
             << QStringList{"0>1 01.09.2023", "1>2 01.01.2024"} << 2 << start << QDate(2024, 4, 1)
@@ -1010,6 +1159,75 @@ class TestEditorSave : public QObject {
                  released ? leaving : QDate());
     }
 
+    // A staff member's hiring and dismissal leave none of the member's marks of the staff
+    // registers outside them, as a child's stay does; only a bound moved inwards is looked at,
+    // so a record stored as it is saves again. Marks: hygiene on 14.12.2026, an examination on
+    // 02.12.2026.
+    void staffDatesKeepMarks_data() {
+        QTest::addColumn<QString>("storedDismissal");  // "" not dismissed
+        QTest::addColumn<QDate>("hired");
+        QTest::addColumn<QDate>("dismissed");  // invalid: not ticked
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<int>("field");
+        const QDate hired(2020, 1, 10);
+        const QString after = QStringLiteral(
+            "Дата увольнения не может быть раньше отметок сотрудника в журналах (отметок после "
+            "нее: %1, первая - %2).");
+        const QString hygiene = QStringLiteral("14.12.2026, \"Гигиенический журнал (сотрудники)\"");
+        QTest::newRow("dismissed before a mark")
+            << "" << hired << QDate(2026, 11, 30)
+            << after.arg(2).arg(
+                   QStringLiteral("02.12.2026, \"Журнал проведения медосмотров сотрудников\""))
+            << 8;
+        QTest::newRow("dismissed between the marks")
+            << "" << hired << QDate(2026, 12, 13) << after.arg(1).arg(hygiene) << 8;
+        QTest::newRow("dismissed on the last mark's day")
+            << "" << hired << QDate(2026, 12, 14) << "" << -1;
+        QTest::newRow("a dismissal moved earlier")
+            << "2026-12-20" << hired << QDate(2026, 12, 10) << after.arg(1).arg(hygiene) << 8;
+        QTest::newRow("stored past its marks, saved as it is")
+            << "2026-12-01" << hired << QDate(2026, 12, 1) << "" << -1;
+        QTest::newRow("no longer dismissed") << "2026-12-01" << hired << QDate() << "" << -1;
+        QTest::newRow("hired after a mark")
+            << "" << QDate(2026, 12, 5) << QDate()
+            << "Дата приема на работу не может быть позже отметок сотрудника в журналах (отметок "
+               "до нее: 1, первая - 02.12.2026, \"Журнал проведения медосмотров сотрудников\")."
+            << 3;
+    }
+    void staffDatesKeepMarks() {
+        QFETCH(QString, storedDismissal);
+        QFETCH(QDate, hired);
+        QFETCH(QDate, dismissed);
+        QFETCH(QString, problem);
+        QFETCH(int, field);
+        db().Execute(QStringLiteral("INSERT INTO personal (IDP, pname, pdate, status, pdate2) "
+                                    "VALUES (9, 'Алексеев Тимофей', '2020-01-10', ?, ?)"),
+                     {storedDismissal.isEmpty() ? 0 : -1,
+                      storedDismissal.isEmpty() ? QVariant() : QVariant(storedDismissal)});
+        Exec("INSERT INTO j_zdor_sotrud (IDP, jdate, IDZNACH) VALUES (9, '2026-12-14', 1)");
+        Exec("INSERT INTO personal_med (IDP, pmdate) VALUES (9, '2026-12-02')");
+        SaveTask t = Task(RegStaff, 9);
+        t.isModified = true;
+        t.today = QDate(2026, 12, 20);
+        Text(t, 0, QStringLiteral("Алексеев Тимофей"));
+        Day(t, 3, hired);
+        t.values[7].checked = dismissed.isValid() ? 1 : 0;
+        Day(t, 8, dismissed);
+        Answers answers;
+        const SaveOutcome out = RunSave(db(), t, answers.asker());
+        QCOMPARE(out.problem.text, problem);
+        QCOMPARE(out.problem.field, field);
+        // Refused: the row as it was; saved: the dates she gave.
+        const QDate storedHired = field >= 0 ? QDate(2020, 1, 10) : hired;
+        const QString storedEnd = field >= 0 ? storedDismissal : dismissed.toString(Qt::ISODate);
+        QCOMPARE(
+            Count(QStringLiteral("select * from personal where IDP=9 and pdate='%1' and %2")
+                      .arg(storedHired.toString(Qt::ISODate),
+                           storedEnd.isEmpty() ? QStringLiteral("pdate2 is null")
+                                               : QStringLiteral("pdate2='%1'").arg(storedEnd))),
+            1);
+    }
+
     void writeFieldsToRow_data() {
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("field");
@@ -1184,11 +1402,7 @@ class TestEditorSave : public QObject {
         // A write-off line of batch 2 (no second quantity) above its remainder is asked about.
         stock->Execute(QStringLiteral(
             "INSERT INTO spisanie (id, wdate, status) VALUES (90, '2024-06-01', 0)"));
-        SaveTask t = Task(RegWriteOffs);
-        t.parentId = 90;
-        t.documentDate = june;
-        Choose(t, 0, 2, QStringLiteral("Бинт"));
-        Text(t, 1, QStringLiteral("15"));
+        SaveTask t = WriteOffLine(90, june, 2, QStringLiteral("15"));
         Answers answers;
         answers.script = {false};
         const SaveOutcome out = RunSave(*stock, t, answers.asker());
@@ -1212,6 +1426,38 @@ class TestEditorSave : public QObject {
                  QStringList(QStringLiteral(
                      "На складе не хватает средства, либо вы неправильно заполнили поле "
                      "\"Количество\"! Остаток на складе: 0 единиц. Продолжить?")));
+    }
+
+    // The balance queries are made whole or not at all: on a full disk a remainder at another
+    // date is none, not the one of the date the queries were made for; a write-off line saved
+    // then is refused with the disk's words, nothing stored.
+    void stockRemaindersOnFullDisk() {
+        const QString path = kv::test::FileInNewFolder(env_, QStringLiteral("fullstock"),
+                                                       QStringLiteral("stock.mdb"));
+        {
+            auto made = kv::dao::Database::Create(path);
+            kv::test::CreateStockFixture(*made);
+        }
+        const QDate may(2024, 5, 1), june(2024, 6, 1);
+        kv::test::FullDisk disk;
+        auto stock = kv::dao::Database::Open(path);
+        stock->Execute(QStringLiteral(
+            "INSERT INTO spisanie (id, wdate, status) VALUES (91, '2024-06-01', 0)"));
+        const int lines =
+            kv::database::CountRows(*stock, QStringLiteral("select * from spisanie_point"));
+        QCOMPARE(BatchRemainder(*stock, 2, may), std::optional<double>(18));
+        disk.setFull(true);
+        QCOMPARE(BatchRemainder(*stock, 2, june), std::optional<double>());
+        QCOMPARE(BatchRemainder(*stock, 2, may), std::optional<double>());
+        SaveTask t = WriteOffLine(91, june, 2, QStringLiteral("1"));
+        Answers answers;
+        const SaveOutcome out = RunSave(*stock, t, answers.asker());
+        QVERIFY(out.storeFailed);
+        QVERIFY2(out.problem.text.contains(QStringLiteral("На диске недостаточно места")),
+                 qPrintable(out.problem.text));
+        disk.setFull(false);
+        QCOMPARE(kv::database::CountRows(*stock, QStringLiteral("select * from spisanie_point")),
+                 lines);
     }
 
     // A stored line of an executed document took its quantity from the remainder already: saved

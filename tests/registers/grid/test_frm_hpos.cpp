@@ -691,6 +691,50 @@ class TestFrmHPos : public QObject {
         QCOMPARE(w->Cm1()->width(), w->Cm1()->sizeHint().width());
     }
 
+    // Another age group on a full disk: its stored queries cannot be made again, so the window
+    // says so and shows no group and no child of the age group shown before, nor «Готово».
+    // With room again the same choice shows its own children.
+    void ageGroupOnFullDisk() {
+        newDatabase(true);
+        const char* const more[] = {
+            "INSERT INTO type_group (tgname, yj) VALUES (\"Средняя\", 4)",
+            "INSERT INTO groupp (num, gname, IDTG) VALUES (3, \"Радуга\", 2)",
+            "INSERT INTO j_tgroup (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 2, 3, #01/01/2020#)",
+            ("INSERT INTO child (fam, name_sh, IDG, pol, date_arrival, status) VALUES "
+             "(\"Орлов\", \"Юра\", 3, -1, #09/01/2023#, 0)"),
+        };
+        kv::test::ExecuteAll(db(), more);
+        const QString path = env_.path(QStringLiteral("w%1.mdb").arg(file_));
+        kv::core::App().AppDb.reset();
+        kv::test::FullDisk disk;
+        kv::core::App().AppDb = kv::dao::Database::Open(path);
+        kv::core::frmMain main;
+        auto w = Open(kAttendance);
+        QVERIFY(w->Cm2()->currentText().startsWith(QStringLiteral("Младшая")));
+        QVERIFY(RowOf(*w, QStringLiteral("Иванов Петя")) > 0);
+        kv::messages::ScriptedAnswerer answers;
+        disk.setFull(true);
+        w->Cm2()->setCurrentIndex(1);
+        QCOMPARE(answers.messages().size(), 1);
+        QVERIFY2(answers.messages()[0].text.startsWith(
+                     QStringLiteral("Список групп месяца не построен.\r\n\r\nНа диске "
+                                    "недостаточно места")),
+                 qPrintable(answers.messages()[0].text));
+        QCOMPARE(w->List1()->count(), 0);
+        QCOMPARE(w->HF1()->rowCount(), 0);
+        QCOMPARE(main.StatusText(), QStringLiteral("Ошибка: список групп не построен."));
+        disk.setFull(false);
+        w->Cm2()->setCurrentIndex(0);
+        w->Cm2()->setCurrentIndex(1);
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(w->List1()->item(1)->text(), QStringLiteral("Радуга"));
+        QVERIFY(RowOf(*w, QStringLiteral("Орлов Юра")) > 0);
+        QCOMPARE(RowOf(*w, QStringLiteral("Иванов Петя")), -1);
+        QCOMPARE(main.StatusText(), QStringLiteral("Готово"));
+        w.reset();
+        kv::core::App().AppDb.reset();
+    }
+
     // The age-group list opens wide enough to read its entries whole, the years of life that
     // tell them apart included, however narrow the box above the groups is.
     void ageGroupListShowsWholeEntries() {

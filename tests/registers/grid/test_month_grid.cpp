@@ -588,10 +588,31 @@ class TestMonthGrid : public QObject {
         QVERIFY(record.open && record.recordId > 0);
         QCOMPARE(FindCellRecord(db(), g, 2, g.DayColumn(9)).recordId, 0);
         QVERIFY(!FindCellRecord(db(), g, 0, g.DayColumn(9)).open);
+        // The deletion takes away the illness's marks of its days and nothing else: a present
+        // mark stays, a row keeps its temperature and note, a row of the mark alone goes.
+        for (const char* sql :
+             {"INSERT INTO j_attend (IDCH, jdate, status, statusUch, t) VALUES (1, #02/29/2024#, "
+              "1, 0, 36.6)",
+              "INSERT INTO j_attend (IDCH, jdate, status, statusUch) VALUES (1, #03/01/2024#, 2, "
+              "-1)",
+              "INSERT INTO j_attend (IDCH, jdate, status, statusUch, t, comment) VALUES (1, "
+              "#03/02/2024#, 2, -1, 37.2, \"кашель\")"})
+            db().Execute(QString::fromUtf8(sql));
+        const kv::core::ChildAttendance days = IllnessDeletionAttendance(db(), record.recordId);
+        QCOMPARE(kv::core::IllnessAttendanceQuestion({days}),
+                 QStringLiteral("Внести изменения в журнал посещаемости?\r\n\r\nОтметки ребенка "
+                                "Иванов Петя:\r\n01.03.2024 - 02.03.2024: снимается «Б»"));
         DeleteIllness(db(), record.recordId, true);
         QCOMPARE(Count(db(), QStringLiteral("select count(*) from j_attend where IDCH=1 and "
                                             "jdate between #02/28/2024# and #03/03/2024#")),
-                 0);
+                 2);
+        QCOMPARE(Count(db(), QStringLiteral("select count(*) from j_attend where IDCH=1 and "
+                                            "jdate=#02/29/2024# and status=1")),
+                 1);
+        QCOMPARE(Count(db(), QStringLiteral("select count(*) from j_attend where IDCH=1 and "
+                                            "jdate=#03/02/2024# and status is null and t=37.2 "
+                                            "and comment=\"кашель\"")),
+                 1);
         QCOMPARE(Count(db(), QStringLiteral("select count(*) from j_ill where IDJI=1")), 0);
 
         MonthFilter f = March(kFridge);
@@ -664,15 +685,21 @@ class TestMonthGrid : public QObject {
         QCOMPARE(Count(db(), QStringLiteral("select count(*) from j_zdor_sotrud")), 11);
     }
 
+    // The fills add the weekends and keep every day off she stored: a holiday on a Wednesday,
+    // and Saturdays stored under the five-day week once the week has six days.
     void weekendFills() {
         db().Execute(QStringLiteral("INSERT INTO vih (vdate) VALUES (#03/06/2024#)"));
         QVERIFY(FillMonthWeekendsDefault(db(), 2024, 3).ok);
         QCOMPARE(Count(db(), QStringLiteral("select count(*) from vih where vdate>=#03/01/2024# "
                                             "and vdate<=#03/31/2024#")),
-                 10);
+                 11);
+        QCOMPARE(Count(db(), QStringLiteral("select count(*) from vih where vdate=#03/06/2024#")),
+                 1);
         db().Execute(QStringLiteral("UPDATE INF SET [5week] = 0"));
         QVERIFY(FillYearWeekendsDefault(db(), 2024).ok);
-        QCOMPARE(Count(db(), QStringLiteral("select count(*) from vih")), 52);
+        // 52 Sundays, March's 5 Saturdays and the Wednesday, each once.
+        QCOMPARE(Count(db(), QStringLiteral("select count(*) from vih")), 58);
+        QCOMPARE(FillYearWeekendsDefault(db(), 2024).written, 0);
     }
 };
 

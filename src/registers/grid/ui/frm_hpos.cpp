@@ -66,14 +66,18 @@ void Status(const QString& text) {
     if (auto* main = kv::core::frmMain::Instance()) main->SetStatusText(text);
 }
 
-// A step that may fail while the window goes on: the failure is logged, never hidden.
+// A step that may fail while the window goes on: the failure is logged and she is told what
+// was not done, and why. True when the step ran through.
 template <typename Step>
-void Guarded(const QString& what, Step step) {
+bool Guarded(const QString& what, Step step) {
     try {
         step();
+        return true;
     } catch (const kv::Error& e) {
         kv::core::WriteLog(what + QStringLiteral(": ") + QString::number(e.number()) + u' ' +
                            e.description());
+        kv::messages::Show(what + QStringLiteral("\r\n\r\n") + e.description(), Icon::Exclamation);
+        return false;
     }
 }
 
@@ -430,13 +434,18 @@ void frmHPos::cm2Click() {
     FillRegisterGrid();
 }
 
-void frmHPos::refillGroupList(int year, qint32 keep) {
+bool frmHPos::refillGroupList(int year, qint32 keep) {
     const QSignalBlocker block(list1_);
     list1_->clear();
     groups_.clear();
-    Guarded(QStringLiteral("Группы месяца"), [&] {
+    // The grid of "Все группы" reads the stored queries: made for another month or age group,
+    // they would show other children.
+    groupsKnown_ = Guarded(QStringLiteral("Список групп месяца не построен."), [&] {
         groups_ = RebuildGroupMonthQueries(*App().AppDb, ShownAgeGroupId, year, ShownMonth);
     });
+    if (QAction* den = Button(QStringLiteral("Den")))
+        den->setEnabled(groupsKnown_ && !groups_.isEmpty());
+    if (!groupsKnown_) return false;
     auto* all = new QListWidgetItem(QStringLiteral("Все группы"), list1_);
     all->setData(Qt::UserRole, ShownAgeGroupId);
     int position = 0;
@@ -445,8 +454,8 @@ void frmHPos::refillGroupList(int year, qint32 keep) {
         item->setData(Qt::UserRole, g.id);
         if (keep != 0 && g.id == keep) position = list1_->count() - 1;
     }
-    if (QAction* den = Button(QStringLiteral("Den"))) den->setEnabled(!groups_.isEmpty());
     list1_->setCurrentRow(position);
+    return true;
 }
 
 bool frmHPos::requiredBooksPresent() {
@@ -485,6 +494,10 @@ bool frmHPos::checkFilters(bool forFill) {
         return false;
     }
     if (forFill && IsChildRegister(code_)) {
+        if (!groupsKnown_) {
+            Status(QStringLiteral("Ошибка: список групп не построен."));
+            return false;
+        }
         if (cm2_->currentIndex() < 0) {
             Status(QStringLiteral("Ошибка: не выбрана возрастная группа."));
             return false;
@@ -527,9 +540,11 @@ void frmHPos::FillRegisterGrid() {
         if (GroupListPosition < list1_->count()) list1_->setCurrentRow(GroupListPosition);
     }
     grid_ = MonthGrid{};
-    Guarded(windowTitle(), [&] { grid_ = BuildMonthGrid(*App().AppDb, currentFilter()); });
+    const bool built = Guarded(QStringLiteral("Журнал не заполнен."),
+                               [&] { grid_ = BuildMonthGrid(*App().AppDb, currentFilter()); });
+    if (!built) grid_ = MonthGrid{};
     showGrid();
-    Status(QStringLiteral("Готово"));
+    Status(built ? QStringLiteral("Готово") : QStringLiteral("Ошибка: журнал не заполнен."));
     IsFilling = false;
 }
 
@@ -689,17 +704,21 @@ void frmHPos::Form_Activate() {
                                   ? qint32(list1_->currentItem()->data(Qt::UserRole).toInt())
                                   : 0;
         IsFilling = true;
-        refillGroupList(YearOf(text1_->text()), chosen);
+        const bool listed = refillGroupList(YearOf(text1_->text()), chosen);
         GroupListPosition = list1_->currentRow();
         IsFilling = false;
+        if (!listed) {
+            // Nothing shown is known to be right any more.
+            grid_ = MonthGrid{};
+            showGrid();
+            Status(QStringLiteral("Ошибка: список групп не построен."));
+            return;
+        }
         if (!requiredBooksPresent()) return;
     }
     MonthGrid fresh;
-    bool built = false;
-    Guarded(windowTitle(), [&] {
-        fresh = BuildMonthGrid(*App().AppDb, currentFilter());
-        built = true;
-    });
+    const bool built = Guarded(QStringLiteral("Журнал не обновлен."),
+                               [&] { fresh = BuildMonthGrid(*App().AppDb, currentFilter()); });
     if (built && !SameContent(fresh, grid_)) {
         const int r = hf1_->currentRow(), c = hf1_->currentColumn();
         grid_ = std::move(fresh);
@@ -729,7 +748,8 @@ void frmHPos::HF1_Click() {
     const int r = hf1_->currentRow(), c = hf1_->currentColumn();
     CellDetails details;
     if (r >= 0 && c >= 0 && r < grid_.rows && c < grid_.cols)
-        Guarded(windowTitle(), [&] { details = ShowCellDetails(*App().AppDb, grid_, r, c); });
+        Guarded(QStringLiteral("Сведения о дне не показаны."),
+                [&] { details = ShowCellDetails(*App().AppDb, grid_, r, c); });
     frame1_->setVisible(details.kind == CellDetails::Present);
     frame2_->setVisible(details.kind == CellDetails::Absence);
     if (details.counted) check1_->setChecked(*details.counted);
@@ -751,7 +771,7 @@ void frmHPos::HF1_DblClick() {
                               : Button(QStringLiteral("prop_ill"))->isChecked() ? MarkMode::Ill
                                                                                 : MarkMode::Other;
         Outcome o;
-        Guarded(windowTitle(),
+        Guarded(QStringLiteral("Отметка не записана."),
                 [&] { o = MarkAttendance(*App().AppDb, grid_, r, c, mode, check1_->isChecked()); });
         if (o.kind == Outcome::Refused || o.kind == Outcome::Failed)
             kv::messages::Show(o.message, Icon::Exclamation);
@@ -766,11 +786,14 @@ void frmHPos::HF1_DblClick() {
         selectCell(r, c);
     } else if (code_ == kDaysOff) {
         bool changed = false;
-        Guarded(windowTitle(), [&] { changed = ToggleDayOff(*App().AppDb, grid_, r, c); });
+        Guarded(QStringLiteral("Выходной день не изменен."),
+                [&] { changed = ToggleDayOff(*App().AppDb, grid_, r, c); });
         if (changed) paintCell(r, c);
     } else {
         QString reason;
-        Guarded(windowTitle(), [&] { reason = OutsideReason(*App().AppDb, grid_, r, c); });
+        if (!Guarded(QStringLiteral("Запись не открыта."),
+                     [&] { reason = OutsideReason(*App().AppDb, grid_, r, c); }))
+            return;
         if (!reason.isEmpty()) return void(kv::messages::Show(reason, Icon::Exclamation));
         openCellRecord();
     }
@@ -779,7 +802,8 @@ void frmHPos::HF1_DblClick() {
 void frmHPos::openCellRecord() {
     const int r = hf1_->currentRow(), c = hf1_->currentColumn();
     CellRecord record;
-    Guarded(windowTitle(), [&] { record = FindCellRecord(*App().AppDb, grid_, r, c); });
+    Guarded(QStringLiteral("Запись не открыта."),
+            [&] { record = FindCellRecord(*App().AppDb, grid_, r, c); });
     if (!record.open) return;
     auto& app = App();
     app.CurrentRecordId = record.recordId;
@@ -806,7 +830,8 @@ void frmHPos::HF1_RightClick(int row, int column) {
     selectCell(row, column);
     if (code_ == kAttendance && row < grid_.rows && column < grid_.cols) {
         Outcome o;
-        Guarded(windowTitle(), [&] { o = ToggleCounted(*App().AppDb, grid_, row, column); });
+        Guarded(QStringLiteral("Отметка не изменена."),
+                [&] { o = ToggleCounted(*App().AppDb, grid_, row, column); });
         if (o.kind == Outcome::Failed) kv::messages::Show(o.message, Icon::Exclamation);
         if (o.kind == Outcome::Done) {
             for (int col = 0; col < grid_.cols; ++col)
@@ -836,19 +861,25 @@ void frmHPos::HF1_KeyDown(int key) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) HF1_DblClick();
     if (key != Qt::Key_Delete) return;
     auto& db = *App().AppDb;
+    const QString notDeleted = QStringLiteral("Запись не удалена.");
+    bool deleted = false;
     if (code_ == kAttendance) {
-        Guarded(windowTitle(), [&] { DeleteAttendance(db, grid_, r, c); });
+        deleted = Guarded(notDeleted, [&] { DeleteAttendance(db, grid_, r, c); });
     } else if (code_ == kIllness) {
-        const Answer a =
-            kv::messages::Show(QStringLiteral("Внести изменения в журнал посещаемости?"),
-                               Icon::Question, Buttons::YesNo, Answer::Yes);
         const qint32 key = grid_.at(r, c).recordId;
-        Guarded(windowTitle(), [&] { DeleteIllness(db, key, a == Answer::Yes); });
+        kv::core::ChildAttendance days;
+        if (!Guarded(notDeleted, [&] { days = IllnessDeletionAttendance(db, key); })) return;
+        // Asked only when an illness mark would go, naming its days.
+        const bool attendance =
+            !days.plan.empty() &&
+            kv::messages::Show(kv::core::IllnessAttendanceQuestion({days}), Icon::Question,
+                               Buttons::YesNo, Answer::Yes) == Answer::Yes;
+        deleted = Guarded(notDeleted, [&] { DeleteIllness(db, key, attendance); });
     } else if (code_ != kDaysOff) {
-        Guarded(windowTitle(), [&] { DeleteCellRecord(db, grid_, r, c); });
-    } else {
-        return;
+        deleted = Guarded(notDeleted, [&] { DeleteCellRecord(db, grid_, r, c); });
     }
+    // A failed delete changed nothing: the grid stays as it was.
+    if (!deleted) return;
     FillRegisterGrid();
     selectCell(r, c);
     HF1_Click();
@@ -858,7 +889,8 @@ void frmHPos::Command2_Click() {
     if (code_ != kAttendance) return;
     const int r = hf1_->currentRow(), c = hf1_->currentColumn();
     qint32 id = 0;
-    Guarded(windowTitle(), [&] { id = AttendanceRowId(*App().AppDb, grid_, r, c); });
+    Guarded(QStringLiteral("Запись не открыта."),
+            [&] { id = AttendanceRowId(*App().AppDb, grid_, r, c); });
     if (id == 0) return;  // the day has no row to open
     auto& app = App();
     app.CurrentRecordId = id;
@@ -1028,10 +1060,11 @@ void frmHPos::dayFill() {
         return;
     const QDate date = grid_.CellDate(c);
     FillOutcome o;
-    Guarded(windowTitle(), [&] {
-        o = code_ == kAttendance ? FillDayAttendanceDefault(*App().AppDb, grid_, date)
-                                 : FillDayStaffHealthDefault(*App().AppDb, date);
-    });
+    if (!Guarded(QStringLiteral("День не заполнен."), [&] {
+            o = code_ == kAttendance ? FillDayAttendanceDefault(*App().AppDb, grid_, date)
+                                     : FillDayStaffHealthDefault(*App().AppDb, date);
+        }))
+        return;
     if (!o.ok) kv::messages::Show(o.message, Icon::Exclamation);
     FillRegisterGrid();
     selectCell(hf1_->currentRow() < 0 ? 0 : hf1_->currentRow(), c);
@@ -1043,10 +1076,12 @@ bool frmHPos::monthFill(bool year) {
     if (kv::messages::Show(question, Icon::Question, Buttons::OkCancel) != Answer::Ok) return false;
     const MonthFilter f = currentFilter();
     FillOutcome o;
-    Guarded(windowTitle(), [&] {
-        o = year ? FillYearWeekendsDefault(*App().AppDb, f.year)
-                 : FillMonthWeekendsDefault(*App().AppDb, f.year, f.month);
-    });
+    if (!Guarded(year ? QStringLiteral("Год не заполнен.") : QStringLiteral("Месяц не заполнен."),
+                 [&] {
+                     o = year ? FillYearWeekendsDefault(*App().AppDb, f.year)
+                              : FillMonthWeekendsDefault(*App().AppDb, f.year, f.month);
+                 }))
+        return false;
     if (!o.ok) kv::messages::Show(o.message, Icon::Exclamation);
     FillRegisterGrid();
     return o.ok;
@@ -1066,7 +1101,7 @@ QString frmHPos::selectionText() const {
 void frmHPos::printForm(int form) {
     if (grid_.rows == 0) return;
     kv::reports::Report report;
-    Guarded(windowTitle(), [&] {
+    Guarded(QStringLiteral("Печатная форма не построена."), [&] {
         report = kv::reports::GridReport(*App().AppDb, PrintSheet(grid_), GridForm(form),
                                          selectionText());
     });

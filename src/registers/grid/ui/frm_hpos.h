@@ -91,8 +91,9 @@ class frmHPos : public QWidget, public kv::core::RegisterChild {
     // of them is empty and the window closes.
     bool requiredBooksPresent();
     // The groups of the age group in the shown month; `keep` stays chosen while it is among
-    // them, else "Все группы" is.
-    void refillGroupList(int year, qint32 keep);
+    // them, else "Все группы" is. When they cannot be read (the stored queries not made again on
+    // a full disk), she is told, the list stays empty and no grid is built on it: false.
+    bool refillGroupList(int year, qint32 keep);
     void yearChanged();
     bool checkFilters(bool forFill);
     MonthFilter currentFilter() const;
@@ -116,6 +117,7 @@ class frmHPos : public QWidget, public kv::core::RegisterChild {
     int GroupListPosition = 0;
     MonthGrid grid_;
     QVector<GroupEntry> groups_;
+    bool groupsKnown_ = true;  // the group list was read for the month shown
     QString mode_ = QStringLiteral("prishel");
     bool activationHooked_ = false;
     bool wasActive_ = false;

@@ -776,6 +776,10 @@ void frmSprav::ref() {
     } catch (const std::exception& e) {
         upperModel_->Clear();
         qWarning("frmSprav: the list of %d cannot be read: %s", int(code_), e.what());
+        // An empty list is no answer: she learns that it could not be read (its stored queries
+        // not made again on a full disk, say).
+        kv::messages::Show(QStringLiteral("Список не прочитан: ") + QString::fromUtf8(e.what()),
+                           kv::messages::Icon::Exclamation);
         return;
     }
     if (!rows.IsOpen()) {

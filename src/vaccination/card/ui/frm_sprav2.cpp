@@ -736,7 +736,16 @@ void FrmSprav2::DeleteSelectedVariants() {
         return;
     }
     SetStatus(QStringLiteral("Идет удаление строк..."));
-    const int count = app.AppDb ? DeleteVariantLines(*app.AppDb, CardRecordId, keys) : 0;
+    int count = 0;
+    try {
+        if (app.AppDb) count = DeleteVariantLines(*app.AppDb, CardRecordId, keys);
+    } catch (const kv::Error& e) {
+        SetStatus(QStringLiteral("Строки не удалены."));
+        kv::messages::Show(QStringLiteral("Строки не удалены: ") + e.description(),
+                           kv::messages::Icon::Exclamation);
+        Спр2->setFocus();
+        return;
+    }
     Спр2->setFocus();
     if (count > 0) {
         FillVariantsList();

@@ -510,7 +510,16 @@ void frmPriv::BuildChildrenList() {
             in.planDate = kv::convert::ParseDate(Cm1[size_t(plan)]->currentText());
     }
     std::optional<ListProblem> problem;
-    Try([&] { problem = group_entry::BuildChildrenList(*App().AppDb, in); });
+    try {
+        problem = group_entry::BuildChildrenList(*App().AppDb, in);
+        listBuilt_ = true;
+    } catch (const kv::Error& e) {
+        // The stored list is the one of her earlier choice: it is not shown, and OK finds no
+        // children to write for.
+        listBuilt_ = false;
+        Warn(QStringLiteral("Список детей не построен: ") + e.description());
+        return;
+    }
     if (!problem) return;
     Warn(problem->text);
     if (problem->focus == FocusTarget::AgeList) Cm2[0]->setFocus();
@@ -523,6 +532,7 @@ void frmPriv::ref() {
         const int disease = FieldIndexByCaption(caption::Disease);
         if (disease < 0 || !HasChoice(Cm1[size_t(disease)])) return;
     }
+    if (!listBuilt_) return Спр->clear();
     Try([&] {
         const std::vector<FaktRow> rows = ReadFakt(*App().AppDb);
         // Namesakes read apart by their birth dates, so that she removes the child she means.
@@ -637,7 +647,14 @@ void frmPriv::DeleteSelectedChildren(QTreeWidget& list) {
         keys.push_back(item->text(list.columnCount() - 1).trimmed().toInt());
     }
     int deleted = 0;
-    Try([&] { deleted = DeleteFromFakt(*App().AppDb, keys); });
+    try {
+        deleted = DeleteFromFakt(*App().AppDb, keys);
+    } catch (const kv::Error& e) {
+        SetStatus(QStringLiteral("Строки не удалены."));
+        Warn(QStringLiteral("Строки не удалены из списка: ") + e.description());
+        list.setFocus();
+        return;
+    }
     list.setFocus();
     if (deleted > 0) {
         ref();

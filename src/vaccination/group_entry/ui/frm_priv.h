@@ -113,6 +113,7 @@ class frmPriv : public QDialog, public kv::registers::editor::ui::FieldControls 
     kv::core::Proposal factDate_;  // the day done proposed from the day planned
     bool checking_ = false;        // a number check's message is up
     bool closing_ = false;
+    bool listBuilt_ = true;  // the stored children list follows her choice in the selection
     kv::registers::editor::ui::FieldFactory factory_{*this, this};
 };
 

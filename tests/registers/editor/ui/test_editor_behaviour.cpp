@@ -984,6 +984,48 @@ class TestEditorBehaviour : public QObject {
         QCOMPARE(Count(history + QStringLiteral(" and jtgdate='2022-09-01'")), 1);
     }
 
+    // A group has one age group on a day: another age group chosen with the dates as shown
+    // corrects the group's row; one typed before that row's date is refused, naming the date,
+    // with the focus in it.
+    void ageGroupOnOneDay() {
+        for (const char* sql :
+             {"INSERT INTO type_group (IDTG, tgname, yj) VALUES (804, 'Старшая', 5)",
+              "INSERT INTO type_group (IDTG, tgname, yj) VALUES (805, 'Подготовительная', 6)",
+              "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (806, 806, 'Облачко', 804)",
+              "INSERT INTO j_tgroup (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 804, 806, "
+              "'2023-09-01')"})
+            App().AppDb->Execute(QString::fromUtf8(sql));
+        const QString history =
+            QStringLiteral("select * from j_tgroup where idg=806 and jtgdate='2023-09-01'");
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(RegGroups, 806);
+        QVERIFY(Shown(w.get()));
+        QVERIFY(w->ChooseByKey(2, 805));
+        w->Ok_Click();
+        QCOMPARE(answers.messages().size(), 0);
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(Count(QStringLiteral("select * from j_tgroup where idg=806")), 1);
+        QCOMPARE(Count(history + QStringLiteral(" and IDTG2=805")), 1);
+
+        w = Open(RegGroups, 806);
+        QVERIFY(Shown(w.get()));
+        QVERIFY(w->ChooseByKey(2, 804));
+        const int typeFrom =
+            w->FieldIndexByCaption(QStringLiteral("Существует в возрастной группе с"));
+        w->DT1[size_t(typeFrom)]->setFocus(Qt::TabFocusReason);
+        kv::test::TypeAsKeyboard(w->DT1[size_t(typeFrom)], QStringLiteral("01.08.2023"));
+        w->Ok_Click();
+        QCOMPARE(answers.messages().size(), 1);
+        QVERIFY2(answers.messages()[0].text.startsWith(
+                     QStringLiteral("Дата \"Существует в возрастной группе с\" должна быть "
+                                    "позже 01.09.2023")),
+                 qPrintable(answers.messages()[0].text));
+        QVERIFY(w->result() != int(QDialog::Accepted));
+        QCOMPARE(QApplication::focusWidget(), w->DT1[size_t(typeFrom)]);
+        QCOMPARE(Count(QStringLiteral("select * from j_tgroup where idg=806")), 1);
+        QCOMPARE(Count(history + QStringLiteral(" and IDTG2=805")), 1);
+    }
+
     // Her leaving date typed before the child's marks is refused, naming how many and the
     // first, with the focus in the date and nothing stored; «выпущен» without its date asks for
     // it; one typed after the last mark is stored.
@@ -1041,6 +1083,49 @@ class TestEditorBehaviour : public QObject {
         QCOMPARE(w->result(), int(QDialog::Accepted));
         QCOMPARE(Count(QStringLiteral("select * from child where idch=806 and status=-1 and "
                                       "date_direction='2024-03-31'")),
+                 1);
+    }
+
+    // The staff twin: «Уволен» ticked with a date typed before the member's hygiene mark is
+    // refused, naming the marks, with the focus in the date and nothing stored; the mark's own
+    // day is stored.
+    void dismissalBeforeMarksRefused() {
+        App().AppDb->Execute(QStringLiteral(
+            "INSERT INTO personal (IDP, pname, pdate, status) VALUES (813, 'Алексеев Тимофей', "
+            "'2020-09-01', 0)"));
+        App().AppDb->Execute(QStringLiteral(
+            "INSERT INTO j_zdor_sotrud (IDP, jdate, IDZNACH) VALUES (813, '2024-03-14', 1)"));
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(RegStaff, 813);
+        QVERIFY(Shown(w.get()));
+        w->Ch1[7]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w->Ch1[7], Qt::Key_Space);
+        QVERIFY(w->Ch1[7]->isChecked());
+        const auto type = [&](const char* date) {
+            QDateTimeEdit* box = w->DT1[8];
+            box->setFocus(Qt::TabFocusReason);
+            kv::test::TypeAsKeyboard(box, QString::fromLatin1(date), kv::test::KeyboardLayout::Ru);
+            w->Ok->setFocus(Qt::TabFocusReason);
+        };
+        type("13,03,2024");
+        w->Ok_Click();
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text,
+                 QStringLiteral("Дата увольнения не может быть раньше отметок сотрудника в "
+                                "журналах (отметок после нее: 1, первая - 14.03.2024, "
+                                "\"Гигиенический журнал (сотрудники)\")."));
+        QVERIFY(w->result() != int(QDialog::Accepted));
+        QCOMPARE(QApplication::focusWidget(), w->DT1[8]);
+        QCOMPARE(Count(QStringLiteral("select * from personal where IDP=813 and status=0 and "
+                                      "pdate2 is null")),
+                 1);
+
+        type("14,03,2024");
+        w->Ok_Click();
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(Count(QStringLiteral("select * from personal where IDP=813 and status=-1 and "
+                                      "pdate2='2024-03-14'")),
                  1);
     }
 

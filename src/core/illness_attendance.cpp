@@ -1,0 +1,162 @@
+#include "core/illness_attendance.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+
+#include "core/child_history.h"
+#include "platform/convert.h"
+#include "platform/dao/database.h"
+#include "platform/dao/recordset.h"
+
+namespace kv::core {
+
+namespace {
+
+constexpr int kIll = 2;
+
+struct StoredDay {
+    qint32 row = 0;
+    AttendanceMark mark;
+    bool holdsMore = false;  // a temperature, a tick or a note besides the mark
+};
+
+bool Within(const QDate& day, const QDate& from, const QDate& to) {
+    return from.isValid() && to.isValid() && day >= from && day <= to;
+}
+
+QString Quoted(const QString& text) {
+    return u'«' + text + u'»';
+}
+
+QString ChangeText(const AttendanceDayChange& c) {
+    const QString before = AttendanceMarkText(c.before);
+    const QString after = AttendanceMarkText(c.after);
+    if (before.isEmpty()) return QStringLiteral("ставится ") + Quoted(after);
+    if (after.isEmpty()) return QStringLiteral("снимается ") + Quoted(before);
+    return Quoted(before) + QStringLiteral(" заменяется на ") + Quoted(after);
+}
+
+}  // namespace
+
+QString AttendanceMarkText(const AttendanceMark& mark) {
+    switch (mark.status) {
+        case 1:
+            return QStringLiteral("+");
+        case 2:
+            return mark.counted ? QStringLiteral("Б") : QStringLiteral("НБ");
+        case 3:
+            return mark.counted ? QStringLiteral("П") : QStringLiteral("НП");
+        default:
+            return {};
+    }
+}
+
+IllnessAttendance PlanIllnessAttendance(kv::dao::Database& db, qint32 child, const QDate& oldFrom,
+                                        const QDate& oldTo, const QDate& newFrom,
+                                        const QDate& newTo) {
+    const bool hadOld = oldFrom.isValid() && oldTo.isValid();
+    const bool hasNew = newFrom.isValid() && newTo.isValid();
+    if (!hadOld && !hasNew) return {};
+    const QDate first = hadOld && hasNew ? std::min(oldFrom, newFrom) : hadOld ? oldFrom : newFrom;
+    const QDate last = hadOld && hasNew ? std::max(oldTo, newTo) : hadOld ? oldTo : newTo;
+
+    QSet<QDate> daysOff;
+    {
+        kv::dao::Recordset rs = db.OpenRecordset(
+            QStringLiteral("SELECT vdate FROM vih WHERE vdate>=? AND vdate<=?"), {first, last});
+        for (; !rs.Eof(); rs.MoveNext())
+            daysOff.insert(rs.Date(0));
+    }
+    QHash<QDate, StoredDay> stored;
+    {
+        kv::dao::Recordset rs = db.OpenRecordset(
+            QStringLiteral("SELECT IDJA, jdate, status, statusUch, t, ped, koga, comment FROM "
+                           "j_attend WHERE idch=? AND jdate>=? AND jdate<=? ORDER BY jdate, IDJA"),
+            {child, first, last});
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const QDate day = rs.Date(1);
+            if (stored.contains(day)) continue;  // the day's first row is the one shown
+            StoredDay d;
+            d.row = qint32(rs.Int(0));
+            const qint64 status = rs.Int(2);
+            if (status >= 1 && status <= 3) d.mark = {int(status), rs.Bool(3)};
+            d.holdsMore =
+                !rs.IsNull(4) || rs.Bool(5) || rs.Bool(6) || !rs.Text(7).trimmed().isEmpty();
+            stored.insert(day, d);
+        }
+    }
+
+    IllnessAttendance plan;
+    for (QDate day = first; day <= last; day = day.addDays(1)) {
+        const StoredDay now = stored.value(day);
+        const bool inNew = hasNew && Within(day, newFrom, newTo);
+        const bool inOld = hadOld && Within(day, oldFrom, oldTo);
+        AttendanceMark after;
+        if (inNew && !daysOff.contains(day)) {
+            const bool firstNow = day == newFrom;
+            after = {kIll, !firstNow};
+            // A day the illness covered already keeps the mark it has (her correction in the
+            // grid since), save for a day without one and an illness mark whose day starts or
+            // stops being the first, which alone is not counted.
+            if (inOld && now.mark.status != 0 &&
+                !(now.mark.status == kIll && firstNow != (day == oldFrom)))
+                continue;
+        } else if (inNew || inOld) {
+            // A day off, or a day the illness leaves: its illness mark goes, any other stays.
+            if (now.mark.status != kIll) continue;
+        } else {
+            continue;
+        }
+        if (after == now.mark) continue;
+        plan.push_back({day, now.row, now.mark, after, !now.holdsMore});
+    }
+    return plan;
+}
+
+QString ChildShortName(kv::dao::Database& db, qint32 child) {
+    const kv::dao::Recordset rs = db.OpenRecordset(
+        QStringLiteral("SELECT fam & \" \" & name_sh FROM child WHERE IDCH=?"), {child});
+    return rs.Eof() ? QString() : kv::convert::ToText(rs.Value(0)).trimmed();
+}
+
+QString IllnessAttendanceQuestion(const std::vector<ChildAttendance>& plans) {
+    QString text = QStringLiteral("Внести изменения в журнал посещаемости?");
+    for (const ChildAttendance& child : plans) {
+        const IllnessAttendance& plan = child.plan;
+        if (plan.empty()) continue;
+        text += QStringLiteral("\r\n\r\nОтметки ребенка ") + child.name + u':';
+        for (size_t i = 0; i < plan.size();) {
+            size_t j = i;
+            while (j + 1 < plan.size() && plan[j + 1].day == plan[j].day.addDays(1) &&
+                   plan[j + 1].before == plan[i].before && plan[j + 1].after == plan[i].after)
+                ++j;
+            text += QStringLiteral("\r\n") + kv::convert::FormatDate(plan[i].day);
+            if (j > i) text += QStringLiteral(" - ") + kv::convert::FormatDate(plan[j].day);
+            text += QStringLiteral(": ") + ChangeText(plan[i]);
+            i = j + 1;
+        }
+    }
+    return text;
+}
+
+void WriteIllnessAttendance(kv::dao::Database& db, qint32 child, const IllnessAttendance& plan) {
+    for (const AttendanceDayChange& c : plan) {
+        if (c.row == 0) {
+            if (c.after.status == 0) continue;
+            db.Execute(
+                QStringLiteral("INSERT INTO j_attend (IDCH, jdate, IDG, status, statusUch) "
+                               "VALUES (?, ?, ?, ?, ?)"),
+                {child, c.day, ChildGroupOn(db, child, c.day), c.after.status, c.after.counted});
+        } else if (c.after.status == 0 && c.onlyMark) {
+            db.Execute(QStringLiteral("DELETE FROM j_attend WHERE IDJA=?"), {c.row});
+        } else {
+            // The temperature, the ticks and the note stay as they are.
+            db.Execute(QStringLiteral("UPDATE j_attend SET status=?, statusUch=? WHERE IDJA=?"),
+                       {c.after.status != 0 ? QVariant(c.after.status) : QVariant(),
+                        c.after.counted, c.row});
+        }
+    }
+}
+
+}  // namespace kv::core

@@ -1,0 +1,67 @@
+#pragma once
+
+// What an illness gives the attendance journal (J_ATTEND) of its child: the mark «Б» on each
+// day of its period («НБ», not counted, on its first day), none on a day off (the days-off
+// register), and no illness mark any more on a day it leaves. Only the days whose mark changes
+// are written; a row keeps what it holds besides its mark (temperature, examination ticks,
+// note). Used by every save and delete of an illness that asks «Внести изменения в журнал
+// посещаемости?».
+
+#include <QDate>
+#include <QString>
+#include <QtGlobal>
+#include <vector>
+
+namespace kv::dao {
+class Database;
+}
+
+namespace kv::core {
+
+// A day's mark in the attendance journal: status 1 present, 2 absent ill, 3 absent otherwise,
+// 0 no mark; `counted` is the absence's statusUch.
+struct AttendanceMark {
+    int status = 0;
+    bool counted = false;
+    bool operator==(const AttendanceMark&) const = default;
+};
+
+// The grid's text of a mark: "+", "Б", "НБ", "П", "НП"; "" for none.
+QString AttendanceMarkText(const AttendanceMark& mark);
+
+// One day whose mark the illness changes.
+struct AttendanceDayChange {
+    QDate day;
+    qint32 row = 0;  // the day's row (its first, IDJA); 0 for a day without one
+    AttendanceMark before;
+    AttendanceMark after;
+    bool onlyMark = false;  // the row holds nothing besides its mark
+};
+using IllnessAttendance = std::vector<AttendanceDayChange>;
+
+// The days of `child` whose mark changes when his illness of `oldFrom`-`oldTo` (invalid dates:
+// a new illness) becomes one of `newFrom`-`newTo` (invalid dates: the illness is deleted), in
+// date order. Empty when nothing would change.
+IllnessAttendance PlanIllnessAttendance(kv::dao::Database& db, qint32 child, const QDate& oldFrom,
+                                        const QDate& oldTo, const QDate& newFrom,
+                                        const QDate& newTo);
+
+// A child's days in a save (an illness given to another child changes the days of both).
+struct ChildAttendance {
+    qint32 child = 0;
+    QString name;  // as the question names him
+    IllnessAttendance plan;
+};
+// The child's surname and first name.
+QString ChildShortName(kv::dao::Database& db, qint32 child);
+
+// The question before the plans are written: «Внести изменения в журнал посещаемости?» with
+// each child's days and the marks replaced, runs of days alike in one line.
+QString IllnessAttendanceQuestion(const std::vector<ChildAttendance>& plans);
+
+// Writes the plan: a day without a row gets one in the child's group of that day; a row keeps
+// its other values and takes the new mark; a row whose mark goes and that holds nothing else is
+// deleted. The caller owns the transaction.
+void WriteIllnessAttendance(kv::dao::Database& db, qint32 child, const IllnessAttendance& plan);
+
+}  // namespace kv::core
