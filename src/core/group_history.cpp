@@ -253,6 +253,9 @@ std::vector<ChildWithoutGroup> InitGroupHistory(const QDate& today) {
                                    [&] { withoutGroup = GiveChildrenTheirGroups(db); });
     kv::dao::ContinueInTransaction(db, "group history: undated age groups",
                                    [&] { DateUndatedGroupRows(db, today); });
+    // Earlier saves of the group editor could give a group two age groups on one day.
+    kv::dao::ContinueInTransaction(db, "group history: one age group a day",
+                                   [&] { MendSameDayGroupRows(db); });
     QSet<qint32> left;
     for (const ChildWithoutGroup& child : withoutGroup)
         left.insert(child.id);

@@ -153,8 +153,10 @@ class TestGroupHistory : public QObject {
             "INSERT INTO groupp (gname, IDTG) VALUES (\"Звездочка\", 2)",  // 5
             "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 3, Null)",
             "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 2, 4, Null)",
-            // 5: its undated first row, then a dated change of age group after its first days.
+            // 5: its undated first row, then a dated change of age group after its first days,
+            // stored twice on that day by an earlier group editor: the last one written holds.
             "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 5, Null)",
+            "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (1, 3, 5, #09/01/2024#)",
             "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (1, 2, 5, #09/01/2024#)",
             // 7: no group, moved into 2 by his history; 8: no group nor history, his latest
             // mark in 2; 9 and 10 (a group no longer in the book) with neither.
@@ -198,6 +200,9 @@ class TestGroupHistory : public QObject {
         QCOMPARE(rows(QStringLiteral("select IDG, jtgdate from j_tgroup where IDG>=3 order by "
                                      "IDJTGR")),
                  QStringLiteral("3|15.01.2024;4|02.09.2024;5|01.03.2024;5|01.09.2024"));
+        QCOMPARE(rows(QStringLiteral("select IDTG1, IDTG2 from j_tgroup where IDG=5 order by "
+                                     "IDJTGR")),
+                 QStringLiteral("0|1;1|2"));
         const QString after = rows(kChildHistory) + u'/' + rows(kGroupHistory) + u'/' +
                               rows(QStringLiteral("select * from child")) + u'/' +
                               rows(QStringLiteral("select * from j_attend"));

@@ -339,7 +339,7 @@ class TestImportPass : public QObject {
                    "Должность=Воспитатель|ФИО=Ф9|Дата приема на работу=02.02.2020|"
                    "Дата увольнения=01.02.2020")});
         QCOMPARE(staff.problems[0], QStringLiteral("дата приема на работу позже даты увольнения"));
-        QCOMPARE(RemovedRowsText(CheckOutcome{{true}, {QString()}, 1}), QString());
+        QCOMPARE(RemovedRowsText(CheckOutcome{{true}, {QString()}, 1, {false}}), QString());
     }
 
     // A child stored already (surname, name, patronymic, birth date, as the database compares
