@@ -58,7 +58,7 @@ class TypeAheadFilter : public QObject {
         // or stepped to with the arrow keys or the wheel (the box reports those as activated),
         // and a whole text that names an entry when she leaves. The offers of the type-ahead
         // are not chosen. Outside her typing, what the program puts in the box is held.
-        connect(&box, &QComboBox::activated, this, [this] { hold(); });
+        connect(&box, &QComboBox::activated, this, [this] { confirm(); });
         connect(&box, &QComboBox::currentIndexChanged, this, [this](int index) {
             if (!offering_ && (index >= 0 || !box_.hasFocus())) hold();
         });
@@ -88,11 +88,26 @@ class TypeAheadFilter : public QObject {
                    : -1;
     }
     void hold() {
+        offerShown_ = false;
         const int index = box_.currentIndex();
         held_ = index >= 0 ? QPersistentModelIndex(box_.model()->index(index, box_.modelColumn(),
                                                                        box_.rootModelIndex()))
                            : QPersistentModelIndex();
     }
+
+    bool stepping() const { return offering_; }
+    // The box shows an offer she has not chosen yet.
+    void offered() { offerShown_ = true; }
+    // Leaving makes what the box shows her choice: those who act on it hear of it when the
+    // entry shown came from an offer, which they passed over.
+    void confirm() {
+        const bool fromOffer = offerShown_;
+        hold();
+        if (fromOffer)
+            for (const std::function<void()>& chosen : chosen_)
+                chosen();
+    }
+    void onChoice(std::function<void()> chosen) { chosen_.push_back(std::move(chosen)); }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -138,6 +153,8 @@ class TypeAheadFilter : public QObject {
 
     QComboBox& box_;
     bool offering_ = false;
+    bool offerShown_ = false;
+    std::vector<std::function<void()>> chosen_;
     // Its text, compared by address only: the box may be going while its text sends events.
     QPointer<QLineEdit> edit_;
     QPersistentModelIndex held_;
@@ -161,9 +178,11 @@ void ComboAutoComplete(QComboBox& comboBox) {
     for (int i = 0; i < comboBox.count() && n > 0; ++i) {
         const QString item = comboBox.itemText(i);
         if (item.left(n).toUpper() != wanted) continue;
-        {
-            const TypeAheadFilter::Offer offer(FilterOf(comboBox));
+        if (i != comboBox.currentIndex()) {
+            TypeAheadFilter* filter = FilterOf(comboBox);
+            const TypeAheadFilter::Offer offer(filter);
             comboBox.setCurrentIndex(i);
+            if (filter) filter->offered();
         }
         // The box leaves its text alone when the index does not change.
         edit->setText(item);
@@ -173,8 +192,10 @@ void ComboAutoComplete(QComboBox& comboBox) {
     // A text that starts no item keeps the entry the box holds: she has chosen no other, and
     // leaving gives its text back. Only a box she has emptied herself holds nothing.
     if (!typed.isEmpty() || comboBox.currentIndex() < 0) return;
-    const TypeAheadFilter::Offer offer(FilterOf(comboBox));
+    TypeAheadFilter* filter = FilterOf(comboBox);
+    const TypeAheadFilter::Offer offer(filter);
     comboBox.setCurrentIndex(-1);
+    if (filter) filter->offered();
 }
 
 void ComboKeyDown(QComboBox& comboBox) {
@@ -197,7 +218,7 @@ void ComboKeepListValue(QComboBox& comboBox, int keyCode) {
     TypeAheadFilter* filter = FilterOf(comboBox);
     // A whole text that names an entry is her choice, the one the type-ahead completed too.
     if (current >= 0 && comboBox.itemText(current) == text) {
-        if (filter) filter->hold();
+        if (filter) filter->confirm();
         return;
     }
     for (int i = 0; i < comboBox.count(); ++i) {
@@ -210,17 +231,32 @@ void ComboKeepListValue(QComboBox& comboBox, int keyCode) {
     // A box she emptied herself is empty.
     if (text.isEmpty()) {
         comboBox.setCurrentIndex(-1);
+        if (filter) filter->confirm();
         return;
     }
-    // A text that names no entry takes back the entry the box held before it.
+    // A text that names no entry takes back the entry the box held before it: for those who
+    // passed over the offers, nothing changed.
     const int held = filter ? filter->heldRow() : current;
-    if (held >= 0 && held < comboBox.count()) {
-        if (held != current) comboBox.setCurrentIndex(held);
-        comboBox.setEditText(comboBox.itemText(held));
-    } else {
-        comboBox.setCurrentIndex(-1);
-        comboBox.setEditText(QString());
+    {
+        const TypeAheadFilter::Offer back(filter);
+        if (held >= 0 && held < comboBox.count()) {
+            if (held != current) comboBox.setCurrentIndex(held);
+            comboBox.setEditText(comboBox.itemText(held));
+        } else {
+            comboBox.setCurrentIndex(-1);
+            comboBox.setEditText(QString());
+        }
     }
+    if (filter) filter->hold();
+}
+
+bool IsTypeAheadStep(const QComboBox& comboBox) {
+    const TypeAheadFilter* filter = FilterOf(comboBox);
+    return filter && filter->stepping();
+}
+
+void OnTypeAheadChoice(QComboBox& comboBox, std::function<void()> chosen) {
+    if (TypeAheadFilter* filter = FilterOf(comboBox)) filter->onChoice(std::move(chosen));
 }
 
 void AttachTypeAhead(QComboBox& comboBox) {

@@ -10,6 +10,8 @@
 // entry back on leaving, and only a box she emptied herself is left empty. All of it is off
 // while App().TypeAheadEnabled is false.
 
+#include <functional>
+
 class QComboBox;
 
 namespace kv::core {
@@ -29,6 +31,14 @@ void ComboKeyDown(QComboBox& comboBox);
 // leaves nothing chosen; any other text gives back the entry held before it (the box's text
 // becomes the entry's), or empties a box that held none, unless keyCode is kKeyBackspace.
 void ComboKeepListValue(QComboBox& comboBox, int keyCode = 0);
+
+// True while the box's entry changes by the type-ahead alone: an offer while she types, or the
+// entry held given back as she leaves. A window that acts on her choice (a list that depends on
+// the box) passes over those changes: it still sees the entry held.
+bool IsTypeAheadStep(const QComboBox& comboBox);
+// Calls `chosen` when her leaving makes her choice of what the box shows already after an offer
+// (an entry the type-ahead completed, or a box she emptied): no change of entry tells of it then.
+void OnTypeAheadChoice(QComboBox& comboBox, std::function<void()> chosen);
 
 // Makes the box editable and wires the three procedures to its typing, Backspace (without
 // Shift, Ctrl or Alt) and focus loss. The box's own completer and its adding of typed texts as

@@ -248,7 +248,12 @@ void FieldFactory::ReportChanges(int i) {
         connect(box, &QLineEdit::textChanged, this, report);
     if (QPlainTextEdit* box = c_.Text2[k]) connect(box, &QPlainTextEdit::textChanged, this, report);
     if (QComboBox* combo = c_.Cm1[k] ? c_.Cm1[k] : c_.Cm2[k]) {
-        connect(combo, &QComboBox::currentIndexChanged, this, report);
+        // An entry the type-ahead only offers is not hers: the rules that hang on the list (the
+        // lists that depend on it) run on her choice.
+        connect(combo, &QComboBox::currentIndexChanged, this, [combo, report] {
+            if (!kv::core::IsTypeAheadStep(*combo)) report();
+        });
+        kv::core::OnTypeAheadChoice(*combo, report);
         if (QLineEdit* edit = combo->lineEdit())
             connect(edit, &QLineEdit::textEdited, this, [this, i] {
                 if (typed) typed(i);

@@ -11,8 +11,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
-#include <map>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "core/app_state.h"
@@ -40,6 +40,8 @@ namespace {
 const char* const kFixture[] = {
     "UPDATE INF SET VestSkl = -1",
     "INSERT INTO groupp (IDG, num, gname) VALUES (901, 901, 'Солнышко')",
+    // A group whose letter a stray key may follow in "Группа".
+    "INSERT INTO groupp (IDG, num, gname) VALUES (903, 903, 'Радуга')",
     "INSERT INTO child (IDCH, fam, name_sh, IDG, status, date_ofbirth, date_arrival) VALUES "
     "(901, 'Иванов', 'Петя', 901, 0, '2019-05-01', '2020-09-01')",
     "INSERT INTO personal (IDP, pname, pdate, status) VALUES (901, 'Лебедева', '2020-09-01', 0)",
@@ -436,13 +438,15 @@ class TestStoredRows : public QObject {
         } boxes[] = {
             {"reaction batch", 20, "j_priviv_reaction", "IDJPRR", 3, "Серия"},
             {"reaction child", 20, "j_priviv_reaction", "IDJPRR", 3, "Фамилия и имя"},
+            // The children's list follows her choice of group, not an offer.
+            {"reaction group", 20, "j_priviv_reaction", "IDJPRR", 3, "Группа"},
             {"staff post", 6, "personal", "IDP", 960, "Должность"},
         };
         // After a letter that offers another entry of the list.
         const std::pair<const char*, const char16_t*> keys[] = {
             {"letter, Backspace, stray letter", u"\bъ"}, {"letter, stray letter", u"ъ"}};
         const std::map<QString, QString> offers = {
-            {"Серия", "п"}, {"Фамилия и имя", "и"}, {"Должность", "м"}};
+            {"Серия", "п"}, {"Фамилия и имя", "и"}, {"Группа", "р"}, {"Должность", "м"}};
         for (const auto& b : boxes)
             for (const auto& [how, rest] : keys) {
                 const QString typed =

@@ -242,12 +242,16 @@ class TestFrmPriv : public QObject {
         QCOMPARE(w->Cm1[0]->currentText(), QStringLiteral("Корь"));
         QCOMPARE(dates(), QStringLiteral("01.06.2024 01.07.2024|01.06.2024"));
 
+        // She types in the box and leaves it with Tab: the entry the type-ahead completed is
+        // her choice then, and the plans follow it (an offer alone refills nothing).
         const auto type = [&](const QString& text) {
+            w->Cm1[0]->setFocus(Qt::TabFocusReason);
             w->Cm1[0]->lineEdit()->selectAll();
             for (const QChar c : text) {
                 QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
                 QApplication::sendEvent(w->Cm1[0], &press);
             }
+            QTest::keyClick(w->Cm1[0], Qt::Key_Tab);
         };
 
         // "Грипп", just above "Корь", without an open plan: no date, nobody listed, and OK says
@@ -271,7 +275,8 @@ class TestFrmPriv : public QObject {
         QCOMPARE(w->DTP1[2]->date(), QDate(2024, 8, 5));
         QCOMPARE(w->Cm1[3]->currentText(), QStringLiteral("Вакцина Б"));
 
-        // Typed: "к" completes to "Корь", whose two children come back on its first date.
+        // Typed: "к" completes to "Корь", whose two children come back on its first date once
+        // she leaves the box.
         type(QStringLiteral("к"));
         QCOMPARE(w->Cm1[0]->currentText(), QStringLiteral("Корь"));
         QCOMPARE(dates(), QStringLiteral("01.06.2024 01.07.2024|01.06.2024"));
