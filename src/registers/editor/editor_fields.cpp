@@ -64,9 +64,9 @@ QList<LookupItem> BatchesInStockAt(Database& db, qint32 medicine, const QDate& d
     StockQueryOptions options;
     options.cutOff = date;
     options.medicine = medicine;
-    // Queries not made for this date list no batch rather than another date's balances.
-    if (!kv::ContinueOnError("batches in stock", [&] { BuildStockBalanceQueries(db, options); }))
-        return {};
+    // Queries not made for this date list no batch rather than another date's balances: the
+    // failure goes to the window, which tells her why the list is empty.
+    BuildStockBalanceQueries(db, options);
     QList<LookupItem> items =
         ReadItems(db, LookupSql(list_kind::BatchesOfMedicine, 0, 0, medicine).toString(),
                   QStringLiteral("id"), QStringLiteral("seria"));

@@ -1449,6 +1449,8 @@ class TestEditorSave : public QObject {
         disk.setFull(true);
         QCOMPARE(BatchRemainder(*stock, 2, june), std::optional<double>());
         QCOMPARE(BatchRemainder(*stock, 2, may), std::optional<double>());
+        // The batch list of a vaccination's day says so rather than listing none.
+        QVERIFY_THROWS_EXCEPTION(kv::Error, BatchesInStockAt(*stock, 2, june));
         SaveTask t = WriteOffLine(91, june, 2, QStringLiteral("1"));
         Answers answers;
         const SaveOutcome out = RunSave(*stock, t, answers.asker());

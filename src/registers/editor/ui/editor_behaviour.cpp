@@ -10,6 +10,7 @@
 
 #include "core/app_state.h"
 #include "core/setting_keys.h"
+#include "core/step.h"
 #include "core/ui/lookup_lists.h"
 #include "database/db_procedures.h"
 #include "platform/convert.h"
@@ -631,9 +632,12 @@ void RecordEditorBehaviour::RefillVaccineBatches(frmSD1& w, int vaccineField) {
     const std::optional<qint32> own = w.StoredChoice(v->batch);
     const bool ownVaccine = vaccine && vaccine == w.StoredChoice(v->vaccine);
     if (!held && ownVaccine && w.BatchHeld.vaccine != vaccine) held = own;
-    Refill(
-        w, v->batch,
-        vaccine ? BatchesInStockAt(*app.AppDb, *vaccine, app.DocumentDate) : QList<LookupItem>());
+    // Batches that cannot be counted (a full disk) are none, and she is told why.
+    QList<LookupItem> inStock;
+    if (vaccine)
+        kv::core::Step(kv::core::OnFailure::ShowMessage,
+                       [&] { inStock = BatchesInStockAt(*app.AppDb, *vaccine, app.DocumentDate); });
+    Refill(w, v->batch, inStock);
     w.BatchHeld = {vaccine, held};
     QComboBox* batches = w.Cm1[size_t(v->batch)];
     // The record keeps its own batch through a change of date, as it keeps its child, also one
