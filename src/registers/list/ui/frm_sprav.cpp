@@ -31,6 +31,7 @@
 #include "core/log.h"
 #include "core/seams.h"
 #include "core/setting_keys.h"
+#include "core/step.h"
 #include "core/ui/combo_typeahead.h"
 #include "core/ui/date_field.h"
 #include "core/ui/dispatcher.h"
@@ -1524,7 +1525,8 @@ void frmSprav::bPrint_Click() {
     if (!takeTypedDates()) return;
     FinishFill();
     const kv::busy::Work work(QStringLiteral("Печать"));
-    Step([&] {
+    // A print that cannot be made (the balances of a full disk) says why: nothing comes out.
+    kv::core::Step(kv::core::OnFailure::ShowMessage, [&] {
         if (!App().AppDb) return;
         kv::dao::Database& db = *App().AppDb;
         const QDate from = pickers_[0]->date();

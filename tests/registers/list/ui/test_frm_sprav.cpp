@@ -109,6 +109,32 @@ class TestFrmSprav : public QObject {
         now = now.addSecs(5);
     }
 
+    // The stock balances print on a full disk cannot make its balances: she is told, and
+    // nothing is printed.
+    void stockPrintOnFullDisk() {
+        std::unique_ptr<kv::dao::Database> kept = std::move(App().AppDb);
+        const QString path = env.path("fullprint.mdb");
+        QVERIFY(kv::database::CreateDatabaseFile(path, false));
+        App().AppDb.reset();
+        {
+            kv::test::FullDisk disk;
+            App().AppDb = kv::dao::Database::Open(path);
+            auto w = open(27);
+            kv::messages::ScriptedAnswerer answers;
+            disk.setFull(true);
+            w->bPrint_Click();
+            disk.setFull(false);
+            QCOMPARE(answers.messages().size(), 1);
+            QVERIFY2(answers.messages()[0].text.startsWith(
+                         QStringLiteral("Произошла непредвиденная ошибка.")) &&
+                         answers.messages()[0].text.contains(QStringLiteral("недостаточно места")),
+                     qPrintable(answers.messages()[0].text));
+            w.reset();
+            App().AppDb.reset();
+        }
+        App().AppDb = std::move(kept);
+    }
+
     // Keys, toolbars and the context menu reach the record commands with the right list.
     void targetLists() {
         auto w4 = open(4);
