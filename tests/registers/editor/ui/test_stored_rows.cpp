@@ -446,7 +446,11 @@ class TestStoredRows : public QObject {
         const std::pair<const char*, const char16_t*> keys[] = {
             {"letter, Backspace, stray letter", u"\bъ"}, {"letter, stray letter", u"ъ"}};
         const std::map<QString, QString> offers = {
-            {"Серия", "п"}, {"Фамилия и имя", "и"}, {"Группа", "р"}, {"Должность", "м"}};
+            // Capitals come with a Shift press of their own, as a keyboard sends them.
+            {"Серия", "п"},
+            {"Фамилия и имя", "и"},
+            {"Группа", "Р"},
+            {"Должность", "М"}};
         for (const auto& b : boxes)
             for (const auto& [how, rest] : keys) {
                 const QString typed =
