@@ -180,13 +180,7 @@ class TestFrmPFSch : public QObject {
             }
             auto w = Open(23, 1);
             QVERIFY(w);
-            if (main) {
-                w->hide();
-                w->setWindowModality(Qt::ApplicationModal);
-                w->show();
-            }
-            QApplication::setActiveWindow(w.get());
-            QVERIFY(QTest::qWaitForWindowActive(w.get()));
+            QVERIFY(kv::test::ShowActive(*w, main != nullptr));
             QWidget* box = field == 2 ? static_cast<QWidget*>(w->Cm1[2]) : w->DT1[1];
             box->setFocus(Qt::TabFocusReason);
             QTRY_VERIFY(box->hasFocus());

@@ -356,6 +356,16 @@ void FullDisk::setRoom(qint64 bytes) {
     g_room = bytes;
 }
 
+bool ShowActive(QWidget& window, bool modal) {
+    if (modal) {
+        window.hide();
+        window.setWindowModality(Qt::ApplicationModal);
+    }
+    window.show();
+    QApplication::setActiveWindow(&window);
+    return QTest::qWaitForWindowActive(&window);
+}
+
 void ClickListArrow(QComboBox& list) {
     QStyleOptionComboBox option;
     option.initFrom(&list);

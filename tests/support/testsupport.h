@@ -53,6 +53,10 @@ void UseScreenSize(int width, int height);
 
 // A click on the arrow of `list`, where she clicks to open it.
 void ClickListArrow(QComboBox& list);
+// Shows `window` and makes it the active window; `modal`: as the modal window it is over the
+// main window, which a close of the main window must close first. False when it never became
+// active.
+bool ShowActive(QWidget& window, bool modal);
 
 // The keyboard layouts she types on: the Latin one and the Russian one (ЙЦУКЕН).
 enum class KeyboardLayout { Us, Ru };

@@ -547,10 +547,7 @@ class TestStoredRows : public QObject {
             }
             auto w = Open(RegisterCode(code), id);
             QVERIFY(w);
-            if (main) w->setWindowModality(Qt::ApplicationModal);
-            w->show();
-            QApplication::setActiveWindow(w.get());
-            QVERIFY(QTest::qWaitForWindowActive(w.get()));
+            QVERIFY(kv::test::ShowActive(*w, main != nullptr));
             QWidget* box = w->GetFieldControl(w->FieldIndexByCaption(caption));
             QVERIFY(box);
             box->setFocus(Qt::TabFocusReason);

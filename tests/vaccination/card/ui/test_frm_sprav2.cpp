@@ -467,13 +467,7 @@ class TestFrmSprav2 : public QObject {
                 main->show();
             }
             auto w = Open(2);
-            if (main) {
-                w->hide();
-                w->setWindowModality(Qt::ApplicationModal);
-                w->show();
-            }
-            QApplication::setActiveWindow(w.get());
-            QVERIFY(QTest::qWaitForWindowActive(w.get()));
+            QVERIFY(kv::test::ShowActive(*w, main != nullptr));
             QComboBox* type = w->Cm1[1];
             QVERIFY(type && type->currentIndex() >= 0);
             type->setFocus(Qt::TabFocusReason);
