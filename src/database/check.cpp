@@ -549,9 +549,11 @@ FileCheckOutcome CheckExistingFile(const QString& path, const QString& shownPath
                             exclusive ? Database::Access::Exclusive : Database::Access::Shared);
     } catch (const std::exception& e) {
         const auto* error = dynamic_cast<const kv::Error*>(&e);
-        if (const QString refusal = refusalText(error ? error->number() : 0, shownPath);
-            !refusal.isEmpty())
+        const long number = error ? error->number() : 0;
+        if (const QString refusal = refusalText(number, shownPath); !refusal.isEmpty()) {
+            out.diskFull = number == kv::err::DiskFull;
             return stopWith(refusal);
+        }
         const QString rest = QStringLiteral(
                                  " Закройте все программы, использующие эту базу данных, после "
                                  "чего запустите программу \"") +
@@ -607,8 +609,10 @@ FileCheckOutcome CheckExistingFile(const QString& path, const QString& shownPath
     // puts the file back as it was, its size included.
     const auto failed = [&](const std::exception& e, const QString& text, Icon icon) {
         rollBack();
-        if (asError(e).number() == kv::err::DiskFull)
+        if (asError(e).number() == kv::err::DiskFull) {
+            out.diskFull = true;
             return stopWith(refusalText(kv::err::DiskFull, shownPath));
+        }
         return stopWith(text, icon);
     };
     std::optional<kv::busy::Work> work;

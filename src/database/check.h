@@ -39,6 +39,7 @@ struct CheckNotice {
 struct FileCheckOutcome {
     bool ready = false;
     QList<CheckNotice> notices;
+    bool diskFull = false;  // the last notice is the full disk's: a caller may name the disk
 };
 
 // How the file may be opened: exclusively when the switch asks for it or shared opening is not

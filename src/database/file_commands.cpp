@@ -712,10 +712,21 @@ bool RestoreDatabaseFromDrive(const std::function<QString()>& chooseDrive) {
                            Icon::Stop);
         return false;
     }
-    // The structure check brings an older copy up to date; it shows its own messages.
-    if (!CheckDatabase(temp->fileName(), false)) {
-        kv::messages::Show(refused, Icon::Exclamation);
-        return false;
+    // The structure check brings an older copy up to date. Its messages name the copy she
+    // chose, not the work file; a full disk is the database's, where the copy is upgraded.
+    {
+        const FileCheckOutcome checked = CheckExistingFile(
+            temp->fileName(), Native(source), {App().ExclusiveSwitch, App().SharedOpenAllowed});
+        for (qsizetype i = 0; i < checked.notices.size() - (checked.diskFull ? 1 : 0); ++i)
+            kv::messages::Show(checked.notices[i].text, checked.notices[i].icon);
+        if (checked.diskFull) {
+            ShowFailure(refused, FullDiskReason(target));
+            return false;
+        }
+        if (!checked.ready) {
+            kv::messages::Show(refused, Icon::Exclamation);
+            return false;
+        }
     }
 
     // Keep the current file beside it before it is replaced.

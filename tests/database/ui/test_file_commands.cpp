@@ -888,15 +888,29 @@ class TestFileCommands : public QObject {
 
     // A full disk is named as the disk the copy was to be written on: for a restore, that of
     // the database, where the copy is brought first; for a copy, the drive's.
+    // An older copy is brought up to date beside the database: a disk that takes the copy but
+    // not its upgrade is the database's disk too.
     void fullDiskIsNamedByItsDisk_data() {
         QTest::addColumn<bool>("restore");
-        QTest::newRow("restore") << true;
-        QTest::newRow("copy to a drive") << false;
+        QTest::addColumn<bool>("older");
+        QTest::newRow("restore") << true << false;
+        QTest::newRow("restore of an older copy") << true << true;
+        QTest::newRow("copy to a drive") << false << false;
     }
     void fullDiskIsNamedByItsDisk() {
         QFETCH(bool, restore);
+        QFETCH(bool, older);
         const QString onDisk = QDir(drive_).filePath(QStringLiteral("zolk.mdb"));
         if (restore) QVERIFY(BackupDatabase(*App().AppDb, onDisk));
+        if (older) {
+            auto copy = kv::dao::Database::Open(onDisk);
+            copy->ExecNative(QStringLiteral(
+                "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) WITH RECURSIVE n(i) AS "
+                "(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) SELECT i % 300, "
+                "date('2020-01-01', '+' || (i % 2000) || ' days'), 1, -1, i % 12 FROM n"));
+            copy->Execute(QStringLiteral("DROP INDEX jdate ON j_attend"));
+            copy->Execute(QStringLiteral("UPDATE INF SET appMinor = appMinor - 1"));
+        }
         const QByteArray bytes = Bytes(main_);
         const QStringList onDrive = DataFiles(drive_);
         ScriptedAnswerer answers;
@@ -904,9 +918,14 @@ class TestFileCommands : public QObject {
         answers.answer(Answer::Yes);
         {
             kv::test::FullDisk disk;
-            disk.setFull(true);
+            if (older)
+                disk.setRoom(QFileInfo(onDisk).size() + 16 * 1024);
+            else
+                disk.setFull(true);
             QVERIFY(!(restore ? RestoreFromDriveCommand() : CopyToDriveCommand()));
         }
+        for (const auto& message : answers.messages())
+            QVERIFY2(!message.text.contains(QStringLiteral(".part")), qPrintable(message.text));
         const QString written = restore ? main_ : onDisk;
         const QString reason =
             QStringLiteral("Причина: на диске ") +
