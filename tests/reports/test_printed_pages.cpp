@@ -599,7 +599,7 @@ class TestPrintedPages : public QObject {
     // so do the registers with a column per day, whose parts then fit their pages: 5 pages for 22
     // children and 8 for 40 (6 and 10 with the columns shared by count), 3 for the storeroom
     // register of 23 rooms (4 with two rows of each part alone on a page) and for the staff
-    // hygiene register of 40.
+    // hygiene and health registers of 40 (a page holds 38 of them).
     void partsOnThePagesTheyNeed_data() {
         QTest::addColumn<int>("form");
         QTest::addColumn<int>("count");
@@ -608,15 +608,19 @@ class TestPrintedPages : public QObject {
         QTest::newRow("children's list, 40") << 0 << 40 << 8;
         QTest::newRow("storerooms, 23 rooms") << 1 << 23 << 3;
         QTest::newRow("staff hygiene, 40") << 2 << 40 << 3;
+        QTest::newRow("staff health, 40") << 3 << 40 << 3;
     }
     void partsOnThePagesTheyNeed() {
         QFETCH(int, form);
         QFETCH(int, count);
         QFETCH(int, pages);
-        const Report r =
-            form == 0   ? ChildrenList(count, {}, true)
-            : form == 1 ? StoreroomReport(db(), count)
-                        : StaffReport(db(), kv::reports::GridForm::StaffHygieneRegister, count);
+        const Report r = form == 0 ? ChildrenList(count, {}, true)
+                         : form == 1
+                             ? StoreroomReport(db(), count)
+                             : StaffReport(db(),
+                                           form == 2 ? kv::reports::GridForm::StaffHygieneRegister
+                                                     : kv::reports::GridForm::StaffHealthRegister,
+                                           count);
         const auto doc = kv::reports::BuildDocument(r);
         QCOMPARE(kv::test::PageFaultText(*doc, r.minFontSize), QString());
         const kv::print::Layout layout = kv::print::LayOut(*doc, doc->pageLayout);
