@@ -80,6 +80,7 @@ class TestFrmMain : public QObject {
     void stockMode_data();
     void stockMode();
     void loadPreparesWorkingState();
+    void schoolYearMonthOnFullDisk();
     void barsFollowSettings_data();
     void barsFollowSettings();
     void statusPanelsShowDateAndTime();
@@ -368,6 +369,36 @@ void TestFrmMain::loadPreparesWorkingState() {
     auto again = loadedWindow();
     QCOMPARE(App().AppDb->OpenRecordset(QStringLiteral("INF")).Value(QStringLiteral("mes")).toInt(),
              8);
+}
+
+// The school-year month that cannot be written on a full disk is told; the window opens, and
+// the month is written at the next opening with room.
+void TestFrmMain::schoolYearMonthOnFullDisk() {
+    const QString path = env_.path(QStringLiteral("full.mdb"));
+    OpenDatabase(path, QStringLiteral("True, Null"));
+    const auto month = [] {
+        return App().AppDb->OpenRecordset(QStringLiteral("INF")).Value(QStringLiteral("mes"));
+    };
+    {
+        App().AppDb.reset();
+        kv::test::FullDisk disk;
+        App().AppDb = kv::dao::Database::Open(path);
+        disk.setFull(true);
+        ScriptedAnswerer answers;
+        auto w = loadedWindow();
+        QCOMPARE(answers.messages().size(), 1);
+        QVERIFY2(answers.messages()[0].text.startsWith(
+                     QStringLiteral("Произошла непредвиденная ошибка.")),
+                 qPrintable(answers.messages()[0].text));
+        QCOMPARE(w->StatusText(), QStringLiteral("Готово"));
+        QVERIFY(month().isNull());
+        App().AppDb.reset();
+    }
+    App().AppDb = kv::dao::Database::Open(path);
+    ScriptedAnswerer answers;
+    auto w = loadedWindow();
+    QVERIFY(answers.messages().isEmpty());
+    QCOMPARE(month().toInt(), 1);
 }
 
 void TestFrmMain::barsFollowSettings_data() {

@@ -451,6 +451,56 @@ class TestFrmSprav2 : public QObject {
         w->Unload();
     }
 
+    // On a full disk the card's writes are told and leave it as it was: a removal keeps its
+    // lines, OK and «Да» on closing keep the card open with her change, nothing stored. With
+    // room again OK stores it.
+    void fullDiskLeavesTheCardAsItWas() {
+        const QString path = App().AppDb->Path();
+        {
+            App().AppDb.reset();
+            kv::test::FullDisk disk;
+            App().AppDb = kv::dao::Database::Open(path);
+            kv::messages::ScriptedAnswerer answers;
+            auto w = Open(2);
+            const QStringList lines = Names(*w);
+            disk.setFull(true);
+            Select(*w, {1});
+            answers.answer(Answer::Yes);
+            QTest::keyClick(w->Спр2, Qt::Key_Delete);
+            QVERIFY2(
+                answers.messages().last().text.startsWith(QStringLiteral("Строки не удалены: ")),
+                qPrintable(answers.messages().last().text));
+            QCOMPARE(Names(*w), lines);
+            QCOMPARE(Count(QStringLiteral("select * from med_priv where idpr=2")), 3);
+
+            w->Text1[0]->setText(QStringLiteral("Корь и краснуха"));
+            const qsizetype told = answers.messages().size();
+            w->Ok->click();
+            QCOMPARE(answers.messages().size(), told + 1);
+            QVERIFY(w->isVisible());
+            QVERIFY(w->IsModified);
+            answers.answer(Answer::Yes);
+            w->Unload();
+            QCOMPARE(answers.messages().size(), told + 3);  // the question and the failure
+            QVERIFY(w->isVisible());
+            QCOMPARE(w->Text1[0]->text(), QStringLiteral("Корь и краснуха"));
+            QCOMPARE(Count(QStringLiteral("select * from priviv where IDPR=2 and pname='Корь'")),
+                     1);
+
+            disk.setFull(false);
+            w->Ok->click();
+            QCOMPARE(answers.messages().size(), told + 3);
+            QVERIFY(!w->IsModified);
+            w->Unload();
+            App().AppDb.reset();
+        }
+        App().AppDb = kv::dao::Database::Open(path);
+        QCOMPARE(Count(QStringLiteral("select * from priviv where IDPR=2 and pname='Корь и "
+                                      "краснуха'")),
+                 1);
+        App().AppDb->Execute(QStringLiteral("UPDATE priviv SET pname='Корь' WHERE IDPR=2"));
+    }
+
     // Every way of saving the card stores what OK stores: "Тип прививки" left with a text
     // that names no type (Backspace, a stray letter) gives back the type it held, whether she
     // presses OK, closes the card and answers "Да", or closes the main window over it and

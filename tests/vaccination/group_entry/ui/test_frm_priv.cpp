@@ -608,6 +608,57 @@ class TestFrmPriv : public QObject {
         QCOMPARE(App().DocumentDate, documentDate);
     }
 
+    // On a full disk every write of the entry is told and leaves it as it was: a removal keeps
+    // the list's rows, a list that cannot be built is not shown, and OK keeps the window open
+    // with nothing recorded. With room again the entry posts what she typed.
+    void fullDiskLeavesTheEntryAsItWas() {
+        const QString path = App().AppDb->Path();
+        App().AppDb.reset();
+        kv::test::FullDisk disk;
+        App().AppDb = kv::dao::Database::Open(path);
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({52, true, false, 0});
+        w->Option3->setChecked(true);
+        w->Cm2[1]->setCurrentIndex(w->Cm2[1]->findText(QStringLiteral("Солнышко")));
+        const QStringList listed = Names(*w->Спр);
+        QCOMPARE(listed.size(), 2);
+        w->Text1[1]->setText(QStringLiteral("отр."));
+        const qsizetype told = answers.messages().size();
+        disk.setFull(true);
+
+        w->Спр->topLevelItem(1)->setSelected(true);
+        answers.answer(Answer::Yes);
+        w->DeleteSelectedChildren(*w->Спр);
+        QVERIFY2(answers.messages().last().text.startsWith(
+                     QStringLiteral("Строки не удалены из списка: ")),
+                 qPrintable(answers.messages().last().text));
+        QCOMPARE(Names(*w->Спр), listed);
+        QCOMPARE(Count(QStringLiteral("select * from fakt")), 2);
+
+        w->Ok_Click();
+        QVERIFY2(answers.messages().last().text.startsWith(
+                     QStringLiteral("Произошла непредвиденная ошибка.")),
+                 qPrintable(answers.messages().last().text));
+        QVERIFY(w->result() != int(QDialog::Accepted));
+        QCOMPARE(Count(QStringLiteral("select * from J_DEG")), 0);
+
+        w->Cm2[1]->setCurrentIndex(w->Cm2[1]->findText(QStringLiteral("Берёзка")));
+        QVERIFY2(
+            answers.messages().last().text.startsWith(QStringLiteral("Список детей не построен: ")),
+            qPrintable(answers.messages().last().text));
+        QCOMPARE(w->Спр->topLevelItemCount(), 0);
+        QCOMPARE(answers.messages().size(), told + 4);  // the question and three failures
+
+        disk.setFull(false);
+        w->Cm2[1]->setCurrentIndex(w->Cm2[1]->findText(QStringLiteral("Солнышко")));
+        QCOMPARE(Names(*w->Спр), listed);
+        w->Ok_Click();
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(Count(QStringLiteral("select * from J_DEG where res='отр.'")), 2);
+        w.reset();
+        App().AppDb.reset();
+    }
+
     // A child added by hand through the record editor joins the list; the register stays.
     void addChildByHand() {
         kv::messages::ScriptedAnswerer answers;
