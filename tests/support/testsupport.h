@@ -102,6 +102,10 @@ struct FileState {
 FileState StateOf(const QString& path);
 // A new empty folder `name` in the environment's, and the path of the file `file` in it.
 QString FileInNewFolder(const TestEnvironment& env, const QString& name, const QString& file);
+// Whether another process finds the database at `file` write-locked, as the engine locks it
+// (the range of its shared locks at 1 GiB): what refuses a second copy of the program. The
+// child process only opens, asks and leaves.
+bool WriteLockedForOthers(const QString& file);
 
 // While it lives, message boxes are real ones, each accepted as soon as it opens (the first
 // button that accepts, as Enter on OK does); the texts of the boxes closed are kept in order.

@@ -1,9 +1,7 @@
 // The database-file commands on real files in a temporary folder: which file is in use
 // afterwards, what is remembered, and that copies are complete and refusals change nothing.
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QComboBox>
@@ -37,6 +35,7 @@ using kv::dao::Database;
 using kv::messages::Answer;
 using kv::messages::Icon;
 using kv::messages::ScriptedAnswerer;
+using kv::test::WriteLockedForOthers;
 
 namespace {
 
@@ -101,27 +100,6 @@ bool SecondProgramWrites(const QString& file) {
                {file, QStringLiteral("INSERT INTO groupp (num, gname) VALUES (9, \"Вторая\")")});
     if (!tool.waitForFinished(60000)) return true;
     return tool.exitCode() == 0;
-}
-
-// Whether another process finds the database at `file` write-locked, as the engine locks it
-// (the range of its shared locks at 1 GiB): what refuses a second copy of the program. The
-// child process only opens, asks and leaves.
-bool WriteLockedForOthers(const QString& file) {
-    const QByteArray name = QFile::encodeName(file);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int fd = ::open(name.constData(), O_RDONLY);
-        struct flock probe {};
-        probe.l_type = F_RDLCK;
-        probe.l_whence = SEEK_SET;
-        probe.l_start = 0x40000000;
-        probe.l_len = 512;
-        const bool locked = fd >= 0 && ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type == F_WRLCK;
-        ::_exit(locked ? 0 : 1);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // "dd.MM.yyyy в HH:mm" of the file's last write, as the questions name it.
