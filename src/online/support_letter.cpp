@@ -1,6 +1,5 @@
 #include "online/support_letter.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -9,6 +8,7 @@
 #include "core/setting_keys.h"
 #include "online/crypto.h"
 #include "online/online_seams.h"
+#include "platform/dao/database.h"
 #include "platform/files.h"
 #include "platform/net/smtp.h"
 #include "platform/settings.h"
@@ -191,11 +191,11 @@ int SendMailWith(const MailSettings& settings, const QString& recipient, const Q
     message.body = body;
     for (const QString& path : attachments) {
         if (path.isEmpty()) continue;
-        QFile file(path);
-        // A letter without one of its files would be taken for the whole letter.
-        if (!file.open(QIODevice::ReadOnly)) return kMailAttachmentUnreadable;
-        message.attachments << kv::net::MailAttachment{QFileInfo(path).fileName(), file.readAll()};
-        if (file.error() != QFileDevice::NoError) return kMailAttachmentUnreadable;
+        // The database in use may be among them: it is read through its connection, which
+        // keeps its lock. A letter without one of its files would be taken for the whole letter.
+        QByteArray bytes;
+        if (!kv::dao::ReadWholeFile(path, &bytes)) return kMailAttachmentUnreadable;
+        message.attachments << kv::net::MailAttachment{QFileInfo(path).fileName(), bytes};
     }
     const kv::net::SmtpResult sent =
         kv::net::SendMail(kv::net::SmtpServer{settings.server, settings.mailbox, settings.password},

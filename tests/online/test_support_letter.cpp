@@ -22,6 +22,7 @@
 #include "online/online_seams.h"
 #include "online/support_letter.h"
 #include "online/ui/frm_tpmail.h"
+#include "platform/dao/database.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/net/smtp.h"
@@ -360,6 +361,29 @@ class TestSupportLetter : public QObject {
         QCOMPARE(Send_Mail(SupportMailbox(), QStringLiteral("t"), QStringLiteral("b"),
                            attachment.isEmpty() ? QStringList() : QStringList{attachment}),
                  result);
+    }
+
+    // The database in use sent to support goes as it stands, read through its connection, and
+    // the program keeps its lock: a descriptor of the letter's own, once closed, dropped it, and
+    // a second copy of the program then wrote into the same file.
+    void databaseInUseAttachedKeepsItsLock() {
+        const QString path = env_.path(QStringLiteral("zolk.mdb"));
+        std::unique_ptr<kv::dao::Database> db = kv::dao::Database::Create(path);
+        db->ExecNative(QStringLiteral("CREATE TABLE supplier (IDS INTEGER PRIMARY KEY, sname)"));
+        db->ExecNative(QStringLiteral("INSERT INTO supplier (sname) VALUES ('Pervaya')"));
+        QVERIFY(kv::test::WriteLockedForOthers(path));
+        SmtpStub stub;
+        Configure(stub.address());
+        QCOMPARE(Send_Mail(SupportMailbox(), QStringLiteral("t"), QStringLiteral("b"), {path}),
+                 kMailSent);
+        QMap<QByteArray, QByteArray> top;
+        const QList<Part> parts = Parts(stub.data(), &top);
+        QVERIFY(kv::test::WriteLockedForOthers(path));
+        db.reset();
+        QCOMPARE(parts.size(), 2);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(parts[1].body, file.readAll());
     }
 
     void clearPasswordIsEncryptedOnUse() {

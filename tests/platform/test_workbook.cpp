@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/dao/database.h"
 #include "platform/error.h"
 #include "platform/workbook/biff8.h"
 #include "platform/workbook/workbook.h"
@@ -407,6 +408,21 @@ class TestWorkbook : public QObject {
         } catch (const kv::Error& e) {
             QCOMPARE(e.number(), kv::err::FileNotFound);
         }
+    }
+
+    // The database in use chosen as a workbook by mistake: refused as no workbook, and the
+    // program keeps its lock on it (reading it with a descriptor of its own dropped the lock).
+    void databaseInUseChosenKeepsItsLock() {
+        const QString path = env_.path("zolk.mdb");
+        const std::unique_ptr<kv::dao::Database> db = kv::dao::Database::Create(path);
+        QVERIFY(kv::test::WriteLockedForOthers(path));
+        try {
+            OpenWorkbook(path);
+            QFAIL("read");
+        } catch (const kv::Error& e) {
+            QCOMPARE(e.number(), kUnreadableWorkbook);
+        }
+        QVERIFY(kv::test::WriteLockedForOthers(path));
     }
 
     void formatKinds_data() {

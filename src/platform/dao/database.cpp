@@ -570,6 +570,32 @@ QString IntegrityProblem(const QString& path) {
     return problems.mid(0, 3).join(QStringLiteral("; "));
 }
 
+bool ReadWholeFile(const QString& path, QByteArray* bytes, QString* error) {
+    if (const Database* open = connectionOf(path)) {
+        detail::FinishPendingFetch(open->Handle());
+        sqlite3_int64 size = 0;
+        unsigned char* image = sqlite3_serialize(open->Handle(), "main", &size, 0);
+        if (!image) {
+            if (error) *error = detail::ErrorText(open->Handle(), SQLITE_NOMEM);
+            return false;
+        }
+        *bytes = QByteArray(reinterpret_cast<const char*>(image), qsizetype(size));
+        sqlite3_free(image);
+        return true;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    *bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
 Transaction::Transaction(Database& db) : db_(db) {
     db_.BeginTrans();
 }

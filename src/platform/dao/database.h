@@ -162,6 +162,12 @@ class Database {
 // what is wrong (the first few problems).
 QString IntegrityProblem(const QString& path);
 
+// The bytes of the file at `path`, for a letter's attachment or a file read as something else.
+// A database that a connection of this program holds is read through that connection, as a
+// consistent image: a descriptor of its own, once closed, would drop the connection's lock.
+// False, with the reason in `error`, when the file cannot be read.
+bool ReadWholeFile(const QString& path, QByteArray* bytes, QString* error = nullptr);
+
 namespace detail {
 class Statement;
 }

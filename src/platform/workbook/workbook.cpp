@@ -1,6 +1,5 @@
 #include "platform/workbook/workbook.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
@@ -8,6 +7,7 @@
 #include <cstring>
 #include <tuple>
 
+#include "platform/dao/database.h"
 #include "platform/error.h"
 #include "platform/workbook/biff8.h"
 #include "platform/workbook/compound_file.h"
@@ -443,13 +443,15 @@ Workbook ReadWorkbook(const QByteArray& content) {
 }
 
 Workbook OpenWorkbook(const QString& path) {
-    QFile file(path);
     if (!QFileInfo(path).isFile())
         throw Error(err::FileNotFound, QStringLiteral("Файл не найден: ") + path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(kUnreadableWorkbook,
-                    QStringLiteral("Файл не удалось открыть: ") + file.errorString());
-    return ReadWorkbook(file.readAll());
+    // Read as the data layer reads a file: the database in use, chosen by mistake, keeps its
+    // lock.
+    QByteArray content;
+    QString why;
+    if (!dao::ReadWholeFile(path, &content, &why))
+        throw Error(kUnreadableWorkbook, QStringLiteral("Файл не удалось открыть: ") + why);
+    return ReadWorkbook(content);
 }
 
 }  // namespace kv::workbook
