@@ -69,6 +69,9 @@ QString DownloadFailureText(const kv::net::DownloadOutcome& outcome, int timeout
         case DownloadFailure::Unreachable:
             return QStringLiteral(
                 "не удалось подключиться к серверу. Проверьте подключение к Интернету.");
+        case DownloadFailure::Untrusted:
+            return QStringLiteral(
+                "сервер не подтвердил свою подлинность: его сертификат не прошел проверку.");
         case DownloadFailure::NotWritten:
             return QStringLiteral("не удалось записать файл ") + QDir::toNativeSeparators(path) +
                    QStringLiteral(" (") + why + QStringLiteral(").");

@@ -3,6 +3,8 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include "core/app_state.h"
@@ -159,11 +161,37 @@ class TestRemoteAccess : public QObject {
         QTest::newRow("no server") << "http://127.0.0.1:1/AnyDesk" << QByteArray()
                                    << "не удалось подключиться к серверу. Проверьте подключение "
                                       "к Интернету.";
+        QTest::newRow("self-signed certificate")
+            << "https" << QByteArray()
+            << "сервер не подтвердил свою подлинность: его сертификат не прошел проверку.";
     }
     void downloadFailureSaysWhy() {
         QFETCH(QString, url);
         QFETCH(QByteArray, served);
         QFETCH(QString, reason);
+        // A server of its own making on this machine: its certificate is signed by itself.
+        QProcess tls;
+        if (url == u"https") {
+            const QString key = env_.path(QStringLiteral("key.pem"));
+            const QString certificate = env_.path(QStringLiteral("cert.pem"));
+            QCOMPARE(
+                QProcess::execute(QStringLiteral("openssl"),
+                                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                                   "-subj", "/CN=127.0.0.1", "-keyout", key, "-out", certificate}),
+                0);
+            const quint16 port =
+                TinyServer(QList<QByteArray>{}).port();  // free again once its server is gone
+            tls.start(QStringLiteral("openssl"),
+                      {"s_server", "-quiet", "-www", "-accept", QString::number(port), "-key", key,
+                       "-cert", certificate});
+            QVERIFY(tls.waitForStarted());
+            url = QStringLiteral("https://127.0.0.1:%1/AnyDesk").arg(port);
+            QTRY_VERIFY(TinyServer::accepts(port));
+        }
+        const auto stop = qScopeGuard([&] {
+            tls.kill();
+            tls.waitForFinished();
+        });
         const bool serves = url.isEmpty();
         TinyServer server(serves ? QList<QByteArray>{served} : QList<QByteArray>{});
         ScriptedAnswerer answerer;

@@ -63,6 +63,19 @@ class TinyServer {
         return bodies_;
     }
 
+    // Whether a server listens on the port of this machine.
+    static bool accepts(quint16 port) {
+        const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        const bool listening =
+            ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        ::close(probe);
+        return listening;
+    }
+
     static QByteArray answer(int status, const QByteArray& body, const char* reason = "OK") {
         return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason +
                "\r\nContent-Length: " + QByteArray::number(body.size()) +

@@ -175,6 +175,8 @@ bool Download(const QString& url, const QString& path, int timeoutSeconds, QStri
             failure = DownloadFailure::TimedOut;
         else if (answer.unreachable)
             failure = DownloadFailure::Unreachable;
+        else if (answer.code == CURLE_PEER_FAILED_VERIFICATION)
+            failure = DownloadFailure::Untrusted;
         else if (answer.error.isEmpty() || answer.code == CURLE_HTTP_RETURNED_ERROR)
             failure = DownloadFailure::Refused;
         return fail(answer.error.isEmpty()

@@ -45,6 +45,7 @@ enum class DownloadFailure {
     TimedOut,     // no complete answer within the time given
     Unreachable,  // no name, no connection
     Broken,       // the transfer broke off
+    Untrusted,    // the server's certificate did not pass the check: nothing was asked of it
     NotWritten,   // the file could not be written
     Mismatch,     // the bytes are not the ones expected
 };
