@@ -57,29 +57,6 @@ void NotDownloaded(const QString& why) {
                        Icon::Exclamation);
 }
 
-QString DownloadFailureText(const kv::net::DownloadOutcome& outcome, int timeoutSeconds,
-                            const QString& path, const QString& why) {
-    using kv::net::DownloadFailure;
-    switch (outcome.failure) {
-        case DownloadFailure::Refused:
-            return QStringLiteral("сервер отказал в загрузке (код ответа %1).").arg(outcome.status);
-        case DownloadFailure::TimedOut:
-            return QStringLiteral("сервер не ответил за %1 с. Проверьте подключение к Интернету.")
-                .arg(timeoutSeconds);
-        case DownloadFailure::Unreachable:
-            return QStringLiteral(
-                "не удалось подключиться к серверу. Проверьте подключение к Интернету.");
-        case DownloadFailure::Untrusted:
-            return QStringLiteral(
-                "сервер не подтвердил свою подлинность: его сертификат не прошел проверку.");
-        case DownloadFailure::NotWritten:
-            return QStringLiteral("не удалось записать файл ") + QDir::toNativeSeparators(path) +
-                   QStringLiteral(" (") + why + QStringLiteral(").");
-        default:
-            return QStringLiteral("загрузка прервалась, файл получен не полностью.");
-    }
-}
-
 void OpenPage(const QString& url) {
     if (url.isEmpty()) {
         kv::core::ShowNotAvailable();
@@ -147,7 +124,7 @@ void RunRemoteTool(const QString& path, const QString& url, const QString& sha25
                                               "запущена."),
                                Icon::Stop);
         else
-            NotDownloaded(DownloadFailureText(outcome, timeoutSeconds, path, why));
+            NotDownloaded(kv::net::DownloadFailureReason(outcome, timeoutSeconds, path, why));
         return;
     }
     kv::files::MakeExecutable(path);

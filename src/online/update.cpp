@@ -95,12 +95,15 @@ bool VerifiedUpdater(const QString& address, int timeout, const QStringList& nam
     const QString url = parts[2].trimmed();
     QString why;
     bool mismatch = false;
+    kv::net::DownloadOutcome outcome;
     if (!kv::net::SecureOrLocal(url)) {
         why = QStringLiteral("адрес загрузки не защищен (нужен https://): ") + url;
     } else if (kv::net::HttpDownloadChecked(url, updater, parts[1], kUpdaterDownloadTimeout, &why,
-                                            &mismatch)) {
+                                            &mismatch, &outcome)) {
         kv::files::MakeExecutable(updater);
         return true;
+    } else {
+        why = kv::net::DownloadFailureReason(outcome, kUpdaterDownloadTimeout, updater, why);
     }
     kv::messages::Show(kUpdateFailed + kCrLf +
                            (mismatch ? QStringLiteral("Загруженная программа обновления не "

@@ -229,7 +229,8 @@ class TestUpdate : public QObject {
                                  QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 999\r\n"
                                             "Connection: close\r\n\r\nfresh")}
             << false << false << QByteArray("old updater")
-            << "Не удалось обновить программу!\r\nНе удалось загрузить программу обновления"
+            << "Не удалось обновить программу!\r\nНе удалось загрузить программу обновления: "
+               "загрузка прервалась, файл получен не полностью."
             << "Обновление не выполнено.";
         QTest::newRow("service names no updater")
             << QList<QByteArray>{TinyServer::answer(200, "Y"), TinyServer::answer(200, "N")}

@@ -235,4 +235,26 @@ HttpAnswer HttpPost(const QString& url, const QByteArray& body, const QByteArray
     return answer;
 }
 
+QString DownloadFailureReason(const DownloadOutcome& outcome, int timeoutSeconds,
+                              const QString& path, const QString& why) {
+    switch (outcome.failure) {
+        case DownloadFailure::Refused:
+            return QStringLiteral("сервер отказал в загрузке (код ответа %1).").arg(outcome.status);
+        case DownloadFailure::TimedOut:
+            return QStringLiteral("сервер не ответил за %1 с. Проверьте подключение к Интернету.")
+                .arg(timeoutSeconds);
+        case DownloadFailure::Unreachable:
+            return QStringLiteral(
+                "не удалось подключиться к серверу. Проверьте подключение к Интернету.");
+        case DownloadFailure::Untrusted:
+            return QStringLiteral(
+                "сервер не подтвердил свою подлинность: его сертификат не прошел проверку.");
+        case DownloadFailure::NotWritten:
+            return QStringLiteral("не удалось записать файл ") + QDir::toNativeSeparators(path) +
+                   QStringLiteral(" (") + why + QStringLiteral(").");
+        default:
+            return QStringLiteral("загрузка прервалась, файл получен не полностью.");
+    }
+}
+
 }  // namespace kv::net

@@ -61,4 +61,9 @@ bool HttpDownloadChecked(const QString& url, const QString& path, const QString&
                          int timeoutSeconds, QString* error = nullptr, bool* mismatch = nullptr,
                          DownloadOutcome* outcome = nullptr);
 
+// Why a download gave no file, in the words the user is told (lower case, ending with a full
+// stop): `path` the file it was to write, `why` the transfer's own text.
+QString DownloadFailureReason(const DownloadOutcome& outcome, int timeoutSeconds,
+                              const QString& path, const QString& why);
+
 }  // namespace kv::net
