@@ -360,6 +360,10 @@ QString IntegrityProblem(const QString& path) {
 }
 
 bool ExportTablesToXml(kv::dao::Database& db, const QString& path, QString* error) {
+    if (kv::dao::Database::IsOpenHere(path)) {
+        if (error) *error = kv::dao::OpenDatabaseTargetReason();
+        return false;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)

@@ -15,6 +15,7 @@
 #include <map>
 
 #include "platform/busy.h"
+#include "platform/dao/database.h"
 
 namespace kv::print {
 
@@ -1374,6 +1375,12 @@ int PaintDocument(const Document& document, QPagedPaintDevice& device, PaintedFo
 
 bool ExportPdf(const Document& document, const QPageLayout& layout, const QString& path,
                QString* error) {
+    // Put in place of the database in use, the document would take the records' file away from
+    // under its connection.
+    if (kv::dao::Database::IsOpenHere(path)) {
+        if (error) *error = kv::dao::OpenDatabaseTargetReason();
+        return false;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error) *error = file.errorString();

@@ -570,6 +570,10 @@ QString IntegrityProblem(const QString& path) {
     return problems.mid(0, 3).join(QStringLiteral("; "));
 }
 
+QString OpenDatabaseTargetReason() {
+    return QStringLiteral("этот файл - открытая база данных программы. Выберите другое имя файла.");
+}
+
 bool ReadWholeFile(const QString& path, QByteArray* bytes, QString* error) {
     if (const Database* open = connectionOf(path)) {
         detail::FinishPendingFetch(open->Handle());

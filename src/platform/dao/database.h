@@ -162,6 +162,10 @@ class Database {
 // what is wrong (the first few problems).
 QString IntegrityProblem(const QString& path);
 
+// Why a file the user names is not written: it is the database in use (a file written in its
+// place would take it away from under its connection).
+QString OpenDatabaseTargetReason();
+
 // The bytes of the file at `path`, for a letter's attachment or a file read as something else.
 // A database that a connection of this program holds is read through that connection, as a
 // consistent image: a descriptor of its own, once closed, would drop the connection's lock.

@@ -12,6 +12,7 @@
 #include <QToolBar>
 #include <QtTest>
 
+#include "platform/dao/database.h"
 #include "platform/messages.h"
 #include "platform/paged_document.h"
 #include "platform/ui/print_preview.h"
@@ -134,11 +135,26 @@ class TestPrintPreview : public QObject {
         QVERIFY(status && status->isVisible());
         QVERIFY2(status->currentMessage().contains(QDir::toNativeSeparators(path)),
                  qPrintable(status->currentMessage()));
+        // The database in use is never written over, whatever name she gives.
+        {
+            const QString database = env_.path(QStringLiteral("zolk.mdb"));
+            auto db = kv::dao::Database::Create(database);
+            const QByteArray before = kv::test::FileHash(database);
+            answers.chooseFile(database);
+            preview.pdfAction()->trigger();
+            QCOMPARE(answers.messages().size(), 1);
+            QCOMPARE(answers.messages()[0].text,
+                     QStringLiteral("Не удалось сохранить файл «") + database +
+                         QStringLiteral("»: этот файл - открытая база данных программы. Выберите "
+                                        "другое имя файла."));
+            QCOMPARE(kv::test::FileHash(database), before);
+            db->Execute(QStringLiteral("CREATE TABLE t (a INTEGER)"));
+        }
         // The next report is proposed in the folder the last one went to, also after a restart.
         ui::PrintPreview again(document, document.pageLayout, QStringLiteral("Другая"));
         again.pdfAction()->trigger();
-        QCOMPARE(answers.fileRequests().size(), 2);
-        QCOMPARE(QFileInfo(answers.fileRequests()[1].directory).absoluteFilePath(),
+        QCOMPARE(answers.fileRequests().size(), 3);
+        QCOMPARE(QFileInfo(answers.fileRequests()[2].directory).absoluteFilePath(),
                  QFileInfo(env_.path(QStringLiteral("Другая.pdf"))).absoluteFilePath());
     }
 
