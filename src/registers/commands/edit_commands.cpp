@@ -293,15 +293,22 @@ CommandOutcome OpenRecordEditor(Database& db, const ListState& state, const Comm
     }
 
     if (isOneOf(code, kReselect)) {
+        // After a cancel the list stays on the row she was on: a new row never stored has no
+        // key to find, and the reload would leave her on the first row.
+        const auto reselect = [&](std::optional<qint32> before) {
+            return result.saved || !before ? recordId : *before;
+        };
         if (code == reg::RegStaffMedicalExams && lower)
             f.selectUpperMaster = parentId;
         else if (!lower && code != reg::RegStock)
-            f.selectUpperKey = recordId;
+            f.selectUpperKey = reselect(state.upperKey);
+        else if (code == reg::RegStock && !result.saved && state.upperKey)
+            f.selectUpperKey = state.upperKey;
         // The upper rows of 27 are medicines, which keep their master row whichever list acted.
         // The lower list is read again for the upper row: the row she saved there is selected
         // in it, not its first row.
         if ((code == reg::RegStaffMedicalExams && lower) || code == reg::RegStock)
-            f.selectLowerKey = recordId;
+            f.selectLowerKey = reselect(state.lowerKey);
     } else {
         f.focusOnly = true;
     }

@@ -372,7 +372,8 @@ class TestEditCommands : public QObject {
 
     // A cancel leaves the list as it was, whatever the closed window left in the hand-over: no
     // filter moves (the staff list on «Воспитатель» never turns to «Без должности», whose item
-    // data 0 a closed window's owner would name) and the period stays, for add, edit and copy.
+    // data 0 a closed window's owner would name), the period stays and the row she was on stays
+    // selected, for add, edit and copy.
     void cancelLeavesTheList() {
         for (const RegisterCode code : {6, 4, 19, 61})
             for (const Cmd cmd : {Cmd::Add, Cmd::Edit, Cmd::Copy}) {
@@ -391,6 +392,7 @@ class TestEditCommands : public QObject {
                 QVERIFY2(out.editorShown, what);
                 QVERIFY2(!out.followUp.firstFilterIndex && !out.followUp.secondFilterIndex, what);
                 QVERIFY2(!out.followUp.periodStartChanged && !out.followUp.periodEndChanged, what);
+                QVERIFY2(out.followUp.selectUpperKey == s.upperKey, what);
             }
     }
 

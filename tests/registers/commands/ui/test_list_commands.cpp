@@ -536,7 +536,7 @@ class TestListCommands : public QObject {
 
     // «Сотрудники» on a post: add, copy and edit in the real editor, each ended by «Отмена»
     // (after a change, «Нет» to «Сохранить изменения?»), leave the list on its post with its
-    // rows, and the next opening of the list shows the same.
+    // rows and on the row she was on, and the next opening of the list shows the same.
     void cancelLeavesTheList() {
         for (const char* sql :
              {"INSERT INTO work (IDW, wname) VALUES (1, \"Воспитатель\")",
@@ -568,6 +568,7 @@ class TestListCommands : public QObject {
                 QCOMPARE(answers.dialogs().size(), 1);
                 QVERIFY2(Chosen(*w, 0) == 1, what);
                 QVERIFY2(w->RowCount(ListPart::Upper) == 2, what);
+                QVERIFY2(w->CurrentRowKey(ListPart::Upper) == std::optional<qint32>(2), what);
                 QCOMPARE(Count("select * from personal"), 2);
                 QCOMPARE(Chosen(*open(6), 0), 1);
             }
