@@ -833,15 +833,18 @@ Report TuberculosisListReport(Database& db, int year, qint32 groupId) {
                        "\"Туберкулез\" and Year(d.DateBeg) = ? order by c.fam, c.name_sh, "
                        "d.DateBeg"),
         {year});
+    // A child with two records in the year is one child in the total.
+    QSet<qint32> children;
     for (; !rs.Eof(); rs.MoveNext()) {
         const qint32 group = DispensaryGroup(roll, rs, {4, 5, 6}, year, year);
         if (group == 0 || (groupId != 0 && group != groupId)) continue;
         r.rows << QStringList{FullName(rs, 0, 1, 2), DateText(rs, 3), groupNames.value(group),
                               DateText(rs, 5),       DateText(rs, 6), Text(rs, 7)};
+        children.insert(qint32(rs.Int(4)));
     }
     if (r.rows.isEmpty())
         return Empty(r, QStringLiteral("За %1 год детей с диагнозом тубинфекция нет.").arg(year));
-    r.notes << QStringLiteral("Всего детей: %1").arg(r.rows.size());
+    r.notes << QStringLiteral("Всего детей: %1").arg(children.size());
     return r;
 }
 

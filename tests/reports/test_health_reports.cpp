@@ -431,8 +431,10 @@ class TestHealthReports : public QObject {
             return rows;
         };
         using namespace kv::reports;
-        const QStringList tuberculosis = names(TuberculosisListReport(db(), 2026, 0));
-        const QStringList rainbow = names(TuberculosisListReport(db(), 2026, 80));
+        const Report all = TuberculosisListReport(db(), 2026, 0);
+        const QStringList tuberculosis = names(all);
+        const Report rainbowList = TuberculosisListReport(db(), 2026, 80);
+        const QStringList rainbow = names(rainbowList);
         const QStringList rays = names(DispensaryOneYearPrint(db(), 2026, 81));
         const QStringList later = names(DispensaryOneYearPrint(db(), 2027, 0));
         kv::test::ExecuteAll(db(), kStaysGone);
@@ -441,6 +443,10 @@ class TestHealthReports : public QObject {
                               "Дёмин Саша|Лучики|05.04.2026"}));
         QCOMPARE(rainbow,
                  (QStringList{"Волков Дима|Радуга|01.03.2026", "Дёмин Саша|Радуга|10.03.2026"}));
+        // Дёмин's two records are one child in the total.
+        QCOMPARE(all.notes.last(), QStringLiteral("Всего детей: %1").arg(all.rows.size() - 1));
+        QCOMPARE(rainbowList.notes.last(),
+                 QStringLiteral("Всего детей: %1").arg(rainbowList.rows.size()));
         QCOMPARE(rays, QStringList{"Дёмин Саша|Лучики|Туберкулез"});
         QCOMPARE(later, QStringList{"Дёмин Саша|Лучики|Туберкулез"});
     }
