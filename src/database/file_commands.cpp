@@ -537,7 +537,12 @@ bool ShowDatabaseLocationCommand() {
     kv::core::WriteLog(QStringLiteral("&Открыть расположение базы данных..."));
     // The folder goes to the file manager as an address, never inside a command line.
     const QString folder = QFileInfo(App().DbPath).absolutePath();
-    if (!App().DbPath.isEmpty()) kv::core::OpenUrl(QUrl::fromLocalFile(folder));
+    if (!App().DbPath.isEmpty() && !kv::core::OpenUrl(QUrl::fromLocalFile(folder)))
+        kv::messages::Show(QStringLiteral("Не удается открыть папку ") + Native(folder) +
+                               QStringLiteral(": не найдена программа для просмотра папок. "
+                                              "Файл базы данных: ") +
+                               Native(App().DbPath),
+                           Icon::Exclamation);
     return false;
 }
 

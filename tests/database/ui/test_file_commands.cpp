@@ -695,9 +695,19 @@ class TestFileCommands : public QObject {
             return true;
         });
         QVERIFY(!ShowDatabaseLocationCommand());
-        kv::core::SetUrlOpener(previous);
         QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(folder_)});
         QVERIFY(LogText().contains(QStringLiteral("): &Открыть расположение базы данных...")));
+        // Where no program shows folders, she is told where the file is.
+        kv::core::SetUrlOpener([](const QUrl&) { return false; });
+        ScriptedAnswerer answers;
+        QVERIFY(!ShowDatabaseLocationCommand());
+        kv::core::SetUrlOpener(previous);
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text,
+                 QStringLiteral("Не удается открыть папку ") + folder_ +
+                     QStringLiteral(": не найдена программа для просмотра папок. Файл базы "
+                                    "данных: ") +
+                     main_);
     }
 
     void commandsWithoutDatabase() {
