@@ -10,8 +10,8 @@ inline constexpr QLatin1String kSettingsSection("Settings");
 inline constexpr QLatin1String kUserSection("User");
 // "User"/"DB": the path of the database file last opened.
 inline constexpr QLatin1String kDbKey("DB");
-// "User"/"NoGroupTold": the file and the children without a group she was last told of, so that
-// she is told once ("path|3,17").
+// "User"/"NoGroupTold": the file and the children without a group at the last start, all of whom
+// she was told of, so that she is told once of each ("path|3,17").
 inline constexpr QLatin1String kNoGroupToldKey("NoGroupTold");
 
 }  // namespace kv::core

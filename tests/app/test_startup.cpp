@@ -351,7 +351,8 @@ class TestStartup : public QObject {
 
     // A file of an earlier version holds a child without a group whom nothing places in one:
     // the start names him once (not again at the next start), and he stands under "Без группы"
-    // in the children's list; a second such child is named at the next start.
+    // in the children's list; a second such child is named at the next start. Once she has given
+    // the second one a group, the first is not named again.
     void childrenWithoutGroupAreNamedOnce() {
         const QString path = dbPath(QStringLiteral("no-group.mdb"));
         QVERIFY(makeDatabase(path));
@@ -389,7 +390,19 @@ class TestStartup : public QObject {
         QCOMPARE(answers.messages().size(), 1);
         QVERIFY(answers.messages()[0].text.contains(
             QStringLiteral("журналах:\nБелов Ян\nОрлов Игорь Ильич (14.05.2021)\n\n")));
+        App().AppDb->Execute(QStringLiteral(
+            "INSERT INTO type_group (IDTG, tgname, status, yj) VALUES (1, \"Младшая\", 0, 3)"));
+        App().AppDb->Execute(QStringLiteral(
+            "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (1, 1, \"Солнышко\", 1)"));
+        App().AppDb->Execute(QStringLiteral("UPDATE child SET IDG=1 WHERE fam=\"Белов\""));
         closeMainWindows();
+        {
+            ScriptedAnswerer again;
+            again.onDialog(closeSplash);
+            QVERIFY(kv::app::Main({}));
+            QVERIFY(again.messages().isEmpty());
+            closeMainWindows();
+        }
     }
 
     void messageOverSplashOutlivesIt() {

@@ -402,7 +402,8 @@ class TestFrmPFSch : public QObject {
              "прихода"},
         };
         for (const auto& kind : kinds)
-            for (const char* path : {"OK", "close, Да", "new line", "approval", "copy"}) {
+            for (const char* path : {"OK", "close, Да", "new line", "new line after a save",
+                                     "line edited after a save", "approval", "copy"}) {
                 // A copied receipt brings batches of its own, which nothing uses yet.
                 if (kind.code == 24 && QByteArray(path) == "copy") continue;
                 QTest::addRow("%s, %s", kind.name, path)
@@ -444,8 +445,27 @@ class TestFrmPFSch : public QObject {
         } else {
             w = Open(code, 1);
             QVERIFY(w);
+            // A first line command saves the header as it is; the date is changed after it.
+            const bool afterSave = path.endsWith(QLatin1String("after a save"));
+            if (afterSave) {
+                answers.answer(Answer::Ok);
+                w->Toolbar1_ButtonClick(QStringLiteral("keyAdd"));
+                QCOMPARE(editorRuns_, 1);
+            }
             if (!storedWrong) w->DT1[1]->setDate(wrong);
-            if (path == QLatin1String("close, Да")) {
+            if (afterSave) {
+                // The line editor offers and stores lines by the date shown: the changed
+                // header is saved first, and refused.
+                answers.answer(Answer::Ok);
+                const bool edit = path.startsWith(QLatin1String("line edited"));
+                if (edit) w->Спр->setCurrentItem(w->Спр->topLevelItem(0));
+                w->Toolbar1_ButtonClick(edit ? QStringLiteral("keyEdit")
+                                             : QStringLiteral("keyAdd"));
+                QCOMPARE(answers.messages().value(1).text,
+                         QStringLiteral("Для продолжения необходимо сохранить документ. "
+                                        "Сохранить?"));
+                QCOMPARE(editorRuns_, 1);
+            } else if (path == QLatin1String("close, Да")) {
                 answers.answer(Answer::Yes);
                 w->close();
                 QCOMPARE(answers.messages().value(0).text, QStringLiteral("Сохранить изменения?"));

@@ -18,6 +18,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 #include <cmath>
 
 #include "core/app_state.h"
@@ -389,15 +390,24 @@ void RunGroupHistoryPass() {
     try {
         const std::vector<ChildWithoutGroup> withoutGroup = InitGroupHistory();
         if (withoutGroup.empty()) return;
-        // She is told once which children they are: again only when they change.
+        // She is told once of each child: again only when one she was not told of is among
+        // them. Those she has given a group leave the record, so that a child who loses his
+        // group again is named again.
         QStringList keys;
         for (const ChildWithoutGroup& child : withoutGroup)
             keys << QString::number(child.id);
-        const QString told = App().DbPath + u'|' + keys.join(u',');
-        if (kv::settings::GetSetting(kUserSection, kNoGroupToldKey) == told) return;
-        kv::messages::Show(ChildrenWithoutGroupMessage(withoutGroup),
-                           kv::messages::Icon::Information);
-        kv::settings::SaveSetting(kUserSection, kNoGroupToldKey, told);
+        const QString file = App().DbPath + u'|';
+        const QString told = file + keys.join(u',');
+        const QString before = kv::settings::GetSetting(kUserSection, kNoGroupToldKey);
+        const QStringList known = before.startsWith(file)
+                                      ? before.mid(file.size()).split(u',', Qt::SkipEmptyParts)
+                                      : QStringList();
+        const bool newChild = std::any_of(keys.cbegin(), keys.cend(),
+                                          [&](const QString& key) { return !known.contains(key); });
+        if (newChild)
+            kv::messages::Show(ChildrenWithoutGroupMessage(withoutGroup),
+                               kv::messages::Icon::Information);
+        if (before != told) kv::settings::SaveSetting(kUserSection, kNoGroupToldKey, told);
     } catch (const kv::Error& e) {
         kv::LogContinuedFailure("step skipped");
         if (e.number() != kv::err::DiskFull) return;

@@ -813,8 +813,10 @@ void frmPFSch::Toolbar1_ButtonClick(const QString& key) {
 
 void frmPFSch::AddLine() {
     AppState& app = App();
-    const bool ask = Kind->IsStock() ? app.ParentRecordId == 0 || !HeaderSaved
-                                     : app.ParentRecordId == 0 || IsModified;
+    // The line editor offers and stores lines by the date the window shows: a header changed
+    // since its save is saved first, under the date rule, so that no line is stored against a
+    // date the document does not hold.
+    const bool ask = app.ParentRecordId == 0 || IsModified || (Kind->IsStock() && !HeaderSaved);
     if (ask && !SaveFirst()) return;
     app.CurrentRecordId = 0;
     app.SecondRecordId = 0;
@@ -831,7 +833,7 @@ void frmPFSch::CopyLine() {
 
 void frmPFSch::OpenSelectedLine(bool copy) {
     AppState& app = App();
-    if (!Kind->IsStock() && (app.ParentRecordId == 0 || IsModified) && !SaveFirst()) return;
+    if ((app.ParentRecordId == 0 || IsModified) && !SaveFirst()) return;
     QTreeWidgetItem* item = Спр->currentItem();
     if (Спр->topLevelItemCount() == 0 || !item) return;
     const LineRow cells = Cells(item);
