@@ -21,6 +21,7 @@
 #include "core/ui/enter_key.h"
 #include "database/create.h"
 #include "database/db_procedures.h"
+#include "platform/convert.h"
 #include "platform/dao/database.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
@@ -653,7 +654,11 @@ class TestFieldWindows : public QObject {
             text.startsWith(QStringLiteral("Список \"") + w.fields->Label1[size_t(field)]->text()),
             qPrintable(text));
         if (book.isEmpty()) {
-            QVERIFY2(text.contains(QStringLiteral("на складе нет остатков")), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("на складе нет остатков на ") +
+                                   kv::convert::FormatDate(App().DocumentDate.isValid()
+                                                               ? App().DocumentDate
+                                                               : QDate::currentDate())),
+                     qPrintable(text));
             QVERIFY(opened.isEmpty());
         } else {
             QVERIFY2(text.contains(u'"' + book + u'"'), qPrintable(text));

@@ -406,8 +406,12 @@ bool FieldFactory::ExplainEmptyList(int i, bool atSave) {
         parentKey = chosen.currentData(kv::core::kItemDataRole).toInt();
     }
     if (source->book == kv::core::kStockOnHand) {
-        kv::messages::Show(list + QStringLiteral("на складе нет остатков. Сначала оформите приход "
-                                                 "в документе \"Приход\"."),
+        // The balance is that of the record's or document's day: a later receipt does not count.
+        const QDate day = kv::core::WorkingDate(kv::core::AppLookupInputs().documentDate);
+        kv::messages::Show(list + QStringLiteral("на складе нет остатков на ") +
+                               kv::convert::FormatDate(day) +
+                               QStringLiteral(". Проверьте дату или сначала оформите приход в "
+                                              "документе \"Приход\"."),
                            kv::messages::Icon::Exclamation);
         if (atSave) FocusField(i);
         return true;
