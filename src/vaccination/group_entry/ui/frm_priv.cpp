@@ -148,8 +148,13 @@ frmPriv::frmPriv(QWidget* parent) : QDialog(parent) {
         AttachTypeAhead(*combo);
         combo->setEnabled(false);
         Place(combo, Rect(120, (i == 0 ? 840 : 1560) + kFrameTitleRoom, 2895, 315));
-        connect(combo, &QComboBox::currentIndexChanged, this, [this, i](int index) {
-            if (index >= 0) Cm2_Click(i);
+        // The children list follows her choice, not an offer made while she types: an offer
+        // would rebuild it and lose the children she took out by hand.
+        connect(combo, &QComboBox::currentIndexChanged, this, [this, i, combo](int index) {
+            if (index >= 0 && !IsTypeAheadStep(*combo)) Cm2_Click(i);
+        });
+        OnTypeAheadChoice(*combo, [this, i, combo] {
+            if (combo->currentIndex() >= 0) Cm2_Click(i);
         });
         Cm2[size_t(i)] = combo;
     }

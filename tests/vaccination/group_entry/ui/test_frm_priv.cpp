@@ -743,6 +743,62 @@ class TestFrmPriv : public QObject {
         QCOMPARE(stored[1], stored[0]);
     }
 
+    // The group box and a field list give back the entry they held when she typed past an
+    // offer (a letter that starts another entry, then one that starts none, or Backspace and
+    // one), and the children list stays hers: that of the held group and vaccination, without
+    // the child she took out.
+    void offerTypedPastKeepsTheEntryAndList_data() {
+        QTest::addColumn<int>("field");      // of the entry; -1: the group box
+        QTest::addColumn<QString>("typed");  // on the Russian layout; Tab follows
+        QTest::addColumn<QString>("offer");  // what the first letter offers
+        QTest::newRow("group, letter, stray letter") << -1 << "бъ"
+                                                     << "Берёзка";
+        QTest::newRow("group, letter, Backspace, stray letter") << -1 << "б\bъ"
+                                                                << "Берёзка";
+        QTest::newRow("vaccination, letter, stray letter") << 0 << "гъ"
+                                                           << "Гепатит В";
+        QTest::newRow("vaccination, letter, Backspace, stray letter") << 0 << "г\bъ"
+                                                                      << "Гепатит В";
+    }
+    void offerTypedPastKeepsTheEntryAndList() {
+        QFETCH(int, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, offer);
+        for (const char* sql :
+             {"INSERT INTO priviv (IDPR, pname, type_priv) VALUES (11, 'Гепатит В', 1)",
+              "INSERT INTO med_priv (idpr, idm) VALUES (11, 101)",
+              "INSERT INTO j_priviv (idch, idpr, jpdate1, done, isplan) VALUES "
+              "(3, 11, '2024-06-01', 0, -1)"})
+            db().Execute(QString::fromUtf8(sql));
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({19, true, true, 10});
+        Show(*w);
+        w->Option3->setChecked(true);
+        w->Cm2[1]->setCurrentIndex(w->Cm2[1]->findText(QStringLiteral("Солнышко")));
+        // She takes Петрова out of the list.
+        w->Спр->clearSelection();
+        w->Спр->topLevelItem(1)->setSelected(true);
+        answers.answer(Answer::Yes);
+        w->DeleteSelectedChildren(*w->Спр);
+        const QStringList listed = Names(*w->Спр);
+        QCOMPARE(listed, QStringList{QStringLiteral("Иванов Пётр")});
+        const qsizetype told = answers.messages().size();
+
+        QComboBox* box = field < 0 ? w->Cm2[1] : w->Cm1[size_t(field)];
+        const QString held = box->currentText();
+        QLineEdit* edit = box->lineEdit();
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
+        QTRY_COMPARE(edit->selectedText(), held);
+        kv::test::TypeAsKeyboard(box, typed.left(1), kv::test::KeyboardLayout::Ru);
+        QCOMPARE(box->currentText(), offer);
+        kv::test::TypeAsKeyboard(box, typed.mid(1) + u'\t', kv::test::KeyboardLayout::Ru);
+        QTRY_VERIFY(!box->hasFocus());
+        QCOMPARE(box->currentText(), held);
+        QCOMPARE(Names(*w->Спр), listed);
+        QCOMPARE(Count(QStringLiteral("select * from fakt")), 1);
+        QCOMPARE(answers.messages().size(), told);
+    }
+
     // Enter walks the fields, Ctrl+Enter is OK, a bad dose is refused on leaving.
     void keyboard() {
         kv::messages::ScriptedAnswerer answers;
