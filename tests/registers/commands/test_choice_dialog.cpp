@@ -49,6 +49,45 @@ class TestChoiceDialog : public QObject {
         }
     }
 
+    // The list clicked, a letter that offers another entry, then a letter that starts none, or
+    // Backspace and one, and the dialog confirmed from the keyboard: the entry it held is the
+    // one chosen.
+    void offerTypedPastKeepsTheEntry_data() {
+        QTest::addColumn<QString>("typed");  // on the Russian layout
+        QTest::newRow("letter, stray letter, Tab, Enter") << "ръ\t\n";
+        QTest::newRow("letter, Backspace, stray letter, Tab, Enter") << "р\bъ\t\n";
+        QTest::newRow("letter, stray letter, Enter") << "ръ\n";
+    }
+    void offerTypedPastKeepsTheEntry() {
+        QFETCH(QString, typed);
+        const ChoiceRequest request{
+            QStringLiteral("Выберите группу КУДА копировать"),
+            QStringLiteral("Выберите группу:"),
+            {{QStringLiteral("Все"), 0}, {QStringLiteral("Солнышко"), 1}, {"Радуга", 2}},
+            1};
+        ScriptedAnswerer answers;
+        QString offered;
+        answers.onDialog([&](QDialog& d) {
+            auto* list = d.findChild<QComboBox*>(QStringLiteral("Cm1"));
+            d.show();
+            if (!QTest::qWaitForWindowActive(&d)) return int(QDialog::Rejected);
+            QLineEdit* edit = list->lineEdit();
+            QTest::mouseClick(edit, Qt::LeftButton, {},
+                              QPoint(edit->width() - 4, edit->height() / 2));
+            if (!QTest::qWaitFor(
+                    [&] { return edit->selectedText() == QStringLiteral("Солнышко"); }))
+                return int(QDialog::Rejected);
+            kv::test::TypeAsKeyboard(list, typed.left(1), kv::test::KeyboardLayout::Ru);
+            offered = list->currentText();
+            kv::test::TypeAsKeyboard(list, typed.mid(1), kv::test::KeyboardLayout::Ru);
+            return d.result();
+        });
+        const ChoiceResult r = ChooseItem(request);
+        QCOMPARE(offered, QStringLiteral("Радуга"));
+        QVERIFY(r.confirmed);
+        QCOMPARE(r.chosen, std::optional<qint32>(1));
+    }
+
     // The list takes typing as every list does; "Помощь" opens the manual and leaves the
     // choice open; a confirmation records the window's settings under its code, a cancel none.
     void typingHelpAndSettings() {

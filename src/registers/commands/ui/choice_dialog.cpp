@@ -79,6 +79,9 @@ ChoiceResult ChooseItem(const ChoiceRequest& request) {
 
     ChoiceResult result;
     result.confirmed = kv::messages::Exec(dialog) == QDialog::Accepted;
+    // Enter in the list confirms without leaving it: its text is read as leaving reads it, so
+    // an entry only offered while she typed is not taken for her choice.
+    if (result.confirmed) kv::core::ComboKeepListValue(*list);
     if (result.confirmed && list->currentIndex() >= 0) result.chosen = list->currentData().toInt();
     if (result.confirmed && request.settingsCode != 0)
         RecordChoice(request.settingsCode, list->currentIndex());
