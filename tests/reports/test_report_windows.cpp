@@ -7,6 +7,7 @@
 #include <QDateEdit>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
@@ -351,6 +352,64 @@ class TestReportWindows : public QObject {
             QVERIFY(listFocused);
             QVERIFY(paragraphs.isEmpty());
         }
+    }
+
+    // A group or child list clicked, a letter that offers another entry, then a letter that
+    // starts none, or Backspace and one, Tab and OK: the report is built on the entry it held.
+    void offerTypedPastKeepsTheEntry_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QString>("typed");  // on the Russian layout; Tab follows
+        QTest::addColumn<QString>("expected");
+        const QString immunity = QStringLiteral("Отчет по иммунной прослойке");
+        const QString card = QStringLiteral("Личная диагностическая карта");
+        QTest::newRow("group, letter, stray letter") << immunity << 1 << "Малыши"
+                                                     << "зъ"
+                                                     << "Группа: Малыши";
+        QTest::newRow("group, letter, Backspace, stray letter") << immunity << 1 << "Малыши"
+                                                                << "з\bъ"
+                                                                << "Группа: Малыши";
+        QTest::newRow("child, letter, stray letter") << card << 0 << "Козлов Миша"
+                                                     << "лъ"
+                                                     << "Ребенок: Козлов Миша";
+        QTest::newRow("child, letter, Backspace, stray letter") << card << 0 << "Козлов Миша"
+                                                                << "л\bъ"
+                                                                << "Ребенок: Козлов Миша";
+    }
+    void offerTypedPastKeepsTheEntry() {
+        QFETCH(QString, title);
+        QFETCH(int, field);
+        QFETCH(QString, held);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        App().AppDb->Execute(QStringLiteral(
+            "INSERT INTO child (fam, name_sh, IDG) VALUES (\"Лебедев\", \"Саша\", 1)"));
+        ScriptedAnswerer answers;
+        QString offered;
+        answers.onDialog([&](QDialog& d) {
+            auto& w = static_cast<kv::reports::ui::frmInput&>(d);
+            if (!ShowActive(w)) return int(QDialog::Rejected);
+            QComboBox* list = w.Cm1[std::size_t(field)];
+            list->setCurrentIndex(list->findText(held));
+            QLineEdit* edit = list->lineEdit();
+            QTest::mouseClick(edit, Qt::LeftButton, {},
+                              QPoint(edit->width() - 4, edit->height() / 2));
+            if (!QTest::qWaitFor([&] { return edit->selectedText() == held; }))
+                return int(QDialog::Rejected);
+            kv::test::TypeAsKeyboard(list, typed.left(1), kv::test::KeyboardLayout::Ru);
+            offered = list->currentText();
+            kv::test::TypeAsKeyboard(list, typed.mid(1) + u'\t', kv::test::KeyboardLayout::Ru);
+            QTest::mouseClick(w.bPrint, Qt::LeftButton);
+            return d.result();
+        });
+        QStringList paragraphs;
+        answers.onDialog(ReadPreview(paragraphs));
+        kv::reports::ui::StartReport(title, -1);
+        App().AppDb->Execute(QStringLiteral("DELETE FROM child WHERE fam = \"Лебедев\""));
+        QVERIFY2(offered != held && !offered.isEmpty(), qPrintable(offered));
+        QVERIFY(answers.messages().isEmpty());
+        QVERIFY2(paragraphs.contains(expected), qPrintable(paragraphs.join(u'\n')));
     }
 
     // What the parameter window shows is what every report of the menu is built on: its title

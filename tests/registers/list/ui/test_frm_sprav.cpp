@@ -314,18 +314,24 @@ class TestFrmSprav : public QObject {
 
     // A filter box keeps the entry it holds: a click selects its text (with the focus there
     // already, or not), and a letter that starts no entry, then Tab, gives the entry back, with
-    // the rows of that entry still listed; on either layout.
+    // the rows of that entry listed and kept for the next opening; on either layout. An entry
+    // offered on the way (a letter that starts another, taken back by Backspace or not) is no
+    // choice of hers.
     void filterKeepsItsEntry_data() {
         QTest::addColumn<int>("layout");
-        QTest::addColumn<QString>("stray");
+        QTest::addColumn<QString>("typed");  // after the click; Tab follows
         QTest::addColumn<bool>("focusedFirst");
         QTest::newRow("ru") << int(kv::test::KeyboardLayout::Ru) << "ъ" << false;
         QTest::newRow("ru, focused") << int(kv::test::KeyboardLayout::Ru) << "ъ" << true;
         QTest::newRow("us, focused") << int(kv::test::KeyboardLayout::Us) << "q" << true;
+        QTest::newRow("ru, offer, stray letter")
+            << int(kv::test::KeyboardLayout::Ru) << "съ" << false;
+        QTest::newRow("ru, offer, Backspace, stray letter")
+            << int(kv::test::KeyboardLayout::Ru) << "с\bъ" << true;
     }
     void filterKeepsItsEntry() {
         QFETCH(int, layout);
-        QFETCH(QString, stray);
+        QFETCH(QString, typed);
         QFETCH(bool, focusedFirst);
         auto w = open(4);
         w->show();
@@ -346,13 +352,19 @@ class TestFrmSprav : public QObject {
         QLineEdit* edit = groups->lineEdit();
         QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
         QTRY_COMPARE(edit->selectedText(), group);
-        kv::test::TypeAsKeyboard(groups, stray + u'\t', kv::test::KeyboardLayout(layout));
+        const auto keyboard = kv::test::KeyboardLayout(layout);
+        if (typed.size() > 1) {
+            kv::test::TypeAsKeyboard(groups, typed.left(1), keyboard);
+            QVERIFY2(groups->currentText().startsWith(QStringLiteral("Солнышко")),
+                     qPrintable(groups->currentText()));
+        }
+        kv::test::TypeAsKeyboard(groups, typed.mid(typed.size() > 1 ? 1 : 0) + u'\t', keyboard);
         QTRY_VERIFY(!groups->hasFocus());
         QCOMPARE(groups->currentText(), group);
         QCOMPARE(groups->currentData().toInt(), 2);
-        w->ref();
         w->FinishFill();
         QCOMPARE(column(*w, 1), rows);
+        QCOMPARE(open(4)->Cm1(0)->currentData().toInt(), 2);
     }
 
     // The delete question names the row she chose: among namesakes, by the birth date.

@@ -12,6 +12,7 @@
 #include "database/create.h"
 #include "database/db_procedures.h"
 #include "platform/dao/database.h"
+#include "platform/dao/recordset.h"
 #include "platform/messages.h"
 #include "registers/commands/command_types.h"
 #include "registers/editor/ui/frm_sd1.h"
@@ -56,6 +57,16 @@ std::unique_ptr<FrmSprav2> Open(qint32 id, bool copy = false, qint32 second = 0,
 
 int Count(const QString& sql) {
     return kv::database::CountRows(*App().AppDb, sql);
+}
+
+// The stored card's row, column by column.
+QVariantList CardRow(qint32 id) {
+    const kv::dao::Recordset rs =
+        App().AppDb->OpenRecordset(QStringLiteral("select * from priviv where IDPR=?"), {id});
+    QVariantList row;
+    for (int i = 0; !rs.Eof() && i < rs.FieldCount(); ++i)
+        row << rs.Value(i);
+    return row;
 }
 
 QStringList Names(const FrmSprav2& w) {
@@ -542,6 +553,37 @@ class TestFrmSprav2 : public QObject {
             QVERIFY(!w->isVisible());
             QCOMPARE(Count(stored), 1);
         }
+    }
+
+    // A stored card: "Тип прививки" clicked, a letter that offers another type, then a letter
+    // that starts none, or Backspace and one, Tab and OK store the card as it was.
+    void typeKeptOverAnOffer_data() {
+        QTest::addColumn<QString>("typed");  // on the Russian layout, after the first letter
+        QTest::newRow("letter, stray letter") << "ъ";
+        QTest::newRow("letter, Backspace, stray letter") << "\bъ";
+    }
+    void typeKeptOverAnOffer() {
+        QFETCH(QString, typed);
+        const QVariantList stored = CardRow(2);
+        QVERIFY(!stored.isEmpty());
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(2);
+        QVERIFY(kv::test::ShowActive(*w, false));
+        QComboBox* type = w->Cm1[1];
+        const QString held = type->currentText();
+        QCOMPARE(held, QStringLiteral("Прививка"));
+        QLineEdit* edit = type->lineEdit();
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
+        QTRY_COMPARE(edit->selectedText(), held);
+        kv::test::TypeAsKeyboard(type, QStringLiteral("п"), kv::test::KeyboardLayout::Ru);
+        QCOMPARE(type->currentText(), QStringLiteral("Профилактическая прививка"));
+        kv::test::TypeAsKeyboard(type, typed + u'\t', kv::test::KeyboardLayout::Ru);
+        QTRY_VERIFY(!type->hasFocus());
+        QCOMPARE(type->currentText(), held);
+        QTest::mouseClick(w->Ok, Qt::LeftButton);
+        QCOMPARE(answers.messages().size(), 0);
+        QCOMPARE(CardRow(2), stored);
+        w->Unload();
     }
 
     void deleteOnAChangedCard() {
