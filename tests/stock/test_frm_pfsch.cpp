@@ -20,6 +20,7 @@
 #include "database/create.h"
 #include "database/db_procedures.h"
 #include "platform/dao/database.h"
+#include "platform/dao/recordset.h"
 #include "platform/messages.h"
 #include "registers/editor/ui/field_controls.h"
 #include "registers/editor/ui/frm_sd1.h"
@@ -1240,6 +1241,40 @@ class TestFrmPFSch : public QObject {
         QVERIFY(w->OKButton_Click());
         QCOMPARE(Count("select * from J_DISP"), 2);
         QCOMPARE(Count("select * from J_DISP_WAS where IDJD=2"), 0);
+    }
+
+    // A stored record whose child has left the list's group since (moved to another) opens
+    // with that child, told apart from a namesake the list holds, and OK stores the row as it
+    // was.
+    void storedChildBackInHisRecord() {
+        for (const char* sql :
+             {"UPDATE child SET date_ofbirth = #03/15/2020#, IDG = 2 WHERE IDCH = 1",
+              "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG) VALUES (9, \"Иванов\", "
+              "\"Петя\", #06/01/2021#, 1)",
+              "INSERT INTO J_DISP (IDJD, IDCH, IDI, DateBeg, NOTE) VALUES (5, 1, 2, #09/01/2022#, "
+              "\"наблюдать\")"})
+            App().AppDb->Execute(QString::fromUtf8(sql));
+        const auto row = [] {
+            const kv::dao::Recordset rs =
+                App().AppDb->OpenRecordset(QStringLiteral("select * from J_DISP where IDJD=5"));
+            QVariantList values;
+            for (int i = 0; !rs.Eof() && i < rs.FieldCount(); ++i)
+                values << rs.Value(i);
+            return values;
+        };
+        const QVariantList stored = row();
+        QVERIFY(!stored.isEmpty());
+        App().SecondRecordId = 1;  // the list's group: Солнышко
+        auto w = Open(61, 5);
+        QVERIFY(w);
+        QComboBox* child = w->Cm1[1];
+        QCOMPARE(child->currentData(kv::core::kItemDataRole).toInt(), 1);
+        QCOMPARE(child->currentText(), QStringLiteral("Иванов Петя (15.03.2020)"));
+        QVERIFY(child->findText(QStringLiteral("Иванов Петя (01.06.2021)")) >= 0);
+        kv::messages::ScriptedAnswerer answers;
+        QVERIFY(w->OKButton_Click());
+        QCOMPARE(answers.messages().size(), 0);
+        QCOMPARE(row(), stored);
     }
 };
 
