@@ -259,6 +259,14 @@ void OnTypeAheadChoice(QComboBox& comboBox, std::function<void()> chosen) {
     if (TypeAheadFilter* filter = FilterOf(comboBox)) filter->onChoice(std::move(chosen));
 }
 
+void OnChosenEntry(QComboBox& comboBox, const QObject* context,
+                   const std::function<void()>& chosen) {
+    QObject::connect(&comboBox, &QComboBox::currentIndexChanged, context, [&comboBox, chosen] {
+        if (!IsTypeAheadStep(comboBox)) chosen();
+    });
+    OnTypeAheadChoice(comboBox, chosen);
+}
+
 void AttachTypeAhead(QComboBox& comboBox) {
     comboBox.setEditable(true);
     comboBox.setInsertPolicy(QComboBox::NoInsert);

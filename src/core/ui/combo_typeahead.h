@@ -40,6 +40,12 @@ bool IsTypeAheadStep(const QComboBox& comboBox);
 // (an entry the type-ahead completed, or a box she emptied): no change of entry tells of it then.
 void OnTypeAheadChoice(QComboBox& comboBox, std::function<void()> chosen);
 
+// Calls `chosen` each time her choice changes what the box holds (an entry picked, stepped to, or
+// a completed offer she leaves the box with), and never for an offer while she types or the held
+// entry given back as she leaves: for the windows whose lists and settings follow the box.
+void OnChosenEntry(QComboBox& comboBox, const QObject* context,
+                   const std::function<void()>& chosen);
+
 // Makes the box editable and wires the three procedures to its typing, Backspace (without
 // Shift, Ctrl or Alt) and focus loss. The box's own completer and its adding of typed texts as
 // new items are switched off: the list holds only what the list procedures put there. A choice

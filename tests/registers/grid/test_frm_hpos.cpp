@@ -187,16 +187,22 @@ class TestFrmHPos : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QComboBox* month = w->Cm1();
         QCOMPARE(month->currentText(), QStringLiteral("Март"));
+        // The group she is on stays: the window follows her choice of month, not the offer.
+        QListWidget* groups = w->List1();
+        QVERIFY(groups->count() >= 2);
+        groups->setCurrentRow(1);
         const int rows = w->HF1()->rowCount();
         month->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(month->hasFocus());
         month->lineEdit()->selectAll();
         kv::test::TypeAsKeyboard(month, typed.left(1), kv::test::KeyboardLayout::Ru);
         QCOMPARE(month->currentText(), QStringLiteral("Ноябрь"));
+        QCOMPARE(groups->currentRow(), 1);
         kv::test::TypeAsKeyboard(month, typed.mid(1), kv::test::KeyboardLayout::Ru);
         QVERIFY(!month->hasFocus());
         QCOMPARE(month->currentText(), QStringLiteral("Март"));
         QCOMPARE(month->currentIndex(), 2);
+        QCOMPARE(groups->currentRow(), 1);
         QCOMPARE(w->HF1()->rowCount(), rows);
         QCOMPARE(kv::settings::GetSetting(QStringLiteral("User"), QStringLiteral("DG10")),
                  QStringLiteral("2"));

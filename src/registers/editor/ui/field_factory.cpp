@@ -250,10 +250,7 @@ void FieldFactory::ReportChanges(int i) {
     if (QComboBox* combo = c_.Cm1[k] ? c_.Cm1[k] : c_.Cm2[k]) {
         // An entry the type-ahead only offers is not hers: the rules that hang on the list (the
         // lists that depend on it) run on her choice.
-        connect(combo, &QComboBox::currentIndexChanged, this, [combo, report] {
-            if (!kv::core::IsTypeAheadStep(*combo)) report();
-        });
-        kv::core::OnTypeAheadChoice(*combo, report);
+        kv::core::OnChosenEntry(*combo, this, report);
         if (QLineEdit* edit = combo->lineEdit())
             connect(edit, &QLineEdit::textEdited, this, [this, i] {
                 if (typed) typed(i);

@@ -248,9 +248,11 @@ void frmHPos::buildControls() {
     // which hands them to its text without filters; keys sent to the text go there directly.
     cm1_->installEventFilter(this);
     cm1_->lineEdit()->installEventFilter(this);
-    connect(cm1_, &QComboBox::currentIndexChanged, this, [this] { cm1Click(); });
-    connect(cm2_, &QComboBox::currentIndexChanged, this, [this] { cm2Click(); });
-    connect(cm3_, &QComboBox::currentIndexChanged, this, [this] {
+    // The grid, its group list and the saved month follow her choice, not an offer while she
+    // types: an offer would rebuild the group list and lose the group she was on.
+    kv::core::OnChosenEntry(*cm1_, this, [this] { cm1Click(); });
+    kv::core::OnChosenEntry(*cm2_, this, [this] { cm2Click(); });
+    kv::core::OnChosenEntry(*cm3_, this, [this] {
         if (!IsFilling) FillRegisterGrid();
     });
     connect(list1_, &QListWidget::currentRowChanged, this, [this] { list1Click(); });

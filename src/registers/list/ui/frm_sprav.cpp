@@ -243,9 +243,10 @@ void frmSprav::buildControls() {
         // filters; keys sent to the text go there directly.
         combo->installEventFilter(this);
         combo->lineEdit()->installEventFilter(this);
-        // A choice by the user, or by the type-ahead, is a click; the window's own fills are not.
-        connect(combo, &QComboBox::currentIndexChanged, this, [this, i, combo](int index) {
-            if (filling_ || index < 0) return;
+        // Her choice is a click; an offer while she types is not (the rows and the filters after
+        // this one would follow it and lose her choices there), nor are the window's own fills.
+        kv::core::OnChosenEntry(*combo, this, [this, i, combo] {
+            if (filling_ || combo->currentIndex() < 0) return;
             combo->setProperty("kvClicked", true);
             QTimer::singleShot(0, combo, [combo] { combo->setProperty("kvClicked", false); });
             Cm1_Click(i);

@@ -150,10 +150,7 @@ frmPriv::frmPriv(QWidget* parent) : QDialog(parent) {
         Place(combo, Rect(120, (i == 0 ? 840 : 1560) + kFrameTitleRoom, 2895, 315));
         // The children list follows her choice, not an offer made while she types: an offer
         // would rebuild it and lose the children she took out by hand.
-        connect(combo, &QComboBox::currentIndexChanged, this, [this, i, combo](int index) {
-            if (index >= 0 && !IsTypeAheadStep(*combo)) Cm2_Click(i);
-        });
-        OnTypeAheadChoice(*combo, [this, i, combo] {
+        OnChosenEntry(*combo, this, [this, i, combo] {
             if (combo->currentIndex() >= 0) Cm2_Click(i);
         });
         Cm2[size_t(i)] = combo;

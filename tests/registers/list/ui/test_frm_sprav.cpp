@@ -316,7 +316,7 @@ class TestFrmSprav : public QObject {
     // already, or not), and a letter that starts no entry, then Tab, gives the entry back, with
     // the rows of that entry listed and kept for the next opening; on either layout. An entry
     // offered on the way (a letter that starts another, taken back by Backspace or not) is no
-    // choice of hers.
+    // choice of hers: the rows do not follow it.
     void filterKeepsItsEntry_data() {
         QTest::addColumn<int>("layout");
         QTest::addColumn<QString>("typed");  // after the click; Tab follows
@@ -357,6 +357,9 @@ class TestFrmSprav : public QObject {
             kv::test::TypeAsKeyboard(groups, typed.left(1), keyboard);
             QVERIFY2(groups->currentText().startsWith(QStringLiteral("Солнышко")),
                      qPrintable(groups->currentText()));
+            // The rows and the filters after it follow her choice, not the offer.
+            w->FinishFill();
+            QCOMPARE(column(*w, 1), rows);
         }
         kv::test::TypeAsKeyboard(groups, typed.mid(typed.size() > 1 ? 1 : 0) + u'\t', keyboard);
         QTRY_VERIFY(!groups->hasFocus());
