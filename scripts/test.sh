@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the program as scripts/run.sh does (g++), then a test tree with AddressSanitizer and
+# Builds the program and its tools as scripts/run.sh does (g++; the benchmarks, run by hand, are
+# left to scripts/run.sh and scripts/build.sh), then a test tree with AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-asan/), and runs every test there, headless. The test tree is
 # compiled by clang: at -O0 with the sanitizers it compiles in less than half g++'s time, and the
 # code passes the warnings of both compilers. KVARION_NO_SANITIZE=1 builds the test tree without
@@ -7,7 +8,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KVARION_BUILD:-$root/build}"
-bash "$root/scripts/build.sh"
+bash "$root/scripts/build.sh" kvarion kvarion-sql kvarion-xls
 
 if [ "${KVARION_NO_SANITIZE:-}" = 1 ]; then
     tests="$build-tests"
