@@ -137,8 +137,12 @@ class TypeAheadFilter : public QObject {
             // with the focus (its window closed over it) is no longer a box: nothing is read.
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
             const bool alive = qobject_cast<QComboBox*>(static_cast<QObject*>(&box_)) != nullptr;
-            if (alive && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            if (alive && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
                 ComboKeepListValue(box_, 0);
+                // Her typing left the caret at the end: the entry shows its start, as a choice
+                // made otherwise does.
+                if (edit_) edit_->setCursorPosition(0);
+            }
         }
         return QObject::eventFilter(watched, event);
     }
@@ -278,9 +282,16 @@ void AttachTypeAhead(QComboBox& comboBox) {
     QObject::connect(edit, &QLineEdit::textEdited, &comboBox,
                      [&comboBox](const QString&) { ComboAutoComplete(comboBox); });
     // A new choice puts the caret at the end of its text, so a text longer than the box would
-    // show only its tail; typing sets its own selection after this.
-    QObject::connect(&comboBox, &QComboBox::currentIndexChanged, edit,
-                     [edit] { edit->setCursorPosition(0); });
+    // show only its tail; typing sets its own selection after this. A step she makes in the box
+    // selects the whole entry, its start shown, so that her next letter starts a new search
+    // instead of going before the entry.
+    QObject::connect(&comboBox, &QComboBox::currentIndexChanged, edit, [edit, box = &comboBox] {
+        const int length = int(edit->text().size());
+        if (box->hasFocus() && length > 0)
+            edit->setSelection(length, -length);
+        else
+            edit->setCursorPosition(0);
+    });
     // Fills often block the box's signals, not those of its text.
     QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] {
         if (!edit->hasFocus()) edit->setCursorPosition(0);

@@ -310,6 +310,41 @@ class TestComboTypeAhead : public QObject {
         QCOMPARE(combo->lineEdit()->cursorPosition(), 0);
     }
 
+    // After her typing, the entry she leaves the box with shows its start, whether the
+    // type-ahead completed it or gave back the one held. A step with an arrow key selects the
+    // whole entry, so her next letter starts a new search instead of going before the entry.
+    void typingAndSteppingShowTheStart_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("completed") << "с"
+                                   << "Старшая группа (год жизни - 5) на Садовой улице";
+        QTest::newRow("given back") << "съ"
+                                    << "Младшая группа (год жизни - 3) на Садовой улице";
+    }
+    void typingAndSteppingShowTheStart() {
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        combo->addItem(QStringLiteral("Младшая группа (год жизни - 3) на Садовой улице"));
+        combo->addItem(QStringLiteral("Старшая группа (год жизни - 5) на Садовой улице"));
+        combo->setCurrentIndex(3);
+        combo->lineEdit()->selectAll();
+        kv::test::TypeAsKeyboard(combo, typed, kv::test::KeyboardLayout::Ru);
+        leave();
+        QCOMPARE(combo->currentText(), kept);
+        QCOMPARE(combo->lineEdit()->cursorPosition(), 0);
+    }
+    void steppingSelectsTheEntry() {
+        combo->addItem(QStringLiteral("Младшая группа (год жизни - 3) на Садовой улице"));
+        combo->setCurrentIndex(1);
+        QTest::keyClick(combo, Qt::Key_Down);
+        QCOMPARE(combo->currentText(), QStringLiteral("Ёлка"));
+        QCOMPARE(combo->lineEdit()->selectedText(), QStringLiteral("Ёлка"));
+        QCOMPARE(combo->lineEdit()->cursorPosition(), 0);
+        kv::test::TypeAsKeyboard(combo, QStringLiteral("м"), kv::test::KeyboardLayout::Ru);
+        leave();
+        QCOMPARE(combo->currentIndex(), 3);
+    }
+
     // A box narrower than its entries opens its list as wide as the longest entry, however it
     // is opened; an entry wider than the screen gives a list as wide as the screen, on it.
     void listOpensAsWideAsItsEntries_data() {
