@@ -287,6 +287,16 @@ class TestFrmHPos : public QObject {
         hf1->setCurrentCell(4, day11);
         QTest::keyClick(hf1, Qt::Key_Delete);
         QCOMPARE(hf1->item(4, day11)->text(), QString());
+        // Another month: the details of a day of the month before are not left standing.
+        db().ExecNative(QStringLiteral("DROP TRIGGER no_attend"));
+        Press(*w, "prishel");
+        hf1->setCurrentCell(4, day11);
+        QTest::keyClick(hf1, Qt::Key_Return);
+        QCOMPARE(hf1->item(4, day11)->text(), QStringLiteral("+"));
+        QVERIFY(!w->Frame1()->isHidden());
+        w->Cm1()->setCurrentIndex((w->Cm1()->currentIndex() + 1) % w->Cm1()->count());
+        QVERIFY(w->Frame1()->isHidden());
+        QVERIFY(w->Frame2()->isHidden());
     }
 
     void dayFillRefusedOnDayOff() {

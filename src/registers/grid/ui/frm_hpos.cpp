@@ -563,6 +563,9 @@ void frmHPos::showGrid() {
     setGridLayout();
     hf1_->SetFrozen(grid_.rows > 0 ? 1 : 0, grid_.fixedCols);
     hf1_->setUpdatesEnabled(true);
+    // The day's details shown were of the grid before: they come back with her next day.
+    frame1_->hide();
+    frame2_->hide();
     IsFilling = wasFilling;
 }
 
