@@ -848,7 +848,8 @@ class TestFrmPFSch : public QObject {
             if (!editor) return int(QDialog::Rejected);
             editor->Cm1[0]->setCurrentIndex(editor->Cm1[0]->findText(QStringLiteral("Вакцина")));
             QTest::keyClicks(editor->Text1[1], QStringLiteral("4"));
-            QTest::keyClicks(editor->Text1[2], QStringLiteral("2,5"));
+            kv::test::TypeAsKeyboard(editor->Text1[2], QStringLiteral("2,5"),
+                                     kv::test::KeyboardLayout::Ru);
             editor->Ok_Click();
             return d.result();
         });
@@ -868,7 +869,8 @@ class TestFrmPFSch : public QObject {
             if (!editor) return int(QDialog::Rejected);
             editor->Cm1[0]->setCurrentIndex(editor->Cm1[0]->findText(QStringLiteral("Анальгин")));
             QTest::keyClicks(editor->Text1[1], QStringLiteral("3"));
-            QTest::keyClicks(editor->Text1[2], QStringLiteral("12,5"));
+            kv::test::TypeAsKeyboard(editor->Text1[2], QStringLiteral("12,5"),
+                                     kv::test::KeyboardLayout::Ru);
             editor->SetDateValue(4, QDate(2027, 1, 1));
             editor->Ok_Click();
             return d.result();
@@ -919,7 +921,7 @@ class TestFrmPFSch : public QObject {
             auto* editor = qobject_cast<frmSD1*>(&d);
             if (!editor) return int(QDialog::Rejected);
             shown << QString::number(editor->ChosenKey(0)) + u'|' + editor->Text1[1]->text();
-            QTest::keyClicks(editor->Text1[3], QStringLiteral("Kab"));
+            kv::test::TypeAsKeyboard(editor->Text1[3], QStringLiteral("Kab"));
             editor->Ok_Click();
             return d.result();
         };
@@ -992,7 +994,7 @@ class TestFrmPFSch : public QObject {
                 QTest::keyClicks(editor->Text1[1], QStringLiteral("1"));
                 QTest::keyClicks(editor->Text1[2], QStringLiteral("1"));
                 editor->SetDateValue(4, QDate(2027, 1, 1));
-                QTest::keyClicks(editor->Text1[5], QString::fromLatin1(series));
+                kv::test::TypeAsKeyboard(editor->Text1[5], QString::fromLatin1(series));
                 editor->ChooseByKey(6, 1);
                 editor->Ok_Click();
                 return d.result();

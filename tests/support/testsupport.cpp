@@ -433,11 +433,19 @@ void TypeAsKeyboard(QWidget* widget, const QString& text, KeyboardLayout layout)
             QTest::sendKeyEvent(QTest::Click, target, named->key, sent, Qt::NoModifier);
             continue;
         }
-        // A letter's key is its capital; other keys are named by their character.
+        // A letter's key is its capital; other keys are named by their character. Shift is a key
+        // of its own, pressed before the character and released after it.
         const Qt::Key key = c.isLetter() ? Qt::Key(c.toUpper().unicode()) : Qt::Key(c.unicode());
         const bool shift = c.isUpper() || shifted.contains(c);
+        if (shift)
+            QTest::sendKeyEvent(QTest::Press, target, Qt::Key_Shift, QString(), Qt::ShiftModifier);
+        target = QApplication::focusWidget() ? QApplication::focusWidget() : target;
         QTest::sendKeyEvent(QTest::Click, target, key, QString(c),
                             shift ? Qt::ShiftModifier : Qt::NoModifier);
+        if (shift) {
+            target = QApplication::focusWidget() ? QApplication::focusWidget() : target;
+            QTest::sendKeyEvent(QTest::Release, target, Qt::Key_Shift, QString(), Qt::NoModifier);
+        }
     }
 }
 

@@ -149,6 +149,13 @@ class TestComboTypeAhead : public QObject {
                                                            << "";
         QTest::newRow("whole text completed") << 3 << ru << "ме"
                                               << "Медсестра";
+        // Shift, Caps Lock and Alt come as keys of their own: none of them is a stray key.
+        QTest::newRow("capital offer, stray letter, ru") << 3 << ru << "Мъ"
+                                                         << "Воспитатель";
+        QTest::newRow("capital offer completed, ru") << 3 << ru << "Ме"
+                                                     << "Медсестра";
+        QTest::newRow("Caps Lock, offer, Alt, completed, ru") << 3 << ru << "⇪м⇪⌥е"
+                                                              << "Медсестра";
         QTest::newRow("whole text typed") << 3 << us << "abcde"
                                           << "ABCDE";
     }

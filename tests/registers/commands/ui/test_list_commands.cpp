@@ -496,7 +496,8 @@ class TestListCommands : public QObject {
                 if (!editor) return int(QDialog::Rejected);
                 if (field >= 0) {
                     editor->Text1[size_t(field)]->selectAll();
-                    QTest::keyClicks(editor->Text1[size_t(field)], QString::fromLatin1(text));
+                    kv::test::TypeAsKeyboard(editor->Text1[size_t(field)],
+                                             QString::fromLatin1(text));
                 }
                 editor->Ok_Click();
                 return d.result();
