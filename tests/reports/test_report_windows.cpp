@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QStyle>
 #include <QtTest>
@@ -92,6 +93,37 @@ class TestReportWindows : public QObject {
         QCOMPARE(App().DispensaryPrintAllStatuses, -1);
         // The preview of the print followed the window.
         QCOMPARE(answers.dialogs().size(), 2);
+    }
+
+    // A child moved to another group since his visits: the window's check finds his record in
+    // the group he was in then, where the print lists it, and not in his group of today.
+    void dispensaryCheckedByTheGroupOfTheVisits() {
+        const auto restore = qScopeGuard([] {
+            App().AppDb->Execute(QStringLiteral("DELETE * FROM j_gchild"));
+            App().AppDb->Execute(QStringLiteral("UPDATE child SET IDG = 2, date_arrival = Null"));
+        });
+        for (const char* sql :
+             {"UPDATE child SET IDG = 1, date_arrival = #09/01/2019#",
+              "INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (1, 0, 2, #09/01/2019#)",
+              "INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (1, 2, 1, #01/10/2024#)"})
+            App().AppDb->Execute(QString::fromUtf8(sql));
+        for (const auto& [group, found] : {std::pair{2, true}, std::pair{1, false}}) {
+            ScriptedAnswerer answers;
+            answers.answer(Answer::No);
+            QStringList printed;
+            fourYears(
+                QStringLiteral("2020"),
+                [&, group = group](frmPrintDisp& w) {
+                    w.Cm1[0]->setCurrentIndex(w.Cm1[0]->findData(group));
+                    answers.onDialog(ReadPreview(printed));
+                    w.OK->click();
+                    return QDialog::Rejected;
+                },
+                answers);
+            QCOMPARE(answers.messages().isEmpty(), found);
+            QCOMPARE(App().DispensaryPrintConfirmed, found ? -1 : 0);
+            QCOMPARE(printed.join(u'|').contains(QStringLiteral("Козлов")), found);
+        }
     }
 
     void dispensaryRefusals() {

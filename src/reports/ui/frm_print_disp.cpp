@@ -212,23 +212,15 @@ void frmPrintDisp::Ok_Click() {
     auto& app = App();
     const bool oneYear = app.DispensaryPrintOneYear != 0;
     const qint32 group = SelectedData(Cm1[0]);
-    kv::dao::Params params;
-    // The group's key is bound, not joined into the text.
-    QString groupCondition;
-    if (group != 0) {
-        groupCondition = QStringLiteral("and groupp.idg = ?");
-        params << group;
-    }
     app.DispensaryPrintGroupId = group;
     const QString yearCaption = oneYear ? QStringLiteral("Год") : QStringLiteral("Конец");
     const qint32 year = SelectedData(Cm1[size_t(FieldIndexByCaption(yearCaption))]);
     app.DispensaryPrintYear = QString::number(year);
 
-    QString sql;
+    bool none = false;
     if (!oneYear) {
         const bool current = Ch1[1] && Ch1[1]->isChecked();
         const bool removed = Ch1[2] && Ch1[2]->isChecked();
-        QString statusCondition;
         if (current && removed) {
             app.DispensaryPrintAllStatuses = -1;
         } else if (!current && !removed) {
@@ -239,29 +231,33 @@ void frmPrintDisp::Ok_Click() {
         } else {
             app.DispensaryPrintAllStatuses = 0;
             app.DispensaryPrintCurrentOnly = current ? -1 : 0;
-            statusCondition = current ? QStringLiteral(" and dateend is null")
-                                      : QStringLiteral(" and dateend is not null");
         }
-        sql = QStringLiteral(
-                  "select * from ((j_disp inner join ( select idch from child,groupp "
-                  "where child.idg = groupp.idg ") +
-              groupCondition +
-              QStringLiteral(
-                  " ) as ch on j_disp.idch=ch.idch) left join j_disp_was on "
-                  "j_disp.idjd = j_disp_was.idjd) where year(years) >=") +
-              QString::number(year - 3) + QStringLiteral(" and year(years) <=") +
-              QString::number(year) + statusCondition;
+        // Asked of the print itself: it places a record in the group the child was in then,
+        // so a count by his group of today would disagree with what it prints.
+        none = !app.AppDb ||
+               DispensaryFourYearPrint(*app.AppDb, year, group, app.DispensaryPrintAllStatuses != 0,
+                                       app.DispensaryPrintCurrentOnly != 0, true)
+                   .rows.isEmpty();
     } else {
-        sql = QStringLiteral(
-                  "select * from (((j_disp inner join ( select idch from "
-                  "child,groupp where child.idg = groupp.idg ") +
-              groupCondition +
-              QStringLiteral(
-                  " ) as ch on j_disp.idch=ch.idch) )left join ill on "
-                  "j_disp.idi=ill.idi) where year(datebeg) =") +
-              QString::number(year) + QStringLiteral(" and ill.iname = \"Туберкулез\"");
+        kv::dao::Params params;
+        // The group's key is bound, not joined into the text.
+        QString groupCondition;
+        if (group != 0) {
+            groupCondition = QStringLiteral("and groupp.idg = ?");
+            params << group;
+        }
+        const QString sql = QStringLiteral(
+                                "select * from (((j_disp inner join ( select idch from "
+                                "child,groupp where child.idg = groupp.idg ") +
+                            groupCondition +
+                            QStringLiteral(
+                                " ) as ch on j_disp.idch=ch.idch) )left join ill on "
+                                "j_disp.idi=ill.idi) where year(datebeg) =") +
+                            QString::number(year) +
+                            QStringLiteral(" and ill.iname = \"Туберкулез\"");
+        none = kv::database::CountRows(sql, params) == 0;
     }
-    if (kv::database::CountRows(sql, params) == 0) {
+    if (none) {
         const auto answer = kv::messages::Show(
             QStringLiteral("Нет ни одной контрольной явки, удовлетворяющей запросу. Изменить "
                            "данные? \"Да\" - изменить, \"Нет\" - отменить печать"),
