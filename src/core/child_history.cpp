@@ -564,10 +564,6 @@ ChildMarks ChildMarksBefore(Database& db, qint32 child, const QDate& day) {
     return MarksDatedBefore(db, QStringLiteral("IDCH"), child, day);
 }
 
-ChildMarks ChildMarksAfter(Database& db, qint32 child, const QDate& day) {
-    return MarksAfterIn(db, MarkTables(db), QStringLiteral("IDCH"), child, day);
-}
-
 std::vector<MarkTable> StaffMarkTables(Database& db) {
     // The staff registers of days: hygiene and health (the same rows), and examinations.
     static const MarkTable kTables[] = {

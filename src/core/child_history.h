@@ -226,8 +226,6 @@ struct ChildMarks {
 using MarksBefore = ChildMarks;
 // The marks dated before `day`.
 ChildMarks ChildMarksBefore(kv::dao::Database& db, qint32 child, const QDate& day);
-// The marks of days after `day` (an illness that goes on past it among them).
-ChildMarks ChildMarksAfter(kv::dao::Database& db, qint32 child, const QDate& day);
 
 // The refusal of an arrival date after the child's first marks, and of a leaving date before
 // its last.

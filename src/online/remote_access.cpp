@@ -116,8 +116,7 @@ void RunRemoteTool(const QString& path, const QString& url, const QString& sha25
     }
     QString why;
     kv::net::DownloadOutcome outcome;
-    if (!kv::net::HttpDownloadChecked(url, path, sha256Hex, timeoutSeconds, &why, nullptr,
-                                      &outcome)) {
+    if (!kv::net::HttpDownloadChecked(url, path, sha256Hex, timeoutSeconds, &why, &outcome)) {
         if (outcome.failure == kv::net::DownloadFailure::Mismatch)
             kv::messages::Show(QStringLiteral("Загруженная программа удаленного доступа не "
                                               "прошла проверку контрольной суммы и не будет "

@@ -94,24 +94,24 @@ bool VerifiedUpdater(const QString& address, int timeout, const QStringList& nam
     if (kv::files::FileSha256(updater) == expected) return true;
     const QString url = parts[2].trimmed();
     QString why;
-    bool mismatch = false;
     kv::net::DownloadOutcome outcome;
     if (!kv::net::SecureOrLocal(url)) {
         why = QStringLiteral("адрес загрузки не защищен (нужен https://): ") + url;
     } else if (kv::net::HttpDownloadChecked(url, updater, parts[1], kUpdaterDownloadTimeout, &why,
-                                            &mismatch, &outcome)) {
+                                            &outcome)) {
         kv::files::MakeExecutable(updater);
         return true;
     } else {
         why = kv::net::DownloadFailureReason(outcome, kUpdaterDownloadTimeout, updater, why);
     }
     kv::messages::Show(kUpdateFailed + kCrLf +
-                           (mismatch ? QStringLiteral("Загруженная программа обновления не "
-                                                      "прошла проверку контрольной суммы и не "
-                                                      "будет запущена.")
-                                     : QStringLiteral("Не удалось загрузить программу "
-                                                      "обновления: ") +
-                                           why),
+                           (outcome.failure == kv::net::DownloadFailure::Mismatch
+                                ? QStringLiteral("Загруженная программа обновления не "
+                                                 "прошла проверку контрольной суммы и не "
+                                                 "будет запущена.")
+                                : QStringLiteral("Не удалось загрузить программу "
+                                                 "обновления: ") +
+                                      why),
                        Icon::Stop);
     return false;
 }

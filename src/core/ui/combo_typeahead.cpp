@@ -170,6 +170,19 @@ TypeAheadFilter* FilterOf(const QComboBox& box) {
     return nullptr;
 }
 
+// True while the box's entry changes by the type-ahead alone: an offer while she types, or the
+// entry held given back as she leaves.
+bool IsTypeAheadStep(const QComboBox& comboBox) {
+    const TypeAheadFilter* filter = FilterOf(comboBox);
+    return filter && filter->stepping();
+}
+
+// Calls `chosen` when her leaving makes her choice of what the box shows already after an offer
+// (an entry the type-ahead completed, or a box she emptied): no change of entry tells of it then.
+void OnTypeAheadChoice(QComboBox& comboBox, std::function<void()> chosen) {
+    if (TypeAheadFilter* filter = FilterOf(comboBox)) filter->onChoice(std::move(chosen));
+}
+
 }  // namespace
 
 void ComboAutoComplete(QComboBox& comboBox) {
@@ -252,15 +265,6 @@ void ComboKeepListValue(QComboBox& comboBox, int keyCode) {
         }
     }
     if (filter) filter->hold();
-}
-
-bool IsTypeAheadStep(const QComboBox& comboBox) {
-    const TypeAheadFilter* filter = FilterOf(comboBox);
-    return filter && filter->stepping();
-}
-
-void OnTypeAheadChoice(QComboBox& comboBox, std::function<void()> chosen) {
-    if (TypeAheadFilter* filter = FilterOf(comboBox)) filter->onChoice(std::move(chosen));
 }
 
 void OnChosenEntry(QComboBox& comboBox, const QObject* context,

@@ -32,14 +32,6 @@ void ComboKeyDown(QComboBox& comboBox);
 // becomes the entry's), or empties a box that held none, unless keyCode is kKeyBackspace.
 void ComboKeepListValue(QComboBox& comboBox, int keyCode = 0);
 
-// True while the box's entry changes by the type-ahead alone: an offer while she types, or the
-// entry held given back as she leaves. A window that acts on her choice (a list that depends on
-// the box) passes over those changes: it still sees the entry held.
-bool IsTypeAheadStep(const QComboBox& comboBox);
-// Calls `chosen` when her leaving makes her choice of what the box shows already after an offer
-// (an entry the type-ahead completed, or a box she emptied): no change of entry tells of it then.
-void OnTypeAheadChoice(QComboBox& comboBox, std::function<void()> chosen);
-
 // Calls `chosen` each time her choice changes what the box holds (an entry picked, stepped to, or
 // a completed offer she leaves the box with), and never for an offer while she types or the held
 // entry given back as she leaves: for the windows whose lists and settings follow the box.

@@ -201,9 +201,7 @@ bool HttpDownload(const QString& url, const QString& path, int timeoutSeconds, Q
 }
 
 bool HttpDownloadChecked(const QString& url, const QString& path, const QString& sha256Hex,
-                         int timeoutSeconds, QString* error, bool* mismatch,
-                         DownloadOutcome* outcome) {
-    if (mismatch) *mismatch = false;
+                         int timeoutSeconds, QString* error, DownloadOutcome* outcome) {
     const QByteArray expected = QByteArray::fromHex(sha256Hex.trimmed().toLatin1());
     if (expected.size() != 32) {
         if (error) *error = QStringLiteral("Контрольная сумма файла не указана.");
@@ -212,12 +210,7 @@ bool HttpDownloadChecked(const QString& url, const QString& path, const QString&
     }
     return Download(
         url, path, timeoutSeconds, error,
-        [&](const QByteArray& sha256) {
-            const bool same = sha256 == expected;
-            if (!same && mismatch) *mismatch = true;
-            return same;
-        },
-        outcome);
+        [&](const QByteArray& sha256) { return sha256 == expected; }, outcome);
 }
 
 HttpAnswer HttpPost(const QString& url, const QByteArray& body, const QByteArray& contentType,

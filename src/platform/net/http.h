@@ -55,10 +55,10 @@ struct DownloadOutcome {
 };
 
 // As HttpDownload, and the file is put in place only when the SHA-256 of the bytes received is
-// `sha256Hex` (hex digits, letter case ignored). `mismatch` tells a wrong checksum apart from a
-// failed transfer; `outcome` tells every failure apart.
+// `sha256Hex` (hex digits, letter case ignored). `outcome` tells every failure apart, a wrong
+// checksum (Mismatch) included.
 bool HttpDownloadChecked(const QString& url, const QString& path, const QString& sha256Hex,
-                         int timeoutSeconds, QString* error = nullptr, bool* mismatch = nullptr,
+                         int timeoutSeconds, QString* error = nullptr,
                          DownloadOutcome* outcome = nullptr);
 
 // Why a download gave no file, in the words the user is told (lower case, ending with a full

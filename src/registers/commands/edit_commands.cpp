@@ -318,11 +318,9 @@ CommandOutcome OpenRecordEditor(Database& db, const ListState& state, const Comm
         const QVariant status = LookupValue(db, batch, QStringLiteral("status"), {recordId});
         if (!isEmptyLookup(status) && status.isValid() && status.toInt() == 0) {
             if (const auto receipt = lookupId(db, batch, QStringLiteral("id_receipt"), recordId)) {
-                // In a transaction of its own, so that a failure is told, not only logged.
+                // A failure is told, not only logged.
                 try {
-                    kv::dao::Transaction transaction(db);
-                    kv::core::DocumentSum(db, reg::RegReceipts, *receipt);
-                    transaction.commit();
+                    kv::core::StoreDocumentSum(db, reg::RegReceipts, *receipt);
                 } catch (const kv::Error& e) {
                     out.problem =
                         Problem{QStringLiteral("Сумма прихода не пересчитана: ") + e.description()};

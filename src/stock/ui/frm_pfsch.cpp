@@ -497,6 +497,11 @@ void frmPFSch::StoreTotal() {
             FailureText(QStringLiteral("Не удалось сохранить сумму документа. Ошибка: "), e),
             Icon::Exclamation);
     }
+    ShowStoredTotal();
+}
+
+void frmPFSch::ShowStoredTotal() {
+    AppState& app = App();
     QString text = TotalText({});
     Step([&] { text = StoredTotalText(*app.AppDb, *Kind, app.ParentRecordId); });
     ShowTotal(text);
@@ -937,7 +942,8 @@ bool frmPFSch::DeleteAndTotal(const QVector<qint32>& keys, const std::function<v
         Спр->setFocus();
         return false;
     }
-    if (Kind->IsStock()) StoreTotal();
+    // The total was stored with the deletion: it is only shown.
+    if (Kind->IsStock()) ShowStoredTotal();
     return true;
 }
 

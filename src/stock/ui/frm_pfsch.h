@@ -134,6 +134,8 @@ class frmPFSch : public QDialog, public FieldControls {
 
     bool TakeBackCopy();
     void StoreTotal();
+    // The total the document holds, shown as it is.
+    void ShowStoredTotal();
     bool DeleteAndTotal(const QVector<qint32>& keys, const std::function<void()>& remove);
 
     int headerRows_ = 0;

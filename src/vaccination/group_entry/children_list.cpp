@@ -88,8 +88,7 @@ std::vector<FaktRow> ChildrenOnRoll(kv::dao::Database& db, const QString& candid
                                     const ChildSelection& selection, const QDate& day) {
     std::vector<FaktRow> rows;
     if (candidatesSql.isEmpty() || !day.isValid()) return rows;
-    const QHash<qint32, kv::core::ChildStayDays> stays = kv::core::ReadChildStays(db);
-    const kv::core::GroupStarts starts = kv::core::ReadGroupStarts(db);
+    const QHash<qint32, qint32> groups = kv::core::GroupsOnDay(db, day);
     QHash<qint32, QString> names;
     for (kv::dao::Recordset g = db.OpenRecordset(QStringLiteral("select idg, gname from groupp"));
          !g.Eof(); g.MoveNext())
@@ -100,7 +99,7 @@ std::vector<FaktRow> ChildrenOnRoll(kv::dao::Database& db, const QString& candid
     std::vector<std::pair<QByteArray, FaktRow>> found;
     for (; !rs.Eof(); rs.MoveNext()) {
         const qint32 child = qint32(rs.Int(idch));
-        const qint32 group = kv::core::StayGroupOn(stays.value(child), starts, day);
+        const qint32 group = groups.value(child);
         if (group <= 0) continue;
         if (selection.option == ChildOption::Group && selection.group && group != *selection.group)
             continue;

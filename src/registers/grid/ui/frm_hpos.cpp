@@ -544,7 +544,6 @@ void frmHPos::FillRegisterGrid() {
     grid_ = MonthGrid{};
     const bool built = Guarded(QStringLiteral("Журнал не заполнен."),
                                [&] { grid_ = BuildMonthGrid(*App().AppDb, currentFilter()); });
-    if (!built) grid_ = MonthGrid{};
     showGrid();
     Status(built ? QStringLiteral("Готово") : QStringLiteral("Ошибка: журнал не заполнен."));
     IsFilling = false;
