@@ -5,6 +5,8 @@
 #include <QSignalBlocker>
 
 #include "core/app_state.h"
+#include "core/lookup_lists.h"
+#include "platform/error.h"
 
 namespace kv::core {
 
@@ -85,6 +87,19 @@ void TellEntriesApart(QComboBox& combo, int kind) {
     TellItemsApart(*App().AppDb, kind, items);
     for (int i = 0; i < combo.count(); ++i)
         if (combo.itemText(i) != items[i].text) combo.setItemText(i, items[i].text);
+}
+
+int PutBackStoredEntry(QComboBox& combo, int kind, qint32 key) {
+    int index = combo.findData(key, kItemDataRole);
+    if (index >= 0 || !App().AppDb) return index;
+    kv::ContinueOnError("stored list item", [&] {
+        if (const auto item = StoredListItem(*App().AppDb, kind, key)) {
+            combo.addItem(item->text, item->key);
+            TellEntriesApart(combo, kind);
+            index = combo.findData(key, kItemDataRole);
+        }
+    });
+    return index;
 }
 
 }  // namespace kv::core

@@ -54,4 +54,10 @@ void FillFixedList(ListTarget list, int kind, int keepItems = 0, qint32 key1 = 0
 // since, or its child released since. The entries' keys and order stay.
 void TellEntriesApart(QComboBox& combo, int kind);
 
+// A stored record's own entry `key` of a list of `kind` that has left the list (a dismissed
+// member, a child since in another group, a used-up batch) is put back in `combo`, told apart
+// from the entries that read the same. Gives the index of `key` in `combo` then; -1 when it is
+// not there and cannot be read (a failure to read it is logged).
+int PutBackStoredEntry(QComboBox& combo, int kind, qint32 key);
+
 }  // namespace kv::core

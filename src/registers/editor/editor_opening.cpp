@@ -360,15 +360,6 @@ GroupHistoryDates GroupHistoryDatesOf(kv::dao::Database& db, qint32 groupId) {
     }
 }
 
-std::optional<StoredItem> StoredItemOutsideList(kv::dao::Database& db, int listKind, qint32 key) {
-    try {
-        if (const auto item = kv::core::StoredListItem(db, listKind, key))
-            return StoredItem{item->text, item->key};
-    } catch (const Error&) {
-    }
-    return std::nullopt;
-}
-
 std::optional<qint32> PreselectedBatch(kv::dao::Database& db, const std::vector<qint32>& offered,
                                        qint32 preferred, const QDate& workingDate) {
     const auto usable = [&](qint32 batch) {

@@ -153,16 +153,6 @@ GroupHistoryDates GroupHistoryDatesOf(kv::dao::Database& db, qint32 groupId);
 QVariant FirstValue(kv::dao::Database& db, const QString& sql, const QString& column,
                     const QVariantList& params = {});
 
-// The list item that stands for a stored key the list's own query no longer gives, for every
-// list that leaves rows out (kv::core::StoredListItem): a dismissed staff member, a child
-// released or moved since, a batch used up, a vaccine no longer allowed. Its text as the list
-// shows it; none for a list that leaves no rows out, a key with no row, or a failed read.
-struct StoredItem {
-    QString text;
-    qint32 key;
-};
-std::optional<StoredItem> StoredItemOutsideList(kv::dao::Database& db, int listKind, qint32 key);
-
 // The batch a new issue line opens with, of the batches its list offers (`offered`, in the
 // list's order): `preferred` (the batch of the line selected in the document) when it is offered
 // and not past its use-by date at `workingDate`, else the first offered batch that is not; none

@@ -359,17 +359,8 @@ void frmPFSch::LoadHeader(const HeaderState& header) {
 
 void frmPFSch::ChooseByKey(int i, qint32 key) {
     QComboBox* box = Cm1[size_t(i)];
-    int index = box->findData(key, kItemDataRole);
     // The document's own entry that has left its list (a child since in another group) stays.
-    const int kind = Kind->fields[size_t(i)].listOrLength;
-    if (index < 0 && App().AppDb && ListLeavesRowsOut(kind))
-        kv::ContinueOnError("stored list item", [&] {
-            if (const auto item = StoredListItem(*App().AppDb, kind, key)) {
-                box->addItem(item->text, item->key);
-                TellEntriesApart(*box, kind);
-                index = box->findData(key, kItemDataRole);
-            }
-        });
+    const int index = PutBackStoredEntry(*box, Kind->fields[size_t(i)].listOrLength, key);
     box->setCurrentIndex(index);
     Tag[size_t(i)] = QString::number(index);
 }

@@ -243,13 +243,14 @@ class TestEditorOpening : public QObject {
         db.Execute(
             QStringLiteral("INSERT INTO storage (id, IDM, quantity, seria, status) VALUES "
                            "(60, 1, 0, 'AB-1', -1)"));
-        QCOMPARE(StoredItemOutsideList(db, 21, 40)->text, QStringLiteral("Петров Ваня"));
-        QCOMPARE(StoredItemOutsideList(db, 22, 60)->text, QStringLiteral("AB-1"));
-        QVERIFY(StoredItemOutsideList(db, 23, 60)->text.startsWith(QStringLiteral("Туберкулин")));
-        QCOMPARE(StoredItemOutsideList(db, 39, 1)->text, QStringLiteral("Туберкулин"));
-        QVERIFY(!StoredItemOutsideList(db, 37, 999));
-        QVERIFY(!StoredItemOutsideList(db, 21, 41));
-        QVERIFY(!StoredItemOutsideList(db, 3, 1));
+        QCOMPARE(kv::core::StoredListItem(db, 21, 40)->text, QStringLiteral("Петров Ваня"));
+        QCOMPARE(kv::core::StoredListItem(db, 22, 60)->text, QStringLiteral("AB-1"));
+        QVERIFY(
+            kv::core::StoredListItem(db, 23, 60)->text.startsWith(QStringLiteral("Туберкулин")));
+        QCOMPARE(kv::core::StoredListItem(db, 39, 1)->text, QStringLiteral("Туберкулин"));
+        QVERIFY(!kv::core::StoredListItem(db, 37, 999));
+        QVERIFY(!kv::core::StoredListItem(db, 21, 41));
+        QVERIFY(!kv::core::StoredListItem(db, 3, 1));
     }
 
     // Every list that leaves rows out (by status, type, stock, group, roll, join): an entry in
@@ -364,9 +365,9 @@ class TestEditorOpening : public QObject {
             db.Execute(sql);
         QVERIFY(!shown());
         QVERIFY(kv::core::ListLeavesRowsOut(kind));
-        QCOMPARE(StoredItemOutsideList(db, kind, key).value_or(StoredItem{}).text,
+        QCOMPARE(kv::core::StoredListItem(db, kind, key).value_or(kv::core::LookupItem{}).text,
                  back.isEmpty() ? *text : back);
-        QVERIFY(!StoredItemOutsideList(db, kind, 99999));
+        QVERIFY(!kv::core::StoredListItem(db, kind, 99999));
     }
 
     // The lists are told apart from the list definitions: every list a record's field uses

@@ -700,19 +700,13 @@ void frmSD1::LoadStoredChoice(int i) {
 }
 
 void frmSD1::ChooseStoredKey(int i, qint32 key) {
-    QComboBox& combo = *Cm1[size_t(i)];
-    kv::dao::Database* db = App().AppDb.get();
     if (key <= 0 && EditorCode != RegUsers) return;
     if (ChooseByKey(i, key)) return;
     // An entry that has left its list (a dismissed member, a released child, a used-up batch, a
     // vaccine no longer allowed) still belongs to the records made with it.
-    const int kind = Fields[size_t(i)].listOrLength;
-    if (db && Fields[size_t(i)].items.empty())
-        if (const auto item = StoredItemOutsideList(*db, kind, key)) {
-            combo.addItem(item->text, item->key);
-            TellEntriesApart(combo, kind);
-            ChooseByKey(i, key);
-        }
+    if (Fields[size_t(i)].items.empty() &&
+        PutBackStoredEntry(*Cm1[size_t(i)], Fields[size_t(i)].listOrLength, key) >= 0)
+        ChooseByKey(i, key);
 }
 
 // ---- Set-ups --------------------------------------------------------------------------------
