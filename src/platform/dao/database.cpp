@@ -552,13 +552,13 @@ qint64 Database::LastInsertId() const {
 
 QString IntegrityProblem(const QString& path) {
     if (!QFileInfo(path).isFile()) return QStringLiteral("файл не найден");
-    if (const QString problem = connectionOf(path) ? QString() : HeaderProblem(path);
-        !problem.isEmpty())
+    // A file open here is checked through its own connection, never by another one.
+    const Database* open = connectionOf(path);
+    if (const QString problem = open ? QString() : HeaderProblem(path); !problem.isEmpty())
         return problem;
     QStringList problems;
     try {
-        // A file open here is checked through its own connection, never by another one.
-        if (const Database* open = connectionOf(path))
+        if (open)
             problems = open->QuickCheck();
         else
             problems = Database::OpenReadOnly(path)->QuickCheck();
