@@ -522,38 +522,42 @@ std::optional<LookupItem> StoredListItem(kv::dao::Database& db, int kind, qint32
     return LookupItem{key, kv::convert::ToText(rs.Value(0))};
 }
 
-QList<LookupItem> ChildrenAtDate(kv::dao::Database& db, std::optional<qint32> group,
-                                 const QDate& date) {
+namespace {
+
+// The children of `sql` (its columns the name and IDCH) on the roll of `group` on `date` (of any
+// group when none), told apart as list `kind` shows them.
+QList<LookupItem> RollOfDay(kv::dao::Database& db, const QString& sql, std::optional<qint32> group,
+                            const QDate& date, int kind) {
     const QHash<qint32, qint32> groups = GroupsOnDay(db, WorkingDate(date));
     QList<LookupItem> items;
-    kv::dao::Recordset rs = db.OpenRecordset(
-        QStringLiteral("select fam & \" \" & name_sh as fio,IDCH from child order by fam & \" \" & "
-                       "name_sh;"));
-    for (; !rs.Eof(); rs.MoveNext()) {
+    for (kv::dao::Recordset rs = db.OpenRecordset(sql); !rs.Eof(); rs.MoveNext()) {
         const qint32 key = KeyValue(rs.Value(1));
         const qint32 at = groups.value(key);
         if (at == 0 || (group && at != *group)) continue;
         items.append({key, kv::convert::ToText(rs.Value(0))});
     }
-    TellItemsApart(db, list_kind::ChildrenOfGroupAtDate, items);
+    TellItemsApart(db, kind, items);
     return items;
 }
 
+}  // namespace
+
+QList<LookupItem> ChildrenAtDate(kv::dao::Database& db, std::optional<qint32> group,
+                                 const QDate& date) {
+    return RollOfDay(db,
+                     QStringLiteral("select ") + QLatin1String(kChildFio) +
+                         QStringLiteral(" as fio,IDCH from child order by ") +
+                         QLatin1String(kChildFio) + u';',
+                     group, date, list_kind::ChildrenOfGroupAtDate);
+}
+
 QList<LookupItem> EntryChildrenAtDate(kv::dao::Database& db, qint32 group, const QDate& date) {
-    const QHash<qint32, qint32> groups = GroupsOnDay(db, WorkingDate(date));
-    QList<LookupItem> items;
-    kv::dao::Recordset rs = db.OpenRecordset(
-        QStringLiteral("select fam & iif(name_sh is null,\"\",\" \" & name_sh & iif(otch is "
-                       "null,\"\",\" \" & otch)) as fio,idch from child where idch not in "
-                       "(select idch from fakt where idch is not null) order by fam, name_sh, "
-                       "otch;"));
-    for (; !rs.Eof(); rs.MoveNext()) {
-        const qint32 key = KeyValue(rs.Value(1));
-        if (groups.value(key) != group) continue;
-        items.append({key, kv::convert::ToText(rs.Value(0))});
-    }
-    TellItemsApart(db, list_kind::ChildrenNotInEntry, items);
-    return items;
+    return RollOfDay(db,
+                     QStringLiteral("select ") + QString::fromUtf8(kChildFullName) +
+                         QStringLiteral(" as fio,idch from child where idch not in (select idch "
+                                        "from fakt where idch is not null) order by fam, "
+                                        "name_sh, otch;"),
+                     group, date, list_kind::ChildrenNotInEntry);
 }
 
 QDate WorkingDate(const QDate& date) {
