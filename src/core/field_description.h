@@ -75,8 +75,9 @@ struct EditorField {
     QString Column() const { return QString::fromUtf8(column); }
 };
 
-// The first field whose caption equals `caption` when both are in upper case; 0 when none (as
-// for field 0).
+// The first field whose caption equals `caption` when both are in upper case; -1 when none.
+int FieldIndexOfCaption(std::span<const EditorField> fields, const QString& caption);
+// The same, 0 when none (as for field 0).
 int FieldIndexByCaption(std::span<const EditorField> fields, const QString& caption);
 
 }  // namespace kv::core

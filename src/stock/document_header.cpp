@@ -317,9 +317,7 @@ QString SaveErrorText(long number, const QString& description) {
 }
 
 int DateFieldOf(const DocumentKind& kind) {
-    for (size_t i = 0; i < kind.fields.size(); ++i)
-        if (kind.fields[i].Caption() == QStringLiteral("Дата")) return int(i);
-    return -1;
+    return kv::core::FieldIndexOfCaption(kind.fields, QStringLiteral("Дата"));
 }
 
 std::optional<LineProblem> DateRefusal(Database& db, const DocumentKind& kind, qint32 key,

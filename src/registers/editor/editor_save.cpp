@@ -27,13 +27,9 @@ using kv::database::LookupValue;
 
 namespace {
 
-// The field of that caption; -1 for none (FieldIndexByCaption gives field 0 then).
+// The field of that caption; -1 for none.
 int ExactField(std::span<const EditorField> fields, const char* caption) {
-    const int i = FieldIndexByCaption(fields, QString::fromUtf8(caption));
-    return i < int(fields.size()) &&
-                   fields[size_t(i)].Caption().toUpper() == QString::fromUtf8(caption).toUpper()
-               ? i
-               : -1;
+    return kv::core::FieldIndexOfCaption(fields, QString::fromUtf8(caption));
 }
 
 QString Quoted(const QString& text) {
