@@ -15,6 +15,7 @@
 #include "platform/dao/database.h"
 #include "platform/dao/recordset.h"
 #include "platform/error.h"
+#include "registers/editor/vaccination_days.h"
 
 namespace kv::registers::editor {
 
@@ -26,6 +27,10 @@ using kv::database::CountRows;
 using kv::database::LookupValue;
 
 namespace {
+
+qint32 StoredKeyOf(const QVariant& value) {
+    return qint32(kv::convert::Val(kv::convert::ToText(value)));
+}
 
 // The field of that caption; -1 for none.
 int ExactField(std::span<const EditorField> fields, const char* caption) {
@@ -235,19 +240,36 @@ std::optional<Problem> VaccinationCheck(Database& db, const Screen& s) {
         if (const QString why = FactBeforePlanRefusal(s.caption(fact), s.date(plan), s.date(fact));
             !why.isEmpty())
             return At(why, fact);
-    if (!s.isNewRow()) return std::nullopt;
-    const QString sql =
-        children
-            ? QStringLiteral("Select * from j_priviv where idch = ? and idpr = ? and jpdate1 = ?;")
-            : QStringLiteral(
-                  "Select * from j_priviv_pers where idp = ? and idpr = ? and jpdate1 = ?;");
-    if (CountRows(db, sql, {s.key(person), s.key(0), s.date(plan)}) > 0)
-        return At((children ? QStringLiteral("У выбранного ребенка ")
-                            : QStringLiteral("У выбранного сотрудника ")) +
-                      Quoted(s.v(person).text) + QStringLiteral(" на дату ") +
-                      ShortDate(s.date(plan)) + QStringLiteral(" запись о прививке ") +
-                      s.v(0).text + QStringLiteral(" уже имеется в данном журнале."),
-                  person);
+    VaccinationRow row{children ? Vaccinated::Children : Vaccinated::Staff,
+                       s.key(person),
+                       s.v(person).text,
+                       s.key(0),
+                       s.v(0).text,
+                       s.date(plan),
+                       s.ticked(done) ? s.date(fact) : QDate(),
+                       s.excluded()};
+    // A stored row saves as it is: only a person, vaccination or day she changed is looked at.
+    bool planChanged = true, factChanged = true;
+    if (!s.isNewRow()) {
+        const Recordset stored = db.OpenRecordset(
+            QStringLiteral("select ") +
+                (children ? QStringLiteral("IDCH") : QStringLiteral("IDP")) +
+                QStringLiteral(", IDPR, jpdate1, jpdate2, done from ") + RegisterTables(s.t.code) +
+                QStringLiteral(" where ") + RegisterKeyFields(s.t.code) + QStringLiteral("=?"),
+            {s.t.recordId});
+        if (!stored.Eof()) {
+            const bool same = StoredKeyOf(stored.Value(0)) == row.person &&
+                              StoredKeyOf(stored.Value(1)) == row.idpr;
+            const auto day = [&](int i) { return stored.IsNull(i) ? QDate() : stored.Date(i); };
+            planChanged = !same || day(2) != row.plan;
+            factChanged = !same || !stored.Bool(4) || day(3) != row.fact;
+        }
+    }
+    if (planChanged)
+        if (const QString why = PlannedTwiceRefusal(db, row); !why.isEmpty())
+            return At(why, person);
+    if (factChanged)
+        if (const QString why = DoneTwiceRefusal(db, row); !why.isEmpty()) return At(why, fact);
     return std::nullopt;
 }
 
@@ -715,10 +737,6 @@ void SetOwner(const SaveTask& t, Recordset& row) {
         default:
             break;
     }
-}
-
-qint32 StoredKeyOf(const QVariant& value) {
-    return qint32(kv::convert::Val(kv::convert::ToText(value)));
 }
 
 // The receipt that already holds the batch on the screen: another batch (not `x`) of its

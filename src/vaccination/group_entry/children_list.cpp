@@ -115,34 +115,123 @@ std::vector<FaktRow> ChildrenOnRoll(kv::dao::Database& db, const QString& candid
     return rows;
 }
 
-std::optional<ListProblem> BuildChildrenList(kv::dao::Database& db, const BuildInputs& in) {
+void ListEdits::Remove(qint32 child) {
+    TakeBack(child);
+    removed.insert(child);
+}
+
+void ListEdits::Add(qint32 child) {
+    removed.remove(child);
+    if (std::find(added.begin(), added.end(), child) == added.end()) added.push_back(child);
+}
+
+void ListEdits::TakeBack(qint32 child) {
+    added.erase(std::remove(added.begin(), added.end(), child), added.end());
+}
+
+namespace {
+
+// The medical exemptions written on the open plan rows the list of register 19 is built from,
+// by child; a child with several such rows has their texts joined.
+QHash<qint32, QString> PlanExemptions(kv::dao::Database& db, const BuildInputs& in) {
+    QHash<qint32, QString> exemptions;
+    if (in.code != kv::core::RegVaccinationRegister || !in.vaccination || !in.planDate ||
+        !in.planDate->isValid())
+        return exemptions;
+    kv::dao::Recordset rs = db.OpenRecordset(
+        QStringLiteral("select idch, medotv from j_priviv where idpr=? and done=0 and jpdate1=? "
+                       "and medotv is not null order by idjpr"),
+        {*in.vaccination, *in.planDate});
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString text = rs.Text(1).simplified();
+        if (text.isEmpty()) continue;
+        QString& all = exemptions[qint32(rs.Int(0))];
+        all += (all.isEmpty() ? QString() : QStringLiteral("; ")) + text;
+    }
+    return exemptions;
+}
+
+// The children she added, on the roll on `day` in their group of that day, in her order.
+std::vector<FaktRow> AddedOnRoll(kv::dao::Database& db, const std::vector<qint32>& added,
+                                 const QDate& day) {
+    std::vector<FaktRow> rows;
+    if (added.empty()) return rows;
+    QStringList keys;
+    for (qint32 child : added)
+        keys << Num(child);
+    const std::vector<FaktRow> found =
+        ChildrenOnRoll(db,
+                       QStringLiteral("select ") + FioExpression() +
+                           QStringLiteral(" as fio, child.idch from child where child.idch in (") +
+                           keys.join(u',') + u')',
+                       ChildSelection{ChildOption::AllByPlan, {}, {}}, day);
+    for (qint32 child : added)
+        for (const FaktRow& row : found)
+            if (row.idch == child) rows.push_back(row);
+    return rows;
+}
+
+}  // namespace
+
+BuiltList BuildChildrenList(kv::dao::Database& db, const BuildInputs& in, const ListEdits& edits,
+                            const std::vector<FaktRow>& listed) {
+    BuiltList built;
     // The work table is rebuilt whole: a half-built list must never be posted for.
     kv::dao::Transaction transaction(db);
     if (kv::database::CountRows(db, QStringLiteral("select * from fakt")) > 0)
         db.Execute(QStringLiteral("DELETE fakt.* From fakt;"));
     if (std::optional<ListProblem> problem = SelectionProblem(in.selection)) {
         transaction.commit();
-        return problem;
+        built.problem = problem;
+        return built;
     }
     const QString sql = ChildrenListSql(in);
     const bool reportsEmpty = in.code != kv::core::RegVaccinationRegister;
     if (sql.isEmpty()) {
         transaction.commit();
-        if (reportsEmpty) return ListProblem{kNoChildren, FocusTarget::None};
-        return std::nullopt;
+        if (reportsEmpty) built.problem = ListProblem{kNoChildren, FocusTarget::None};
+        return built;
     }
-    const std::vector<FaktRow> children = ChildrenOnRoll(db, sql, in.selection, in.base);
+    built.exemptions = PlanExemptions(db, in);
+    const auto isAdded = [&](qint32 child) {
+        return std::find(edits.added.begin(), edits.added.end(), child) != edits.added.end();
+    };
+    std::vector<FaktRow> children;
+    QSet<qint32> listedNow;
+    std::vector<FaktRow> selected = ChildrenOnRoll(db, sql, in.selection, in.base);
+    for (FaktRow& row : selected) {
+        if (edits.removed.contains(row.idch)) continue;
+        listedNow.insert(row.idch);
+        // An exemption keeps the child out of the execution unless she includes him.
+        if (built.exemptions.contains(row.idch) && !isAdded(row.idch))
+            built.leftOut.push_back(std::move(row));
+        else
+            children.push_back(std::move(row));
+    }
+    for (FaktRow& row : AddedOnRoll(db, edits.added, in.base))
+        if (!listedNow.contains(row.idch) && !edits.removed.contains(row.idch)) {
+            listedNow.insert(row.idch);
+            children.push_back(std::move(row));
+        }
+    if (!listed.empty()) {
+        const QHash<qint32, qint32> onRoll = kv::core::GroupsOnDay(db, in.base);
+        for (const FaktRow& row : listed)
+            if (!onRoll.contains(row.idch) && !listedNow.contains(row.idch))
+                built.offRoll << row.fio.trimmed();
+    }
     if (children.empty()) {
         transaction.commit();
-        if (reportsEmpty) return ListProblem{kNoChildren, FocusTarget::None};
-        return std::nullopt;
+        // Only a selection that finds nobody is reported, not a list she emptied herself.
+        if (reportsEmpty && selected.empty())
+            built.problem = ListProblem{kNoChildren, FocusTarget::None};
+        return built;
     }
     kv::dao::PreparedStatement insert(
         db, QStringLiteral("INSERT INTO fakt (IDCH, gname, fio) VALUES (?, ?, ?)"));
     for (const FaktRow& child : children)
         insert.Execute({child.idch, child.gname, child.fio});
     transaction.commit();
-    return std::nullopt;
+    return built;
 }
 
 std::vector<FaktRow> ReadFakt(kv::dao::Database& db) {

@@ -6,7 +6,10 @@
 // register a list holds only children with an open plan row of the vaccination at the plan date.
 
 #include <QDate>
+#include <QHash>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <optional>
 #include <vector>
@@ -79,10 +82,39 @@ struct FaktRow {
 std::vector<FaktRow> ChildrenOnRoll(kv::dao::Database& db, const QString& candidatesSql,
                                     const ChildSelection& selection, const QDate& day);
 
+// Her own changes to the list, which every rebuild keeps (another date, another choice of
+// children): the children she took out, and those she put in by hand, in her order (added
+// through the child dialog, or left out by a medical exemption and included).
+struct ListEdits {
+    QSet<qint32> removed;
+    std::vector<qint32> added;
+
+    void Remove(qint32 child);
+    void Add(qint32 child);
+    // Takes an addition back: the child is listed as the selection lists him.
+    void TakeBack(qint32 child);
+};
+
+// What a build gives the window besides the rows it stores.
+struct BuiltList {
+    std::optional<ListProblem> problem;
+    // Register 19: the children whose open plan row holds a medical exemption, with its text.
+    QHash<qint32, QString> exemptions;
+    // Of them, those left out of `fakt` until she includes them, in the list's order.
+    std::vector<FaktRow> leftOut;
+    // The children listed before the build who are not on the roll on its day: they left the
+    // list, and she is told so by name.
+    QStringList offRoll;
+};
+
 // Empties `fakt` and fills it with the selected children on the roll on the base date, one row
-// each (ChildrenOnRoll). A refusal leaves `fakt` empty; so does an empty result, which only
-// registers other than 19 report.
-std::optional<ListProblem> BuildChildrenList(kv::dao::Database& db, const BuildInputs& in);
+// each (ChildrenOnRoll), with her edits: none she took out, those she added while they are on
+// the roll that day (after the selection's, in her order). A child whose open plan row holds a
+// medical exemption is left out unless she included him. A refusal leaves `fakt` empty; so does
+// an empty result, which only registers other than 19 report.
+// `listed`: the rows the window showed before, those it names in `offRoll`.
+BuiltList BuildChildrenList(kv::dao::Database& db, const BuildInputs& in,
+                            const ListEdits& edits = {}, const std::vector<FaktRow>& listed = {});
 
 // The rows of `fakt` in their order, with each child's birth date.
 std::vector<FaktRow> ReadFakt(kv::dao::Database& db);

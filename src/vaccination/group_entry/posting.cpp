@@ -10,6 +10,7 @@
 #include "platform/dao/database.h"
 #include "platform/dao/jet_sql.h"
 #include "platform/settings.h"
+#include "registers/editor/vaccination_days.h"
 #include "registers/list/list_window_rules.h"
 #include "vaccination/group_entry/entry_screens.h"
 
@@ -175,9 +176,11 @@ void SetDates(PostingOutcome& out, const QDate& document, const QDate& periodEnd
 }
 
 // A child with an open plan row of the vaccination is planned already: a second row would have
-// the vaccination recorded twice when the plan is executed.
+// the vaccination recorded twice when the plan is executed. So is a child with a row planned for
+// the day, or vaccinated on it: the day is carried out for him.
 void MakePlan(kv::dao::Database& db, const EntryTask& task, const std::vector<qint32>& children,
               PostingOutcome& out) {
+    using kv::registers::editor::Vaccinated;
     const Entry entry(task);
     const QDate plan = entry.Date(caption::PlanDate);
     const QVariant vaccination = entry.Key(0);
@@ -189,12 +192,21 @@ void MakePlan(kv::dao::Database& db, const EntryTask& task, const std::vector<qi
         for (; !rs.Eof(); rs.MoveNext())
             planned.insert(qint32(rs.Int(0)));
     }
+    QSet<qint32> carriedOut =
+        kv::registers::editor::PlannedFor(db, Vaccinated::Children, vaccination.toInt(), plan);
+    carriedOut.unite(
+        kv::registers::editor::VaccinatedOn(db, Vaccinated::Children, vaccination.toInt(), plan));
+    out.doneDay = plan;
     kv::dao::PreparedStatement insert(
         db, QStringLiteral(
                 "INSERT INTO j_priviv (jpdate1, idpr, idch, done, isplan) VALUES (?, ?, ?, ?, ?)"));
     for (qint32 child : children) {
         if (!planned.insert(child).second) {
             ++out.skipped;
+            continue;
+        }
+        if (carriedOut.contains(child)) {
+            ++out.skippedDone;
             continue;
         }
         insert.Execute({plan, vaccination, child, false, true});
@@ -217,7 +229,15 @@ void ExecutePlan(kv::dao::Database& db, const EntryTask& task, const std::vector
         db, QStringLiteral(
                 "INSERT INTO j_priviv (idch, idpr, jpdate1, done, isplan) VALUES (?, ?, ?, ?, ?)"));
     const QString seriesText = entry.Text(caption::Series);
+    // A child vaccinated on the day already keeps his plan open: one vaccination, one row a day.
+    const QSet<qint32> vaccinated = kv::registers::editor::VaccinatedOn(
+        db, kv::registers::editor::Vaccinated::Children, vaccination.toInt(), fact);
+    out.doneDay = fact;
     for (qint32 child : children) {
+        if (vaccinated.contains(child)) {
+            ++out.skippedDone;
+            continue;
+        }
         const QString sql = planned.arg(child);
         kv::dao::Recordset rs = db.OpenRecordset(sql);
         // A child added to the list by hand has no plan row yet: it is planned and executed
@@ -252,7 +272,7 @@ void ExecutePlan(kv::dao::Database& db, const EntryTask& task, const std::vector
             rs.Update();
         }
     }
-    out.nothingExecuted = out.rowsWritten == 0;
+    out.nothingExecuted = out.rowsWritten == 0 && out.skippedDone == 0;
 }
 
 // One new row per child: `row` gives the parameters of `insertSql` for a child. The first row

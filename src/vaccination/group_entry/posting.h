@@ -56,7 +56,9 @@ struct PostingOutcome {
     std::optional<QDate> periodDate;  // the date the list window's saved period must include
     int rowsWritten = 0;              // rows added or executed
     int skipped = 0;                  // children planned or recorded already, left out
-    bool nothingExecuted = false;     // plan execution found no planned vaccination
+    int skippedDone = 0;           // register 19: children vaccinated on the day already, left out
+    QDate doneDay;                 // that day: the plan's, or the fact's
+    bool nothingExecuted = false;  // plan execution found no planned vaccination
 };
 
 // Writes the records of an entry that CheckEntry accepted, in one transaction. Throws kv::Error

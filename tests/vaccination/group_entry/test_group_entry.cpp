@@ -241,7 +241,7 @@ class TestGroupEntry : public QObject {
         in.base = kToday;
         in.vaccination = 10;
         in.planDate = plan;
-        QVERIFY(!BuildChildrenList(db(), in));
+        QVERIFY(!BuildChildrenList(db(), in).problem);
         std::vector<qint32> got = FaktChildren();
         std::sort(got.begin(), got.end());
         QCOMPARE(QList<int>(got.begin(), got.end()), children);
@@ -252,7 +252,7 @@ class TestGroupEntry : public QObject {
         in.code = RegReactionRegister;
         in.selection = All();
         in.base = kToday;
-        QVERIFY(!BuildChildrenList(db(), in));
+        QVERIFY(!BuildChildrenList(db(), in).problem);
         const std::vector<FaktRow> rows = ReadFakt(db());
         QCOMPARE(int(rows.size()), 4);
         // Listed by group, then by name, as the nurse looks for a child.
@@ -264,26 +264,27 @@ class TestGroupEntry : public QObject {
         }
         // A refusal and an empty result leave the list empty.
         in.selection = {ChildOption::YearOfLife, {}, {}};
-        std::optional<ListProblem> p = BuildChildrenList(db(), in);
+        std::optional<ListProblem> p = BuildChildrenList(db(), in).problem;
         QVERIFY(p);
         QCOMPARE(p->text, QStringLiteral("Пожалуйста, выберите возраст!"));
         QCOMPARE(int(p->focus), int(FocusTarget::AgeList));
         QCOMPARE(Count(QStringLiteral("select * from fakt")), 0);
         in.selection = {ChildOption::Group, {}, {}};
-        QCOMPARE(BuildChildrenList(db(), in)->text, QStringLiteral("Пожалуйста, выберите группу!"));
+        QCOMPARE(BuildChildrenList(db(), in).problem->text,
+                 QStringLiteral("Пожалуйста, выберите группу!"));
         in.selection = {};
-        QCOMPARE(BuildChildrenList(db(), in)->text,
+        QCOMPARE(BuildChildrenList(db(), in).problem->text,
                  QStringLiteral("Необходимо выбрать параметр выборки детей!"));
         in.selection = {ChildOption::YearOfLife, 7, {}};
-        QCOMPARE(BuildChildrenList(db(), in)->text,
+        QCOMPARE(BuildChildrenList(db(), in).problem->text,
                  QStringLiteral("Нет детей, удовлетворяющих заданным условиям!"));
         in.selection = {ChildOption::YearOfLife, 2, {}};
         db().Execute(QStringLiteral("UPDATE child SET date_ofbirth = '2022-03-01' WHERE idch = 4"));
-        QVERIFY(!BuildChildrenList(db(), in));
+        QVERIFY(!BuildChildrenList(db(), in).problem);
         QCOMPARE(FaktChildren(), (std::vector<qint32>{4, 1}));
         db().Execute(QStringLiteral("UPDATE child SET date_ofbirth = '2020-01-01' WHERE idch = 4"));
         in.selection = {ChildOption::Group, {}, 2};
-        QVERIFY(!BuildChildrenList(db(), in));
+        QVERIFY(!BuildChildrenList(db(), in).problem);
         QCOMPARE(FaktChildren(), (std::vector<qint32>{4, 3}));
         QCOMPARE(DeleteFromFakt(db(), {3, 99}), 1);  // no row of 99 to delete
         QCOMPARE(FaktChildren(), std::vector<qint32>{4});

@@ -77,6 +77,11 @@ bool HasChoice(const QComboBox* combo) {
     return combo && combo->currentIndex() >= 0;
 }
 
+// A row of a child with a medical exemption: it carries the box that includes him.
+bool IsExemptRow(const QTreeWidgetItem* item) {
+    return item && item->data(2, Qt::CheckStateRole).isValid();
+}
+
 void SetStatus(const QString& text) {
     if (frmMain* main = frmMain::Instance()) main->SetStatusText(text);
 }
@@ -115,6 +120,13 @@ frmPriv::frmPriv(QWidget* parent) : QDialog(parent) {
     // Typing a name jumps to its row.
     kv::core::SetUpRowList(*Спр, 2);
     Place(Спр, Rect(0, 360, 5415, 4455));
+    connect(Спр, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
+        if (column != 2 || !IsExemptRow(item)) return;
+        IncludeExempt(item, item->checkState(2) == Qt::Checked);
+    });
+    connect(Спр, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) {
+        if (IsExemptRow(item)) IncludeExempt(item, item->checkState(2) != Qt::Checked);
+    });
 
     Frame2 = new QGroupBox(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
@@ -513,8 +525,16 @@ void frmPriv::BuildChildrenList() {
     }
     std::optional<ListProblem> problem;
     try {
-        problem = group_entry::BuildChildrenList(*App().AppDb, in);
+        BuiltList built = group_entry::BuildChildrenList(*App().AppDb, in, edits_, listed_);
         listBuilt_ = true;
+        problem = built.problem;
+        exemptions_ = std::move(built.exemptions);
+        leftOut_ = std::move(built.leftOut);
+        // A child gone from the roll on the new day leaves her list with a word, never silently.
+        if (!built.offRoll.isEmpty())
+            Warn(QStringLiteral("На ") + kv::convert::FormatDate(in.base) +
+                 QStringLiteral(" не числятся в детском саду и убраны из списка: ") +
+                 built.offRoll.join(QStringLiteral(", ")) + u'.');
     } catch (const kv::Error& e) {
         // The stored list is the one of her earlier choice: it is not shown, and OK finds no
         // children to write for.
@@ -534,9 +554,17 @@ void frmPriv::ref() {
         const int disease = FieldIndexByCaption(caption::Disease);
         if (disease < 0 || !HasChoice(Cm1[size_t(disease)])) return;
     }
-    if (!listBuilt_) return Спр->clear();
+    const QSignalBlocker quiet(Спр);
+    if (!listBuilt_) {
+        listed_.clear();
+        return Спр->clear();
+    }
     Try([&] {
-        const std::vector<FaktRow> rows = ReadFakt(*App().AppDb);
+        std::vector<FaktRow> rows = ReadFakt(*App().AppDb);
+        const size_t inList = rows.size();
+        // The exempt children left out follow the list, shown apart: none of them is posted.
+        rows.insert(rows.end(), leftOut_.begin(), leftOut_.end());
+        listed_ = rows;
         // Namesakes read apart by their birth dates, so that she removes the child she means.
         std::vector<std::pair<QString, QDate>> names;
         for (const FaktRow& r : rows)
@@ -554,6 +582,24 @@ void frmPriv::ref() {
             item->setText(1, cell(r.gname));
             item->setText(2, cell(names[i].first));
             item->setText(3, cell(QString::number(r.idch)));
+            if (const auto exemption = exemptions_.constFind(r.idch);
+                exemption != exemptions_.cend()) {
+                // The exemption is in sight, and she decides by the box whether he is vaccinated.
+                const bool included = i < inList;
+                item->setText(2,
+                              item->text(2) + QStringLiteral(" (медотвод: ") + *exemption + u')');
+                item->setCheckState(2, included ? Qt::Checked : Qt::Unchecked);
+                item->setToolTip(2, QStringLiteral("Медицинский отвод: ") + *exemption +
+                                        (included ? QStringLiteral("\nРебенок включен в "
+                                                                   "выполнение плана.")
+                                                  : QStringLiteral("\nРебенок не включен в "
+                                                                   "выполнение плана: отметьте "
+                                                                   "его, чтобы включить.")));
+                if (!included)
+                    for (int c = 1; c < 3; ++c)
+                        item->setForeground(
+                            c, Спр->palette().brush(QPalette::Disabled, QPalette::Text));
+            }
             items << item;
         }
         Спр->addTopLevelItems(items);
@@ -617,10 +663,52 @@ void frmPriv::AddChildToList() {
     // The dialog offers the children on the roll on the entry's date.
     const QDate documentDate = app.DocumentDate;
     app.DocumentDate = BaseDate();
+    std::vector<FaktRow> before;
+    Try([&] { before = ReadFakt(*app.AppDb); });
     Try([] { kv::registers::editor::ui::OpenRecordEditor(); });
     app.DocumentDate = documentDate;
     app.CurrentRegisterCode = WindowRegisterCode;
+    // The child she added stays through every rebuild of the list while he is on the roll.
+    Try([&] {
+        for (const FaktRow& row : ReadFakt(*app.AppDb))
+            if (std::none_of(before.begin(), before.end(),
+                             [&](const FaktRow& b) { return b.idch == row.idch; })) {
+                edits_.Add(row.idch);
+                std::erase_if(leftOut_, [&](const FaktRow& r) { return r.idch == row.idch; });
+            }
+    });
     ref();
+}
+
+void frmPriv::IncludeExempt(QTreeWidgetItem* item, bool include) {
+    if (!item) return;
+    const qint32 child = item->text(Спр->columnCount() - 1).trimmed().toInt();
+    const int row = Спр->indexOfTopLevelItem(item);
+    if (include)
+        edits_.Add(child);
+    else
+        edits_.TakeBack(child);
+    Rebuild();
+    // She stays on the child she decided on.
+    for (int r = 0; r < Спр->topLevelItemCount(); ++r) {
+        QTreeWidgetItem* at = Спр->topLevelItem(r);
+        if (at->text(Спр->columnCount() - 1).trimmed().toInt() != child) continue;
+        Спр->clearSelection();
+        Спр->setCurrentItem(at);
+        at->setSelected(true);
+        return;
+    }
+    if (row >= 0 && Спр->topLevelItemCount() > 0)
+        Спр->setCurrentItem(Спр->topLevelItem(std::min(row, Спр->topLevelItemCount() - 1)));
+}
+
+int frmPriv::PostedRowCount() const {
+    int n = 0;
+    for (int r = 0; r < Спр->topLevelItemCount(); ++r) {
+        const QTreeWidgetItem* item = Спр->topLevelItem(r);
+        if (!IsExemptRow(item) || item->checkState(2) == Qt::Checked) ++n;
+    }
+    return n;
 }
 
 void frmPriv::DeleteSelectedChildren(QTreeWidget& list) {
@@ -656,6 +744,15 @@ void frmPriv::DeleteSelectedChildren(QTreeWidget& list) {
         Warn(QStringLiteral("Строки не удалены из списка: ") + e.description());
         list.setFocus();
         return;
+    }
+    // Her removals stay through every rebuild of the list (another date, another selection).
+    for (qint32 child : keys) {
+        edits_.Remove(child);
+        const auto left = std::find_if(leftOut_.begin(), leftOut_.end(),
+                                       [&](const FaktRow& r) { return r.idch == child; });
+        if (left == leftOut_.end()) continue;
+        leftOut_.erase(left);
+        ++deleted;  // a child left out by his exemption is in no stored row, yet goes
     }
     list.setFocus();
     if (deleted > 0) {
@@ -700,7 +797,7 @@ void frmPriv::Ok_Click() {
         if (DTP1[i]) v.date = DTP1[i]->date();
     }
     task.selection = Selection();
-    task.listRowCount = Спр->topLevelItemCount();
+    task.listRowCount = PostedRowCount();
     task.today = QDate::currentDate();
 
     std::optional<Refusal> refusal;
@@ -741,6 +838,11 @@ void frmPriv::Ok_Click() {
                                         "имеется в журнале: ")) +
                       QString::number(out.skipped) + u'.',
                   msg::Icon::Information, msg::Buttons::Ok);
+    if (out.skippedDone > 0)
+        msg::Show(QStringLiteral("Пропущено детей, которым эта прививка на ") +
+                      kv::convert::FormatDate(out.doneDay) + QStringLiteral(" уже выполнена: ") +
+                      QString::number(out.skippedDone) + u'.',
+                  msg::Icon::Information, msg::Buttons::Ok);
     AppState& app = App();
     if (out.documentDate) app.DocumentDate = *out.documentDate;
     if (out.periodEndDate) app.PeriodEndDate = *out.periodEndDate;
@@ -770,6 +872,11 @@ bool frmPriv::eventFilter(QObject* watched, QEvent* event) {
             key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
         if (enter && mods == Qt::ControlModifier) {
             Ok_Click();
+            return true;
+        }
+        if (enter && mods == Qt::NoModifier && watched == Спр) {
+            QTreeWidgetItem* item = Спр->currentItem();
+            if (IsExemptRow(item)) IncludeExempt(item, item->checkState(2) != Qt::Checked);
             return true;
         }
         if (enter && mods == Qt::NoModifier) {

@@ -73,6 +73,9 @@ class frmPriv : public QDialog, public kv::registers::editor::ui::FieldControls 
     void ref();
     void AddChildToList();
     void DeleteSelectedChildren(QTreeWidget& list);
+    // A child left out by his medical exemption is included, or one she included left out
+    // again: the row's box, Enter or a double-click on it.
+    void IncludeExempt(QTreeWidgetItem* item, bool include);
     void Toolbar1_ButtonClick(QAction* button);
     void Option1_Click();
     void Option2_Click();
@@ -95,6 +98,7 @@ class frmPriv : public QDialog, public kv::registers::editor::ui::FieldControls 
 
   private:
     void BuildFields();
+    int PostedRowCount() const;  // rows of the list the posting writes for
     void FillListAtLoad(int i);
     void SetDateAtLoad(int i);
     void FillRestricted(int i, int kind, qint32 key);
@@ -114,6 +118,10 @@ class frmPriv : public QDialog, public kv::registers::editor::ui::FieldControls 
     bool checking_ = false;        // a number check's message is up
     bool closing_ = false;
     bool listBuilt_ = true;  // the stored children list follows her choice in the selection
+    ListEdits edits_;        // her removals and additions, kept through every rebuild
+    QHash<qint32, QString> exemptions_;  // of the last build, by child
+    std::vector<FaktRow> leftOut_;       // exempt children not included, shown after the list
+    std::vector<FaktRow> listed_;        // what the list shows, by the last ref()
     kv::registers::editor::ui::FieldFactory factory_{*this, this};
 };
 

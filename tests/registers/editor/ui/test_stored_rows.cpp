@@ -1078,6 +1078,82 @@ class TestStoredRows : public QObject {
         QCOMPARE(RowOf(table, key, 1), stored);
     }
 
+    // One vaccination of a person is written once a day. Row 1 was planned and done on
+    // 10.01.2024; row 4, of the same person, planned that day and done on the 15th. A copy of
+    // row 4 plans the 10th again; moved to the 5th, it is done twice on the 15th; done on the
+    // 16th, it is a row of its own. Row 4 moved to the 10th is done twice. Row 4 itself, planned
+    // on row 1's day in an older file, saves as it is.
+    void vaccinationOnceADay_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("person");
+        QTest::newRow("vaccination") << 19 << "j_priviv"
+                                     << "IDJPR"
+                                     << "Иванов Петя (01.05.2019)";
+        QTest::newRow("staff vaccination") << 70 << "J_PRIVIV_PERS"
+                                           << "IDJPRP"
+                                           << "Лебедева";
+    }
+    void vaccinationOnceADay() {
+        QFETCH(int, code);
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        QFETCH(QString, person);
+        const bool child = code == RegVaccinationRegister;
+        const QString whom = (child ? QStringLiteral("У выбранного ребенка \"")
+                                    : QStringLiteral("У выбранного сотрудника \"")) +
+                             person;
+        const QString rows = QStringLiteral("select * from ") + table;
+        const int stored = kv::database::CountRows(*App().AppDb, rows);
+        const QStringList row4 = RowOf(table, key, 4);
+        kv::messages::ScriptedAnswerer answers;
+        const auto retype = [](frmSD1& w, const char* caption, const QString& date) {
+            auto* box = qobject_cast<DateField*>(
+                w.GetFieldControl(w.FieldIndexByCaption(QString::fromUtf8(caption))));
+            QVERIFY(box);
+            box->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(box->hasFocus());
+            kv::test::TypeAsKeyboard(box, date + u'\t', kv::test::KeyboardLayout::Ru);
+        };
+        auto copy = OpenShown(RegisterCode(code), 4, true);
+        QVERIFY(copy);
+        QTest::mouseClick(copy->Ok, Qt::LeftButton);
+        QCOMPARE(answers.messages().value(0).text,
+                 whom + QStringLiteral("\" на дату 10.01.2024 запись о прививке Гепатит В (по "
+                                       "плану) уже имеется в данном журнале."));
+        retype(*copy, "Дата плана", QStringLiteral("05012024"));
+        QTest::mouseClick(copy->Ok, Qt::LeftButton);
+        QCOMPARE(answers.messages().value(1).text,
+                 whom + QStringLiteral("\" прививка Гепатит В (по плану) уже выполнена "
+                                       "15.01.2024: одна прививка не вносится за один день "
+                                       "дважды."));
+        QVERIFY(copy->result() != int(QDialog::Accepted));
+        QCOMPARE(kv::database::CountRows(*App().AppDb, rows), stored);
+        retype(*copy, "Дата факта", QStringLiteral("16012024"));
+        QTest::mouseClick(copy->Ok, Qt::LeftButton);
+        QCOMPARE(answers.messages().size(), 2);
+        QCOMPARE(copy->result(), int(QDialog::Accepted));
+        QCOMPARE(kv::database::CountRows(*App().AppDb, rows), stored + 1);
+        App().AppDb->Execute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") +
+                                 key + QStringLiteral("=?"),
+                             {App().CurrentRecordId});
+
+        auto edit = OpenShown(RegisterCode(code), 4);
+        QVERIFY(edit);
+        retype(*edit, "Дата факта", QStringLiteral("10012024"));
+        QTest::mouseClick(edit->Ok, Qt::LeftButton);
+        QCOMPARE(answers.messages().value(2).text,
+                 QString(answers.messages().value(1).text)
+                     .replace(QStringLiteral("15.01"), QStringLiteral("10.01")));
+        QVERIFY(edit->result() != int(QDialog::Accepted));
+        retype(*edit, "Дата факта", QStringLiteral("15012024"));
+        QTest::mouseClick(edit->Ok, Qt::LeftButton);
+        QCOMPARE(answers.messages().size(), 3);
+        QCOMPARE(edit->result(), int(QDialog::Accepted));
+        QCOMPARE(RowOf(table, key, 4), row4);
+    }
+
     // The batch stays required where it records stock drawn now: a copy of the reaction, and a
     // planned vaccination she marks given. Once she picks a batch, the record keeps it.
     void batchRequiredWhenChosenNow() {

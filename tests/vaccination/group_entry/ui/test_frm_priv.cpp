@@ -5,6 +5,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include "core/ui/lookup_lists.h"
 #include "database/create.h"
 #include "database/db_procedures.h"
+#include "platform/convert.h"
 #include "platform/dao/database.h"
 #include "platform/dao/recordset.h"
 #include "platform/messages.h"
@@ -797,6 +799,222 @@ class TestFrmPriv : public QObject {
         QCOMPARE(Names(*w->Спр), listed);
         QCOMPARE(Count(QStringLiteral("select * from fakt")), 1);
         QCOMPARE(answers.messages().size(), told);
+    }
+
+    // Her edits stay through every rebuild of the list. In Солнышко on 05.03.2026 she takes
+    // Петрова out and adds Сидоров of Берёзка; then she retypes the date and confirms, each way
+    // she does: the rows written are her list's. Кузнецова, who leaves on 10.03, leaves the list
+    // of the 11th with a word naming her.
+    void editsKeptThroughRebuilds_data() {
+        QTest::addColumn<QString>("confirm");
+        QTest::newRow("Ctrl+Enter in the date") << "ctrl+enter";
+        QTest::newRow("OK clicked from the date") << "ok";
+        QTest::newRow("Tab, then OK") << "tab, ok";
+    }
+    void editsKeptThroughRebuilds() {
+        QFETCH(QString, confirm);
+        db().Execute(QStringLiteral(
+            "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, status, idg, date_direction) "
+            "VALUES (4, 'Кузнецова', 'Мария', '2021-05-05', -1, 1, '2026-03-10')"));
+        kv::messages::ScriptedAnswerer answers;
+        std::unique_ptr<frmPriv> w;
+        const auto typeDate = [&](const QString& date) {
+            w->DTP1[0]->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(w->DTP1[0]->hasFocus());
+            kv::test::TypeAsKeyboard(w->DTP1[0], date, kv::test::KeyboardLayout::Ru);
+        };
+        const auto ok = [&] {
+            if (confirm == QLatin1String("ctrl+enter")) {
+                QWidget* focused = QApplication::focusWidget();
+                QTest::keyPress(focused, Qt::Key_Control);
+                QTest::keyClick(focused, Qt::Key_Return, Qt::ControlModifier);
+                QTest::keyRelease(focused, Qt::Key_Control, Qt::ControlModifier);
+                return;
+            }
+            if (confirm == QLatin1String("tab, ok"))
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::mouseClick(w->Ok, Qt::LeftButton);
+        };
+        // Солнышко of 05.03.2026 without Петрова, with Сидоров of Берёзка.
+        const auto hersOf0503 = [&] {
+            w = Open({52, true, false, 0});
+            Show(*w);
+            w->Option3->setChecked(true);
+            w->Cm2[1]->setCurrentIndex(w->Cm2[1]->findText(QStringLiteral("Солнышко")));
+            typeDate(QStringLiteral("05032026\t"));
+            QCOMPARE(Names(*w->Спр),
+                     (QStringList{"Иванов Пётр", "Кузнецова Мария", "Петрова Анна"}));
+            w->Спр->clearSelection();
+            w->Спр->topLevelItem(2)->setSelected(true);
+            answers.answer(Answer::Yes);
+            w->Toolbar1->findChild<QAction*>(QStringLiteral("keyDel"))->trigger();
+            answers.onDialog([&](QDialog& d) {
+                auto& editor = dynamic_cast<kv::registers::editor::ui::frmSD1&>(d);
+                editor.Cm1[0]->setCurrentIndex(editor.Cm1[0]->findText(QStringLiteral("Берёзка")));
+                editor.Cm1[1]->setCurrentIndex(
+                    editor.Cm1[1]->findText(QStringLiteral("Сидоров Олег")));
+                editor.Ok_Click();
+                return QDialog::Accepted;
+            });
+            w->Toolbar1->findChild<QAction*>(QStringLiteral("keyAdd"))->trigger();
+            QCOMPARE(Names(*w->Спр),
+                     (QStringList{"Иванов Пётр", "Кузнецова Мария", "Сидоров Олег"}));
+            w->Text1[1]->setText(QStringLiteral("отр."));
+        };
+        const auto written = [&] {
+            QStringList rows;
+            for (kv::dao::Recordset rs = db().OpenRecordset(
+                     QStringLiteral("select idch, jdate, res from J_DEG order by idch"));
+                 !rs.Eof(); rs.MoveNext())
+                rows << QStringLiteral("%1 %2 %3")
+                            .arg(rs.Int(0))
+                            .arg(rs.Date(1).toString(Qt::ISODate), rs.Text(2));
+            return rows;
+        };
+
+        // Another day of her list: the same children, written at once.
+        hersOf0503();
+        const qsizetype told = answers.messages().size();
+        typeDate(QStringLiteral("09032026"));
+        ok();
+        QVERIFY2(answers.messages().size() == told, qPrintable(answers.messages().last().text));
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(written(),
+                 (QStringList{"1 2026-03-09 отр.", "3 2026-03-09 отр.", "4 2026-03-09 отр."}));
+
+        // After she left, Кузнецова leaves the list of the day with a word naming her.
+        db().Execute(QStringLiteral("DELETE FROM J_DEG"));
+        hersOf0503();
+        const qsizetype before = answers.messages().size();
+        typeDate(QStringLiteral("11032026"));
+        ok();
+        QCOMPARE(answers.messages().size(), before + 1);
+        QCOMPARE(answers.messages().last().text,
+                 QStringLiteral("На 11.03.2026 не числятся в детском саду и убраны из списка: "
+                                "Кузнецова Мария."));
+        QCOMPARE(Names(*w->Спр), (QStringList{"Иванов Пётр", "Сидоров Олег"}));
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(written(), (QStringList{"1 2026-03-11 отр.", "3 2026-03-11 отр."}));
+    }
+
+    // Executing a plan: the child she took out keeps his open plan row, with no dose or vaccine,
+    // after the fact date is retyped and the entry confirmed from it.
+    void removedChildKeepsHisPlanOpen() {
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({19, true, true, 10});
+        Show(*w);
+        QCOMPARE(Names(*w->Спр), (QStringList{"Иванов Пётр", "Петрова Анна"}));
+        w->Спр->clearSelection();
+        w->Спр->topLevelItem(1)->setSelected(true);
+        answers.answer(Answer::Yes);
+        w->Toolbar1->findChild<QAction*>(QStringLiteral("keyDel"))->trigger();
+        w->Cm1[3]->setCurrentIndex(w->Cm1[3]->findText(QStringLiteral("Вакцина А")));
+        w->Text1[4]->setText(QStringLiteral("0,5"));
+        w->DTP1[2]->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(w->DTP1[2]->hasFocus());
+        kv::test::TypeAsKeyboard(w->DTP1[2], QStringLiteral("03062024"),
+                                 kv::test::KeyboardLayout::Us);
+        QTest::keyClick(w->DTP1[2], Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QStringList rows;
+        for (kv::dao::Recordset rs = db().OpenRecordset(
+                 QStringLiteral("select idch, jpdate1, done, jpdate2, idm, p_doza from j_priviv "
+                                "where jpdate1=#06/01/2024# order by idch"));
+             !rs.Eof(); rs.MoveNext()) {
+            QStringList cells;
+            for (int i = 0; i < rs.FieldCount(); ++i)
+                cells << (rs.IsNull(i) ? QStringLiteral("Null") : kv::convert::ToText(rs.Value(i)));
+            rows << cells.join(u' ');
+        }
+        QCOMPARE(rows, (QStringList{"1 01.06.2024 -1 03.06.2024 100 0,5",
+                                    "2 01.06.2024 0 Null Null Null"}));
+    }
+
+    // A plan row with a medical exemption: the list shows it and leaves the child out, until
+    // she includes him by his box or Enter; OK posts only whom the list includes.
+    void exemptionShownAndLeftOut_data() {
+        QTest::addColumn<QString>("include");  // how she includes him; empty: she does not
+        QTest::newRow("left out") << "";
+        QTest::newRow("included by Enter") << "enter";
+        QTest::newRow("included by a click on the box") << "click";
+    }
+    void exemptionShownAndLeftOut() {
+        QFETCH(QString, include);
+        db().Execute(QStringLiteral("UPDATE j_priviv SET medotv='аллергия до 01.09' WHERE idch=2"));
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({19, true, true, 10});
+        Show(*w);
+        QCOMPARE(Names(*w->Спр),
+                 (QStringList{"Иванов Пётр", "Петрова Анна (медотвод: аллергия до 01.09)"}));
+        QTreeWidgetItem* exempt = w->Спр->topLevelItem(1);
+        QCOMPARE(exempt->checkState(2), Qt::Unchecked);
+        QCOMPARE(Count(QStringLiteral("select * from fakt")), 1);
+        if (include == QLatin1String("enter")) {
+            w->Спр->setFocus();
+            w->Спр->setCurrentItem(exempt);
+            QTest::keyClick(w->Спр, Qt::Key_Return);
+        } else if (include == QLatin1String("click")) {
+            const QRect cell = w->Спр->visualItemRect(exempt);
+            const int left = w->Спр->header()->sectionViewportPosition(2);
+            QTest::mouseClick(w->Спр->viewport(), Qt::LeftButton, {},
+                              QPoint(left + 10, cell.center().y()));
+        }
+        const bool included = !include.isEmpty();
+        QCOMPARE(w->Спр->topLevelItemCount(), 2);
+        QCOMPARE(w->Спр->topLevelItem(1)->checkState(2), included ? Qt::Checked : Qt::Unchecked);
+        QCOMPARE(Count(QStringLiteral("select * from fakt")), included ? 2 : 1);
+        w->Cm1[3]->setCurrentIndex(w->Cm1[3]->findText(QStringLiteral("Вакцина Б")));
+        w->Text1[4]->setText(QStringLiteral("1"));
+        w->Ok_Click();
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(Count(QStringLiteral("select * from j_priviv where done=-1 and idch=1")), 1);
+        QCOMPARE(Count(QStringLiteral("select * from j_priviv where done=-1 and idch=2")),
+                 included ? 1 : 0);
+        QCOMPARE(Count(QStringLiteral("select * from j_priviv where done=0 and idch=2")),
+                 included ? 0 : 1);
+    }
+
+    // A day carried out is not planned again, and no execution records a child twice on one
+    // day: the plan skips whom it already holds for the day, and says so; an open plan row left
+    // from before is executed for nobody vaccinated that day already.
+    void dayCarriedOutOnce() {
+        db().Execute(QStringLiteral("DELETE FROM j_priviv"));
+        kv::messages::ScriptedAnswerer answers;
+        const auto plan = [&] {
+            auto w = Open({19, false, false, 10});
+            w->Option3->setChecked(true);
+            w->Cm2[1]->setCurrentIndex(w->Cm2[1]->findText(QStringLiteral("Солнышко")));
+            w->DTP1[1]->setDate(QDate(2024, 9, 2));
+            w->Ok_Click();
+            QCOMPARE(w->result(), int(QDialog::Accepted));
+        };
+        const auto execute = [&] {
+            auto w = Open({19, true, true, 10});
+            w->Cm1[3]->setCurrentIndex(w->Cm1[3]->findText(QStringLiteral("Вакцина А")));
+            w->Text1[4]->setText(QStringLiteral("1"));
+            w->Ok_Click();
+            QCOMPARE(w->result(), int(QDialog::Accepted));
+        };
+        plan();
+        execute();
+        QCOMPARE(Count(QStringLiteral("select * from j_priviv where done=-1")), 2);
+        const qsizetype told = answers.messages().size();
+        plan();
+        QCOMPARE(answers.messages().mid(told).size(), 1);
+        QCOMPARE(answers.messages().last().text,
+                 QStringLiteral("Пропущено детей, которым эта прививка на 02.09.2024 уже "
+                                "выполнена: 2."));
+        QCOMPARE(Count(QStringLiteral("select * from j_priviv")), 2);
+
+        db().Execute(
+            QStringLiteral("INSERT INTO j_priviv (idch, idpr, jpdate1, done, isplan) "
+                           "VALUES (1, 10, '2024-09-02', 0, -1)"));
+        execute();
+        QCOMPARE(answers.messages().last().text,
+                 QStringLiteral("Пропущено детей, которым эта прививка на 02.09.2024 уже "
+                                "выполнена: 1."));
+        QCOMPARE(Count(QStringLiteral("select * from j_priviv where done=-1")), 2);
+        QCOMPARE(Count(QStringLiteral("select * from j_priviv where done=0 and idch=1")), 1);
     }
 
     // Enter walks the fields, Ctrl+Enter is OK, a bad dose is refused on leaving.
