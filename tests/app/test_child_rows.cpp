@@ -200,7 +200,8 @@ class TestChildRows : public QObject {
 
     // The execution opens on the earliest open plan, a leftover of February; the nurse chooses
     // the plan of 20 March, and the day done follows it. A day done she types stays when she
-    // chooses another plan.
+    // chooses another plan. The child with an exemption on that plan is vaccinated once she
+    // includes him.
     void planExecutedOnAnotherPlanDate() {
         kv::messages::ScriptedAnswerer answers;
         frmSprav* list = OpenList(kv::core::RegVaccinationRegister);
@@ -218,6 +219,12 @@ class TestChildRows : public QObject {
             e->Cm1[1]->setCurrentIndex(e->Cm1[1]->findText(QStringLiteral("10.02.2024")));
             e->Cm1[1]->setCurrentIndex(e->Cm1[1]->findText(QStringLiteral("20.03.2024")));
             seen << e->Cm1[1]->currentText() + u'|' + e->DTP1[2]->date().toString(u"dd.MM.yyyy");
+            // Сидоров's plan row holds the exemption typed above: he is vaccinated only once
+            // she includes him.
+            QTreeWidgetItem* exempt = e->Спр->topLevelItem(0);
+            if (!exempt || !exempt->text(2).endsWith(QStringLiteral("(медотвод: до мая)")))
+                return int(QDialog::Rejected);
+            e->IncludeExempt(exempt, true);
             e->Cm1[3]->setCurrentIndex(e->Cm1[3]->findData(901));
             e->Text1[4]->setText(QStringLiteral("0,5"));
             e->Ok->click();
