@@ -350,6 +350,15 @@ SaveOutcome SaveDocumentHeader(Database& db, const DocumentKind& kind, HeaderSta
             }
             continue;
         }
+        // A required date left empty is refused as a required text is: her list finds a
+        // document by its date.
+        if (field.kind == FieldKind::Date || field.kind == FieldKind::Time) {
+            if (value.enabled && !AsDate(value.value).isValid())
+                return Refuse(
+                    QStringLiteral("Необходимо обязательно заполнить поле ") + caption + u'.',
+                    int(i), key);
+            continue;
+        }
         if (field.kind != FieldKind::Text && field.kind != FieldKind::Memo) continue;
         QString text = value.value.toString().trimmed();
         if (text.isEmpty())

@@ -172,29 +172,38 @@ class TestDocuments : public QObject {
         QTest::addColumn<QString>("number");
         QTest::addColumn<int>("supplier");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("dated");
         QTest::newRow("no supplier") << 23 << "20" << 0
                                      << "Необходимо обязательно выбрать строку в списке "
-                                        "\"Поставщик\".";
+                                        "\"Поставщик\"."
+                                     << true;
         QTest::newRow("blank number")
-            << 24 << "   " << 1 << "Необходимо обязательно заполнить поле \"Номер\".";
+            << 24 << "   " << 1 << "Необходимо обязательно заполнить поле \"Номер\"." << true;
         QTest::newRow("taken") << 23 << " 15 " << 1
                                << "Значение \"15\" поля \"Номер\" уже имеется в другом "
-                                  "документе. Измените введенное значение.";
+                                  "документе. Измените введенное значение."
+                               << true;
         QTest::newRow("taken, other case") << 25 << "а1" << 0
                                            << "Значение \"а1\" поля \"Номер\" уже имеется в "
-                                              "другом документе. Измените введенное значение.";
+                                              "другом документе. Измените введенное значение."
+                                           << true;
+        // Her list finds a document by its date.
+        QTest::newRow("no date") << 26 << "20" << 1
+                                 << "Необходимо обязательно заполнить поле \"Дата\"." << false;
     }
     void headerRefusals() {
         QFETCH(int, code);
         QFETCH(QString, number);
         QFETCH(int, supplier);
         QFETCH(QString, message);
+        QFETCH(bool, dated);
         db().Execute(QStringLiteral("INSERT INTO expence_docum (№docum) VALUES (\"А1\")"));
         HeaderState h = StockHeader(code, number, supplier);
         if (supplier == 0 && code == 23) {
             h.fields[2].value = QVariant();
             h.fields[2].text.clear();
         }
+        if (!dated) h.fields[1].value = QVariant();
         kv::messages::ScriptedAnswerer answers;
         const int before = Count(QStringLiteral("select * from ") + Kind(code).HeaderTable());
         const SaveOutcome out = SaveDocumentHeader(db(), Kind(code), h, {});
@@ -202,7 +211,7 @@ class TestDocuments : public QObject {
         QCOMPARE(answers.messages().size(), 1);
         QCOMPARE(answers.messages()[0].text, message);
         QCOMPARE(Count(QStringLiteral("select * from ") + Kind(code).HeaderTable()), before);
-        QCOMPARE(out.focusField, code == 23 && supplier == 0 ? 2 : 0);
+        QCOMPARE(out.focusField, code == 23 && supplier == 0 ? 2 : dated ? 0 : 1);
     }
 
     void headerSaves() {

@@ -12,6 +12,8 @@
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "registers/commands/document_numbers.h"
+#include "registers/list/list_definition.h"
+#include "registers/list/list_query.h"
 
 namespace kv::registers::commands {
 
@@ -71,33 +73,14 @@ const FilterSource kFilterSources[] = {
     {61, 1, u"Year(r.dateBeg)", false, Shows::FromYear},
     {66, 0, u"r.idg"},
 };
-// Registers whose saved row is selected again; the others only give the list the focus.
-constexpr std::initializer_list<RegisterCode> kReselect = {
-    1,  2,  3,  4,  5,  6,  7,  8,  11, 12, 13, 14, 16, 18, 19, 20, 21, 22,
-    23, 24, 25, 26, 27, 28, 29, 44, 46, 48, 49, 50, 52, 53, 54, 57, 61};
+// Whether the list selects the saved row again (and, after a cancel, the row she was on): every
+// list whose rows carry their key; the others only get the focus.
+bool reselects(RegisterCode code) {
+    const ListLayout* layout = ListDefinition(code);
+    return layout && layout->upperKeyColumn >= 0;
+}
 // Registers whose rows belong to an entry of the first filter: adding needs a chosen entry.
 constexpr std::initializer_list<RegisterCode> kNeedsFirstFilter = {2, 3, 4, 6, 8, 19, 21, 22};
-
-// The saved row's date that the period is widened to contain.
-struct DateSource {
-    RegisterCode code;
-    const char16_t* sql;  // one `?`: the row's key; nullptr: the register's table by "id"
-    const char16_t* field;
-};
-const DateSource kDateSources[] = {
-    {19, u"select * from j_priviv where idjpr=?;", u"jpdate1"},
-    {20, u"select * from j_priviv_reaction where idjprr=?;", u"date_pri"},
-    {23, nullptr, u"odate"},
-    {24, nullptr, u"rdate"},
-    {25, nullptr, u"ddate"},
-    {26, nullptr, u"wdate"},
-    {44, u"select * from J_SAN where idjsan=?;", u"jdate"},
-    {49, u"select * from j_reg_par where idjrpar=?;", u"jdate1"},
-    {50, u"select * from j_kar where idjkar=?;", u"date1"},
-    {52, u"select * from J_deg where idjdeg=?;", u"jdate"},
-    {53, u"select * from J_tubdisp where idjtd=?;", u"date_napr"},
-    {57, u"select * from J_ANIZM where idjanizm=?;", u"jdate"},
-};
 
 const QString kChooseFirst = QStringLiteral("Сначала выберите элемент из списка.");
 const QString kNoKindsAdd =
@@ -115,13 +98,6 @@ std::optional<qint32> lookupId(Database& db, const QString& sql, const QString& 
     const qint32 n = v.toInt(&ok);
     if (!ok) return std::nullopt;
     return n;
-}
-
-QDate lookupDate(Database& db, const QString& sql, const QString& field, qint32 id) {
-    const QVariant v = LookupValue(db, sql, field, {id});
-    if (v.typeId() == QMetaType::QDate) return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-    return {};
 }
 
 void widen(EditorFollowUp& f, const QDate& date) {
@@ -284,15 +260,13 @@ CommandOutcome OpenRecordEditor(Database& db, const ListState& state, const Comm
         (source.index == 0 ? f.firstFilterIndex : f.secondFilterIndex) = i;
     }
 
-    for (const DateSource& d : kDateSources) {
-        if (!result.saved || d.code != code || recordId == 0) continue;
-        const QString sql = d.sql ? QString::fromUtf16(d.sql)
-                                  : QStringLiteral("select * from ") + reg::RegisterTables(code) +
-                                        QStringLiteral(" where id=?;");
-        widen(f, lookupDate(db, sql, QString::fromUtf16(d.field), recordId));
+    // The period widens to the saved row's date in the column the list's period reads.
+    if (result.saved && recordId > 0 && !lower) {
+        kv::ContinueOnError("period of the saved row",
+                            [&] { widen(f, kv::registers::RowPeriodDate(db, code, recordId)); });
     }
 
-    if (isOneOf(code, kReselect)) {
+    if (reselects(code)) {
         // After a cancel the list stays on the row she was on: a new row never stored has no
         // key to find, and the reload would leave her on the first row.
         const auto reselect = [&](std::optional<qint32> before) {

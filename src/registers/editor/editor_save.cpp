@@ -1321,8 +1321,16 @@ std::optional<Problem> CheckFieldRules(Database& db, const SaveTask& task) {
             if (f.kind == FieldKind::List) {
                 if (s.v(i).position < 0 || s.trimmed(i).isEmpty())
                     return At(RequiredListMessage(f.Caption()), i);
-            } else if (f.kind == FieldKind::Date && f.requirement == Requirement::Unique) {
-                if (auto p = UniqueDate(db, s, i)) return p;
+            } else if (f.kind == FieldKind::Date || f.kind == FieldKind::Time) {
+                // A required date left empty is refused as a required text is: her list finds a
+                // record by its date.
+                const FieldState& v = s.v(i);
+                const bool empty =
+                    f.kind == FieldKind::Date ? !v.date.isValid() : !v.time.isValid();
+                if (empty && v.enabled && f.requirement != Requirement::UniqueWhenFilled)
+                    return At(RequiredTextMessage(f.Caption()), i);
+                if (f.kind == FieldKind::Date && f.requirement == Requirement::Unique)
+                    if (auto p = UniqueDate(db, s, i)) return p;
             } else if (textKind) {
                 const QString text = s.trimmed(i);
                 if (text.isEmpty()) {

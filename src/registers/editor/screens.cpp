@@ -8,6 +8,7 @@
 #include "registers/editor/editor_field.h"
 #include "registers/editor/editor_opening.h"
 #include "registers/editor/screens_tables.h"
+#include "registers/list/list_query.h"
 
 namespace kv::registers::editor {
 
@@ -104,6 +105,12 @@ std::optional<std::vector<EditorField>> DefineEditorFields(RegisterCode code,
                 break;
         }
     }
+    // The date her list's period reads: a row without it would be listed in no period.
+    if (const kv::registers::PeriodColumn* period = kv::registers::ListPeriodColumn(code))
+        for (EditorField& field : fields)
+            if (field.Column().compare(period->Column(), Qt::CaseInsensitive) == 0 &&
+                field.requirement == Requirement::Optional)
+                field.requirement = Requirement::Required;
     return fields;
 }
 

@@ -19,6 +19,36 @@ using namespace kv::core;
 constexpr qint32 kNoRow = -1;
 constexpr qint32 kNoRowNine = -9;
 
+// The date column of each list with a period, in its register's own table (45: the child's).
+const PeriodColumn kPeriodColumns[] = {
+    {RegRoomSanitation, u"jdate"},
+    {RegStaffMedicalExams, u"pmdate"},
+    {RegVaccinationRegister, u"jpdate1"},
+    {RegReactionRegister, u"date_pri"},
+    {RegOrders, u"odate"},
+    {RegReceipts, u"rdate"},
+    {RegIssues, u"ddate"},
+    {RegWriteOffs, u"wdate"},
+    {RegOralSanitation, u"jdate"},
+    {RegAdmissionRegister, u"date_arrival", u"child", u"IDCH"},
+    {RegParasiteScreening, u"jdate1"},
+    {RegQuarantine, u"jdate"},
+    {RegDeworming, u"jdate"},
+    {RegTuberculosisReferrals, u"dateRM"},
+    {RegAnthropometry, u"jdate"},
+    {RegChildObservation, u"jdate"},
+    {RegLiceInspection, u"jdate"},
+    {RegDisinfection, u"ddate"},
+};
+
+// The period test of `code`'s list, with two places for the period's ends: its rows dated in the
+// period and its rows without a date.
+QString periodTest(RegisterCode code) {
+    const PeriodColumn* p = ListPeriodColumn(code);
+    const QString c = p ? p->Column() : QString();
+    return QStringLiteral("((%1>=? and %1<=?) or %1 is null)").arg(c);
+}
+
 qint32 orNone(const std::optional<qint32>& value, qint32 none) {
     return value.value_or(none);
 }
@@ -131,8 +161,10 @@ ListQuery evaluationPeriods(Database&, const ListFilter& f) {
 
 ListQuery admissions(Database&, const ListFilter& f) {
     return {
-        QStringLiteral(
-            R"(SELECT child.*,fam & " " & name_sh as fio From child,groupp WHERE date_arrival >= ? and date_arrival<= ? and groupp.idg=child.idg and child.idg=? ORDER BY date_arrival,fam,name_sh,otch;)"),
+        QStringLiteral(R"(SELECT child.*,fam & " " & name_sh as fio From child,groupp WHERE )") +
+            periodTest(RegAdmissionRegister) +
+            QStringLiteral(
+                R"( and groupp.idg=child.idg and child.idg=? ORDER BY date_arrival,fam,name_sh,otch;)"),
         {f.from, f.to, orNone(f.first, 0)}};
 }
 
@@ -155,10 +187,11 @@ ListQuery childrenAge(Database&, const ListFilter& f) {
 // 19 and 20: one filter is needed and the other narrows the list; series and manufacturer come
 // from the batch when stock is kept, else from the row itself.
 struct NeededNarrowQuery {
+    RegisterCode code;  // its period column
     const char16_t* stockHead;
     const char16_t* ownHead;
     const char16_t* noRows;  // the needed choice is missing
-    const char16_t* test;    // period and the needed value
+    const char16_t* test;    // the needed value, after the period
     const char16_t* narrow;  // the narrowing value
     const char16_t* order;
 };
@@ -167,29 +200,30 @@ ListQuery neededNarrow(Database& db, const NeededNarrowQuery& q, std::optional<q
                        std::optional<qint32> narrow, const ListFilter& f) {
     const QString head = QString::fromUtf16(stockKept(db) ? q.stockHead : q.ownHead);
     if (!needed) return {head + QString::fromUtf16(q.noRows), {}};
+    const QString test = periodTest(q.code) + QStringLiteral(" and ") + QString::fromUtf16(q.test);
     if (narrow)
-        return {head + QString::fromUtf16(q.test) + QString::fromUtf16(q.narrow) +
-                    QString::fromUtf16(q.order),
+        return {head + test + QString::fromUtf16(q.narrow) + QString::fromUtf16(q.order),
                 {f.from, f.to, *needed, *narrow}};
-    return {head + QString::fromUtf16(q.test) + QString::fromUtf16(q.order),
-            {f.from, f.to, *needed}};
+    return {head + test + QString::fromUtf16(q.order), {f.from, f.to, *needed}};
 }
 
 // A row shows the series, maker and use-by date it was entered with, whichever way stock is kept
 // now: the batch's while stock is kept, the typed ones otherwise, each falling back on the other
 // for rows entered before the switch.
 const NeededNarrowQuery kReactions{
+    RegReactionRegister,
     uR"(SELECT j_priviv_reaction.*,iif(storage.seria is null,pr_seria,storage.seria) as seria,storage.date_realization,iif(storage.id is null,zp.zshname,zavod.zshname) as zshname,fam & " " & name_sh as fio,meds.mname  from ((((j_priviv_reaction left join child on  j_priviv_reaction.IDCH=child.IDCH) left join storage on j_priviv_reaction.id_storage=storage.id) left join zavod on storage.IDZ=zavod.IDZ) left join zavod as zp on j_priviv_reaction.pr_ID_zavod=zp.IDZ) left join meds on j_priviv_reaction.IDM=meds.IDM where )",
     uR"(SELECT j_priviv_reaction.*,iif(Len(Trim(pr_seria))>0,pr_seria,storage.seria) as seria,storage.date_realization,iif(zavod.IDZ is null,zs.zshname,zavod.zshname) as zshname,fam & " " & name_sh as fio,meds.mname  from ((((j_priviv_reaction left join child on  j_priviv_reaction.IDCH=child.IDCH)  left join zavod on j_priviv_reaction.pr_ID_zavod=zavod.IDZ) left join storage on j_priviv_reaction.id_storage=storage.id) left join zavod as zs on storage.IDZ=zs.IDZ) left join meds on j_priviv_reaction.IDM=meds.IDM where )",
     u"child.IDG=-9;",
-    u"date_pri>=? and date_pri<=? and child.IDG=?",
+    u"child.IDG=?",
     u" and idpr = ?",
     uR"( ORDER BY date_pri,fam & " " & name_sh;)"};
 const NeededNarrowQuery kVaccinationRegister{
+    RegVaccinationRegister,
     uR"(SELECT j_priviv.*,iif(done=0,"Нет","Да") as ddone,iif(done = 0, "",iif(vac=0,"В","Р")) as vacc,mname,iif(storage.seria is null,p_seria,storage.seria) as seria,storage.date_realization,iif(storage.id is null,zp.zshname,zavod.zshname) as zshname,fam & " " & name_sh as fio, child.date_ofbirth,groupp.gname  from ((((((j_priviv left join child on  j_priviv.IDCH=child.IDCH)left join priviv on j_priviv.IDPR=priviv.IDPR)left join meds on j_priviv.IDM=meds.IDM)left join groupp on child.IDG=groupp.IDG) left join storage on j_priviv.id_storage=storage.id) left join zavod on storage.IDZ=zavod.IDZ) left join zavod as zp on j_priviv.P_ID_ZAVOD=zp.IDZ where )",
     uR"(SELECT j_priviv.*,iif(done=0,"Нет","Да") as ddone,iif(done = 0, "",iif(vac=0,"В","Р")) as vacc,mname,iif(zavod.IDZ is null,zs.zshname,zavod.zshname) as zshname,iif(Len(Trim(p_seria))>0,p_seria,storage.seria) as seria,p_id_zavod as idz,storage.date_realization,fam & " " & name_sh as fio, child.date_ofbirth,groupp.gname  from ((((((j_priviv left join child on  j_priviv.IDCH=child.IDCH)left join priviv on j_priviv.IDPR=priviv.IDPR)left join meds on j_priviv.IDM=meds.IDM)left join groupp on child.IDG=groupp.IDG) left join zavod on j_priviv.P_ID_ZAVOD=zavod.IDZ) left join storage on j_priviv.id_storage=storage.id) left join zavod as zs on storage.IDZ=zs.IDZ where )",
     u"j_priviv.IDPR=-9;",
-    u"jpdate1 >= ? and jpdate1<= ? and j_priviv.IDPR=?",
+    u"j_priviv.IDPR=?",
     u" and Child.idg = ?",
     uR"( ORDER BY fam & " " & name_sh;)"};
 
@@ -202,10 +236,10 @@ ListQuery vaccinationRegister(Database& db, const ListFilter& f) {
 }
 
 // The registers with one group filter and a period: head, then the period and group test on
-// their own date and group columns, then the order; without a group a text without rows.
+// their own period and group columns, then the order; without a group a text without rows.
 struct GroupPeriodQuery {
+    RegisterCode code;
     const char16_t* head;
-    const char16_t* dateColumn;
     const char16_t* groupColumn;
     const char16_t* order;
     const char16_t* noGroup;
@@ -214,37 +248,39 @@ struct GroupPeriodQuery {
 ListQuery groupPeriod(const GroupPeriodQuery& q, const ListFilter& f) {
     const QString head = QString::fromUtf16(q.head);
     if (!f.first) return {head + QString::fromUtf16(q.noGroup), {}};
-    const QString date = QString::fromUtf16(q.dateColumn);
-    return {head +
-                QStringLiteral("%1 >= ? and %1<= ? and %2=?")
-                    .arg(date, QString::fromUtf16(q.groupColumn)) +
+    return {head + periodTest(q.code) +
+                QStringLiteral(" and %1=?").arg(QString::fromUtf16(q.groupColumn)) +
                 QString::fromUtf16(q.order),
             {f.from, f.to, *f.first}};
 }
 
 const GroupPeriodQuery kOralSanitation{
+    RegOralSanitation,
     uR"(SELECT J_SAN.*,mname,fam & " " & name_sh as fio, groupp.gname  from ((((J_SAN left join child on J_SAN.IDCH=child.IDCH) left join meds on J_SAN.IDM=meds.IDM) left join groupp on child.IDG=groupp.IDG) )  where )",
-    u"jdate", u"child.IDG", uR"( ORDER BY jdate,fam & " " & name_sh;)",
+    u"child.IDG", uR"( ORDER BY jdate,fam & " " & name_sh;)",
     uR"(child.IDG=-1 ORDER BY jdate,fam & " " & name_sh;)"};
 const GroupPeriodQuery kParasiteScreening{
+    RegParasiteScreening,
     uR"(SELECT iif(doza1=0," ",doza1) as ddoza1,iif(doza2=0," ",doza2) as ddoza2,ia.name as iagent,meds.mname as med1,jrp.*,m.mname as med2,fam & " " & name_sh as fio, groupp.gname  From ((((J_REG_PAR as jrp left join child on jrp.IDCH=child.IDCH) left join meds on jrp.IDM1=meds.IDM) left join groupp on child.IDG=groupp.IDG) left join meds as m on jrp.IDM2=m.IDM) left join infect_agents as ia on jrp.IDIAG=ia.IDIAG where )",
-    u"jdate1", u"child.IDG", uR"( ORDER BY jdate1,fam & " " & name_sh;)",
+    u"child.IDG", uR"( ORDER BY jdate1,fam & " " & name_sh;)",
     uR"(child.IDG=-1 ORDER BY jdate1,fam & " " & name_sh;)"};
 const GroupPeriodQuery kQuarantine{
+    RegQuarantine,
     uR"(select kar.*,gname,ill.* from (j_kar as kar left join  groupp on kar.IDG=groupp.IDG) left join ill on kar.idi=ill.idi where )",
-    u"jdate", u"kar.IDG", u" ORDER BY jdate;", u"kar.idg=-1 ORDER BY jdate;"};
+    u"kar.IDG", u" ORDER BY jdate;", u"kar.idg=-1 ORDER BY jdate;"};
 const GroupPeriodQuery kDeworming{
+    RegDeworming,
     uR"(select j_deg.*,fam & " " & name_sh as fio,date_ofbirth, groupp.gname from (j_deg left join child on j_deg.IDCH=child.IDCH) left join groupp on child.IDG=groupp.IDG  where )",
-    u"jdate", u"child.IDG", u" ORDER BY jdate;",
-    uR"(child.idg=-1 ORDER BY jdate,fam & " " & name_sh;)"};
+    u"child.IDG", u" ORDER BY jdate;", uR"(child.idg=-1 ORDER BY jdate,fam & " " & name_sh;)"};
 const GroupPeriodQuery kTuberculosisReferrals{
+    RegTuberculosisReferrals,
     uR"(select jtd.*,fam & " " & name_sh as fio,date_ofbirth, groupp.gname,ill1.*,ill1.iname as i1,ill2.*,ill2.iname as i2 from (((j_tubdisp as jtd left join child on jtd.IDCH=child.IDCH) left join groupp on child.IDG=groupp.IDG) left join ill as ill1 on jtd.idi1=ill1.idi) left join ill as ill2 on jtd.idi2=ill2.idi where )",
-    u"dateRM", u"child.IDG", u" ORDER BY dateRM;",
-    uR"(child.idg=-1 ORDER BY dateRM,fam & " " & name_sh;)"};
+    u"child.IDG", u" ORDER BY dateRM;", uR"(child.idg=-1 ORDER BY dateRM,fam & " " & name_sh;)"};
 
 ListQuery anthropometry(Database&, const ListFilter& f) {
-    const QString head = QStringLiteral(
-        R"(from j_anizm left join child on j_anizm.idch = child.idch where jdate >= ? and jdate<=?)");
+    const QString head =
+        QStringLiteral(R"(from j_anizm left join child on j_anizm.idch = child.idch where )") +
+        periodTest(RegAnthropometry);
     if (f.first)
         return {QStringLiteral(R"(select *, fam & " " & name_sh as fio )") + head +
                     QStringLiteral(" and child.idg =?"),
@@ -254,13 +290,14 @@ ListQuery anthropometry(Database&, const ListFilter& f) {
 
 // Observation and lice inspection: the attendance rows marked present from the arrival on; a
 // child without an arrival date is on the roll from the first (the month grid shows him so).
-ListQuery attendance(const QString& columns, const ListFilter& f) {
+ListQuery attendance(RegisterCode code, const QString& columns, const ListFilter& f) {
     return {
         QStringLiteral(
             R"(select fam & " " & name_sh as fio, j_attend.*, iif( ped = -1 , "Пройден"," ") as pedd, )") +
             columns +
-            QStringLiteral(" from j_attend left join child on j_attend.idch =  child.idch where "
-                           "jdate>=? and jdate<=? and child.idg = ? and j_attend.status = 1 and "
+            QStringLiteral(" from j_attend left join child on j_attend.idch =  child.idch where ") +
+            periodTest(code) +
+            QStringLiteral(" and child.idg = ? and j_attend.status = 1 and "
                            "(child.date_arrival is null or jdate>=child.date_arrival)"),
         {f.from, f.to, orNone(f.first, kNoRow)}};
 }
@@ -288,8 +325,10 @@ ListQuery dispensary(Database&, const ListFilter& f) {
 
 // ---- hygiene, staff and stock registers ----
 
-ListQuery period(const char16_t* text, const ListFilter& f) {
-    return {QString::fromUtf16(text), {f.from, f.to}};
+// A list with a period alone: its text is `head`, the period test, `tail`.
+ListQuery period(RegisterCode code, const char16_t* head, const char16_t* tail,
+                 const ListFilter& f) {
+    return {QString::fromUtf16(head) + periodTest(code) + QString::fromUtf16(tail), {f.from, f.to}};
 }
 
 ListQuery stock(Database& db, const ListFilter& f) {
@@ -302,8 +341,8 @@ ListQuery stock(Database& db, const ListFilter& f) {
 
 using Builder = std::function<ListQuery(Database&, const ListFilter&)>;
 
-Builder periodOnly(const char16_t* text) {
-    return [text](Database&, const ListFilter& f) { return period(text, f); };
+Builder periodOnly(RegisterCode code, const char16_t* head, const char16_t* tail) {
+    return [=](Database&, const ListFilter& f) { return period(code, head, tail, f); };
 }
 Builder groupAndPeriod(const GroupPeriodQuery& q) {
     return [&q](Database&, const ListFilter& f) { return groupPeriod(q, f); };
@@ -339,34 +378,50 @@ const std::vector<QueryRow>& queries() {
         {RegAnthropometry, anthropometry},
         {RegChildObservation,
          [](Database&, const ListFilter& f) {
-             return attendance(QStringLiteral("j_attend.comment as primech"), f);
+             return attendance(RegChildObservation, QStringLiteral("j_attend.comment as primech"),
+                               f);
          }},
         {RegLiceInspection,
          [](Database&, const ListFilter& f) {
-             return attendance(QStringLiteral(R"(iif( vshi = -1 , "Да","Нет") as vshii)"), f);
+             return attendance(RegLiceInspection,
+                               QStringLiteral(R"(iif( vshi = -1 , "Да","Нет") as vshii)"), f);
          }},
         {RegDispensaryRegister, dispensary},
         {RegRoomSanitation,
          periodOnly(
-             uR"(select j.*,format(timevalue(j.time1),"H:mm")as time11,r.rname,rw.rwname from j_room_work as j,room as r,room_work as rw where j.IDR=r.IDR and j.IDRW=rw.IDRW and jdate>=? and jdate<=? order by jdate,time1,rname;)")},
+             RegRoomSanitation,
+             uR"(select j.*,format(timevalue(j.time1),"H:mm")as time11,r.rname,rw.rwname from j_room_work as j,room as r,room_work as rw where j.IDR=r.IDR and j.IDRW=rw.IDRW and )",
+             u" order by jdate,time1,rname;")},
         {RegStaffMedicalExams,
          periodOnly(
-             uR"(SELECT pm.*,pname,Year(born) as year_born,address,iif(cur2=-1,"Пройден","") as ccur2,iif(dop=-1,"Да","Нет") as dopusk from personal_med as pm,personal as p where p.IDP=pm.IDP and pmdate>= ? and pmdate<= ? ORDER BY pmdate,pname;)")},
+             RegStaffMedicalExams,
+             uR"(SELECT pm.*,pname,Year(born) as year_born,address,iif(cur2=-1,"Пройден","") as ccur2,iif(dop=-1,"Да","Нет") as dopusk from personal_med as pm,personal as p where p.IDP=pm.IDP and )",
+             u" ORDER BY pmdate,pname;")},
         {RegDisinfection,
          periodOnly(
-             uR"(SELECT j_dez_dez.*,pname,mname  from (j_dez_dez  inner join meds on j_dez_dez.IDM=meds.IDM) inner join personal on personal.idp = j_dez_dez.idp  where ddate>=? and ddate<=?  ORDER BY ddate;)")},
+             RegDisinfection,
+             uR"(SELECT j_dez_dez.*,pname,mname  from (j_dez_dez  inner join meds on j_dez_dez.IDM=meds.IDM) inner join personal on personal.idp = j_dez_dez.idp  where )",
+             u"  ORDER BY ddate;")},
         {RegOrders,
          periodOnly(
-             uR"(select *,iif([status]=-1,"Утвержден",iif([status]=0,"Черновик","")) as stat,iif([status1]=-1,"Да",iif([status1]=0,"Нет","")) as stat1 from orders as o, supplier as s where s.IDS=o.IDS and odate>=? and odate<=?;)")},
+             RegOrders,
+             uR"(select *,iif([status]=-1,"Утвержден",iif([status]=0,"Черновик","")) as stat,iif([status1]=-1,"Да",iif([status1]=0,"Нет","")) as stat1 from orders as o, supplier as s where s.IDS=o.IDS and )",
+             u";")},
         {RegReceipts,
          periodOnly(
-             uR"(select *,iif([status]=-1,"Выполнен",iif([status]=0,"Черновик",""))as stat, iif([sum] is null, 0,[sum]) as summ  from receipt as r, supplier as s where s.IDS=r.IDS and rdate>=? and rdate<=?  order by №docum;)")},
+             RegReceipts,
+             uR"(select *,iif([status]=-1,"Выполнен",iif([status]=0,"Черновик",""))as stat, iif([sum] is null, 0,[sum]) as summ  from receipt as r, supplier as s where s.IDS=r.IDS and )",
+             u"  order by №docum;")},
         {RegIssues,
          periodOnly(
-             uR"(select *,iif([status]=-1,"Выполнен",iif([status]=0,"Черновик","")) as stat from expence_docum where ddate>=? and ddate<=?  ;)")},
+             RegIssues,
+             uR"(select *,iif([status]=-1,"Выполнен",iif([status]=0,"Черновик","")) as stat from expence_docum where )",
+             u"  ;")},
         {RegWriteOffs,
          periodOnly(
-             uR"(select *,iif([status]=-1,"Выполнено",iif([status]=0,"Черновик","")) as stat from spisanie as sp where wdate>=? and wdate<=?;)")},
+             RegWriteOffs,
+             uR"(select *,iif([status]=-1,"Выполнено",iif([status]=0,"Черновик","")) as stat from spisanie as sp where )",
+             u";")},
         {RegStock, stock},
     };
     return rows;
@@ -415,6 +470,29 @@ kv::dao::Recordset OpenListQuery(Database& db, const ListQuery& query, int first
     if (query.sql.isEmpty()) return {};
     if (firstRows > 0) return db.OpenIncremental(query.sql, query.params, firstRows);
     return db.OpenRecordset(query.sql, query.params);
+}
+
+QString PeriodColumn::Table() const {
+    return table ? QString::fromUtf16(table) : RegisterTables(code);
+}
+
+QString PeriodColumn::Key() const {
+    return key ? QString::fromUtf16(key) : RegisterKeyFields(code);
+}
+
+const PeriodColumn* ListPeriodColumn(RegisterCode code) {
+    for (const PeriodColumn& p : kPeriodColumns)
+        if (p.code == code) return &p;
+    return nullptr;
+}
+
+QDate RowPeriodDate(Database& db, RegisterCode code, qint32 id) {
+    const PeriodColumn* p = ListPeriodColumn(code);
+    if (!p) return {};
+    kv::dao::Recordset row = db.OpenRecordset(
+        QStringLiteral("select %1 from %2 where %3=?;").arg(p->Column(), p->Table(), p->Key()),
+        {id});
+    return row.Eof() ? QDate() : row.Date(0);
 }
 
 std::optional<QDate> EarliestArrival(Database& db, qint32 groupId) {

@@ -64,6 +64,26 @@ ListQuery PrepareLowerListQuery(kv::dao::Database& db, RegisterCode code, qint32
 // rest as the recordset's FetchMore asks (Database::OpenIncremental).
 kv::dao::Recordset OpenListQuery(kv::dao::Database& db, const ListQuery& query, int firstRows = 0);
 
+// The date column of a register's own rows that its list's period selects them by: the list's
+// query tests it, a save widens the period to the saved row's date in it, and the editor
+// requires it. A row without it (an older file) is listed in every period, ahead of the dated
+// rows, where she can open it and give it its date.
+struct PeriodColumn {
+    RegisterCode code;
+    const char16_t* column;
+    const char16_t* table = nullptr;  // nullptr: the register's own table (RegisterTables)
+    const char16_t* key = nullptr;    // nullptr: that table's key (RegisterKeyFields)
+
+    QString Column() const { return QString::fromUtf16(column); }
+    QString Table() const;
+    QString Key() const;
+};
+// The period column of `code`'s upper list; nullptr for a list without a period.
+const PeriodColumn* ListPeriodColumn(RegisterCode code);
+// The date of the period column in the row `id` of `code`; a null date for a row without one,
+// no such row or a list without a period. Throws kv::Error when the file cannot be read.
+QDate RowPeriodDate(kv::dao::Database& db, RegisterCode code, qint32 id);
+
 // The earliest arrival date of the children of a group; nullopt when none has one.
 std::optional<QDate> EarliestArrival(kv::dao::Database& db, qint32 groupId);
 

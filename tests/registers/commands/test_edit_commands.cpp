@@ -198,7 +198,7 @@ const EditorCase kEditorCases[] = {
      false,
      kFrom,
      kTo},
-    {"15 gives the list the focus",
+    {"15 selects its saved row",
      15,
      Cmd::Add,
      Up,
@@ -209,8 +209,8 @@ const EditorCase kEditorCases[] = {
      0,
      false,
      {},
-     {},
-     true,
+     3,
+     false,
      kFrom,
      kTo},
     {"27 copies the batch below",
@@ -375,7 +375,7 @@ class TestEditCommands : public QObject {
     // data 0 a closed window's owner would name), the period stays and the row she was on stays
     // selected, for add, edit and copy.
     void cancelLeavesTheList() {
-        for (const RegisterCode code : {6, 4, 19, 61})
+        for (const RegisterCode code : {6, 4, 19, 61, 69})
             for (const Cmd cmd : {Cmd::Add, Cmd::Edit, Cmd::Copy}) {
                 ScriptedEditor editor;
                 editor.next = closed(3, {2024, 6, 30});

@@ -12,6 +12,7 @@
 #include "registers/editor/editor_fields.h"
 #include "registers/editor/editor_opening.h"
 #include "registers/editor/editor_save.h"
+#include "registers/list/list_query.h"
 #include "testsupport.h"
 
 using namespace kv::registers::editor;
@@ -508,6 +509,47 @@ class TestEditorSave : public QObject {
                                                        "больше текущей даты.")));
         QCOMPARE(out.problem.text, QString());
         QCOMPARE(out.problem.field, 19);
+    }
+
+    // The date a register's list finds its rows by is required in its editor, with the message
+    // of any required field (the deworming and parasite screens had it optional); a required date
+    // or time left empty is refused like a required text.
+    void listDateRequired() {
+        for (const RegisterCode code : ScreenCodes())
+            for (const bool stock : {false, true}) {
+                const kv::registers::PeriodColumn* period = kv::registers::ListPeriodColumn(code);
+                // The documents' screens are their lines; the documents window dates them.
+                if (!period || (code >= RegOrders && code <= RegWriteOffs)) continue;
+                ScreenContext context;
+                context.stockKeeping = stock;
+                const std::vector<EditorField> fields = *DefineEditorFields(code, context);
+                const auto at = std::find_if(fields.begin(), fields.end(), [&](const auto& f) {
+                    return f.Column().compare(period->Column(), Qt::CaseInsensitive) == 0;
+                });
+                QVERIFY2(at != fields.end(), qPrintable(QString::number(code)));
+                QVERIFY2(at->requirement != Requirement::Optional,
+                         qPrintable(QString::number(code)));
+            }
+        const struct {
+            RegisterCode code;
+            int date;
+            const char* message;
+        } rows[] = {
+            {RegDeworming, 3, "Необходимо обязательно заполнить поле \"Дата осмотра\"."},
+            {RegParasiteScreening, 3,
+             "Необходимо обязательно заполнить поле \"Дата обследования\"."},
+            {RegRoomSanitation, 0, "Необходимо обязательно заполнить поле \"Дата\"."},
+        };
+        for (const auto& row : rows) {
+            SaveTask t = Task(row.code);
+            t.fields = *DefineEditorFields(row.code, {});
+            for (int i = 0; i < int(t.fields.size()); ++i)
+                if (t.fields[size_t(i)].kind == FieldKind::List) Choose(t, i, 1);
+            const auto problem = CheckFieldRules(db(), t);
+            QVERIFY(problem);
+            QCOMPARE(problem->text, QString::fromUtf8(row.message));
+            QCOMPARE(problem->field, row.date);
+        }
     }
 
     // Any overlap with another illness of the child collides; a copy's source counts too.

@@ -1,8 +1,12 @@
 // Every list that selects the saved row again after its entry window does so wherever the save
 // put the row: a double click opens one row, the save leaves another (as a save that moves the
 // row in the list's order does), and the saved row is the one selected afterwards, not the row
-// that is now under the pointer.
+// that is now under the pointer. Every row the record editor stores is within reach of its list.
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTreeView>
 #include <QtTest>
 #include <memory>
@@ -11,8 +15,12 @@
 #include "core/registers.h"
 #include "core/ui/lookup_lists.h"
 #include "database/create.h"
+#include "database/db_procedures.h"
 #include "platform/messages.h"
 #include "registers/commands/ui/list_commands_adapter.h"
+#include "registers/editor/editor_field.h"
+#include "registers/editor/ui/frm_sd1.h"
+#include "registers/list/list_query.h"
 #include "registers/list/ui/frm_sprav.h"
 #include "testsupport.h"
 #include "walk_fixture.h"
@@ -23,10 +31,89 @@ using kv::registers::ui::frmSprav;
 
 namespace {
 
-// The lists of the reselect set whose upper list a double click edits (27's upper list holds
-// medicines and takes no double click; its saved batch selects its medicine).
-constexpr int kReselect[] = {1,  2,  3,  4,  5,  6,  7,  8,  11, 12, 13, 14, 16, 18, 19, 20, 21,
-                             22, 23, 24, 25, 26, 28, 29, 44, 46, 48, 49, 50, 52, 53, 54, 57, 61};
+// The lists whose upper list a double click edits: every list whose rows carry their key (27's
+// upper list holds medicines and takes no double click; its saved batch selects its medicine; the
+// admissions list edits nothing).
+std::vector<int> ReselectingLists() {
+    std::vector<int> codes;
+    for (const kv::core::RegisterCode code : ListDefinitionCodes())
+        if (ListDefinition(code)->upperKeyColumn >= 0 && code != kv::core::RegStock &&
+            code != kv::core::RegAdmissionRegister)
+            codes.push_back(code);
+    return codes;
+}
+
+// The lists whose rows the record editor stores (the others' entry windows are the documents
+// window and the vaccination card; disease kinds are not added).
+std::vector<int> RecordEditorLists() {
+    std::vector<int> codes;
+    for (const int code : ReselectingLists())
+        if (kv::registers::editor::HasScreen(kv::core::RegisterCode(code)) &&
+            code != kv::core::RegVaccinations && code != kv::core::RegDiseaseKinds &&
+            code != kv::core::RegDispensaryRegister &&
+            (code < kv::core::RegOrders || code > kv::core::RegWriteOffs))
+            codes.push_back(code);
+    return codes;
+}
+
+// Fills what the editor requires and leaves every optional field empty: a list without a choice
+// (with `lastEntries` every required list) takes its last entry that leaves the lists after it
+// something to choose (a group with children), an empty date `day`, a text a number or a word of
+// its own. The dates first, then the other
+// fields in screen order: a group is chosen before its children are, after the day whose roll
+// they are.
+void FillRequiredFields(kv::registers::editor::ui::frmSD1& editor, bool lastEntries,
+                        const QDate& day, const QString& word) {
+    using kv::core::CheckKind;
+    using kv::core::FieldKind;
+    using kv::core::Requirement;
+    const auto required = [&](int i) {
+        const kv::core::EditorField& f = editor.Fields[size_t(i)];
+        QWidget* control = editor.GetFieldControl(i);
+        return f.requirement != Requirement::Optional &&
+               f.requirement != Requirement::UniqueWhenFilled && control && control->isEnabled();
+    };
+    const auto laterListEmpty = [&](int i) {
+        for (int j = i + 1; j < int(editor.Fields.size()); ++j)
+            if (editor.Fields[size_t(j)].kind == FieldKind::List && required(j) &&
+                editor.Cm1[size_t(j)]->count() == 0)
+                return true;
+        return false;
+    };
+    // The day first: the lists of children are the roll of the record's day.
+    for (int i = 0; i < int(editor.Fields.size()); ++i)
+        if (required(i) && editor.Fields[size_t(i)].kind == FieldKind::Date &&
+            !editor.DateValue(i).isValid())
+            editor.SetDateValue(i, day);
+    for (int i = 0; i < int(editor.Fields.size()); ++i) {
+        const kv::core::EditorField& f = editor.Fields[size_t(i)];
+        if (!required(i)) continue;
+        switch (f.kind) {
+            case FieldKind::List: {
+                QComboBox* list = editor.Cm1[size_t(i)];
+                if (list->count() == 0 || (list->currentIndex() >= 0 && !lastEntries)) break;
+                for (int item = list->count() - 1; item >= 0; --item) {
+                    list->setCurrentIndex(item);
+                    if (!laterListEmpty(i)) break;
+                }
+                break;
+            }
+            case FieldKind::Text:
+                if (editor.Text1[size_t(i)]->text().trimmed().isEmpty())
+                    editor.Text1[size_t(i)]->setText(f.check == CheckKind::WholeNumber ||
+                                                             f.check == CheckKind::DecimalNumber
+                                                         ? QString::number(word.size())
+                                                         : word);
+                break;
+            case FieldKind::Memo:
+                if (editor.Text2[size_t(i)]->toPlainText().trimmed().isEmpty())
+                    editor.Text2[size_t(i)]->setPlainText(word);
+                break;
+            default:
+                break;
+        }
+    }
+}
 
 // Rows the lists of some registers need besides their own table's: the history of the groups
 // added, events with their category, referrals of a child of the first group dated in the period.
@@ -34,6 +121,7 @@ const char* const kMoreRows[] = {
     "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) SELECT 0, IDTG, IDG, #01/01/2020# "
     "FROM groupp WHERE IDG > 2",
     "INSERT INTO category_prof_work (cpwname) VALUES (\"Гигиена\")",
+    "INSERT INTO category_prof_work (cpwname) VALUES (\"Закаливание\")",
     "INSERT INTO prof_work (pwname, IDCPW) VALUES (\"Проветривание\", 1)",
     "INSERT INTO prof_work (pwname, IDCPW) VALUES (\"Уборка\", 1)",
     "INSERT INTO J_TUBDISP (IDI1, IDCH, date_napr, dateRM, IDI2) "
@@ -80,7 +168,7 @@ class TestReselect : public QObject {
         App().Reset();
         QVERIFY(kv::database::CreateDatabaseFile(env.path(QStringLiteral("reselect.mdb")), false));
         kv::test::CreateWalkFixture(*App().AppDb);
-        for (int code : kReselect)
+        for (int code : ReselectingLists())
             DoubleRows(*App().AppDb, kv::core::RegisterCode(code));
         kv::test::ExecuteAll(*App().AppDb, kMoreRows);
         frmSprav::Clock() = [this] { return now; };
@@ -96,7 +184,7 @@ class TestReselect : public QObject {
 
     void savedRowSelected_data() {
         QTest::addColumn<int>("code");
-        for (int code : kReselect)
+        for (int code : ReselectingLists())
             QTest::newRow(qPrintable(QString::number(code))) << code;
     }
     void savedRowSelected() {
@@ -182,6 +270,74 @@ class TestReselect : public QObject {
         QCOMPARE(w.RowCount(ListPart::Lower), 1);
         QCOMPARE(w.SelectedRowKeys(ListPart::Lower), std::vector<qint32>{saved});
         QCOMPARE(w.StatusText(), QStringLiteral("Строка: 1. Всего строк: 1. Выделено строк: 1."));
+        db.Execute(QStringLiteral("DELETE FROM personal_med WHERE IDP = ?"), {staff});
+    }
+
+    // Every list whose rows the record editor stores: a new row with every optional field left
+    // empty, once as the editor presets its lists and once with each required list on its last
+    // entry (another group, another vaccination), dated today while the list shows a period long
+    // past, is listed and selected after OK. Stored again without its period's date, as an
+    // older file holds it, it is listed in any period, where she can open it and mend it.
+    void everyStoredRowIsListed_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("lastEntries");
+        for (int code : RecordEditorLists())
+            for (const bool last : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(code).arg(
+                    last ? QStringLiteral("last entries") : QStringLiteral("presets"))))
+                    << code << last;
+    }
+    void everyStoredRowIsListed() {
+        QFETCH(int, code);
+        QFETCH(bool, lastEntries);
+        using kv::registers::editor::ui::frmSD1;
+        auto& db = *App().AppDb;
+        const auto reg = kv::core::RegisterCode(code);
+        commands::ConnectListCommands(
+            {kv::registers::editor::ui::OpenRecordEditor, nullptr, nullptr});
+        const std::unique_ptr<frmSprav> shown = openShown(code);
+        QVERIFY(shown);
+        frmSprav& w = *shown;
+        const kv::registers::PeriodColumn* period = kv::registers::ListPeriodColumn(reg);
+        if (period) {
+            w.SetPeriod(QDate(2001, 1, 1), QDate(2001, 1, 31), false, false);
+            w.ref();
+        }
+        const QString table = kv::core::RegisterTables(reg);
+        const QString key = kv::core::RegisterKeyFields(reg);
+        const auto lastKey = [&] {
+            return kv::database::LookupValue(
+                       db, QStringLiteral("select max(%1) as k from %2").arg(key, table),
+                       QStringLiteral("k"))
+                .toInt();
+        };
+        const qint32 before = lastKey();
+        kv::messages::ScriptedAnswerer answers;
+        answers.answer(kv::messages::Answer::Yes);
+        const QDate day = QDate::currentDate();
+        const QString word = QStringLiteral("Запись %1%2")
+                                 .arg(code)
+                                 .arg(lastEntries ? QStringLiteral("б") : QString());
+        answers.onDialog([&](QDialog& d) {
+            auto* editor = qobject_cast<frmSD1*>(&d);
+            if (!editor) return int(QDialog::Rejected);
+            FillRequiredFields(*editor, lastEntries, day, word);
+            editor->Ok_Click();
+            return d.result();
+        });
+        w.Toolbar1_ButtonClick(kv::core::ToolbarButton(w.Toolbar1(), QStringLiteral("keyAdd")));
+        const qint32 saved = lastKey();
+        QVERIFY2(saved > before, qPrintable(answers.messages().value(0).text));
+        QCOMPARE(w.SelectedRowKeys(ListPart::Upper), std::vector<qint32>{saved});
+        QCOMPARE(w.CurrentRowKey(ListPart::Upper), std::optional<qint32>(saved));
+
+        if (!period) return;
+        db.Execute(QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %3 = ?")
+                       .arg(table, period->Column(), key),
+                   {saved});
+        w.SetPeriod(QDate(1990, 1, 1), QDate(1990, 1, 31), false, false);
+        w.ref();
+        QVERIFY(w.SelectRowByKey(ListPart::Upper, saved));
     }
 };
 
