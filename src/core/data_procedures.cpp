@@ -1,6 +1,7 @@
 #include "core/data_procedures.h"
 
 #include <QDir>
+#include <algorithm>
 
 #include "core/app_state.h"
 #include "platform/convert.h"
@@ -48,6 +49,34 @@ void StoreDocumentSum(kv::dao::Database& db, RegisterCode registerCode, qint32 d
     doc.Edit();
     doc.SetValue(QStringLiteral("Sum"), sum);
     doc.Update();
+}
+
+int DeleteDocumentLines(kv::dao::Database& db, RegisterCode registerCode,
+                        const std::vector<qint32>& lineKeys) {
+    if (registerCode < RegOrders || registerCode > RegWriteOffs) return 0;
+    const QString header = RegisterTables(registerCode);
+    const QString lines = RegisterTables(RelatedRegisters(registerCode));
+    const QString link = QStringLiteral("id_") + header;
+    kv::dao::Transaction transaction(db);
+    std::vector<qint32> documents;
+    int count = 0;
+    for (qint32 key : lineKeys) {
+        const kv::dao::Recordset line =
+            db.OpenRecordset(QStringLiteral("SELECT ") + link + QStringLiteral(" FROM ") + lines +
+                                 QStringLiteral(" WHERE id=?;"),
+                             {key});
+        if (line.Eof()) continue;
+        const qint32 document = line.IsNull(0) ? 0 : qint32(line.Int(0));
+        if (document > 0 &&
+            std::find(documents.begin(), documents.end(), document) == documents.end())
+            documents.push_back(document);
+        count += db.Execute(
+            QStringLiteral("DELETE * FROM ") + lines + QStringLiteral(" WHERE id=?;"), {key});
+    }
+    for (qint32 document : documents)
+        StoreDocumentSum(db, registerCode, document);
+    transaction.commit();
+    return count;
 }
 
 QString IncrementDocumentNumber(const QString& number) {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
+#include <vector>
 
 #include "core/registers.h"
 
@@ -29,6 +30,14 @@ void DocumentSum(kv::dao::Database& db, RegisterCode registerCode, qint32 docume
 // written. A total already right is not written again, so a document that is only read writes
 // nothing.
 void StoreDocumentSum(kv::dao::Database& db, RegisterCode registerCode, qint32 documentId);
+
+// Deletes the lines `lineKeys` of stock documents of register `registerCode` (23 to 26; for a
+// receipt its batches) and stores the total of every document they were lines of, all in one
+// transaction: every delete of a line goes this way, so a stored total never lags behind its
+// lines. The count of lines deleted (a line already gone is not counted). Throws kv::Error, and
+// nothing is deleted then.
+int DeleteDocumentLines(kv::dao::Database& db, RegisterCode registerCode,
+                        const std::vector<qint32>& lineKeys);
 
 // The number that follows a document number: its trailing digits plus one, the prefix and the
 // count of digits kept (0099 -> 0100, A-15 -> A-16, 15/2 -> 15/3). Digits that are all 9 grow by

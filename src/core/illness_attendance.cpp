@@ -15,10 +15,20 @@ namespace {
 
 constexpr int kIll = 2;
 
+// True when an attendance row holds what she entered besides its mark: a temperature or
+// examination ticks other than those every new row of the grid gets, a finding, a note.
+const QString kHoldsMore =
+    QStringLiteral(
+        "iif(trim(comment & \"\")<>\"\" or vshi=-1 or trim(dry & \"\")<>\"\" or "
+        "trim(life & \"\")<>\"\" or trim(sostkoga & \"\")<>\"\" or trim(zev & \"\")<>\"\" or "
+        "trim(rod & \"\")<>\"\" or not ((t is null and iif(ped is null,0,ped)=0 and "
+        "iif(koga is null,0,koga)=0) or (abs(t-") +
+    QString::number(kNewDayTemperature) + QStringLiteral(")<0.01 and ped=-1 and koga=-1)), -1, 0)");
+
 struct StoredDay {
     qint32 row = 0;
     AttendanceMark mark;
-    bool holdsMore = false;  // a temperature, a tick or a note besides the mark
+    bool holdsMore = false;  // what she entered besides the mark
 };
 
 bool Within(const QDate& day, const QDate& from, const QDate& to) {
@@ -33,7 +43,11 @@ QString ChangeText(const AttendanceDayChange& c) {
     const QString before = AttendanceMarkText(c.before);
     const QString after = AttendanceMarkText(c.after);
     if (before.isEmpty()) return QStringLiteral("ставится ") + Quoted(after);
-    if (after.isEmpty()) return QStringLiteral("снимается ") + Quoted(before);
+    // The mark the day had before the illness is not known: she learns that it stays empty.
+    if (after.isEmpty())
+        return QStringLiteral("снимается ") + Quoted(before) +
+               (c.dayOff ? QStringLiteral(" (выходной день)")
+                         : QStringLiteral(", день остается без отметки"));
     return Quoted(before) + QStringLiteral(" заменяется на ") + Quoted(after);
 }
 
@@ -71,8 +85,9 @@ IllnessAttendance PlanIllnessAttendance(kv::dao::Database& db, qint32 child, con
     QHash<QDate, StoredDay> stored;
     {
         kv::dao::Recordset rs = db.OpenRecordset(
-            QStringLiteral("SELECT IDJA, jdate, status, statusUch, t, ped, koga, comment FROM "
-                           "j_attend WHERE idch=? AND jdate>=? AND jdate<=? ORDER BY jdate, IDJA"),
+            QStringLiteral("SELECT IDJA, jdate, status, statusUch, ") + kHoldsMore +
+                QStringLiteral(" AS more FROM j_attend WHERE idch=? AND jdate>=? AND jdate<=? "
+                               "ORDER BY jdate, IDJA"),
             {child, first, last});
         for (; !rs.Eof(); rs.MoveNext()) {
             const QDate day = rs.Date(1);
@@ -81,8 +96,7 @@ IllnessAttendance PlanIllnessAttendance(kv::dao::Database& db, qint32 child, con
             d.row = qint32(rs.Int(0));
             const qint64 status = rs.Int(2);
             if (status >= 1 && status <= 3) d.mark = {int(status), rs.Bool(3)};
-            d.holdsMore =
-                !rs.IsNull(4) || rs.Bool(5) || rs.Bool(6) || !rs.Text(7).trimmed().isEmpty();
+            d.holdsMore = rs.Bool(4);
             stored.insert(day, d);
         }
     }
@@ -109,9 +123,17 @@ IllnessAttendance PlanIllnessAttendance(kv::dao::Database& db, qint32 child, con
             continue;
         }
         if (after == now.mark) continue;
-        plan.push_back({day, now.row, now.mark, after, !now.holdsMore});
+        plan.push_back({day, now.row, now.mark, after, !now.holdsMore, daysOff.contains(day)});
     }
     return plan;
+}
+
+bool AttendanceRowHoldsMore(kv::dao::Database& db, qint32 row) {
+    const kv::dao::Recordset rs =
+        db.OpenRecordset(QStringLiteral("SELECT ") + kHoldsMore +
+                             QStringLiteral(" AS more FROM j_attend WHERE IDJA=?"),
+                         {row});
+    return !rs.Eof() && rs.Bool(0);
 }
 
 QString ChildShortName(kv::dao::Database& db, qint32 child) {
@@ -129,7 +151,8 @@ QString IllnessAttendanceQuestion(const std::vector<ChildAttendance>& plans) {
         for (size_t i = 0; i < plan.size();) {
             size_t j = i;
             while (j + 1 < plan.size() && plan[j + 1].day == plan[j].day.addDays(1) &&
-                   plan[j + 1].before == plan[i].before && plan[j + 1].after == plan[i].after)
+                   plan[j + 1].before == plan[i].before && plan[j + 1].after == plan[i].after &&
+                   plan[j + 1].dayOff == plan[i].dayOff)
                 ++j;
             text += QStringLiteral("\r\n") + kv::convert::FormatDate(plan[i].day);
             if (j > i) text += QStringLiteral(" - ") + kv::convert::FormatDate(plan[j].day);

@@ -4,8 +4,10 @@
 // day of its period («НБ», not counted, on its first day), none on a day off (the days-off
 // register), and no illness mark any more on a day it leaves. Only the days whose mark changes
 // are written; a row keeps what it holds besides its mark (temperature, examination ticks,
-// note). Used by every save and delete of an illness that asks «Внести изменения в журнал
-// посещаемости?».
+// note). The mark an illness replaced is stored nowhere (a day's row has one mark, and a new
+// row the grid makes holds the same temperature and ticks whatever its mark), so a day it leaves
+// is left without a mark, which the question says; a row it made alone goes. Used by every save
+// and delete of an illness that asks «Внести изменения в журнал посещаемости?».
 
 #include <QDate>
 #include <QString>
@@ -35,7 +37,8 @@ struct AttendanceDayChange {
     qint32 row = 0;  // the day's row (its first, IDJA); 0 for a day without one
     AttendanceMark before;
     AttendanceMark after;
-    bool onlyMark = false;  // the row holds nothing besides its mark
+    bool onlyMark = false;  // the row holds nothing she entered besides its mark
+    bool dayOff = false;    // a day of the days-off register
 };
 using IllnessAttendance = std::vector<AttendanceDayChange>;
 
@@ -45,6 +48,15 @@ using IllnessAttendance = std::vector<AttendanceDayChange>;
 IllnessAttendance PlanIllnessAttendance(kv::dao::Database& db, qint32 child, const QDate& oldFrom,
                                         const QDate& oldTo, const QDate& newFrom,
                                         const QDate& newTo);
+
+// What the month grid writes into a day's new row besides its mark, whatever the mark: this
+// temperature and both examination ticks. They tell nothing of the day.
+constexpr double kNewDayTemperature = 36.6;
+
+// Whether the attendance row `row` holds what she entered besides its mark: a temperature or
+// ticks other than a new row's, an examination finding, a note. Throws kv::Error when the row
+// cannot be read.
+bool AttendanceRowHoldsMore(kv::dao::Database& db, qint32 row);
 
 // A child's days in a save (an illness given to another child changes the days of both).
 struct ChildAttendance {
@@ -60,8 +72,8 @@ QString ChildShortName(kv::dao::Database& db, qint32 child);
 QString IllnessAttendanceQuestion(const std::vector<ChildAttendance>& plans);
 
 // Writes the plan: a day without a row gets one in the child's group of that day; a row keeps
-// its other values and takes the new mark; a row whose mark goes and that holds nothing else is
-// deleted. The caller owns the transaction.
+// its other values and takes the new mark; a row whose mark goes and that holds nothing she
+// entered is deleted. The caller owns the transaction.
 void WriteIllnessAttendance(kv::dao::Database& db, qint32 child, const IllnessAttendance& plan);
 
 }  // namespace kv::core

@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "core/data_procedures.h"
 #include "core/registers.h"
 #include "database/batch_uses.h"
 #include "database/db_procedures.h"
@@ -139,6 +140,10 @@ QString LineDeletionRefusal(Database& db, const DocumentKind& kind,
 }
 
 int DeleteLines(Database& db, const DocumentKind& kind, const QVector<qint32>& lineKeys) {
+    // A stock document's total goes with its lines, on the path every delete of a line takes.
+    if (kind.IsStock())
+        return kv::core::DeleteDocumentLines(db, kind.code,
+                                             std::vector<qint32>(lineKeys.begin(), lineKeys.end()));
     const QString t = kind.LineTable();
     const QString sql = QStringLiteral("DELETE ") + t + QStringLiteral(".* From ") + t +
                         QStringLiteral(" WHERE ") + kind.LineKey() + QStringLiteral("=?;");
@@ -152,9 +157,14 @@ int DeleteLines(Database& db, const DocumentKind& kind, const QVector<qint32>& l
 
 void DeleteAllLines(Database& db, const DocumentKind& kind, qint32 key) {
     const QString t = kind.LineTable();
-    db.Execute(QStringLiteral("DELETE ") + t + QStringLiteral(".* From ") + t +
-                   QStringLiteral(" WHERE ") + kind.LinkColumn() + QStringLiteral("=?;"),
-               {key});
+    QVector<qint32> lines;
+    Recordset rs =
+        db.OpenRecordset(QStringLiteral("SELECT ") + kind.LineKey() + QStringLiteral(" FROM ") + t +
+                             QStringLiteral(" WHERE ") + kind.LinkColumn() + QStringLiteral("=?;"),
+                         {key});
+    for (; !rs.Eof(); rs.MoveNext())
+        lines << qint32(rs.Int(0));
+    DeleteLines(db, kind, lines);
 }
 
 kv::reports::Report DocumentReport(Database& db, const DocumentKind& kind, qint32 key,

@@ -47,10 +47,11 @@ std::optional<qint32> ThirdLastKey(const LineRow& row);
 QString LineDeletionRefusal(kv::dao::Database& db, const DocumentKind& kind,
                             const QVector<qint32>& lineKeys);
 
-// Deletes the lines `lineKeys` of the document, all or none; the count deleted. Throws
+// Deletes the lines `lineKeys` of the document, all or none, and a stock document stores its
+// total with them (kv::core::DeleteDocumentLines); the count deleted. Throws
 // kv::Error when the deletion fails (nothing is deleted then).
 int DeleteLines(kv::dao::Database& db, const DocumentKind& kind, const QVector<qint32>& lineKeys);
-// Deletes every line of the document `key`.
+// Deletes every line of the document `key`; a stock document stores its total with it.
 void DeleteAllLines(kv::dao::Database& db, const DocumentKind& kind, qint32 key);
 
 // The printed form of a stock document: the kind's name with the number and date, the

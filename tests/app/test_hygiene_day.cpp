@@ -117,10 +117,19 @@ class TestHygieneDay : public QObject {
                                            {{QStringLiteral("Температура"), QStringLiteral("4")}});
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
         QCOMPARE(Rows(stored), (QStringList{"1|1|1|2,5", "1|1|2|4", "1|1|4|5,5", "1|1|5|6,5"}));
-        // Delete takes day 5 away.
+        // Delete asks, naming the reading: «Нет» keeps it, «Да» takes day 5 away.
         w->HF1()->setCurrentCell(first, w->Grid().DayColumn(5));
-        QTest::keyClick(w->HF1(), Qt::Key_Delete);
-        Settle();
+        for (const Answer answer : {Answer::No, Answer::Yes}) {
+            answers.answer(answer);
+            QTest::keyClick(w->HF1(), Qt::Key_Delete);
+            Settle();
+            QCOMPARE(answers.messages().last().text,
+                     QStringLiteral("Удалить запись?\r\n\r\n\"«Холодильник 1»: 05.03.2024, "
+                                    "температура 6,5\""));
+            if (answer == Answer::No)
+                QCOMPARE(Rows(stored),
+                         (QStringList{"1|1|1|2,5", "1|1|2|4", "1|1|4|5,5", "1|1|5|6,5"}));
+        }
         QCOMPARE(Rows(stored), (QStringList{"1|1|1|2,5", "1|1|2|4", "1|1|4|5,5"}));
         QCOMPARE(Cell(w, first, w->Grid().DayColumn(5)), QString());
         // The printed register of the kitchen carries its room and the readings.
@@ -172,8 +181,12 @@ class TestHygieneDay : public QObject {
                               "Склад", "18°С/60%", "17,5°С/60%"})
             QVERIFY2(printed[0].contains(QString::fromUtf8(t)), qPrintable(printed[0]));
         w->HF1()->setCurrentCell(store, w->Grid().DayColumn(4));
+        answers.answer(Answer::Yes);
         QTest::keyClick(w->HF1(), Qt::Key_Delete);
         Settle();
+        QCOMPARE(answers.messages().last().text,
+                 QStringLiteral("Удалить запись?\r\n\r\n\"«Склад»: 04.03.2024 23:59, температура "
+                                "18, влажность 60\""));
         QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM J_TEMP_VL_R")), QStringLiteral("1"));
         QCOMPARE(Cell(w, store, w->Grid().DayColumn(4)), QString());
         CloseAll();

@@ -91,6 +91,38 @@ class TestDataProcedures : public QObject {
         QCOMPARE(App().AppDb->OpenRecordset(QStringLiteral("receipt")).RecordCount(), 2);
     }
 
+    // Deleting lines stores the total of each document they were lines of, in the same step:
+    // a receipt's batches, an issue's lines priced from their batch; a line already gone, or of
+    // a register that is no document, changes nothing.
+    void deletedLinesTakeTheirTotalAlong() {
+        Database& db = *App().AppDb;
+        kv::dao::Transaction keep(db);
+        db.Execute(QStringLiteral("INSERT INTO receipt (id, №docum, sum) VALUES (3, \"3\", 1800)"));
+        db.Execute(QStringLiteral(
+            "INSERT INTO storage (id, id_receipt, quantity, cost) VALUES (30, 3, 10, 100)"));
+        db.Execute(QStringLiteral(
+            "INSERT INTO storage (id, id_receipt, quantity, cost) VALUES (31, 3, 5, 160)"));
+        db.Execute(
+            QStringLiteral("INSERT INTO expense (id, id_storage, id_expence_docum, "
+                           "quantity) VALUES (20, 4, 1, 2)"));
+        DocumentSum(RegIssues, 1);
+        const auto sum = [&](const char* table, int id) {
+            return db
+                .OpenRecordset(
+                    QStringLiteral("select sum from %1 where id=?").arg(QString::fromLatin1(table)),
+                    {id})
+                .Value(0)
+                .toDouble();
+        };
+        QCOMPARE(sum("expence_docum", 1), 15.0);
+        QCOMPARE(DeleteDocumentLines(db, RegReceipts, {31, 77}), 1);
+        QCOMPARE(sum("receipt", 3), 1000.0);
+        QCOMPARE(DeleteDocumentLines(db, RegIssues, {20}), 1);
+        QCOMPARE(sum("expence_docum", 1), 10.0);
+        QCOMPARE(DeleteDocumentLines(db, RegChildren, {30}), 0);
+        QCOMPARE(sum("receipt", 3), 1000.0);
+    }
+
     void incrementDocumentNumber_data() {
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("next");

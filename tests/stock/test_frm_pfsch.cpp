@@ -725,7 +725,11 @@ class TestFrmPFSch : public QObject {
         kv::messages::ScriptedAnswerer answers;
         answers.answer(Answer::Yes);
         QTest::keyClick(list, Qt::Key_Delete);
-        QCOMPARE(answers.messages()[0].text, QStringLiteral("Удалить выделенные строки?"));
+        // The question names each line that goes.
+        const QString line = QStringLiteral("\"«Бинт»: количество 1, цена 1\"");
+        QCOMPARE(answers.messages()[0].text,
+                 QStringLiteral("Удалить выделенные строки (2)?\r\n\r\n") + line +
+                     QStringLiteral("\r\n") + line);
         QCOMPARE(list->topLevelItemCount(), 3);
         QCOMPARE(list->selectedItems().size(), 1);
         QCOMPARE(list->selectedItems()[0], list->topLevelItem(2));
@@ -735,6 +739,9 @@ class TestFrmPFSch : public QObject {
         QCOMPARE(answers.messages().size(), 1);
         answers.answer(Answer::No);
         w->Toolbar1_ButtonClick(QStringLiteral("keyAllDay"));
+        QVERIFY2(answers.messages().last().text.startsWith(
+                     QStringLiteral("Удалить все строки (3)?\r\n\r\n\"«")),
+                 qPrintable(answers.messages().last().text));
         QCOMPARE(Count("select * from order_point where id_orders=1"), 3);
         answers.answer(Answer::Yes);
         w->Toolbar1_ButtonClick(QStringLiteral("keyAllDay"));

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "core/data_procedures.h"
+#include "core/record_names.h"
 #include "core/stock_balance.h"
 #include "database/batch_uses.h"
 #include "database/references.h"
@@ -138,15 +139,19 @@ QString usedInMessage(const QString& name, const QString& where, const QString& 
 
 // The reason the row may not go, or none. Throws kv::Error when a check cannot be made.
 std::optional<QString> refusal(Database& db, const DeleteRequest& request, References& references,
-                               const DeleteRow& row, qint32 id) {
+                               const DeleteRow& row, qint32 id, const QString& named) {
     const RegisterCode code = request.code;
+    // A record named by itself is named so in every refusal, as in the question.
+    const auto shown = [&](int column = 1) {
+        return named.isEmpty() ? rowName(row, column) : named;
+    };
     // The stock register's batches are its lower rows; every other register checks its upper.
     const bool checked =
         code == reg::RegStock ? request.list == ListPart::Lower : request.list == ListPart::Upper;
     if (!checked) return std::nullopt;
 
     for (const ProtectedRows& p : kProtected)
-        if (p.code == code && id >= p.from && id <= p.to) return fill(p.message, rowName(row));
+        if (p.code == code && id >= p.from && id <= p.to) return fill(p.message, shown());
 
     if (code == reg::RegReceipts) {
         const QString where = kv::database::BatchDrawnOn(db, QStringLiteral("s.id_receipt=?"), id);
@@ -186,12 +191,12 @@ std::optional<QString> refusal(Database& db, const DeleteRequest& request, Refer
                 const char16_t* text = index == 0 && specific->firstTableMessage
                                            ? specific->firstTableMessage
                                            : specific->message;
-                return fill(text, rowName(row, specific->nameColumn), title);
+                return fill(text, shown(specific->nameColumn), title);
             }
         }
         if (generalCount && countOf(db, table, key, id) > 0) {
             const bool inBook = code == reg::RegMedicines && index == 3;
-            return usedInMessage(rowName(row, code == reg::RegChildren ? 2 : 1),
+            return usedInMessage(shown(code == reg::RegChildren ? 2 : 1),
                                  inBook ? QStringLiteral("справочнике") : QString(), title);
         }
     }
@@ -208,7 +213,7 @@ std::optional<QString> refusal(Database& db, const DeleteRequest& request, Refer
     for (const kv::database::ColumnRef& ref : references.all()) {
         if (kv::database::IsOwnedBy(ref, references.table()) || listed(ref)) continue;
         if (countOf(db, ref.table, ref.column, id) > 0)
-            return usedInMessage(rowName(row, code == reg::RegChildren ? 2 : 1), QString(),
+            return usedInMessage(shown(code == reg::RegChildren ? 2 : 1), QString(),
                                  referenceTitle(code, ref.table));
     }
     return std::nullopt;
@@ -254,6 +259,29 @@ QString vaccinationsGoingAlong(Database& db, const DeleteRequest& request) {
                 : QStringLiteral("Вместе с последними медосмотрами сотрудников будут удалены и "
                                  "все их прививки: ")) +
            QString::number(vaccinations) + u'.';
+}
+
+// The register whose records a list's rows are: the lower list of the examinations holds the
+// staff vaccinations; the lower list of the vaccinations holds medicines, named by the list.
+RegisterCode recordRegister(const DeleteRequest& request) {
+    if (request.list == ListPart::Upper) return request.code;
+    if (request.code == reg::RegStaffMedicalExams) return reg::RegStaffVaccinations;
+    if (request.code == reg::RegStock) return reg::RegStock;
+    return -1;
+}
+
+// What names a selected row in the question: the record itself where its register names its
+// records, else the row's title as the list shows it, else its first column.
+QString recordName(Database& db, const DeleteRequest& request, const DeleteRow& row) {
+    const RegisterCode code = recordRegister(request);
+    if (row.key && code >= 0 && kv::core::NamesRecords(code)) {
+        QString name;
+        kv::ContinueOnError("naming a row to delete",
+                            [&] { name = kv::core::RecordName(db, code, *row.key); });
+        if (!name.isEmpty()) return name;
+    }
+    const QString title = row.title.trimmed();
+    return title.isEmpty() ? row.column1.trimmed() : title;
 }
 
 Statement deleteByKey(const QString& table, const QString& key, qint32 id, bool removesRow) {
@@ -333,27 +361,34 @@ DeleteOutcome DeleteSelectedRows(Database& db, const DeleteRequest& request) {
     }
 
     int selected = 0;
-    QString title;  // of the selected row, when the list names it
-    for (const DeleteRow& row : request.rows)
-        if (row.selected && ++selected == 1 && !row.title.trimmed().isEmpty()) title = rowName(row);
-    QString question = QStringLiteral("Удалить выделенн") +
-                       (selected < 2 ? QStringLiteral("ую строку?") : QStringLiteral("ые строки?"));
-    // She sees which row goes before she says yes.
-    if (selected == 1 && !title.isEmpty())
-        question += QStringLiteral("\r\n\r\n\"") + title + QStringLiteral("\"");
+    QStringList names;  // of the selected rows, each as the record itself tells it
+    // The rows' own names, which the refusals use too; empty where the register names none.
+    std::vector<QString> named(request.rows.size());
+    const RegisterCode namedCode = recordRegister(request);
+    for (size_t i = 0; i < request.rows.size(); ++i) {
+        const DeleteRow& row = request.rows[i];
+        if (!row.selected) continue;
+        ++selected;
+        names << recordName(db, request, row);
+        if (namedCode >= 0 && kv::core::NamesRecords(namedCode)) named[i] = names.last();
+    }
+    QString along;
     try {
-        if (const QString along = vaccinationsGoingAlong(db, request); !along.isEmpty())
-            question += QStringLiteral("\r\n\r\n") + along;
+        along = vaccinationsGoingAlong(db, request);
     } catch (const kv::Error& e) {
         out.problem = Problem{QStringLiteral("Не удалось проверить, что удаляется вместе со "
                                              "строками: ") +
                               e.description()};
         return out;
     }
+    names.removeAll(QString());
+    // She sees which rows go before she says yes; rows the list cannot name leave the head alone.
+    if (names.size() != selected) names.clear();
+    const QString question = kv::core::DeleteQuestion(
+        names, along,
+        names.isEmpty() && selected > 1 ? QStringLiteral("Удалить выделенные строки?") : QString());
     out.asked = true;
-    if (msg::Show(question, msg::Icon::Exclamation, msg::Buttons::YesNo, msg::Answer::No) !=
-        msg::Answer::Yes)
-        return out;
+    if (!kv::core::AskDelete(question)) return out;
     if (request.setStatus) request.setStatus(QStringLiteral("Идет удаление строк..."));
 
     // A refusal: the message, and while other rows are selected the question whether to go on.
@@ -377,11 +412,12 @@ DeleteOutcome DeleteSelectedRows(Database& db, const DeleteRequest& request) {
         if (out.position == 0) out.position = int(i) + 1;
         if (!row.key) continue;
         const qint32 id = *row.key;
-        const QString name = rowName(row, code == reg::RegChildren ? 2 : 1);
+        const QString name =
+            named[i].isEmpty() ? rowName(row, code == reg::RegChildren ? 2 : 1) : named[i];
 
         std::optional<QString> reason;
         try {
-            reason = refusal(db, request, references, row, id);
+            reason = refusal(db, request, references, row, id, named[i]);
         } catch (const kv::Error& e) {
             reason = QStringLiteral("Не удалось проверить, используется ли строка \"") + name +
                      QStringLiteral("\": ") + e.description() +
@@ -391,9 +427,14 @@ DeleteOutcome DeleteSelectedRows(Database& db, const DeleteRequest& request) {
             try {
                 kv::dao::Transaction transaction(db);
                 bool removed = false;
-                for (const Statement& s : deletions(db, request, references, id)) {
-                    const int changed = db.Execute(s.sql, s.params);
-                    if (s.removesRow && changed > 0) removed = true;
+                if (recordRegister(request) == reg::RegStock) {
+                    // A receipt's batch: its receipt's total goes with it, as in the receipt.
+                    removed = kv::core::DeleteDocumentLines(db, reg::RegReceipts, {id}) > 0;
+                } else {
+                    for (const Statement& s : deletions(db, request, references, id)) {
+                        const int changed = db.Execute(s.sql, s.params);
+                        if (s.removesRow && changed > 0) removed = true;
+                    }
                 }
                 transaction.commit();
                 if (removed) ++out.deleted;

@@ -5,6 +5,7 @@
 
 #include "core/child_history.h"
 #include "core/illness_attendance.h"
+#include "core/record_names.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
 #include "platform/error.h"
@@ -96,7 +97,7 @@ Outcome MarkAttendance(Database& db, MonthGrid& grid, int row, int column, MarkM
             rs.SetValue(QStringLiteral("jdate"), day);
             rs.SetValue(QStringLiteral("koga"), true);
             rs.SetValue(QStringLiteral("ped"), true);
-            rs.SetValue(QStringLiteral("t"), 36.6);
+            rs.SetValue(QStringLiteral("t"), kv::core::kNewDayTemperature);
         } else {
             rs.Edit();
         }
@@ -149,9 +150,14 @@ CellDetails ShowCellDetails(Database& db, const MonthGrid& grid, int row, int co
     CellDetails details;
     if (grid.filter.code != kAttendance || !grid.IsStayCell(row, column)) return details;
     const QString& text = grid.text(row, column);
-    if (text.isEmpty()) return details;
     const qint32 child = grid.rowKeys[size_t(row)];
     const QDate day = grid.CellDate(column);
+    // A day left without a mark (an illness that gave it up) still shows what its row holds.
+    const bool unmarked = text.isEmpty();
+    if (unmarked) {
+        const qint32 id = AttendanceRowId(db, grid, row, column);
+        if (id == 0 || !kv::core::AttendanceRowHoldsMore(db, id)) return details;
+    }
     if (text == QStringLiteral("В")) {
         // A day off shows nothing and stores nothing.
         details.kind = CellDetails::DayOff;
@@ -169,7 +175,7 @@ CellDetails ShowCellDetails(Database& db, const MonthGrid& grid, int row, int co
     details.kind = CellDetails::Present;
     const QLocale ru(QLocale::Russian, QLocale::Russia);
     details.caption = ru.toString(day, QStringLiteral("dd MMMM yyyy")) + QStringLiteral(":  ") +
-                      grid.text(row, 1);
+                      grid.text(row, 1) + (unmarked ? QStringLiteral(" (отметки нет)") : QString());
     details.lice = QStringLiteral("Осмотр на педикулез: ");
     details.skin = QStringLiteral("Осмотр на кожные заболевания: ");
     details.temperature = QStringLiteral("Температура: ");
@@ -225,6 +231,18 @@ CellRecord FindCellRecord(Database& db, const MonthGrid& grid, int row, int colu
     record.rowKey = grid.rowKeys[size_t(row)];
     record.date = grid.CellDate(column);
     return record;
+}
+
+QString CellDeletionName(Database& db, const MonthGrid& grid, int row, int column) {
+    const RegisterCode code = grid.filter.code;
+    if (code == kAttendance) {
+        const qint32 id = AttendanceRowId(db, grid, row, column);
+        if (id == 0 || !kv::core::AttendanceRowHoldsMore(db, id)) return {};
+        return kv::core::RecordName(db, code, id);
+    }
+    const CellRecord record = FindCellRecord(db, grid, row, column);
+    if (!record.open || record.recordId == 0) return {};
+    return kv::core::RecordName(db, code, record.recordId);
 }
 
 bool DeleteCellRecord(Database& db, const MonthGrid& grid, int row, int column) {

@@ -60,7 +60,9 @@ struct CellDetails {
     QString caption;  // present: "05 марта 2024:  Иванов Петя"
     QString lice, skin, temperature, comment;
 };
-// Reads the details of a cell; selecting an absence stores its counted state in its row.
+// Reads the details of a cell; selecting an absence stores its counted state in its row. A day
+// without a mark whose row holds what she entered (left so by an illness) shows it as a present
+// day does, "(отметки нет)" after the name.
 CellDetails ShowCellDetails(kv::dao::Database& db, const MonthGrid& grid, int row, int column);
 
 // The attendance row of a child's day cell; 0 when there is none.
@@ -75,6 +77,12 @@ struct CellRecord {
     QDate date;
 };
 CellRecord FindCellRecord(kv::dao::Database& db, const MonthGrid& grid, int row, int column);
+
+// What the Delete key on a cell takes away, as its question names it: the illness of an illness
+// cell, the record of a fridge, staff-hygiene or storeroom cell, the day's row of an attendance
+// cell that holds more than its mark. Empty where nothing needs a question: a cell without a
+// record, and an attendance cell with a bare mark or none, which Delete takes at once.
+QString CellDeletionName(kv::dao::Database& db, const MonthGrid& grid, int row, int column);
 
 // Deletes the record of a cell of the fridge, staff-hygiene or storeroom grid.
 bool DeleteCellRecord(kv::dao::Database& db, const MonthGrid& grid, int row, int column);

@@ -24,6 +24,7 @@
 #include "core/data_procedures.h"
 #include "core/log.h"
 #include "core/placement.h"
+#include "core/record_names.h"
 #include "core/ui/combo_typeahead.h"
 #include "core/ui/frm_main.h"
 #include "core/ui/listview.h"
@@ -856,13 +857,10 @@ void frmPFSch::OpenLineEditor(bool copy) {
 
 void frmPFSch::DeleteSelectedLines() {
     AppState& app = App();
-    int selected = 0;
+    QVector<qint32> chosen;
     for (int r = 0; r < Спр->topLevelItemCount(); ++r)
-        selected += Спр->topLevelItem(r)->isSelected();
-    if (kv::messages::Show(
-            QStringLiteral("Удалить выделенн") +
-                (selected < 2 ? QStringLiteral("ую строку?") : QStringLiteral("ые строки?")),
-            Icon::Exclamation, Buttons::YesNo, Answer::No) != Answer::Yes) {
+        if (Спр->topLevelItem(r)->isSelected()) chosen << LineKey(Cells(Спр->topLevelItem(r)));
+    if (!kv::core::AskDelete(kv::core::DeleteQuestion(LineNames(chosen)))) {
         Спр->setFocus();
         return;
     }
@@ -895,18 +893,36 @@ void frmPFSch::DeleteSelectedLines() {
 void frmPFSch::DeleteAllLines() {
     AppState& app = App();
     if (app.ParentRecordId == 0) return;
-    if (kv::messages::Show(QStringLiteral("Удалить все строки?"), Icon::Exclamation, Buttons::YesNo,
-                           Answer::No) != Answer::Yes)
-        return;
     // A receipt's batch that something draws on stays, as when lines are deleted one by one.
     QVector<qint32> keys;
     for (int r = 0; r < Спр->topLevelItemCount(); ++r)
         keys << LineKey(Cells(Спр->topLevelItem(r)));
+    const QStringList names = LineNames(keys);
+    if (!kv::core::AskDelete(kv::core::DeleteQuestion(
+            names, {},
+            QStringLiteral("Удалить все строки") +
+                (names.isEmpty() ? QString()
+                                 : QStringLiteral(" (") + QString::number(names.size()) + u')') +
+                u'?')))
+        return;
     if (!DeleteAndTotal(keys,
                         [&] { kv::stock::DeleteAllLines(*app.AppDb, *Kind, app.ParentRecordId); }))
         return;
     Спр->clear();
     Спр->setFocus();
+}
+
+QStringList frmPFSch::LineNames(const QVector<qint32>& keys) const {
+    QStringList names;
+    for (qint32 key : keys) {
+        QString name;
+        kv::ContinueOnError("naming a line to delete", [&] {
+            name = kv::core::RecordName(*App().AppDb, Kind->lineRegister, key);
+        });
+        if (name.isEmpty()) return {};
+        names << name;
+    }
+    return names;
 }
 
 // Deletes lines by `remove` with the document's total in one transaction, unless a line's batch
@@ -922,10 +938,8 @@ bool frmPFSch::DeleteAndTotal(const QVector<qint32>& keys, const std::function<v
             Спр->setFocus();
             return false;
         }
-        kv::dao::Transaction transaction(*app.AppDb);
+        // The lines go with the document's total (DeleteLines), all or nothing.
         remove();
-        if (Kind->IsStock()) StoreDocumentSum(*app.AppDb, WindowRegisterCode, app.ParentRecordId);
-        transaction.commit();
     } catch (const kv::Error& e) {
         SetStatus(QStringLiteral("Строка не удалена."));
         kv::messages::Show(FailureText(QStringLiteral("Произошла непредвиденная ошибка: "), e) +

@@ -136,6 +136,8 @@ class frmPFSch : public QDialog, public FieldControls {
     void StoreTotal();
     // The total the document holds, shown as it is.
     void ShowStoredTotal();
+    // The lines `keys` as the delete question names them; none when one cannot be named.
+    QStringList LineNames(const QVector<qint32>& keys) const;
     bool DeleteAndTotal(const QVector<qint32>& keys, const std::function<void()>& remove);
 
     int headerRows_ = 0;

@@ -133,11 +133,6 @@ qint32 VariantKey(const QString& text) {
     }
 }
 
-QString DeleteQuestion(int selectedCount) {
-    return QStringLiteral("Удалить выделенн") +
-           (selectedCount < 2 ? QStringLiteral("ую строку?") : QStringLiteral("ые строки?"));
-}
-
 QString DeleteStatement(qint32 vaccineKey, qint32 recordId) {
     return QStringLiteral("DELETE med_priv.* From med_priv WHERE (med_priv.idm) =") +
            QString::number(vaccineKey) + QStringLiteral(" and idpr = ") +

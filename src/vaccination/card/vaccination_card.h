@@ -146,8 +146,6 @@ std::vector<VariantRow> ReadVariants(kv::dao::Database& db, qint32 recordId);
 // A vaccine key from a row's text: the number of "0" followed by it.
 qint32 VariantKey(const QString& text);
 
-// "Удалить выделенную строку?" or "Удалить выделенные строки?".
-QString DeleteQuestion(int selectedCount);
 QString DeleteStatement(qint32 vaccineKey, qint32 recordId);
 // Deletes the lines of these keys in one transaction; the number of lines deleted. A failure
 // (kv::Error) leaves the lines as they were.

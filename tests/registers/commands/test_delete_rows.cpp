@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "core/app_state.h"
+#include "core/record_names.h"
 #include "database/create.h"
 #include "database/db_procedures.h"
 #include "database/references.h"
@@ -56,6 +57,11 @@ class TestDeleteRows : public QObject {
     kv::test::TestEnvironment env;
 
     kv::dao::Database& db() { return *App().AppDb; }
+    // A new file of its own for the names, whatever the tests before left.
+    void namesFile() {
+        if (App().AppDb->Path().endsWith(QStringLiteral("names.mdb"))) return;
+        QVERIFY(kv::database::CreateDatabaseFile(env.path(QStringLiteral("names.mdb")), false));
+    }
 
   private slots:
     void initTestCase() {
@@ -68,25 +74,31 @@ class TestDeleteRows : public QObject {
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("named");  // as the question names the row
         QTest::newRow("protected disease kind")
-            << 7 << 3 << "Невозможно удалить вид заболевания \"Имя\", так как он является базовым.";
+            << 7 << 3 << "Невозможно удалить вид заболевания \"Имя\", так как он является базовым."
+            << "Имя";
         QTest::newRow("group with a child who left")
             << 3 << 1
             << "Невозможно удалить группу \"Второе\", так как она используется в справочнике "
-               "\"Дети\".";
+               "\"Дети\"."
+            << "Имя";
         QTest::newRow("supplier used in orders")
             << 28 << 1
             << "Невозможно удалить строку со значением \"Имя\", так как она используется в  "
-               "\"Заказы\".";
+               "\"Заказы\"."
+            << "Имя";
         QTest::newRow("receipt whose batch was issued")
             << 24 << 5
             << "Невозможно удалить приход № 5 от 01.12.2026, так как его партии используются в "
-               "документах расхода.";
+               "документах расхода."
+            << "Приход № 5 от 01.12.2026: поставщик «Фарм»";
     }
     void refusedRow() {
         QFETCH(int, code);
         QFETCH(int, key);
         QFETCH(QString, message);
+        QFETCH(QString, named);
         // The message is made without a complaint about its arguments.
         QTest::failOnWarning(QRegularExpression(QStringLiteral("QString::arg")));
         ScriptedAnswerer answers;
@@ -95,7 +107,8 @@ class TestDeleteRows : public QObject {
             RegisterCode(code), ListPart::Upper, {row(key, "Имя", "Второе")}, {}, {}};
         const DeleteOutcome out = DeleteSelectedRows(db(), request);
         QCOMPARE(answers.messages().size(), 2);
-        QCOMPARE(answers.messages()[0].text, QStringLiteral("Удалить выделенную строку?"));
+        QCOMPARE(answers.messages()[0].text,
+                 QStringLiteral("Удалить выделенную строку?\r\n\r\n\"%1\"").arg(named));
         QCOMPARE(answers.messages()[1].text, message);
         QCOMPARE(answers.messages()[1].buttons, Buttons::Ok);
         QCOMPARE(out.deleted, 0);
@@ -103,14 +116,16 @@ class TestDeleteRows : public QObject {
         QVERIFY(!out.reload);
     }
 
-    // The question names the one selected row as the list names it; several rows, or none,
-    // keep the question as it is. No deletes nothing.
+    // The question names each selected row, here as the list names it (no such staff in the
+    // file); none selected keeps the question bare. No deletes nothing.
     void questionNamesTheRow_data() {
         QTest::addColumn<QList<bool>>("selected");
         QTest::addColumn<QString>("question");
         QTest::newRow("one") << QList<bool>{false, true}
                              << "Удалить выделенную строку?\r\n\r\n\"Волков Егор\"";
-        QTest::newRow("two") << QList<bool>{true, true} << "Удалить выделенные строки?";
+        QTest::newRow("two") << QList<bool>{true, true}
+                             << "Удалить выделенные строки (2)?\r\n\r\n\"Андреев Илья\"\r\n"
+                                "\"Волков Егор\"";
         QTest::newRow("none") << QList<bool>{false, false} << "Удалить выделенную строку?";
     }
     void questionNamesTheRow() {
@@ -130,29 +145,33 @@ class TestDeleteRows : public QObject {
         QCOMPARE(out.deleted, 0);
     }
 
-    // A refusal names the row as the question does, whatever the list's first columns hold:
-    // a staff member (column 1 «Уволен») and a child (column 2 the surname alone), each with a
-    // namesake told apart by the birth date.
+    // A refusal names the row as the question does, by the record itself whatever the list's
+    // first columns hold: a staff member (column 1 «Уволен») and a child (column 2 the surname
+    // alone), each with the birth date that tells a namesake apart.
     void refusalNamesTheRowAsTheQuestion_data() {
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("use");
+        QTest::addColumn<QString>("title");
         QTest::newRow("staff") << 6 << 903
                                << "INSERT INTO j_dez_dez (IDP, IDM, ddate) VALUES (903, 1, "
-                                  "#03/01/2024#)";
+                                  "#03/01/2024#)"
+                               << "Волков Егор (12.03.1985)";
         QTest::newRow("child") << 4 << 10
                                << "INSERT INTO j_ill (IDCH, IDI, date1) VALUES (10, 1, "
-                                  "#03/01/2024#)";
+                                  "#03/01/2024#)"
+                               << "Иванова Анна (01.02.2021)";
     }
     void refusalNamesTheRowAsTheQuestion() {
         QFETCH(int, code);
         QFETCH(int, key);
         QFETCH(QString, use);
+        QFETCH(QString, title);
         kv::dao::Transaction keep(db());
-        db().Execute(
-            QStringLiteral("INSERT INTO personal (IDP, pname) VALUES (903, 'Волков Егор')"));
+        db().Execute(QStringLiteral(
+            "INSERT INTO personal (IDP, pname, born) VALUES (903, 'Волков Егор', #03/12/1985#)"));
+        db().Execute(QStringLiteral("UPDATE child SET date_ofbirth=#02/01/2021# WHERE IDCH=10"));
         db().Execute(use);
-        const QString title = QStringLiteral("Волков Егор (12.03.1985)");
         ScriptedAnswerer answers;
         answers.answer(Answer::Yes);
         DeleteSelectedRows(db(), {RegisterCode(code),
@@ -193,7 +212,9 @@ class TestDeleteRows : public QObject {
         DeleteRequest request{
             2, ListPart::Upper, rows, {}, [&](const QString& s) { statuses.append(s); }};
         const DeleteOutcome out = DeleteSelectedRows(db(), request);
-        QCOMPARE(answers.messages()[0].text, QStringLiteral("Удалить выделенные строки?"));
+        QCOMPARE(answers.messages()[0].text,
+                 QStringLiteral("Удалить выделенные строки (3)?\r\n\r\n\"Ясельная\"\r\n"
+                                "\"Младшая\"\r\n\"Старшая\""));
         QCOMPARE(answers.messages().size(), 3);
         QCOMPARE(answers.messages()[1].text,
                  QStringLiteral("Невозможно удалить возрастную группу \"Ясельная\", так как она "
@@ -239,6 +260,35 @@ class TestDeleteRows : public QObject {
         QCOMPARE(out.deleted, 0);
         QVERIFY(answers.messages()[1].text.contains(QStringLiteral("используется в")));
         QCOMPARE(count("select * from storage where id=50"), 1);
+    }
+
+    // An unused batch goes with its receipt's stored total made again, on the path the
+    // receipt's own line deletion takes; the question names the batch by its series.
+    void batchTakesItsReceiptTotalAlong() {
+        const char* const receipt[] = {
+            "INSERT INTO meds (IDM, mname) VALUES (70, \"Гриппол\")",
+            "INSERT INTO receipt (id, №docum, IDS, status, sum) VALUES (8, \"8\", 1, -1, 1800)",
+            "INSERT INTO storage (id, IDM, quantity, cost, id_receipt, status, seria) VALUES "
+            "(80, 70, 10, 100, 8, 0, \"A1\")",
+            "INSERT INTO storage (id, IDM, quantity, cost, id_receipt, status, seria) VALUES "
+            "(81, 70, 5, 160, 8, 0, \"Б2\")",
+        };
+        kv::test::ExecuteAll(db(), receipt);
+        ScriptedAnswerer answers;
+        answers.answer(Answer::No);
+        answers.answer(Answer::Yes);
+        QCOMPARE(
+            DeleteSelectedRows(db(), {27, ListPart::Lower, {row(81, "Гриппол")}, 70, {}}).deleted,
+            0);
+        QCOMPARE(count("select * from storage where id=81"), 1);
+        QCOMPARE(
+            DeleteSelectedRows(db(), {27, ListPart::Lower, {row(81, "Гриппол")}, 70, {}}).deleted,
+            1);
+        QCOMPARE(answers.messages()[0].text,
+                 QStringLiteral("Удалить выделенную строку?\r\n\r\n\"«Гриппол»: серия Б2, "
+                                "количество 5, приход № 8\""));
+        QCOMPARE(count("select * from storage where id_receipt=8"), 1);
+        QCOMPARE(count("select * from receipt where id=8 and sum=1000"), 1);
     }
 
     // A statement that fails in the middle leaves the row whole and says so.
@@ -390,9 +440,9 @@ class TestDeleteRows : public QObject {
         const char* const staff[] = {
             "INSERT INTO personal (IDP, pname) VALUES (1, \"Петрова\")",
             "INSERT INTO personal (IDP, pname) VALUES (2, \"Зайцева\")",
-            "INSERT INTO personal_med (IDPM, IDP) VALUES (11, 1)",
-            "INSERT INTO personal_med (IDPM, IDP) VALUES (21, 2)",
-            "INSERT INTO personal_med (IDPM, IDP) VALUES (22, 2)",
+            "INSERT INTO personal_med (IDPM, IDP, pmdate) VALUES (11, 1, #11/05/2026#)",
+            "INSERT INTO personal_med (IDPM, IDP, pmdate) VALUES (21, 2, #10/02/2026#)",
+            "INSERT INTO personal_med (IDPM, IDP, pmdate) VALUES (22, 2, #11/02/2026#)",
             "INSERT INTO j_priviv_pers (IDP, IDPR) VALUES (1, 1)",
             "INSERT INTO j_priviv_pers (IDP, IDPR) VALUES (1, 2)",
             "INSERT INTO j_priviv_pers (IDP, IDPR) VALUES (1, 3)",
@@ -411,23 +461,131 @@ class TestDeleteRows : public QObject {
             "\r\n\r\nВместе с последним медосмотром сотрудника будут удалены и "
             "все его прививки: ");
         // No keeps everything.
-        QCOMPARE(
-            run({row(11, "Петрова")}, Answer::No),
-            std::pair(QStringLiteral("Удалить выделенную строку?") + along + QStringLiteral("3."),
-                      0));
+        QCOMPARE(run({row(11, "Петрова")}, Answer::No),
+                 std::pair(QStringLiteral("Удалить выделенную строку?\r\n\r\n\"Петрова: "
+                                          "медосмотр 05.11.2026\"") +
+                               along + QStringLiteral("3."),
+                           0));
         QCOMPARE(count("select * from j_priviv_pers"), 5);
-        // One of two examinations: nothing else goes, and the question says nothing more.
+        // One of two examinations: nothing else goes, and the question says nothing more; the
+        // examination is named by its date.
         QCOMPARE(run({row(21, "Зайцева"), row(11, "Петрова", "", false)}, Answer::No).first,
-                 QStringLiteral("Удалить выделенную строку?"));
+                 QStringLiteral("Удалить выделенную строку?\r\n\r\n\"Зайцева: медосмотр "
+                                "02.10.2026\""));
         // Both examinations of one member and the only one of the other.
         QCOMPARE(run({row(11, "Петрова"), row(21, "Зайцева"), row(22, "Зайцева")}, Answer::Yes),
-                 std::pair(QStringLiteral("Удалить выделенные строки?\r\n\r\nВместе с "
-                                          "последними медосмотрами сотрудников будут удалены и "
-                                          "все их прививки: 5."),
+                 std::pair(QStringLiteral("Удалить выделенные строки (3)?\r\n\r\n\"Петрова: "
+                                          "медосмотр 05.11.2026\"\r\n\"Зайцева: медосмотр "
+                                          "02.10.2026\"\r\n\"Зайцева: медосмотр 02.11.2026\""
+                                          "\r\n\r\nВместе с последними медосмотрами сотрудников "
+                                          "будут удалены и все их прививки: 5."),
                            3));
         QCOMPARE(count("select * from j_priviv_pers"), 0);
         QCOMPARE(count("select * from personal_med"), 0);
         db().Execute(QStringLiteral("DELETE FROM personal"));
+    }
+
+    // Every register that names its records reads them on a new file, an empty row too; a few
+    // rows named as the question shows them: the person, the date, and what tells the record
+    // apart from the person's other rows.
+    void recordsNamedByThemselves_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("rows");  // statements, ";" between them; the record's key 900
+        QTest::addColumn<QString>("name");
+        const QString child =
+            "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth) VALUES (900, 'Соколов', 'Артём', "
+            "#05/07/2023#);INSERT INTO priviv (IDPR, pname) VALUES (900, 'Корь');";
+        QTest::newRow("vaccination planned")
+            << 19
+            << child +
+                   "INSERT INTO j_priviv (IDJPR, IDCH, IDPR, jpdate1, done, vac) VALUES (900, "
+                   "900, 900, #08/13/2026#, 0, 0)"
+            << "Соколов Артём (07.05.2023): прививка «Корь», план 13.08.2026";
+        QTest::newRow("vaccination done")
+            << 19
+            << child +
+                   "INSERT INTO j_priviv (IDJPR, IDCH, IDPR, jpdate1, jpdate2, done, vac) "
+                   "VALUES (900, 900, 900, #11/29/2025#, #11/29/2025#, -1, -1)"
+            << "Соколов Артём (07.05.2023): прививка «Корь», ревакцинация, план 29.11.2025, "
+               "выполнена 29.11.2025";
+        QTest::newRow("illness")
+            << 9
+            << child +
+                   "INSERT INTO ill (IDI, iname) VALUES (900, 'ОРВИ');INSERT INTO j_ill (IDJI, "
+                   "IDCH, IDI, date1, date2) VALUES (900, 900, 900, #12/10/2026#, "
+                   "#12/14/2026#)"
+            << "Соколов Артём (07.05.2023): «ОРВИ», с 10.12.2026 по 14.12.2026";
+        QTest::newRow("attendance day")
+            << 10
+            << child +
+                   "INSERT INTO j_attend (IDJA, IDCH, jdate, status, statusUch, t, comment) "
+                   "VALUES (900, 900, #12/11/2026#, 1, -1, 37.9, 'кашель')"
+            << "Соколов Артём (07.05.2023): 11.12.2026, «+», температура 37,9, «кашель»";
+        QTest::newRow("batch")
+            << 27
+            << "INSERT INTO meds (IDM, mname) VALUES (900, 'Гриппол');INSERT INTO storage (id, "
+               "IDM, "
+               "quantity, seria, date_realization, id_receipt) VALUES (900, 900, 5, 'П788', "
+               "#06/01/2027#, 5)"
+            << "«Гриппол»: серия П788, реализовать до 01.06.2027, количество 5, приход № 5 от "
+               "01.12.2026";
+        QTest::newRow("room sanitation")
+            << 13
+            << "INSERT INTO room (IDR, rname) VALUES (900, 'Группа 1');INSERT INTO room_work "
+               "(IDRW, "
+               "rwname) VALUES (900, 'Влажная уборка');INSERT INTO j_room_work (IDJRW, IDR, IDRW, "
+               "jdate, time1) VALUES (900, 900, 900, #12/05/2026#, '10:30:00')"
+            << "05.12.2026 10:30: «Группа 1», «Влажная уборка»";
+        QTest::newRow("staff vaccination")
+            << 70
+            << "INSERT INTO personal (IDP, pname, born) VALUES (900, 'Орлова Нина', "
+               "#02/03/1975#);INSERT INTO priviv (IDPR, pname) VALUES (900, 'Грипп');INSERT INTO "
+               "j_priviv_pers (IDJPRP, IDP, IDPR, jpdate1) VALUES (900, 900, 900, #10/01/2026#)"
+            << "Орлова Нина (03.02.1975): прививка «Грипп», план 01.10.2026";
+    }
+    void recordsNamedByThemselves() {
+        QFETCH(int, code);
+        QFETCH(QString, rows);
+        QFETCH(QString, name);
+        namesFile();
+        kv::dao::Transaction keep(db());
+        db().Execute(QStringLiteral(
+            "INSERT INTO receipt (id, №docum, status, rdate) VALUES (5, '5', -1, #12/01/2026#)"));
+        for (const QString& sql : rows.split(u';', Qt::SkipEmptyParts))
+            db().Execute(sql);
+        QCOMPARE(kv::core::RecordName(db(), RegisterCode(code), 900), name);
+    }
+    void everyNamingReadsItsRecord() {
+        namesFile();
+        int named = 0;
+        for (RegisterCode code = 0; code < kv::core::RegisterTableSize; ++code) {
+            if (!kv::core::NamesRecords(code)) continue;
+            ++named;
+            kv::dao::Transaction keep(db());
+            const QString table = kv::core::RegisterTables(code);
+            db().Execute(QStringLiteral("INSERT INTO ") + table + u'(' +
+                         kv::core::RegisterKeyFields(code) + QStringLiteral(") VALUES (900)"));
+            QString name;
+            try {
+                name = kv::core::RecordName(db(), code, 900);
+            } catch (const kv::Error& e) {
+                QFAIL(qPrintable(QString::number(code) + u' ' + e.description()));
+            }
+            QVERIFY2(kv::core::RecordName(db(), code, 901).isEmpty(), qPrintable(table));
+        }
+        QVERIFY(named >= 30);
+    }
+
+    // Many rows are named in part, with how many more.
+    void longSelectionNamedInPart() {
+        QStringList names;
+        for (int i = 1; i <= 17; ++i)
+            names << QString::number(i);
+        const QString question = kv::core::DeleteQuestion(names);
+        QVERIFY(
+            question.startsWith(QStringLiteral("Удалить выделенные строки (17)?\r\n\r\n\"1\"")));
+        QVERIFY(question.contains(QStringLiteral("\"15\"\r\n… и еще строк: 2")));
+        QVERIFY(!question.contains(QStringLiteral("\"16\"")));
     }
 
     void titles() {

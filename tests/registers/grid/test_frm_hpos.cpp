@@ -442,11 +442,12 @@ class TestFrmHPos : public QObject {
         kv::core::ShowChildWindow(area, illness);
         QApplication::processEvents();
         kv::messages::ScriptedAnswerer answers;
+        answers.answer(Answer::Yes);  // "Удалить запись?"
         answers.answer(Answer::Yes);  // "Внести изменения в журнал посещаемости?"
         illness->HF1()->setFocus();
         illness->HF1()->setCurrentCell(2, illness->Grid().DayColumn(2));
         QTest::keyClick(illness->HF1(), Qt::Key_Delete);
-        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages().size(), 2);
         area.setActiveSubWindow(attendanceSub);
         QApplication::processEvents();
         QCOMPARE(attendance->List1()->currentRow(), 2);

@@ -601,7 +601,12 @@ class TestMonthGrid : public QObject {
         const kv::core::ChildAttendance days = IllnessDeletionAttendance(db(), record.recordId);
         QCOMPARE(kv::core::IllnessAttendanceQuestion({days}),
                  QStringLiteral("Внести изменения в журнал посещаемости?\r\n\r\nОтметки ребенка "
-                                "Иванов Петя:\r\n01.03.2024 - 02.03.2024: снимается «Б»"));
+                                "Иванов Петя:\r\n01.03.2024 - 02.03.2024: снимается «Б», день "
+                                "остается без отметки"));
+        // Delete asks first, naming the child, the illness and its days.
+        QCOMPARE(CellDeletionName(db(), g, 2, g.DayColumn(2)),
+                 QStringLiteral("Иванов Петя: «ОРВИ», с 28.02.2024 по 03.03.2024"));
+        QCOMPARE(CellDeletionName(db(), g, 2, g.DayColumn(9)), QString());
         DeleteIllness(db(), record.recordId, true);
         QCOMPARE(Count(db(), QStringLiteral("select count(*) from j_attend where IDCH=1 and "
                                             "jdate between #02/28/2024# and #03/03/2024#")),
@@ -614,6 +619,31 @@ class TestMonthGrid : public QObject {
                                             "and comment=\"кашель\"")),
                  1);
         QCOMPARE(Count(db(), QStringLiteral("select count(*) from j_ill where IDJI=1")), 0);
+        // The day left without a mark still shows what its row holds, and Delete asks for it,
+        // naming it; a mark alone, or with what every new row holds, goes without a question.
+        const MonthGrid a = Build(March(kAttendance));
+        const int ivanov =
+            int(std::find(a.rowKeys.begin(), a.rowKeys.end(), 1) - a.rowKeys.begin());
+        const CellDetails details = ShowCellDetails(db(), a, ivanov, a.DayColumn(2));
+        QCOMPARE(int(details.kind), int(CellDetails::Present));
+        QVERIFY2(details.caption.endsWith(QStringLiteral("Иванов Петя (отметки нет)")),
+                 qPrintable(details.caption));
+        QCOMPARE(details.comment, QStringLiteral("кашель"));
+        QCOMPARE(CellDeletionName(db(), a, ivanov, a.DayColumn(2)),
+                 QStringLiteral("Иванов Петя: 02.03.2024, температура 37,2, «кашель»"));
+        db().Execute(
+            QStringLiteral("INSERT INTO j_attend (IDCH, jdate, status, statusUch, t, ped, "
+                           "koga) VALUES (1, #03/12/2024#, 3, -1, 36.6, -1, -1)"));
+        db().Execute(
+            QStringLiteral("INSERT INTO j_attend (IDCH, jdate, t, ped, koga) VALUES (1, "
+                           "#03/13/2024#, 36.6, -1, -1)"));
+        const MonthGrid b = Build(March(kAttendance));
+        QCOMPARE(b.text(ivanov, b.DayColumn(12)), QStringLiteral("П"));
+        QCOMPARE(CellDeletionName(db(), b, ivanov, b.DayColumn(12)), QString());
+        QCOMPARE(int(ShowCellDetails(db(), b, ivanov, b.DayColumn(13)).kind),
+                 int(CellDetails::Hidden));
+        db().Execute(QStringLiteral(
+            "DELETE FROM j_attend WHERE IDCH=1 AND jdate IN (#03/12/2024#, #03/13/2024#)"));
 
         MonthFilter f = March(kFridge);
         f.roomId = 1;

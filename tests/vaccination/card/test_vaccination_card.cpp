@@ -180,9 +180,6 @@ class TestVaccinationCard : public QObject {
     }
 
     void deletionRules() {
-        QCOMPARE(DeleteQuestion(0), QStringLiteral("Удалить выделенную строку?"));
-        QCOMPARE(DeleteQuestion(1), QStringLiteral("Удалить выделенную строку?"));
-        QCOMPARE(DeleteQuestion(3), QStringLiteral("Удалить выделенные строки?"));
         QCOMPARE(RowAfterDelete(5, 2), 1);   // the row now at the deleted place
         QCOMPARE(RowAfterDelete(2, 4), 1);   // the last rows went: the new last one
         QCOMPARE(RowAfterDelete(0, 1), -1);  // all went

@@ -29,6 +29,7 @@
 #include "core/app_state.h"
 #include "core/log.h"
 #include "core/placement.h"
+#include "core/record_names.h"
 #include "core/registers.h"
 #include "core/ui/combo_typeahead.h"
 #include "core/ui/frm_main.h"
@@ -863,9 +864,17 @@ void frmHPos::HF1_KeyDown(int key) {
     // double click does.
     if (key == Qt::Key_Insert) HF1_Click();
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) HF1_DblClick();
-    if (key != Qt::Key_Delete) return;
+    if (key != Qt::Key_Delete || code_ == kDaysOff) return;
     auto& db = *App().AppDb;
     const QString notDeleted = QStringLiteral("Запись не удалена.");
+    // A record of its own, or a day's row that holds more than its mark, goes only on her word,
+    // named; a bare mark goes at once.
+    QString name;
+    if (!Guarded(notDeleted, [&] { name = CellDeletionName(db, grid_, r, c); })) return;
+    if (name.isEmpty() && code_ != kAttendance) return;  // no record in the cell
+    if (!name.isEmpty() && !kv::core::AskDelete(kv::core::DeleteQuestion(
+                               {name}, {}, QStringLiteral("Удалить запись?"))))
+        return;
     bool deleted = false;
     if (code_ == kAttendance) {
         deleted = Guarded(notDeleted, [&] { DeleteAttendance(db, grid_, r, c); });
@@ -873,13 +882,13 @@ void frmHPos::HF1_KeyDown(int key) {
         const qint32 key = grid_.at(r, c).recordId;
         kv::core::ChildAttendance days;
         if (!Guarded(notDeleted, [&] { days = IllnessDeletionAttendance(db, key); })) return;
-        // Asked only when an illness mark would go, naming its days.
+        // Then, as for a save, asked only when an illness mark would go, naming its days.
         const bool attendance =
             !days.plan.empty() &&
             kv::messages::Show(kv::core::IllnessAttendanceQuestion({days}), Icon::Question,
                                Buttons::YesNo, Answer::Yes) == Answer::Yes;
         deleted = Guarded(notDeleted, [&] { DeleteIllness(db, key, attendance); });
-    } else if (code_ != kDaysOff) {
+    } else {
         deleted = Guarded(notDeleted, [&] { DeleteCellRecord(db, grid_, r, c); });
     }
     // A failed delete changed nothing: the grid stays as it was.

@@ -738,7 +738,13 @@ void frmSprav::ref() {
     const int changes = periodChanges_;
     takeTypedDates();
     if (periodChanges_ != changes) return;
-    const std::optional<KeptLists> keep = std::exchange(keepOnFill_, std::nullopt);
+    // Every refill (a typed period, F5, a filter, an activation) keeps the rows she selected
+    // where they are still listed: a command she gives next acts on her rows, not on the top one.
+    std::optional<KeptLists> keep = std::exchange(keepOnFill_, std::nullopt);
+    if (!keep && pendingFill_ && keepOnComplete_)
+        keep = KeptLists{*keepOnComplete_, KeptRows{}};
+    else if (!keep)
+        keep = KeptLists{keptRows(ListPart::Upper), keptRows(ListPart::Lower)};
     keepOnComplete_.reset();
     if (pendingFill_) {
         // The rows still being read are of the old filter: dropped, not read to the end.

@@ -26,6 +26,7 @@
 #include "core/app_state.h"
 #include "core/log.h"
 #include "core/placement.h"
+#include "core/record_names.h"
 #include "core/registers.h"
 #include "core/ui/combo_typeahead.h"
 #include "core/ui/frm_main.h"
@@ -723,14 +724,16 @@ void FrmSprav2::DeleteSelectedVariants() {
     }
     if (RowCount() == 0) return;
     std::vector<qint32> keys;
+    QStringList names;
     int first = 0;
     for (int r = 0; r < RowCount(); ++r) {
         QTreeWidgetItem* item = Спр2->topLevelItem(r);
         if (!item->isSelected()) continue;
         if (first == 0) first = r + 1;
         keys.push_back(VariantKey(item->text(kKeyColumn)));
+        names << u'«' + item->text(1).trimmed() + u'»';
     }
-    if (Ask(DeleteQuestion(int(keys.size())), Icon::Exclamation, Buttons::YesNo, Answer::No) !=
+    if (Ask(kv::core::DeleteQuestion(names), Icon::Exclamation, Buttons::YesNo, Answer::No) !=
         Answer::Yes) {
         Спр2->setFocus();
         return;

@@ -21,6 +21,7 @@
 #include "core/app_state.h"
 #include "core/log.h"
 #include "core/placement.h"
+#include "core/record_names.h"
 #include "core/step.h"
 #include "core/ui/combo_typeahead.h"
 #include "core/ui/date_field.h"
@@ -713,16 +714,12 @@ int frmPriv::PostedRowCount() const {
 
 void frmPriv::DeleteSelectedChildren(QTreeWidget& list) {
     if (list.topLevelItemCount() == 0 || !App().AppDb) return;
-    const QList<QTreeWidgetItem*> selected = list.selectedItems();
-    const int n = int(selected.size());
-    QString question = QStringLiteral("Удалить выделенн") +
-                       (n < 2 ? QStringLiteral("ую строку?") : QStringLiteral("ые строки?"));
-    // She sees which child goes before she says yes: the name as the list tells it apart.
-    if (n == 1)
-        question += QStringLiteral("\r\n\r\n\"") + selected.first()->text(2).trimmed() + u'"';
-    const msg::Answer answer =
-        msg::Show(question, msg::Icon::Exclamation, msg::Buttons::YesNo, msg::Answer::No);
-    if (answer != msg::Answer::Yes) {
+    // She sees which children go before she says yes: each name as the list tells it apart.
+    QStringList names;
+    for (int r = 0; r < list.topLevelItemCount(); ++r)
+        if (QTreeWidgetItem* item = list.topLevelItem(r); item->isSelected())
+            names << item->text(2).trimmed();
+    if (!kv::core::AskDelete(kv::core::DeleteQuestion(names))) {
         list.setFocus();
         return;
     }

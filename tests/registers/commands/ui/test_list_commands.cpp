@@ -15,6 +15,7 @@
 #include "core/ui/lookup_lists.h"
 #include "database/create.h"
 #include "database/db_procedures.h"
+#include "platform/convert.h"
 #include "platform/messages.h"
 #include "registers/commands/ui/list_commands_adapter.h"
 #include "registers/editor/ui/frm_sd1.h"
@@ -276,9 +277,10 @@ class TestListCommands : public QObject {
         QTest::keyClick(w->Спр(), Qt::Key_Delete);
         QCOMPARE(answers.messages().size(), 1);
         QCOMPARE(answers.messages()[0].text,
-                 QStringLiteral("Удалить выделенную строку?\r\n\r\n\"Петрова\"\r\n\r\nВместе "
-                                "с последним медосмотром сотрудника будут удалены и все его "
-                                "прививки: 2."));
+                 QStringLiteral("Удалить выделенную строку?\r\n\r\n\"Петрова: медосмотр %1\""
+                                "\r\n\r\nВместе с последним медосмотром сотрудника будут "
+                                "удалены и все его прививки: 2.")
+                     .arg(kv::convert::FormatDate(QDate::currentDate())));
         QCOMPARE(Count("select * from personal_med"), 0);
         QCOMPARE(Count("select * from j_priviv_pers"), 0);
         QCOMPARE(w->StatusText(), QStringLiteral("Удалено строк: 1"));
@@ -317,9 +319,9 @@ class TestListCommands : public QObject {
         QCOMPARE(w->Спр()->selectionModel()->selectedRows().size(), 1);
     }
 
-    // A list without a birth-date column names a namesake in the delete question by the birth
-    // date of its row's child (the reactions of two «Борисов Антон»); a refused delete of a staff
-    // member names him as the question does, not by his «Уволен» column.
+    // A list without a birth-date column names the record in the delete question by its child
+    // with the birth date, and its date (the reactions of two «Борисов Антон»); a refused delete
+    // of a staff member names him as the question does, not by his «Уволен» column.
     void deleteNamesTheRowsPerson() {
         for (const char* sql :
              {"INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, status, pol) VALUES (5, "
@@ -341,9 +343,11 @@ class TestListCommands : public QObject {
             kv::messages::ScriptedAnswerer answers;
             answers.answer(Answer::No);
             QTest::keyClick(w->Спр(), Qt::Key_Delete);
-            QCOMPARE(answers.messages().value(0).text,
-                     QStringLiteral("Удалить выделенную строку?\r\n\r\n\"Борисов Антон (%1)\"")
-                         .arg(QString::fromLatin1(born)));
+            QCOMPARE(
+                answers.messages().value(0).text,
+                QStringLiteral("Удалить выделенную строку?\r\n\r\n\"Борисов Антон (%1): "
+                               "%2\"")
+                    .arg(QString::fromLatin1(born), kv::convert::FormatDate(QDate::currentDate())));
         }
         auto staff = open(6);
         staff->SetFilterIndex(0,

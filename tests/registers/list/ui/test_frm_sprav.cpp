@@ -259,9 +259,10 @@ class TestFrmSprav : public QObject {
         const QStringList byBirth = startDescending ? QStringList{"Борисов", "Аксёнова", "Вишня"}
                                                     : QStringList{"Вишня", "Борисов", "Аксёнова"};
         QCOMPARE(column(*w, family), byBirth);
-        w->ref();  // a reload keeps both
+        const std::optional<qint32> current = w->CurrentRowKey(ListPart::Upper);
+        w->ref();  // a reload keeps both, and the row she was on
         QCOMPARE(column(*w, family), byBirth);
-        QCOMPARE(w->Спр()->selectionModel()->currentIndex().row(), 0);
+        QCOMPARE(w->CurrentRowKey(ListPart::Upper), current);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         QTest::mouseClick(w->Спр()->viewport(), Qt::LeftButton, {},
@@ -595,7 +596,7 @@ class TestFrmSprav : public QObject {
         QTRY_VERIFY(!pieces->Filling());
         QCOMPARE(column(*pieces, 1), column(*whole, 1));
         // An activation reads the rows in pieces again and ends on the rows she left selected,
-        // the current one among them; a reload of another kind ends on the top row.
+        // the current one among them; so does a reload of any other kind.
         const int far = 2000;
         const qint32 farKey = *pieces->UpperModel()->RowKey(far);
         const qint32 nextKey = *pieces->UpperModel()->RowKey(far + 1);
@@ -612,7 +613,8 @@ class TestFrmSprav : public QObject {
         QCOMPARE(pieces->SelectedRowKeys(ListPart::Upper), (std::vector<qint32>{farKey, nextKey}));
         pieces->ref();
         QTRY_VERIFY(!pieces->Filling());
-        QCOMPARE(pieces->Спр()->selectionModel()->currentIndex().row(), 0);
+        QCOMPARE(pieces->CurrentRowKey(ListPart::Upper), std::optional<qint32>(farKey));
+        QCOMPARE(pieces->SelectedRowKeys(ListPart::Upper), (std::vector<qint32>{farKey, nextKey}));
         frmSprav::FillSliceMs() = slice;
         App().AppDb->Execute("DELETE FROM child WHERE IDCH > 4");
     }

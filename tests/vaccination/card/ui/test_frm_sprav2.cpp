@@ -423,20 +423,26 @@ class TestFrmSprav2 : public QObject {
         QTest::addColumn<QString>("status");
         const QString a = QStringLiteral("Вакцина А"), b = QStringLiteral("Вакцина Б"),
                       c = QStringLiteral("Вакцина В");
+        // The question names each vaccine that goes.
         const QString one = QStringLiteral("Удалить выделенную строку?");
-        QTest::newRow("one") << QList<int>{1} << int(Answer::Yes) << one << QStringList{a, c}
-                             << QList<int>{1} << "Удалено строк: 1";
+        const auto named = [](const QString& head, const QStringList& names) {
+            return head + QStringLiteral("\r\n\r\n\"«") + names.join(QStringLiteral("»\"\r\n\"«")) +
+                   QStringLiteral("»\"");
+        };
+        QTest::newRow("one") << QList<int>{1} << int(Answer::Yes) << named(one, {b})
+                             << QStringList{a, c} << QList<int>{1} << "Удалено строк: 1";
         QTest::newRow("the last ones")
-            << QList<int>{1, 2} << int(Answer::Yes) << "Удалить выделенные строки?"
-            << QStringList{a} << QList<int>{0} << "Удалено строк: 2";
+            << QList<int>{1, 2} << int(Answer::Yes)
+            << named(QStringLiteral("Удалить выделенные строки (2)?"), {b, c}) << QStringList{a}
+            << QList<int>{0} << "Удалено строк: 2";
         QTest::newRow("all") << QList<int>{0, 1, 2} << int(Answer::Yes)
-                             << "Удалить выделенные строки?" << QStringList{} << QList<int>{}
-                             << "Удалено строк: 3";
+                             << named(QStringLiteral("Удалить выделенные строки (3)?"), {a, b, c})
+                             << QStringList{} << QList<int>{} << "Удалено строк: 3";
         QTest::newRow("none selected")
             << QList<int>{} << int(Answer::Yes) << one << QStringList{a, b, c} << QList<int>{}
             << "Удалено строк: 0";
-        QTest::newRow("Нет") << QList<int>{0} << int(Answer::No) << one << QStringList{a, b, c}
-                             << QList<int>{0} << "";
+        QTest::newRow("Нет") << QList<int>{0} << int(Answer::No) << named(one, {a})
+                             << QStringList{a, b, c} << QList<int>{0} << "";
     }
     void deletion() {
         QFETCH(QList<int>, selected);

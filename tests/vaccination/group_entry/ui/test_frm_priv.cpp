@@ -499,7 +499,9 @@ class TestFrmPriv : public QObject {
         w->Спр->topLevelItem(1)->setSelected(true);
         answers.answer(Answer::No);
         w->DeleteSelectedChildren(*w->Спр);
-        QCOMPARE(answers.messages().last().text, QStringLiteral("Удалить выделенные строки?"));
+        QCOMPARE(answers.messages().last().text,
+                 QStringLiteral("Удалить выделенные строки (2)?\r\n\r\n\"Иванов Пётр\"\r\n"
+                                "\"Петрова Анна\""));
         QCOMPARE(answers.messages().last().defaultButton, Answer::No);
         QCOMPARE(w->Спр->topLevelItemCount(), 2);
         w->Спр->clearSelection();

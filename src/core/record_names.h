@@ -1,0 +1,38 @@
+#pragma once
+
+// What names a record to her before it is deleted: the person, the record's date and what tells
+// it apart from the person's other rows (the illness and its days, the vaccination and its kind,
+// a batch's series), read from the record itself; and the one question every delete asks.
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include "core/registers.h"
+
+namespace kv::dao {
+class Database;
+}
+
+namespace kv::core {
+
+// Whether records of `code` are named from the record (registers of people and dated rows);
+// reference books are named by their own name, which the list shows.
+bool NamesRecords(RegisterCode code);
+
+// The record `key` of register `code` as the question names it, for example «Соколов Артём
+// (07.05.2023): прививка «Корь», вакцинация, план 13.08.2026». Empty when the register does not
+// name its records or the record is gone. Throws kv::Error when the file cannot be read.
+QString RecordName(kv::dao::Database& db, RegisterCode code, qint32 key);
+
+// The question before a delete: `head` («Удалить выделенную строку?» by default, «Удалить
+// выделенные строки (N)?» for several names) with each name in quotes on a line of its own (the
+// first 15, then how many more), and `along` (what goes with them) after a blank line. Without
+// names the head alone, as for a selection the list cannot name.
+QString DeleteQuestion(const QStringList& names, const QString& along = {},
+                       const QString& head = {});
+
+// Asks `question` with Yes and No, No the default: true on Yes.
+bool AskDelete(const QString& question);
+
+}  // namespace kv::core
