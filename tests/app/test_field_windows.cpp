@@ -130,14 +130,33 @@ QLineEdit* EditOf(QWidget* box) {
     return box->findChild<QLineEdit*>();
 }
 
-// The box reached as a user reaches it: "tab", "click" at its end, or anything else for the
-// whole text selected.
+// A point on part `k` of the box's text, where she clicks to point at it: just after its first
+// digit, or at its start when it has one digit.
+QPoint PointAtPart(QLineEdit* edit, int k) {
+    const QString text = edit->text();
+    const QChar separator = text.contains(u':') ? u':' : u'.';
+    const QStringList parts = text.split(separator);
+    int at = 0;
+    for (int i = 0; i < k; ++i)
+        at += int(parts.value(i).size()) + 1;
+    if (parts.value(k).size() > 1) ++at;
+    const int y = edit->height() / 2;
+    for (int x = 0; x < edit->width(); ++x)
+        if (edit->cursorPositionAt(QPoint(x, y)) == at) return {x + 1, y};
+    return {0, y};
+}
+
+// The box reached as a user reaches it: "tab"; "click N" or "double-click N" on its part N (day,
+// month, year; hours, minutes); anything else for the whole text selected.
 void Reach(QDateTimeEdit* box, const QString& start) {
+    QLineEdit* edit = EditOf(box);
+    const int part = start.section(u' ', 1).toInt();
     if (start == QStringLiteral("tab")) {
         box->setFocus(Qt::TabFocusReason);
-    } else if (start == QStringLiteral("click")) {
-        QLineEdit* edit = EditOf(box);
-        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 8, edit->height() / 2));
+    } else if (start.startsWith(QStringLiteral("click"))) {
+        QTest::mouseClick(edit, Qt::LeftButton, {}, PointAtPart(edit, part));
+    } else if (start.startsWith(QStringLiteral("double-click"))) {
+        QTest::mouseDClick(edit, Qt::LeftButton, {}, PointAtPart(edit, part));
     } else {
         box->setFocus();
         box->selectAll();
@@ -163,10 +182,10 @@ class TestFieldWindows : public QObject {
     }
     void cleanupTestCase() { App().Reset(); }
 
-    // A whole date typed replaces the shown one whatever the starting state: entered by Tab, by
-    // a click on the year, or with all its text selected. Digits fill day, month and year in
-    // turn; a date that does not exist is refused with a message and the box keeps the focus
-    // and its date, whether the typing ended by itself or by leaving the box.
+    // A whole date typed over the whole value replaces it: entered by Tab, or with all its text
+    // selected. Digits fill day, month and year in turn; a date that does not exist is refused
+    // with a message and the box keeps the focus and its date, whether the typing ended by
+    // itself or by leaving the box.
     void dateIsWhatSheTyped_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<int>("field");
@@ -203,7 +222,7 @@ class TestFieldWindows : public QObject {
             {u"15.12.2026", dec15, jan13, true},
             // A modifier pressed alone changes nothing.
             {u"15.1⇪2.2026", dec15, jan13},
-            // A stray key is refused: the digits on its two sides run on.
+            // A refused key: the digits on its two sides run on.
             {u"15.1q2.2026", dec15, jan13},
             {u"1⌃5.12⌥.20⇧26◆", dec15, jan13},
             // Backspace after the year takes back its last digit, and she goes on.
@@ -223,7 +242,16 @@ class TestFieldWindows : public QObject {
             {u"15ю12ю2026", dec15, jan13, true},
             {u"1ж5ж26", may1, jan13, true},
             {u"1/5/26", may1, jan13},
-            // Any other key is refused: it ends no part, and the digits on its two sides run on.
+            // The hyphen, the backslash and a space end a part as well, on either layout.
+            {u"1-12-2026", dec1, jan13},
+            {u"1-12-2026", dec1, jan13, true},
+            {u"2 12 2026", {2026, 12, 2}, jan13},
+            {u"2 12 2026", {2026, 12, 2}, jan13, true},
+            {u"1\\12\\27", {2027, 12, 1}, jan13},
+            {u"1\\12\\27", {2027, 12, 1}, jan13, true},
+            {u"1:12:2026", dec1, jan13, true},
+            // A letter or another sign is refused: it ends no part, and the digits on its two
+            // sides run on.
             {u"4ю5ю20ъ26", {2026, 5, 4}, jan13, true},
             {u"5.5.20q27", {2027, 5, 5}, jan13},
             {u"1ъ5ю12ю2026", dec15, jan13, true},
@@ -246,7 +274,7 @@ class TestFieldWindows : public QObject {
                                                        {"entry 52", 0},
                                                        {"editor 70", 2}};
         for (const auto& [window, field] : windows) {
-            for (const char* start : {"tab", "click", "all selected"})
+            for (const char* start : {"tab", "all selected"})
                 for (const Text& t : texts)
                     add(window, field, start, t);
             for (const Text& t : separated)
@@ -293,13 +321,13 @@ class TestFieldWindows : public QObject {
         Discard(w);
     }
 
-    // A whole time typed replaces the shown one whatever the starting state; the hours take
-    // two digits or end at a separator, the minutes two more. The Shift a keyboard sends before
-    // ":" or a Caps Lock pressed alone changes nothing; Backspace after the minutes takes back
-    // their last digit. The keys of ":", "." and "," separate on either layout (";", "ж", "ю",
-    // "б", "/", "$"), with their Shift or without; any other key is refused, so that the digits
-    // on its two sides run on, and digits after the whole time start no new one. A time that does
-    // not exist is refused with a message and the box keeps the focus and its time.
+    // A whole time typed over the whole value replaces it; the hours take two digits or end at a
+    // separator, the minutes two more. The Shift a keyboard sends before ":" or a Caps Lock
+    // pressed alone changes nothing; Backspace after the minutes takes back their last digit.
+    // The separators end the hours on either layout (":", ";", "ж", "ю", "б", ".", ",", "/",
+    // "-", "\\", a space); a letter or another sign is refused, so that the digits on its two
+    // sides run on, and digits after the whole time start no new one. A time that does not
+    // exist is refused with a message and the box keeps the focus and its time.
     void timeIsWhatSheTyped_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<int>("field");
@@ -339,7 +367,15 @@ class TestFieldWindows : public QObject {
             {u"1ж5", {1, 5}, true},
             {u"1Ю5", {1, 5}, true},
             {u"0/5", {0, 5}},
-            {u"8$30", {8, 30}},
+            {u"1 30", {1, 30}},
+            {u"1 30", {1, 30}, true},
+            {u"1-30", {1, 30}},
+            {u"1\\30", {1, 30}, true},
+            // A Shift slipped onto a digit's key is refused, as a letter is: it ends no part.
+            {u"1$30", {13, 0}},
+            {u"1@30", {13, 0}},
+            {u"1;30", {13, 0}, true},
+            {u"1?30", {13, 0}, true},
             // A stray key is refused: the digits on its two sides run on.
             {u"2q3:59", {23, 59}},
             {u"8:3й0", {8, 30}, true},
@@ -353,7 +389,7 @@ class TestFieldWindows : public QObject {
         const std::pair<const char*, int> windows[] = {
             {"editor 71", 2}, {"editor 13", 3}, {"editor 101", 2}};
         for (const auto& [window, field] : windows)
-            for (const char* start : {"tab", "click", "all selected"})
+            for (const char* start : {"tab", "all selected"})
                 for (const auto& t : texts) {
                     const QString typed = QString::fromUtf16(t.typed);
                     QTest::addRow("%s, %s, %s%s", window, start,
@@ -393,6 +429,109 @@ class TestFieldWindows : public QObject {
             QCOMPARE(answers.messages().size(), 1);
             QVERIFY2(answers.messages()[0].text.contains(typed),
                      qPrintable(answers.messages()[0].text));
+            QCOMPARE(QApplication::focusWidget(), box);
+        }
+        Discard(w);
+    }
+
+    // A click puts the cursor in a part and a double-click selects one: the digits typed then
+    // replace that part, the parts before it stay, and typing on goes to the parts after it.
+    // A value that does not exist is refused with its message; digits past the last part and
+    // letters are refused with the box's sign.
+    void partIsRetyped_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("typed");     // on the Russian layout
+        QTest::addColumn<QString>("expected");  // "": refused with a message
+        QTest::addColumn<int>("signs");         // keys refused with the box's sign
+        const struct {
+            const char* before;
+            const char* start;
+            const char16_t* typed;
+            const char* expected;
+            int signs = 0;
+        } dates[] =
+            {
+                {"10.12.2022", "double-click 2", u"2021", "10.12.2021"},
+                {"29.11.2026", "double-click 1", u"05", "29.05.2026"},
+                {"29.11.2026", "click 1", u"5", "29.05.2026"},
+                {"29.11.2026", "click 0", u"3", "03.11.2026"},
+                {"10.12.2022", "click 2", u"21", "10.12.2021"},
+                {"10.12.2022", "click 0", u"5ю3ю2024", "05.03.2024"},
+                {"10.02.2026", "double-click 0", u"31", ""},
+                {"10.12.2022", "double-click 2", u"20217", "10.12.2021", 1},
+                {"10.12.2022", "double-click 1", u"1ъ1", "10.11.2022", 1},
+            },
+          times[] = {
+              {"10:30", "double-click 1", u"45", "10:45"},
+              {"10:30", "click 1", u"5", "10:05"},
+              {"10:30", "click 0", u"9", "9:30"},
+              {"10:30", "double-click 0", u"23", "23:30"},
+              {"10:30", "double-click 1", u"75", ""},
+              {"10:30", "double-click 1", u"459", "10:45", 1},
+          };
+        const std::pair<const char*, int> dateWindows[] = {{"editor 6", 3},
+                                                           {"documents 23", 1},
+                                                           {"entry 52", 0},
+                                                           {"editor 4", 4},
+                                                           {"editor 70", 2}};
+        const std::pair<const char*, int> timeWindows[] = {{"editor 13", 3}, {"editor 71", 2}};
+        const auto add = [](const char* window, int field, const auto& t) {
+            QTest::addRow("%s, %s of %s, %s", window, t.start, t.before,
+                          qPrintable(QString::fromUtf16(t.typed)))
+                << QString::fromLatin1(window) << field << QString::fromLatin1(t.before)
+                << QString::fromLatin1(t.start) << QString::fromUtf16(t.typed)
+                << QString::fromLatin1(t.expected) << t.signs;
+        };
+        for (const auto& [window, field] : dateWindows)
+            for (const auto& t : dates)
+                add(window, field, t);
+        for (const auto& [window, field] : timeWindows)
+            for (const auto& t : times)
+                add(window, field, t);
+    }
+    void partIsRetyped() {
+        QFETCH(QString, window);
+        QFETCH(int, field);
+        QFETCH(QString, before);
+        QFETCH(QString, start);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        QFETCH(int, signs);
+        kv::messages::ScriptedAnswerer answers;
+        Window w = Open(window);
+        QVERIFY(w.dialog);
+        QDateTimeEdit* box = w.fields->DT1[size_t(field)];
+        QVERIFY(box);
+        const bool time = box->displayFormat() == QStringLiteral("H:mm");
+        const auto shown = [&] {
+            return time ? box->time().toString(QStringLiteral("H:mm"))
+                        : box->date().toString(QStringLiteral("dd.MM.yyyy"));
+        };
+        if (time)
+            box->setTime(QTime::fromString(before, QStringLiteral("H:mm")));
+        else
+            box->setDate(QDate::fromString(before, QStringLiteral("dd.MM.yyyy")));
+        QWidget* elsewhere = w.Control(field == 0 ? 1 : field - 1);
+        QVERIFY(elsewhere);
+        elsewhere->setFocus();
+        Reach(box, start);
+        QCOMPARE(QApplication::focusWidget(), box);
+        auto* typing = dynamic_cast<kv::core::BoxTyping*>(box);
+        QVERIFY(typing);
+        const int signsBefore = typing->refusalsShown();
+        TypeAsKeyboard(box, typed, KeyboardLayout::Ru);
+        if (answers.messages().isEmpty()) TypeAsKeyboard(box, QStringLiteral("\t"));
+        QTest::qWait(10);
+        QCOMPARE(typing->refusalsShown() - signsBefore, signs);
+        if (!expected.isEmpty()) {
+            QCOMPARE(shown(), expected);
+            QVERIFY(answers.messages().isEmpty());
+        } else {
+            QCOMPARE(shown(), before);
+            QCOMPARE(answers.messages().size(), 1);
             QCOMPARE(QApplication::focusWidget(), box);
         }
         Discard(w);

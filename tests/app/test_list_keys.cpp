@@ -91,9 +91,10 @@ class TestListKeys : public QObject {
         frmSprav::ReportShower() = [&](const kv::reports::Report& r) {
             printed << r.lines.join(u'|');
         };
-        // Back in the box she has just typed a date into: a click there, and a new date.
+        // Back in the box she has just typed a date into: a click on its day, and a new date
+        // typed from there.
         QLineEdit* end = w->DTPicker3()->findChild<QLineEdit*>();
-        QTest::mouseClick(end, Qt::LeftButton, {}, QPoint(end->width() / 2, end->height() / 2));
+        QTest::mouseClick(end, Qt::LeftButton, {}, QPoint(3, end->height() / 2));
         TypeAsKeyboard(w->DTPicker3(), QStringLiteral("20/01/2028\b7"), KeyboardLayout::Ru);
         MainWindow()->item(QStringLiteral("mnuFilePrint"))->trigger();
         Settle();

@@ -1,12 +1,18 @@
 #include "core/ui/date_field.h"
 
 #include <QCalendarWidget>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QSignalBlocker>
 #include <QTimer>
-#include <functional>
+#include <QToolTip>
+#include <algorithm>
 
 #include "platform/messages.h"
 
@@ -51,14 +57,24 @@ bool IsModifierOnly(const QKeyEvent& event) {
     }
 }
 
-// The keys that carry ".", ",", ":" or ";" on either layout, with Shift or without, are that
-// separator: on the Latin layout ". > , < ; : / ? $ ^", on the Russian one "ю Ю б Б ж Ж . , ; :".
+// The characters that end a part wherever they come from: a key, or a pasted text.
 bool IsSeparator(QChar c) {
-    static const QString separators = QStringLiteral(".,:;<>/?$^юЮбБжЖ");
-    return separators.contains(c);
+    static const QString separators = QStringLiteral(".,/-\\:;юЮбБжЖ");
+    return c.isSpace() || separators.contains(c);
 }
 
 }  // namespace
+
+TypedKey KindOfKey(const QString& text, Qt::KeyboardModifiers modifiers) {
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return TypedKey::Other;
+    if (text.size() != 1) return TypedKey::Other;
+    const QChar c = text.at(0);
+    if (IsDigit(c)) return TypedKey::Digit;
+    if (c == u';' && (modifiers & Qt::ShiftModifier)) return TypedKey::Refused;
+    if (c == u' ' || (IsSeparator(c) && !c.isSpace())) return TypedKey::Separator;
+    return c.isPrint() ? TypedKey::Refused : TypedKey::Other;
+}
 
 void RefuseTyped(QAbstractSpinBox* box, const QString& message, bool leaving) {
     kv::messages::Show(message, kv::messages::Icon::Exclamation);
@@ -74,75 +90,161 @@ void RefuseTyped(QAbstractSpinBox* box, const QString& message, bool leaving) {
 
 // ---- The typing engine ------------------------------------------------------------------------
 
-namespace {
+void BoxTyping::Filling::Start(int first) {
+    for (QString& p : parts)
+        p.clear();
+    part = first;
+    closed = false;
+    overflow = false;
+}
 
-// Tells the typing of a click into its box, on the text or beside it.
-class ClickWatch : public QObject {
+void BoxTyping::Filling::Type(QChar c) {
+    const int last = int(rules.size()) - 1;
+    if (IsDigit(c)) {
+        if (closed) {
+            if (part == last) {
+                overflow = true;
+                return;
+            }
+            ++part;
+            closed = false;
+        }
+        QString& typed = parts[part];
+        typed += c;
+        const Part& rule = rules[size_t(part)];
+        closed = typed.size() == rule.digits || (typed.size() == 1 && rule.aloneAt != '\0' &&
+                                                 c >= QChar::fromLatin1(rule.aloneAt));
+    } else if (!parts[part].isEmpty()) {
+        // A separator ends the part, the last one too, which completes the value; after a part
+        // that ended by itself it is the one expected, and one more does nothing.
+        closed = true;
+    }
+}
+
+std::optional<QString> BoxTyping::PastedKeys(const QString& text, std::span<const Part> parts) {
+    // The groups of digits between separators; anything else makes no value.
+    QStringList groups;
+    bool apart = true;
+    for (const QChar c : text.trimmed()) {
+        if (IsDigit(c)) {
+            if (apart) groups.append(QString());
+            groups.last() += c;
+            apart = false;
+        } else if (IsSeparator(c)) {
+            apart = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (groups.isEmpty() || (groups.size() > 1 && groups.size() != qsizetype(parts.size())))
+        return std::nullopt;
+    Filling fill(parts);
+    fill.Start(0);
+    for (int k = 0; k < groups.size(); ++k) {
+        for (const QChar c : groups[k]) {
+            fill.Type(c);
+            // Written apart, each group is one part: "45.12.2026" is no date.
+            if (groups.size() > 1 && fill.part != k) return std::nullopt;
+        }
+        fill.Type(u'.');
+    }
+    if (fill.overflow) return std::nullopt;
+    for (size_t k = 0; k < parts.size(); ++k)
+        if (fill.parts[k].isEmpty()) return std::nullopt;
+    return groups.join(u'.');
+}
+
+// The box's text: a click ends the typing and points at a part, a double-click selects the
+// part under it, the middle button pastes as Ctrl+V does.
+class BoxTyping::EditWatch : public QObject {
   public:
-    ClickWatch(QObject& parent, std::function<void()> clicked)
-        : QObject(&parent), clicked_(std::move(clicked)) {}
+    EditWatch(QObject& parent, BoxTyping& typing) : QObject(&parent), typing_(typing) {}
 
   protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonPress) clicked_();
-        return QObject::eventFilter(watched, event);
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+                return typing_.editMouse(*static_cast<QMouseEvent*>(event));
+            default:
+                return false;
+        }
     }
 
   private:
-    std::function<void()> clicked_;
+    BoxTyping& typing_;
 };
-
-}  // namespace
 
 BoxTyping::BoxTyping(QAbstractSpinBox& box, QLineEdit& edit, std::span<const Part> parts,
                      QChar shown)
-    : box_(box), edit_(edit), rules_(parts), shown_(shown) {
-    // A value she typed whole holds off further digits only until she clicks into the box or
-    // the program shows another value there: then her first digit starts a new one again.
-    auto* watch = new ClickWatch(box, [this] { whole_ = false; });
-    box.installEventFilter(watch);
-    edit.installEventFilter(watch);
+    : box_(box), edit_(edit), rules_(parts), shown_(shown), fill_(parts) {
+    edit.installEventFilter(new EditWatch(box, *this));
+    // A value she typed whole holds off further digits only until the program shows another
+    // value there: then her first digit starts a new one again.
     if (auto* dates = qobject_cast<QDateTimeEdit*>(&box))
         QObject::connect(dates, &QDateTimeEdit::dateTimeChanged, dates, [this] {
             if (!typing_) whole_ = false;
         });
 }
 
-void BoxTyping::type(QChar c) {
-    const int last = int(rules_.size()) - 1;
-    if (IsDigit(c)) {
-        if (closed_) {
-            if (part_ == last) return;  // the value is complete
-            ++part_;
-            closed_ = false;
-        }
-        QString& part = parts_[part_];
-        part += c;
-        const Part& rule = rules_[size_t(part_)];
-        closed_ = part.size() == rule.digits || (part.size() == 1 && rule.aloneAt != '\0' &&
-                                                 c >= QChar::fromLatin1(rule.aloneAt));
-    } else if (!parts_[part_].isEmpty()) {
-        // A separator ends the part, the last one too, which completes the value; after a part
-        // that ended by itself it is the one expected.
-        closed_ = true;
+bool BoxTyping::editMouse(QMouseEvent& event) {
+    const Qt::MouseButton button = event.button();
+    if (button == Qt::MiddleButton) {
+        // Pasting is hers only in a box she is in; a press that brought the focus pastes
+        // nothing.
+        if (event.type() == QEvent::MouseButtonRelease && box_.hasFocus() && !enteredByMiddle_ &&
+            QGuiApplication::clipboard()->supportsSelection())
+            paste(QGuiApplication::clipboard()->text(QClipboard::Selection));
+        if (event.type() == QEvent::MouseButtonRelease) enteredByMiddle_ = false;
+        event.accept();
+        return true;
     }
+    if (event.type() == QEvent::MouseButtonPress) {
+        if (typingMousePress()) return true;
+        // The click points at a part: her digits go there.
+        whole_ = false;
+    }
+    if (event.type() == QEvent::MouseButtonDblClick && button == Qt::LeftButton) {
+        // The part under the pointer, whatever the platform takes for a word.
+        const QStringList parts = edit_.text().split(shown_);
+        if (parts.size() != qsizetype(rules_.size())) return false;
+        const int at = edit_.cursorPositionAt(event.position().toPoint());
+        int begin = 0;
+        for (const QString& part : parts) {
+            if (at <= begin + part.size()) {
+                edit_.setSelection(begin, part.size());
+                break;
+            }
+            begin += part.size() + 1;
+        }
+        whole_ = false;
+        event.accept();
+        return true;
+    }
+    return false;
 }
 
 void BoxTyping::retype() {
-    for (QString& part : parts_)
-        part.clear();
-    part_ = 0;
-    closed_ = false;
+    fill_.Start(start_);
     for (QChar c : keys_)
-        type(c);
+        fill_.Type(c);
 }
 
 QString BoxTyping::typedText() const {
     const int last = int(rules_.size()) - 1;
     QString text;
-    for (int k = 0; k <= part_; ++k) {
-        text += parts_[k];
-        if (k < part_ || (closed_ && k < last)) text += shown_;
+    if (!inPart_) {
+        for (int k = 0; k <= fill_.part; ++k) {
+            text += fill_.parts[k];
+            if (k < fill_.part || (fill_.closed && k < last)) text += shown_;
+        }
+        return text;
+    }
+    // The parts before and after the ones typed stay on screen as they were.
+    for (int k = 0; k <= last; ++k) {
+        if (k > 0) text += shown_;
+        text += k >= start_ && k <= fill_.part ? fill_.parts[k] : kept_.value(k);
     }
     return text;
 }
@@ -153,13 +255,22 @@ void BoxTyping::showTyped() {
     takeTyped(false);
     {
         const QSignalBlocker quiet(&edit_);
-        edit_.setText(typedText());
-        edit_.end(false);
+        const QString text = typedText();
+        edit_.setText(text);
+        int cursor = int(text.size());
+        if (inPart_) {
+            // Just after the digits typed, or at the start of the part they go on to.
+            cursor = 0;
+            for (int k = 0; k <= fill_.part; ++k)
+                cursor += int(edit_.text().section(shown_, k, k).size()) + (k > 0 ? 1 : 0);
+            if (fill_.closed && fill_.part < int(rules_.size()) - 1) ++cursor;
+        }
+        edit_.setCursorPosition(cursor);
     }
-    if (part_ != int(rules_.size()) - 1 || !closed_) return;
+    if (!fill_.Complete()) return;
     // Open to Backspace from the moment the value is taken, for whatever hears of it then.
     completed_ = QString();
-    if (FinishTyping())
+    if (finishTyping())
         completed_ = edit_.text();
     else
         completed_.reset();
@@ -172,15 +283,22 @@ void BoxTyping::closeCompleted() {
 }
 
 bool BoxTyping::FinishTyping() {
+    if (!finishTyping()) return false;
+    // The window has taken the value (OK, a save, a command): should it keep her in the box,
+    // her next digit starts a new value.
+    whole_ = false;
+    if (box_.hasFocus()) selectWhole();
+    return true;
+}
+
+bool BoxTyping::finishTyping() {
     if (!typing_) {
         closeCompleted();
-        // The window has taken the value (a save, OK): her next digit starts a new one.
-        whole_ = false;
         return true;
     }
     typing_ = false;
     if (takeTyped(true)) {
-        whole_ = true;
+        whole_ = fill_.part == int(rules_.size()) - 1;
         return true;
     }
     const QString typed = typedText();
@@ -191,6 +309,94 @@ bool BoxTyping::FinishTyping() {
     return false;
 }
 
+void BoxTyping::selectWhole() {
+    // The cursor at the start, where the arrows step the first part.
+    edit_.setSelection(int(edit_.text().size()), -int(edit_.text().size()));
+}
+
+void BoxTyping::beginTyping() {
+    // Over the whole value, or an empty box, a new value begins; otherwise the typing begins in
+    // the part she pointed at, the one the selection or the cursor is in.
+    const QString text = edit_.text();
+    const QStringList parts = text.split(shown_);
+    const bool all = edit_.hasSelectedText() && edit_.selectedText() == text;
+    inPart_ = !all && parts.size() == qsizetype(rules_.size()) &&
+              std::all_of(parts.begin(), parts.end(), [](const QString& p) {
+                  return !p.isEmpty() && std::all_of(p.begin(), p.end(), IsDigit);
+              });
+    start_ = 0;
+    kept_.clear();
+    if (inPart_) {
+        kept_ = parts;
+        const int at = edit_.hasSelectedText() ? edit_.selectionStart() : edit_.cursorPosition();
+        int end = -1;
+        for (start_ = 0; start_ < int(parts.size()) - 1; ++start_) {
+            end += int(parts[start_].size()) + 1;
+            if (at <= end) break;
+        }
+    }
+    keepValueBefore();
+    keys_.clear();
+    typing_ = true;
+}
+
+void BoxTyping::showRefusal(const QString& text) {
+    ++refusalsShown_;
+    lastRefusal_ = text;
+    // A hint under the box, which the next keys leave standing while she reads it, and the
+    // box's background flashed where her eyes are.
+    if (!hint_) {
+        // A window of its own, which goes with the box.
+        hint_ = new QLabel(&box_, Qt::ToolTip | Qt::FramelessWindowHint);
+        hint_->setForegroundRole(QPalette::ToolTipText);
+        hint_->setBackgroundRole(QPalette::ToolTipBase);
+        hint_->setPalette(QToolTip::palette());
+        hint_->setFont(QToolTip::font());
+        hint_->setMargin(4);
+        hint_->setFrameStyle(QFrame::Box | QFrame::Plain);
+        hint_->setWordWrap(true);
+        hintTimer_ = new QTimer(&box_);
+        hintTimer_->setSingleShot(true);
+        QObject::connect(hintTimer_, &QTimer::timeout, hint_, &QWidget::hide);
+    }
+    hint_->setText(text);
+    hint_->setFixedWidth(std::max(box_.width(), 320));
+    hint_->adjustSize();
+    hint_->move(box_.mapToGlobal(QPoint(0, box_.height())));
+    hint_->show();
+    hintTimer_->start(4000);
+    if (!unflashed_) {
+        unflashed_ = box_.palette();
+        QPalette flashed = *unflashed_;
+        flashed.setColor(QPalette::Base, QColor(255, 196, 196));
+        box_.setPalette(flashed);
+        QTimer::singleShot(400, &box_, [this] {
+            if (unflashed_) box_.setPalette(*unflashed_);
+            unflashed_.reset();
+        });
+    }
+}
+
+void BoxTyping::paste(const QString& text) {
+    if (box_.isReadOnly() || text.trimmed().isEmpty()) return;
+    if (typing_ && !finishTyping()) return;
+    closeCompleted();
+    const std::optional<QString> keys = PastedKeys(text, rules_);
+    if (!keys) {
+        QString shown = text.simplified();
+        if (shown.size() > 40) shown = shown.left(40) + QStringLiteral("…");
+        kv::messages::Show(pasteRefusal(shown), kv::messages::Icon::Exclamation);
+        box_.setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // Read as a value typed whole.
+    edit_.selectAll();
+    beginTyping();
+    keys_ = *keys;
+    retype();
+    finishTyping();
+}
+
 bool BoxTyping::typingKeyPress(QKeyEvent* event) {
     // Shift before ":" and the like: no key of the typing, and no end of it.
     if (IsModifierOnly(*event)) {
@@ -198,47 +404,54 @@ bool BoxTyping::typingKeyPress(QKeyEvent* event) {
         event->accept();
         return true;
     }
-    const bool plain =
-        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ==
-        Qt::NoModifier;
-    const QString text = event->text();
-    const QChar c = text.size() == 1 ? text.at(0) : QChar();
-    const bool separator = IsSeparator(c);
-    // Any other sign or letter is refused: nothing is typed, no part ends, and the digits on
-    // its two sides run on as she typed them.
-    if (plain && !c.isNull() && c.isPrint() && !IsDigit(c) && !separator) {
+    // A page's step would move the value by ten days or hours without a word.
+    if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
         event->accept();
         return true;
     }
-    // Digits after a value she typed whole, with nothing selected, would start a new value over
-    // it: refused. Selecting the text, a click into the box or leaving it lets her type a new
-    // one.
-    if (plain && IsDigit(c) && !typing_ && whole_) {
-        if (!edit_.hasSelectedText()) {
+    if (event->matches(QKeySequence::Paste)) {
+        event->accept();
+        paste(QGuiApplication::clipboard()->text());
+        return true;
+    }
+    const TypedKey kind = KindOfKey(event->text(), event->modifiers());
+    const bool editable = !box_.isReadOnly();
+    if (kind == TypedKey::Refused) {
+        // Nothing typed, no part ends: the digits on its two sides run on.
+        if (editable) showRefusal(keyRefusal(event->text().at(0)));
+        event->accept();
+        return true;
+    }
+    // Digits after a value she typed out to its end would run past it: refused. Selecting,
+    // a click or a cursor moved lets her type into a part again.
+    if (kind == TypedKey::Digit && !typing_ && whole_) {
+        if (!edit_.hasSelectedText() && edit_.cursorPosition() == edit_.text().size()) {
+            if (editable) showRefusal(keyRefusal(QChar()));
             event->accept();
             return true;
         }
         whole_ = false;
     }
-    const bool backspace = plain && event->key() == Qt::Key_Backspace;
+    const bool backspace = event->key() == Qt::Key_Backspace &&
+                           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     // Backspace just after a value completed takes back its last key: she goes on typing.
     const bool resume =
-        backspace && !typing_ && completed_ && *completed_ == edit_.text() && !box_.isReadOnly();
+        backspace && !typing_ && completed_ && *completed_ == edit_.text() && editable;
     if (resume) {
         completed_.reset();
         whole_ = false;
     } else
         closeCompleted();
-    if (plain && !box_.isReadOnly() && (IsDigit(c) || (typing_ && separator))) {
-        if (!typing_) {
-            // The first digit starts a new value, wherever the cursor stood.
-            keepValueBefore();
-            keys_.clear();
-            typing_ = true;
-        }
-        keys_ += c;
+    if (editable && (kind == TypedKey::Digit || (typing_ && kind == TypedKey::Separator))) {
+        if (!typing_) beginTyping();
+        keys_ += event->text().at(0);
         retype();
         showTyped();
+        event->accept();
+        return true;
+    }
+    if (kind == TypedKey::Separator) {
+        // Before any digit there is no part to end.
         event->accept();
         return true;
     }
@@ -254,7 +467,7 @@ bool BoxTyping::typingKeyPress(QKeyEvent* event) {
         event->accept();
         return true;
     }
-    if (typing_ && !FinishTyping()) {
+    if (typing_ && !finishTyping()) {
         event->accept();
         return true;
     }
@@ -263,18 +476,51 @@ bool BoxTyping::typingKeyPress(QKeyEvent* event) {
 
 bool BoxTyping::typingMousePress() {
     closeCompleted();
-    return !FinishTyping();
+    return !finishTyping();
+}
+
+void BoxTyping::typingFocusIn(QFocusEvent* event) {
+    enteredByMiddle_ = event->reason() == Qt::MouseFocusReason &&
+                       (QGuiApplication::mouseButtons() & Qt::MiddleButton);
+    switch (event->reason()) {
+        case Qt::MouseFocusReason:
+        case Qt::PopupFocusReason:
+        case Qt::ActiveWindowFocusReason:
+            // A click points where she clicked; coming back to the window, or from the
+            // calendar, leaves the text as she left it.
+            return;
+        default:
+            // Tab, a shortcut or the window: the whole value is selected, so that typing starts
+            // a new one.
+            selectWhole();
+    }
 }
 
 void BoxTyping::typingFocusOut() {
     closeCompleted();
     if (typing_ && !finishing_) {
         leaving_ = true;
-        FinishTyping();
+        finishTyping();
         leaving_ = false;
     }
     // Back in the box, her first digit starts a new value.
     whole_ = false;
+    if (hint_) hint_->hide();
+}
+
+bool BoxTyping::typingContextMenu(QContextMenuEvent* event) {
+    // The text's own menu, whose «Вставить» pastes as Ctrl+V does.
+    QMenu* menu = edit_.createStandardContextMenu();
+    if (!menu) return false;
+    if (auto* pasting = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+        QObject::disconnect(pasting, &QAction::triggered, nullptr, nullptr);
+        QObject::connect(pasting, &QAction::triggered, &box_,
+                         [this] { paste(QGuiApplication::clipboard()->text()); });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    event->accept();
+    return true;
 }
 
 // ---- The date box -----------------------------------------------------------------------------
@@ -371,7 +617,8 @@ QDate DateField::typedDate(bool finished) const {
         return {};
     else if (year.size() == 2 || (year.size() == 1 && finished))
         y = FullYear(year.toInt());
-    const QDate date(y, month.isEmpty() ? base.month() : month.toInt(), day.toInt());
+    const QDate date(y, month.isEmpty() ? base.month() : month.toInt(),
+                     day.isEmpty() ? base.day() : day.toInt());
     if (!date.isValid() || date < minimumDate() || date > maximumDate() || date == kEmptyMark)
         return {};
     return date;
@@ -407,6 +654,24 @@ QString DateField::refusal(const QString& typed) const {
            QStringLiteral("\u00BB нет. Введите день, месяц и год, например 20.01.2027.");
 }
 
+QString DateField::keyRefusal(QChar key) const {
+    if (key.isNull())
+        return QStringLiteral(
+            "Дата уже введена целиком. Чтобы исправить часть даты, щелкните по ней или "
+            "выделите ее двойным щелчком.");
+    return QStringLiteral("Знак \u00AB") + key +
+           QStringLiteral(
+               "\u00BB в дату не входит: день, месяц и год вводятся цифрами через "
+               "точку.");
+}
+
+QString DateField::pasteRefusal(const QString& pasted) const {
+    return QStringLiteral("Текст \u00AB") + pasted +
+           QStringLiteral(
+               "\u00BB не вставлен: это не дата. Вставьте дату вида 20.01.2027 или "
+               "введите ее цифрами.");
+}
+
 void DateField::keyPressEvent(QKeyEvent* event) {
     if (typingKeyPress(event)) return;
     const bool erase = event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace;
@@ -418,9 +683,18 @@ void DateField::keyPressEvent(QKeyEvent* event) {
     QDateEdit::keyPressEvent(event);
 }
 
+void DateField::focusInEvent(QFocusEvent* event) {
+    QDateEdit::focusInEvent(event);
+    typingFocusIn(event);
+}
+
 void DateField::focusOutEvent(QFocusEvent* event) {
     typingFocusOut();
     QDateEdit::focusOutEvent(event);
+}
+
+void DateField::contextMenuEvent(QContextMenuEvent* event) {
+    if (!typingContextMenu(event)) QDateEdit::contextMenuEvent(event);
 }
 
 void DateField::mousePressEvent(QMouseEvent* event) {
@@ -443,9 +717,10 @@ TimeField::TimeField(QWidget* parent)
 
 QTime TimeField::typedTime() const {
     const QString& hours = typedPart(0);
-    const int h = hours.toInt();
-    const int m = typedPart(1).toInt();
-    if (hours.isEmpty() || h > 23 || m > 59) return {};
+    const QString& minutes = typedPart(1);
+    const int h = hours.isEmpty() ? before_.hour() : hours.toInt();
+    const int m = !minutes.isEmpty() ? minutes.toInt() : typingInPart() ? before_.minute() : 0;
+    if (h > 23 || m > 59) return {};
     return QTime(h, m);
 }
 
@@ -466,6 +741,24 @@ void TimeField::giveBack() {
     lineEdit()->setText(textFromDateTime(dateTime()));
 }
 
+QString TimeField::keyRefusal(QChar key) const {
+    if (key.isNull())
+        return QStringLiteral(
+            "Время уже введено целиком. Чтобы исправить часы или минуты, щелкните по ним или "
+            "выделите их двойным щелчком.");
+    return QStringLiteral("Знак \u00AB") + key +
+           QStringLiteral(
+               "\u00BB во время не входит: часы и минуты вводятся цифрами через "
+               "двоеточие.");
+}
+
+QString TimeField::pasteRefusal(const QString& pasted) const {
+    return QStringLiteral("Текст \u00AB") + pasted +
+           QStringLiteral(
+               "\u00BB не вставлен: это не время. Вставьте время вида 8:30 или "
+               "введите его цифрами.");
+}
+
 QString TimeField::refusal(const QString& typed) const {
     return QStringLiteral("Времени \u00AB") + typed +
            QStringLiteral(
@@ -478,9 +771,18 @@ void TimeField::keyPressEvent(QKeyEvent* event) {
     QTimeEdit::keyPressEvent(event);
 }
 
+void TimeField::focusInEvent(QFocusEvent* event) {
+    QTimeEdit::focusInEvent(event);
+    typingFocusIn(event);
+}
+
 void TimeField::focusOutEvent(QFocusEvent* event) {
     typingFocusOut();
     QTimeEdit::focusOutEvent(event);
+}
+
+void TimeField::contextMenuEvent(QContextMenuEvent* event) {
+    if (!typingContextMenu(event)) QTimeEdit::contextMenuEvent(event);
 }
 
 void TimeField::mousePressEvent(QMouseEvent* event) {

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDateEdit>
+#include <QPalette>
 #include <QString>
 #include <QTimeEdit>
 #include <optional>
@@ -14,8 +15,13 @@
 #include "core/proposal.h"
 #include "platform/convert.h"
 
+class QContextMenuEvent;
+class QFocusEvent;
 class QKeyEvent;
+class QLabel;
 class QLineEdit;
+class QMouseEvent;
+class QTimer;
 
 namespace kv::core {
 
@@ -28,36 +34,79 @@ using kv::convert::FullYear;
 // focus comes back once the leaving is over.
 void RefuseTyped(QAbstractSpinBox* box, const QString& message, bool leaving);
 
-// The typing of a date or a time into its box, key by key. The first digit starts a new value,
-// wherever the cursor stood; the digits fill the parts in turn, a part complete with its digits,
-// with one digit that cannot begin a longer one, or at a separator; the box shows what is typed
-// and takes it as its value at every key, for whatever reads the box meanwhile. A separator is
-// a key that carries ".", ",", ":" or ";" on either layout ("ю", "б", "ж" on the Russian one,
-// "/" on the Latin one, which is the Russian "."); after the last part it completes the value.
-// Any other sign or letter is refused: nothing is typed, no part ends, and the digits on its two
-// sides run on ("20ъ26" is 2026). The typing ends when the last part is complete, at any other
-// key, a click, or when the focus leaves; a value that does not exist is refused and the value
-// from before stays. Digits after a value her typing ended with are refused while nothing is
-// selected, rather than starting a new value over it, until she clicks into the box or leaves
-// it. Backspace takes back the last character
-// typed, also just after the value was completed while the box still shows it, and she goes on
-// typing; nothing left gives back the value from before. A key that is only a modifier neither
-// ends nor changes the typing.
+// What a key typed into a date or time box is to the typing.
+enum class TypedKey {
+    Digit,
+    // Ends the part being typed: ".", ",", "/", "-", "\\", a space, ":", ";" and the keys of the
+    // Russian layout in the places of ".", "," and ";" («ю», «б», «ж», capitals too, as Caps Lock
+    // gives them). A ";" with Shift held is the Russian layout's Shift+4, a finger slipped off
+    // "4", not a separator she meant.
+    Separator,
+    // A letter or any other sign: refused, and the box shows that it refused it.
+    Refused,
+    // Not a character (an arrow, Tab, Enter, Backspace, a shortcut): the box's own business.
+    Other,
+};
+TypedKey KindOfKey(const QString& text, Qt::KeyboardModifiers modifiers);
+
+// The typing of a date or a time into its box, key by key.
+// Where it starts: focus by Tab (or the window's own) selects the whole value, and typing over
+// the whole value, or into an empty box, starts a new one. A click puts the cursor in a part and
+// a double-click selects one; typing then starts in that part and replaces it, the other parts
+// staying as they are.
+// The digits fill the parts in turn from there: a part is complete with its digits, with one
+// digit that cannot begin a longer one, or at a separator, and the next digit goes on to the
+// next part. A separator ends the part being typed (day, then month, then year; hours, then
+// minutes); after the last part it completes the value, and a separator with no digit before it
+// does nothing. A part the typing never reached stays as it was (the minutes of a new time are
+// 0). A letter or any other sign is refused and the box shows the refusal; it ends no part.
+// Digits after a value typed out to its last part, with nothing selected and the cursor still
+// after it, are refused with the same sign; a click, a selection or a cursor moved lets her type
+// again. A paste (Ctrl+V, Shift+Insert, the context menu, the middle button in a box she is in)
+// replaces the value when it reads as one: digits with any of the separators, spaces around, a
+// two-digit year; any other paste is refused with a message. PageUp and PageDown do nothing.
+// The box shows what is typed and takes it as its value at every key, for whatever reads the box
+// meanwhile. The typing ends when the last part is complete, at any other key, a click, or when
+// the focus leaves; a value that does not exist is refused and the value from before stays.
+// Backspace takes back the last character typed, also just after the value was completed while
+// the box still shows it, and she goes on typing; nothing left gives back the value from before.
+// A key that is only a modifier neither ends nor changes the typing.
 class BoxTyping {
   public:
     struct Part {
         int digits;    // the digits that complete it
         char aloneAt;  // a first digit from this one completes it by itself ('\0': none does)
     };
+    // The digits and separators of a value laid into its parts, from part `first` on.
+    struct Filling {
+        explicit Filling(std::span<const Part> parts) : rules(parts) {}
+        std::span<const Part> rules;
+        QString parts[3];
+        int part = 0;           // the part being typed
+        bool closed = false;    // it is complete: the next digit goes on to the next part
+        bool overflow = false;  // a digit came after the last part was complete
+        void Start(int first);
+        void Type(QChar c);  // a digit or a separator
+        bool Complete() const { return part == int(rules.size()) - 1 && closed; }
+    };
+    // The keys a pasted text stands for, as typed into the whole value (every separator as
+    // "."), when it reads as a whole value of these parts: each part given, by groups of digits
+    // between separators or by digits alone. Nothing otherwise.
+    static std::optional<QString> PastedKeys(const QString& text, std::span<const Part> parts);
 
     bool isTyping() const { return typing_; }
     // She types, or may still take back the last key of the value she has just completed: the
     // value is not yet the one her typing ends with.
     bool isOpen() const { return typing_ || completed_.has_value(); }
-    // Ends the typing: the typed value is shown and true returned, or, for one that does not
-    // exist, the user is told, the value from before stays and false is returned. True when
-    // nothing is being typed. A value just completed is no longer open to Backspace.
+    // The window takes the value: the typing ends, the typed value is shown and true returned,
+    // or, for one that does not exist, the user is told, the value from before stays and false
+    // is returned. True when nothing is being typed. A value just completed is no longer open to
+    // Backspace, and where the box keeps the focus its whole value is selected, so that her
+    // next digit starts a new one.
     bool FinishTyping();
+    // How many times the box has shown that it refused a key, and what it said the last time.
+    int refusalsShown() const { return refusalsShown_; }
+    const QString& lastRefusalShown() const { return lastRefusal_; }
 
   protected:
     // `parts` must outlive the typing; `shown` joins the parts on screen.
@@ -66,13 +115,17 @@ class BoxTyping {
     BoxTyping(const BoxTyping&) = delete;
     BoxTyping& operator=(const BoxTyping&) = delete;
 
-    // The box's own events go here first; true when the typing spent the key or the click.
+    // The box's own events go here first; true when the typing spent the key or the event.
     bool typingKeyPress(QKeyEvent* event);
     bool typingMousePress();
+    void typingFocusIn(QFocusEvent* event);
     void typingFocusOut();
+    bool typingContextMenu(QContextMenuEvent* event);
 
     // The typed digits of part k.
-    const QString& typedPart(int k) const { return parts_[size_t(k)]; }
+    const QString& typedPart(int k) const { return fill_.parts[size_t(k)]; }
+    // The typing began in a part she pointed at, not over the whole value.
+    bool typingInPart() const { return inPart_; }
     // What is typed, as the box shows it.
     QString typedText() const;
 
@@ -85,15 +138,27 @@ class BoxTyping {
     virtual void giveBack() = 0;
     // The message for a value that does not exist.
     virtual QString refusal(const QString& typed) const = 0;
+    // What the box says of a key it refused (`key` null: a digit past the whole value) and of a
+    // paste that is no value.
+    virtual QString keyRefusal(QChar key) const = 0;
+    virtual QString pasteRefusal(const QString& pasted) const = 0;
     // The value just completed is the one her typing ends with: she went on past it.
     virtual void typingClosed() {}
 
   private:
-    void type(QChar c);
+    class EditWatch;
+    // Ends the typing as FinishTyping does, the cursor left where it is.
+    bool finishTyping();
+    void selectWhole();
+    void beginTyping();
     // A value just completed is no longer open to Backspace.
     void closeCompleted();
     void retype();
     void showTyped();
+    void paste(const QString& text);
+    void showRefusal(const QString& text);
+    // The edit's mouse events; true when spent.
+    bool editMouse(QMouseEvent& event);
 
     QAbstractSpinBox& box_;
     QLineEdit& edit_;
@@ -103,22 +168,31 @@ class BoxTyping {
     bool finishing_ = false;  // the refusal's message is up
     bool leaving_ = false;    // the focus is on its way out
     QString keys_;            // the digits and separators typed
-    QString parts_[3];
-    int part_ = 0;
-    bool closed_ = false;  // the part being typed is complete; the next digit goes on
-    // Her typing ended with a value that stands in the box: digits no longer start a new one
-    // until she selects the text, clicks into the box or leaves it, or the window takes the
-    // value or shows another.
+    Filling fill_;
+    int start_ = 0;        // the part the typing began in
+    bool inPart_ = false;  // it began in a part she pointed at
+    QStringList kept_;     // the parts as the box showed them then
+    // Her typing filled the value out to its last part: digits typed after it, with nothing
+    // selected and the cursor still after it, would run past it and are refused.
     bool whole_ = false;
     // The text of a value the typing completed, while she may still take back its last key.
     std::optional<QString> completed_;
+    // The focus came with a press of the middle button: that press pastes nothing.
+    bool enteredByMiddle_ = false;
+    // The sign of a refusal: a hint under the box and its background flashed.
+    QLabel* hint_ = nullptr;
+    QTimer* hintTimer_ = nullptr;
+    std::optional<QPalette> unflashed_;
+    int refusalsShown_ = 0;
+    QString lastRefusal_;
 };
 
 // A date box in the Russian form, for every date a user types: digits fill day, month and year
-// in turn ("20.01.2027", "20012027", "20.1.27" and, on the Russian layout, "20ю1ю27" all give
-// 20.01.2027; "1.5.26" gives 01.05.2026), the parts not typed
-// stay as they were. With emptiness allowed the box may show nothing and then gives a null date;
-// Delete or Backspace over the whole text empties it, a step from empty starts at today.
+// in turn ("20.01.2027", "20012027", "20.1.27", "20-1-27", "20 1 2027" and, on the Russian
+// layout, "20ю1ю27" all give 20.01.2027; "1.5.26" gives 01.05.2026), the parts not typed stay as
+// they were; the year double-clicked and "2021" typed changes the year alone. With emptiness
+// allowed the box may show nothing and then gives a null date; Delete or Backspace over the
+// whole text empties it, a step from empty starts at today.
 class DateField : public QDateEdit, public BoxTyping {
     Q_OBJECT
 
@@ -150,8 +224,10 @@ class DateField : public QDateEdit, public BoxTyping {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     // Tab leaves the box, as it leaves every field, rather than walking its day, month and year.
     bool focusNextPrevChild(bool next) override;
 
@@ -160,6 +236,8 @@ class DateField : public QDateEdit, public BoxTyping {
     bool takeTyped(bool finished) override;
     void giveBack() override;
     QString refusal(const QString& typed) const override;
+    QString keyRefusal(QChar key) const override;
+    QString pasteRefusal(const QString& pasted) const override;
     void typingClosed() override { emit typingEnded(); }
     // The date the typed parts make, the rest taken from the date shown before. Invalid when
     // it does not exist.
@@ -175,8 +253,9 @@ class DateField : public QDateEdit, public BoxTyping {
 
 // A time box, "H:mm": the hours take two digits (one from 3 up) or end at a separator, the
 // minutes two more ("23:59", "2359" and "930" give 23:59 and 9:30; "8" gives 8:00; "1.30",
-// "1ю30" and "1ж30" give 1:30); a time that does not exist ("24:00", "9:75") is refused. The date
-// part is kept as it is.
+// "1 30", "1ю30" and "1ж30" give 1:30); the minutes double-clicked and "45" typed change the
+// minutes alone; a time that does not exist ("24:00", "9:75") is refused. The date part is kept
+// as it is.
 class TimeField : public QTimeEdit, public BoxTyping {
     Q_OBJECT
 
@@ -185,8 +264,10 @@ class TimeField : public QTimeEdit, public BoxTyping {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
   private:
@@ -194,7 +275,10 @@ class TimeField : public QTimeEdit, public BoxTyping {
     bool takeTyped(bool finished) override;
     void giveBack() override;
     QString refusal(const QString& typed) const override;
-    // The time typed, the minutes 0 when not typed; invalid when it does not exist.
+    QString keyRefusal(QChar key) const override;
+    QString pasteRefusal(const QString& pasted) const override;
+    // The time typed; a part not typed is the one shown before, except the minutes of a new
+    // time, which are 0. Invalid when it does not exist.
     QTime typedTime() const;
 
     QTime before_;
