@@ -558,6 +558,14 @@ FileCheckOutcome CheckExistingFile(const QString& path, const QString& shownPath
                                  " Закройте все программы, использующие эту базу данных, после "
                                  "чего запустите программу \"") +
                              kv::messages::ApplicationTitle() + QStringLiteral("\" заново.");
+        if (number == kv::err::OpenedExclusively)
+            return stopWith(QStringLiteral("База данных ") + shownPath +
+                                QStringLiteral(" уже открыта в другой копии программы \"") +
+                                kv::messages::ApplicationTitle() +
+                                QStringLiteral("\": с одной базой данных работает одна копия "
+                                               "программы. Закройте ту копию программы или "
+                                               "работайте в ней."),
+                            Icon::Exclamation);
         if (access.sharedOpenAllowed && !access.exclusiveSwitch)
             return stopWith(QStringLiteral("База данных ") + shownPath +
                                 QStringLiteral(" открыта в режиме монопольного доступа.") + rest,

@@ -16,6 +16,7 @@
 #include "core/desktop.h"
 #include "core/log.h"
 #include "core/seams.h"
+#include "core/setting_keys.h"
 #include "database/check.h"
 #include "database/create.h"
 #include "platform/convert.h"
@@ -74,7 +75,7 @@ bool HeldByAnother(const QString& path, std::unique_ptr<kv::dao::Database>* lock
         auto db = kv::dao::Database::Open(path, kv::dao::Database::Access::Exclusive);
         if (lock) *lock = std::move(db);
     } catch (const kv::Error& e) {
-        return e.number() == kv::err::FileInUse;
+        return e.number() == kv::err::FileInUse || e.number() == kv::err::OpenedExclusively;
     }
     return false;
 }
@@ -162,9 +163,10 @@ QString StartFolder() {
     return !App().DbPath.isEmpty() && QDir(folder).exists() ? folder : kv::files::ProgramFolder();
 }
 
-// A typed name without an extension gets ".mdb".
+// A name that does not end in ".mdb" gets it: "zolk 14.12.2026" too, whose dotted date is no
+// extension. A file without it would be read by whatever shows its folder, to guess its type.
 QString WithDatabaseSuffix(const QString& path) {
-    return QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".mdb") : path;
+    return kv::messages::WithSuffix(path, QStringLiteral("mdb"));
 }
 
 bool RequireOpenDatabase() {
@@ -304,11 +306,57 @@ bool CreateAndUse(const QString& caption) {
 
 // ---- Shared procedures -----------------------------------------------------------------------
 
+namespace {
+
+// The file the next start opens: the setting, else the file made or opened without one.
+QString RememberedDatabase() {
+    return kv::settings::GetSetting(kv::core::kUserSection, kv::core::kDbKey,
+                                    QDir::toNativeSeparators(kv::files::ProgramFile(kDefaultName)));
+}
+
+// Makes `path` the file the next start opens, on the checked path the passwords take: false
+// when the settings' file refused it (then the setting holds what it held).
+bool RememberDatabase(const QString& path) {
+    if (SameFile(RememberedDatabase(), path)) return true;
+    return kv::settings::SaveSettingKept(kv::core::kUserSection, kv::core::kDbKey, path);
+}
+
+QString NotRememberedMessage(const QString& path, const QString& stayedOn) {
+    const QString settings = QDir::toNativeSeparators(kv::settings::OpenStore()->fileName());
+    const QString folder = QFileInfo(settings).absolutePath();
+    const QStorageInfo disk(folder);
+    const QString why = disk.isValid() && disk.bytesAvailable() < 64 * 1024
+                            ? QStringLiteral("на диске ") + Native(disk.rootPath()) +
+                                  QStringLiteral(" недостаточно места")
+                            : QStringLiteral("файл недоступен для записи");
+    return QStringLiteral("Не удалось сохранить в настройках программы (") + settings +
+           QStringLiteral(": ") + why + QStringLiteral("), что работа идет с файлом ") +
+           Native(path) +
+           QStringLiteral(". При следующем запуске программа открыла бы другой файл, поэтому ") +
+           (stayedOn.isEmpty()
+                ? QStringLiteral("файл закрыт.")
+                : QStringLiteral("работа продолжается с базой данных ") + Native(stayedOn) +
+                      QStringLiteral(": ее программа откроет и при следующем запуске."));
+}
+
+}  // namespace
+
 bool SwitchDatabase(const QString& path) {
     auto& app = App();
     const QString target = Absolute(path);
     const QString previous = app.DbOpen ? app.DbPath : QString();
     app.AppDb.reset();
+    // Back to the file in use before; the setting still names it.
+    const auto reopenPrevious = [&] {
+        app.AppDb.reset();
+        app.DbOpen = false;
+        if (previous.isEmpty() || SameFile(previous, target)) return;
+        if (!kv::ContinueOnError("database file command", [&] {
+                app.AppDb = kv::dao::Database::Open(previous, kv::dao::Database::Access::Exclusive);
+                app.DbOpen = true;
+            }))
+            app.AppDb.reset();
+    };
     try {
         app.AppDb = kv::dao::Database::Open(target, kv::dao::Database::Access::Exclusive);
     } catch (const std::exception& e) {
@@ -317,21 +365,18 @@ bool SwitchDatabase(const QString& path) {
                                QStringLiteral(". ") +
                                (error ? error->description() : QString::fromLocal8Bit(e.what())),
                            Icon::Exclamation);
-        app.AppDb.reset();
-        app.DbOpen = false;
-        if (!previous.isEmpty() && !SameFile(previous, target)) {
-            if (!kv::ContinueOnError("database file command", [&] {
-                    app.AppDb =
-                        kv::dao::Database::Open(previous, kv::dao::Database::Access::Exclusive);
-                    app.DbOpen = true;
-                }))
-                app.AppDb.reset();
-        }
+        reopenPrevious();
+        return false;
+    }
+    // Her work goes where the next start finds it: a file the setting cannot name is not used.
+    if (!RememberDatabase(Native(target))) {
+        reopenPrevious();
+        kv::messages::Show(NotRememberedMessage(target, app.DbOpen ? previous : QString()),
+                           Icon::Exclamation);
         return false;
     }
     app.DbPath = Native(target);
     app.DbOpen = true;
-    kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"), app.DbPath);
     return true;
 }
 
@@ -571,14 +616,21 @@ bool SaveDatabaseAsCommand() {
     kv::core::WriteLog(QStringLiteral("Сохранить базу данных &как..."));
     if (!RequireOpenDatabase()) return false;
     const InUse before = Snapshot();
-    const QString chosen = kv::messages::GetSaveFileName(
-        QStringLiteral("Сохранить базу данных как"), StartFolder(), kDatabaseFilter);
+    // The file in use is refused by the dialog, before it asks about replacing the file.
+    const auto refusal = [inUse = before.path](const QString& file) {
+        return SameFile(file, inUse)
+                   ? QStringLiteral(
+                         "База данных уже хранится в этом файле. Укажите другое имя "
+                         "файла.")
+                   : QString();
+    };
+    const QString chosen =
+        kv::messages::GetSaveFileName(QStringLiteral("Сохранить базу данных как"), StartFolder(),
+                                      kDatabaseFilter, nullptr, refusal);
     if (chosen.isEmpty()) return false;
     const QString path = Absolute(WithDatabaseSuffix(chosen));
-    if (SameFile(path, before.path)) {
-        kv::messages::Show(QStringLiteral("База данных уже хранится в этом файле. Укажите другое "
-                                          "имя файла."),
-                           Icon::Exclamation);
+    if (const QString refused = refusal(path); !refused.isEmpty()) {
+        kv::messages::Show(refused, Icon::Exclamation);
         return false;
     }
     // The file dialog has asked before replacing the file it named; a file that the added

@@ -41,19 +41,14 @@ Handler& Current() {
     return g_windowHandler ? *g_windowHandler : headless;
 }
 
-// The extension of the first pattern of a filter in Qt's form, "" when it names none:
-// "База данных (*.mdb *.accdb)" gives "mdb", "Все файлы (*)" gives "".
-QString FilterSuffix(const QString& qtFilter) {
-    static const QRegularExpression firstPattern(QStringLiteral(R"(\(\s*\*\.(\w+)[\s)])"));
-    return firstPattern.match(qtFilter).captured(1);
-}
-
 QString AskFile(FileRequest::Kind kind, const QString& caption, const QString& directory,
                 const QString& filter, int* filterIndex,
-                std::function<QString(const QString&)> existingRefusal = {}) {
+                std::function<QString(const QString&)> existingRefusal = {},
+                std::function<QString(const QString&)> targetRefusal = {}) {
     FileRequest r;
     r.kind = kind;
     r.existingRefusal = std::move(existingRefusal);
+    r.targetRefusal = std::move(targetRefusal);
     r.caption = caption;
     r.directory = directory;
     r.filter = ToQtFilter(filter);
@@ -121,8 +116,9 @@ QString GetOpenFileName(const QString& caption, const QString& directory, const 
 }
 
 QString GetSaveFileName(const QString& caption, const QString& directory, const QString& filter,
-                        int* filterIndex) {
-    return AskFile(FileRequest::Save, caption, directory, filter, filterIndex);
+                        int* filterIndex,
+                        const std::function<QString(const QString& path)>& targetRefusal) {
+    return AskFile(FileRequest::Save, caption, directory, filter, filterIndex, {}, targetRefusal);
 }
 
 QString GetExistingDirectory(const QString& caption, const QString& directory) {
@@ -145,6 +141,16 @@ void SetStatusNoteReceiver(std::function<void(const QString&)> receiver) {
 
 void ShowStatusNote(const QString& text) {
     if (StatusNoteReceiver()) StatusNoteReceiver()(text);
+}
+
+QString FilterSuffix(const QString& qtFilter) {
+    static const QRegularExpression firstPattern(QStringLiteral(R"(\(\s*\*\.(\w+)[\s)])"));
+    return firstPattern.match(qtFilter).captured(1);
+}
+
+QString WithSuffix(const QString& path, const QString& suffix) {
+    if (suffix.isEmpty() || path.endsWith(u'.' + suffix, Qt::CaseInsensitive)) return path;
+    return path + u'.' + suffix;
 }
 
 QString ToQtFilter(const QString& filter) {

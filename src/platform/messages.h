@@ -38,12 +38,17 @@ Answer Show(const QString& text, Icon icon = Icon::None, Buttons buttons = Butto
 // File choice. Filters may be given in the "Description (*.xls)|*.xls|All (*.*)|*.*" form or in
 // Qt's "Description (*.xls);;All (*)" form. `filterIndex`, when given, is the 1-based filter
 // shown first and receives the filter the user chose. Cancelling gives "".
-// A save dialog adds the extension of the filter shown first ("*.mdb") to a name typed without
-// one, so that its question before replacing a file is asked about the file really written.
+// A save dialog adds the extension of the filter chosen ("*.mdb") to a name that does not end in
+// it ("zolk 14.12.2026" too, whose dotted date is no extension), so that its question before
+// replacing a file is asked about the file really written; an open dialog takes a name typed
+// without it for the file with it when only that one is there. `targetRefusal`, when given, is
+// asked of the file chosen in a save dialog before any question about replacing it: a text
+// refuses the file (shown, and the dialog stays open for another name), "" lets it be.
 QString GetOpenFileName(const QString& caption, const QString& directory, const QString& filter,
                         int* filterIndex = nullptr);
 QString GetSaveFileName(const QString& caption, const QString& directory, const QString& filter,
-                        int* filterIndex = nullptr);
+                        int* filterIndex = nullptr,
+                        const std::function<QString(const QString& path)>& targetRefusal = {});
 QString GetExistingDirectory(const QString& caption, const QString& directory);
 // A save dialog for a file that is to be made anew and never replaces one: it asks no question
 // about replacing; a name of an existing file is refused at once with the text
@@ -68,6 +73,11 @@ void SetStatusNoteReceiver(std::function<void(const QString&)> receiver);
 // A filter in the "|" form turned into Qt's ";;" form; a Qt form is returned as it is.
 // "*.*" becomes "*" so that files without an extension are listed too.
 QString ToQtFilter(const QString& filter);
+// The extension of the first pattern of one filter in Qt's form, "" when it names none:
+// "База данных (*.mdb *.accdb)" gives "mdb", "Все файлы (*)" gives "".
+QString FilterSuffix(const QString& qtFilter);
+// `path` ending in ".`suffix`" (in any letter case): as it is, else with it added. "" adds none.
+QString WithSuffix(const QString& path, const QString& suffix);
 
 struct Message {
     QString text;
@@ -89,6 +99,9 @@ struct FileRequest {
     // Save dialogs for a new file: the refusal of an existing file's name (by its path); set,
     // the dialog never offers to replace a file.
     std::function<QString(const QString& path)> existingRefusal;
+    // Save dialogs: the refusal of the file chosen (by its path), asked before the question
+    // about replacing it; "" lets it be.
+    std::function<QString(const QString& path)> targetRefusal;
 };
 
 class Handler {

@@ -1,6 +1,10 @@
 // The structure check on real files: a new file, damaged files, version stamps, the upgrade of
 // an older file with its data fixes, an interrupted upgrade, a file held by another program.
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QtTest>
 
 #include "database/check.h"
@@ -18,6 +22,44 @@ using kv::messages::Icon;
 using kv::messages::ScriptedAnswerer;
 
 namespace {
+
+// Another process that holds the file at `path` as another copy of the program does, until the
+// object goes.
+class OtherCopy {
+  public:
+    explicit OtherCopy(const QString& path) {
+        int ready[2];
+        if (::pipe(ready) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            try {
+                const auto db = Database::Open(path);
+                (void)!::write(ready[1], "1", 1);
+                for (;;)
+                    ::pause();
+            } catch (...) {
+                ::_exit(1);
+            }
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        holds_ = pid_ > 0 && ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+    }
+    ~OtherCopy() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    OtherCopy(const OtherCopy&) = delete;
+    OtherCopy& operator=(const OtherCopy&) = delete;
+    bool holds() const { return holds_; }
+
+  private:
+    pid_t pid_ = -1;
+    bool holds_ = false;
+};
 
 const QString kTitle = QStringLiteral("Кварион");
 
@@ -762,6 +804,21 @@ class TestCheck : public QObject {
                 .arg(kv::err::DatabaseExists)));
         QCOMPARE(answers.messages()[2].icon, Icon::Stop);
         // The held file is untouched and still fine.
+        QVERIFY(CheckDatabase(held, false));
+
+        // Held by another copy of the program: she is told so.
+        {
+            const OtherCopy other(held);
+            QVERIFY(other.holds());
+            ScriptedAnswerer second;
+            QVERIFY(!CheckDatabase(held, false));
+            QCOMPARE(second.messages().size(), 1);
+            QCOMPARE(second.messages()[0].text,
+                     QStringLiteral("База данных ") + held +
+                         QStringLiteral(" уже открыта в другой копии программы \"Кварион\": с "
+                                        "одной базой данных работает одна копия программы. "
+                                        "Закройте ту копию программы или работайте в ней."));
+        }
         QVERIFY(CheckDatabase(held, false));
 
         // A file made under a work name: the messages name it as the user knows it.

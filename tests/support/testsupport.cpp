@@ -161,21 +161,34 @@ void DropUnwrittenWarnings(QtMsgType type, const QMessageLogContext& context, co
 }
 }  // namespace
 
-UnwritableStore::UnwritableStore() : file_(kv::settings::OpenStore()->fileName()) {
+UnwritableStore::UnwritableStore(bool otherFilesWritable)
+    : file_(kv::settings::OpenStore()->fileName()) {
     permissions_ = QFile::permissions(file_);
     QFile::setPermissions(file_, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     getrlimit(RLIMIT_FSIZE, &limit_);
-    rlimit low = limit_;
-    low.rlim_cur = 1;
-    signal_ = std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &low);
+    const QString folder = QFileInfo(file_).absolutePath();
+    folderPermissions_ = QFile::permissions(folder);
+    if (otherFilesWritable) {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        ownOnly_ = std::make_unique<OwnPermissionsOnly>();
+    } else {
+        rlimit low = limit_;
+        low.rlim_cur = 1;
+        signal_ = std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &low);
+    }
     previousHandler = qInstallMessageHandler(&DropUnwrittenWarnings);
 }
 
 UnwritableStore::~UnwritableStore() {
     qInstallMessageHandler(previousHandler);
-    setrlimit(RLIMIT_FSIZE, &limit_);
-    std::signal(SIGXFSZ, signal_);
+    if (ownOnly_) {
+        ownOnly_.reset();
+    } else {
+        setrlimit(RLIMIT_FSIZE, &limit_);
+        std::signal(SIGXFSZ, signal_);
+    }
+    QFile::setPermissions(QFileInfo(file_).absolutePath(), folderPermissions_);
     QFile::setPermissions(file_, permissions_);
 }
 

@@ -123,13 +123,17 @@ class RealBoxCloser {
     kv::messages::Handler* saved_;
 };
 
+class OwnPermissionsOnly;
+
 // Makes the settings store's file unwritable while it lives, its content still readable: the
 // file becomes read-only and, since root writes read-only files anyway, this process may write
-// no file larger than one byte, so no new copy of the store can be made. Meanwhile the store's
-// "could not be written" warnings are dropped; every other message goes on as usual.
+// no file larger than one byte, so no new copy of the store can be made. `otherFilesWritable`:
+// instead, the store's folder becomes read-only too and this thread is held to permission bits
+// (OwnPermissionsOnly), so that files elsewhere (databases) are written as usual. Meanwhile the
+// store's "could not be written" warnings are dropped; every other message goes on as usual.
 class UnwritableStore {
   public:
-    UnwritableStore();
+    explicit UnwritableStore(bool otherFilesWritable = false);
     ~UnwritableStore();
     UnwritableStore(const UnwritableStore&) = delete;
     UnwritableStore& operator=(const UnwritableStore&) = delete;
@@ -137,8 +141,10 @@ class UnwritableStore {
   private:
     QString file_;
     QFileDevice::Permissions permissions_;
+    QFileDevice::Permissions folderPermissions_;
     rlimit limit_{};
     void (*signal_)(int) = nullptr;
+    std::unique_ptr<OwnPermissionsOnly> ownOnly_;
 };
 
 // While it lives, this thread is held to the permission bits of files and folders even when

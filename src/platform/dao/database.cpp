@@ -1,7 +1,12 @@
 #include "platform/dao/database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <QFile>
 #include <QFileInfo>
@@ -108,6 +113,37 @@ void refuseOpenHere(const QString& path) {
                     QStringLiteral("Файл «%1» уже открыт в этой программе.").arg(path));
 }
 
+// The guard that keeps a second copy of the program off a file a connection here holds. The
+// engine's own locks belong to the process: any descriptor of the file that any code of the
+// process closes drops them (a file dialog that reads the file to guess its type does), and the
+// engine goes on believing it holds them. This lock belongs to a descriptor of its own and goes
+// only with it, or with the process. It sits on a byte past those the engine locks, so that it
+// never meets the engine's locks of this process; a reader takes it shared, an exclusive user
+// alone. A file system without such locks leaves the file to the engine's locks.
+constexpr off_t kGuardByte = 0x40001000;
+
+// The guard's descriptor, -1 when none is held. Throws OpenedExclusively when another connection
+// (another copy of the program, or its tool) holds the guard against this access.
+int TakeGuard(const QString& path, bool exclusive) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return -1;  // the engine's open says why
+    struct flock lock {};
+    lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kGuardByte;
+    lock.l_len = 1;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return fd;
+    const int error = errno;
+    // No other descriptor of this file is open here (refuseOpenHere): closing this one drops
+    // nothing of the program's.
+    ::close(fd);
+    if (error == EAGAIN || error == EACCES)
+        throw Error(err::OpenedExclusively,
+                    QStringLiteral("Файл «%1» открыт в другой копии программы.").arg(path));
+    qWarning("No guard lock on %s: %s", qPrintable(path), std::strerror(error));
+    return -1;
+}
+
 // A file whose owner may not write it was marked read-only on purpose; the engine would still
 // write it when the process may (an administrator's may).
 bool MarkedReadOnly(const QString& path) {
@@ -137,11 +173,16 @@ Database::~Database() {
     detail::UnwatchTransaction(db_);
     detail::FinishPendingFetch(db_);
     sqlite3_close_v2(db_);
+    // Once the engine is done with the file: closing a descriptor drops its locks too.
+    if (guard_ >= 0) ::close(guard_);
 }
 
 std::unique_ptr<Database> Database::OpenConnection(const QString& path, bool create,
                                                    Access access) {
     refuseOpenHere(path);
+    // Before the engine opens it: a second copy is told that the file is taken, not that the
+    // engine found it busy.
+    const int guard = TakeGuard(path, access == Access::Exclusive);
     sqlite3* db = nullptr;
     // One thread uses a connection: no locking inside SQLite.
     const int flags =
@@ -150,10 +191,12 @@ std::unique_ptr<Database> Database::OpenConnection(const QString& path, bool cre
     if (rc != SQLITE_OK) {
         const QString message = detail::ErrorText(db, rc);
         sqlite3_close_v2(db);
+        if (guard >= 0) ::close(guard);
         throw Error(err::DatabaseNotFound,
                     QStringLiteral("Не удается открыть файл «%1»: %2").arg(path, message));
     }
     std::unique_ptr<Database> database(new Database(db, path));
+    database->guard_ = guard;
     // The engine falls back to reading when the system refuses writing; every later write
     // would then fail.
     if (sqlite3_db_readonly(db, "main") == 1 || (!create && MarkedReadOnly(path)))

@@ -76,7 +76,9 @@ class Database {
     enum class Access { Exclusive, Shared };
 
     // Opens an existing file. Throws kv::Error: DatabaseNotFound when there is no file,
-    // FileInUse when another program holds it, NotADatabase when it is no database file.
+    // OpenedExclusively when another copy of the program holds it (a lock that no close of
+    // another descriptor of the file drops), FileInUse when another program holds it,
+    // NotADatabase when it is no database file.
     static std::unique_ptr<Database> Open(const QString& path, Access access = Access::Exclusive);
     // Opens a file for reading only, as it stands: no settings written, no lock kept, no check
     // that it is a database. Throws kv::Error(DatabaseNotFound) with the engine's message.
@@ -156,6 +158,7 @@ class Database {
     sqlite3* db_;
     QString path_;
     int transactionDepth_ = 0;
+    int guard_ = -1;  // the descriptor whose lock keeps a second copy of the program off the file
 };
 
 // The quick integrity check of the file at `path`, opened read-only: "" when it is sound, else

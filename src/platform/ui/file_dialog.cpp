@@ -3,11 +3,13 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QMimeDatabase>
 #include <QTreeView>
 #include <cmath>
 #include <functional>
@@ -56,27 +58,68 @@ void WidenFileDialog(QFileDialog& dialog) {
     dialog.resize(std::max(760, filters + 300), 480);
 }
 
-// The save dialog of a file made anew: the name of an existing file is refused as soon as she
-// confirms it, and the dialog stays open for another name.
-class NewFileDialog : public QFileDialog {
+// The type and icon of a file by its name alone. Qt's own read the first bytes of a file whose
+// extension they do not know ("zolk 14.12.2026"), and the close of that read drops every lock
+// the program holds on the file: the engine's lock on the open database among them.
+class TypeByName : public QFileIconProvider {
   public:
-    NewFileDialog(QWidget* parent, const QString& caption, const QString& directory,
-                  std::function<QString(const QString&)> refusal)
-        : QFileDialog(parent, caption, directory), refusal_(std::move(refusal)) {}
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo& info) const override {
+        if (!info.isFile()) return QFileIconProvider::icon(info);
+        const QMimeType type = byName(info);
+        return QIcon::fromTheme(
+            type.iconName(),
+            QIcon::fromTheme(type.genericIconName(), QFileIconProvider::icon(IconType::File)));
+    }
+    QString type(const QFileInfo& info) const override {
+        if (!info.isFile()) return QFileIconProvider::type(info);
+        return byName(info).comment();
+    }
+
+  private:
+    static QMimeType byName(const QFileInfo& info) {
+        return QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+    }
+};
+
+// The program's file dialog. A save gives the name the extension of the filter chosen and asks
+// the caller's refusal of the file before Qt asks about replacing it; a file made anew refuses
+// the name of an existing file as soon as she confirms it; the dialog stays open for another
+// name after a refusal.
+class FileDialog : public QFileDialog {
+  public:
+    FileDialog(QWidget* parent, const FileRequest& request)
+        : QFileDialog(parent, request.caption, request.directory), request_(request) {}
 
     void accept() override {
-        if (refusal_) {
-            const QString chosen = selectedFiles().value(0);
-            if (!chosen.isEmpty() && QFileInfo(chosen).isFile()) {
-                Show(refusal_(chosen), Icon::Exclamation);
-                return;
-            }
+        QString chosen = selectedFiles().value(0);
+        const QFileInfo info(chosen);
+        if (chosen.isEmpty() || info.isDir()) return QFileDialog::accept();
+        const QString suffix = FilterSuffix(selectedNameFilter());
+        if (request_.kind == FileRequest::Open) {
+            const QString withSuffix = WithSuffix(chosen, suffix);
+            if (!info.exists() && QFileInfo(withSuffix).isFile()) selectFile(withSuffix);
+            return QFileDialog::accept();
         }
+        if (request_.kind != FileRequest::Save) return QFileDialog::accept();
+        const QString named = WithSuffix(chosen, suffix);
+        // The file she named is refused as it stands too ("zolk.mdb" for a PDF).
+        QString refusal;
+        if (request_.targetRefusal) refusal = request_.targetRefusal(chosen);
+        if (refusal.isEmpty() && request_.targetRefusal && named != chosen)
+            refusal = request_.targetRefusal(named);
+        if (refusal.isEmpty() && request_.existingRefusal && QFileInfo(named).isFile())
+            refusal = request_.existingRefusal(named);
+        if (!refusal.isEmpty()) {
+            Show(refusal, Icon::Exclamation);
+            return;
+        }
+        if (named != chosen) selectFile(named);
         QFileDialog::accept();
     }
 
   private:
-    std::function<QString(const QString&)> refusal_;
+    const FileRequest& request_;
 };
 
 }  // namespace
@@ -93,9 +136,11 @@ QString FileSizeText(qint64 bytes) {
 }
 
 QString RunFileDialog(FileRequest& r, QWidget* parent) {
-    NewFileDialog dialog(parent, r.caption, r.directory, r.existingRefusal);
+    TypeByName types;  // outlives the dialog, whose file list asks it from a thread
+    FileDialog dialog(parent, r);
     // Qt's own dialog: a desktop's dialog would speak the desktop's language, not the program's.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(&types);
     dialog.setProxyModel(new RussianFileColumns(&dialog));
     const QStringList filters = r.filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
     switch (r.kind) {
@@ -110,8 +155,8 @@ QString RunFileDialog(FileRequest& r, QWidget* parent) {
         case FileRequest::Save:
             dialog.setAcceptMode(QFileDialog::AcceptSave);
             dialog.setFileMode(QFileDialog::AnyFile);
-            // A name typed without an extension gets the filter's, so that the question before
-            // replacing a file is asked about the file really written.
+            // Qt's own addition of the extension to a name without a dot; the dialog's accept
+            // adds it to a name with one too.
             dialog.setDefaultSuffix(r.defaultSuffix);
             // A file made anew is never offered to replace one: the refusal says so instead.
             if (r.existingRefusal) dialog.setOption(QFileDialog::DontConfirmOverwrite);

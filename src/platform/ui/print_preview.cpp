@@ -15,12 +15,21 @@
 #include <QVBoxLayout>
 
 #include "platform/busy.h"
+#include "platform/dao/database.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/paged_document.h"
 #include "platform/settings.h"
 
 namespace kv::print::ui {
+
+namespace {
+
+QString PdfRefusal(const QString& path, const QString& why) {
+    return QStringLiteral("Не удалось сохранить файл «%1»: %2").arg(path, why);
+}
+
+}  // namespace
 
 PrintPreview::PrintPreview(const Document& document, const QPageLayout& layout,
                            const QString& title, QWidget* parent)
@@ -143,12 +152,22 @@ void PrintPreview::savePdf() {
     // Proposed in the folder the last PDF went to, where the nurse keeps her reports.
     QString folder = kv::settings::GetSetting(QStringLiteral("User"), QStringLiteral("PdfFolder"));
     if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+    // The open database is refused by the dialog, before it asks about replacing the file.
+    const auto refusal = [](const QString& file) {
+        return kv::dao::Database::IsOpenHere(file)
+                   ? PdfRefusal(file, kv::dao::OpenDatabaseTargetReason())
+                   : QString();
+    };
     QString path = kv::messages::GetSaveFileName(
         QStringLiteral("Сохранить в PDF"),
         QDir(folder).filePath(kv::files::FileNameFromTitle(windowTitle()) + QStringLiteral(".pdf")),
-        QStringLiteral("Документ PDF (*.pdf)"));
+        QStringLiteral("Документ PDF (*.pdf)"), nullptr, refusal);
     if (path.isEmpty()) return;
-    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
+    if (const QString refused = refusal(path); !refused.isEmpty()) {
+        kv::messages::Show(refused, kv::messages::Icon::Exclamation);
+        return;
+    }
+    path = kv::messages::WithSuffix(path, QStringLiteral("pdf"));
     QString error;
     bool saved = false;
     {
@@ -156,8 +175,7 @@ void PrintPreview::savePdf() {
         saved = ExportPdf(document_, printer_->pageLayout(), path, &error);
     }
     if (!saved) {
-        kv::messages::Show(QStringLiteral("Не удалось сохранить файл «%1»: %2").arg(path, error),
-                           kv::messages::Icon::Exclamation);
+        kv::messages::Show(PdfRefusal(path, error), kv::messages::Icon::Exclamation);
         return;
     }
     kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("PdfFolder"),

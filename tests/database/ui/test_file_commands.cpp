@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QProcess>
 #include <QPushButton>
 #include <QStorageInfo>
@@ -311,6 +313,78 @@ class TestFileCommands : public QObject {
         QVERIFY(!SaveDatabaseAsCommand());
         QCOMPARE(answers.messages().size(), 1);
         expectInUse(main_);
+        // The dialog itself refuses it, before its question about replacing the file.
+        const auto& refusal = answers.fileRequests().at(0).targetRefusal;
+        QVERIFY(refusal);
+        QCOMPARE(refusal(main_), answers.messages()[0].text);
+        QCOMPARE(refusal(path(QStringLiteral("копия.mdb"))), QString());
+    }
+
+    // A database's name ends in ".mdb", also one typed with a dotted date, which is no
+    // extension: a file without it is read by whatever shows its folder, to guess its type.
+    void databaseNamesEndInMdb_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("save as") << "save as";
+        QTest::newRow("create") << "create";
+        QTest::newRow("switch to a new one") << "new";
+    }
+    void databaseNamesEndInMdb() {
+        QFETCH(QString, command);
+        ScriptedAnswerer answers;
+        answers.chooseFile(path(QStringLiteral("zolk 14.12.2026")));
+        answers.onDialog(NewDbParameters(true));
+        QVERIFY(command == u"save as"  ? SaveDatabaseAsCommand()
+                : command == u"create" ? CreateDatabaseCommand()
+                                       : SwitchToNewDatabaseCommand());
+        expectInUse(path(QStringLiteral("zolk 14.12.2026.mdb")));
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("zolk 14.12.2026"))));
+    }
+
+    // The settings' file takes no new name (a full disk, a file made read-only): the switch is
+    // told and undone, and the file the next start opens stays in use, its setting untouched.
+    // Her later work goes where the next start finds it.
+    void switchNotRememberedStaysOnTheRememberedFile_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("open") << "open";
+        QTest::newRow("create") << "create";
+        QTest::newRow("save as") << "save as";
+        QTest::newRow("switch to a new one") << "new";
+    }
+    void switchNotRememberedStaysOnTheRememberedFile() {
+        QFETCH(QString, command);
+        const QString target = path(QStringLiteral("вторая.mdb"));
+        if (command == u"open") {
+            App().AppDb.reset();
+            makeDatabase(target, QStringLiteral("Солнышко"));
+            QVERIFY(SwitchDatabase(main_));
+        }
+        ScriptedAnswerer answers;
+        {
+            kv::test::UnwritableStore store(true);
+            answers.chooseFile(target);
+            answers.onDialog(NewDbParameters(true));
+            QVERIFY(!(command == u"open"      ? OpenDatabaseCommand()
+                      : command == u"create"  ? CreateDatabaseCommand()
+                      : command == u"save as" ? SaveDatabaseAsCommand()
+                                              : SwitchToNewDatabaseCommand()));
+        }
+        QVERIFY(!answers.messages().isEmpty());
+        const QString told = answers.messages().last().text;
+        QVERIFY2(told.startsWith(QStringLiteral("Не удалось сохранить в настройках программы (")) &&
+                     told.contains(QStringLiteral("), что работа идет с файлом ") +
+                                   QDir::toNativeSeparators(target)) &&
+                     told.endsWith(QStringLiteral("работа продолжается с базой данных ") +
+                                   QDir::toNativeSeparators(main_) +
+                                   QStringLiteral(": ее программа откроет и при следующем "
+                                                  "запуске.")),
+                 qPrintable(told));
+        QCOMPARE(answers.messages().last().icon, Icon::Exclamation);
+        expectInUse(main_);
+        QVERIFY(QFileInfo::exists(target));  // a copy or a new file she made stays
+        QVERIFY(WriteLockedForOthers(main_));
+        QVERIFY(!HeldByAnother(target));
+        App().AppDb->Execute(
+            QStringLiteral("INSERT INTO groupp (num, gname) VALUES (8, \"Своя\")"));
     }
 
     // A name typed without its extension leads to an existing file only once ".mdb" is added:
@@ -816,13 +890,78 @@ class TestFileCommands : public QObject {
             if (QTest::currentTestFailed()) QFAIL(step.name);
             const QString inUse = App().AppDb->Path();
             QVERIFY2(WriteLockedForOthers(inUse), step.name);
-            // The case the lock was lost in, tried with a second program itself.
-            if (step.name == steps.front().name) QVERIFY(!SecondProgramWrites(inUse));
+            // A second copy of the program is refused.
+            QVERIFY2(!SecondProgramWrites(inUse), step.name);
             // The program itself still writes.
             App().AppDb->Execute(
                 QStringLiteral("INSERT INTO groupp (num, gname) VALUES (8, \"Своя\")"));
         }
         QCOMPARE(QFileInfo(App().AppDb->Path()).fileName(), QStringLiteral("новая.mdb"));
+    }
+
+    // Locks of the kind the engine keeps belong to the process: a handle of the file opened and
+    // closed anywhere in the program drops them. The guard that refuses a second copy of the
+    // program belongs to a descriptor of its own and stays.
+    void secondCopyRefusedAfterAnyHandleCloses() {
+        {
+            QFile file(main_);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.read(6), QByteArray("SQLite"));
+        }
+        QVERIFY(!WriteLockedForOthers(main_));  // the engine's lock, as the system has it
+        QVERIFY(!SecondProgramWrites(main_));
+        App().AppDb->Execute(
+            QStringLiteral("INSERT INTO groupp (num, gname) VALUES (8, \"Своя\")"));
+        App().AppDb.reset();
+        QVERIFY(SecondProgramWrites(main_));  // the guard goes with the connection
+    }
+
+    // Every file dialog shown over the database's folder leaves the file locked: it tells a
+    // file's type by its name alone. The file's name has an extension the dialog does not know,
+    // so that a dialog that read the file to guess its type would close a handle of it.
+    void dialogsKeepTheFileLocked() {
+        const QString file = path(QStringLiteral("zolk 14.12.2026"));
+        QVERIFY(BackupDatabase(*App().AppDb, file));
+        QVERIFY(SwitchDatabase(file));
+        QVERIFY(WriteLockedForOthers(file));
+        kv::messages::Handler* saved = kv::messages::SetHandler(nullptr);
+        QTimer poll;
+        bool listed = false;
+        // Closed once the dialog has listed the folder, and a while after, time enough for its
+        // list to tell each file's type.
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* model = dialog ? dialog->findChild<QFileSystemModel*>() : nullptr;
+            // A folder dialog lists no file.
+            if (!model || (dialog->fileMode() != QFileDialog::Directory &&
+                           model->rowCount(model->index(folder_)) == 0))
+                return;
+            poll.stop();
+            listed = true;
+            QTimer::singleShot(400, dialog, &QDialog::reject);
+        });
+        const QString filter = QStringLiteral("База данных (*.mdb)|*.mdb|Все файлы (*.*)|*.*");
+        using namespace kv::messages;
+        const std::vector<std::pair<const char*, std::function<void()>>> dialogs = {
+            {"open", [&] { GetOpenFileName("Открыть базу данных", folder_, filter); }},
+            {"save", [&] { GetSaveFileName("Сохранить базу данных как", folder_, filter); }},
+            {"new file",
+             [&] {
+                 GetNewFileName("Создать базу данных", folder_, filter,
+                                [](const QString&) { return QString(); });
+             }},
+            {"attachment", [&] { GetOpenFileName("Вложение", folder_, "Все файлы (*.*)|*.*"); }},
+            {"folder", [&] { GetExistingDirectory("Папка", folder_); }},
+        };
+        for (const auto& [name, show] : dialogs) {
+            listed = false;
+            poll.start(10);
+            show();
+            QVERIFY2(listed, name);
+            QVERIFY2(WriteLockedForOthers(file), name);
+            QVERIFY2(!SecondProgramWrites(file), name);
+        }
+        kv::messages::SetHandler(saved);
     }
 
     // The questions before a file is replaced name when each file was written, and which one is

@@ -221,8 +221,31 @@ class TestMessages : public QObject {
         QCOMPARE(answers.fileRequests()[1].defaultSuffix, QString());
     }
 
-    // The real save dialog: a name typed without its extension comes back with it.
+    // The real save dialog gives the name the extension of the filter chosen when it does not
+    // end in it: typed without one, or with a dotted date that is none; with "Все файлы" it
+    // stays as typed.
+    void realSaveDialogAddsExtension_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        const QString database = QStringLiteral("База данных (*.mdb)|*.mdb|Все файлы (*.*)|*.*");
+        QTest::newRow("no extension") << database << 1 << "копия"
+                                      << "копия.mdb";
+        QTest::newRow("dotted date") << database << 1 << "zolk 14.12.2026"
+                                     << "zolk 14.12.2026.mdb";
+        QTest::newRow("extension in capitals") << database << 1 << "zolk.MDB"
+                                               << "zolk.MDB";
+        QTest::newRow("all files") << database << 2 << "zolk 14.12.2026"
+                                   << "zolk 14.12.2026";
+        QTest::newRow("report") << "Документ PDF (*.pdf)" << 1 << "Журнал 14.12.2026"
+                                << "Журнал 14.12.2026.pdf";
+    }
     void realSaveDialogAddsExtension() {
+        QFETCH(QString, filter);
+        QFETCH(int, index);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
         Handler* saved = SetHandler(nullptr);
         QTemporaryDir folder;
         QTimer poll;
@@ -230,21 +253,27 @@ class TestMessages : public QObject {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (!dialog) return;
             poll.stop();
-            dialog->selectFile(QStringLiteral("копия"));
+            dialog->selectFile(typed);
             static_cast<QDialog*>(dialog)->accept();    // as the Save button does
             if (dialog->isVisible()) dialog->reject();  // never leave a dialog waiting
         });
         poll.start(10);
-        const QString path = GetSaveFileName("Сохранить базу данных как", folder.path(),
-                                             "База данных (*.mdb)|*.mdb|Все файлы (*.*)|*.*");
+        const QString path =
+            GetSaveFileName("Сохранить базу данных как", folder.path(), filter, &index);
         SetHandler(saved);
-        QCOMPARE(path, QDir(folder.path()).filePath(QStringLiteral("копия.mdb")));
+        QCOMPARE(path, QDir(folder.path()).filePath(expected));
     }
 
-    // The real dialog of a file made anew: a name of an existing file (typed without its
-    // extension) is refused at once with the caller's text, no question about replacing it is
-    // asked, and the dialog stays open for another name.
-    void realNewFileDialogRefusesExisting() {
+    // The real save dialog refuses a file the caller names (the file of a new database that is
+    // there already, the open database as a target) at once with the caller's text: no question
+    // about replacing it is asked first, and the dialog stays open for another name.
+    void realSaveDialogRefusesBeforeAsking_data() {
+        QTest::addColumn<bool>("newFile");
+        QTest::newRow("new file") << true;
+        QTest::newRow("target refused") << false;
+    }
+    void realSaveDialogRefusesBeforeAsking() {
+        QFETCH(bool, newFile);
         Handler* saved = SetHandler(nullptr);
         QTemporaryDir folder;
         const QString existing = QDir(folder.path()).filePath(QStringLiteral("zolk.mdb"));
@@ -273,12 +302,17 @@ class TestMessages : public QObject {
             QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); });
         });
         poll.start(10);
-        const QString path = GetNewFileName(
-            "Создать базу данных", folder.path(), "База данных (*.mdb)|*.mdb|Все файлы (*.*)|*.*",
-            [](const QString& p) { return QStringLiteral("Файл %1 уже существует.").arg(p); });
+        const auto refusal = [&](const QString& p) {
+            return p == existing ? QStringLiteral("Файл %1 занят.").arg(p) : QString();
+        };
+        const QString filter = QStringLiteral("База данных (*.mdb)|*.mdb|Все файлы (*.*)|*.*");
+        const QString path =
+            newFile ? GetNewFileName("Создать базу данных", folder.path(), filter, refusal)
+                    : GetSaveFileName("Сохранить базу данных как", folder.path(), filter, nullptr,
+                                      refusal);
         poll.stop();
         SetHandler(saved);
-        QCOMPARE(boxes, QStringList{QStringLiteral("Файл %1 уже существует.").arg(existing)});
+        QCOMPARE(boxes, QStringList{QStringLiteral("Файл %1 занят.").arg(existing)});
         QCOMPARE(path, QDir(folder.path()).filePath(QStringLiteral("новая.mdb")));
     }
 

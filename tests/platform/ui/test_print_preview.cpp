@@ -148,6 +148,11 @@ class TestPrintPreview : public QObject {
                          QStringLiteral("»: этот файл - открытая база данных программы. Выберите "
                                         "другое имя файла."));
             QCOMPARE(kv::test::FileHash(database), before);
+            // The dialog itself refuses it, before its question about replacing the file.
+            const auto& refusal = answers.fileRequests().at(1).targetRefusal;
+            QVERIFY(refusal);
+            QCOMPARE(refusal(database), answers.messages()[0].text);
+            QCOMPARE(refusal(path), QString());
             db->Execute(QStringLiteral("CREATE TABLE t (a INTEGER)"));
         }
         // The next report is proposed in the folder the last one went to, also after a restart.
