@@ -35,6 +35,7 @@
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
+#include "platform/ui/box_rules.h"
 #include "platform/ui/message_boxes.h"
 #include "registers/commands/ui/list_commands_adapter.h"
 #include "registers/editor/ui/frm_sd1.h"
@@ -236,6 +237,7 @@ bool Main(const QStringList& arguments) {
     QApplication::setWindowIcon(kv::core::ProgramIcon());
     // The real boxes and the seams first: a new database made below asks its parameters.
     kv::messages::InstallWindowHandler();
+    kv::boxes::InstallBoxRules();
     kv::core::PressFocusedButtonsOnEnter();
     ConnectMainWindow();
     // A failure while preparing abandons the rest of the preparation, without a message.

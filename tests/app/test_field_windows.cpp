@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
@@ -607,6 +608,65 @@ class TestFieldWindows : public QObject {
         if (auto* line = qobject_cast<QLineEdit*>(first)) QVERIFY(line->text().endsWith(u'5'));
         if (auto* memo = qobject_cast<QPlainTextEdit*>(first))
             QCOMPARE(memo->toPlainText(), QStringLiteral(" 5"));
+        Discard(w);
+    }
+
+    // Ctrl+Enter in an open drop-down list picks the entry it points at and closes the list,
+    // as Enter does there; the window saves nothing and stays open with her choice shown, in
+    // every window. The next Ctrl+Enter, the list closed, is the window's own.
+    void ctrlEnterInAnOpenListPicksOnly_data() {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("record editor") << "editor 6";
+        QTest::newRow("documents") << "documents 23";
+        QTest::newRow("vaccination card") << "card";
+        QTest::newRow("group entry") << "entry 52";
+    }
+    void ctrlEnterInAnOpenListPicksOnly() {
+        QFETCH(QString, window);
+        static const char* const lists[] = {
+            "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (2, 2, 'Радуга', 1)",
+            "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 1, '2020-01-01')",
+            "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 2, '2020-01-01')",
+            "INSERT INTO supplier (sname) VALUES ('Аптека № 6')",
+            "INSERT INTO work (IDW, wname) VALUES (1, 'Воспитатель')",
+            "INSERT INTO work (IDW, wname) VALUES (2, 'Медсестра')",
+        };
+        kv::test::ExecuteAll(*App().AppDb, lists);
+        const auto cleanup = qScopeGuard([] {
+            for (const char* sql :
+                 {"DELETE FROM groupp WHERE IDG = 2", "DELETE FROM J_TGROUP",
+                  "DELETE FROM supplier WHERE sname = 'Аптека № 6'", "DELETE FROM work"})
+                App().AppDb->Execute(QString::fromUtf8(sql));
+        });
+        kv::messages::ScriptedAnswerer answers;
+        Window w = Open(window);
+        QVERIFY(w.dialog);
+        // The entry's group list, "По группе" chosen.
+        if (auto* entry = qobject_cast<kv::vaccination::group_entry::ui::frmPriv*>(w.dialog.get()))
+            entry->Option3->click();
+        QComboBox* list = nullptr;
+        for (QComboBox* box : w.dialog->findChildren<QComboBox*>())
+            if (box && box->isVisible() && box->isEnabled() && box->count() >= 2) {
+                list = box;
+                break;
+            }
+        QVERIFY(list);
+        kv::test::ClickListArrow(*list);
+        QTRY_VERIFY(list->view()->isVisible());
+        const int shown = list->currentIndex();
+        QTest::keyClick(list->view(), shown == 0 ? Qt::Key_Down : Qt::Key_Up);
+        const int pointed = list->view()->currentIndex().row();
+        QVERIFY(pointed != shown);
+        // Ctrl is a key of its own.
+        QTest::keyPress(list->view(), Qt::Key_Control, Qt::ControlModifier);
+        QTest::keyClick(list->view(), Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Control);
+        QTRY_VERIFY(!list->view()->isVisible());
+        QCOMPARE(list->currentIndex(), pointed);
+        QVERIFY(w.dialog->isVisible());
+        QCOMPARE(w.dialog->result(), 0);
+        for (const auto& m : answers.messages())
+            QVERIFY2(false, qPrintable(m.text));
         Discard(w);
     }
 

@@ -444,6 +444,28 @@ class TestReportWindows : public QObject {
         QVERIFY2(paragraphs.contains(expected), qPrintable(paragraphs.join(u'\n')));
     }
 
+    // The wheel turned both ways and pressed over every box of a report's parameter window,
+    // none of which she entered, changes nothing: the report is built on what it showed.
+    void strayMouseKeepsTheParameters() {
+        ScriptedAnswerer answers;
+        QStringList changed;
+        answers.onDialog([&](QDialog& d) {
+            auto& w = static_cast<kv::reports::ui::frmInput&>(d);
+            if (!ShowActive(w)) return int(QDialog::Rejected);
+            w.Cm1[1]->setCurrentIndex(w.Cm1[1]->findText(QStringLiteral("Малыши")));
+            changed = kv::test::BoxesTheMouseChanged(w);
+            QTest::mouseClick(w.bPrint, Qt::LeftButton);
+            return d.result();
+        });
+        QStringList paragraphs;
+        answers.onDialog(ReadPreview(paragraphs));
+        kv::reports::ui::StartReport(QStringLiteral("Отчет по иммунной прослойке"), -1);
+        QCOMPARE(changed, QStringList());
+        QVERIFY(answers.messages().isEmpty());
+        QVERIFY2(paragraphs.contains(QStringLiteral("Группа: Малыши")),
+                 qPrintable(paragraphs.join(u'\n')));
+    }
+
     // What the parameter window shows is what every report of the menu is built on: its title
     // and the period, date, year, variant, group or child chosen, as lines of its document.
     void reportsTakeTheirParameters_data() {

@@ -256,6 +256,50 @@ class TestFrmPFSch : public QObject {
         QCOMPARE(Count(line), 1);
     }
 
+    // An issue and its line: the wheel turned both ways and pressed over every box of the
+    // document and of the line's editor, none of which she entered, changes nothing on screen,
+    // and OK stores the line and the document as they were, column by column.
+    void strayMouseKeepsTheIssue() {
+        kv::stock::ui::SetLineEditorOpener(nullptr);
+        const auto row = [](const char* sql) {
+            const kv::dao::Recordset rs = App().AppDb->OpenRecordset(QString::fromUtf8(sql));
+            QStringList values;
+            for (int i = 0; !rs.Eof() && i < rs.FieldCount(); ++i)
+                values << rs.Value(i).toString();
+            return values;
+        };
+        const char* const line = "select * from expense where id_expence_docum=2 order by id";
+        const char* const document = "select * from expence_docum where id=2";
+        const QStringList lineBefore = row(line);
+        QVERIFY(!lineBefore.isEmpty());
+        auto w = Open(25, 2);
+        QVERIFY(w);
+        // As the opening left it: it stores a total the fixture lacks.
+        const QStringList documentBefore = row(document);
+        QVERIFY(kv::test::ShowActive(*w, false));
+        QCOMPARE(kv::test::BoxesTheMouseChanged(*w), QStringList());
+        kv::messages::ScriptedAnswerer answers;
+        QStringList changedInLine;
+        answers.onDialog([&](QDialog& d) {
+            auto* editor = qobject_cast<kv::registers::editor::ui::frmSD1*>(&d);
+            if (!editor || !kv::test::ShowActive(*editor, true)) return int(QDialog::Rejected);
+            changedInLine = kv::test::BoxesTheMouseChanged(*editor);
+            QTest::mouseClick(editor->Ok, Qt::LeftButton);
+            return d.result();
+        });
+        w->Спр->setCurrentItem(w->Спр->topLevelItem(0));
+        w->Toolbar1_ButtonClick(QStringLiteral("keyEdit"));
+        QCOMPARE(answers.dialogs().size(), 1);
+        QCOMPARE(changedInLine, QStringList());
+        QCOMPARE(row(line), lineBefore);
+        // A draft stays a draft.
+        answers.answer(Answer::No);
+        QTest::mouseClick(w->OKButton, Qt::LeftButton);
+        QCOMPARE(answers.messages().size(), 1);
+        QVERIFY(answers.messages()[0].text.startsWith(QStringLiteral("Выполнить расход?")));
+        QCOMPARE(row(document), documentBefore);
+    }
+
     void closingNewOrder() {
         auto w = Open(23);
         kv::messages::ScriptedAnswerer answers;

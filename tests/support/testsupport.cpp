@@ -9,10 +9,13 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
 
+#include <QtTest/qtestspontaneevent.h>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QCryptographicHash>
@@ -20,18 +23,23 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QTextEdit>
+#include <QWheelEvent>
 
 #include "platform/dao/database.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
+#include "platform/ui/box_rules.h"
 #include "platform/ui/message_boxes.h"
 
 namespace kv::test {
@@ -82,6 +90,8 @@ TestEnvironment::TestEnvironment() {
             QByteArray("unix:path=") + QFile::encodeName(dir_.filePath(QStringLiteral("no-bus"))));
     // The real boxes stand under the fallback, as in the program, for tests that show one.
     kv::messages::InstallWindowHandler();
+    // The program's rules for the wheel, the middle button and Enter in an open list.
+    kv::boxes::InstallBoxRules();
     unanswered_ = std::make_unique<Unanswered>();
 }
 
@@ -406,6 +416,74 @@ void ClickListArrow(QComboBox& list) {
     const QRect at =
         list.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, &list);
     QTest::mouseClick(&list, Qt::LeftButton, {}, at.center());
+}
+
+void WheelOver(QWidget* widget, int notches, QPoint at) {
+    QWidget* top = widget->window();
+    const QPoint inTop = widget->mapTo(top, at.isNull() ? widget->rect().center() : at);
+    QWidget* target = top->childAt(inTop);
+    if (!target) target = top;
+    const QPointF local = target->mapFrom(top, inTop);
+    const QPointF global = top->mapToGlobal(inTop);
+    for (int i = 0; i < std::abs(notches); ++i) {
+        QWheelEvent notch(local, global, QPoint(), QPoint(0, notches > 0 ? 120 : -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&notch);
+        QCoreApplication::instance()->notify(target, &notch);
+    }
+    QCoreApplication::processEvents();
+}
+
+void MiddleClickOver(QWidget* widget, QPoint at) {
+    QWidget* top = widget->window();
+    const QPoint inTop = widget->mapTo(top, at.isNull() ? widget->rect().center() : at);
+    // Apart in time from any click before, so that two are not taken for a double click.
+    QTest::mouseClick(top->windowHandle(), Qt::MiddleButton, {}, inTop,
+                      QApplication::doubleClickInterval() + 1);
+    QCoreApplication::processEvents();
+}
+
+namespace {
+
+QString ShownIn(const QWidget* box) {
+    if (auto* c = qobject_cast<const QComboBox*>(box))
+        return QString::number(c->currentIndex()) + u' ' + c->currentText();
+    if (auto* s = qobject_cast<const QAbstractSpinBox*>(box)) return s->text();
+    if (auto* e = qobject_cast<const QLineEdit*>(box)) return e->text();
+    if (auto* p = qobject_cast<const QPlainTextEdit*>(box)) return p->toPlainText();
+    if (auto* t = qobject_cast<const QTextEdit*>(box)) return t->toPlainText();
+    return {};
+}
+
+bool IsBox(const QWidget* w) {
+    if (qobject_cast<const QLineEdit*>(w))
+        return !qobject_cast<const QComboBox*>(w->parentWidget()) &&
+               !qobject_cast<const QAbstractSpinBox*>(w->parentWidget());
+    return qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w);
+}
+
+}  // namespace
+
+QStringList BoxesTheMouseChanged(QWidget& window) {
+    QStringList changed;
+    for (QWidget* box : window.findChildren<QWidget*>()) {
+        if (!IsBox(box) || !box->isVisible() || box->window() != &window) continue;
+        const QWidget* focus = QApplication::focusWidget();
+        const QString before = ShownIn(box);
+        WheelOver(box, 1);
+        WheelOver(box, -2);
+        MiddleClickOver(box, QPoint(4, box->height() / 2));
+        const QString after = ShownIn(box);
+        const QString name = box->objectName().isEmpty()
+                                 ? QString::fromLatin1(box->metaObject()->className())
+                                 : box->objectName();
+        if (after != before)
+            changed << name + QStringLiteral(": ") + before + QStringLiteral(" -> ") + after;
+        if (QApplication::focusWidget() != focus)
+            changed << name + QStringLiteral(": took the focus");
+    }
+    return changed;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <QFileDevice>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -53,6 +54,19 @@ void UseScreenSize(int width, int height);
 
 // A click on the arrow of `list`, where she clicks to open it.
 void ClickListArrow(QComboBox& list);
+// The wheel turned over `widget` (`at` in its coordinates, its middle by default), as the
+// platform sends it: each notch (up for a positive count) to the widget under that point of its
+// window, passed on to the parents while none takes it.
+void WheelOver(QWidget* widget, int notches, QPoint at = {});
+// The wheel pressed (a middle click) over `widget`, as the platform sends it: to its window at
+// that point, before any widget has it.
+void MiddleClickOver(QWidget* widget, QPoint at = {});
+
+// Turns the wheel both ways over every box of `window` that shows (lists, spin, date and time
+// boxes, text boxes) and presses it over each: the boxes this changed or gave the focus to, as
+// "name: before -> after". Meant for a window whose boxes she has not entered: as it opened.
+QStringList BoxesTheMouseChanged(QWidget& window);
+
 // Shows `window` and makes it the active window; `modal`: as the modal window it is over the
 // main window, which a close of the main window must close first. False when it never became
 // active.

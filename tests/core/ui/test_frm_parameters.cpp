@@ -106,6 +106,21 @@ class TestFrmParameters : public QObject {
         QCOMPARE(w.result(), int(QDialog::Accepted));
     }
 
+    // The wheel turned both ways and pressed over the window's boxes, none of which she
+    // entered, changes nothing: OK stores what was shown.
+    void strayMouseKeepsTheParameters() {
+        openFixture("9", "True", "True", "90");
+        kv::settings::SaveSetting(kSettings, QStringLiteral("Логин"), QStringLiteral("старый"));
+        frmParameters w;
+        QVERIFY(kv::test::ShowActive(w, false));
+        QCOMPARE(kv::test::BoxesTheMouseChanged(w), QStringList());
+        w.OKButton_Click();
+        QCOMPARE(Inf("mes").toInt(), 9);
+        QCOMPARE(Inf("TaimOut").toInt(), 90);
+        QCOMPARE(kv::settings::GetSetting(kSettings, QStringLiteral("Логин")),
+                 QStringLiteral("старый"));
+    }
+
     void okStoresChoices() {
         openFixture("9", "True", "True", "Null");
         frmParameters w;

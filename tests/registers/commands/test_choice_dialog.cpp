@@ -88,6 +88,29 @@ class TestChoiceDialog : public QObject {
         QCOMPARE(r.chosen, std::optional<qint32>(1));
     }
 
+    // The wheel turned both ways and pressed over the list she has not entered changes nothing:
+    // OK takes the entry the window opened with.
+    void strayMouseKeepsTheChoice() {
+        const ChoiceRequest request{
+            QStringLiteral("Выберите группу КУДА копировать"),
+            QStringLiteral("Выберите группу:"),
+            {{QStringLiteral("Все"), 0}, {QStringLiteral("Солнышко"), 1}, {"Радуга", 2}},
+            1};
+        ScriptedAnswerer answers;
+        QStringList changed;
+        answers.onDialog([&](QDialog& d) {
+            d.show();
+            if (!QTest::qWaitForWindowActive(&d)) return int(QDialog::Rejected);
+            changed = kv::test::BoxesTheMouseChanged(d);
+            d.findChild<QPushButton*>(QStringLiteral("bPrint"))->click();
+            return d.result();
+        });
+        const ChoiceResult r = ChooseItem(request);
+        QCOMPARE(changed, QStringList());
+        QVERIFY(r.confirmed);
+        QCOMPARE(r.chosen, std::optional<qint32>(1));
+    }
+
     // The list takes typing as every list does; "Помощь" opens the manual and leaves the
     // choice open; a confirmation records the window's settings under its code, a cancel none.
     void typingHelpAndSettings() {

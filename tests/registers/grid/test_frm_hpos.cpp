@@ -208,6 +208,26 @@ class TestFrmHPos : public QObject {
                  QStringLiteral("2"));
     }
 
+    // The wheel turned both ways and pressed over the grid's boxes ("Месяц" and the rest), none
+    // of which she entered, leaves the month, the group she is on and the grid as they were.
+    void strayMouseKeepsTheMonth() {
+        newDatabase(true);
+        auto w = Open(kAttendance);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QListWidget* groups = w->List1();
+        groups->setCurrentRow(1);
+        const int rows = w->HF1()->rowCount();
+        for (const bool focused : {false, true}) {
+            if (focused) w->Cm1()->setFocus(Qt::TabFocusReason);
+            QCOMPARE(kv::test::BoxesTheMouseChanged(*w), QStringList());
+            QCOMPARE(w->Cm1()->currentText(), QStringLiteral("Март"));
+            QCOMPARE(groups->currentRow(), 1);
+            QCOMPARE(w->HF1()->rowCount(), rows);
+        }
+    }
+
     // Every rebuild of the group list checks the reference books, though it refills the list
     // without its click: with the groups gone, the next change of month says so once and closes
     // the window.

@@ -493,6 +493,85 @@ class TestStoredRows : public QObject {
         QCOMPARE(RowOf(table, key, id), stored);
     }
 
+    // A stored row opened: the wheel turned both ways and pressed over every box, none of which
+    // she entered (the window's own first focus included), changes nothing on screen, and OK
+    // or Esc with «Да» store the row as it was, column by column. After a click into one of
+    // them the wheel does step it: the turns reach the boxes.
+    void strayMouseKeepsTheRow_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("stepped");  // a list or date the wheel steps after a click
+        const struct {
+            const char* name;
+            int code;
+            const char* table;
+            const char* key;
+            int id;
+            const char* stepped;
+        } rows[] = {
+            {"released child", 4, "child", "IDCH", 907, "Статус"},
+            {"child", 4, "child", "IDCH", 903, "Дата зачисления"},
+            {"reaction", 20, "j_priviv_reaction", "IDJPRR", 3, "Фамилия и имя"},
+            {"staff", 6, "personal", "IDP", 960, "Должность"},
+            {"vaccination", 19, "j_priviv", "IDJPR", 3, "Серия"},
+            {"medicine", 21, "meds", "IDM", 903, "Вид средства"},
+        };
+        for (const auto& r : rows)
+            QTest::newRow(r.name) << r.code << r.table << r.key << r.id << r.stepped;
+    }
+    void strayMouseKeepsTheRow() {
+        QFETCH(int, code);
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        QFETCH(int, id);
+        QFETCH(QString, stepped);
+        static const char* const released[] = {
+            "INSERT INTO child (IDCH, fam, name_sh, IDG, status, date_ofbirth, date_arrival, "
+            "direction, date_direction, date_issue, pol) VALUES (907, 'Волкова', 'Вера', 901, -1, "
+            "'2019-05-05', '2022-09-01', 'Школа 5', '2026-06-01', '2026-06-02', 0)",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (907, 0, 901, '2022-09-01')",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (903, 0, 901, '2020-09-01')",
+        };
+        AddOnce(QStringLiteral("select * from child where IDCH=907"), released);
+        const QStringList stored = RowOf(table, key, id);
+        const QStringList history = RowOf(QStringLiteral("J_GCHILD"), QStringLiteral("IDCH"), id);
+        for (const bool byOk : {true, false}) {
+            kv::messages::ScriptedAnswerer answers;
+            auto w = OpenShown(RegisterCode(code), id);
+            QVERIFY(w);
+            QCOMPARE(kv::test::BoxesTheMouseChanged(*w), QStringList());
+            QVERIFY(!w->IsModified);
+            if (byOk) {
+                QTest::mouseClick(w->Ok, Qt::LeftButton);
+                QCOMPARE(w->result(), int(QDialog::Accepted));
+            } else {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                QVERIFY(!w->isVisible());
+            }
+            QCOMPARE(answers.messages().size(), 0);
+            QCOMPARE(RowOf(table, key, id), stored);
+            if (code == RegChildren)
+                QCOMPARE(RowOf(QStringLiteral("J_GCHILD"), QStringLiteral("IDCH"), id), history);
+        }
+        kv::messages::ScriptedAnswerer answers;
+        answers.answer(Answer::No);
+        auto w = OpenShown(RegisterCode(code), id);
+        QVERIFY(w);
+        QWidget* box = w->GetFieldControl(w->FieldIndexByCaption(stepped));
+        QVERIFY(box);
+        QLineEdit* edit = box->findChild<QLineEdit*>();
+        QVERIFY(edit);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+        const QString before = edit->text();
+        // Down, or up where the value is the last of its list or range.
+        kv::test::WheelOver(box, -1);
+        if (edit->text() == before) kv::test::WheelOver(box, 1);
+        QVERIFY2(edit->text() != before, qPrintable(before));
+        w->close();
+    }
+
     // Every way of saving stores what OK stores: Ctrl+Enter, Esc or "Отмена" and "Да" to
     // "Сохранить изменения?", the close box and "Да", and the main window closed over the
     // editor and "Да" leave the field she is in first, as Tab and a click on OK do. A list whose

@@ -371,6 +371,29 @@ class TestFrmSprav : public QObject {
         QCOMPARE(open(4)->Cm1(0)->currentData().toInt(), 2);
     }
 
+    // The wheel turned both ways and pressed over the filters she has not entered (the focus
+    // on the list, or given to the filter by the window) leaves them, the rows and the saved
+    // filter as they were.
+    void filtersKeptFromTheStrayMouse() {
+        auto w = open(4);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QComboBox* groups = w->Cm1(0);
+        groups->setCurrentIndex(groups->findData(2));
+        w->FinishFill();
+        const QStringList rows = column(*w, 1);
+        QCOMPARE(rows, QStringList{"Орлов"});
+        for (const bool focused : {false, true}) {
+            if (focused) groups->setFocus(Qt::TabFocusReason);
+            QCOMPARE(kv::test::BoxesTheMouseChanged(*w), QStringList());
+            w->FinishFill();
+            QCOMPARE(groups->currentData().toInt(), 2);
+            QCOMPARE(column(*w, 1), rows);
+        }
+        QCOMPARE(open(4)->Cm1(0)->currentData().toInt(), 2);
+    }
+
     // The delete question names the row she chose: among namesakes, by the birth date.
     void namesakesToldApartForDeleting() {
         const auto cleanup = qScopeGuard([] {

@@ -592,6 +592,21 @@ class TestFrmSprav2 : public QObject {
         w->Unload();
     }
 
+    // A stored card: the wheel turned both ways and pressed over every box, none of which she
+    // entered ("Тип прививки" among them), changes nothing on screen, and OK stores the card as
+    // it was.
+    void strayMouseKeepsTheCard() {
+        const QVariantList stored = CardRow(2);
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(2);
+        QVERIFY(kv::test::ShowActive(*w, false));
+        QCOMPARE(kv::test::BoxesTheMouseChanged(*w), QStringList());
+        QTest::mouseClick(w->Ok, Qt::LeftButton);
+        QCOMPARE(answers.messages().size(), 0);
+        QCOMPARE(CardRow(2), stored);
+        w->Unload();
+    }
+
     void deleteOnAChangedCard() {
         kv::messages::ScriptedAnswerer answers;
         // A new card without lines is stored first and then has nothing to delete.

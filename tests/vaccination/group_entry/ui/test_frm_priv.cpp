@@ -751,6 +751,20 @@ class TestFrmPriv : public QObject {
     // offer (a letter that starts another entry, then one that starts none, or Backspace and
     // one), and the children list stays hers: that of the held group and vaccination, without
     // the child she took out.
+    // The wheel turned both ways and pressed over every box of the entry, none of which she
+    // entered, leaves the boxes and the children's list as they were.
+    void strayMouseKeepsTheEntry() {
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({19, true, true, 10});
+        Show(*w);
+        w->Cm2[1]->setCurrentIndex(w->Cm2[1]->findText(QStringLiteral("Солнышко")));
+        const QStringList listed = Names(*w->Спр);
+        QVERIFY(!listed.isEmpty());
+        QCOMPARE(kv::test::BoxesTheMouseChanged(*w), QStringList());
+        QCOMPARE(Names(*w->Спр), listed);
+        QCOMPARE(answers.messages().size(), 0);
+    }
+
     void offerTypedPastKeepsTheEntryAndList_data() {
         QTest::addColumn<int>("field");      // of the entry; -1: the group box
         QTest::addColumn<QString>("typed");  // on the Russian layout; Tab follows
