@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPersistentModelIndex>
@@ -117,6 +118,15 @@ class TypeAheadFilter : public QObject {
             const Qt::KeyboardModifiers held =
                 key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
             if (key->key() == Qt::Key_Backspace && held == Qt::NoModifier) ComboKeyDown(box_);
+            // Ctrl+Z takes her typing back whole: the box shows the entry it held. The text's
+            // own undo cannot, since every offer replaced the text. (With Ctrl held, the
+            // platform gives the Latin key on the Russian layout too.)
+            if (Enabled() && key->matches(QKeySequence::Undo)) {
+                takeBack();
+                return true;
+            }
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            if (enter && held == Qt::NoModifier && GiveBackBeforeEnter(box_)) return true;
         } else if (event->type() == QEvent::FocusIn && watched == &box_) {
             // What the box holds as she comes in is what her unmatched typing gives back.
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
@@ -145,6 +155,23 @@ class TypeAheadFilter : public QObject {
             }
         }
         return QObject::eventFilter(watched, event);
+    }
+
+    // The box shows the entry it held, its text selected, as when she came in.
+    void takeBack() {
+        const int held = heldRow();
+        {
+            const Offer back(this);
+            if (held >= 0 && held < box_.count()) {
+                if (held != box_.currentIndex()) box_.setCurrentIndex(held);
+                box_.setEditText(box_.itemText(held));
+            } else {
+                box_.setCurrentIndex(-1);
+                box_.setEditText(QString());
+            }
+        }
+        hold();
+        if (edit_) edit_->selectAll();
     }
 
   private:
@@ -192,9 +219,15 @@ void ComboAutoComplete(QComboBox& comboBox) {
     const QString typed = edit->text();
     const qsizetype n = typed.size();
     const QString wanted = typed.toUpper();
-    for (int i = 0; i < comboBox.count() && n > 0; ++i) {
+    const auto begins = [&](int i) { return comboBox.itemText(i).left(n).toUpper() == wanted; };
+    // Where her text begins the entry the box holds, that entry is the offer: her own child is
+    // not given up for a namesake listed before him.
+    const TypeAheadFilter* holder = FilterOf(comboBox);
+    const int held = holder ? holder->heldRow() : -1;
+    const bool heldBegins = n > 0 && held >= 0 && held < comboBox.count() && begins(held);
+    for (int i = heldBegins ? held : 0; i < comboBox.count() && n > 0; ++i) {
         const QString item = comboBox.itemText(i);
-        if (item.left(n).toUpper() != wanted) continue;
+        if (!begins(i)) continue;
         if (i != comboBox.currentIndex()) {
             TypeAheadFilter* filter = FilterOf(comboBox);
             const TypeAheadFilter::Offer offer(filter);
@@ -265,6 +298,18 @@ void ComboKeepListValue(QComboBox& comboBox, int keyCode) {
         }
     }
     if (filter) filter->hold();
+}
+
+bool GiveBackBeforeEnter(QComboBox& comboBox) {
+    if (!Enabled()) return false;
+    const QString text = comboBox.currentText();
+    if (text.isEmpty()) return false;
+    const int current = comboBox.currentIndex();
+    if (current >= 0 && comboBox.itemText(current) == text) return false;
+    if (comboBox.findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0) return false;
+    ComboKeepListValue(comboBox);
+    if (QLineEdit* edit = comboBox.lineEdit()) edit->selectAll();
+    return true;
 }
 
 void OnChosenEntry(QComboBox& comboBox, const QObject* context,

@@ -1,8 +1,9 @@
 #pragma once
 
 // Type-ahead for the editable combo boxes of list fields and filters: typing chooses the first
-// item that begins with the typed text (any letter case) and offers the rest of it selected;
-// Backspace takes back the offer together with the last typed character; a click into the box
+// item that begins with the typed text (any letter case), the entry held where the text begins
+// it, and offers the rest of it selected; Backspace takes back the offer together with the last
+// typed character; Ctrl+Z takes back all her typing, the held entry shown; a click into the box
 // selects its text, as Tab does, whether or not the box had the focus. The box holds the entry
 // it showed when the focus came in (its key) until she chooses another: one picked in the open
 // list, stepped to with the arrow keys, or a whole text that names an entry when she leaves.
@@ -31,6 +32,11 @@ void ComboKeyDown(QComboBox& comboBox);
 // leaves nothing chosen; any other text gives back the entry held before it (the box's text
 // becomes the entry's), or empties a box that held none, unless keyCode is kKeyBackspace.
 void ComboKeepListValue(QComboBox& comboBox, int keyCode = 0);
+
+// Enter in a box whose text names no entry: the entry held comes back, its text selected, and
+// the key is spent, so that Enter acts only on an entry she has seen (a second Enter). True
+// when the entry came back; false when the text names an entry or is empty.
+bool GiveBackBeforeEnter(QComboBox& comboBox);
 
 // Calls `chosen` each time her choice changes what the box holds (an entry picked, stepped to, or
 // a completed offer she leaves the box with), and never for an offer while she types or the held

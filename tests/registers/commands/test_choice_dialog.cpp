@@ -51,22 +51,40 @@ class TestChoiceDialog : public QObject {
 
     // The list clicked, a letter that offers another entry, then a letter that starts none, or
     // Backspace and one, and the dialog confirmed from the keyboard: the entry it held is the
-    // one chosen.
+    // one chosen. An Enter straight after the stray letter gives the entry back and the window
+    // stays, so that she sees it; the next Enter confirms it. The receipt made from an order:
+    // «05» offers the order of the 5th, «ъ» starts none, and №1 comes back before any Enter acts.
     void offerTypedPastKeepsTheEntry_data() {
-        QTest::addColumn<QString>("typed");  // on the Russian layout
-        QTest::newRow("letter, stray letter, Tab, Enter") << "ръ\t\n";
-        QTest::newRow("letter, Backspace, stray letter, Tab, Enter") << "р\bъ\t\n";
-        QTest::newRow("letter, stray letter, Enter") << "ръ\n";
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QString>("typed");  // on the Russian layout; the last key is Enter
+        QTest::addColumn<QString>("offered");
+        const QStringList groups{QStringLiteral("Все"), QStringLiteral("Солнышко"),
+                                 QStringLiteral("Радуга")};
+        QTest::newRow("letter, stray letter, Tab, Enter") << groups << "ръ\t\n"
+                                                          << "Радуга";
+        QTest::newRow("letter, Backspace, stray letter, Tab, Enter") << groups << "р\bъ\t\n"
+                                                                     << "Радуга";
+        QTest::newRow("letter, stray letter, Enter, Enter") << groups << "ръ\n\n"
+                                                            << "Радуга";
+        const QStringList orders{QStringLiteral("Все"), QStringLiteral("01.12.2026 Аптека  №1"),
+                                 QStringLiteral("05.12.2026 Аптека  №3")};
+        QTest::newRow("order: digits, stray letter, Enter, Enter") << orders << "05ъ\n\n"
+                                                                   << "05.12.2026 Аптека  №3";
     }
     void offerTypedPastKeepsTheEntry() {
+        QFETCH(QStringList, items);
         QFETCH(QString, typed);
-        const ChoiceRequest request{
-            QStringLiteral("Выберите группу КУДА копировать"),
-            QStringLiteral("Выберите группу:"),
-            {{QStringLiteral("Все"), 0}, {QStringLiteral("Солнышко"), 1}, {"Радуга", 2}},
-            1};
+        QFETCH(QString, offered);
+        ChoiceRequest request{QStringLiteral("Выберите группу КУДА копировать"),
+                              QStringLiteral("Выберите группу:"),
+                              {},
+                              1};
+        for (int i = 0; i < items.size(); ++i)
+            request.items.push_back({items[i], i});
+        const QString held = items[1];
         ScriptedAnswerer answers;
-        QString offered;
+        QString shownOffer, shownBeforeLastEnter;
+        bool openBeforeLastEnter = false;
         answers.onDialog([&](QDialog& d) {
             auto* list = d.findChild<QComboBox*>(QStringLiteral("Cm1"));
             d.show();
@@ -74,16 +92,25 @@ class TestChoiceDialog : public QObject {
             QLineEdit* edit = list->lineEdit();
             QTest::mouseClick(edit, Qt::LeftButton, {},
                               QPoint(edit->width() - 4, edit->height() / 2));
-            if (!QTest::qWaitFor(
-                    [&] { return edit->selectedText() == QStringLiteral("Солнышко"); }))
+            if (!QTest::qWaitFor([&] { return edit->selectedText() == held; }))
                 return int(QDialog::Rejected);
-            kv::test::TypeAsKeyboard(list, typed.left(1), kv::test::KeyboardLayout::Ru);
-            offered = list->currentText();
-            kv::test::TypeAsKeyboard(list, typed.mid(1), kv::test::KeyboardLayout::Ru);
+            // The letters that make the offer: up to Backspace or the stray letter.
+            qsizetype letters = 0;
+            while (typed[letters] != u'\b' && typed[letters] != u'ъ')
+                ++letters;
+            kv::test::TypeAsKeyboard(list, typed.left(letters), kv::test::KeyboardLayout::Ru);
+            shownOffer = list->currentText();
+            kv::test::TypeAsKeyboard(list, typed.mid(letters).chopped(1),
+                                     kv::test::KeyboardLayout::Ru);
+            openBeforeLastEnter = d.isVisible() && d.result() == 0;
+            shownBeforeLastEnter = list->currentText();
+            kv::test::TypeAsKeyboard(list, QStringLiteral("\n"), kv::test::KeyboardLayout::Ru);
             return d.result();
         });
         const ChoiceResult r = ChooseItem(request);
-        QCOMPARE(offered, QStringLiteral("Радуга"));
+        QCOMPARE(shownOffer, offered);
+        QVERIFY(openBeforeLastEnter);
+        QCOMPARE(shownBeforeLastEnter, held);
         QVERIFY(r.confirmed);
         QCOMPARE(r.chosen, std::optional<qint32>(1));
     }

@@ -317,6 +317,10 @@ bool FieldFactory::EnterPressed(int i) {
     if (i < 0 || i >= int(fields_.size())) return false;
     const FieldKind kind = FieldAt(i).kind;
     if (!(grid_.enterMovesOn & KindBit(kind))) return false;
+    // A list's text that names no entry gives the entry back first, seen before she moves on.
+    if (auto* list = qobject_cast<QComboBox*>(Control(i));
+        list && kv::core::GiveBackBeforeEnter(*list))
+        return true;
     FocusNext(i);
     return kind != FieldKind::Memo;
 }

@@ -1270,6 +1270,8 @@ bool frmSD1::eventFilter(QObject* watched, QEvent* event) {
     }
     // The report variant is chosen by its boxes alone: Enter confirms the choice.
     if (enter && modifiers == Qt::NoModifier && EditorCode == RegReportVariantDialog) {
+        // What OK takes is what she sees: a text that names no entry gives the entry back.
+        if (i >= 0 && Cm1[size_t(i)] && kv::core::GiveBackBeforeEnter(*Cm1[size_t(i)])) return true;
         Ok_Click();
         return true;
     }

@@ -882,7 +882,7 @@ bool frmPriv::eventFilter(QObject* watched, QEvent* event) {
             for (int i = 0; i < 2; ++i) {
                 for (QObject* o = watched; o && o != this; o = o->parent()) {
                     if (o != Cm2[size_t(i)]) continue;
-                    FocusNextField(i);
+                    if (!kv::core::GiveBackBeforeEnter(*Cm2[size_t(i)])) FocusNextField(i);
                     return true;
                 }
             }

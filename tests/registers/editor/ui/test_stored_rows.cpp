@@ -445,12 +445,11 @@ class TestStoredRows : public QObject {
         // After a letter that offers another entry of the list.
         const std::pair<const char*, const char16_t*> keys[] = {
             {"letter, Backspace, stray letter", u"\bъ"}, {"letter, stray letter", u"ъ"}};
+        // Each first letter begins another entry than the one held (a letter that begins the
+        // held one offers that one). Capitals come with a Shift press of their own, as a
+        // keyboard sends them.
         const std::map<QString, QString> offers = {
-            // Capitals come with a Shift press of their own, as a keyboard sends them.
-            {"Серия", "п"},
-            {"Фамилия и имя", "и"},
-            {"Группа", "Р"},
-            {"Должность", "М"}};
+            {"Серия", "T"}, {"Фамилия и имя", "О"}, {"Группа", "Р"}, {"Должность", "М"}};
         for (const auto& b : boxes)
             for (const auto& [how, rest] : keys) {
                 const QString typed =
@@ -487,6 +486,122 @@ class TestStoredRows : public QObject {
         kv::test::TypeAsKeyboard(list, typed.mid(1) + u'\t', kv::test::KeyboardLayout::Ru);
         QTRY_VERIFY(!list->hasFocus());
         QCOMPARE(list->currentText(), held);
+        QTest::mouseClick(w->Ok, Qt::LeftButton);
+        QCOMPARE(answers.messages().size(), 0);
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(RowOf(table, key, id), stored);
+    }
+
+    // Her own namesake: a reaction on the second of two «Иванов Петя». She clicks "Фамилия и
+    // имя" and types the name, or its start, and leaves with Tab: the box keeps her child, not
+    // the namesake listed first; likewise a batch whose twin of the same series is listed first.
+    // The same keys on the Latin layout begin no entry: the entry held comes back.
+    void ownNamesakeIsTheOffer_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("russian");
+        const struct {
+            const char* caption;
+            const char16_t* ru;
+            const char16_t* us;  // the same keys on the Latin layout
+        } rows[] = {
+            {"Фамилия и имя", u"иванов петя", u"bdfyjd gtnz"},
+            {"Фамилия и имя", u"иванов", u"bdfyjd"},
+            {"Фамилия и имя", u"ИВАНОВ П", u"BDFYJD G"},
+            {"Серия", u"п", u"g"},
+            {"Серия", u"П722", u"G722"},
+        };
+        for (const auto& r : rows) {
+            QTest::addRow("%s, %s", r.caption, qPrintable(QString::fromUtf16(r.ru)))
+                << QString::fromUtf8(r.caption) << QString::fromUtf16(r.ru) << true;
+            QTest::addRow("%s, %s", r.caption, qPrintable(QString::fromUtf16(r.us)))
+                << QString::fromUtf8(r.caption) << QString::fromUtf16(r.us) << false;
+        }
+    }
+    void ownNamesakeIsTheOffer() {
+        QFETCH(QString, caption);
+        QFETCH(QString, typed);
+        QFETCH(bool, russian);
+        const auto layout = russian ? kv::test::KeyboardLayout::Ru : kv::test::KeyboardLayout::Us;
+        const QStringList stored =
+            RowOf(QStringLiteral("j_priviv_reaction"), QStringLiteral("IDJPRR"), 3);
+        kv::messages::ScriptedAnswerer answers;
+        auto w = OpenShown(RegReactionRegister, 3);
+        QVERIFY(w);
+        QComboBox* list = w->Cm1[size_t(w->FieldIndexByCaption(caption))];
+        QVERIFY(list);
+        const QString held = list->currentText();
+        const int heldIndex = list->currentIndex();
+        // The namesake or twin is listed before hers.
+        QVERIFY(list->findText(held.left(4), Qt::MatchStartsWith) < heldIndex);
+        QLineEdit* edit = list->lineEdit();
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
+        QTRY_COMPARE(edit->selectedText(), held);
+        kv::test::TypeAsKeyboard(list, typed, layout);
+        if (russian) QCOMPARE(list->currentIndex(), heldIndex);
+        kv::test::TypeAsKeyboard(list, QStringLiteral("\t"), layout);
+        QTRY_VERIFY(!list->hasFocus());
+        QCOMPARE(list->currentText(), held);
+        QTest::mouseClick(w->Ok, Qt::LeftButton);
+        QCOMPARE(answers.messages().size(), 0);
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(RowOf(QStringLiteral("j_priviv_reaction"), QStringLiteral("IDJPRR"), 3), stored);
+    }
+
+    // Ctrl+Z after a letter takes the offer back: the box shows the entry it held at once, and
+    // Tab and OK store the row as it was. On the Latin layout the letter's key offers nothing and
+    // Ctrl+Z is the same key: the row is kept all the same.
+    void undoTakesBackTheOffer_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("russian");
+        QTest::newRow("staff post, ru") << 6 << "personal"
+                                        << "IDP" << 960 << "Должность"
+                                        << "М" << true;
+        QTest::newRow("staff post, us") << 6 << "personal"
+                                        << "IDP" << 960 << "Должность"
+                                        << "V" << false;
+        QTest::newRow("reaction child, ru") << 20 << "j_priviv_reaction"
+                                            << "IDJPRR" << 3 << "Фамилия и имя"
+                                            << "ор" << true;
+        QTest::newRow("reaction child, us") << 20 << "j_priviv_reaction"
+                                            << "IDJPRR" << 3 << "Фамилия и имя"
+                                            << "jh" << false;
+    }
+    void undoTakesBackTheOffer() {
+        QFETCH(int, code);
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        QFETCH(int, id);
+        QFETCH(QString, caption);
+        QFETCH(QString, typed);
+        QFETCH(bool, russian);
+        const auto layout = russian ? kv::test::KeyboardLayout::Ru : kv::test::KeyboardLayout::Us;
+        const QStringList stored = RowOf(table, key, id);
+        kv::messages::ScriptedAnswerer answers;
+        auto w = OpenShown(RegisterCode(code), id);
+        QVERIFY(w);
+        QComboBox* list = w->Cm1[size_t(w->FieldIndexByCaption(caption))];
+        QVERIFY(list);
+        const QString held = list->currentText();
+        QLineEdit* edit = list->lineEdit();
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
+        QTRY_COMPARE(edit->selectedText(), held);
+        kv::test::TypeAsKeyboard(list, typed, layout);
+        if (russian) QVERIFY2(list->currentText() != held, qPrintable(list->currentText()));
+        // Ctrl is a key of its own; with it held the platform gives the Latin key on both layouts.
+        QTest::keyPress(list, Qt::Key_Control, Qt::ControlModifier);
+        QTest::sendKeyEvent(QTest::Click, list, Qt::Key_Z, QStringLiteral("\x1a"),
+                            Qt::ControlModifier);
+        QTest::keyRelease(list, Qt::Key_Control);
+        QCOMPARE(list->currentText(), held);
+        QCOMPARE(edit->selectedText(), held);
+        kv::test::TypeAsKeyboard(list, QStringLiteral("\t"), layout);
+        QTRY_VERIFY(!list->hasFocus());
         QTest::mouseClick(w->Ok, Qt::LeftButton);
         QCOMPARE(answers.messages().size(), 0);
         QCOMPARE(w->result(), int(QDialog::Accepted));

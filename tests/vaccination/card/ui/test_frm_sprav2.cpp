@@ -581,8 +581,9 @@ class TestFrmSprav2 : public QObject {
         QLineEdit* edit = type->lineEdit();
         QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
         QTRY_COMPARE(edit->selectedText(), held);
-        kv::test::TypeAsKeyboard(type, QStringLiteral("п"), kv::test::KeyboardLayout::Ru);
-        QCOMPARE(type->currentText(), QStringLiteral("Профилактическая прививка"));
+        // «п» would offer the held «Прививка» itself: «р» begins another type.
+        kv::test::TypeAsKeyboard(type, QStringLiteral("р"), kv::test::KeyboardLayout::Ru);
+        QCOMPARE(type->currentText(), QStringLiteral("Реакция"));
         kv::test::TypeAsKeyboard(type, typed + u'\t', kv::test::KeyboardLayout::Ru);
         QTRY_VERIFY(!type->hasFocus());
         QCOMPARE(type->currentText(), held);
