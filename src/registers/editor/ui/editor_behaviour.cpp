@@ -467,11 +467,10 @@ void RecordEditorBehaviour::Cm1_Click(frmSD1& w, int i) {
     if (w.IsLoading || !App().AppDb) return;
     const RegisterCode code = w.EditorCode;
     if (code == RegMedicines && i == 0) {
-        // A vaccine is always kept by series and manufacturer.
+        // A vaccine is always kept by series and manufacturer; another kind has her own tick.
         const bool vaccine = Chosen(w, 0) && w.ChosenKey(0) == 2;
-        Tick(w, 4, vaccine);
-        if (w.Tag.size() > 4) w.Tag[4] = vaccine ? QStringLiteral("1") : QStringLiteral("0");
-        Enable(w, 4, !vaccine);
+        w.RequireTick(4, vaccine);
+        if (w.Tag.size() > 4) w.Tag[4] = Ticked(w, 4) ? QStringLiteral("1") : QStringLiteral("0");
     }
     if (code == RegIssues && i == 0) ShowStockRemainder(w);
     // A medicine kept by series makes its series and manufacturer fields required at once, so

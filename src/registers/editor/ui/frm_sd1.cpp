@@ -436,9 +436,23 @@ void frmSD1::BuildCheckBox(int i, const FieldCell& cell) {
     }
     if (EditorCode == RegMedicines && i == 4 && ChosenKey(0) == 2 && Cm1[0] &&
         Cm1[0]->currentIndex() >= 0) {
-        box->setChecked(true);
+        RequireTick(i, true);
         Tag[size_t(i)] = QStringLiteral("1");
+    }
+}
+
+void frmSD1::RequireTick(int i, bool required) {
+    QCheckBox* box = i >= 0 && size_t(i) < Ch1.size() ? Ch1[size_t(i)] : nullptr;
+    if (!box) return;
+    const bool locked = ownTicks_.count(i) != 0;
+    if (required) {
+        if (!locked) ownTicks_[i] = box->isChecked();
+        box->setChecked(true);
         box->setEnabled(false);
+    } else if (locked) {
+        box->setChecked(ownTicks_[i]);
+        ownTicks_.erase(i);
+        box->setEnabled(!IsViewOnly);
     }
 }
 
@@ -841,11 +855,9 @@ void frmSD1::SetUpSecondStretch() {
         chooseAsLoaded(0, app.SecondRecordId);
     }
     if (EditorCode == RegDiseases && isNewRow) chooseAsLoaded(0, app.SecondRecordId);
-    if (EditorCode == RegMedicines && (isNewRow || app.CopyMode) && Ch1.size() > 4 && Ch1[4] &&
-        Cm1[0] && Cm1[0]->currentIndex() >= 0 && ChosenKey(0) == 2) {
-        Ch1[4]->setChecked(true);
-        Ch1[4]->setEnabled(false);
-    }
+    if (EditorCode == RegMedicines && (isNewRow || app.CopyMode) && Cm1[0] &&
+        Cm1[0]->currentIndex() >= 0 && ChosenKey(0) == 2)
+        RequireTick(4, true);
     // The filters of the list window.
     const RegisterCode medical[] = {
         RegVaccinationRegister, RegReactionRegister,      RegOralSanitation, RegParasiteScreening,

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDialog>
 #include <QString>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -161,6 +162,9 @@ class frmSD1 : public QDialog, public FieldControls {
     void AdoptProposal(int i, const QString& source = {});
     // The field's value as its change test reads it.
     QString CurrentValueText(int i) const;
+    // Check box i shows the tick, locked, while the record's kind requires it; her own tick
+    // comes back, unlocked, when the kind no longer does.
+    void RequireTick(int i, bool required);
 
     void Ok_Click();
     void Cancel_Click();
@@ -212,6 +216,7 @@ class frmSD1 : public QDialog, public FieldControls {
     bool confirmed_ = false;  // closed by a completed save
     bool shownOnce_ = false;
     int leftForCancel_ = -1;  // the text field last left for "Отмена", its check not run
+    std::map<int, bool> ownTicks_;  // her ticks under a tick the kind requires, by field
     FieldFactory factory_{*this, this};
 };
 

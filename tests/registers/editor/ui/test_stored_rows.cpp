@@ -878,6 +878,45 @@ class TestStoredRows : public QObject {
             {"direction=", "date_direction=Null", "status=0"});
     }
 
+    // A medicine's kind passed through «Вакцины» and back: the vaccine's tick on "Серия и
+    // завод-изготовитель" shows while it is a vaccine, locked, and her own tick (on or off)
+    // comes back with the kind; left a vaccine, it is stored ticked.
+    void seriesTickKeptThroughTheVaccineKind() {
+        static const char* const medicines[] = {
+            "INSERT INTO meds (IDM, mname, status, time_storage, time_period, seriazav) VALUES "
+            "(950, 'Лейкопластырь', 0, 5, 5, -1)",
+            "INSERT INTO meds (IDM, mname, status, time_storage, time_period, seriazav) VALUES "
+            "(951, 'Марля', 0, 5, 5, 0)",
+        };
+        kv::test::ExecuteAll(*App().AppDb, medicines);
+        const auto kind = [](frmSD1& w, const char* letter, const char* shown) {
+            QComboBox* box = w.Cm1[0];
+            QLineEdit* edit = box->lineEdit();
+            QTest::mouseClick(edit, Qt::LeftButton, {},
+                              QPoint(edit->width() - 4, edit->height() / 2));
+            QTRY_COMPARE(edit->selectedText(), box->currentText());
+            kv::test::TypeAsKeyboard(box, QString::fromUtf8(letter) + u'\t',
+                                     kv::test::KeyboardLayout::Ru);
+            QCOMPARE(box->currentText(), QString::fromUtf8(shown));
+        };
+        for (const qint32 id : {950, 951}) {
+            const bool own = id == 950;
+            HiddenUntilTheSave(
+                RegMedicines, id, QStringLiteral("meds"), QStringLiteral("IDM"),
+                [&](frmSD1& w) {
+                    kind(w, "В", "Вакцины");
+                    QVERIFY(w.Ch1[4]->isChecked());
+                    QVERIFY(!w.Ch1[4]->isEnabled());
+                },
+                [&](frmSD1& w) {
+                    kind(w, "М", "Медикаменты");
+                    QCOMPARE(w.Ch1[4]->isChecked(), own);
+                    QVERIFY(w.Ch1[4]->isEnabled());
+                },
+                {"status=2", "seriazav=-1"});
+        }
+    }
+
     // A parasite screening treated and examined again: "Лечение" unticked locks the later
     // sections with their ticks and values; ticked again, they open as they were.
     void laterSectionsKeptUntilTheSave() {
