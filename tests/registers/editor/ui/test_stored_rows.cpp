@@ -177,6 +177,22 @@ QStringList RowOf(const QString& table, const QString& key, qint32 id) {
     return row;
 }
 
+// A click into list box `list` at the end of its text, as she clicks: the whole text selected.
+void ClickInto(QComboBox& list) {
+    QLineEdit* edit = list.lineEdit();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
+    QTRY_COMPARE(edit->selectedText(), list.currentText());
+}
+
+// OK closes the window without a word, and the row is as `stored`.
+void OkStoresAsItWas(frmSD1& w, const kv::messages::ScriptedAnswerer& answers, const QString& table,
+                     const QString& key, qint32 id, const QStringList& stored) {
+    QTest::mouseClick(w.Ok, Qt::LeftButton);
+    QCOMPARE(answers.messages().size(), 0);
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+    QCOMPARE(RowOf(table, key, id), stored);
+}
+
 // What a status or tick hides, walked as she works on a stored row: `hide` sets it so (and
 // checks what the screen keeps), `unhide` sets it back, and OK then stores the row as it was;
 // left hidden, OK stores the row with `emptied` ("column=value", letter case aside).
@@ -477,19 +493,15 @@ class TestStoredRows : public QObject {
         QVERIFY(list);
         const QString held = list->currentText();
         QVERIFY(!held.isEmpty());
-        QLineEdit* edit = list->lineEdit();
-        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
-        QTRY_COMPARE(edit->selectedText(), held);
+        ClickInto(*list);
+        if (QTest::currentTestFailed()) return;
         // The first letter offers another entry.
         kv::test::TypeAsKeyboard(list, typed.left(1), kv::test::KeyboardLayout::Ru);
         QVERIFY2(list->currentText() != held, qPrintable(list->currentText()));
         kv::test::TypeAsKeyboard(list, typed.mid(1) + u'\t', kv::test::KeyboardLayout::Ru);
         QTRY_VERIFY(!list->hasFocus());
         QCOMPARE(list->currentText(), held);
-        QTest::mouseClick(w->Ok, Qt::LeftButton);
-        QCOMPARE(answers.messages().size(), 0);
-        QCOMPARE(w->result(), int(QDialog::Accepted));
-        QCOMPARE(RowOf(table, key, id), stored);
+        OkStoresAsItWas(*w, answers, table, key, id, stored);
     }
 
     // Her own namesake: a reaction on the second of two «Иванов Петя». She clicks "Фамилия и
@@ -534,18 +546,15 @@ class TestStoredRows : public QObject {
         const int heldIndex = list->currentIndex();
         // The namesake or twin is listed before hers.
         QVERIFY(list->findText(held.left(4), Qt::MatchStartsWith) < heldIndex);
-        QLineEdit* edit = list->lineEdit();
-        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
-        QTRY_COMPARE(edit->selectedText(), held);
+        ClickInto(*list);
+        if (QTest::currentTestFailed()) return;
         kv::test::TypeAsKeyboard(list, typed, layout);
         if (russian) QCOMPARE(list->currentIndex(), heldIndex);
         kv::test::TypeAsKeyboard(list, QStringLiteral("\t"), layout);
         QTRY_VERIFY(!list->hasFocus());
         QCOMPARE(list->currentText(), held);
-        QTest::mouseClick(w->Ok, Qt::LeftButton);
-        QCOMPARE(answers.messages().size(), 0);
-        QCOMPARE(w->result(), int(QDialog::Accepted));
-        QCOMPARE(RowOf(QStringLiteral("j_priviv_reaction"), QStringLiteral("IDJPRR"), 3), stored);
+        OkStoresAsItWas(*w, answers, QStringLiteral("j_priviv_reaction"), QStringLiteral("IDJPRR"),
+                        3, stored);
     }
 
     // Ctrl+Z after a letter takes the offer back: the box shows the entry it held at once, and
@@ -588,9 +597,8 @@ class TestStoredRows : public QObject {
         QComboBox* list = w->Cm1[size_t(w->FieldIndexByCaption(caption))];
         QVERIFY(list);
         const QString held = list->currentText();
-        QLineEdit* edit = list->lineEdit();
-        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
-        QTRY_COMPARE(edit->selectedText(), held);
+        ClickInto(*list);
+        if (QTest::currentTestFailed()) return;
         kv::test::TypeAsKeyboard(list, typed, layout);
         if (russian) QVERIFY2(list->currentText() != held, qPrintable(list->currentText()));
         // Ctrl is a key of its own; with it held the platform gives the Latin key on both layouts.
@@ -599,13 +607,10 @@ class TestStoredRows : public QObject {
                             Qt::ControlModifier);
         QTest::keyRelease(list, Qt::Key_Control);
         QCOMPARE(list->currentText(), held);
-        QCOMPARE(edit->selectedText(), held);
+        QCOMPARE(list->lineEdit()->selectedText(), held);
         kv::test::TypeAsKeyboard(list, QStringLiteral("\t"), layout);
         QTRY_VERIFY(!list->hasFocus());
-        QTest::mouseClick(w->Ok, Qt::LeftButton);
-        QCOMPARE(answers.messages().size(), 0);
-        QCOMPARE(w->result(), int(QDialog::Accepted));
-        QCOMPARE(RowOf(table, key, id), stored);
+        OkStoresAsItWas(*w, answers, table, key, id, stored);
     }
 
     // A stored row opened: the wheel turned both ways and pressed over every box, none of which
