@@ -9,6 +9,7 @@
 #include "platform/dao/jet_sql.h"
 #include "platform/error.h"
 #include "platform/messages.h"
+#include "registers/editor/editor_save.h"
 #include "stock/stock_values.h"
 
 namespace kv::stock {
@@ -478,6 +479,9 @@ SaveOutcome SaveDocumentHeader(Database& db, const DocumentKind& kind, HeaderSta
             row.SetValue(QStringLiteral("comment"),
                          comment.isEmpty() ? QVariant() : QVariant(comment));
         }
+        if (const auto gap =
+                kv::registers::editor::MissingChildOrDay(db, kind.HeaderTable(), kind.fields, row))
+            return Refuse(gap->text, gap->field, key);
         const qint32 newKey = adding ? KeyOf(row.Value(kind.HeaderKey())) : key;
         row.Update();
         out.documentId = newKey;

@@ -1512,6 +1512,33 @@ std::optional<double> BatchRemainder(Database& db, qint32 batch, const QDate& cu
     }
 }
 
+std::optional<Problem> MissingChildOrDay(Database& db, const QString& table,
+                                         std::span<const EditorField> fields,
+                                         const Recordset& row) {
+    const auto def = db.TableDefinition(table);
+    if (!def) return std::nullopt;
+    int child = -1, day = -1;
+    for (int i = 0; i < int(fields.size()); ++i) {
+        const QString column = fields[size_t(i)].Column();
+        if (column.isEmpty()) continue;
+        if (child < 0 && column.compare(QStringLiteral("IDCH"), Qt::CaseInsensitive) == 0)
+            child = i;
+        const kv::dao::FieldDef* f = def->field(column);
+        if (day < 0 && f && f->type == kv::dao::dbDate) day = i;
+    }
+    if (child < 0 || day < 0) return std::nullopt;
+    const QVariant who = row.Value(fields[size_t(child)].Column());
+    if (who.isNull() || StoredKeyOf(who) <= 0)
+        return At(QStringLiteral("Запись не сохранена: в ней нет ребенка. Выберите его в поле ") +
+                      Quoted(fields[size_t(child)].Caption()) + u'.',
+                  child);
+    if (!row.Value(fields[size_t(day)].Column()).toDate().isValid())
+        return At(QStringLiteral("Запись не сохранена: в ней нет даты. Заполните поле ") +
+                      Quoted(fields[size_t(day)].Caption()) + u'.',
+                  day);
+    return std::nullopt;
+}
+
 SaveOutcome RunSave(Database& db, SaveTask& task, const Asker& ask) {
     EmptyFieldsHiddenByChoice(task);
     const Screen s{task};
@@ -1571,6 +1598,7 @@ SaveOutcome RunSave(Database& db, SaveTask& task, const Asker& ask) {
                 }
                 if (auto p = LineNamedTwice(db, s, row)) return Refused(*p);
                 if (auto p = WriteFieldsToRow(db, task, row)) return Refused(*p);
+                if (auto p = MissingChildOrDay(db, table, task.fields, row)) return Refused(*p);
                 // Stage A (a group's dates go with its history, below).
                 if (code == RegChildrenAge) row.SetValue(QStringLiteral("fio"), s.v(1).text);
                 if (code == RegVaccinationRegister || code == RegStaffVaccinations) {

@@ -131,6 +131,13 @@ bool ChoiceEmpties(RegisterCode code, std::span<const EditorField> fields, int c
 // save applies it first, so the checks and the write see what will be stored.
 void EmptyFieldsHiddenByChoice(SaveTask& task);
 
+// A row of a child's register (a screen whose fields write the child, IDCH, and a date column of
+// `table`) must name its child and its day, the first such date of the screen: the refusal names
+// the field to fill. None for any other screen, or a row that names both.
+std::optional<Problem> MissingChildOrDay(kv::dao::Database& db, const QString& table,
+                                         std::span<const EditorField> fields,
+                                         const kv::dao::Recordset& row);
+
 // The whole save. `ask` answers its questions. Throws nothing.
 SaveOutcome RunSave(kv::dao::Database& db, SaveTask& task, const Asker& ask);
 
