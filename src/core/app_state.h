@@ -10,6 +10,7 @@
 #include <QtGlobal>
 #include <memory>
 
+#include "core/open_request.h"
 #include "core/registers.h"
 #include "platform/dao/database.h"
 
@@ -95,6 +96,10 @@ struct AppState {
     QDate PresetAdmissionFrom;  // from the children window to the admissions register
     qint32 PresetAdmissionGroupId = 0;
     bool PresetAdmissionPending = false;
+
+    // Sets every hand-over variable from `request`, and the result flags to "closed without
+    // saving", before an entry window opens.
+    void HandOver(const OpenRequest& request);
 
     // Back to the state at program start (closes the database). For tests.
     void Reset();

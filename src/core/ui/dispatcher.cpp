@@ -219,7 +219,9 @@ bool ShowRegisterWindowModal(RegisterCode code, const RegisterPlace& place) {
                         app.CopySourceId, app.ParentRecordId, app.SecondRecordId, app.FirstFilterId,
                         app.SecondFilterId, app.CurrentLineId, app.DocumentDate,
                         app.RefreshAfterSave, app.CancelledFlag, app.FilterListIndex0,
-                        app.FilterListIndex1, app.PeriodFrom, app.PeriodTo, app.ShowRemovedSwitch);
+                        app.FilterListIndex1, app.PresetRowId, app.PresetFridgeId, app.PresetDate,
+                        app.AttendanceEditDate, app.PeriodFrom, app.PeriodTo,
+                        app.ShowRemovedSwitch);
     };
     const auto kept = std::apply([](auto&... v) { return std::make_tuple(v...); }, handOver());
     // The book's row figures are of no window once it has closed: the line says again what it

@@ -1042,11 +1042,11 @@ void frmMain::RemoteAccess(const QString& itemName) {
 void frmMain::VariantReport(const QString& itemName) {
     LogCaption(itemName);
     AppState& app = App();
-    app.CurrentRegisterCode = RegReportVariantDialog;
-    app.CopyMode = false;
-    app.CurrentRecordId = 0;
-    // Only a dialog that confirms clears this, so a dialog that never ran starts nothing.
-    app.CancelledFlag = -1;
+    OpenRequest request;
+    request.registerCode = RegReportVariantDialog;
+    // Only a dialog that confirms clears the cancel flag, so a dialog that never ran starts
+    // nothing.
+    app.HandOver(request);
     Step([&] {
         if (MainSeams().OpenRecordEditor) MainSeams().OpenRecordEditor();
     });
@@ -1275,13 +1275,14 @@ void frmMain::mnuViewStatusBar_Click() {
 void frmMain::mnuUchr_Click() {
     LogCaption(QStringLiteral("mnuUchr"));
     AppState& app = App();
-    app.CurrentRegisterCode = RegOrganisation;
+    OpenRequest request;
+    request.registerCode = RegOrganisation;
     Step([&] {
         if (!app.AppDb) return;
         kv::dao::Recordset rs = app.AppDb->OpenRecordset(QStringLiteral("INF"));
-        if (!rs.Eof()) app.CurrentRecordId = rs.Value(QStringLiteral("IDLU")).toInt();
+        if (!rs.Eof()) request.recordId = rs.Value(QStringLiteral("IDLU")).toInt();
     });
-    app.CopyMode = false;
+    app.HandOver(request);
     Step([&] {
         if (MainSeams().OpenRecordEditor) MainSeams().OpenRecordEditor();
     });

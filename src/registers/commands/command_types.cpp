@@ -33,19 +33,7 @@ Period WidenPeriod(const Period& period, const QDate& date) {
 
 EditorResult RunThroughHandOver(kv::core::AppState& app, const EditorRequest& request,
                                 const std::function<void()>& show) {
-    app.CurrentRegisterCode = request.registerCode;
-    app.CurrentRecordId = request.recordId;
-    app.CopyMode = request.copyMode;
-    if (request.copySourceId) app.CopySourceId = *request.copySourceId;
-    if (request.secondRecordId) app.SecondRecordId = *request.secondRecordId;
-    if (request.firstFilterId) app.FirstFilterId = *request.firstFilterId;
-    if (request.secondFilterId) app.SecondFilterId = *request.secondFilterId;
-    if (request.parentRecordId) app.ParentRecordId = *request.parentRecordId;
-    app.FilterListIndex0 = request.filterListIndex0;
-    app.FilterListIndex1 = request.filterListIndex1;
-    // A window that is closed without saving leaves the flags so.
-    app.CancelledFlag = -1;
-    app.RefreshAfterSave = 0;
+    app.HandOver(request);
     if (show) show();
 
     EditorResult result;

@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/open_request.h"
 #include "core/registers.h"
 #include "registers/list/list_definition.h"
 
@@ -75,20 +76,10 @@ enum class EntryWindow {
     VaccinationCard,  // FrmSprav2: register 18
 };
 
-// The hand-over values an entry window opens with. A value left empty is not handed over: the
-// hand-over variable keeps what it holds.
-struct EditorRequest {
+// What an entry window opens with: the whole hand-over (a value the command does not name is
+// none) and the window that shows it.
+struct EditorRequest : kv::core::OpenRequest {
     EntryWindow window = EntryWindow::RecordEditor;
-    RegisterCode registerCode = 0;  // the screen (70 for the lower list of 14, 101 for the fill)
-    qint32 recordId = 0;            // 0: a new row
-    bool copyMode = false;
-    std::optional<qint32> copySourceId;
-    std::optional<qint32> secondRecordId;
-    std::optional<qint32> firstFilterId;
-    std::optional<qint32> secondFilterId;
-    std::optional<qint32> parentRecordId;
-    qint32 filterListIndex0 = -1;
-    qint32 filterListIndex1 = -1;
 };
 
 // What the entry window left. Read only after a save; a closed window leaves the request's values.
@@ -105,8 +96,8 @@ struct EditorResult {
 };
 using EditorSeam = std::function<EditorResult(const EditorRequest&)>;
 
-// The program's wiring of an editor seam through the hand-over variables: the request goes into
-// `app`, `show` shows the window modally, the result is read back from `app`.
+// The program's wiring of an editor seam through the hand-over variables: the whole request goes
+// into `app`, `show` shows the window modally, the result is read back from `app`.
 EditorResult RunThroughHandOver(kv::core::AppState& app, const EditorRequest& request,
                                 const std::function<void()>& show);
 

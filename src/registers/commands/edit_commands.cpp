@@ -203,16 +203,16 @@ CommandOutcome OpenRecordEditor(Database& db, const ListState& state, const Comm
     }
 
     if (isOneOf(code, kOwnerPresets) && state.first.Choice())
-        request.secondRecordId = state.first.Choice();
+        request.secondRecordId = *state.first.Choice();
     // A stored row of a child opened while the list names no group shows the child's own group
     // (and the children of that group to choose from), whichever window edits it.
     if (isOneOf(code, kOwnerPresets) && !state.first.Choice() && request.recordId > 0)
         if (const auto group = childGroupOfRow(db, code, request.recordId))
             request.secondRecordId = *group;
     if (code == reg::RegVaccinationRegister && state.first.Choice())
-        request.firstFilterId = state.first.Choice();
+        request.firstFilterId = *state.first.Choice();
     if (isOneOf(code, {19, 20, 61}) && state.second.Choice())
-        request.secondFilterId = state.second.Choice();
+        request.secondFilterId = *state.second.Choice();
 
     request.registerCode = code;
     if (code == reg::RegStaffMedicalExams && lower) {
@@ -235,7 +235,7 @@ CommandOutcome OpenRecordEditor(Database& db, const ListState& state, const Comm
     out.editorShown = true;
     // A closed window leaves the hand-over values as they were.
     const qint32 recordId = result.saved ? result.recordId : request.recordId;
-    const qint32 parentId = request.parentRecordId.value_or(0);
+    const qint32 parentId = request.parentRecordId;
 
     EditorFollowUp& f = out.followUp;
     f.period = state.period;

@@ -421,11 +421,10 @@ void PrintQuartzTreatmentRegister(const QDate& from, const QDate& to) {
         app.PeriodTo = to;
     }
     const kv::core::RegisterCode code = app.CurrentRegisterCode;
-    app.CurrentRegisterCode = kv::core::RegQuartzPrintDialog;
-    app.CurrentRecordId = 0;
-    app.CopyMode = false;
-    // Only a dialog that confirms clears this.
-    app.CancelledFlag = -1;
+    kv::core::OpenRequest request;
+    request.registerCode = kv::core::RegQuartzPrintDialog;
+    // Only a dialog that confirms clears the cancel flag.
+    app.HandOver(request);
     kv::core::MainSeams().OpenRecordEditor();
     app.CurrentRegisterCode = code;
     if (app.CancelledFlag != 0 || !app.AppDb) return;

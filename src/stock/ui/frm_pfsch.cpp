@@ -815,9 +815,7 @@ void frmPFSch::AddLine() {
     // date the document does not hold.
     const bool ask = app.ParentRecordId == 0 || IsModified || (Kind->IsStock() && !HeaderSaved);
     if (ask && !SaveFirst()) return;
-    app.CurrentRecordId = 0;
-    app.SecondRecordId = 0;
-    OpenLineEditor(false);
+    OpenLineEditor({});
 }
 
 void frmPFSch::EditLine() {
@@ -834,19 +832,24 @@ void frmPFSch::OpenSelectedLine(bool copy) {
     QTreeWidgetItem* item = Спр->currentItem();
     if (Спр->topLevelItemCount() == 0 || !item) return;
     const LineRow cells = Cells(item);
-    app.CurrentRecordId = LineKey(cells);
-    app.SecondRecordId = DocumentKeyOf(cells);
-    if (app.CurrentRecordId <= 0) return;
-    OpenLineEditor(copy);
+    kv::core::OpenRequest request;
+    request.recordId = LineKey(cells);
+    request.secondRecordId = DocumentKeyOf(cells);
+    if (request.recordId <= 0) return;
+    request.copyMode = copy;
+    if (copy) request.copySourceId = request.recordId;
+    OpenLineEditor(request);
 }
 
-void frmPFSch::OpenLineEditor(bool copy) {
+void frmPFSch::OpenLineEditor(kv::core::OpenRequest request) {
     AppState& app = App();
-    app.CopyMode = copy;
-    if (DT1.size() > 1 && DT1[1]) app.DocumentDate = DT1[1]->date();
+    request.registerCode = WindowRegisterCode;
+    // The line belongs to this document, and is offered batches by its date.
+    request.parentRecordId = app.ParentRecordId;
+    if (DT1.size() > 1 && DT1[1]) request.documentDate = DT1[1]->date();
     if (QTreeWidgetItem* item = Спр->currentItem())
-        if (const auto batch = ThirdLastKey(Cells(item))) app.CurrentLineId = *batch;
-    app.CurrentRegisterCode = WindowRegisterCode;
+        if (const auto batch = ThirdLastKey(Cells(item))) request.currentLineId = *batch;
+    app.HandOver(request);
     if (Opener()) Opener()();
     app.CurrentRegisterCode = WindowRegisterCode;
     ref();

@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/open_request.h"
 #include "registers/editor/ui/field_factory.h"
 #include "stock/document_header.h"
 #include "stock/document_kinds.h"
@@ -123,7 +124,7 @@ class frmPFSch : public QDialog, public FieldControls {
     void ApplySave(const SaveOutcome& out);
     bool SaveFirst();
     void OpenSelectedLine(bool copy);
-    void OpenLineEditor(bool copy);
+    void OpenLineEditor(kv::core::OpenRequest request);
     void ShowTotal(const QString& text);
     void SelectLine(qint32 key);
     void ChooseByKey(int i, qint32 key);

@@ -810,19 +810,19 @@ void frmHPos::openCellRecord() {
     Guarded(QStringLiteral("Запись не открыта."),
             [&] { record = FindCellRecord(*App().AppDb, grid_, r, c); });
     if (!record.open) return;
-    auto& app = App();
-    app.CurrentRecordId = record.recordId;
+    kv::core::OpenRequest request;
+    request.registerCode = code_;
+    request.recordId = record.recordId;
     if (code_ == kIllness) {
-        if (record.recordId == 0) app.SecondRecordId = record.rowKey;
-        app.DocumentDate = record.date;
+        request.secondRecordId = record.rowKey;
+        request.documentDate = record.date;
     } else {
-        app.PresetDate = record.date;
-        app.PresetRowId = record.rowKey;
-        if (code_ == kFridge) app.PresetFridgeId = grid_.filter.roomId;
-        app.CopyMode = false;
+        request.presetDate = record.date;
+        request.presetRowId = record.rowKey;
+        if (code_ == kFridge) request.presetFridgeId = grid_.filter.roomId;
     }
-    app.CurrentRegisterCode = code_;
-    app.RefreshAfterSave = 0;
+    auto& app = App();
+    app.HandOver(request);
     if (EditorOpener()) EditorOpener()();
     app.CurrentRegisterCode = code_;
     if (code_ != kIllness || app.RefreshAfterSave == -1) {
@@ -905,11 +905,12 @@ void frmHPos::Command2_Click() {
     Guarded(QStringLiteral("Запись не открыта."),
             [&] { id = AttendanceRowId(*App().AppDb, grid_, r, c); });
     if (id == 0) return;  // the day has no row to open
+    kv::core::OpenRequest request;
+    request.registerCode = kAttendance;
+    request.recordId = id;
+    request.attendanceEditDate = grid_.CellDate(c);
     auto& app = App();
-    app.CurrentRecordId = id;
-    app.AttendanceEditDate = grid_.CellDate(c);
-    app.CurrentRegisterCode = kAttendance;
-    app.RefreshAfterSave = 0;
+    app.HandOver(request);
     if (EditorOpener()) EditorOpener()();
     app.CurrentRegisterCode = code_;
     if (app.RefreshAfterSave != -1) return;

@@ -475,7 +475,9 @@ void frmSprav::Form_Activate() {
     if (code_ == kv::core::RegDispensaryRegister) {
         for (QRadioButton* o : options_)
             o->show();
-        options_[App().ShowRemovedSwitch ? 0 : 1]->setChecked(true);
+        // Her choice is this window's own: another list window, made meanwhile, set the shared
+        // switch back.
+        App().ShowRemovedSwitch = options_[0]->isChecked();
         options_[0]->setToolTip(QStringLiteral("Актуальные записи на выбранный год"));
         options_[1]->setToolTip(QStringLiteral("Дети снятые с учета"));
     }
@@ -717,7 +719,7 @@ ListFilter frmSprav::Filter() const {
     f.second = chosenData(1);
     f.from = pickers_[0]->date();
     f.to = pickers_[1]->date();
-    f.showRemoved = !App().ShowRemovedSwitch;
+    f.showRemoved = options_[1]->isChecked();
     return f;
 }
 
@@ -1408,13 +1410,16 @@ void frmSprav::Toolbar1_ButtonClick(QAction* button) {
 
 void frmSprav::groupEntry(bool factMode) {
     const bool vaccinations = code_ == kv::core::RegVaccinationRegister;
+    // The entry opens on this list's own choices, none where the list has none; it hands a
+    // group back only when it chose one, so the list keeps its own.
+    kv::core::OpenRequest request;
+    request.registerCode = code_;
+    request.secondRecordId = chosenData(0).value_or(0);
+    request.secondFilterId = chosenData(1).value_or(0);
+    App().HandOver(request);
     if (vaccinations) App().VaccinationFactMode = factMode;
     App().GroupEntryFactMode = factMode;
     App().GroupEntryFromRegister = true;
-    if (std::optional<qint32> v = chosenData(1)) App().SecondFilterId = *v;
-    // The entry hands a group back only when it chose one; otherwise the list keeps its own
-    // group, not one an earlier entry left behind.
-    if (std::optional<qint32> g = chosenData(0)) App().SecondRecordId = *g;
     if (factMode && vaccinations && App().AppDb) {
         const int plans = kv::database::CountRows(
             *App().AppDb,

@@ -164,7 +164,8 @@ bool FrmSprav2::Form_Load() {
     kv::dao::Database* db = app.AppDb.get();
     CardRecordId = app.CurrentRecordId;
     CardRegisterCode = app.CurrentRegisterCode;
-    const bool isNew = CardRecordId == 0 || app.CopyMode;
+    CardCopyMode = app.CopyMode;
+    const bool isNew = CardRecordId == 0 || CardCopyMode;
     Step("FrmSprav2: caption", [&] {
         QString name;
         if (!isNew && db)
@@ -175,7 +176,7 @@ bool FrmSprav2::Form_Load() {
     IsLoading = true;
     app.RefreshAfterSave = 0;
     IsModified = isNew;
-    untouchedNew_ = CardRecordId == 0 && !app.CopyMode;
+    untouchedNew_ = CardRecordId == 0 && !CardCopyMode;
     osbn = false;
     SqlText = CardRowQuery(CardRecordId);
     hasRow_ = false;
@@ -185,16 +186,16 @@ bool FrmSprav2::Form_Load() {
             hasRow_ = CardRecordset.IsOpen() && !CardRecordset.Eof();
         });
         if (!hasRow_) {
-            Ask(NotFoundMessage(app.CopyMode), Icon::Exclamation);
+            Ask(NotFoundMessage(CardCopyMode), Icon::Exclamation);
             kv::database::CloseRecordset(CardRecordset);
             IsLoading = false;
             return false;
         }
     }
 
-    Fields = CardFields(NameLocked(CardRecordId, app.CopyMode));
+    Fields = CardFields(NameLocked(CardRecordId, CardCopyMode));
     BuildFieldControls();
-    if (CardRecordId == 0 && !app.CopyMode && Fields.size() > 1 && Cm1[1]) {
+    if (CardRecordId == 0 && !CardCopyMode && Fields.size() > 1 && Cm1[1]) {
         const int i = Cm1[1]->findData(app.SecondRecordId);
         if (i >= 0) Cm1[1]->setCurrentIndex(i);
     }
@@ -399,7 +400,7 @@ void FrmSprav2::Ok_Click() {
     CardSaveTask task;
     task.fields = Fields;
     task.recordId = CardRecordId;
-    task.copyMode = app.CopyMode;
+    task.copyMode = CardCopyMode;
     task.isModified = IsModified;
     for (int i = 0; i < int(Fields.size()); ++i) {
         const size_t k = size_t(i);
@@ -446,6 +447,7 @@ void FrmSprav2::Ok_Click() {
             Tag[size_t(i)] = CurrentValueText(i);
     }
     IsModified = false;
+    CardCopyMode = false;
     app.CopyMode = false;
     setWindowTitle(UnmarkedCaption(windowTitle()));
     app.RefreshAfterSave = -1;
@@ -616,7 +618,7 @@ void FrmSprav2::Toolbar1_ButtonClick(const QString& key) {
 }
 
 bool FrmSprav2::SaveFirst(bool keepRow) {
-    if (CardRecordId != 0 && !App().CopyMode) return true;
+    if (CardRecordId != 0 && !CardCopyMode) return true;
     if (Ask(QStringLiteral("Необходимо сохранить прививку. Продолжить?"), Icon::Question,
             Buttons::YesNo, Answer::Yes) != Answer::Yes)
         return false;
@@ -631,19 +633,22 @@ bool FrmSprav2::SaveFirst(bool keepRow) {
     return true;
 }
 
-void FrmSprav2::OpenVariantEditor() {
+void FrmSprav2::OpenVariantEditor(kv::core::OpenRequest request) {
     AppState& app = App();
-    app.CurrentRegisterCode = kCardCode;
+    request.registerCode = kCardCode;
     // The editor ties a line to the card's own row by its key, whatever the name field shows.
-    app.ParentRecordId = CardRecordId;
+    request.parentRecordId = CardRecordId;
     // The card's hand-back to its opener is its own, not the line editor's.
     const int refresh = app.RefreshAfterSave;
     const int cancelled = app.CancelledFlag;
+    const qint32 savedType = app.SecondRecordId;
+    app.HandOver(request);
     ownModal_ = true;
     if (VariantEditor()) VariantEditor()();
     QTimer::singleShot(300, this, [this] { ownModal_ = false; });
     app.RefreshAfterSave = refresh;
     app.CancelledFlag = cancelled;
+    app.SecondRecordId = savedType;
     app.CurrentRegisterCode = kCardCode;
     CardRegisterCode = kCardCode;
     FillVariantsList();
@@ -657,45 +662,31 @@ void FrmSprav2::OpenVariantEditor() {
 
 void FrmSprav2::AddVariant() {
     if (!SaveFirst(false)) return;
-    AppState& app = App();
-    app.CurrentRecordId = 0;
-    app.CopyMode = false;
-    OpenVariantEditor();
-    app.CopyMode = false;
+    OpenVariantEditor({});
 }
 
 void FrmSprav2::EditVariant() {
     if (!SaveFirst(true)) return;
-    AppState& app = App();
-    app.CurrentRecordId = 0;
     if (RowCount() == 0) return;
+    kv::core::OpenRequest request;
     if (QTreeWidgetItem* item = Спр2->currentItem())
-        app.CurrentRecordId = VariantKey(item->text(kKeyColumn));
-    if (app.CurrentRecordId > 0) {
-        app.CopyMode = false;
-        OpenVariantEditor();
-    }
-    app.CopyMode = false;
+        request.recordId = VariantKey(item->text(kKeyColumn));
+    if (request.recordId > 0) OpenVariantEditor(request);
 }
 
 void FrmSprav2::CopyVariant() {
     if (!SaveFirst(true)) return;
-    AppState& app = App();
-    app.SecondRecordId = 0;
-    app.CurrentRecordId = 0;
-    app.CopySourceId = 0;
     if (RowCount() == 0) {
         Ask(QStringLiteral("Нет строк для копирования!"), Icon::Exclamation);
         return;
     }
+    kv::core::OpenRequest request;
     if (QTreeWidgetItem* item = Спр2->currentItem())
-        app.CurrentRecordId = VariantKey(item->text(kKeyColumn));
-    if (app.CurrentRecordId > 0) {
-        app.CopyMode = true;
-        app.CopySourceId = app.CurrentRecordId;
-        OpenVariantEditor();
-    }
-    app.CopyMode = false;
+        request.recordId = VariantKey(item->text(kKeyColumn));
+    if (request.recordId <= 0) return;
+    request.copyMode = true;
+    request.copySourceId = request.recordId;
+    OpenVariantEditor(request);
 }
 
 void FrmSprav2::DeleteSelectedVariants() {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/open_request.h"
 #include "platform/dao/recordset.h"
 #include "platform/messages.h"
 #include "registers/editor/ui/field_factory.h"
@@ -52,6 +53,7 @@ class FrmSprav2 : public QDialog, public kv::registers::editor::ui::FieldControl
 
     RegisterCode CardRegisterCode = 0;
     qint32 CardRecordId = 0;
+    bool CardCopyMode = false;  // opened as a copy, until the copy is stored
     kv::dao::Recordset CardRecordset;
     QString SqlText;
     bool IsLoading = false;
@@ -113,7 +115,7 @@ class FrmSprav2 : public QDialog, public kv::registers::editor::ui::FieldControl
     // A card never stored, or a copy, is saved first when the user agrees; false to end the
     // command. `keepRow` reselects the list's row by its place after the save.
     bool SaveFirst(bool keepRow);
-    void OpenVariantEditor();
+    void OpenVariantEditor(kv::core::OpenRequest request);
     void SelectOnly(int row);
     int CurrentRow() const;
     int RowCount() const;

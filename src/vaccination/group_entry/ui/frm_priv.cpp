@@ -659,11 +659,12 @@ void frmPriv::Toolbar1_ButtonClick(QAction* button) {
 
 void frmPriv::AddChildToList() {
     AppState& app = App();
-    app.CurrentRegisterCode = RegChildrenAge;
-    app.CurrentRecordId = 0;
+    kv::core::OpenRequest request;
+    request.registerCode = RegChildrenAge;
     // The dialog offers the children on the roll on the entry's date.
+    request.documentDate = BaseDate();
     const QDate documentDate = app.DocumentDate;
-    app.DocumentDate = BaseDate();
+    app.HandOver(request);
     std::vector<FaktRow> before;
     Try([&] { before = ReadFakt(*app.AppDb); });
     Try([] { kv::registers::editor::ui::OpenRecordEditor(); });
