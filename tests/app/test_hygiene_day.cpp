@@ -1,15 +1,21 @@
 // A nurse's hygiene and staff work through the real windows, checked in the database afterwards:
 // a month of fridge and storeroom readings entered from their month grids, the staff hygiene
-// grid filled for a day and changed by hand, and the printed registers read back. Each act goes
-// through the program's own windows, started as the program starts.
+// grid filled for a day and changed by hand, and the printed registers read back; every opening
+// of a record after work in another window. Each act goes through the program's own windows,
+// started as the program starts.
 
 #include <QMenu>
+#include <QRadioButton>
 #include <tuple>
 
 #include "platform/ui/print_preview.h"
+#include "stock/ui/frm_pfsch.h"
+#include "vaccination/card/ui/frm_sprav2.h"
+#include "vaccination/group_entry/ui/frm_priv.h"
 #include "walk_support.h"
 
 using kv::messages::Answer;
+using kv::registers::ListPart;
 using kv::registers::ui::frmSprav;
 
 namespace {
@@ -52,6 +58,29 @@ const char* const kFixture[] = {
     "INSERT INTO vih (vdate) VALUES (#03/17/2024#)",
     "INSERT INTO vih (vdate) VALUES (#03/24/2024#)",
     "INSERT INTO vih (vdate) VALUES (#03/31/2024#)",
+};
+
+// What the openings are tried on: an illness of Иванов, 18 to 20 March; his deworming of 5
+// March; his dispensary record with the visits of 2024, and one closed in February; two vaccines
+// of which the first is allowed for measles (vaccination 8 of the new database); Кузнецова Аня of
+// group Радуга.
+const char* const kOpeningsFixture[] = {
+    "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (2, 2, \"Радуга\", 1)",
+    "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 2, #01/01/2020#)",
+    "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, pol, date_arrival, status) VALUES "
+    "(5, \"Кузнецова\", \"Аня\", #04/02/2021#, 2, 0, #09/01/2023#, 0)",
+    "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (5, 0, 2, #09/01/2023#)",
+    "INSERT INTO j_ill (IDJI, IDI, IDCH, date1, date2, IDG) VALUES (900, 900, 1, #03/18/2024#, "
+    "#03/20/2024#, 1)",
+    "INSERT INTO J_DEG (IDJDEG, IDCH, jdate, res) VALUES (900, 1, #03/05/2024#, \"отр\")",
+    "INSERT INTO J_DISP (IDJD, IDCH, IDI, DateBeg) VALUES (900, 1, 900, #01/15/2024#)",
+    "INSERT INTO J_DISP_WAS (IDJDW, IDJD, WasS, WasA, Years) VALUES (900, 900, -1, 0, "
+    "#01/01/2024#)",
+    "INSERT INTO J_DISP (IDJD, IDCH, IDI, DateBeg, DateEnd) VALUES (901, 1, 900, #01/10/2024#, "
+    "#02/01/2024#)",
+    "INSERT INTO meds (IDM, mname, status) VALUES (903, \"Вакцина коревая\", 2)",
+    "INSERT INTO meds (IDM, mname, status) VALUES (904, \"Вакцина ЖКВ\", 2)",
+    "INSERT INTO MED_PRIV (id, idpr, idm) VALUES (900, 8, 903)",
 };
 
 // Runs `act` and gives the plain text of every print preview it shows.
@@ -736,6 +765,324 @@ class TestHygieneDay : public QObject {
         for (const char* t : {"06.03.2024", "31.08.2023"})
             QVERIFY2(!texts[0].contains(QString::fromUtf8(t)), qPrintable(texts[0]));
         CloseAll();
+    }
+
+    // Every opening of a record opens the record it names and OK writes that record, whatever
+    // was done before in another window: a copy closed with Esc or stored, a new row given up,
+    // a row changed.
+    void everyOpeningOpensWhatItNames_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("opener");
+        for (const char* before : {"copy, Esc", "copy, OK", "new, Отмена", "edit, OK"})
+            for (const char* opener : {"list edit", "list new", "list copy", "attendance edit",
+                                       "stored illness", "new illness", "fridge cell",
+                                       "group entry add", "card line edit", "document line edit"})
+                QTest::newRow(qPrintable(QStringLiteral("%1 | %2").arg(before, opener)))
+                    << QString::fromUtf8(before) << QString::fromUtf8(opener);
+    }
+    void everyOpeningOpensWhatItNames() {
+        QFETCH(QString, before);
+        QFETCH(QString, opener);
+        static int n = 0;
+        ++n;
+        AddOpeningsFixture();
+        CloseAll();
+        WorkInAnotherWindow(before, n);
+        if (QTest::currentTestFailed()) return;
+
+        kv::messages::ScriptedAnswerer answers;
+        QStringList captions;  // the entry windows' captions as they opened
+        QStringList problems;
+        // The record editor: its caption kept, `entries` typed, OK.
+        const auto confirm = [&](const Entries& entries) {
+            return [&, entries](QDialog& d) {
+                auto* e = qobject_cast<frmSD1*>(&d);
+                if (!e) return int(QDialog::Rejected);
+                captions << e->windowTitle();
+                for (const auto& [caption, value] : entries)
+                    if (!Enter(*e, caption, value)) problems << caption;
+                ConfirmOrGiveUp(*e, problems);
+                return int(QDialog::Accepted);
+            };
+        };
+        const QString mark = QString::number(n);
+        const auto count = [](const char* table) {
+            return Value(QStringLiteral("SELECT count(*) FROM ") + QString::fromUtf8(table))
+                .toInt();
+        };
+
+        if (opener.startsWith(QStringLiteral("list"))) {
+            auto* list = OpenByMenu<frmSprav>("mnuJdeg");
+            QVERIFY(list);
+            list->FinishFill();
+            const int rows = count("J_DEG");
+            const QString key = opener == QStringLiteral("list new")    ? QStringLiteral("keyAdd")
+                                : opener == QStringLiteral("list edit") ? QStringLiteral("keyEdit")
+                                                                        : QStringLiteral("keyCopy");
+            list->Cm1(0)->setCurrentIndex(list->Cm1(0)->findData(1));
+            if (key != QStringLiteral("keyAdd")) {
+                list->DTPicker3()->setDate(QDate(2024, 12, 31));
+                list->DTPicker2()->setDate(QDate(2024, 3, 1));
+                list->FinishFill();
+                QVERIFY(list->SelectRowByKey(ListPart::Upper, 900));
+            }
+            Entries entries{{QStringLiteral("Результат осмотра"), mark}};
+            if (key == QStringLiteral("keyAdd"))
+                entries = {{QStringLiteral("Группа"), 1},
+                           {QStringLiteral("Дата осмотра"), QDate(2024, 3, 6)},
+                           {QStringLiteral("Фамилия и имя"), 1},
+                           {QStringLiteral("Результат осмотра"), mark}};
+            answers.onDialog(confirm(entries));
+            kv::core::ToolbarButton(list->Toolbar1(), key)->trigger();
+            Settle();
+            const QString row = QStringLiteral("SELECT IDCH, jdate, res FROM J_DEG WHERE ");
+            if (key == QStringLiteral("keyEdit")) {
+                QCOMPARE(count("J_DEG"), rows);
+                QCOMPARE(Rows(row + QStringLiteral("IDJDEG = 900")),
+                         QStringList{QStringLiteral("1|2024-03-05|") + mark});
+            } else {
+                QCOMPARE(count("J_DEG"), rows + 1);
+                QCOMPARE(Rows(row + QStringLiteral("IDJDEG = (SELECT max(IDJDEG) FROM J_DEG)")),
+                         QStringList{QStringLiteral("1|2024-03-0%1|")
+                                         .arg(key == QStringLiteral("keyAdd") ? 6 : 5) +
+                                     mark});
+            }
+            QCOMPARE(captions.size(), 1);
+            QCOMPARE(captions[0].endsWith(QStringLiteral(": Новая")),
+                     key != QStringLiteral("keyEdit"));
+        } else if (opener == QStringLiteral("attendance edit")) {
+            auto* w = OpenByMenu<frmHPos>("mnuPlan");
+            QVERIFY(w);
+            ShowMonth2024(w);
+            const int ivanov = RowOf(w, QStringLiteral("Иванов Петя"));
+            QVERIFY(ivanov >= 2);
+            const int rows = count("j_attend");
+            const QString note = QStringLiteral("кашель ") + mark;
+            answers.onDialog(confirm({{QStringLiteral("Температура"), QStringLiteral("37,9")},
+                                      {QStringLiteral("Примечание"), note}}));
+            w->HF1()->setCurrentCell(ivanov, w->Grid().DayColumn(4));
+            w->HF1_Click();
+            w->Command2_Click();
+            Settle();
+            QCOMPARE(captions.size(), 1);
+            QVERIFY2(captions[0].contains(QStringLiteral("Иванов")), qPrintable(captions[0]));
+            QCOMPARE(count("j_attend"), rows);
+            QCOMPARE(Rows(QStringLiteral("SELECT status, t, comment FROM j_attend WHERE IDCH = 1 "
+                                         "AND jdate = #03/04/2024#")),
+                     QStringList{QStringLiteral("1|37.9|") + note});
+        } else if (opener.endsWith(QStringLiteral("illness"))) {
+            auto* w = OpenByMenu<frmHPos>("mnuDayMenu");
+            QVERIFY(w);
+            ShowMonth2024(w);
+            const int ivanov = RowOf(w, QStringLiteral("Иванов Петя"));
+            QVERIFY(ivanov >= 2);
+            const int rows = count("j_ill");
+            const bool stored = opener == QStringLiteral("stored illness");
+            // The stored illness of 18 to 20 March gets a new end; a new one begins on a free
+            // day of its own.
+            const QDate to(2024, 3, 20 + n % 2);
+            const int day = 24 + n % 4;
+            answers.onDialog(confirm(stored
+                                         ? Entries{{QStringLiteral("По"), to}}
+                                         : Entries{{QStringLiteral("Заболевание"), 900},
+                                                   {QStringLiteral("По"), QDate(2024, 3, day)}}));
+            w->HF1()->setCurrentCell(ivanov, w->Grid().DayColumn(stored ? 18 : day));
+            w->HF1_DblClick();
+            Settle();
+            QCOMPARE(captions.size(), 1);
+            QCOMPARE(captions[0].endsWith(QStringLiteral(": Новая")), !stored);
+            QCOMPARE(count("j_ill"), rows + (stored ? 0 : 1));
+            if (stored)
+                QCOMPARE(Rows(QStringLiteral("SELECT IDCH, date1, date2 FROM j_ill WHERE "
+                                             "IDJI = 900")),
+                         QStringList{QStringLiteral("1|2024-03-18|") + to.toString(Qt::ISODate)});
+            else
+                QCOMPARE(Rows(QStringLiteral("SELECT IDCH, IDI, date1 FROM j_ill WHERE IDJI = "
+                                             "(SELECT max(IDJI) FROM j_ill)")),
+                         QStringList{QStringLiteral("1|900|2024-03-%1").arg(day)});
+            // No illness of this test is left for the next one to collide with.
+            App().AppDb->Execute(QStringLiteral("DELETE FROM j_ill WHERE IDJI <> 900"));
+        } else if (opener == QStringLiteral("fridge cell")) {
+            auto* w = OpenByMenu<frmHPos>("mnuJtempRej");
+            QVERIFY(w);
+            ShowMonth2024(w);
+            w->Cm3()->setCurrentIndex(w->Cm3()->findData(1));
+            Settle();
+            const int second = RowOf(w, QStringLiteral("Холодильник 2"));
+            QVERIFY(second >= 1);
+            const int day = 10 + n % 8;
+            App().AppDb->Execute(QStringLiteral("DELETE FROM J_TEMP_REJ WHERE IDFRG = 2"));
+            answers.onDialog(confirm({{QStringLiteral("Температура"), mark}}));
+            w->HF1()->setCurrentCell(second, w->Grid().DayColumn(day));
+            w->HF1_DblClick();
+            Settle();
+            QCOMPARE(captions.size(), 1);
+            QVERIFY2(captions[0].endsWith(QStringLiteral(": Новая")), qPrintable(captions[0]));
+            QCOMPARE(Rows(QStringLiteral("SELECT idr, Day(jdate), t FROM J_TEMP_REJ WHERE "
+                                         "IDFRG = 2")),
+                     QStringList{QStringLiteral("1|%1|%2").arg(day).arg(mark)});
+        } else if (opener == QStringLiteral("group entry add")) {
+            auto* list = OpenByMenu<frmSprav>("mnuJdeg");
+            QVERIFY(list);
+            list->FinishFill();
+            QStringList listed, added;
+            answers.onDialog([&](QDialog& d) {
+                auto* entry = qobject_cast<kv::vaccination::group_entry::ui::frmPriv*>(&d);
+                if (!entry) return int(QDialog::Rejected);
+                // Радуга's list, and Иванов of Солнышко added to it by hand.
+                entry->Option3->setChecked(true);
+                entry->Cm2[1]->setCurrentIndex(entry->Cm2[1]->findData(2));
+                Settle();
+                listed = Rows(QStringLiteral("SELECT IDCH FROM fakt ORDER BY IDCH"));
+                answers.onDialog(
+                    confirm({{QStringLiteral("Группа"), 1}, {QStringLiteral("ФИО"), 1}}));
+                entry->Toolbar1->findChild<QAction*>(QStringLiteral("keyAdd"))->trigger();
+                Settle();
+                added = Rows(QStringLiteral("SELECT IDCH FROM fakt ORDER BY IDCH"));
+                return int(QDialog::Rejected);
+            });
+            kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyPlan"))->trigger();
+            Settle();
+            QCOMPARE(captions.size(), 1);
+            QCOMPARE(listed, QStringList{QStringLiteral("5")});
+            QCOMPARE(added, (QStringList{QStringLiteral("1"), QStringLiteral("5")}));
+        } else if (opener == QStringLiteral("card line edit")) {
+            auto* list = OpenByMenu<frmSprav>("mnuPrivivki");
+            QVERIFY(list);
+            list->FinishFill();
+            list->Cm1(0)->setCurrentIndex(list->Cm1(0)->findData(1));
+            list->FinishFill();
+            QVERIFY(list->SelectRowByKey(ListPart::Upper, 8));
+            const int vaccine = 903 + n % 2;
+            answers.onDialog([&](QDialog& d) {
+                auto* card = qobject_cast<kv::vaccination::card::ui::FrmSprav2*>(&d);
+                if (!card) return int(QDialog::Rejected);
+                captions << card->windowTitle();
+                answers.onDialog(confirm({{QStringLiteral("Наименование вакцины"), vaccine}}));
+                card->Спр2->setCurrentItem(card->Спр2->topLevelItem(0));
+                card->Toolbar1_ButtonClick(QStringLiteral("keyEdit"));
+                return int(QDialog::Rejected);
+            });
+            kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyEdit"))->trigger();
+            Settle();
+            QCOMPARE(captions.size(), 2);
+            QCOMPARE(captions[0], QStringLiteral("Прививки: Корь"));
+            QVERIFY2(!captions[1].endsWith(QStringLiteral(": Новая")), qPrintable(captions[1]));
+            QCOMPARE(Rows(QStringLiteral("SELECT id, idpr, idm FROM MED_PRIV")),
+                     QStringList{QStringLiteral("900|8|%1").arg(vaccine)});
+        } else if (opener == QStringLiteral("document line edit")) {
+            auto* list = OpenByMenu<frmSprav>("mnuJdisp");
+            QVERIFY(list);
+            list->FinishFill();
+            list->Cm1(0)->setCurrentIndex(list->Cm1(0)->findData(1));
+            list->FinishFill();
+            QVERIFY(list->SelectRowByKey(ListPart::Upper, 900));
+            answers.onDialog([&](QDialog& d) {
+                auto* document = qobject_cast<kv::stock::ui::frmPFSch*>(&d);
+                if (!document) return int(QDialog::Rejected);
+                captions << document->windowTitle();
+                answers.onDialog(confirm({{QStringLiteral("Осень"), n % 2 == 1}}));
+                document->Спр->setCurrentItem(document->Спр->topLevelItem(0));
+                document->Toolbar1_ButtonClick(QStringLiteral("keyEdit"));
+                return int(QDialog::Rejected);
+            });
+            kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyEdit"))->trigger();
+            Settle();
+            QCOMPARE(captions.size(), 2);
+            QVERIFY2(!captions[0].endsWith(QStringLiteral(": Новое")), qPrintable(captions[0]));
+            QVERIFY2(!captions[1].endsWith(QStringLiteral(": Новая")), qPrintable(captions[1]));
+            QCOMPARE(Rows(QStringLiteral("SELECT IDJDW, IDJD, WasS, WasA FROM J_DISP_WAS")),
+                     QStringList{QStringLiteral("900|900|-1|%1").arg(n % 2 == 1 ? -1 : 0)});
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        // No row of a child's register without its child or its day, from any of it.
+        for (const char* sql : {"SELECT count(*) FROM j_attend WHERE IDCH IS NULL OR jdate IS NULL",
+                                "SELECT count(*) FROM j_ill WHERE IDCH IS NULL OR date1 IS NULL",
+                                "SELECT count(*) FROM J_DEG WHERE IDCH IS NULL OR jdate IS NULL"})
+            QCOMPARE(Value(QString::fromUtf8(sql)), QStringLiteral("0"));
+        CloseAll();
+    }
+
+    // The dispensary list keeps her «Снятые с учета» when she comes back from another list
+    // window, which sets the shared switch back as it is made.
+    void removedChoiceStaysWithItsWindow() {
+        kv::messages::ScriptedAnswerer answers;
+        AddOpeningsFixture();
+        CloseAll();
+        // Each activation a second after the last, as her clicks are.
+        const auto realClock =
+            qScopeGuard([] { frmSprav::Clock() = [] { return QTime::currentTime(); }; });
+        QTime clock(9, 0);
+        frmSprav::Clock() = [&] { return clock = clock.addSecs(1); };
+        auto* dispensary = OpenByMenu<frmSprav>("mnuJdisp");
+        QVERIFY(dispensary);
+        dispensary->FinishFill();
+        dispensary->Cm1(0)->setCurrentIndex(dispensary->Cm1(0)->findData(1));
+        dispensary->Cm1(1)->setCurrentIndex(dispensary->Cm1(1)->findData(2024));
+        dispensary->FinishFill();
+        dispensary->Ob1(1)->click();
+        dispensary->FinishFill();
+        const auto keys = [&] {
+            QList<qint32> got;
+            for (const auto& row : dispensary->Rows(ListPart::Upper))
+                got << row.key.value_or(0);
+            return got;
+        };
+        QCOMPARE(keys(), QList<qint32>{901});
+        for (const char* other : {"mnuRoom1", "mnuJdeg"}) {
+            QVERIFY(OpenByMenu<frmSprav>(other));
+            MainWindow()->mdiArea()->setActiveSubWindow(
+                qobject_cast<QMdiSubWindow*>(dispensary->parentWidget()));
+            Settle();
+            dispensary->FinishFill();
+            QVERIFY(dispensary->Ob1(1)->isChecked());
+            QCOMPARE(keys(), QList<qint32>{901});
+        }
+        CloseAll();
+    }
+
+  private:
+    void AddOpeningsFixture() {
+        static bool added = false;
+        if (added) return;
+        added = true;
+        for (const char* sql : kOpeningsFixture)
+            App().AppDb->Execute(QString::fromUtf8(sql));
+    }
+
+    // The rooms list: a row copied and closed with Esc («Нет» to saving), copied and stored,
+    // a new row given up, or a row changed.
+    void WorkInAnotherWindow(const QString& before, int n) {
+        kv::messages::ScriptedAnswerer answers;
+        auto* rooms = OpenByMenu<frmSprav>("mnuRoom1");
+        QVERIFY(rooms);
+        rooms->FinishFill();
+        QVERIFY(rooms->SelectRowByKey(ListPart::Upper, 2));
+        const QString key = before.startsWith(QStringLiteral("copy"))  ? QStringLiteral("keyCopy")
+                            : before.startsWith(QStringLiteral("new")) ? QStringLiteral("keyAdd")
+                                                                       : QStringLiteral("keyEdit");
+        const int rows = Value(QStringLiteral("SELECT count(*) FROM room")).toInt();
+        answers.onDialog([&](QDialog& d) {
+            auto& e = dynamic_cast<frmSD1&>(d);
+            QApplication::setActiveWindow(&e);
+            if (before == QStringLiteral("copy, Esc")) {
+                answers.answer(Answer::No);
+                QTest::keyClick(&e, Qt::Key_Escape);
+            } else if (before == QStringLiteral("new, Отмена")) {
+                answers.answer(Answer::No);
+                e.Cancel->click();
+            } else {
+                QStringList problems;
+                Enter(e, QStringLiteral("Наименование"), QStringLiteral("Кладовая %1").arg(n));
+                ConfirmOrGiveUp(e, problems);
+                [&] { QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n'))); }();
+            }
+            return int(QDialog::Rejected);
+        });
+        kv::core::ToolbarButton(rooms->Toolbar1(), key)->trigger();
+        Settle();
+        QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM room")).toInt(),
+                 rows + (before == QStringLiteral("copy, OK") ? 1 : 0));
     }
 };
 

@@ -223,6 +223,54 @@ class TestEditorSave : public QObject {
         QCOMPARE(Count(QStringLiteral("select * from supplier")), 4);
     }
 
+    // The registers whose rows belong to a child's day are found from their screens: a row of
+    // one without its child, or without its day, is refused naming the field to fill. A day of
+    // the attendance opened as a copy (a mode left by another window) writes nothing: its child
+    // and date are the row's, never the screen's.
+    void childRowWithoutChildOrDay() {
+        QList<int> childRegisters;
+        for (int code = 0; code <= 71; ++code) {
+            const std::vector<EditorField> fields = ScreenFields(RegisterCode(code), false);
+            const QString table = RegisterTables(RegisterCode(code));
+            if (fields.empty() || table.isEmpty() || !db().TableDefinition(table)) continue;
+            kv::dao::Recordset row = db().OpenRecordset(QStringLiteral("SELECT * FROM ") + table +
+                                                        QStringLiteral(" WHERE 0=1"));
+            row.AddNew();
+            const auto child = MissingChildOrDay(db(), table, fields, row);
+            if (!child) continue;
+            childRegisters << code;
+            const EditorField& childField = fields[size_t(child->field)];
+            QCOMPARE(child->text, QStringLiteral("Запись не сохранена: в ней нет ребенка. "
+                                                 "Выберите его в поле \"%1\".")
+                                      .arg(childField.Caption()));
+            row.SetValue(childField.Column(), 1);
+            const auto day = MissingChildOrDay(db(), table, fields, row);
+            QVERIFY(day);
+            const EditorField& dayField = fields[size_t(day->field)];
+            QCOMPARE(day->text, QStringLiteral("Запись не сохранена: в ней нет даты. Заполните "
+                                               "поле \"%1\".")
+                                    .arg(dayField.Caption()));
+            row.SetValue(dayField.Column(), QDate(2024, 3, 4));
+            QVERIFY(!MissingChildOrDay(db(), table, fields, row));
+        }
+        QCOMPARE(childRegisters, (QList<int>{9, 10, 19, 20, 44, 49, 52, 53, 57}));
+
+        Exec(
+            "INSERT INTO j_attend (IDJA, IDCH, jdate, status, t) VALUES (1, 7, '2024-03-04', 1, "
+            "36.6)");
+        SaveTask copy = Task(RegAttendance, 1, true);
+        Choose(copy, 0, 7);
+        copy.values[0].enabled = false;
+        Day(copy, 1, QDate(2024, 3, 4));
+        copy.values[1].enabled = false;
+        Text(copy, 9, QStringLiteral("37,9"));
+        Answers answers;
+        const SaveOutcome out = RunSave(db(), copy, answers.asker());
+        QCOMPARE(int(out.kind), int(SaveOutcome::Kind::Refused));
+        QCOMPARE(out.problem.field, 0);
+        QCOMPARE(Count(QStringLiteral("select * from j_attend")), 1);
+    }
+
     // A write the file refuses stores nothing of the save and reports it.
     void failedWriteRollsBack() {
         Exec("INSERT INTO type_group (IDTG, tgname, status, yj) VALUES (1, 'Младшая', -1, 3)");
