@@ -1187,8 +1187,13 @@ class LogicParser {
 
     // False when the run holds what this does not take apart; it then stays as written.
     bool parse(Use use, Nodes& out, size_t& consumed) {
+        const size_t begin = pos_;
         if (!level(0, use, out)) return false;
+        // The look for an And or Or after the expression steps over the blanks that follow
+        // it: they stay, or the next word (ORDER, GROUP, UNION) would join the last token.
         consumed = pos_;
+        while (consumed > begin && nodes_[consumed - 1].kind == Kind::Space)
+            --consumed;
         return true;
     }
     bool changed() const { return changed_; }
