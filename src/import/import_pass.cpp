@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
@@ -70,11 +71,6 @@ std::optional<QString> referenceName(RegisterCode code, const QString& caption,
     return std::nullopt;
 }
 
-// Clinics and illnesses of a child may be unknown: 0 is stored and the row stays.
-bool mayBeUnknown(RegisterCode code, const QString& caption) {
-    return code == RegChildren && caption != QStringLiteral("Группа");
-}
-
 // Texts match as the database compares them (letter case ignored): one key for all texts it
 // takes for equal.
 QByteArray matchKey(const QString& text) {
@@ -111,41 +107,97 @@ QByteArray numberKey(double value) {
 
 }  // namespace
 
-QString RemovedRowsText(const std::vector<bool>& keep, const std::vector<QString>& problems,
-                        const std::vector<int>& rowNumbers, const QString& heading) {
-    constexpr int kShown = 15;  // a box the screen can hold
-    QStringList lines;
-    int removed = 0;
+std::vector<RowNote> LeftOutRows(const std::vector<bool>& keep,
+                                 const std::vector<QString>& problems,
+                                 const std::vector<int>& rowNumbers) {
+    std::vector<RowNote> notes;
     for (size_t i = 0; i < keep.size(); ++i) {
         if (keep[i]) continue;
-        if (++removed > kShown) continue;
-        const QString why = i < problems.size() ? problems[i] : QString();
-        const int number = i < rowNumbers.size() ? rowNumbers[i] : int(i) + 1;
-        lines << QStringLiteral("Строка %1: %2.").arg(number).arg(why);
+        notes.push_back({i < rowNumbers.size() ? rowNumbers[i] : int(i) + 1,
+                         i < problems.size() ? problems[i] : QString()});
     }
-    if (removed == 0) return QString();
-    if (removed > kShown) lines << QStringLiteral("И еще строк: %1.").arg(removed - kShown);
-    lines.prepend(QStringLiteral("%1: %2.").arg(heading).arg(removed));
-    return lines.join(u'\n');
+    return notes;
 }
 
-size_t KeyTable::HashOf(const QByteArray& key) {
+namespace {
+
+// A letter as a person's name compares it: in lower case, «ё» as «е». Russian and Latin
+// letters, most of a name, are told at once.
+char16_t nameLetter(char16_t u) {
+    if (u < 0x80) return u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
+    if (u >= u'А' && u <= u'Я') return char16_t(u + 32);
+    if (u >= u'а' && u <= u'я') return u;
+    if (u == u'Ё' || u == u'ё') return u'е';
+    return QChar::isSurrogate(u) ? u : QChar(u).toCaseFolded().unicode();
+}
+
+// Letters are told at once, as in HasBlankEnds: no blank lies between "!" and U+1680 but U+0085
+// and U+00A0.
+inline bool isBlank(char16_t u) {
+    return (u <= u' ' || u >= 0x1680 || u == 0x85 || u == 0xA0) && QChar::isSpace(char32_t(u));
+}
+
+}  // namespace
+
+void PersonKey::AddName(QStringView text) {
+    // Written in place: every row of a list of children makes one.
+    const char16_t* p = text.utf16();
+    const char16_t* end = p + text.size();
+    while (p < end && isBlank(*p))
+        ++p;
+    while (end > p && isBlank(end[-1]))
+        --end;
+    char16_t* const first = room(size_t(end - p) + 1);
+    char16_t* out = first;
+    for (; p < end; ++p) {
+        const char16_t u = *p;
+        if (char16_t(u - u'а') <= u'я' - u'а') {  // most letters of a name
+            *out++ = u;
+        } else if (char16_t(u - u'А') <= u'Я' - u'А') {
+            *out++ = char16_t(u + 32);
+        } else if (u > u' ' && u < 0x7F) {
+            *out++ = u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
+        } else if (isBlank(u)) {
+            *out++ = u' ';
+            while (isBlank(p[1]))  // the last is no blank
+                ++p;
+        } else {
+            *out++ = nameLetter(u);
+        }
+    }
+    *out++ = 0;
+    size_ += size_t(out - first);
+}
+
+void PersonKey::AddDate(const QDate& date) {
+    // A day's number in four units, or a mark for none.
+    const qint64 day = date.isValid() ? date.toJulianDay() : -1;
+    char16_t* out = room(4);
+    for (int shift = 0; shift < 64; shift += 16)
+        *out++ = char16_t(day >> shift);
+    size_ += 4;
+}
+
+size_t KeyTable::HashOf(QByteArrayView key) {
     return qHash(key, QHashSeed::globalSeed());
 }
 
-const int* KeyTable::Find(const QByteArray& key, size_t hash) const {
+const int* KeyTable::Find(QByteArrayView key, size_t hash) const {
     if (places_.empty()) return nullptr;
     const size_t mask = places_.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const quint32 place = places_[i];
         if (place == 0) return nullptr;
         const Entry& e = entries_[place - 1];
-        if (e.hash == hash && e.key == key) return &e.value;
+        if (e.hash == hash && e.size == key.size() &&
+            std::memcmp(bytes_.data() + e.at, key.data(), size_t(key.size())) == 0)
+            return &e.value;
     }
 }
 
-void KeyTable::Add(const QByteArray& key, size_t hash, int value) {
-    entries_.push_back(Entry{hash, key, value});
+void KeyTable::Add(QByteArrayView key, size_t hash, int value) {
+    entries_.push_back(Entry{hash, qsizetype(bytes_.size()), key.size(), value});
+    bytes_.insert(bytes_.end(), key.begin(), key.end());
     // At most half the places taken, so that a search soon meets a free one.
     if (2 * entries_.size() > places_.size()) {
         Reserve(entries_.size());
@@ -155,6 +207,10 @@ void KeyTable::Add(const QByteArray& key, size_t hash, int value) {
 }
 
 void KeyTable::Reserve(size_t count) {
+    entries_.reserve(count);
+    // Room for keys as long as those there, or of a short name each.
+    const size_t keySize = entries_.empty() ? 32 : bytes_.size() / entries_.size() + 1;
+    bytes_.reserve(count * keySize);
     size_t size = 16;
     while (size < 2 * std::max(count, entries_.size()) + 2)
         size *= 2;
@@ -166,6 +222,7 @@ void KeyTable::Reserve(size_t count) {
 
 void KeyTable::Clear() {
     entries_.clear();
+    bytes_.clear();
     places_.clear();
 }
 
@@ -203,6 +260,12 @@ ImportPass::ImportPass(dao::Database& db, RegisterCode code, ImportColumnSet col
       types_(std::move(types)) {
     types_.resize(columns_.size());
     lookups_.resize(columns_.size());
+    const std::array<size_t, 6> childColumns = {columnOf(u"fam"),    columnOf(u"name_sh"),
+                                                columnOf(u"otch"),   columnOf(u"date_ofbirth"),
+                                                columnOf(u"status"), columnOf(u"date_direction")};
+    childPart_.assign(columns_.size(), -1);
+    for (size_t part = 0; part < childColumns.size(); ++part)
+        if (childColumns[part] < columns_.size()) childPart_[childColumns[part]] = int(part);
     for (size_t k = 0; k < columns_.size(); ++k) {
         const ImportColumn& c = columns_[k];
         if (!c.isReference()) continue;
@@ -224,6 +287,8 @@ ImportPass::ImportPass(dao::Database& db, RegisterCode code, ImportColumnSet col
 void ImportPass::startRun() {
     names_.clear();
     children_.reset();
+    patronymicGiven_ = hasColumn(u"otch");
+    birthGiven_ = hasColumn(u"date_ofbirth");
     marksToStep_.clear();
     uniques_.clear();
     groupStarts_.clear();
@@ -262,109 +327,195 @@ ImportPass::UniqueValues& ImportPass::uniques(size_t k) {
     uniques_[k] = std::make_unique<UniqueValues>();
     UniqueValues& u = *uniques_[k];
     u.text = types_[k].type == dao::dbText;
+    // A staff member's full name is a person's: «Фёдор» and «Федор» are one.
+    u.person = u.text && code_ == RegStaff && columns_[k].ImportField == QStringLiteral("pname");
     try {
         dao::Recordset rs = db_.OpenRecordset(
             QStringLiteral("SELECT [%1] FROM [%2]").arg(columns_[k].ImportField, table_));
+        QByteArray key;
         for (; !rs.Eof(); rs.MoveNext()) {
             if (rs.IsNull(0)) continue;
-            const QByteArray key = u.text ? matchKey(rs.Text(0)) : numberKey(rs.Double(0));
+            const QString text = u.text ? rs.Text(0) : QString();
+            key.resize(0);
+            if (u.text)
+                appendUniqueKey(k, u, text, key);
+            else
+                key = numberKey(rs.Double(0));
             const size_t hash = KeyTable::HashOf(key);
-            if (!u.holders.Find(key, hash)) u.holders.Add(key, hash, 0);
+            if (u.holders.Find(key, hash)) continue;
+            if (u.text) u.stored.push_back(text);
+            u.holders.Add(key, hash, u.text ? -int(u.stored.size()) : 0);
         }
     } catch (const Error&) {
         u.holders.Clear();
+        u.stored.clear();
     }
     return u;
 }
 
-// A cell's key as the column stores it: a text as the database compares it, a number as the
-// import stores it ("1,5" and "1.50" are one number; "7,4" in a whole-number column is 7);
-// empty when it is no number.
-QByteArray ImportPass::uniqueKey(size_t k, const UniqueValues& u, const QString& value) const {
-    if (u.text) return matchKey(value);
-    const auto number = convert::ParseNumber(value);
-    if (!number) return QByteArray();
-    return numberKey(isWholeType(types_[k].type) ? convert::RoundHalfEven(*number) : *number);
+// A cell's key as the column stores it, appended to `out`: a text as the database compares it
+// (a person's name as she reads it), a number as the import stores it ("1,5" and "1.50" are one
+// number; "7,4" in a whole-number column is 7); nothing when it is no number.
+void ImportPass::appendUniqueKey(size_t k, const UniqueValues& u, QStringView value,
+                                 QByteArray& out) const {
+    if (u.person) {
+        PersonKey key;
+        key.AddName(value);
+        out.append(key.View());
+    } else if (u.text) {
+        dao::AppendRussianOrderKey(value, out);
+    } else if (const auto number = convert::ParseNumber(value.toString())) {
+        out.append(
+            numberKey(isWholeType(types_[k].type) ? convert::RoundHalfEven(*number) : *number));
+    }
 }
 
 void ImportPass::judgeUnique(size_t k, const QString& value, Row& row) {
-    QByteArray key = uniqueKey(k, uniques(k), value);
-    const size_t hash = key.isEmpty() ? 0 : KeyTable::HashOf(key);
-    judgeUnique(k, value, std::move(key), hash, row);
+    const qsizetype at = row.keys.size();
+    appendUniqueKey(k, uniques(k), value, row.keys);
+    const QByteArrayView key(row.keys.constData() + at, row.keys.size() - at);
+    judgeUnique(k, value, at, key.isEmpty() ? 0 : KeyTable::HashOf(key), row);
 }
 
-void ImportPass::judgeUnique(size_t k, const QString& value, QByteArray key, size_t hash,
-                             Row& row) {
-    if (key.isEmpty()) return;
+// The key of the cell is in row.keys from `at` on.
+void ImportPass::judgeUnique(size_t k, const QString& value, qsizetype at, size_t hash, Row& row) {
+    const Row::Unique unique{k, at, row.keys.size() - at, hash, false};
+    if (unique.size == 0) return;
     UniqueValues& u = uniques(k);
-    const int* holder = u.holders.Find(key, hash);
-    if (holder) {
-        const QString field = QStringLiteral("значение ") + quoted(value) +
-                              QStringLiteral(" поля ") + quoted(columns_[k].ImportCaption);
-        row.reject(*holder == 0
-                       ? field + QStringLiteral(" уже есть в базе данных")
-                       : field + QStringLiteral(" повторяет строку ") + QString::number(*holder));
-    }
-    row.uniques.push_back(Row::Unique{k, std::move(key), hash, holder != nullptr});
+    const int* holder = u.holders.Find(row.KeyOf(unique), hash);
+    if (holder)
+        row.reject(QStringLiteral("значение ") + quoted(value) + QStringLiteral(" поля ") +
+                   quoted(caption(k)) + repeats(*holder, u.stored, value));
+    row.uniques.push_back(unique);
+    row.uniques.back().known = holder != nullptr;
+}
+
+// The stored text is named where it is written otherwise than the row's («Фёдор» for «Федор»):
+// she sees what the row was taken for.
+QString ImportPass::repeats(int holder, const std::vector<QString>& stored, const QString& shown) {
+    if (holder > 0) return QStringLiteral(" повторяет строку ") + QString::number(holder);
+    QString text = QStringLiteral(" уже есть в базе данных");
+    const size_t at = size_t(-holder);
+    if (holder < 0 && at <= stored.size() && stored[at - 1] != shown)
+        text += QStringLiteral(": ") + quoted(stored[at - 1]);
+    return text;
 }
 
 // The unique values of an accepted row: later rows of the run that repeat them are refused,
 // in the check as in the import.
 void ImportPass::remember(const Row& row, int listRow) {
     for (const Row::Unique& unique : row.uniques)
-        if (!unique.known) uniques(unique.column).holders.Add(unique.key, unique.hash, listRow);
-    if (!row.child.known) children_->holders.Add(row.child.key, row.child.hash, listRow);
+        if (!unique.known)
+            uniques(unique.column).holders.Add(row.KeyOf(unique), unique.hash, listRow);
+    if (!row.child.known && children_)
+        children_->holders.Add(personKey_.View(), row.child.hash, listRow);
 }
 
 int ImportPass::rowNumber(size_t i) const {
     return i < rowNumbers_.size() ? rowNumbers_[i] : int(i) + 1;
 }
 
+bool ImportPass::hasColumn(QStringView field) const {
+    for (size_t k = 0; k < columns_.size(); ++k)
+        if (columns_[k].ImportField == field) return k >= present_.size() || present_[k];
+    return false;
+}
+
+QString ImportPass::caption(size_t k) const {
+    const QString& c = columns_[k].ImportCaption;
+    // The illnesses stand under the heading "Диагноз" as "1", "2" and "3".
+    if (code_ == RegChildren && columns_[k].ImportRefTable == QStringLiteral("ill"))
+        return QStringLiteral("Диагноз ") + c;
+    return c;
+}
+
 namespace {
 
-// A child as the import tells children apart: surname, name, patronymic (as the database
-// compares texts) and birth date.
-QByteArray childKey(const QString& surname, const QString& name, const QString& patronymic,
-                    const QDate& born) {
-    QByteArray key;
-    for (const QString* part : {&surname, &name, &patronymic})
-        dao::AppendRussianOrderKey(part->trimmed(), key);
-    return key + (born.isValid() ? born.toString(Qt::ISODate).toLatin1() : QByteArray());
+// The parts of a child's name and the birth date, as the sheet gives them and as she is shown
+// them: "Иванов Петр Ильич, 02.03.2020".
+QString childShown(const QString& surname, const QString& name, const QString& patronymic,
+                   const QDate& born) {
+    return QStringList{surname, name, patronymic}.join(u' ').simplified() +
+           (born.isValid() ? QStringLiteral(", ") + convert::FormatDate(born) : QString());
 }
 
 }  // namespace
 
+// The stored children, read once a run, each under the key of the parts the sheet gives: a
+// sheet without «Отчество» finds «Иванов Петр Ильич» as «Иванов Петр».
+void ImportPass::readChildren() {
+    children_ = std::make_unique<Persons>();
+    const bool patronymic = patronymicGiven_, birth = birthGiven_;
+    dao::Recordset rs =
+        db_.OpenRecordset(QStringLiteral("SELECT fam, name_sh, otch, date_ofbirth FROM child"));
+    children_->holders.Reserve(size_t(rs.RecordCount()));
+    children_->stored.reserve(size_t(rs.RecordCount()));
+    PersonKey key;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString surname = rs.Text(0), name = rs.Text(1), otch = rs.Text(2);
+        const QDate born = rs.Date(3);
+        key.Clear();
+        key.AddName(surname);
+        key.AddName(name);
+        if (patronymic) key.AddName(otch);
+        if (birth) key.AddDate(born);
+        const QByteArray view = key.View();
+        const size_t hash = KeyTable::HashOf(view);
+        children_->stored.push_back(childShown(surname, name, otch, born));
+        int* before = children_->holders.Find(view, hash);
+        children_->sameAsBefore.push_back(before ? -*before - 1 : -1);
+        // The last of a key is found first; it leads back to the others.
+        if (before)
+            *before = -int(children_->stored.size());
+        else
+            children_->holders.Add(view, hash, -int(children_->stored.size()));
+    }
+}
+
 // A child stored already, or given by an earlier row, is named; his row is refused unless she
 // asked for such rows. Judged last, so that only rows otherwise accepted are named so.
-void ImportPass::judgeChild(Row& row) {
-    if (!children_) {
-        children_ = std::make_unique<UniqueValues>();
-        dao::Recordset rs =
-            db_.OpenRecordset(QStringLiteral("SELECT fam, name_sh, otch, date_ofbirth FROM child"));
-        children_->holders.Reserve(size_t(rs.RecordCount()));
-        for (; !rs.Eof(); rs.MoveNext()) {
-            const QByteArray key = childKey(rs.Text(0), rs.Text(1), rs.Text(2), rs.Date(3));
-            const size_t hash = KeyTable::HashOf(key);
-            if (!children_->holders.Find(key, hash)) children_->holders.Add(key, hash, 0);
-        }
-    }
-    const auto text = [&](QStringView field) {
-        const QVariant* v = valueOf(row, field);
-        return v ? v->toString().trimmed() : QString();
+void ImportPass::judgeChild(Row& row, const ChildValues& values) {
+    if (!children_) readChildren();
+    const bool patronymic = patronymicGiven_, birth = birthGiven_;
+    const auto text = [&](size_t part) {
+        const QVariant* v = values[part];
+        // Read where it is: a copy of each part for every row costs as much as the key.
+        return v && v->metaType().id() == QMetaType::QString
+                   ? QStringView(*static_cast<const QString*>(v->constData()))
+                   : QStringView();
     };
-    const QVariant* born = valueOf(row, u"date_ofbirth");
-    const QDate birth = born ? born->toDate() : QDate();
-    row.child.key = childKey(text(u"fam"), text(u"name_sh"), text(u"otch"), birth);
-    row.child.hash = KeyTable::HashOf(row.child.key);
-    const int* holder = children_->holders.Find(row.child.key, row.child.hash);
-    row.child.known = holder != nullptr;
+    const QVariant* born = birth ? values[3] : nullptr;
+    const QDate birthDate = born ? born->toDate() : QDate();
+    PersonKey& key = personKey_;
+    key.Clear();
+    key.AddName(text(0));
+    key.AddName(text(1));
+    if (patronymic) key.AddName(text(2));
+    if (birth) key.AddDate(birthDate);
+    const QByteArray view = key.View();
+    const size_t hash = KeyTable::HashOf(view);
+    const int* holder = children_->holders.Find(view, hash);
+    // The key stays in personKey_ until the row is remembered, right after its judging.
+    row.child = Row::Unique{0, 0, 0, hash, holder != nullptr};
     if (!holder || keepKnownChildren_) return;
     const QString who =
-        QStringList{text(u"fam"), text(u"name_sh"), text(u"otch")}.join(u' ').simplified() +
-        (birth.isValid() ? QStringLiteral(", ") + convert::FormatDate(birth) : QString());
-    row.reject(QStringLiteral("ребенок ") + quoted(who) +
-               (*holder == 0 ? QStringLiteral(" уже есть в базе данных")
-                             : QStringLiteral(" повторяет строку ") + QString::number(*holder)));
+        childShown(text(0).toString(), text(1).toString(), text(2).toString(), birthDate);
+    QString why = QStringLiteral("ребенок ") + quoted(who);
+    if (*holder > 0) {
+        why += repeats(*holder, {}, who);
+    } else {
+        // Every stored child of the key, where one is written otherwise than the row.
+        QStringList stored;
+        bool same = false;
+        for (int at = -*holder - 1; at >= 0; at = children_->sameAsBefore[size_t(at)]) {
+            stored.prepend(quoted(children_->stored[size_t(at)]));
+            same = same || children_->stored[size_t(at)] == who;
+        }
+        why += QStringLiteral(" уже есть в базе данных");
+        if (!same || stored.size() > 1)
+            why += QStringLiteral(": ") + stored.join(QStringLiteral(", "));
+    }
+    row.reject(why);
     row.knownChild = true;
 }
 
@@ -391,10 +542,11 @@ void ImportPass::judgeReference(size_t k, const QString& value, Row& row) {
         known = l.found.try_emplace(value, key).first;
     }
     const qint64 key = known->second.value_or(0);
-    if (!known->second && !mayBeUnknown(code_, c.ImportCaption))
-        row.reject(QStringLiteral("в поле ") + quoted(c.ImportCaption) +
-                   QStringLiteral(" значение ") + quoted(value) +
-                   QStringLiteral(" не найдено в справочнике") +
+    // A name the book lacks is never stored as nothing: the row is named, so that she adds
+    // the name to the book or mends the file.
+    if (!known->second)
+        row.reject(QStringLiteral("в поле ") + quoted(caption(k)) + QStringLiteral(" значение ") +
+                   quoted(value) + QStringLiteral(" не найдено в справочнике") +
                    (bookTitle(c.ImportRefTable).isEmpty()
                         ? QString()
                         : u' ' + quoted(bookTitle(c.ImportRefTable)) +
@@ -479,26 +631,40 @@ QStringList ImportPass::fieldNames(const std::string& shape) const {
     return names;
 }
 
-const QVariant* ImportPass::valueOf(const Row& row, QStringView field) const {
-    qsizetype at = 0;
-    for (const char k : row.shape) {
-        const ImportColumn& c = columns_[size_t(uchar(k))];
-        if (isStoragePeriod(c)) {
-            at += 2;
-            continue;
-        }
-        if (c.ImportField == field) return &row.values[at];
-        ++at;
-    }
-    return nullptr;
+size_t ImportPass::columnOf(QStringView field) const {
+    size_t k = 0;
+    while (k < columns_.size() && columns_[k].ImportField != field)
+        ++k;
+    return k;
 }
 
-// Room for the unique values of `rows` more rows, read from the database first.
+const QVariant* ImportPass::valueOf(const Row& row, QStringView field) const {
+    return valueAt(row, columnOf(field));
+}
+
+const QVariant* ImportPass::valueAt(const Row& row, size_t column) const {
+    if (column >= columns_.size()) return nullptr;
+    const size_t at = row.shape.find(char(column));
+    if (at == std::string::npos) return nullptr;
+    // Only a medicine's storage period gives two values.
+    qsizetype value = qsizetype(at);
+    if (code_ == RegMedicines)
+        for (size_t i = 0; i < at; ++i)
+            value += isStoragePeriod(columns_[size_t(uchar(row.shape[i]))]) ? 1 : 0;
+    return &row.values[value];
+}
+
+// Room for the unique values and the children of `rows` more rows, read from the database
+// first.
 void ImportPass::reserveUniques(size_t rows) {
     for (size_t k = 0; k < columns_.size(); ++k) {
         const int requirement = columns_[k].ImportRequirement;
         if (requirement == RequiredUnique || requirement == UniqueWhenFilled)
             uniques(k).holders.Reserve(rows);
+    }
+    if (code_ == RegChildren) {
+        if (!children_) readChildren();
+        children_->holders.Reserve(children_->stored.size() + rows);
     }
 }
 
@@ -524,11 +690,13 @@ void ImportPass::judgeLong(size_t k, const QString& cell, Row& row) {
     if ((c.ImportRequirement == RequiredUnique || c.ImportRequirement == UniqueWhenFilled) &&
         row.accepted && !m.value.isEmpty()) {
         if (!m.keyMade) {
-            m.key = uniqueKey(k, uniques(k), m.value);
+            appendUniqueKey(k, uniques(k), m.value, m.key);
             m.hash = m.key.isEmpty() ? 0 : KeyTable::HashOf(m.key);
             m.keyMade = true;
         }
-        judgeUnique(k, m.value, m.key, m.hash, row);
+        const qsizetype at = row.keys.size();
+        row.keys.append(m.key);
+        judgeUnique(k, m.value, at, m.hash, row);
     }
 }
 
@@ -542,7 +710,8 @@ void ImportPass::judge(const QStringList& cells, Row& row) {
     row.group = 0;
     row.historyDate = QDate();
     row.uniques.clear();
-    row.child = Row::Unique{0, {}, 0, true};
+    row.keys.resize(0);
+    row.child = Row::Unique{0, 0, 0, 0, true};
     row.knownChild = false;
     for (size_t k = 0; k < columns_.size(); ++k) {
         const ImportColumn& c = columns_[k];
@@ -586,15 +755,20 @@ void ImportPass::judge(const QStringList& cells, Row& row) {
         if (core::BeforeGroupStart(*start, row.historyDate))
             row.reject(QStringLiteral("дата зачисления раньше ") + core::GroupStartText(*start));
     }
-    // «Выпущен» needs its date, as the child's card asks for it.
     if (code_ == RegChildren && row.accepted) {
-        const QVariant* released = valueOf(row, u"status");
-        if (released && released->toBool() && !valueOf(row, u"date_direction"))
+        // Found in one look over the row: every row of a list of children asks for them.
+        ChildValues values{};
+        for (size_t i = 0; i < row.shape.size(); ++i)
+            if (const int part = childPart_[size_t(uchar(row.shape[i]))]; part >= 0)
+                values[size_t(part)] = &row.values[qsizetype(i)];
+        // «Выпущен» needs its date, as the child's card asks for it.
+        if (values[4] && values[4]->toBool() && !values[5])
             row.reject(
                 QStringLiteral("ребенок выпущен: необходимо обязательно заполнить поле "
                                "«Дата выпуска»"));
+        else
+            judgeChild(row, values);
     }
-    if (code_ == RegChildren && row.accepted) judgeChild(row);
 }
 
 template <typename RowAt>

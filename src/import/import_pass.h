@@ -14,11 +14,13 @@
 #include <QSet>
 #include <QStringList>
 #include <QVariant>
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/child_history.h"
@@ -37,15 +39,21 @@ struct CheckOutcome {
     std::vector<bool> knownChild;
 };
 
-// What a run tells of the rows it leaves out: `heading` with how many, and for the first of
-// them the sheet row and why, naming the field; "" when it leaves none out. `rowNumbers` gives
-// each row's number in the sheet (row i is i + 1 where it is shorter).
-QString RemovedRowsText(const std::vector<bool>& keep, const std::vector<QString>& problems,
-                        const std::vector<int>& rowNumbers = {},
-                        const QString& heading = QStringLiteral("Исключено строк"));
-inline QString RemovedRowsText(const CheckOutcome& outcome,
-                               const std::vector<int>& rowNumbers = {}) {
-    return RemovedRowsText(outcome.keep, outcome.problems, rowNumbers);
+// A row she is told of: its number in the sheet and why, naming the field.
+struct RowNote {
+    int sheetRow = 0;
+    QString why;
+    bool operator==(const RowNote&) const = default;
+};
+
+// Every row a run leaves out (`keep` false), in list order. `rowNumbers` gives each row's number
+// in the sheet (row i is i + 1 where it is shorter).
+std::vector<RowNote> LeftOutRows(const std::vector<bool>& keep,
+                                 const std::vector<QString>& problems,
+                                 const std::vector<int>& rowNumbers = {});
+inline std::vector<RowNote> LeftOutRows(const CheckOutcome& outcome,
+                                        const std::vector<int>& rowNumbers = {}) {
+    return LeftOutRows(outcome.keep, outcome.problems, rowNumbers);
 }
 
 struct ImportOutcome {
@@ -54,6 +62,31 @@ struct ImportOutcome {
     // Per row, as the check gives them: the rows left out and why.
     std::vector<bool> keep;
     std::vector<QString> problems;
+};
+
+// A person as a person reads the name: «ё» as «е», letter case left aside, blanks around each
+// part dropped and a run of them inside it taken as one. The parts added in turn (surname, name,
+// patronymic, birth date) make one key; each ends with a mark of its own, so they stay apart.
+class PersonKey {
+  public:
+    void Clear() { size_ = 0; }
+    void AddName(QStringView text);
+    void AddDate(const QDate& date);
+    // The key, without a copy: valid until the key changes.
+    QByteArray View() const {
+        return QByteArray::fromRawData(reinterpret_cast<const char*>(units_.data()),
+                                       qsizetype(size_ * sizeof(char16_t)));
+    }
+    QByteArray Copy() const { return QByteArray(View().constData(), View().size()); }
+
+  private:
+    // Where `units` more units go.
+    char16_t* room(size_t units) {
+        if (units_.size() < size_ + units) units_.resize(2 * (size_ + units));
+        return units_.data() + size_;
+    }
+    std::vector<char16_t> units_;  // its room, kept from key to key
+    size_t size_ = 0;
 };
 
 // The values the period text of a medicine gives: «2 г.» -> 2 and 5, «1,5 мес.» -> 2 and 4.
@@ -68,22 +101,28 @@ StoragePeriod ParseStoragePeriod(const QString& text);
 // match; an entry added takes the hash its lookup made.
 class KeyTable {
   public:
-    static size_t HashOf(const QByteArray& key);
+    static size_t HashOf(QByteArrayView key);
     // The value stored under `key` (with its hash), nullptr when there is none.
-    const int* Find(const QByteArray& key, size_t hash) const;
-    // Stores `value` under `key`, which must not be there yet.
-    void Add(const QByteArray& key, size_t hash, int value);
+    const int* Find(QByteArrayView key, size_t hash) const;
+    int* Find(QByteArrayView key, size_t hash) {
+        return const_cast<int*>(std::as_const(*this).Find(key, hash));
+    }
+    // Stores `value` under a copy of `key`, which must not be there yet.
+    void Add(QByteArrayView key, size_t hash, int value);
     void Reserve(size_t count);
     void Clear();
 
   private:
     struct Entry {
         size_t hash;
-        QByteArray key;
+        qsizetype at;    // the key's place in bytes_
+        qsizetype size;  // and its length
         int value;
     };
     void place(size_t entry);
     std::vector<Entry> entries_;
+    // The keys one after another: a table of a key per row holds no allocation per key.
+    std::vector<char> bytes_;
     std::vector<quint32> places_;  // entry + 1 at its hash's place or after it; 0 free
 };
 
@@ -110,6 +149,10 @@ class ImportPass {
     // Children: whether a row whose child (surname, name, patronymic, birth date) is in the
     // database already, or in an earlier row, is stored all the same. It is refused by default.
     void SetKeepKnownChildren(bool keep) { keepKnownChildren_ = keep; }
+    // Which columns of the set the sheet has (a column of its own, or a heading that stands for
+    // it). A person is matched on the parts of the name and the birth date the sheet gives: a
+    // column it lacks is unknown, not empty. Every column, until told.
+    void SetSheetColumns(std::vector<bool> present) { present_ = std::move(present); }
 
   private:
     struct Row {
@@ -122,13 +165,18 @@ class ImportPass {
         QDate historyDate;  // "Существует с", "Дата зачисления"
         struct Unique {
             size_t column;
-            QByteArray key;
-            size_t hash;  // of the key
-            bool known;   // the key was there before this row
+            qsizetype at;    // its key's place in `keys`
+            qsizetype size;  // and length
+            size_t hash;     // of the key
+            bool known;      // the key was there before this row
         };
-        std::vector<Unique> uniques;   // keys to remember once accepted
-        Unique child{0, {}, 0, true};  // a child's name and birth date; known: not to remember
-        bool knownChild = false;       // refused for that alone
+        std::vector<Unique> uniques;  // keys to remember once accepted
+        QByteArray keys;              // their keys one after another, its room kept row to row
+        QByteArrayView KeyOf(const Unique& u) const { return {keys.constData() + u.at, u.size}; }
+        // A child's name and birth date; known: not to remember. Its key stays in personKey_
+        // until the row is remembered.
+        Unique child{0, 0, 0, 0, true};
+        bool knownChild = false;  // refused for that alone
         void reject(const QString& why) {
             if (accepted) problem = why;
             accepted = false;
@@ -136,8 +184,17 @@ class ImportPass {
     };
     struct UniqueValues {
         bool text = true;
-        // Match key -> the list row that holds it first (counted from 1), 0 for the database.
+        bool person = false;  // a person's name, matched as she reads it
+        // Match key -> the list row that holds it first (counted from 1); for a value stored
+        // in the database, 0 or -(its place in `stored` + 1).
         KeyTable holders;
+        std::vector<QString> stored;  // the database's texts, as written there
+    };
+    // The children stored, by the parts of their name and the birth date the sheet gives.
+    struct Persons {
+        KeyTable holders;               // as UniqueValues::holders
+        std::vector<QString> stored;    // each stored child as she is shown him
+        std::vector<int> sameAsBefore;  // per stored child: the one before of the same key, -1
     };
 
     // What a long cell gives its row, kept for the next rows of its column that show the same
@@ -162,17 +219,26 @@ class ImportPass {
     bool isStoragePeriod(const ImportColumn& c) const;  // a medicine's period: two fields
     QStringList fieldNames(const std::string& shape) const;
     const QVariant* valueOf(const Row& row, QStringView field) const;  // nullptr: none
+    const QVariant* valueAt(const Row& row, size_t column) const;      // likewise
+    size_t columnOf(QStringView field) const;  // columns_.size() where no column fills it
     void judgeReference(size_t k, const QString& value, Row& row);
     void judgePlain(size_t k, const QString& value, Row& row);
     void judgeUnique(size_t k, const QString& value, Row& row);
-    void judgeUnique(size_t k, const QString& value, QByteArray key, size_t hash, Row& row);
-    void judgeChild(Row& row);
+    void judgeUnique(size_t k, const QString& value, qsizetype at, size_t hash, Row& row);
+    // A row's values of the child's columns (childColumns_), nullptr for none.
+    using ChildValues = std::array<const QVariant*, 6>;
+    void judgeChild(Row& row, const ChildValues& values);
+    void readChildren();
+    bool hasColumn(QStringView field) const;
+    QString caption(size_t k) const;  // a column as the messages name it
+    // Why a row repeats a value held by `holder` of `stored`: the database, or an earlier row.
+    static QString repeats(int holder, const std::vector<QString>& stored, const QString& shown);
     int rowNumber(size_t i) const;
-    void remember(const Row& row, int listRow);
+    void remember(const Row& row, int listRow);  // right after the row's judging
     void reserveUniques(size_t rows);
     const QHash<QByteArray, qint64>& names(const ImportColumn& column, const QString& keyField);
     UniqueValues& uniques(size_t k);
-    QByteArray uniqueKey(size_t k, const UniqueValues& u, const QString& value) const;
+    void appendUniqueKey(size_t k, const UniqueValues& u, QStringView value, QByteArray& out) const;
     void storeHistory(qint64 id, const Row& row, const QDate& today);
     dao::PreparedStatement& historyInsert(const QString& sql);  // one history table per run
     std::vector<dao::Params> childrenWithoutHistory();          // IDCH, IDG, date_arrival
@@ -194,7 +260,14 @@ class ImportPass {
     std::vector<Lookup> lookups_;                         // per column
     std::vector<CellMemo> memos_;                         // per column
     std::vector<std::unique_ptr<UniqueValues>> uniques_;  // per column, read when first asked
-    std::unique_ptr<UniqueValues> children_;  // children by name and birth date, when asked
+    std::unique_ptr<Persons> children_;  // read on the first row that asks, once a run
+    std::vector<bool> present_;          // per column: the sheet has it
+    bool patronymicGiven_ = true;        // the sheet has «Отчество», a run long
+    bool birthGiven_ = true;             // and «Дата рождения»
+    PersonKey personKey_;                // the key of the row judged, made in place
+    // Per column: its place among a child's surname, name, patronymic, birth date, «Выпущен»
+    // and «Дата выпуска» (ChildValues), -1 for any other.
+    std::vector<int> childPart_;
     std::vector<int> rowNumbers_;
     bool keepKnownChildren_ = false;
     // History rows already there: children by child and date, groups dated today by group.

@@ -28,6 +28,12 @@ class ImportRows {
     QStringList front() const { return (*this)[0]; }
     // The sheet's own number of a row (counted from 1), to name it to her.
     int SheetRow(size_t row) const { return firstRow_ + int(row); }
+    // Whether the sheet gives column `column` of the set: a column of its own, or a heading
+    // that stands for it.
+    bool HasColumn(size_t column) const {
+        return column < sheetColumn_.size() &&
+               (sheetColumn_[column] != 0 || !blank_.value(qsizetype(column)).isEmpty());
+    }
 
     // The rows' texts made one row after another into one list. A cell that shows the same
     // text as the row before (a merged area, a text the sheet shares) gives the same string,

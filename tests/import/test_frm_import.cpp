@@ -1,19 +1,24 @@
 // The import window headless: the file dialog and its settings, the list with its headings,
 // the check and the import through the buttons, and the load-time refusals.
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include "../platform/test_workbook_writer.h"
 #include "core/app_state.h"
 #include "database/create.h"
 #include "import/ui/frm_import.h"
+#include "import/ui/row_list.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
+#include "platform/ui/print_preview.h"
 #include "testsupport.h"
 
 using namespace kv::import;
@@ -55,6 +60,38 @@ QString writeBook(const QString& path, const xls::Book& book) {
     return path;
 }
 
+// What a list of rows showed: its heading and a line per row, then the question under it.
+struct Listed {
+    QString text;
+    QString question;
+    int rows = 0;           // in the list itself
+    QString defaultButton;  // the button Enter presses
+};
+
+// The next list of rows is answered with `answer` (the question's «Да» or «Нет», or OK), and
+// what it showed goes to `seen`.
+void onRowList(msg::ScriptedAnswerer& answers, QList<Listed>& seen,
+               msg::Answer answer = msg::Answer::Ok) {
+    answers.onDialog([&seen, answer](QDialog& d) {
+        auto* list = qobject_cast<RowList*>(&d);
+        if (!list) {
+            seen << Listed{QStringLiteral("not a list: ") + d.metaObject()->className(), {}, 0, {}};
+            return 0;
+        }
+        auto* question = d.findChild<QLabel*>(QStringLiteral("Question"));
+        QString byDefault;
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            if (b->isDefault()) byDefault = b->text();
+        seen << Listed{list->Text(), question ? question->text() : QString(),
+                       list->Rows()->model()->rowCount(), byDefault};
+        d.findChild<QPushButton*>(answer == msg::Answer::Yes  ? QStringLiteral("Да")
+                                  : answer == msg::Answer::No ? QStringLiteral("Нет")
+                                                              : QStringLiteral("OK"))
+            ->click();
+        return 0;
+    });
+}
+
 qint64 childrenNamed(const QString& surname) {
     return App().AppDb->OpenRecordset("SELECT count(*) FROM child WHERE fam = ?", {surname}).Int(0);
 }
@@ -73,9 +110,12 @@ class TestFrmImport : public QObject {
     }
 
     void checkThenImportChildren() {
+        App().AppDb->Execute("INSERT INTO clinic (cname, chname) VALUES ('П', 'Пол-ка №1')");
+        App().AppDb->Execute("INSERT INTO ill (IDTI, iname, siname) VALUES (1, 'Грипп', 'ОРВИ')");
         msg::ScriptedAnswerer answers;
         answers.chooseFile(fixture("children.xls"), 1);
         QStringList seen;
+        QList<Listed> lists;
         answers.onDialog([&](QDialog& d) {
             auto* list = d.findChild<QTreeWidget*>(QStringLiteral("Спр"));
             auto* label = d.findChild<QLabel*>(QStringLiteral("Label1"));
@@ -89,14 +129,24 @@ class TestFrmImport : public QObject {
             click(d, "OKButton");
             return 0;
         });
+        onRowList(answers, lists);
         OpenImportWindow(kv::core::RegChildren);
         QCOMPARE(seen, QStringList({"Импорт данных", "23", "Группа", "Ромашка 3",
                                     "Строк: 3. Требуется проверка качества данных. Нажмите "
                                     "кнопку \"Проверка\".",
-                                    "0", "1", "Строк к добавлению: 3"}));
-        QCOMPARE(answers.messages().last().text, QStringLiteral("Импортировано строк: 3."));
-        QCOMPARE(
-            App().AppDb->OpenRecordset("SELECT * FROM child WHERE fam = 'Ёлкин'").RecordCount(), 1);
+                                    "0", "1", "Строк к добавлению: 2"}));
+        // A clinic the book lacks is named as a group it lacks, not stored as none.
+        QCOMPARE(lists.size(), 1);
+        QCOMPARE(lists[0].text,
+                 QStringLiteral("Исключено строк: 1.\nСтрока 6: в поле «Обслуживающая "
+                                "поликлиника» значение «Неизвестная» не найдено в справочнике "
+                                "«Обслуживающие поликлиники»: добавьте его в справочник или "
+                                "исправьте файл."));
+        QCOMPARE(answers.messages().last().text, QStringLiteral("Импортировано строк: 2."));
+        QCOMPARE(App()
+                     .AppDb->OpenRecordset("SELECT IDC, idi1 FROM child WHERE fam = 'Иванов'")
+                     .RecordCount(),
+                 1);
         // The policy typed in the sheet as a number is stored with its sixteen digits.
         QCOMPARE(App()
                      .AppDb->OpenRecordset("SELECT police FROM child WHERE fam = 'Иванов'")
@@ -124,6 +174,7 @@ class TestFrmImport : public QObject {
         msg::ScriptedAnswerer answers;
         answers.chooseFile(file.fileName());
         QStringList seen;
+        QList<Listed> lists;
         answers.onDialog([&](QDialog& d) {
             auto* label = d.findChild<QLabel*>(QStringLiteral("Label1"));
             seen << label->text();
@@ -132,12 +183,16 @@ class TestFrmImport : public QObject {
             click(d, "CancelButton");
             return 0;
         });
+        onRowList(answers, lists);
         OpenImportWindow(kv::core::RegChildren);
         QCOMPARE(seen, QStringList({"Строк: 65536. Требуется проверка качества данных. Нажмите "
                                     "кнопку \"Проверка\".",
                                     "Строк к добавлению: 0"}));
-        QCOMPARE(answers.messages().first().text.section(u'\n', 0, 1),
+        QCOMPARE(lists.size(), 1);
+        QCOMPARE(lists[0].rows, 65536);
+        QCOMPARE(lists[0].text.section(u'\n', 0, 1),
                  QStringLiteral("Исключено строк: 65536.\nСтрока 1: не заполнено поле «Фамилия»."));
+        QVERIFY(lists[0].text.endsWith(u"\nСтрока 65536: не заполнено поле «Фамилия»."));
     }
 
     // The rows the check keeps stay in their order, selected as they were.
@@ -174,6 +229,7 @@ class TestFrmImport : public QObject {
         msg::ScriptedAnswerer answers;
         answers.chooseFile(fixture("children_merged.xls"));
         QStringList seen;
+        QList<Listed> lists;
         answers.onDialog([&](QDialog& d) {
             click(d, "CheckIt");
             seen << d.findChild<QLabel*>(QStringLiteral("Label1"))->text()
@@ -182,10 +238,12 @@ class TestFrmImport : public QObject {
             click(d, "CancelButton");
             return 0;
         });
+        onRowList(answers, lists);
         OpenImportWindow(kv::core::RegChildren);
         QCOMPARE(seen, QStringList({"Строк к добавлению: 0", "0"}));
-        QCOMPARE(answers.messages().size(), 1);
-        const QStringList lines = answers.messages().first().text.split(u'\n');
+        QVERIFY(answers.messages().isEmpty());
+        QCOMPARE(lists.size(), 1);
+        const QStringList lines = lists[0].text.split(u'\n');
         QCOMPARE(lines.size(), 6);
         QCOMPARE(lines[0], QStringLiteral("Исключено строк: 5."));
         // The fourth list row is the sheet's row 6, below the two rows of headings.
@@ -227,11 +285,13 @@ class TestFrmImport : public QObject {
         }));
         msg::ScriptedAnswerer answers;
         answers.chooseFile(writeBook(env_.path("refused" + mark + ".xls"), book));
+        QList<Listed> lists;
         answers.onDialog([&](QDialog& d) {
             if (checkFirst) click(d, "CheckIt");
             click(d, "OKButton");
             return 0;
         });
+        onRowList(answers, lists);
         OpenImportWindow(kv::core::RegChildren);
         const QStringList named{
             "Строка 3: не заполнено поле «Группа».",
@@ -246,16 +306,15 @@ class TestFrmImport : public QObject {
             "Строка 10: значение «100" + mark + "» поля «СНИЛС» повторяет строку 2.",
             "Строка 11: в поле «Группа» значение «\"Березка\"» не найдено в справочнике «Группы»: "
             "добавьте его в справочник или исправьте файл."};
-        const QString report = answers.messages().last().text;
+        QCOMPARE(lists.size(), 1);
         if (checkFirst) {
-            QCOMPARE(answers.messages().first().text,
-                     (QStringList{"Исключено строк: 9."} + named).join(u'\n'));
-            QCOMPARE(report, QStringLiteral("Импортировано строк: 2."));
+            QCOMPARE(lists[0].text, (QStringList{"Исключено строк: 9."} + named).join(u'\n'));
+            QCOMPARE(answers.messages().last().text, QStringLiteral("Импортировано строк: 2."));
         } else {
-            QCOMPARE(report,
+            QVERIFY(answers.messages().isEmpty());
+            QCOMPARE(lists[0].text,
                      (QStringList{"Импортировано строк: 2.", "Не импортировано строк: 9."} + named)
                          .join(u'\n'));
-            QCOMPARE(answers.messages().last().icon, msg::Icon::Exclamation);
         }
         QCOMPARE(childrenNamed(mark + "Петров") + childrenNamed(mark + "Федоров"), 2);
     }
@@ -270,23 +329,29 @@ class TestFrmImport : public QObject {
             {"Чернов", "Чеслав", "02.02.2021", "01.09.2022", "Ромашка 3"},
         }));
         const QString path = writeBook(env_.path("twice.xls"), book);
+        // The lists shown (the question after its list), then the messages.
         const auto run = [&](msg::Answer answer, bool checkFirst) -> QStringList {
             msg::ScriptedAnswerer answers;
             answers.chooseFile(path);
-            answers.answer(answer);
+            QList<Listed> lists;
             answers.onDialog([&](QDialog& d) {
                 if (checkFirst) click(d, "CheckIt");
                 click(d, "OKButton");
                 return 0;
             });
+            onRowList(answers, lists, answer);
+            onRowList(answers, lists);
+            onRowList(answers, lists);
             OpenImportWindow(kv::core::RegChildren);
             QStringList texts;
-            for (const auto& m : answers.messages()) {
-                texts << m.text;
+            for (const Listed& l : lists) {
+                texts << l.text + (l.question.isEmpty() ? QString() : "\n\n" + l.question);
                 // The question leaves the rows out unless she chooses otherwise.
-                if (m.buttons == msg::Buttons::YesNo && m.defaultButton != msg::Answer::No)
+                if (!l.question.isEmpty() && l.defaultButton != "Нет")
                     texts << QStringLiteral("default: not «Нет»");
             }
+            for (const auto& m : answers.messages())
+                texts << m.text;
             return texts;
         };
         const QString ask =
@@ -313,6 +378,144 @@ class TestFrmImport : public QObject {
         // «Да»: all three rows are stored as read.
         QCOMPARE(run(msg::Answer::Yes, false).last(), QStringLiteral("Импортировано строк: 3."));
         QCOMPARE(childrenNamed("Белов") + childrenNamed("Чернов"), 5);
+    }
+
+    // The children she knows are asked about as she reads their names: «е» for «ё», and on the
+    // columns the sheet has (this one has no «Отчество»), each named beside the child stored.
+    void knownChildrenAsSheReadsThem() {
+        auto& db = *App().AppDb;
+        db.Execute(
+            "INSERT INTO child (fam, name_sh, otch, date_ofbirth, IDG) VALUES ('Кузнецов', "
+            "'Артём', 'Петрович', #09/07/2023#, 1), ('Ёлкин', 'Лев', 'Ильич', #01/02/2021#, 1)");
+        xls::Book book;
+        book.sheets.push_back(childrenSheet({
+            {"Кузнецов", "Артем", "07.09.2023", "01.10.2025", "Ромашка 3"},
+            {"Елкин", "Лев", "02.01.2021", "01.10.2025", "Ромашка 3"},
+            {"Новиков", "Ной", "07.09.2023", "01.10.2025", "Ромашка 3"},
+        }));
+        msg::ScriptedAnswerer answers;
+        answers.chooseFile(writeBook(env_.path("namesakes.xls"), book));
+        answers.onDialog([&](QDialog& d) {
+            click(d, "OKButton");
+            return 0;
+        });
+        QList<Listed> lists;
+        onRowList(answers, lists, msg::Answer::No);
+        onRowList(answers, lists);
+        OpenImportWindow(kv::core::RegChildren);
+        QCOMPARE(lists.size(), 2);
+        QCOMPARE(lists[0].text,
+                 QStringLiteral(
+                     "Дети, которые уже есть в базе данных или повторяются в книге: 2.\n"
+                     "Строка 2: ребенок «Кузнецов Артем, 07.09.2023» уже есть в базе данных: "
+                     "«Кузнецов Артём Петрович, 07.09.2023».\n"
+                     "Строка 3: ребенок «Елкин Лев, 02.01.2021» уже есть в базе данных: «Ёлкин "
+                     "Лев Ильич, 02.01.2021»."));
+        QVERIFY(lists[1].text.startsWith("Импортировано строк: 1.\nНе импортировано строк: 2."));
+        QCOMPARE(childrenNamed("Кузнецов") + childrenNamed("Ёлкин") + childrenNamed("Елкин") +
+                     childrenNamed("Новиков"),
+                 3);
+    }
+
+    // Every row left out is in one list she scrolls, copies and prints, however many there
+    // are: the list holds all 300, «Копировать» takes them all, Ctrl+C the rows she selected,
+    // and «Печать» gives pages of all of them.
+    void everyRowInAListSheCanCopyAndPrint() {
+        std::vector<QStringList> rows;
+        for (int i = 0; i < 300; ++i)
+            rows.push_back(
+                {QStringLiteral("Список%1").arg(i), "Иван", "", "01.10.2025", "Нет такой"});
+        xls::Book book;
+        book.sheets.push_back(childrenSheet(rows));
+        msg::ScriptedAnswerer answers;
+        answers.chooseFile(writeBook(env_.path("many.xls"), book));
+        answers.onDialog([&](QDialog& d) {
+            click(d, "CheckIt");
+            click(d, "CancelButton");
+            return 0;
+        });
+        int listed = 0;
+        QStringList copied;
+        answers.onDialog([&](QDialog& d) {
+            auto* list = qobject_cast<RowList*>(&d);
+            if (!list) return 0;
+            listed = list->Rows()->model()->rowCount();
+            click(d, "Копировать");
+            copied << QGuiApplication::clipboard()->text();
+            QTreeView* view = list->Rows();
+            view->setFocus();
+            view->selectionModel()->select(view->model()->index(1, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            view->selectionModel()->select(view->model()->index(299, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+            copied << QGuiApplication::clipboard()->text();
+            click(d, "Печать");
+            click(d, "OK");
+            return 0;
+        });
+        QString printed;
+        int pages = 0;
+        answers.onDialog([&](QDialog& d) {
+            if (auto* preview = qobject_cast<kv::print::ui::PrintPreview*>(&d)) {
+                printed = preview->document().toPlainText();
+                pages = preview->pageCount();
+            }
+            return 0;
+        });
+        OpenImportWindow(kv::core::RegChildren);
+        QCOMPARE(listed, 300);
+        QCOMPARE(copied.size(), 2);
+        const QString why =
+            "в поле «Группа» значение «Нет такой» не найдено в справочнике «Группы»: "
+            "добавьте его в справочник или исправьте файл.";
+        QStringList all{"Исключено строк: 300."};
+        for (int row = 2; row <= 301; ++row)
+            all << QStringLiteral("Строка %1: ").arg(row) + why;
+        QCOMPARE(copied[0], all.join(u'\n'));
+        QCOMPARE(copied[1], QStringList({all[2], all[300]}).join(u'\n'));
+        QVERIFY(pages > 1);
+        QCOMPARE(printed.count(why.chopped(1)), 300);
+        QVERIFY(printed.contains("\n301\n"));
+    }
+
+    // OK with some rows selected and not all asks first; «Нет» goes back to the list with
+    // nothing stored, «Да» imports the selected rows and says that the others were not.
+    void partOfTheRowsSelected() {
+        xls::Book book;
+        book.sheets.push_back(childrenSheet({
+            {"Выбор1", "А", "", "01.10.2025", "Ромашка 3"},
+            {"Выбор2", "Б", "", "01.10.2025", "Ромашка 3"},
+            {"Выбор3", "В", "", "01.10.2025", "Ромашка 3"},
+            {"Выбор4", "Г", "", "01.10.2025", "Ромашка 3"},
+            {"Выбор5", "Д", "", "01.10.2025", "Ромашка 3"},
+        }));
+        msg::ScriptedAnswerer answers;
+        answers.chooseFile(writeBook(env_.path("chosen.xls"), book));
+        answers.answer(msg::Answer::No);
+        answers.answer(msg::Answer::Yes);
+        QStringList seen;
+        answers.onDialog([&](QDialog& d) {
+            auto* list = d.findChild<QTreeWidget*>(QStringLiteral("Спр"));
+            list->topLevelItem(1)->setSelected(true);
+            list->topLevelItem(3)->setSelected(true);
+            click(d, "OKButton");
+            seen << QString::number(d.isVisible()) << QString::number(childrenNamed("Выбор2"));
+            click(d, "OKButton");
+            return 0;
+        });
+        OpenImportWindow(kv::core::RegChildren);
+        QCOMPARE(seen, QStringList({"1", "0"}));
+        QCOMPARE(answers.messages().size(), 3);
+        QCOMPARE(answers.messages()[0].text,
+                 QStringLiteral("Выделено строк: 2 из 5. Импортировать только выделенные строки? "
+                                "«Да» - импортировать выделенные строки, остальные (3) не "
+                                "импортировать; «Нет» - вернуться к списку."));
+        QCOMPARE(
+            answers.messages()[2].text,
+            QStringLiteral("Импортировано строк: 2.\nНе выделены и не импортированы строки: 3."));
+        QCOMPARE(childrenNamed("Выбор2") + childrenNamed("Выбор4"), 2);
+        QCOMPARE(childrenNamed("Выбор1") + childrenNamed("Выбор3") + childrenNamed("Выбор5"), 0);
     }
 
     // A workbook of several sheets: she is told which sheet is read and that the others are not.

@@ -54,6 +54,14 @@ QString lastStored(const QString& table, const QString& field) {
     return kv::convert::ToText(rs.Value(field));
 }
 
+// The rows left out as she reads them: "Строка N: why.".
+QStringList linesOf(const std::vector<RowNote>& notes) {
+    QStringList lines;
+    for (const RowNote& n : notes)
+        lines << QStringLiteral("Строка %1: %2.").arg(n.sheetRow).arg(n.why);
+    return lines;
+}
+
 qint64 keyOf(const QString& sql) {
     return db().OpenRecordset(sql).Int(0);
 }
@@ -143,9 +151,13 @@ class TestImportPass : public QObject {
         QTest::newRow("optional date left empty") << C << child + "Дата рождения= "
                                                   << "date_ofbirth"
                                                   << "";
-        QTest::newRow("unknown clinic is 0") << C << child + "Обслуживающая поликлиника=Нет"
-                                             << "IDC"
-                                             << "0";
+        // A clinic or an illness the book lacks would be stored as none: refused, as a group.
+        QTest::newRow("unknown clinic") << C << child + "Обслуживающая поликлиника=Нет"
+                                        << ""
+                                        << "rejected";
+        QTest::newRow("unknown illness") << C << child + "2=Корь"
+                                         << ""
+                                         << "rejected";
         QTest::newRow("clinic without its quotes")
             << C << child + "Обслуживающая поликлиника=\"пол-ка №1\""
             << "IDC"
@@ -311,18 +323,17 @@ class TestImportPass : public QObject {
             rowOf(RegChildren, child + "СНИЛС=222"),
             rowOf(RegChildren, child + "Дата выпуска=31.02.2023")};
         const CheckOutcome check = passOf(RegChildren).Check(rows);
-        QCOMPARE(RemovedRowsText(check),
-                 QStringLiteral("Исключено строк: 6.\n"
-                                "Строка 1: в поле «Дата рождения» не удается прочитать дату "
-                                "«весна».\n"
-                                "Строка 2: не заполнено поле «Фамилия».\n"
-                                "Строка 3: в поле «Группа» значение «Нет» не найдено в "
-                                "справочнике «Группы»: добавьте его в справочник или "
-                                "исправьте файл.\n"
-                                "Строка 4: значение «111» поля «СНИЛС» уже есть в базе данных.\n"
-                                "Строка 6: значение «222» поля «СНИЛС» повторяет строку 5.\n"
-                                "Строка 7: в поле «Дата выпуска» не удается прочитать дату "
-                                "«31.02.2023»."));
+        QCOMPARE(linesOf(LeftOutRows(check)),
+                 QStringList({"Строка 1: в поле «Дата рождения» не удается прочитать дату "
+                              "«весна».",
+                              "Строка 2: не заполнено поле «Фамилия».",
+                              "Строка 3: в поле «Группа» значение «Нет» не найдено в "
+                              "справочнике «Группы»: добавьте его в справочник или "
+                              "исправьте файл.",
+                              "Строка 4: значение «111» поля «СНИЛС» уже есть в базе данных.",
+                              "Строка 6: значение «222» поля «СНИЛС» повторяет строку 5.",
+                              "Строка 7: в поле «Дата выпуска» не удается прочитать дату "
+                              "«31.02.2023»."}));
         const QString kind =
             "Вид заболевания=" + db().OpenRecordset("SELECT tiname FROM type_ill").Text(0) +
             "|Краткое наименование=Б|Наименование=";
@@ -339,7 +350,7 @@ class TestImportPass : public QObject {
                    "Должность=Воспитатель|ФИО=Ф9|Дата приема на работу=02.02.2020|"
                    "Дата увольнения=01.02.2020")});
         QCOMPARE(staff.problems[0], QStringLiteral("дата приема на работу позже даты увольнения"));
-        QCOMPARE(RemovedRowsText(CheckOutcome{{true}, {QString()}, 1, {false}}), QString());
+        QVERIFY(LeftOutRows(CheckOutcome{{true}, {QString()}, 1, {false}}).empty());
     }
 
     // A child stored already (surname, name, patronymic, birth date, as the database compares
@@ -367,21 +378,108 @@ class TestImportPass : public QObject {
         const CheckOutcome check = pass.Check(rows);
         QCOMPARE(check.keep, std::vector<bool>({false, true, true, false, false}));
         QCOMPARE(check.knownChild, std::vector<bool>({true, false, false, true, false}));
-        const QString named =
-            "Исключено строк: 3.\n"
-            "Строка 4: ребенок «двойнов ЛЕВ Ильич, 02.03.2020» уже есть в базе данных.\n"
-            "Строка 9: ребенок «Двойнов Лев Ильич, 03.03.2020» повторяет строку 5.\n"
-            "Строка 10: в поле «Дата рождения» не удается прочитать дату «весна».";
-        QCOMPARE(RemovedRowsText(check, sheetRows), named);
+        const QStringList named{
+            "Строка 4: ребенок «двойнов ЛЕВ Ильич, 02.03.2020» уже есть в базе данных: «Двойнов "
+            "Лев Ильич, 02.03.2020».",
+            "Строка 9: ребенок «Двойнов Лев Ильич, 03.03.2020» повторяет строку 5.",
+            "Строка 10: в поле «Дата рождения» не удается прочитать дату «весна»."};
+        QCOMPARE(linesOf(LeftOutRows(check, sheetRows)), named);
         const ImportOutcome imported = pass.Import(rows);
         QCOMPARE(imported.count, 2);
-        QCOMPARE(RemovedRowsText(imported.keep, imported.problems, sheetRows), named);
+        QCOMPARE(linesOf(LeftOutRows(imported.keep, imported.problems, sheetRows)), named);
         QCOMPARE(count("child"), before + 2);
         // Asked for, they are stored as read.
         pass.SetKeepKnownChildren(true);
         const ImportOutcome again = pass.Import(rows);
         QCOMPARE(again.count, 4);
         QCOMPARE(count("child"), before + 6);
+    }
+
+    // A person is known as she reads a name: «ё» as «е», letter case and blanks aside; and on
+    // the columns the sheet has, a column it lacks being unknown, not empty. A known child is
+    // named with the stored one where that is written otherwise.
+    void personsAsSheReadsThem_data() {
+        QTest::addColumn<QStringList>("missing");  // captions the sheet lacks
+        QTest::addColumn<QString>("cells");
+        QTest::addColumn<QString>("why");  // "" where the child is new
+        const QString at = "|Дата зачисления=01.09.2023|Группа=Ромашка";
+        QTest::newRow("е for ё in the name")
+            << QStringList() << "Фамилия=Кузнецов|Имя=Артем|Дата рождения=07.09.2023" + at
+            << "ребенок «Кузнецов Артем, 07.09.2023» уже есть в базе данных: «Кузнецов Артём, "
+               "07.09.2023»";
+        QTest::newRow("Е for Ё in the surname")
+            << QStringList() << "Фамилия=Елкин|Имя=Лев|Дата рождения=01.01.2021" + at
+            << "ребенок «Елкин Лев, 01.01.2021» уже есть в базе данных: «Ёлкин Лев, 01.01.2021»";
+        QTest::newRow("case and blanks")
+            << QStringList() << "Фамилия=КУЗНЕЦОВ |Имя= артём|Дата рождения=07.09.2023" + at
+            << "ребенок «КУЗНЕЦОВ артём, 07.09.2023» уже есть в базе данных: «Кузнецов Артём, "
+               "07.09.2023»";
+        QTest::newRow("blanks inside a double name")
+            << QStringList() << "Фамилия=Римская  Корсакова|Имя=Ия|Дата рождения=02.02.2022" + at
+            << "ребенок «Римская Корсакова Ия, 02.02.2022» уже есть в базе данных";
+        QTest::newRow("another birth date")
+            << QStringList() << "Фамилия=Кузнецов|Имя=Артем|Дата рождения=08.09.2023" + at << "";
+        QTest::newRow("no «Отчество» column")
+            << QStringList{"Отчество"} << "Фамилия=Петров|Имя=Петр|Дата рождения=05.05.2020" + at
+            << "ребенок «Петров Петр, 05.05.2020» уже есть в базе данных: «Петров Пётр Ильич, "
+               "05.05.2020»";
+        QTest::newRow("«Отчество» left empty")
+            << QStringList() << "Фамилия=Петров|Имя=Петр|Дата рождения=05.05.2020" + at << "";
+        QTest::newRow("no «Дата рождения» column")
+            << QStringList{"Дата рождения"} << "Фамилия=Сомов|Имя=Сом|Отчество=Иванович" + at
+            << "ребенок «Сомов Сом Иванович» уже есть в базе данных: «Сомов Сом Иванович, "
+               "01.01.2019»";
+        QTest::newRow("neither, two namesakes stored")
+            << QStringList{"Отчество", "Дата рождения"} << "Фамилия=Тихонов|Имя=Тимур" + at
+            << "ребенок «Тихонов Тимур» уже есть в базе данных: «Тихонов Тимур, 01.02.2019», "
+               "«Тихонов Тимур Ильич, 03.04.2020»";
+    }
+    void personsAsSheReadsThem() {
+        QFETCH(QStringList, missing);
+        QFETCH(QString, cells);
+        QFETCH(QString, why);
+        if (keyOf("SELECT count(*) FROM child WHERE fam = 'Ёлкин'") == 0)
+            for (const char* sql :
+                 {"('Кузнецов', 'Артём', NULL, #09/07/2023#)", "('Ёлкин', 'Лев', '', #01/01/2021#)",
+                  "('Римская Корсакова', 'Ия', NULL, #02/02/2022#)",
+                  "('Петров', 'Пётр', 'Ильич', #05/05/2020#)",
+                  "('Сомов', 'Сом', 'Иванович', #01/01/2019#)",
+                  "('Тихонов', 'Тимур', NULL, #02/01/2019#)",
+                  "('Тихонов', 'Тимур', 'Ильич', #04/03/2020#)"})
+                db().Execute(QStringLiteral("INSERT INTO child (fam, name_sh, otch, date_ofbirth) "
+                                            "VALUES ") +
+                             QString::fromUtf8(sql));
+        const ImportColumnSet columns = ColumnSetOf(RegChildren);
+        std::vector<bool> present;
+        for (const ImportColumn& c : columns)
+            present.push_back(!missing.contains(c.ImportCaption));
+        ImportPass pass = passOf(RegChildren, false);
+        pass.SetSheetColumns(present);
+        const QStringList row = rowOf(RegChildren, cells);
+        const CheckOutcome check = pass.Check({row, row});
+        QCOMPARE(check.problems[0], why);
+        QCOMPARE(check.knownChild[0], !why.isEmpty());
+        // The same child twice in the sheet: the second row repeats the first.
+        if (why.isEmpty()) QVERIFY(check.problems[1].endsWith(" повторяет строку 1"));
+        const qint64 before = count("child");
+        QCOMPARE(pass.Import({row}).count, why.isEmpty() ? 1 : 0);
+        if (why.isEmpty()) db().Execute("DELETE FROM child WHERE IDCH > ?", {before});
+    }
+
+    // A staff member's full name is unique as she reads it.
+    void staffNamesAsSheReadsThem() {
+        db().Execute("INSERT INTO personal (idw, pname) VALUES (1, 'Волков Фёдор')");
+        const QString post = "Должность=Воспитатель|ФИО=";
+        const CheckOutcome check = passOf(RegStaff).Check(
+            {rowOf(RegStaff, post + "Волков Федор"), rowOf(RegStaff, post + "волков  фёдор"),
+             rowOf(RegStaff, post + "Волкова Фёкла"), rowOf(RegStaff, post + "ВОЛКОВА ФЕКЛА")});
+        QCOMPARE(
+            check.problems,
+            std::vector<QString>({"значение «Волков Федор» поля «ФИО» уже есть в базе данных: "
+                                  "«Волков Фёдор»",
+                                  "значение «волков  фёдор» поля «ФИО» уже есть в базе "
+                                  "данных: «Волков Фёдор»",
+                                  "", "значение «ВОЛКОВА ФЕКЛА» поля «ФИО» повторяет строку 3"}));
     }
 
     void historyOfImportedChildrenAndGroups() {

@@ -14,6 +14,7 @@
 #include "core/ui/frm_main.h"
 #include "core/ui/listview.h"
 #include "import/sheet_reading.h"
+#include "import/ui/row_list.h"
 #include "platform/busy.h"
 #include "platform/convert.h"
 #include "platform/error.h"
@@ -166,6 +167,9 @@ bool frmImport::Form_Load() {
             items.append(item);
         }
         list_->addTopLevelItems(items);
+        sheetColumns_.assign(columns_.size(), false);
+        for (size_t k = 0; k < columns_.size(); ++k)
+            sheetColumns_[k] = rows.HasColumn(k);
         sheetNote_ = SheetNote(book);
     } catch (const Error& e) {
         msg::Show(QStringLiteral("Произошла непредвиденная ошибка: %1 %2")
@@ -221,6 +225,7 @@ ImportPass frmImport::makePass(const std::vector<int>& numbers) const {
     ImportPass pass(*App().AppDb, code_, columns_, types_);
     pass.NumberRows(numbers);
     pass.SetKeepKnownChildren(keepKnownChildren_);
+    pass.SetSheetColumns(sheetColumns_);
     return pass;
 }
 
@@ -257,18 +262,19 @@ bool frmImport::askAboutKnownChildren(const CheckOutcome& outcome,
                                       const std::vector<int>& numbers) {
     if (askedKnownChildren_) return false;
     std::vector<bool> keep(outcome.keep.size(), true);
-    bool any = false;
     for (size_t i = 0; i < outcome.knownChild.size(); ++i)
-        if (outcome.knownChild[i]) keep[i] = false, any = true;
-    if (!any) return false;
+        keep[i] = !outcome.knownChild[i];
+    std::vector<RowNote> known = LeftOutRows(keep, outcome.problems, numbers);
+    if (known.empty()) return false;
     askedKnownChildren_ = true;
-    const QString rows = RemovedRowsText(
-        keep, outcome.problems, numbers,
-        QStringLiteral("Дети, которые уже есть в базе данных или повторяются в книге"));
+    const QString heading =
+        QStringLiteral("Дети, которые уже есть в базе данных или повторяются в книге: %1.")
+            .arg(known.size());
     keepKnownChildren_ =
-        msg::Show(rows + QStringLiteral("\n\nИмпортировать их еще раз? «Да» - добавить этих "
-                                        "детей повторно, «Нет» - не импортировать эти строки."),
-                  msg::Icon::Question, msg::Buttons::YesNo, msg::Answer::No) == msg::Answer::Yes;
+        ShowRowList(heading, std::move(known),
+                    QStringLiteral("Импортировать их еще раз? «Да» - добавить этих детей "
+                                   "повторно, «Нет» - не импортировать эти строки.")) ==
+        msg::Answer::Yes;
     return keepKnownChildren_;
 }
 
@@ -290,24 +296,45 @@ void frmImport::CheckIt_Click() {
     removeRows(outcome.keep);
     label_->setText(QStringLiteral("Строк к добавлению: %1").arg(outcome.count));
     setStatus(QStringLiteral("Проверка завершена."));
-    if (const QString removed = RemovedRowsText(outcome, numbers); !removed.isEmpty())
-        msg::Show(removed, msg::Icon::Information);
+    if (std::vector<RowNote> removed = LeftOutRows(outcome, numbers); !removed.empty()) {
+        const QString heading = QStringLiteral("Исключено строк: %1.").arg(removed.size());
+        ShowRowList(heading, std::move(removed));
+    }
     list_->setFocus();
+}
+
+// Asked before anything is stored, while she can still go back to the list: a selection of a
+// few rows is easily left from a look at them.
+bool frmImport::onlySelectedImported(int selected) {
+    const int rest = list_->topLevelItemCount() - selected;
+    return msg::Show(QStringLiteral("Выделено строк: %1 из %2. Импортировать только выделенные "
+                                    "строки? «Да» - импортировать выделенные строки, остальные "
+                                    "(%3) не импортировать; «Нет» - вернуться к списку.")
+                         .arg(selected)
+                         .arg(list_->topLevelItemCount())
+                         .arg(rest),
+                     msg::Icon::Question, msg::Buttons::YesNo,
+                     msg::Answer::Yes) == msg::Answer::Yes;
 }
 
 void frmImport::OKButton_Click() {
     if (!App().AppDb) return;
-    setStatus(QStringLiteral("Идет импорт данных."));
-    const kv::busy::Work work(QStringLiteral("Импорт данных"));
     // Two or more selected rows: only those; otherwise every row.
     QList<int> chosen;
     for (int i = 0; i < list_->topLevelItemCount(); ++i)
         if (list_->topLevelItem(i)->isSelected()) chosen.append(i);
+    const int unselected = chosen.size() < 2 ? 0 : list_->topLevelItemCount() - int(chosen.size());
+    if (unselected > 0 && !onlySelectedImported(int(chosen.size()))) {
+        list_->setFocus();
+        return;
+    }
     if (chosen.size() < 2) {
         chosen.clear();
         for (int i = 0; i < list_->topLevelItemCount(); ++i)
             chosen.append(i);
     }
+    setStatus(QStringLiteral("Идет импорт данных."));
+    const kv::busy::Work work(QStringLiteral("Импорт данных"));
     std::vector<int> numbers;
     const std::vector<QStringList> rows = rowsOf(chosen, &numbers);
     ImportPass pass = makePass(numbers);
@@ -325,14 +352,18 @@ void frmImport::OKButton_Click() {
         setStatus(QStringLiteral("Импорт не выполнен."));
         return;
     }
-    // Every row left out is named, whether or not a check ran before.
+    // Every row left out is named, whether or not a check ran before; so are the rows she
+    // did not select.
     QString report = QStringLiteral("Импортировано строк: %1.").arg(outcome.count);
-    if (const QString left = RemovedRowsText(outcome.keep, outcome.problems, numbers,
-                                             QStringLiteral("Не импортировано строк"));
-        !left.isEmpty())
-        report += u'\n' + left;
-    msg::Show(report,
-              outcome.count < int(rows.size()) ? msg::Icon::Exclamation : msg::Icon::Information);
+    if (unselected > 0)
+        report += QStringLiteral("\nНе выделены и не импортированы строки: %1.").arg(unselected);
+    std::vector<RowNote> left = LeftOutRows(outcome.keep, outcome.problems, numbers);
+    if (left.empty()) {
+        msg::Show(report, unselected > 0 ? msg::Icon::Exclamation : msg::Icon::Information);
+    } else {
+        report += QStringLiteral("\nНе импортировано строк: %1.").arg(left.size());
+        ShowRowList(report, std::move(left));
+    }
     setStatus(QStringLiteral("Импорт завершен."));
 }
 

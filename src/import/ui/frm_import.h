@@ -54,6 +54,8 @@ class frmImport : public QDialog {
     // Asks once whether rows of children already there are imported all the same; true when
     // she answered «Да» now.
     bool askAboutKnownChildren(const CheckOutcome& outcome, const std::vector<int>& numbers);
+    // Where she selected some rows and not all: whether only those are imported.
+    bool onlySelectedImported(int selected);
 
     RegisterCode code_ = 0;
     ImportColumnSet columns_;
@@ -65,6 +67,7 @@ class frmImport : public QDialog {
     QPushButton* cancel_;
     QPushButton* help_;
     QString sheetNote_;
+    std::vector<bool> sheetColumns_;  // per column of the set: the sheet has it
     bool askedKnownChildren_ = false;
     bool keepKnownChildren_ = false;
     int sortColumn_ = -1;

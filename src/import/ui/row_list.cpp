@@ -1,0 +1,184 @@
+#include "import/ui/row_list.h"
+
+#include <QAbstractTableModel>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "platform/paged_document.h"
+#include "platform/ui/print_preview.h"
+
+namespace kv::import {
+
+namespace {
+
+namespace msg = kv::messages;
+
+const QString kTitle = QStringLiteral("Импорт данных");
+
+QString lineOf(const RowNote& row) {
+    return QStringLiteral("Строка %1: %2.").arg(row.sheetRow).arg(row.why);
+}
+
+// The rows read where they are painted: a sheet may leave out tens of thousands of them.
+class RowModel : public QAbstractTableModel {
+  public:
+    explicit RowModel(const std::vector<RowNote>& rows, QObject* parent)
+        : QAbstractTableModel(parent), rows_(rows) {}
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : int(rows_.size());
+    }
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 2; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        const RowNote& row = rows_[size_t(index.row())];
+        if (role == Qt::DisplayRole)
+            return index.column() == 0 ? QVariant(row.sheetRow) : QVariant(row.why);
+        if (role == Qt::ToolTipRole && index.column() == 1) return row.why;
+        if (role == Qt::TextAlignmentRole && index.column() == 0)
+            return int(Qt::AlignRight | Qt::AlignTop);
+        if (role == Qt::TextAlignmentRole) return int(Qt::AlignLeft | Qt::AlignTop);
+        return {};
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+        return section == 0 ? QStringLiteral("Строка") : QStringLiteral("Причина");
+    }
+
+  private:
+    const std::vector<RowNote>& rows_;
+};
+
+}  // namespace
+
+RowList::RowList(const QString& heading, std::vector<RowNote> rows, const QString& question,
+                 QWidget* parent)
+    : QDialog(parent), heading_(heading), rows_(std::move(rows)) {
+    setObjectName(QStringLiteral("RowList"));
+    setWindowTitle(kTitle);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    auto* layout = new QVBoxLayout(this);
+
+    auto* label = new QLabel(heading_, this);
+    label->setObjectName(QStringLiteral("Heading"));
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(label);
+
+    view_ = new QTreeView(this);
+    view_->setObjectName(QStringLiteral("Строки"));
+    view_->setModel(new RowModel(rows_, view_));
+    view_->setRootIsDecorated(false);
+    view_->setAlternatingRowColors(true);
+    view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setAllColumnsShowFocus(true);
+    // A long reason wraps within the window rather than run off its right edge.
+    view_->setWordWrap(true);
+    view_->setTextElideMode(Qt::ElideNone);
+    view_->header()->setStretchLastSection(true);
+    view_->header()->setSectionsMovable(false);
+    view_->setColumnWidth(0,
+                          view_->fontMetrics().horizontalAdvance(QStringLiteral("Строка 00000")));
+    view_->installEventFilter(this);
+    layout->addWidget(view_, 1);
+
+    if (!question.isEmpty()) {
+        auto* ask = new QLabel(question, this);
+        ask->setObjectName(QStringLiteral("Question"));
+        ask->setWordWrap(true);
+        layout->addWidget(ask);
+    }
+
+    auto* buttons = new QDialogButtonBox(this);
+    const auto add = [&](const QString& text, QDialogButtonBox::ButtonRole role) {
+        QPushButton* b = buttons->addButton(text, role);
+        b->setObjectName(text);
+        b->setAutoDefault(false);
+        return b;
+    };
+    QPushButton* copy = add(QStringLiteral("Копировать"), QDialogButtonBox::ActionRole);
+    QPushButton* print = add(QStringLiteral("Печать"), QDialogButtonBox::ActionRole);
+    connect(copy, &QPushButton::clicked, this, [this] {
+        view_->clearSelection();
+        CopyRows();
+    });
+    connect(print, &QPushButton::clicked, this, &RowList::PrintRows);
+    if (question.isEmpty()) {
+        QPushButton* ok = add(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+        ok->setDefault(true);
+        connect(ok, &QPushButton::clicked, this, [this] { done(int(msg::Answer::Ok)); });
+    } else {
+        QPushButton* yes = add(QStringLiteral("Да"), QDialogButtonBox::YesRole);
+        QPushButton* no = add(QStringLiteral("Нет"), QDialogButtonBox::NoRole);
+        no->setDefault(true);
+        connect(yes, &QPushButton::clicked, this, [this] { done(int(msg::Answer::Yes)); });
+        connect(no, &QPushButton::clicked, this, [this] { done(int(msg::Answer::No)); });
+    }
+    layout->addWidget(buttons);
+    resize(760, 460);
+}
+
+QString RowList::Text() const {
+    QStringList lines{heading_};
+    for (const RowNote& row : rows_)
+        lines << lineOf(row);
+    return lines.join(u'\n');
+}
+
+void RowList::CopyRows() {
+    const QModelIndexList chosen = view_->selectionModel()->selectedRows();
+    if (chosen.isEmpty()) {
+        QGuiApplication::clipboard()->setText(Text());
+        return;
+    }
+    std::vector<int> at;
+    for (const QModelIndex& i : chosen)
+        at.push_back(i.row());
+    std::sort(at.begin(), at.end());
+    QStringList lines;
+    for (int r : at)
+        lines << lineOf(rows_[size_t(r)]);
+    QGuiApplication::clipboard()->setText(lines.join(u'\n'));
+}
+
+void RowList::PrintRows() {
+    print::Document doc;
+    doc.title = kTitle;
+    doc.blocks.push_back(print::Paragraph{heading_, 10, true, Qt::AlignLeft, 0, 6});
+    print::Table table(int(rows_.size()) + 1, 2);
+    table.headerRows = 1;
+    table.rows[0][0] = {QStringLiteral("Строка"), Qt::AlignHCenter, true};
+    table.rows[0][1] = {QStringLiteral("Причина"), Qt::AlignHCenter, true};
+    for (size_t r = 0; r < rows_.size(); ++r) {
+        table.rows[int(r) + 1][0] = {QString::number(rows_[r].sheetRow), Qt::AlignRight};
+        table.rows[int(r) + 1][1] = {rows_[r].why, Qt::AlignLeft};
+    }
+    doc.blocks.push_back(std::move(table));
+    print::ui::ShowPrintPreview(doc, doc.pageLayout, kTitle);
+}
+
+bool RowList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        CopyRows();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+msg::Answer ShowRowList(const QString& heading, std::vector<RowNote> rows,
+                        const QString& question) {
+    RowList window(heading, std::move(rows), question, msg::DialogParent());
+    const int result = msg::Exec(window);
+    if (question.isEmpty()) return msg::Answer::Ok;
+    return result == int(msg::Answer::Yes) ? msg::Answer::Yes : msg::Answer::No;
+}
+
+}  // namespace kv::import
