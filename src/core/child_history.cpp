@@ -6,6 +6,7 @@
 #include "core/registers.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
+#include "platform/dao/jet_sql.h"
 
 namespace kv::core {
 
@@ -364,6 +365,80 @@ qint32 GroupOn(const ChildHistory& history, const QDate& day) {
 bool StartsWithArrival(const ChildHistory& rows, const QDate& openedArrival) {
     return !rows.empty() && (rows.front().from == 0 ||
                              (openedArrival.isValid() && rows.front().date == openedArrival));
+}
+
+std::optional<PersonStay> ReadPersonStay(Database& db, PersonKind kind, qint32 id) {
+    const bool child = kind == PersonKind::Child;
+    Recordset rs = db.OpenRecordset(
+        child
+            ? QStringLiteral("SELECT date_arrival, status, date_direction FROM child WHERE IDCH=?")
+            : QStringLiteral("SELECT pdate, status, pdate2 FROM personal WHERE IDP=?"),
+        {id});
+    if (rs.Eof()) return std::nullopt;
+    PersonStay stay;
+    if (!rs.IsNull(0)) stay.start = rs.Date(0);
+    if (child)
+        stay.end = LeavingDay(rs.Value(1), rs.Value(2));
+    else if (rs.Bool(1) && !rs.IsNull(2))
+        stay.end = rs.Date(2);
+    return stay;
+}
+
+bool KeepsHistoryFromBefore(qint16 registerCode) {
+    switch (registerCode) {
+        case RegVaccinationRegister:
+        case RegReactionRegister:
+        case RegDispensaryRegister:
+        case RegStaffMedicalExams:
+        case RegStaffVaccinations:
+            return true;
+        default:
+            return false;
+    }
+}
+
+QString DayOutsideStayRefusal(PersonKind kind, const QString& person, const PersonStay& stay,
+                              const QString& caption, const QDate& day, bool fromBefore) {
+    if (!day.isValid()) return {};
+    const bool child = kind == PersonKind::Child;
+    const QString whose =
+        (child ? QStringLiteral(" ребенка \"") : QStringLiteral(" сотрудника \"")) +
+        person.trimmed() + QStringLiteral("\" (");
+    const QString field =
+        QStringLiteral("Значение поля \"") + caption + QStringLiteral("\" не может быть ");
+    if (stay.end && day > *stay.end)
+        return field +
+               (child ? QStringLiteral("позже даты выпуска")
+                      : QStringLiteral("позже даты увольнения")) +
+               whose + kv::convert::FormatDate(*stay.end) + QStringLiteral(").");
+    if (!fromBefore && stay.start.isValid() && day < stay.start)
+        return field +
+               (child ? QStringLiteral("раньше даты зачисления")
+                      : QStringLiteral("раньше даты приема на работу")) +
+               whose + kv::convert::FormatDate(stay.start) + QStringLiteral(").");
+    return {};
+}
+
+namespace {
+
+QString HiredBy(const QString& day) {
+    return QStringLiteral("(pdate IS NULL OR pdate<=") + day + u')';
+}
+QString NotDismissedBefore(const QString& day) {
+    return QStringLiteral("(status IS NULL OR status<>-1 OR pdate2>=") + day + u')';
+}
+
+}  // namespace
+
+QString StaffEmployedBetween() {
+    return u'(' + HiredBy(QStringLiteral("?")) + QStringLiteral(" AND ") +
+           NotDismissedBefore(QStringLiteral("?")) + u')';
+}
+
+QString StaffOnDaySql(const QDate& day, bool fromBefore) {
+    const QString d = kv::dao::JetDate(day);
+    if (fromBefore) return NotDismissedBefore(d);
+    return u'(' + HiredBy(d) + QStringLiteral(" AND ") + NotDismissedBefore(d) + u')';
 }
 
 std::optional<StayProblem> IllnessOutsideStay(Database& db, qint32 child, const QDate& first,

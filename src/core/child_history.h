@@ -168,6 +168,37 @@ struct StayProblem {
 std::optional<StayProblem> CheckChildStay(kv::dao::Database& db, qint32 child,
                                           const ChildHistory& history, const ChildStay& stay);
 
+// ---- A person's stay, seen from a record of one of his days ----------------------------------
+
+// The person a record names: a child (IDCH) or a staff member (IDP).
+enum class PersonKind { Child, Staff };
+// His stay: a child's arrival and leaving day (LeavingDay), a staff member's hiring date and
+// his dismissal date, the last day he worked. An unset start has no bound.
+struct PersonStay {
+    QDate start;
+    std::optional<QDate> end;
+};
+// None for a key with no row. Throws kv::Error when the database cannot be read.
+std::optional<PersonStay> ReadPersonStay(kv::dao::Database& db, PersonKind kind, qint32 id);
+// The registers whose records may be dated before the person came: they keep what was done
+// before (a vaccination, a reaction test, a dispensary record, a staff member's examination or
+// vaccination before his hiring). Every other register records a day of the stay.
+bool KeepsHistoryFromBefore(qint16 registerCode);
+// Why a record of `person` (his name as the record shows it) may not be dated `day` in its field
+// `caption`: after the end of his stay, or before its start in a register that does not keep
+// history from before. Empty when it may.
+QString DayOutsideStayRefusal(PersonKind kind, const QString& person, const PersonStay& stay,
+                              const QString& caption, const QDate& day, bool fromBefore);
+// The condition on `personal` of the staff employed on at least one day between two dates, as
+// the staff grid lists them: hired by the last day (or with no hiring date stored) and not
+// dismissed before the first (the day of dismissal is still worked). Its parameters are the last
+// day, then the first.
+QString StaffEmployedBetween();
+// The same for one day, the day written into the text: whom a record of that day may name. With
+// `fromBefore` (a register that keeps what was done before the hiring) the staff hired later
+// too.
+QString StaffOnDaySql(const QDate& day, bool fromBefore);
+
 // An illness of the child from `first` to `last` outside its stay (begun before the arrival,
 // going on after the leaving); none when the stay holds it.
 std::optional<StayProblem> IllnessOutsideStay(kv::dao::Database& db, qint32 child,

@@ -118,7 +118,14 @@ const LookupKindRow kLookupKinds[] = {
      nullptr, "id", "storname"},
     {14, "select * from room order by rname;", nullptr, "IDR", "rname"},
     {15, "SELECT * From room_work ORDER BY rwname;", nullptr, "IDRW", "rwname"},
-    {16, "select * from personal where status = 0 order by pname;", nullptr, "IDP", "pname"},
+    // The staff a record of the working day may name, as the staff grid lists them that day.
+    {16, nullptr,
+     [](const SqlKeys&, const LookupInputs& in) -> QString {
+         return QStringLiteral("select * from personal where ") +
+                StaffOnDaySql(in.documentDate, KeepsHistoryFromBefore(in.registerCode)) +
+                QStringLiteral(" order by pname;");
+     },
+     "IDP", "pname"},
     {17,
      "select o.id,odate & \" \" & sname & \"  №\" & №docum as ord from orders as "
      "o,supplier as s where o.IDS=s.IDS and o.status=-1 and o.status1=0;",
@@ -472,7 +479,7 @@ const char kChildFio[] = "fam & \" \" & name_sh";
 const char kChildFullName[] =
     "fam & iif(name_sh is null,\"\",\" \" & name_sh & iif(otch is null,\"\",\" \" & otch))";
 const StoredItemRow kStoredItems[] = {
-    {16, "pname", "personal where IDP=?"},  // working staff
+    {16, "pname", "personal where IDP=?"},  // staff employed on the day
     {17, "odate & \" \" & sname & \"  №\" & №docum",
      "orders as o left join supplier as s on o.IDS=s.IDS where o.id=?"},  // orders not delivered
     {list_kind::ChildrenOfGroupAtDate, kChildFio, "child where IDCH=?"},  // on the roll that day

@@ -88,7 +88,7 @@ BatchDelivery DeliveryOfBatch(kv::dao::Database& db, qint32 batch);
 void TellItemsApart(kv::dao::Database& db, int kind, QList<LookupItem>& items);
 
 // Whether the list of `kind` leaves out rows of its table that a stored record may hold: staff
-// by status, children by group, roll or state, vaccinations and medicines by type, batches by
+// by the day they work, children by group, roll or state, vaccinations and medicines by type, batches by
 // stock, vaccines by what their vaccination allows, orders by state.
 bool ListLeavesRowsOut(int kind);
 

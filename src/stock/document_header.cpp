@@ -1,5 +1,8 @@
 #include "stock/document_header.h"
 
+#include <tuple>
+
+#include "core/child_history.h"
 #include "core/data_procedures.h"
 #include "core/stock_balance.h"
 #include "database/batch_uses.h"
@@ -168,6 +171,27 @@ std::optional<SaveOutcome> PeriodRules(Database& db, const DocumentKind& kind,
         if (e > request.today && !future(kRemovalDate)) return refuse({}, endField);
     }
     if (d > request.today && !future(kRegistrationDate)) return refuse({}, beginField);
+    // The record's days within the child's stay: none after he left. A registration before he
+    // came is history he brings. Only a day she changed is looked at: a stored row saves as it is.
+    if (const auto stay = kv::core::ReadPersonStay(db, kv::core::PersonKind::Child, childId)) {
+        Recordset stored;
+        bool same = false;
+        if (key > 0 && !request.copyMode) {
+            stored = db.OpenRecordset(
+                QStringLiteral("select idch, DateBeg, DateEnd from J_DISP where IDJD=?"), {key});
+            same = !stored.Eof() && KeyOf(stored.Value(0)) == childId;
+        }
+        for (const auto& [field, day, column] :
+             {std::tuple{beginField, d, 1}, std::tuple{endField, end.enabled ? e : QDate(), 2}}) {
+            if (!day.isValid() || (same && !stored.IsNull(column) && stored.Date(column) == day))
+                continue;
+            const QString why =
+                kv::core::DayOutsideStayRefusal(kv::core::PersonKind::Child, child.text, *stay,
+                                                kind.fields[size_t(field)].Caption(), day,
+                                                kv::core::KeepsHistoryFromBefore(kind.code));
+            if (!why.isEmpty()) return refuse(why, field);
+        }
+    }
     if (key > 0) {
         const QString earliest = kv::convert::ToText(
             LookupValue(db,

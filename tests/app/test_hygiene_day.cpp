@@ -278,6 +278,15 @@ class TestHygieneDay : public QObject {
                  QStringLiteral("Невозможно заполнить выбранный день, так как он отмечен как "
                                 "выходной!"));
         QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM j_zdor_sotrud")), QStringLiteral("5"));
+        // Борисова, dismissed on 15.03, is in the lists of the days she worked: a day of hers,
+        // her day of dismissal too, opens with her name and stores its mark.
+        for (const int day : {14, 15}) {
+            problems = EnterOnCell(answers, w, borisova, day,
+                                   {{QStringLiteral("Условное обозначение"), 3}});
+            QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        }
+        QCOMPARE(Rows(stored),
+                 (QStringList{"1|4|1", "1|5|3", "1|6|5", "2|4|1", "2|5|1", "2|14|3", "2|15|3"}));
         for (const char* key : {"Den", "keyJJPers"}) {
             QAction* button = w->Button(QString::fromLatin1(key));
             QVERIFY(button);
@@ -584,7 +593,8 @@ class TestHygieneDay : public QObject {
     // key: it is made again once the date is whole, never for a year on its way, and holds her
     // child while he is on the group's roll that day, in the group his history gives ("Петров"
     // comes into "Солнышко" on 20.03.2024). A date before his arrival takes him off the list; the
-    // year corrected brings him back. A stored record keeps its child at any day she types.
+    // year corrected brings him back. A stored record keeps its child at any day she types, and
+    // its save refuses a day before his arrival.
     void childListFollowsTheTypedDate() {
         const char* const moved[] = {
             "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (2, 2, \"Ромашка\", 1)",
@@ -678,13 +688,19 @@ class TestHygieneDay : public QObject {
         QCOMPARE(Rows(row, {id}), QStringList{QStringLiteral("2024-08-01|1")});
 
         // The stored record's child stays on a day off his roll: the list offers no one, and
-        // him beside it.
+        // him beside it. The save refuses that day, before his arrival, naming it: sanitation is
+        // a day of his stay. The row stays as stored.
         trace.clear();
+        const qsizetype told = answers.messages().size();
         QVERIFY(list->SelectRowByKey(kv::registers::ListPart::Upper, id));
         edit("keyEdit", [&](frmSD1& e) { typeKeys(e, QStringLiteral("01,08,2023")); });
         QCOMPARE(trace.value(9), QStringLiteral("01.08.2023|1|1"));
-        QCOMPARE(trace.size(), 10);
-        QCOMPARE(Rows(row, {id}), QStringList{QStringLiteral("2023-08-01|1")});
+        QCOMPARE(trace.value(10), QStringLiteral("refused"));
+        QCOMPARE(trace.size(), 11);
+        QCOMPARE(answers.messages().value(told).text,
+                 QStringLiteral("Значение поля \"Дата\" не может быть раньше даты зачисления "
+                                "ребенка \"Иванов Петя\" (01.09.2023)."));
+        QCOMPARE(Rows(row, {id}), QStringList{QStringLiteral("2024-08-01|1")});
         for (const char* sql :
              {"DELETE * FROM J_SAN", "DELETE * FROM J_GCHILD WHERE IDCH = 2",
               "DELETE * FROM child WHERE IDCH = 2", "DELETE * FROM J_TGROUP WHERE IDG = 2",

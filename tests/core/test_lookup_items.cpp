@@ -103,6 +103,56 @@ class TestLookupItems : public QObject {
         QCOMPARE(children[0].text, QStringLiteral("Орлова Вера"));
     }
 
+    // The staff list of a record offers the staff employed on its day, as the staff grid lists
+    // them: hired by then (or with no hiring date), not dismissed before it (the day of dismissal
+    // is still worked; a member marked dismissed without a date is none). A register that keeps
+    // what was done before the hiring (an examination) offers the staff hired later too.
+    void staffOfTheRecordsDay_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QStringList>("offered");
+        const QDate dismissed(2026, 12, 20);
+        QTest::newRow("hygiene, a day he worked")
+            << int(RegStaffHygiene) << QDate(2026, 12, 18)
+            << QStringList{"Андреев Егор", "Белова Ира", "Волков Федор"};
+        QTest::newRow("hygiene, his day of dismissal")
+            << int(RegStaffHygiene) << dismissed
+            << QStringList{"Андреев Егор", "Белова Ира", "Волков Федор"};
+        QTest::newRow("hygiene, the day after") << int(RegStaffHygiene) << dismissed.addDays(1)
+                                                << QStringList{"Белова Ира", "Волков Федор"};
+        QTest::newRow("disinfection, before a hiring")
+            << int(RegDisinfection) << QDate(2026, 9, 1)
+            << QStringList{"Андреев Егор", "Волков Федор"};
+        QTest::newRow("examination, before a hiring")
+            << int(RegStaffMedicalExams) << QDate(2026, 9, 1)
+            << QStringList{"Андреев Егор", "Белова Ира", "Волков Федор"};
+        QTest::newRow("examination, after the dismissal")
+            << int(RegStaffMedicalExams) << dismissed.addDays(1)
+            << QStringList{"Белова Ира", "Волков Федор"};
+    }
+    void staffOfTheRecordsDay() {
+        QFETCH(int, code);
+        QFETCH(QDate, day);
+        QFETCH(QStringList, offered);
+        auto db = kv::dao::Database::Create(env_.path(QStringLiteral("staffday.mdb")));
+        db->Execute(
+            QStringLiteral("CREATE TABLE personal ([IDP] COUNTER, [pname] STRING(255), "
+                           "[born] DATETIME, [status] BIT, [pdate] DATETIME, [pdate2] DATETIME)"));
+        for (const char* row :
+             {"('Андреев Егор', -1, '2020-01-10', '2026-12-20')",
+              "('Белова Ира', 0, '2026-10-01', Null)", "('Волков Федор', 0, Null, Null)",
+              "('Громов Олег', -1, '2020-01-10', Null)"})
+            db->Execute(
+                QStringLiteral("INSERT INTO personal (pname, status, pdate, pdate2) VALUES ") +
+                QString::fromUtf8(row));
+        QStringList names;
+        for (const LookupItem& item : LookupItems(db.get(), 16, {day, RegisterCode(code), 0}))
+            names << item.text;
+        QCOMPARE(names, offered);
+        db.reset();
+        QFile::remove(env_.path(QStringLiteral("staffday.mdb")));
+    }
+
     // Items of one text are told apart so that she can choose: staff namesakes (letter case
     // aside) by their birth dates, batches of one series by their use-by dates; an item of its
     // own text, or without a date, stays as it is.
@@ -110,7 +160,7 @@ class TestLookupItems : public QObject {
         auto db = kv::dao::Database::Create(env_.path(QStringLiteral("namesakes.mdb")));
         db->Execute(
             QStringLiteral("CREATE TABLE personal ([IDP] COUNTER, [pname] STRING(255), "
-                           "[born] DATETIME, [status] BIT)"));
+                           "[born] DATETIME, [status] BIT, [pdate] DATETIME, [pdate2] DATETIME)"));
         for (const char* row :
              {"(\"Волков Егор\", #03/02/1980#, 0)", "(\"Белова Ира\", #04/04/1990#, 0)",
               "(\"волков егор \", #11/07/1991#, 0)", "(\"Белова Ира\", Null, 0)"})

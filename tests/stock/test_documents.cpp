@@ -453,6 +453,45 @@ class TestDocuments : public QObject {
         }
     }
 
+    // A dispensary record of a child who left: a registration or removal after his leaving day
+    // is refused naming it; one before his arrival is history he brings; a stored row keeping
+    // its days saves as it is.
+    void dispensaryWithinTheStay() {
+        db().Execute(
+            QStringLiteral("UPDATE child SET status=-1, date_direction=#05/31/2024#, "
+                           "date_arrival=#09/01/2022# WHERE IDCH=1"));
+        db().Execute(
+            QStringLiteral("INSERT INTO J_DISP (IDJD, idch, idi, DateBeg) VALUES (9, 1, "
+                           "2, #06/05/2024#)"));
+        kv::messages::ScriptedAnswerer answers;
+        const auto save = [&](qint32 key, qint32 illness, const QDate& begins, const QDate& ends) {
+            HeaderState h = ReadHeader(db(), Kind(61), key, QDate(2024, 12, 1));
+            h.fields[0] = {1, QStringLiteral("Солнышко")};
+            h.fields[1] = {1, QStringLiteral("Иванов Петя")};
+            h.fields[2] = {illness, QStringLiteral("Диагноз")};
+            h.fields[3].value = begins;
+            h.fields[4].value = ends.isValid();
+            h.fields[5] = {ends.isValid() ? ends : QDate(2024, 12, 1), {}, ends.isValid()};
+            SaveRequest request{key};
+            request.today = QDate(2024, 12, 1);
+            return SaveDocumentHeader(db(), Kind(61), h, request);
+        };
+        const QString after = QStringLiteral(
+            "Значение поля \"%1\" не может быть позже даты выпуска ребенка \"Иванов Петя\" "
+            "(31.05.2024).");
+        SaveOutcome out = save(0, 1, QDate(2024, 6, 1), {});
+        QVERIFY(!out.saved);
+        QCOMPARE(out.focusField, 3);
+        QCOMPARE(answers.messages().last().text, after.arg("Дата постановки на учет"));
+        out = save(0, 1, QDate(2024, 3, 1), QDate(2024, 6, 3));
+        QVERIFY(!out.saved);
+        QCOMPARE(out.focusField, 5);
+        QCOMPARE(answers.messages().last().text, after.arg("Дата снятия с учета"));
+        QVERIFY(save(0, 1, QDate(2021, 3, 1), QDate(2024, 5, 31)).saved);
+        QVERIFY(save(9, 2, QDate(2024, 6, 5), {}).saved);
+        QCOMPARE(answers.messages().size(), 2);
+    }
+
     void readHeaderOfDispensaryRecord() {
         db().Execute(
             QStringLiteral("INSERT INTO J_DISP (idch, idi, DateBeg, DateEnd, NOTE) VALUES "

@@ -37,6 +37,31 @@ bool IsLineScreen(RegisterCode code) {
 
 }  // namespace
 
+std::optional<PersonField> PersonFieldOf(std::span<const EditorField> fields) {
+    for (int i = 0; i < int(fields.size()); ++i) {
+        const EditorField& f = fields[size_t(i)];
+        if (f.kind != FieldKind::List) continue;
+        switch (f.listOrLength) {
+            case 16:
+                return PersonField{i, PersonKind::Staff};
+            case list_kind::ChildrenOfGroupAtDate:
+            case 27:
+            case 45:
+            case 51:
+                return PersonField{i, PersonKind::Child};
+            default:
+                break;
+        }
+    }
+    return std::nullopt;
+}
+
+int RecordDayField(std::span<const EditorField> fields) {
+    for (int i = 0; i < int(fields.size()); ++i)
+        if (fields[size_t(i)].kind == FieldKind::Date) return i;
+    return -1;
+}
+
 bool StockKeeping(Database& db) {
     bool on = false;
     kv::ContinueOnError("stock keeping", [&] {

@@ -13,6 +13,7 @@
 #include <span>
 #include <vector>
 
+#include "core/child_history.h"
 #include "core/lookup_lists.h"
 #include "registers/editor/editor_field.h"
 #include "registers/editor/editor_save.h"
@@ -22,6 +23,17 @@ class Database;
 }
 
 namespace kv::registers::editor {
+
+// The person a screen's record names: its list field of a person kind (the staff of the day;
+// the children of a group at a date, of a group, or with a group), and whether a staff member or
+// a child. None on a screen that names nobody.
+struct PersonField {
+    int field = -1;
+    kv::core::PersonKind kind = kv::core::PersonKind::Child;
+};
+std::optional<PersonField> PersonFieldOf(std::span<const EditorField> fields);
+// The record's day: its screen's first date field, the one its staff list follows; -1 for none.
+int RecordDayField(std::span<const EditorField> fields);
 
 // INF.VestSkl as it stands now; Null and a failed read count as off.
 bool StockKeeping(kv::dao::Database& db);

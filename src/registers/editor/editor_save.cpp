@@ -15,6 +15,7 @@
 #include "platform/dao/database.h"
 #include "platform/dao/recordset.h"
 #include "platform/error.h"
+#include "registers/editor/editor_fields.h"
 #include "registers/editor/vaccination_days.h"
 
 namespace kv::registers::editor {
@@ -592,6 +593,40 @@ std::optional<Problem> ControlVisitCheck(Database& db, const Screen& s) {
                   {s.t.parentId, s.excluded(), year}) > 0)
         return At(
             incorrect + QStringLiteral(". Контрольные явки за данный год уже были заполнены."), i);
+    return std::nullopt;
+}
+
+// A record of a person's day lies within his stay: none after it ended, none before it began
+// where the register records only days of the stay. Only what she changed is looked at (a new
+// row, a copy, another person, a date moved), so that a stored row saves as it is.
+std::optional<Problem> PersonDaysWithinStay(Database& db, const Screen& s) {
+    const std::optional<PersonField> person = PersonFieldOf(s.t.fields);
+    if (!person || !s.chosen(person->field)) return std::nullopt;
+    const qint32 key = s.key(person->field);
+    const std::optional<PersonStay> stay = ReadPersonStay(db, person->kind, key);
+    if (!stay) return std::nullopt;
+    Recordset stored;
+    bool samePerson = false;
+    if (!s.isNewRow()) {
+        stored = db.OpenRecordset(QStringLiteral("select * from ") + RegisterTables(s.t.code) +
+                                      QStringLiteral(" where ") + RegisterKeyFields(s.t.code) +
+                                      QStringLiteral("=?"),
+                                  {s.t.recordId});
+        const QString column = s.f(person->field).Column();
+        samePerson = !stored.Eof() && !column.isEmpty() && stored.HasField(column) &&
+                     StoredKeyOf(stored.Value(column)) == key;
+    }
+    const bool fromBefore = KeepsHistoryFromBefore(s.t.code);
+    for (int i = 0; i < s.size(); ++i) {
+        if (!s.has(i) || s.f(i).kind != FieldKind::Date || !s.date(i).isValid()) continue;
+        const QString column = s.f(i).Column();
+        if (samePerson && !column.isEmpty() && stored.HasField(column) &&
+            stored.Value(column).toDate() == s.date(i))
+            continue;
+        const QString why = DayOutsideStayRefusal(person->kind, s.v(person->field).text, *stay,
+                                                  s.caption(i), s.date(i), fromBefore);
+        if (!why.isEmpty()) return At(why, i);
+    }
     return std::nullopt;
 }
 
@@ -1573,6 +1608,7 @@ SaveOutcome RunSave(Database& db, SaveTask& task, const Asker& ask) {
             if (auto p = AskDatesAfterToday(s, ask)) return Refused(*p);
             if (auto p = CheckFieldRules(db, task)) return Refused(*p);
             if (auto p = PerRegisterChecks(db, s)) return Refused(*p);
+            if (auto p = CheckPersonDays(db, task)) return Refused(*p);
             const bool dialog51 = code == RegQuartzPrintDialog;
             if (dialog51) {
                 out.periodFrom = s.date(0);
@@ -1689,6 +1725,10 @@ SaveOutcome RunSave(Database& db, SaveTask& task, const Asker& ask) {
                             -1);
         return failed;
     }
+}
+
+std::optional<Problem> CheckPersonDays(Database& db, const SaveTask& task) {
+    return PersonDaysWithinStay(db, Screen{task});
 }
 
 QString FactBeforePlanRefusal(const QString& caption, const QDate& plan, const QDate& fact) {

@@ -105,10 +105,10 @@ FillOutcome FillDayStaffHealthDefault(Database& db, const QDate& day) {
     // dismissal is still worked).
     std::vector<qint32> staff;
     {
-        Recordset rs =
-            db.OpenRecordset(QStringLiteral("SELECT IDP FROM personal WHERE ") +
-                                 StaffEmployedBetween() + QStringLiteral(" ORDER BY pname"),
-                             {day, day});
+        Recordset rs = db.OpenRecordset(QStringLiteral("SELECT IDP FROM personal WHERE ") +
+                                            kv::core::StaffEmployedBetween() +
+                                            QStringLiteral(" ORDER BY pname"),
+                                        {day, day});
         for (; !rs.Eof(); rs.MoveNext())
             staff.push_back(qint32(rs.Int(0)));
     }

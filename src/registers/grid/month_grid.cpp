@@ -322,7 +322,7 @@ class Builder {
             rs = db_.OpenRecordset(
                 QStringLiteral("SELECT IDP AS ID, pname AS NameS, pdate, status, pdate2, born "
                                "FROM personal WHERE ") +
-                    StaffEmployedBetween() + QStringLiteral(" ORDER BY pname, born, IDP"),
+                    kv::core::StaffEmployedBetween() + QStringLiteral(" ORDER BY pname, born, IDP"),
                 {e_, s_});
         } else if (code == kFridge) {
             rs = db_.OpenRecordset(
@@ -761,10 +761,6 @@ qint32 MonthGrid::DayGroup(int r, int day) const {
 
 bool MonthGrid::IsStayCell(int r, int c) const {
     return IsChildDayCell(r, c) && DayGroup(r, DayOfColumn(c)) != 0;
-}
-
-QString StaffEmployedBetween() {
-    return QStringLiteral("(pdate<=? AND (status IS NULL OR status<>-1 OR pdate2>=?))");
 }
 
 QDate FirstDay(int year, int month) {

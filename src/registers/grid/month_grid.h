@@ -103,10 +103,6 @@ struct MonthGrid {
 };
 
 // The date of the first day of the grid's month, its last day, and the days of the month.
-// The condition on `personal` of the staff employed on at least one day between two dates (the
-// day of dismissal is still worked); its parameters are the last day, then the first.
-QString StaffEmployedBetween();
-
 QDate FirstDay(int year, int month);
 QDate LastDay(int year, int month);
 

@@ -1327,6 +1327,76 @@ class TestEditorSave : public QObject {
             1);
     }
 
+    // Every screen that names a person on a day: a record dated after the person's stay ended
+    // is refused naming the end, one dated before it began also where the register records only
+    // days of the stay; a day of the stay is none of that. The screens are found by their person
+    // lists, not named here one by one.
+    void personDaysWithinStay() {
+        Exec(
+            "INSERT INTO child (IDCH, fam, name_sh, IDG, date_arrival, status, date_direction) "
+            "VALUES (7, 'Иванова', 'Мария', 1, '2024-03-01', -1, '2024-05-31')");
+        Exec(
+            "INSERT INTO personal (IDP, pname, pdate, status, pdate2) VALUES (7, 'Андреев "
+            "Егор', '2024-03-01', -1, '2024-05-31')");
+        QList<int> named;
+        for (const RegisterCode code : ScreenCodes()) {
+            const std::vector<EditorField> fields = ScreenFields(code, false);
+            const std::optional<PersonField> person = PersonFieldOf(fields);
+            if (!person || RecordDayField(fields) < 0) continue;
+            named << code;
+            const bool child = person->kind == PersonKind::Child;
+            const int day = RecordDayField(fields);
+            for (const QDate& date : {QDate(2024, 6, 1), QDate(2024, 2, 29), QDate(2024, 4, 1)}) {
+                SaveTask t = Task(code);
+                Choose(t, person->field, 7,
+                       child ? QStringLiteral("Иванова Мария") : QStringLiteral("Андреев Егор"));
+                for (int i = 0; i < int(fields.size()); ++i)
+                    if (fields[size_t(i)].kind == FieldKind::Date) Day(t, i, date);
+                const std::optional<Problem> problem = CheckPersonDays(db(), t);
+                const QString what = QString::number(code) + u' ' + date.toString(Qt::ISODate);
+                const auto refusal = [&](const char* side, const char* childBound,
+                                         const char* staffBound, const char* bound) {
+                    return QStringLiteral(
+                               "Значение поля \"%1\" не может быть %2 даты %3 \"%4\" (%5).")
+                        .arg(fields[size_t(day)].Caption(), QString::fromUtf8(side),
+                             QString::fromUtf8(child ? childBound : staffBound),
+                             child ? QStringLiteral("Иванова Мария")
+                                   : QStringLiteral("Андреев Егор"),
+                             QString::fromUtf8(bound));
+                };
+                QString expected;
+                if (date.month() == 6)
+                    expected =
+                        refusal("позже", "выпуска ребенка", "увольнения сотрудника", "31.05.2024");
+                if (date.month() == 2 && !KeepsHistoryFromBefore(code))
+                    expected = refusal("раньше", "зачисления ребенка",
+                                       "приема на работу сотрудника", "01.03.2024");
+                QVERIFY2((problem ? problem->text : QString()) == expected,
+                         qPrintable(what + u'\n' + (problem ? problem->text : QString())));
+                if (problem) QCOMPARE(problem->field, day);
+            }
+        }
+        // Illness, attendance, examinations, vaccinations, reactions, sanitation, parasites,
+        // deworming, tuberculosis, anthropometry, staff hygiene, disinfection, staff vaccinations.
+        QCOMPARE(named, (QList<int>{9, 10, 14, 19, 20, 44, 49, 52, 53, 57, 63, 69, 70}));
+
+        // A stored deworming after her leaving (an older file) saves as it is; moved to another
+        // day after it, or given to her from another child, it is refused.
+        Exec(
+            "INSERT INTO child (IDCH, fam, name_sh, IDG, status) VALUES (8, 'Петров', 'Ян', 1, "
+            "0)");
+        Exec("INSERT INTO J_DEG (IDJDEG, IDCH, jdate) VALUES (5, 7, '2024-06-03')");
+        Exec("INSERT INTO J_DEG (IDJDEG, IDCH, jdate) VALUES (6, 8, '2024-06-03')");
+        for (const auto& [id, date, refused] :
+             {std::tuple{5, QDate(2024, 6, 3), false}, std::tuple{5, QDate(2024, 6, 4), true},
+              std::tuple{6, QDate(2024, 6, 3), true}}) {
+            SaveTask t = Task(RegDeworming, id);
+            Choose(t, 1, 7, QStringLiteral("Иванова Мария"));
+            Day(t, 3, date);
+            QCOMPARE(CheckPersonDays(db(), t).has_value(), refused);
+        }
+    }
+
     void writeFieldsToRow_data() {
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("field");

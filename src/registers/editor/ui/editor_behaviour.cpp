@@ -323,6 +323,8 @@ void RecordEditorBehaviour::FieldChanged(frmSD1& w, int i) {
     }
     // She chose another child, or emptied the box: no child is held for a later date.
     if (const ChildPicker* p = PickerOf(code); p && p->child == i) w.ChildHeld.reset();
+    if (const auto person = PersonFieldOf(w.Fields); person && person->field == i)
+        w.StaffHeld.reset();
     if (f.kind != FieldKind::Date) return;
     // The control reading is proposed three days after the test; a stored or copied one, or one
     // she gave, stays.
@@ -346,6 +348,33 @@ void RecordEditorBehaviour::DateEntered(frmSD1& w, int i) {
     }
     if (const VaccineScreen* v = VaccineScreenOf(w.EditorCode); v && v->date == i)
         RefillVaccineBatches(w, v->vaccine);
+    if (i == RecordDayField(w.Fields)) RefillStaffOfDay(w);
+}
+
+void RecordEditorBehaviour::RefillStaffOfDay(frmSD1& w) {
+    const std::optional<PersonField> person = PersonFieldOf(w.Fields);
+    const QDate day = w.DateValue(RecordDayField(w.Fields));
+    // A member the opener named (the grid's row, the examination's member) stays whatever the
+    // day: the save says why a day after his dismissal is no day of his.
+    if (!person || person->kind != PersonKind::Staff || w.Fields[size_t(person->field)].locked ||
+        !w.Cm1[size_t(person->field)] || !day.isValid() || !App().AppDb)
+        return;
+    const int field = person->field;
+    std::optional<qint32> held = ChosenKeyOf(w, field);
+    if (!held) held = w.StaffHeld;
+    w.StaffHeld.reset();
+    LookupInputs inputs = AppLookupInputs();
+    inputs.documentDate = day;
+    inputs.registerCode = w.EditorCode;
+    Refill(w, field, LookupItems(App().AppDb.get(), w.Fields[size_t(field)].listOrLength, inputs));
+    if (!held) return;
+    // The record's own colleague stays with it; one she chose stays while he works that day.
+    if (held == w.StoredChoice(field)) return w.ChooseStoredKey(field, *held);
+    if (const int item = w.Cm1[size_t(field)]->findData(*held, kItemDataRole); item >= 0) {
+        w.Cm1[size_t(field)]->setCurrentIndex(item);
+        return;
+    }
+    w.StaffHeld = held;
 }
 
 void RecordEditorBehaviour::Ch1_Click(frmSD1& w, int i) {

@@ -34,6 +34,9 @@ class RecordEditorBehaviour : public EditorEvents {
     void ChB(frmSD1& window, bool first, int index) override;
 
     void RefillChildrenOfGroup(frmSD1& window);
+    // The staff list of a record follows its day: the staff employed that day. The record's own
+    // colleague stays; one she chose stays while employed, and comes back with a day he was.
+    void RefillStaffOfDay(frmSD1& window);
     void RefillVaccineBatches(frmSD1& window, int vaccineField);
     void CheckDuplicateIllnesses(frmSD1& window);
     void ToggleReleaseFields(frmSD1& window);

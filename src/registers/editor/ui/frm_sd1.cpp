@@ -243,6 +243,23 @@ bool frmSD1::Form_Load() {
         const QDate stored = StoredDate(Stored(*dateField));
         if (stored.isValid()) app.DocumentDate = stored;
     }
+    // A staff list offers the staff employed on the record's day: the day it will show.
+    if (const auto person = PersonFieldOf(Fields);
+        person && person->kind == kv::core::PersonKind::Staff) {
+        const int day = RecordDayField(Fields);
+        QDate shown;
+        if (day >= 0 && hasRow_) {
+            shown = StoredDate(Stored(day));
+        } else if (day >= 0) {
+            NewDateInputs inputs;
+            inputs.today = today;
+            inputs.presetDate = app.PresetDate;
+            inputs.documentDate = app.DocumentDate;
+            inputs.copyMode = app.CopyMode;
+            shown = NewRecordDate(EditorCode, Fields, day, inputs);
+        }
+        if (shown.isValid()) app.DocumentDate = shown;
+    }
 
     BuildFields();
     Step([&] { SetUpFirstStretch(); });

@@ -115,6 +115,8 @@ class frmSD1 : public QDialog, public FieldControls {
     // The child she chose whom a date change took off the list: chosen again when the date she
     // gives puts him back on the group's roll.
     std::optional<qint32> ChildHeld;
+    // The same for the staff member of a record's day.
+    std::optional<qint32> StaffHeld;
     // Each field's proposal: what the rules that fill one field from others last put there.
     std::vector<kv::core::Proposal> Proposals;
 

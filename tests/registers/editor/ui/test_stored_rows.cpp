@@ -822,7 +822,7 @@ class TestStoredRows : public QObject {
             "INSERT INTO personal (IDP, pname, pdate, status, pdate2, born) VALUES (904, 'Орлова "
             "Нина', '2015-09-01', -1, '2024-06-30', '1975-02-03')",
             "INSERT INTO personal (IDP, pname, pdate, status, born) VALUES (905, 'Орлова Нина', "
-            "'2024-09-01', 0, '1990-10-11')",
+            "'2021-09-01', 0, '1990-10-11')",
             "INSERT INTO personal_med (IDPM, IDP, pmdate, nextdate, dop) VALUES (940, 904, "
             "'2024-03-01', '2025-03-01', -1)",
             "INSERT INTO J_PRIVIV_PERS (IDJPRP, jpdate1, jpdate2, IDPR, IDP, IDM, id_storage, "
@@ -1390,6 +1390,89 @@ class TestStoredRows : public QObject {
         QCOMPARE(answers.messages().size(), 3);
         QCOMPARE(edit->result(), int(QDialog::Accepted));
         QCOMPARE(RowOf(table, key, 4), row4);
+    }
+
+    // A staff list offers the staff employed on the record's day and follows the day she
+    // types: Смирнова, dismissed on 15.03.2024, is offered on the 1st, leaves the list of the
+    // 20th and comes back, chosen, with the 14th.
+    void staffListFollowsTheRecordsDay() {
+        kv::messages::ScriptedAnswerer answers;
+        auto w = OpenShown(RegDisinfection, 0);
+        QVERIFY(w);
+        QComboBox* person =
+            w->Cm1[size_t(w->FieldIndexByCaption(QStringLiteral("Ответственное лицо")))];
+        auto* day = qobject_cast<DateField*>(
+            w->GetFieldControl(w->FieldIndexByCaption(QStringLiteral("Дата проведения"))));
+        QVERIFY(person && day);
+        QCOMPARE(person->findData(903, kItemDataRole), -1);  // not employed today
+        const auto retype = [&](const QString& date) {
+            day->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(day->hasFocus());
+            kv::test::TypeAsKeyboard(day, date + u'\t', kv::test::KeyboardLayout::Ru);
+        };
+        retype(QStringLiteral("01032024"));
+        QVERIFY(person->findData(903, kItemDataRole) >= 0);
+        person->setCurrentIndex(person->findData(903, kItemDataRole));
+        retype(QStringLiteral("20032024"));
+        QCOMPARE(person->findData(903, kItemDataRole), -1);
+        QCOMPARE(person->currentIndex(), -1);
+        retype(QStringLiteral("14032024"));
+        QCOMPARE(person->currentData(kItemDataRole).toInt(), 903);
+        QCOMPARE(answers.messages().size(), 0);
+    }
+
+    // A record dated after the person's stay ended is refused from the record's side, naming
+    // the end: an examination moved past the member's dismissal, a released child's
+    // vaccination given a day done after his release. The rows stay as stored.
+    void recordAfterTheStayRefused_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("staff examination")
+            << 14 << "personal_med"
+            << "IDPM"
+            << "Дата медосмотра"
+            << "Значение поля \"Дата медосмотра\" не может быть позже даты увольнения "
+               "сотрудника \"Смирнова Ольга\" (15.03.2024).";
+        QTest::newRow("vaccination of a released child")
+            << 19 << "j_priviv"
+            << "IDJPR"
+            << "Дата факта"
+            << "Значение поля \"Дата факта\" не может быть позже даты выпуска ребенка \"Сидоров "
+               "Ян\" (31.05.2024).";
+    }
+    void recordAfterTheStayRefused() {
+        QFETCH(int, code);
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        QFETCH(QString, caption);
+        QFETCH(QString, message);
+        static const char* const rows[] = {
+            "INSERT INTO personal_med (IDPM, IDP, pmdate, dop) VALUES (975, 903, '2024-03-01', -1)",
+            "INSERT INTO child (IDCH, fam, name_sh, IDG, status, date_ofbirth, date_arrival, "
+            "direction, date_direction, pol) VALUES (975, 'Сидоров', 'Ян', 901, -1, "
+            "'2019-03-01', '2020-09-01', 'Школа 5', '2024-05-31', -1)",
+            "INSERT INTO j_priviv (IDJPR, jpdate1, jpdate2, IDPR, IDCH, IDM, id_storage, DONE, "
+            "P_DOZA, VAC, isPlan) VALUES (975, '2024-05-20', '2024-05-20', 901, 975, 901, 911, "
+            "-1, 1, 0, -1)",
+        };
+        AddOnce(QStringLiteral("select * from personal_med where IDPM=975"), rows);
+        const QStringList stored = RowOf(table, key, 975);
+        kv::messages::ScriptedAnswerer answers;
+        auto w = OpenShown(RegisterCode(code), 975);
+        QVERIFY(w);
+        auto* day = qobject_cast<DateField*>(w->GetFieldControl(w->FieldIndexByCaption(caption)));
+        QVERIFY(day);
+        day->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(day->hasFocus());
+        kv::test::TypeAsKeyboard(day, QStringLiteral("05062024\t"), kv::test::KeyboardLayout::Ru);
+        QTest::mouseClick(w->Ok, Qt::LeftButton);
+        QCOMPARE(answers.messages().value(0).text, message);
+        QVERIFY(w->result() != int(QDialog::Accepted));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(day));
+        QCOMPARE(RowOf(table, key, 975), stored);
     }
 
     // The batch stays required where it records stock drawn now: a copy of the reaction, and a
