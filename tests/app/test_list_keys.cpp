@@ -21,6 +21,7 @@
 
 #include "core/seams.h"
 #include "core/setting_keys.h"
+#include "core/ui/lookup_lists.h"
 #include "registers/list/list_command_seams.h"
 #include "registers/list/ui/frm_sprav.h"
 #include "reports/report.h"
@@ -305,6 +306,92 @@ class TestListKeys : public QObject {
         QTest::mouseClick(staffSub, Qt::LeftButton, {}, QPoint(staffSub->width() / 2, 8));
         Settle();
         rowKept("a click on its title", 11, 11);
+    }
+
+    // «Прививочный журнал»: she clicks Соколов's second record, types the period's end digit by
+    // digit without Tab, and the list is read again at the last digit with her row still
+    // selected; «Удалить» names that record by its date and deletes it, not his other one. A
+    // Ctrl selection of two rows stays through a typed period and F5, and the question names
+    // both.
+    void refillKeepsHerRows() {
+        auto& db = *kv::core::App().AppDb;
+        const char* const rows[] = {
+            "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, pol, date_arrival, status) "
+            "VALUES (2, \"Соколов\", \"Артём\", #05/07/2023#, 1, -1, #09/01/2023#, 0)",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (2, 0, 1, #09/01/2023#)",
+            "INSERT INTO priviv (IDPR, pname, type_priv) VALUES (90, \"Корь\", 1)",
+            "INSERT INTO j_priviv (IDJPR, IDCH, IDPR, jpdate1, jpdate2, done, vac) VALUES (91, 2, "
+            "90, #11/29/2025#, #11/29/2025#, -1, 0)",
+            "INSERT INTO j_priviv (IDJPR, IDCH, IDPR, jpdate1, done, vac) VALUES (92, 2, 90, "
+            "#08/13/2026#, 0, 0)",
+            "INSERT INTO j_priviv (IDJPR, IDCH, IDPR, jpdate1, done, vac) VALUES (93, 1, 90, "
+            "#10/01/2026#, 0, 0)",
+        };
+        kv::test::ExecuteAll(db, rows);
+        const auto remove = qScopeGuard([&db] {
+            for (const char* sql :
+                 {"DELETE FROM j_priviv", "DELETE FROM priviv WHERE IDPR=90",
+                  "DELETE FROM J_GCHILD WHERE IDCH=2", "DELETE FROM child WHERE IDCH=2"})
+                db.Execute(QString::fromUtf8(sql));
+        });
+        frmSprav* w = openList("mnuJPriviv");
+        QVERIFY(w);
+        using kv::registers::ListPart;
+        w->SetFilterIndex(0, w->Cm1(0)->findData(1, kv::core::kItemDataRole));
+        w->SetFilterIndex(1, w->Cm1(1)->findData(90, kv::core::kItemDataRole));
+        w->DTPicker2()->setFocus();
+        QTest::keyClicks(w->DTPicker2(), QStringLiteral("01012025"));
+        w->DTPicker3()->setFocus();
+        QTest::keyClicks(w->DTPicker3(), QStringLiteral("31122026"));
+        w->Спр()->setFocus();
+        Settle();
+        const auto keys = [&] {
+            std::vector<qint32> all;
+            for (const auto& row : w->Rows(ListPart::Upper))
+                all.push_back(row.key.value_or(0));
+            return all;
+        };
+        QCOMPARE(keys(), (std::vector<qint32>{93, 91, 92}));
+        const auto click = [&](int row, Qt::KeyboardModifiers modifiers = {}) {
+            QTest::mouseClick(w->Спр()->viewport(), Qt::LeftButton, modifiers,
+                              w->Спр()->visualRect(w->UpperModel()->index(row, 2)).center());
+        };
+        const auto typeEnd = [&](const char* digits) {
+            w->DTPicker3()->setFocus();
+            QTest::keyClicks(w->DTPicker3(), QString::fromLatin1(digits));
+            Settle();
+        };
+        click(2);
+        typeEnd("14122026");
+        QCOMPARE(w->DTPicker3()->date(), QDate(2026, 12, 14));
+        QCOMPARE(w->CurrentRowKey(ListPart::Upper), std::optional<qint32>(92));
+        QCOMPARE(w->SelectedRowKeys(ListPart::Upper), std::vector<qint32>{92});
+        kv::messages::ScriptedAnswerer answers;
+        answers.answer(kv::messages::Answer::Yes);
+        w->Toolbar1_ButtonClick(w->Toolbar1()->findChild<QAction*>(QStringLiteral("keyDel")));
+        Settle();
+        QCOMPARE(answers.messages().value(0).text,
+                 QStringLiteral("Удалить выделенную строку?\r\n\r\n\"Соколов Артём "
+                                "(07.05.2023): прививка «Корь», план 13.08.2026\""));
+        QCOMPARE(Value("SELECT count(*) FROM j_priviv WHERE IDJPR=92").toInt(), 0);
+        QCOMPARE(Value("SELECT count(*) FROM j_priviv WHERE IDJPR=91").toInt(), 1);
+
+        // Two rows by Ctrl, kept through a typed period and F5.
+        click(0);
+        click(1, Qt::ControlModifier);
+        typeEnd("15122026");
+        QCOMPARE(w->SelectedRowKeys(ListPart::Upper), (std::vector<qint32>{93, 91}));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+        Settle();
+        QCOMPARE(w->SelectedRowKeys(ListPart::Upper), (std::vector<qint32>{93, 91}));
+        answers.answer(kv::messages::Answer::No);
+        QTest::keyClick(w->Спр(), Qt::Key_Delete);
+        QCOMPARE(answers.messages().value(1).text,
+                 QStringLiteral("Удалить выделенные строки (2)?\r\n\r\n\"Иванов Петя "
+                                "(15.03.2021): прививка «Корь», план 01.10.2026\"\r\n\"Соколов "
+                                "Артём (07.05.2023): прививка «Корь», вакцинация, план 29.11.2025, "
+                                "выполнена 29.11.2025\""));
+        QCOMPARE(Value("SELECT count(*) FROM j_priviv").toInt(), 2);
     }
 
     // A new child "Кулага Никита": the names make "Пол" offer «жен». She clicks into the box,

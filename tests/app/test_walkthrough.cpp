@@ -165,6 +165,10 @@ class Walker : public kv::messages::ScriptedAnswerer {
     EditorMode editorMode = EditorMode::Save;
     // Yes to the delete question; otherwise it gets its default, No.
     bool confirmDelete = false;
+    // What the file had written when she last declined a delete, until the step ends; the
+    // declined deletes the walk checked.
+    std::optional<kv::dao::WriteMark> declined;
+    int declinedDeletes = 0;
     // Where the current step stands, for the failure report.
     QString step;
     QStringList faults;
@@ -190,8 +194,13 @@ class Walker : public kv::messages::ScriptedAnswerer {
         if (givingUp_ && (m.text == QStringLiteral("Сохранить изменения?") ||
                           m.text.startsWith(QStringLiteral("Были внесены изменения."))))
             answer(Answer::No);
-        if (confirmDelete && m.text.startsWith(QStringLiteral("Удалить выделенн")))
-            answer(Answer::Yes);
+        const bool deleteQuestion = m.text.startsWith(QStringLiteral("Удалить выделенн")) ||
+                                    m.text.startsWith(QStringLiteral("Удалить запись?")) ||
+                                    m.text.startsWith(QStringLiteral("Удалить все строки"));
+        if (confirmDelete && deleteQuestion) answer(Answer::Yes);
+        // A delete she declines leaves the file as it was: the walk checks it after the step.
+        if (deleteQuestion && !confirmDelete && kv::core::App().AppDb)
+            declined = kv::core::App().AppDb->Written();
         return ScriptedAnswerer::message(m);
     }
 
@@ -435,6 +444,12 @@ class TestWalkthrough : public QObject {
         QElapsedTimer took;
         took.start();
         f();
+        if (const auto declined = std::exchange(walker->declined, std::nullopt);
+            declined && kv::core::App().AppDb) {
+            ++walker->declinedDeletes;
+            if (kv::core::App().AppDb->Written() != *declined)
+                walker->faults << name + QStringLiteral(": a declined delete wrote to the file");
+        }
         settle();
         for (qsizetype i = messages; i < walker->messages().size(); ++i)
             shown[name] << walker->messages().at(i).text;
@@ -883,10 +898,16 @@ class TestWalkthrough : public QObject {
         QVERIFY(!MainWindow());  // closed and gone
         walker = nullptr;
 
-        qInfo("walked %d windows in %lld ms; %d editors, %d previews, %d \"not available\"",
-              int(opened.size()), clock.elapsed(), int(answers.editorsOpened.size()),
-              int(answers.previews.size()), answers.unavailable);
+        qInfo(
+            "walked %d windows in %lld ms; %d editors, %d previews, %d \"not available\", %d "
+            "declined deletes",
+            int(opened.size()), clock.elapsed(), int(answers.editorsOpened.size()),
+            int(answers.previews.size()), answers.unavailable, answers.declinedDeletes);
         QVERIFY2(answers.faults.isEmpty(), qPrintable(answers.faults.join(u'\n')));
+        // Every list's Delete key, toolbar button and menu item, the grids' Delete, the
+        // documents' lines: each declined delete was checked.
+        QVERIFY2(answers.declinedDeletes > 60,
+                 qPrintable(QString::number(answers.declinedDeletes)));
         for (const Effect& e : kEffects) {
             const QStringList either = QString::fromUtf8(e.shown).split(u'|');
             const QStringList& seen = shown.value(QString::fromUtf8(e.step));
