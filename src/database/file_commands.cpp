@@ -137,6 +137,14 @@ QString SavedAt(const QString& path) {
            QStringLiteral(" в ") + at.time().toString(QStringLiteral("HH:mm"));
 }
 
+// Whether the files at `a` and `b` hold the same data: a copy made of the other and unchanged
+// since, though written later. The database in use is read through its connection.
+bool SameData(const QString& a, const QString& b) {
+    QByteArray first, second;
+    return kv::dao::ReadWholeFile(a, &first) && kv::dao::ReadWholeFile(b, &second) &&
+           kv::dao::SameDatabaseContent(first, second);
+}
+
 // Whether the file at `a` was written later than the one at `b`.
 bool WrittenLater(const QString& a, const QString& b) {
     return QFileInfo(a).lastModified() > QFileInfo(b).lastModified();
@@ -668,6 +676,16 @@ bool CopyDatabaseToDrive(const std::function<QString()>& chooseDrive) {
                            Icon::Exclamation);
         return false;
     }
+    // A copy of the same data is no newer for being written later: the contents are compared
+    // before the dates.
+    if (QFileInfo::exists(target) && SameData(target, current)) {
+        kv::messages::Show(QStringLiteral("На диске ") + Native(drive) +
+                               QStringLiteral(" уже есть копия текущей базы данных: файл ") +
+                               Native(target) + QStringLiteral(" (") + SavedAt(target) +
+                               QStringLiteral(") совпадает с ней. Копировать заново не нужно."),
+                           Icon::Information);
+        return false;
+    }
     if (QFileInfo::exists(target) &&
         kv::messages::Show(QStringLiteral("На диске ") + Native(drive) +
                                QStringLiteral(" уже есть файл ") + Native(target) +
@@ -717,6 +735,15 @@ bool RestoreDatabaseFromDrive(const std::function<QString()>& chooseDrive) {
     const bool ours = App().AppDb && SameFile(App().AppDb->Path(), target);
     if (!ours && HeldByAnother(target)) {
         ShowFailure(refused, InUseReason(target));
+        return false;
+    }
+    if (QFileInfo::exists(target) && SameData(source, target)) {
+        kv::messages::Show(QStringLiteral("Копия ") + Native(source) +
+                               QStringLiteral(" совпадает с текущей базой данных ") +
+                               Native(target) +
+                               QStringLiteral(": восстанавливать нечего, работа продолжается с "
+                                              "текущей базой данных."),
+                           Icon::Information);
         return false;
     }
     if (QFileInfo::exists(target) &&

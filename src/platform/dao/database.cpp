@@ -643,6 +643,18 @@ bool ReadWholeFile(const QString& path, QByteArray* bytes, QString* error) {
     return true;
 }
 
+bool SameDatabaseContent(const QByteArray& a, const QByteArray& b) {
+    // The header's file change counter, schema cookie and "version valid for" number.
+    constexpr std::pair<qsizetype, qsizetype> kCounters[] = {{24, 4}, {40, 4}, {92, 4}};
+    if (a.size() != b.size() || a.size() < 100) return false;
+    qsizetype from = 0;
+    for (const auto& [at, size] : kCounters) {
+        if (a.mid(from, at - from) != b.mid(from, at - from)) return false;
+        from = at + size;
+    }
+    return std::memcmp(a.constData() + from, b.constData() + from, size_t(a.size() - from)) == 0;
+}
+
 Transaction::Transaction(Database& db) : db_(db) {
     db_.BeginTrans();
 }

@@ -175,6 +175,11 @@ QString OpenDatabaseTargetReason();
 // False, with the reason in `error`, when the file cannot be read.
 bool ReadWholeFile(const QString& path, QByteArray* bytes, QString* error = nullptr);
 
+// Whether the images `a` and `b` of two database files hold the same data: every byte alike
+// but the header's counters that every write and every copy counts on (a copy made by
+// Database::BackupTo of an unchanged file is the same data, though written later).
+bool SameDatabaseContent(const QByteArray& a, const QByteArray& b);
+
 namespace detail {
 class Statement;
 }

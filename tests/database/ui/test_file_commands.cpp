@@ -104,6 +104,15 @@ bool SecondProgramWrites(const QString& file) {
     return tool.exitCode() == 0;
 }
 
+// A copy of `db` at `file` that has changed since it was made: a restore of the very same data
+// has nothing to restore.
+bool ChangedCopy(Database& db, const QString& file) {
+    if (!BackupDatabase(db, file)) return false;
+    Database::Open(file)->Execute(
+        QStringLiteral("INSERT INTO groupp (num, gname) VALUES (2, \"На диске\")"));
+    return true;
+}
+
 // "dd.MM.yyyy в HH:mm" of the file's last write, as the questions name it.
 QString SavedText(const QString& file) {
     const QDateTime at = QFileInfo(file).lastModified();
@@ -466,7 +475,7 @@ class TestFileCommands : public QObject {
             CopyToDriveCommand();
         } else {
             // A copy on read-only media: the restored file still is the user's as before.
-            QVERIFY(BackupDatabase(*App().AppDb, onDisk));
+            QVERIFY(ChangedCopy(*App().AppDb, onDisk));
             setMode(onDisk, 0444);
             QVERIFY(RestoreFromDriveCommand());
             result = main_;
@@ -968,7 +977,7 @@ class TestFileCommands : public QObject {
     // newer when the one to be replaced is.
     void questionsNameTheDates() {
         const QString onDisk = QDir(drive_).filePath(QStringLiteral("zolk.mdb"));
-        QVERIFY(BackupDatabase(*App().AppDb, onDisk));
+        QVERIFY(ChangedCopy(*App().AppDb, onDisk));
         const QDateTime earlier = QDateTime(QDate(2026, 12, 1), QTime(9, 5));
         const QDateTime later = QDateTime(QDate(2026, 12, 12), QTime(17, 40));
         struct Case {
@@ -1013,6 +1022,52 @@ class TestFileCommands : public QObject {
         }
     }
 
+    // A copy on the drive of the same data as the database in use is no newer for being
+    // written later: copying again, or restoring it, says that it is the same data and changes
+    // nothing. Once the database changes, the copy is offered to be replaced again.
+    void sameDataIsNotTakenForNewer() {
+        const QString onDisk = QDir(drive_).filePath(QStringLiteral("zolk.mdb"));
+        {
+            ScriptedAnswerer answers;
+            answers.onDialog(PickDrive(drive_));
+            QVERIFY(!CopyToDriveCommand());
+        }
+        SetWritten(onDisk, QDateTime::currentDateTime().addSecs(3600));
+        const QByteArray copied = Bytes(onDisk);
+        const QString disk = QDir::toNativeSeparators(onDisk);
+        const QString used = QDir::toNativeSeparators(main_);
+        {
+            ScriptedAnswerer answers;
+            answers.onDialog(PickDrive(drive_));
+            answers.onDialog(PickDrive(drive_));
+            QVERIFY(!CopyToDriveCommand());
+            QVERIFY(!RestoreFromDriveCommand());
+            QCOMPARE(answers.messages().size(), 2);
+            QCOMPARE(answers.messages()[0].text,
+                     QStringLiteral("На диске ") + QDir::toNativeSeparators(drive_) +
+                         QStringLiteral(" уже есть копия текущей базы данных: файл ") + disk +
+                         QStringLiteral(" (последнее сохранение ") + SavedText(onDisk) +
+                         QStringLiteral(") совпадает с ней. Копировать заново не нужно."));
+            QCOMPARE(answers.messages()[1].text,
+                     QStringLiteral("Копия ") + disk +
+                         QStringLiteral(" совпадает с текущей базой данных ") + used +
+                         QStringLiteral(": восстанавливать нечего, работа продолжается с "
+                                        "текущей базой данных."));
+            QCOMPARE(answers.messages()[1].icon, Icon::Information);
+        }
+        QCOMPARE(Bytes(onDisk), copied);
+        expectInUse(main_);
+        App().AppDb->Execute(
+            QStringLiteral("INSERT INTO groupp (num, gname) VALUES (8, \"Своя\")"));
+        ScriptedAnswerer answers;
+        answers.onDialog(PickDrive(drive_));
+        answers.answer(Answer::No);
+        QVERIFY(!CopyToDriveCommand());
+        QCOMPARE(answers.messages().size(), 1);
+        QVERIFY(answers.messages()[0].text.endsWith(
+            QStringLiteral(" Файл на диске новее текущей базы данных.")));
+    }
+
     // A full disk is named as the disk the copy was to be written on: for a restore, that of
     // the database, where the copy is brought first; for a copy, the drive's.
     // An older copy is brought up to date beside the database: a disk that takes the copy but
@@ -1028,7 +1083,7 @@ class TestFileCommands : public QObject {
         QFETCH(bool, restore);
         QFETCH(bool, older);
         const QString onDisk = QDir(drive_).filePath(QStringLiteral("zolk.mdb"));
-        if (restore) QVERIFY(BackupDatabase(*App().AppDb, onDisk));
+        if (restore) QVERIFY(ChangedCopy(*App().AppDb, onDisk));
         if (older) {
             auto copy = kv::dao::Database::Open(onDisk);
             copy->ExecNative(QStringLiteral(
