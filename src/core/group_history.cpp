@@ -207,6 +207,193 @@ void DateUndatedGroupRows(kv::dao::Database& db, const QDate& today) {
     }
 }
 
+// The keys of the groups the file has.
+QSet<qint32> GroupKeys(kv::dao::Database& db) {
+    QSet<qint32> keys;
+    for (kv::dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT IDG FROM groupp"));
+         !rs.Eof(); rs.MoveNext())
+        if (const std::optional<qint64> key = KeyOf(rs.Value(0)); key && *key != 0)
+            keys.insert(qint32(*key));
+    return keys;
+}
+
+// The marks of a child's days from `first` until `end` (invalid: no end): how many, and the
+// group of `groups` the latest of them was stored with (0: none was).
+struct MarksOfDays {
+    int count = 0;
+    qint32 group = 0;
+};
+MarksOfDays MarksBetween(kv::dao::Database& db, const std::vector<MarkTable>& tables, qint32 child,
+                         const QDate& first, const QDate& end, const QSet<qint32>& groups) {
+    MarksOfDays marks;
+    QDate latest;
+    for (const MarkTable& t : tables) {
+        QString sql = QStringLiteral("SELECT ") + t.day + QStringLiteral(", IDG FROM ") + t.table +
+                      QStringLiteral(" WHERE IDCH=? AND ") + t.day + QStringLiteral(">=?");
+        kv::dao::Params params{child, first};
+        if (end.isValid()) {
+            sql += QStringLiteral(" AND ") + t.day + QStringLiteral("<?");
+            params << end;
+        }
+        for (kv::dao::Recordset rs = db.OpenRecordset(sql, params); !rs.Eof(); rs.MoveNext()) {
+            ++marks.count;
+            const std::optional<qint64> group = KeyOf(rs.Value(1));
+            if (!group || !groups.contains(qint32(*group))) continue;
+            if (latest.isValid() && rs.Date(0) <= latest) continue;
+            latest = rs.Date(0);
+            marks.group = qint32(*group);
+        }
+    }
+    return marks;
+}
+
+// A child's dated rows of one day give the later written; the others only stand in the way:
+// the last written stays, from the group the first came from, unless that brings him back to
+// where the day began (his first row excepted). Returns the rows taken away.
+int MendSameDayChildRows(kv::dao::Database& db, ChildHistory& rows) {
+    int removed = 0;
+    ChildHistory kept;
+    const QString remove = QStringLiteral("DELETE FROM j_gchild WHERE IDJGC=?");
+    for (size_t i = 0; i < rows.size();) {
+        size_t end = i + 1;
+        while (rows[i].date.isValid() && end < rows.size() && rows[end].date == rows[i].date)
+            ++end;
+        if (end - i == 1) {
+            kept.push_back(rows[i++]);
+            continue;
+        }
+        ChildHistoryRow last = rows[end - 1];
+        last.from = rows[i].from;
+        for (size_t k = i; k + 1 < end; ++k)
+            db.Execute(remove, {rows[k].key});
+        removed += int(end - i - 1);
+        const bool first = std::none_of(kept.begin(), kept.end(),
+                                        [](const ChildHistoryRow& r) { return r.date.isValid(); });
+        if (!first && last.from == last.to) {
+            db.Execute(remove, {last.key});
+            ++removed;
+        } else {
+            db.Execute(QStringLiteral("UPDATE j_gchild SET IDG1=? WHERE IDJGC=?"),
+                       {last.from, last.key});
+            kept.push_back(last);
+        }
+        i = end;
+    }
+    rows = kept;
+    return removed;
+}
+
+// A child's dated rows into a group no longer in the book put his days in no month window,
+// while the reports count his marks by the group they store. Each such row takes the group
+// those marks were stored with; without them, the group the next row says he left, for his
+// latest row his present group, else the group he came from. Returns the rows changed.
+int MendRowsToMissingGroups(kv::dao::Database& db, const std::vector<MarkTable>& tables,
+                            qint32 child, qint32 present, ChildHistory& rows,
+                            const QSet<qint32>& groups, int& marks) {
+    int changed = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        ChildHistoryRow& row = rows[i];
+        if (!row.date.isValid() || groups.contains(row.to)) continue;
+        // His days in it end on the next later date.
+        ChildHistoryRow* next = nullptr;
+        for (size_t k = i + 1; k < rows.size() && !next; ++k)
+            if (rows[k].date.isValid() && rows[k].date > row.date) next = &rows[k];
+        const MarksOfDays days =
+            MarksBetween(db, tables, child, row.date, next ? next->date : QDate(), groups);
+        qint32 group = days.group;
+        if (group == 0 && next && groups.contains(next->from)) group = next->from;
+        if (group == 0 && !next && groups.contains(present)) group = present;
+        if (group == 0 && groups.contains(row.from)) group = row.from;
+        if (group == 0) continue;
+        if (next && next->from == row.to) {
+            db.Execute(QStringLiteral("UPDATE j_gchild SET IDG1=? WHERE IDJGC=?"),
+                       {group, next->key});
+            next->from = group;
+        }
+        ++changed;
+        marks += days.count;
+        // A move that leaves him where he was is no move: it goes (his first row stays).
+        const bool first = std::none_of(rows.begin(), rows.begin() + qsizetype(i),
+                                        [](const ChildHistoryRow& r) { return r.date.isValid(); });
+        if (!first && group == row.from) {
+            db.Execute(QStringLiteral("DELETE FROM j_gchild WHERE IDJGC=?"), {row.key});
+            rows.erase(rows.begin() + qsizetype(i--));
+            continue;
+        }
+        db.Execute(QStringLiteral("UPDATE j_gchild SET IDG2=? WHERE IDJGC=?"), {group, row.key});
+        row.to = group;
+    }
+    return changed;
+}
+
+// Children's histories out of step with themselves, of files of earlier versions: rows of one
+// day, rows into a group no longer in the book, a child's group that is not his latest row's.
+// The marks of the children whose history changed follow it.
+void MendChildHistories(kv::dao::Database& db, HistoryMends& mends) {
+    const QSet<qint32> groups = GroupKeys(db);
+    const std::vector<MarkTable> tables = MarkTables(db);
+    QHash<qint32, ChildHistory> histories = ReadChildHistories(db);
+    QSet<qint32> moved;
+    kv::dao::Recordset children =
+        db.OpenRecordset(QStringLiteral("SELECT IDCH, IDG FROM child ORDER BY IDCH"));
+    for (; !children.Eof(); children.MoveNext()) {
+        const std::optional<qint64> key = KeyOf(children.Value(0));
+        if (!key) continue;
+        const qint32 child = qint32(*key);
+        const auto it = histories.find(child);
+        if (it == histories.end()) continue;
+        ChildHistory& rows = *it;
+        const qint32 present = qint32(KeyOf(children.Value(1)).value_or(0));
+        const int removed = MendSameDayChildRows(db, rows);
+        const int changed = MendRowsToMissingGroups(db, tables, child, present, rows, groups,
+                                                    mends.marksOfThoseRows);
+        mends.sameDayChildRows += removed;
+        mends.rowsToMissingGroups += changed;
+        if (removed + changed > 0) moved.insert(child);
+        // His group is that of his latest row, as the month windows have it.
+        const auto latest = std::find_if(rows.rbegin(), rows.rend(),
+                                         [](const ChildHistoryRow& r) { return r.date.isValid(); });
+        if (latest == rows.rend() || latest->to == present || !groups.contains(latest->to))
+            continue;
+        db.Execute(QStringLiteral("UPDATE child SET IDG=? WHERE IDCH=?"), {latest->to, child});
+        ++mends.childGroups;
+    }
+    PutMarksInStep(db, moved);
+}
+
+// A group's age group (groupp.IDTG) is its latest row's, as the month windows have it from that
+// row's date on. Returns the groups changed.
+int PutGroupTypesInStep(kv::dao::Database& db) {
+    std::optional<QSet<qint32>> types;
+    if (db.TableExists(QStringLiteral("type_group"))) {
+        types.emplace();
+        for (kv::dao::Recordset rs =
+                 db.OpenRecordset(QStringLiteral("SELECT IDTG FROM type_group"));
+             !rs.Eof(); rs.MoveNext())
+            if (const std::optional<qint64> key = KeyOf(rs.Value(0))) types->insert(qint32(*key));
+    }
+    QHash<qint32, qint32> latest;
+    for (kv::dao::Recordset rs = db.OpenRecordset(
+             QStringLiteral("SELECT IDG, IDTG2 FROM j_tgroup WHERE jtgdate IS NOT NULL AND IDG IS "
+                            "NOT NULL ORDER BY IDG, jtgdate, IDJTGR"));
+         !rs.Eof(); rs.MoveNext())
+        if (const std::optional<qint64> group = KeyOf(rs.Value(0)))
+            latest[qint32(*group)] = qint32(KeyOf(rs.Value(1)).value_or(0));
+    int changed = 0;
+    for (kv::dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT IDG, IDTG FROM groupp"));
+         !rs.Eof(); rs.MoveNext()) {
+        const std::optional<qint64> group = KeyOf(rs.Value(0));
+        if (!group) continue;
+        const auto row = latest.constFind(qint32(*group));
+        if (row == latest.constEnd() || *row == 0 || (types && !types->contains(*row)) ||
+            KeyOf(rs.Value(1)) == qint64(*row))
+            continue;
+        db.Execute(QStringLiteral("UPDATE groupp SET IDTG=? WHERE IDG=?"), {*row, *group});
+        ++changed;
+    }
+    return changed;
+}
+
 void CompleteGroupHistory(kv::dao::Database& db, const QDate& today) {
     kv::dao::Recordset groups = db.OpenRecordset(QStringLiteral("select * from groupp"));
     for (; !groups.Eof(); groups.MoveNext()) {
@@ -235,7 +422,7 @@ void CompleteGroupHistory(kv::dao::Database& db, const QDate& today) {
 
 }  // namespace
 
-std::vector<ChildWithoutGroup> InitGroupHistory(const QDate& today) {
+GroupHistoryPass InitGroupHistory(const QDate& today) {
     AppState& app = App();
     if (!app.AppDb) return {};
     kv::dao::Database& db = *app.AppDb;
@@ -248,23 +435,36 @@ std::vector<ChildWithoutGroup> InitGroupHistory(const QDate& today) {
     if (!kv::ContinueOnError("group history: begin", [&] { transaction.emplace(db); })) return {};
     // Files of earlier versions: a child without a group takes one before his history is
     // completed from it, and a group's undated first row its first day.
-    std::vector<ChildWithoutGroup> withoutGroup;
+    GroupHistoryPass pass;
     kv::dao::ContinueInTransaction(db, "group history: children without a group",
-                                   [&] { withoutGroup = GiveChildrenTheirGroups(db); });
+                                   [&] { pass.withoutGroup = GiveChildrenTheirGroups(db); });
     kv::dao::ContinueInTransaction(db, "group history: undated age groups",
                                    [&] { DateUndatedGroupRows(db, today); });
     // Earlier saves of the group editor could give a group two age groups on one day.
-    kv::dao::ContinueInTransaction(db, "group history: one age group a day",
-                                   [&] { MendSameDayGroupRows(db); });
+    kv::dao::ContinueInTransaction(db, "group history: one age group a day", [&] {
+        pass.mended.sameDayGroupRows = MendSameDayGroupRows(db);
+    });
     QSet<qint32> left;
-    for (const ChildWithoutGroup& child : withoutGroup)
+    for (const ChildWithoutGroup& child : pass.withoutGroup)
         left.insert(child.id);
     kv::dao::ContinueInTransaction(db, "group history: children",
                                    [&] { CompleteChildHistory(db, left); });
+    // After the first rows are dated: a first row dated on a move's day is one of two rows of
+    // that day.
+    HistoryMends children;
+    if (kv::dao::ContinueInTransaction(db, "group history: children in step",
+                                       [&] { MendChildHistories(db, children); })) {
+        pass.mended.rowsToMissingGroups = children.rowsToMissingGroups;
+        pass.mended.marksOfThoseRows = children.marksOfThoseRows;
+        pass.mended.sameDayChildRows = children.sameDayChildRows;
+        pass.mended.childGroups = children.childGroups;
+    }
     kv::dao::ContinueInTransaction(db, "group history: groups",
                                    [&] { CompleteGroupHistory(db, today); });
+    kv::dao::ContinueInTransaction(db, "group history: age groups in step",
+                                   [&] { pass.mended.groupTypes = PutGroupTypesInStep(db); });
     transaction->commit();
-    return withoutGroup;
+    return pass;
 }
 
 QString ChildrenWithoutGroupMessage(const std::vector<ChildWithoutGroup>& children) {
@@ -278,6 +478,61 @@ QString ChildrenWithoutGroupMessage(const std::vector<ChildWithoutGroup>& childr
            QStringLiteral("\n\nОни показаны в справочнике «Дети» в списке групп под строкой «") +
            QString::fromUtf16(kChildrenWithoutGroupText) +
            QStringLiteral("». Откройте карточку каждого ребенка и выберите его группу.");
+}
+
+QString HistoryMendsMessage(const HistoryMends& mends) {
+    if (!mends.Any()) return QString();
+    QStringList lines;
+    const auto line = [&](int count, const QString& text) {
+        if (count > 0) lines << QStringLiteral("- ") + text.arg(count);
+    };
+    line(mends.rowsToMissingGroups,
+         QStringLiteral("переводы детей в группы, которых больше нет (записей: %1") +
+             (mends.marksOfThoseRows > 0
+                  ? QStringLiteral(", отметок за эти дни: %1): дети возвращены в группы, "
+                                   "указанные в их отметках, и отметки видны в журналах;")
+                        .arg(mends.marksOfThoseRows)
+                  : QStringLiteral("): дети возвращены в группы, из которых переведены;")));
+    line(mends.sameDayChildRows,
+         QStringLiteral("лишние переводы детей в один день (записей убрано: %1): остался "
+                        "последний перевод дня;"));
+    line(mends.childGroups,
+         QStringLiteral("группа в карточке ребенка не совпадала с его последним переводом "
+                        "(детей: %1): указана группа последнего перевода;"));
+    line(mends.sameDayGroupRows,
+         QStringLiteral("две возрастные группы у группы в один день (записей убрано: %1): "
+                        "осталась одна;"));
+    line(mends.groupTypes,
+         QStringLiteral("возрастная группа в списке групп не совпадала с последней записью "
+                        "истории группы (групп: %1): указана возрастная группа этой записи;"));
+    lines.last().chop(1);
+    lines.last() += u'.';
+    return QStringLiteral(
+               "В базе данных исправлены записи истории групп, оставшиеся от прежних "
+               "версий программы, чтобы журналы и отчеты считали дни детей "
+               "одинаково:\n") +
+           lines.join(u'\n');
+}
+
+std::optional<QString> AgeGroupMoveRefusal(kv::dao::Database& db, qint32 group,
+                                           const QDate& today) {
+    kv::dao::Recordset later = db.OpenRecordset(
+        QStringLiteral("SELECT jtgdate, IDTG2 FROM j_tgroup WHERE IDG=? AND jtgdate>? ORDER BY "
+                       "jtgdate DESC, IDJTGR DESC"),
+        {group, today});
+    if (later.Eof()) return std::nullopt;
+    QString type;
+    kv::ContinueOnError("age group name", [&] {
+        const kv::dao::Recordset name = db.OpenRecordset(
+            QStringLiteral("SELECT tgname FROM type_group WHERE IDTG=?"), {later.Value(1)});
+        if (!name.Eof()) type = kv::convert::ToText(name.Value(0)).trimmed();
+    });
+    return QStringLiteral("С ") + kv::convert::FormatDate(later.Date(0)) +
+           QStringLiteral(" группа переходит в возрастную группу \"") + type +
+           QStringLiteral(
+               "\": перевести ее сегодня нельзя, иначе с этой даты журналы и список "
+               "групп разойдутся. Измените возрастную группу или дату в карточке "
+               "группы.");
 }
 
 void GroupAgeTypeToday(qint32 groupId, qint32 oldType, qint32 newType) {
@@ -473,8 +728,15 @@ int MendSameDayGroupRows(kv::dao::Database& db) {
                        "jtgdate IS NULL GROUP BY IDG, jtgdate HAVING count(*) > 1"));
     int removed = 0;
     for (; !rs.Eof(); rs.MoveNext()) {
-        const QVariant group = rs.Value(0), day = rs.Value(1), first = rs.Value(2),
-                       last = rs.Value(3);
+        const QVariant group = rs.Value(0), day = rs.Value(1), first = rs.Value(2);
+        QVariant last = rs.Value(3);
+        // On the group's latest day its present age group tells which row it went on with.
+        const kv::dao::Recordset present = db.OpenRecordset(
+            QStringLiteral("SELECT max(IDJTGR) FROM j_tgroup WHERE IDG=? AND jtgdate=? AND "
+                           "IDTG2=(SELECT IDTG FROM groupp WHERE IDG=?) AND jtgdate=(SELECT "
+                           "max(jtgdate) FROM j_tgroup WHERE IDG=?)"),
+            {group, day, group, group});
+        if (!present.Eof() && !present.IsNull(0)) last = present.Value(0);
         db.Execute(QStringLiteral("UPDATE j_tgroup SET IDTG1=(SELECT IDTG1 FROM j_tgroup WHERE "
                                   "IDJTGR=?) WHERE IDJTGR=?"),
                    {first, last});

@@ -32,15 +32,43 @@ namespace kv::core {
 // (its first mark, or the first day a child's stay puts him in it; today without either).
 // Returns the children for whom no group could be found, by name: the children's list shows
 // them under kChildrenWithoutGroupText, where she opens their cards and chooses one.
+//
+// Histories out of step with themselves are put in step too, the marks following the history:
+// a child's dated row into a group no longer in the book takes the group the marks of its days
+// were stored with (else the group the next row says he left, his present group for his latest
+// row, the group he came from); a child's rows of one day keep the last written, from the
+// group the first came from; a child's group (child.IDG) is his latest row's; a group's age-group
+// rows of one day keep the one of its present age group on its latest day (MendSameDayGroupRows),
+// and a group's age group (groupp.IDTG) is its latest row's. What was mended is counted, so that
+// she is told once.
 struct ChildWithoutGroup {
     qint32 id = 0;
     QString name;  // "Фамилия Имя Отчество (dd.MM.yyyy)", the birth date when stored
 };
-std::vector<ChildWithoutGroup> InitGroupHistory(const QDate& today = QDate::currentDate());
+struct HistoryMends {
+    int rowsToMissingGroups = 0;  // a child's rows into a group no longer in the book
+    int marksOfThoseRows = 0;     // the marks of their days, which no month window showed
+    int sameDayChildRows = 0;     // a child's rows of one day taken away
+    int childGroups = 0;          // children whose group was not their latest row's
+    int sameDayGroupRows = 0;     // a group's age-group rows of one day taken away
+    int groupTypes = 0;           // groups whose age group was not their latest row's
+    bool Any() const {
+        return rowsToMissingGroups + sameDayChildRows + childGroups + sameDayGroupRows +
+                   groupTypes >
+               0;
+    }
+};
+struct GroupHistoryPass {
+    std::vector<ChildWithoutGroup> withoutGroup;
+    HistoryMends mended;
+};
+GroupHistoryPass InitGroupHistory(const QDate& today = QDate::currentDate());
 // The entry of the children's list's group filter that shows the children without a group.
 inline constexpr char16_t kChildrenWithoutGroupText[] = u"Без группы";
 // The message that names them.
 QString ChildrenWithoutGroupMessage(const std::vector<ChildWithoutGroup>& children);
+// The message that tells what the pass mended, each kind with its count; "" when nothing was.
+QString HistoryMendsMessage(const HistoryMends& mends);
 
 // Records that the group `groupId` moves today from the age group `oldType` to `newType` and
 // sets the group's age group to `newType`. A group keeps one row per day: a second move on the
@@ -122,9 +150,16 @@ QString GroupOrderMessage(const QString& caption, const GroupOrderRefusal& refus
 
 // Mends a history that gives a group two age groups on one day, as saves of the group editor
 // once stored it: of a group's rows of one date the last written stays, taking the age group
-// the first of them came from, and the others go. Returns the rows removed; 0 changes nothing.
-// One transaction: a failure (kv::Error) leaves the file as it was.
+// the first of them came from, and the others go; on the group's latest day the last written of
+// its present age group (groupp.IDTG) stays, where one is. Returns the rows removed; 0 changes
+// nothing. One transaction: a failure (kv::Error) leaves the file as it was.
 int MendSameDayGroupRows(kv::dao::Database& db);
+
+// Why a group may not move to another age group today: a change of its age group is dated
+// after today (from then on the month windows would keep that age group while the list of
+// groups showed the new one). Names that date and age group; none when the move may go.
+std::optional<QString> AgeGroupMoveRefusal(kv::dao::Database& db, qint32 group,
+                                           const QDate& today = QDate::currentDate());
 
 // ---- A child's days in a group ------------------------------------------------------------
 

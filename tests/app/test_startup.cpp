@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
+#include <array>
 
 #include "app/startup.h"
 #include "core/app_state.h"
@@ -40,9 +41,12 @@ int keepDefaults(QDialog& d) {
     return QDialog::Accepted;
 }
 
+// The main windows, and the splashes that close by their own timer only later: one still
+// open when the tests end would be reported as memory never given back.
 void closeMainWindows() {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<kv::core::frmMain*>(w)) w->close();
+        if (qobject_cast<kv::core::frmMain*>(w) || qobject_cast<kv::core::frmSplash*>(w))
+            w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -403,6 +407,42 @@ class TestStartup : public QObject {
             QVERIFY(again.messages().isEmpty());
             closeMainWindows();
         }
+    }
+
+    // A history the start-up pass puts in step is told of once, in one message naming what was
+    // mended; the next start has nothing to tell.
+    void mendedHistoryIsToldOnce() {
+        const QString path = dbPath(QStringLiteral("mended.mdb"));
+        QVERIFY(makeDatabase(path));
+        kv::test::ExecuteAll(
+            *kv::dao::Database::Open(path),
+            std::array<const char*, 5>{
+                "INSERT INTO type_group (IDTG, tgname, status, yj) VALUES (1, \"Младшая\", 0, 3)",
+                "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (1, 1, \"Солнышко\", 1)",
+                "INSERT INTO child (IDCH, fam, name_sh, IDG, date_arrival, status) VALUES (1, "
+                "\"Орлов\", \"Игорь\", 1, #09/01/2025#, 0)",
+                "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (1, 0, 1, #09/01/2025#)",
+                "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (1, 1, 1, #09/01/2025#)"});
+        kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"), path);
+        {
+            ScriptedAnswerer answers;
+            answers.onDialog(closeSplash);
+            QVERIFY(kv::app::Main({}));
+            QCOMPARE(answers.messages().size(), 1);
+            QVERIFY2(answers.messages()[0].text.startsWith(
+                         QStringLiteral("В базе данных исправлены записи истории групп")) &&
+                         answers.messages()[0].text.endsWith(
+                             QStringLiteral("\n- лишние переводы детей в один день (записей "
+                                            "убрано: 1): остался последний перевод дня.")),
+                     qPrintable(answers.messages()[0].text));
+            QCOMPARE(answers.messages()[0].icon, kv::messages::Icon::Information);
+            closeMainWindows();
+        }
+        ScriptedAnswerer again;
+        again.onDialog(closeSplash);
+        QVERIFY(kv::app::Main({}));
+        QVERIFY(again.messages().isEmpty());
+        closeMainWindows();
     }
 
     void messageOverSplashOutlivesIt() {

@@ -181,7 +181,8 @@ class TestGroupHistory : public QObject {
             "#03/01/2024#, 0)",
         };
         kv::test::ExecuteAll(*App().AppDb, shapes);
-        const std::vector<ChildWithoutGroup> left = InitGroupHistory(QDate(2024, 9, 2));
+        const std::vector<ChildWithoutGroup> left =
+            InitGroupHistory(QDate(2024, 9, 2)).withoutGroup;
         const auto names = [](const std::vector<ChildWithoutGroup>& children) {
             QStringList out;
             for (const ChildWithoutGroup& c : children)
@@ -206,7 +207,9 @@ class TestGroupHistory : public QObject {
         const QString after = rows(kChildHistory) + u'/' + rows(kGroupHistory) + u'/' +
                               rows(QStringLiteral("select * from child")) + u'/' +
                               rows(QStringLiteral("select * from j_attend"));
-        QCOMPARE(names(InitGroupHistory(QDate(2024, 9, 3))), names(left));
+        const GroupHistoryPass again = InitGroupHistory(QDate(2024, 9, 3));
+        QCOMPARE(names(again.withoutGroup), names(left));
+        QVERIFY(!again.mended.Any());
         QCOMPARE(rows(kChildHistory) + u'/' + rows(kGroupHistory) + u'/' +
                      rows(QStringLiteral("select * from child")) + u'/' +
                      rows(QStringLiteral("select * from j_attend")),
@@ -216,6 +219,99 @@ class TestGroupHistory : public QObject {
                                 "не видны в журналах:\nАбрамов\nЗайцев\n\nОни показаны в "
                                 "справочнике «Дети» в списке групп под строкой «Без группы». "
                                 "Откройте карточку каждого ребенка и выберите его группу."));
+    }
+
+    // Histories out of step with themselves are put in step by the pass, each shape counted for
+    // the message that tells her; the marks follow the history. A second pass finds nothing.
+    void historiesPutInStep() {
+        const char* const shapes[] = {
+            "INSERT INTO groupp (IDG, gname, IDTG) VALUES (3, \"Капелька\", 2)",
+            "INSERT INTO groupp (IDG, gname, IDTG) VALUES (4, \"Пчелка\", 1)",
+            // 20: moved into a group no longer in the book (77); his marks of those days were
+            // stored in 1, where he came from: the move goes.
+            "INSERT INTO child (IDCH, fam, IDG, date_arrival, status) VALUES (20, \"Дроздов\", 1, "
+            "#09/01/2024#, 0)",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (20, 0, 1, #09/01/2024#)",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (20, 1, 77, #02/01/2025#)",
+            "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (20, #02/03/2025#, 1, 1)",
+            "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (20, #02/04/2025#, 1, 1)",
+            // 21: into 77 and on to 2; his mark stored in 77 tells nothing: back to 1, where he
+            // came from, the next move from there.
+            "INSERT INTO child (IDCH, fam, IDG, date_arrival, status) VALUES (21, \"Егоров\", 2, "
+            "#09/01/2024#, 0)",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (21, 0, 1, #09/01/2024#)",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (21, 1, 77, #11/01/2024#)",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (21, 77, 2, #01/10/2025#)",
+            "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (21, #11/05/2024#, 1, 77)",
+            // 22: two moves on 03.03.2025; his mark stored in the group of the first.
+            "INSERT INTO child (IDCH, fam, IDG, date_arrival, status) VALUES (22, \"Жаров\", 3, "
+            "#09/01/2024#, 0)",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (22, 0, 1, #09/01/2024#)",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (22, 1, 2, #03/03/2025#)",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (22, 2, 3, #03/03/2025#)",
+            "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (22, #03/04/2025#, 1, 2)",
+            // 23: his group is not his latest move's.
+            "INSERT INTO child (IDCH, fam, IDG, date_arrival, status) VALUES (23, \"Зимин\", 1, "
+            "#09/01/2024#, 0)",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (23, 0, 1, #09/01/2024#)",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (23, 1, 2, #02/01/2025#)",
+            // 3: two age groups on its latest day, the last written not its present one; 4: its
+            // age group is not its latest row's.
+            "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 3, #09/01/2024#)",
+            "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (1, 2, 3, #09/01/2025#)",
+            "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (1, 3, 3, #09/01/2025#)",
+            "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 4, #09/01/2024#)",
+            "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (1, 2, 4, #01/01/2027#)",
+        };
+        kv::test::ExecuteAll(*App().AppDb, shapes);
+        const GroupHistoryPass pass = InitGroupHistory(QDate(2025, 9, 2));
+        QCOMPARE(rows(QStringLiteral("select IDCH, IDG1, IDG2, jgcdate from j_gchild where IDCH "
+                                     ">= 20 order by IDCH, IDJGC")),
+                 QStringLiteral("20|0|1|01.09.2024;"
+                                "21|0|1|01.09.2024;21|1|2|10.01.2025;"
+                                "22|0|1|01.09.2024;22|1|3|03.03.2025;"
+                                "23|0|1|01.09.2024;23|1|2|01.02.2025"));
+        QCOMPARE(rows(QStringLiteral("select IDCH, IDG from child where IDCH >= 20")),
+                 QStringLiteral("20|1;21|2;22|3;23|2"));
+        QCOMPARE(rows(QStringLiteral("select IDCH, jdate, IDG from j_attend where IDCH >= 20 "
+                                     "order by IDCH, jdate")),
+                 QStringLiteral("20|03.02.2025|1;20|04.02.2025|1;21|05.11.2024|1;22|04.03.2025|3"));
+        QCOMPARE(rows(QStringLiteral("select IDG, IDTG1, IDTG2, jtgdate from j_tgroup where IDG "
+                                     ">= 3 order by IDG, IDJTGR")),
+                 QStringLiteral("3|0|1|01.09.2024;3|1|2|01.09.2025;"
+                                "4|0|1|01.09.2024;4|1|2|01.01.2027"));
+        QCOMPARE(rows(QStringLiteral("select IDG, IDTG from groupp where IDG >= 3")),
+                 QStringLiteral("3|2;4|2"));
+        const HistoryMends& m = pass.mended;
+        QCOMPARE((std::array{m.rowsToMissingGroups, m.marksOfThoseRows, m.sameDayChildRows,
+                             m.childGroups, m.sameDayGroupRows, m.groupTypes}),
+                 (std::array{2, 3, 1, 1, 1, 1}));
+        QCOMPARE(HistoryMendsMessage(m),
+                 QStringLiteral(
+                     "В базе данных исправлены записи истории групп, оставшиеся от прежних версий "
+                     "программы, чтобы журналы и отчеты считали дни детей одинаково:\n"
+                     "- переводы детей в группы, которых больше нет (записей: 2, отметок за эти "
+                     "дни: 3): дети возвращены в группы, указанные в их отметках, и отметки "
+                     "видны в журналах;\n"
+                     "- лишние переводы детей в один день (записей убрано: 1): остался последний "
+                     "перевод дня;\n"
+                     "- группа в карточке ребенка не совпадала с его последним переводом (детей: "
+                     "1): указана группа последнего перевода;\n"
+                     "- две возрастные группы у группы в один день (записей убрано: 1): осталась "
+                     "одна;\n"
+                     "- возрастная группа в списке групп не совпадала с последней записью истории "
+                     "группы (групп: 1): указана возрастная группа этой записи."));
+        const QString after = rows(kChildHistory) + u'/' + rows(kGroupHistory) + u'/' +
+                              rows(QStringLiteral("select * from child")) + u'/' +
+                              rows(QStringLiteral("select * from j_attend")) + u'/' +
+                              rows(QStringLiteral("select * from groupp"));
+        QVERIFY(!InitGroupHistory(QDate(2025, 9, 3)).mended.Any());
+        QCOMPARE(rows(kChildHistory) + u'/' + rows(kGroupHistory) + u'/' +
+                     rows(QStringLiteral("select * from child")) + u'/' +
+                     rows(QStringLiteral("select * from j_attend")) + u'/' +
+                     rows(QStringLiteral("select * from groupp")),
+                 after);
+        QCOMPARE(HistoryMendsMessage({}), QString());
     }
 
     // A group given its first row by the pass is listed from its first mark when that is

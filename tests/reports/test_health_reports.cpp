@@ -146,6 +146,20 @@ kv::registers::grid::MonthGrid AttendanceGrid(Database& db, const QDate& day) {
     return grid::BuildMonthGrid(db, filter);
 }
 
+// The keys of the children the children's list shows under `group`, in order.
+QStringList ChildrenListed(Database& db, qint32 group) {
+    kv::registers::ListFilter f;
+    f.first = group;
+    f.second = -1;
+    kv::dao::Recordset rs =
+        kv::registers::OpenListQuery(db, kv::registers::PrepareListQuery(db, 4, f));
+    QStringList keys;
+    for (; !rs.Eof(); rs.MoveNext())
+        keys << rs.Value(QStringLiteral("IDCH")).toString();
+    keys.sort();
+    return keys;
+}
+
 QStringList Rows(const Report& r) {
     QStringList rows;
     for (const QStringList& row : r.rows)
@@ -483,7 +497,7 @@ class TestHealthReports : public QObject {
                                             "VALUES (?, 90, ?, 1)"),
                              {child, QDate(2026, 3, day)});
         const std::vector<kv::core::ChildWithoutGroup> left =
-            kv::core::InitGroupHistory(QDate(2026, 4, 1));
+            kv::core::InitGroupHistory(QDate(2026, 4, 1)).withoutGroup;
 
         const kv::registers::grid::MonthGrid g = AttendanceGrid(db(), march);
         QStringList inGrid;
@@ -495,18 +509,7 @@ class TestHealthReports : public QObject {
                 marked += g.text(r, g.DayColumn(d)).trimmed().isEmpty() ? 0 : 1;
         }
         inGrid.sort();
-        const auto listed = [&](qint32 group) {
-            kv::registers::ListFilter f;
-            f.first = group;
-            f.second = -1;
-            kv::dao::Recordset rs =
-                kv::registers::OpenListQuery(db(), kv::registers::PrepareListQuery(db(), 4, f));
-            QStringList keys;
-            for (; !rs.Eof(); rs.MoveNext())
-                keys << rs.Value(QStringLiteral("IDCH")).toString();
-            keys.sort();
-            return keys;
-        };
+        const auto listed = [&](qint32 group) { return ChildrenListed(db(), group); };
         QString analysis;
         for (const QString& row : Rows(kv::reports::MorbidityAnalysisReport(db(), 3, 2026)))
             if (row.startsWith(QStringLiteral("Ласточка|Март|"))) analysis = row;
@@ -523,6 +526,74 @@ class TestHealthReports : public QObject {
         QCOMPARE(left.size(), size_t(1));
         QCOMPARE(left[0].name, QStringLiteral("Киселев Лёва (01.05.2022)"));
         QCOMPARE(withoutGroup, QStringList{"903"});
+    }
+
+    // Histories out of step with themselves, of files of earlier versions: "Лазарев" moved
+    // into a group no longer in the book, his March marks stored in "Ласточка"; "Мамин" moved
+    // into "Березка" and back on one day, his marks stored in "Березка"; "Носов" in "Березка"
+    // by his card, in "Ласточка" by his history. After the start-up pass the month grid, the
+    // children's list of each group and the analysis of the month count the same children and
+    // the same present days in each group.
+    void historiesOutOfStepAgreeAfterThePass() {
+        const char* const fixture[] = {
+            "INSERT INTO type_group (IDTG, tgname, status, yj) VALUES (1, \"Ясельная\", -1, 2)",
+            "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (90, 19, \"Ласточка\", 1)",
+            "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (91, 20, \"Березка\", 1)",
+            "INSERT INTO j_tgroup (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 90, #09/01/2025#)",
+            "INSERT INTO j_tgroup (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 91, #09/01/2025#)",
+            "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, date_arrival, status) "
+            "VALUES (910, \"Лазарев\", \"Олег\", #02/01/2022#, 90, #09/01/2025#, 0)",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (910, 0, 90, #09/01/2025#)",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (910, 90, 77, #03/01/2026#)",
+            "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, date_arrival, status) "
+            "VALUES (911, \"Мамин\", \"Глеб\", #03/01/2022#, 90, #09/01/2025#, 0)",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (911, 0, 90, #09/01/2025#)",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (911, 90, 91, #03/02/2026#)",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (911, 91, 90, #03/02/2026#)",
+            "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, date_arrival, status) "
+            "VALUES (912, \"Носов\", \"Дима\", #04/01/2022#, 91, #09/01/2025#, 0)",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (912, 0, 90, #09/01/2025#)",
+        };
+        QVERIFY(kv::database::CreateDatabaseFile(env_.path(QStringLiteral("steps.mdb")), false));
+        kv::test::ExecuteAll(db(), fixture);
+        const struct {
+            int child, group, days;
+        } marks[] = {{910, 90, 5}, {911, 91, 4}, {912, 90, 3}};
+        for (const auto& m : marks)
+            for (int day = 2; day < 2 + m.days; ++day)
+                db().Execute(QStringLiteral("INSERT INTO j_attend (IDCH, IDG, jdate, status) "
+                                            "VALUES (?, ?, ?, 1)"),
+                             {m.child, m.group, QDate(2026, 3, day)});
+        QVERIFY(kv::core::InitGroupHistory(QDate(2026, 4, 1)).mended.Any());
+
+        const QDate march(2026, 3, 2);
+        const kv::registers::grid::MonthGrid g = AttendanceGrid(db(), march);
+        const auto listed = [&](qint32 group) { return ChildrenListed(db(), group); };
+        const Report analysis = kv::reports::MorbidityAnalysisReport(db(), 3, 2026);
+        for (const auto& [group, name] : {std::pair{90, "Ласточка"}, std::pair{91, "Березка"}}) {
+            QStringList inGrid;
+            int present = 0;
+            for (int r = g.firstChildRow(); r < g.childRowsEnd(); ++r) {
+                bool in = false;
+                for (int d = 1; d <= g.days; ++d) {
+                    if (g.DayGroup(r, d) != group) continue;
+                    in = true;
+                    present += g.text(r, g.DayColumn(d)).trimmed().isEmpty() ? 0 : 1;
+                }
+                if (in) inGrid << QString::number(g.rowKeys[size_t(r)]);
+            }
+            inGrid.sort();
+            QStringList row;
+            for (const QString& line : Rows(analysis))
+                if (line.startsWith(QString::fromUtf8(name) + QStringLiteral("|Март|")))
+                    row = line.split(u'|');
+            QCOMPARE(inGrid, listed(group));
+            // A group of no child that month has no row of figures.
+            QCOMPARE(row.value(2, QStringLiteral("0")), QString::number(inGrid.size()));
+            QCOMPARE(row.value(3, QStringLiteral("0")), QString::number(present));
+        }
+        QCOMPARE(listed(90), (QStringList{"910", "911", "912"}));
+        kv::core::App().AppDb = Database::Open(env_.path(QStringLiteral("health.mdb")));
     }
 
     void casesByKind() {

@@ -385,10 +385,14 @@ QIcon ToolIcon(const ToolButtonEntry& e) {
 }
 
 // The group history's pass at every load with a file. A full disk stops it with the file as it
-// was; the program says so and goes on without the file.
+// was; the program says so and goes on without the file. What it mended is told once: a
+// mended file gives nothing to mend at the next start.
 void RunGroupHistoryPass() {
     try {
-        const std::vector<ChildWithoutGroup> withoutGroup = InitGroupHistory();
+        const GroupHistoryPass pass = InitGroupHistory();
+        if (pass.mended.Any())
+            kv::messages::Show(HistoryMendsMessage(pass.mended), kv::messages::Icon::Information);
+        const std::vector<ChildWithoutGroup>& withoutGroup = pass.withoutGroup;
         if (withoutGroup.empty()) return;
         // She is told once of each child: again only when one she was not told of is among
         // them. Those she has given a group leave the record, so that a child who loses his

@@ -137,6 +137,11 @@ RunOutcome MoveGroupToAgeGroup(Database& db, const MoveRequest& request, MoveDir
         }
         if (!selectedKey) return out;
         try {
+            // A change dated later would take the group back from that date on.
+            if (const auto refusal = reg::AgeGroupMoveRefusal(db, *selectedKey)) {
+                out.problem = Problem{*refusal};
+                return out;
+            }
             reg::GroupAgeTypeToday(*selectedKey, current, target);
         } catch (const kv::Error& e) {
             // Nothing was written: the group stays where the list shows it.

@@ -195,6 +195,55 @@ class TestGroupCommands : public QObject {
         QVERIFY(kv::test::StateOf(path) == before);
     }
 
+    // A change of age group dated after today stands: a move today is refused, naming it, and
+    // the file stays as it was, so that the list of groups and the month windows agree from
+    // that date on.
+    void moveRefusedBeforeALaterChange() {
+        db().Execute(QStringLiteral("UPDATE groupp SET IDTG = 3 WHERE IDG = 1"));
+        db().Execute(QStringLiteral("DELETE FROM j_tgroup"));
+        const QDate later = QDate::currentDate().addDays(30);
+        db().Execute(QStringLiteral("INSERT INTO j_tgroup (IDTG1, IDTG2, IDG, jtgdate) VALUES (2, "
+                                    "3, 1, ?)"),
+                     {later});
+        const auto state = [&] {
+            QStringList out;
+            for (kv::dao::Recordset rs = db().OpenRecordset(
+                     QStringLiteral("select IDJTGR, IDTG1, IDTG2, jtgdate, (select IDTG from "
+                                    "groupp where IDG=1) from j_tgroup"));
+                 !rs.Eof(); rs.MoveNext())
+                for (int i = 0; i < rs.FieldCount(); ++i)
+                    out << rs.Value(i).toString();
+            return out;
+        };
+        const QStringList before = state();
+        const RunOutcome out =
+            MoveGroupToAgeGroup(db(), {3, true, 1, {1}, {{1, 2, 3, 4}, 2}}, MoveDirection::Down);
+        QVERIFY(out.problem);
+        QCOMPARE(out.problem->text,
+                 QStringLiteral("С ") + later.toString(u"dd.MM.yyyy") +
+                     QStringLiteral(" группа переходит в возрастную группу \"") +
+                     kv::database::LookupValue(db(),
+                                               QStringLiteral("select tgname from type_group "
+                                                              "where IDTG=3"),
+                                               QStringLiteral("tgname"))
+                         .toString() +
+                     QStringLiteral("\": перевести ее сегодня нельзя, иначе с этой даты журналы "
+                                    "и список групп разойдутся. Измените возрастную группу или "
+                                    "дату в карточке группы."));
+        QVERIFY(!out.reload);
+        QCOMPARE(state(), before);
+        // Once that change is dated today, today's move corrects it.
+        db().Execute(QStringLiteral("UPDATE j_tgroup SET jtgdate = ?"), {QDate::currentDate()});
+        QVERIFY(
+            !MoveGroupToAgeGroup(db(), {3, true, 1, {1}, {{1, 2, 3, 4}, 2}}, MoveDirection::Down)
+                 .problem);
+        QCOMPARE(
+            kv::database::LookupValue(db(), QStringLiteral("select IDTG from groupp where IDG=1"),
+                                      QStringLiteral("IDTG"))
+                .toInt(),
+            2);
+    }
+
     void moveRefusals() {
         const MoveRequest none{3, true, 0, {1}, {{2}, 0}};
         QCOMPARE(MoveGroupToAgeGroup(db(), none, MoveDirection::Up).problem->text,
