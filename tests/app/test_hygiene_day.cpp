@@ -68,8 +68,8 @@ const char* const kOpeningsFixture[] = {
     "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (2, 2, \"Радуга\", 1)",
     "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 2, #01/01/2020#)",
     "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, pol, date_arrival, status) VALUES "
-    "(5, \"Кузнецова\", \"Аня\", #04/02/2021#, 2, 0, #09/01/2023#, 0)",
-    "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (5, 0, 2, #09/01/2023#)",
+    "(5, \"Кузнецова\", \"Аня\", #04/02/2021#, 2, 0, #02/01/2024#, 0)",
+    "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (5, 0, 2, #02/01/2024#)",
     "INSERT INTO j_ill (IDJI, IDI, IDCH, date1, date2, IDG) VALUES (900, 900, 1, #03/18/2024#, "
     "#03/20/2024#, 1)",
     "INSERT INTO J_DEG (IDJDEG, IDCH, jdate, res) VALUES (900, 1, #03/05/2024#, \"отр\")",
@@ -1055,6 +1055,34 @@ class TestHygieneDay : public QObject {
             QCOMPARE(keys(), QList<qint32>{901});
         }
         CloseAll();
+    }
+
+    // The admissions register opened from the children list shows the arrivals of the list's
+    // group, and none of a group chosen there before.
+    void admissionsOfTheListsGroup() {
+        kv::messages::ScriptedAnswerer answers;
+        AddOpeningsFixture();
+        CloseAll();
+        const auto admissions = [](int group) {
+            auto* children = OpenByMenu<frmSprav>("mnuChild1");
+            children->FinishFill();
+            children->Cm1(0)->setCurrentIndex(children->Cm1(0)->findData(group));
+            children->FinishFill();
+            kv::core::ToolbarButton(children->Toolbar1(), QStringLiteral("keyJpriem"))->trigger();
+            Settle();
+            auto* opened =
+                qobject_cast<frmSprav*>(MainWindow()->mdiArea()->activeSubWindow()->widget());
+            const QDate from = opened->DTPicker2()->date();
+            CloseAll();
+            return from;
+        };
+        QCOMPARE(admissions(2), QDate(2024, 2, 1));
+        // «Без группы» names no arrival: the period is not Радуга's.
+        App().AppDb->Execute(QStringLiteral(
+            "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, pol, date_arrival, status) "
+            "VALUES (6, \"Орлов\", \"Илья\", #04/02/2021#, -1, #09/01/2023#, 0)"));
+        QVERIFY(admissions(0) != QDate(2024, 2, 1));
+        App().AppDb->Execute(QStringLiteral("DELETE FROM child WHERE IDCH = 6"));
     }
 
   private:

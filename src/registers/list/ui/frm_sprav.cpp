@@ -1390,6 +1390,9 @@ void frmSprav::Toolbar1_ButtonClick(QAction* button) {
             ListCommands().MoveGroupToAgeGroup(*this, key == QLatin1String("keyUp") ? 0 : 1);
         } else if (key == QLatin1String("keyJpriem")) {
             if (code_ == kv::core::RegChildren) {
+                // Only this list's group: none where it names none, not an earlier one.
+                App().PresetAdmissionFrom = QDate();
+                App().PresetAdmissionGroupId = 0;
                 if (std::optional<qint32> g = chosenData(0)) {
                     if (App().AppDb)
                         if (std::optional<QDate> d = EarliestArrival(*App().AppDb, *g))
