@@ -119,9 +119,12 @@ class TypeAheadFilter : public QObject {
                 key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
             if (key->key() == Qt::Key_Backspace && held == Qt::NoModifier) ComboKeyDown(box_);
             // Ctrl+Z takes her typing back whole: the box shows the entry it held. The text's
-            // own undo cannot, since every offer replaced the text. (With Ctrl held, the
-            // platform gives the Latin key on the Russian layout too.)
-            if (Enabled() && key->matches(QKeySequence::Undo)) {
+            // own undo cannot, since every offer replaced the text. With Ctrl held the platform
+            // names the key by its Latin letter on the Russian layout too, and by «Я» where the
+            // keyboard has no Latin layout.
+            const bool undo = key->matches(QKeySequence::Undo) ||
+                              (held == Qt::ControlModifier && key->key() == 0x042F);
+            if (Enabled() && undo) {
                 takeBack();
                 return true;
             }

@@ -559,7 +559,8 @@ class TestStoredRows : public QObject {
 
     // Ctrl+Z after a letter takes the offer back: the box shows the entry it held at once, and
     // Tab and OK store the row as it was. On the Latin layout the letter's key offers nothing and
-    // Ctrl+Z is the same key: the row is kept all the same.
+    // Ctrl+Z is the same key: the row is kept all the same. With Ctrl held the platform names
+    // the key Z on the Russian layout too, or «Я» on a keyboard with no Latin layout.
     void undoTakesBackTheOffer_data() {
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("table");
@@ -568,18 +569,22 @@ class TestStoredRows : public QObject {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("russian");
+        QTest::addColumn<int>("undo");  // the key sent with Ctrl
         QTest::newRow("staff post, ru") << 6 << "personal"
                                         << "IDP" << 960 << "Должность"
-                                        << "М" << true;
+                                        << "М" << true << int(Qt::Key_Z);
+        QTest::newRow("staff post, ru without a Latin layout") << 6 << "personal"
+                                                               << "IDP" << 960 << "Должность"
+                                                               << "М" << true << 0x042F;
         QTest::newRow("staff post, us") << 6 << "personal"
                                         << "IDP" << 960 << "Должность"
-                                        << "V" << false;
+                                        << "V" << false << int(Qt::Key_Z);
         QTest::newRow("reaction child, ru") << 20 << "j_priviv_reaction"
                                             << "IDJPRR" << 3 << "Фамилия и имя"
-                                            << "ор" << true;
+                                            << "ор" << true << int(Qt::Key_Z);
         QTest::newRow("reaction child, us") << 20 << "j_priviv_reaction"
                                             << "IDJPRR" << 3 << "Фамилия и имя"
-                                            << "jh" << false;
+                                            << "jh" << false << int(Qt::Key_Z);
     }
     void undoTakesBackTheOffer() {
         QFETCH(int, code);
@@ -589,6 +594,7 @@ class TestStoredRows : public QObject {
         QFETCH(QString, caption);
         QFETCH(QString, typed);
         QFETCH(bool, russian);
+        QFETCH(int, undo);
         const auto layout = russian ? kv::test::KeyboardLayout::Ru : kv::test::KeyboardLayout::Us;
         const QStringList stored = RowOf(table, key, id);
         kv::messages::ScriptedAnswerer answers;
@@ -601,9 +607,9 @@ class TestStoredRows : public QObject {
         if (QTest::currentTestFailed()) return;
         kv::test::TypeAsKeyboard(list, typed, layout);
         if (russian) QVERIFY2(list->currentText() != held, qPrintable(list->currentText()));
-        // Ctrl is a key of its own; with it held the platform gives the Latin key on both layouts.
+        // Ctrl is a key of its own.
         QTest::keyPress(list, Qt::Key_Control, Qt::ControlModifier);
-        QTest::sendKeyEvent(QTest::Click, list, Qt::Key_Z, QStringLiteral("\x1a"),
+        QTest::sendKeyEvent(QTest::Click, list, Qt::Key(undo), QStringLiteral("\x1a"),
                             Qt::ControlModifier);
         QTest::keyRelease(list, Qt::Key_Control);
         QCOMPARE(list->currentText(), held);
