@@ -10,6 +10,7 @@
 #include <QPdfWriter>
 #include <QPen>
 #include <QSaveFile>
+#include <QSet>
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -137,6 +138,8 @@ class Measurer {
         metrics_.push_back(QFontMetricsF(f, LayoutDevice()));
         widths_.push_back({});
         syllables_.push_back({});
+        pieces_.push_back({});
+        extents_.push_back({});
         const int i = int(fonts_.size()) - 1;
         index_.emplace(key, i);
         return i;
@@ -164,6 +167,63 @@ class Measurer {
         double twoLines = 0;  // the narrowest width that holds a line of it on two lines
     };
     Extent extent(int font, const QString& text) {
+        QHash<QString, Extent>& cache = extents_[font];
+        const auto found = cache.constFind(text);
+        if (found != cache.constEnd()) return *found;
+        const Extent e = measureExtent(font, text);
+        cache.insert(text, e);
+        return e;
+    }
+    // `text` broken into lines no wider than `room`: between words where it can, inside a word
+    // only where the word alone is wider (at its soft hyphens, with a hyphen shown, else
+    // between letters).
+    // `broke`: set where a word had to break inside.
+    const QStringList& lines(int font, const QString& text, double room, bool* broke = nullptr) {
+        LineKey key{font, qRound64(room * 64), text};
+        auto found = lines_.constFind(key);
+        if (found == lines_.constEnd()) found = lines_.insert(key, breakLines(font, text, room));
+        if (broke) *broke = found->broke;
+        return found->lines;
+    }
+
+    // How many lines `text` takes in `room`, as `lines` breaks it, without making the lines:
+    // a column's width is weighed against many rooms.
+    int lineCount(int font, const QString& text, double room, bool* broke = nullptr) {
+        QHash<QString, std::vector<std::pair<double, double>>>& cache = pieces_[font];
+        auto found = cache.constFind(text);
+        if (found == cache.constEnd()) {
+            // Each piece's width and the room before it; a paragraph begins at a gap of -1.
+            std::vector<std::pair<double, double>> pieces;
+            const double space = width(font, QStringLiteral(" "));
+            for (const QString& paragraph : text.split(u'\n')) {
+                bool first = true;
+                for (const Piece& p : Pieces(paragraph)) {
+                    pieces.push_back({width(font, Visible(p.text)), first           ? -1
+                                                                    : p.spaceBefore ? space
+                                                                                    : 0});
+                    first = false;
+                }
+                if (first) pieces.push_back({0, -1});
+            }
+            found = cache.insert(text, std::move(pieces));
+        }
+        int count = 0;
+        double used = 0;
+        for (const auto& [w, gap] : *found) {
+            // A word wider than the room breaks inside: the lines that draws them say how.
+            if (w > room + kSlack) return int(lines(font, text, room, broke).size());
+            if (gap < 0 || used + gap + w > room + kSlack) {
+                ++count;
+                used = w;
+            } else {
+                used += gap + w;
+            }
+        }
+        return std::max(count, 1);
+    }
+
+  private:
+    Extent measureExtent(int font, const QString& text) {
         Extent e;
         const double space = width(font, QStringLiteral(" "));
         for (const QString& line : text.split(u'\n')) {
@@ -189,19 +249,6 @@ class Measurer {
         return e;
     }
 
-    // `text` broken into lines no wider than `room`: between words where it can, inside a word
-    // only where the word alone is wider (at its soft hyphens, with a hyphen shown, else
-    // between letters).
-    // `broke`: set where a word had to break inside.
-    const QStringList& lines(int font, const QString& text, double room, bool* broke = nullptr) {
-        LineKey key{font, qRound64(room * 64), text};
-        auto found = lines_.constFind(key);
-        if (found == lines_.constEnd()) found = lines_.insert(key, breakLines(font, text, room));
-        if (broke) *broke = found->broke;
-        return found->lines;
-    }
-
-  private:
     Lines breakLines(int font, const QString& text, double room) {
         QStringList out;
         bool broke = false;
@@ -279,6 +326,8 @@ class Measurer {
     QVector<QFontMetricsF> metrics_;
     QVector<QHash<QString, double>> widths_;
     QVector<QHash<QString, double>> syllables_;
+    QVector<QHash<QString, std::vector<std::pair<double, double>>>> pieces_;
+    QVector<QHash<QString, Extent>> extents_;
     std::map<std::pair<int, bool>, int> index_;
     QHash<LineKey, Lines> lines_;
     int measured_ = 0;
@@ -459,21 +508,55 @@ void KeepWhole(std::vector<double>& widths, const std::vector<double>& whole, do
     }
 }
 
-// Where not every line fits, as many columns as the room allows get the width their lines
-// need, those that need least first (the columns of one width together); the others share what
-// is left in proportion to what they lack.
+// The most lines a body cell of a column takes at a width; empty where rows are not weighed.
+using LinesAt = std::function<int(std::size_t column, double width)>;
+
+// Where not every line fits, each column first gets the width that lets its texts take the
+// fewest lines that all columns can share: a row is as tall as its tallest cell, so a long
+// address beside short texts gets the room it needs rather than wrap into many lines while the
+// short texts stand on one. Then, from the room left, as many columns as it allows get the width
+// their lines need, those that need least first (the columns of one width together); the others
+// share what is left in proportion to what they lack.
 std::vector<double> Unwrapped(std::vector<double> widths, const std::vector<double>& preferred,
-                              double room, const Table& t) {
+                              double room, const Table& t, const LinesAt& linesAt = {}) {
     std::map<int, std::vector<std::size_t>> units;
     for (std::size_t c = 0; c < widths.size(); ++c) {
         const int group = int(c) < t.sameWidth.size() ? t.sameWidth[int(c)] : 0;
         units[group != 0 ? group : -int(c) - 1].push_back(c);
     }
+    if (linesAt) {
+        // The narrowest width at which every text of `c` takes `lines` at most.
+        const auto widthFor = [&](std::size_t c, int lines) {
+            double lo = widths[c], hi = std::max(preferred[c], widths[c]);
+            if (linesAt(c, lo) <= lines) return lo;
+            while (hi - lo > 0.25) {
+                const double mid = (lo + hi) / 2;
+                (linesAt(c, mid) <= lines ? hi : lo) = mid;
+            }
+            return hi;
+        };
+        int most = 1;
+        for (std::size_t c = 0; c < widths.size(); ++c)
+            if (preferred[c] > widths[c]) most = std::max(most, linesAt(c, widths[c]));
+        for (int lines = 1; lines < most; ++lines) {
+            std::vector<double> need = widths;
+            for (auto& [key, columns] : units) {
+                double unit = 0;
+                for (std::size_t c : columns)
+                    if (preferred[c] > widths[c]) unit = std::max(unit, widthFor(c, lines));
+                for (std::size_t c : columns)
+                    need[c] = std::max(widths[c], unit);
+            }
+            if (Sum(need) > room) continue;
+            widths = std::move(need);
+            break;
+        }
+    }
     std::vector<std::pair<double, std::vector<std::size_t>>> order;
     for (auto& [key, columns] : units) {
         double cost = 0;
         for (std::size_t c : columns)
-            cost += preferred[c] - widths[c];
+            cost += std::max(0.0, preferred[c] - widths[c]);
         if (cost > 0) order.push_back({cost, columns});
     }
     std::stable_sort(order.begin(), order.end(),
@@ -482,7 +565,7 @@ std::vector<double> Unwrapped(std::vector<double> widths, const std::vector<doub
     std::size_t granted = 0;
     for (; granted < order.size() && order[granted].first <= left; ++granted) {
         for (std::size_t c : order[granted].second)
-            widths[c] = preferred[c];
+            widths[c] = std::max(widths[c], preferred[c]);
         left -= order[granted].first;
     }
     double lacking = 0;
@@ -490,7 +573,7 @@ std::vector<double> Unwrapped(std::vector<double> widths, const std::vector<doub
         lacking += order[u].first;
     for (std::size_t u = granted; u < order.size(); ++u)
         for (std::size_t c : order[u].second)
-            widths[c] += (preferred[c] - widths[c]) * left / lacking;
+            widths[c] += std::max(0.0, preferred[c] - widths[c]) * left / lacking;
     return widths;
 }
 
@@ -601,7 +684,8 @@ std::vector<double> NamesOnOneLine(const Table& t, const Needs& n, std::vector<d
 
 // The column widths of a table of the given shape on a page `room` wide: each at least its
 // minimum; the room left over first to the columns whose lines would wrap, then by the shares.
-std::vector<double> Widths(const Table& t, const Needs& n, const Shape& shape, double room) {
+std::vector<double> Widths(const Table& t, const Needs& n, const Shape& shape, double room,
+                           const LinesAt& linesAt) {
     std::vector<double> minimum = Minimums(t, n, shape);
     if (shape.breaks != Breaks::None) {
         Shape whole = shape;
@@ -625,7 +709,7 @@ std::vector<double> Widths(const Table& t, const Needs& n, const Shape& shape, d
         // page, a line that wraps one row.
         const std::vector<double> headers = Preferred(t, n, minimum, shape, false);
         if (Sum(headers) >= room) return Unwrapped(minimum, headers, room, t);
-        return Unwrapped(headers, preferred, room, t);
+        return Unwrapped(headers, preferred, room, t, linesAt);
     }
     // Every line fits: the rest by the shares.
     double smallest = 0;
@@ -820,7 +904,38 @@ TableFit Fit(const Table& t, Measurer& m, double room) {
         for (std::size_t c = 0; c < shape.upright.size(); ++c)
             fit.upright[c] = fit.upright[c] || shape.upright[c] > 0;
     }
-    fit.widths = Widths(t, n, shape, room);
+    // The lines of the body's own texts (the rows', not the closing rows' labels), at the
+    // body's font. Per column its distinct texts, the widest on one line first (those narrower
+    // than a room take one line there), gathered where a column is first weighed.
+    const int plain = m.font(fit.bodyPoints, false);
+    std::vector<std::vector<std::pair<double, const QString*>>> texts(std::size_t(t.columns));
+    std::vector<bool> gathered(std::size_t(t.columns), false);
+    const LinesAt linesAt = [&](std::size_t c, double width) {
+        auto& column = texts[c];
+        if (!gathered[c]) {
+            gathered[c] = true;
+            QSet<QString> seen;
+            for (int r = t.headerRows; r < t.rows.size(); ++r) {
+                if (int(c) >= t.rows[r].size()) continue;
+                const TableCell& cell = t.rows[r][int(c)];
+                if (cell.covered || cell.bold || cell.columnSpan > 1 || cell.text.isEmpty() ||
+                    seen.contains(cell.text))
+                    continue;
+                seen.insert(cell.text);
+                column.push_back({m.extent(plain, cell.text).line, &cell.text});
+            }
+            std::sort(column.begin(), column.end(),
+                      [](const auto& a, const auto& b) { return a.first > b.first; });
+        }
+        int most = 1;
+        const double room = width - kCellExtra;
+        for (const auto& [line, text] : column) {
+            if (line <= room + kSlack) break;
+            most = std::max(most, m.lineCount(plain, *text, room));
+        }
+        return most;
+    };
+    fit.widths = Widths(t, n, shape, room, linesAt);
     // A header is written upwards only in a column too narrow for its words across.
     for (std::size_t c = 0; c < fit.upright.size(); ++c)
         if (fit.upright[c] && fit.widths[c] - kCellExtra + kSlack >= n.columns[c].headerWord)
@@ -1007,8 +1122,9 @@ class Paginator {
     int block_ = -1;
 };
 
+// `withLines` false: the rows' heights alone, for a table only measured.
 QVector<PreparedRow> Prepare(const Table& t, Measurer& m, const TableFit& fit,
-                             QStringList& brokenWords) {
+                             QStringList& brokenWords, bool withLines = true) {
     const int header = m.font(fit.headerPoints, true);
     const int plain = m.font(fit.bodyPoints, false);
     const int bold = m.font(fit.bodyPoints, true);
@@ -1040,9 +1156,15 @@ QVector<PreparedRow> Prepare(const Table& t, Measurer& m, const TableFit& fit,
                 height += 2 * kPadding + kLine;
             } else {
                 bool broke = false;
-                out.lines = m.lines(out.font, cell.text, out.width - kCellExtra, &broke);
+                qsizetype count = 0;
+                if (withLines) {
+                    out.lines = m.lines(out.font, cell.text, out.width - kCellExtra, &broke);
+                    count = out.lines.size();
+                } else {
+                    count = m.lineCount(out.font, cell.text, out.width - kCellExtra, &broke);
+                }
                 if (broke) brokenWords << cell.text;
-                height = out.lines.size() * m.lineSpacing(out.font) + 2 * kPaddingV + kLine;
+                height = count * m.lineSpacing(out.font) + 2 * kPaddingV + kLine;
             }
             out.height = height;
             if (out.rowSpan == 1) row.height = std::max(row.height, height);
@@ -1169,16 +1291,31 @@ QVector<double> ColumnLineWidths(const Table& table) {
     return widths;
 }
 
-TableExtent MeasureTable(const Table& table, double width) {
+namespace {
+
+struct MeasureState : TableMeasure::Data {
+    QVector<QFont> fonts;
+    Measurer m{fonts};
+};
+
+}  // namespace
+
+TableMeasure::TableMeasure() : d_(std::make_unique<MeasureState>()) {}
+TableMeasure::~TableMeasure() = default;
+
+TableExtent TableMeasure::operator()(const Table& table, double width) {
     TableExtent extent;
     if (!FontsMeasurable() || table.columns <= 0 || table.rows.isEmpty()) return extent;
-    QVector<QFont> fonts;
-    Measurer m(fonts);
+    Measurer& m = static_cast<MeasureState&>(*d_).m;
     QStringList broken;
-    for (const PreparedRow& row : Prepare(table, m, Fit(table, m, width), broken))
+    for (const PreparedRow& row : Prepare(table, m, Fit(table, m, width), broken, false))
         extent.height += row.height;
     extent.whole = broken.isEmpty();
     return extent;
+}
+
+TableExtent MeasureTable(const Table& table, double width) {
+    return TableMeasure()(table, width);
 }
 
 Layout LayOut(const Document& document, const QPageLayout& pageLayout) {

@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <memory>
 #include <variant>
 #include <vector>
 
@@ -180,6 +181,25 @@ struct TableExtent {
     double height = 0;
 };
 TableExtent MeasureTable(const Table& table, double width);
+
+// Measures tables one after another, keeping what it measured: the parts a wide table may be
+// printed in are weighed many ways, each text measured once for all of them.
+class TableMeasure {
+  public:
+    TableMeasure();
+    ~TableMeasure();
+    TableMeasure(const TableMeasure&) = delete;
+    TableMeasure& operator=(const TableMeasure&) = delete;
+    TableExtent operator()(const Table& table, double width);
+
+    // What it keeps between tables (its fonts and the widths of their texts).
+    struct Data {
+        virtual ~Data() = default;
+    };
+
+  private:
+    std::unique_ptr<Data> d_;
+};
 
 // The printable width of a page of `layout`, in layout units.
 double PrintableWidth(const QPageLayout& layout);

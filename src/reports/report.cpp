@@ -199,7 +199,8 @@ QVector<QVector<int>> Parts(const Report& report, const Columns& all, double poi
     const int rest = n - kept;
     if (kept == 0 || rest < 2) return {every};
     const Table table = MakeTable(report, all, every, points);
-    const kv::print::TableExtent one = kv::print::MeasureTable(table, width);
+    kv::print::TableMeasure measureTable;
+    const kv::print::TableExtent one = measureTable(table, width);
     if (one.whole && !report.partsWhereShorter) return {every};
     // Columns made as wide as each other weigh as the widest of them.
     QVector<double> weight = kv::print::ColumnLineWidths(table);
@@ -222,7 +223,7 @@ QVector<QVector<int>> Parts(const Report& report, const Columns& all, double poi
             for (int c = starts[i]; c < (i + 1 < starts.size() ? starts[i + 1] : n); ++c)
                 shown << c;
             const kv::print::TableExtent part =
-                kv::print::MeasureTable(MakeTable(report, all, shown, points), width);
+                measureTable(MakeTable(report, all, shown, points), width);
             split.whole = split.whole && part.whole;
             split.height += part.height;
             split.parts << shown;

@@ -595,17 +595,19 @@ class TestPrintedPages : public QObject {
     }
 
     // Registers printed in parts on the pages they need: the children's list with every field
-    // filled shares its columns by their texts' width (its address on three lines at most), and
-    // so do the registers with a column per day, whose parts then fit their pages: 5 pages for 22
-    // children and 8 for 40 (6 and 10 with the columns shared by count), 3 for the storeroom
+    // filled shares its columns by their texts' width, and within a part the page's width by the
+    // lines its texts take (its address on three lines at most, 20 rows on the first page): 3
+    // pages for 22 children and 6 for 40 (5 and 8 where the short texts took their whole line
+    // first and the long ones what was left, 6 and 10 with the columns shared by count); so do
+    // the registers with a column per day, whose parts then fit their pages: 3 for the storeroom
     // register of 23 rooms (4 with two rows of each part alone on a page) and for the staff
     // hygiene and health registers of 40 (a page holds 38 of them).
     void partsOnThePagesTheyNeed_data() {
         QTest::addColumn<int>("form");
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("pages");
-        QTest::newRow("children's list, 22") << 0 << 22 << 5;
-        QTest::newRow("children's list, 40") << 0 << 40 << 8;
+        QTest::newRow("children's list, 22") << 0 << 22 << 3;
+        QTest::newRow("children's list, 40") << 0 << 40 << 6;
         QTest::newRow("storerooms, 23 rooms") << 1 << 23 << 3;
         QTest::newRow("staff hygiene, 40") << 2 << 40 << 3;
         QTest::newRow("staff health, 40") << 3 << 40 << 3;
@@ -642,6 +644,10 @@ class TestPrintedPages : public QObject {
                 QVERIFY(placed.contains({block, row}));
         }
         if (form != 0) return;
+        int firstPage = 0;
+        for (const kv::print::PlacedRow& row : layout.rows)
+            firstPage += row.page == 0 && row.block == pagesOfPart.firstKey() && row.row > 0;
+        QVERIFY2(firstPage >= 20, qPrintable(QString::number(firstPage)));
         // The address of the first child: its lines in the cell of its part's first row.
         const QString address = r.rows.first().value(12);
         QVERIFY(address.startsWith(QStringLiteral("г. Самара")));
@@ -673,7 +679,7 @@ class TestPrintedPages : public QObject {
         QTest::addColumn<int>("pages");
         QTest::newRow("illness register, 22 children") << 17 << 22 << 3;
         QTest::newRow("illness register, 23 children") << 18 << 23 << 3;
-        QTest::newRow("children's list, 22 rows") << 0 << 22 << 3;
+        QTest::newRow("children's list, 22 rows") << 0 << 22 << 2;
     }
     void firstPageCarriesRows() {
         QFETCH(int, names);
