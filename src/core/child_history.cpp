@@ -195,8 +195,11 @@ qint32 RecordGroupIn(const ChildStayDays& child, const GroupStarts& starts, cons
     const QDate b = last.isValid() && last < to ? last : to;
     if (const std::vector<StaySpan> own = StaySpans(child, starts, a, b); !own.empty())
         return own.front().group;
+    // Only a record from before his first day on the roll (a plan made before he came) is due in
+    // his group of that day; one dated after he left is no record of his stay.
     const std::vector<StaySpan> period = StaySpans(child, starts, from, to);
-    return period.empty() ? 0 : period.front().group;
+    if (period.empty() || b >= period.front().first) return 0;
+    return period.front().group;
 }
 
 QHash<qint32, ChildStayDays> ReadChildStays(Database& db) {

@@ -113,9 +113,9 @@ std::vector<StaySpan> StaySpans(const ChildStayDays& child, const GroupStarts& s
                                 const QDate& from, const QDate& to);
 // The group a report of the days `from` to `to` counts a record of the child's days `first` to
 // `last` in (invalid bounds: open): his group on the first of the record's days in the period on
-// which he is on the roll (StaySpans); for a record dated outside his stay (a plan made before
-// his arrival), his group of the period's first day on the roll. None when he is on the roll on
-// no day of the period.
+// which he is on the roll (StaySpans); for a record dated before his first day on the roll in the
+// period (a plan made before his arrival), his group of that day. None for a record dated after
+// he left, and when he is on the roll on no day of the period.
 qint32 RecordGroupIn(const ChildStayDays& child, const GroupStarts& starts, const QDate& first,
                      const QDate& last, const QDate& from, const QDate& to);
 // Every child's stay, by child, with his history: two queries.

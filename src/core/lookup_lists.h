@@ -88,8 +88,8 @@ BatchDelivery DeliveryOfBatch(kv::dao::Database& db, qint32 batch);
 void TellItemsApart(kv::dao::Database& db, int kind, QList<LookupItem>& items);
 
 // Whether the list of `kind` leaves out rows of its table that a stored record may hold: staff
-// by the day they work, children by group, roll or state, vaccinations and medicines by type, batches by
-// stock, vaccines by what their vaccination allows, orders by state.
+// by the day they work, children by group, roll or state, vaccinations and medicines by type,
+// batches by stock, vaccines by what their vaccination allows, orders by state.
 bool ListLeavesRowsOut(int kind);
 
 // The item of `key` as the list of `kind` shows it, read whether the list gives it now or not:

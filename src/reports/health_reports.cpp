@@ -751,7 +751,8 @@ Report VaccinationPlanReport(Database& db, const QDate& from, const QDate& to, q
     // Plan rows not done, dated in the period, of children on the roll that day, in the group
     // they are in that day (kv::core::StayGroupOn): as the month grid shows them. A row planned
     // before the child's arrival is due all the same: it is printed in his group of the period's
-    // first day on the roll, where he is on the roll in the period.
+    // first day on the roll, where he is on the roll in the period. One planned after he left is
+    // due for nobody.
     const Roll roll = ReadRoll(db);
     const QHash<qint32, QString> groupNames = ReadGroupNames(db);
     Recordset rs = Query(

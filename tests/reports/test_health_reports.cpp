@@ -743,7 +743,8 @@ class TestHealthReports : public QObject {
 
         // A plan not done, made before the child's arrival, is due all the same: Смирнова,
         // arrived on 16.10.2026 in "Капельки", planned for 12.10.2026, is printed for October
-        // in her group of 16.10; Титов, who arrives in November, is on no roll in October.
+        // in her group of 16.10; Титов, who arrives in November, is on no roll in October; a
+        // plan dated after Орлов left is due for nobody.
         const char* const late[] = {
             "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, date_arrival, status) "
             "VALUES (900, \"Смирнова\", \"Ксения\", #02/01/2022#, 3, #10/16/2026#, 0)",
@@ -752,6 +753,13 @@ class TestHealthReports : public QObject {
             "VALUES (901, \"Титов\", \"Иван\", #02/01/2022#, 3, #11/16/2026#, 0)",
             "INSERT INTO j_priviv (IDCH, IDPR, jpdate1, DONE) VALUES (900, 8, #10/12/2026#, 0)",
             "INSERT INTO j_priviv (IDCH, IDPR, jpdate1, DONE) VALUES (901, 8, #10/12/2026#, 0)",
+            // Орлов leaves on 11.10.2026: his plan of that day is due, his plan of the 12th not.
+            "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, date_arrival, status, "
+            "date_direction) VALUES (902, \"Орлов\", \"Петр\", #02/01/2022#, 3, #09/01/2025#, "
+            "-1, #10/11/2026#)",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (902, 0, 3, #09/01/2025#)",
+            "INSERT INTO j_priviv (IDCH, IDPR, jpdate1, DONE) VALUES (902, 8, #10/11/2026#, 0)",
+            "INSERT INTO j_priviv (IDCH, IDPR, jpdate1, DONE) VALUES (902, 8, #10/12/2026#, 0)",
         };
         kv::test::ExecuteAll(db(), late);
         const QDate october(2026, 10, 1), octoberEnd(2026, 10, 31);
@@ -762,9 +770,10 @@ class TestHealthReports : public QObject {
              {"DELETE * FROM j_priviv WHERE IDCH >= 900",
               "DELETE * FROM J_GCHILD WHERE IDCH >= 900", "DELETE * FROM child WHERE IDCH >= 900"})
             db().Execute(QString::fromUtf8(sql));
-        const QString row = QStringLiteral("12.10.2026|Капельки|Смирнова Ксения|01.02.2022|Корь");
-        QCOMPARE(Rows(all), QStringList{row});
-        QCOMPARE(Rows(drops), QStringList{row});
+        const QStringList rows{"11.10.2026|Капельки|Орлов Петр|01.02.2022|Корь",
+                               "12.10.2026|Капельки|Смирнова Ксения|01.02.2022|Корь"};
+        QCOMPARE(Rows(all), rows);
+        QCOMPARE(Rows(drops), rows);
         QVERIFY(other.rows.isEmpty());
     }
 

@@ -126,6 +126,40 @@ class TestReportWindows : public QObject {
         }
     }
 
+    // The year layout's check asks for the year's tuberculosis records as their print places
+    // them: in the group the child was in then, not in his group of today.
+    void yearCheckedByTheGroupOfTheRecord() {
+        const auto restore = qScopeGuard([] {
+            App().AppDb->Execute(QStringLiteral("DELETE * FROM j_gchild"));
+            App().AppDb->Execute(QStringLiteral("UPDATE child SET IDG = 2, date_arrival = Null"));
+            App().AppDb->Execute(QStringLiteral("UPDATE j_disp SET IDI = 0"));
+            App().DispensaryPrintOneYear = 0;
+        });
+        for (const char* sql :
+             {"INSERT INTO ill (IDI, iname) VALUES (900, \"Туберкулез\")",
+              "UPDATE j_disp SET IDI = 900",
+              "UPDATE child SET IDG = 1, date_arrival = #09/01/2019#",
+              "INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (1, 0, 2, #09/01/2019#)",
+              "INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (1, 2, 1, #01/10/2024#)"})
+            App().AppDb->Execute(QString::fromUtf8(sql));
+        for (const auto& [group, found] : {std::pair{2, true}, std::pair{1, false}}) {
+            ScriptedAnswerer answers;
+            answers.answer(Answer::No);
+            App().CurrentRegisterCode = kv::core::RegDispensaryRegister;
+            App().DispensaryPrintOneYear = -1;
+            App().DispensaryPrintYear = QStringLiteral("2020");
+            App().DispensaryPrintGroupId = group;
+            frmPrintDisp w;
+            w.Form_Load();
+            QVERIFY(ShowActive(w));
+            QCOMPARE(w.Cm1[0]->currentData().toInt(), group);
+            QTest::mouseClick(w.OK, Qt::LeftButton);
+            QCOMPARE(answers.messages().isEmpty(), found);
+            QCOMPARE(App().DispensaryPrintConfirmed, found ? -1 : 0);
+        }
+        App().AppDb->Execute(QStringLiteral("DELETE * FROM ill WHERE IDI = 900"));
+    }
+
     void dispensaryRefusals() {
         ScriptedAnswerer answers;
         // No status: a stop message, the window stays. Then "removed only" finds no visit:

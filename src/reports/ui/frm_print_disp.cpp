@@ -11,7 +11,6 @@
 #include "core/app_state.h"
 #include "core/placement.h"
 #include "core/ui/lookup_lists.h"
-#include "database/db_procedures.h"
 #include "platform/messages.h"
 #include "reports/health_reports.h"
 #include "reports/ui/report_preview.h"
@@ -239,23 +238,9 @@ void frmPrintDisp::Ok_Click() {
                                        app.DispensaryPrintCurrentOnly != 0, true)
                    .rows.isEmpty();
     } else {
-        kv::dao::Params params;
-        // The group's key is bound, not joined into the text.
-        QString groupCondition;
-        if (group != 0) {
-            groupCondition = QStringLiteral("and groupp.idg = ?");
-            params << group;
-        }
-        const QString sql = QStringLiteral(
-                                "select * from (((j_disp inner join ( select idch from "
-                                "child,groupp where child.idg = groupp.idg ") +
-                            groupCondition +
-                            QStringLiteral(
-                                " ) as ch on j_disp.idch=ch.idch) )left join ill on "
-                                "j_disp.idi=ill.idi) where year(datebeg) =") +
-                            QString::number(year) +
-                            QStringLiteral(" and ill.iname = \"Туберкулез\"");
-        none = kv::database::CountRows(sql, params) == 0;
+        // The year's tuberculosis records, asked of the print that lists them: it places each
+        // in the group the child was in then, as the four years' check does.
+        none = !app.AppDb || TuberculosisListReport(*app.AppDb, year, group).rows.isEmpty();
     }
     if (none) {
         const auto answer = kv::messages::Show(
