@@ -3,16 +3,23 @@
 // controls: a date is what she typed, and the focus is where the work is.
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateTimeEdit>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <functional>
 #include <memory>
 
@@ -41,6 +48,7 @@ using kv::registers::editor::ui::FieldControls;
 using kv::test::KeyboardLayout;
 using kv::test::TypeAsKeyboard;
 using kv::test::walk::Type;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -127,41 +135,194 @@ void Discard(Window& w) {
     w.dialog->close();
 }
 
-QLineEdit* EditOf(QWidget* box) {
-    return box->findChild<QLineEdit*>();
-}
-
-// A point on part `k` of the box's text, where she clicks to point at it: just after its first
-// digit, or at its start when it has one digit.
-QPoint PointAtPart(QLineEdit* edit, int k) {
-    const QString text = edit->text();
-    const QChar separator = text.contains(u':') ? u':' : u'.';
-    const QStringList parts = text.split(separator);
-    int at = 0;
-    for (int i = 0; i < k; ++i)
-        at += int(parts.value(i).size()) + 1;
-    if (parts.value(k).size() > 1) ++at;
-    const int y = edit->height() / 2;
-    for (int x = 0; x < edit->width(); ++x)
-        if (edit->cursorPositionAt(QPoint(x, y)) == at) return {x + 1, y};
-    return {0, y};
-}
-
 // The box reached as a user reaches it: "tab"; "click N" or "double-click N" on its part N (day,
 // month, year; hours, minutes); anything else for the whole text selected.
 void Reach(QDateTimeEdit* box, const QString& start) {
-    QLineEdit* edit = EditOf(box);
     const int part = start.section(u' ', 1).toInt();
     if (start == QStringLiteral("tab")) {
         box->setFocus(Qt::TabFocusReason);
     } else if (start.startsWith(QStringLiteral("click"))) {
-        QTest::mouseClick(edit, Qt::LeftButton, {}, PointAtPart(edit, part));
+        kv::test::PointAtPart(*box, part, false);
     } else if (start.startsWith(QStringLiteral("double-click"))) {
-        QTest::mouseDClick(edit, Qt::LeftButton, {}, PointAtPart(edit, part));
+        kv::test::PointAtPart(*box, part, true);
     } else {
         box->setFocus();
         box->selectAll();
     }
+}
+
+// A bare date box and time box in a window of their own, with a text to leave them for.
+struct Boxes {
+    QWidget window;
+    QLineEdit* other = new QLineEdit(&window);
+    DateField* date = new DateField(&window);
+    kv::core::TimeField* time = new kv::core::TimeField(&window);
+    bool active = false;
+    Boxes() {
+        auto* layout = new QVBoxLayout(&window);
+        for (QWidget* w : std::initializer_list<QWidget*>{other, date, time})
+            layout->addWidget(w);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        active = QTest::qWaitForWindowActive(&window);
+    }
+};
+
+// One way of typing a value into its box for the generated table: how the box is reached (as
+// Reach takes it), the keys, and what the box must give (invalid: refused with a message).
+struct Form {
+    QString start;
+    QString keys;
+    QVariant expected;
+    bool whole = false;  // the keys end with a whole value: a digit after it is refused
+    int signs = 0;       // keys refused with the box's sign
+};
+
+QString Two(int n) {
+    return QStringLiteral("%1").arg(n, 2, 10, QChar(u'0'));
+}
+QString Digits(int n, bool leadingZero) {
+    return leadingZero ? Two(n) : QString::number(n);
+}
+
+// The separators of a layout as its keys give them (Shift as a key where they need it).
+QStringList DateSeparators(KeyboardLayout layout) {
+    return layout == KeyboardLayout::Ru
+               ? QStringList{u"ю"_s, u"б"_s, u"ж"_s,  u"Ю"_s, u"."_s, u","_s,
+                             u"/"_s, u"-"_s, u"\\"_s, u" "_s, u":"_s}
+               : QStringList{u"."_s, u","_s, u"/"_s, u"-"_s, u"\\"_s, u" "_s, u":"_s, u";"_s};
+}
+
+// Letters and the signs of a Shift slipped onto a digit's key: refused.
+QString RefusedKeys(KeyboardLayout layout) {
+    return layout == KeyboardLayout::Ru ? u"ъйхэяЙ;?№\"%*()_+=!"_s
+                                        : u"qazQ$@?^%&*()_+=<>|~!#[]'\""_s;
+}
+
+// Some forms get a refused key somewhere among their keys, and some that end with a whole value
+// a digit after it: the value stays what was meant, and the box shows a sign for each.
+void AddSlips(std::vector<Form>& forms, KeyboardLayout layout, QRandomGenerator& random) {
+    const QString refused = RefusedKeys(layout);
+    for (Form& f : forms) {
+        if (f.whole && f.expected.isValid() && random.bounded(4) == 0) {
+            f.keys += QChar(u'0' + random.bounded(10));
+            ++f.signs;
+        }
+        if (random.bounded(3) == 0) {
+            f.keys.insert(random.bounded(int(f.keys.size()) + 1),
+                          refused.at(random.bounded(int(refused.size()))));
+            ++f.signs;
+        }
+    }
+}
+
+// Every form of typing `meant` into a date box that shows `before` on `layout`: over the whole
+// value with each separator, leading zeros or none, a four- or two-digit year; digits alone;
+// from a click on the day; and each part retyped after a click or a double-click on it.
+std::vector<Form> DateForms(QDate meant, QDate before, KeyboardLayout layout,
+                            QRandomGenerator& random) {
+    const int d = meant.day(), m = meant.month(), y = meant.year();
+    const auto coin = [&] { return random.bounded(2) == 1; };
+    // A two-digit year where it reads as this one; the fourth digit completes the value.
+    const auto year = [&](bool shortYear) {
+        return shortYear && kv::core::FullYear(y % 100) == y ? Two(y % 100) : QString::number(y);
+    };
+    const auto whole = [&](const QString& start, const QString& keys, const QVariant& expected) {
+        return Form{start, keys, expected, keys.size() >= 4 && keys.right(4) == QString::number(y)};
+    };
+    const auto anyWay = [&](const QString& sep) {
+        return Digits(d, coin()) + sep + Digits(m, coin()) + sep + year(coin());
+    };
+    const QStringList separators = DateSeparators(layout);
+    std::vector<Form> forms;
+    for (const QString& sep : separators)
+        forms.push_back(whole(u"tab"_s, anyWay(sep), meant));
+    forms.push_back(whole(u"all selected"_s, Two(d) + Two(m) + year(false), meant));
+    forms.push_back(whole(u"tab"_s, Two(d) + Two(m) + year(true), meant));
+    // A day from 4 and a month from 2 take one digit.
+    forms.push_back(whole(u"tab"_s, Digits(d, d < 4) + Digits(m, m < 2) + year(false), meant));
+    forms.push_back(
+        whole(u"click 0"_s, anyWay(separators.at(random.bounded(int(separators.size())))), meant));
+    const auto value = [](QDate date) { return date.isValid() ? QVariant(date) : QVariant(); };
+    for (const QString& how : {u"click"_s, u"double-click"_s}) {
+        forms.push_back(
+            {how + u" 0"_s, Digits(d, coin()), value(QDate(before.year(), before.month(), d))});
+        forms.push_back(
+            {how + u" 1"_s, Digits(m, coin()), value(QDate(before.year(), m, before.day()))});
+        forms.push_back(
+            whole(how + u" 2"_s, year(coin()), value(QDate(y, before.month(), before.day()))));
+    }
+    AddSlips(forms, layout, random);
+    return forms;
+}
+
+// Every form of typing `meant` into a time box that shows `before`: over the whole value with
+// each separator, leading zeros or none; digits alone; the hours alone; from a click on the
+// hours; and each part retyped after a click or a double-click on it.
+std::vector<Form> TimeForms(QTime meant, QTime before, KeyboardLayout layout,
+                            QRandomGenerator& random) {
+    const int h = meant.hour(), m = meant.minute();
+    const auto coin = [&] { return random.bounded(2) == 1; };
+    // Two digits of the minutes complete the value.
+    const auto minutes = [&](bool leadingZero) { return Digits(m, leadingZero); };
+    const auto form = [](const QString& start, const QString& keys, const QString& typedMinutes,
+                         const QVariant& expected) {
+        return Form{start, keys, expected, typedMinutes.size() == 2};
+    };
+    const QStringList separators =
+        layout == KeyboardLayout::Ru
+            ? QStringList{u"ж"_s, u"Ж"_s, u"ю"_s,  u"б"_s, u"."_s, u","_s,
+                          u"/"_s, u"-"_s, u"\\"_s, u" "_s, u":"_s}
+            : QStringList{u":"_s, u"."_s, u","_s, u"/"_s, u"-"_s, u"\\"_s, u" "_s, u";"_s};
+    std::vector<Form> forms;
+    for (const QString& sep : separators) {
+        const QString typed = minutes(coin());
+        forms.push_back(form(u"tab"_s, Digits(h, coin()) + sep + typed, typed, meant));
+    }
+    forms.push_back(form(u"all selected"_s, Two(h) + Two(m), Two(m), meant));
+    // Hours from 3 take one digit.
+    forms.push_back(form(u"tab"_s, Digits(h, h < 3) + Two(m), Two(m), meant));
+    forms.push_back(form(u"tab"_s, Digits(h, coin()), {}, QTime(h, 0)));
+    const QString typed = minutes(coin());
+    forms.push_back(
+        form(u"click 0"_s,
+             Digits(h, coin()) + separators.at(random.bounded(int(separators.size()))) + typed,
+             typed, meant));
+    for (const QString& how : {u"click"_s, u"double-click"_s}) {
+        forms.push_back(form(how + u" 0"_s, Digits(h, coin()), {}, QTime(h, before.minute())));
+        const QString part = minutes(coin());
+        forms.push_back(form(how + u" 1"_s, part, part, QTime(before.hour(), m)));
+    }
+    AddSlips(forms, layout, random);
+    return forms;
+}
+
+// Types one form into its box as she would, and says what went otherwise than meant.
+QString TypedOtherwise(QDateTimeEdit* box, QWidget* other, const Form& form, KeyboardLayout layout,
+                       const kv::messages::ScriptedAnswerer& answers) {
+    auto* typing = dynamic_cast<kv::core::BoxTyping*>(box);
+    other->setFocus();
+    Reach(box, form.start);
+    if (QApplication::focusWidget() != box) return u"the box has no focus"_s;
+    const qsizetype messages = answers.messages().size();
+    const int signs = typing->refusalsShown();
+    const QString shownBefore = box->text();
+    TypeAsKeyboard(box, form.keys, layout);
+    if (answers.messages().size() == messages) TypeAsKeyboard(box, u"\t"_s);
+    QCoreApplication::processEvents();
+    const bool date = box->displayFormat() != u"H:mm"_s;
+    const QVariant got = date ? QVariant(box->date()) : QVariant(box->time());
+    QStringList wrong;
+    if (form.expected.isValid() && got != form.expected) wrong << u"gives "_s + box->text();
+    if (!form.expected.isValid() && box->text() != shownBefore)
+        wrong << u"gives "_s + box->text() + u" instead of a refusal"_s;
+    if (answers.messages().size() - messages != (form.expected.isValid() ? 0 : 1))
+        wrong << QStringLiteral("%1 messages").arg(answers.messages().size() - messages);
+    if (typing->refusalsShown() - signs != form.signs)
+        wrong << QStringLiteral("%1 signs of %2")
+                     .arg(typing->refusalsShown() - signs)
+                     .arg(form.signs);
+    return wrong.join(u", "_s);
 }
 
 }  // namespace
@@ -536,6 +697,233 @@ class TestFieldWindows : public QObject {
             QCOMPARE(QApplication::focusWidget(), box);
         }
         Discard(w);
+    }
+
+    // A paste that reads as a date or a time replaces the whole value, wherever the cursor
+    // stood: any of the separators, spaces around, a two-digit year, digits alone. Any other
+    // paste, and a value that does not exist, is refused with a message and the value stays.
+    // Ctrl+V, Shift+Insert and the text's menu paste alike; digits typed after a paste run
+    // past a whole value and are refused with the sign.
+    void pasteReadsAsAValue_data() {
+        QTest::addColumn<bool>("time");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("expected");  // "": refused
+        QTest::addColumn<QString>("message");   // begins the refusal
+        const struct {
+            bool time;
+            const char* how;
+            const char16_t* pasted;
+            const char* expected;
+            const char16_t* message = u"";
+        } rows[] = {
+            {false, "ctrl+v", u"1/12/26", "01.12.2026"},
+            {false, "shift+insert", u" 07.12.2026 ", "07.12.2026"},
+            {false, "menu", u"1-12-2026", "01.12.2026"},
+            {false, "ctrl+v", u"7 12 2026", "07.12.2026"},
+            {false, "ctrl+v", u"1\\12\\27", "01.12.2027"},
+            {false, "ctrl+v", u"1ю12ю2026", "01.12.2026"},
+            {false, "ctrl+v", u"\t20012027\n", "20.01.2027"},
+            {false, "ctrl+v", u"07.12.2026 г.", "", u"Текст «07.12.2026 г.» не вставлен"},
+            {false, "menu", u"12.2026", "", u"Текст «12.2026» не вставлен"},
+            {false, "ctrl+v", u"2026-12-07", "", u"Текст «2026-12-07» не вставлен"},
+            {false, "ctrl+v", u"07.12.2026 10:30", "", u"Текст «07.12.2026 10:30» не вставлен"},
+            {false, "ctrl+v", u"31.02.2026", "", u"Даты «31.02.2026» нет"},
+            {true, "ctrl+v", u"8:30", "8:30"},
+            {true, "shift+insert", u" 8.30 ", "8:30"},
+            {true, "menu", u"830", "8:30"},
+            {true, "ctrl+v", u"23 59", "23:59"},
+            {true, "ctrl+v", u"8", "", u"Текст «8» не вставлен"},
+            {true, "ctrl+v", u"8:30:00", "", u"Текст «8:30:00» не вставлен"},
+            {true, "menu", u"полдень", "", u"Текст «полдень» не вставлен"},
+            {true, "ctrl+v", u"25:00", "", u"Времени «25:00» нет"},
+        };
+        for (const auto& r : rows)
+            QTest::addRow("%s, %s, %s", r.time ? "time" : "date", r.how,
+                          qPrintable(QString::fromUtf16(r.pasted)))
+                << r.time << QString::fromLatin1(r.how) << QString::fromUtf16(r.pasted)
+                << QString::fromLatin1(r.expected) << QString::fromUtf16(r.message);
+    }
+    void pasteReadsAsAValue() {
+        QFETCH(bool, time);
+        QFETCH(QString, how);
+        QFETCH(QString, pasted);
+        QFETCH(QString, expected);
+        QFETCH(QString, message);
+        Boxes boxes;
+        QVERIFY(boxes.active);
+        QDateTimeEdit* box = time ? static_cast<QDateTimeEdit*>(boxes.time) : boxes.date;
+        boxes.date->setDate({2022, 12, 10});
+        boxes.time->setTime({10, 30});
+        const QString before = box->text();
+        QGuiApplication::clipboard()->setText(pasted);
+        kv::messages::ScriptedAnswerer answers;
+        // The cursor in the second part, as a click leaves it.
+        Reach(box, u"click 1"_s);
+        if (how == u"ctrl+v"_s) {
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        } else if (how == u"shift+insert"_s) {
+            QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+        } else {
+            QLineEdit* edit = box->findChild<QLineEdit*>();
+            QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, edit->rect().center(),
+                                        edit->mapToGlobal(edit->rect().center()));
+            QApplication::sendEvent(box, &menuEvent);
+            QMenu* menu = nullptr;
+            for (QMenu* m : edit->findChildren<QMenu*>())
+                if (m->isVisible()) menu = m;
+            QVERIFY(menu);
+            QAction* paste = nullptr;
+            for (QAction* action : menu->actions())
+                if (action->text().startsWith(QCoreApplication::translate("QLineEdit", "&Paste")))
+                    paste = action;
+            QVERIFY(paste);
+            QVERIFY(paste->isEnabled());
+            paste->trigger();
+            menu->close();
+        }
+        if (expected.isEmpty()) {
+            QCOMPARE(box->text(), before);
+            QCOMPARE(answers.messages().size(), 1);
+            QVERIFY2(answers.messages()[0].text.startsWith(message),
+                     qPrintable(answers.messages()[0].text));
+            return;
+        }
+        QCOMPARE(box->text(), expected);
+        QVERIFY(answers.messages().isEmpty());
+        auto* typing = dynamic_cast<kv::core::BoxTyping*>(box);
+        TypeAsKeyboard(box, u"5"_s);
+        QCOMPARE(box->text(), expected);
+        QCOMPARE(typing->refusalsShown(), 1);
+    }
+
+    // PageUp and PageDown do nothing in a date or a time box: no step of ten days or hours.
+    // The arrows still step the part the cursor is in, the day after Tab.
+    void pageKeysDoNothing() {
+        Boxes boxes;
+        QVERIFY(boxes.active);
+        boxes.date->setDate({1999, 10, 1});
+        boxes.time->setTime({10, 30});
+        for (QDateTimeEdit* box :
+             {static_cast<QDateTimeEdit*>(boxes.date), static_cast<QDateTimeEdit*>(boxes.time)}) {
+            const QString shown = box->text();
+            box->setFocus(Qt::TabFocusReason);
+            for (const Qt::Key key : {Qt::Key_PageUp, Qt::Key_PageUp, Qt::Key_PageDown})
+                QTest::keyClick(box, key);
+            QCOMPARE(box->text(), shown);
+            QCOMPARE(box->findChild<QLineEdit*>()->selectedText(), shown);
+        }
+        QTest::keyClick(boxes.date, Qt::Key_Up);
+        QCOMPARE(boxes.date->date(), QDate(1999, 10, 1).addDays(1));
+    }
+
+    // A letter, or a sign a slipped Shift gives, is refused and the box shows it: its
+    // background flashes and a hint under it names the key, until she leaves the box.
+    void refusedKeyIsShown_data() {
+        QTest::addColumn<bool>("time");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("russian");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("date, ru «ъ»")
+            << false << u"4ю5ю20ъ26"_s << true << u"04.05.2026"_s << u"ъ"_s;
+        QTest::newRow("date, us «$»")
+            << false << u"1.12.20$26"_s << false << u"01.12.2026"_s << u"$"_s;
+        QTest::newRow("date, us «@»")
+            << false << u"1.1@2.2026"_s << false << u"01.12.2026"_s << u"@"_s;
+        QTest::newRow("date, ru «?»")
+            << false << u"1.12?.2026"_s << true << u"01.12.2026"_s << u"?"_s;
+        QTest::newRow("time, ru «й»") << true << u"8ж3й0"_s << true << u"8:30"_s << u"й"_s;
+        QTest::newRow("time, ru «;»") << true << u"8ж3;0"_s << true << u"8:30"_s << u";"_s;
+    }
+    void refusedKeyIsShown() {
+        QFETCH(bool, time);
+        QFETCH(QString, typed);
+        QFETCH(bool, russian);
+        QFETCH(QString, expected);
+        QFETCH(QString, refused);
+        Boxes boxes;
+        QVERIFY(boxes.active);
+        QDateTimeEdit* box = time ? static_cast<QDateTimeEdit*>(boxes.time) : boxes.date;
+        auto* typing = dynamic_cast<kv::core::BoxTyping*>(box);
+        box->setFocus(Qt::TabFocusReason);
+        const QColor base = box->palette().color(QPalette::Base);
+        TypeAsKeyboard(box, typed, russian ? KeyboardLayout::Ru : KeyboardLayout::Us);
+        QCOMPARE(box->text(), expected);
+        QCOMPARE(typing->refusalsShown(), 1);
+        QVERIFY2(typing->lastRefusalShown().contains(u'«' + refused + u'»'),
+                 qPrintable(typing->lastRefusalShown()));
+        QVERIFY(box->palette().color(QPalette::Base) != base);
+        const auto hint = [&]() -> QLabel* {
+            for (QLabel* label : box->findChildren<QLabel*>())
+                if (label->isVisible() && label->text() == typing->lastRefusalShown()) return label;
+            return nullptr;
+        };
+        QVERIFY(hint());
+        QTRY_COMPARE(box->palette().color(QPalette::Base), base);
+        boxes.other->setFocus();
+        QVERIFY(!hint());
+    }
+
+    // A generated table: dates and times, each typed in every form she may use on both
+    // layouts (Shift a key of its own), with letters and slipped Shifts among the keys and
+    // digits past a whole value: the box gives what was meant, or refuses with a message a value
+    // that does not exist, and shows a sign for each key it refused. KV_TYPING_SEED and
+    // KV_TYPING_VALUES give another table or a longer one.
+    void generatedTypingTable() {
+        const quint32 seed = qEnvironmentVariableIsSet("KV_TYPING_SEED")
+                                 ? quint32(qEnvironmentVariableIntValue("KV_TYPING_SEED"))
+                                 : 20261210u;
+        const int values = qEnvironmentVariableIsSet("KV_TYPING_VALUES")
+                               ? qEnvironmentVariableIntValue("KV_TYPING_VALUES")
+                               : 60;
+        QRandomGenerator random(seed);
+        const auto randomDate = [&] {
+            return QDate(1930, 1, 1)
+                .addDays(random.bounded(QDate(1930, 1, 1).daysTo({2045, 12, 31})));
+        };
+        const auto randomTime = [&] { return QTime(0, 0).addSecs(60 * random.bounded(24 * 60)); };
+        // The headless platform says at each hint shown that it cannot raise a window.
+        static QtMessageHandler passOn = nullptr;
+        passOn = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+                if (!text.contains(u"does not support raise()"_s)) passOn(type, context, text);
+            });
+        const auto restore = qScopeGuard([] { qInstallMessageHandler(passOn); });
+        Boxes boxes;
+        QVERIFY(boxes.active);
+        kv::messages::ScriptedAnswerer answers;
+        QStringList failures;
+        int typed = 0;
+        // Types each form over `before` shown in the box, and notes what went otherwise.
+        const auto typeAll = [&](QDateTimeEdit* box, const std::vector<Form>& forms,
+                                 const QDateTime& before, const QString& value,
+                                 KeyboardLayout layout) {
+            for (const Form& f : forms) {
+                box->setDateTime(before);
+                ++typed;
+                if (const QString wrong = TypedOtherwise(box, boxes.other, f, layout, answers);
+                    !wrong.isEmpty())
+                    failures << QStringLiteral("%1 over %2, %3, %4: «%5»: %6")
+                                    .arg(value, before.toString(box->displayFormat()),
+                                         layout == KeyboardLayout::Ru ? u"ru"_s : u"us"_s, f.start,
+                                         f.keys, wrong);
+            }
+        };
+        for (int n = 0; n < values; ++n) {
+            for (const KeyboardLayout layout : {KeyboardLayout::Us, KeyboardLayout::Ru}) {
+                const QDate meant = randomDate(), before = randomDate();
+                typeAll(boxes.date, DateForms(meant, before, layout, random), before.startOfDay(),
+                        meant.toString(Qt::ISODate), layout);
+                const QTime meantTime = randomTime(), beforeTime = randomTime();
+                typeAll(boxes.time, TimeForms(meantTime, beforeTime, layout, random),
+                        QDateTime(boxes.time->date(), beforeTime), meantTime.toString(u"H:mm"_s),
+                        layout);
+            }
+        }
+        qInfo("seed %u: %d values, %d typings, %lld wrong", seed, values, typed,
+              qlonglong(failures.size()));
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.mid(0, 15).join(u'\n')));
     }
 
     // A control visit's year is saved as typed, a short year read as the date boxes read it and

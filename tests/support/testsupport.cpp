@@ -486,6 +486,29 @@ QStringList BoxesTheMouseChanged(QWidget& window) {
     return changed;
 }
 
+QPoint PointAtPart(QLineEdit& edit, int k) {
+    const QString text = edit.text();
+    const QChar separator = text.contains(u':') ? u':' : u'.';
+    const QStringList parts = text.split(separator);
+    int at = 0;
+    for (int i = 0; i < k; ++i)
+        at += int(parts.value(i).size()) + 1;
+    if (parts.value(k).size() > 1) ++at;
+    const int y = edit.height() / 2;
+    for (int x = 0; x < edit.width(); ++x)
+        if (edit.cursorPositionAt(QPoint(x, y)) == at) return {x + 1, y};
+    return {0, y};
+}
+
+void PointAtPart(QWidget& box, int k, bool select) {
+    QLineEdit* edit = box.findChild<QLineEdit*>();
+    if (!edit) return;
+    if (select)
+        QTest::mouseDClick(edit, Qt::LeftButton, {}, PointAtPart(*edit, k));
+    else
+        QTest::mouseClick(edit, Qt::LeftButton, {}, PointAtPart(*edit, k));
+}
+
 namespace {
 
 // The characters typed with Shift held, besides the capitals.

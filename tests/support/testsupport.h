@@ -12,6 +12,8 @@
 #include <span>
 
 class QComboBox;
+class QLineEdit;
+class QPoint;
 class QWidget;
 
 namespace kv::dao {
@@ -67,6 +69,11 @@ void MiddleClickOver(QWidget* widget, QPoint at = {});
 // "name: before -> after". Meant for a window whose boxes she has not entered: as it opened.
 QStringList BoxesTheMouseChanged(QWidget& window);
 
+// A point on part `k` of a date or time box's text (day, month, year; hours, minutes), where she
+// clicks to point at it: just after its first digit, or at its start when it has one digit.
+QPoint PointAtPart(QLineEdit& edit, int k);
+// She clicks on part `k` of the date or time box, or double-clicks it when `select`.
+void PointAtPart(QWidget& box, int k, bool select);
 // Shows `window` and makes it the active window; `modal`: as the modal window it is over the
 // main window, which a close of the main window must close first. False when it never became
 // active.

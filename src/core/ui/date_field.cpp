@@ -3,6 +3,7 @@
 #include <QCalendarWidget>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -512,9 +513,12 @@ bool BoxTyping::typingContextMenu(QContextMenuEvent* event) {
     // The text's own menu, whose «Вставить» pastes as Ctrl+V does.
     QMenu* menu = edit_.createStandardContextMenu();
     if (!menu) return false;
-    if (auto* pasting = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
-        QObject::disconnect(pasting, &QAction::triggered, nullptr, nullptr);
-        QObject::connect(pasting, &QAction::triggered, &box_,
+    // Known by its text, in the language the menu speaks, with or without its shortcut after it.
+    const QString pasteText = QCoreApplication::translate("QLineEdit", "&Paste");
+    for (QAction* action : menu->actions()) {
+        if (action->text() != pasteText && !action->text().startsWith(pasteText + u'\t')) continue;
+        QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+        QObject::connect(action, &QAction::triggered, &box_,
                          [this] { paste(QGuiApplication::clipboard()->text()); });
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);

@@ -5,11 +5,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <functional>
 #include <map>
@@ -796,6 +798,121 @@ class TestStoredRows : public QObject {
                 QCOMPARE(row, byOk);
             }
         }
+    }
+
+    // A date or time retyped in the part she points at stores that part alone: the year or
+    // the month double-clicked, the day clicked, the minutes double-clicked; a paste with spaces
+    // around it replaces the value; PageUp, PageDown, a letter or a slipped Shift change
+    // nothing. The row is compared column by column.
+    void pointedPartIsStored_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("how");     // "click N", "double-click N", "tab", "paste"
+        QTest::addColumn<QString>("typed");   // on the Russian layout; pasted for "paste"
+        QTest::addColumn<QString>("stored");  // the column changed, as RowOf shows it; "" none
+        QTest::newRow("child's birth year") << 4 << "child"
+                                            << "IDCH" << 903 << "Дата рождения"
+                                            << "double-click 2"
+                                            << "2018"
+                                            << "date_ofbirth=01.05.2018";
+        QTest::newRow("child's birth month") << 4 << "child"
+                                             << "IDCH" << 903 << "Дата рождения"
+                                             << "double-click 1"
+                                             << "03"
+                                             << "date_ofbirth=01.03.2019";
+        QTest::newRow("staff birth day") << 6 << "personal"
+                                         << "IDP" << 960 << "Дата рождения"
+                                         << "click 0"
+                                         << "5"
+                                         << "born=05.04.1990";
+        QTest::newRow("storeroom minutes") << 71 << "J_TEMP_VL_R"
+                                           << "JTVR" << 960 << "Время замера"
+                                           << "double-click 1"
+                                           << "45"
+                                           << "time=9:45:00";
+        QTest::newRow("child's birth date pasted") << 4 << "child"
+                                                   << "IDCH" << 903 << "Дата рождения"
+                                                   << "paste"
+                                                   << " 07.12.2018 "
+                                                   << "date_ofbirth=07.12.2018";
+        QTest::newRow("page keys") << 4 << "child"
+                                   << "IDCH" << 903 << "Дата рождения"
+                                   << "tab"
+                                   << ""
+                                   << "";
+        QTest::newRow("letter and slipped Shift") << 6 << "personal"
+                                                  << "IDP" << 960 << "Дата рождения"
+                                                  << "double-click 2"
+                                                  << "ъ;?"
+                                                  << "";
+    }
+    void pointedPartIsStored() {
+        QFETCH(int, code);
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        QFETCH(int, id);
+        QFETCH(QString, caption);
+        QFETCH(QString, how);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        // Each row starts from the fixture's value of its column, given back afterwards.
+        const QString column = stored.section(u'=', 0, 0);
+        const QString select =
+            QStringLiteral("select %1 from %2 where %3=%4").arg(column, table, key).arg(id);
+        const QVariant kept =
+            column.isEmpty() ? QVariant() : kv::database::LookupValue(*App().AppDb, select, column);
+        static const std::map<QString, const char*> fixtureValues = {
+            {QStringLiteral("date_ofbirth"), "2019-05-01"},
+            {QStringLiteral("born"), "1990-04-04"},
+            {QStringLiteral("time"), "09:30:00"}};
+        if (!column.isEmpty())
+            App().AppDb->Execute(
+                QStringLiteral("update %1 set %2=? where %3=%4").arg(table, column, key).arg(id),
+                {QString::fromLatin1(fixtureValues.at(column))});
+        const QStringList before = RowOf(table, key, id);
+        const auto restore = qScopeGuard([&] {
+            if (!column.isEmpty())
+                App().AppDb->Execute(QStringLiteral("update %1 set %2=? where %3=%4")
+                                         .arg(table, column, key)
+                                         .arg(id),
+                                     {kept});
+        });
+        kv::messages::ScriptedAnswerer answers;
+        auto w = OpenShown(RegisterCode(code), id);
+        QVERIFY(w);
+        QWidget* box = w->GetFieldControl(w->FieldIndexByCaption(caption));
+        QVERIFY(box);
+        if (how == QStringLiteral("paste")) {
+            QGuiApplication::clipboard()->setText(typed);
+            kv::test::PointAtPart(*box, 1, false);
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        } else if (how == QStringLiteral("tab")) {
+            box->setFocus(Qt::TabFocusReason);
+            for (const Qt::Key page : {Qt::Key_PageUp, Qt::Key_PageUp, Qt::Key_PageDown})
+                QTest::keyClick(box, page);
+        } else {
+            kv::test::PointAtPart(*box, how.section(u' ', 1).toInt(),
+                                  how.startsWith(QStringLiteral("double")));
+            kv::test::TypeAsKeyboard(box, typed, kv::test::KeyboardLayout::Ru);
+        }
+        QCOMPARE(QApplication::focusWidget(), box);
+        QTest::mouseClick(w->Ok, Qt::LeftButton);
+        QCOMPARE(answers.messages().size(), 0);
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        // Every other column keeps the value it shows (an empty text and Null are one there).
+        const auto shown = [](QStringList row) {
+            for (QString& entry : row)
+                if (entry.endsWith(QStringLiteral("=Null"))) entry.chop(4);
+            return row;
+        };
+        QStringList expected = shown(before);
+        for (QString& entry : expected)
+            if (!column.isEmpty() && entry.startsWith(column + u'=', Qt::CaseInsensitive))
+                entry = stored;
+        QCOMPARE(shown(RowOf(table, key, id)), expected);
     }
 
     // A stored record of a staff member dismissed since, who has a working namesake: each
