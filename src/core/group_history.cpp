@@ -528,7 +528,8 @@ std::optional<QString> AgeGroupMoveRefusal(kv::dao::Database& db, qint32 group,
         if (!name.Eof()) type = kv::convert::ToText(name.Value(0)).trimmed();
     });
     return QStringLiteral("С ") + kv::convert::FormatDate(later.Date(0)) +
-           QStringLiteral(" группа переходит в возрастную группу \"") + type +
+           QStringLiteral(" группа \"") + GroupStartOf(db, group).name +
+           QStringLiteral("\" переходит в возрастную группу \"") + type +
            QStringLiteral(
                "\": перевести ее сегодня нельзя, иначе с этой даты журналы и список "
                "групп разойдутся. Измените возрастную группу или дату в карточке "

@@ -221,7 +221,13 @@ class TestGroupCommands : public QObject {
         QVERIFY(out.problem);
         QCOMPARE(out.problem->text,
                  QStringLiteral("С ") + later.toString(u"dd.MM.yyyy") +
-                     QStringLiteral(" группа переходит в возрастную группу \"") +
+                     QStringLiteral(" группа \"") +
+                     kv::database::LookupValue(db(),
+                                               QStringLiteral("select gname from groupp where "
+                                                              "IDG=1"),
+                                               QStringLiteral("gname"))
+                         .toString() +
+                     QStringLiteral("\" переходит в возрастную группу \"") +
                      kv::database::LookupValue(db(),
                                                QStringLiteral("select tgname from type_group "
                                                               "where IDTG=3"),
