@@ -264,6 +264,34 @@ class TestMessages : public QObject {
         QCOMPARE(path, QDir(folder.path()).filePath(expected));
     }
 
+    // The real open dialog takes a name typed without its extension for the file with it, and
+    // a file of that very name, when there is one, for itself.
+    void realOpenDialogFindsTheExtension() {
+        Handler* saved = SetHandler(nullptr);
+        QTemporaryDir folder;
+        for (const char* name : {"zolk 14.12.2026.mdb", "копия", "копия.mdb"}) {
+            QFile file(QDir(folder.path()).filePath(QString::fromUtf8(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QStringList typed{QStringLiteral("zolk 14.12.2026"), QStringLiteral("копия")};
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || typed.isEmpty()) return;
+            dialog->selectFile(typed.takeFirst());
+            static_cast<QDialog*>(dialog)->accept();    // as the Open button does
+            if (dialog->isVisible()) dialog->reject();  // never leave a dialog waiting
+        });
+        poll.start(10);
+        const QString filter = QStringLiteral("База данных (*.mdb)|*.mdb|Все файлы (*.*)|*.*");
+        const QString first = GetOpenFileName("Открыть базу данных", folder.path(), filter);
+        int all = 2;
+        const QString second = GetOpenFileName("Открыть базу данных", folder.path(), filter, &all);
+        SetHandler(saved);
+        QCOMPARE(first, QDir(folder.path()).filePath(QStringLiteral("zolk 14.12.2026.mdb")));
+        QCOMPARE(second, QDir(folder.path()).filePath(QStringLiteral("копия")));
+    }
+
     // The real save dialog refuses a file the caller names (the file of a new database that is
     // there already, the open database as a target) at once with the caller's text: no question
     // about replacing it is asked first, and the dialog stays open for another name.
