@@ -160,6 +160,17 @@ QString IllnessAttendanceQuestion(const std::vector<ChildAttendance>& plans) {
             i = j + 1;
         }
     }
+    // A mark of hers that an illness mark replaces is stored nowhere: she learns it now, not
+    // when the illness is shortened and the day stays empty.
+    const bool replacesHers = std::any_of(plans.begin(), plans.end(), [](const auto& child) {
+        return std::any_of(child.plan.begin(), child.plan.end(), [](const auto& c) {
+            return c.before.status != 0 && c.before.status != kIll && c.after.status == kIll;
+        });
+    });
+    if (replacesHers)
+        text += QStringLiteral(
+            "\r\n\r\nЗамененная отметка не сохраняется: если период болезни "
+            "потом сократить, этот день останется без отметки.");
     return text;
 }
 

@@ -392,6 +392,20 @@ class TestListKeys : public QObject {
                                 "Артём (07.05.2023): прививка «Корь», вакцинация, план 29.11.2025, "
                                 "выполнена 29.11.2025\""));
         QCOMPARE(Value("SELECT count(*) FROM j_priviv").toInt(), 2);
+        // A start that leaves out her current row keeps the other one she selected, current now.
+        db.Execute(QStringLiteral("INSERT INTO j_priviv (IDJPR, IDCH, IDPR, jpdate1, done, vac) "
+                                  "VALUES (94, 2, 90, #02/01/2026#, 0, 0)"));
+        QTest::keyClick(w->Спр(), Qt::Key_F5);
+        Settle();
+        QCOMPARE(keys(), (std::vector<qint32>{93, 91, 94}));
+        click(2);
+        click(1, Qt::ControlModifier);
+        w->DTPicker2()->setFocus();
+        QTest::keyClicks(w->DTPicker2(), QStringLiteral("01012026"));
+        Settle();
+        QCOMPARE(keys(), (std::vector<qint32>{93, 94}));
+        QCOMPARE(w->CurrentRowKey(ListPart::Upper), std::optional<qint32>(94));
+        QCOMPARE(w->SelectedRowKeys(ListPart::Upper), std::vector<qint32>{94});
     }
 
     // A new child "Кулага Никита": the names make "Пол" offer «жен». She clicks into the box,

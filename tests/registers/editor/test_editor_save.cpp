@@ -686,18 +686,24 @@ class TestEditorSave : public QObject {
         QTest::addColumn<bool>("yes");         // the answer
         QTest::addColumn<QString>("changes");  // the question's lines, "" when not asked
         QTest::addColumn<QString>("after");    // the marks of 3-10 afterwards
+        // Said wherever a mark of hers is replaced by the illness's.
+        const QString kLost = QStringLiteral(
+            "||Замененная отметка не сохраняется: если период болезни потом сократить, этот день "
+            "останется без отметки.");
         QTest::newRow("new, over present marks and a day off")
             << ""
             << ""
             << "6-9" << true
             << "06.03.2031: «+» заменяется на «НБ»|07.03.2031: «+» заменяется на «Б»|"
-               "09.03.2031: «+» заменяется на «Б»"
+               "09.03.2031: «+» заменяется на «Б»" +
+                   kLost
             << "3:+ 4:+ 5:+ 6:НБ 7:Б 8: 9:Б 10:+";
         QTest::newRow("new, answered No") << ""
                                           << ""
                                           << "6-7" << false
                                           << "06.03.2031: «+» заменяется на «НБ»|07.03.2031: «+» "
-                                             "заменяется на «Б»"
+                                             "заменяется на «Б»" +
+                                                 kLost
                                           << "3:+ 4:+ 5:+ 6:+ 7:+ 8: 9:+ 10:+";
         QTest::newRow("stored, unchanged") << "6-9"
                                            << "6:НБ 7:Б 9:Б"
@@ -725,7 +731,8 @@ class TestEditorSave : public QObject {
             << "3-6" << true
             << "03.03.2031: «+» заменяется на «НБ»|04.03.2031: «+» заменяется на «Б»|"
                "05.03.2031: «НБ» заменяется на «Б»|07.03.2031: снимается «Б», день остается без "
-               "отметки"
+               "отметки" +
+                   kLost
             << "3:НБ 4:Б 5:Б 6:Б 7: 8: 9:+ 10:+";
         QTest::newRow("an illness mark stored on a day off")
             << "6-9"

@@ -901,7 +901,12 @@ bool frmSprav::restoreRows(ListPart list, const KeptRows& kept) {
     std::vector<RowMark> marks = kept.selected;
     marks.push_back(*kept.current);
     const std::vector<int> rows = RowsOfMarks(rowKeys(list), marks);
-    const int current = rows.back();
+    int current = rows.back();
+    if (current < 0) {
+        // Her current row gone, the first of her other rows still listed takes its place.
+        for (std::size_t i = 0; i + 1 < rows.size(); ++i)
+            if (rows[i] >= 0 && (current < 0 || rows[i] < current)) current = rows[i];
+    }
     if (current < 0) return false;
     const ListModel* m = model(list);
     QItemSelection selection;

@@ -195,8 +195,8 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     using KeptLists = std::array<KeptRows, 2>;  // upper, lower
     std::vector<std::optional<qint32>> rowKeys(ListPart list) const;
     KeptRows keptRows(ListPart list) const;
-    // Selects the kept rows again; false when the current one is gone (the list is left as it
-    // was).
+    // Selects the kept rows still listed again, the current one current (else the first of
+    // them); false when none is listed (the list is left as it was).
     bool restoreRows(
         ListPart list,
         const KeptRows& kept);  // the upper list takes the focus, unless a list or a click has it
