@@ -485,7 +485,8 @@ SaveOutcome SaveDocumentHeader(Database& db, const DocumentKind& kind, HeaderSta
                 default:
                     continue;
             }
-            row.SetValue(field.Column(), stored);
+            // What shows as stored stays as stored (an empty note: '' or Null as it was).
+            row.SetChangedValue(field.Column(), stored);
         }
         if (kind.IsStock()) {
             if (request.copyMode) {
@@ -500,8 +501,8 @@ SaveOutcome SaveDocumentHeader(Database& db, const DocumentKind& kind, HeaderSta
                 row.SetValue(QStringLiteral("sum"), 0);
             }
             const QString comment = header.comment.trimmed();
-            row.SetValue(QStringLiteral("comment"),
-                         comment.isEmpty() ? QVariant() : QVariant(comment));
+            row.SetChangedValue(QStringLiteral("comment"),
+                                comment.isEmpty() ? QVariant() : QVariant(comment));
         }
         if (const auto gap =
                 kv::registers::editor::MissingChildOrDay(db, kind.HeaderTable(), kind.fields, row))

@@ -882,6 +882,66 @@ class TestDao : public QObject {
                  .Updatable());
     }
 
+    // SetChangedValue writes only what would show otherwise: a row being edited keeps Null or ''
+    // under an empty value, a text under the same text with other outer blanks, a date-time under
+    // its day, a time under its time of day; any other value, and every value of a new row, is
+    // written.
+    void changedValuesOnly_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("stored");  // SQL literal
+        QTest::addColumn<QVariant>("written");
+        QTest::addColumn<QString>("after");  // the stored value as rowText shows it
+        QTest::newRow("'' under Null") << "t"
+                                       << "''" << QVariant() << "";
+        QTest::newRow("Null under ''") << "t"
+                                       << "NULL" << QVariant(QString()) << "<null>";
+        QTest::newRow("outer blanks") << "t"
+                                      << "' a '" << QVariant(QStringLiteral("a")) << " a ";
+        QTest::newRow("another text") << "t"
+                                      << "'a'" << QVariant(QStringLiteral("b")) << "b";
+        QTest::newRow("text given") << "t"
+                                    << "NULL" << QVariant(QStringLiteral("b")) << "b";
+        QTest::newRow("text emptied") << "t"
+                                      << "'a'" << QVariant() << "<null>";
+        QTest::newRow("ticked") << "b"
+                                << "0" << QVariant(true) << "-1";
+        QTest::newRow("day of a date-time")
+            << "d"
+            << "'2024-03-01 10:30:00'" << QVariant(QDate(2024, 3, 1)) << "01.03.2024 10:30:00";
+        QTest::newRow("another day")
+            << "d"
+            << "'2024-03-01'" << QVariant(QDate(2024, 3, 2)) << "02.03.2024";
+        QTest::newRow("time of a date-time")
+            << "d"
+            << "'1899-12-30 10:30:00'" << QVariant(QTime(10, 30)) << "30.12.1899 10:30:00";
+        QTest::newRow("same number as text") << "n"
+                                             << "0.1" << QVariant(QStringLiteral("0,1")) << "0,1";
+    }
+    void changedValuesOnly() {
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        QFETCH(QVariant, written);
+        QFETCH(QString, after);
+        db->ExecNative(QStringLiteral("DROP TABLE IF EXISTS shown"));
+        db->Execute(
+            QStringLiteral("CREATE TABLE shown ([id] COUNTER, [t] STRING(20), [d] DATETIME, [b] "
+                           "BIT, [n] DOUBLE)"));
+        db->ExecNative(
+            QStringLiteral("INSERT INTO shown (id, %1) VALUES (1, %2)").arg(column, stored));
+        Recordset rs = db->OpenRecordset(QStringLiteral("select * from shown"));
+        rs.Edit();
+        rs.SetChangedValue(column, written);
+        rs.Update();
+        Recordset back = db->OpenRecordset(QStringLiteral("select %1 from shown").arg(column));
+        QCOMPARE(rowsText(back), after);
+        // A new row takes every value.
+        rs.AddNew();
+        rs.SetChangedValue(QStringLiteral("t"), QString());
+        rs.Update();
+        Recordset added = db->OpenRecordset(QStringLiteral("select t from shown where id=2"));
+        QCOMPARE(rowsText(added), QString());
+    }
+
     // Positions count live rows only; deleting closes them up, wherever the rows were.
     void positionsAfterDeletes_data() {
         QTest::addColumn<QList<int>>("deletes");  // positions deleted one after another

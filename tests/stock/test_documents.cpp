@@ -517,6 +517,43 @@ class TestDocuments : public QObject {
         QVERIFY(!h.fields[2].value.isValid());
     }
 
+    // A header saved as it was read keeps its stored empty note as it is stored, '' or Null; a
+    // stock document's comment too. A note she writes is stored.
+    void savedHeaderKeepsItsEmptyValues() {
+        db().Execute(
+            QStringLiteral("INSERT INTO J_DISP (IDJD, idch, idi, DateBeg, NOTE) VALUES "
+                           "(7, 3, 2, #09/01/2022#, '')"));
+        db().Execute(QStringLiteral("UPDATE receipt SET comment = '' WHERE id = 1"));
+        const auto note = [&](const QString& sql) {
+            const QVariant v = db().OpenRecordset(sql).Value(0);
+            return v.isValid() ? QStringLiteral("'") + v.toString() + u'\''
+                               : QStringLiteral("Null");
+        };
+        kv::messages::ScriptedAnswerer answers;
+        SaveRequest request;
+        request.documentId = 7;
+        HeaderState h = ReadHeader(db(), Kind(61), 7, QDate(2024, 4, 10));
+        // The lists show their entries' texts, as the window does.
+        for (HeaderField& f : h.fields)
+            if (f.value.isValid() && f.text.isEmpty()) f.text = QStringLiteral("x");
+        const SaveOutcome kept = SaveDocumentHeader(db(), Kind(61), h, request);
+        QVERIFY2(kept.saved, qPrintable(answers.messages().value(0).text));
+        QCOMPARE(note(QStringLiteral("select NOTE from J_DISP where IDJD=7")),
+                 QStringLiteral("''"));
+        request.documentId = 1;
+        h = ReadHeader(db(), Kind(24), 1, QDate(2024, 4, 10));
+        for (HeaderField& f : h.fields)
+            if (f.value.isValid() && f.text.isEmpty()) f.text = QStringLiteral("x");
+        QVERIFY(SaveDocumentHeader(db(), Kind(24), h, request).saved);
+        QCOMPARE(note(QStringLiteral("select comment from receipt where id=1")),
+                 QStringLiteral("''"));
+        h.comment = QStringLiteral("срочно");
+        QVERIFY(SaveDocumentHeader(db(), Kind(24), h, request).saved);
+        QCOMPARE(note(QStringLiteral("select comment from receipt where id=1")),
+                 QStringLiteral("'срочно'"));
+        QVERIFY(answers.messages().isEmpty());
+    }
+
     void approvalChecks() {
         // An issue against the receipt date of its batch (05.03.2024) and an opening batch's own
         // date (02.02.2024); days below 13 so month and day cannot be confused.

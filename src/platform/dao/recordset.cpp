@@ -1007,6 +1007,19 @@ void Recordset::Edit() {
     x.changed.assign(x.columns.size(), 0);
 }
 
+namespace {
+
+// `value` as the column stores it, in the form the row's values are read in.
+QVariant bufferedValue(const Recordset::Data& x, int index, const QVariant& value) {
+    const auto& column = x.columns[size_t(index)];
+    const QVariant stored = storedValue(x.baseColumns[size_t(index)], column.name, value);
+    return column.dateColumn && stored.typeId() == QMetaType::QString
+               ? FromStoredDate(stored.toString())
+               : stored;
+}
+
+}  // namespace
+
 void Recordset::SetValue(const QString& name, const QVariant& value) {
     Data& x = d();
     if (x.mode == Data::Mode::None)
@@ -1016,11 +1029,59 @@ void Recordset::SetValue(const QString& name, const QVariant& value) {
     const auto& column = x.columns[size_t(index)];
     if (column.originTable.isEmpty() || index == x.keyColumn)
         throw Error(err::SqlError, QStringLiteral("Поле «%1» нельзя изменить.").arg(name));
-    const QVariant stored = storedValue(x.baseColumns[size_t(index)], column.name, value);
-    x.buffer[size_t(index)] = column.dateColumn && stored.typeId() == QMetaType::QString
-                                  ? FromStoredDate(stored.toString())
-                                  : stored;
+    x.buffer[size_t(index)] = bufferedValue(x, index, value);
     x.changed[size_t(index)] = 1;
+}
+
+namespace {
+
+bool shownEmpty(const QVariant& v) {
+    return !v.isValid() || v.isNull() ||
+           (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
+}
+
+bool isNumber(const QVariant& v) {
+    switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Double:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Whether `held` and `written` (as SetValue would store it) show alike in a field.
+bool shownAlike(const QVariant& held, const QVariant& written) {
+    if (shownEmpty(held) && shownEmpty(written)) return true;
+    if (shownEmpty(held) || shownEmpty(written)) return false;
+    const int h = held.typeId(), w = written.typeId();
+    if (h == QMetaType::QString && w == QMetaType::QString)
+        return held.toString().trimmed() == written.toString().trimmed();
+    if (isNumber(held) && isNumber(written)) return held.toDouble() == written.toDouble();
+    const auto dayOf = [](const QVariant& v) {
+        return v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+    };
+    const auto timeOf = [](const QVariant& v) {
+        return v.typeId() == QMetaType::QDateTime ? v.toDateTime().time() : v.toTime();
+    };
+    if (h == QMetaType::QDate || w == QMetaType::QDate) return dayOf(held) == dayOf(written);
+    if (h == QMetaType::QTime || w == QMetaType::QTime) return timeOf(held) == timeOf(written);
+    return held == written;
+}
+
+}  // namespace
+
+void Recordset::SetChangedValue(const QString& name, const QVariant& value) {
+    Data& x = d();
+    const int index = fieldIndex(x, name);
+    if (x.mode == Data::Mode::Edit && !x.columns[size_t(index)].originTable.isEmpty() &&
+        index != x.keyColumn) {
+        if (!x.changed[size_t(index)] &&
+            shownAlike(x.buffer[size_t(index)], bufferedValue(x, index, value)))
+            return;
+    }
+    SetValue(name, value);
 }
 
 void Recordset::CancelUpdate() {

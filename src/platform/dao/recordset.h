@@ -85,6 +85,11 @@ class Recordset {
     void AddNew();
     void Edit();
     void SetValue(const QString& name, const QVariant& value);
+    // SetValue, except that a row being edited keeps what it holds where that shows as `value`
+    // does: Null and an empty text, a text and the same text with other outer blanks, a date and
+    // the same day with a time of day, a time and any day at that time, a number and the same
+    // number. A save that writes back a value she left as it was leaves the row as stored.
+    void SetChangedValue(const QString& name, const QVariant& value);
     void Update();
     void CancelUpdate();
     void Delete();  // the current row; move on with MoveNext

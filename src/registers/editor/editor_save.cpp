@@ -11,12 +11,15 @@
 #include "core/stock_balance.h"
 #include "database/batch_uses.h"
 #include "database/db_procedures.h"
+#include "database/references.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
 #include "platform/dao/recordset.h"
 #include "platform/error.h"
 #include "registers/editor/editor_fields.h"
 #include "registers/editor/vaccination_days.h"
+#include "registers/list/list_definition.h"
+#include "registers/list/list_window_rules.h"
 
 namespace kv::registers::editor {
 
@@ -495,6 +498,55 @@ std::optional<Problem> StaffExamCheck(Database& db, const Screen& s) {
                       QStringLiteral(" на дату ") + ShortDate(s.date(date)) +
                       QStringLiteral(" уже имеется в данном журнале!"),
                   0);
+    return std::nullopt;
+}
+
+// Lower lists whose rows belong to a value their upper rows hold (the list definition's master
+// field), not to one upper row: a staff member's vaccinations are listed under any of her
+// examinations. The upper row that is the last to hold the value keeps it while rows below
+// need it: given another value, they would be listed under no row at all.
+struct HeldBelow {
+    RegisterCode upper;
+    RegisterCode lower;
+    const char16_t* message;  // %1 the field, %2 the value, %3 the number of rows below
+};
+const HeldBelow kHeldBelow[] = {
+    {RegStaffMedicalExams, RegStaffVaccinations,
+     u"Невозможно заменить значение поля \"%1\": это единственный медосмотр сотрудника \"%2\", "
+     u"и без него прививки этого сотрудника (%3) не будут видны в журнале. Сначала добавьте "
+     u"этому сотруднику другой медосмотр."},
+};
+
+std::optional<Problem> LowerRowsKeptInReach(Database& db, const Screen& s) {
+    if (s.isNewRow()) return std::nullopt;
+    for (const HeldBelow& held : kHeldBelow) {
+        const kv::registers::ListLayout* layout = kv::registers::ListDefinition(held.upper);
+        if (held.upper != s.t.code || !layout) continue;
+        const QString master = layout->masterField;
+        int field = -1;
+        for (int k = 0; k < s.size() && field < 0; ++k)
+            if (s.f(k).Column().compare(master, Qt::CaseInsensitive) == 0) field = k;
+        if (field < 0 || !s.chosen(field)) continue;
+        const QString table = RegisterTables(held.upper);
+        const QString key = RegisterKeyFields(held.upper);
+        const qint32 stored = StoredKeyOf(
+            LookupValue(db, QStringLiteral("select * from %1 where %2=?").arg(table, key), master,
+                        {s.t.recordId}));
+        if (stored <= 0 || stored == s.key(field)) continue;
+        const int others = CountRows(
+            db, QStringLiteral("select * from %1 where %2=? and %3<>?").arg(table, master, key),
+            {stored, s.t.recordId});
+        const int below = CountRows(
+            db,
+            QStringLiteral("select * from %1 where %2=?").arg(RegisterTables(held.lower), master),
+            {stored});
+        if (others > 0 || below == 0) continue;
+        const auto item = StoredListItem(db, s.f(field).listOrLength, stored);
+        return At(QString::fromUtf16(held.message)
+                      .arg(s.caption(field), item ? item->text : QString::number(stored))
+                      .arg(below),
+                  field);
+    }
     return std::nullopt;
 }
 
@@ -1474,15 +1526,17 @@ std::optional<Problem> WriteFieldsToRow(Database& db, const SaveTask& task, Reco
         }
         if (!value) continue;
         try {
+            // What shows as stored stays as stored: an empty text she passed through is not
+            // turned from '' into Null or back.
             try {
-                row.SetValue(column, *value);
+                row.SetChangedValue(column, *value);
             } catch (const kv::Error& e) {
                 // A number typed with a point is meant with the decimal comma.
                 if (value->typeId() != QMetaType::QString || !value->toString().contains(u'.'))
                     throw;
                 QString comma = value->toString();
                 comma.replace(u'.', u',');
-                row.SetValue(column, comma);
+                row.SetChangedValue(column, comma);
             }
         } catch (const kv::Error&) {
             return At(BadValueMessage(shown, f.Caption()), i);
@@ -1574,6 +1628,66 @@ std::optional<Problem> MissingChildOrDay(Database& db, const QString& table,
     return std::nullopt;
 }
 
+QString SaveFailureText(RegisterCode code, int number, const QString& description) {
+    // The hint names where the record lives: a document's line or batch, a journal's record (its
+    // register's title says so; a staff vaccination is a row of the examinations journal, the
+    // quartz dialog writes the sanitation journal), else a reference book.
+    QString place = QStringLiteral("справочнике");
+    if ((code >= RegOrders && code <= RegStock) ||
+        (code >= RegOrderLines && code <= RegWriteOffLines))
+        place = QStringLiteral("документе");
+    else if (code == RegStaffVaccinations || code == RegQuartzPrintDialog ||
+             (code >= 0 && code < RegisterTableSize &&
+              RegisterTitles(code).contains(QStringLiteral("журнал"), Qt::CaseInsensitive)))
+        place = QStringLiteral("журнале");
+    return QStringLiteral(
+               "Возникла ошибка при сохранении данных. Проверьте, изменились ли данные "
+               "в ") +
+           place + QStringLiteral(". Ошибка: ") + QString::number(number) + u' ' + description;
+}
+
+FilterOffers ReadFilterOffers(Database& db, RegisterCode book, qint32 key) {
+    FilterOffers out{book, key, {}};
+    if (key <= 0) return out;
+    for (const RegisterCode list : kv::registers::ListDefinitionCodes()) {
+        for (const kv::registers::FilterList& filter : kv::registers::FilterSetupFor(list).lists) {
+            const ListSource* source = filter.kind >= 0 ? SourceOfList(filter.kind) : nullptr;
+            if (!source || source->book != book || !ListLeavesRowsOut(filter.kind)) continue;
+            QString text;
+            for (const LookupItem& item : LookupItems(&db, filter.kind, {}))
+                if (item.key == key) text = item.text;
+            out.offers.push_back({list, filter.kind, text});
+        }
+    }
+    return out;
+}
+
+std::optional<Problem> FilterRefusal(Database& db, const FilterOffers& before) {
+    const FilterOffers now = ReadFilterOffers(db, before.book, before.key);
+    for (size_t i = 0; i < before.offers.size() && i < now.offers.size(); ++i) {
+        const FilterOffers::Offer& was = before.offers[i];
+        if (was.text.isEmpty() || !now.offers[i].text.isEmpty()) continue;
+        // The rows of the list that name the book's row.
+        const QString table = RegisterTables(was.list);
+        qint64 rows = 0;
+        for (const kv::database::ColumnRef& ref :
+             kv::database::ReferencesTo(db, RegisterTables(before.book)))
+            if (kv::database::SameName(ref.table, table))
+                rows += CountRows(db,
+                                  QStringLiteral("select * from ") + ref.table +
+                                      QStringLiteral(" where ") + ref.column + QStringLiteral("=?"),
+                                  {before.key});
+        if (rows == 0) continue;
+        return At(QStringLiteral("Изменение не сохранено: ") + Quoted(was.text) +
+                      QStringLiteral(" используется в ") + Quoted(RegisterTitles(was.list)) +
+                      QStringLiteral(" (строк: ") + QString::number(rows) +
+                      QStringLiteral("), и после изменения эти строки не будут показаны там ни "
+                                     "при каком отборе. Верните прежнее значение."),
+                  -1);
+    }
+    return std::nullopt;
+}
+
 SaveOutcome RunSave(Database& db, SaveTask& task, const Asker& ask) {
     EmptyFieldsHiddenByChoice(task);
     const Screen s{task};
@@ -1609,6 +1723,7 @@ SaveOutcome RunSave(Database& db, SaveTask& task, const Asker& ask) {
             if (auto p = CheckFieldRules(db, task)) return Refused(*p);
             if (auto p = PerRegisterChecks(db, s)) return Refused(*p);
             if (auto p = CheckPersonDays(db, task)) return Refused(*p);
+            if (auto p = LowerRowsKeptInReach(db, s)) return Refused(*p);
             const bool dialog51 = code == RegQuartzPrintDialog;
             if (dialog51) {
                 out.periodFrom = s.date(0);
@@ -1621,6 +1736,8 @@ SaveOutcome RunSave(Database& db, SaveTask& task, const Asker& ask) {
             const QString table = TableWritten(code);
             const bool writes = !dialog51 && code != RegReportVariantDialog && !table.isEmpty();
             if (writes) {
+                const FilterOffers offers =
+                    ReadFilterOffers(db, code, s.isNewRow() ? 0 : task.recordId);
                 Recordset row;
                 if (s.isNewRow()) {
                     row = db.OpenRecordset(QStringLiteral("SELECT * FROM ") + table +
@@ -1670,6 +1787,7 @@ SaveOutcome RunSave(Database& db, SaveTask& task, const Asker& ask) {
                             row.SetValue(QStringLiteral("IDG"), group);
                 }
                 row.Update();
+                if (auto p = FilterRefusal(db, offers)) return Refused(*p);
                 // Step 16.
                 if (code == RegStock) {
                     const qint32 receipt = StoredKeyOf(row.Value(QStringLiteral("id_receipt")));
@@ -1711,18 +1829,12 @@ SaveOutcome RunSave(Database& db, SaveTask& task, const Asker& ask) {
     } catch (const kv::Error& e) {
         SaveOutcome failed;
         failed.storeFailed = true;
-        failed.problem = At(QStringLiteral("Возникла ошибка при сохранении данных. Проверьте, "
-                                           "изменились ли данные в справочнике. Ошибка: ") +
-                                QString::number(e.number()) + u' ' + e.description(),
-                            -1);
+        failed.problem = At(SaveFailureText(code, e.number(), e.description()), -1);
         return failed;
     } catch (const std::exception& e) {
         SaveOutcome failed;
         failed.storeFailed = true;
-        failed.problem = At(QStringLiteral("Возникла ошибка при сохранении данных. Проверьте, "
-                                           "изменились ли данные в справочнике. Ошибка: 0 ") +
-                                QString::fromUtf8(e.what()),
-                            -1);
+        failed.problem = At(SaveFailureText(code, 0, QString::fromUtf8(e.what())), -1);
         return failed;
     }
 }

@@ -147,6 +147,28 @@ SaveOutcome RunSave(kv::dao::Database& db, SaveTask& task, const Asker& ask);
 void RequireSeriesFields(kv::dao::Database& db, RegisterCode code, qint32 medicine,
                          std::vector<EditorField>& fields);
 
+// The message of a save the file refused: the error's number and description after a hint that
+// names the record's place (a reference book, a journal or a document) as the window shows it.
+QString SaveFailureText(RegisterCode code, int number, const QString& description);
+
+// A book's row that a list window's filter offers only while the row's kind or flag allows (a
+// vaccination while it is no reaction test) keeps the rows listed under it within reach: a save
+// that takes it out of such a filter while rows of that list use it is refused. Read what the
+// filters offer before the row is written; after the write, inside the save's transaction, the
+// refusal names how many rows of which list it would leave out.
+struct FilterOffers {
+    struct Offer {
+        RegisterCode list;  // the list window whose filter it is
+        int kind;           // the filter's list
+        QString text;       // the row as the filter offers it; empty when it does not
+    };
+    RegisterCode book = 0;
+    qint32 key = 0;
+    std::vector<Offer> offers;
+};
+FilterOffers ReadFilterOffers(kv::dao::Database& db, RegisterCode book, qint32 key);
+std::optional<Problem> FilterRefusal(kv::dao::Database& db, const FilterOffers& before);
+
 // ---- Steps, open for tests -----------------------------------------------------------------
 
 // The generic rules of every field (required, number, unique) and the register rules tied to

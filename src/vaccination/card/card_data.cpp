@@ -14,13 +14,6 @@ using kv::registers::editor::SaveTask;
 
 namespace {
 
-QString StoreErrorMessage(long number, const QString& description) {
-    return QStringLiteral(
-               "Возникла ошибка при сохранении данных. Проверьте, изменились ли данные в "
-               "справочнике. Ошибка: ") +
-           QString::number(number) + u' ' + description;
-}
-
 // The list field that holds the vaccination type; -1 when the table has none.
 int TypeField(std::span<const EditorField> fields) {
     for (int i = 0; i < int(fields.size()); ++i)
@@ -76,11 +69,19 @@ CardSaveOutcome SaveCard(Database& db, const CardSaveTask& task) {
             row = db.OpenRecordset(CardRowQuery(task.recordId));
             row.Edit();
         }
+        const auto offers = kv::registers::editor::ReadFilterOffers(db, kCardCode, adds ? 0 : key);
         if (auto problem = kv::registers::editor::WriteFieldsToRow(db, checks, row)) {
             out.problem = problem;
             return out;
         }
         row.Update();
+        // A type that takes the vaccination out of its journal's filter while the journal holds
+        // its rows is refused, the focus on the type.
+        if (auto problem = kv::registers::editor::FilterRefusal(db, offers)) {
+            problem->field = typeField;
+            out.problem = problem;
+            return out;
+        }
         if (task.copyMode) {
             Recordset lines =
                 db.OpenRecordset(QStringLiteral("Select * from med_priv where idpr=") +
@@ -91,10 +92,12 @@ CardSaveOutcome SaveCard(Database& db, const CardSaveTask& task) {
         }
         transaction.commit();
     } catch (const kv::Error& e) {
-        out.storeError = StoreErrorMessage(e.number(), e.description());
+        out.storeError =
+            kv::registers::editor::SaveFailureText(kCardCode, e.number(), e.description());
         return out;
     } catch (const std::exception& e) {
-        out.storeError = StoreErrorMessage(kv::err::SqlError, QString::fromUtf8(e.what()));
+        out.storeError = kv::registers::editor::SaveFailureText(kCardCode, kv::err::SqlError,
+                                                                QString::fromUtf8(e.what()));
         return out;
     }
     out.stored = true;

@@ -300,6 +300,38 @@ class TestEditorSave : public QObject {
                  QVariant(QStringLiteral("Солнышко")));
     }
 
+    // The refusal's hint names the window's kind of record: a journal's record is no reference
+    // book's (a full disk in the deworming journal, a staff vaccination), a line a document's.
+    void failedWriteNamesItsPlace() {
+        Exec(
+            "INSERT INTO child (IDCH, fam, name_sh, IDG, status) VALUES (1, 'Иванов', 'Петя', 1, "
+            "0)");
+        App().AppDb->ExecNative(QStringLiteral(
+            "CREATE TRIGGER refuse BEFORE INSERT ON J_DEG BEGIN SELECT RAISE(ABORT, 'disk "
+            "full'); END"));
+        SaveTask t = Task(RegDeworming);
+        Choose(t, 0, 1);
+        Choose(t, 1, 1);
+        Day(t, 3, kToday);
+        Answers answers;
+        const SaveOutcome out = RunSave(db(), t, answers.asker());
+        Exec("DROP TRIGGER refuse");
+        QVERIFY2(out.storeFailed, qPrintable(out.problem.text));
+        QVERIFY2(out.problem.text.startsWith(QStringLiteral(
+                     "Возникла ошибка при сохранении данных. Проверьте, изменились ли данные в "
+                     "журнале. Ошибка: ")),
+                 qPrintable(out.problem.text));
+        QCOMPARE(Count(QStringLiteral("select * from J_DEG")), 0);
+        const auto place = [](RegisterCode code) {
+            return SaveFailureText(code, 1, QString()).section(u'.', 1, 1).trimmed();
+        };
+        QCOMPARE(place(RegStaffVaccinations),
+                 QStringLiteral("Проверьте, изменились ли данные в журнале"));
+        QCOMPARE(place(RegReceipts), QStringLiteral("Проверьте, изменились ли данные в документе"));
+        QCOMPARE(place(RegSuppliers),
+                 QStringLiteral("Проверьте, изменились ли данные в справочнике"));
+    }
+
     void genericChecks_data() {
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("text");  // field 0 of suppliers, field 1 of order lines
@@ -598,6 +630,40 @@ class TestEditorSave : public QObject {
             QCOMPARE(problem->text, QString::fromUtf8(row.message));
             QCOMPARE(problem->field, row.date);
         }
+    }
+
+    // A staff member's vaccinations are listed under her examinations: her only examination
+    // given to another member is refused, naming her and them; with another examination of hers,
+    // or without vaccinations, the change saves.
+    void lastExamKeepsItsVaccinations() {
+        Exec("INSERT INTO personal (IDP, pname, status) VALUES (2, 'Белова Анна', 0)");
+        Exec("INSERT INTO personal (IDP, pname, status) VALUES (4, 'Громова Ирина', 0)");
+        Exec("INSERT INTO personal_med (IDPM, IDP, pmdate) VALUES (1, 2, '2024-03-01')");
+        Exec("INSERT INTO personal_med (IDPM, IDP, pmdate) VALUES (2, 4, '2024-03-02')");
+        Exec("INSERT INTO j_priviv_pers (IDP, IDPR, jpdate1) VALUES (2, 1, '2024-03-01')");
+        Exec("INSERT INTO j_priviv_pers (IDP, IDPR, jpdate1) VALUES (2, 2, '2024-03-01')");
+        const auto exam = [&](qint32 id, qint32 staff) {
+            SaveTask t = Task(RegStaffMedicalExams, id);
+            t.isModified = true;
+            Choose(t, 0, staff, QStringLiteral("x"));
+            Day(t, 2, QDate(2024, 3, 1 + id));
+            Answers answers;
+            return RunSave(db(), t, answers.asker());
+        };
+        SaveOutcome out = exam(1, 4);
+        QCOMPARE(int(out.kind), int(SaveOutcome::Kind::Refused));
+        QCOMPARE(out.problem.text,
+                 QStringLiteral("Невозможно заменить значение поля \"ФИО сотрудника\": это "
+                                "единственный медосмотр сотрудника \"Белова Анна\", и без него "
+                                "прививки этого сотрудника (2) не будут видны в журнале. Сначала "
+                                "добавьте этому сотруднику другой медосмотр."));
+        QCOMPARE(out.problem.field, 0);
+        QCOMPARE(Count(QStringLiteral("select * from personal_med where IDPM=1 and IDP=2")), 1);
+        // Громова has no vaccinations: her examination may go to Белова.
+        QCOMPARE(int(exam(2, 2).kind), int(SaveOutcome::Kind::Completed));
+        // Белова has two examinations now: either may go.
+        QCOMPARE(int(exam(1, 4).kind), int(SaveOutcome::Kind::Completed));
+        QCOMPARE(Count(QStringLiteral("select * from personal_med where IDP=2")), 1);
     }
 
     // Any overlap with another illness of the child collides; a copy's source counts too.
@@ -1453,6 +1519,88 @@ class TestEditorSave : public QObject {
             QCOMPARE(got.isValid() && !got.isNull(), stored.isValid());
             if (stored.isValid()) QCOMPARE(got.toString(), stored.toString());
         }
+    }
+
+    // A save writes back what a field shows; where that shows as stored (an empty text, a text
+    // with outer blanks, an unticked Null), the row keeps its stored form, '' or Null, so that a
+    // pass through the boxes changes nothing in the file. A value she changed is written.
+    void shownValuesKeepTheirStoredForm_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("row");  // the stored row's other columns, in SQL
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("stored");    // SQL literal
+        QTest::addColumn<QString>("shown");     // the field's text; "tick" for a ticked box
+        QTest::addColumn<QString>("expected");  // "null:" or "text:" and the value
+        const QString child = QStringLiteral("fam='Иванов', name_sh='Петя', status=0");
+        const QString san = QStringLiteral("IDCH=1, jdate='2024-03-01'");
+        const QString screening = QStringLiteral("IDCH=1, jdate1='2024-03-01'");
+        QTest::newRow("empty patronymic") << 4 << child << 3 << "otch"
+                                          << "''"
+                                          << ""
+                                          << "text:";
+        QTest::newRow("Null patronymic") << 4 << child << 3 << "otch"
+                                         << "NULL"
+                                         << ""
+                                         << "null:";
+        QTest::newRow("patronymic typed") << 4 << child << 3 << "otch"
+                                          << "''"
+                                          << "Ильич"
+                                          << "text:Ильич";
+        QTest::newRow("not released, Null") << 4 << child << 22 << "direction"
+                                            << "NULL"
+                                            << ""
+                                            << "null:";
+        QTest::newRow("not released, empty") << 4 << child << 22 << "direction"
+                                             << "''"
+                                             << ""
+                                             << "text:";
+        QTest::newRow("empty note") << 44 << san << 5 << "comment"
+                                    << "''"
+                                    << ""
+                                    << "text:";
+        QTest::newRow("note with a blank") << 44 << san << 5 << "comment"
+                                           << "'кариес '"
+                                           << "кариес "
+                                           << "text:кариес ";
+        QTest::newRow("tick given") << 49 << screening << 6 << "cure1"
+                                    << "0"
+                                    << "tick"
+                                    << "text:-1";
+    }
+    void shownValuesKeepTheirStoredForm() {
+        QFETCH(int, code);
+        QFETCH(QString, row);
+        QFETCH(int, field);
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QFETCH(QString, expected);
+        const QString table = RegisterTables(RegisterCode(code));
+        const QString key = RegisterKeyFields(RegisterCode(code));
+        db().Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (1)").arg(table, key));
+        db().Execute(QStringLiteral("UPDATE %1 SET %2, %3=%4").arg(table, row, column, stored));
+        SaveTask t = Task(RegisterCode(code), 1);
+        t.isModified = true;
+        if (code == RegChildren) Choose(t, 20, 0, QStringLiteral("не выпущен"));
+        if (shown == QStringLiteral("tick"))
+            t.values[size_t(field)].checked = 1;
+        else
+            Text(t, field, shown);
+        // The other fields show what the row holds: left as they are.
+        auto rs = db().OpenRecordset(QStringLiteral("SELECT * FROM %1 WHERE %2=1").arg(table, key));
+        for (int i = 0; i < int(t.fields.size()); ++i)
+            if (i != field && t.fields[size_t(i)].kind != FieldKind::List &&
+                t.fields[size_t(i)].kind != FieldKind::CheckBox)
+                t.values[size_t(i)].exists = false;
+        rs.Edit();
+        QVERIFY(!WriteFieldsToRow(db(), t, rs));
+        rs.Update();
+        const QVariant got =
+            db().OpenRecordset(QStringLiteral("SELECT %1 FROM %2").arg(column, table)).Value(0);
+        QCOMPARE(
+            (got.isValid() ? QStringLiteral("text:") : QStringLiteral("null:")) + got.toString(),
+            expected);
     }
 
     // Every status and tick that empties fields, with those fields: set to empty, the save

@@ -242,6 +242,54 @@ class TestVaccinationCard : public QObject {
                  QStringLiteral("Корь"));
     }
 
+    // A vaccination used by the journal keeps a type the journal's filter offers: made a reaction
+    // test, its rows would be in no list. Refused, naming their number and the journal; another
+    // vaccination type, or a type no row depends on, saves.
+    void typeKeepsTheRowsInTheirList() {
+        db().Execute(
+            QStringLiteral("INSERT INTO priviv (IDPR, pname, type_priv) VALUES (40, "
+                           "'Манту 2', 0)"));
+        for (int i = 0; i < 3; ++i)
+            db().Execute(QStringLiteral("INSERT INTO j_priviv (IDPR, IDCH, jpdate1) VALUES (2, 1, "
+                                        "#03/0%1/2024#)")
+                             .arg(i + 1));
+        db().Execute(
+            QStringLiteral("INSERT INTO j_priviv_reaction (IDPR, IDCH, date_pri) VALUES "
+                           "(40, 1, #03/01/2024#)"));
+        const struct {
+            qint32 id;
+            const char* name;
+            int type;
+            const char* message;  // nullptr: saved
+        } rows[] = {
+            {2, "Корь", 0,
+             "Изменение не сохранено: \"Корь\" используется в \"Прививочный журнал\" (строк: 3), "
+             "и после изменения эти строки не будут показаны там ни при каком отборе. Верните "
+             "прежнее значение."},
+            {40, "Манту 2", 1,
+             "Изменение не сохранено: \"Манту 2\" используется в \"Журнал реакции\" (строк: 1), "
+             "и после изменения эти строки не будут показаны там ни при каком отборе. Верните "
+             "прежнее значение."},
+            {2, "Корь", 1, nullptr},
+            {3, "Грипп", 0, nullptr},
+        };
+        for (const auto& row : rows) {
+            const QString stored = QStringLiteral("select * from priviv where idpr=%1").arg(row.id);
+            const int before = Value(stored, "type_priv").toInt();
+            const CardSaveOutcome out =
+                SaveCard(db(), Task(row.id, false, QString::fromUtf8(row.name), row.type));
+            QCOMPARE(out.problem ? out.problem->text : QString(), QString::fromUtf8(row.message));
+            QCOMPARE(out.stored, !row.message);
+            if (row.message) QCOMPARE(out.problem->field, 1);
+            QCOMPARE(Value(stored, "type_priv").toInt(), row.message ? before : row.type);
+        }
+        db().Execute(QStringLiteral("UPDATE priviv SET type_priv = 2 WHERE IDPR = 2"));
+        db().Execute(QStringLiteral("UPDATE priviv SET type_priv = 1 WHERE IDPR = 3"));
+        db().Execute(QStringLiteral("DELETE FROM priviv WHERE IDPR = 40"));
+        db().Execute(QStringLiteral("DELETE FROM j_priviv"));
+        db().Execute(QStringLiteral("DELETE FROM j_priviv_reaction"));
+    }
+
     void unchangedCardWritesNothing() {
         CardSaveTask t = Task(3, false, QStringLiteral("Другое"), 2);
         t.isModified = false;
