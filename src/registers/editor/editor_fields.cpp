@@ -1,5 +1,7 @@
 #include "registers/editor/editor_fields.h"
 
+#include <algorithm>
+
 #include "core/data_procedures.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
@@ -60,6 +62,16 @@ int RecordDayField(std::span<const EditorField> fields) {
     for (int i = 0; i < int(fields.size()); ++i)
         if (fields[size_t(i)].kind == FieldKind::Date) return i;
     return -1;
+}
+
+std::vector<int> RecordDayFields(std::span<const EditorField> fields) {
+    std::vector<int> days;
+    if (const int day = RecordDayField(fields); day >= 0) days.push_back(day);
+    const int done = FieldIndexOfCaption(fields, QStringLiteral("Дата факта"));
+    if (done >= 0 && fields[size_t(done)].kind == FieldKind::Date &&
+        std::find(days.begin(), days.end(), done) == days.end())
+        days.push_back(done);
+    return days;
 }
 
 bool StockKeeping(Database& db) {

@@ -34,6 +34,9 @@ struct PersonField {
 std::optional<PersonField> PersonFieldOf(std::span<const EditorField> fields);
 // The record's day: its screen's first date field, the one its staff list follows; -1 for none.
 int RecordDayField(std::span<const EditorField> fields);
+// The days a record is made on: its day and a vaccination's day done. Not the days it plans
+// ahead (a next examination, a control reading), which a stay need not hold.
+std::vector<int> RecordDayFields(std::span<const EditorField> fields);
 
 // INF.VestSkl as it stands now; Null and a failed read count as off.
 bool StockKeeping(kv::dao::Database& db);

@@ -649,8 +649,9 @@ std::optional<Problem> ControlVisitCheck(Database& db, const Screen& s) {
 }
 
 // A record of a person's day lies within his stay: none after it ended, none before it began
-// where the register records only days of the stay. Only what she changed is looked at (a new
-// row, a copy, another person, a date moved), so that a stored row saves as it is.
+// where the register records only days of the stay. The record's own days are looked at
+// (RecordDayFields), and only those she changed (a new row, a copy, another person, a date
+// moved), so that a stored row saves as it is.
 std::optional<Problem> PersonDaysWithinStay(Database& db, const Screen& s) {
     const std::optional<PersonField> person = PersonFieldOf(s.t.fields);
     if (!person || !s.chosen(person->field)) return std::nullopt;
@@ -669,8 +670,8 @@ std::optional<Problem> PersonDaysWithinStay(Database& db, const Screen& s) {
                      StoredKeyOf(stored.Value(column)) == key;
     }
     const bool fromBefore = KeepsHistoryFromBefore(s.t.code);
-    for (int i = 0; i < s.size(); ++i) {
-        if (!s.has(i) || s.f(i).kind != FieldKind::Date || !s.date(i).isValid()) continue;
+    for (const int i : RecordDayFields(s.t.fields)) {
+        if (!s.has(i) || !s.date(i).isValid()) continue;
         const QString column = s.f(i).Column();
         if (samePerson && !column.isEmpty() && stored.HasField(column) &&
             stored.Value(column).toDate() == s.date(i))

@@ -174,9 +174,9 @@ std::optional<Problem> FilterRefusal(kv::dao::Database& db, const FilterOffers& 
 // The generic rules of every field (required, number, unique) and the register rules tied to
 // them (account number of a child, allowed vaccine, evaluation month).
 std::optional<Problem> CheckFieldRules(kv::dao::Database& db, const SaveTask& task);
-// A record of a person's day within his stay (kv::core::DayOutsideStayRefusal): every date of
-// the record she changed (all of a new row, a copy or another person's), on every screen that
-// names a person (PersonFieldOf).
+// A record of a person's day within his stay (kv::core::DayOutsideStayRefusal): every day of
+// the record (RecordDayFields) she changed (all of a new row, a copy or another person's), on
+// every screen that names a person (PersonFieldOf).
 std::optional<Problem> CheckPersonDays(kv::dao::Database& db, const SaveTask& task);
 
 // Writes every field into `row` (added or in edit mode). A value the column cannot take is

@@ -214,9 +214,15 @@ BuiltList BuildChildrenList(kv::dao::Database& db, const BuildInputs& in, const 
             children.push_back(std::move(row));
         }
     if (!listed.empty()) {
+        // Only those the list would hold but for the day: a child another choice of children
+        // leaves out is no child gone from the roll.
+        QSet<qint32> wanted(edits.added.begin(), edits.added.end());
+        for (kv::dao::Recordset rs = db.OpenRecordset(sql); !rs.Eof(); rs.MoveNext())
+            wanted.insert(qint32(rs.Int(rs.FieldIndex(QStringLiteral("idch")))));
         const QHash<qint32, qint32> onRoll = kv::core::GroupsOnDay(db, in.base);
         for (const FaktRow& row : listed)
-            if (!onRoll.contains(row.idch) && !listedNow.contains(row.idch))
+            if (wanted.contains(row.idch) && !onRoll.contains(row.idch) &&
+                !listedNow.contains(row.idch) && !edits.removed.contains(row.idch))
                 built.offRoll << row.fio.trimmed();
     }
     if (children.empty()) {

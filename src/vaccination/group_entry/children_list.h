@@ -102,8 +102,8 @@ struct BuiltList {
     QHash<qint32, QString> exemptions;
     // Of them, those left out of `fakt` until she includes them, in the list's order.
     std::vector<FaktRow> leftOut;
-    // The children listed before the build who are not on the roll on its day: they left the
-    // list, and she is told so by name.
+    // The children listed before the build whom it would list but for its day, off the roll
+    // then: they left the list, and she is told so by name.
     QStringList offRoll;
 };
 

@@ -1453,6 +1453,14 @@ class TestEditorSave : public QObject {
         // deworming, tuberculosis, anthropometry, staff hygiene, disinfection, staff vaccinations.
         QCOMPARE(named, (QList<int>{9, 10, 14, 19, 20, 44, 49, 52, 53, 57, 63, 69, 70}));
 
+        // Days a record plans ahead are no days of the stay: an examination of his last month
+        // proposes the next one a year on.
+        SaveTask exam = Task(RegStaffMedicalExams);
+        Choose(exam, 0, 7, QStringLiteral("Андреев Егор"));
+        Day(exam, 2, QDate(2024, 5, 20));
+        Day(exam, 3, QDate(2025, 5, 20));
+        QVERIFY(!CheckPersonDays(db(), exam));
+
         // A stored deworming after her leaving (an older file) saves as it is; moved to another
         // day after it, or given to her from another child, it is refused.
         Exec(

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <utility>
 
 #include "core/app_state.h"
 #include "core/log.h"
@@ -500,6 +501,9 @@ void frmPriv::Rebuild() {
     if (loading_ || !ListMode) return;
     BuildChildrenList();
     ref();
+    if (offRollWord_.isEmpty()) return;
+    listToldAbout_ = true;
+    Warn(std::exchange(offRollWord_, QString()));
 }
 
 QDate frmPriv::BaseDate() const {
@@ -531,11 +535,12 @@ void frmPriv::BuildChildrenList() {
         problem = built.problem;
         exemptions_ = std::move(built.exemptions);
         leftOut_ = std::move(built.leftOut);
-        // A child gone from the roll on the new day leaves her list with a word, never silently.
+        // A child gone from the roll on the new day leaves her list with a word, never silently:
+        // said once the list shows the day's children.
         if (!built.offRoll.isEmpty())
-            Warn(QStringLiteral("На ") + kv::convert::FormatDate(in.base) +
-                 QStringLiteral(" не числятся в детском саду и убраны из списка: ") +
-                 built.offRoll.join(QStringLiteral(", ")) + u'.');
+            offRollWord_ = QStringLiteral("На ") + kv::convert::FormatDate(in.base) +
+                           QStringLiteral(" не числятся в детском саду и убраны из списка: ") +
+                           built.offRoll.join(QStringLiteral(", ")) + u'.';
     } catch (const kv::Error& e) {
         // The stored list is the one of her earlier choice: it is not shown, and OK finds no
         // children to write for.
@@ -773,7 +778,16 @@ void frmPriv::Ok_Click() {
     if (!App().AppDb) return;
     // Every way of saving stores what OK stores: the field she is in is left first, as Tab
     // and a click on OK leave it.
+    // Leaving the date took children off the list, and she was told: she sees the list of the
+    // day before anything is written, whether OK's own leaving of the date or the click that
+    // left it did so.
+    listToldAbout_ = false;
+    const bool toldByThisClick = std::exchange(toldAtPress_, -1) == presses_;
     if (!factory_.FinishFocusedField()) return;
+    if (std::exchange(listToldAbout_, false) || toldByThisClick) {
+        Спр->setFocus();
+        return;
+    }
     const kv::busy::Work work(QStringLiteral("Запись данных группе детей"));
     EntryTask task;
     task.code = WindowRegisterCode;
@@ -863,7 +877,11 @@ void frmPriv::done(int result) {
 // ---- Keys and focus ---------------------------------------------------------------------------
 
 bool frmPriv::eventFilter(QObject* watched, QEvent* event) {
+    // A press reaches the window after the focus it moves: the one that took her out of the
+    // date is counted once the list it changed has been told of.
+    if (event->type() == QEvent::MouseButtonPress) ++presses_;
     if (event->type() == QEvent::KeyPress) {
+        toldAtPress_ = -1;
         auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         const Qt::KeyboardModifiers mods =
@@ -901,7 +919,13 @@ bool frmPriv::eventFilter(QObject* watched, QEvent* event) {
                 QTimer::singleShot(0, this, [this, field] {
                     if (!closing_) Text1_LostFocus(field);
                 });
-            if (DTP1[size_t(field)]) DTP1_LostFocus(field);
+            if (DTP1[size_t(field)]) {
+                listToldAbout_ = false;
+                DTP1_LostFocus(field);
+                // A click on OK left the date: that click is no OK for the list she was told of.
+                if (std::exchange(listToldAbout_, false) && reason == Qt::MouseFocusReason)
+                    toldAtPress_ = presses_ + 1;
+            }
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -122,6 +122,10 @@ class frmPriv : public QDialog, public kv::registers::editor::ui::FieldControls 
     QHash<qint32, QString> exemptions_;  // of the last build, by child
     std::vector<FaktRow> leftOut_;       // exempt children not included, shown after the list
     std::vector<FaktRow> listed_;        // what the list shows, by the last ref()
+    QString offRollWord_;                // the children a build took off the roll, to be told
+    bool listToldAbout_ = false;         // a rebuild told her of children gone from the list
+    int presses_ = 0;                    // mouse presses in the window
+    int toldAtPress_ = -1;               // the press whose leaving of the date was told of
     kv::registers::editor::ui::FieldFactory factory_{*this, this};
 };
 

@@ -898,7 +898,8 @@ class TestFrmPriv : public QObject {
         QCOMPARE(written(),
                  (QStringList{"1 2026-03-09 отр.", "3 2026-03-09 отр.", "4 2026-03-09 отр."}));
 
-        // After she left, Кузнецова leaves the list of the day with a word naming her.
+        // After she left, Кузнецова leaves the list of the day with a word naming her. She
+        // sees the list before anything is written, unless she had left the date before OK.
         db().Execute(QStringLiteral("DELETE FROM J_DEG"));
         hersOf0503();
         const qsizetype before = answers.messages().size();
@@ -909,6 +910,13 @@ class TestFrmPriv : public QObject {
                  QStringLiteral("На 11.03.2026 не числятся в детском саду и убраны из списка: "
                                 "Кузнецова Мария."));
         QCOMPARE(Names(*w->Спр), (QStringList{"Иванов Пётр", "Сидоров Олег"}));
+        if (confirm != QLatin1String("tab, ok")) {
+            QCOMPARE(written(), QStringList{});
+            QVERIFY(w->result() != int(QDialog::Accepted));
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->Спр));
+            ok();
+            QCOMPARE(answers.messages().size(), before + 1);
+        }
         QCOMPARE(w->result(), int(QDialog::Accepted));
         QCOMPARE(written(), (QStringList{"1 2026-03-11 отр.", "3 2026-03-11 отр."}));
     }
@@ -944,6 +952,20 @@ class TestFrmPriv : public QObject {
         }
         QCOMPARE(rows, (QStringList{"1 01.06.2024 -1 03.06.2024 100 0,5",
                                     "2 01.06.2024 0 Null Null Null"}));
+    }
+
+    // Another plan lists its own children with no word of those of the plan before, though one
+    // of them has left by the new day: he leaves the list with his plan, not with the day.
+    void anotherPlanNamesNobody() {
+        db().Execute(
+            QStringLiteral("UPDATE child SET status=-1, date_direction='2024-06-15' WHERE IDCH=1"));
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({19, true, true, 10});
+        QCOMPARE(Names(*w->Спр), (QStringList{"Иванов Пётр", "Петрова Анна"}));
+        w->Cm1[1]->setCurrentIndex(w->Cm1[1]->findText(QStringLiteral("01.07.2024")));
+        QCOMPARE(w->DTP1[2]->date(), QDate(2024, 7, 1));
+        QCOMPARE(Names(*w->Спр), QStringList{"Сидоров Олег"});
+        QCOMPARE(answers.messages().size(), 0);
     }
 
     // A plan row with a medical exemption: the list shows it and leaves the child out, until
