@@ -28,7 +28,7 @@ QString RecordName(kv::dao::Database& db, RegisterCode code, qint32 key);
 // The question before a delete: `head` («Удалить выделенную строку?» by default, «Удалить
 // выделенные строки (N)?» for several names) with each name in quotes on a line of its own (the
 // first 15, then how many more), and `along` (what goes with them) after a blank line. Without
-// names the head alone, as for a selection the list cannot name.
+// names (nothing selected) the head alone.
 QString DeleteQuestion(const QStringList& names, const QString& along = {},
                        const QString& head = {});
 

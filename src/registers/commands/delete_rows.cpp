@@ -280,8 +280,9 @@ QString recordName(Database& db, const DeleteRequest& request, const DeleteRow& 
                             [&] { name = kv::core::RecordName(db, code, *row.key); });
         if (!name.isEmpty()) return name;
     }
-    const QString title = row.title.trimmed();
-    return title.isEmpty() ? row.column1.trimmed() : title;
+    if (const QString title = row.title.trimmed(); !title.isEmpty()) return title;
+    const QString first = row.column1.trimmed();
+    return first.isEmpty() ? QStringLiteral("строка без названия") : first;
 }
 
 Statement deleteByKey(const QString& table, const QString& key, qint32 id, bool removesRow) {
@@ -381,14 +382,9 @@ DeleteOutcome DeleteSelectedRows(Database& db, const DeleteRequest& request) {
                               e.description()};
         return out;
     }
-    names.removeAll(QString());
-    // She sees which rows go before she says yes; rows the list cannot name leave the head alone.
-    if (names.size() != selected) names.clear();
-    const QString question = kv::core::DeleteQuestion(
-        names, along,
-        names.isEmpty() && selected > 1 ? QStringLiteral("Удалить выделенные строки?") : QString());
+    // She sees which rows go before she says yes.
     out.asked = true;
-    if (!kv::core::AskDelete(question)) return out;
+    if (!kv::core::AskDelete(kv::core::DeleteQuestion(names, along))) return out;
     if (request.setStatus) request.setStatus(QStringLiteral("Идет удаление строк..."));
 
     // A refusal: the message, and while other rows are selected the question whether to go on.

@@ -922,8 +922,7 @@ QStringList frmPFSch::LineNames(const QVector<qint32>& keys) const {
         kv::ContinueOnError("naming a line to delete", [&] {
             name = kv::core::RecordName(*App().AppDb, Kind->lineRegister, key);
         });
-        if (name.isEmpty()) return {};
-        names << name;
+        names << (name.isEmpty() ? QStringLiteral("строка без названия") : name);
     }
     return names;
 }

@@ -137,7 +137,7 @@ class frmPFSch : public QDialog, public FieldControls {
     void StoreTotal();
     // The total the document holds, shown as it is.
     void ShowStoredTotal();
-    // The lines `keys` as the delete question names them; none when one cannot be named.
+    // The lines `keys` as the delete question names them.
     QStringList LineNames(const QVector<qint32>& keys) const;
     bool DeleteAndTotal(const QVector<qint32>& keys, const std::function<void()>& remove);
 
