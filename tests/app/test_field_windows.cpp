@@ -817,6 +817,34 @@ class TestFieldWindows : public QObject {
         QCOMPARE(boxes.date->date(), QDate(1999, 10, 1).addDays(1));
     }
 
+    // How the focus comes decides where typing starts: a window opening on the box, or Tab,
+    // selects the whole value; a click points at a part; back in the window after another,
+    // her cursor is where she left it.
+    void focusSelectsAsItCame() {
+        Boxes boxes;
+        QVERIFY(boxes.active);
+        boxes.window.hide();
+        boxes.date->setDate({2026, 11, 29});
+        boxes.date->setFocus();
+        QVERIFY(kv::test::ShowActive(boxes.window, false));
+        QLineEdit* edit = boxes.date->findChild<QLineEdit*>();
+        QCOMPARE(edit->selectedText(), u"29.11.2026"_s);
+        kv::test::PointAtPart(*boxes.date, 1, false);
+        QVERIFY(!edit->hasSelectedText());
+        const int cursor = edit->cursorPosition();
+        QWidget other;
+        QVERIFY(kv::test::ShowActive(other, false));
+        QVERIFY(kv::test::ShowActive(boxes.window, false));
+        QCOMPARE(QApplication::focusWidget(), boxes.date);
+        QVERIFY(!edit->hasSelectedText());
+        QCOMPARE(edit->cursorPosition(), cursor);
+        TypeAsKeyboard(boxes.date, u"05"_s);
+        QCOMPARE(boxes.date->text(), u"29.05.2026"_s);
+        TypeAsKeyboard(boxes.date, u"\t"_s);
+        boxes.date->setFocus(Qt::BacktabFocusReason);
+        QCOMPARE(edit->selectedText(), u"29.05.2026"_s);
+    }
+
     // A letter, or a sign a slipped Shift gives, is refused and the box shows it: its
     // background flashes and a hint under it names the key, until she leaves the box.
     void refusedKeyIsShown_data() {

@@ -483,12 +483,17 @@ bool BoxTyping::typingMousePress() {
 void BoxTyping::typingFocusIn(QFocusEvent* event) {
     enteredByMiddle_ = event->reason() == Qt::MouseFocusReason &&
                        (QGuiApplication::mouseButtons() & Qt::MiddleButton);
+    const bool first = !hadFocus_;
+    hadFocus_ = true;
     switch (event->reason()) {
+        case Qt::ActiveWindowFocusReason:
+            // The window's own focus as it opens; coming back to the window leaves the text as
+            // she left it.
+            if (first) selectWhole();
+            return;
         case Qt::MouseFocusReason:
         case Qt::PopupFocusReason:
-        case Qt::ActiveWindowFocusReason:
-            // A click points where she clicked; coming back to the window, or from the
-            // calendar, leaves the text as she left it.
+            // A click points where she clicked; back from the calendar, the text is as it was.
             return;
         default:
             // Tab, a shortcut or the window: the whole value is selected, so that typing starts

@@ -179,6 +179,7 @@ class BoxTyping {
     std::optional<QString> completed_;
     // The focus came with a press of the middle button: that press pastes nothing.
     bool enteredByMiddle_ = false;
+    bool hadFocus_ = false;
     // The sign of a refusal: a hint under the box and its background flashed.
     QLabel* hint_ = nullptr;
     QTimer* hintTimer_ = nullptr;
