@@ -1324,6 +1324,16 @@ class TestFrmPFSch : public QObject {
         QCOMPARE(child->currentData(kv::core::kItemDataRole).toInt(), 1);
         QCOMPARE(child->currentText(), QStringLiteral("Иванов Петя (15.03.2020)"));
         QVERIFY(child->findText(QStringLiteral("Иванов Петя (01.06.2021)")) >= 0);
+        // "Группа" stepped to another group and back: her own child again.
+        QComboBox* group = w->Cm1[0];
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        group->setFocus();
+        const bool last = group->currentIndex() == group->count() - 1;
+        QTest::keyClick(group->lineEdit(), last ? Qt::Key_Up : Qt::Key_Down);
+        QCOMPARE(child->currentIndex(), -1);
+        QTest::keyClick(group->lineEdit(), last ? Qt::Key_Down : Qt::Key_Up);
+        QCOMPARE(child->currentData(kv::core::kItemDataRole).toInt(), 1);
         kv::messages::ScriptedAnswerer answers;
         QVERIFY(w->OKButton_Click());
         QCOMPARE(answers.messages().size(), 0);

@@ -287,6 +287,7 @@ void frmPFSch::BuildHeaderFields() {
     grid.timeIsDate = true;
     const auto& fields = Kind->fields;
     Tag.assign(fields.size(), QString());
+    LoadedKeys.assign(fields.size(), std::nullopt);
     factory_.Begin(fields, Frame3, grid);
     factory_.changed = [this](int i) {
         switch (Kind->fields[size_t(i)].kind) {
@@ -342,7 +343,10 @@ void frmPFSch::LoadHeader(const HeaderState& header) {
             } else if (QComboBox* box = Cm1[size_t(i)]) {
                 Tag[size_t(i)] = QStringLiteral("-1");
                 // The dispensary register's child list holds the children of the handed group.
-                if (v.value.isValid()) ChooseByKey(i, KeyOf(v.value));
+                if (v.value.isValid()) {
+                    ChooseByKey(i, KeyOf(v.value));
+                    LoadedKeys[size_t(i)] = KeyOf(v.value);
+                }
                 if (i == captionField)
                     RecordNameText = box->currentIndex() >= 0 ? box->currentText() : QString();
             } else if (QCheckBox* box = Ch1[size_t(i)]) {
@@ -437,6 +441,10 @@ void frmPFSch::Cm1_Click(int i) {
             const QSignalBlocker quiet(children);
             FillFixedList(*children, Kind->fields[1].listOrLength);
             children->setCurrentIndex(-1);
+            // Back on the record's own group: its own child.
+            if (LoadedKeys[1] && LoadedKeys[0] == app.SecondRecordId)
+                children->setCurrentIndex(
+                    PutBackStoredEntry(*children, Kind->fields[1].listOrLength, *LoadedKeys[1]));
         }
     }
 }

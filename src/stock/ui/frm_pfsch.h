@@ -76,6 +76,8 @@ class frmPFSch : public QDialog, public FieldControls {
     QPushButton* bCancel = nullptr;
     QPushButton* bPrint = nullptr;
     std::vector<QString> Tag;  // each field's loaded value as text (a list: its index)
+    // Each list's key as the document was loaded; none for a list loaded without a choice.
+    std::vector<std::optional<qint32>> LoadedKeys;
 
     QAction* Button(const QString& key) const;
 

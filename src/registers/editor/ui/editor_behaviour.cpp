@@ -517,14 +517,21 @@ void RecordEditorBehaviour::Cm1_Click(frmSD1& w, int i) {
     }
     const VaccineScreen* v = VaccineScreenOf(code);
     if (v && i == v->type) {
-        // The vaccines allowed for the type; the first is chosen, with its own click.
+        // The vaccines allowed for the type, the choice with its own click: back on the record's
+        // own type its own vaccine (none, where it opened without one), else the first.
         const auto type = ChosenKeyOf(w, v->type);
         Refill(w, v->vaccine,
                type ? LookupItems(App().AppDb.get(), w.Fields[size_t(v->vaccine)].listOrLength,
                                   AppLookupInputs(), 0, true, *type)
                     : QList<LookupItem>());
-        if (QComboBox* vaccine = w.Cm1[size_t(v->vaccine)]; vaccine && vaccine->count() > 0)
+        QComboBox* vaccine = w.Cm1[size_t(v->vaccine)];
+        if (type && type == w.StoredChoice(v->type)) {
+            if (const auto own = w.StoredChoice(v->vaccine)) w.ChooseStoredKey(v->vaccine, *own);
+        } else if (vaccine && vaccine->count() > 0) {
             vaccine->setCurrentIndex(0);
+        }
+        // No vaccine: no batches of one either.
+        if (vaccine && vaccine->currentIndex() < 0) RefillVaccineBatches(w, v->vaccine);
     }
     if (code == RegChildrenAge && i == At(w, "Группа") && Chosen(w, i)) {
         const int names = At(w, "ФИО");
@@ -600,6 +607,10 @@ void RecordEditorBehaviour::RefillChildrenOfGroup(frmSD1& w) {
     Refill(w, p->child, ChildrenAtDate(*app.AppDb, app.SecondRecordId, app.DocumentDate));
     w.ChildHeld.reset();
     emptyShown();
+    // Back on the record's own group: its own child, with his birth date or age.
+    if (const auto own = w.StoredChoice(p->child);
+        own && w.StoredChoice(p->group) == ChosenKeyOf(w, p->group))
+        w.ChooseStoredKey(p->child, *own);
 }
 
 void RecordEditorBehaviour::dateCnh(frmSD1& w) {

@@ -506,6 +506,65 @@ class TestStoredRows : public QObject {
         OkStoresAsItWas(*w, answers, table, key, id, stored);
     }
 
+    // A list that decides another's entries (the group its children, the vaccination its
+    // vaccines and their batches) stepped away with an arrow key and back: the record's own
+    // entries come back, the window shows what it opened with and OK stores the row as it was.
+    void dependentListsComeBackWithTheRecord_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("vaccination, group") << 19 << "j_priviv"
+                                            << "IDJPR" << 3 << "Группа";
+        QTest::newRow("vaccination, disease") << 19 << "j_priviv"
+                                              << "IDJPR" << 3 << "Наименование заболевания";
+        QTest::newRow("reaction, group") << 20 << "j_priviv_reaction"
+                                         << "IDJPRR" << 3 << "Группа";
+        QTest::newRow("reaction, test") << 20 << "j_priviv_reaction"
+                                        << "IDJPRR" << 3 << "Реакция";
+        QTest::newRow("staff vaccination, disease") << 70 << "J_PRIVIV_PERS"
+                                                    << "IDJPRP" << 3 << "Наименование заболевания";
+        QTest::newRow("planned, disease") << 19 << "j_priviv"
+                                          << "IDJPR" << 2 << "Наименование заболевания";
+    }
+    void dependentListsComeBackWithTheRecord() {
+        QFETCH(int, code);
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        QFETCH(int, id);
+        QFETCH(QString, caption);
+        // A second vaccine allowed for the vaccination, listed before the records' own.
+        AddOnce(QStringLiteral("select * from meds where IDM=905"),
+                std::initializer_list<const char*>{
+                    "INSERT INTO meds (IDM, mname, status) VALUES (905, 'Альтевир', 2)",
+                    "INSERT INTO med_priv (idpr, idm) VALUES (901, 905)"});
+        const QStringList stored = RowOf(table, key, id);
+        kv::messages::ScriptedAnswerer answers;
+        auto w = OpenShown(RegisterCode(code), id);
+        QVERIFY(w);
+        const QStringList shown = Shown(*w);
+        QComboBox* list = w->Cm1[size_t(w->FieldIndexByCaption(caption))];
+        QVERIFY(list && list->count() > 1);
+        ClickInto(*list);
+        if (QTest::currentTestFailed()) return;
+        const QString held = list->currentText();
+        // Down and Up, or from the last entry Up and Down.
+        const bool last = list->currentIndex() == list->count() - 1;
+        QTest::keyClick(list->lineEdit(), last ? Qt::Key_Up : Qt::Key_Down);
+        QVERIFY(list->currentText() != held);
+        QVERIFY(Shown(*w) != shown);
+        // Without a vaccine no batch of one is shown.
+        const int vaccine = w->FieldIndexByCaption(QStringLiteral("Вакцина"));
+        const int batch = w->FieldIndexByCaption(QStringLiteral("Серия"));
+        if (vaccine > 0 && batch > 0 && w->Cm1[size_t(batch)] && w->ChosenKey(vaccine) == 0)
+            QCOMPARE(w->Cm1[size_t(batch)]->currentIndex(), -1);
+        QTest::keyClick(list->lineEdit(), last ? Qt::Key_Down : Qt::Key_Up);
+        QTest::keyClick(list->lineEdit(), Qt::Key_Tab);
+        QCOMPARE(Shown(*w), shown);
+        OkStoresAsItWas(*w, answers, table, key, id, stored);
+    }
+
     // Her own namesake: a reaction on the second of two «Иванов Петя». She clicks "Фамилия и
     // имя" and types the name, or its start, and leaves with Tab: the box keeps her child, not
     // the namesake listed first; likewise a batch whose twin of the same series is listed first.
