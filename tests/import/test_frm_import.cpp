@@ -13,6 +13,7 @@
 
 #include "../platform/test_workbook_writer.h"
 #include "core/app_state.h"
+#include "core/ui/enter_key.h"
 #include "database/create.h"
 #include "import/ui/frm_import.h"
 #include "import/ui/row_list.h"
@@ -105,6 +106,8 @@ class TestFrmImport : public QObject {
 
   private slots:
     void initTestCase() {
+        // As in the program: Enter presses the focused button.
+        kv::core::PressFocusedButtonsOnEnter();
         QVERIFY(kv::database::CreateDatabaseFile(env_.path("import.mdb"), false));
         App().AppDb->Execute("INSERT INTO groupp (num, gname, IDTG) VALUES (1, 'Ромашка 3', 1)");
     }
@@ -435,6 +438,7 @@ class TestFrmImport : public QObject {
             return 0;
         });
         int listed = 0;
+        bool closedByEnter = false;
         QStringList copied;
         answers.onDialog([&](QDialog& d) {
             auto* list = qobject_cast<RowList*>(&d);
@@ -450,8 +454,10 @@ class TestFrmImport : public QObject {
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
             QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
             copied << QGuiApplication::clipboard()->text();
-            click(d, "Печать");
-            click(d, "OK");
+            // After the print Enter answers the window, not the print again.
+            QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("Печать")), Qt::LeftButton);
+            QTest::keyClick(d.focusWidget(), Qt::Key_Return);
+            closedByEnter = !d.isVisible();
             return 0;
         });
         QString printed;
@@ -465,6 +471,7 @@ class TestFrmImport : public QObject {
         });
         OpenImportWindow(kv::core::RegChildren);
         QCOMPARE(listed, 300);
+        QVERIFY(closedByEnter);
         QCOMPARE(copied.size(), 2);
         const QString why =
             "в поле «Группа» значение «Нет такой» не найдено в справочнике «Группы»: "

@@ -2,12 +2,15 @@
 
 #include <QAbstractTableModel>
 #include <QClipboard>
-#include <QDialogButtonBox>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QSet>
+#include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -80,12 +83,22 @@ RowList::RowList(const QString& heading, std::vector<RowNote> rows, const QStrin
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setAllColumnsShowFocus(true);
     // A long reason wraps within the window rather than run off its right edge.
-    view_->setWordWrap(true);
+    // A reason stands on one line, whole: the window is as wide as the longest needs (as far as
+    // the screen allows), and beyond that the list scrolls across; its tooltip shows it too.
     view_->setTextElideMode(Qt::ElideNone);
-    view_->header()->setStretchLastSection(true);
+    view_->header()->setStretchLastSection(false);
     view_->header()->setSectionsMovable(false);
-    view_->setColumnWidth(0,
-                          view_->fontMetrics().horizontalAdvance(QStringLiteral("Строка 00000")));
+    const QFontMetrics metrics = view_->fontMetrics();
+    const int number = metrics.horizontalAdvance(QStringLiteral("Строка 00000"));
+    int widest = metrics.horizontalAdvance(QStringLiteral("Причина"));
+    QSet<QString> measured;
+    for (const RowNote& row : rows_)
+        if (!measured.contains(row.why)) {
+            measured.insert(row.why);
+            widest = std::max(widest, metrics.horizontalAdvance(row.why));
+        }
+    view_->setColumnWidth(0, number);
+    view_->setColumnWidth(1, widest + 2 * metrics.averageCharWidth());
     view_->installEventFilter(this);
     layout->addWidget(view_, 1);
 
@@ -96,33 +109,45 @@ RowList::RowList(const QString& heading, std::vector<RowNote> rows, const QStrin
         layout->addWidget(ask);
     }
 
-    auto* buttons = new QDialogButtonBox(this);
-    const auto add = [&](const QString& text, QDialogButtonBox::ButtonRole role) {
-        QPushButton* b = buttons->addButton(text, role);
+    // Copy and print at the left, the answer at the right, where a message box has it.
+    auto* buttons = new QHBoxLayout;
+    const auto add = [&](const QString& text) {
+        auto* b = new QPushButton(text, this);
         b->setObjectName(text);
         b->setAutoDefault(false);
+        buttons->addWidget(b);
         return b;
     };
-    QPushButton* copy = add(QStringLiteral("Копировать"), QDialogButtonBox::ActionRole);
-    QPushButton* print = add(QStringLiteral("Печать"), QDialogButtonBox::ActionRole);
+    QPushButton* copy = add(QStringLiteral("Копировать"));
+    QPushButton* print = add(QStringLiteral("Печать"));
+    buttons->addStretch();
+    // Then back to the list: Enter answers the window, not the command again.
     connect(copy, &QPushButton::clicked, this, [this] {
         view_->clearSelection();
         CopyRows();
+        view_->setFocus();
     });
-    connect(print, &QPushButton::clicked, this, &RowList::PrintRows);
+    connect(print, &QPushButton::clicked, this, [this] {
+        PrintRows();
+        view_->setFocus();
+    });
     if (question.isEmpty()) {
-        QPushButton* ok = add(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+        QPushButton* ok = add(QStringLiteral("OK"));
         ok->setDefault(true);
         connect(ok, &QPushButton::clicked, this, [this] { done(int(msg::Answer::Ok)); });
     } else {
-        QPushButton* yes = add(QStringLiteral("Да"), QDialogButtonBox::YesRole);
-        QPushButton* no = add(QStringLiteral("Нет"), QDialogButtonBox::NoRole);
+        QPushButton* yes = add(QStringLiteral("Да"));
+        QPushButton* no = add(QStringLiteral("Нет"));
         no->setDefault(true);
         connect(yes, &QPushButton::clicked, this, [this] { done(int(msg::Answer::Yes)); });
         connect(no, &QPushButton::clicked, this, [this] { done(int(msg::Answer::No)); });
     }
-    layout->addWidget(buttons);
-    resize(760, 460);
+    layout->addLayout(buttons);
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().width() * 9 / 10 : 1200;
+    const int scrollBar = view_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    resize(std::clamp(number + view_->columnWidth(1) + scrollBar + 40, 600, std::max(600, room)),
+           460);
 }
 
 QString RowList::Text() const {
