@@ -38,18 +38,24 @@ bool isDecimalType(int type) {
     return type == dao::dbCurrency || type == dao::dbSingle || type == dao::dbDouble;
 }
 
-// A yes/no cell as the register reads it.
-bool yesNo(RegisterCode code, const QString& caption, const QString& value) {
-    // Compared without a copy in capitals: every row has such cells.
+// Whether `text` begins with `upper` (a word in capitals) in any letter case. Compared letter by
+// letter, without a copy in capitals: every row has such cells.
+bool beginsAnyCase(QStringView text, QStringView upper) {
+    if (text.size() < upper.size()) return false;
+    for (qsizetype i = 0; i < upper.size(); ++i)
+        if (text[i] != upper[i] && text[i].toUpper() != upper[i]) return false;
+    return true;
+}
+
+// A yes/no cell as the register reads it; `sex`: the child's "Пол".
+bool yesNo(RegisterCode code, bool sex, const QString& value) {
     const QChar first = value.isEmpty() ? QChar() : value[0].toUpper();
     const auto is = [&value](QStringView word) {
-        return value.compare(word, Qt::CaseInsensitive) == 0;
+        return value.size() == word.size() && beginsAnyCase(value, word);
     };
-    if (code == RegChildren && caption == QStringLiteral("Пол")) return first == u'М';
+    if (sex) return first == u'М';
     // «Выпущен»: «нет», «0», «не выпущен(а)» and an empty cell say he is still there.
-    if (code == RegChildren)
-        return !(is(u"НЕТ") || value == u"0" ||
-                 value.startsWith(QStringLiteral("не "), Qt::CaseInsensitive));
+    if (code == RegChildren) return !(is(u"НЕТ") || value == u"0" || beginsAnyCase(value, u"НЕ "));
     if (code == RegAgeGroups) return first == u'Я';
     if (code == RegStaff) return first == u'Д';
     return is(u"ДА") || is(u"TRUE") || value == QStringLiteral("1");
@@ -263,6 +269,10 @@ ImportPass::ImportPass(dao::Database& db, RegisterCode code, ImportColumnSet col
     const std::array<size_t, 6> childColumns = {columnOf(u"fam"),    columnOf(u"name_sh"),
                                                 columnOf(u"otch"),   columnOf(u"date_ofbirth"),
                                                 columnOf(u"status"), columnOf(u"date_direction")};
+    if (code_ == RegChildren) {
+        arrivalColumn_ = columnOf(u"date_arrival");
+        sexColumn_ = columnOf(u"pol");
+    }
     childPart_.assign(columns_.size(), -1);
     for (size_t part = 0; part < childColumns.size(); ++part)
         if (childColumns[part] < columns_.size()) childPart_[childColumns[part]] = int(part);
@@ -363,7 +373,7 @@ void ImportPass::appendUniqueKey(size_t k, const UniqueValues& u, QStringView va
         key.AddName(value);
         out.append(key.View());
     } else if (u.text) {
-        dao::AppendRussianOrderKey(value, out);
+        dao::AppendRussianEqualityKey(value, out);
     } else if (const auto number = convert::ParseNumber(value.toString())) {
         out.append(
             numberKey(isWholeType(types_[k].type) ? convert::RoundHalfEven(*number) : *number));
@@ -574,7 +584,7 @@ void ImportPass::judgePlain(size_t k, const QString& value, Row& row) {
         return;
     }
     if (type == dao::dbBoolean) {
-        stored = yesNo(code_, c.ImportCaption, value);
+        stored = yesNo(code_, k == sexColumn_, value);
     } else if (code_ == RegMedicines && c.ImportField == QStringLiteral("status")) {
         stored = value == QStringLiteral("Вакцины")                    ? 2
                  : value == QStringLiteral("Дезинфицирующие средства") ? 1
@@ -608,9 +618,7 @@ void ImportPass::judgePlain(size_t k, const QString& value, Row& row) {
                    quoted(value));
         return;
     }
-    if (type == dao::dbDate && code_ == RegChildren &&
-        c.ImportField == QStringLiteral("date_arrival"))
-        row.historyDate = stored.toDate();
+    if (k == arrivalColumn_) row.historyDate = stored.toDate();
     row.shape.push_back(char(k));
     row.values.append(std::move(stored));
 }

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -268,6 +269,10 @@ class ImportPass {
     // Per column: its place among a child's surname, name, patronymic, birth date, «Выпущен»
     // and «Дата выпуска» (ChildValues), -1 for any other.
     std::vector<int> childPart_;
+    // A child's «Дата зачисления», which dates his first history row, and «Пол»; none for other
+    // registers.
+    size_t arrivalColumn_ = SIZE_MAX;
+    size_t sexColumn_ = SIZE_MAX;
     std::vector<int> rowNumbers_;
     bool keepKnownChildren_ = false;
     // History rows already there: children by child and date, groups dated today by group.

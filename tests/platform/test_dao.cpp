@@ -1023,7 +1023,8 @@ class TestDao : public QObject {
         QCOMPARE(rs.Int(0), 9);
     }
 
-    // The byte form of the text collation orders every pair of texts as the collation does:
+    // The byte forms of the text collation order every pair of texts as the collation does, and
+    // tell them equal where it does:
     // letter case, Ё beside Е (and after it only where all else is equal), prefixes, digits
     // before Latin before Cyrillic, signs and characters outside the alphabets.
     void russianSortKeyOrdersAsCollation() {
@@ -1032,12 +1033,18 @@ class TestDao : public QObject {
                                 "ёе",    "абв",   "Абв ", "абв1", "я",   "Яна", "яя",     "zebra",
                                 "Zebra", "apple", "10",   "9",    "1,5", "-1",  "ИТОГО:", "итого",
                                 "Ärger", "é",     "😀",    "a😀",   "a€",  "ж-",  "ж",      "Ω",
-                                "ω",     "ա",     "Ա"};
+                                "ω",     "ա",     "Ա",    "ß",    "ẞ",   "k",   "\u212A", "K"};
         // The self-ending form orders alike whatever part of a longer key follows it.
         const auto orderKey = [](const QString& text, char after) {
             QByteArray key;
             kv::dao::AppendRussianOrderKey(text, key);
             return key.append(after);
+        };
+        // The equality form is the same for texts the collation takes for equal, and only there.
+        const auto equalityKey = [](const QString& text) {
+            QByteArray key;
+            kv::dao::AppendRussianEqualityKey(text, key);
+            return key;
         };
         for (const QString& a : texts) {
             const QByteArray ka = kv::dao::RussianSortKey(a);
@@ -1048,7 +1055,8 @@ class TestDao : public QObject {
                 const int gotInKey = expected == 0 ? orderKey(a, '\1').compare(orderKey(b, '\1'))
                                                    : orderKey(a, '\x7F').compare(orderKey(b, '\1'));
                 if ((expected > 0) != (got > 0) || (expected < 0) != (got < 0) ||
-                    (expected > 0) != (gotInKey > 0) || (expected < 0) != (gotInKey < 0))
+                    (expected > 0) != (gotInKey > 0) || (expected < 0) != (gotInKey < 0) ||
+                    (expected == 0) != (equalityKey(a) == equalityKey(b)))
                     QFAIL(qPrintable(QStringLiteral("%1 / %2: %3 against %4, %5")
                                          .arg(a, b)
                                          .arg(expected)

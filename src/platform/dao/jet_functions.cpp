@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringView>
 #include <algorithm>
@@ -1353,6 +1354,69 @@ Weight weightAt(QStringView text, qsizetype& i, const Weight* table) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each weight of the first code points by a number of its own, and each of those code points by
+// the number of its weight: two characters weigh the same exactly where their numbers are.
+struct WeightNumbers {
+    std::vector<char16_t> ofCharacter;
+    QHash<quint32, char16_t> ofWeight;  // by the weight packed as primary * 2 + yo
+};
+
+quint32 packed(const Weight& w) {
+    return w.primary * 2 + (w.yo ? 1 : 0);
+}
+
+const WeightNumbers& weightNumbers() {
+    static const WeightNumbers numbers = [] {
+        WeightNumbers n;
+        const Weight* table = weightTable();
+        n.ofCharacter.resize(kTableSize);
+        for (char32_t cp = 0; cp < kTableSize; ++cp) {
+            const auto found = n.ofWeight.constFind(packed(table[cp]));
+            n.ofCharacter[cp] =
+                found != n.ofWeight.constEnd()
+                    ? *found
+                    : n.ofWeight.insert(packed(table[cp]), char16_t(n.ofWeight.size() + 1)).value();
+        }
+        return n;
+    }();
+    return numbers;
+}
+
+}  // namespace
+
+void AppendRussianEqualityKey(QStringView text, QByteArray& key) {
+    const WeightNumbers& numbers = weightNumbers();
+    const Weight* table = weightTable();
+    // Two bytes a character where its weight is among those of the first code points; else a
+    // mark and the weight itself.
+    const qsizetype start = key.size();
+    key.resize(start + 6 * text.size());
+    char* out = key.data() + start;
+    const auto put = [&out](char16_t u) {
+        std::memcpy(out, &u, 2);
+        out += 2;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < kTableSize) {
+            put(numbers.ofCharacter[u]);
+            continue;
+        }
+        const quint32 weight = packed(weightAt(text, i, table));
+        const auto found = numbers.ofWeight.constFind(weight);
+        if (found != numbers.ofWeight.constEnd()) {
+            put(*found);
+        } else {
+            put(0xFFFF);
+            put(char16_t(weight >> 16));
+            put(char16_t(weight));
+        }
+    }
+    key.resize(out - key.data());
+}
 
 void AppendRussianOrderKey(QStringView text, QByteArray& key) {
     const Weight* table = weightTable();

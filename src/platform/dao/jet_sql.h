@@ -49,6 +49,10 @@ QByteArray RussianSortKey(QStringView text);
 // The same order in a form that marks its own end, for keys of several parts: appended to
 // `key`, it orders as RussianSortKey does whatever follows it.
 void AppendRussianOrderKey(QStringView text, QByteArray& key);
+// A form of the text, appended to `key`, that is the same for two texts exactly where the text
+// collation takes them for equal; it orders nothing. Shorter and quicker to make than the order
+// keys: an import makes one for every unique value of every row.
+void AppendRussianEqualityKey(QStringView text, QByteArray& key);
 
 // A time as Jet reads it: "H[:mm[:ss]]", maybe followed by AM or PM ("8:05", "2:30 PM").
 std::optional<QTime> ParseJetTime(const QString& text);
