@@ -16,7 +16,7 @@
 //   build/bench/import/bench_import /tmp/wb/bench_children_10000.xls check 50    the pass alone;
 //   build/bench/import/bench_import /tmp/wb/bench_children_10000.xls import 5    likewise)
 // Goals: read 10 times the scripting-language reader; memory 3 times the file; check and import
-// 100,000 rows/s; the import 1.5 times the bare inserts.
+// 100,000 rows/s; the check 0.35 and the import 1.35 times the bare inserts.
 //
 // Workbooks made to be hard, about 10 MB each, and their reading alone:
 //   build/bench/import/bench_import --hard /tmp/wb        writes hard_*.xls there
@@ -365,7 +365,8 @@ int main(int argc, char** argv) {
                 transaction.commit();
             });
         });
-        std::printf("  import %.2f times the bare inserts (goal 1.5)\n", importMs / bareMs);
+        std::printf("  check %.2f, import %.2f times the bare inserts (goals 0.35 and 1.35)\n",
+                    checkMs / bareMs, importMs / bareMs);
     } catch (const kv::Error& e) {
         std::fprintf(stderr, "%s\n", e.description().toUtf8().constData());
         return 1;
