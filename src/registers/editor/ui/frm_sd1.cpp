@@ -481,8 +481,9 @@ QDate frmSD1::OpenedRowDate(int i, bool* setTag) {
     *setTag = true;
     auto storedOrToday = [&] {
         if (stored.isValid()) return stored;
-        // A date the screen lets stay empty stays empty; a blank is never shown as today.
-        return AllowsEmpty(field) ? QDate() : today;
+        // A date the screen lets stay empty stays empty; a blank is never shown as today, nor is
+        // a required date a stored row lacks.
+        return AllowsEmpty(field) || !field.locked ? QDate() : today;
     };
     switch (EditorCode) {
         case RegStaffMedicalExams: {
@@ -543,7 +544,10 @@ void frmSD1::BuildDate(int i, const FieldCell& cell) {
     AppState& app = App();
     factory_.MakeControl(i, cell);
     DateField* box = DateAt(i);
-    box->setAllowEmpty(AllowsEmpty(field));
+    // A stored row without a date its screen requires (an older file) shows it empty, for her to
+    // give, rather than today's, which she did not choose.
+    box->setAllowEmpty(AllowsEmpty(field) ||
+                       (hasRow_ && !field.locked && !StoredDate(Stored(i)).isValid()));
     if (IsViewOnly) box->setEnabled(false);
     if (hasRow_) {
         bool setTag = false;

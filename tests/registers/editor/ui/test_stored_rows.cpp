@@ -506,6 +506,39 @@ class TestStoredRows : public QObject {
         OkStoresAsItWas(*w, answers, table, key, id, stored);
     }
 
+    // A deworming record stored without its date (an older file) opens with the date empty, not
+    // today's: OK is refused with the message of any required field until she types one, which
+    // is then stored.
+    void undatedRowMendedInItsEditor() {
+        App().AppDb->Execute(QStringLiteral(
+            "INSERT INTO J_DEG (IDJDEG, IDCH, jdate, res) VALUES (901, 901, NULL, 'отр.')"));
+        kv::messages::ScriptedAnswerer answers;
+        auto w = OpenShown(RegDeworming, 901);
+        QVERIFY(w);
+        const int date = w->FieldIndexByCaption(QStringLiteral("Дата осмотра"));
+        QVERIFY(!w->DateValue(date).isValid());
+        QLineEdit* result =
+            w->Text1[size_t(w->FieldIndexByCaption(QStringLiteral("Результат осмотра")))];
+        result->setFocus();
+        kv::test::TypeAsKeyboard(result, QStringLiteral("+"), kv::test::KeyboardLayout::Ru);
+        QTest::mouseClick(w->Ok, Qt::LeftButton);
+        QCOMPARE(answers.messages().value(0).text,
+                 QStringLiteral("Необходимо обязательно заполнить поле \"Дата осмотра\"."));
+        QVERIFY(w->isVisible());
+        QVERIFY(RowOf(QStringLiteral("J_DEG"), QStringLiteral("IDJDEG"), 901)
+                    .contains(QStringLiteral("jdate=Null")));
+        kv::test::TypeAsKeyboard(w->DateAt(date), QStringLiteral("5ю12ю2026"),
+                                 kv::test::KeyboardLayout::Ru);
+        QTest::mouseClick(w->Ok, Qt::LeftButton);
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(kv::database::LookupValue(
+                     *App().AppDb, QStringLiteral("select jdate from J_DEG where IDJDEG=901"),
+                     QStringLiteral("jdate"))
+                     .toDate(),
+                 QDate(2026, 12, 5));
+        App().AppDb->Execute(QStringLiteral("DELETE FROM J_DEG"));
+    }
+
     // A list that decides another's entries (the group its children, the vaccination its
     // vaccines and their batches) stepped away with an arrow key and back: the record's own
     // entries come back, the window shows what it opened with and OK stores the row as it was.
