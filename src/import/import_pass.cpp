@@ -185,7 +185,22 @@ void PersonKey::AddDate(const QDate& date) {
 }
 
 size_t KeyTable::HashOf(QByteArrayView key) {
-    return qHash(key, QHashSeed::globalSeed());
+    // Eight bytes at a time, mixed as splitmix64 mixes, from the process's seed: the keys are
+    // short, and the general hash costs more here than the table's look-ups.
+    static const quint64 seed = quint64(size_t(QHashSeed::globalSeed()));
+    quint64 h = (0x9E3779B97F4A7C15ULL + seed) ^ quint64(key.size());
+    const char* p = key.data();
+    qsizetype n = key.size();
+    for (; n >= 8; n -= 8, p += 8) {
+        quint64 w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * 0xBF58476D1CE4E5B9ULL;
+        h ^= h >> 29;
+    }
+    quint64 w = 0;
+    std::memcpy(&w, p, size_t(n));
+    h = (h ^ w) * 0x94D049BB133111EBULL;
+    return size_t(h ^ (h >> 31));
 }
 
 const int* KeyTable::Find(QByteArrayView key, size_t hash) const {
