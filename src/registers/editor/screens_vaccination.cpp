@@ -35,7 +35,7 @@ const EditorField kVaccinationScreens[] = {
     {RegVaccinationRegister, StockOff, 12, "Реакция на прививку", Memo, "comment", 0, 2, 0, NoCheck, Optional},
     {RegVaccinationRegister, StockOff, 13, "Медицинский отвод", Memo, "MEDOTV", 0, 2, 0, NoCheck, Optional},
 
-    {RegReactionRegister, AnyStock, 0, "Реакция", List, "IDPR", 35, 2, 0, NoCheck, Optional},
+    {RegReactionRegister, AnyStock, 0, "Реакция", List, "IDPR", 35, 2, 0, NoCheck, Required},
     {RegReactionRegister, AnyStock, 1, "Группа", List, "", 3, 2, 0, NoCheck, Required},
     {RegReactionRegister, AnyStock, 2, "Фамилия и имя", List, "IDCH", 21, 2, 0, NoCheck, Required},
     {RegReactionRegister, AnyStock, 3, "Дата", Date, "date_pri", 0, 2, 0, NoCheck, Required},

@@ -214,10 +214,9 @@ const NeededNarrowQuery kReactions{
     RegReactionRegister,
     uR"(SELECT j_priviv_reaction.*,iif(storage.seria is null,pr_seria,storage.seria) as seria,storage.date_realization,iif(storage.id is null,zp.zshname,zavod.zshname) as zshname,fam & " " & name_sh as fio,meds.mname  from ((((j_priviv_reaction left join child on  j_priviv_reaction.IDCH=child.IDCH) left join storage on j_priviv_reaction.id_storage=storage.id) left join zavod on storage.IDZ=zavod.IDZ) left join zavod as zp on j_priviv_reaction.pr_ID_zavod=zp.IDZ) left join meds on j_priviv_reaction.IDM=meds.IDM where )",
     uR"(SELECT j_priviv_reaction.*,iif(Len(Trim(pr_seria))>0,pr_seria,storage.seria) as seria,storage.date_realization,iif(zavod.IDZ is null,zs.zshname,zavod.zshname) as zshname,fam & " " & name_sh as fio,meds.mname  from ((((j_priviv_reaction left join child on  j_priviv_reaction.IDCH=child.IDCH)  left join zavod on j_priviv_reaction.pr_ID_zavod=zavod.IDZ) left join storage on j_priviv_reaction.id_storage=storage.id) left join zavod as zs on storage.IDZ=zs.IDZ) left join meds on j_priviv_reaction.IDM=meds.IDM where )",
-    u"child.IDG=-9;",
-    u"child.IDG=?",
-    u" and idpr = ?",
-    uR"( ORDER BY date_pri,fam & " " & name_sh;)"};
+    u"child.IDG=-9;", u"child.IDG=?",
+    // A row stored without its reaction test (an older file) stays under each of them.
+    u" and (idpr = ? or idpr is null or idpr = 0)", uR"( ORDER BY date_pri,fam & " " & name_sh;)"};
 const NeededNarrowQuery kVaccinationRegister{
     RegVaccinationRegister,
     uR"(SELECT j_priviv.*,iif(done=0,"Нет","Да") as ddone,iif(done = 0, "",iif(vac=0,"В","Р")) as vacc,mname,iif(storage.seria is null,p_seria,storage.seria) as seria,storage.date_realization,iif(storage.id is null,zp.zshname,zavod.zshname) as zshname,fam & " " & name_sh as fio, child.date_ofbirth,groupp.gname  from ((((((j_priviv left join child on  j_priviv.IDCH=child.IDCH)left join priviv on j_priviv.IDPR=priviv.IDPR)left join meds on j_priviv.IDM=meds.IDM)left join groupp on child.IDG=groupp.IDG) left join storage on j_priviv.id_storage=storage.id) left join zavod on storage.IDZ=zavod.IDZ) left join zavod as zp on j_priviv.P_ID_ZAVOD=zp.IDZ where )",

@@ -84,6 +84,9 @@ const char* const kFixture[] = {
     "VALUES (2, 3, #03/06/2024#, 1, 1)",
     "INSERT INTO j_priviv_reaction (IDJPRR, IDCH, date_pri, IDPR, IDM, id_storage) "
     "VALUES (3, 1, #03/07/2024#, 2, 1, 1)",
+    // An older file's reaction without its test, and one without its date.
+    "INSERT INTO j_priviv_reaction (IDJPRR, IDCH, date_pri, IDM) VALUES (4, 1, #03/08/2024#, 1)",
+    "INSERT INTO j_priviv_reaction (IDJPRR, IDCH, IDPR, IDM) VALUES (5, 1, 2, 1)",
     // One row of group 1 and one of group 2 in each register with a group filter.
     "INSERT INTO J_SAN (IDJSAN, IDCH, jdate, IDM) VALUES (1, 1, #03/01/2024#, 1)",
     "INSERT INTO J_SAN (IDJSAN, IDCH, jdate, IDM) VALUES (2, 3, #03/02/2024#, 1)",
@@ -95,6 +98,7 @@ const char* const kFixture[] = {
     "INSERT INTO J_KAR (IDJKAR, IDI, IDG, jdate) VALUES (2, 1, 2, #03/03/2024#)",
     "INSERT INTO J_DEG (IDJDEG, IDCH, jdate) VALUES (1, 1, #03/04/2024#)",
     "INSERT INTO J_DEG (IDJDEG, IDCH, jdate) VALUES (2, 3, #03/04/2024#)",
+    "INSERT INTO J_DEG (IDJDEG, IDCH) VALUES (3, 1)",
     "INSERT INTO J_TUBDISP (IDJTD, IDCH, dateRM, date_napr, IDI1, IDI2) "
     "VALUES (1, 1, #03/05/2024#, #03/10/2024#, 1, 0)",
     "INSERT INTO J_TUBDISP (IDJTD, IDCH, dateRM) VALUES (2, 3, #03/05/2024#)",
@@ -212,10 +216,15 @@ const Case kCases[] = {
      "С-100"},
     {"vaccination register, typed series, stock kept", 19, 2, 1, kMar1, kMar31, false, "seria",
      "П-2", true},
-    {"reactions, batch series, stock not kept", 20, 1, 2, kMar1, kMar31, false, "seria", "С-100"},
-    {"reactions, typed series, stock kept", 20, 1, 1, kMar1, kMar31, false, "seria", "Т-5", true},
-    {"reactions of a group", 20, 1, kNone, kMar1, kMar31, false, "IDJPRR", "1,3"},
-    {"reactions of a group and vaccination", 20, 1, 2, kMar1, kMar31, false, "IDJPRR", "3"},
+    // Rows 4 and 5 have no series.
+    {"reactions, batch series, stock not kept", 20, 1, 2, kMar1, kMar31, false, "seria",
+     " , ,С-100"},
+    {"reactions, typed series, stock kept", 20, 1, 1, kMar1, kMar31, false, "seria", " ,Т-5", true},
+    // A row without a test is listed under every test, a row without a date in every period.
+    {"reactions of a group", 20, 1, kNone, kMar1, kMar31, false, "IDJPRR", "1,3,4,5"},
+    {"reactions of a group and vaccination", 20, 1, 2, kMar1, kMar31, false, "IDJPRR", "3,4,5"},
+    {"reactions of a group in another year", 20, 1, 2, QDate(2021, 1, 1), QDate(2021, 12, 31),
+     false, "IDJPRR", "5"},
     {"reactions without a group", 20, kNone, 2, kMar1, kMar31, false, "IDJPRR", ""},
     {"medicines of a category", 21, 1, kNone, {}, {}, false, "IDM", "2"},
     {"medicines without a category", 21, kNone, kNone, {}, {}, false, "IDM", ""},
@@ -246,7 +255,9 @@ const Case kCases[] = {
     {"admissions without a group", 45, kNone, kNone, QDate(2022, 1, 1), kDec31, false, "IDCH", ""},
     {"parasite screening", 49, 1, kNone, kMar1, kMar31, false, "iagent", "Острицы"},
     {"quarantine of the group", 50, 1, kNone, kMar1, kMar31, false, "IDJKAR", "1"},
-    {"deworming", 52, 1, kNone, kMar1, kMar31, false, "IDJDEG", "1"},
+    {"deworming", 52, 1, kNone, kMar1, kMar31, false, "IDJDEG", "1,3"},
+    {"deworming in another year", 52, 1, kNone, QDate(2025, 1, 1), QDate(2025, 12, 31), false,
+     "IDJDEG", "3"},
     {"tuberculosis referrals", 53, 1, kNone, kMar1, kMar31, false, "i1", "Корь"},
     {"fixed day cost", 54, -1, kNone, {}, {}, false, "IDfix", "1"},
     {"fixed day cost without a kind", 54, kNone, kNone, {}, {}, false, "IDfix", ""},
