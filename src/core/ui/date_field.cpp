@@ -387,7 +387,6 @@ void BoxTyping::paste(const QString& text) {
         QString shown = text.simplified();
         if (shown.size() > 40) shown = shown.left(40) + QStringLiteral("…");
         kv::messages::Show(pasteRefusal(shown), kv::messages::Icon::Exclamation);
-        box_.setFocus(Qt::OtherFocusReason);
         return;
     }
     // Read as a value typed whole.
