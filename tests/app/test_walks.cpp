@@ -1,0 +1,724 @@
+// Walks nobody scripted. On a stored row of every register's editor, document and card, opened
+// from its list as she opens it, a seeded random run of acts that choose nothing: the wheel
+// turned or pressed over a box without the focus, clicks into boxes, Tab and Shift+Tab, letters
+// in a list box followed by a letter that starts no entry or taken back by Backspace, keys in a
+// text, date, time or number box taken back before she leaves it, Home, End and the arrows, a
+// drop-down list opened and closed with Esc, on both keyboard layouts with Shift as a key; before
+// the opening, list commands given up in another window. Then a random way of closing with «Да».
+// The whole database must be as it was, and the row still in its list, selected. A second walk
+// types one chosen value into one box: only that field of that row may change.
+//
+// KV_WALK_SEEDS=first:count runs other seeds than the fixed list (each seed walks every window);
+// KV_WALK_VERBOSE=1 prints every act of every walk.
+
+#include <sqlite3.h>
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QTreeView>
+#include <QWheelEvent>
+#include <QtTest>
+#include <map>
+
+#include "app/startup.h"
+#include "core/app_state.h"
+#include "core/desktop.h"
+#include "core/ui/dispatcher.h"
+#include "core/ui/frm_main.h"
+#include "core/ui/frm_splash.h"
+#include "database/create.h"
+#include "online/online_seams.h"
+#include "platform/dao/database.h"
+#include "platform/messages.h"
+#include "platform/settings.h"
+#include "registers/editor/ui/frm_sd1.h"
+#include "registers/list/ui/frm_sprav.h"
+#include "stock/ui/frm_pfsch.h"
+#include "testsupport.h"
+#include "vaccination/card/ui/frm_sprav2.h"
+#include "walk_fixture.h"
+
+using kv::core::App;
+using kv::core::RegisterCode;
+using kv::messages::Answer;
+using kv::registers::ListPart;
+using kv::registers::ui::frmSprav;
+using kv::test::KeyboardLayout;
+
+namespace {
+
+bool Verbose() {
+    static const bool verbose = qEnvironmentVariableIsSet("KV_WALK_VERBOSE");
+    return verbose;
+}
+
+// The seeds CI walks; KV_WALK_SEEDS=first:count walks others.
+QList<quint32> Seeds() {
+    const QByteArray wanted = qgetenv("KV_WALK_SEEDS");
+    if (!wanted.isEmpty()) {
+        const QList<QByteArray> parts = wanted.split(':');
+        const quint32 first = parts.value(0).toUInt();
+        const int count = parts.size() > 1 ? parts.at(1).toInt() : 1;
+        QList<quint32> seeds;
+        for (int i = 0; i < count; ++i)
+            seeds << first + quint32(i);
+        return seeds;
+    }
+    return {11, 2027, 90210};
+}
+
+// The whole database as text, table by table, row by row in stored order.
+using Snapshot = std::map<QString, QStringList>;
+
+Snapshot TakeSnapshot(kv::dao::Database& db) {
+    Snapshot snapshot;
+    for (const QString& table : db.TableNames()) {
+        sqlite3_stmt* statement = nullptr;
+        const QByteArray sql =
+            QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table).toUtf8();
+        if (sqlite3_prepare_v2(db.Handle(), sql.constData(), -1, &statement, nullptr) != SQLITE_OK)
+            continue;
+        QStringList& rows = snapshot[table];
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            QStringList row;
+            for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+                const QString name = QString::fromUtf8(sqlite3_column_name(statement, c));
+                const bool null = sqlite3_column_type(statement, c) == SQLITE_NULL;
+                const QString value =
+                    null ? QStringLiteral("NULL")
+                         : (sqlite3_column_type(statement, c) == SQLITE_TEXT ? QStringLiteral("'")
+                                                                             : QString()) +
+                               QString::fromUtf8(reinterpret_cast<const char*>(
+                                   sqlite3_column_text(statement, c)));
+                row << name + u'=' + value;
+            }
+            rows << row.join(u'|');
+        }
+        sqlite3_finalize(statement);
+    }
+    return snapshot;
+}
+
+// What differs between two snapshots, one line per changed, added or removed row.
+QStringList Differences(const Snapshot& before, const Snapshot& after) {
+    QStringList out;
+    for (const auto& [table, rows] : after) {
+        const QStringList old = before.count(table) ? before.at(table) : QStringList();
+        const qsizetype n = std::max(old.size(), rows.size());
+        for (qsizetype i = 0; i < n; ++i) {
+            const QString a = old.value(i), b = rows.value(i);
+            if (a == b) continue;
+            if (a.isEmpty()) {
+                out << table + QStringLiteral(" added: ") + b;
+                continue;
+            }
+            if (b.isEmpty()) {
+                out << table + QStringLiteral(" removed: ") + a;
+                continue;
+            }
+            const QStringList ca = a.split(u'|'), cb = b.split(u'|');
+            QStringList changed;
+            for (qsizetype c = 0; c < std::max(ca.size(), cb.size()); ++c)
+                if (ca.value(c) != cb.value(c))
+                    changed << ca.value(c) + QStringLiteral(" -> ") + cb.value(c);
+            out << table + QStringLiteral(" row ") + ca.value(0) + QStringLiteral(": ") +
+                       changed.join(QStringLiteral(", "));
+        }
+    }
+    return out;
+}
+
+// Where an act of the walk happens and what it did, for the report of a failed walk.
+struct Trace {
+    QStringList acts;
+    void add(const QString& act) {
+        acts << act;
+        if (Verbose()) qInfo("  %s", qPrintable(act));
+    }
+};
+
+QString NameOf(const QWidget* w) {
+    if (!w) return QStringLiteral("(none)");
+    QString name = w->objectName();
+    if (name.isEmpty()) name = QString::fromLatin1(w->metaObject()->className());
+    return name;
+}
+
+// The boxes of a window she may point at: lists, spin and date boxes, single- and multi-line
+// texts and check boxes, shown and enabled; a text inside a list or a spin box counts as that
+// box.
+QList<QWidget*> Boxes(QWidget& window) {
+    QList<QWidget*> boxes;
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (!w->isVisible() || !w->isEnabled() || w->window() != &window) continue;
+        const bool box =
+            qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+            qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w) ||
+            qobject_cast<QCheckBox*>(w) ||
+            (qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w->parentWidget()) &&
+             !qobject_cast<QAbstractSpinBox*>(w->parentWidget()));
+        if (box) boxes << w;
+    }
+    return boxes;
+}
+
+// The box that holds `w`: the list or spin box around its text, else `w`.
+QWidget* BoxOf(QWidget* w) {
+    for (QWidget* p = w; p; p = p->parentWidget())
+        if (qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractSpinBox*>(p)) return p;
+    return w;
+}
+
+bool Typeable(QWidget* w) {
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return !e->isReadOnly();
+    if (auto* e = qobject_cast<QPlainTextEdit*>(w)) return !e->isReadOnly();
+    if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) return !s->isReadOnly();
+    return false;
+}
+
+// The deepest widget at `box`'s point `at`, where a pointer event lands.
+QWidget* Under(QWidget* box, const QPoint& at) {
+    QWidget* child = box->childAt(at);
+    return child ? child : box;
+}
+
+void SendKey(QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier,
+             const QString& text = {}) {
+    if (!target) return;
+    QTest::sendKeyEvent(QTest::Click, target, key, text, mods);
+}
+
+QWidget* Focus() {
+    return QApplication::focusWidget();
+}
+
+// A key with a modifier held, the modifier pressed and released as keys of their own.
+void Chord(Qt::Key modifierKey, Qt::KeyboardModifier modifier, Qt::Key key,
+           const QString& text = {}) {
+    QWidget* target = Focus();
+    if (!target) return;
+    QTest::sendKeyEvent(QTest::Press, target, modifierKey, QString(), modifier);
+    if (!Focus()) return;
+    QTest::sendKeyEvent(QTest::Click, Focus(), key, text, modifier);
+    if (!Focus()) return;
+    QTest::sendKeyEvent(QTest::Release, Focus(), modifierKey, QString(), Qt::NoModifier);
+}
+
+// Closes an open drop-down list with Esc. The headless platform leaves the list the active
+// window after it closes, where a desktop gives the activation back to the window under it.
+void CloseOpenPopup(QWidget& window) {
+    for (int i = 0; i < 3 && QApplication::activePopupWidget(); ++i)
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    if (window.isVisible() && QApplication::activeWindow() != &window &&
+        !QApplication::activeModalWidget())
+        QApplication::setActiveWindow(&window);
+}
+
+// Letters that begin no entry of `list` on the layout given: the Russian hard sign, or the
+// Latin "q".
+QString StrayLetter(KeyboardLayout layout) {
+    return layout == KeyboardLayout::Ru ? QStringLiteral("ъ") : QStringLiteral("q");
+}
+
+// The window's buttons by their texts.
+QPushButton* Button(QWidget& window, std::initializer_list<const char*> texts) {
+    for (QPushButton* b : window.findChildren<QPushButton*>()) {
+        if (!b->isVisible() || !b->isEnabled()) continue;
+        for (const char* t : texts)
+            if (b->text().remove(u'&') == QString::fromUtf8(t)) return b;
+    }
+    return nullptr;
+}
+
+// Answers the walk's boxes: «Да» to the question about saving, the default to any other, and
+// every box that is not that question is kept as something the walk made her see.
+class WalkAnswers : public kv::messages::ScriptedAnswerer {
+  public:
+    QStringList seen;
+    // What the next modal window is handed to; taken by it, so a window that never opens leaves
+    // nothing for a later one.
+    std::function<int(QDialog&)> next;
+    int dialog(QDialog& d) override {
+        if (next) onDialog(std::exchange(next, {}));
+        return ScriptedAnswerer::dialog(d);
+    }
+    Answer message(const kv::messages::Message& m) override {
+        if (m.text == QStringLiteral("Сохранить изменения?") ||
+            m.text.startsWith(QStringLiteral("Были внесены изменения"))) {
+            answer(Answer::Yes);
+        } else if (m.text.contains(QStringLiteral("сохранить как черновик"))) {
+            // A draft document stays a draft: approving it is a choice of hers.
+            answer(Answer::No);
+        } else {
+            seen << m.text;
+        }
+        return ScriptedAnswerer::message(m);
+    }
+};
+
+}  // namespace
+
+class TestWalks : public QObject {
+    Q_OBJECT
+    kv::test::TestEnvironment env;
+    WalkAnswers* answers = nullptr;
+    // A list whose stored rows open in an entry window.
+    struct Target {
+        RegisterCode code;
+        ListPart part;
+    };
+    QList<Target> targets;
+    QStringList faults;
+    int walks = 0;
+
+    kv::core::frmMain* main() const { return kv::core::frmMain::Instance(); }
+
+    void settle() {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    frmSprav* openList(RegisterCode code) {
+        QApplication::setActiveWindow(main());
+        App().CurrentRegisterCode = code;
+        kv::core::OpenRegisterWindow();
+        settle();
+        for (QMdiSubWindow* sub : main()->mdiArea()->subWindowList()) {
+            auto* list = qobject_cast<frmSprav*>(sub->widget());
+            if (!list || list->WindowRegisterCode() != code) continue;
+            list->FinishFill();
+            return list;
+        }
+        return nullptr;
+    }
+
+    void closeLists() {
+        main()->mdiArea()->closeAllSubWindows();
+        settle();
+    }
+
+    // The acts of one walk in an entry window that choose nothing.
+    void walkWindow(QDialog& window, QRandomGenerator& rng, Trace& trace) {
+        const int acts = 12 + int(rng.bounded(24));
+        for (int i = 0; i < acts && window.isVisible(); ++i) {
+            const QList<QWidget*> boxes = Boxes(window);
+            if (boxes.isEmpty()) return;
+            QWidget* focus = Focus() ? BoxOf(Focus()) : nullptr;
+            QWidget* box = boxes.at(int(rng.bounded(boxes.size())));
+            const KeyboardLayout layout = rng.bounded(2) ? KeyboardLayout::Ru : KeyboardLayout::Us;
+            switch (rng.bounded(9)) {
+                case 0:
+                case 1: {  // the wheel over a box without the focus
+                    if (box == focus) break;
+                    const QPoint at = box->rect().center();
+                    QWidget* target = Under(box, at);
+                    const int delta = rng.bounded(2) ? 120 : -120;
+                    QWheelEvent wheel(QPointF(target->mapFrom(box, at)),
+                                      QPointF(box->mapToGlobal(at)), QPoint(), QPoint(0, delta),
+                                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                    QApplication::sendEvent(target, &wheel);
+                    trace.add(QStringLiteral("wheel %1 over %2").arg(delta).arg(NameOf(box)));
+                    break;
+                }
+                case 2: {  // the wheel pressed over a box without the focus
+                    if (box == focus) break;
+                    const bool held = rng.bounded(2);
+                    if (QGuiApplication::clipboard()->supportsSelection())
+                        QGuiApplication::clipboard()->setText(
+                            held ? QStringLiteral("Ягодка") : QString(), QClipboard::Selection);
+                    const QPoint at = box->rect().center();
+                    QWidget* target = Under(box, at);
+                    QTest::mouseClick(target, Qt::MiddleButton, {}, target->mapFrom(box, at));
+                    trace.add(QStringLiteral("middle click over %1%2")
+                                  .arg(NameOf(box),
+                                       held ? QStringLiteral(" (selection held)") : QString()));
+                    break;
+                }
+                case 3: {  // a click into a box (a check box would change: it is left alone)
+                    if (qobject_cast<QCheckBox*>(box)) break;
+                    const QRect r = box->rect();
+                    const QPoint at(int(rng.bounded(std::max(1, r.width() - 24))) + 2,
+                                    r.height() / 2);
+                    QWidget* target = Under(box, at);
+                    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(box, at));
+                    CloseOpenPopup(window);
+                    trace.add(QStringLiteral("click into %1 at %2").arg(NameOf(box)).arg(at.x()));
+                    break;
+                }
+                case 4: {  // Tab or Shift+Tab
+                    if (rng.bounded(2)) {
+                        SendKey(Focus(), Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+                        trace.add(QStringLiteral("Tab"));
+                    } else {
+                        Chord(Qt::Key_Shift, Qt::ShiftModifier, Qt::Key_Backtab);
+                        trace.add(QStringLiteral("Shift+Tab"));
+                    }
+                    break;
+                }
+                case 5: {  // keys taken back in the box that has the focus
+                    if (!focus || !Typeable(Focus()) || (Focus()->window() != &window)) break;
+                    if (auto* combo = qobject_cast<QComboBox*>(focus)) {
+                        if (!combo->isEditable() || combo->count() == 0) break;
+                        const QString entry =
+                            combo->itemText(int(rng.bounded(combo->count()))).trimmed();
+                        const bool cyrillic =
+                            !entry.isEmpty() && entry.at(0).script() == QChar::Script_Cyrillic;
+                        if (entry.isEmpty() || !entry.at(0).isLetter() ||
+                            cyrillic != (layout == KeyboardLayout::Ru))
+                            break;
+                        QString typed = entry.left(1 + int(rng.bounded(2)));
+                        if (rng.bounded(2)) typed = typed.toLower();
+                        kv::test::TypeAsKeyboard(Focus(), typed, layout);
+                        if (rng.bounded(2)) {
+                            kv::test::TypeAsKeyboard(Focus(), StrayLetter(layout), layout);
+                            trace.add(QStringLiteral("typed «%1» and «%2» in %3")
+                                          .arg(typed, StrayLetter(layout), NameOf(focus)));
+                        } else {
+                            kv::test::TypeAsKeyboard(Focus(), QString(typed.size(), u'\b'), layout);
+                            trace.add(QStringLiteral("typed «%1», Backspace ×%2 in %3")
+                                          .arg(typed)
+                                          .arg(typed.size())
+                                          .arg(NameOf(focus)));
+                        }
+                        break;
+                    }
+                    // A text, date, time or number box: keys, then each taken back: by
+                    // Backspace where they were added to what the box shows, else by Ctrl+Z.
+                    const bool spin = qobject_cast<QAbstractSpinBox*>(focus);
+                    const QString keys = spin ? QString::number(rng.bounded(1, 10))
+                                         : layout == KeyboardLayout::Ru ? QStringLiteral("ж5Ю")
+                                                                        : QStringLiteral("x7Q");
+                    const QString typed = keys.left(1 + int(rng.bounded(keys.size())));
+                    auto* line = qobject_cast<QLineEdit*>(Focus());
+                    auto* memo = qobject_cast<QPlainTextEdit*>(Focus());
+                    const bool selected = (line && line->hasSelectedText()) ||
+                                          (memo && memo->textCursor().hasSelection());
+                    const auto length = [&] {
+                        return line   ? line->text().size()
+                               : memo ? memo->toPlainText().size()
+                                      : qsizetype(0);
+                    };
+                    const qsizetype before = length();
+                    kv::test::TypeAsKeyboard(Focus(), typed, layout);
+                    if (spin || selected || rng.bounded(2)) {
+                        Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_Z);
+                        trace.add(
+                            QStringLiteral("typed «%1», Ctrl+Z in %2").arg(typed, NameOf(focus)));
+                    } else {
+                        const qsizetype added = std::max<qsizetype>(0, length() - before);
+                        kv::test::TypeAsKeyboard(Focus(), QString(added, u'\b'), layout);
+                        trace.add(QStringLiteral("typed «%1», Backspace ×%2 in %3")
+                                      .arg(typed)
+                                      .arg(added)
+                                      .arg(NameOf(focus)));
+                    }
+                    break;
+                }
+                case 6: {  // Home, End, Left, Right
+                    static const Qt::Key keys[] = {Qt::Key_Home, Qt::Key_End, Qt::Key_Left,
+                                                   Qt::Key_Right};
+                    static const char* names[] = {"Home", "End", "Left", "Right"};
+                    const int k = int(rng.bounded(4));
+                    SendKey(Focus(), keys[k]);
+                    trace.add(QString::fromLatin1(names[k]));
+                    break;
+                }
+                case 7: {  // a drop-down list opened and closed with Esc
+                    auto* combo = qobject_cast<QComboBox*>(box);
+                    if (!combo) break;
+                    kv::test::ClickListArrow(*combo);
+                    CloseOpenPopup(window);
+                    trace.add(QStringLiteral("list of %1 opened, Esc").arg(NameOf(box)));
+                    break;
+                }
+                case 8: {  // a modifier alone, on the way to a key she did not press
+                    static const Qt::Key keys[] = {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt};
+                    const Qt::Key key = keys[rng.bounded(3)];
+                    if (Focus()) QTest::keyClick(Focus(), key);
+                    trace.add(QStringLiteral("modifier key alone"));
+                    break;
+                }
+            }
+            settle();
+            if (Verbose()) {
+                auto* e = qobject_cast<QLineEdit*>(Focus());
+                qInfo("    focus %s shows «%s», active %s", qPrintable(NameOf(BoxOf(Focus()))),
+                      e ? qPrintable(e->text()) : "",
+                      qPrintable(NameOf(QApplication::activeWindow())));
+            }
+        }
+    }
+
+    // Closes the window a random way, with «Да» to the question about saving.
+    void closeWindow(QDialog& window, QRandomGenerator& rng, Trace& trace) {
+        CloseOpenPopup(window);
+        QPushButton* ok = Button(window, {"OK", "ОК"});
+        QPushButton* cancel = Button(window, {"Отмена"});
+        switch (rng.bounded(5)) {
+            case 0:
+                if (ok) {
+                    trace.add(QStringLiteral("close: OK"));
+                    QTest::mouseClick(ok, Qt::LeftButton);
+                    break;
+                }
+                [[fallthrough]];
+            case 1:
+                trace.add(QStringLiteral("close: Ctrl+Enter"));
+                if (!Focus() || Focus()->window() != &window) window.setFocus();
+                Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_Return, QStringLiteral("\r"));
+                break;
+            case 2:
+                trace.add(QStringLiteral("close: Esc, «Да»"));
+                if (!Focus() || Focus()->window() != &window) window.setFocus();
+                SendKey(Focus(), Qt::Key_Escape);
+                break;
+            case 3:
+                if (cancel) {
+                    trace.add(QStringLiteral("close: Отмена, «Да»"));
+                    QTest::mouseClick(cancel, Qt::LeftButton);
+                    break;
+                }
+                [[fallthrough]];
+            default:
+                trace.add(QStringLiteral("close: ×, «Да»"));
+                window.close();
+                break;
+        }
+        settle();
+    }
+
+    // The lists that another window's commands are given up in before the opening.
+    void givenUpElsewhere(RegisterCode code, QRandomGenerator& rng, Trace& trace) {
+        const int what = int(rng.bounded(3));
+        if (what == 0) return;
+        const RegisterCode other = targets.at(int(rng.bounded(targets.size()))).code;
+        if (other == code) return;
+        frmSprav* list = openList(other);
+        if (!list || list->RowCount(ListPart::Upper) == 0) return;
+        const QString key = what == 1 ? QStringLiteral("keyCopy") : QStringLiteral("keyAdd");
+        QAction* button = kv::core::ToolbarButton(list->Toolbar1(), key);
+        if (!button || !button->isEnabled() || !button->isVisible()) return;
+        answers->next = [&](QDialog& d) {
+            if (what == 1) {
+                QTest::keyClick(Focus() && Focus()->window() == &d ? Focus() : &d, Qt::Key_Escape);
+            } else if (QPushButton* c = Button(d, {"Отмена"})) {
+                QTest::mouseClick(c, Qt::LeftButton);
+            }
+            return int(QDialog::Rejected);
+        };
+        trace.add(QStringLiteral("in list %1: %2, given up").arg(other).arg(key));
+        button->trigger();
+        settle();
+        answers->next = {};
+    }
+
+    // Opens the stored row at `row` of a list the way `how` says: a double click, Enter, or
+    // the toolbar's «Изменить» (the upper list's only).
+    void openRow(frmSprav& list, ListPart part, int row, int how, Trace& trace) {
+        const bool upper = part == ListPart::Upper;
+        QTreeView* view = upper ? list.Спр() : list.Спр2();
+        list.SelectRowAt(part, row);
+        view->setFocus();
+        const QRect r = view->visualRect(view->model()->index(row, 0));
+        switch (upper ? how : how % 2) {
+            case 0:
+                trace.add(QStringLiteral("open: double click"));
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+                QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, r.center());
+                break;
+            case 1:
+                trace.add(QStringLiteral("open: Enter"));
+                QTest::keyClick(view, Qt::Key_Return);
+                break;
+            default:
+                trace.add(QStringLiteral("open: toolbar"));
+                kv::core::ToolbarButton(list.Toolbar1(), QStringLiteral("keyEdit"))->trigger();
+                break;
+        }
+    }
+
+    void report(const QString& what, const Trace& trace, const QStringList& details) {
+        faults << what + QStringLiteral("\n    acts: ") + trace.acts.join(QStringLiteral("; ")) +
+                      QStringLiteral("\n    ") + details.join(QStringLiteral("\n    "));
+    }
+
+    // One walk that chooses nothing over one stored row of `code`.
+    void walkOnce(const Target& target, quint32 seed) {
+        const RegisterCode code = target.code;
+        const ListPart part = target.part;
+        const bool upper = part == ListPart::Upper;
+        QRandomGenerator rng(seed * 977u + quint32(code) * 2u + (upper ? 0u : 1u));
+        Trace trace;
+        trace.add(QStringLiteral("register %1%2, seed %3")
+                      .arg(code)
+                      .arg(upper ? QString() : QStringLiteral(" (lower list)"))
+                      .arg(seed));
+        closeLists();
+        givenUpElsewhere(code, rng, trace);
+        frmSprav* list = openList(code);
+        if (!list) {
+            report(QStringLiteral("%1: no list").arg(code), trace, {});
+            return;
+        }
+        if (!upper) list->SelectRowAt(ListPart::Upper, 0);
+        const int rows = list->RowCount(part);
+        if (rows == 0) return;
+        const int row = int(rng.bounded(std::min(rows, 4)));
+        list->SelectRowAt(part, row);
+        const std::optional<qint32> id = list->CurrentRowKey(part);
+        const Snapshot before = TakeSnapshot(*App().AppDb);
+        bool opened = false;
+        answers->seen.clear();
+        answers->next = [&](QDialog& d) {
+            opened = true;
+            QApplication::setActiveWindow(&d);
+            if (!QTest::qWaitForWindowActive(&d))
+                report(QStringLiteral("%1: the window is not active").arg(code), trace, {});
+            trace.add(QStringLiteral("opened «%1»").arg(d.windowTitle()));
+            walkWindow(d, rng, trace);
+            if (d.isVisible()) closeWindow(d, rng, trace);
+            if (d.isVisible()) {
+                report(QStringLiteral("%1 seed %2: the window stayed open").arg(code).arg(seed),
+                       trace,
+                       answers->seen + QStringList{QStringLiteral("focus: ") + NameOf(Focus()) +
+                                                   QStringLiteral(" popup: ") +
+                                                   NameOf(QApplication::activePopupWidget()) +
+                                                   QStringLiteral(" modal: ") +
+                                                   NameOf(QApplication::activeModalWidget())});
+                // Given up so that the walks go on.
+                d.done(QDialog::Rejected);
+            }
+            return int(QDialog::Rejected);
+        };
+        openRow(*list, part, row, int(rng.bounded(3)), trace);
+        settle();
+        answers->next = {};
+        ++walks;
+        if (!opened) {
+            report(QStringLiteral("%1 seed %2: nothing opened").arg(code).arg(seed), trace,
+                   answers->seen);
+            return;
+        }
+        const QStringList changed = Differences(before, TakeSnapshot(*App().AppDb));
+        if (!changed.isEmpty())
+            report(QStringLiteral("%1 seed %2: the database changed").arg(code).arg(seed), trace,
+                   changed + answers->seen);
+        if (!answers->seen.isEmpty() && changed.isEmpty())
+            report(QStringLiteral("%1 seed %2: boxes shown").arg(code).arg(seed), trace,
+                   answers->seen);
+        QApplication::setActiveWindow(main());
+        settle();
+        if (frmSprav* now = openList(code)) {
+            if (!upper) now->SelectRowAt(ListPart::Upper, 0);
+            bool listed = false;
+            for (const auto& r : now->Rows(part))
+                listed = listed || r.key == id;
+            const std::optional<qint32> current = now->CurrentRowKey(part);
+            if (id && current != id)
+                report(QStringLiteral("%1 seed %2: the row is not selected in its list")
+                           .arg(code)
+                           .arg(seed),
+                       trace,
+                       {QStringLiteral("row %1 %2; %3 selected")
+                            .arg(*id)
+                            .arg(listed ? QStringLiteral("listed") : QStringLiteral("not listed"))
+                            .arg(current ? QString::number(*current) : QStringLiteral("none"))});
+        }
+    }
+
+  private slots:
+    void initTestCase() {
+        App().Reset();
+        const QString path = env.path(QStringLiteral("walks.mdb"));
+        {
+            kv::messages::ScriptedAnswerer quiet;
+            QVERIFY(kv::database::CreateDatabaseFile(path, false));
+            kv::test::CreateWalkFixture(*App().AppDb);
+            // The staff vaccination's vaccine, so that its stored row can be saved as it is.
+            App().AppDb->Execute(QStringLiteral("INSERT INTO MED_PRIV (idpr, idm) VALUES (2, 1)"));
+            App().AppDb.reset();
+        }
+        kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"), path);
+        kv::core::SetUrlOpener([](const QUrl&) { return true; });
+        answers = new WalkAnswers;
+        QVERIFY(kv::app::Main({}));
+        kv::online::Online().StartDetached = [](const QString&, const QStringList&,
+                                                const QStringList&) { return false; };
+        QVERIFY(main());
+        main()->showMaximized();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<kv::core::frmSplash*>(w)) w->close();
+        settle();
+        QVERIFY(App().DbOpen);
+        // The registers whose stored rows open in an entry window from their list.
+        for (RegisterCode code = 0; code < kv::core::RegisterTableSize; ++code) {
+            if (kv::core::RegisterTitles(code).isEmpty()) continue;
+            frmSprav* list = openList(code);
+            if (!list || list->RowCount(ListPart::Upper) == 0) continue;
+            QAction* edit = kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyEdit"));
+            if (edit && edit->isVisible() && edit->isEnabled() &&
+                kv::registers::ActionListFor(code, false, ListPart::Upper) == ListPart::Upper)
+                targets << Target{code, ListPart::Upper};
+            list->SelectRowAt(ListPart::Upper, 0);
+            if (list->Спр2()->isVisibleTo(list) && list->RowCount(ListPart::Lower) > 0) {
+                // A lower list whose rows open in a window of their own.
+                bool opens = false;
+                answers->next = [&](QDialog&) {
+                    opens = true;
+                    return int(QDialog::Rejected);
+                };
+                Trace quiet;
+                openRow(*list, ListPart::Lower, 0, 0, quiet);
+                answers->next = {};
+                if (opens) targets << Target{code, ListPart::Lower};
+            }
+        }
+        closeLists();
+        QVERIFY(!targets.isEmpty());
+        // The fixture's documents with the totals of their lines, as their first opening stores
+        // them.
+        for (const RegisterCode code : {kv::core::RegOrders, kv::core::RegReceipts,
+                                        kv::core::RegIssues, kv::core::RegWriteOffs}) {
+            frmSprav* list = openList(code);
+            QVERIFY(list);
+            for (int row = 0; row < list->RowCount(ListPart::Upper); ++row) {
+                answers->next = [](QDialog&) { return int(QDialog::Rejected); };
+                Trace quiet;
+                openRow(*list, ListPart::Upper, row, 2, quiet);
+                answers->next = {};
+            }
+        }
+        closeLists();
+    }
+
+    void walksChooseNothing() {
+        const QByteArray only = qgetenv("KV_WALK_CODE");
+        for (const quint32 seed : Seeds())
+            for (const Target& target : targets)
+                if (only.isEmpty() || only.toInt() == target.code) walkOnce(target, seed);
+        qInfo("%d walks over %lld lists", walks, targets.size());
+        if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
+    }
+
+    void cleanupTestCase() {
+        if (main()) main()->close();
+        delete answers;
+    }
+};
+
+QTEST_MAIN(TestWalks)
+#include "test_walks.moc"
