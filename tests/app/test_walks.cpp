@@ -43,6 +43,7 @@
 #include "database/create.h"
 #include "online/online_seams.h"
 #include "platform/dao/database.h"
+#include "platform/dao/recordset.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "registers/editor/ui/frm_sd1.h"
@@ -252,6 +253,8 @@ class WalkAnswers : public kv::messages::ScriptedAnswerer {
     // What the next modal window is handed to; taken by it, so a window that never opens leaves
     // nothing for a later one.
     std::function<int(QDialog&)> next;
+    // The walked document is approved (executed): the approval question keeps it so.
+    bool approved = false;
     int dialog(QDialog& d) override {
         if (next) onDialog(std::exchange(next, {}));
         return ScriptedAnswerer::dialog(d);
@@ -261,8 +264,8 @@ class WalkAnswers : public kv::messages::ScriptedAnswerer {
             m.text.startsWith(QStringLiteral("Были внесены изменения"))) {
             answer(Answer::Yes);
         } else if (m.text.contains(QStringLiteral("сохранить как черновик"))) {
-            // A draft document stays a draft: approving it is a choice of hers.
-            answer(Answer::No);
+            // The document keeps its state: approving or taking back an approval is her choice.
+            answer(approved ? Answer::Yes : Answer::No);
         } else {
             seen << m.text;
         }
@@ -581,6 +584,14 @@ class TestWalks : public QObject {
         list->SelectRowAt(part, row);
         const std::optional<qint32> id = list->CurrentRowKey(part);
         const Snapshot before = TakeSnapshot(*App().AppDb);
+        answers->approved = false;
+        if (upper && id && code >= kv::core::RegOrders && code <= kv::core::RegWriteOffs) {
+            const kv::dao::Recordset rs = App().AppDb->OpenRecordset(
+                QStringLiteral("select status from ") + kv::core::RegisterTables(code) +
+                    QStringLiteral(" where id=?"),
+                {*id});
+            answers->approved = !rs.Eof() && rs.Value(0).toInt() == -1;
+        }
         bool opened = false;
         answers->seen.clear();
         answers->next = [&](QDialog& d) {
