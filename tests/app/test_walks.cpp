@@ -480,6 +480,14 @@ class TestWalks : public QObject {
                 }
                 [[fallthrough]];
             case 1:
+                // The documents window closes by its default button; Ctrl+Enter is no key of
+                // its.
+                if (qobject_cast<kv::stock::ui::frmPFSch*>(&window)) {
+                    trace.add(QStringLiteral("close: Enter"));
+                    if (ok) ok->setFocus();
+                    SendKey(Focus(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+                    break;
+                }
                 trace.add(QStringLiteral("close: Ctrl+Enter"));
                 if (!Focus() || Focus()->window() != &window) window.setFocus();
                 Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_Return, QStringLiteral("\r"));
@@ -661,6 +669,7 @@ class TestWalks : public QObject {
             kv::test::CreateWalkFixture(*App().AppDb);
             // The staff vaccination's vaccine, so that its stored row can be saved as it is.
             App().AppDb->Execute(QStringLiteral("INSERT INTO MED_PRIV (idpr, idm) VALUES (2, 1)"));
+            App().AppDb->Execute(QStringLiteral("UPDATE J_PRIVIV_PERS SET IDM = 1"));
             App().AppDb.reset();
         }
         kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"), path);
