@@ -544,7 +544,11 @@ class TestWalks : public QObject {
         QTreeView* view = upper ? list.Спр() : list.Спр2();
         list.SelectRowAt(part, row);
         view->setFocus();
-        const QRect r = view->visualRect(view->model()->index(row, 0));
+        // Where the selected row stands on screen, whatever the list's sort.
+        const QModelIndex at = view->currentIndex();
+        view->scrollTo(at);
+        settle();
+        const QRect r = view->visualRect(at);
         switch (upper ? how : how % 2) {
             case 0:
                 trace.add(QStringLiteral("open: double click"));
@@ -639,9 +643,15 @@ class TestWalks : public QObject {
         if (!answers->seen.isEmpty() && changed.isEmpty())
             report(QStringLiteral("%1 seed %2: boxes shown").arg(code).arg(seed), trace,
                    answers->seen);
+        if (Verbose())
+            qInfo("after the window: row %d current, CurrentRecordId %d",
+                  list->CurrentRowKey(part).value_or(-1), int(App().CurrentRecordId));
         QApplication::setActiveWindow(main());
         settle();
         if (frmSprav* now = openList(code)) {
+            if (Verbose())
+                qInfo("after the activation: row %d current",
+                      now->CurrentRowKey(part).value_or(-1));
             if (!upper) now->SelectRowAt(ListPart::Upper, 0);
             bool listed = false;
             for (const auto& r : now->Rows(part))
