@@ -471,7 +471,9 @@ class TestWalks : public QObject {
         CloseOpenPopup(window);
         QPushButton* ok = Button(window, {"OK", "ОК"});
         QPushButton* cancel = Button(window, {"Отмена"});
-        switch (rng.bounded(5)) {
+        // The vaccination card takes neither Ctrl+Enter nor Esc: OK or its close box.
+        const bool card = qobject_cast<kv::vaccination::card::ui::FrmSprav2*>(&window);
+        switch (card ? 4 * int(rng.bounded(2)) : int(rng.bounded(5))) {
             case 0:
                 if (ok) {
                     trace.add(QStringLiteral("close: OK"));
