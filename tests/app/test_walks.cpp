@@ -469,7 +469,7 @@ class TestWalks : public QObject {
     // Closes the window a random way, with «Да» to the question about saving.
     void closeWindow(QDialog& window, QRandomGenerator& rng, Trace& trace) {
         CloseOpenPopup(window);
-        QPushButton* ok = Button(window, {"OK", "ОК"});
+        QPushButton* ok = Button(window, {"OK", "ОК", "Сохранить прививку"});
         QPushButton* cancel = Button(window, {"Отмена"});
         // The vaccination card takes neither Ctrl+Enter nor Esc: OK or its close box.
         const bool card = qobject_cast<kv::vaccination::card::ui::FrmSprav2*>(&window);
