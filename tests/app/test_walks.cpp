@@ -471,9 +471,20 @@ class TestWalks : public QObject {
         CloseOpenPopup(window);
         QPushButton* ok = Button(window, {"OK", "ОК", "Сохранить прививку"});
         QPushButton* cancel = Button(window, {"Отмена"});
-        // The vaccination card takes neither Ctrl+Enter nor Esc: OK or its close box.
-        const bool card = qobject_cast<kv::vaccination::card::ui::FrmSprav2*>(&window);
-        switch (card ? 4 * int(rng.bounded(2)) : int(rng.bounded(5))) {
+        // The vaccination card takes neither Ctrl+Enter nor Esc, and its save keeps it open:
+        // saved or not, it closes by its close box.
+        if (qobject_cast<kv::vaccination::card::ui::FrmSprav2*>(&window)) {
+            if (ok && rng.bounded(2)) {
+                trace.add(QStringLiteral("close: «Сохранить прививку», ×, «Да»"));
+                QTest::mouseClick(ok, Qt::LeftButton);
+            } else {
+                trace.add(QStringLiteral("close: ×, «Да»"));
+            }
+            window.close();
+            settle();
+            return;
+        }
+        switch (rng.bounded(5)) {
             case 0:
                 if (ok) {
                     trace.add(QStringLiteral("close: OK"));
