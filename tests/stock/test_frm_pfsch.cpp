@@ -1297,8 +1297,8 @@ class TestFrmPFSch : public QObject {
     }
 
     // A stored record whose child has left the list's group since (moved to another) opens
-    // with that child, told apart from a namesake the list holds, and OK stores the row as it
-    // was.
+    // with that child in his present group, the child list that group's, and OK stores the row
+    // as it was.
     void storedChildBackInHisRecord() {
         for (const char* sql :
              {"UPDATE child SET date_ofbirth = #03/15/2020#, IDG = 2 WHERE IDCH = 1",
@@ -1322,8 +1322,11 @@ class TestFrmPFSch : public QObject {
         QVERIFY(w);
         QComboBox* child = w->Cm1[1];
         QCOMPARE(child->currentData(kv::core::kItemDataRole).toInt(), 1);
-        QCOMPARE(child->currentText(), QStringLiteral("Иванов Петя (15.03.2020)"));
-        QVERIFY(child->findText(QStringLiteral("Иванов Петя (01.06.2021)")) >= 0);
+        // The list holds the children of the group shown, his own, not of the list's group with
+        // his namesake.
+        QCOMPARE(child->currentText(), QStringLiteral("Иванов Петя"));
+        QCOMPARE(w->Cm1[0]->currentData(kv::core::kItemDataRole).toInt(), 2);
+        QCOMPARE(child->findText(QStringLiteral("Иванов Петя (01.06.2021)")), -1);
         // "Группа" stepped to another group and back: her own child again.
         QComboBox* group = w->Cm1[0];
         QApplication::setActiveWindow(w.get());

@@ -342,10 +342,16 @@ void frmPFSch::LoadHeader(const HeaderState& header) {
                 if (i == captionField) RecordNameText = box->text();
             } else if (QComboBox* box = Cm1[size_t(i)]) {
                 Tag[size_t(i)] = QStringLiteral("-1");
-                // The dispensary register's child list holds the children of the handed group.
                 if (v.value.isValid()) {
                     ChooseByKey(i, KeyOf(v.value));
                     LoadedKeys[size_t(i)] = KeyOf(v.value);
+                }
+                // The dispensary record's child list holds the children of the group it shows,
+                // not of the group the list window handed over.
+                if (!Kind->IsStock() && i == 0 && v.value.isValid() && Cm1[1]) {
+                    app.SecondRecordId = KeyOf(v.value);
+                    FillFixedList(*Cm1[1], Kind->fields[1].listOrLength);
+                    Cm1[1]->setCurrentIndex(-1);
                 }
                 if (i == captionField)
                     RecordNameText = box->currentIndex() >= 0 ? box->currentText() : QString();
