@@ -817,6 +817,65 @@ class TestFieldWindows : public QObject {
         QCOMPARE(boxes.date->date(), QDate(1999, 10, 1).addDays(1));
     }
 
+    // Ctrl+Z takes back her last typing or paste whole while she is in the box, however the
+    // typing began and whether or not it reached the last part; her next digit then starts a
+    // new value. Out of the box and back, what she typed stays.
+    void undoTakesBackTheTyping_data() {
+        QTest::addColumn<bool>("time");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("keys");  // "paste:" and the text: a paste by Ctrl+V
+        QTest::addColumn<int>("undoKey");
+        const int z = Qt::Key_Z, ya = 0x042F;  // «Я»: Ctrl+Z on a keyboard with no Latin layout
+        QTest::newRow("year clicked, one digit") << false << u"click 2"_s << u"3"_s << z;
+        QTest::newRow("month double-clicked, whole")
+            << false << u"double-click 1"_s << u"05"_s << z;
+        QTest::newRow("whole date after Tab") << false << u"tab"_s << u"1.12.2027"_s << z;
+        QTest::newRow("day after Tab, ru keyboard") << false << u"tab"_s << u"7"_s << ya;
+        QTest::newRow("pasted") << false << u"click 0"_s << u"paste:1/12/26"_s << z;
+        QTest::newRow("minutes double-clicked") << true << u"double-click 1"_s << u"45"_s << z;
+        QTest::newRow("time typed whole") << true << u"tab"_s << u"8:15"_s << z;
+    }
+    void undoTakesBackTheTyping() {
+        QFETCH(bool, time);
+        QFETCH(QString, start);
+        QFETCH(QString, keys);
+        QFETCH(int, undoKey);
+        Boxes boxes;
+        QVERIFY(boxes.active);
+        QDateTimeEdit* box = time ? static_cast<QDateTimeEdit*>(boxes.time) : boxes.date;
+        boxes.date->setDate({2022, 12, 10});
+        boxes.time->setTime({10, 30});
+        const QString before = box->text();
+        const auto undo = [&] {
+            QTest::sendKeyEvent(QTest::Press, box, Qt::Key_Control, QString(), Qt::ControlModifier);
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key(undoKey), QString(),
+                                Qt::ControlModifier);
+            QTest::sendKeyEvent(QTest::Release, box, Qt::Key_Control, QString(), Qt::NoModifier);
+        };
+        Reach(box, start);
+        if (keys.startsWith(u"paste:"_s)) {
+            QGuiApplication::clipboard()->setText(keys.mid(6));
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            TypeAsKeyboard(box, keys);
+        }
+        QVERIFY(box->text() != before);
+        undo();
+        QCOMPARE(box->text(), before);
+        QCOMPARE(box->findChild<QLineEdit*>()->selectedText(), before);
+        // A second Ctrl+Z has nothing more to take back.
+        undo();
+        QCOMPARE(box->text(), before);
+        // Typed again and left: out of the box, Ctrl+Z back in it takes nothing back.
+        TypeAsKeyboard(box, time ? u"9:05"_s : u"3.4.2021"_s);
+        const QString typed = box->text();
+        QVERIFY(typed != before);
+        boxes.other->setFocus(Qt::TabFocusReason);
+        box->setFocus(Qt::TabFocusReason);
+        undo();
+        QCOMPARE(box->text(), typed);
+    }
+
     // How the focus comes decides where typing starts: a window opening on the box, or Tab,
     // selects the whole value; a click points at a part; back in the window after another,
     // her cursor is where she left it.

@@ -285,6 +285,7 @@ void BoxTyping::closeCompleted() {
 
 bool BoxTyping::FinishTyping() {
     if (!finishTyping()) return false;
+    undoable_ = false;
     // The window has taken the value (OK, a save, a command): should it keep her in the box,
     // her next digit starts a new value.
     whole_ = false;
@@ -339,6 +340,19 @@ void BoxTyping::beginTyping() {
     keepValueBefore();
     keys_.clear();
     typing_ = true;
+    undoable_ = true;
+}
+
+void BoxTyping::takeBack() {
+    if (!undoable_ || box_.isReadOnly()) return;
+    undoable_ = false;
+    typing_ = false;
+    keys_.clear();
+    giveBack();
+    closeCompleted();
+    // Her next digit starts a new value, as after Tab.
+    whole_ = false;
+    selectWhole();
 }
 
 void BoxTyping::showRefusal(const QString& text) {
@@ -402,6 +416,16 @@ bool BoxTyping::typingKeyPress(QKeyEvent* event) {
     if (IsModifierOnly(*event)) {
         if (!typing_ && !completed_) return false;
         event->accept();
+        return true;
+    }
+    // Ctrl+Z: the platform names the key by its Latin letter on the Russian layout too, and by
+    // «Я» where the keyboard has no Latin layout.
+    const Qt::KeyboardModifiers held =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (event->matches(QKeySequence::Undo) ||
+        (held == Qt::ControlModifier && event->key() == 0x042F)) {
+        event->accept();
+        takeBack();
         return true;
     }
     // A page's step would move the value by ten days or hours without a word.
@@ -502,6 +526,7 @@ void BoxTyping::typingFocusIn(QFocusEvent* event) {
 }
 
 void BoxTyping::typingFocusOut() {
+    undoable_ = false;
     closeCompleted();
     if (typing_ && !finishing_) {
         leaving_ = true;

@@ -70,6 +70,8 @@ TypedKey KindOfKey(const QString& text, Qt::KeyboardModifiers modifiers);
 // the focus leaves; a value that does not exist is refused and the value from before stays.
 // Backspace takes back the last character typed, also just after the value was completed while
 // the box still shows it, and she goes on typing; nothing left gives back the value from before.
+// Ctrl+Z takes back her last typing or paste whole, while she is still in the box: the value from
+// before it comes back, selected.
 // A key that is only a modifier neither ends nor changes the typing.
 class BoxTyping {
   public:
@@ -151,6 +153,8 @@ class BoxTyping {
     bool finishTyping();
     void selectWhole();
     void beginTyping();
+    // Ctrl+Z: the value from before her last typing or paste, where she may still take it back.
+    void takeBack();
     // A value just completed is no longer open to Backspace.
     void closeCompleted();
     void retype();
@@ -177,6 +181,9 @@ class BoxTyping {
     bool whole_ = false;
     // The text of a value the typing completed, while she may still take back its last key.
     std::optional<QString> completed_;
+    // Her last typing or paste in the box may still be taken back whole by Ctrl+Z: until she
+    // leaves the box or the window takes the value.
+    bool undoable_ = false;
     // The focus came with a press of the middle button: that press pastes nothing.
     bool enteredByMiddle_ = false;
     bool hadFocus_ = false;
