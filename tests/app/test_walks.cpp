@@ -255,6 +255,8 @@ class WalkAnswers : public kv::messages::ScriptedAnswerer {
     std::function<int(QDialog&)> next;
     // The walked document is approved (executed): the approval question keeps it so.
     bool approved = false;
+    // A command given up: «Нет» to saving.
+    bool givingUp = false;
     int dialog(QDialog& d) override {
         if (next) onDialog(std::exchange(next, {}));
         return ScriptedAnswerer::dialog(d);
@@ -262,7 +264,7 @@ class WalkAnswers : public kv::messages::ScriptedAnswerer {
     Answer message(const kv::messages::Message& m) override {
         if (m.text == QStringLiteral("Сохранить изменения?") ||
             m.text.startsWith(QStringLiteral("Были внесены изменения"))) {
-            answer(Answer::Yes);
+            answer(givingUp ? Answer::No : Answer::Yes);
         } else if (m.text.contains(QStringLiteral("сохранить как черновик"))) {
             // The document keeps its state: approving or taking back an approval is her choice.
             answer(approved ? Answer::Yes : Answer::No);
@@ -531,6 +533,9 @@ class TestWalks : public QObject {
         if (what == 0) return;
         const RegisterCode other = targets.at(int(rng.bounded(targets.size()))).code;
         if (other == code) return;
+        // A document's copy is stored as it opens, once she answers about its lines: that is a
+        // copy she made, not one given up.
+        if (what == 1 && other >= kv::core::RegOrders && other <= kv::core::RegWriteOffs) return;
         frmSprav* list = openList(other);
         if (!list || list->RowCount(ListPart::Upper) == 0) return;
         const QString key = what == 1 ? QStringLiteral("keyCopy") : QStringLiteral("keyAdd");
@@ -545,8 +550,10 @@ class TestWalks : public QObject {
             return int(QDialog::Rejected);
         };
         trace.add(QStringLiteral("in list %1: %2, given up").arg(other).arg(key));
+        answers->givingUp = true;
         button->trigger();
         settle();
+        answers->givingUp = false;
         answers->next = {};
     }
 
@@ -596,7 +603,14 @@ class TestWalks : public QObject {
                       .arg(upper ? QString() : QStringLiteral(" (lower list)"))
                       .arg(seed));
         closeLists();
+        const Snapshot untouched = TakeSnapshot(*App().AppDb);
         givenUpElsewhere(code, rng, trace);
+        if (const QStringList changed = Differences(untouched, TakeSnapshot(*App().AppDb));
+            !changed.isEmpty())
+            report(QStringLiteral("%1 seed %2: a command given up elsewhere changed the database")
+                       .arg(code)
+                       .arg(seed),
+                   trace, changed);
         frmSprav* list = openList(code);
         if (!list) {
             report(QStringLiteral("%1: no list").arg(code), trace, {});
@@ -693,6 +707,10 @@ class TestWalks : public QObject {
             // The staff vaccination's vaccine, so that its stored row can be saved as it is.
             App().AppDb->Execute(QStringLiteral("INSERT INTO MED_PRIV (idpr, idm) VALUES (2, 1)"));
             App().AppDb->Execute(QStringLiteral("UPDATE J_PRIVIV_PERS SET IDM = 1"));
+            // The screening's treatment ticked and dated, as its medicine and dose say: a save
+            // empties what an unticked treatment hides.
+            App().AppDb->Execute(
+                QStringLiteral("UPDATE J_REG_PAR SET cure1 = -1, date_cure1 = jdate1"));
             App().AppDb.reset();
         }
         kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"), path);
