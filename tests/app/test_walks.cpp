@@ -208,15 +208,20 @@ QWidget* Focus() {
 }
 
 // A key with a modifier held, the modifier pressed and released as keys of their own.
+// Where a key goes: the widget with the focus, else the active window itself, as the platform
+// sends it.
+QWidget* KeyTarget() {
+    return Focus() ? Focus() : QApplication::activeWindow();
+}
+
 void Chord(Qt::Key modifierKey, Qt::KeyboardModifier modifier, Qt::Key key,
            const QString& text = {}) {
-    QWidget* target = Focus();
-    if (!target) return;
-    QTest::sendKeyEvent(QTest::Press, target, modifierKey, QString(), modifier);
-    if (!Focus()) return;
-    QTest::sendKeyEvent(QTest::Click, Focus(), key, text, modifier);
-    if (!Focus()) return;
-    QTest::sendKeyEvent(QTest::Release, Focus(), modifierKey, QString(), Qt::NoModifier);
+    if (!KeyTarget()) return;
+    QTest::sendKeyEvent(QTest::Press, KeyTarget(), modifierKey, QString(), modifier);
+    if (!KeyTarget()) return;
+    QTest::sendKeyEvent(QTest::Click, KeyTarget(), key, text, modifier);
+    if (!KeyTarget()) return;
+    QTest::sendKeyEvent(QTest::Release, KeyTarget(), modifierKey, QString(), Qt::NoModifier);
 }
 
 // Closes an open drop-down list with Esc. The headless platform leaves the list the active
@@ -366,7 +371,7 @@ class TestWalks : public QObject {
                 }
                 case 4: {  // Tab or Shift+Tab
                     if (rng.bounded(2)) {
-                        SendKey(Focus(), Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+                        SendKey(KeyTarget(), Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
                         trace.add(QStringLiteral("Tab"));
                     } else {
                         Chord(Qt::Key_Shift, Qt::ShiftModifier, Qt::Key_Backtab);
@@ -438,7 +443,7 @@ class TestWalks : public QObject {
                                                    Qt::Key_Right};
                     static const char* names[] = {"Home", "End", "Left", "Right"};
                     const int k = int(rng.bounded(4));
-                    SendKey(Focus(), keys[k]);
+                    SendKey(KeyTarget(), keys[k]);
                     trace.add(QString::fromLatin1(names[k]));
                     break;
                 }
@@ -500,17 +505,17 @@ class TestWalks : public QObject {
                 if (qobject_cast<kv::stock::ui::frmPFSch*>(&window)) {
                     trace.add(QStringLiteral("close: Enter"));
                     if (ok) ok->setFocus();
-                    SendKey(Focus(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+                    SendKey(KeyTarget(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
                     break;
                 }
                 trace.add(QStringLiteral("close: Ctrl+Enter"));
-                if (!Focus() || Focus()->window() != &window) window.setFocus();
+                if (QApplication::activeWindow() != &window) QApplication::setActiveWindow(&window);
                 Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_Return, QStringLiteral("\r"));
                 break;
             case 2:
                 trace.add(QStringLiteral("close: Esc, «Да»"));
-                if (!Focus() || Focus()->window() != &window) window.setFocus();
-                SendKey(Focus(), Qt::Key_Escape);
+                if (QApplication::activeWindow() != &window) QApplication::setActiveWindow(&window);
+                SendKey(KeyTarget(), Qt::Key_Escape);
                 break;
             case 3:
                 if (cancel) {
@@ -546,6 +551,9 @@ class TestWalks : public QObject {
                 QTest::keyClick(Focus() && Focus()->window() == &d ? Focus() : &d, Qt::Key_Escape);
             } else if (QPushButton* c = Button(d, {"Отмена"})) {
                 QTest::mouseClick(c, Qt::LeftButton);
+            } else {
+                // The vaccination card has no «Отмена»: its close box, and «Нет».
+                d.close();
             }
             return int(QDialog::Rejected);
         };
@@ -592,16 +600,112 @@ class TestWalks : public QObject {
     }
 
     // One walk that chooses nothing over one stored row of `code`.
-    void walkOnce(const Target& target, quint32 seed) {
+    // The field she typed her one value into.
+    struct Chosen {
+        QString caption;
+        QString table;  // of the record the editor writes
+        QString column;
+    };
+
+    // What a value typed into a field writes besides its own column, as the program means
+    // it: a group's age group its history, a child's group his, a batch's quantity or price its
+    // receipt's total.
+    // In its own row: a vaccination's vaccine and batch follow its kind, the batch the vaccine;
+    // a medicine's series tick follows its kind.
+    static bool FollowsFrom(const Chosen& chosen, const QString& table,
+                            const QString& column = {}) {
+        const auto is = [](const QString& a, const char* b) {
+            return a.compare(QString::fromLatin1(b), Qt::CaseInsensitive) == 0;
+        };
+        if (!column.isEmpty()) {
+            // A medicine of the vaccines' kind needs its series and manufacturer.
+            if (is(table, "meds") && is(chosen.column, "STATUS")) return is(column, "SERIAZAV");
+            const bool vaccination = is(table, "j_priviv") || is(table, "J_PRIVIV_PERS") ||
+                                     is(table, "j_priviv_reaction");
+            if (!vaccination) return false;
+            if (is(chosen.column, "IDPR")) return is(column, "IDM") || is(column, "id_storage");
+            if (is(chosen.column, "IDM")) return is(column, "id_storage");
+            return false;
+        }
+        if (is(chosen.table, "groupp") && is(chosen.column, "IDTG")) return is(table, "J_TGROUP");
+        if (is(chosen.table, "child") && is(chosen.column, "IDG")) return is(table, "J_GCHILD");
+        if (is(chosen.table, "storage") &&
+            (is(chosen.column, "quantity") || is(chosen.column, "cost")))
+            return is(table, "receipt");
+        return false;
+    }
+
+    // Types one chosen value into one field of the editor and leaves it with Tab: a text or a
+    // number into a text box, an entry's whole text into a list box. Nothing when the screen
+    // has no such field she may change.
+    std::optional<Chosen> typeOneValue(kv::registers::editor::ui::frmSD1& editor,
+                                       QRandomGenerator& rng, Trace& trace) {
+        using kv::core::CheckKind;
+        using kv::core::FieldKind;
+        QList<int> fields;
+        for (int i = 0; i < int(editor.Fields.size()); ++i) {
+            const kv::core::EditorField& f = editor.Fields[size_t(i)];
+            QWidget* control = editor.GetFieldControl(i);
+            if (f.Column().isEmpty() || f.locked || !control || !control->isVisible() ||
+                !control->isEnabled())
+                continue;
+            const bool list = f.kind == FieldKind::List;
+            if (list && editor.Cm1[size_t(i)] && editor.Cm1[size_t(i)]->count() > 1) fields << i;
+            if ((f.kind == FieldKind::Text || f.kind == FieldKind::Memo) && Typeable(control))
+                fields << i;
+        }
+        if (fields.isEmpty()) return std::nullopt;
+        const int i = fields.at(int(rng.bounded(fields.size())));
+        const kv::core::EditorField& f = editor.Fields[size_t(i)];
+        QWidget* control = editor.GetFieldControl(i);
+        const KeyboardLayout layout = rng.bounded(2) ? KeyboardLayout::Ru : KeyboardLayout::Us;
+        control->setFocus(Qt::TabFocusReason);
+        settle();
+        QString typed;
+        if (f.kind == FieldKind::List) {
+            QComboBox* combo = editor.Cm1[size_t(i)];
+            int entry = int(rng.bounded(combo->count()));
+            if (entry == combo->currentIndex()) entry = (entry + 1) % combo->count();
+            typed = combo->itemText(entry);
+            // Letters of one script on one layout: Cyrillic on the Russian one.
+            const bool latin = std::any_of(typed.begin(), typed.end(), [](QChar c) {
+                return c.isLetter() && c.script() == QChar::Script_Latin;
+            });
+            if (latin) return std::nullopt;
+            kv::test::TypeAsKeyboard(Focus(), typed, KeyboardLayout::Ru);
+        } else if (f.check == CheckKind::WholeNumber || f.check == CheckKind::DecimalNumber) {
+            typed = QString::number(rng.bounded(1, 40));
+            if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) memo->selectAll();
+            kv::test::TypeAsKeyboard(Focus(), typed, layout);
+        } else {
+            typed =
+                layout == KeyboardLayout::Ru ? QStringLiteral("Проба ") : QStringLiteral("Test ");
+            typed += QString::number(rng.bounded(100, 999));
+            if (f.listOrLength > 0)
+                typed = typed.right(std::min<int>(typed.size(), f.listOrLength));
+            if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) memo->selectAll();
+            kv::test::TypeAsKeyboard(Focus(), typed, layout);
+        }
+        trace.add(QStringLiteral("one value: «%1» typed into «%2»").arg(typed, f.Caption()));
+        SendKey(KeyTarget(), Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+        settle();
+        return Chosen{f.Caption(), kv::core::RegisterTables(editor.EditorCode), f.Column()};
+    }
+
+    // One walk over one stored row of `target`: choosing nothing, or (`oneValue`) with one
+    // chosen value typed into one box of the record editor.
+    void walkOnce(const Target& target, quint32 seed, bool oneValue = false) {
         const RegisterCode code = target.code;
         const ListPart part = target.part;
         const bool upper = part == ListPart::Upper;
-        QRandomGenerator rng(seed * 977u + quint32(code) * 2u + (upper ? 0u : 1u));
+        QRandomGenerator rng(seed * 977u + quint32(code) * 2u + (upper ? 0u : 1u) +
+                             (oneValue ? 7919u : 0u));
         Trace trace;
-        trace.add(QStringLiteral("register %1%2, seed %3")
+        trace.add(QStringLiteral("register %1%2, seed %3%4")
                       .arg(code)
                       .arg(upper ? QString() : QStringLiteral(" (lower list)"))
-                      .arg(seed));
+                      .arg(seed)
+                      .arg(oneValue ? QStringLiteral(", one value") : QString()));
         closeLists();
         const Snapshot untouched = TakeSnapshot(*App().AppDb);
         givenUpElsewhere(code, rng, trace);
@@ -632,6 +736,7 @@ class TestWalks : public QObject {
             answers->approved = !rs.Eof() && rs.Value(0).toInt() == -1;
         }
         bool opened = false;
+        std::optional<Chosen> chosen;
         answers->seen.clear();
         answers->next = [&](QDialog& d) {
             opened = true;
@@ -640,7 +745,23 @@ class TestWalks : public QObject {
                 report(QStringLiteral("%1: the window is not active").arg(code), trace, {});
             trace.add(QStringLiteral("opened «%1»").arg(d.windowTitle()));
             walkWindow(d, rng, trace);
+            if (oneValue && d.isVisible()) {
+                if (auto* editor = qobject_cast<kv::registers::editor::ui::frmSD1*>(&d))
+                    chosen = typeOneValue(*editor, rng, trace);
+                if (chosen) walkWindow(d, rng, trace);
+            }
             if (d.isVisible()) closeWindow(d, rng, trace);
+            if (d.isVisible() && chosen) {
+                // The value she chose was refused, or its save asked for more (the day a child
+                // moves to his new group) and she gave that up: she gives it up, and nothing is
+                // stored.
+                trace.add(QStringLiteral("refused, given up: Esc, «Нет»"));
+                answers->givingUp = true;
+                d.reject();
+                answers->givingUp = false;
+                chosen.reset();
+                answers->seen.clear();
+            }
             if (d.isVisible()) {
                 report(QStringLiteral("%1 seed %2: the window stayed open").arg(code).arg(seed),
                        trace,
@@ -663,10 +784,33 @@ class TestWalks : public QObject {
                    answers->seen);
             return;
         }
-        const QStringList changed = Differences(before, TakeSnapshot(*App().AppDb));
+        QStringList changed = Differences(before, TakeSnapshot(*App().AppDb));
+        if (chosen) {
+            // Her one value in its own column of the row opened, and what follows from it.
+            changed.removeIf([&](const QString& line) {
+                const QString table = line.section(u' ', 0, 0);
+                const QString what = line.section(QStringLiteral(": "), 1);
+                bool own = table.compare(chosen->table, Qt::CaseInsensitive) == 0 &&
+                           line.section(u' ', 1, 1) == QStringLiteral("row");
+                for (const QString& change : what.split(QStringLiteral(", "))) {
+                    const QString column = change.section(u'=', 0, 0);
+                    own = own && (column.compare(chosen->column, Qt::CaseInsensitive) == 0 ||
+                                  FollowsFrom(*chosen, table, column));
+                }
+                return own || FollowsFrom(*chosen, table);
+            });
+        }
+        if (Verbose())
+            for (const QString& line : Differences(before, TakeSnapshot(*App().AppDb)))
+                qInfo("  stored: %s", qPrintable(line));
         if (!changed.isEmpty())
-            report(QStringLiteral("%1 seed %2: the database changed").arg(code).arg(seed), trace,
-                   changed + answers->seen);
+            report(QStringLiteral("%1 seed %2: the database changed%3")
+                       .arg(code)
+                       .arg(seed)
+                       .arg(chosen ? QStringLiteral(" beyond «") + chosen->caption +
+                                         QStringLiteral("»")
+                                   : QString()),
+                   trace, changed + answers->seen);
         if (!answers->seen.isEmpty() && changed.isEmpty())
             report(QStringLiteral("%1 seed %2: boxes shown").arg(code).arg(seed), trace,
                    answers->seen);
@@ -766,11 +910,23 @@ class TestWalks : public QObject {
         closeLists();
     }
 
-    void walksChooseNothing() {
-        const QByteArray only = qgetenv("KV_WALK_CODE");
+    // One row a seed: every list's stored row walked once choosing nothing and once with one
+    // chosen value.
+    void walksChooseNothing_data() {
+        QTest::addColumn<quint32>("seed");
         for (const quint32 seed : Seeds())
-            for (const Target& target : targets)
-                if (only.isEmpty() || only.toInt() == target.code) walkOnce(target, seed);
+            QTest::addRow("seed %u", seed) << seed;
+    }
+    void walksChooseNothing() {
+        QFETCH(quint32, seed);
+        const QByteArray only = qgetenv("KV_WALK_CODE");
+        faults.clear();
+        walks = 0;
+        for (const Target& target : targets)
+            if (only.isEmpty() || only.toInt() == target.code) {
+                walkOnce(target, seed);
+                walkOnce(target, seed, true);
+            }
         qInfo("%d walks over %lld lists", walks, targets.size());
         if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
     }

@@ -287,18 +287,17 @@ CommandOutcome OpenRecordEditor(Database& db, const ListState& state, const Comm
         f.focusOnly = true;
     }
 
+    // A batch saved in the stock list takes its receipt's stored total along, whatever the
+    // batch's own status: the receipt's total counts every batch that names it.
     if (code == reg::RegStock && recordId != 0 && result.saved) {
         const QString batch = QStringLiteral("select * from storage where id=?;");
-        const QVariant status = LookupValue(db, batch, QStringLiteral("status"), {recordId});
-        if (!isEmptyLookup(status) && status.isValid() && status.toInt() == 0) {
-            if (const auto receipt = lookupId(db, batch, QStringLiteral("id_receipt"), recordId)) {
-                // A failure is told, not only logged.
-                try {
-                    kv::core::StoreDocumentSum(db, reg::RegReceipts, *receipt);
-                } catch (const kv::Error& e) {
-                    out.problem =
-                        Problem{QStringLiteral("Сумма прихода не пересчитана: ") + e.description()};
-                }
+        if (const auto receipt = lookupId(db, batch, QStringLiteral("id_receipt"), recordId)) {
+            // A failure is told, not only logged.
+            try {
+                kv::core::StoreDocumentSum(db, reg::RegReceipts, *receipt);
+            } catch (const kv::Error& e) {
+                out.problem =
+                    Problem{QStringLiteral("Сумма прихода не пересчитана: ") + e.description()};
             }
         }
     }

@@ -396,7 +396,8 @@ class TestEditCommands : public QObject {
             }
     }
 
-    // A saved batch of a receipt sums the receipt again; an opening balance does not.
+    // A saved batch of a receipt sums the receipt again; an opening balance without one does
+    // not.
     void stockBatchSumsItsReceipt() {
         db().Execute(QStringLiteral("UPDATE receipt SET sum = 0 WHERE id = 5"));
         ScriptedEditor editor;
@@ -411,6 +412,17 @@ class TestEditCommands : public QObject {
                                    .toDouble();
             QCOMPARE(sum, batch == 51 ? 0.0 : 6.0);
         }
+        // A batch entered as an opening balance that names a receipt counts in its total too:
+        // its save stores the total, rather than leaving it for the receipt's next opening.
+        db().Execute(QStringLiteral("UPDATE storage SET id_receipt = 5 WHERE id = 51"));
+        editor.next = saved(51, 0);
+        s.lowerKey = 51;
+        EditRecord(db(), s, {editor.seam(), {}, {}});
+        QCOMPARE(
+            kv::database::LookupValue(db(), QStringLiteral("select sum from receipt where id=5"),
+                                      QStringLiteral("sum"))
+                .toDouble(),
+            42.0);
     }
 
     // The staff member's vaccinations below: screen 70 for the staff member selected above.
