@@ -27,11 +27,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QTableWidget>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QTreeView>
 #include <QWheelEvent>
 #include <QtTest>
+#include <functional>
 #include <map>
 
 #include "app/startup.h"
@@ -47,6 +49,8 @@
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "registers/editor/ui/frm_sd1.h"
+#include "registers/grid/month_grid.h"
+#include "registers/grid/ui/frm_hpos.h"
 #include "registers/list/ui/frm_sprav.h"
 #include "stock/ui/frm_pfsch.h"
 #include "testsupport.h"
@@ -270,6 +274,9 @@ class WalkAnswers : public kv::messages::ScriptedAnswerer {
         if (m.text == QStringLiteral("Сохранить изменения?") ||
             m.text.startsWith(QStringLiteral("Были внесены изменения"))) {
             answer(givingUp ? Answer::No : Answer::Yes);
+        } else if (m.text.startsWith(QStringLiteral("Внести изменения в журнал посещаемости"))) {
+            // Marks an illness offers to put into the attendance journal are her choice.
+            answer(Answer::No);
         } else if (m.text.contains(QStringLiteral("сохранить как черновик"))) {
             // The document keeps its state: approving or taking back an approval is her choice.
             answer(approved ? Answer::Yes : Answer::No);
@@ -680,7 +687,9 @@ class TestWalks : public QObject {
         } else {
             typed =
                 layout == KeyboardLayout::Ru ? QStringLiteral("Проба ") : QStringLiteral("Test ");
-            typed += QString::number(rng.bounded(100, 999));
+            // A number of its own in each walk of the run: a name a reference book holds once
+            // is refused when an earlier walk stored it.
+            typed += QString::number(1000 + walks);
             if (f.listOrLength > 0)
                 typed = typed.right(std::min<int>(typed.size(), f.listOrLength));
             if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) memo->selectAll();
@@ -692,49 +701,24 @@ class TestWalks : public QObject {
         return Chosen{f.Caption(), kv::core::RegisterTables(editor.EditorCode), f.Column()};
     }
 
-    // One walk over one stored row of `target`: choosing nothing, or (`oneValue`) with one
-    // chosen value typed into one box of the record editor.
-    void walkOnce(const Target& target, quint32 seed, bool oneValue = false) {
-        const RegisterCode code = target.code;
-        const ListPart part = target.part;
-        const bool upper = part == ListPart::Upper;
-        QRandomGenerator rng(seed * 977u + quint32(code) * 2u + (upper ? 0u : 1u) +
-                             (oneValue ? 7919u : 0u));
-        Trace trace;
-        trace.add(QStringLiteral("register %1%2, seed %3%4")
-                      .arg(code)
-                      .arg(upper ? QString() : QStringLiteral(" (lower list)"))
-                      .arg(seed)
-                      .arg(oneValue ? QStringLiteral(", one value") : QString()));
+    // Before an opening: another list's command given up, which must store nothing.
+    void walkElsewhereFirst(RegisterCode code, const QString& name, QRandomGenerator& rng,
+                            Trace& trace) {
         closeLists();
         const Snapshot untouched = TakeSnapshot(*App().AppDb);
         givenUpElsewhere(code, rng, trace);
         if (const QStringList changed = Differences(untouched, TakeSnapshot(*App().AppDb));
             !changed.isEmpty())
-            report(QStringLiteral("%1 seed %2: a command given up elsewhere changed the database")
-                       .arg(code)
-                       .arg(seed),
+            report(name + QStringLiteral(": a command given up elsewhere changed the database"),
                    trace, changed);
-        frmSprav* list = openList(code);
-        if (!list) {
-            report(QStringLiteral("%1: no list").arg(code), trace, {});
-            return;
-        }
-        if (!upper) list->SelectRowAt(ListPart::Upper, 0);
-        const int rows = list->RowCount(part);
-        if (rows == 0) return;
-        const int row = int(rng.bounded(std::min(rows, 4)));
-        list->SelectRowAt(part, row);
-        const std::optional<qint32> id = list->CurrentRowKey(part);
+    }
+
+    // One walk in the entry window `open` opens: choosing nothing, or (`oneValue`) with one
+    // chosen value typed into one box of the record editor. Nothing else may be stored. False
+    // when nothing opened.
+    bool walkEntry(const QString& name, bool oneValue, QRandomGenerator& rng, Trace& trace,
+                   const std::function<void()>& open) {
         const Snapshot before = TakeSnapshot(*App().AppDb);
-        answers->approved = false;
-        if (upper && id && code >= kv::core::RegOrders && code <= kv::core::RegWriteOffs) {
-            const kv::dao::Recordset rs = App().AppDb->OpenRecordset(
-                QStringLiteral("select status from ") + kv::core::RegisterTables(code) +
-                    QStringLiteral(" where id=?"),
-                {*id});
-            answers->approved = !rs.Eof() && rs.Value(0).toInt() == -1;
-        }
         bool opened = false;
         std::optional<Chosen> chosen;
         answers->seen.clear();
@@ -742,12 +726,18 @@ class TestWalks : public QObject {
             opened = true;
             QApplication::setActiveWindow(&d);
             if (!QTest::qWaitForWindowActive(&d))
-                report(QStringLiteral("%1: the window is not active").arg(code), trace, {});
+                report(name + QStringLiteral(": the window is not active"), trace, {});
             trace.add(QStringLiteral("opened «%1»").arg(d.windowTitle()));
             walkWindow(d, rng, trace);
             if (oneValue && d.isVisible()) {
                 if (auto* editor = qobject_cast<kv::registers::editor::ui::frmSD1*>(&d))
                     chosen = typeOneValue(*editor, rng, trace);
+                // A message as she leaves the box refuses her value (a disease the card
+                // already holds): it is hers to read, not a box shown unasked.
+                if (chosen && !answers->seen.isEmpty()) {
+                    trace.add(QStringLiteral("refused: ") + answers->seen.join(u' '));
+                    answers->seen.clear();
+                }
                 if (chosen) walkWindow(d, rng, trace);
             }
             if (d.isVisible()) closeWindow(d, rng, trace);
@@ -763,8 +753,7 @@ class TestWalks : public QObject {
                 answers->seen.clear();
             }
             if (d.isVisible()) {
-                report(QStringLiteral("%1 seed %2: the window stayed open").arg(code).arg(seed),
-                       trace,
+                report(name + QStringLiteral(": the window stayed open"), trace,
                        answers->seen + QStringList{QStringLiteral("focus: ") + NameOf(Focus()) +
                                                    QStringLiteral(" popup: ") +
                                                    NameOf(QApplication::activePopupWidget()) +
@@ -775,14 +764,13 @@ class TestWalks : public QObject {
             }
             return int(QDialog::Rejected);
         };
-        openRow(*list, part, row, int(rng.bounded(3)), trace);
+        open();
         settle();
         answers->next = {};
         ++walks;
         if (!opened) {
-            report(QStringLiteral("%1 seed %2: nothing opened").arg(code).arg(seed), trace,
-                   answers->seen);
-            return;
+            report(name + QStringLiteral(": nothing opened"), trace, answers->seen);
+            return false;
         }
         QStringList changed = Differences(before, TakeSnapshot(*App().AppDb));
         if (chosen) {
@@ -804,40 +792,164 @@ class TestWalks : public QObject {
             for (const QString& line : Differences(before, TakeSnapshot(*App().AppDb)))
                 qInfo("  stored: %s", qPrintable(line));
         if (!changed.isEmpty())
-            report(QStringLiteral("%1 seed %2: the database changed%3")
-                       .arg(code)
-                       .arg(seed)
-                       .arg(chosen ? QStringLiteral(" beyond «") + chosen->caption +
-                                         QStringLiteral("»")
-                                   : QString()),
+            report(name + QStringLiteral(": the database changed%1")
+                              .arg(chosen ? QStringLiteral(" beyond «") + chosen->caption +
+                                                QStringLiteral("»")
+                                          : QString()),
                    trace, changed + answers->seen);
         if (!answers->seen.isEmpty() && changed.isEmpty())
-            report(QStringLiteral("%1 seed %2: boxes shown").arg(code).arg(seed), trace,
-                   answers->seen);
+            report(name + QStringLiteral(": boxes shown"), trace, answers->seen);
+        return true;
+    }
+
+    // One walk over one stored row of `target`: choosing nothing, or (`oneValue`) with one
+    // chosen value typed into one box of the record editor. The row stays listed and selected.
+    void walkOnce(const Target& target, quint32 seed, bool oneValue = false) {
+        const RegisterCode code = target.code;
+        const ListPart part = target.part;
+        const bool upper = part == ListPart::Upper;
+        QRandomGenerator rng(seed * 977u + quint32(code) * 2u + (upper ? 0u : 1u) +
+                             (oneValue ? 7919u : 0u));
+        const QString name = QStringLiteral("%1 seed %2").arg(code).arg(seed);
+        Trace trace;
+        trace.add(QStringLiteral("register %1%2, seed %3%4")
+                      .arg(code)
+                      .arg(upper ? QString() : QStringLiteral(" (lower list)"))
+                      .arg(seed)
+                      .arg(oneValue ? QStringLiteral(", one value") : QString()));
+        walkElsewhereFirst(code, name, rng, trace);
+        frmSprav* list = openList(code);
+        if (!list) {
+            report(name + QStringLiteral(": no list"), trace, {});
+            return;
+        }
+        if (!upper) list->SelectRowAt(ListPart::Upper, 0);
+        const int rows = list->RowCount(part);
+        if (rows == 0) return;
+        const int row = int(rng.bounded(std::min(rows, 4)));
+        list->SelectRowAt(part, row);
+        const std::optional<qint32> id = list->CurrentRowKey(part);
+        answers->approved = false;
+        if (upper && id && code >= kv::core::RegOrders && code <= kv::core::RegWriteOffs) {
+            const kv::dao::Recordset rs = App().AppDb->OpenRecordset(
+                QStringLiteral("select status from ") + kv::core::RegisterTables(code) +
+                    QStringLiteral(" where id=?"),
+                {*id});
+            answers->approved = !rs.Eof() && rs.Value(0).toInt() == -1;
+        }
+        const int how = int(rng.bounded(3));
+        if (!walkEntry(name, oneValue, rng, trace, [&] { openRow(*list, part, row, how, trace); }))
+            return;
         if (Verbose())
             qInfo("after the window: row %d current, CurrentRecordId %d",
                   list->CurrentRowKey(part).value_or(-1), int(App().CurrentRecordId));
         QApplication::setActiveWindow(main());
         settle();
         if (frmSprav* now = openList(code)) {
-            if (Verbose())
-                qInfo("after the activation: row %d current",
-                      now->CurrentRowKey(part).value_or(-1));
             if (!upper) now->SelectRowAt(ListPart::Upper, 0);
             bool listed = false;
             for (const auto& r : now->Rows(part))
                 listed = listed || r.key == id;
             const std::optional<qint32> current = now->CurrentRowKey(part);
             if (id && current != id)
-                report(QStringLiteral("%1 seed %2: the row is not selected in its list")
-                           .arg(code)
-                           .arg(seed),
-                       trace,
+                report(name + QStringLiteral(": the row is not selected in its list"), trace,
                        {QStringLiteral("row %1 %2; %3 selected")
                             .arg(*id)
                             .arg(listed ? QStringLiteral("listed") : QStringLiteral("not listed"))
                             .arg(current ? QString::number(*current) : QStringLiteral("none"))});
         }
+    }
+
+    // One walk over the record of a stored cell of a month grid, opened as she opens it: the
+    // attendance day by «Изменить» in the day's panel, any other cell by a double click. The
+    // cell shows what it showed after it.
+    void walkGridOnce(RegisterCode code, quint32 seed, bool oneValue) {
+        QRandomGenerator rng(seed * 977u + quint32(code) * 2u + 3u + (oneValue ? 7919u : 0u));
+        const QString name = QStringLiteral("%1 seed %2").arg(code).arg(seed);
+        Trace trace;
+        trace.add(QStringLiteral("grid %1, seed %2%3")
+                      .arg(code)
+                      .arg(seed)
+                      .arg(oneValue ? QStringLiteral(", one value") : QString()));
+        walkElsewhereFirst(code, name, rng, trace);
+        // The grid opens on this month, where the fixture's rows are, and shows the first age
+        // group with a stored cell: a walk before may have chosen another month in it, which
+        // the grid keeps, or moved a group or a reading to another age group or time.
+        kv::registers::grid::ui::frmHPos* grid = nullptr;
+        QList<QPoint> cells;
+        for (int ageGroup = 0; ageGroup < 4 && cells.isEmpty(); ++ageGroup) {
+            QApplication::setActiveWindow(main());
+            for (QMdiSubWindow* sub : main()->mdiArea()->subWindowList())
+                if (auto* g = qobject_cast<kv::registers::grid::ui::frmHPos*>(sub->widget());
+                    g && g->WindowRegisterCode() == code)
+                    delete sub;
+            settle();
+            kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DG%1").arg(code),
+                                      QStringLiteral("-1"));
+            kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("KG%1").arg(code),
+                                      QString::number(ageGroup));
+            App().CurrentRegisterCode = code;
+            kv::core::OpenRegisterWindow();
+            settle();
+            grid = nullptr;
+            for (QMdiSubWindow* sub : main()->mdiArea()->subWindowList())
+                if (auto* g = qobject_cast<kv::registers::grid::ui::frmHPos*>(sub->widget()))
+                    if (g->WindowRegisterCode() == code) grid = g;
+            if (!grid) {
+                report(name + QStringLiteral(": no grid"), trace, {});
+                return;
+            }
+            // The cells that show a record of a row's person, fridge or room; of the fridge's
+            // first reading time that has one.
+            const auto storedCells = [&] {
+                const kv::registers::grid::MonthGrid& m = grid->Grid();
+                for (int r = 0; r < m.rows; ++r)
+                    for (int c = m.fixedCols; c < m.cols; ++c)
+                        if (size_t(r) < m.rowKeys.size() && m.rowKeys[size_t(r)] != 0 &&
+                            m.DayOfColumn(c) > 0 && !m.text(r, c).trimmed().isEmpty() &&
+                            m.at(r, c).background != kv::registers::grid::Background::DayOff &&
+                            m.at(r, c).background != kv::registers::grid::Background::Holiday)
+                            cells << QPoint(c, r);
+            };
+            storedCells();
+            if (grid->Cm3()->isVisible())
+                for (int time = 1; time < grid->Cm3()->count() && cells.isEmpty(); ++time) {
+                    grid->Cm3()->setCurrentIndex(time);
+                    settle();
+                    storedCells();
+                }
+            if (!grid->Cm2()->isVisible()) break;
+        }
+        if (cells.isEmpty()) {
+            report(name + QStringLiteral(": no stored cell"), trace, {});
+            return;
+        }
+        const kv::registers::grid::MonthGrid& m = grid->Grid();
+        const QPoint cell = cells.at(int(rng.bounded(cells.size())));
+        const QString shown = m.text(cell.y(), cell.x());
+        QTableWidget* table = grid->HF1();
+        table->setFocus();
+        table->setCurrentCell(cell.y(), cell.x());
+        settle();
+        trace.add(QStringLiteral("cell %1, day %2: «%3»")
+                      .arg(cell.y())
+                      .arg(m.DayOfColumn(cell.x()))
+                      .arg(shown));
+        const bool attendance = code == kv::core::RegAttendance;
+        if (!walkEntry(name, oneValue, rng, trace, [&] {
+                if (attendance) {
+                    if (auto* change = grid->Frame1()->findChild<QPushButton*>()) change->click();
+                    return;
+                }
+                const QRect r = table->visualRect(table->model()->index(cell.y(), cell.x()));
+                QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, r.center());
+                QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, r.center());
+            }))
+            return;
+        settle();
+        if (!oneValue && grid->Grid().text(cell.y(), cell.x()) != shown)
+            report(name + QStringLiteral(": the cell changed"), trace,
+                   {shown + QStringLiteral(" -> ") + grid->Grid().text(cell.y(), cell.x())});
     }
 
   private slots:
@@ -855,6 +967,9 @@ class TestWalks : public QObject {
             // empties what an unticked treatment hides.
             App().AppDb->Execute(
                 QStringLiteral("UPDATE J_REG_PAR SET cure1 = -1, date_cure1 = jdate1"));
+            // The storeroom's reading with its time and dry bulb, which its editor requires.
+            App().AppDb->Execute(
+                QStringLiteral("UPDATE J_TEMP_VL_R SET tempS = 19, time = '10:00:00'"));
             App().AppDb.reset();
         }
         kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"), path);
@@ -926,6 +1041,13 @@ class TestWalks : public QObject {
             if (only.isEmpty() || only.toInt() == target.code) {
                 walkOnce(target, seed);
                 walkOnce(target, seed, true);
+            }
+        for (const RegisterCode code :
+             {kv::core::RegIllnessRegister, kv::core::RegAttendance, kv::core::RegFridgeTemperature,
+              kv::core::RegStaffHygiene, kv::core::RegStoreroomClimate})
+            if (only.isEmpty() || only.toInt() == code) {
+                walkGridOnce(code, seed, false);
+                walkGridOnce(code, seed, true);
             }
         qInfo("%d walks over %lld lists", walks, targets.size());
         if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
