@@ -1392,22 +1392,8 @@ void EmptyFieldsHiddenByChoice(SaveTask& task) {
     }
 }
 
-// The attendance record of a day the child was absent (ill or otherwise), whose temperature
-// nobody took: its "Температура" is not required. The field, -1 on any other record.
-int AbsentDayTemperature(Database& db, const Screen& s) {
-    if (s.t.code != RegAttendance || s.isNewRow() || s.t.recordQuery.isEmpty()) return -1;
-    const int temperature = s.at("Температура");
-    if (!s.has(temperature)) return -1;
-    const Recordset stored = db.OpenRecordset(s.t.recordQuery);
-    if (stored.Eof()) return -1;
-    const int status =
-        int(kv::convert::Val(kv::convert::ToText(stored.Value(QStringLiteral("status")))));
-    return status == 2 || status == 3 ? temperature : -1;
-}
-
 std::optional<Problem> CheckFieldRules(Database& db, const SaveTask& task) {
     const Screen s{task};
-    const int absentTemperature = AbsentDayTemperature(db, s);
     // The batch a stored record keeps empty, and the texts that only show that batch's details.
     const int keptBatch = KeptEmptyBatch(db, s);
     const auto keptEmpty = [&](int i) {
@@ -1419,9 +1405,7 @@ std::optional<Problem> CheckFieldRules(Database& db, const SaveTask& task) {
         if (s.has(i))
             if (auto p = NegativeNumberRefusal(task.code, f, i, s.v(i).text)) return p;
         const bool textKind = f.kind == FieldKind::Text || f.kind == FieldKind::Memo;
-        const bool required = f.requirement != Requirement::Optional &&
-                              !(i == absentTemperature && s.trimmed(i).isEmpty());
-        if (required && s.has(i) && !keptEmpty(i)) {
+        if (f.requirement != Requirement::Optional && s.has(i) && !keptEmpty(i)) {
             if (f.kind == FieldKind::List) {
                 if (s.v(i).position < 0 || s.trimmed(i).isEmpty())
                     return At(RequiredListMessage(f.Caption()), i);

@@ -271,46 +271,6 @@ class TestEditorSave : public QObject {
         QCOMPARE(Count(QStringLiteral("select * from j_attend")), 1);
     }
 
-    // A day's attendance record of a child who was absent (ill, or otherwise) saves without a
-    // temperature, which nobody took that day, as the illness wrote it; a day he was present
-    // still needs one, and a temperature given is still read as a number.
-    void absentDayNeedsNoTemperature_data() {
-        QTest::addColumn<int>("status");
-        QTest::addColumn<QString>("temperature");
-        QTest::addColumn<bool>("saved");
-        QTest::newRow("ill, none") << 2 << QString() << true;
-        QTest::newRow("absent otherwise, none") << 3 << QString() << true;
-        QTest::newRow("ill, given") << 2 << QStringLiteral("37,2") << true;
-        QTest::newRow("ill, not a number") << 2 << QStringLiteral("жар") << false;
-        QTest::newRow("present, none") << 1 << QString() << false;
-    }
-    void absentDayNeedsNoTemperature() {
-        QFETCH(int, status);
-        QFETCH(QString, temperature);
-        QFETCH(bool, saved);
-        Exec(
-            "INSERT INTO child (IDCH, fam, name_sh, IDG, date_arrival) VALUES (7, 'Петрова', "
-            "'Оля', 1, '2020-09-01')");
-        db().Execute(QStringLiteral("INSERT INTO j_attend (IDJA, IDCH, jdate, status, statusUch, "
-                                    "IDG) VALUES (1, 7, '2024-03-04', ?, -1, 1)"),
-                     {status});
-        SaveTask t = Task(RegAttendance, 1);
-        t.isModified = true;
-        Choose(t, 0, 7);
-        t.values[0].enabled = false;
-        Day(t, 1, QDate(2024, 3, 4));
-        t.values[1].enabled = false;
-        Text(t, 9, temperature);
-        Text(t, 11, QStringLiteral("кашель"));
-        Answers answers;
-        const SaveOutcome out = RunSave(db(), t, answers.asker());
-        QCOMPARE(out.kind == SaveOutcome::Kind::Completed, saved);
-        if (!saved) QCOMPARE(out.problem.field, 9);
-        QCOMPARE(Value(QStringLiteral("select comment from j_attend"), QStringLiteral("comment"))
-                     .toString(),
-                 saved ? QStringLiteral("кашель") : QString());
-    }
-
     // A write the file refuses stores nothing of the save and reports it.
     void failedWriteRollsBack() {
         Exec("INSERT INTO type_group (IDTG, tgname, status, yj) VALUES (1, 'Младшая', -1, 3)");
