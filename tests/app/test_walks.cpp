@@ -925,20 +925,35 @@ class TestWalks : public QObject {
             return;
         }
         const kv::registers::grid::MonthGrid& m = grid->Grid();
-        const QPoint cell = cells.at(int(rng.bounded(cells.size())));
-        const QString shown = m.text(cell.y(), cell.x());
+        const bool attendance = code == kv::core::RegAttendance;
         QTableWidget* table = grid->HF1();
         table->setFocus();
-        table->setCurrentCell(cell.y(), cell.x());
-        settle();
+        // An attendance day opens by «Изменить», which its panel shows on a day the child was
+        // present only: the first such cell from a random one on.
+        QPushButton* change = nullptr;
+        const int first = int(rng.bounded(cells.size()));
+        QPoint cell = cells.at(first);
+        for (int i = 0; i < cells.size(); ++i) {
+            cell = cells.at((first + i) % cells.size());
+            table->setCurrentCell(cell.y(), cell.x());
+            settle();
+            if (!attendance) break;
+            change = grid->Frame1()->findChild<QPushButton*>();
+            if (change && change->isVisible()) break;
+            change = nullptr;
+        }
+        if (attendance && !change) {
+            report(name + QStringLiteral(": no day she can change"), trace, {});
+            return;
+        }
+        const QString shown = m.text(cell.y(), cell.x());
         trace.add(QStringLiteral("cell %1, day %2: «%3»")
                       .arg(cell.y())
                       .arg(m.DayOfColumn(cell.x()))
                       .arg(shown));
-        const bool attendance = code == kv::core::RegAttendance;
         if (!walkEntry(name, oneValue, rng, trace, [&] {
-                if (attendance) {
-                    if (auto* change = grid->Frame1()->findChild<QPushButton*>()) change->click();
+                if (change) {
+                    QTest::mouseClick(change, Qt::LeftButton);
                     return;
                 }
                 const QRect r = table->visualRect(table->model()->index(cell.y(), cell.x()));
