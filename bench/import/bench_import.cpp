@@ -5,7 +5,10 @@
 //           asked: the check and the import make them again), beside a scripting-language
 //           reader's time for the same file (xlrd_read.py, when /usr/bin/python3 has xlrd);
 //   memory  the peak memory the first read takes, beside the file's size;
-//   check   the check run;
+//   check   the check run against 10,000 stored children: 1,000 of them the sheet's own (asked
+//           about), 9,000 namesakes of other sheet rows with another name, so that every row
+//           of the sheet meets a stored child of its surname; beside it the check against an
+//           empty children table;
 //   import  the import run into a new database (children and their first history rows), beside
 //           the bare inserts of the same rows through one prepared statement per table in one
 //           transaction.
@@ -45,6 +48,7 @@
 #include "import/column_sets.h"
 #include "import/import_pass.h"
 #include "import/sheet_reading.h"
+#include "platform/convert.h"
 #include "platform/dao/database.h"
 #include "platform/error.h"
 #include "platform/messages.h"
@@ -105,6 +109,36 @@ kv::dao::Database& newDatabase(const QTemporaryDir& dir, int n) {
     db.Execute(QStringLiteral("INSERT INTO clinic (cname, chname) VALUES ('П', 'Пол-ка №1')"));
     db.Execute(QStringLiteral("INSERT INTO ill (IDTI, iname, siname) VALUES (1, 'Грипп', 'ОРВИ')"));
     return db;
+}
+
+// Children stored before the check: every tenth child of the sheet as the sheet has him, and a
+// namesake of each other sheet child, of another name. Returns how many were stored.
+int storeKnownChildren(kv::dao::Database& db, const ImportRows& rows,
+                       const ImportColumnSet& columns) {
+    const auto column = [&columns](const char* caption) {
+        for (size_t k = 0; k < columns.size(); ++k)
+            if (columns[k].ImportCaption == QString::fromUtf8(caption)) return qsizetype(k);
+        return qsizetype(-1);
+    };
+    const qsizetype surname = column("Фамилия"), name = column("Имя"),
+                    patronymic = column("Отчество"), born = column("Дата рождения");
+    kv::dao::Transaction transaction(db);
+    kv::dao::PreparedStatement insert(
+        db, QStringLiteral("INSERT INTO child (fam, name_sh, otch, date_ofbirth, IDG) "
+                           "VALUES (?, ?, ?, ?, 1)"));
+    ImportRows::Reader reader(rows);
+    int stored = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const QStringList& cells = reader.Row(i);
+        if (cells.value(surname).isEmpty()) continue;
+        const bool known = i % 10 == 0;
+        insert.Execute(
+            {cells.value(surname), known ? cells.value(name) : QStringLiteral("Другое%1").arg(i),
+             cells.value(patronymic), kv::convert::ParseDate(cells.value(born)).value_or(QDate())});
+        ++stored;
+    }
+    transaction.commit();
+    return stored;
 }
 
 // The rows of a table as stored, to be inserted again.
@@ -266,8 +300,10 @@ int main(int argc, char** argv) {
                     readRows();
             } else if (pass == "check") {
                 const ImportRows rows = readRows();
+                kv::dao::Database& known = newDatabase(dir, 100);
+                storeKnownChildren(known, rows, columns);
                 for (int i = 0; i < times; ++i)
-                    ImportPass(db, kCode, columns, types).Check(rows);
+                    ImportPass(known, kCode, columns, types).Check(rows);
             } else if (pass == "import") {
                 const ImportRows rows = readRows();
                 for (int i = 0; i < times; ++i)
@@ -330,11 +366,19 @@ int main(int argc, char** argv) {
                         double(peak) / 1e6, double(peak) / double(fileBytes));
 
         CheckOutcome check;
-        const double checkMs = best("check", [&] {
+        const double emptyMs = best("check0", [&] {
             return timed([&] { check = ImportPass(db, kCode, columns, types).Check(rows); });
         });
-        std::printf("  %10.0f rows/s (goal: as before, 180000)\n",
-                    double(rows.size()) / checkMs * 1000);
+        std::printf("  %10.0f rows/s (no child stored)\n", double(rows.size()) / emptyMs * 1000);
+        kv::dao::Database& known = newDatabase(dir, 100);
+        const int stored = storeKnownChildren(known, rows, columns);
+        CheckOutcome knownCheck;
+        const double checkMs = best("check", [&] {
+            return timed(
+                [&] { knownCheck = ImportPass(known, kCode, columns, types).Check(rows); });
+        });
+        std::printf("  %10.0f rows/s (%d children stored, %d rows left to add; goal 180000)\n",
+                    double(rows.size()) / checkMs * 1000, stored, knownCheck.count);
 
         // Each import and each bare run into a new database of its own.
         int made = 1;
@@ -365,8 +409,10 @@ int main(int argc, char** argv) {
                 transaction.commit();
             });
         });
-        std::printf("  check %.2f, import %.2f times the bare inserts (goals 0.35 and 1.35)\n",
-                    checkMs / bareMs, importMs / bareMs);
+        std::printf(
+            "  check %.2f (with no child stored %.2f), import %.2f times the bare inserts "
+            "(goals 0.35 and 1.35)\n",
+            checkMs / bareMs, emptyMs / bareMs, importMs / bareMs);
     } catch (const kv::Error& e) {
         std::fprintf(stderr, "%s\n", e.description().toUtf8().constData());
         return 1;
