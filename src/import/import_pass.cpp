@@ -107,6 +107,18 @@ QString bookTitle(const QString& table) {
 
 const QString kNoText;
 
+// A value's text, read where it is: a copy of each part of a name for every row costs as much
+// as reading the name.
+QStringView textOf(const QVariant* v) {
+    return v && v->metaType().id() == QMetaType::QString
+               ? QStringView(*static_cast<const QString*>(v->constData()))
+               : QStringView();
+}
+
+QDate dateOf(const QVariant* v) {
+    return v ? v->toDate() : QDate();
+}
+
 QByteArray numberKey(double value) {
     return QByteArray::number(value, 'g', 17);
 }
@@ -123,136 +135,6 @@ std::vector<RowNote> LeftOutRows(const std::vector<bool>& keep,
                          i < problems.size() ? problems[i] : QString()});
     }
     return notes;
-}
-
-namespace {
-
-// A letter as a person's name compares it: in lower case, «ё» as «е». Russian and Latin
-// letters, most of a name, are told at once.
-char16_t nameLetter(char16_t u) {
-    if (u < 0x80) return u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
-    if (u >= u'А' && u <= u'Я') return char16_t(u + 32);
-    if (u >= u'а' && u <= u'я') return u;
-    if (u == u'Ё' || u == u'ё') return u'е';
-    return QChar::isSurrogate(u) ? u : QChar(u).toCaseFolded().unicode();
-}
-
-// Letters are told at once, as in HasBlankEnds: no blank lies between "!" and U+1680 but U+0085
-// and U+00A0.
-inline bool isBlank(char16_t u) {
-    return (u <= u' ' || u >= 0x1680 || u == 0x85 || u == 0xA0) && QChar::isSpace(char32_t(u));
-}
-
-}  // namespace
-
-void PersonKey::AddName(QStringView text) {
-    // Written in place: every row of a list of children makes one.
-    const char16_t* p = text.utf16();
-    const char16_t* end = p + text.size();
-    while (p < end && isBlank(*p))
-        ++p;
-    while (end > p && isBlank(end[-1]))
-        --end;
-    char16_t* const first = room(size_t(end - p) + 1);
-    char16_t* out = first;
-    for (; p < end; ++p) {
-        const char16_t u = *p;
-        if (char16_t(u - u'а') <= u'я' - u'а') {  // most letters of a name
-            *out++ = u;
-        } else if (char16_t(u - u'А') <= u'Я' - u'А') {
-            *out++ = char16_t(u + 32);
-        } else if (u > u' ' && u < 0x7F) {
-            *out++ = u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
-        } else if (isBlank(u)) {
-            *out++ = u' ';
-            while (isBlank(p[1]))  // the last is no blank
-                ++p;
-        } else {
-            *out++ = nameLetter(u);
-        }
-    }
-    *out++ = 0;
-    size_ += size_t(out - first);
-}
-
-void PersonKey::AddDate(const QDate& date) {
-    // A day's number in four units, or a mark for none.
-    const qint64 day = date.isValid() ? date.toJulianDay() : -1;
-    char16_t* out = room(4);
-    for (int shift = 0; shift < 64; shift += 16)
-        *out++ = char16_t(day >> shift);
-    size_ += 4;
-}
-
-size_t KeyTable::HashOf(QByteArrayView key) {
-    // Eight bytes at a time, mixed as splitmix64 mixes, from the process's seed: the keys are
-    // short, and the general hash costs more here than the table's look-ups.
-    static const quint64 seed = quint64(size_t(QHashSeed::globalSeed()));
-    quint64 h = (0x9E3779B97F4A7C15ULL + seed) ^ quint64(key.size());
-    const char* p = key.data();
-    qsizetype n = key.size();
-    for (; n >= 8; n -= 8, p += 8) {
-        quint64 w;
-        std::memcpy(&w, p, 8);
-        h = (h ^ w) * 0xBF58476D1CE4E5B9ULL;
-        h ^= h >> 29;
-    }
-    quint64 w = 0;
-    std::memcpy(&w, p, size_t(n));
-    h = (h ^ w) * 0x94D049BB133111EBULL;
-    return size_t(h ^ (h >> 31));
-}
-
-const int* KeyTable::Find(QByteArrayView key, size_t hash) const {
-    if (places_.empty()) return nullptr;
-    const size_t mask = places_.size() - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        const quint32 place = places_[i];
-        if (place == 0) return nullptr;
-        const Entry& e = entries_[place - 1];
-        if (e.hash == hash && e.size == key.size() &&
-            std::memcmp(bytes_.data() + e.at, key.data(), size_t(key.size())) == 0)
-            return &e.value;
-    }
-}
-
-void KeyTable::Add(QByteArrayView key, size_t hash, int value) {
-    entries_.push_back(Entry{hash, qsizetype(bytes_.size()), key.size(), value});
-    bytes_.insert(bytes_.end(), key.begin(), key.end());
-    // At most half the places taken, so that a search soon meets a free one.
-    if (2 * entries_.size() > places_.size()) {
-        Reserve(entries_.size());
-        return;
-    }
-    place(entries_.size() - 1);
-}
-
-void KeyTable::Reserve(size_t count) {
-    entries_.reserve(count);
-    // Room for keys as long as those there, or of a short name each.
-    const size_t keySize = entries_.empty() ? 32 : bytes_.size() / entries_.size() + 1;
-    bytes_.reserve(count * keySize);
-    size_t size = 16;
-    while (size < 2 * std::max(count, entries_.size()) + 2)
-        size *= 2;
-    if (size <= places_.size()) return;
-    places_.assign(size, 0);
-    for (size_t e = 0; e < entries_.size(); ++e)
-        place(e);
-}
-
-void KeyTable::Clear() {
-    entries_.clear();
-    bytes_.clear();
-    places_.clear();
-}
-
-void KeyTable::place(size_t entry) {
-    const size_t mask = places_.size() - 1;
-    size_t i = entries_[entry].hash & mask;
-    while (places_[i] != 0)
-        i = (i + 1) & mask;
-    places_[i] = quint32(entry + 1);
 }
 
 StoragePeriod ParseStoragePeriod(const QString& text) {
@@ -311,9 +193,7 @@ ImportPass::ImportPass(dao::Database& db, RegisterCode code, ImportColumnSet col
 // Every run reads the reference books and the unique values as the database holds them then.
 void ImportPass::startRun() {
     names_.clear();
-    children_.reset();
-    patronymicGiven_ = hasColumn(u"otch");
-    birthGiven_ = hasColumn(u"date_ofbirth");
+    persons_.reset();
     marksToStep_.clear();
     uniques_.clear();
     groupStarts_.clear();
@@ -384,9 +264,9 @@ ImportPass::UniqueValues& ImportPass::uniques(size_t k) {
 void ImportPass::appendUniqueKey(size_t k, const UniqueValues& u, QStringView value,
                                  QByteArray& out) const {
     if (u.person) {
-        PersonKey key;
-        key.AddName(value);
-        out.append(key.View());
+        uniqueName_.Clear();
+        uniqueName_.AddWords(value);
+        uniqueName_.AppendKey(out);
     } else if (u.text) {
         dao::AppendRussianEqualityKey(value, out);
     } else if (const auto number = convert::ParseNumber(value.toString())) {
@@ -432,18 +312,11 @@ void ImportPass::remember(const Row& row, int listRow) {
     for (const Row::Unique& unique : row.uniques)
         if (!unique.known)
             uniques(unique.column).holders.Add(row.KeyOf(unique), unique.hash, listRow);
-    if (!row.child.known && children_)
-        children_->holders.Add(personKey_.View(), row.child.hash, listRow);
+    if (row.person && persons_) persons_->index.Add(personName_, listRow);
 }
 
 int ImportPass::rowNumber(size_t i) const {
     return i < rowNumbers_.size() ? rowNumbers_[i] : int(i) + 1;
-}
-
-bool ImportPass::hasColumn(QStringView field) const {
-    for (size_t k = 0; k < columns_.size(); ++k)
-        if (columns_[k].ImportField == field) return k >= present_.size() || present_[k];
-    return false;
 }
 
 QString ImportPass::caption(size_t k) const {
@@ -454,94 +327,92 @@ QString ImportPass::caption(size_t k) const {
     return c;
 }
 
-namespace {
-
-// The parts of a child's name and the birth date, as the sheet gives them and as she is shown
-// them: "Иванов Петр Ильич, 02.03.2020".
-QString childShown(const QString& surname, const QString& name, const QString& patronymic,
-                   const QDate& born) {
-    return QStringList{surname, name, patronymic}.join(u' ').simplified() +
+// A person as she is shown him: "Иванов Петр Ильич, 02.03.2020".
+QString ImportPass::personShown(const std::array<QStringView, 3>& names, const QDate& born) const {
+    QStringList parts;
+    for (const QStringView part : names)
+        if (!part.trimmed().isEmpty()) parts << part.toString();
+    return parts.join(u' ').simplified() +
            (born.isValid() ? QStringLiteral(", ") + convert::FormatDate(born) : QString());
 }
 
-}  // namespace
-
-// The stored children, read once a run, each under the key of the parts the sheet gives: a
-// sheet without «Отчество» finds «Иванов Петр Ильич» as «Иванов Петр».
-void ImportPass::readChildren() {
-    children_ = std::make_unique<Persons>();
-    const bool patronymic = patronymicGiven_, birth = birthGiven_;
-    dao::Recordset rs =
-        db_.OpenRecordset(QStringLiteral("SELECT fam, name_sh, otch, date_ofbirth FROM child"));
-    children_->holders.Reserve(size_t(rs.RecordCount()));
-    children_->stored.reserve(size_t(rs.RecordCount()));
-    PersonKey key;
+// The persons stored, read once a run: children by their surname, name and patronymic, staff
+// by the words of the full name, each with the birth date.
+void ImportPass::readPersons() {
+    persons_ = std::make_unique<Persons>();
+    const bool staff = code_ == RegStaff;
+    dao::Recordset rs = db_.OpenRecordset(
+        staff ? QStringLiteral("SELECT pname, born FROM personal")
+              : QStringLiteral("SELECT fam, name_sh, otch, date_ofbirth FROM child"));
+    const size_t count = size_t(rs.RecordCount());
+    persons_->index.Reserve(count, 24 * count);
+    persons_->names.reserve(count);
+    persons_->born.reserve(count);
+    PersonName& name = personName_;
+    const int bornField = staff ? 1 : 3;
     for (; !rs.Eof(); rs.MoveNext()) {
-        const QString surname = rs.Text(0), name = rs.Text(1), otch = rs.Text(2);
-        const QDate born = rs.Date(3);
-        key.Clear();
-        key.AddName(surname);
-        key.AddName(name);
-        if (patronymic) key.AddName(otch);
-        if (birth) key.AddDate(born);
-        const QByteArray view = key.View();
-        const size_t hash = KeyTable::HashOf(view);
-        children_->stored.push_back(childShown(surname, name, otch, born));
-        int* before = children_->holders.Find(view, hash);
-        children_->sameAsBefore.push_back(before ? -*before - 1 : -1);
-        // The last of a key is found first; it leads back to the others.
-        if (before)
-            *before = -int(children_->stored.size());
-        else
-            children_->holders.Add(view, hash, -int(children_->stored.size()));
+        std::array<QString, 3> names;
+        name.Clear();
+        if (staff) {
+            names[0] = rs.Text(0);
+            name.AddWords(names[0]);
+        } else {
+            for (int part = 0; part < 3; ++part) {
+                names[size_t(part)] = rs.Text(part);
+                name.AddPart(names[size_t(part)]);
+            }
+        }
+        const QDate born = rs.Date(bornField);
+        name.SetBorn(born);
+        persons_->names.push_back(std::move(names));
+        persons_->born.push_back(born);
+        persons_->index.Add(name, -int(persons_->names.size()));
     }
 }
 
-// A child stored already, or given by an earlier row, is named; his row is refused unless she
-// asked for such rows. Judged last, so that only rows otherwise accepted are named so.
-void ImportPass::judgeChild(Row& row, const ChildValues& values) {
-    if (!children_) readChildren();
-    const bool patronymic = patronymicGiven_, birth = birthGiven_;
-    const auto text = [&](size_t part) {
-        const QVariant* v = values[part];
-        // Read where it is: a copy of each part for every row costs as much as the key.
-        return v && v->metaType().id() == QMetaType::QString
-                   ? QStringView(*static_cast<const QString*>(v->constData()))
-                   : QStringView();
-    };
-    const QVariant* born = birth ? values[3] : nullptr;
-    const QDate birthDate = born ? born->toDate() : QDate();
-    PersonKey& key = personKey_;
-    key.Clear();
-    key.AddName(text(0));
-    key.AddName(text(1));
-    if (patronymic) key.AddName(text(2));
-    if (birth) key.AddDate(birthDate);
-    const QByteArray view = key.View();
-    const size_t hash = KeyTable::HashOf(view);
-    const int* holder = children_->holders.Find(view, hash);
-    // The key stays in personKey_ until the row is remembered, right after its judging.
-    row.child = Row::Unique{0, 0, 0, hash, holder != nullptr};
-    if (!holder || keepKnownChildren_) return;
-    const QString who =
-        childShown(text(0).toString(), text(1).toString(), text(2).toString(), birthDate);
-    QString why = QStringLiteral("ребенок ") + quoted(who);
-    if (*holder > 0) {
-        why += repeats(*holder, {}, who);
+// A person stored already, or given by an earlier row, who agrees with the row on everything
+// the row holds is named beside it; the row is refused unless she asked for such rows. Judged
+// last, so that only rows otherwise accepted are named so.
+void ImportPass::judgePerson(Row& row, const std::array<QStringView, 3>& names, const QDate& born) {
+    if (!persons_) readPersons();
+    PersonName& name = personName_;
+    name.Clear();
+    if (code_ == RegStaff) {
+        name.AddWords(names[0]);
     } else {
-        // Every stored child of the key, where one is written otherwise than the row.
-        QStringList stored;
-        bool same = false;
-        for (int at = -*holder - 1; at >= 0; at = children_->sameAsBefore[size_t(at)]) {
-            stored.prepend(quoted(children_->stored[size_t(at)]));
-            same = same || children_->stored[size_t(at)] == who;
-        }
+        for (const QStringView part : names)
+            name.AddPart(part);
+    }
+    name.SetBorn(born);
+    row.person = true;
+    agreeing_.clear();
+    persons_->index.ForEachAgreeing(name, [this](int holder) { agreeing_.push_back(holder); });
+    if (agreeing_.empty()) return;
+    row.knownPerson = true;
+    if (keepKnownPersons_) return;
+    const QString who = personShown(names, born);
+    QString why = (code_ == RegStaff ? QStringLiteral("сотрудник ") : QStringLiteral("ребенок ")) +
+                  quoted(who);
+    // The stored ones, in stored order, before the rows: the last added comes first.
+    QStringList stored;
+    bool same = false;
+    for (auto h = agreeing_.rbegin(); h != agreeing_.rend(); ++h) {
+        if (*h > 0) continue;
+        const size_t at = size_t(-*h - 1);
+        const auto& n = persons_->names[at];
+        const QString shown = personShown({n[0], n[1], n[2]}, persons_->born[at]);
+        stored << quoted(shown);
+        same = same || shown == who;
+    }
+    if (stored.isEmpty()) {
+        // The earliest row of the person.
+        why += repeats(agreeing_.back(), {}, who);
+    } else {
         why += QStringLiteral(" уже есть в базе данных");
         if (!same || stored.size() > 1)
             why += QStringLiteral(": ") + stored.join(QStringLiteral(", "));
     }
     row.reject(why);
-    row.knownChild = true;
 }
 
 void ImportPass::judgeReference(size_t k, const QString& value, Row& row) {
@@ -685,9 +556,9 @@ void ImportPass::reserveUniques(size_t rows) {
         if (requirement == RequiredUnique || requirement == UniqueWhenFilled)
             uniques(k).holders.Reserve(rows);
     }
-    if (code_ == RegChildren) {
-        if (!children_) readChildren();
-        children_->holders.Reserve(children_->stored.size() + rows);
+    if (code_ == RegChildren || code_ == RegStaff) {
+        if (!persons_) readPersons();
+        persons_->index.Reserve(persons_->index.size() + rows, 0);
     }
 }
 
@@ -734,8 +605,8 @@ void ImportPass::judge(const QStringList& cells, Row& row) {
     row.historyDate = QDate();
     row.uniques.clear();
     row.keys.resize(0);
-    row.child = Row::Unique{0, 0, 0, 0, true};
-    row.knownChild = false;
+    row.person = false;
+    row.knownPerson = false;
     for (size_t k = 0; k < columns_.size(); ++k) {
         const ImportColumn& c = columns_[k];
         // Most cells need no trimming and are read where they are: every copy of a cell's text
@@ -767,6 +638,9 @@ void ImportPass::judge(const QStringList& cells, Row& row) {
         const QVariant* left = valueOf(row, u"pdate2");
         if (hired && left && hired->toDate() > left->toDate())
             row.reject(QStringLiteral("дата приема на работу позже даты увольнения"));
+        else
+            judgePerson(row, {textOf(valueOf(row, u"pname")), {}, {}},
+                        dateOf(valueOf(row, u"born")));
     }
     // A child's first history row may not put him in his group before the group's first day,
     // as in the child's editor: the month windows would not show his marks there.
@@ -790,7 +664,8 @@ void ImportPass::judge(const QStringList& cells, Row& row) {
                 QStringLiteral("ребенок выпущен: необходимо обязательно заполнить поле "
                                "«Дата выпуска»"));
         else
-            judgeChild(row, values);
+            judgePerson(row, {textOf(values[0]), textOf(values[1]), textOf(values[2])},
+                        dateOf(values[3]));
     }
 }
 
@@ -800,7 +675,7 @@ CheckOutcome ImportPass::check(size_t count, RowAt&& rowAt) {
     CheckOutcome out;
     out.keep.resize(count);
     out.problems.resize(count);
-    out.knownChild.resize(count);
+    out.knownPerson.resize(count);
     reserveUniques(count);
     Row row;
     for (size_t i = 0; i < count; ++i) {
@@ -808,7 +683,7 @@ CheckOutcome ImportPass::check(size_t count, RowAt&& rowAt) {
         out.keep[i] = row.accepted;
         if (!row.accepted) {
             out.problems[i] = row.problem;
-            out.knownChild[i] = row.knownChild;
+            out.knownPerson[i] = row.knownPerson;
             continue;
         }
         remember(row, rowNumber(i));

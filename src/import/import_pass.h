@@ -26,6 +26,8 @@
 
 #include "core/child_history.h"
 #include "import/column_sets.h"
+#include "import/key_table.h"
+#include "import/person_name.h"
 
 namespace kv::import {
 
@@ -35,9 +37,10 @@ struct CheckOutcome {
     std::vector<bool> keep;         // per row: false for a row the check removes ("удалить")
     std::vector<QString> problems;  // per row: why it is removed, naming the field; "" if kept
     int count = 0;                  // the rows left to add: what the import run will add
-    // Per row: refused only because its child is in the database already or earlier in the
-    // list; such rows are stored when she asks for them (SetKeepKnownChildren).
-    std::vector<bool> knownChild;
+    // Per row: refused only because its person (a child, a staff member) may be in the
+    // database already or earlier in the list; such rows are stored when she asks for them
+    // (SetKeepKnownPersons).
+    std::vector<bool> knownPerson;
 };
 
 // A row she is told of: its number in the sheet and why, naming the field.
@@ -65,67 +68,12 @@ struct ImportOutcome {
     std::vector<QString> problems;
 };
 
-// A person as a person reads the name: «ё» as «е», letter case left aside, blanks around each
-// part dropped and a run of them inside it taken as one. The parts added in turn (surname, name,
-// patronymic, birth date) make one key; each ends with a mark of its own, so they stay apart.
-class PersonKey {
-  public:
-    void Clear() { size_ = 0; }
-    void AddName(QStringView text);
-    void AddDate(const QDate& date);
-    // The key, without a copy: valid until the key changes.
-    QByteArray View() const {
-        return QByteArray::fromRawData(reinterpret_cast<const char*>(units_.data()),
-                                       qsizetype(size_ * sizeof(char16_t)));
-    }
-    QByteArray Copy() const { return QByteArray(View().constData(), View().size()); }
-
-  private:
-    // Where `units` more units go.
-    char16_t* room(size_t units) {
-        if (units_.size() < size_ + units) units_.resize(2 * (size_ + units));
-        return units_.data() + size_;
-    }
-    std::vector<char16_t> units_;  // its room, kept from key to key
-    size_t size_ = 0;
-};
-
 // The values the period text of a medicine gives: «2 г.» -> 2 and 5, «1,5 мес.» -> 2 and 4.
 struct StoragePeriod {
     qint64 amount = 0;
     QVariant unit;  // 1 "час.", 2 "сут.", 3 "нед.", 4 "мес.", 5 "г."; empty for any other
 };
 StoragePeriod ParseStoragePeriod(const QString& text);
-
-// Ints by a key, each key once, found by the key's hash alone: a run looks up and adds the
-// unique values of every row. A lookup hashes the key once and compares keys only where hashes
-// match; an entry added takes the hash its lookup made.
-class KeyTable {
-  public:
-    static size_t HashOf(QByteArrayView key);
-    // The value stored under `key` (with its hash), nullptr when there is none.
-    const int* Find(QByteArrayView key, size_t hash) const;
-    int* Find(QByteArrayView key, size_t hash) {
-        return const_cast<int*>(std::as_const(*this).Find(key, hash));
-    }
-    // Stores `value` under a copy of `key`, which must not be there yet.
-    void Add(QByteArrayView key, size_t hash, int value);
-    void Reserve(size_t count);
-    void Clear();
-
-  private:
-    struct Entry {
-        size_t hash;
-        qsizetype at;    // the key's place in bytes_
-        qsizetype size;  // and its length
-        int value;
-    };
-    void place(size_t entry);
-    std::vector<Entry> entries_;
-    // The keys one after another: a table of a key per row holds no allocation per key.
-    std::vector<char> bytes_;
-    std::vector<quint32> places_;  // entry + 1 at its hash's place or after it; 0 free
-};
 
 class ImportRows;
 
@@ -147,13 +95,10 @@ class ImportPass {
     // The sheet row of each row of the next runs, for the messages that name a row (row i is
     // i + 1 where the list is shorter).
     void NumberRows(std::vector<int> numbers) { rowNumbers_ = std::move(numbers); }
-    // Children: whether a row whose child (surname, name, patronymic, birth date) is in the
-    // database already, or in an earlier row, is stored all the same. It is refused by default.
-    void SetKeepKnownChildren(bool keep) { keepKnownChildren_ = keep; }
-    // Which columns of the set the sheet has (a column of its own, or a heading that stands for
-    // it). A person is matched on the parts of the name and the birth date the sheet gives: a
-    // column it lacks is unknown, not empty. Every column, until told.
-    void SetSheetColumns(std::vector<bool> present) { present_ = std::move(present); }
+    // Children and staff: whether a row whose person agrees with one in the database, or in an
+    // earlier row, on everything the row holds (PersonIndex) is stored all the same. It is
+    // refused by default. A blank cell is unknown, as a column the sheet lacks.
+    void SetKeepKnownPersons(bool keep) { keepKnownPersons_ = keep; }
 
   private:
     struct Row {
@@ -174,10 +119,8 @@ class ImportPass {
         std::vector<Unique> uniques;  // keys to remember once accepted
         QByteArray keys;              // their keys one after another, its room kept row to row
         QByteArrayView KeyOf(const Unique& u) const { return {keys.constData() + u.at, u.size}; }
-        // A child's name and birth date; known: not to remember. Its key stays in personKey_
-        // until the row is remembered.
-        Unique child{0, 0, 0, 0, true};
-        bool knownChild = false;  // refused for that alone
+        bool person = false;       // its person judged: personName_ holds it until remembered
+        bool knownPerson = false;  // refused for that alone
         void reject(const QString& why) {
             if (accepted) problem = why;
             accepted = false;
@@ -191,11 +134,14 @@ class ImportPass {
         KeyTable holders;
         std::vector<QString> stored;  // the database's texts, as written there
     };
-    // The children stored, by the parts of their name and the birth date the sheet gives.
+    // The persons stored (children, staff), then the rows accepted: a stored one's holder is
+    // -(its place + 1), a row's its list row.
     struct Persons {
-        KeyTable holders;               // as UniqueValues::holders
-        std::vector<QString> stored;    // each stored child as she is shown him
-        std::vector<int> sameAsBefore;  // per stored child: the one before of the same key, -1
+        PersonIndex index;
+        // Each stored person as the database writes him: surname, name and patronymic (a staff
+        // member's full name alone), and birth date.
+        std::vector<std::array<QString, 3>> names;
+        std::vector<QDate> born;
     };
 
     // What a long cell gives its row, kept for the next rows of its column that show the same
@@ -228,9 +174,10 @@ class ImportPass {
     void judgeUnique(size_t k, const QString& value, qsizetype at, size_t hash, Row& row);
     // A row's values of the child's columns (childColumns_), nullptr for none.
     using ChildValues = std::array<const QVariant*, 6>;
-    void judgeChild(Row& row, const ChildValues& values);
-    void readChildren();
-    bool hasColumn(QStringView field) const;
+    // The person of an accepted row, in personName_: asked about where he may be known.
+    void judgePerson(Row& row, const std::array<QStringView, 3>& names, const QDate& born);
+    void readPersons();
+    QString personShown(const std::array<QStringView, 3>& names, const QDate& born) const;
     QString caption(size_t k) const;  // a column as the messages name it
     // Why a row repeats a value held by `holder` of `stored`: the database, or an earlier row.
     static QString repeats(int holder, const std::vector<QString>& stored, const QString& shown);
@@ -261,11 +208,10 @@ class ImportPass {
     std::vector<Lookup> lookups_;                         // per column
     std::vector<CellMemo> memos_;                         // per column
     std::vector<std::unique_ptr<UniqueValues>> uniques_;  // per column, read when first asked
-    std::unique_ptr<Persons> children_;  // read on the first row that asks, once a run
-    std::vector<bool> present_;          // per column: the sheet has it
-    bool patronymicGiven_ = true;        // the sheet has «Отчество», a run long
-    bool birthGiven_ = true;             // and «Дата рождения»
-    PersonKey personKey_;                // the key of the row judged, made in place
+    std::unique_ptr<Persons> persons_;  // read on the first row that asks, once a run
+    PersonName personName_;             // the person of the row judged, made in place
+    mutable PersonName uniqueName_;     // a staff member's full name as a unique key
+    std::vector<int> agreeing_;         // the holders that agree with the row judged
     // Per column: its place among a child's surname, name, patronymic, birth date, «Выпущен»
     // and «Дата выпуска» (ChildValues), -1 for any other.
     std::vector<int> childPart_;
@@ -274,7 +220,7 @@ class ImportPass {
     size_t arrivalColumn_ = SIZE_MAX;
     size_t sexColumn_ = SIZE_MAX;
     std::vector<int> rowNumbers_;
-    bool keepKnownChildren_ = false;
+    bool keepKnownPersons_ = false;
     // History rows already there: children by child and date, groups dated today by group.
     struct PairHash {
         size_t operator()(const std::pair<qint64, qint64>& p) const noexcept {

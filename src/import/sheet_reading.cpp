@@ -82,27 +82,49 @@ ImportRows ReadImportRows(const workbook::Sheet& sheet, RegisterCode code,
     // begins, for all the columns it covers there.
     workbook::Sheet::Walk walk(sheet);
     std::vector<workbook::Sheet::Part> parts;
+    // The header row's cells with a text, read or not: those no column reads are named.
+    std::vector<UnreadColumn> headerCells;
+    std::vector<std::pair<int, int>> headerSpans;  // their first and last columns
+    // Captions are read as she reads them: without letter case and blanks around.
+    const auto same = [](const QString& text, const QString& caption) {
+        return text.compare(caption, Qt::CaseInsensitive) == 0;
+    };
     const auto findCaption = [&](const QString& text, int column, int row) {
         for (size_t k = 0; k < columns.size(); ++k) {
-            if (columns[k].ImportCaption != text) continue;
+            if (!same(text, columns[k].ImportCaption)) continue;
             sheetColumn[k] = column;
             if (headerRow < row) headerRow = row;
         }
     };
     for (int r = walk.NextRow(parts); r > 0 && headerRow == 0; r = walk.NextRow(parts)) {
+        std::vector<UnreadColumn> cells;
+        std::vector<std::pair<int, int>> spans;
         for (const workbook::Sheet::Part& part : parts) {
             const QStringView shown = walk.Text(part);
-            QString text = part.merged ? shown.toString() : shown.trimmed().toString();
-            if (part.merged) headings.readFrom(text);
+            if (part.merged) headings.readFrom(shown.toString());
+            const QString text = shown.trimmed().toString();
             const int last = std::min(part.lastColumn, lastColumn);
             // A two-row heading: the captions are the cells below it.
-            if (text == QStringLiteral("Диагноз") || text == QStringLiteral("Выпустился")) {
+            if (same(text, QStringLiteral("Диагноз")) || same(text, QStringLiteral("Выпустился"))) {
                 headerRow = r + 1;
-                for (int c = part.firstColumn; c <= last; ++c)
-                    findCaption(sheet.Text(r + 1, c).trimmed(), c, r);
+                for (int c = part.firstColumn; c <= last; ++c) {
+                    const QString below = sheet.Text(r + 1, c).trimmed();
+                    findCaption(below, c, r);
+                    if (!below.isEmpty()) {
+                        cells.push_back({c, below});
+                        spans.emplace_back(c, c);
+                    }
+                }
                 continue;
             }
-            if (!text.isEmpty()) findCaption(text, last, r);
+            if (text.isEmpty()) continue;
+            findCaption(text, last, r);
+            cells.push_back({part.firstColumn, text});
+            spans.emplace_back(part.firstColumn, last);
+        }
+        if (headerRow > 0) {
+            headerCells = std::move(cells);
+            headerSpans = std::move(spans);
         }
     }
     // The row of column numbers is skipped only where it is there: a sheet without it keeps
@@ -112,6 +134,14 @@ ImportRows ReadImportRows(const workbook::Sheet& sheet, RegisterCode code,
         ++headerRow;
 
     ImportRows rows;
+    for (size_t i = 0; i < headerCells.size(); ++i) {
+        const int first = headerSpans[i].first, last = headerSpans[i].second;
+        const bool read = std::any_of(sheetColumn.begin(), sheetColumn.end(),
+                                      [&](int c) { return c >= first && c <= last; });
+        if (!read) rows.unreadHeadings_.push_back(headerCells[i]);
+        for (int c = first; c <= last; ++c)
+            rows.headed_.push_back(c);
+    }
     rows.sheet_ = sheet;
     rows.firstRow_ = headerRow + 1;
     rows.count_ = lastRow > headerRow ? size_t(lastRow - headerRow) : 0;
@@ -166,11 +196,12 @@ QStringList ImportRows::operator[](size_t row) const {
     return cells;
 }
 
-ImportRows::Reader::Reader(const ImportRows& rows)
+ImportRows::Reader::Reader(const ImportRows& rows, bool noteUnread)
     : rows_(rows),
       columns_(rows.sheetColumn_.size()),
       firstColumn_(size_t(std::max(rows.sheet_.LastColumn(), 0)) + 1, -1),
       nextColumn_(rows.sheetColumn_.size(), -1),
+      dataNotRead_(noteUnread ? firstColumn_.size() : 0, false),
       cells_(rows.blank_) {
     for (size_t i = rows.sheetColumn_.size(); i-- > 0;) {
         const int c = rows.sheetColumn_[i];
@@ -195,6 +226,7 @@ void ImportRows::Reader::walkTo(int row) {
     for (;;) {
         if (!taken_ && walked_ <= row) {
             for (const workbook::Sheet::Part& part : parts_) {
+                if (walked_ >= rows_.firstRow_ && !dataNotRead_.empty()) noteUnread(part);
                 if (!part.merged && walked_ != row) continue;
                 const int last = std::min(part.lastColumn, int(firstColumn_.size()) - 1);
                 for (int c = part.firstColumn; c <= last; ++c) {
@@ -219,6 +251,48 @@ void ImportRows::Reader::walkTo(int row) {
         if (walked_ == 0) walked_ = std::numeric_limits<int>::max();
         taken_ = false;
     }
+}
+
+// A part of a data row whose columns no column of the set reads, and that shows a text.
+void ImportRows::Reader::noteUnread(const workbook::Sheet::Part& part) {
+    const int last = std::min(part.lastColumn, int(firstColumn_.size()) - 1);
+    for (int c = part.firstColumn; c <= last; ++c)
+        if (firstColumn_[size_t(c)] >= 0) return;
+    if (part.firstColumn <= last && !dataNotRead_[size_t(part.firstColumn)] &&
+        !walk_->Text(part).trimmed().isEmpty())
+        dataNotRead_[size_t(part.firstColumn)] = true;
+}
+
+std::vector<UnreadColumn> ImportRows::UnreadColumns(const Reader* reader) const {
+    std::vector<UnreadColumn> unread = unreadHeadings_;
+    if (reader)
+        for (int c = 1; c <= sheet_.LastColumn(); ++c)
+            if (reader->DataNotRead(c) &&
+                std::find(headed_.begin(), headed_.end(), c) == headed_.end())
+                unread.push_back({c, QString()});
+    std::sort(unread.begin(), unread.end(),
+              [](const UnreadColumn& a, const UnreadColumn& b) { return a.column < b.column; });
+    return unread;
+}
+
+namespace {
+// A column as the spreadsheet programs name it: A … Z, AA … IV.
+QString columnLetters(int column) {
+    QString letters;
+    for (int c = column; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters;
+}
+}  // namespace
+
+QString UnreadColumnsText(const std::vector<UnreadColumn>& columns) {
+    QStringList named;
+    for (const UnreadColumn& c : columns)
+        named
+            << (c.heading.isEmpty()
+                    ? QStringLiteral("столбец %1 без заголовка").arg(columnLetters(c.column))
+                    : QStringLiteral("«%1» (столбец %2)").arg(c.heading, columnLetters(c.column)));
+    return named.join(QStringLiteral(", "));
 }
 
 const QStringList& ImportRows::Reader::Row(size_t row) {

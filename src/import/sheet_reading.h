@@ -13,6 +13,17 @@
 
 namespace kv::import {
 
+// A column of the sheet that no column of the set reads: its heading, or "" for a column that
+// holds data below the header row without one. Columns counted from 1.
+struct UnreadColumn {
+    int column = 0;
+    QString heading;
+    bool operator==(const UnreadColumn&) const = default;
+};
+
+// How she is told of them: «№» (столбец A), столбец K без заголовка.
+QString UnreadColumnsText(const std::vector<UnreadColumn>& columns);
+
 // The rows of the import list: one per sheet row below the header row, each with one text per
 // column of the set (in set order), cut to the size of text columns. The list keeps the sheet
 // and makes a row's texts when asked for it, so it takes no memory per row whatever the sheet
@@ -28,21 +39,22 @@ class ImportRows {
     QStringList front() const { return (*this)[0]; }
     // The sheet's own number of a row (counted from 1), to name it to her.
     int SheetRow(size_t row) const { return firstRow_ + int(row); }
-    // Whether the sheet gives column `column` of the set: a column of its own, or a heading
-    // that stands for it.
-    bool HasColumn(size_t column) const {
-        return column < sheetColumn_.size() &&
-               (sheetColumn_[column] != 0 || !blank_.value(qsizetype(column)).isEmpty());
-    }
 
     // The rows' texts made one row after another into one list. A cell that shows the same
     // text as the row before (a merged area, a text the sheet shares) gives the same string,
     // made once: a pass costs per area, not per covered cell, however long the area's text.
     class Reader {
       public:
-        explicit Reader(const ImportRows& rows);
+        // `noteUnread`: the reader notes the columns that hold data no column of the set reads
+        // (DataNotRead), as the list's first reading does; the runs need not.
+        explicit Reader(const ImportRows& rows, bool noteUnread = false);
         // The texts of `row`, valid until the next call.
         const QStringList& Row(size_t row);
+        // Whether sheet column `column` held a text in a row read that no column of the set
+        // reads.
+        bool DataNotRead(int column) const {
+            return size_t(column) < dataNotRead_.size() && dataNotRead_[size_t(column)];
+        }
 
       private:
         // A column of the set as the walk over the sheet has reached it.
@@ -61,12 +73,18 @@ class ImportRows {
         bool taken_ = true;  // its parts taken into the columns
         int asked_ = 0;      // the row asked for last
         std::vector<Column> columns_;
-        std::vector<int> firstColumn_;  // per sheet column: the first column of the set that reads
-                                        // it, -1 for none
-        std::vector<int> nextColumn_;   // per column of the set: the next that reads its sheet
-                                        // column, -1 for none
+        std::vector<int> firstColumn_;   // per sheet column: the first column of the set that reads
+                                         // it, -1 for none
+        std::vector<int> nextColumn_;    // per column of the set: the next that reads its sheet
+                                         // column, -1 for none
+        std::vector<bool> dataNotRead_;  // per sheet column, when noted
         QStringList cells_;
+        void noteUnread(const workbook::Sheet::Part& part);
     };
+
+    // The sheet's columns no column of the set reads: those the header row names, and, given
+    // the reader that went over every row, those that hold data without a heading; by column.
+    std::vector<UnreadColumn> UnreadColumns(const Reader* reader = nullptr) const;
 
   private:
     friend ImportRows ReadImportRows(const workbook::Sheet&, RegisterCode, const ImportColumnSet&,
@@ -79,6 +97,8 @@ class ImportRows {
     std::vector<int> sheetColumn_;           // per column of the set: its sheet column, 0 for none
     std::vector<std::optional<int>> cutTo_;  // per column: a text column's size
     QStringList blank_;  // a row without texts: the headings' stand-ins, else ""
+    std::vector<UnreadColumn> unreadHeadings_;  // the header row's texts no column reads
+    std::vector<int> headed_;                   // the columns under a text of the header row
 };
 
 ImportRows ReadImportRows(const workbook::Sheet& sheet, RegisterCode code,

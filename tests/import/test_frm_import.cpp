@@ -244,7 +244,11 @@ class TestFrmImport : public QObject {
         onRowList(answers, lists);
         OpenImportWindow(kv::core::RegChildren);
         QCOMPARE(seen, QStringList({"Строк к добавлению: 0", "0"}));
-        QVERIFY(answers.messages().isEmpty());
+        // The printed list's «№» is no column the import reads: named before anything else.
+        QCOMPARE(answers.messages().size(), 1);
+        QVERIFY(answers.messages()[0].text.startsWith(
+            "Эти столбцы книги импорт не читает: «№» (столбец A). Их данные не будут "
+            "импортированы."));
         QCOMPARE(lists.size(), 1);
         const QStringList lines = lists[0].text.split(u'\n');
         QCOMPARE(lines.size(), 6);

@@ -36,10 +36,10 @@ QStringList rowOf(RegisterCode code, const QString& cells) {
 
 // The cases that are not about children already there store one child in many rows: they
 // keep such rows, as she does when she answers «Да».
-ImportPass passOf(RegisterCode code, bool keepKnownChildren = true) {
+ImportPass passOf(RegisterCode code, bool keepKnownPersons = true) {
     const ImportColumnSet columns = ColumnSetOf(code);
     ImportPass pass(db(), code, columns, ReadFieldTypes(db(), code, columns));
-    pass.SetKeepKnownChildren(keepKnownChildren);
+    pass.SetKeepKnownPersons(keepKnownPersons);
     return pass;
 }
 
@@ -353,9 +353,9 @@ class TestImportPass : public QObject {
         QVERIFY(LeftOutRows(CheckOutcome{{true}, {QString()}, 1, {false}}).empty());
     }
 
-    // A child stored already (surname, name, patronymic, birth date, as the database compares
-    // names) or given by an earlier row is named by its sheet row and left out, unless she
-    // keeps such rows; the check and the import agree.
+    // A child stored already (surname, name, patronymic, birth date, as she reads names; a blank
+    // cell unknown) or given by an earlier row is named by its sheet row and left out, unless
+    // she keeps such rows; the check and the import agree.
     void knownChildrenAreNamedAndLeftOut() {
         const QString arrival = "|Дата зачисления=01.09.2021|Группа=Ромашка";
         db().Execute(
@@ -376,66 +376,98 @@ class TestImportPass : public QObject {
         ImportPass pass = passOf(RegChildren, false);
         pass.NumberRows(sheetRows);
         const CheckOutcome check = pass.Check(rows);
-        QCOMPARE(check.keep, std::vector<bool>({false, true, true, false, false}));
-        QCOMPARE(check.knownChild, std::vector<bool>({true, false, false, true, false}));
+        QCOMPARE(check.keep, std::vector<bool>({false, true, false, false, false}));
+        QCOMPARE(check.knownPerson, std::vector<bool>({true, false, true, true, false}));
         const QStringList named{
             "Строка 4: ребенок «двойнов ЛЕВ Ильич, 02.03.2020» уже есть в базе данных: «Двойнов "
             "Лев Ильич, 02.03.2020».",
+            "Строка 7: ребенок «Двойнов Лев, 02.03.2020» уже есть в базе данных: «Двойнов Лев "
+            "Ильич, 02.03.2020».",
             "Строка 9: ребенок «Двойнов Лев Ильич, 03.03.2020» повторяет строку 5.",
             "Строка 10: в поле «Дата рождения» не удается прочитать дату «весна»."};
         QCOMPARE(linesOf(LeftOutRows(check, sheetRows)), named);
         const ImportOutcome imported = pass.Import(rows);
-        QCOMPARE(imported.count, 2);
+        QCOMPARE(imported.count, 1);
         QCOMPARE(linesOf(LeftOutRows(imported.keep, imported.problems, sheetRows)), named);
-        QCOMPARE(count("child"), before + 2);
+        QCOMPARE(count("child"), before + 1);
         // Asked for, they are stored as read.
-        pass.SetKeepKnownChildren(true);
+        pass.SetKeepKnownPersons(true);
         const ImportOutcome again = pass.Import(rows);
         QCOMPARE(again.count, 4);
-        QCOMPARE(count("child"), before + 6);
+        QCOMPARE(count("child"), before + 5);
     }
 
-    // A person is known as she reads a name: «ё» as «е», letter case and blanks aside; and on
-    // the columns the sheet has, a column it lacks being unknown, not empty. A known child is
-    // named with the stored one where that is written otherwise.
+    // A child is known as she reads his name (PersonName): another alphabet's look-alike
+    // letter, an invisible character, «ё», letter case, blanks, a trailing dot; an initial for
+    // the name it begins; a blank cell, or a column the sheet lacks, unknown; a part the stored
+    // child lacks no difference. The stored child is named beside the row where he is written
+    // otherwise.
     void personsAsSheReadsThem_data() {
-        QTest::addColumn<QStringList>("missing");  // captions the sheet lacks
         QTest::addColumn<QString>("cells");
         QTest::addColumn<QString>("why");  // "" where the child is new
         const QString at = "|Дата зачисления=01.09.2023|Группа=Ромашка";
+        const QString smirnov = "«Смирнов Лев Ильич, 03.03.2022»";
         QTest::newRow("е for ё in the name")
-            << QStringList() << "Фамилия=Кузнецов|Имя=Артем|Дата рождения=07.09.2023" + at
+            << "Фамилия=Кузнецов|Имя=Артем|Дата рождения=07.09.2023" + at
             << "ребенок «Кузнецов Артем, 07.09.2023» уже есть в базе данных: «Кузнецов Артём, "
                "07.09.2023»";
         QTest::newRow("Е for Ё in the surname")
-            << QStringList() << "Фамилия=Елкин|Имя=Лев|Дата рождения=01.01.2021" + at
+            << "Фамилия=Елкин|Имя=Лев|Дата рождения=01.01.2021" + at
             << "ребенок «Елкин Лев, 01.01.2021» уже есть в базе данных: «Ёлкин Лев, 01.01.2021»";
         QTest::newRow("case and blanks")
-            << QStringList() << "Фамилия=КУЗНЕЦОВ |Имя= артём|Дата рождения=07.09.2023" + at
+            << "Фамилия=КУЗНЕЦОВ |Имя= артём|Дата рождения=07.09.2023" + at
             << "ребенок «КУЗНЕЦОВ артём, 07.09.2023» уже есть в базе данных: «Кузнецов Артём, "
                "07.09.2023»";
         QTest::newRow("blanks inside a double name")
-            << QStringList() << "Фамилия=Римская  Корсакова|Имя=Ия|Дата рождения=02.02.2022" + at
+            << "Фамилия=Римская  Корсакова|Имя=Ия|Дата рождения=02.02.2022" + at
             << "ребенок «Римская Корсакова Ия, 02.02.2022» уже есть в базе данных";
         QTest::newRow("another birth date")
-            << QStringList() << "Фамилия=Кузнецов|Имя=Артем|Дата рождения=08.09.2023" + at << "";
-        QTest::newRow("no «Отчество» column")
-            << QStringList{"Отчество"} << "Фамилия=Петров|Имя=Петр|Дата рождения=05.05.2020" + at
-            << "ребенок «Петров Петр, 05.05.2020» уже есть в базе данных: «Петров Пётр Ильич, "
-               "05.05.2020»";
-        QTest::newRow("«Отчество» left empty")
-            << QStringList() << "Фамилия=Петров|Имя=Петр|Дата рождения=05.05.2020" + at << "";
-        QTest::newRow("no «Дата рождения» column")
-            << QStringList{"Дата рождения"} << "Фамилия=Сомов|Имя=Сом|Отчество=Иванович" + at
-            << "ребенок «Сомов Сом Иванович» уже есть в базе данных: «Сомов Сом Иванович, "
-               "01.01.2019»";
-        QTest::newRow("neither, two namesakes stored")
-            << QStringList{"Отчество", "Дата рождения"} << "Фамилия=Тихонов|Имя=Тимур" + at
+            << "Фамилия=Кузнецов|Имя=Артем|Дата рождения=08.09.2023" + at << "";
+        QTest::newRow("Latin o in the surname")
+            << "Фамилия=Петрoв|Имя=Пётр|Отчество=Ильич|Дата рождения=05.05.2020" + at
+            << "ребенок «Петрoв Пётр Ильич, 05.05.2020» уже есть в базе данных: «Петров Пётр "
+               "Ильич, 05.05.2020»";
+        QTest::newRow("Latin e in the name")
+            << "Фамилия=Смирнов|Имя=Лeв|Отчество=Ильич|Дата рождения=03.03.2022" + at
+            << "ребенок «Смирнов Лeв Ильич, 03.03.2022» уже есть в базе данных: " + smirnov;
+        QTest::newRow("Latin C in the surname")
+            << "Фамилия=Cмирнов|Имя=Лев|Отчество=Ильич|Дата рождения=03.03.2022" + at
+            << "ребенок «Cмирнов Лев Ильич, 03.03.2022» уже есть в базе данных: " + smirnov;
+        QTest::newRow("Latin K in the name")
+            << "Фамилия=Волкова|Имя=Kсения|Дата рождения=04.04.2022" + at
+            << "ребенок «Волкова Kсения, 04.04.2022» уже есть в базе данных: «Волкова Ксения, "
+               "04.04.2022»";
+        QTest::newRow("soft hyphen in the surname")
+            << QString::fromUtf16(u"Фамилия=Ор­лова|Имя=Яна|Дата рождения=12.12.2023") + at
+            << QString::fromUtf16(
+                   u"ребенок «Ор­лова Яна, 12.12.2023» уже есть в базе "
+                   u"данных: «Орлова Яна, 12.12.2023»");
+        QTest::newRow("trailing dot")
+            << "Фамилия=Смирнов|Имя=Лев.|Отчество=Ильич|Дата рождения=03.03.2022" + at
+            << "ребенок «Смирнов Лев. Ильич, 03.03.2022» уже есть в базе данных: " + smirnov;
+        QTest::newRow("an initial")
+            << "Фамилия=Смирнов|Имя=Л.|Отчество=Ильич|Дата рождения=03.03.2022" + at
+            << "ребенок «Смирнов Л. Ильич, 03.03.2022» уже есть в базе данных: " + smirnov;
+        QTest::newRow("an initial of another name")
+            << "Фамилия=Смирнов|Имя=М.|Отчество=Ильич|Дата рождения=03.03.2022" + at << "";
+        QTest::newRow("«Отчество» blank beside a stored one")
+            << "Фамилия=Смирнов|Имя=Лев|Дата рождения=03.03.2022" + at
+            << "ребенок «Смирнов Лев, 03.03.2022» уже есть в базе данных: " + smirnov;
+        QTest::newRow("«Дата рождения» blank")
+            << "Фамилия=Смирнов|Имя=Лев|Отчество=Ильич" + at
+            << "ребенок «Смирнов Лев Ильич» уже есть в базе данных: " + smirnov;
+        QTest::newRow("a patronymic the stored child lacks")
+            << "Фамилия=Орлова|Имя=Яна|Отчество=Игоревна|Дата рождения=12.12.2023" + at
+            << "ребенок «Орлова Яна Игоревна, 12.12.2023» уже есть в базе данных: «Орлова Яна, "
+               "12.12.2023»";
+        QTest::newRow("another patronymic")
+            << "Фамилия=Смирнов|Имя=Лев|Отчество=Петрович|Дата рождения=03.03.2022" + at << "";
+        QTest::newRow("both blank, two namesakes stored")
+            << "Фамилия=Тихонов|Имя=Тимур" + at
             << "ребенок «Тихонов Тимур» уже есть в базе данных: «Тихонов Тимур, 01.02.2019», "
                "«Тихонов Тимур Ильич, 03.04.2020»";
     }
     void personsAsSheReadsThem() {
-        QFETCH(QStringList, missing);
         QFETCH(QString, cells);
         QFETCH(QString, why);
         if (keyOf("SELECT count(*) FROM child WHERE fam = 'Ёлкин'") == 0)
@@ -443,22 +475,19 @@ class TestImportPass : public QObject {
                  {"('Кузнецов', 'Артём', NULL, #09/07/2023#)", "('Ёлкин', 'Лев', '', #01/01/2021#)",
                   "('Римская Корсакова', 'Ия', NULL, #02/02/2022#)",
                   "('Петров', 'Пётр', 'Ильич', #05/05/2020#)",
-                  "('Сомов', 'Сом', 'Иванович', #01/01/2019#)",
+                  "('Смирнов', 'Лев', 'Ильич', #03/03/2022#)",
+                  "('Волкова', 'Ксения', NULL, #04/04/2022#)",
+                  "('Орлова', 'Яна', NULL, #12/12/2023#)",
                   "('Тихонов', 'Тимур', NULL, #02/01/2019#)",
                   "('Тихонов', 'Тимур', 'Ильич', #04/03/2020#)"})
                 db().Execute(QStringLiteral("INSERT INTO child (fam, name_sh, otch, date_ofbirth) "
                                             "VALUES ") +
                              QString::fromUtf8(sql));
-        const ImportColumnSet columns = ColumnSetOf(RegChildren);
-        std::vector<bool> present;
-        for (const ImportColumn& c : columns)
-            present.push_back(!missing.contains(c.ImportCaption));
         ImportPass pass = passOf(RegChildren, false);
-        pass.SetSheetColumns(present);
         const QStringList row = rowOf(RegChildren, cells);
         const CheckOutcome check = pass.Check({row, row});
         QCOMPARE(check.problems[0], why);
-        QCOMPARE(check.knownChild[0], !why.isEmpty());
+        QCOMPARE(check.knownPerson[0], !why.isEmpty());
         // The same child twice in the sheet: the second row repeats the first.
         if (why.isEmpty()) QVERIFY(check.problems[1].endsWith(" повторяет строку 1"));
         const qint64 before = count("child");
@@ -466,20 +495,65 @@ class TestImportPass : public QObject {
         if (why.isEmpty()) db().Execute("DELETE FROM child WHERE IDCH > ?", {before});
     }
 
-    // A staff member's full name is unique as she reads it.
+    // A new child written twice in one book, once otherwise as she reads it, is a repeat: the
+    // later row is named with the first, and only the first is stored.
+    void newChildWrittenTwiceIsARepeat() {
+        const QString at = "|Дата зачисления=01.09.2023|Группа=Ромашка";
+        const std::vector<QStringList> rows{
+            rowOf(RegChildren, "Фамилия=Новикова|Имя=Нина|Дата рождения=01.06.2022" + at),
+            rowOf(RegChildren, "Фамилия=Hовикова|Имя=Нина|Дата рождения=01.06.2022" + at),
+            rowOf(RegChildren, "Фамилия=Новикова|Имя=Нина.|Дата рождения=01.06.2022" + at),
+            rowOf(RegChildren, "Фамилия=Новикова|Имя=Н.|Отчество=Ивановна" + at)};
+        const qint64 before = count("child");
+        ImportPass pass = passOf(RegChildren, false);
+        const ImportOutcome imported = pass.Import(rows);
+        QCOMPARE(linesOf(LeftOutRows(imported.keep, imported.problems)),
+                 QStringList({"Строка 2: ребенок «Hовикова Нина, 01.06.2022» повторяет строку 1.",
+                              "Строка 3: ребенок «Новикова Нина., 01.06.2022» повторяет строку 1.",
+                              "Строка 4: ребенок «Новикова Н. Ивановна» повторяет строку 1."}));
+        QCOMPARE(count("child"), before + 1);
+        db().Execute("DELETE FROM child WHERE IDCH > ?", {before});
+    }
+
+    // A staff member's full name is unique as she reads it; a stored member who agrees with the
+    // row on all it holds (initials, a shorter name) is asked about, naming both.
     void staffNamesAsSheReadsThem() {
         db().Execute("INSERT INTO personal (idw, pname) VALUES (1, 'Волков Фёдор')");
+        db().Execute("INSERT INTO personal (idw, pname) VALUES (1, 'Никитин Тимофей')");
+        db().Execute("INSERT INTO personal (idw, pname) VALUES (1, 'Лебедев Лев')");
+        db().Execute(
+            "INSERT INTO personal (idw, pname, born) VALUES (1, 'Козлов Андрей Петрович', "
+            "#01/02/1980#)");
         const QString post = "Должность=Воспитатель|ФИО=";
-        const CheckOutcome check = passOf(RegStaff).Check(
-            {rowOf(RegStaff, post + "Волков Федор"), rowOf(RegStaff, post + "волков  фёдор"),
-             rowOf(RegStaff, post + "Волкова Фёкла"), rowOf(RegStaff, post + "ВОЛКОВА ФЕКЛА")});
-        QCOMPARE(
-            check.problems,
-            std::vector<QString>({"значение «Волков Федор» поля «ФИО» уже есть в базе данных: "
-                                  "«Волков Фёдор»",
-                                  "значение «волков  фёдор» поля «ФИО» уже есть в базе "
-                                  "данных: «Волков Фёдор»",
-                                  "", "значение «ВОЛКОВА ФЕКЛА» поля «ФИО» повторяет строку 3"}));
+        const CheckOutcome check =
+            passOf(RegStaff, false)
+                .Check({rowOf(RegStaff, post + "Волков Федор"),
+                        rowOf(RegStaff, post + "волков  фёдор"),
+                        rowOf(RegStaff, post + "Волкова Фёкла"),
+                        rowOf(RegStaff, post + "ВОЛКОВА ФЕКЛА"),
+                        rowOf(RegStaff, post + "Никитин Тимoфей"),
+                        rowOf(RegStaff, post + QString::fromUtf16(u"Лебе­дев Лев")),
+                        rowOf(RegStaff, post + "Лебедев Лев."), rowOf(RegStaff, post + "Козлов А."),
+                        rowOf(RegStaff, post + "Новосотрудникова Яна"),
+                        rowOf(RegStaff, post + "Hовосотрудникова Яна"),
+                        rowOf(RegStaff, post + "Козлов А.|Дата рождения=03.01.1980")});
+        QCOMPARE(check.problems,
+                 std::vector<QString>(
+                     {"значение «Волков Федор» поля «ФИО» уже есть в базе данных: «Волков Фёдор»",
+                      "значение «волков  фёдор» поля «ФИО» уже есть в базе данных: «Волков Фёдор»",
+                      "", "значение «ВОЛКОВА ФЕКЛА» поля «ФИО» повторяет строку 3",
+                      "значение «Никитин Тимoфей» поля «ФИО» уже есть в базе данных: «Никитин "
+                      "Тимофей»",
+                      QString::fromUtf16(u"значение «Лебе­дев Лев» поля «ФИО» уже есть в базе "
+                                         u"данных: «Лебедев Лев»"),
+                      "значение «Лебедев Лев.» поля «ФИО» уже есть в базе данных: «Лебедев Лев»",
+                      "сотрудник «Козлов А.» уже есть в базе данных: «Козлов Андрей Петрович, "
+                      "02.01.1980»",
+                      "", "значение «Hовосотрудникова Яна» поля «ФИО» повторяет строку 9",
+                      // Born on another day: another man.
+                      ""}));
+        QCOMPARE(check.knownPerson, std::vector<bool>({false, false, false, false, false, false,
+                                                       false, true, false, false, false}));
     }
 
     void historyOfImportedChildrenAndGroups() {

@@ -184,6 +184,73 @@ class TestSheetReading : public QObject {
         QCOMPARE(read.front().front(), first);
     }
 
+    // Captions are read as she reads them: in any letter case, with blanks around, merged or
+    // not; the two-row headings too. Every column no caption reads is named: a heading of its
+    // own (a caption given twice: the left one), or data below the header row without one.
+    void captionsAndColumnsNotRead_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("text");  // the first row's text under the caption
+        QTest::addColumn<QString>("unread");
+        using namespace kv::core;
+        const int C = RegChildren, S = RegStaff, R = RegRooms;
+        QTest::newRow("capitals") << C
+                                  << QStringList{"Фамилия|Имя|ДАТА РОЖДЕНИЯ",
+                                                 "Иванов|Иван|01.01.2020"}
+                                  << "Дата рождения"
+                                  << "01.01.2020"
+                                  << "";
+        QTest::newRow("small letters and blanks around")
+            << S << QStringList{"  фио |  дАТА ПРИЕМА НА РАБОТУ", "Орлова Ольга|01.09.2020"}
+            << "Дата приема на работу"
+            << "01.09.2020"
+            << "";
+        QTest::newRow("merged, with blanks around")
+            << R << QStringList{"> наименование ", "||Зал"} << "Наименование"
+            << "Зал"
+            << "";
+        QTest::newRow("two-row heading in capitals")
+            << C << QStringList{"Фамилия|ДИАГНОЗ", "|1", "Иванов|ОРВИ"} << "1"
+            << "ОРВИ"
+            << "";
+        QTest::newRow("headings no caption reads")
+            << C << QStringList{"№|Фамилия|Дата рожд.|Имя|Возраст", "1|Иванов|01.01.2020|Иван|5"}
+            << "Фамилия"
+            << "Иванов"
+            << "«№» (столбец A), «Дата рожд.» (столбец C), «Возраст» (столбец E)";
+        QTest::newRow("a caption twice: the right one is read")
+            << R << QStringList{"Наименование|Примечание|Наименование", "Зал|Тихо|Спальня"}
+            << "Наименование"
+            << "Спальня"
+            << "«Наименование» (столбец A)";
+        QTest::newRow("data without a heading")
+            << R << QStringList{"Наименование||Примечание", "Зал||", "Спальня|ремонт|", "|||x"}
+            << "Наименование"
+            << "Зал"
+            << "столбец B без заголовка, столбец D без заголовка";
+        QTest::newRow("blank cells under no heading name nothing")
+            << R << QStringList{"Наименование", "Зал| "} << "Наименование"
+            << "Зал"
+            << "";
+    }
+    void captionsAndColumnsNotRead() {
+        QFETCH(int, code);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, caption);
+        QFETCH(QString, text);
+        QFETCH(QString, unread);
+        const ImportColumnSet columns = ColumnSetOf(RegisterCode(code));
+        const ImportRows read =
+            ReadImportRows(sheetOf(rows), RegisterCode(code), columns,
+                           ReadFieldTypes(*App().AppDb, RegisterCode(code), columns));
+        ImportRows::Reader reader(read, true);
+        for (size_t i = 0; i < read.size(); ++i)
+            (void)reader.Row(i);
+        QCOMPARE(cell(read[0], RegisterCode(code), caption), text);
+        QCOMPARE(UnreadColumnsText(read.UnreadColumns(&reader)), unread);
+    }
+
     // A text column's blanks go before its text is cut to the column's size: the cut keeps
     // the characters typed, not the blanks.
     void textTrimmedBeforeItIsCut() {

@@ -155,21 +155,20 @@ bool frmImport::Form_Load() {
     }
     buildColumns();
 
+    std::vector<UnreadColumn> unread;
     try {
         const workbook::Workbook book = workbook::OpenWorkbook(path);
         const ImportRows rows = ReadImportRows(book.ActiveSheet(), code_, columns_, types_);
         QList<QTreeWidgetItem*> items;
         items.reserve(qsizetype(rows.size()));
-        ImportRows::Reader reader(rows);
+        ImportRows::Reader reader(rows, true);
         for (size_t i = 0; i < rows.size(); ++i) {
             auto* item = new core::SortableListItem(QStringList{QString()} + reader.Row(i));
             item->setData(0, kSheetRowRole, rows.SheetRow(i));
             items.append(item);
         }
         list_->addTopLevelItems(items);
-        sheetColumns_.assign(columns_.size(), false);
-        for (size_t k = 0; k < columns_.size(); ++k)
-            sheetColumns_[k] = rows.HasColumn(k);
+        unread = rows.UnreadColumns(&reader);
         sheetNote_ = SheetNote(book);
     } catch (const Error& e) {
         msg::Show(QStringLiteral("Произошла непредвиденная ошибка: %1 %2")
@@ -180,6 +179,14 @@ bool frmImport::Form_Load() {
     }
     list_->show();
     if (!sheetNote_.isEmpty()) msg::Show(sheetNote_, msg::Icon::Information);
+    // What the import leaves behind is named while nothing is stored: she may mend the book.
+    if (!unread.empty() &&
+        msg::Show(QStringLiteral("Эти столбцы книги импорт не читает: %1. Их данные не будут "
+                                 "импортированы.\n\nПродолжить? «Да» - продолжить без этих "
+                                 "столбцов, «Нет» - закрыть окно, ничего не импортируя.")
+                      .arg(UnreadColumnsText(unread)),
+                  msg::Icon::Question, msg::Buttons::YesNo, msg::Answer::Yes) != msg::Answer::Yes)
+        return false;
     label_->setText(QStringLiteral("Строк: %1. Требуется проверка качества данных. Нажмите "
                                    "кнопку \"Проверка\".")
                         .arg(list_->topLevelItemCount()));
@@ -224,8 +231,7 @@ std::vector<QStringList> frmImport::rowsOf(const QList<int>& items,
 ImportPass frmImport::makePass(const std::vector<int>& numbers) const {
     ImportPass pass(*App().AppDb, code_, columns_, types_);
     pass.NumberRows(numbers);
-    pass.SetKeepKnownChildren(keepKnownChildren_);
-    pass.SetSheetColumns(sheetColumns_);
+    pass.SetKeepKnownPersons(keepKnownPersons_);
     return pass;
 }
 
@@ -256,26 +262,33 @@ void frmImport::removeRows(const std::vector<bool>& keep) {
     qDeleteAll(refused);
 }
 
-// Rows whose child is in the database already (or in an earlier row) are named once, and she
-// chooses whether they are imported all the same; «Нет», the default, leaves them out.
-bool frmImport::askAboutKnownChildren(const CheckOutcome& outcome,
-                                      const std::vector<int>& numbers) {
-    if (askedKnownChildren_) return false;
+// Rows whose person (a child, a staff member) may be in the database already, or in an earlier
+// row, are named once beside that person, and she chooses whether they are imported all the
+// same; «Нет», the default, leaves them out.
+bool frmImport::askAboutKnownPersons(const CheckOutcome& outcome, const std::vector<int>& numbers) {
+    if (askedKnownPersons_) return false;
     std::vector<bool> keep(outcome.keep.size(), true);
-    for (size_t i = 0; i < outcome.knownChild.size(); ++i)
-        keep[i] = !outcome.knownChild[i];
+    for (size_t i = 0; i < outcome.knownPerson.size(); ++i)
+        keep[i] = !outcome.knownPerson[i];
     std::vector<RowNote> known = LeftOutRows(keep, outcome.problems, numbers);
     if (known.empty()) return false;
-    askedKnownChildren_ = true;
+    askedKnownPersons_ = true;
+    const bool staff = code_ == core::RegStaff;
     const QString heading =
-        QStringLiteral("Дети, которые уже есть в базе данных или повторяются в книге: %1.")
+        (staff ? QStringLiteral("Сотрудники, которые уже есть в базе данных или повторяются в "
+                                "книге: %1.")
+               : QStringLiteral("Дети, которые уже есть в базе данных или повторяются в книге: "
+                                "%1."))
             .arg(known.size());
-    keepKnownChildren_ =
+    keepKnownPersons_ =
         ShowRowList(heading, std::move(known),
-                    QStringLiteral("Импортировать их еще раз? «Да» - добавить этих детей "
-                                   "повторно, «Нет» - не импортировать эти строки.")) ==
+                    staff ? QStringLiteral("Импортировать их еще раз? «Да» - добавить этих "
+                                           "сотрудников повторно, «Нет» - не импортировать эти "
+                                           "строки.")
+                          : QStringLiteral("Импортировать их еще раз? «Да» - добавить этих детей "
+                                           "повторно, «Нет» - не импортировать эти строки.")) ==
         msg::Answer::Yes;
-    return keepKnownChildren_;
+    return keepKnownPersons_;
 }
 
 void frmImport::CheckIt_Click() {
@@ -289,8 +302,8 @@ void frmImport::CheckIt_Click() {
     const std::vector<QStringList> rows = rowsOf(all, &numbers);
     ImportPass pass = makePass(numbers);
     CheckOutcome outcome = pass.Check(rows);
-    if (askAboutKnownChildren(outcome, numbers)) {
-        pass.SetKeepKnownChildren(true);
+    if (askAboutKnownPersons(outcome, numbers)) {
+        pass.SetKeepKnownPersons(true);
         outcome = pass.Check(rows);
     }
     removeRows(outcome.keep);
@@ -338,10 +351,10 @@ void frmImport::OKButton_Click() {
     std::vector<int> numbers;
     const std::vector<QStringList> rows = rowsOf(chosen, &numbers);
     ImportPass pass = makePass(numbers);
-    // Children already there are asked about before anything is stored.
-    if (code_ == core::RegChildren && !askedKnownChildren_ &&
-        askAboutKnownChildren(pass.Check(rows), numbers))
-        pass.SetKeepKnownChildren(true);
+    // Children and staff already there are asked about before anything is stored.
+    if ((code_ == core::RegChildren || code_ == core::RegStaff) && !askedKnownPersons_ &&
+        askAboutKnownPersons(pass.Check(rows), numbers))
+        pass.SetKeepKnownPersons(true);
     const ImportOutcome outcome = pass.Import(rows);
     accept();
     if (!outcome.failure.isEmpty()) {

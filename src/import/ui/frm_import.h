@@ -51,9 +51,9 @@ class frmImport : public QDialog {
     std::vector<QStringList> rowsOf(const QList<int>& items, std::vector<int>* numbers) const;
     void removeRows(const std::vector<bool>& keep);
     ImportPass makePass(const std::vector<int>& numbers) const;
-    // Asks once whether rows of children already there are imported all the same; true when
-    // she answered «Да» now.
-    bool askAboutKnownChildren(const CheckOutcome& outcome, const std::vector<int>& numbers);
+    // Asks once whether rows of children or staff already there are imported all the same; true
+    // when she answered «Да» now.
+    bool askAboutKnownPersons(const CheckOutcome& outcome, const std::vector<int>& numbers);
     // Where she selected some rows and not all: whether only those are imported.
     bool onlySelectedImported(int selected);
 
@@ -67,9 +67,8 @@ class frmImport : public QDialog {
     QPushButton* cancel_;
     QPushButton* help_;
     QString sheetNote_;
-    std::vector<bool> sheetColumns_;  // per column of the set: the sheet has it
-    bool askedKnownChildren_ = false;
-    bool keepKnownChildren_ = false;
+    bool askedKnownPersons_ = false;
+    bool keepKnownPersons_ = false;
     int sortColumn_ = -1;
     bool descending_ = false;
 };

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QtGlobal>
+#include <utility>
+#include <vector>
+
+namespace kv::import {
+
+// Ints by a key, each key once, found by the key's hash alone: a run looks up and adds the
+// unique values of every row. A lookup hashes the key once and compares keys only where hashes
+// match; an entry added takes the hash its lookup made.
+class KeyTable {
+  public:
+    static size_t HashOf(QByteArrayView key);
+    // The value stored under `key` (with its hash), nullptr when there is none.
+    const int* Find(QByteArrayView key, size_t hash) const;
+    int* Find(QByteArrayView key, size_t hash) {
+        return const_cast<int*>(std::as_const(*this).Find(key, hash));
+    }
+    // Stores `value` under a copy of `key`, which must not be there yet.
+    void Add(QByteArrayView key, size_t hash, int value);
+    void Reserve(size_t count);
+    void Clear();
+
+  private:
+    struct Entry {
+        size_t hash;
+        qsizetype at;    // the key's place in bytes_
+        qsizetype size;  // and its length
+        int value;
+    };
+    void place(size_t entry);
+    std::vector<Entry> entries_;
+    // The keys one after another: a table of a key per row holds no allocation per key.
+    std::vector<char> bytes_;
+    std::vector<quint32> places_;  // entry + 1 at its hash's place or after it; 0 free
+};
+
+}  // namespace kv::import

@@ -1,0 +1,222 @@
+#include "import/person_name.h"
+
+#include <QString>
+#include <algorithm>
+#include <array>
+
+namespace kv::import {
+
+namespace {
+
+// The characters below 128 as read: a Latin letter that looks like a Russian one of its case
+// is that letter, any other capital its small letter.
+constexpr std::array<char16_t, 128> kAsRead = [] {
+    std::array<char16_t, 128> table{};
+    for (char16_t c = 0; c < 128; ++c)
+        table[c] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    constexpr std::u16string_view latin = u"ABCEHKMOPTXYabceoprxy";
+    constexpr std::u16string_view russian = u"авсенкмортхуаьсеоргху";
+    for (size_t i = 0; i < latin.size(); ++i)
+        table[latin[i]] = russian[i];
+    return table;
+}();
+
+// As in HasBlankEnds: no blank lies between "!" and U+1680 but U+0085 and U+00A0.
+inline bool isBlank(char32_t u) {
+    return (u <= u' ' || u >= 0x1680 || u == 0x85 || u == 0xA0) && QChar::isSpace(u);
+}
+
+// A Russian letter as read, or 0 for any other character.
+inline char16_t russianAsRead(char32_t u) {
+    if (u >= u'а' && u <= u'я') return char16_t(u);
+    if (u >= u'А' && u <= u'Я') return char16_t(u + 32);
+    if (u == u'ё' || u == u'Ё') return u'е';
+    return 0;
+}
+
+// Blanks and dots at the end go: «Лев.» and «Лев .» are «лев».
+void dropTrailingDots(std::vector<char16_t>& out, size_t start) {
+    while (out.size() > start && (out.back() == u'.' || out.back() == u' '))
+        out.pop_back();
+}
+
+// Any text: invisible characters out, the compatibility form, then each character as read.
+void appendAnyText(QStringView text, std::vector<char16_t>& out) {
+    const size_t start = out.size();
+    QString visible;
+    visible.reserve(text.size());
+    for (const char32_t c : text.toUcs4())
+        if (!IsInvisible(c)) visible.append(QChar::fromUcs4(c));
+    bool blank = false;
+    for (const char32_t c : visible.normalized(QString::NormalizationForm_KC).toUcs4()) {
+        if (isBlank(c)) {
+            blank = true;
+            continue;
+        }
+        if (IsInvisible(c)) continue;
+        if (blank && out.size() > start) out.push_back(u' ');
+        blank = false;
+        if (c < 128) {
+            out.push_back(kAsRead[c]);
+        } else if (const char16_t r = russianAsRead(c)) {
+            out.push_back(r);
+        } else if (c == 0xCB || c == 0xEB) {  // Latin «Ë», «ë», which look like «Ё», «ё»
+            out.push_back(u'е');
+        } else {
+            const auto folded = QChar::fromUcs4(QChar::toCaseFolded(c));
+            const QStringView units = folded;
+            out.insert(out.end(), units.utf16(), units.utf16() + units.size());
+        }
+    }
+    dropTrailingDots(out, start);
+}
+
+}  // namespace
+
+char16_t LatinAsRead(char16_t letter) {
+    return letter < 128 ? kAsRead[letter] : letter;
+}
+
+bool IsInvisible(char32_t c) {
+    // Unicode's Default_Ignorable_Code_Point.
+    if (c < 0xAD) return false;
+    return c == 0xAD || c == 0x34F || c == 0x61C || c == 0x115F || c == 0x1160 || c == 0x17B4 ||
+           c == 0x17B5 || (c >= 0x180B && c <= 0x180F) || (c >= 0x200B && c <= 0x200F) ||
+           (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || c == 0x3164 ||
+           (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF || c == 0xFFA0 ||
+           (c >= 0xFFF0 && c <= 0xFFF8) || (c >= 0x1BCA0 && c <= 0x1BCA3) ||
+           (c >= 0x1D173 && c <= 0x1D17A) || (c >= 0xE0000 && c <= 0xE0FFF);
+}
+
+void AppendNameAsRead(QStringView text, std::vector<char16_t>& out) {
+    // Russian and Latin letters, most names, are read in one pass in place; a name with any
+    // other character is read again as any text.
+    const size_t start = out.size();
+    out.resize(start + size_t(text.size()));  // as read, a name is never longer
+    char16_t* const first = out.data() + start;
+    char16_t* w = first;
+    bool blank = false;
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        char16_t c;
+        if (u < 128) {
+            if (u <= u' ') {
+                blank = true;
+                continue;
+            }
+            c = kAsRead[u];
+        } else {
+            c = russianAsRead(u);
+            if (c == 0) {
+                out.resize(start);
+                appendAnyText(text, out);
+                return;
+            }
+        }
+        if (blank && w != first) *w++ = u' ';
+        blank = false;
+        *w++ = c;
+    }
+    out.resize(start + size_t(w - first));
+    dropTrailingDots(out, start);
+}
+
+bool PartsAgree(std::u16string_view a, std::u16string_view b) {
+    if (a.empty() || b.empty() || a == b) return true;
+    // An initial begins the name.
+    return (a.size() == 1 && b.front() == a.front()) || (b.size() == 1 && a.front() == b.front());
+}
+
+void PersonName::Clear() {
+    units_.clear();
+    ends_.clear();
+    born_ = kUnknown;
+}
+
+void PersonName::AddPart(QStringView text) {
+    AppendNameAsRead(text, units_);
+    ends_.push_back(units_.size());
+}
+
+void PersonName::AddWords(QStringView text) {
+    const size_t from = units_.size();
+    AppendNameAsRead(text, units_);
+    // The words closed up in place, each a part.
+    size_t kept = from, wordStart = from;
+    for (size_t i = from; i < units_.size(); ++i) {
+        const char16_t c = units_[i];
+        if (c != u' ' && c != u'.') {
+            units_[kept++] = c;
+        } else if (kept > wordStart) {
+            ends_.push_back(kept);
+            wordStart = kept;
+        }
+    }
+    if (kept > wordStart) ends_.push_back(kept);
+    units_.resize(kept);
+}
+
+std::u16string_view PersonName::Part(size_t i) const {
+    const size_t start = i == 0 ? 0 : ends_[i - 1];
+    return {units_.data() + start, ends_[i] - start};
+}
+
+QByteArrayView PersonName::SurnameKey() const {
+    if (ends_.empty()) return {};
+    return {reinterpret_cast<const char*>(units_.data()), qsizetype(ends_[0] * sizeof(char16_t))};
+}
+
+void PersonName::AppendKey(QByteArray& out) const {
+    for (size_t i = 0; i < ends_.size(); ++i) {
+        const std::u16string_view part = Part(i);
+        out.append(reinterpret_cast<const char*>(part.data()),
+                   qsizetype(part.size() * sizeof(char16_t)));
+        const char16_t blank = u' ';
+        out.append(reinterpret_cast<const char*>(&blank), sizeof blank);
+    }
+}
+
+void PersonIndex::Reserve(size_t persons, size_t units) {
+    entries_.reserve(persons);
+    units_.reserve(units);
+    ends_.reserve(3 * persons);
+    surnames_.Reserve(persons);
+}
+
+void PersonIndex::Add(const PersonName& name, int holder) {
+    const QByteArrayView surname = name.SurnameKey();
+    if (surname.isEmpty()) return;  // found by no row: every row has a surname
+    const int entry = int(entries_.size());
+    const size_t at = units_.size();
+    entries_.push_back(Entry{at, name.Parts(), ends_.size(), name.Born(), holder, -1});
+    units_.insert(units_.end(), name.units_.begin(), name.units_.end());
+    for (const size_t end : name.ends_)
+        ends_.push_back(at + end);
+    const size_t hash = KeyTable::HashOf(surname);
+    if (int* last = surnames_.Find(surname, hash)) {
+        entries_.back().next = *last;
+        *last = entry;
+    } else {
+        surnames_.Add(surname, hash, entry);
+    }
+}
+
+int PersonIndex::find(const PersonName& name) const {
+    const QByteArrayView surname = name.SurnameKey();
+    const int* last = surnames_.Find(surname, KeyTable::HashOf(surname));
+    return last ? *last : -1;
+}
+
+bool PersonIndex::agrees(const Entry& e, const PersonName& name) const {
+    // The surname is the same: the entry was found by it.
+    const size_t parts = std::min(e.parts, name.Parts());
+    for (size_t i = 1; i < parts; ++i) {
+        const size_t start = ends_[e.partsAt + i - 1];
+        const std::u16string_view part(units_.data() + start, ends_[e.partsAt + i] - start);
+        if (!PartsAgree(part, name.Part(i))) return false;
+    }
+    return e.born == PersonName::kUnknown || name.Born() == PersonName::kUnknown ||
+           e.born == name.Born();
+}
+
+}  // namespace kv::import
