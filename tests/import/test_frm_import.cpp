@@ -1,12 +1,14 @@
 // The import window headless: the file dialog and its settings, the list with its headings,
 // the check and the import through the buttons, and the load-time refusals.
 
+#include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -15,11 +17,15 @@
 #include "core/app_state.h"
 #include "core/ui/enter_key.h"
 #include "database/create.h"
+#include "import/person_name.h"
 #include "import/ui/frm_import.h"
 #include "import/ui/row_list.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "platform/ui/print_preview.h"
+#include "registers/list/list_definition.h"
+#include "registers/list/list_query.h"
+#include "registers/list/list_rows.h"
 #include "testsupport.h"
 
 using namespace kv::import;
@@ -32,8 +38,17 @@ QString fixture(const char* name) {
     return QStringLiteral(KV_WORKBOOKS "/") + QLatin1String(name);
 }
 
+// A click on the button as the hand gives it: to the window, at the button's place, apart in time
+// from the click before.
+void clickButton(QPushButton* button) {
+    QWidget* top = button->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {},
+                      button->mapTo(top, button->rect().center()),
+                      QApplication::doubleClickInterval() + 1);
+}
+
 void click(QDialog& d, const char* button) {
-    d.findChild<QPushButton*>(QString::fromUtf8(button))->click();
+    clickButton(d.findChild<QPushButton*>(QString::fromUtf8(button)));
 }
 
 namespace xls = kv::test::xls;
@@ -85,12 +100,34 @@ void onRowList(msg::ScriptedAnswerer& answers, QList<Listed>& seen,
             if (b->isDefault()) byDefault = b->text();
         seen << Listed{list->Text(), question ? question->text() : QString(),
                        list->Rows()->model()->rowCount(), byDefault};
-        d.findChild<QPushButton*>(answer == msg::Answer::Yes  ? QStringLiteral("Да")
-                                  : answer == msg::Answer::No ? QStringLiteral("Нет")
-                                                              : QStringLiteral("OK"))
-            ->click();
+        clickButton(d.findChild<QPushButton*>(answer == msg::Answer::Yes  ? QStringLiteral("Да")
+                                              : answer == msg::Answer::No ? QStringLiteral("Нет")
+                                                                          : QStringLiteral("OK")));
         return 0;
     });
+}
+
+// The rows the «Дети» list shows for the group, each as she reads its name and birth date.
+QStringList childrenListRows(qint32 group) {
+    using namespace kv::registers;
+    const ListLayout& layout = *ListDefinition(kv::core::RegChildren);
+    kv::dao::Recordset rs = OpenListQuery(
+        *App().AppDb, PrepareListQuery(*App().AppDb, kv::core::RegChildren, {group, -1, {}, {}}));
+    std::vector<int> columns = layout.TitleColumns(ListPart::Upper);
+    columns.push_back(layout.BirthDateColumn(ListPart::Upper));
+    QStringList rows;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        std::vector<char16_t> read;
+        for (const int c : columns) {
+            const QString text = CellText(layout, ListPart::Upper, c, rs, {}).trimmed();
+            if (text.isEmpty()) continue;
+            if (!read.empty()) read.push_back(u' ');
+            AppendNameAsRead(text, read);
+        }
+        rows << QString::fromUtf16(read.data(), qsizetype(read.size()));
+    }
+    rows.sort();
+    return rows;
 }
 
 qint64 childrenNamed(const QString& surname) {
@@ -422,6 +459,147 @@ class TestFrmImport : public QObject {
         QCOMPARE(childrenNamed("Кузнецов") + childrenNamed("Ёлкин") + childrenNamed("Елкин") +
                      childrenNamed("Новиков"),
                  3);
+    }
+
+    // Children written as lists write them, in a workbook a spreadsheet program wrote (Calc,
+    // dates as dates): the heading «ДАТА РОЖДЕНИЯ» in capitals is read, and the column the
+    // import does not read is named before anything is stored. Each child she knows is asked
+    // about beside the stored one (a Latin letter, a soft hyphen, a trailing dot, an initial, a
+    // blank cell, a patronymic the stored child lacks), and a new child written twice is named
+    // as a repeat. «Нет» stores the new ones once; the same book again stores nobody; the «Дети»
+    // list shows no child twice.
+    void childrenAsSheReadsThemFromASpreadsheetProgram() {
+        auto& db = *App().AppDb;
+        db.Execute(
+            "INSERT INTO child (fam, name_sh, otch, date_ofbirth, date_arrival, IDG) VALUES "
+            "('Петров', 'Лев', 'Ильич', #02/01/2021#, #09/01/2024#, 1), "
+            "('Смирнов', 'Лев', 'Ильич', #03/03/2022#, #09/01/2024#, 1), "
+            "('Волкова', 'Ксения', NULL, #04/04/2022#, #09/01/2024#, 1), "
+            "('Орлова', 'Яна', NULL, #12/12/2023#, #09/01/2024#, 1), "
+            "('Соколов', 'Андрей', 'Петрович', #08/08/2021#, #09/01/2024#, 1)");
+        const auto run = [&](bool checkFirst, QList<Listed>& lists) {
+            msg::ScriptedAnswerer answers;
+            answers.chooseFile(fixture("persons_as_read_children.xls"));
+            answers.answer(msg::Answer::Yes);  // on without the column not read
+            answers.onDialog([&](QDialog& d) {
+                if (checkFirst) click(d, "CheckIt");
+                click(d, "OKButton");
+                return 0;
+            });
+            onRowList(answers, lists, msg::Answer::No);
+            onRowList(answers, lists);
+            OpenImportWindow(kv::core::RegChildren);
+            QStringList texts;
+            for (const auto& m : answers.messages())
+                texts << m.text;
+            return texts;
+        };
+        QList<Listed> lists;
+        QCOMPARE(run(true, lists),
+                 QStringList({"Эти столбцы книги импорт не читает: «Примечание врача» (столбец "
+                              "G). Их данные не будут импортированы.\n\nПродолжить? «Да» - "
+                              "продолжить без этих столбцов, «Нет» - закрыть окно, ничего не "
+                              "импортируя.",
+                              "Импортировано строк: 2."}));
+        const QStringList known{
+            "Строка 2: ребенок «Петрoв Лев Ильич, 01.02.2021» уже есть в базе данных: «Петров Лев "
+            "Ильич, 01.02.2021».",
+            "Строка 3: ребенок «Смирнов Лeв Ильич, 03.03.2022» уже есть в базе данных: «Смирнов "
+            "Лев Ильич, 03.03.2022».",
+            "Строка 4: ребенок «Cмирнов Лев., 03.03.2022» уже есть в базе данных: «Смирнов Лев "
+            "Ильич, 03.03.2022».",
+            "Строка 5: ребенок «Волкова Kсения, 04.04.2022» уже есть в базе данных: «Волкова "
+            "Ксения, 04.04.2022».",
+            QString::fromUtf16(u"Строка 6: ребенок «Ор\u00ADлова Яна, 12.12.2023» уже есть в "
+                               u"базе данных: «Орлова Яна, 12.12.2023»."),
+            "Строка 7: ребенок «Орлова Яна Игоревна, 12.12.2023» уже есть в базе данных: «Орлова "
+            "Яна, 12.12.2023».",
+            "Строка 8: ребенок «Соколов А. Петрович» уже есть в базе данных: «Соколов Андрей "
+            "Петрович, 08.08.2021».",
+            "Строка 10: ребенок «Hовикова Нина, 05.05.2022» повторяет строку 9.",
+            "Строка 11: ребенок «Новикова Нина., 05.05.2022» повторяет строку 9."};
+        QCOMPARE(lists.size(), 2);
+        QCOMPARE(lists[0].text,
+                 (QStringList{"Дети, которые уже есть в базе данных или повторяются в книге: 9."} +
+                  known)
+                     .join(u'\n'));
+        QCOMPARE(lists[0].defaultButton, QStringLiteral("Нет"));
+        QCOMPARE(lists[1].text, (QStringList{"Исключено строк: 9."} + known).join(u'\n'));
+        // The birth date under the heading in capitals is stored.
+        QCOMPARE(db.OpenRecordset("SELECT date_ofbirth FROM child WHERE fam = 'Белкин'").Date(0),
+                 QDate(2022, 6, 6));
+        // The same book again, without a check: every child is known now.
+        QList<Listed> again;
+        run(false, again);
+        QCOMPARE(again.size(), 2);
+        QVERIFY(again[1].text.startsWith("Импортировано строк: 0.\nНе импортировано строк: 11."));
+        QVERIFY(again[0].text.startsWith(
+            "Дети, которые уже есть в базе данных или повторяются в книге: 11."));
+        QVERIFY(again[0].text.contains(
+            "Строка 9: ребенок «Новикова Нина, 05.05.2022» уже есть в базе данных.\n"));
+        // The list of the group shows each of these children once.
+        QStringList shown;
+        for (const QString& row : childrenListRows(1))
+            if (QRegularExpression("^(петров|смирнов|волкова|орлова|соколов|новикова|белкин) ")
+                    .match(row)
+                    .hasMatch())
+                shown << row;
+        QCOMPARE(shown,
+                 QStringList({"белкин борис борисович 06.06.2022", "волкова ксения 04.04.2022",
+                              "новикова нина 05.05.2022", "орлова яна 12.12.2023",
+                              "петров лев ильич 01.02.2021", "смирнов лев ильич 03.03.2022",
+                              "соколов андрей петрович 08.08.2021"}));
+    }
+
+    // Staff the same, from a workbook a spreadsheet program wrote: a stored member written with
+    // a Latin letter, a soft hyphen or a trailing dot is refused, naming him; «Козлов А.» is
+    // asked about beside «Козлов Андрей Петрович»; a new member written twice, once with a
+    // Latin «H», is stored once, with the birth date under the heading in capitals.
+    void staffAsSheReadsThemFromASpreadsheetProgram() {
+        auto& db = *App().AppDb;
+        db.Execute("INSERT INTO work (wname) VALUES ('Воспитатель')");
+        db.Execute(
+            "INSERT INTO personal (idw, pname, born) VALUES (1, 'Никитин Тимофей', NULL), (1, "
+            "'Лебедев Лев', NULL), (1, 'Козлов Андрей Петрович', #01/02/1980#)");
+        msg::ScriptedAnswerer answers;
+        answers.chooseFile(fixture("persons_as_read_staff.xls"));
+        answers.onDialog([&](QDialog& d) {
+            click(d, "OKButton");
+            return 0;
+        });
+        QList<Listed> lists;
+        onRowList(answers, lists, msg::Answer::No);
+        onRowList(answers, lists);
+        OpenImportWindow(kv::core::RegStaff);
+        QVERIFY(answers.messages().isEmpty());  // every column read
+        QCOMPARE(lists.size(), 2);
+        const QString kozlov =
+            "Строка 5: сотрудник «Козлов А.» уже есть в базе данных: «Козлов Андрей Петрович, "
+            "02.01.1980».";
+        QCOMPARE(
+            lists[0].text,
+            "Сотрудники, которые уже есть в базе данных или повторяются в книге: 1.\n" + kozlov);
+        QCOMPARE(lists[0].question,
+                 QStringLiteral("Импортировать их еще раз? «Да» - добавить этих сотрудников "
+                                "повторно, «Нет» - не импортировать эти строки."));
+        QCOMPARE(
+            lists[1].text,
+            QStringList({"Импортировано строк: 1.", "Не импортировано строк: 5.",
+                         "Строка 2: значение «Никитин Тимoфей» поля «ФИО» уже есть в базе данных: "
+                         "«Никитин Тимофей».",
+                         QString::fromUtf16(u"Строка 3: значение «Лебе\u00ADдев Лев» поля «ФИО» "
+                                            u"уже есть в базе данных: «Лебедев Лев»."),
+                         "Строка 4: значение «Лебедев Лев.» поля «ФИО» уже есть в базе данных: "
+                         "«Лебедев Лев».",
+                         kozlov,
+                         "Строка 7: значение «Hовосотрудникова Яна» поля «ФИО» повторяет строку "
+                         "6."})
+                .join(u'\n'));
+        kv::dao::Recordset rs =
+            db.OpenRecordset("SELECT pname, born FROM personal ORDER BY IDP DESC");
+        QCOMPARE(rs.Text(0), QStringLiteral("Новосотрудникова Яна"));
+        QCOMPARE(rs.Date(1), QDate(1990, 7, 7));
+        QCOMPARE(db.OpenRecordset("SELECT count(*) FROM personal").Int(0), 4);
     }
 
     // Every row left out is in one list she scrolls, copies and prints, however many there

@@ -4,6 +4,10 @@
 # after changing it:  /usr/bin/python3 make_workbooks.py [folder]
 # The benchmark's workbook of 10,000 children is large and not kept here; bench/import asks for it:
 #   /usr/bin/python3 make_workbooks.py --bench FOLDER
+# persons_as_read_*.xls are written by a spreadsheet program, LibreOffice Calc, from the .csv
+# files beside them (dates read as dates, as a Russian user's Calc reads them):
+#   soffice --headless --infilter="CSV:44,34,76,1,,1049" --convert-to 'xls:MS Excel 97' \
+#       persons_as_read_children.csv persons_as_read_staff.csv
 import datetime
 import os
 import struct
