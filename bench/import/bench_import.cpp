@@ -17,7 +17,8 @@
 //   build/bench/import/bench_import /tmp/wb/bench_children_10000.xls
 //   build/bench/import/bench_import /tmp/wb/bench_children_10000.xls read 50    (for a profiler;
 //   build/bench/import/bench_import /tmp/wb/bench_children_10000.xls check 50    the pass alone;
-//   build/bench/import/bench_import /tmp/wb/bench_children_10000.xls import 5    likewise)
+//   build/bench/import/bench_import /tmp/wb/bench_children_10000.xls import 5    likewise;
+//   build/bench/import/bench_import /tmp/wb/bench_children_10000.xls bare 5      the bare inserts)
 // Goals: read 10 times the scripting-language reader; memory 3 times the file; check and import
 // 100,000 rows/s; the check 0.35 and the import 1.35 times the bare inserts.
 //
@@ -165,6 +166,17 @@ TableRows storedRows(kv::dao::Database& db, const QString& table) {
     return out;
 }
 
+// The rows inserted again through one prepared statement per table, in one transaction.
+void bareInserts(kv::dao::Database& db, std::initializer_list<const TableRows*> tables) {
+    kv::dao::Transaction transaction(db);
+    for (const TableRows* table : tables) {
+        kv::dao::PreparedStatement insert(db, table->insert);
+        for (const kv::dao::Params& values : table->rows)
+            insert.Execute(values);
+    }
+    transaction.commit();
+}
+
 double xlrdMs(const QString& workbook) {
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
@@ -275,7 +287,7 @@ int main(int argc, char** argv) {
         return writeHardWorkbooks(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
     if (argc < 2 || argc > 4 || (argc == 3 && QByteArray(argv[2]) != "read-only")) {
         std::fprintf(stderr,
-                     "usage: bench_import WORKBOOK.xls [read-only | read|check|import TIMES]\n"
+                     "usage: bench_import WORKBOOK.xls [read-only | read|check|import|bare TIMES]\n"
                      "       bench_import --hard FOLDER\n");
         return 2;
     }
@@ -308,6 +320,14 @@ int main(int argc, char** argv) {
                 const ImportRows rows = readRows();
                 for (int i = 0; i < times; ++i)
                     ImportPass(newDatabase(dir, i + 1), kCode, columns, types).Import(rows);
+            } else if (pass == "bare") {
+                const ImportRows rows = readRows();
+                kv::dao::Database& imported = newDatabase(dir, 1);
+                ImportPass(imported, kCode, columns, types).Import(rows);
+                const TableRows children = storedRows(imported, QStringLiteral("child"));
+                const TableRows history = storedRows(imported, QStringLiteral("j_gchild"));
+                for (int i = 0; i < times; ++i)
+                    bareInserts(newDatabase(dir, i + 2), {&children, &history});
             }
             return 0;
         }
@@ -399,15 +419,7 @@ int main(int argc, char** argv) {
             children.rows.size(), history.rows.size());
         const double bareMs = best("bare", [&] {
             kv::dao::Database& fresh = newDatabase(dir, made++);
-            return timed([&] {
-                kv::dao::Transaction transaction(fresh);
-                for (const TableRows* table : {&children, &history}) {
-                    kv::dao::PreparedStatement insert(fresh, table->insert);
-                    for (const kv::dao::Params& values : table->rows)
-                        insert.Execute(values);
-                }
-                transaction.commit();
-            });
+            return timed([&] { bareInserts(fresh, {&children, &history}); });
         });
         std::printf(
             "  check %.2f (with no child stored %.2f), import %.2f times the bare inserts "

@@ -235,8 +235,9 @@ ImportPass::UniqueValues& ImportPass::uniques(size_t k) {
     // A staff member's full name is a person's: «Фёдор» and «Федор» are one.
     u.person = u.text && code_ == RegStaff && columns_[k].ImportField == QStringLiteral("pname");
     try {
-        dao::Recordset rs = db_.OpenRecordset(
-            QStringLiteral("SELECT [%1] FROM [%2]").arg(columns_[k].ImportField, table_));
+        dao::Recordset rs =
+            db_.OpenRecordset(QStringLiteral("SELECT [%1] FROM [%2] WHERE [%1] IS NOT NULL")
+                                  .arg(columns_[k].ImportField, table_));
         QByteArray key;
         for (; !rs.Eof(); rs.MoveNext()) {
             if (rs.IsNull(0)) continue;
@@ -329,11 +330,22 @@ QString ImportPass::caption(size_t k) const {
 
 // A person as she is shown him: "Иванов Петр Ильич, 02.03.2020".
 QString ImportPass::personShown(const std::array<QStringView, 3>& names, const QDate& born) const {
-    QStringList parts;
-    for (const QStringView part : names)
-        if (!part.trimmed().isEmpty()) parts << part.toString();
-    return parts.join(u' ').simplified() +
-           (born.isValid() ? QStringLiteral(", ") + convert::FormatDate(born) : QString());
+    QString shown;
+    shown.reserve(64);
+    for (const QStringView part : names) {
+        const QStringView kept = part.trimmed();
+        if (kept.isEmpty()) continue;
+        if (!shown.isEmpty()) shown += u' ';
+        shown += kept;
+    }
+    // A run of blanks inside a part shows as one.
+    for (qsizetype i = 1; i < shown.size(); ++i)
+        if (shown[i].isSpace() && shown[i - 1].isSpace()) {
+            shown = shown.simplified();
+            break;
+        }
+    if (born.isValid()) shown += QStringLiteral(", ") + convert::FormatDate(born);
+    return shown;
 }
 
 // The persons stored, read once a run: children by their surname, name and patronymic, staff

@@ -89,15 +89,16 @@ bool IsInvisible(char32_t c) {
 }
 
 void AppendNameAsRead(QStringView text, std::vector<char16_t>& out) {
-    // Russian and Latin letters, most names, are read in one pass in place; a name with any
-    // other character is read again as any text.
+    // Russian and Latin letters, most names, are read in one pass; a name with any other
+    // character is read again as any text.
     const size_t start = out.size();
-    out.resize(start + size_t(text.size()));  // as read, a name is never longer
-    char16_t* const first = out.data() + start;
-    char16_t* w = first;
+    if (out.capacity() < start + size_t(text.size()))  // as read, a name is never longer
+        out.reserve(std::max(2 * out.capacity(), start + size_t(text.size())));
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
     bool blank = false;
-    for (const QChar ch : text) {
-        const char16_t u = ch.unicode();
+    for (; p != end; ++p) {
+        const char16_t u = *p;
         char16_t c;
         if (u < 128) {
             if (u <= u' ') {
@@ -105,19 +106,21 @@ void AppendNameAsRead(QStringView text, std::vector<char16_t>& out) {
                 continue;
             }
             c = kAsRead[u];
+        } else if (char16_t(u - u'а') <= u'я' - u'а') {
+            c = u;
+        } else if (char16_t(u - u'А') <= u'Я' - u'А') {
+            c = char16_t(u + 32);
+        } else if (u == u'ё' || u == u'Ё') {
+            c = u'е';
         } else {
-            c = russianAsRead(u);
-            if (c == 0) {
-                out.resize(start);
-                appendAnyText(text, out);
-                return;
-            }
+            out.resize(start);
+            appendAnyText(text, out);
+            return;
         }
-        if (blank && w != first) *w++ = u' ';
+        if (blank && out.size() > start) out.push_back(u' ');
         blank = false;
-        *w++ = c;
+        out.push_back(c);
     }
-    out.resize(start + size_t(w - first));
     dropTrailingDots(out, start);
 }
 
