@@ -290,7 +290,8 @@ void ImportPass::judgeUnique(size_t k, const QString& value, qsizetype at, size_
     UniqueValues& u = uniques(k);
     const int* holder = u.holders.Find(row.KeyOf(unique), hash);
     if (holder)
-        row.reject(QStringLiteral("значение ") + quoted(value) + QStringLiteral(" поля ") +
+        row.reject(QStringLiteral("значение ") + quoted(value) +
+                   (u.person ? hiddenNote(value) : QString()) + QStringLiteral(" поля ") +
                    quoted(caption(k)) + repeats(*holder, u.stored, value));
     row.uniques.push_back(unique);
     row.uniques.back().known = holder != nullptr;
@@ -314,6 +315,13 @@ void ImportPass::remember(const Row& row, int listRow) {
         if (!unique.known)
             uniques(unique.column).holders.Add(row.KeyOf(unique), unique.hash, listRow);
     if (row.person && persons_) persons_->index.Add(personName_, listRow);
+}
+
+// What she cannot see in a name named beside another that looks the same: " (в книге:
+// латинская буква «o»)"; "" where there is nothing.
+QString ImportPass::hiddenNote(QStringView name) {
+    const QString hidden = HiddenInName(name);
+    return hidden.isEmpty() ? QString() : QStringLiteral(" (в книге: ") + hidden + u')';
 }
 
 int ImportPass::rowNumber(size_t i) const {
@@ -404,7 +412,7 @@ void ImportPass::judgePerson(Row& row, const std::array<QStringView, 3>& names, 
     if (keepKnownPersons_) return;
     const QString who = personShown(names, born);
     QString why = (code_ == RegStaff ? QStringLiteral("сотрудник ") : QStringLiteral("ребенок ")) +
-                  quoted(who);
+                  quoted(who) + hiddenNote(who);
     // The stored ones, in stored order, before the rows: the last added comes first.
     QStringList stored;
     bool same = false;

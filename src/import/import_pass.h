@@ -182,6 +182,7 @@ class ImportPass {
     // Why a row repeats a value held by `holder` of `stored`: the database, or an earlier row.
     static QString repeats(int holder, const std::vector<QString>& stored, const QString& shown);
     int rowNumber(size_t i) const;
+    static QString hiddenNote(QStringView name);
     void remember(const Row& row, int listRow);  // right after the row's judging
     void reserveUniques(size_t rows);
     const QHash<QByteArray, qint64>& names(const ImportColumn& column, const QString& keyField);

@@ -1,6 +1,7 @@
 #include "import/person_name.h"
 
 #include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <array>
 
@@ -122,6 +123,29 @@ void AppendNameAsRead(QStringView text, std::vector<char16_t>& out) {
         out.push_back(c);
     }
     dropTrailingDots(out, start);
+}
+
+QString HiddenInName(QStringView text) {
+    QStringList latin;
+    bool invisible = false, russian = false;
+    for (const char32_t c : text.toUcs4()) {
+        if (IsInvisible(c)) {
+            invisible = true;
+        } else if (c < 128 && LatinAsRead(char16_t(c)) >= 0x400) {
+            const QString letter = QStringLiteral("«") + QChar(char16_t(c)) + QStringLiteral("»");
+            if (!latin.contains(letter)) latin << letter;
+        } else {
+            russian = russian || russianAsRead(c) != 0;
+        }
+    }
+    QStringList hidden;
+    // Latin letters among Russian ones: a name written all in Latin letters shows as it is.
+    if (!latin.isEmpty() && russian)
+        hidden << (latin.size() == 1 ? QStringLiteral("латинская буква ")
+                                     : QStringLiteral("латинские буквы ")) +
+                      latin.join(QStringLiteral(", "));
+    if (invisible) hidden << QStringLiteral("невидимые знаки");
+    return hidden.join(QStringLiteral(", "));
 }
 
 bool PartsAgree(std::u16string_view a, std::u16string_view b) {

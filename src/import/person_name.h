@@ -32,6 +32,11 @@ char16_t LatinAsRead(char16_t letter);
 // Whether the character is one she never sees (Unicode's default ignorable code points).
 bool IsInvisible(char32_t c);
 
+// What in the text she cannot see, so that a name shown beside one stored reads the same: the
+// Latin letters read as Russian ones («латинские буквы «o», «C»») and the invisible characters
+// («невидимые знаки»); "" for a text without them.
+QString HiddenInName(QStringView text);
+
 // Whether two parts of names, as read, may be the same: equal, either unknown (empty), or an
 // initial and a name it begins («л» and «лев»).
 bool PartsAgree(std::u16string_view a, std::u16string_view b);

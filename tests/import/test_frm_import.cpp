@@ -107,6 +107,27 @@ void onRowList(msg::ScriptedAnswerer& answers, QList<Listed>& seen,
     });
 }
 
+// Imports the workbook at `path` into register `code` as she does: OK, after «Проверка» when
+// `checkFirst`. The question about persons already there is answered `answer`, each list of
+// rows shown goes to `lists`; returns the texts of the message boxes.
+QStringList importBook(const QString& path, RegisterCode code, QList<Listed>& lists,
+                       msg::Answer answer, bool checkFirst = false) {
+    msg::ScriptedAnswerer answers;
+    answers.chooseFile(path);
+    answers.onDialog([&](QDialog& d) {
+        if (checkFirst) click(d, "CheckIt");
+        click(d, "OKButton");
+        return 0;
+    });
+    onRowList(answers, lists, answer);
+    onRowList(answers, lists);
+    OpenImportWindow(code);
+    QStringList texts;
+    for (const auto& m : answers.messages())
+        texts << m.text;
+    return texts;
+}
+
 // The rows the «Дети» list shows for the group, each as she reads its name and birth date.
 QStringList childrenListRows(qint32 group) {
     using namespace kv::registers;
@@ -437,16 +458,9 @@ class TestFrmImport : public QObject {
             {"Елкин", "Лев", "02.01.2021", "01.10.2025", "Ромашка 3"},
             {"Новиков", "Ной", "07.09.2023", "01.10.2025", "Ромашка 3"},
         }));
-        msg::ScriptedAnswerer answers;
-        answers.chooseFile(writeBook(env_.path("namesakes.xls"), book));
-        answers.onDialog([&](QDialog& d) {
-            click(d, "OKButton");
-            return 0;
-        });
         QList<Listed> lists;
-        onRowList(answers, lists, msg::Answer::No);
-        onRowList(answers, lists);
-        OpenImportWindow(kv::core::RegChildren);
+        importBook(writeBook(env_.path("namesakes.xls"), book), kv::core::RegChildren, lists,
+                   msg::Answer::No);
         QCOMPARE(lists.size(), 2);
         QCOMPARE(lists[0].text,
                  QStringLiteral(
@@ -477,22 +491,10 @@ class TestFrmImport : public QObject {
             "('Волкова', 'Ксения', NULL, #04/04/2022#, #09/01/2024#, 1), "
             "('Орлова', 'Яна', NULL, #12/12/2023#, #09/01/2024#, 1), "
             "('Соколов', 'Андрей', 'Петрович', #08/08/2021#, #09/01/2024#, 1)");
+        // The question about the column not read is answered as Enter does: «Да», on.
         const auto run = [&](bool checkFirst, QList<Listed>& lists) {
-            msg::ScriptedAnswerer answers;
-            answers.chooseFile(fixture("persons_as_read_children.xls"));
-            answers.answer(msg::Answer::Yes);  // on without the column not read
-            answers.onDialog([&](QDialog& d) {
-                if (checkFirst) click(d, "CheckIt");
-                click(d, "OKButton");
-                return 0;
-            });
-            onRowList(answers, lists, msg::Answer::No);
-            onRowList(answers, lists);
-            OpenImportWindow(kv::core::RegChildren);
-            QStringList texts;
-            for (const auto& m : answers.messages())
-                texts << m.text;
-            return texts;
+            return importBook(fixture("persons_as_read_children.xls"), kv::core::RegChildren, lists,
+                              msg::Answer::No, checkFirst);
         };
         QList<Listed> lists;
         QCOMPARE(run(true, lists),
@@ -502,21 +504,27 @@ class TestFrmImport : public QObject {
                               "импортируя.",
                               "Импортировано строк: 2."}));
         const QStringList known{
-            "Строка 2: ребенок «Петрoв Лев Ильич, 01.02.2021» уже есть в базе данных: «Петров Лев "
+            "Строка 2: ребенок «Петрoв Лев Ильич, 01.02.2021» (в книге: латинская буква «o») уже "
+            "есть в базе данных: «Петров Лев "
             "Ильич, 01.02.2021».",
-            "Строка 3: ребенок «Смирнов Лeв Ильич, 03.03.2022» уже есть в базе данных: «Смирнов "
+            "Строка 3: ребенок «Смирнов Лeв Ильич, 03.03.2022» (в книге: латинская буква «e») уже "
+            "есть в базе данных: «Смирнов "
             "Лев Ильич, 03.03.2022».",
-            "Строка 4: ребенок «Cмирнов Лев., 03.03.2022» уже есть в базе данных: «Смирнов Лев "
+            "Строка 4: ребенок «Cмирнов Лев., 03.03.2022» (в книге: латинская буква «C») уже есть "
+            "в базе данных: «Смирнов Лев "
             "Ильич, 03.03.2022».",
-            "Строка 5: ребенок «Волкова Kсения, 04.04.2022» уже есть в базе данных: «Волкова "
+            "Строка 5: ребенок «Волкова Kсения, 04.04.2022» (в книге: латинская буква «K») уже "
+            "есть в базе данных: «Волкова "
             "Ксения, 04.04.2022».",
-            QString::fromUtf16(u"Строка 6: ребенок «Ор\u00ADлова Яна, 12.12.2023» уже есть в "
+            QString::fromUtf16(u"Строка 6: ребенок «Ор\u00ADлова Яна, 12.12.2023» (в книге: "
+                               u"невидимые знаки) уже есть в "
                                u"базе данных: «Орлова Яна, 12.12.2023»."),
             "Строка 7: ребенок «Орлова Яна Игоревна, 12.12.2023» уже есть в базе данных: «Орлова "
             "Яна, 12.12.2023».",
             "Строка 8: ребенок «Соколов А. Петрович» уже есть в базе данных: «Соколов Андрей "
             "Петрович, 08.08.2021».",
-            "Строка 10: ребенок «Hовикова Нина, 05.05.2022» повторяет строку 9.",
+            "Строка 10: ребенок «Hовикова Нина, 05.05.2022» (в книге: латинская буква «H») "
+            "повторяет строку 9.",
             "Строка 11: ребенок «Новикова Нина., 05.05.2022» повторяет строку 9."};
         QCOMPARE(lists.size(), 2);
         QCOMPARE(lists[0].text,
@@ -561,17 +569,11 @@ class TestFrmImport : public QObject {
         db.Execute(
             "INSERT INTO personal (idw, pname, born) VALUES (1, 'Никитин Тимофей', NULL), (1, "
             "'Лебедев Лев', NULL), (1, 'Козлов Андрей Петрович', #01/02/1980#)");
-        msg::ScriptedAnswerer answers;
-        answers.chooseFile(fixture("persons_as_read_staff.xls"));
-        answers.onDialog([&](QDialog& d) {
-            click(d, "OKButton");
-            return 0;
-        });
         QList<Listed> lists;
-        onRowList(answers, lists, msg::Answer::No);
-        onRowList(answers, lists);
-        OpenImportWindow(kv::core::RegStaff);
-        QVERIFY(answers.messages().isEmpty());  // every column read
+        // Every column read: no message.
+        QCOMPARE(importBook(fixture("persons_as_read_staff.xls"), kv::core::RegStaff, lists,
+                            msg::Answer::No),
+                 QStringList());
         QCOMPARE(lists.size(), 2);
         const QString kozlov =
             "Строка 5: сотрудник «Козлов А.» уже есть в базе данных: «Козлов Андрей Петрович, "
@@ -585,14 +587,17 @@ class TestFrmImport : public QObject {
         QCOMPARE(
             lists[1].text,
             QStringList({"Импортировано строк: 1.", "Не импортировано строк: 5.",
-                         "Строка 2: значение «Никитин Тимoфей» поля «ФИО» уже есть в базе данных: "
+                         "Строка 2: значение «Никитин Тимoфей» (в книге: латинская буква «o») поля "
+                         "«ФИО» уже есть в базе данных: "
                          "«Никитин Тимофей».",
-                         QString::fromUtf16(u"Строка 3: значение «Лебе\u00ADдев Лев» поля «ФИО» "
+                         QString::fromUtf16(u"Строка 3: значение «Лебе\u00ADдев Лев» (в книге: "
+                                            u"невидимые знаки) поля «ФИО» "
                                             u"уже есть в базе данных: «Лебедев Лев»."),
                          "Строка 4: значение «Лебедев Лев.» поля «ФИО» уже есть в базе данных: "
                          "«Лебедев Лев».",
                          kozlov,
-                         "Строка 7: значение «Hовосотрудникова Яна» поля «ФИО» повторяет строку "
+                         "Строка 7: значение «Hовосотрудникова Яна» (в книге: латинская буква «H») "
+                         "поля «ФИО» повторяет строку "
                          "6."})
                 .join(u'\n'));
         kv::dao::Recordset rs =

@@ -116,6 +116,29 @@ class TestPersonName : public QObject {
         QCOMPARE(asRead(show(asRead(a))), asRead(a));
     }
 
+    // What she cannot see in a name is said beside it: Latin letters among Russian ones, and
+    // invisible characters. A name all in Latin letters shows as it is.
+    void hiddenInName_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("hidden");
+        QTest::newRow("one Latin letter") << "Петрoв"
+                                          << "латинская буква «o»";
+        QTest::newRow("two, once each") << "Cмирнoв Coн"
+                                        << "латинские буквы «C», «o»";
+        QTest::newRow("soft hyphen") << QString::fromUtf16(u"Ор\u00ADлова") << "невидимые знаки";
+        QTest::newRow("both") << QString::fromUtf16(u"H\u200Bовикова")
+                              << "латинская буква «H», невидимые знаки";
+        QTest::newRow("all Latin") << "Smith John"
+                                   << "";
+        QTest::newRow("plain") << "Ёлкин Лев."
+                               << "";
+    }
+    void hiddenInName() {
+        QFETCH(QString, name);
+        QFETCH(QString, hidden);
+        QCOMPARE(HiddenInName(name), hidden);
+    }
+
     // The table of Latin letters is ICU's confusables data for the letters of one case: a Latin
     // letter whose skeleton is a Russian letter's is read as that letter, any other as itself.
     void latinLettersAreIcusConfusables() {
