@@ -290,8 +290,6 @@ void frmSprav::buildControls() {
         auto* cells = new ListCellDelegate(v);
         v->setItemDelegate(cells);
         v->setModel(i == 0 ? static_cast<QAbstractItemModel*>(upperModel_) : lowerModel_);
-        // The texts of other rows: what was shaped for the old ones goes with them.
-        connect(v->model(), &QAbstractItemModel::modelReset, cells, &ListCellDelegate::Forget);
         v->header()->setSectionsClickable(true);
         v->header()->setStretchLastSection(false);
         v->installEventFilter(this);
@@ -1291,6 +1289,8 @@ void frmSprav::listPressed(ListPart list, Qt::MouseButton button, const QPoint& 
         if (at.isValid() && !v->selectionModel()->isRowSelected(at.row(), {}))
             v->selectionModel()->setCurrentIndex(
                 at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        else if (at.isValid())  // among her highlighted rows, the one she pointed at
+            v->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
         // Where the list has no record keys the row commands have nothing to act on.
         const int keyColumn = !layout_                  ? -1
                               : list == ListPart::Upper ? layout_->upperKeyColumn

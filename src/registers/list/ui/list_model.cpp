@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QTimer>
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "registers/list/list_window_rules.h"
@@ -58,8 +59,8 @@ void ListModel::Load(kv::dao::Recordset rows, const CellContext& context, FillOr
 }
 
 bool ListModel::Loaded() const {
-    return loading_ &&
-           (loading_->failed || !loading_->rows.set.IsOpen() || loading_->rows.set.Complete());
+    return !loading_ || loading_->failed || !loading_->rows.set.IsOpen() ||
+           loading_->rows.set.Complete();
 }
 
 bool ListModel::FetchMore(int rows) {
@@ -148,14 +149,29 @@ void ListModel::mergeRuns(Pending& load, size_t keep) const {
     }
 }
 
+namespace {
+
+// Two byte keys as memcmp orders them, the shorter first where one begins the other: the
+// comparison a fill makes for each pair, without a call into the library.
+int compareBytes(const QByteArray& a, const QByteArray& b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    const int c = n > 0 ? std::memcmp(a.constData(), b.constData(), std::size_t(n)) : 0;
+    return c != 0 ? c : (a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0);
+}
+
+}  // namespace
+
 bool ListModel::fillLess(const Pending& load, int a, int b) const {
     if (load.order.column >= 0) {
-        const int c = kv::core::CompareSortKeys(load.rows.keys[std::size_t(a)],
-                                                load.rows.keys[std::size_t(b)]);
+        const kv::core::SortKey& x = load.rows.keys[std::size_t(a)];
+        const kv::core::SortKey& y = load.rows.keys[std::size_t(b)];
+        // A text column's keys are plain texts: the bytes decide.
+        const int c = load.order.kind == SortKind::Text ? compareBytes(x.text, y.text)
+                                                        : kv::core::CompareSortKeys(x, y);
         if (c != 0) return load.order.descending ? c > 0 : c < 0;
     }
     if (!load.orderKeys.empty()) {
-        const int c = load.orderKeys[std::size_t(a)].compare(load.orderKeys[std::size_t(b)]);
+        const int c = compareBytes(load.orderKeys[std::size_t(a)], load.orderKeys[std::size_t(b)]);
         if (c != 0) return c < 0;
     }
     return a < b;

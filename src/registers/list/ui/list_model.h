@@ -70,7 +70,7 @@ class ListModel : public QAbstractTableModel {
     // read so far are the load).
     bool FetchMore(int rows);
     bool Loading() const { return loading_.has_value(); }
-    bool Loaded() const;  // every row of the load is read
+    bool Loaded() const;  // every row of the load is read (or there is none)
     // Puts every row read in the fill's order; false when they were already (a step of its own
     // between events: it may take a while for a long list).
     bool OrderLoad();

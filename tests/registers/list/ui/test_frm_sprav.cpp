@@ -806,6 +806,15 @@ class TestFrmSprav : public QObject {
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Delete})
             QTest::keyClick(w->windowHandle(), key);
         QVERIFY(calls.isEmpty());
+        // A right click on one of two rows she highlighted: its menu's command acts on that row.
+        const int apart = QApplication::doubleClickInterval() + 1;
+        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, RowPoint(*w, 0, w.get()), apart);
+        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, Qt::ControlModifier,
+                          RowPoint(*w, 2, w.get()), apart);
+        QTest::mouseClick(w->windowHandle(), Qt::RightButton, {}, RowPoint(*w, 0, w.get()), apart);
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls[0].key, first);
+        QCOMPARE(calls[0].selected, (std::vector<qint32>{*first, *focused}));
     }
 
     // Choices and the period are kept per register; an activation in the same second changes
@@ -1122,6 +1131,21 @@ class TestFrmSprav : public QObject {
         QTest::mouseClick(upper->viewport(), Qt::LeftButton, {},
                           upper->visualRect(w->UpperModel()->index(1, 1)).center());
         QCOMPARE(below(), QStringList{"Б-1"});
+        // The other medicine Ctrl+clicked twice: the focus on it, the highlight still on this
+        // one, whose batches stay below and whose row the commands act on.
+        const std::optional<qint32> highlighted = w->CurrentRowKey(ListPart::Upper);
+        QApplication::setActiveWindow(w.get());
+        for (int i = 0; i < 2; ++i) {
+            QTest::mouseClick(w->windowHandle(), Qt::LeftButton, Qt::ControlModifier,
+                              RowPoint(*w, 0, w.get()), QApplication::doubleClickInterval() + 1);
+            QCOMPARE(upper->currentIndex().row(), 0);
+            QCOMPARE(below(), i == 0 ? QStringList{"А-1"} : QStringList{"Б-1"});
+        }
+        QCOMPARE(w->CurrentRowKey(ListPart::Upper), highlighted);
+        QCOMPARE(w->SelectedRowKeys(ListPart::Upper), std::vector<qint32>{*highlighted});
+        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, RowPoint(*w, 1, w.get()),
+                          QApplication::doubleClickInterval() + 1);
+        QCOMPARE(above(), QStringLiteral("Бинт"));
         // A second batch of it, chosen below: an activation keeps both rows she left.
         App().AppDb->Execute(
             "INSERT INTO storage (IDM, quantity, status, seria) VALUES (802, 4, -1, \"Б-2\")");
