@@ -120,9 +120,16 @@ void ListModel::takeNewRows(Pending& load) const {
     const int column = load.order.column;
     for (int i = load.taken; i < n; ++i) {
         rows.set.SetAbsolutePosition(i);
-        if (column >= 0 && layout_)
-            kv::core::UpdateSortKey(int(load.order.kind), currentText(rows, column),
-                                    rows.keys[std::size_t(i)]);
+        if (column >= 0 && layout_) {
+            // A text the row before had (a status, a day, a group) has its key: shared, not
+            // made again.
+            QString text = currentText(rows, column);
+            if (i > 0 && text == load.lastText)
+                rows.keys[std::size_t(i)] = rows.keys[std::size_t(i) - 1];
+            else
+                kv::core::UpdateSortKey(int(load.order.kind), text, rows.keys[std::size_t(i)]);
+            load.lastText = std::move(text);
+        }
         if (!terms.empty()) load.orderKeys[std::size_t(i)] = rows.set.OrderKey(firstTerm, terms);
         rows.recordKeys[std::size_t(i)] = RowKeyAt(rows.set, rows.keyField).value_or(0);
     }

@@ -47,6 +47,7 @@ struct ListLoad {
     std::vector<int> sorted;            // recordset rows read, run after run
     std::vector<size_t> runs;           // the runs' lengths
     int taken = 0;                      // recordset rows in sorted
+    QString lastText;                   // the sort column's text in the last row read
     bool failed = false;                // reading stopped at an error
 };
 
