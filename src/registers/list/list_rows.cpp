@@ -1,6 +1,9 @@
 #include "registers/list/list_rows.h"
 
+#include <algorithm>
+#include <limits>
 #include <map>
+#include <unordered_map>
 
 #include "core/data_procedures.h"
 #include "platform/convert.h"
@@ -76,36 +79,114 @@ QString CellText(const ListLayout& layout, ListPart list, int column, int field,
 
 std::optional<qint32> RowKey(const ListLayout& layout, ListPart list,
                              const kv::dao::Recordset& rows) {
+    return RowKeyAt(rows, RowKeyField(layout, list, rows));
+}
+
+int RowKeyField(const ListLayout& layout, ListPart list, const kv::dao::Recordset& rows) {
     const int key = list == ListPart::Upper ? layout.upperKeyColumn : layout.lowerKeyColumn;
-    if (key < 0) return std::nullopt;
-    const auto& columns = list == ListPart::Upper ? layout.upper : layout.lower;
-    return keyOf(QString::fromUtf16(columns.at(key).field), rows);
+    if (key < 0) return -1;
+    const QString field = fieldName(layout, list, key);
+    return !field.isEmpty() && rows.HasField(field) ? rows.FieldIndex(field) : -1;
+}
+
+std::optional<qint32> RowKeyAt(const kv::dao::Recordset& rows, int field) {
+    if (field < 0 || rows.Eof() || rows.Bof()) return std::nullopt;
+    const QVariant value = rows.Value(field);
+    // A stored whole number, the common case, without a text made of it.
+    if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
+        const qlonglong number = value.toLongLong();
+        if (number <= 0 || number > std::numeric_limits<qint32>::max()) return std::nullopt;
+        return qint32(number);
+    }
+    return wholeNumber(value);
 }
 
 std::optional<qint32> MasterKey(const ListLayout& layout, const kv::dao::Recordset& rows) {
     return keyOf(layout.masterField, rows);
 }
 
+namespace {
+
+// A key as one number: none below every record key.
+qint64 keyCode(const std::optional<qint32>& key) {
+    return key ? qint64(*key) : -1;
+}
+
+// Rows counted under a few keys: a row of another key costs a comparison or two.
+class KeyCounts {
+  public:
+    explicit KeyCounts(std::vector<qint64> codes) : codes_(std::move(codes)) {
+        std::sort(codes_.begin(), codes_.end());
+        codes_.erase(std::unique(codes_.begin(), codes_.end()), codes_.end());
+        counts_.assign(codes_.size(), 0);
+    }
+    // The count of `code`'s rows so far; nullptr for a key not counted.
+    int* find(qint64 code) {
+        if (codes_.empty() || code < codes_.front() || code > codes_.back()) return nullptr;
+        const auto it = std::lower_bound(codes_.begin(), codes_.end(), code);
+        return it != codes_.end() && *it == code ? &counts_[std::size_t(it - codes_.begin())]
+                                                 : nullptr;
+    }
+
+  private:
+    std::vector<qint64> codes_;
+    std::vector<int> counts_;
+};
+
+}  // namespace
+
 std::vector<RowMark> RowMarks(const std::vector<std::optional<qint32>>& keys) {
-    std::map<std::optional<qint32>, int> seen;
+    std::unordered_map<qint64, int> seen;
     std::vector<RowMark> marks;
     marks.reserve(keys.size());
     for (const std::optional<qint32>& key : keys)
-        marks.push_back({key, seen[key]++});
+        marks.push_back({key, seen[keyCode(key)]++});
+    return marks;
+}
+
+std::vector<RowMark> RowMarks(const std::vector<std::optional<qint32>>& keys,
+                              const std::vector<int>& rows) {
+    // Rows are counted only under the keys asked about, in one pass up to the last row asked.
+    std::vector<qint64> codes;
+    for (int r : rows)
+        codes.push_back(keyCode(keys.at(std::size_t(r))));
+    KeyCounts seen(std::move(codes));
+    std::vector<int> asked = rows;
+    std::sort(asked.begin(), asked.end());
+    std::unordered_map<int, int> nth;  // asked row -> its place among its key's rows
+    std::size_t next = 0;
+    for (int r = 0; next < asked.size(); ++r) {
+        int* count = seen.find(keyCode(keys[std::size_t(r)]));
+        if (!count) continue;
+        for (; next < asked.size() && asked[next] == r; ++next)
+            nth[r] = *count;
+        ++*count;
+    }
+    std::vector<RowMark> marks;
+    marks.reserve(rows.size());
+    for (int r : rows)
+        marks.push_back({keys[std::size_t(r)], nth.at(r)});
     return marks;
 }
 
 std::vector<int> RowsOfMarks(const std::vector<std::optional<qint32>>& keys,
                              const std::vector<RowMark>& marks) {
-    std::map<std::pair<std::optional<qint32>, int>, int> rows;
-    const std::vector<RowMark> all = RowMarks(keys);
-    for (int r = 0; r < int(all.size()); ++r)
-        rows.emplace(std::pair{all[std::size_t(r)].key, all[std::size_t(r)].nth}, r);
-    std::vector<int> found;
-    found.reserve(marks.size());
-    for (const RowMark& m : marks) {
-        const auto it = rows.find({m.key, m.nth});
-        found.push_back(it == rows.end() ? -1 : it->second);
+    // Each mark by its key and place; the rows are counted only under the keys of the marks.
+    std::map<std::pair<qint64, int>, std::vector<std::size_t>> wanted;
+    std::vector<qint64> codes;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        wanted[{keyCode(marks[i].key), marks[i].nth}].push_back(i);
+        codes.push_back(keyCode(marks[i].key));
+    }
+    KeyCounts seen(std::move(codes));
+    std::vector<int> found(marks.size(), -1);
+    for (int r = 0; r < int(keys.size()); ++r) {
+        const qint64 code = keyCode(keys[std::size_t(r)]);
+        int* count = seen.find(code);
+        if (!count) continue;
+        if (const auto w = wanted.find({code, (*count)++}); w != wanted.end())
+            for (std::size_t i : w->second)
+                found[i] = r;
     }
     return found;
 }

@@ -42,6 +42,11 @@ QString CellText(const ListLayout& layout, ListPart list, int column, int field,
 std::optional<qint32> RowKey(const ListLayout& layout, ListPart list,
                              const kv::dao::Recordset& rows);
 
+// The same in two steps for a list that reads many rows: the key column's field index in `rows`
+// (-1 where the list has none), looked up once, and the key of the current row in that field.
+int RowKeyField(const ListLayout& layout, ListPart list, const kv::dao::Recordset& rows);
+std::optional<qint32> RowKeyAt(const kv::dao::Recordset& rows, int field);
+
 // The key of the upper row that selects the lower list's rows (ListLayout::masterField).
 std::optional<qint32> MasterKey(const ListLayout& layout, const kv::dao::Recordset& rows);
 
@@ -60,6 +65,9 @@ struct RowMark {
 };
 // The mark of each row of the rows whose keys are `keys`.
 std::vector<RowMark> RowMarks(const std::vector<std::optional<qint32>>& keys);
+// The marks of the rows at `rows` alone, in that order: one pass that counts only their keys.
+std::vector<RowMark> RowMarks(const std::vector<std::optional<qint32>>& keys,
+                              const std::vector<int>& rows);
 // The row of each of `marks` in the rows whose keys are `keys`; -1 for a row that is gone.
 std::vector<int> RowsOfMarks(const std::vector<std::optional<qint32>>& keys,
                              const std::vector<RowMark>& marks);

@@ -290,8 +290,6 @@ void frmSprav::buildControls() {
         auto* cells = new ListCellDelegate(v);
         v->setItemDelegate(cells);
         v->setModel(i == 0 ? static_cast<QAbstractItemModel*>(upperModel_) : lowerModel_);
-        // The texts of other rows: what was shaped for the old ones goes with them.
-        connect(v->model(), &QAbstractItemModel::modelReset, cells, &ListCellDelegate::Forget);
         v->header()->setSectionsClickable(true);
         v->header()->setStretchLastSection(false);
         v->installEventFilter(this);
@@ -301,13 +299,13 @@ void frmSprav::buildControls() {
             part == ListPart::Upper ? UpperListColumnClick(section + 2)
                                     : LowerListColumnClick(section + 2);
         });
-        connect(v, &QTreeView::clicked, this, [this, part](const QModelIndex& index) {
+        connect(v, &QTreeView::clicked, this, [this, part] {
             updateRowStatus(part);
             // A click on the row already shown below reads its rows again; a click on another
-            // row had them read as it became the current one.
+            // row had them read as it became the highlighted one.
             const bool filled = std::exchange(lowerFollowed_, false);
             if (part == ListPart::Upper && layout_ && layout_->HasLower() && !filled)
-                Step([&] { fillLowerList(index.row()); });
+                Step([&] { fillLowerList(actedRow(ListPart::Upper)); });
         });
         (i == 0 ? upperView_ : lowerView_) = v;
     }
@@ -324,15 +322,21 @@ void frmSprav::buildControls() {
         connect(v->model(), &QAbstractItemModel::modelReset, this, follow);
         connect(v->model(), &QAbstractItemModel::layoutChanged, this, follow);
     }
-    // The lower list follows the current upper row however it got there: arrows, page keys,
-    // typed letters, a click.
-    if (layout_ && layout_->HasLower())
+    // The lower list follows the upper row she has highlighted however it got there: arrows,
+    // page keys, typed letters, a click, a Ctrl+click that takes the highlight off a row.
+    if (layout_ && layout_->HasLower()) {
+        const auto follow = [this] {
+            if (selectingTop_) return;
+            const int acted = actedRow(ListPart::Upper);
+            if (acted == lowerOwner_.row() && lowerOwner_.isValid()) return;
+            if (acted < 0 && !lowerOwner_.isValid()) return;
+            lowerFollowed_ = true;
+            Step([&] { fillLowerList(acted); });
+        };
         connect(upperView_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                [this](const QModelIndex& current) {
-                    if (selectingTop_ || !current.isValid()) return;
-                    lowerFollowed_ = true;
-                    Step([&] { fillLowerList(current.row()); });
-                });
+                follow);
+        connect(upperView_->selectionModel(), &QItemSelectionModel::selectionChanged, this, follow);
+    }
     // Typing a name jumps to its row.
     if (layout_) {
         kv::core::SearchOnColumn(*upperView_, layout_->NameColumn(ListPart::Upper));
@@ -439,12 +443,6 @@ void frmSprav::Form_Activate() {
         lastActivationTime_ = now;
         return;
     }
-    // Brought back to the front, the list reads its rows again and keeps the ones she left
-    // selected: a command she gives next acts on the row she chose, not on the top one.
-    const std::optional<KeptLists> kept =
-        firstActivationPending_ ? std::nullopt
-                                : std::optional<KeptLists>(KeptLists{keptRows(ListPart::Upper),
-                                                                     keptRows(ListPart::Lower)});
     ++filling_;
     // 4, 5: the lists, each with its saved position.
     const std::array<QString, 2> keys = ActivationKeys(code_);
@@ -526,10 +524,9 @@ void frmSprav::Form_Activate() {
                 a->setVisible(true);
     }
     --filling_;
-    // 11, 12
-    keepOnFill_ = kept;
+    // 11, 12: brought back to the front, the list reads its rows again and keeps the ones she
+    // left selected (ref): a command she gives next acts on the row she chose, not on the top one.
     Step([&] { ref(); });
-    keepOnFill_.reset();
     upperView_->setFocus();
     lastActivationTime_ = WholeSeconds(Clock()());
 }
@@ -564,6 +561,10 @@ void frmSprav::onSubWindowActivated(QMdiSubWindow* sub) {
     if (sub && sub == sub_) {
         if (!active_) {
             active_ = true;
+            // Brought forward by a press on it: the press is delivered after this, to the rows
+            // she saw, and the rows read again are shown after it.
+            const QScopedValueRollback<bool> hold(holdFill_,
+                                                  QApplication::mouseButtons() != Qt::NoButton);
             Step([&] { Form_Activate(); });
             takeKeys();
             Step([&] { showRowStatus(); });
@@ -740,21 +741,14 @@ void frmSprav::ref() {
     const int changes = periodChanges_;
     takeTypedDates();
     if (periodChanges_ != changes) return;
-    // Every refill (a typed period, F5, a filter, an activation) keeps the rows she selected
-    // where they are still listed: a command she gives next acts on her rows, not on the top one.
-    std::optional<KeptLists> keep = std::exchange(keepOnFill_, std::nullopt);
-    if (!keep && pendingFill_ && keepOnComplete_)
-        keep = KeptLists{*keepOnComplete_, KeptRows{}};
-    else if (!keep)
-        keep = KeptLists{keptRows(ListPart::Upper), keptRows(ListPart::Lower)};
-    keepOnComplete_.reset();
+    // The rows still being read are of the old filter: dropped, not read to the end. The rows
+    // shown stay until the new ones replace them, so a click meanwhile lands on the row she sees.
     if (pendingFill_) {
-        // The rows still being read are of the old filter: dropped, not read to the end.
         pendingFill_ = false;
         fillTimer_->stop();
         upperView_->viewport()->unsetCursor();
-        upperModel_->Clear();
     }
+    upperModel_->DropLoad();
     if (!App().AppDb || !layout_) {
         upperModel_->Clear();
         if (layout_ && layout_->HasLower()) lowerModel_->Clear();
@@ -799,49 +793,40 @@ void frmSprav::ref() {
     CellContext context;
     context.referenceDate = pickers_[0]->date();
     context.monthNames = App().MonthNames;
-    upperModel_->SetRows(std::move(rows), context, std::move(order));
-    // A list read within one slice (the query's time counted) is shown at once.
-    while (!upperModel_->Complete() && slice.elapsed() < FillSliceMs() && readPiece()) {
+    upperModel_->Load(std::move(rows), context, std::move(order));
+    // A list read within one slice (the query's time counted) is shown at once, unless the
+    // press that brought the window forward has yet to land on the rows she saw.
+    while (!upperModel_->Loaded() && slice.elapsed() < FillSliceMs() && readPiece()) {
     }
-    if (!upperModel_->Complete()) {
+    if (!upperModel_->Loaded() || holdFill_) {
         // The rest arrive between events; the list shows them all, ordered, once all are in.
         upperView_->viewport()->setCursor(Qt::BusyCursor);
         pendingFill_ = true;
-        if (keep) keepOnComplete_ = (*keep)[0];
-        fillTimer_->start();
+        fillTimer_->start(0);
         return;
     }
-    showUpperSort();
-    selectTopRow(upperView_);
-    bool kept = false;
-    if (keep) {
-        // The lower list is read below for the row selected here.
-        const QScopedValueRollback<bool> quiet(selectingTop_, true);
-        kept = restoreRows(ListPart::Upper, (*keep)[0]);
-    }
-    widenForRows(ListPart::Upper);
-    if (layout_->HasLower()) {
-        try {
-            fillLowerList(currentRow(ListPart::Upper));
-            if (kept) restoreRows(ListPart::Lower, (*keep)[1]);
-        } catch (const std::exception&) {
-            lowerModel_->Clear();
-        }
-    }
+    completeFill();
 }
 
 void frmSprav::continueFill() {
     if (!pendingFill_) return;
-    QElapsedTimer slice;
-    slice.start();
-    bool more = true;
-    do
-        more = readPiece();
-    while (more && slice.elapsed() < FillSliceMs());
-    if (more)
-        fillTimer_->start();
-    else
-        completeFill();
+    if (!upperModel_->Loaded()) {
+        QElapsedTimer slice;
+        slice.start();
+        while (readPiece() && slice.elapsed() < FillSliceMs()) {
+        }
+        return fillTimer_->start(0);
+    }
+    // All in, the rows are put in order in a turn of their own, then shown in the next; they
+    // wait while she clicks on those she sees: no row moves from under her pointer between her
+    // press and her release, nor between the clicks of a double click.
+    if (upperModel_->OrderLoad()) return fillTimer_->start(0);
+    if (clicking()) return fillTimer_->start(kClickWaitMs);
+    completeFill();
+}
+
+bool frmSprav::clicking() const {
+    return lastClick_.isValid() && lastClick_.elapsed() < QApplication::doubleClickInterval();
 }
 
 bool frmSprav::readPiece(int rows) {
@@ -865,34 +850,54 @@ void frmSprav::FinishFill() {
     completeFill();
 }
 
+bool frmSprav::finishFillForCommand() {
+    if (!pendingFill_) return true;
+    const bool highlighted = upperView_->selectionModel()->hasSelection();
+    FinishFill();
+    // The rows she had highlighted are all gone from the rows read (another filter): she sees
+    // other rows now, and no command acts on one she did not choose.
+    return !highlighted || keptHerRows_;
+}
+
 void frmSprav::completeFill() {
     pendingFill_ = false;
     fillTimer_->stop();
     upperView_->viewport()->unsetCursor();
+    // The rows she has highlighted now, those she chose while the rows were read included, are
+    // the ones the new rows keep: her last click wins over the selection the refill began with.
+    const KeptRows upper = keptRows(ListPart::Upper);
+    const KeptRows lower = keptRows(ListPart::Lower);
+    upperModel_->ShowLoad();
     showUpperSort();
     selectTopRow(upperView_);
-    if (const std::optional<KeptRows> keep = std::exchange(keepOnComplete_, std::nullopt))
-        restoreRows(ListPart::Upper, *keep);
+    {
+        // The lower list is read below for the row selected here.
+        const QScopedValueRollback<bool> quiet(selectingTop_, true);
+        keptHerRows_ = restoreRows(ListPart::Upper, upper);
+    }
     widenForRows(ListPart::Upper);
-}
-
-std::vector<std::optional<qint32>> frmSprav::rowKeys(ListPart list) const {
-    const ListModel* m = model(list);
-    std::vector<std::optional<qint32>> keys;
-    keys.reserve(std::size_t(m->rowCount()));
-    for (int r = 0; r < m->rowCount(); ++r)
-        keys.push_back(m->RowKey(r));
-    return keys;
+    if (layout_ && layout_->HasLower()) {
+        try {
+            fillLowerList(actedRow(ListPart::Upper));
+            if (keptHerRows_) restoreRows(ListPart::Lower, lower);
+        } catch (const std::exception&) {
+            lowerModel_->Clear();
+        }
+    }
 }
 
 frmSprav::KeptRows frmSprav::keptRows(ListPart list) const {
     KeptRows kept;
     const int current = currentRow(list);
-    if (current < 0 || !model(list)->Complete()) return kept;
-    const std::vector<RowMark> marks = RowMarks(rowKeys(list));
-    kept.current = marks.at(std::size_t(current));
+    if (current < 0) return kept;
+    std::vector<int> rows;
     for (const QModelIndex& i : view(list)->selectionModel()->selectedRows())
-        kept.selected.push_back(marks.at(std::size_t(i.row())));
+        rows.push_back(i.row());
+    rows.push_back(current);
+    std::vector<RowMark> marks = RowMarks(model(list)->RowKeys(), rows);
+    kept.current = marks.back();
+    marks.pop_back();
+    kept.selected = std::move(marks);
     return kept;
 }
 
@@ -900,7 +905,7 @@ bool frmSprav::restoreRows(ListPart list, const KeptRows& kept) {
     if (!kept.current) return false;
     std::vector<RowMark> marks = kept.selected;
     marks.push_back(*kept.current);
-    const std::vector<int> rows = RowsOfMarks(rowKeys(list), marks);
+    const std::vector<int> rows = RowsOfMarks(model(list)->RowKeys(), marks);
     int current = rows.back();
     if (current < 0) {
         // Her current row gone, the first of her other rows still listed takes its place.
@@ -966,12 +971,17 @@ void frmSprav::sortLower() {
 }
 
 void frmSprav::FillLowerList() {
-    fillLowerList(currentRow(ListPart::Upper));
+    FinishFill();
+    fillLowerList(actedRow(ListPart::Upper));
 }
 
 void frmSprav::fillLowerList(int row) {
     lowerModel_->Clear();
-    if (!layout_ || !layout_->HasLower() || upperModel_->rowCount() == 0 || row < 0) return;
+    lowerOwner_ = QPersistentModelIndex(upperModel_->index(row, 0));
+    if (!layout_ || !layout_->HasLower() || upperModel_->rowCount() == 0 || row < 0) {
+        if (layout_ && layout_->HasLower()) upperModel_->MarkRows({});
+        return;
+    }
     const std::optional<qint32> master = upperModel_->MasterKey(row);
     if (!master) return;
     // The marked rows: the row passed, and in 18 and 27 every row of the same record.
@@ -1009,12 +1019,24 @@ int frmSprav::currentRow(ListPart list) const {
     return i.isValid() ? i.row() : -1;
 }
 
+int frmSprav::actedRow(ListPart list) const {
+    const QItemSelectionModel* selection = view(list)->selectionModel();
+    const int current = currentRow(list);
+    if (current >= 0 && selection->isRowSelected(current, {})) return current;
+    // The focus left on a row she took the highlight off (Ctrl+click): the first row still
+    // highlighted is the one she sees chosen.
+    int first = -1;
+    for (const QModelIndex& i : selection->selectedRows())
+        if (first < 0 || i.row() < first) first = i.row();
+    return first;
+}
+
 int frmSprav::RowCount(ListPart list) const {
     return model(list)->rowCount();
 }
 
 std::optional<qint32> frmSprav::CurrentRowKey(ListPart list) const {
-    return model(list)->RowKey(currentRow(list));
+    return model(list)->RowKey(actedRow(list));
 }
 
 std::vector<qint32> frmSprav::SelectedRowKeys(ListPart list) const {
@@ -1047,6 +1069,7 @@ bool frmSprav::SelectRowByKey(ListPart list, qint32 key) {
 }
 
 bool frmSprav::SelectRowByMaster(qint32 master) {
+    FinishFill();
     for (int r = 0; r < upperModel_->rowCount(); ++r) {
         if (upperModel_->MasterKey(r) != master) continue;
         selectRow(ListPart::Upper, r);
@@ -1056,13 +1079,14 @@ bool frmSprav::SelectRowByMaster(qint32 master) {
 }
 
 void frmSprav::SelectRowAt(ListPart list, int position) {
+    FinishFill();
     const int rows = RowCount(list);
     if (position < 1 || rows == 0) return;
     selectRow(list, std::min(position, rows) - 1);
 }
 
 std::optional<qint32> frmSprav::CurrentRowMaster(ListPart list) const {
-    return model(list)->MasterKey(currentRow(list));
+    return model(list)->MasterKey(actedRow(list));
 }
 
 std::vector<ListRowView> frmSprav::Rows(ListPart list) const {
@@ -1188,8 +1212,6 @@ void frmSprav::updateRowStatus(ListPart list) {
 }
 
 void frmSprav::showRowStatus() {
-    // Rows still being read are not shown yet: the line waits for them.
-    if (!model(statusList_)->Complete()) return;
     if (sub_ && !active_) return;  // the line belongs to the active window
     const QTreeView* v = view(statusList_);
     SetStatusText(ListStatusText(currentRow(statusList_), RowCount(statusList_),
@@ -1222,7 +1244,7 @@ void frmSprav::filterSnapshot() {
 }
 
 void frmSprav::runRecordCommand(RecordCommand command, ListPart list) {
-    FinishFill();
+    const bool herRows = finishFillForCommand();
     switch (command) {
         case RecordCommand::FocusUpper:
             upperView_->setFocus();
@@ -1235,6 +1257,7 @@ void frmSprav::runRecordCommand(RecordCommand command, ListPart list) {
         default:
             break;
     }
+    if (!herRows && command != RecordCommand::Add) return;
     const bool hasKey = CurrentRowKey(list).has_value();
     if (!RecordCommandAllowed(layout_, list, command, RowCount(list), hasKey)) {
         qInfo("frmSprav: no record command on a row without a record key (register %d)",
@@ -1266,6 +1289,8 @@ void frmSprav::listPressed(ListPart list, Qt::MouseButton button, const QPoint& 
         if (at.isValid() && !v->selectionModel()->isRowSelected(at.row(), {}))
             v->selectionModel()->setCurrentIndex(
                 at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        else if (at.isValid())  // among her highlighted rows, the one she pointed at
+            v->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
         // Where the list has no record keys the row commands have nothing to act on.
         const int keyColumn = !layout_                  ? -1
                               : list == ListPart::Upper ? layout_->upperKeyColumn
@@ -1312,6 +1337,9 @@ bool frmSprav::eventFilter(QObject* watched, QEvent* event) {
             return false;
         }
         if (watched == v->viewport()) {
+            if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+                type == QEvent::MouseButtonDblClick)
+                lastClick_.start();
             if (type == QEvent::MouseButtonPress) {
                 lowerFollowed_ = false;
                 auto* mouse = static_cast<QMouseEvent*>(event);
@@ -1351,13 +1379,17 @@ bool frmSprav::eventFilter(QObject* watched, QEvent* event) {
 void frmSprav::Toolbar1_ButtonClick(QAction* button) {
     // A command acts on the period she typed, also when the box still holds the focus.
     if (!takeTypedDates()) return;
-    FinishFill();
+    const bool herRows = finishFillForCommand();
     if (!button) return;
+    const QString key = button->objectName();
+    if (!herRows && (key == QLatin1String("keyEdit") || key == QLatin1String("keyCopy") ||
+                     key == QLatin1String("keyDel") || key == QLatin1String("keyCopyTo") ||
+                     key == QLatin1String("PrintV")))
+        return;
     const kv::busy::Work work(button->toolTip());
     kv::core::WriteLog(QStringLiteral("Кнопка тулбара ") + QString() + QStringLiteral(" (") +
                        windowTitle() + QStringLiteral(")"));
     const ListPart actionList = ActionListFor(code_, mouseClick_ && hasPressed_, pressed_);
-    const QString key = button->objectName();
     Step([&] {
         if (key == QLatin1String("keyAddV")) {
             if (!ListCommands().FillSanitationRegister) return NotWired("the sanitation fill");
@@ -1468,8 +1500,7 @@ void frmSprav::groupEntry(bool factMode) {
 
 void frmSprav::Toolbar1_ButtonMenuClick(QAction* item) {
     if (!takeTypedDates()) return;
-    FinishFill();
-    if (!item) return;
+    if (!finishFillForCommand() || !item) return;
     const kv::busy::Work work(item->text());
     kv::core::WriteLog(QStringLiteral("Кнопка тулбара ") + item->text() + QStringLiteral(" (") +
                        windowTitle() + QStringLiteral(")"));
@@ -1542,8 +1573,7 @@ void frmSprav::showReport(const kv::reports::Report& report) {
 }
 
 void frmSprav::bPrint_Click() {
-    if (!takeTypedDates()) return;
-    FinishFill();
+    if (!takeTypedDates() || !finishFillForCommand()) return;
     const kv::busy::Work work(QStringLiteral("Печать"));
     // A print that cannot be made (the balances of a full disk) says why: nothing comes out.
     kv::core::Step(kv::core::OnFailure::ShowMessage, [&] {

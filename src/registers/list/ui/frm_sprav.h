@@ -6,6 +6,8 @@
 // hands its commands to the record commands, the group entry, the import and the prints.
 
 #include <QDate>
+#include <QElapsedTimer>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QTime>
 #include <QWidget>
@@ -116,7 +118,8 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     const SortState& UpperSort() const { return upperSort_; }
     const SortState& LowerSort() const { return lowerSort_; }
     QString StatusText() const { return statusText_; }
-    // Rows of the upper list still being read in pieces; FinishFill reads the rest at once.
+    // Rows of the upper list still being read in pieces, or read and waiting for her click to
+    // end; the rows shown before stay meanwhile. FinishFill reads the rest at once and shows them.
     bool Filling() const { return pendingFill_; }
     void FinishFill();
     bool mouseClick() const { return mouseClick_; }
@@ -129,6 +132,8 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
   private:
     // Rows read at a time while a large list fills between events.
     static constexpr int kPieceRows = 2000;
+    // How often rows read to the end look again whether she has ended her click, in ms.
+    static constexpr int kClickWaitMs = 20;
     void buildControls();
     void applyToolbarSetup();
     void fillFilter(int index, int kind, const QString& tooltip, qint32 parentKey = 0);
@@ -153,6 +158,12 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     void sortUpper();
     void showUpperSort();  // the header's sort mark
     void continueFill();
+    // Whether she is clicking on a list: a press, release or double click on it less than a
+    // double click's time ago.
+    bool clicking() const;
+    // FinishFill for a command on her rows: false when the rows read hold none of the rows she
+    // had highlighted, and she sees other rows than those she chose.
+    bool finishFillForCommand();
     // One piece of the list read by `fetch` (true while more rows wait); false once all rows are
     // in, or when reading failed (the rows read so far stay).
     bool readPiece(const std::function<bool()>& fetch);
@@ -183,23 +194,22 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     ListModel* model(ListPart list) const;
     QTreeView* view(ListPart list) const;
     int currentRow(ListPart list) const;
+    // The row a command acts on: the current row where it is highlighted, else the first
+    // highlighted one; -1 when she sees none highlighted.
+    int actedRow(ListPart list) const;
     void selectRow(ListPart list, int row);
     void onSubWindowActivated(QMdiSubWindow* sub);
-    void takeKeys();
+    void takeKeys();  // the upper list takes the focus, unless a list or a click has it
     // The rows she left selected in a list and the current one among them, each by its key, so
     // the reload of an activation can select them again.
     struct KeptRows {
         std::vector<RowMark> selected;
         std::optional<RowMark> current;
     };
-    using KeptLists = std::array<KeptRows, 2>;  // upper, lower
-    std::vector<std::optional<qint32>> rowKeys(ListPart list) const;
     KeptRows keptRows(ListPart list) const;
     // Selects the kept rows still listed again, the current one current (else the first of
     // them); false when none is listed (the list is left as it was).
-    bool restoreRows(
-        ListPart list,
-        const KeptRows& kept);  // the upper list takes the focus, unless a list or a click has it
+    bool restoreRows(ListPart list, const KeptRows& kept);
 
     RegisterCode code_ = 0;
     const ListLayout* layout_ = nullptr;
@@ -217,8 +227,10 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     bool selectingTop_ = false;   // a reload puts the first row current
     bool lowerFollowed_ = false;  // the lower list was read for the row a press made current
     bool pendingFill_ = false;
-    std::optional<KeptLists> keepOnFill_;     // the next fill selects these rows, not the top one
-    std::optional<KeptRows> keepOnComplete_;  // the same, for the upper list read in pieces
+    bool holdFill_ = false;    // a refill's rows wait for the next turn of the event loop
+    bool keptHerRows_ = true;  // the last fill found a row she had highlighted, or she had none
+    QElapsedTimer lastClick_;  // since her last press, release or double click on a list
+    QPersistentModelIndex lowerOwner_;  // the upper row the lower list shows the rows of
     QTimer* fillTimer_ = nullptr;
     // A period date she completed on the wrong side of the other end, while she may still take
     // back its last digit: the order is kept when her typing ends, with the date it ends with.

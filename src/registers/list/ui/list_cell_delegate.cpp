@@ -7,7 +7,8 @@
 namespace kv::registers::ui {
 
 namespace {
-// Shaped texts kept for the next paint; a window full of rows holds some hundreds.
+// Shaped texts kept for the next paint, by text and width: a list read again shows mostly the
+// texts it showed. A window full of rows holds some hundreds.
 constexpr int kShapedTextsKept = 4096;
 }  // namespace
 
@@ -29,10 +30,6 @@ const QStaticText& ListCellDelegate::shaped(const QString& text, const QFont& fo
         prepared.prepare({}, font);
     }
     return shaped_.insert(key, prepared).value();
-}
-
-void ListCellDelegate::Forget() {
-    shaped_.clear();
 }
 
 void ListCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

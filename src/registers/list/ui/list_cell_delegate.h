@@ -18,8 +18,6 @@ class ListCellDelegate : public QStyledItemDelegate {
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
-    // Drops the shaped texts kept for the next paint.
-    void Forget();
 
   private:
     struct Key {

@@ -3,7 +3,10 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QTimer>
 #include <algorithm>
+#include <cstring>
+#include <memory>
 
 #include "registers/list/list_window_rules.h"
 
@@ -24,108 +27,158 @@ ListModel::ListModel(const ListLayout* layout, ListPart part, QObject* parent)
                : part == ListPart::Upper ? &layout->upper
                                          : &layout->lower) {}
 
-void ListModel::SetRows(kv::dao::Recordset rows, const CellContext& context, FillOrder order) {
-    beginResetModel();
-    rows_ = std::move(rows);
-    context_ = context;
-    fillOrder_ = std::move(order);
-    if (fillOrder_.column >= int(columns_->size())) fillOrder_.column = -1;
-    fields_.assign(columns_->size(), -1);
-    if (layout_ && rows_.IsOpen())
+ListModel::Rows ListModel::open(kv::dao::Recordset set, const CellContext& context) const {
+    Rows rows;
+    rows.set = std::move(set);
+    rows.context = context;
+    rows.fields.assign(columns_->size(), -1);
+    if (layout_ && rows.set.IsOpen()) {
         for (std::size_t c = 0; c < columns_->size(); ++c)
-            fields_[c] = CellField(*layout_, part_, int(c), rows_);
-    marked_.clear();
-    order_.clear();
-    keys_.clear();
-    orderKeys_.clear();
-    sorted_.clear();
-    runs_.clear();
-    taken_ = 0;
-    takeNewRows();
-    hidden_ = rows_.IsOpen() && !rows_.Complete();
-    if (!hidden_) {
-        mergeRuns(1);
-        order_ = std::move(sorted_);
-        sorted_.clear();
+            rows.fields[c] = CellField(*layout_, part_, int(c), rows.set);
+        rows.keyField = RowKeyField(*layout_, part_, rows.set);
     }
-    endResetModel();
+    return rows;
+}
+
+void ListModel::SetRows(kv::dao::Recordset rows, const CellContext& context, FillOrder order) {
+    Load(std::move(rows), context, std::move(order));
+    ShowLoad();
 }
 
 void ListModel::Clear() {
-    SetRows(kv::dao::Recordset(), context_);
+    SetRows(kv::dao::Recordset(), shown_.context);
+}
+
+void ListModel::Load(kv::dao::Recordset rows, const CellContext& context, FillOrder order) {
+    loading_.reset();
+    Pending& load = loading_.emplace();
+    load.rows = open(std::move(rows), context);
+    load.order = std::move(order);
+    if (load.order.column >= int(columns_->size())) load.order.column = -1;
+    takeNewRows(load);
+}
+
+bool ListModel::Loaded() const {
+    return !loading_ || loading_->failed || !loading_->rows.set.IsOpen() ||
+           loading_->rows.set.Complete();
 }
 
 bool ListModel::FetchMore(int rows) {
-    if (!hidden_) return false;
+    if (!loading_ || Loaded()) return false;
+    Pending& load = *loading_;
     bool more = false;
     try {
-        more = rows_.FetchMore(rows);
+        more = load.rows.set.FetchMore(rows);
     } catch (const std::exception&) {
-        reveal();  // the rows read so far are shown
+        load.failed = true;  // the rows read so far are the load
+        takeNewRows(load);
         throw;
     }
     // Rows the data layer read on its own (another statement ran) come along too.
-    takeNewRows();
-    if (more) return true;
-    reveal();
-    return false;
+    takeNewRows(load);
+    return more;
 }
 
-void ListModel::reveal() {
-    takeNewRows();
-    mergeRuns(1);
+void ListModel::ShowLoad() {
+    if (!loading_) return;
+    Pending& load = *loading_;
+    try {
+        while (!Loaded() && load.rows.set.FetchMore(1 << 20)) {
+        }
+    } catch (const std::exception& e) {
+        qWarning("ListModel: the rows cannot be read to their end: %s", e.what());
+    }
+    OrderLoad();
     beginResetModel();
-    order_ = std::move(sorted_);
-    sorted_.clear();
-    hidden_ = false;
+    auto old = std::make_shared<std::pair<Rows, std::vector<QByteArray>>>(
+        std::exchange(shown_, std::move(load.rows)), std::move(load.orderKeys));
+    order_ = std::move(load.sorted);
+    marked_.clear();
+    loading_.reset();
     endResetModel();
+    // The old rows and the order's keys are many small blocks: let go apart from this step.
+    QTimer::singleShot(0, this, [old] {});
 }
 
-void ListModel::takeNewRows() {
-    const int n = rows_.IsOpen() ? rows_.RecordCount() : 0;
-    if (n <= taken_) return;
-    keys_.resize(std::size_t(n));
-    const std::vector<bool>& terms = fillOrder_.queryTerms;
-    if (!terms.empty()) orderKeys_.resize(std::size_t(n));
-    const int firstTerm = rows_.FieldCount() - int(terms.size());
-    const int column = fillOrder_.column;
-    for (int i = taken_; i < n; ++i) {
-        rows_.SetAbsolutePosition(i);
-        if (column >= 0 && layout_)
-            kv::core::UpdateSortKey(int(fillOrder_.kind), currentText(column),
-                                    keys_[std::size_t(i)]);
-        if (!terms.empty()) orderKeys_[std::size_t(i)] = rows_.OrderKey(firstTerm, terms);
+bool ListModel::OrderLoad() {
+    if (!loading_) return false;
+    takeNewRows(*loading_);
+    if (loading_->runs.size() <= 1) return false;
+    mergeRuns(*loading_, 1);
+    return true;
+}
+
+void ListModel::takeNewRows(Pending& load) const {
+    Rows& rows = load.rows;
+    const int n = rows.set.IsOpen() ? rows.set.RecordCount() : 0;
+    if (n <= load.taken) return;
+    rows.keys.resize(std::size_t(n));
+    rows.recordKeys.resize(std::size_t(n));
+    const std::vector<bool>& terms = load.order.queryTerms;
+    if (!terms.empty()) load.orderKeys.resize(std::size_t(n));
+    const int firstTerm = rows.set.FieldCount() - int(terms.size());
+    const int column = load.order.column;
+    for (int i = load.taken; i < n; ++i) {
+        rows.set.SetAbsolutePosition(i);
+        if (column >= 0 && layout_) {
+            // A text the row before had (a status, a day, a group) has its key: shared, not
+            // made again.
+            QString text = currentText(rows, column);
+            if (i > 0 && text == load.lastText)
+                rows.keys[std::size_t(i)] = rows.keys[std::size_t(i) - 1];
+            else
+                kv::core::UpdateSortKey(int(load.order.kind), text, rows.keys[std::size_t(i)]);
+            load.lastText = std::move(text);
+        }
+        if (!terms.empty()) load.orderKeys[std::size_t(i)] = rows.set.OrderKey(firstTerm, terms);
+        rows.recordKeys[std::size_t(i)] = RowKeyAt(rows.set, rows.keyField).value_or(0);
     }
-    const auto start = sorted_.size();
-    for (int i = taken_; i < n; ++i)
-        sorted_.push_back(i);
-    std::sort(sorted_.begin() + qsizetype(start), sorted_.end(),
-              [this](int a, int b) { return fillLess(a, b); });
-    runs_.push_back(std::size_t(n - taken_));
-    taken_ = n;
+    const auto start = load.sorted.size();
+    for (int i = load.taken; i < n; ++i)
+        load.sorted.push_back(i);
+    std::sort(load.sorted.begin() + qsizetype(start), load.sorted.end(),
+              [&](int a, int b) { return fillLess(load, a, b); });
+    load.runs.push_back(std::size_t(n - load.taken));
+    load.taken = n;
     // A run is merged once the one before it is no longer than twice its length.
-    while (runs_.size() >= 2 && runs_[runs_.size() - 2] <= 2 * runs_.back())
-        mergeRuns(runs_.size() - 1);
+    while (load.runs.size() >= 2 && load.runs[load.runs.size() - 2] <= 2 * load.runs.back())
+        mergeRuns(load, load.runs.size() - 1);
 }
 
-void ListModel::mergeRuns(size_t keep) {
-    while (runs_.size() > std::max<size_t>(keep, 1)) {
-        const size_t last = runs_.back();
-        runs_.pop_back();
-        const auto end = sorted_.end();
-        std::inplace_merge(end - qsizetype(last + runs_.back()), end - qsizetype(last), end,
-                           [this](int a, int b) { return fillLess(a, b); });
-        runs_.back() += last;
+void ListModel::mergeRuns(Pending& load, size_t keep) const {
+    while (load.runs.size() > std::max<size_t>(keep, 1)) {
+        const size_t last = load.runs.back();
+        load.runs.pop_back();
+        const auto end = load.sorted.end();
+        std::inplace_merge(end - qsizetype(last + load.runs.back()), end - qsizetype(last), end,
+                           [&](int a, int b) { return fillLess(load, a, b); });
+        load.runs.back() += last;
     }
 }
 
-bool ListModel::fillLess(int a, int b) const {
-    if (fillOrder_.column >= 0) {
-        const int c = kv::core::CompareSortKeys(keys_[std::size_t(a)], keys_[std::size_t(b)]);
-        if (c != 0) return fillOrder_.descending ? c > 0 : c < 0;
+namespace {
+
+// Two byte keys as memcmp orders them, the shorter first where one begins the other: the
+// comparison a fill makes for each pair, without a call into the library.
+int compareBytes(const QByteArray& a, const QByteArray& b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    const int c = n > 0 ? std::memcmp(a.constData(), b.constData(), std::size_t(n)) : 0;
+    return c != 0 ? c : (a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0);
+}
+
+}  // namespace
+
+bool ListModel::fillLess(const Pending& load, int a, int b) const {
+    if (load.order.column >= 0) {
+        const kv::core::SortKey& x = load.rows.keys[std::size_t(a)];
+        const kv::core::SortKey& y = load.rows.keys[std::size_t(b)];
+        // A text column's keys are plain texts: the bytes decide.
+        const int c = load.order.kind == SortKind::Text ? compareBytes(x.text, y.text)
+                                                        : kv::core::CompareSortKeys(x, y);
+        if (c != 0) return load.order.descending ? c > 0 : c < 0;
     }
-    if (!orderKeys_.empty()) {
-        const int c = orderKeys_[std::size_t(a)].compare(orderKeys_[std::size_t(b)]);
+    if (!load.orderKeys.empty()) {
+        const int c = compareBytes(load.orderKeys[std::size_t(a)], load.orderKeys[std::size_t(b)]);
         if (c != 0) return c < 0;
     }
     return a < b;
@@ -141,23 +194,31 @@ int ListModel::columnCount(const QModelIndex& parent) const {
 
 bool ListModel::seek(int row) const {
     if (row < 0 || row >= int(order_.size())) return false;
-    rows_.SetAbsolutePosition(order_[std::size_t(row)]);
+    shown_.set.SetAbsolutePosition(order_[std::size_t(row)]);
     return true;
 }
 
 QString ListModel::Text(int row, int column) const {
     if (!layout_ || column < 0 || column >= int(columns_->size()) || !seek(row)) return {};
-    return CellText(*layout_, part_, column, fields_[std::size_t(column)], rows_, context_);
+    return currentText(shown_, column);
 }
 
 std::optional<qint32> ListModel::RowKey(int row) const {
-    if (!layout_ || !seek(row)) return std::nullopt;
-    return kv::registers::RowKey(*layout_, part_, rows_);
+    if (!layout_ || row < 0 || row >= int(order_.size())) return std::nullopt;
+    const qint32 key = shown_.recordKeys[std::size_t(order_[std::size_t(row)])];
+    return key > 0 ? std::optional<qint32>(key) : std::nullopt;
+}
+
+std::vector<std::optional<qint32>> ListModel::RowKeys() const {
+    std::vector<std::optional<qint32>> keys(order_.size());
+    for (std::size_t r = 0; r < order_.size(); ++r)
+        if (const qint32 key = shown_.recordKeys[std::size_t(order_[r])]; key > 0) keys[r] = key;
+    return keys;
 }
 
 std::optional<qint32> ListModel::MasterKey(int row) const {
     if (!layout_ || !seek(row)) return std::nullopt;
-    return kv::registers::MasterKey(*layout_, rows_);
+    return kv::registers::MasterKey(*layout_, shown_.set);
 }
 
 QVariant ListModel::data(const QModelIndex& index, int role) const {
@@ -200,13 +261,14 @@ void ListModel::Sort(int column, SortKind kind, bool descending) {
     if (column < 0 || column >= int(columns_->size())) return;
     const int n = int(order_.size());
     // The keys in the recordset's order, which reads its rows one after the other.
-    keys_.resize(std::size_t(n));
+    std::vector<kv::core::SortKey>& keys = shown_.keys;
+    keys.resize(std::size_t(n));
     for (int r = 0; r < n; ++r) {
-        rows_.SetAbsolutePosition(r);
-        kv::core::UpdateSortKey(int(kind), currentText(column), keys_[std::size_t(r)]);
+        shown_.set.SetAbsolutePosition(r);
+        kv::core::UpdateSortKey(int(kind), currentText(shown_, column), keys[std::size_t(r)]);
     }
     std::vector<int> order = order_;
-    kv::core::OrderBySortKeys(order, keys_, descending);
+    kv::core::OrderBySortKeys(order, keys, descending);
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> oldRowOf(static_cast<std::size_t>(n));
@@ -225,8 +287,9 @@ void ListModel::Sort(int column, SortKind kind, bool descending) {
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-QString ListModel::currentText(int column) const {
-    return CellText(*layout_, part_, column, fields_[std::size_t(column)], rows_, context_);
+QString ListModel::currentText(const Rows& rows, int column) const {
+    return CellText(*layout_, part_, column, rows.fields[std::size_t(column)], rows.set,
+                    rows.context);
 }
 
 void ListModel::MarkRows(const QSet<int>& rows) {

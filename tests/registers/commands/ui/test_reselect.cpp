@@ -207,7 +207,12 @@ class TestReselect : public QObject {
                     : 0;
 
         kv::messages::ScriptedAnswerer answers;
-        const QPoint at = list->visualRect(list->model()->index(0, 1)).center();
+        // On the first row's text, in a column the list shows: a click beside the rows takes
+        // the highlight off.
+        int column = 0;
+        while (list->isColumnHidden(column))
+            ++column;
+        const QPoint at = list->visualRect(list->model()->index(0, column)).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(w.CurrentRowKey(ListPart::Upper), std::optional<qint32>(saved));

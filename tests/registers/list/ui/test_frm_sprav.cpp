@@ -58,6 +58,8 @@ struct Call {
     QString command;
     int code;
     ListPart list;
+    std::optional<qint32> key = std::nullopt;  // the row the command acts on
+    std::vector<qint32> selected = {};         // the rows it sees highlighted
 };
 
 QAction* Button(QToolBar* bar, const char* key) {
@@ -85,6 +87,24 @@ class TestFrmSprav : public QObject {
         return texts;
     }
 
+    // The point of a row of the upper list in `top`'s coordinates, where she clicks on it.
+    static QPoint RowPoint(const frmSprav& w, int row, QWidget* top) {
+        QTreeView* v = w.Спр();
+        return v->viewport()->mapTo(top, v->visualRect(w.UpperModel()->index(row, 1)).center());
+    }
+    // Rows of a long list in group 2 («Радуга»); they go again when the test ends.
+    [[nodiscard]] auto addLongList() {
+        kv::dao::Transaction t(*App().AppDb);
+        for (int i = 0; i < 3000; ++i)
+            App().AppDb->Execute(
+                "INSERT INTO child (fam, name_sh, date_ofbirth, IDG, status, pol) "
+                "VALUES (?, \"Имя\", ?, 2, 0, 0)",
+                {QStringLiteral("Фамилия%1").arg(i, 4, 10, QLatin1Char('0')),
+                 QDate(2020, 1, 1).addDays(i % 700)});
+        t.commit();
+        return qScopeGuard([] { App().AppDb->Execute("DELETE FROM child WHERE IDCH > 4"); });
+    }
+
   private slots:
     void initTestCase() {
         App().Reset();
@@ -93,7 +113,8 @@ class TestFrmSprav : public QObject {
         frmSprav::Clock() = [this] { return now; };
         auto record = [this](const char* name) {
             return [this, name](ListWindow& w, ListPart list) {
-                calls << Call{name, w.WindowRegisterCode(), list};
+                calls << Call{name, w.WindowRegisterCode(), list, w.CurrentRowKey(list),
+                              w.SelectedRowKeys(list)};
             };
         };
         ListCommands().AddRecord = record("add");
@@ -642,6 +663,160 @@ class TestFrmSprav : public QObject {
         App().AppDb->Execute("DELETE FROM child WHERE IDCH > 4");
     }
 
+    // A long list read again in pieces (F5) keeps showing the rows she sees until the new ones
+    // are in: her click on one of them meanwhile, and the command she gives after it, act on the
+    // row she clicked, never on the row selected before the refill.
+    void clickWhileRefillReads_data() {
+        QTest::addColumn<QString>("act");
+        QTest::newRow("Enter") << "edit";
+        QTest::newRow("Delete") << "delete";
+        QTest::newRow("double click") << "double";
+        QTest::newRow("the refill ends") << "";
+    }
+    void clickWhileRefillReads() {
+        QFETCH(QString, act);
+        const auto longList = addLongList();
+        const qint64 slice = frmSprav::FillSliceMs();
+        const auto restore = qScopeGuard([slice] { frmSprav::FillSliceMs() = slice; });
+        auto w = open(4);
+        w->Cm1(0)->setCurrentIndex(w->Cm1(0)->findText("Радуга", Qt::MatchStartsWith));
+        w->FinishFill();
+        QVERIFY(w->UpperModel()->rowCount() > 3000);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QApplication::setActiveWindow(w.get());
+        w->SelectRowAt(ListPart::Upper, 3);
+        const std::optional<qint32> before = w->CurrentRowKey(ListPart::Upper);
+
+        frmSprav::FillSliceMs() = 0;
+        w->ref();
+        QVERIFY(w->Filling());
+        const int row = 12;
+        const std::optional<qint32> clicked = w->UpperModel()->RowKey(row);
+        QVERIFY(clicked && clicked != before);
+        const QPoint at = RowPoint(*w, row, w.get());
+        calls.clear();
+        if (act == "double")
+            QTest::mouseDClick(w->windowHandle(), Qt::LeftButton, {}, at);
+        else
+            QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, at);
+        if (act == "edit") QTest::keyClick(w->windowHandle(), Qt::Key_Return);
+        if (act == "delete") QTest::keyClick(w->windowHandle(), Qt::Key_Delete);
+        if (act.isEmpty()) QVERIFY(w->Filling());
+        QTRY_VERIFY(!w->Filling());
+        QCOMPARE(w->CurrentRowKey(ListPart::Upper), clicked);
+        QCOMPARE(w->SelectedRowKeys(ListPart::Upper), std::vector<qint32>{*clicked});
+        QCOMPARE(calls.size(), act.isEmpty() ? 0 : 1);
+        if (act.isEmpty()) return;
+        QCOMPARE(calls[0].command, act == "delete" ? QString("delete") : QString("edit"));
+        QCOMPARE(calls[0].key, clicked);
+        QCOMPARE(calls[0].selected, std::vector<qint32>{*clicked});
+    }
+
+    // The click that brings a list window forward lands on the row she saw under the pointer,
+    // though the rows read again at the activation put another child there.
+    void activationClickOnTheRowSeen() {
+        kv::core::frmMain main;
+        main.resize(1200, 800);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QApplication::setActiveWindow(&main);
+        App().CurrentRegisterCode = kv::core::RegisterCode(4);
+        auto* children = new frmSprav;
+        QMdiSubWindow* sub = kv::core::ShowChildWindow(*main.mdiArea(), children);
+        QApplication::processEvents();
+        children->Cm1(0)->setCurrentIndex(
+            children->Cm1(0)->findText("Солнышко", Qt::MatchStartsWith));
+        children->FinishFill();
+        const int row = 1;
+        const std::optional<qint32> seen = children->UpperModel()->RowKey(row);
+        const QString seenName = children->UpperModel()->Text(row, 1);
+        sub->resize(700, 400);
+        App().CurrentRegisterCode = kv::core::RegisterCode(2);
+        QMdiSubWindow* other = kv::core::ShowChildWindow(*main.mdiArea(), new frmSprav);
+        other->move(720, 0);
+        QApplication::processEvents();
+        QCOMPARE(main.mdiArea()->activeSubWindow(), other);
+        // Meanwhile a child who comes first is added to the group.
+        App().AppDb->Execute(
+            "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, status, pol) "
+            "VALUES (90, \"Абрамова\", \"Ия\", #01/01/2021#, 1, 0, 0)");
+        const auto removeChild =
+            qScopeGuard([] { App().AppDb->Execute("DELETE FROM child WHERE IDCH = 90"); });
+        now = now.addSecs(5);
+        calls.clear();
+        QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, RowPoint(*children, row, &main));
+        QCOMPARE(main.mdiArea()->activeSubWindow(), sub);
+        QTest::keyClick(main.windowHandle(), Qt::Key_Return);
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls[0].key, seen);
+        QTRY_VERIFY(!children->Filling());
+        QCOMPARE(children->CurrentRowKey(ListPart::Upper), seen);
+        QCOMPARE(children->UpperModel()->Text(children->Спр()->currentIndex().row(), 1), seenName);
+        QCOMPARE(children->UpperModel()->rowCount(), 4);
+        main.mdiArea()->closeAllSubWindows();
+        QApplication::processEvents();
+    }
+
+    // A row clicked, another Ctrl+clicked twice (the focus on it, the highlight off): every
+    // command acts on the row she sees highlighted, not on the row with the focus.
+    void commandsActOnTheHighlightedRow() {
+        auto w = open(4);
+        w->Cm1(0)->setCurrentIndex(w->Cm1(0)->findText("Солнышко", Qt::MatchStartsWith));
+        w->FinishFill();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QApplication::setActiveWindow(w.get());
+        const std::optional<qint32> first = w->UpperModel()->RowKey(0);
+        const std::optional<qint32> focused = w->UpperModel()->RowKey(2);
+        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, RowPoint(*w, 0, w.get()),
+                          QApplication::doubleClickInterval() + 1);
+        for (int i = 0; i < 2; ++i)
+            QTest::mouseClick(w->windowHandle(), Qt::LeftButton, Qt::ControlModifier,
+                              RowPoint(*w, 2, w.get()), QApplication::doubleClickInterval() + 1);
+        QCOMPARE(w->Спр()->currentIndex().row(), 2);
+        QCOMPARE(w->SelectedRowKeys(ListPart::Upper), std::vector<qint32>{*first});
+        calls.clear();
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Delete, Qt::Key_F9})
+            QTest::keyClick(w->windowHandle(), key);
+        w->Toolbar1_ButtonClick(Button(w->Toolbar1(), "keyEdit"));
+        w->Toolbar1_ButtonClick(Button(w->Toolbar1(), "keyCopy"));
+        QCOMPARE(calls.size(), 5);
+        for (const Call& c : calls) {
+            QCOMPARE(c.key, first);
+            QCOMPARE(c.selected, std::vector<qint32>{*first});
+        }
+        // The row prints of the list: the child's card.
+        std::optional<qint32> printed;
+        PrintMenuFormSeam() = [&](ListWindow& list, const QString&) {
+            printed = list.CurrentRowKey(ListPart::Upper);
+        };
+        for (QAction* item : w->PrintMenu()->actions())
+            if (item->objectName() == "keyCardPriv") w->Toolbar1_ButtonMenuClick(item);
+        PrintMenuFormSeam() = nullptr;
+        QCOMPARE(printed, first);
+        w->SetIds(ListPart::Upper);
+        QCOMPARE(App().CurrentRecordId, *first);
+        QVERIFY(focused != first);
+        // With the highlight taken off every row, no command acts on the row with the focus.
+        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, Qt::ControlModifier,
+                          RowPoint(*w, 0, w.get()), QApplication::doubleClickInterval() + 1);
+        QVERIFY(!w->Спр()->selectionModel()->hasSelection());
+        calls.clear();
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Delete})
+            QTest::keyClick(w->windowHandle(), key);
+        QVERIFY(calls.isEmpty());
+        // A right click on one of two rows she highlighted: its menu's command acts on that row.
+        const int apart = QApplication::doubleClickInterval() + 1;
+        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, RowPoint(*w, 0, w.get()), apart);
+        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, Qt::ControlModifier,
+                          RowPoint(*w, 2, w.get()), apart);
+        QTest::mouseClick(w->windowHandle(), Qt::RightButton, {}, RowPoint(*w, 0, w.get()), apart);
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls[0].key, first);
+        QCOMPARE(calls[0].selected, (std::vector<qint32>{*first, *focused}));
+    }
+
     // Choices and the period are kept per register; an activation in the same second changes
     // nothing.
     void settingsRoundTrip() {
@@ -956,6 +1131,21 @@ class TestFrmSprav : public QObject {
         QTest::mouseClick(upper->viewport(), Qt::LeftButton, {},
                           upper->visualRect(w->UpperModel()->index(1, 1)).center());
         QCOMPARE(below(), QStringList{"Б-1"});
+        // The other medicine Ctrl+clicked twice: the focus on it, the highlight still on this
+        // one, whose batches stay below and whose row the commands act on.
+        const std::optional<qint32> highlighted = w->CurrentRowKey(ListPart::Upper);
+        QApplication::setActiveWindow(w.get());
+        for (int i = 0; i < 2; ++i) {
+            QTest::mouseClick(w->windowHandle(), Qt::LeftButton, Qt::ControlModifier,
+                              RowPoint(*w, 0, w.get()), QApplication::doubleClickInterval() + 1);
+            QCOMPARE(upper->currentIndex().row(), 0);
+            QCOMPARE(below(), i == 0 ? QStringList{"А-1"} : QStringList{"Б-1"});
+        }
+        QCOMPARE(w->CurrentRowKey(ListPart::Upper), highlighted);
+        QCOMPARE(w->SelectedRowKeys(ListPart::Upper), std::vector<qint32>{*highlighted});
+        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, RowPoint(*w, 1, w.get()),
+                          QApplication::doubleClickInterval() + 1);
+        QCOMPARE(above(), QStringLiteral("Бинт"));
         // A second batch of it, chosen below: an activation keeps both rows she left.
         App().AppDb->Execute(
             "INSERT INTO storage (IDM, quantity, status, seria) VALUES (802, 4, -1, \"Б-2\")");
