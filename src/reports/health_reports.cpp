@@ -388,8 +388,9 @@ void TallyRoll(const std::vector<Stay>& stays, const UnitOf& unitOf, const Perio
 // The attendance and illness figures of one tally, as the analysis columns give them.
 QStringList AnalysisFigures(const Tally& t, double casesScale) {
     const double roll = double(t.roll.size());
-    // A month not marked yet: a health index of 100 over its roll would be made up.
-    if (roll > 0 && t.NoMarks()) {
+    // A month not marked yet, or a year without children: a health index of 100 over its roll,
+    // or noughts, would be made up.
+    if (t.NoMarks()) {
         QStringList figures(9);
         figures[0] = QString::number(t.roll.size());
         figures[1] = QStringLiteral("данных нет");

@@ -214,14 +214,15 @@ class TestHealthReports : public QObject {
             << QStringList{"Звездочки|0|1|0|0|0|0|0|0|0|1|0|0|2",
                            "Капельки|0|0|1|0|0|0|0|0|0|0|0|0|1", "Малыши|0|1|0|0|0|0|0|0|0|0|0|1|2"}
             << "Всего|0|2|1|0|0|0|0|0|0|1|0|1|5" << 3;
-        // The roll: the children in the groups on the period's days, marked or not.
+        // The roll: the children in the groups on the period's days, marked or not. A year
+        // without children has no figures, as a year of children without marks has none.
         QTest::newRow("analysis, five years by categories")
-            << 1 << 0
-            << QStringList{"Ясли|2023|2|1|3|3|0|1,5|1|50,0|50,0",
-                           "Ясли|2024|3|4|8|7|1|2,3|3|100,0|33,3",
-                           "Ясли|Итого|3|5|11|10|1|3,3|4|133,3|0,0",
-                           "Детский сад|2020|0|0|0|0|0||0||",
-                           "Детский сад|Итого|2|3|4|3|1|1,5|2|100,0|50,0"}
+            << 1 << 0 << QStringList{"Ясли|2023|2|1|3|3|0|1,5|1|50,0|50,0",
+                                     "Ясли|2024|3|4|8|7|1|2,3|3|100,0|33,3",
+                                     "Ясли|Итого|3|5|11|10|1|3,3|4|133,3|0,0",
+                                     "Детский сад|2020|0|данных нет|||||||",
+                                     "Детский сад|2022|2|данных нет|||||||",
+                                     "Детский сад|Итого|2|3|4|3|1|1,5|2|100,0|50,0"}
             << "Всего||5|8|15|13|2|2,6|6|120,0|20,0" << 7;
         QTest::newRow("analysis, five years by groups")
             << 1 << 1
