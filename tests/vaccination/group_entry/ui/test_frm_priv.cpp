@@ -695,6 +695,40 @@ class TestFrmPriv : public QObject {
         QVERIFY(kv::test::LogTexts().contains(QStringLiteral("Кнопка тулбара  (Журнал реакции)")));
     }
 
+    // The child-choice dialog is named after the command that opened the entry: executing the
+    // vaccination plan, or filling a register (deworming, reactions, sanitation, parasites).
+    void childChoiceNamedAfterItsEntry_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("vaccinationFact");
+        QTest::addColumn<int>("secondFilter");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("19 executing the plan") << 19 << true << 10 << "Выполнение плана";
+        for (int code : {20, 44, 49, 52})
+            QTest::addRow("%d filling the register", code)
+                << code << false << (code == 20 ? 20 : 0) << "Заполнение журнала";
+    }
+    void childChoiceNamedAfterItsEntry() {
+        QFETCH(int, code);
+        QFETCH(bool, vaccinationFact);
+        QFETCH(int, secondFilter);
+        QFETCH(QString, title);
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({RegisterCode(code), true, vaccinationFact, secondFilter});
+        Show(*w);
+        QString shown;
+        answers.onDialog([&](QDialog& d) {
+            shown = d.windowTitle();
+            return QDialog::Rejected;
+        });
+        QWidget* add = w->Toolbar1->widgetForAction(
+            w->Toolbar1->findChild<QAction*>(QStringLiteral("keyAdd")));
+        QVERIFY(add);
+        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {},
+                          add->mapTo(w.get(), add->rect().center()));
+        QCOMPARE(shown, title);
+        QCOMPARE(App().CurrentRegisterCode, RegisterCode(code));
+    }
+
     // Ctrl+Enter stores what OK stores: the field she is in is left first, as a click on OK
     // leaves it. A dose typed with a point is read with a comma; a solution's text that names
     // none gives back the solution held.
