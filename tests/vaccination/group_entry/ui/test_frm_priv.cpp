@@ -300,6 +300,62 @@ class TestFrmPriv : public QObject {
         QCOMPARE(Count(QStringLiteral("select * from j_priviv where idpr=10 and done=0")), 3);
     }
 
+    // A child she took out for one vaccination stays out of another's list, and she is told
+    // so by name when the list is made for it; added back by hand, OK executes his plan too.
+    void removedChildNamedForAnotherVaccination() {
+        for (const char* sql :
+             {"INSERT INTO priviv (IDPR, pname, type_priv) VALUES (11, 'Гепатит В', 1)",
+              "INSERT INTO med_priv (idpr, idm) VALUES (11, 101)",
+              "INSERT INTO j_priviv (idch, idpr, jpdate1, done, isplan) VALUES "
+              "(1, 11, '2024-06-01', 0, -1)",
+              "INSERT INTO j_priviv (idch, idpr, jpdate1, done, isplan) VALUES "
+              "(2, 11, '2024-06-01', 0, -1)"})
+            db().Execute(QString::fromUtf8(sql));
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({19, true, true, 10});
+        Show(*w);
+        const auto click = [&](const char* key) {
+            QWidget* button = w->Toolbar1->widgetForAction(
+                w->Toolbar1->findChild<QAction*>(QString::fromLatin1(key)));
+            QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {},
+                              button->mapTo(w.get(), button->rect().center()));
+        };
+        QCOMPARE(Names(*w->Спр), (QStringList{"Иванов Пётр", "Петрова Анна"}));
+        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {},
+                          w->Спр->viewport()->mapTo(
+                              w.get(), w->Спр->visualItemRect(w->Спр->topLevelItem(0)).center()));
+        answers.answer(Answer::Yes);
+        click("keyDel");
+        QCOMPARE(Names(*w->Спр), QStringList{"Петрова Анна"});
+        const qsizetype told = answers.messages().size();
+
+        w->Cm1[0]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w->windowHandle(), Qt::Key_Up);
+        QCOMPARE(w->Cm1[0]->currentText(), QStringLiteral("Гепатит В"));
+        QCOMPARE(Names(*w->Спр), QStringList{"Петрова Анна"});
+        QCOMPARE(answers.messages().size(), told + 1);
+        QCOMPARE(answers.messages().last().text,
+                 QStringLiteral("Прививка «Гепатит В»: не включены в список дети, которых вы "
+                                "убрали из него раньше: Иванов Пётр. Вернуть ребенка в список "
+                                "можно кнопкой «Новая запись»."));
+
+        answers.onDialog([&](QDialog& d) {
+            auto& editor = dynamic_cast<kv::registers::editor::ui::frmSD1&>(d);
+            editor.Cm1[0]->setCurrentIndex(editor.Cm1[0]->findText(QStringLiteral("Солнышко")));
+            editor.Cm1[1]->setCurrentIndex(editor.Cm1[1]->findText(QStringLiteral("Иванов Пётр")));
+            editor.Ok_Click();
+            return QDialog::Accepted;
+        });
+        click("keyAdd");
+        QCOMPARE(Names(*w->Спр), (QStringList{"Петрова Анна", "Иванов Пётр"}));
+        w->Cm1[3]->setCurrentIndex(w->Cm1[3]->findText(QStringLiteral("Вакцина Б")));
+        w->Text1[4]->setText(QStringLiteral("0,5"));
+        w->Ok_Click();
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(Count(QStringLiteral("select * from j_priviv where idpr=11 and done=-1")), 2);
+        QCOMPARE(Count(QStringLiteral("select * from j_priviv where idpr=10 and done=0")), 3);
+    }
+
     // A plan for a day still to come opens its execution on today, yet a vaccination is
     // neither recorded as done on a day that has not come nor before its plan's day, by the
     // record editor's rule: each refusal says why, and nothing is stored. On the plan's day
