@@ -1544,9 +1544,10 @@ class TestStoredRows : public QObject {
         QTest::newRow("vaccination") << 19 << "j_priviv"
                                      << "IDJPR"
                                      << "Иванов Петя (01.05.2019)";
+        // Her namesake has a birth date, she has none: her hiring day tells her apart.
         QTest::newRow("staff vaccination") << 70 << "J_PRIVIV_PERS"
                                            << "IDJPRP"
-                                           << "Лебедева";
+                                           << "Лебедева (с 01.09.2020)";
     }
     void vaccinationOnceADay() {
         QFETCH(int, code);
@@ -1634,6 +1635,31 @@ class TestStoredRows : public QObject {
         retype(QStringLiteral("14032024"));
         QCOMPARE(person->currentData(kItemDataRole).toInt(), 903);
         QCOMPARE(answers.messages().size(), 0);
+    }
+
+    // Two staff members of one name without a birth date read apart in the examination's list
+    // by their posts and hiring days.
+    void staffNamesakesReadApart() {
+        static const char* const rows[] = {
+            "INSERT INTO personal (IDP, pname, pdate, status, IDW) VALUES (980, 'Зуева Ольга', "
+            "'2021-02-01', 0, 950)",
+            "INSERT INTO personal (IDP, pname, pdate, status, IDW) VALUES (981, 'Зуева Ольга', "
+            "'2022-09-01', 0, 951)",
+        };
+        AddOnce(QStringLiteral("select * from personal where IDP=980"), rows);
+        kv::messages::ScriptedAnswerer answers;
+        auto w = OpenShown(RegStaffMedicalExams, 0);
+        QVERIFY(w);
+        QComboBox* person =
+            w->Cm1[size_t(w->FieldIndexByCaption(QStringLiteral("ФИО сотрудника")))];
+        QStringList zueva;
+        for (int i = 0; i < person->count(); ++i)
+            if (person->itemText(i).startsWith(QStringLiteral("Зуева")))
+                zueva << person->itemText(i) + u'=' + person->itemData(i, kItemDataRole).toString();
+        zueva.sort();
+        QCOMPARE(zueva, (QStringList{"Зуева Ольга (Воспитатель, с 01.02.2021)=980",
+                                     "Зуева Ольга (Медсестра, с 01.09.2022)=981"}));
+        w->IsModified = false;
     }
 
     // A record dated after the person's stay ended is refused from the record's side, naming
