@@ -687,7 +687,7 @@ const ListSource* SourceOfList(int kind) {
         {8, RegPosts, ""},               {9, RegDiseaseKinds, ""},
         {10, RegEventCategories, ""},    {11, RegMedicines, ""},
         {14, RegRooms, ""},              {15, RegSanitaryWorks, ""},
-        {16, RegStaff, "работающих сотрудников"},
+        {16, RegStaff, "работающих сотрудников на эту дату"},
         {18, RegManufacturers, ""},      {20, RegSuppliers, ""},
         {22, kStockOnHand, ""},          {23, kStockOnHand, ""},
         {24, RegVaccinations, "прививок"},

@@ -1637,6 +1637,65 @@ class TestStoredRows : public QObject {
         QCOMPARE(answers.messages().size(), 0);
     }
 
+    // A new record given a day after the dismissal of the member she chose: the list leaves
+    // her out, and OK names the day of the dismissal, not an empty list; the day set back gives
+    // her back, and the record is stored with her. A day when nobody worked: the empty list
+    // says that nobody worked on that day.
+    void staffOfANewRecordPastHerDismissal() {
+        kv::messages::ScriptedAnswerer answers;
+        auto w = OpenShown(RegStaffMedicalExams, 0);
+        QVERIFY(w);
+        const int field = w->FieldIndexByCaption(QStringLiteral("ФИО сотрудника"));
+        const int dayField = w->FieldIndexByCaption(QStringLiteral("Дата медосмотра"));
+        QComboBox* person = w->Cm1[size_t(field)];
+        auto* day = qobject_cast<DateField*>(w->GetFieldControl(dayField));
+        QVERIFY(person && day);
+        const auto retype = [&](const QString& date) {
+            day->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(day->hasFocus());
+            kv::test::TypeAsKeyboard(day, date + u'\t', kv::test::KeyboardLayout::Ru);
+        };
+        retype(QStringLiteral("01032024"));
+        person->setCurrentIndex(person->findData(903, kItemDataRole));
+        retype(QStringLiteral("20032024"));
+        QCOMPARE(person->currentIndex(), -1);
+        QTest::mouseClick(w->Ok, Qt::LeftButton);
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages().value(0).text,
+                 QStringLiteral("Значение поля \"Дата медосмотра\" не может быть позже даты "
+                                "увольнения сотрудника \"Смирнова Ольга\" (15.03.2024)."));
+        QVERIFY(w->result() != int(QDialog::Accepted));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(day));
+        retype(QStringLiteral("14032024"));
+        QCOMPARE(person->currentData(kItemDataRole).toInt(), 903);
+        QTest::mouseClick(w->Ok, Qt::LeftButton);
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(kv::database::CountRows(*App().AppDb,
+                                         QStringLiteral("select * from personal_med where IDP = "
+                                                        "903 and pmdate = #03/14/2024#")),
+                 1);
+
+        auto d = OpenShown(RegDisinfection, 0);
+        QVERIFY(d);
+        day = qobject_cast<DateField*>(
+            d->GetFieldControl(d->FieldIndexByCaption(QStringLiteral("Дата проведения"))));
+        QVERIFY(day);
+        retype(QStringLiteral("01011990"));
+        answers.answer(kv::messages::Answer::No);
+        QComboBox* staff =
+            d->Cm1[size_t(d->FieldIndexByCaption(QStringLiteral("Ответственное лицо")))];
+        QCOMPARE(staff->count(), 0);
+        QTest::mouseClick(d->windowHandle(), Qt::LeftButton, {},
+                          staff->mapTo(d.get(), staff->rect().center()));
+        QCOMPARE(answers.messages().size(), 2);
+        QCOMPARE(answers.messages().value(1).text,
+                 QStringLiteral("Список \"Ответственное лицо\" пуст: в справочнике "
+                                "\"Сотрудники\" нет работающих сотрудников на эту дату. Открыть "
+                                "справочник \"Сотрудники\", чтобы заполнить его?"));
+        d->IsModified = false;
+    }
+
     // Two staff members of one name without a birth date read apart in the examination's list
     // by their posts and hiring days.
     void staffNamesakesReadApart() {
