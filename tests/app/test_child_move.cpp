@@ -13,7 +13,6 @@
 
 #include "../reports/report_support.h"
 #include "core/ui/child_window.h"
-#include "platform/ui/print_preview.h"
 #include "registers/grid/month_grid.h"
 #include "registers/grid/print_sheet.h"
 #include "reports/grid_forms.h"
@@ -152,20 +151,6 @@ GroupFigures MarchOf(frmHPos* w, const QString& group) {
             f.cases = row.value(8);
         }
     return f;
-}
-
-// Runs `act` and gives the plain text of every print preview it shows.
-QStringList PrintedTexts(kv::messages::ScriptedAnswerer& answers,
-                         const std::function<void()>& act) {
-    QStringList texts;
-    answers.onDialog([&](QDialog& d) {
-        if (auto* preview = qobject_cast<kv::print::ui::PrintPreview*>(&d))
-            texts << preview->document().toPlainText();
-        return int(QDialog::Rejected);
-    });
-    act();
-    Settle();
-    return texts;
 }
 
 // Both groups' figures agree between the timesheets and the analysis; gives them as
