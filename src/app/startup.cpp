@@ -193,11 +193,14 @@ void ConnectMainWindow() {
                                                   kv::vaccination::card::ui::OpenVaccinationCard});
     kv::core::MainSeams().StartReport = kv::reports::ui::StartReport;
     kv::registers::PrintDispensaryRegisterSeam() = [](kv::registers::DispensaryPrint print,
-                                                      int year, std::optional<qint32> groupId) {
+                                                      int year, std::optional<qint32> groupId,
+                                                      bool removed) {
         App().DispensaryPrintYear = QString::number(year);
         App().DispensaryPrintGroupId = groupId.value_or(0);
         switch (print) {
             case kv::registers::DispensaryPrint::OneYear:
+                // The year's print prints the records the list shows.
+                App().DispensaryPrintRemoved = removed;
                 return kv::reports::ui::PrintDispensaryRegister(-1);
             case kv::registers::DispensaryPrint::FourYears:
                 return kv::reports::ui::PrintDispensaryFourYears();

@@ -69,12 +69,13 @@ struct AppState {
     int ReportVariant = 0;  // report-variant dialog: 0 to 3
 
     // The dispensary register's prints (-1/0 flags as the other result flags).
-    int DispensaryPrintOneYear = 0;      // -1 the one-year print, 0 the four-year print
-    QString DispensaryPrintYear;         // a year as digits: the year, or the period's last year
-    qint32 DispensaryPrintGroupId = 0;   // 0 all groups
-    int DispensaryPrintAllStatuses = 0;  // -1: current and removed records
-    int DispensaryPrintCurrentOnly = 0;  // -1: current records only (when not all)
-    int DispensaryPrintConfirmed = 0;    // -1: the parameters were confirmed
+    int DispensaryPrintOneYear = 0;       // -1 the one-year print, 0 the four-year print
+    QString DispensaryPrintYear;          // a year as digits: the year, or the period's last year
+    qint32 DispensaryPrintGroupId = 0;    // 0 all groups
+    int DispensaryPrintAllStatuses = 0;   // -1: current and removed records
+    int DispensaryPrintCurrentOnly = 0;   // -1: current records only (when not all)
+    int DispensaryPrintConfirmed = 0;     // -1: the parameters were confirmed
+    bool DispensaryPrintRemoved = false;  // the one-year print: the list shows removed records
     QDate PeriodFrom;  // period of the quartz-treatment print; list windows clear both
     QDate PeriodTo;
     qint32 QuartzRoomId = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/child_history.h"
+#include "core/record_names.h"
 #include "core/registers.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
@@ -393,7 +394,6 @@ struct TellApartRow {
     bool batch = false;   // a batch: those still alike are told apart by their delivery
 };
 const TellApartRow kTellApart[] = {
-    {16, "select born from personal where IDP=?", ""},
     {21, "select date_ofbirth from child where IDCH=?", ""},
     {27, "select date_ofbirth from child where IDCH=?", ""},
     {44, "select date_ofbirth from child where IDCH=?", ""},
@@ -432,6 +432,17 @@ BatchDelivery DeliveryOfBatch(kv::dao::Database& db, qint32 batch) {
 }
 
 void TellItemsApart(kv::dao::Database& db, int kind, QList<LookupItem>& items) {
+    if (kind == 16) {
+        // Staff members are named as everywhere else a namesake could be taken for another.
+        std::vector<std::pair<qint32, QString>> staff;
+        staff.reserve(std::size_t(items.size()));
+        for (const LookupItem& item : items)
+            staff.emplace_back(item.key, item.text);
+        kv::ContinueOnError("staff namesakes", [&] { TellStaffApart(db, staff); });
+        for (qsizetype i = 0; i < items.size(); ++i)
+            items[i].text = staff[std::size_t(i)].second;
+        return;
+    }
     const TellApartRow* row = nullptr;
     for (const TellApartRow& r : kTellApart)
         if (r.kind == kind) row = &r;
@@ -676,7 +687,7 @@ const ListSource* SourceOfList(int kind) {
         {8, RegPosts, ""},               {9, RegDiseaseKinds, ""},
         {10, RegEventCategories, ""},    {11, RegMedicines, ""},
         {14, RegRooms, ""},              {15, RegSanitaryWorks, ""},
-        {16, RegStaff, "работающих сотрудников"},
+        {16, RegStaff, "работающих сотрудников на эту дату"},
         {18, RegManufacturers, ""},      {20, RegSuppliers, ""},
         {22, kStockOnHand, ""},          {23, kStockOnHand, ""},
         {24, RegVaccinations, "прививок"},

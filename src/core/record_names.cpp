@@ -1,6 +1,7 @@
 #include "core/record_names.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QRegularExpression>
 #include <array>
 
@@ -22,6 +23,8 @@ struct Naming {
     const char16_t* sql;
     std::array<const char16_t*, 4> head;
     std::array<const char16_t*, 10> parts;
+    // A staff member's record: the head is the member ({IDP}, {pname}) as staffHead names her.
+    bool staff = false;
 };
 
 #define KV_CHILD u"c.fam & \" \" & c.name_sh as fio, c.date_ofbirth"
@@ -31,9 +34,9 @@ struct Naming {
 const Naming kNamings[] = {
     {4, u"select fam, name_sh, otch, date_ofbirth from child where IDCH=?",
      {u"{fam}", u"{name_sh}", u"{otch}", u"({date_ofbirth})"}, {}},
-    {6, u"select p.pname, p.born, w.wname from personal as p left join work as w on w.IDW=p.IDW "
-        u"where p.IDP=?",
-     {u"{pname}", u"({born})"}, {u"{wname}"}},
+    {6, u"select p.IDP, p.pname, p.born, w.wname from personal as p left join work as w on "
+        u"w.IDW=p.IDW where p.IDP=?",
+     {}, {u"{wname}"}, true},
     {9, u"select " KV_CHILD u", i.iname, j.date1, j.date2 from (j_ill as j left join child as c on "
         u"c.IDCH=j.IDCH) left join ill as i on i.IDI=j.IDI where j.IDJI=?",
      {KV_PERSON}, {u"«{iname}»", u"с {date1}", u" по {date2}"}},
@@ -47,9 +50,9 @@ const Naming kNamings[] = {
     {13, u"select j.jdate, j.time1, r.rname, w.rwname from (j_room_work as j left join room as r on "
          u"r.IDR=j.IDR) left join room_work as w on w.IDRW=j.IDRW where j.IDJRW=?",
      {u"{jdate}", u"{time1}"}, {u"«{rname}»", u"«{rwname}»"}},
-    {14, u"select p.pname, p.born, m.pmdate from personal_med as m left join personal as p on "
-         u"p.IDP=m.IDP where m.IDPM=?",
-     {u"{pname}", u"({born})"}, {u"медосмотр {pmdate}"}},
+    {14, u"select p.IDP, p.pname, p.born, m.pmdate from personal_med as m left join personal as "
+         u"p on p.IDP=m.IDP where m.IDPM=?",
+     {}, {u"медосмотр {pmdate}"}, true},
     {19, u"select " KV_CHILD u", p.pname as vname, iif(j.done=0 or j.done is null,\"\","
          u"iif(j.vac=0,\"вакцинация\",\"ревакцинация\")) as kind, j.jpdate1, j.jpdate2 from "
          u"(j_priviv as j left join child as c on c.IDCH=j.IDCH) left join priviv as p on "
@@ -114,19 +117,18 @@ const Naming kNamings[] = {
     {62, u"select Year(Years) as y, iif(WasS,\"была\",\"не была\") as spring, "
          u"iif(WasA,\"была\",\"не была\") as autumn from J_DISP_WAS where IDJDW=?",
      {u"Явки", u"{y} года"}, {u"весной {spring}", u"осенью {autumn}"}},
-    {63, u"select p.pname, p.born, j.jdate, z.name from (j_zdor_sotrud as j left join personal as "
-         u"p on p.IDP=j.IDP) left join SOKR_ZNACH as z on z.IDZNACH=j.idznach where "
+    {63, u"select p.IDP, p.pname, p.born, j.jdate, z.name from (j_zdor_sotrud as j left join "
+         u"personal as p on p.IDP=j.IDP) left join SOKR_ZNACH as z on z.IDZNACH=j.idznach where "
          u"j.idjzsotr=?",
-     {u"{pname}", u"({born})"}, {u"{jdate}", u"«{name}»"}},
+     {}, {u"{jdate}", u"«{name}»"}, true},
     {69, u"select j.ddate, j.hmer, j.plsrok, m.mname from j_dez_dez as j left join meds as m on "
          u"m.IDM=j.IDM where j.JDD=?",
      {u"{ddate}"}, {u"«{hmer}»", u"«{mname}»", u"срок «{plsrok}»"}},
-    {70, u"select p.pname, p.born, v.pname as vname, iif(j.done=0 or j.done is null,\"\","
+    {70, u"select p.IDP, p.pname, p.born, v.pname as vname, iif(j.done=0 or j.done is null,\"\","
          u"iif(j.vac=0,\"вакцинация\",\"ревакцинация\")) as kind, j.jpdate1, j.jpdate2 from "
          u"(j_priviv_pers as j left join personal as p on p.IDP=j.IDP) left join priviv as v on "
          u"v.IDPR=j.IDPR where j.IDJPRP=?",
-     {u"{pname}", u"({born})"},
-     {u"прививка «{vname}»", u"{kind}", u"план {jpdate1}", u"выполнена {jpdate2}"}},
+     {}, {u"прививка «{vname}»", u"{kind}", u"план {jpdate1}", u"выполнена {jpdate2}"}, true},
     {71, u"select r.rname, j.jdate, j.[time], j.temp, j.vlj from J_TEMP_VL_R as j left join room as "
          u"r on r.IDR=j.IDR where j.JTVR=?",
      {u"«{rname}»"}, {u"{jdate}", u" {time}", u"температура {temp}", u"влажность {vlj}"}},
@@ -187,7 +189,66 @@ QString filled(const QString& pattern, const kv::dao::Recordset& row) {
     return out + pattern.mid(at);
 }
 
+// What tells a staff member apart: her birth date, else her position and hiring day; empty
+// when the file holds none of them.
+QString staffDistinction(kv::dao::Database& db, qint32 key) {
+    const kv::dao::Recordset rs =
+        db.OpenRecordset(QStringLiteral("select * from personal where IDP=?"), {key});
+    if (rs.Eof()) return {};
+    const auto date = [&](const char* column) {
+        const QString name = QString::fromLatin1(column);
+        return rs.HasField(name) && !rs.IsNull(rs.FieldIndex(name)) ? rs.Date(rs.FieldIndex(name))
+                                                                    : QDate();
+    };
+    if (const QDate born = date("born"); born.isValid()) return kv::convert::FormatDate(born);
+    QStringList parts;
+    if (rs.HasField(QStringLiteral("IDW")) && !rs.IsNull(rs.FieldIndex(QStringLiteral("IDW")))) {
+        const kv::dao::Recordset post =
+            db.OpenRecordset(QStringLiteral("select wname from work where IDW=?"),
+                             {rs.Value(QStringLiteral("IDW"))});
+        if (!post.Eof())
+            if (const QString position = post.Text(0).trimmed(); !position.isEmpty())
+                parts << position;
+    }
+    if (const QDate hired = date("pdate"); hired.isValid())
+        parts << QStringLiteral("с ") + kv::convert::FormatDate(hired);
+    return parts.join(QStringLiteral(", "));
+}
+
+QString withDistinction(const QString& name, const QString& distinction) {
+    return distinction.isEmpty() ? name.trimmed()
+                                 : name.trimmed() + QStringLiteral(" (") + distinction + u')';
+}
+
+// A staff record's member: with her birth date where the file has it, as before; without one,
+// told apart by her position and hiring day where another member of the staff has her name.
+QString staffHead(kv::dao::Database& db, const kv::dao::Recordset& row) {
+    const QString name = valueText(row.Value(QStringLiteral("pname")));
+    if (name.isEmpty()) return {};
+    const qint32 key = qint32(row.Value(QStringLiteral("IDP")).toLongLong());
+    if (!row.IsNull(row.FieldIndex(QStringLiteral("born"))))
+        return withDistinction(name, valueText(row.Value(QStringLiteral("born"))));
+    const bool namesake =
+        !db.OpenRecordset(QStringLiteral("select IDP from personal where Trim(pname)=? and IDP<>?"),
+                          {kv::convert::ToText(row.Value(QStringLiteral("pname"))).trimmed(), key})
+             .Eof();
+    return namesake ? StaffMemberApart(db, key, name) : name;
+}
+
 }  // namespace
+
+QString StaffMemberApart(kv::dao::Database& db, qint32 key, const QString& name) {
+    return withDistinction(name, staffDistinction(db, key));
+}
+
+void TellStaffApart(kv::dao::Database& db, std::vector<std::pair<qint32, QString>>& rows) {
+    QHash<QString, int> count;
+    for (const auto& row : rows)
+        ++count[row.second.trimmed().toLower()];
+    // Only the namesakes are read.
+    for (auto& [key, name] : rows)
+        if (count.value(name.trimmed().toLower()) > 1) name = StaffMemberApart(db, key, name);
+}
 
 bool NamesRecords(RegisterCode code) {
     return namingOf(code) != nullptr;
@@ -199,6 +260,8 @@ QString RecordName(kv::dao::Database& db, RegisterCode code, qint32 key) {
     const kv::dao::Recordset row = db.OpenRecordset(QString::fromUtf16(naming->sql), {key});
     if (row.Eof()) return {};
     QStringList head;
+    if (naming->staff)
+        if (const QString member = staffHead(db, row); !member.isEmpty()) head << member;
     for (const char16_t* piece : naming->head)
         if (piece)
             if (const QString text = filled(QString::fromUtf16(piece), row); !text.isEmpty())
@@ -212,6 +275,9 @@ QString RecordName(kv::dao::Database& db, RegisterCode code, qint32 key) {
         parts += parts.isEmpty() ? text.trimmed() : text;
     }
     QString name = head.join(u' ');
+    // A staff member told apart by her post is not named by it twice.
+    if (naming->staff && name.contains(QStringLiteral(" (") + parts + QStringLiteral(", ")))
+        parts.clear();
     if (!parts.isEmpty()) name += (name.isEmpty() ? QString() : QStringLiteral(": ")) + parts;
     return name;
 }

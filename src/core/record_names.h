@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <utility>
+#include <vector>
 
 #include "core/registers.h"
 
@@ -15,6 +17,17 @@ class Database;
 }
 
 namespace kv::core {
+
+// A staff member as every window names her where a namesake could be taken for her: her name,
+// then in parentheses her birth date, or without one her position and the day she was hired:
+// "Иванова Анна (12.03.1985)", "Иванова Анна (воспитатель, с 01.09.2020)". Her name alone when
+// the file holds none of these.
+QString StaffMemberApart(kv::dao::Database& db, qint32 key, const QString& name);
+
+// The staff members of a list, (key, name) each: those whose name another of the list shares
+// (letter case and outer blanks aside) are named as StaffMemberApart names them. Throws
+// kv::Error when the file cannot be read.
+void TellStaffApart(kv::dao::Database& db, std::vector<std::pair<qint32, QString>>& rows);
 
 // Whether records of `code` are named from the record (registers of people and dated rows);
 // reference books are named by their own name, which the list shows.

@@ -57,6 +57,9 @@ QString Syllables(const QString& piece) {
     return piece.contains(kSoftHyphen) ? piece : Hyphenated(piece);
 }
 
+// The typeface of every document: metric-compatible with Arial, the face of printed forms.
+constexpr char kDocumentFamily[] = "Liberation Sans";
+
 // Fonts are measured only with a GUI application; a program without one (a test of what a
 // form says) gets the document without a layout.
 bool FontsMeasurable() {
@@ -129,7 +132,10 @@ class Measurer {
         const auto key = std::make_pair(qRound(points * 100), bold);
         const auto found = index_.find(key);
         if (found != index_.end()) return found->second;
-        QFont f;
+        // The document's own typeface, not the process's interface font: a document is laid out
+        // the same in the preview, on paper, in a PDF and wherever its pages are counted.
+        QFont f(QString::fromLatin1(kDocumentFamily));
+        f.setStyleHint(QFont::SansSerif);
         f.setPointSizeF(points);
         f.setBold(bold);
         f.setHintingPreference(QFont::PreferNoHinting);

@@ -9,9 +9,10 @@
 // signature lines) stay on the page of its last rows. Widgets are not needed; the preview
 // window is in platform/ui.
 //
-// Layout units are pixels of 1/96 inch whatever the device, so that a layout measured (in a
-// test, or to size a table's columns) is the one printed. Every distinct text is measured once
-// per font.
+// Layout units are pixels of 1/96 inch whatever the device, and the texts are set in one
+// typeface of the documents' own whatever the program's interface font, so that a layout
+// measured (in a test, or to size a table's columns) is the one printed. Every distinct text is
+// measured once per font.
 
 #include <QFont>
 #include <QLineF>

@@ -388,8 +388,9 @@ void TallyRoll(const std::vector<Stay>& stays, const UnitOf& unitOf, const Perio
 // The attendance and illness figures of one tally, as the analysis columns give them.
 QStringList AnalysisFigures(const Tally& t, double casesScale) {
     const double roll = double(t.roll.size());
-    // A month not marked yet: a health index of 100 over its roll would be made up.
-    if (roll > 0 && t.NoMarks()) {
+    // A month not marked yet, or a year without children: a health index of 100 over its roll,
+    // or noughts, would be made up.
+    if (t.NoMarks()) {
         QStringList figures(9);
         figures[0] = QString::number(t.roll.size());
         figures[1] = QStringLiteral("данных нет");
@@ -869,13 +870,15 @@ QVector<Column> DispensaryColumns() {
 
 // The records of the query in its order, of the children on the roll in the years `first` to
 // `last`, each in its group (DispensaryGroup; only those of `groupId` unless it is 0); visit
-// columns year, spring, autumn at 10 to 12.
+// columns year, spring, autumn at 10 to 12. `ownGroup`: the column of the child's own group,
+// which places each record instead, as the register's list places it.
 std::vector<DispensaryRecord> ReadDispensary(Database& db, const QString& sql, const Params& params,
-                                             qint32 groupId, int first, int last) {
+                                             qint32 groupId, int first, int last,
+                                             int ownGroup = -1) {
     std::vector<DispensaryRecord> records;
     QHash<qint64, size_t> index;
     QSet<qint64> elsewhere;  // records of another group, or of no child on the roll
-    const Roll roll = ReadRoll(db);
+    const Roll roll = ownGroup < 0 ? ReadRoll(db) : Roll{};
     const QHash<qint32, QString> groupNames = ReadGroupNames(db);
     Recordset rs = Query(db, sql, params);
     for (; !rs.Eof(); rs.MoveNext()) {
@@ -883,7 +886,9 @@ std::vector<DispensaryRecord> ReadDispensary(Database& db, const QString& sql, c
         if (elsewhere.contains(id)) continue;
         auto it = index.constFind(id);
         if (it == index.cend()) {
-            const qint32 group = DispensaryGroup(roll, rs, {5, 7, 8}, first, last);
+            const qint32 group = ownGroup >= 0
+                                     ? (rs.IsNull(ownGroup) ? 0 : qint32(rs.Int(ownGroup)))
+                                     : DispensaryGroup(roll, rs, {5, 7, 8}, first, last);
             if (group == 0 || (groupId != 0 && group != groupId)) {
                 elsewhere.insert(id);
                 continue;
@@ -916,26 +921,36 @@ const char* const kDispensaryJoins =
 
 }  // namespace
 
-Report DispensaryOneYearPrint(Database& db, int year, qint32 groupId) {
+Report DispensaryOneYearPrint(Database& db, int year, qint32 groupId, bool removed) {
     Report r = HealthBase(db, QStringLiteral("Журнал диспансеризации"), QPageLayout::Landscape);
-    r.lines << QStringLiteral("за %1 год").arg(year) << GroupLine(db, groupId);
+    r.lines << QStringLiteral("за %1 год").arg(year) << GroupLine(db, groupId)
+            << (removed ? QStringLiteral("Снятые с учета") : QStringLiteral("Актуальные записи"));
     r.numbered = true;
     r.columns = DispensaryColumns();
     r.columns << Column{QStringLiteral("Весна"), 5, Center}
               << Column{QStringLiteral("Осень"), 5, Center}
               << Column{QStringLiteral("Заключение фтизиатра"), 14};
     r.groups = {{QString(), 6}, {QStringLiteral("Контрольные явки"), 2}, {QString(), 1}};
-    // Records open at some time in the year, with the year's control visits.
+    // The records the register's list shows for the year and group, with the year's control
+    // visits: those on the register at the year's end (begun by then, not ended), or those
+    // removed in the year; each under the group the child is in, as the list places him.
     QString sql = QString::fromUtf8(kDispensaryHead) +
-                  QStringLiteral("Year(w.Years), w.WasS, w.WasA from (") +
+                  QStringLiteral("Year(w.Years), w.WasS, w.WasA, c.IDG from (") +
                   QString::fromUtf8(kDispensaryJoins) +
                   QStringLiteral(
-                      ") left join (select IDJD, Years, WasS, WasA from j_disp_was where "
-                      "Year(Years) = ?) as w on w.IDJD = d.IDJD where (d.DateBeg is "
-                      "null or d.DateBeg <= ?) and (d.DateEnd is null or d.DateEnd >= ?)");
-    const Params params{year, QDate(year, 12, 31), QDate(year, 1, 1)};
+                      ") left join (select IDJD, Years, WasS, WasA from j_disp_was "
+                      "where Year(Years) = ?) as w on w.IDJD = d.IDJD where ");
+    Params params{year};
+    if (removed) {
+        sql += QStringLiteral("d.DateEnd >= ? and d.DateEnd <= ?");
+        params << QDate(year, 1, 1) << QDate(year, 12, 31);
+    } else {
+        sql += QStringLiteral("d.DateBeg <= ? and d.DateEnd is null");
+        params << QDate(year, 12, 31);
+    }
     sql += QStringLiteral(" order by c.fam, c.name_sh, d.DateBeg, d.IDJD");
-    for (const DispensaryRecord& rec : ReadDispensary(db, sql, params, groupId, year, year)) {
+    for (const DispensaryRecord& rec :
+         ReadDispensary(db, sql, params, groupId, year, year, /*ownGroup=*/13)) {
         const int marks = rec.visits.value(year);
         r.rows << (rec.head + QStringList{Mark(marks, 1), Mark(marks, 2), rec.note});
     }

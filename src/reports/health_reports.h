@@ -80,9 +80,12 @@ Report DiagnosticCardReport(kv::dao::Database& db, qint32 childId);
 Report ObservationCardReport(kv::dao::Database& db, qint32 childId, const QDate& from,
                              const QDate& to);
 
-// The dispensary register of one year: the records of children of group `groupId` (0 all)
-// that were open at some time in `year`, with that year's spring and autumn control visits.
-Report DispensaryOneYearPrint(kv::dao::Database& db, int year, qint32 groupId);
+// The dispensary register of one year as the register's list shows it for `year` and group
+// `groupId` (0 all groups): the records on the register at the end of the year (begun by then,
+// not ended), or with `removed` those removed in the year, of the children now in the group;
+// with that year's spring and autumn control visits.
+Report DispensaryOneYearPrint(kv::dao::Database& db, int year, qint32 groupId,
+                              bool removed = false);
 
 // The dispensary register over the four years ending with `lastYear`, with the control visits
 // of each year: with `visitedOnly` the records with a control visit in those years (as the

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QtTest>
@@ -490,6 +491,78 @@ class TestChildMove : public QObject {
         QCOMPARE(Rows(QStringLiteral("SELECT IDG1, IDG2 FROM J_GCHILD WHERE IDCH = 64")),
                  QStringList{"0|1"});
         QCOMPARE(MarchFigures(), before);
+        QCOMPARE(answers.pending(), 0);
+    }
+
+    // The dispensary register's year print, made from its list, prints the records the list
+    // shows: Тихонов, moved from "Солнышко" to "Теремок" on 1 March, is in the list of
+    // "Теремок" with his record of 15 February, and so in its print, not in that of
+    // "Солнышко"; the records removed in the year, when the list shows them.
+    void dispensaryPrintShowsTheList() {
+        const char* const records[] = {
+            "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, pol, date_arrival, status) "
+            "VALUES (70, \"Тихонов\", \"Гоша\", #02/02/2021#, 2, -1, #02/01/2024#, 0)",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (70, 0, 1, #02/01/2024#)",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (70, 1, 2, #03/01/2024#)",
+            "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, pol, date_arrival, status) "
+            "VALUES (71, \"Уткина\", \"Лиза\", #03/03/2021#, 1, 0, #02/01/2024#, 0)",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (71, 0, 1, #02/01/2024#)",
+            "INSERT INTO J_DISP (IDJD, IDCH, IDI, DateBeg) VALUES (70, 70, 900, #02/15/2024#)",
+            "INSERT INTO J_DISP (IDJD, IDCH, IDI, DateBeg, DateEnd) VALUES (71, 71, 900, "
+            "#02/01/2024#, #03/20/2024#)",
+        };
+        kv::test::ExecuteAll(*App().AppDb, records);
+        const auto cleanUp = qScopeGuard([] {
+            for (const char* sql : {"DELETE * FROM J_DISP WHERE IDJD >= 70",
+                                    "DELETE * FROM J_GCHILD WHERE IDCH >= 70",
+                                    "DELETE * FROM child WHERE IDCH >= 70"})
+                App().AppDb->Execute(QString::fromUtf8(sql));
+            CloseAll();
+        });
+        kv::messages::ScriptedAnswerer answers;
+        auto* list = OpenByMenu<frmSprav>("mnuJdisp");
+        QVERIFY(list);
+        list->Cm1(1)->setCurrentIndex(list->Cm1(1)->findData(2024));
+        const auto shown = [&](const QString& group) {
+            list->Cm1(0)->setCurrentIndex(list->Cm1(0)->findText(group));
+            Settle();
+            list->FinishFill();
+            QStringList names;
+            for (const auto& row : list->Rows(kv::registers::ListPart::Upper))
+                names << row.column1.trimmed();
+            return names;
+        };
+        // Printed as she prints: the list's print button, "Да" for the year's print.
+        const auto printed = [&] {
+            QAction* print = kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("PrintV"));
+            QWidget* button = list->Toolbar1()->widgetForAction(print);
+            answers.answer(Answer::Yes);
+            const QStringList texts = PrintedTexts(answers, [&] {
+                QTest::mouseClick(MainWindow()->windowHandle(), Qt::LeftButton, {},
+                                  button->mapTo(MainWindow(), QPoint(8, button->height() / 2)));
+            });
+            return texts.value(0);
+        };
+        const QString none = QStringLiteral("За 2024 год записей диспансерного журнала нет.");
+        QCOMPARE(shown(QStringLiteral("Теремок")), QStringList{"Тихонов Гоша"});
+        QString text = printed();
+        QVERIFY2(text.contains(QStringLiteral("Тихонов Гоша")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("Уткина")), qPrintable(text));
+        QCOMPARE(shown(QStringLiteral("Солнышко")), QStringList{});
+        text = printed();
+        QVERIFY2(text.contains(none), qPrintable(text));
+
+        // The records removed in the year.
+        QTest::mouseClick(MainWindow()->windowHandle(), Qt::LeftButton, {},
+                          list->Ob1(1)->mapTo(MainWindow(), QPoint(6, list->Ob1(1)->height() / 2)));
+        Settle();
+        QVERIFY(list->Ob1(1)->isChecked());
+        QCOMPARE(shown(QStringLiteral("Солнышко")), QStringList{"Уткина Лиза"});
+        text = printed();
+        QVERIFY2(text.contains(QStringLiteral("Уткина Лиза")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("Тихонов")), qPrintable(text));
+        QCOMPARE(shown(QStringLiteral("Теремок")), QStringList{});
+        QVERIFY2(printed().contains(none), qPrintable(text));
         QCOMPARE(answers.pending(), 0);
     }
 };

@@ -83,20 +83,6 @@ const char* const kOpeningsFixture[] = {
     "INSERT INTO MED_PRIV (id, idpr, idm) VALUES (900, 8, 903)",
 };
 
-// Runs `act` and gives the plain text of every print preview it shows.
-QStringList PrintedTexts(kv::messages::ScriptedAnswerer& answers,
-                         const std::function<void()>& act) {
-    QStringList texts;
-    answers.onDialog([&](QDialog& d) {
-        if (auto* preview = qobject_cast<kv::print::ui::PrintPreview*>(&d))
-            texts << preview->document().toPlainText();
-        return int(QDialog::Rejected);
-    });
-    act();
-    Settle();
-    return texts;
-}
-
 // Double click on a day cell of a row; the editor gets `entries` and OK. Gives what went wrong.
 QStringList EnterOnCell(kv::messages::ScriptedAnswerer& answers, frmHPos* w, int row, int day,
                         const Entries& entries) {

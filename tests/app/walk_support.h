@@ -30,6 +30,7 @@
 #include "platform/dao/database.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
+#include "platform/ui/print_preview.h"
 #include "program_walk.h"
 #include "registers/editor/ui/frm_sd1.h"
 #include "registers/grid/ui/frm_hpos.h"
@@ -204,6 +205,20 @@ inline void AddEditCopy(kv::registers::ui::frmSprav* list, kv::messages::Scripte
     QCOMPARE(Rows(row, {copy}), QStringList{stored[2]});
     QCOMPARE(Rows(row, {id}), QStringList{stored[1]});
     QVERIFY(list->SelectRowByKey(ListPart::Upper, copy));
+}
+
+// Runs `act` and gives the plain text of every print preview it shows.
+inline QStringList PrintedTexts(kv::messages::ScriptedAnswerer& answers,
+                                const std::function<void()>& act) {
+    QStringList texts;
+    answers.onDialog([&](QDialog& d) {
+        if (auto* preview = qobject_cast<kv::print::ui::PrintPreview*>(&d))
+            texts << preview->document().toPlainText();
+        return int(QDialog::Rejected);
+    });
+    act();
+    Settle();
+    return texts;
 }
 
 // A new database file `name` in `env` with `fixture` run in it, and the program started on it.

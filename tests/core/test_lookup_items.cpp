@@ -154,24 +154,34 @@ class TestLookupItems : public QObject {
     }
 
     // Items of one text are told apart so that she can choose: staff namesakes (letter case
-    // aside) by their birth dates, batches of one series by their use-by dates; an item of its
-    // own text, or without a date, stays as it is.
+    // aside) by their birth dates, without one by their post and hiring day; batches of one
+    // series by their use-by dates; an item of its own text, or with nothing to tell it apart,
+    // stays as it is.
     void namesakesToldApart() {
         auto db = kv::dao::Database::Create(env_.path(QStringLiteral("namesakes.mdb")));
         db->Execute(
             QStringLiteral("CREATE TABLE personal ([IDP] COUNTER, [pname] STRING(255), "
-                           "[born] DATETIME, [status] BIT, [pdate] DATETIME, [pdate2] DATETIME)"));
+                           "[born] DATETIME, [status] BIT, [pdate] DATETIME, [pdate2] DATETIME, "
+                           "[IDW] LONG)"));
+        db->Execute(QStringLiteral("CREATE TABLE work ([IDW] COUNTER, [wname] STRING(255))"));
+        db->Execute(QStringLiteral("INSERT INTO work (wname) VALUES (\"Повар\")"));
         for (const char* row :
-             {"(\"Волков Егор\", #03/02/1980#, 0)", "(\"Белова Ира\", #04/04/1990#, 0)",
-              "(\"волков егор \", #11/07/1991#, 0)", "(\"Белова Ира\", Null, 0)"})
-            db->Execute(QStringLiteral("INSERT INTO personal (pname, born, status) VALUES ") +
-                        QString::fromUtf8(row));
+             {"(\"Волков Егор\", #03/02/1980#, 0, Null, Null)",
+              "(\"Белова Ира\", #04/04/1990#, 0, Null, Null)",
+              "(\"волков егор \", #11/07/1991#, 0, Null, Null)",
+              "(\"Белова Ира\", Null, 0, Null, Null)", "(\"Белова Ира\", Null, 0, #02/01/2021#, 1)",
+              "(\"Белова Ира\", Null, 0, #09/01/2022#, Null)"})
+            db->Execute(
+                QStringLiteral("INSERT INTO personal (pname, born, status, pdate, IDW) VALUES ") +
+                QString::fromUtf8(row));
         QStringList staff;
         for (const LookupItem& item : LookupItems(db.get(), 16, {}))
             staff << QStringLiteral("%1=%2").arg(item.key).arg(item.text);
         staff.sort();
         QCOMPARE(staff, (QStringList{"1=Волков Егор (02.03.1980)", "2=Белова Ира (04.04.1990)",
-                                     "3=волков егор (07.11.1991)", "4=Белова Ира"}));
+                                     "3=волков егор (07.11.1991)", "4=Белова Ира",
+                                     "5=Белова Ира (Повар, с 01.02.2021)",
+                                     "6=Белова Ира (с 01.09.2022)"}));
 
         kv::test::CreateStockFixture(*db);
         db->Execute(

@@ -73,6 +73,9 @@ const char* const kFixture[] = {
     "INSERT INTO typed (t, n, r, d, b, m) VALUES (\"Ёжик № 5\", 42, 2.5, #03/15/2024#, True, "
     "\"x\")",
     "INSERT INTO typed (b) VALUES (False)",
+    "CREATE TABLE yesno ([id] COUNTER, [Yes] INTEGER, [No] INTEGER, [On] INTEGER, Off LONG)",
+    "INSERT INTO yesno ([Yes], [No], [On], [Off]) VALUES (Yes, No, On, Off)",
+    "INSERT INTO yesno ([Yes], [No], [On], [Off]) VALUES (2, 3, 4, 5)",
     "INSERT INTO typed (t, n, r, d, b, m) VALUES (\"\", -7, 0, #03/15/2024 10:20:30#, False, "
     "\"12\")",
 };
@@ -222,6 +225,22 @@ class TestDao : public QObject {
              "select v from pos where (v > 1) = False union select 7 from INF", "1;7"},
             {"(x) = True after HAVING, before ORDER BY",
              "select v from pos group by v having (v > 4) = True\norder by v", "5;6"},
+            // Yes and On are True, No and Off are False, as values; a column of that name
+            // is named in brackets, after its table or as an alias.
+            {"(x=1)=Yes in a condition", "select v from pos where (v=1)=Yes", "1"},
+            {"Yes, No, On, Off as values",
+             "select (1=1)=Yes, (1=2)=No, On, Off, iif(yes, \"да\", \"нет\"), Not ON, -off",
+             "-1|-1|-1|0|да|0|0"},
+            {"Yes in a list, On in a subquery",
+             "select v from pos where (v=2) in (Yes) or (v>5) = on or "
+             "v = (select count(*) + 2 from yesno where (1=1) = on) order by v",
+             "2;4;6"},
+            {"Yes inside texts stays text", "select \"Yes\" & 'On', \"No Off\"", "YesOn|No Off"},
+            {"columns named Yes, No, On and Off",
+             "select [Yes], yesno.No, [On], yesno!Off from yesno order by id", "-1|0|-1|0;2|3|4|5"},
+            {"Yes as an alias and On of a join",
+             "select p.v as Yes from pos as p inner join yesno on p.v = yesno.[Yes] order by [Yes]",
+             "2"},
             {"(x) = False Or y before ORDER BY",
              "select v from pos where (v > 1) = False or v = 6 order by v", "1;6"},
             {"a text that is no number in And", "select \"abc\" And 3",

@@ -3,6 +3,9 @@
 // then the body's font giving way first), borders on every cell, and the syllable breaks of a
 // word wider than a whole column.
 
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QScopeGuard>
 #include <QtTest>
 #include <numeric>
 
@@ -54,6 +57,32 @@ class TestPagedDocument : public QObject {
     Q_OBJECT
 
   private slots:
+    // A document is set in its own typeface whatever the program's interface font (the program
+    // sets one of its own, a test process has the system's): the preview, the paper, the PDF
+    // and a count of its pages in a test lay out the same lines on the same pages.
+    void typefaceIsTheDocuments() {
+        const Document d = With(Register(60, {"№", "Фамилия, имя", "Дата", "Примечание"}));
+        const QFont interfaceFont = QGuiApplication::font();
+        const auto cleanUp = qScopeGuard([&] { QGuiApplication::setFont(interfaceFont); });
+        QStringList families;
+        QList<int> pages;
+        QList<QVector<QPointF>> texts;
+        for (const char* family : {"DejaVu Serif", "Liberation Sans", "DejaVu Sans Mono"}) {
+            QFont font{QString::fromLatin1(family), 11};
+            QGuiApplication::setFont(font);
+            const Layout l = LayOut(d, d.pageLayout);
+            families << QFontInfo(l.fonts.value(0)).family();
+            pages << int(l.pages.size());
+            QVector<QPointF> placed;
+            for (const PlacedText& t : l.pages.value(0).texts)
+                placed << t.baseline;
+            texts << placed;
+        }
+        QCOMPARE(families, QStringList(3, QStringLiteral("Liberation Sans")));
+        QCOMPARE(pages, QList<int>(3, pages.value(0)));
+        QCOMPARE(texts, QList<QVector<QPointF>>(3, texts.value(0)));
+    }
+
     // Rows of one and of three lines over several pages: each row whole on one page, the header
     // on top of every page, nothing below the page's foot.
     void rowsNeverSplit() {
@@ -222,9 +251,9 @@ class TestPagedDocument : public QObject {
         QTest::addColumn<bool>("upright");
         QTest::addColumn<bool>("bodySmaller");
         QTest::newRow("room enough") << 4 << false << false << false;
-        QTest::newRow("header smaller") << 8 << true << false << false;
+        QTest::newRow("header smaller") << 10 << true << false << false;
         QTest::newRow("headers upright") << 11 << false << true << false;
-        QTest::newRow("body at its floor") << 15 << true << true << true;
+        QTest::newRow("body at its floor") << 18 << true << true << true;
     }
     void columnsHoldTheirWords() {
         QFETCH(int, columns);

@@ -214,14 +214,15 @@ class TestHealthReports : public QObject {
             << QStringList{"Звездочки|0|1|0|0|0|0|0|0|0|1|0|0|2",
                            "Капельки|0|0|1|0|0|0|0|0|0|0|0|0|1", "Малыши|0|1|0|0|0|0|0|0|0|0|0|1|2"}
             << "Всего|0|2|1|0|0|0|0|0|0|1|0|1|5" << 3;
-        // The roll: the children in the groups on the period's days, marked or not.
+        // The roll: the children in the groups on the period's days, marked or not. A year
+        // without children has no figures, as a year of children without marks has none.
         QTest::newRow("analysis, five years by categories")
-            << 1 << 0
-            << QStringList{"Ясли|2023|2|1|3|3|0|1,5|1|50,0|50,0",
-                           "Ясли|2024|3|4|8|7|1|2,3|3|100,0|33,3",
-                           "Ясли|Итого|3|5|11|10|1|3,3|4|133,3|0,0",
-                           "Детский сад|2020|0|0|0|0|0||0||",
-                           "Детский сад|Итого|2|3|4|3|1|1,5|2|100,0|50,0"}
+            << 1 << 0 << QStringList{"Ясли|2023|2|1|3|3|0|1,5|1|50,0|50,0",
+                                     "Ясли|2024|3|4|8|7|1|2,3|3|100,0|33,3",
+                                     "Ясли|Итого|3|5|11|10|1|3,3|4|133,3|0,0",
+                                     "Детский сад|2020|0|данных нет|||||||",
+                                     "Детский сад|2022|2|данных нет|||||||",
+                                     "Детский сад|Итого|2|3|4|3|1|1,5|2|100,0|50,0"}
             << "Всего||5|8|15|13|2|2,6|6|120,0|20,0" << 7;
         QTest::newRow("analysis, five years by groups")
             << 1 << 1
@@ -423,10 +424,12 @@ class TestHealthReports : public QObject {
         QCOMPARE(analysisRoll, roll);
     }
 
-    // The dispensary register and the tuberculosis list put a record under the group the child
-    // was in on its first day on the roll in the print's years: Дёмин's March record under
-    // Радуга, his April one under Лучики, where he is now; Волков's, begun before his leaving on
-    // 10.03.2026, under Радуга in 2026, and in no print of 2027, when he is on no roll.
+    // The tuberculosis list puts a record under the group the child was in on its first day on
+    // the roll in the print's year: Дёмин's March record under Радуга, his April one under
+    // Лучики, where he is now; Волков's, begun before his leaving on 10.03.2026, under Радуга.
+    // The year's dispensary print prints what the register's list shows for the year: the
+    // records still open at its end, each under the child's own group; Дёмин's April record in
+    // Лучики, and in 2027 also Волков's, never closed, as the list of Радуга shows it.
     void dispensaryCountsWhereTheChildWas() {
         kv::test::ExecuteAll(db(), kStays);
         const char* const records[] = {
@@ -462,7 +465,8 @@ class TestHealthReports : public QObject {
         QCOMPARE(rainbowList.notes.last(),
                  QStringLiteral("Всего детей: %1").arg(rainbowList.rows.size()));
         QCOMPARE(rays, QStringList{"Дёмин Саша|Лучики|Туберкулез"});
-        QCOMPARE(later, QStringList{"Дёмин Саша|Лучики|Туберкулез"});
+        QCOMPARE(later,
+                 (QStringList{"Волков Дима|Радуга|Туберкулез", "Дёмин Саша|Лучики|Туберкулез"}));
     }
 
     // A file of an earlier version: "Жданов" without a group and without history, his marks
@@ -790,13 +794,19 @@ class TestHealthReports : public QObject {
             << 0 << 2024 << 0 << 0 << QStringList{"Иванов Петя"} << QStringList{};
         QTest::newRow("tuberculosis, began in 2022")
             << 0 << 2022 << 0 << 0 << QStringList{"Козлов Миша"} << QStringList{};
-        QTest::newRow("one year: records open in 2024, that year's visits")
-            << 1 << 2024 << 0 << 0 << QStringList{"Иванов Петя", "Козлов Миша", "Смирнова Оля"}
-            << QStringList{"|+", "+|+", "|"};
+        // The year's print prints the list: the records open at the year's end, or with the
+        // list's "removed" those closed in the year.
+        QTest::newRow("one year: records open at the end of 2024, that year's visits")
+            << 1 << 2024 << 0 << 1 << QStringList{"Козлов Миша", "Смирнова Оля"}
+            << QStringList{"+|+", "|"};
+        QTest::newRow("one year: records removed in 2024")
+            << 1 << 2024 << 0 << 2 << QStringList{"Иванов Петя"} << QStringList{"|+"};
         QTest::newRow("one year, one group")
-            << 1 << 2024 << 2 << 0 << QStringList{"Козлов Миша"} << QStringList{"+|+"};
+            << 1 << 2024 << 2 << 1 << QStringList{"Козлов Миша"} << QStringList{"+|+"};
         QTest::newRow("one year: 2023, before two records began")
-            << 1 << 2023 << 0 << 0 << QStringList{"Козлов Миша"} << QStringList{"|"};
+            << 1 << 2023 << 0 << 1 << QStringList{"Козлов Миша"} << QStringList{"|"};
+        QTest::newRow("one year: none removed in 2023")
+            << 1 << 2023 << 0 << 2 << QStringList{} << QStringList{};
         QTest::newRow("four years, all statuses: records with visits only")
             << 2 << 2024 << 0 << 0 << QStringList{"Иванов Петя", "Козлов Миша"}
             << QStringList{"|||||||+", "||+||||+|+"};
@@ -824,7 +834,7 @@ class TestHealthReports : public QObject {
         kv::reports::ReportQueryStats() = {};
         const Report r = print == 0 ? kv::reports::TuberculosisListReport(db(), year, group)
                          : print == 1
-                             ? kv::reports::DispensaryOneYearPrint(db(), year, group)
+                             ? kv::reports::DispensaryOneYearPrint(db(), year, group, statuses == 2)
                              : kv::reports::DispensaryFourYearPrint(
                                    db(), year, group, statuses == 0, statuses == 1, print == 2);
         QStringList gotNames, gotMarks;
@@ -839,7 +849,9 @@ class TestHealthReports : public QObject {
                                        : QStringLiteral("Журнал диспансеризации за 4 года"));
         QCOMPARE(gotNames, names);
         QCOMPARE(gotMarks, marks);
-        QCOMPARE(kv::reports::ReportQueryStats().count, group == 0 ? 6 : 7);
+        // The year's print places a record by the child's own group: no roll is read.
+        QCOMPARE(kv::reports::ReportQueryStats().count,
+                 (group == 0 ? 6 : 7) - (print == 1 ? 3 : 0));
     }
 
     // The pediculosis column tells an inspection that found nothing from one that found lice.

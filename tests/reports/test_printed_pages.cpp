@@ -594,35 +594,40 @@ class TestPrintedPages : public QObject {
         QVERIFY(under > 0);
     }
 
-    // Registers printed in parts on the pages they need: the children's list with every field
-    // filled shares its columns by their texts' width, and within a part the page's width by the
-    // lines its texts take (its address on three lines at most, 20 rows on the first page): 3
-    // pages for 22 children and 6 for 40 (5 and 8 where the short texts took their whole line
-    // first and the long ones what was left, 6 and 10 with the columns shared by count); so do
-    // the registers with a column per day, whose parts then fit their pages: 3 for the storeroom
-    // register of 23 rooms (4 with two rows of each part alone on a page) and for the staff
-    // hygiene and health registers of 40 (a page holds 38 of them).
+    // Registers printed in parts on the pages they need, measured in the documents' own
+    // typeface, as the preview and the paper print them: the children's list with every field
+    // filled, printed as its window prints it (the institution, the title and the two filter
+    // lines over it), shares its columns by their texts' width, and within a part the page's
+    // width by the lines its texts take (its address on three lines at most, 19 rows on the first
+    // page): 3 pages for 22 children and 6 for 40 (4 for 22 in the wider interface font of a test
+    // process; 5 and 8 where the short texts took their whole line first and the long ones what
+    // was left, 6 and 10 with the columns shared by count); so do the registers with a column per
+    // day, whose parts then fit their pages: 2 for the storeroom register of 23 rooms (21 rows,
+    // then 2 and the whole second part) and for the staff hygiene register of 40, 3 for the staff
+    // health register of 40.
     void partsOnThePagesTheyNeed_data() {
         QTest::addColumn<int>("form");
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("pages");
         QTest::newRow("children's list, 22") << 0 << 22 << 3;
         QTest::newRow("children's list, 40") << 0 << 40 << 6;
-        QTest::newRow("storerooms, 23 rooms") << 1 << 23 << 3;
-        QTest::newRow("staff hygiene, 40") << 2 << 40 << 3;
+        QTest::newRow("storerooms, 23 rooms") << 1 << 23 << 2;
+        QTest::newRow("staff hygiene, 40") << 2 << 40 << 2;
         QTest::newRow("staff health, 40") << 3 << 40 << 3;
     }
     void partsOnThePagesTheyNeed() {
         QFETCH(int, form);
         QFETCH(int, count);
         QFETCH(int, pages);
-        const Report r = form == 0 ? ChildrenList(count, {}, true)
-                         : form == 1
-                             ? StoreroomReport(db(), count)
-                             : StaffReport(db(),
-                                           form == 2 ? kv::reports::GridForm::StaffHygieneRegister
-                                                     : kv::reports::GridForm::StaffHealthRegister,
-                                           count);
+        const Report r =
+            form == 0
+                ? ChildrenList(
+                      count, {QStringLiteral("Ромашка год жизни - 5"), QStringLiteral("Все")}, true)
+            : form == 1 ? StoreroomReport(db(), count)
+                        : StaffReport(db(),
+                                      form == 2 ? kv::reports::GridForm::StaffHygieneRegister
+                                                : kv::reports::GridForm::StaffHealthRegister,
+                                      count);
         const auto doc = kv::reports::BuildDocument(r);
         QCOMPARE(kv::test::PageFaultText(*doc, r.minFontSize), QString());
         const kv::print::Layout layout = kv::print::LayOut(*doc, doc->pageLayout);
@@ -647,7 +652,7 @@ class TestPrintedPages : public QObject {
         int firstPage = 0;
         for (const kv::print::PlacedRow& row : layout.rows)
             firstPage += row.page == 0 && row.block == pagesOfPart.firstKey() && row.row > 0;
-        QVERIFY2(firstPage >= 20, qPrintable(QString::number(firstPage)));
+        QVERIFY2(firstPage >= 19, qPrintable(QString::number(firstPage)));
         // The address of the first child: its lines in the cell of its part's first row.
         const QString address = r.rows.first().value(12);
         QVERIFY(address.startsWith(QStringLiteral("г. Самара")));

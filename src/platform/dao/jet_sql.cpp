@@ -654,6 +654,49 @@ bool isDefinition(const std::vector<Node>& nodes) {
             isWord(nodes[second], "unique"));
 }
 
+// Jet's other names of True and False: Yes and On, No and Off, where the word stands as a
+// value. Not a name given after AS or the like, not a column's name before its type, not a
+// column of a table (t.No), and not the ON of a join, which follows its table's name; the
+// bracketed [Yes] is a name and no word here. They become True and False, which every later
+// step knows.
+void nameLogicalWords(std::vector<Node>& nodes) {
+    static const QSet<QString> naming = {
+        QStringLiteral("as"),     QStringLiteral("table"),      QStringLiteral("into"),
+        QStringLiteral("index"),  QStringLiteral("column"),     QStringLiteral("add"),
+        QStringLiteral("update"), QStringLiteral("from"),       QStringLiteral("join"),
+        QStringLiteral("view"),   QStringLiteral("references"), QStringLiteral("constraint"),
+        QStringLiteral("drop")};
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        Node& node = nodes[i];
+        if (node.kind == Kind::Group) {
+            nameLogicalWords(node.children);
+            continue;
+        }
+        if (node.kind != Kind::Word) continue;
+        const QString word = node.text.toLower();
+        const bool yes = word == u"yes" || word == u"on";
+        if (!yes && word != u"no" && word != u"off") continue;
+        size_t before = i;
+        while (before > 0 && nodes[before - 1].kind == Kind::Space)
+            --before;
+        if (before > 0) {
+            const Node& previous = nodes[before - 1];
+            if (previous.kind == Kind::Op
+                    ? previous.text == u"." || previous.text == u"!"
+                    : !isKeyword(previous) || naming.contains(previous.text.toLower()))
+                continue;
+        }
+        const size_t after = nextSolid(nodes, i + 1);
+        if (after < nodes.size()) {
+            const Node& next = nodes[after];
+            if (next.kind == Kind::Group || (next.kind == Kind::Op && next.text == u".") ||
+                (next.kind == Kind::Word && !isKeyword(next) && binaryPrecedence(next) == 0))
+                continue;
+        }
+        node.text = yes ? QStringLiteral("True") : QStringLiteral("False");
+    }
+}
+
 // Function names, isnull(), True/False, [t]![c].
 void rewriteWords(std::vector<Node>& nodes) {
     for (size_t i = 0; i < nodes.size(); ++i) {
@@ -1533,7 +1576,10 @@ QString TranslateJet(const QString& jetSql) {
     if (jetSql.contains(QChar(0)))
         throw Error(err::SqlError, QStringLiteral("Недопустимый символ в выражении SQL."));
     std::vector<Node> nodes = tokenize(jetSql);
-    if (!isDefinition(nodes)) refuseForeignCalls(nodes);
+    if (!isDefinition(nodes)) {
+        nameLogicalWords(nodes);
+        refuseForeignCalls(nodes);
+    }
     rewriteDefinition(nodes);
     rewriteDml(nodes);
     if (!isDefinition(nodes)) logicClauses(nodes, Clause::None);

@@ -62,8 +62,11 @@ bool NeverAsksToSave(RegisterCode code) {
 }
 
 QString EditorCaption(RegisterCode code, bool isNew, const QString& recordName,
-                      const QString& diseaseKindName) {
-    if (code == RegChildrenAge) return QStringLiteral("Выполнение плана");
+                      const QString& diseaseKindName, bool executingVaccinationPlan) {
+    // The child-choice dialog is named after the command that opened its group entry.
+    if (code == RegChildrenAge)
+        return executingVaccinationPlan ? QStringLiteral("Выполнение плана")
+                                        : QStringLiteral("Заполнение журнала");
     if (code == RegSanitationFillDefaults)
         return QStringLiteral("Параметры заполнения дня по умолчанию");
     const QString head = RegisterItemNames(code) + QStringLiteral(": ");

@@ -37,10 +37,11 @@ QString RecordQueryText(RegisterCode code, qint32 id, qint32 vaccinationType = 0
 void PutInEditMode(kv::dao::Database& db, kv::dao::Recordset& record);
 
 // The editor's caption: the register's item name, ": " and "Новая" for a new row or a copy,
-// else `recordName` (`diseaseKindName` for code 7); fixed texts for the two dialogs 58 and 101,
-// nothing after ": " for the report-variant dialog.
+// else `recordName` (`diseaseKindName` for code 7); fixed texts for the two dialogs 58 and 101
+// (58: "Выполнение плана" in a group entry that executes the vaccination plan, "Заполнение
+// журнала" in one that fills a register), nothing after ": " for the report-variant dialog.
 QString EditorCaption(RegisterCode code, bool isNew, const QString& recordName,
-                      const QString& diseaseKindName = {});
+                      const QString& diseaseKindName = {}, bool executingVaccinationPlan = false);
 
 // The parameter dialogs close without the save question.
 bool NeverAsksToSave(RegisterCode code);

@@ -37,7 +37,8 @@ const EditorField kStockScreens[] = {
     {RegStock, AnyStock, 0, "Средство", List, "IDM", 11, 2, 0, NoCheck, Required},
     {RegStock, AnyStock, 1, "Количество", Text, "quantity", 0, 2, 0, DecimalNumber, Required},
     {RegStock, AnyStock, 2, "Цена", Text, "cost", 0, 2, 0, NoCheck, Required},
-    {RegStock, AnyStock, 3, "Сумма", Text, "sum", 0, 2, 0, NoCheck, Optional},
+    // Shown only: the batch keeps no sum, as the receipt line does not.
+    {RegStock, AnyStock, 3, "Сумма", Text, "sum", 0, 2, 1, NoCheck, Optional},
     {RegStock, AnyStock, 4, "Реализовать до", Date, "date_realization", 0, 2, 0, NoCheck, Optional},
     {RegStock, AnyStock, 5, "Серия", Text, "seria", 0, 2, 0, NoCheck, Optional},
     {RegStock, AnyStock, 6, "Завод-изготовитель", List, "IDZ", 18, 2, 0, NoCheck, Optional},

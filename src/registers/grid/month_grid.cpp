@@ -7,6 +7,7 @@
 
 #include "core/child_history.h"
 #include "core/lookup_lists.h"
+#include "core/record_names.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
 #include "platform/dao/jet_sql.h"
@@ -335,19 +336,15 @@ class Builder {
         const int fId = rs.FieldIndex(QStringLiteral("ID"));
         const int fName = rs.FieldIndex(QStringLiteral("NameS"));
         std::vector<std::pair<qint32, QString>> rows;
-        std::vector<std::pair<QString, QDate>> staff;
         for (; !rs.Eof(); rs.MoveNext()) {
             rows.emplace_back(qint32(rs.Int(fId)), rs.Text(fName));
             if (code != kStaffHygiene) continue;
-            staff.emplace_back(rs.Text(fName), rs.IsNull(5) ? QDate() : rs.Date(5));
             const QDate hired = rs.Date(2);
             const QDate left = rs.Int(3) == -1 ? rs.Date(4) : QDate();
             staffDays_.emplace_back(hired.isValid() && hired > s_ ? hired.day() : 1,
                                     left.isValid() && left < e_ ? left.day() : g_.days);
         }
-        kv::core::TellNamesakesApart(staff);
-        for (std::size_t k = 0; k < staff.size(); ++k)
-            rows[k].second = staff[k].first;
+        if (code == kStaffHygiene) kv::core::TellStaffApart(db_, rows);
         // Numbered fridges and rooms in the order of their numbers ("Групповая 2" before
         // "Групповая 10").
         if (code != kStaffHygiene)

@@ -19,8 +19,9 @@ std::function<void()>& ImportSeam() {
     return seam;
 }
 
-std::function<void(DispensaryPrint, int, std::optional<qint32>)>& PrintDispensaryRegisterSeam() {
-    static std::function<void(DispensaryPrint, int, std::optional<qint32>)> seam;
+std::function<void(DispensaryPrint, int, std::optional<qint32>, bool)>&
+PrintDispensaryRegisterSeam() {
+    static std::function<void(DispensaryPrint, int, std::optional<qint32>, bool)> seam;
     return seam;
 }
 

@@ -97,9 +97,10 @@ std::function<bool()>& GroupEntrySeam();
 std::function<void()>& ImportSeam();
 // The dispensary register's prints: one year, or the four years ending with it, with the
 // window's year and group; or the parameter window and then four years of the records with
-// control visits. `year` 0 and `groupId` nullopt: no choice.
+// control visits. `year` 0 and `groupId` nullopt: no choice. `removed`: the list shows the
+// records removed in the year, which the one-year print prints then.
 enum class DispensaryPrint { OneYear, FourYears, FourYearsWithVisits };
-std::function<void(DispensaryPrint print, int year, std::optional<qint32> groupId)>&
+std::function<void(DispensaryPrint print, int year, std::optional<qint32> groupId, bool removed)>&
 PrintDispensaryRegisterSeam();
 // The prints of the print button's drop-down items that have forms of their own: "keyJkvarc"
 // in 13, "keyCardPriv" and "keyprivc" in 4, "PrintVOtch" in 61 (with the year and group).

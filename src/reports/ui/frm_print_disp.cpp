@@ -72,7 +72,8 @@ void PrintDispensaryRegister(int kind) {
     if (!app.AppDb) return;
     if (kind != 0) {
         ShowReportPreview(DispensaryOneYearPrint(*app.AppDb, app.DispensaryPrintYear.toInt(),
-                                                 app.DispensaryPrintGroupId));
+                                                 app.DispensaryPrintGroupId,
+                                                 app.DispensaryPrintRemoved));
         return;
     }
     app.DispensaryPrintConfirmed = -1;

@@ -200,7 +200,10 @@ BuiltList BuildChildrenList(kv::dao::Database& db, const BuildInputs& in, const 
     QSet<qint32> listedNow;
     std::vector<FaktRow> selected = ChildrenOnRoll(db, sql, in.selection, in.base);
     for (FaktRow& row : selected) {
-        if (edits.removed.contains(row.idch)) continue;
+        if (edits.removed.contains(row.idch)) {
+            built.removed << row.fio.trimmed();
+            continue;
+        }
         listedNow.insert(row.idch);
         // An exemption keeps the child out of the execution unless she includes him.
         if (built.exemptions.contains(row.idch) && !isAdded(row.idch))

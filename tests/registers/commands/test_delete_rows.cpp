@@ -536,6 +536,30 @@ class TestDeleteRows : public QObject {
                "rwname) VALUES (900, 'Влажная уборка');INSERT INTO j_room_work (IDJRW, IDR, IDRW, "
                "jdate, time1) VALUES (900, 900, 900, #12/05/2026#, '10:30:00')"
             << "05.12.2026 10:30: «Группа 1», «Влажная уборка»";
+        // Namesakes without a birth date, told apart by their posts and hiring days.
+        const QString namesakes =
+            "INSERT INTO work (IDW, wname) VALUES (900, 'Повар');INSERT INTO personal (IDP, "
+            "pname, pdate, IDW) VALUES (900, 'Зуева Ольга', #02/01/2021#, 900);INSERT INTO "
+            "personal (IDP, pname, pdate) VALUES (901, 'Зуева Ольга', #09/01/2022#);";
+        QTest::newRow("staff namesake") << 6 << namesakes << "Зуева Ольга (Повар, с 01.02.2021)";
+        QTest::newRow("examination of a staff namesake")
+            << 14
+            << namesakes +
+                   "INSERT INTO personal_med (IDPM, IDP, pmdate) VALUES (900, 900, "
+                   "#12/01/2026#)"
+            << "Зуева Ольга (Повар, с 01.02.2021): медосмотр 01.12.2026";
+        QTest::newRow("hygiene mark of a staff namesake")
+            << 63
+            << namesakes +
+                   "INSERT INTO j_zdor_sotrud (idjzsotr, IDP, jdate) VALUES (900, 901, "
+                   "#12/02/2026#)"
+            << "Зуева Ольга (с 01.09.2022): 02.12.2026";
+        QTest::newRow("staff member of her own name")
+            << 14
+            << "INSERT INTO personal (IDP, pname, pdate) VALUES (900, 'Юдина Вера', "
+               "#02/01/2021#);INSERT INTO personal_med (IDPM, IDP, pmdate) VALUES (900, 900, "
+               "#12/01/2026#)"
+            << "Юдина Вера: медосмотр 01.12.2026";
         QTest::newRow("staff vaccination")
             << 70
             << "INSERT INTO personal (IDP, pname, born) VALUES (900, 'Орлова Нина', "

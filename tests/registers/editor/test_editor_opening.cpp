@@ -101,7 +101,8 @@ class TestEditorOpening : public QObject {
         QCOMPARE(EditorCaption(7, false, {}, QStringLiteral("ОРВИ")),
                  QStringLiteral("Виды заболеваний: ОРВИ"));
         QCOMPARE(EditorCaption(34, true, {}), QStringLiteral("Выберите вид отчета: "));
-        QCOMPARE(EditorCaption(58, true, {}), QStringLiteral("Выполнение плана"));
+        QCOMPARE(EditorCaption(58, true, {}, {}, true), QStringLiteral("Выполнение плана"));
+        QCOMPARE(EditorCaption(58, true, {}), QStringLiteral("Заполнение журнала"));
         QCOMPARE(EditorCaption(101, true, {}),
                  QStringLiteral("Параметры заполнения дня по умолчанию"));
     }

@@ -295,9 +295,14 @@ class TestMonthGrid : public QObject {
         QCOMPARE(seen, totals);
     }
 
-    // Namesakes are told apart by their birth dates, children and staff alike.
+    // Namesakes are told apart by their birth dates, children and staff alike; staff
+    // namesakes without one by their posts and hiring days.
     void namesakes() {
         const char* const records[] = {
+            "INSERT INTO work (IDW, wname) VALUES (900, \"Повар\")",
+            ("INSERT INTO personal (pname, pdate, status, IDW) VALUES (\"Зуева\", #02/01/2021#, "
+             "0, 900)"),
+            "INSERT INTO personal (pname, pdate, status) VALUES (\"Зуева\", #09/01/2022#, 0)",
             "UPDATE child SET date_ofbirth = #01/02/2020# WHERE IDCH = 1",
             ("INSERT INTO child (fam, name_sh, IDG, pol, date_arrival, status, date_ofbirth) "
              "VALUES (\"Иванов\", \"Петя\", 1, -1, #09/01/2023#, 0, #05/06/2021#)"),
@@ -313,6 +318,10 @@ class TestMonthGrid : public QObject {
         QCOMPARE(children.text(4, 1), QStringLiteral("Кузнецов Дима"));
         const MonthGrid staff = BuildMonthGrid(db(), March(kStaffHygiene));
         QCOMPARE(Names(staff, 2, 4), (QStringList{"Белова (08.07.1980)", "белова (10.09.1990)"}));
+        const QStringList all = Names(staff, 1, staff.rows);
+        QVERIFY2(all.contains(QStringLiteral("Зуева (Повар, с 01.02.2021)")),
+                 qPrintable(all.join(u'|')));
+        QVERIFY2(all.contains(QStringLiteral("Зуева (с 01.09.2022)")), qPrintable(all.join(u'|')));
     }
 
     void groupsOfTheMonth() {

@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 
 #include "core/app_state.h"
+#include "core/child_history.h"
 #include "core/setting_keys.h"
 #include "core/step.h"
 #include "core/ui/lookup_lists.h"
@@ -117,6 +118,39 @@ void FocusOn(frmSD1& w, const Problem& problem) {
     if (auto* line = qobject_cast<QLineEdit*>(control)) line->selectAll();
 }
 
+// The person she chose whom the record's day took off the list (a staff member dismissed by
+// then, a child gone): why that day is no day of his, at the day's field, as a stored record's
+// refusal names it. None while the list has a choice, or when the day is his but another list
+// leaves him out (a child of another group that day).
+std::optional<Problem> HeldPersonRefusal(const frmSD1& w) {
+    const std::optional<PersonField> person = PersonFieldOf(w.Fields);
+    if (!person || !App().AppDb) return std::nullopt;
+    const std::optional<qint32> held =
+        person->kind == PersonKind::Staff ? w.StaffHeld : w.ChildHeld;
+    const QComboBox* list = w.Cm1[size_t(person->field)];
+    if (!held || !list || list->currentIndex() >= 0) return std::nullopt;
+    std::optional<Problem> problem;
+    kv::ContinueOnError("the held person's stay", [&] {
+        kv::dao::Database& db = *App().AppDb;
+        const std::optional<PersonStay> stay = ReadPersonStay(db, person->kind, *held);
+        if (!stay) return;
+        const std::optional<LookupItem> item =
+            StoredListItem(db, w.Fields[size_t(person->field)].listOrLength, *held);
+        const QString name = item ? item->text.trimmed() : QString();
+        for (const int i : RecordDayFields(w.Fields)) {
+            const QDate day = w.DateValue(i);
+            if (!day.isValid()) continue;
+            const QString why =
+                DayOutsideStayRefusal(person->kind, name, *stay, w.Fields[size_t(i)].Caption(), day,
+                                      KeepsHistoryFromBefore(w.EditorCode));
+            if (why.isEmpty()) continue;
+            problem = Problem{why, i};
+            return;
+        }
+    });
+    return problem;
+}
+
 }  // namespace
 
 SaveTask SnapshotTask(const frmSD1& w) {
@@ -156,6 +190,14 @@ bool RecordEditorBehaviour::Ok_Click(frmSD1& w) {
             w.IsModified = false;
             Publish(out);
         }
+        // The list lost the person she chose to the record's day: the day is what to mend.
+        if (const auto person = PersonFieldOf(w.Fields);
+            person && out.problem.field == person->field)
+            if (const std::optional<Problem> held = HeldPersonRefusal(w)) {
+                kv::messages::Show(held->text, Icon::Exclamation);
+                FocusOn(w, *held);
+                return false;
+            }
         // An empty list she must fill leads to its book rather than only saying so.
         if (!out.problem.text.isEmpty() && w.ExplainEmptyListAtSave(out.problem.field))
             return false;

@@ -272,7 +272,10 @@ bool frmSD1::Form_Load() {
         diseaseKind =
             StoredText(FirstValue(*db, QStringLiteral("select * from type_ill where idti=?;"),
                                   QStringLiteral("tiname"), {app.CurrentRecordId}));
-    Step([&] { setWindowTitle(EditorCaption(EditorCode, isNew_, RecordNameText, diseaseKind)); });
+    Step([&] {
+        setWindowTitle(EditorCaption(EditorCode, isNew_, RecordNameText, diseaseKind,
+                                     app.VaccinationFactMode));
+    });
     openedChoices_.assign(Fields.size(), std::nullopt);
     for (int i = 0; i < int(Fields.size()) && i < int(Cm1.size()); ++i)
         if (Cm1[size_t(i)] && Cm1[size_t(i)]->currentIndex() >= 0)

@@ -1523,10 +1523,10 @@ void frmSprav::Toolbar1_ButtonMenuClick(QAction* item) {
             if (!PrintDispensaryRegisterSeam()) return NotWired("the dispensary print");
             // Both items print as their captions say: the four years ending with the chosen
             // year, and, after its parameters, the four years with control visits.
-            PrintDispensaryRegisterSeam()(key == QLatin1String("PrintVJD")
-                                              ? DispensaryPrint::FourYears
-                                              : DispensaryPrint::FourYearsWithVisits,
-                                          chosenData(1).value_or(0), chosenData(0));
+            PrintDispensaryRegisterSeam()(
+                key == QLatin1String("PrintVJD") ? DispensaryPrint::FourYears
+                                                 : DispensaryPrint::FourYearsWithVisits,
+                chosenData(1).value_or(0), chosenData(0), Filter().showRemoved);
         } else if (ownForm) {
             if (!PrintMenuFormSeam()) return NotWired("the print");
             PrintMenuFormSeam()(*this, key);
@@ -1607,10 +1607,10 @@ void frmSprav::bPrint_Click() {
                     kv::messages::Icon::Question, kv::messages::Buttons::YesNoCancel);
                 if (a != kv::messages::Answer::Yes && a != kv::messages::Answer::No) return;
                 if (!PrintDispensaryRegisterSeam()) return NotWired("the dispensary print");
-                return PrintDispensaryRegisterSeam()(a == kv::messages::Answer::Yes
-                                                         ? DispensaryPrint::OneYear
-                                                         : DispensaryPrint::FourYearsWithVisits,
-                                                     chosenData(1).value_or(0), chosenData(0));
+                return PrintDispensaryRegisterSeam()(
+                    a == kv::messages::Answer::Yes ? DispensaryPrint::OneYear
+                                                   : DispensaryPrint::FourYearsWithVisits,
+                    chosenData(1).value_or(0), chosenData(0), Filter().showRemoved);
             }
             case PrintForm::General:
                 return generalPrint();

@@ -501,9 +501,11 @@ void frmPriv::Rebuild() {
     if (loading_ || !ListMode) return;
     BuildChildrenList();
     ref();
-    if (offRollWord_.isEmpty()) return;
-    listToldAbout_ = true;
-    Warn(std::exchange(offRollWord_, QString()));
+    for (QString* word : {&offRollWord_, &removedWord_}) {
+        if (word->isEmpty()) continue;
+        listToldAbout_ = true;
+        Warn(std::exchange(*word, QString()));
+    }
 }
 
 QDate frmPriv::BaseDate() const {
@@ -541,6 +543,18 @@ void frmPriv::BuildChildrenList() {
             offRollWord_ = QStringLiteral("На ") + kv::convert::FormatDate(in.base) +
                            QStringLiteral(" не числятся в детском саду и убраны из списка: ") +
                            built.offRoll.join(QStringLiteral(", ")) + u'.';
+        // She took children out for one vaccination: the list of another leaves them out too,
+        // and says so, for she may mean to vaccinate them with this one.
+        const std::optional<qint32> before =
+            in.vaccination ? std::exchange(listVaccination_, in.vaccination) : std::nullopt;
+        if (before && *before != *in.vaccination && !built.removed.isEmpty()) {
+            const int disease = FieldIndexByCaption(caption::Disease);
+            removedWord_ =
+                QStringLiteral("Прививка «") + Cm1[size_t(disease)]->currentText().trimmed() +
+                QStringLiteral("»: не включены в список дети, которых вы убрали из него раньше: ") +
+                built.removed.join(QStringLiteral(", ")) +
+                QStringLiteral(". Вернуть ребенка в список можно кнопкой «Новая запись».");
+        }
     } catch (const kv::Error& e) {
         // The stored list is the one of her earlier choice: it is not shown, and OK finds no
         // children to write for.

@@ -119,13 +119,16 @@ class frmPriv : public QDialog, public kv::registers::editor::ui::FieldControls 
     bool closing_ = false;
     bool listBuilt_ = true;  // the stored children list follows her choice in the selection
     ListEdits edits_;        // her removals and additions, kept through every rebuild
-    QHash<qint32, QString> exemptions_;  // of the last build, by child
-    std::vector<FaktRow> leftOut_;       // exempt children not included, shown after the list
-    std::vector<FaktRow> listed_;        // what the list shows, by the last ref()
-    QString offRollWord_;                // the children a build took off the roll, to be told
-    bool listToldAbout_ = false;         // a rebuild told her of children gone from the list
-    int presses_ = 0;                    // mouse presses in the window
-    int toldAtPress_ = -1;               // the press whose leaving of the date was told of
+    QHash<qint32, QString> exemptions_;      // of the last build, by child
+    std::vector<FaktRow> leftOut_;           // exempt children not included, shown after the list
+    std::vector<FaktRow> listed_;            // what the list shows, by the last ref()
+    QString offRollWord_;                    // the children a build took off the roll, to be told
+    QString removedWord_;                    // the children she took out, kept out of another
+                                             // vaccination's list, to be told
+    std::optional<qint32> listVaccination_;  // the vaccination the list was last built for
+    bool listToldAbout_ = false;             // a rebuild told her of children gone from the list
+    int presses_ = 0;                        // mouse presses in the window
+    int toldAtPress_ = -1;                   // the press whose leaving of the date was told of
     kv::registers::editor::ui::FieldFactory factory_{*this, this};
 };
 

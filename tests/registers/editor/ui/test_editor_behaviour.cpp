@@ -593,6 +593,35 @@ class TestEditorBehaviour : public QObject {
         QCOMPARE(storedDate(id + 100), QDate(2024, 5, 1));
     }
 
+    // "Сумма" of a stock batch, as of a receipt line, is the quantity times the price and is
+    // kept nowhere: she cannot type into it, so nothing she types there is lost.
+    void stockSumShownOnly_data() {
+        QTest::addColumn<int>("code");
+        QTest::newRow("stock batch") << int(RegStock);
+        QTest::newRow("receipt line") << int(RegReceipts);
+    }
+    void stockSumShownOnly() {
+        QFETCH(int, code);
+        if (Count(QStringLiteral("select * from storage where id = 870")) == 0) {
+            App().AppDb->Execute(
+                QStringLiteral("INSERT INTO meds (IDM, mname) VALUES (870, 'Зеленка')"));
+            App().AppDb->Execute(
+                QStringLiteral("INSERT INTO storage (id, IDM, quantity, cost, status, rddate) "
+                               "VALUES (870, 870, 3, 2, -1, '2024-02-01')"));
+        }
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(RegisterCode(code), code == RegStock ? 870 : 0);
+        QVERIFY(Shown(w.get()));
+        QLineEdit* sum = w->Text1[3];
+        QVERIFY(sum);
+        const QString shown = sum->text();
+        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {},
+                          sum->mapTo(w.get(), sum->rect().center()));
+        kv::test::TypeAsKeyboard(sum, QStringLiteral("99"));
+        QCOMPARE(sum->text(), shown);
+        w->IsModified = false;
+    }
+
     // A text field entered, by Enter or by the program, has its whole text selected; so has
     // a multi-line one.
     void textSelectedOnEntering() {

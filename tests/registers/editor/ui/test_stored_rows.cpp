@@ -1544,9 +1544,10 @@ class TestStoredRows : public QObject {
         QTest::newRow("vaccination") << 19 << "j_priviv"
                                      << "IDJPR"
                                      << "Иванов Петя (01.05.2019)";
+        // Her namesake has a birth date, she has none: her hiring day tells her apart.
         QTest::newRow("staff vaccination") << 70 << "J_PRIVIV_PERS"
                                            << "IDJPRP"
-                                           << "Лебедева";
+                                           << "Лебедева (с 01.09.2020)";
     }
     void vaccinationOnceADay() {
         QFETCH(int, code);
@@ -1634,6 +1635,90 @@ class TestStoredRows : public QObject {
         retype(QStringLiteral("14032024"));
         QCOMPARE(person->currentData(kItemDataRole).toInt(), 903);
         QCOMPARE(answers.messages().size(), 0);
+    }
+
+    // A new record given a day after the dismissal of the member she chose: the list leaves
+    // her out, and OK names the day of the dismissal, not an empty list; the day set back gives
+    // her back, and the record is stored with her. A day when nobody worked: the empty list
+    // says that nobody worked on that day.
+    void staffOfANewRecordPastHerDismissal() {
+        kv::messages::ScriptedAnswerer answers;
+        auto w = OpenShown(RegStaffMedicalExams, 0);
+        QVERIFY(w);
+        const int field = w->FieldIndexByCaption(QStringLiteral("ФИО сотрудника"));
+        const int dayField = w->FieldIndexByCaption(QStringLiteral("Дата медосмотра"));
+        QComboBox* person = w->Cm1[size_t(field)];
+        auto* day = qobject_cast<DateField*>(w->GetFieldControl(dayField));
+        QVERIFY(person && day);
+        const auto retype = [&](const QString& date) {
+            day->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(day->hasFocus());
+            kv::test::TypeAsKeyboard(day, date + u'\t', kv::test::KeyboardLayout::Ru);
+        };
+        retype(QStringLiteral("01032024"));
+        person->setCurrentIndex(person->findData(903, kItemDataRole));
+        retype(QStringLiteral("20032024"));
+        QCOMPARE(person->currentIndex(), -1);
+        QTest::mouseClick(w->Ok, Qt::LeftButton);
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages().value(0).text,
+                 QStringLiteral("Значение поля \"Дата медосмотра\" не может быть позже даты "
+                                "увольнения сотрудника \"Смирнова Ольга\" (15.03.2024)."));
+        QVERIFY(w->result() != int(QDialog::Accepted));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(day));
+        retype(QStringLiteral("14032024"));
+        QCOMPARE(person->currentData(kItemDataRole).toInt(), 903);
+        QTest::mouseClick(w->Ok, Qt::LeftButton);
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(kv::database::CountRows(*App().AppDb,
+                                         QStringLiteral("select * from personal_med where IDP = "
+                                                        "903 and pmdate = #03/14/2024#")),
+                 1);
+
+        auto d = OpenShown(RegDisinfection, 0);
+        QVERIFY(d);
+        day = qobject_cast<DateField*>(
+            d->GetFieldControl(d->FieldIndexByCaption(QStringLiteral("Дата проведения"))));
+        QVERIFY(day);
+        retype(QStringLiteral("01011990"));
+        answers.answer(kv::messages::Answer::No);
+        QComboBox* staff =
+            d->Cm1[size_t(d->FieldIndexByCaption(QStringLiteral("Ответственное лицо")))];
+        QCOMPARE(staff->count(), 0);
+        QTest::mouseClick(d->windowHandle(), Qt::LeftButton, {},
+                          staff->mapTo(d.get(), staff->rect().center()));
+        QCOMPARE(answers.messages().size(), 2);
+        QCOMPARE(answers.messages().value(1).text,
+                 QStringLiteral("Список \"Ответственное лицо\" пуст: в справочнике "
+                                "\"Сотрудники\" нет работающих сотрудников на эту дату. Открыть "
+                                "справочник \"Сотрудники\", чтобы заполнить его?"));
+        d->IsModified = false;
+    }
+
+    // Two staff members of one name without a birth date read apart in the examination's list
+    // by their posts and hiring days.
+    void staffNamesakesReadApart() {
+        static const char* const rows[] = {
+            "INSERT INTO personal (IDP, pname, pdate, status, IDW) VALUES (980, 'Зуева Ольга', "
+            "'2021-02-01', 0, 950)",
+            "INSERT INTO personal (IDP, pname, pdate, status, IDW) VALUES (981, 'Зуева Ольга', "
+            "'2022-09-01', 0, 951)",
+        };
+        AddOnce(QStringLiteral("select * from personal where IDP=980"), rows);
+        kv::messages::ScriptedAnswerer answers;
+        auto w = OpenShown(RegStaffMedicalExams, 0);
+        QVERIFY(w);
+        QComboBox* person =
+            w->Cm1[size_t(w->FieldIndexByCaption(QStringLiteral("ФИО сотрудника")))];
+        QStringList zueva;
+        for (int i = 0; i < person->count(); ++i)
+            if (person->itemText(i).startsWith(QStringLiteral("Зуева")))
+                zueva << person->itemText(i) + u'=' + person->itemData(i, kItemDataRole).toString();
+        zueva.sort();
+        QCOMPARE(zueva, (QStringList{"Зуева Ольга (Воспитатель, с 01.02.2021)=980",
+                                     "Зуева Ольга (Медсестра, с 01.09.2022)=981"}));
+        w->IsModified = false;
     }
 
     // A record dated after the person's stay ended is refused from the record's side, naming

@@ -1205,8 +1205,8 @@ class TestFrmSprav : public QObject {
     // list's item data.
     void dispensaryPrint() {
         QList<std::pair<DispensaryPrint, int>> prints;
-        PrintDispensaryRegisterSeam() = [&](DispensaryPrint print, int year,
-                                            std::optional<qint32>) {
+        PrintDispensaryRegisterSeam() = [&](DispensaryPrint print, int year, std::optional<qint32>,
+                                            bool) {
             prints << std::pair{print, year};
         };
         auto w = open(61);

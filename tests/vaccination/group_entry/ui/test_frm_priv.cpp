@@ -300,6 +300,62 @@ class TestFrmPriv : public QObject {
         QCOMPARE(Count(QStringLiteral("select * from j_priviv where idpr=10 and done=0")), 3);
     }
 
+    // A child she took out for one vaccination stays out of another's list, and she is told
+    // so by name when the list is made for it; added back by hand, OK executes his plan too.
+    void removedChildNamedForAnotherVaccination() {
+        for (const char* sql :
+             {"INSERT INTO priviv (IDPR, pname, type_priv) VALUES (11, 'Гепатит В', 1)",
+              "INSERT INTO med_priv (idpr, idm) VALUES (11, 101)",
+              "INSERT INTO j_priviv (idch, idpr, jpdate1, done, isplan) VALUES "
+              "(1, 11, '2024-06-01', 0, -1)",
+              "INSERT INTO j_priviv (idch, idpr, jpdate1, done, isplan) VALUES "
+              "(2, 11, '2024-06-01', 0, -1)"})
+            db().Execute(QString::fromUtf8(sql));
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({19, true, true, 10});
+        Show(*w);
+        const auto click = [&](const char* key) {
+            QWidget* button = w->Toolbar1->widgetForAction(
+                w->Toolbar1->findChild<QAction*>(QString::fromLatin1(key)));
+            QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {},
+                              button->mapTo(w.get(), button->rect().center()));
+        };
+        QCOMPARE(Names(*w->Спр), (QStringList{"Иванов Пётр", "Петрова Анна"}));
+        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {},
+                          w->Спр->viewport()->mapTo(
+                              w.get(), w->Спр->visualItemRect(w->Спр->topLevelItem(0)).center()));
+        answers.answer(Answer::Yes);
+        click("keyDel");
+        QCOMPARE(Names(*w->Спр), QStringList{"Петрова Анна"});
+        const qsizetype told = answers.messages().size();
+
+        w->Cm1[0]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w->windowHandle(), Qt::Key_Up);
+        QCOMPARE(w->Cm1[0]->currentText(), QStringLiteral("Гепатит В"));
+        QCOMPARE(Names(*w->Спр), QStringList{"Петрова Анна"});
+        QCOMPARE(answers.messages().size(), told + 1);
+        QCOMPARE(answers.messages().last().text,
+                 QStringLiteral("Прививка «Гепатит В»: не включены в список дети, которых вы "
+                                "убрали из него раньше: Иванов Пётр. Вернуть ребенка в список "
+                                "можно кнопкой «Новая запись»."));
+
+        answers.onDialog([&](QDialog& d) {
+            auto& editor = dynamic_cast<kv::registers::editor::ui::frmSD1&>(d);
+            editor.Cm1[0]->setCurrentIndex(editor.Cm1[0]->findText(QStringLiteral("Солнышко")));
+            editor.Cm1[1]->setCurrentIndex(editor.Cm1[1]->findText(QStringLiteral("Иванов Пётр")));
+            editor.Ok_Click();
+            return QDialog::Accepted;
+        });
+        click("keyAdd");
+        QCOMPARE(Names(*w->Спр), (QStringList{"Петрова Анна", "Иванов Пётр"}));
+        w->Cm1[3]->setCurrentIndex(w->Cm1[3]->findText(QStringLiteral("Вакцина Б")));
+        w->Text1[4]->setText(QStringLiteral("0,5"));
+        w->Ok_Click();
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(Count(QStringLiteral("select * from j_priviv where idpr=11 and done=-1")), 2);
+        QCOMPARE(Count(QStringLiteral("select * from j_priviv where idpr=10 and done=0")), 3);
+    }
+
     // A plan for a day still to come opens its execution on today, yet a vaccination is
     // neither recorded as done on a day that has not come nor before its plan's day, by the
     // record editor's rule: each refusal says why, and nothing is stored. On the plan's day
@@ -693,6 +749,40 @@ class TestFrmPriv : public QObject {
         w->Cm1[0]->setCurrentIndex(0);
         QCOMPARE(w->Cm1[2]->count(), 1);
         QVERIFY(kv::test::LogTexts().contains(QStringLiteral("Кнопка тулбара  (Журнал реакции)")));
+    }
+
+    // The child-choice dialog is named after the command that opened the entry: executing the
+    // vaccination plan, or filling a register (deworming, reactions, sanitation, parasites).
+    void childChoiceNamedAfterItsEntry_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("vaccinationFact");
+        QTest::addColumn<int>("secondFilter");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("19 executing the plan") << 19 << true << 10 << "Выполнение плана";
+        for (int code : {20, 44, 49, 52})
+            QTest::addRow("%d filling the register", code)
+                << code << false << (code == 20 ? 20 : 0) << "Заполнение журнала";
+    }
+    void childChoiceNamedAfterItsEntry() {
+        QFETCH(int, code);
+        QFETCH(bool, vaccinationFact);
+        QFETCH(int, secondFilter);
+        QFETCH(QString, title);
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({RegisterCode(code), true, vaccinationFact, secondFilter});
+        Show(*w);
+        QString shown;
+        answers.onDialog([&](QDialog& d) {
+            shown = d.windowTitle();
+            return QDialog::Rejected;
+        });
+        QWidget* add = w->Toolbar1->widgetForAction(
+            w->Toolbar1->findChild<QAction*>(QStringLiteral("keyAdd")));
+        QVERIFY(add);
+        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {},
+                          add->mapTo(w.get(), add->rect().center()));
+        QCOMPARE(shown, title);
+        QCOMPARE(App().CurrentRegisterCode, RegisterCode(code));
     }
 
     // Ctrl+Enter stores what OK stores: the field she is in is left first, as a click on OK
