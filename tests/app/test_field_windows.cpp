@@ -1007,6 +1007,25 @@ class TestFieldWindows : public QObject {
         Discard(w);
     }
 
+    // Ctrl with the wheel over a date or time box she is in steps it as the wheel alone does:
+    // one step a notch, not ten.
+    void ctrlWheelStepsOnce() {
+        Boxes boxes;
+        QVERIFY(boxes.active);
+        boxes.date->setDate({2026, 12, 14});
+        boxes.time->setTime({10, 30});
+        kv::test::PointAtPart(*boxes.date, 0, false);
+        kv::test::WheelOver(boxes.date, 1, {}, Qt::ControlModifier);
+        QCOMPARE(boxes.date->date(), QDate(2026, 12, 15));
+        kv::test::WheelOver(boxes.date, -2, {}, Qt::ControlModifier);
+        QCOMPARE(boxes.date->date(), QDate(2026, 12, 13));
+        kv::test::WheelOver(boxes.date, 1);
+        QCOMPARE(boxes.date->date(), QDate(2026, 12, 14));
+        kv::test::PointAtPart(*boxes.time, 0, false);
+        kv::test::WheelOver(boxes.time, 1, {}, Qt::ControlModifier);
+        QCOMPARE(boxes.time->time(), QTime(11, 30));
+    }
+
     // How the focus comes decides where typing starts: a window opening on the box, or Tab,
     // selects the whole value; a click points at a part; back in the window after another,
     // her cursor is where she left it.
