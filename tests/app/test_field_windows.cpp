@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
@@ -1024,6 +1025,93 @@ class TestFieldWindows : public QObject {
         kv::test::PointAtPart(*boxes.time, 0, false);
         kv::test::WheelOver(boxes.time, 1, {}, Qt::ControlModifier);
         QCOMPARE(boxes.time->time(), QTime(11, 30));
+    }
+
+    // A click into a text box puts the cursor where she clicked, so that her next letter goes
+    // there and replaces nothing; Tab into it selects the whole text. So in a date box: a click
+    // puts the cursor in a part, Tab selects the whole date.
+    void clickPutsTheCursorWhereSheClicked_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("line");  // a text of one line, by its name
+        QTest::addColumn<QString>("memo");  // a text of several lines; "": none
+        QTest::addColumn<int>("date");      // a date field; -1: none
+        QTest::newRow("child card") << "editor 4"
+                                    << "Text1_2"
+                                    << "Text2_5" << 4;
+        QTest::newRow("staff card") << "editor 6"
+                                    << "Text1_0"
+                                    << "Text2_6" << 3;
+        QTest::newRow("vaccination card") << "card"
+                                          << "Text1_0"
+                                          << "Text2_2" << -1;
+        QTest::newRow("receipt's comment") << "documents 24"
+                                           << "Text4"
+                                           << "" << 1;
+    }
+    void clickPutsTheCursorWhereSheClicked() {
+        QFETCH(QString, window);
+        QFETCH(QString, line);
+        QFETCH(QString, memo);
+        QFETCH(int, date);
+        kv::messages::ScriptedAnswerer answers;
+        Window w = Open(window);
+        QVERIFY(w.dialog);
+        auto* text = w.dialog->findChild<QLineEdit*>(line);
+        auto* lines = memo.isEmpty() ? nullptr : w.dialog->findChild<QPlainTextEdit*>(memo);
+        QVERIFY(text && text->isVisible());
+        QVERIFY(memo.isEmpty() || lines);
+        QWidget* elsewhere = lines ? static_cast<QWidget*>(lines) : w.Control(0);
+        QVERIFY(elsewhere && elsewhere != text);
+        text->setText(u"Мария"_s);
+        // Into the line right of its text, then between "Ма" and "рия".
+        elsewhere->setFocus(Qt::TabFocusReason);
+        kv::test::ClickOver(text, {text->width() - 4, text->height() / 2});
+        QCOMPARE(QApplication::focusWidget(), text);
+        QVERIFY(!text->hasSelectedText());
+        TypeAsKeyboard(text, u"ч"_s, KeyboardLayout::Ru);
+        QCOMPARE(text->text(), u"Марияч"_s);
+        const QPoint between = [&] {
+            const int y = text->height() / 2;
+            for (int x = 0; x < text->width(); ++x)
+                if (text->cursorPositionAt({x, y}) == 2) return QPoint(x + 1, y);
+            return QPoint();
+        }();
+        elsewhere->setFocus(Qt::TabFocusReason);
+        kv::test::ClickOver(text, between);
+        QCOMPARE(text->cursorPosition(), 2);
+        TypeAsKeyboard(text, u"ш"_s, KeyboardLayout::Ru);
+        QCOMPARE(text->text(), u"Машрияч"_s);
+        // Tab selects.
+        elsewhere->setFocus(Qt::TabFocusReason);
+        text->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(text->selectedText(), u"Машрияч"_s);
+        if (lines) {
+            // Into the lines after "ул.".
+            lines->setPlainText(u"ул. Мира"_s);
+            QTextCursor after(lines->document());
+            after.setPosition(3);
+            kv::test::ClickOver(lines->viewport(), lines->cursorRect(after).center());
+            QCOMPARE(QApplication::focusWidget(), lines);
+            QVERIFY(!lines->textCursor().hasSelection());
+            TypeAsKeyboard(lines, u"!"_s, KeyboardLayout::Ru);
+            QCOMPARE(lines->toPlainText(), u"ул.! Мира"_s);
+            text->setFocus(Qt::TabFocusReason);
+            lines->setFocus(Qt::TabFocusReason);
+            QCOMPARE(lines->textCursor().selectedText(), u"ул.! Мира"_s);
+        }
+        if (date >= 0) {
+            DateField* box = w.fields->DateAt(date);
+            QVERIFY(box);
+            box->setDate({2022, 12, 10});
+            kv::test::PointAtPart(*box, 1, false);
+            QLineEdit* edit = box->findChild<QLineEdit*>();
+            QVERIFY(!edit->hasSelectedText());
+            QCOMPARE(edit->cursorPosition(), 4);
+            text->setFocus(Qt::TabFocusReason);
+            box->setFocus(Qt::TabFocusReason);
+            QCOMPARE(edit->selectedText(), u"10.12.2022"_s);
+        }
+        Discard(w);
     }
 
     // How the focus comes decides where typing starts: a window opening on the box, or Tab,
