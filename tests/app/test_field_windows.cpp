@@ -3,6 +3,7 @@
 // controls: a date is what she typed, and the focus is where the work is.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -18,10 +19,12 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
 #include <memory>
+#include <span>
 
 #include "core/app_state.h"
 #include "core/ui/date_field.h"
@@ -136,9 +139,11 @@ void Discard(Window& w) {
 }
 
 // The box reached as a user reaches it: "tab"; "click N" or "double-click N" on its part N (day,
-// month, year; hours, minutes); anything else for the whole text selected.
+// month, year; hours, minutes), "click before" left of its text, "click right" right of it;
+// anything else for the whole text selected. The clicks come as the platform sends them.
 void Reach(QDateTimeEdit* box, const QString& start) {
-    const int part = start.section(u' ', 1).toInt();
+    const QString where = start.section(u' ', 1);
+    const int part = where == u"before"_s ? -1 : where == u"right"_s ? 9 : where.toInt();
     if (start == QStringLiteral("tab")) {
         box->setFocus(Qt::TabFocusReason);
     } else if (start.startsWith(QStringLiteral("click"))) {
@@ -216,9 +221,18 @@ void AddSlips(std::vector<Form>& forms, KeyboardLayout layout, QRandomGenerator&
     }
 }
 
+// Where she clicks before typing a whole value: left of the text, in each part, right of it.
+QStringList ClicksBeforeAWholeValue(int parts) {
+    QStringList clicks{u"click before"_s, u"click right"_s};
+    for (int k = 0; k < parts; ++k)
+        clicks << u"click %1"_s.arg(k) << u"double-click %1"_s.arg(k);
+    return clicks;
+}
+
 // Every form of typing `meant` into a date box that shows `before` on `layout`: over the whole
 // value with each separator, leading zeros or none, a four- or two-digit year; digits alone;
-// from a click on the day; and each part retyped after a click or a double-click on it.
+// any of them after a click anywhere in the box or a double-click on a part; and each part
+// retyped after a click or a double-click on it, or the year after a click right of the text.
 std::vector<Form> DateForms(QDate meant, QDate before, KeyboardLayout layout,
                             QRandomGenerator& random) {
     const int d = meant.day(), m = meant.month(), y = meant.year();
@@ -241,8 +255,15 @@ std::vector<Form> DateForms(QDate meant, QDate before, KeyboardLayout layout,
     forms.push_back(whole(u"tab"_s, Two(d) + Two(m) + year(true), meant));
     // A day from 4 and a month from 2 take one digit.
     forms.push_back(whole(u"tab"_s, Digits(d, d < 4) + Digits(m, m < 2) + year(false), meant));
-    forms.push_back(
-        whole(u"click 0"_s, anyWay(separators.at(random.bounded(int(separators.size())))), meant));
+    // A whole date typed wherever she clicked is that date.
+    const QString wholeDates[] = {
+        anyWay(separators.at(random.bounded(int(separators.size())))),
+        Two(d) + Two(m) + year(coin()),
+        Digits(d, d < 4) + Digits(m, m < 2) + year(false),
+    };
+    for (const QString& click : ClicksBeforeAWholeValue(3))
+        forms.push_back(whole(click, wholeDates[random.bounded(3)], meant));
+    // A part retyped alone; digits after a year retyped make no date, as a whole one either.
     const auto value = [](QDate date) { return date.isValid() ? QVariant(date) : QVariant(); };
     for (const QString& how : {u"click"_s, u"double-click"_s}) {
         forms.push_back(
@@ -250,15 +271,18 @@ std::vector<Form> DateForms(QDate meant, QDate before, KeyboardLayout layout,
         forms.push_back(
             {how + u" 1"_s, Digits(m, coin()), value(QDate(before.year(), m, before.day()))});
         forms.push_back(
-            whole(how + u" 2"_s, year(coin()), value(QDate(y, before.month(), before.day()))));
+            {how + u" 2"_s, year(coin()), value(QDate(y, before.month(), before.day()))});
     }
+    forms.push_back(
+        {u"click right"_s, year(coin()), value(QDate(y, before.month(), before.day()))});
     AddSlips(forms, layout, random);
     return forms;
 }
 
 // Every form of typing `meant` into a time box that shows `before`: over the whole value with
-// each separator, leading zeros or none; digits alone; the hours alone; from a click on the
-// hours; and each part retyped after a click or a double-click on it.
+// each separator, leading zeros or none; digits alone; the hours alone; a whole time after a
+// click anywhere in the box or a double-click on a part; and each part retyped after a click or
+// a double-click on it, or the minutes after a click right of the text.
 std::vector<Form> TimeForms(QTime meant, QTime before, KeyboardLayout layout,
                             QRandomGenerator& random) {
     const int h = meant.hour(), m = meant.minute();
@@ -283,16 +307,22 @@ std::vector<Form> TimeForms(QTime meant, QTime before, KeyboardLayout layout,
     // Hours from 3 take one digit.
     forms.push_back(form(u"tab"_s, Digits(h, h < 3) + Two(m), Two(m), meant));
     forms.push_back(form(u"tab"_s, Digits(h, coin()), {}, QTime(h, 0)));
-    const QString typed = minutes(coin());
-    forms.push_back(
-        form(u"click 0"_s,
-             Digits(h, coin()) + separators.at(random.bounded(int(separators.size()))) + typed,
-             typed, meant));
+    for (const QString& click : ClicksBeforeAWholeValue(2)) {
+        const QString typed = minutes(coin());
+        const QString wholeTimes[] = {
+            Digits(h, coin()) + separators.at(random.bounded(int(separators.size()))) + typed,
+            Two(h) + Two(m),
+            Digits(h, h < 3) + Two(m),
+        };
+        const int k = random.bounded(3);
+        forms.push_back(form(click, wholeTimes[k], k == 0 ? typed : Two(m), meant));
+    }
+    // A part retyped alone: digits after the minutes retyped read as a whole time.
     for (const QString& how : {u"click"_s, u"double-click"_s}) {
         forms.push_back(form(how + u" 0"_s, Digits(h, coin()), {}, QTime(h, before.minute())));
-        const QString part = minutes(coin());
-        forms.push_back(form(how + u" 1"_s, part, part, QTime(before.hour(), m)));
+        forms.push_back(form(how + u" 1"_s, minutes(coin()), {}, QTime(before.hour(), m)));
     }
+    forms.push_back(form(u"click right"_s, minutes(coin()), {}, QTime(before.hour(), m)));
     AddSlips(forms, layout, random);
     return forms;
 }
@@ -623,7 +653,18 @@ class TestFieldWindows : public QObject {
                 {"10.12.2022", "click 2", u"21", "10.12.2021"},
                 {"10.12.2022", "click 0", u"5ю3ю2024", "05.03.2024"},
                 {"10.02.2026", "double-click 0", u"31", ""},
-                {"10.12.2022", "double-click 2", u"20217", "10.12.2021", 1},
+                // Digits past the year retyped make no date: nothing of them is kept.
+                {"10.12.2022", "double-click 2", u"20217", ""},
+                {"10.12.2022", "click 9", u"20217", ""},
+                {"10.12.2022", "click 1", u"1220215", ""},
+                // Backspace takes back a key of a whole date or of a part typed after a click.
+                {"10.12.2022", "click 9", u"20217\b", "10.12.2021"},
+                {"10.12.2022", "click 9", u"01ю03ю2029\b1", "01.03.2021"},
+                {"10.12.2022", "click 1", u"012022\b1", "10.01.2021"},
+                // A part ended by its separator; the parts from the one clicked on retyped.
+                {"10.12.2022", "click 1", u"5ю", "10.05.2022"},
+                {"10.12.2022", "click 1", u"05ю2021", "10.05.2021"},
+                {"10.12.2022", "click 1", u"052021", "10.05.2021"},
                 {"10.12.2022", "double-click 1", u"1ъ1", "10.11.2022", 1},
             },
           times[] = {
@@ -632,7 +673,11 @@ class TestFieldWindows : public QObject {
               {"10:30", "click 0", u"9", "9:30"},
               {"10:30", "double-click 0", u"23", "23:30"},
               {"10:30", "double-click 1", u"75", ""},
-              {"10:30", "double-click 1", u"459", "10:45", 1},
+              // Digits past the minutes retyped read as a whole time: 4:59, as after Tab.
+              {"10:30", "double-click 1", u"459", "4:59"},
+              {"10:30", "click 9", u"123", ""},
+              {"10:30", "click 1", u"5ж", "10:05"},
+              {"10:30", "click 9", u"9ж15\b6", "9:16"},
           };
         const std::pair<const char*, int> dateWindows[] = {{"editor 6", 3},
                                                            {"documents 23", 1},
@@ -795,6 +840,10 @@ class TestFieldWindows : public QObject {
         TypeAsKeyboard(box, u"5"_s);
         QCOMPARE(box->text(), expected);
         QCOMPARE(typing->refusalsShown(), 1);
+        // The sign names the value and the digit left out of it.
+        QVERIFY2(typing->lastRefusalShown().contains(expected + u" уже введен"_s) &&
+                     typing->lastRefusalShown().contains(u"цифра «5»"_s),
+                 qPrintable(typing->lastRefusalShown()));
     }
 
     // PageUp and PageDown do nothing in a date or a time box: no step of ten days or hours.
@@ -834,6 +883,10 @@ class TestFieldWindows : public QObject {
         QTest::newRow("pasted") << false << u"click 0"_s << u"paste:1/12/26"_s << z;
         QTest::newRow("minutes double-clicked") << true << u"double-click 1"_s << u"45"_s << z;
         QTest::newRow("time typed whole") << true << u"tab"_s << u"8:15"_s << z;
+        QTest::newRow("whole date after a click right of the text")
+            << false << u"click 9"_s << u"1.12.2027"_s << z;
+        QTest::newRow("whole time after a click on the minutes")
+            << true << u"click 1"_s << u"915"_s << z;
     }
     void undoTakesBackTheTyping() {
         QFETCH(bool, time);
@@ -874,6 +927,191 @@ class TestFieldWindows : public QObject {
         box->setFocus(Qt::TabFocusReason);
         undo();
         QCOMPARE(box->text(), typed);
+    }
+
+    // A whole date or time typed is that value wherever she clicked before typing it: left of
+    // the text, in any part, right of it, or with a part double-clicked; in every form she uses,
+    // on both layouts. Nothing of what she typed is dropped and no message comes.
+    void wholeValueWhereverSheClicked_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("field");
+        QTest::newRow("child's birth date") << "editor 4" << 4;
+        QTest::newRow("staff hire date") << "editor 6" << 3;
+        QTest::newRow("reaction date") << "editor 20" << 3;
+        QTest::newRow("vaccination fact date") << "editor 19" << 6;
+        QTest::newRow("deworming entry date") << "entry 52" << 0;
+        QTest::newRow("order date") << "documents 23" << 1;
+        QTest::newRow("sanitation time") << "editor 13" << 3;
+        QTest::newRow("storeroom time") << "editor 71" << 2;
+    }
+    void wholeValueWhereverSheClicked() {
+        QFETCH(QString, window);
+        QFETCH(int, field);
+        struct Typed {
+            const char16_t* keys;
+            KeyboardLayout layout;
+            const char* meant;
+        };
+        const Typed dates[] = {
+            {u"01.03.2021", KeyboardLayout::Us, "01.03.2021"},
+            {u"01ю03ю2021", KeyboardLayout::Ru, "01.03.2021"},
+            {u"15.01.2020", KeyboardLayout::Ru, "15.01.2020"},
+            {u"1-12-2021", KeyboardLayout::Us, "01.12.2021"},
+            {u"2 11 2020", KeyboardLayout::Ru, "02.11.2020"},
+            {u"3\\10\\19", KeyboardLayout::Us, "03.10.2019"},
+            {u"7ю8ю2019", KeyboardLayout::Ru, "07.08.2019"},
+            {u"25122025", KeyboardLayout::Us, "25.12.2025"},
+            {u"071126", KeyboardLayout::Ru, "07.11.2026"},
+            {u"5.3.21", KeyboardLayout::Us, "05.03.2021"},
+        };
+        const Typed times[] = {
+            {u"9:15", KeyboardLayout::Us, "9:15"}, {u"9ж15", KeyboardLayout::Ru, "9:15"},
+            {u"1 30", KeyboardLayout::Us, "1:30"}, {u"915", KeyboardLayout::Us, "9:15"},
+            {u"0005", KeyboardLayout::Ru, "0:05"}, {u"23:59", KeyboardLayout::Ru, "23:59"},
+        };
+        kv::messages::ScriptedAnswerer answers;
+        Window w = Open(window);
+        QVERIFY(w.dialog);
+        auto* box = qobject_cast<QDateTimeEdit*>(w.Control(field));
+        QVERIFY(box);
+        // A fact date opens to typing once the vaccination is marked done.
+        if (!box->isEnabled())
+            if (auto* done = qobject_cast<QCheckBox*>(w.Control(field - 1))) done->click();
+        QVERIFY(box->isEnabled());
+        const bool time = box->displayFormat() == u"H:mm"_s;
+        const QString before = time ? u"10:30"_s : u"10.12.2022"_s;
+        const int parts = time ? 2 : 3;
+        QWidget* elsewhere = w.Control(field == 0 ? 1 : field - 1);
+        QVERIFY(elsewhere);
+        QStringList failures;
+        for (const QString& click : ClicksBeforeAWholeValue(parts)) {
+            for (const Typed& t : time ? std::span<const Typed>(times) : std::span(dates)) {
+                if (time)
+                    box->setTime(QTime::fromString(before, u"H:mm"_s));
+                else
+                    box->setDate(QDate::fromString(before, u"dd.MM.yyyy"_s));
+                elsewhere->setFocus();
+                Reach(box, click);
+                const qsizetype messages = answers.messages().size();
+                TypeAsKeyboard(box, QString::fromUtf16(t.keys) + u'\t', t.layout);
+                const QString shown =
+                    time ? box->time().toString(u"H:mm"_s) : box->date().toString(u"dd.MM.yyyy"_s);
+                if (shown != QString::fromLatin1(t.meant) || answers.messages().size() != messages)
+                    failures << u"%1, «%2»: %3%4"_s.arg(
+                        click, QString::fromUtf16(t.keys), shown,
+                        answers.messages().size() != messages
+                            ? u", "_s + answers.messages().last().text
+                            : QString());
+            }
+        }
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+        Discard(w);
+    }
+
+    // Ctrl with the wheel over a date or time box she is in steps it as the wheel alone does:
+    // one step a notch, not ten.
+    void ctrlWheelStepsOnce() {
+        Boxes boxes;
+        QVERIFY(boxes.active);
+        boxes.date->setDate({2026, 12, 14});
+        boxes.time->setTime({10, 30});
+        kv::test::PointAtPart(*boxes.date, 0, false);
+        kv::test::WheelOver(boxes.date, 1, {}, Qt::ControlModifier);
+        QCOMPARE(boxes.date->date(), QDate(2026, 12, 15));
+        kv::test::WheelOver(boxes.date, -2, {}, Qt::ControlModifier);
+        QCOMPARE(boxes.date->date(), QDate(2026, 12, 13));
+        kv::test::WheelOver(boxes.date, 1);
+        QCOMPARE(boxes.date->date(), QDate(2026, 12, 14));
+        kv::test::PointAtPart(*boxes.time, 0, false);
+        kv::test::WheelOver(boxes.time, 1, {}, Qt::ControlModifier);
+        QCOMPARE(boxes.time->time(), QTime(11, 30));
+    }
+
+    // A click into a text box puts the cursor where she clicked, so that her next letter goes
+    // there and replaces nothing; Tab into it selects the whole text. So in a date box: a click
+    // puts the cursor in a part, Tab selects the whole date.
+    void clickPutsTheCursorWhereSheClicked_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("line");  // a text of one line, by its name
+        QTest::addColumn<QString>("memo");  // a text of several lines; "": none
+        QTest::addColumn<int>("date");      // a date field; -1: none
+        QTest::newRow("child card") << "editor 4"
+                                    << "Text1_2"
+                                    << "Text2_5" << 4;
+        QTest::newRow("staff card") << "editor 6"
+                                    << "Text1_0"
+                                    << "Text2_6" << 3;
+        QTest::newRow("vaccination card") << "card"
+                                          << "Text1_0"
+                                          << "Text2_2" << -1;
+        QTest::newRow("receipt's comment") << "documents 24"
+                                           << "Text4"
+                                           << "" << 1;
+    }
+    void clickPutsTheCursorWhereSheClicked() {
+        QFETCH(QString, window);
+        QFETCH(QString, line);
+        QFETCH(QString, memo);
+        QFETCH(int, date);
+        kv::messages::ScriptedAnswerer answers;
+        Window w = Open(window);
+        QVERIFY(w.dialog);
+        auto* text = w.dialog->findChild<QLineEdit*>(line);
+        auto* lines = memo.isEmpty() ? nullptr : w.dialog->findChild<QPlainTextEdit*>(memo);
+        QVERIFY(text && text->isVisible());
+        QVERIFY(memo.isEmpty() || lines);
+        QWidget* elsewhere = lines ? static_cast<QWidget*>(lines) : w.Control(0);
+        QVERIFY(elsewhere && elsewhere != text);
+        text->setText(u"Мария"_s);
+        // Into the line right of its text, then between "Ма" and "рия".
+        elsewhere->setFocus(Qt::TabFocusReason);
+        kv::test::ClickOver(text, {text->width() - 4, text->height() / 2});
+        QCOMPARE(QApplication::focusWidget(), text);
+        QVERIFY(!text->hasSelectedText());
+        TypeAsKeyboard(text, u"ч"_s, KeyboardLayout::Ru);
+        QCOMPARE(text->text(), u"Марияч"_s);
+        const QPoint between = [&] {
+            const int y = text->height() / 2;
+            for (int x = 0; x < text->width(); ++x)
+                if (text->cursorPositionAt({x, y}) == 2) return QPoint(x + 1, y);
+            return QPoint();
+        }();
+        elsewhere->setFocus(Qt::TabFocusReason);
+        kv::test::ClickOver(text, between);
+        QCOMPARE(text->cursorPosition(), 2);
+        TypeAsKeyboard(text, u"ш"_s, KeyboardLayout::Ru);
+        QCOMPARE(text->text(), u"Машрияч"_s);
+        // Tab selects.
+        elsewhere->setFocus(Qt::TabFocusReason);
+        text->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(text->selectedText(), u"Машрияч"_s);
+        if (lines) {
+            // Into the lines after "ул.".
+            lines->setPlainText(u"ул. Мира"_s);
+            QTextCursor after(lines->document());
+            after.setPosition(3);
+            kv::test::ClickOver(lines->viewport(), lines->cursorRect(after).center());
+            QCOMPARE(QApplication::focusWidget(), lines);
+            QVERIFY(!lines->textCursor().hasSelection());
+            TypeAsKeyboard(lines, u"!"_s, KeyboardLayout::Ru);
+            QCOMPARE(lines->toPlainText(), u"ул.! Мира"_s);
+            text->setFocus(Qt::TabFocusReason);
+            lines->setFocus(Qt::TabFocusReason);
+            QCOMPARE(lines->textCursor().selectedText(), u"ул.! Мира"_s);
+        }
+        if (date >= 0) {
+            DateField* box = w.fields->DateAt(date);
+            QVERIFY(box);
+            box->setDate({2022, 12, 10});
+            kv::test::PointAtPart(*box, 1, false);
+            QLineEdit* edit = box->findChild<QLineEdit*>();
+            QVERIFY(!edit->hasSelectedText());
+            QCOMPARE(edit->cursorPosition(), 4);
+            text->setFocus(Qt::TabFocusReason);
+            box->setFocus(Qt::TabFocusReason);
+            QCOMPARE(edit->selectedText(), u"10.12.2022"_s);
+        }
+        Discard(w);
     }
 
     // How the focus comes decides where typing starts: a window opening on the box, or Tab,

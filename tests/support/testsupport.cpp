@@ -418,7 +418,7 @@ void ClickListArrow(QComboBox& list) {
     QTest::mouseClick(&list, Qt::LeftButton, {}, at.center());
 }
 
-void WheelOver(QWidget* widget, int notches, QPoint at) {
+void WheelOver(QWidget* widget, int notches, QPoint at, Qt::KeyboardModifiers modifiers) {
     QWidget* top = widget->window();
     const QPoint inTop = widget->mapTo(top, at.isNull() ? widget->rect().center() : at);
     QWidget* target = top->childAt(inTop);
@@ -427,7 +427,7 @@ void WheelOver(QWidget* widget, int notches, QPoint at) {
     const QPointF global = top->mapToGlobal(inTop);
     for (int i = 0; i < std::abs(notches); ++i) {
         QWheelEvent notch(local, global, QPoint(), QPoint(0, notches > 0 ? 120 : -120),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                          Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
         QSpontaneKeyEvent::setSpontaneous(&notch);
         QCoreApplication::instance()->notify(target, &notch);
     }
@@ -486,15 +486,28 @@ QStringList BoxesTheMouseChanged(QWidget& window) {
     return changed;
 }
 
+void ClickOver(QWidget* widget, QPoint at, bool twice) {
+    QWidget* top = widget->window();
+    const QPoint inTop = widget->mapTo(top, at);
+    const int apart = QApplication::doubleClickInterval() + 1;
+    if (twice)
+        QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, {}, inTop, apart);
+    else
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, inTop, apart);
+    QCoreApplication::processEvents();
+}
+
 QPoint PointAtPart(QLineEdit& edit, int k) {
     const QString text = edit.text();
     const QChar separator = text.contains(u':') ? u':' : u'.';
     const QStringList parts = text.split(separator);
+    const int y = edit.height() / 2;
+    if (k < 0) return {1, y};
+    if (k >= parts.size()) return {edit.width() - 3, y};
     int at = 0;
     for (int i = 0; i < k; ++i)
         at += int(parts.value(i).size()) + 1;
     if (parts.value(k).size() > 1) ++at;
-    const int y = edit.height() / 2;
     for (int x = 0; x < edit.width(); ++x)
         if (edit.cursorPositionAt(QPoint(x, y)) == at) return {x + 1, y};
     return {0, y};
@@ -503,10 +516,7 @@ QPoint PointAtPart(QLineEdit& edit, int k) {
 void PointAtPart(QWidget& box, int k, bool select) {
     QLineEdit* edit = box.findChild<QLineEdit*>();
     if (!edit) return;
-    if (select)
-        QTest::mouseDClick(edit, Qt::LeftButton, {}, PointAtPart(*edit, k));
-    else
-        QTest::mouseClick(edit, Qt::LeftButton, {}, PointAtPart(*edit, k));
+    ClickOver(edit, PointAtPart(*edit, k), select);
 }
 
 namespace {

@@ -59,7 +59,8 @@ void ClickListArrow(QComboBox& list);
 // The wheel turned over `widget` (`at` in its coordinates, its middle by default), as the
 // platform sends it: each notch (up for a positive count) to the widget under that point of its
 // window, passed on to the parents while none takes it.
-void WheelOver(QWidget* widget, int notches, QPoint at = {});
+void WheelOver(QWidget* widget, int notches, QPoint at = {},
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // The wheel pressed (a middle click) over `widget`, as the platform sends it: to its window at
 // that point, before any widget has it.
 void MiddleClickOver(QWidget* widget, QPoint at = {});
@@ -69,10 +70,15 @@ void MiddleClickOver(QWidget* widget, QPoint at = {});
 // "name: before -> after". Meant for a window whose boxes she has not entered: as it opened.
 QStringList BoxesTheMouseChanged(QWidget& window);
 
+// A click of the left button (a double click when `twice`) at `at` of `widget`, as the platform
+// sends it: to its window at that point, apart in time from any click before.
+void ClickOver(QWidget* widget, QPoint at, bool twice = false);
 // A point on part `k` of a date or time box's text (day, month, year; hours, minutes), where she
-// clicks to point at it: just after its first digit, or at its start when it has one digit.
+// clicks to point at it: just after its first digit, or at its start when it has one digit. A
+// negative `k`: left of the text; `k` past the last part: right of the text, near the box's end.
 QPoint PointAtPart(QLineEdit& edit, int k);
-// She clicks on part `k` of the date or time box, or double-clicks it when `select`.
+// She clicks on part `k` of the date or time box (as PointAtPart takes it), or double-clicks it
+// when `select`, as the platform sends the clicks.
 void PointAtPart(QWidget& box, int k, bool select);
 // Shows `window` and makes it the active window; `modal`: as the modal window it is over the
 // main window, which a close of the main window must close first. False when it never became

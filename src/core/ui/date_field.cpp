@@ -155,6 +155,32 @@ std::optional<QString> BoxTyping::PastedKeys(const QString& text, std::span<cons
     return groups.join(u'.');
 }
 
+bool BoxTyping::ReadsWhole(const QString& keys, std::span<const Part> parts) {
+    Filling fill(parts);
+    fill.Start(0);
+    int group = -1;
+    bool apart = true;
+    bool oneToOne = true;  // each group of digits went into a part of its own
+    for (const QChar c : keys) {
+        const bool digit = IsDigit(c);
+        if (digit && apart) ++group;
+        apart = !digit;
+        fill.Type(c);
+        if (digit && fill.part != group) oneToOne = false;
+    }
+    const int last = int(parts.size()) - 1;
+    if (fill.overflow) return false;
+    for (int k = 0; k <= last; ++k)
+        if (fill.parts[k].isEmpty()) return false;
+    const QString& end = fill.parts[last];
+    // "0320" is no year she writes: digits running on from the month into it are not one.
+    if (end.size() > 2 && end.startsWith(u'0')) return false;
+    if ((oneToOne && group == last) || fill.Complete()) return true;
+    for (int k = 0; k < last; ++k)
+        if (fill.parts[k].size() != parts[size_t(k)].digits) return false;
+    return end.size() == 2;
+}
+
 // The box's text: a click ends the typing and points at a part, a double-click selects the
 // part under it, the middle button pastes as Ctrl+V does.
 class BoxTyping::EditWatch : public QObject {
@@ -230,12 +256,27 @@ void BoxTyping::retype() {
     fill_.Start(start_);
     for (QChar c : keys_)
         fill_.Type(c);
+    asWhole_ = false;
+    noValue_ = false;
+    if (!inPart_ || start_ == 0) return;
+    // From the first part, retyping the parts and typing a whole value are one; from a later
+    // one, a whole value she types is that value, wherever she clicked.
+    if (ReadsWhole(keys_, rules_)) {
+        asWhole_ = true;
+        fill_.Start(0);
+        for (QChar c : keys_)
+            fill_.Type(c);
+    } else {
+        noValue_ = fill_.overflow;
+    }
 }
 
 QString BoxTyping::typedText() const {
+    // Keys that make nothing are shown as she typed them, for her to see what is refused.
+    if (noValue_) return keys_;
     const int last = int(rules_.size()) - 1;
     QString text;
-    if (!inPart_) {
+    if (!typingInPart()) {
         for (int k = 0; k <= fill_.part; ++k) {
             text += fill_.parts[k];
             if (k < fill_.part || (fill_.closed && k < last)) text += shown_;
@@ -252,14 +293,18 @@ QString BoxTyping::typedText() const {
 
 void BoxTyping::showTyped() {
     // The value is taken at every key, so that whatever reads the box while she types (or on
-    // leaving it, before the box itself hears of it) reads what the text says so far.
-    takeTyped(false);
+    // leaving it, before the box itself hears of it) reads what the text says so far; keys that
+    // make no value leave the value from before.
+    if (noValue_)
+        giveBack();
+    else
+        takeTyped(false);
     {
         const QSignalBlocker quiet(&edit_);
         const QString text = typedText();
         edit_.setText(text);
         int cursor = int(text.size());
-        if (inPart_) {
+        if (typingInPart() && !noValue_) {
             // Just after the digits typed, or at the start of the part they go on to.
             cursor = 0;
             for (int k = 0; k <= fill_.part; ++k)
@@ -268,7 +313,8 @@ void BoxTyping::showTyped() {
         }
         edit_.setCursorPosition(cursor);
     }
-    if (!fill_.Complete()) return;
+    // Parts retyped from a later part end with a finishing key, since a whole value may follow.
+    if (!fill_.Complete() || noValue_ || (inPart_ && start_ > 0 && !asWhole_)) return;
     // Open to Backspace from the moment the value is taken, for whatever hears of it then.
     completed_ = QString();
     if (finishTyping())
@@ -299,7 +345,7 @@ bool BoxTyping::finishTyping() {
         return true;
     }
     typing_ = false;
-    if (takeTyped(true)) {
+    if (!noValue_ && takeTyped(true)) {
         whole_ = fill_.part == int(rules_.size()) - 1;
         return true;
     }
@@ -442,7 +488,7 @@ bool BoxTyping::typingKeyPress(QKeyEvent* event) {
     const bool editable = !box_.isReadOnly();
     if (kind == TypedKey::Refused) {
         // Nothing typed, no part ends: the digits on its two sides run on.
-        if (editable) showRefusal(keyRefusal(event->text().at(0)));
+        if (editable) showRefusal(keyRefusal(event->text().at(0), false));
         event->accept();
         return true;
     }
@@ -450,7 +496,7 @@ bool BoxTyping::typingKeyPress(QKeyEvent* event) {
     // a click or a cursor moved lets her type into a part again.
     if (kind == TypedKey::Digit && !typing_ && whole_) {
         if (!edit_.hasSelectedText() && edit_.cursorPosition() == edit_.text().size()) {
-            if (editable) showRefusal(keyRefusal(QChar()));
+            if (editable) showRefusal(keyRefusal(event->text().at(0), true));
             event->accept();
             return true;
         }
@@ -687,11 +733,13 @@ QString DateField::refusal(const QString& typed) const {
            QStringLiteral("\u00BB нет. Введите день, месяц и год, например 20.01.2027.");
 }
 
-QString DateField::keyRefusal(QChar key) const {
-    if (key.isNull())
-        return QStringLiteral(
-            "Дата уже введена целиком. Чтобы исправить часть даты, щелкните по ней или "
-            "выделите ее двойным щелчком.");
+QString DateField::keyRefusal(QChar key, bool pastWhole) const {
+    if (pastWhole)
+        return QStringLiteral("Дата ") + lineEdit()->text() +
+               QStringLiteral(" уже введена целиком, цифра \u00AB") + key +
+               QStringLiteral(
+                   "\u00BB в нее не вошла. Чтобы исправить часть даты, щелкните по ней или "
+                   "выделите ее двойным щелчком.");
     return QStringLiteral("Знак \u00AB") + key +
            QStringLiteral(
                "\u00BB в дату не входит: день, месяц и год вводятся цифрами через "
@@ -774,11 +822,13 @@ void TimeField::giveBack() {
     lineEdit()->setText(textFromDateTime(dateTime()));
 }
 
-QString TimeField::keyRefusal(QChar key) const {
-    if (key.isNull())
-        return QStringLiteral(
-            "Время уже введено целиком. Чтобы исправить часы или минуты, щелкните по ним или "
-            "выделите их двойным щелчком.");
+QString TimeField::keyRefusal(QChar key, bool pastWhole) const {
+    if (pastWhole)
+        return QStringLiteral("Время ") + lineEdit()->text() +
+               QStringLiteral(" уже введено целиком, цифра \u00AB") + key +
+               QStringLiteral(
+                   "\u00BB в него не вошла. Чтобы исправить часы или минуты, щелкните по ним "
+                   "или выделите их двойным щелчком.");
     return QStringLiteral("Знак \u00AB") + key +
            QStringLiteral(
                "\u00BB во время не входит: часы и минуты вводятся цифрами через "

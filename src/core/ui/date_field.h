@@ -53,7 +53,15 @@ TypedKey KindOfKey(const QString& text, Qt::KeyboardModifiers modifiers);
 // Where it starts: focus by Tab (or the window's own) selects the whole value, and typing over
 // the whole value, or into an empty box, starts a new one. A click puts the cursor in a part and
 // a double-click selects one; typing then starts in that part and replaces it, the other parts
-// staying as they are.
+// staying as they are. A click right of the text puts the cursor in the last part.
+// Begun in a part after the first, her keys are still read as a whole value wherever they make
+// one: their groups of digits fill the parts one to one ("1.12.21", "9:15"), or her digits
+// complete the value from its first part ("01032021", "5.3.2021", "915"), or they give day, month
+// and a two-digit year in full ("011221"); a year of four digits beginning with 0 makes none.
+// Otherwise they retype that part and go on to the parts after it; keys that neither retype the
+// parts nor make a whole value are no value at all: the box shows them as typed and refuses them
+// with a message as she ends the typing, the value from before staying. Begun in such a part, the
+// typing does not end by itself before a whole value is complete, since one may still follow.
 // The digits fill the parts in turn from there: a part is complete with its digits, with one
 // digit that cannot begin a longer one, or at a separator, and the next digit goes on to the
 // next part. A separator ends the part being typed (day, then month, then year; hours, then
@@ -61,18 +69,18 @@ TypedKey KindOfKey(const QString& text, Qt::KeyboardModifiers modifiers);
 // does nothing. A part the typing never reached stays as it was (the minutes of a new time are
 // 0). A letter or any other sign is refused and the box shows the refusal; it ends no part.
 // Digits after a value typed out to its last part, with nothing selected and the cursor still
-// after it, are refused with the same sign; a click, a selection or a cursor moved lets her type
-// again. A paste (Ctrl+V, Shift+Insert, the context menu, the middle button in a box she is in)
-// replaces the value when it reads as one: digits with any of the separators, spaces around, a
-// two-digit year; any other paste is refused with a message. PageUp and PageDown do nothing.
-// The box shows what is typed and takes it as its value at every key, for whatever reads the box
-// meanwhile. The typing ends when the last part is complete, at any other key, a click, or when
-// the focus leaves; a value that does not exist is refused and the value from before stays.
-// Backspace takes back the last character typed, also just after the value was completed while
-// the box still shows it, and she goes on typing; nothing left gives back the value from before.
-// Ctrl+Z takes back her last typing or paste whole, while she is still in the box: the value from
-// before it comes back, selected.
-// A key that is only a modifier neither ends nor changes the typing.
+// after it, are refused with the same sign, the value named; a click, a selection or a cursor
+// moved lets her type again. A paste (Ctrl+V, Shift+Insert, the context menu, the middle button in
+// a box she is in) replaces the value when it reads as one: digits with any of the separators,
+// spaces around, a two-digit year; any other paste is refused with a message. PageUp and PageDown
+// do nothing. The box shows what is typed and takes it as its value at every key, for whatever
+// reads the box meanwhile. The typing ends when the last part is complete, at any other key, a
+// click, or when the focus leaves; a value that does not exist is refused and the value from before
+// stays. Backspace takes back the last character typed, also just after the value was completed
+// while the box still shows it, and she goes on typing; nothing left gives back the value from
+// before. Ctrl+Z takes back her last typing or paste whole, while she is still in the box: the
+// value from before it comes back, selected. A key that is only a modifier neither ends nor changes
+// the typing.
 class BoxTyping {
   public:
     struct Part {
@@ -91,6 +99,8 @@ class BoxTyping {
         void Type(QChar c);  // a digit or a separator
         bool Complete() const { return part == int(rules.size()) - 1 && closed; }
     };
+    // The keys typed, read as a value from its first part, make one she means whole.
+    static bool ReadsWhole(const QString& keys, std::span<const Part> parts);
     // The keys a pasted text stands for, as typed into the whole value (every separator as
     // "."), when it reads as a whole value of these parts: each part given, by groups of digits
     // between separators or by digits alone. Nothing otherwise.
@@ -126,8 +136,8 @@ class BoxTyping {
 
     // The typed digits of part k.
     const QString& typedPart(int k) const { return fill_.parts[size_t(k)]; }
-    // The typing began in a part she pointed at, not over the whole value.
-    bool typingInPart() const { return inPart_; }
+    // The typing retypes the parts from the one she pointed at, not the whole value.
+    bool typingInPart() const { return inPart_ && !asWhole_; }
     // What is typed, as the box shows it.
     QString typedText() const;
 
@@ -140,9 +150,9 @@ class BoxTyping {
     virtual void giveBack() = 0;
     // The message for a value that does not exist.
     virtual QString refusal(const QString& typed) const = 0;
-    // What the box says of a key it refused (`key` null: a digit past the whole value) and of a
-    // paste that is no value.
-    virtual QString keyRefusal(QChar key) const = 0;
+    // What the box says of a key it refused (`pastWhole`: a digit after the whole value it
+    // shows) and of a paste that is no value.
+    virtual QString keyRefusal(QChar key, bool pastWhole) const = 0;
     virtual QString pasteRefusal(const QString& pasted) const = 0;
     // The value just completed is the one her typing ends with: she went on past it.
     virtual void typingClosed() {}
@@ -173,9 +183,11 @@ class BoxTyping {
     bool leaving_ = false;    // the focus is on its way out
     QString keys_;            // the digits and separators typed
     Filling fill_;
-    int start_ = 0;        // the part the typing began in
-    bool inPart_ = false;  // it began in a part she pointed at
-    QStringList kept_;     // the parts as the box showed them then
+    int start_ = 0;         // the part the typing began in
+    bool inPart_ = false;   // it began in a part she pointed at
+    bool asWhole_ = false;  // begun in a later part, her keys make a whole value
+    bool noValue_ = false;  // begun in a later part, her keys make neither a value nor its parts
+    QStringList kept_;      // the parts as the box showed them then
     // Her typing filled the value out to its last part: digits typed after it, with nothing
     // selected and the cursor still after it, would run past it and are refused.
     bool whole_ = false;
@@ -244,7 +256,7 @@ class DateField : public QDateEdit, public BoxTyping {
     bool takeTyped(bool finished) override;
     void giveBack() override;
     QString refusal(const QString& typed) const override;
-    QString keyRefusal(QChar key) const override;
+    QString keyRefusal(QChar key, bool pastWhole) const override;
     QString pasteRefusal(const QString& pasted) const override;
     void typingClosed() override { emit typingEnded(); }
     // The date the typed parts make, the rest taken from the date shown before. Invalid when
@@ -283,7 +295,7 @@ class TimeField : public QTimeEdit, public BoxTyping {
     bool takeTyped(bool finished) override;
     void giveBack() override;
     QString refusal(const QString& typed) const override;
-    QString keyRefusal(QChar key) const override;
+    QString keyRefusal(QChar key, bool pastWhole) const override;
     QString pasteRefusal(const QString& pasted) const override;
     // The time typed; a part not typed is the one shown before, except the minutes of a new
     // time, which are 0. Invalid when it does not exist.

@@ -123,7 +123,15 @@ class BoxRules : public QObject {
                 return mouse(*widget, *static_cast<QMouseEvent*>(event));
             case QEvent::Wheel: {
                 QWidget* box = BoxOf(widget);
-                if (!box || !StepsOnWheel(box) || Entered(*box)) return false;
+                if (!box || !StepsOnWheel(box)) return false;
+                if (Entered(*box)) {
+                    // Ctrl held steps as the wheel alone does, one step a notch: the toolkit's
+                    // step of ten would move a date ten days on where she looks for one.
+                    auto* wheel = static_cast<QWheelEvent*>(event);
+                    if (widget == box && qobject_cast<QAbstractSpinBox*>(box))
+                        wheel->setModifiers(wheel->modifiers() & ~Qt::ControlModifier);
+                    return false;
+                }
                 // Not taken: the window under the box has it, as the platform passes on a
                 // wheel no widget takes.
                 event->ignore();

@@ -7,7 +7,8 @@
 //   Shift+Tab, Enter moving on, or its shortcut key. The focus a window gives a field on its
 //   own (at opening, after a message) is not hers. Over any other box the wheel goes on to the
 //   window under the box, which scrolls where it can, and a middle click does nothing at all:
-//   no paste, no focus. No widget takes the focus from the wheel.
+//   no paste, no focus. No widget takes the focus from the wheel. A spin, date or time box steps
+//   one step a notch, Ctrl held or not.
 // - A middle click in a multi-line box she entered pastes the selection held, and nothing when
 //   none is held (the platform's own paste would end the program on none).
 // - Enter in an open drop-down list picks the entry it points at and does nothing else,

@@ -1070,8 +1070,10 @@ void frmPFSch::widenLastColumn(int listW) {
 }
 
 bool frmPFSch::eventFilter(QObject* watched, QEvent* event) {
-    // A text box takes the focus with its whole text selected.
-    if (event->type() == QEvent::FocusIn)
+    // A text box takes the focus with its whole text selected; a click puts the cursor where
+    // she clicked.
+    if (event->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason)
         if (auto* box = qobject_cast<QLineEdit*>(watched))
             QTimer::singleShot(0, box, &QLineEdit::selectAll);
     if (watched == Спр->viewport() && event->type() == QEvent::MouseButtonDblClick) {

@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTimer>
 
 #include "core/app_state.h"
 #include "core/lookup_lists.h"
@@ -503,24 +502,20 @@ bool FieldFactory::eventFilter(QObject* watched, QEvent* event) {
         if (i >= 0 && watched == c_.Text3[size_t(i)]) ShowYearInFull(i);
     }
     if (event->type() == QEvent::FocusIn) {
-        // A text entered is selected whole, so that typing replaces it; one that gets the focus
-        // back from a message, a drop-down or another window keeps its cursor, and so does the
-        // field a message names.
+        // A text entered by Tab, a shortcut or the window is selected whole, so that typing
+        // replaces it; a click puts the cursor where she clicked, as in any program. One that
+        // gets the focus back from a message, a drop-down or another window keeps its cursor,
+        // and so does the field a message names.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        const bool entered =
-            reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+        const bool entered = reason != Qt::ActiveWindowFocusReason &&
+                             reason != Qt::PopupFocusReason && reason != Qt::MouseFocusReason;
         const bool named = watched == keepText_;
         if (named) keepText_ = nullptr;
         if (entered && !named) {
-            // A click places the cursor after the focus arrives: the selection follows it.
-            const bool click = reason == Qt::MouseFocusReason;
-            if (auto* line = qobject_cast<QLineEdit*>(watched)) {
+            if (auto* line = qobject_cast<QLineEdit*>(watched))
                 line->selectAll();
-                if (click) QTimer::singleShot(0, line, [line] { line->selectAll(); });
-            } else if (auto* memo = qobject_cast<QPlainTextEdit*>(watched)) {
+            else if (auto* memo = qobject_cast<QPlainTextEdit*>(watched))
                 memo->selectAll();
-                if (click) QTimer::singleShot(0, memo, [memo] { memo->selectAll(); });
-            }
         }
     }
     return QObject::eventFilter(watched, event);

@@ -3,10 +3,10 @@
 // One field factory for every window that builds its fields from EditorField descriptions (the
 // record editor, the documents window, the vaccination card, the group entry): it makes a
 // field's caption and control and places them on the window's grid, finds a field's control,
-// walks the focus order, and keeps the everyday field rules (a text entered by Tab or a click
-// is selected whole; a field named by a message takes the focus with its text as it was; an
-// empty required list says where its items come from). A window passes its differences as
-// parameters.
+// walks the focus order, and keeps the everyday field rules (a text entered by Tab is selected
+// whole, a click puts the cursor where she clicked; a field named by a message takes the focus
+// with its text as it was; an empty required list says where its items come from). A window
+// passes its differences as parameters.
 
 #include <QObject>
 #include <QRect>

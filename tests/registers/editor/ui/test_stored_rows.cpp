@@ -935,6 +935,40 @@ class TestStoredRows : public QObject {
                                    << "tab"
                                    << ""
                                    << "";
+        // A whole date or time typed wherever she clicked is that value: right of the text
+        // ("click 9"), on the month, on the year.
+        QTest::newRow("child's birth date, a click right of it") << 4 << "child"
+                                                                 << "IDCH" << 903 << "Дата рождения"
+                                                                 << "click 9"
+                                                                 << "01ю03ю2018"
+                                                                 << "date_ofbirth=01.03.2018";
+        QTest::newRow("child's birth date, a click on the month")
+            << 4 << "child"
+            << "IDCH" << 903 << "Дата рождения"
+            << "click 1"
+            << "01.03.2018"
+            << "date_ofbirth=01.03.2018";
+        QTest::newRow("staff hire date, a click right of it")
+            << 6 << "personal"
+            << "IDP" << 960 << "Дата приема на работу"
+            << "click 9"
+            << "15.01.2020"
+            << "pdate=15.01.2020";
+        QTest::newRow("reaction date, a click on the year") << 20 << "j_priviv_reaction"
+                                                            << "IDJPRR" << 2 << "Дата"
+                                                            << "click 2"
+                                                            << "06112026"
+                                                            << "date_pri=06.11.2026";
+        QTest::newRow("vaccination fact date, a click right of it") << 19 << "j_priviv"
+                                                                    << "IDJPR" << 4 << "Дата факта"
+                                                                    << "click 9"
+                                                                    << "25 1 24"
+                                                                    << "jpdate2=25.01.2024";
+        QTest::newRow("storeroom time, a click right of it") << 71 << "J_TEMP_VL_R"
+                                                             << "JTVR" << 960 << "Время замера"
+                                                             << "click 9"
+                                                             << "9ж15"
+                                                             << "time=9:15:00";
         QTest::newRow("letter and slipped Shift") << 6 << "personal"
                                                   << "IDP" << 960 << "Дата рождения"
                                                   << "double-click 2"
@@ -959,7 +993,10 @@ class TestStoredRows : public QObject {
         static const std::map<QString, const char*> fixtureValues = {
             {QStringLiteral("date_ofbirth"), "2019-05-01"},
             {QStringLiteral("born"), "1990-04-04"},
-            {QStringLiteral("time"), "09:30:00"}};
+            {QStringLiteral("time"), "09:30:00"},
+            {QStringLiteral("pdate"), "2020-09-01"},
+            {QStringLiteral("date_pri"), "2026-11-07"},
+            {QStringLiteral("jpdate2"), "2024-01-15"}};
         if (!column.isEmpty())
             App().AppDb->Execute(
                 QStringLiteral("update %1 set %2=? where %3=%4").arg(table, column, key).arg(id),

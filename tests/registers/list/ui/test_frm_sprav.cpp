@@ -942,6 +942,48 @@ class TestFrmSprav : public QObject {
         QCOMPARE(w->Cm1(changed)->currentIndex(), 0);
     }
 
+    // A whole date typed into the period's end is that date wherever she clicked in the box,
+    // on either layout: the start stays, and the list shows the rows of the period she typed.
+    void periodEndIsTheDateTypedWhereverSheClicked() {
+        for (const char* sql :
+             {"INSERT INTO J_DEG (IDCH, jdate, res) VALUES (1, #11/05/2026#, 'н')",
+              "INSERT INTO J_DEG (IDCH, jdate, res) VALUES (1, #12/10/2026#, 'н')"})
+            App().AppDb->Execute(QString::fromUtf8(sql));
+        const auto cleanup =
+            qScopeGuard([] { App().AppDb->Execute(QStringLiteral("DELETE FROM J_DEG")); });
+        auto w = open(52);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->Cm1(0)->setCurrentIndex(w->Cm1(0)->findText("Солнышко", Qt::MatchStartsWith));
+        using kv::test::KeyboardLayout;
+        const std::pair<const char16_t*, KeyboardLayout> typings[] = {
+            {u"15.12.2026", KeyboardLayout::Us},
+            {u"15ю12ю2026", KeyboardLayout::Ru},
+            {u"15122026", KeyboardLayout::Us},
+            {u"15 12 26", KeyboardLayout::Ru},
+        };
+        QStringList failures;
+        for (const int part : {-1, 0, 1, 2, 9}) {
+            for (const auto& [keys, layout] : typings) {
+                w->SetPeriod(QDate(2026, 11, 1), QDate(2026, 11, 30), false, false);
+                w->ref();
+                QCOMPARE(w->UpperModel()->rowCount(), 1);
+                kv::test::PointAtPart(*w->DTPicker3(), part, false);
+                kv::test::TypeAsKeyboard(w->DTPicker3(), QString::fromUtf16(keys) + u'\t', layout);
+                const QString got = QStringLiteral("%1 – %2, %3 rows")
+                                        .arg(w->DTPicker2()->date().toString("dd.MM.yyyy"),
+                                             w->DTPicker3()->date().toString("dd.MM.yyyy"))
+                                        .arg(w->UpperModel()->rowCount());
+                if (got != QStringLiteral("01.11.2026 – 15.12.2026, 2 rows"))
+                    failures << QStringLiteral("part %1, «%2»: %3")
+                                    .arg(part)
+                                    .arg(QString::fromUtf16(keys), got);
+            }
+        }
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+    }
+
     // A period date is taken once she has typed it whole: "15.12.2026" in the end leaves the
     // start alone and reloads once; a date typed later than the other end changes places with
     // it once; a print while the date is still being typed covers what the box shows.

@@ -719,6 +719,37 @@ class TestFrmPriv : public QObject {
         App().AppDb.reset();
     }
 
+    // The entry's date typed whole after a click right of its text is the date every row is
+    // written with, on either layout, and the list is that of the date she typed.
+    void dateTypedAfterAClickIsTheRowsDate_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("russian");
+        QTest::newRow("us") << "25.11.2026" << false;
+        QTest::newRow("ru") << "25ю11ю2026" << true;
+        QTest::newRow("digits") << "25112026" << false;
+    }
+    void dateTypedAfterAClickIsTheRowsDate() {
+        QFETCH(QString, typed);
+        QFETCH(bool, russian);
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({52, true, false, 0});
+        Show(*w);
+        w->Option3->setChecked(true);
+        w->Cm2[1]->setCurrentIndex(w->Cm2[1]->findText(QStringLiteral("Солнышко")));
+        w->DTP1[0]->setDate(QDate(2026, 12, 14));
+        QCOMPARE(Names(*w->Спр).size(), 2);
+        kv::test::PointAtPart(*w->DTP1[0], 9, false);
+        kv::test::TypeAsKeyboard(
+            w->DTP1[0], typed + u'\t',
+            russian ? kv::test::KeyboardLayout::Ru : kv::test::KeyboardLayout::Us);
+        QCOMPARE(w->DTP1[0]->date(), QDate(2026, 11, 25));
+        w->Text1[1]->setText(QStringLiteral("отр."));
+        QTest::mouseClick(w->Ok, Qt::LeftButton);
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(Count(QStringLiteral("select * from J_DEG")), 2);
+        QCOMPARE(Count(QStringLiteral("select * from J_DEG where jdate=#11/25/2026#")), 2);
+    }
+
     // A child added by hand through the record editor joins the list; the register stays.
     void addChildByHand() {
         kv::messages::ScriptedAnswerer answers;
