@@ -325,7 +325,9 @@ QString RememberedDatabase() {
 // Makes `path` the file the next start opens, on the checked path the passwords take: false
 // when the settings' file refused it (then the setting holds what it held).
 bool RememberDatabase(const QString& path) {
-    if (SameFile(RememberedDatabase(), path)) return true;
+    if (kv::settings::FindSetting(kv::core::kUserSection, kv::core::kDbKey) &&
+        SameFile(RememberedDatabase(), path))
+        return true;
     return kv::settings::SaveSettingKept(kv::core::kUserSection, kv::core::kDbKey, path);
 }
 

@@ -278,6 +278,61 @@ class TestStartup : public QObject {
         QVERIFY(main->item(QStringLiteral("mnuNevDB"))->isVisible());
     }
 
+    // Her file gone from its place while the program was closed, the default place too: the
+    // start names where it looked, asks no new database's parameters and makes no file there.
+    void fileGoneFromItsPlaceIsNamed_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("default place, removed") << "removed";
+        QTest::newRow("default place, moved") << "moved";
+        QTest::newRow("own folder, the folder gone") << "folder";
+    }
+    void fileGoneFromItsPlaceIsNamed() {
+        QFETCH(QString, how);
+        const QString defaultFile =
+            QDir::toNativeSeparators(kv::files::ProgramFile(QStringLiteral("zolk.mdb")));
+        QFile::remove(defaultFile);
+        QString path = defaultFile;
+        if (how == u"folder") {
+            path = kv::test::FileInNewFolder(env, QStringLiteral("Медкабинет"),
+                                             QStringLiteral("zolk.mdb"));
+            QVERIFY(makeDatabase(path));
+            kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"), path);
+        } else {
+            kv::settings::DeleteSetting(QStringLiteral("User"), QStringLiteral("DB"));
+        }
+        {
+            // The first start: a new user's file made in the default place, or her own opened.
+            ScriptedAnswerer answers;
+            answers.onDialog(closeSplash);
+            answers.onDialog(keepDefaults);
+            QVERIFY(kv::app::Main({}));
+            QVERIFY(App().DbOpen);
+            closeMainWindows();
+            App().Reset();
+        }
+        const QString folder = QFileInfo(path).absolutePath();
+        if (how == u"removed") QVERIFY(QFile::remove(path));
+        if (how == u"moved")
+            QVERIFY(QFile::rename(path, env.path(QStringLiteral("перенесенная.mdb"))));
+        if (how == u"folder") QVERIFY(QDir(folder).removeRecursively());
+
+        ScriptedAnswerer answers;
+        answers.onDialog(closeSplash);
+        QVERIFY(kv::app::Main({}));
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text,
+                 QStringLiteral("Файл базы данных ") + path + QStringLiteral(" не найден") +
+                     (how == u"folder"
+                          ? QStringLiteral(": нет и папки ") + QDir::toNativeSeparators(folder)
+                          : QString()) +
+                     QStringLiteral(". Программа работает без базы данных: откройте файл базы "
+                                    "данных или создайте новую (меню «Файл»)."));
+        QCOMPARE(answers.dialogs().size(), 1);  // the splash: no new database's parameters
+        QVERIFY(!QFileInfo::exists(path));
+        QVERIFY(!App().DbOpen);
+        QVERIFY(mainWindow());
+    }
+
     // The start-up pass of the group history on a disk with little room: the disk-full message,
     // the program without the file, and the file as it was (size, bytes, no journal). With room
     // again the next start does the pass whole.
