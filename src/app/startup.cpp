@@ -257,6 +257,7 @@ bool Main(const QStringList& arguments) {
 
     Step([] { App().MainCaption = kv::messages::ApplicationTitle(); });
     Step([] { kv::core::frmSplash::ShowWithoutWaiting(); });
+    Step([] { kv::database::RemoveLeftoverCopies(); });
     // A failure inside the database step leaves the program without a database, never with
     // DbOpen set and no database open.
     Step([] {

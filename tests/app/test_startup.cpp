@@ -1,5 +1,8 @@
 // Start-up as a user meets it: the password, the database made ready, the main window.
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QIcon>
@@ -331,6 +334,81 @@ class TestStartup : public QObject {
         QVERIFY(!QFileInfo::exists(path));
         QVERIFY(!App().DbOpen);
         QVERIFY(mainWindow());
+    }
+
+    // Two copies started together on the first day: the one that makes the file second is told
+    // that the other has just made it, and leaves that file as the other made it.
+    void secondCopyOnTheFirstDayIsTold() {
+        const QString path =
+            QDir::toNativeSeparators(kv::files::ProgramFile(QStringLiteral("zolk.mdb")));
+        QFile::remove(path);
+        kv::settings::DeleteSetting(QStringLiteral("User"), QStringLiteral("DB"));
+        const QString others = dbPath(QStringLiteral("другой копии.mdb"));
+        QVERIFY(makeDatabase(others));
+        ScriptedAnswerer answers;
+        answers.onDialog(closeSplash);
+        bool madeByTheOther = false;
+        answers.onDialog([&](QDialog& d) {
+            madeByTheOther = QFile::copy(others, path);  // the other copy is quicker
+            return keepDefaults(d);
+        });
+        QVERIFY(kv::app::Main({}));
+        QVERIFY(madeByTheOther);
+        QCOMPARE(answers.messages().size(), 2);  // the parameters taken, then the refusal
+        QCOMPARE(answers.messages()[1].text,
+                 QStringLiteral("Файл базы данных ") + path +
+                     QStringLiteral(" только что создан другой копией программы, запущенной "
+                                    "одновременно с этой. Новая база данных здесь не создана: "
+                                    "работайте с этим файлом в той копии программы или закройте "
+                                    "ее и откройте файл здесь (меню «Файл»)."));
+        QVERIFY(!App().DbOpen);
+        QCOMPARE(kv::test::FileHash(path), kv::test::FileHash(others));
+        QCOMPARE(QDir(QFileInfo(path).absolutePath())
+                     .entryList({QStringLiteral(".zolk.mdb.part*")}, QDir::Files | QDir::Hidden),
+                 QStringList());
+        QVERIFY(mainWindow());
+    }
+
+    // What a killed copy of the database left beside its target goes at the next start: only
+    // files noted while written, by their exact names, and none a running copy still writes.
+    void leftoverCopiesGoAtStart() {
+        const QString path = dbPath(QStringLiteral("leftovers/zolk.mdb"));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QVERIFY(makeDatabase(path));
+        kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"), path);
+        const pid_t gone = ::fork();
+        if (gone == 0) ::_exit(0);
+        QCOMPARE(::waitpid(gone, nullptr, 0), gone);
+        const auto beside = [&](const char* name) {
+            return QDir(QFileInfo(path).absolutePath()).filePath(QString::fromUtf8(name));
+        };
+        const QStringList left{beside("zolk.mdb.Ab3xY9.part"),
+                               beside("zolk.mdb.Ab3xY9.part-journal"),
+                               beside("копия.mdb.q7Tz0K.part")};
+        const QStringList kept{beside("zolk.mdb.Cd4eF5.part"),  // a running copy writes it
+                               beside("zolk.mdb.Zz9zZ9.part"),  // never noted
+                               beside("заметки.txt")};          // noted, not a copy's name
+        for (const QString& file : left + kept) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const QString running = QString::number(::getppid()) + u'\t' + kept[0];
+        kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("WorkCopies"),
+                                  QStringList{QString::number(gone) + u'\t' + left[0], running,
+                                              QString::number(gone) + u'\t' + left[2],
+                                              QString::number(gone) + u'\t' + kept[2]}
+                                      .join(u'\n'));
+        ScriptedAnswerer answers;
+        answers.onDialog(closeSplash);
+        QVERIFY(kv::app::Main({}));
+        QVERIFY(App().DbOpen);
+        for (const QString& file : left)
+            QVERIFY2(!QFileInfo::exists(file), qPrintable(file));
+        for (const QString& file : kept)
+            QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+        QCOMPARE(kv::settings::GetSetting(QStringLiteral("User"), QStringLiteral("WorkCopies")),
+                 running);
+        kv::settings::DeleteSetting(QStringLiteral("User"), QStringLiteral("WorkCopies"));
     }
 
     // The start-up pass of the group history on a disk with little room: the disk-full message,
