@@ -92,16 +92,9 @@ bool CanMakeFile(const QString& work, const QString& path) {
 
 bool CreateDatabaseFile(const QString& path, bool askParameters) {
     auto& app = kv::core::App();
-    // The file in use stays held until the new one is made and open: closed while she answers
-    // the parameters, it could be taken by another copy of the program. Given back when no new
-    // file comes of it.
-    struct Held {
-        std::unique_ptr<kv::dao::Database>& inUse;
-        std::unique_ptr<kv::dao::Database> held = std::move(inUse);
-        ~Held() {
-            if (!inUse) inUse = std::move(held);
-        }
-    } held{app.AppDb};
+    // The file in use stays held until the new one is made and open, or the making has failed:
+    // closed while she answers the parameters, it could be taken by another copy of the program.
+    const std::unique_ptr<kv::dao::Database> held = std::move(app.AppDb);
 
     // A pass that returns false has told the user why: a second box would only say "Ошибка: 0".
     if (QFileInfo::exists(path)) {

@@ -1,5 +1,6 @@
 // Start-up as a user meets it: the password, the database made ready, the main window.
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 #include <QtTest>
 #include <array>
 
@@ -19,6 +21,7 @@
 #include "core/ui/frm_main.h"
 #include "core/ui/frm_splash.h"
 #include "database/create.h"
+#include "database/file_commands.h"
 #include "database/ui/frm_spros.h"
 #include "platform/dao/database.h"
 #include "platform/error.h"
@@ -367,6 +370,80 @@ class TestStartup : public QObject {
                      .entryList({QStringLiteral(".zolk.mdb.part*")}, QDir::Files | QDir::Hidden),
                  QStringList());
         QVERIFY(mainWindow());
+    }
+
+    // A copy killed half-way (a power cut, a kill) leaves its work file beside its target; the
+    // next start removes it, and it alone: the target and the database are as they were.
+    void killedCopyGoesAtNextStart_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("«Сохранить как»") << "save as";
+        QTest::newRow("«Восстановить»") << "restore";
+    }
+    void killedCopyGoesAtNextStart() {
+        QFETCH(QString, command);
+        const QString path = kv::test::FileInNewFolder(
+            env, QStringLiteral("killed-") + command.left(4), QStringLiteral("zolk.mdb"));
+        const QString folder = QFileInfo(path).absolutePath();
+        const QString drive = kv::test::FileInNewFolder(
+            env, QStringLiteral("usb-") + command.left(4), QStringLiteral("zolk.mdb"));
+        QVERIFY(makeDatabase(path));
+        {
+            // Large enough that the copy takes a while; the copy on the disk differs.
+            auto db = kv::dao::Database::Open(path);
+            db->ExecNative(QStringLiteral("CREATE TABLE filler (x)"));
+            db->ExecNative(QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                "WHERE i < 4) INSERT INTO filler SELECT randomblob(1000000) FROM n"));
+            QVERIFY(kv::database::BackupDatabase(*db, drive));
+            kv::dao::Database::Open(drive)->ExecNative(
+                QStringLiteral("INSERT INTO groupp (num, gname) VALUES (2, 'На диске')"));
+        }
+        kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"), path);
+        const QString target =
+            command == u"save as" ? QDir(folder).filePath(QStringLiteral("копия.mdb")) : path;
+        const QByteArray hash = kv::test::FileHash(path);
+        const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ScriptedAnswerer answers;
+            answers.chooseFile(target);
+            answers.answer(kv::messages::Answer::Yes);  // the database replaced by the copy
+            App().DbPath = path;
+            App().AppDb = kv::dao::Database::Open(path);
+            App().DbOpen = true;
+            if (command == u"save as")
+                kv::database::SaveDatabaseAsCommand();
+            else
+                kv::database::RestoreDatabaseFromDrive(
+                    [&] { return QFileInfo(drive).absolutePath(); });
+            ::_exit(0);
+        }
+        QVERIFY(child > 0);
+        const auto working = [&] {
+            return QDir(folder)
+                .entryList({QFileInfo(target).fileName() + QStringLiteral(".*.part")}, QDir::Files)
+                .size();
+        };
+        QElapsedTimer waited;
+        waited.start();
+        while (working() == 0 && waited.elapsed() < 60000)
+            QThread::usleep(200);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(WIFSIGNALED(status), "the copy was done before it could be killed");
+        QCOMPARE(working(), 1);
+
+        ScriptedAnswerer answers;
+        answers.onDialog(closeSplash);
+        QVERIFY(kv::app::Main({}));
+        QVERIFY(App().DbOpen);
+        App().AppDb.reset();
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), before);
+        QCOMPARE(kv::test::FileHash(path), hash);
+        QCOMPARE(kv::dao::IntegrityProblem(path), QString());
+        QCOMPARE(kv::settings::GetSetting(QStringLiteral("User"), QStringLiteral("WorkCopies")),
+                 QString());
     }
 
     // What a killed copy of the database left beside its target goes at the next start: only

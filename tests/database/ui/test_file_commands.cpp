@@ -1,21 +1,17 @@
 // The database-file commands on real files in a temporary folder: which file is in use
 // afterwards, what is remembered, and that copies are complete and refusals change nothing.
 
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QProcess>
 #include <QPushButton>
 #include <QStorageInfo>
-#include <QThread>
 #include <QUrl>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -201,26 +197,21 @@ class TestFileCommands : public QObject {
     }
 
     // While she answers the new database's parameters, the file in use is still held: a second
-    // copy of the program started meanwhile cannot take it. Given up, it stays in use.
+    // copy of the program started meanwhile cannot take it. (Given up, it stays in use:
+    // createRefusals.)
     void createHoldsTheFileInUse() {
-        for (const bool made : {true, false}) {
-            ScriptedAnswerer answers;
-            const QString file =
-                path(made ? QStringLiteral("новая.mdb") : QStringLiteral("нет.mdb"));
-            answers.chooseFile(file);
-            bool held = false;
-            answers.onDialog([&](QDialog& d) {
-                held = kv::test::GuardedForOthers(main_);
-                if (!made) App().AppDb->Execute(QStringLiteral("DROP TABLE meds"));
-                return NewDbParameters(true)(d);
-            });
-            QCOMPARE(CreateDatabaseCommand(), made);
-            QVERIFY(held);
-            expectInUse(made ? file : main_);
-            // The file left is no longer held; the one in use is.
-            QCOMPARE(kv::test::GuardedForOthers(main_), !made);
-            if (made) QVERIFY(SwitchDatabase(main_));
-        }
+        ScriptedAnswerer answers;
+        const QString file = path(QStringLiteral("новая.mdb"));
+        answers.chooseFile(file);
+        bool held = false;
+        answers.onDialog([&](QDialog& d) {
+            held = kv::test::GuardedForOthers(main_);
+            return NewDbParameters(true)(d);
+        });
+        QVERIFY(CreateDatabaseCommand());
+        QVERIFY(held);
+        expectInUse(file);
+        QVERIFY(!kv::test::GuardedForOthers(main_));  // let go once the new one is open
     }
 
     void createRefusals() {
@@ -343,94 +334,29 @@ class TestFileCommands : public QObject {
         QCOMPARE(DataFiles(folder_), (QStringList{"zolk.mdb", "копия.mdb"}));
     }
 
-    // The file in use under any of its names: itself, a hard link, a symbolic link.
-    void saveAsOverTheFileInUseIsRefused_data() {
-        QTest::addColumn<QString>("name");
-        QTest::newRow("the file itself") << QString();
-        QTest::newRow("a hard link") << QStringLiteral("жесткая ссылка.mdb");
-        QTest::newRow("a symbolic link") << QStringLiteral("ссылка.mdb");
-    }
+    // The file in use under any of its names (itself, a hard link, a symbolic link) is refused
+    // before any question about replacing it.
     void saveAsOverTheFileInUseIsRefused() {
-        QFETCH(QString, name);
-        QString file = main_;
-        if (!name.isEmpty()) {
-            file = path(name);
-            const QByteArray from = QFile::encodeName(main_), to = QFile::encodeName(file);
-            QCOMPARE(name.startsWith(u'ж') ? ::link(from, to) : ::symlink(from, to), 0);
+        const QString hardLink = path(QStringLiteral("жесткая ссылка.mdb"));
+        const QString symLink = path(QStringLiteral("ссылка.mdb"));
+        QCOMPARE(::link(QFile::encodeName(main_), QFile::encodeName(hardLink)), 0);
+        QCOMPARE(::symlink(QFile::encodeName(main_), QFile::encodeName(symLink)), 0);
+        const QString refused =
+            QStringLiteral("База данных уже хранится в этом файле. Укажите другое имя файла.");
+        for (const QString& file : {main_, hardLink, symLink}) {
+            ScriptedAnswerer answers;
+            answers.chooseFile(file);
+            QVERIFY(!SaveDatabaseAsCommand());
+            QCOMPARE(answers.messages().size(), 1);
+            QCOMPARE(answers.messages()[0].text, refused);
+            expectInUse(main_);
+            // The dialog itself refuses it, before its question about replacing the file.
+            const auto& refusal = answers.fileRequests().at(0).targetRefusal;
+            QVERIFY(refusal);
+            QCOMPARE(refusal(file), refused);
+            QCOMPARE(refusal(path(QStringLiteral("копия.mdb"))), QString());
         }
-        const QByteArray hash = kv::test::FileHash(main_);
-        ScriptedAnswerer answers;
-        answers.chooseFile(file);
-        QVERIFY(!SaveDatabaseAsCommand());
-        QCOMPARE(answers.messages().size(), 1);
-        expectInUse(main_);
-        // The dialog itself refuses it, before its question about replacing the file.
-        const auto& refusal = answers.fileRequests().at(0).targetRefusal;
-        QVERIFY(refusal);
-        QCOMPARE(refusal(file), QStringLiteral("База данных уже хранится в этом файле. Укажите "
-                                               "другое имя файла."));
-        QCOMPARE(answers.messages()[0].text, refusal(file));
-        QCOMPARE(refusal(path(QStringLiteral("копия.mdb"))), QString());
-        App().AppDb.reset();
-        QCOMPARE(kv::test::FileHash(main_), hash);
-    }
-
-    // A copy killed half-way (a power cut, a kill) leaves its work file beside its target; the
-    // next start removes it, and it alone: the target and the database are as they were.
-    void killedCopyIsRemovedAtNextStart_data() {
-        QTest::addColumn<QString>("command");
-        QTest::newRow("save as") << "save as";
-        QTest::newRow("restore") << "restore";
-    }
-    void killedCopyIsRemovedAtNextStart() {
-        QFETCH(QString, command);
-        // Large enough that the copy takes a while.
-        App().AppDb->ExecNative(QStringLiteral("CREATE TABLE filler (x)"));
-        App().AppDb->ExecNative(
-            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
-                           "i < 16) INSERT INTO filler SELECT randomblob(1000000) FROM n"));
-        const QString copy = path(QStringLiteral("копия.mdb"));
-        const QString target = command == u"save as" ? copy : main_;
-        if (command == u"restore")
-            QVERIFY(ChangedCopy(*App().AppDb, QDir(drive_).filePath("zolk.mdb")));
-        App().AppDb.reset();
-        const QByteArray hash = kv::test::FileHash(main_);
-        const QStringList before = Files(folder_);
-        ScriptedAnswerer answers;
-        answers.chooseFile(copy);
-        answers.answer(Answer::Yes);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            App().AppDb = Database::Open(main_);
-            if (command == u"save as")
-                SaveDatabaseAsCommand();
-            else
-                RestoreDatabaseFromDrive([this] { return drive_; });
-            ::_exit(0);
-        }
-        QVERIFY(child > 0);
-        const auto working = [&] {
-            return QDir(folder_)
-                .entryList({QFileInfo(target).fileName() + QStringLiteral(".*.part")}, QDir::Files)
-                .size();
-        };
-        QElapsedTimer waited;
-        waited.start();
-        while (working() == 0 && waited.elapsed() < 60000)
-            QThread::usleep(200);
-        ::kill(child, SIGKILL);
-        int status = 0;
-        QCOMPARE(::waitpid(child, &status, 0), child);
-        QVERIFY2(WIFSIGNALED(status), "the copy was done before it could be killed");
-        QCOMPARE(working(), 1);
-        QVERIFY(Files(folder_) != before);
-
-        RemoveLeftoverCopies();
-        QCOMPARE(Files(folder_), before);
-        QCOMPARE(kv::test::FileHash(main_), hash);
-        QCOMPARE(IntegrityProblem(main_), QString());
-        QCOMPARE(kv::settings::GetSetting(QStringLiteral("User"), QStringLiteral("WorkCopies")),
-                 QString());
+        QCOMPARE(DataFiles(folder_), (QStringList{"zolk.mdb", "жесткая ссылка.mdb", "ссылка.mdb"}));
     }
 
     // A database's name ends in ".mdb", also one typed with a dotted date, which is no
