@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFont>
 
+#include "app/ending.h"
 #include "app/startup.h"
 #include "app/translations.h"
 #include "platform/dao/allocator.h"
@@ -24,6 +25,8 @@ int main(int argc, char* argv[]) {
     UseLayoutFont(application);
     kv::app::InstallQtTranslations();
     kv::busy::InstallBusyView();
+    // A logout or a shutdown closes the windows as her close boxes do, from the first window on.
+    kv::app::WatchLogout();
     if (!kv::app::Main(application.arguments().mid(1))) return 0;
     return application.exec();
 }

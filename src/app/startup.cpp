@@ -139,14 +139,18 @@ bool PrepareDatabase() {
         // file has gone (a drive not attached, a share not reachable) is told so and works
         // without a database: a new empty file in its place could be taken for lost data, and
         // would stand in the way when the file comes back.
-        const bool chosenBefore =
+        const bool openedBefore =
             !kv::settings::GetSetting(kv::core::kUserSection, kv::core::kDbKey).isEmpty();
-        if (chosenBefore) {
-            kv::messages::Show(QStringLiteral("Файл базы данных ") + path +
-                                   QStringLiteral(" не найден. Программа работает без базы "
-                                                  "данных: откройте файл базы данных или "
-                                                  "создайте новую (меню «Файл»)."),
-                               Icon::Exclamation);
+        if (openedBefore) {
+            const QString folder = QFileInfo(path).absolutePath();
+            kv::messages::Show(
+                QStringLiteral("Файл базы данных ") + path + QStringLiteral(" не найден") +
+                    (QFileInfo(folder).isDir()
+                         ? QString()
+                         : QStringLiteral(": нет и папки ") + QDir::toNativeSeparators(folder)) +
+                    QStringLiteral(". Программа работает без базы данных: откройте файл базы "
+                                   "данных или создайте новую (меню «Файл»)."),
+                Icon::Exclamation);
             return false;
         }
         kv::files::CreateFolder(QFileInfo(path).absolutePath());
@@ -156,6 +160,10 @@ bool PrepareDatabase() {
         app.AppDb = Opener()(path);
     }
     app.DbOpen = app.AppDb != nullptr;
+    // The file opened is named in the setting even where it is the default one: gone at a later
+    // start, it is then told of and not made anew, empty, as for a new user.
+    if (app.DbOpen && !kv::settings::FindSetting(kv::core::kUserSection, kv::core::kDbKey))
+        kv::settings::SaveSetting(kv::core::kUserSection, kv::core::kDbKey, path);
     return app.DbOpen;
 }
 
@@ -252,6 +260,7 @@ bool Main(const QStringList& arguments) {
 
     Step([] { App().MainCaption = kv::messages::ApplicationTitle(); });
     Step([] { kv::core::frmSplash::ShowWithoutWaiting(); });
+    Step([] { kv::database::RemoveLeftoverCopies(); });
     // A failure inside the database step leaves the program without a database, never with
     // DbOpen set and no database open.
     Step([] {

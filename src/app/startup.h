@@ -18,9 +18,10 @@ namespace kv::app {
 bool HasExclusiveSwitch(const QStringList& arguments);
 
 // Opens the user's database file named by DbPath (structure and integrity check, then exclusive
-// open as AppDb), or makes it there when no file was ever chosen. False, after a message, when
-// the chosen file has gone or is refused (damaged, no database, read-only, held by another
-// program): the program then runs without a database.
+// open as AppDb), or makes it there when no file was ever opened; the file opened is named in the
+// setting "User"/"DB" from then on. False, after a message, when the file opened before has gone
+// or is refused (damaged, no database, read-only, held by another program): the program then
+// runs without a database.
 bool PrepareDatabase();
 
 // How the database step opens a checked file; tests put a failing one in its place.

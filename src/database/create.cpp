@@ -10,7 +10,6 @@
 
 #include "core/app_state.h"
 #include "database/check.h"
-#include "database/db_procedures.h"
 #include "database/file_commands.h"
 #include "database/initial_data.h"
 #include "database/new_db_params.h"
@@ -93,7 +92,9 @@ bool CanMakeFile(const QString& work, const QString& path) {
 
 bool CreateDatabaseFile(const QString& path, bool askParameters) {
     auto& app = kv::core::App();
-    CloseDatabase();
+    // The file in use stays held until the new one is made and open, or the making has failed:
+    // closed while she answers the parameters, it could be taken by another copy of the program.
+    const std::unique_ptr<kv::dao::Database> held = std::move(app.AppDb);
 
     // A pass that returns false has told the user why: a second box would only say "Ошибка: 0".
     if (QFileInfo::exists(path)) {
@@ -137,9 +138,22 @@ bool CreateDatabaseFile(const QString& path, bool askParameters) {
 
         // Renamed while closed, so the file's journal always sits beside its real name.
         app.AppDb.reset();
-        if (!QFile::rename(work, path))
+        if (!QFile::rename(work, path)) {
+            // Two copies started together on the first day: the other one made it first.
+            if (QFileInfo::exists(path)) {
+                discard();
+                kv::messages::Show(
+                    QStringLiteral("Файл базы данных ") + QDir::toNativeSeparators(path) +
+                        QStringLiteral(" только что создан другой копией программы, запущенной "
+                                       "одновременно с этой. Новая база данных здесь не "
+                                       "создана: работайте с этим файлом в той копии программы "
+                                       "или закройте ее и откройте файл здесь (меню «Файл»)."),
+                    kv::messages::Icon::Exclamation, kv::messages::Buttons::Ok);
+                return false;
+            }
             throw kv::Error(kv::err::DatabaseExists,
                             QStringLiteral("Не удается записать файл «%1».").arg(path));
+        }
         placed = true;
         app.AppDb = kv::dao::Database::Open(path, kv::dao::Database::Access::Exclusive);
         return true;

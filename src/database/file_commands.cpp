@@ -1,14 +1,19 @@
 #include "database/file_commands.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStorageInfo>
-#include <QTemporaryFile>
 #include <QUrl>
 #include <QXmlStreamWriter>
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 
@@ -48,15 +53,20 @@ QString Absolute(const QString& path) {
     return QFileInfo(path).absoluteFilePath();
 }
 
+std::filesystem::path FsPath(const QString& path) {
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+// One file under two names is one file: another spelling, a link, a hard link (the system's
+// identity of the file, not its path).
 bool SameFile(const QString& a, const QString& b) {
     if (a.isEmpty() || b.isEmpty()) return false;
     const QFileInfo fa(a), fb(b);
-    if (fa.exists() && fb.exists()) return fa.canonicalFilePath() == fb.canonicalFilePath();
+    if (fa.exists() && fb.exists()) {
+        std::error_code ec;
+        return std::filesystem::equivalent(FsPath(a), FsPath(b), ec);
+    }
     return fa.absoluteFilePath() == fb.absoluteFilePath();
-}
-
-std::filesystem::path FsPath(const QString& path) {
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
 // Moves `from` over `to` in one step (both in one folder).
@@ -235,15 +245,60 @@ QString XmlSafeText(const QString& text, bool* changed = nullptr) {
     return altered ? out : text;
 }
 
+// ---- Copies under way ------------------------------------------------------------------------
+
+// A copy is noted in the settings before its file is made and forgotten once it is gone or has
+// taken its target's name: the next start removes what a kill or a power cut left half-written
+// ("zolk.mdb.k3Xw9Q.part"), wherever its target was, and only that.
+QStringList WorkCopies() {
+    const QString text = kv::settings::GetSetting(kv::core::kUserSection, kv::core::kWorkCopiesKey);
+    return text.split(u'\n', Qt::SkipEmptyParts);
+}
+
+void SaveWorkCopies(const QStringList& entries) {
+    if (entries.isEmpty())
+        kv::settings::DeleteSetting(kv::core::kUserSection, kv::core::kWorkCopiesKey);
+    else
+        kv::settings::SaveSetting(kv::core::kUserSection, kv::core::kWorkCopiesKey,
+                                  entries.join(u'\n'));
+}
+
+QString WorkCopyEntry(const QString& path) {
+    return QString::number(::getpid()) + u'\t' + path;
+}
+
+void NoteWorkCopy(const QString& path) {
+    SaveWorkCopies(WorkCopies() << WorkCopyEntry(path));
+}
+
+void ForgetWorkCopy(const QString& path) {
+    QStringList entries = WorkCopies();
+    if (entries.removeAll(WorkCopyEntry(path)) > 0) SaveWorkCopies(entries);
+}
+
+// The name of a copy beside its target: the target's name, six letters or digits, ".part".
+const QRegularExpression& WorkCopyName() {
+    static const QRegularExpression name(QStringLiteral("^.+\\.[A-Za-z0-9]{6}\\.part$"));
+    return name;
+}
+
+QString RandomTag() {
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString tag;
+    for (int i = 0; i < 6; ++i)
+        tag += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
+    return tag;
+}
+
 // A file beside `target` for a copy being made, removed again unless kept. The file is made and
-// its descriptor closed at once (a temporary file object keeps its own open until it goes): the
-// copy may become the database a connection holds, and closing any descriptor of a file drops
-// every lock the program holds on it.
+// its descriptor closed at once: the copy may become the database a connection holds, and
+// closing any descriptor of a file drops every lock the program holds on it.
 class TempFile {
   public:
     explicit TempFile(QString name) : name_(std::move(name)) {}
     ~TempFile() {
         if (!kept_) QFile::remove(name_);
+        ForgetWorkCopy(name_);
     }
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
@@ -257,18 +312,29 @@ class TempFile {
 
 std::unique_ptr<TempFile> TempBeside(const QString& target, QString* error) {
     const QFileInfo info(target);
-    QString name;
-    {
-        QTemporaryFile temp(
-            QDir(info.absolutePath()).filePath(info.fileName() + QStringLiteral(".XXXXXX.part")));
-        if (!temp.open()) {
-            if (error) *error = temp.errorString();
+    const QDir folder(info.absolutePath());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name =
+            folder.filePath(info.fileName() + u'.' + RandomTag() + QStringLiteral(".part"));
+        if (QFileInfo::exists(name)) continue;
+        // Noted before it is made: a kill in between leaves no file unnoted.
+        NoteWorkCopy(name);
+        QFile file(name);
+        // Owner-only until it takes the permissions of the file it replaces: it holds health
+        // records.
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                      QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            return std::make_unique<TempFile>(name);
+        ForgetWorkCopy(name);
+        if (!QFileInfo::exists(name)) {
+            if (error) *error = file.errorString();
             return nullptr;
         }
-        temp.setAutoRemove(false);
-        name = temp.fileName();
     }
-    return std::make_unique<TempFile>(name);
+    if (error)
+        *error = QStringLiteral("не удалось создать временный файл в папке ") +
+                 Native(info.absolutePath());
+    return nullptr;
 }
 
 void ShowFailure(const QString& what, const QString& why) {
@@ -325,7 +391,9 @@ QString RememberedDatabase() {
 // Makes `path` the file the next start opens, on the checked path the passwords take: false
 // when the settings' file refused it (then the setting holds what it held).
 bool RememberDatabase(const QString& path) {
-    if (SameFile(RememberedDatabase(), path)) return true;
+    if (kv::settings::FindSetting(kv::core::kUserSection, kv::core::kDbKey) &&
+        SameFile(RememberedDatabase(), path))
+        return true;
     return kv::settings::SaveSettingKept(kv::core::kUserSection, kv::core::kDbKey, path);
 }
 
@@ -410,6 +478,33 @@ bool BackupDatabase(kv::dao::Database& source, const QString& target, QString* e
 
 QString IntegrityProblem(const QString& path) {
     return kv::dao::IntegrityProblem(path);
+}
+
+void RemoveLeftoverCopies() {
+    const QStringList entries = WorkCopies();
+    QStringList still;
+    for (const QString& entry : entries) {
+        const qsizetype tab = entry.indexOf(u'\t');
+        bool isNumber = false;
+        const qint64 pid = entry.left(tab).toLongLong(&isNumber);
+        if (tab <= 0 || !isNumber || pid <= 0) continue;
+        // A copy of the program that still runs may still be writing it.
+        if (pid != ::getpid() && (::kill(pid_t(pid), 0) == 0 || errno == EPERM)) {
+            still << entry;
+            continue;
+        }
+        const QString path = entry.mid(tab + 1);
+        const QFileInfo file(path);
+        if (!WorkCopyName().match(file.fileName()).hasMatch() || file.isSymLink()) continue;
+        // A removable disk not attached now: its copy goes at a later start.
+        if (!file.dir().exists()) {
+            still << entry;
+            continue;
+        }
+        if (file.isFile()) QFile::remove(path);
+        QFile::remove(path + QStringLiteral("-journal"));
+    }
+    if (still.size() != entries.size()) SaveWorkCopies(still);
 }
 
 bool ExportTablesToXml(kv::dao::Database& db, const QString& path, QString* error) {

@@ -57,6 +57,12 @@ bool BackupDatabase(kv::dao::Database& source, const QString& target, QString* e
 // else what is wrong.
 QString IntegrityProblem(const QString& path);
 
+// Removes the half-written copies that a killed "Сохранить как", "Восстановить" or other copy of
+// the database left beside their targets: only those the program noted while writing them, by
+// their exact names, and none that a running copy of the program may still be writing. Run at
+// start.
+void RemoveLeftoverCopies();
+
 // Writes every table of `db` into one XML file at `path`.
 bool ExportTablesToXml(kv::dao::Database& db, const QString& path, QString* error = nullptr);
 

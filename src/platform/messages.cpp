@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "platform/busy.h"
 
@@ -57,6 +59,7 @@ QString AskFile(FileRequest::Kind kind, const QString& caption, const QString& d
         r.defaultSuffix =
             FilterSuffix(r.filter.split(QStringLiteral(";;")).value(r.filterIndex - 1));
     const kv::busy::Pause pause;  // the user answers with the usual cursor
+    const Asking asking;
     const QString path = Current().fileDialog(r);
     if (filterIndex && !path.isEmpty()) *filterIndex = r.filterIndex;
     return path;
@@ -65,6 +68,33 @@ QString AskFile(FileRequest::Kind kind, const QString& caption, const QString& d
 }  // namespace
 
 Handler::~Handler() = default;
+
+namespace {
+
+// The asks open now, the newest last; each numbered once.
+std::vector<quint64>& OpenAsks() {
+    static std::vector<quint64> open;
+    return open;
+}
+quint64 g_lastAsk = 0;
+
+}  // namespace
+
+Asking::Asking() : ask_(++g_lastAsk) {
+    OpenAsks().push_back(ask_);
+}
+
+Asking::~Asking() {
+    std::erase(OpenAsks(), ask_);
+}
+
+quint64 NewestOpenAsk() {
+    return OpenAsks().empty() ? 0 : OpenAsks().back();
+}
+
+bool AskOpen(quint64 ask) {
+    return std::find(OpenAsks().begin(), OpenAsks().end(), ask) != OpenAsks().end();
+}
 
 void SetApplicationTitle(const QString& title) {
     g_title = title;
@@ -107,6 +137,7 @@ Answer Show(const QString& text, Icon icon, Buttons buttons, std::optional<Answe
     m.defaultButton = DefaultAnswer(buttons, defaultButton);
     m.title = ApplicationTitle();
     const kv::busy::Pause pause;  // the user answers with the usual cursor
+    const Asking asking;
     return Current().message(m);
 }
 

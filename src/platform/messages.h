@@ -64,6 +64,24 @@ QWidget* DialogParent();
 // the window gave to done(). Window side only (kv_platform_ui).
 int Exec(QDialog& dialog);
 
+// Every box, file dialog and modal window shown through this seam is an ask, open until its
+// answer is returned to the code that asked. A window closed from outside (a logout) is done with
+// once its ask is no longer open: the code that opened it has gone on. The newest ask open now
+// (0: none), and whether `ask` is still open.
+quint64 NewestOpenAsk();
+bool AskOpen(quint64 ask);
+// Marks an ask open while it lives: the seam's own functions and Exec hold one.
+class Asking {
+  public:
+    Asking();
+    ~Asking();
+    Asking(const Asking&) = delete;
+    Asking& operator=(const Asking&) = delete;
+
+  private:
+    quint64 ask_;
+};
+
 // A note in the program's status line (the first panel of the main window's status bar) that
 // needs no answer: where a file was saved. The main window receives it; without a receiver it
 // goes nowhere.

@@ -1,11 +1,16 @@
 // Start-up as a user meets it: the password, the database made ready, the main window.
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 #include <QtTest>
 #include <array>
 
@@ -16,6 +21,7 @@
 #include "core/ui/frm_main.h"
 #include "core/ui/frm_splash.h"
 #include "database/create.h"
+#include "database/file_commands.h"
 #include "database/ui/frm_spros.h"
 #include "platform/dao/database.h"
 #include "platform/error.h"
@@ -276,6 +282,210 @@ class TestStartup : public QObject {
         QVERIFY(main->toolButton(QStringLiteral("keyNew"))->isEnabled());
         QVERIFY(!main->item(QStringLiteral("mnuFileSaveAs"))->isEnabled());
         QVERIFY(main->item(QStringLiteral("mnuNevDB"))->isVisible());
+    }
+
+    // Her file gone from its place while the program was closed, the default place too: the
+    // start names where it looked, asks no new database's parameters and makes no file there.
+    void fileGoneFromItsPlaceIsNamed_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("default place, removed") << "removed";
+        QTest::newRow("default place, moved") << "moved";
+        QTest::newRow("own folder, the folder gone") << "folder";
+    }
+    void fileGoneFromItsPlaceIsNamed() {
+        QFETCH(QString, how);
+        const QString defaultFile =
+            QDir::toNativeSeparators(kv::files::ProgramFile(QStringLiteral("zolk.mdb")));
+        QFile::remove(defaultFile);
+        QString path = defaultFile;
+        if (how == u"folder") {
+            path = kv::test::FileInNewFolder(env, QStringLiteral("Медкабинет"),
+                                             QStringLiteral("zolk.mdb"));
+            QVERIFY(makeDatabase(path));
+            kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"), path);
+        } else {
+            kv::settings::DeleteSetting(QStringLiteral("User"), QStringLiteral("DB"));
+        }
+        {
+            // The first start: a new user's file made in the default place, or her own opened.
+            ScriptedAnswerer answers;
+            answers.onDialog(closeSplash);
+            answers.onDialog(keepDefaults);
+            QVERIFY(kv::app::Main({}));
+            QVERIFY(App().DbOpen);
+            closeMainWindows();
+            App().Reset();
+        }
+        const QString folder = QFileInfo(path).absolutePath();
+        if (how == u"removed") QVERIFY(QFile::remove(path));
+        if (how == u"moved")
+            QVERIFY(QFile::rename(path, env.path(QStringLiteral("перенесенная.mdb"))));
+        if (how == u"folder") QVERIFY(QDir(folder).removeRecursively());
+
+        ScriptedAnswerer answers;
+        answers.onDialog(closeSplash);
+        QVERIFY(kv::app::Main({}));
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text,
+                 QStringLiteral("Файл базы данных ") + path + QStringLiteral(" не найден") +
+                     (how == u"folder"
+                          ? QStringLiteral(": нет и папки ") + QDir::toNativeSeparators(folder)
+                          : QString()) +
+                     QStringLiteral(". Программа работает без базы данных: откройте файл базы "
+                                    "данных или создайте новую (меню «Файл»)."));
+        QCOMPARE(answers.dialogs().size(), 1);  // the splash: no new database's parameters
+        QVERIFY(!QFileInfo::exists(path));
+        QVERIFY(!App().DbOpen);
+        QVERIFY(mainWindow());
+    }
+
+    // Two copies started together on the first day: the one that makes the file second is told
+    // that the other has just made it, and leaves that file as the other made it.
+    void secondCopyOnTheFirstDayIsTold() {
+        const QString path =
+            QDir::toNativeSeparators(kv::files::ProgramFile(QStringLiteral("zolk.mdb")));
+        QFile::remove(path);
+        kv::settings::DeleteSetting(QStringLiteral("User"), QStringLiteral("DB"));
+        const QString others = dbPath(QStringLiteral("другой копии.mdb"));
+        QVERIFY(makeDatabase(others));
+        ScriptedAnswerer answers;
+        answers.onDialog(closeSplash);
+        bool madeByTheOther = false;
+        answers.onDialog([&](QDialog& d) {
+            madeByTheOther = QFile::copy(others, path);  // the other copy is quicker
+            return keepDefaults(d);
+        });
+        QVERIFY(kv::app::Main({}));
+        QVERIFY(madeByTheOther);
+        QCOMPARE(answers.messages().size(), 2);  // the parameters taken, then the refusal
+        QCOMPARE(answers.messages()[1].text,
+                 QStringLiteral("Файл базы данных ") + path +
+                     QStringLiteral(" только что создан другой копией программы, запущенной "
+                                    "одновременно с этой. Новая база данных здесь не создана: "
+                                    "работайте с этим файлом в той копии программы или закройте "
+                                    "ее и откройте файл здесь (меню «Файл»)."));
+        QVERIFY(!App().DbOpen);
+        QCOMPARE(kv::test::FileHash(path), kv::test::FileHash(others));
+        QCOMPARE(QDir(QFileInfo(path).absolutePath())
+                     .entryList({QStringLiteral(".zolk.mdb.part*")}, QDir::Files | QDir::Hidden),
+                 QStringList());
+        QVERIFY(mainWindow());
+    }
+
+    // A copy killed half-way (a power cut, a kill) leaves its work file beside its target; the
+    // next start removes it, and it alone: the target and the database are as they were.
+    void killedCopyGoesAtNextStart_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("«Сохранить как»") << "save as";
+        QTest::newRow("«Восстановить»") << "restore";
+    }
+    void killedCopyGoesAtNextStart() {
+        QFETCH(QString, command);
+        const QString path = kv::test::FileInNewFolder(
+            env, QStringLiteral("killed-") + command.left(4), QStringLiteral("zolk.mdb"));
+        const QString folder = QFileInfo(path).absolutePath();
+        const QString drive = kv::test::FileInNewFolder(
+            env, QStringLiteral("usb-") + command.left(4), QStringLiteral("zolk.mdb"));
+        QVERIFY(makeDatabase(path));
+        {
+            // Large enough that the copy takes a while; the copy on the disk differs.
+            auto db = kv::dao::Database::Open(path);
+            db->ExecNative(QStringLiteral("CREATE TABLE filler (x)"));
+            db->ExecNative(QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                "WHERE i < 4) INSERT INTO filler SELECT randomblob(1000000) FROM n"));
+            QVERIFY(kv::database::BackupDatabase(*db, drive));
+            kv::dao::Database::Open(drive)->ExecNative(
+                QStringLiteral("INSERT INTO groupp (num, gname) VALUES (2, 'На диске')"));
+        }
+        kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"), path);
+        const QString target =
+            command == u"save as" ? QDir(folder).filePath(QStringLiteral("копия.mdb")) : path;
+        const QByteArray hash = kv::test::FileHash(path);
+        const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ScriptedAnswerer answers;
+            answers.chooseFile(target);
+            answers.answer(kv::messages::Answer::Yes);  // the database replaced by the copy
+            App().DbPath = path;
+            App().AppDb = kv::dao::Database::Open(path);
+            App().DbOpen = true;
+            if (command == u"save as")
+                kv::database::SaveDatabaseAsCommand();
+            else
+                kv::database::RestoreDatabaseFromDrive(
+                    [&] { return QFileInfo(drive).absolutePath(); });
+            ::_exit(0);
+        }
+        QVERIFY(child > 0);
+        const auto working = [&] {
+            return QDir(folder)
+                .entryList({QFileInfo(target).fileName() + QStringLiteral(".*.part")}, QDir::Files)
+                .size();
+        };
+        QElapsedTimer waited;
+        waited.start();
+        while (working() == 0 && waited.elapsed() < 60000)
+            QThread::usleep(200);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(WIFSIGNALED(status), "the copy was done before it could be killed");
+        QCOMPARE(working(), 1);
+
+        ScriptedAnswerer answers;
+        answers.onDialog(closeSplash);
+        QVERIFY(kv::app::Main({}));
+        QVERIFY(App().DbOpen);
+        App().AppDb.reset();
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), before);
+        QCOMPARE(kv::test::FileHash(path), hash);
+        QCOMPARE(kv::dao::IntegrityProblem(path), QString());
+        QCOMPARE(kv::settings::GetSetting(QStringLiteral("User"), QStringLiteral("WorkCopies")),
+                 QString());
+    }
+
+    // What a killed copy of the database left beside its target goes at the next start: only
+    // files noted while written, by their exact names, and none a running copy still writes.
+    void leftoverCopiesGoAtStart() {
+        const QString path = dbPath(QStringLiteral("leftovers/zolk.mdb"));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QVERIFY(makeDatabase(path));
+        kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"), path);
+        const pid_t gone = ::fork();
+        if (gone == 0) ::_exit(0);
+        QCOMPARE(::waitpid(gone, nullptr, 0), gone);
+        const auto beside = [&](const char* name) {
+            return QDir(QFileInfo(path).absolutePath()).filePath(QString::fromUtf8(name));
+        };
+        const QStringList left{beside("zolk.mdb.Ab3xY9.part"),
+                               beside("zolk.mdb.Ab3xY9.part-journal"),
+                               beside("копия.mdb.q7Tz0K.part")};
+        const QStringList kept{beside("zolk.mdb.Cd4eF5.part"),  // a running copy writes it
+                               beside("zolk.mdb.Zz9zZ9.part"),  // never noted
+                               beside("заметки.txt")};          // noted, not a copy's name
+        for (const QString& file : left + kept) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const QString running = QString::number(::getppid()) + u'\t' + kept[0];
+        kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("WorkCopies"),
+                                  QStringList{QString::number(gone) + u'\t' + left[0], running,
+                                              QString::number(gone) + u'\t' + left[2],
+                                              QString::number(gone) + u'\t' + kept[2]}
+                                      .join(u'\n'));
+        ScriptedAnswerer answers;
+        answers.onDialog(closeSplash);
+        QVERIFY(kv::app::Main({}));
+        QVERIFY(App().DbOpen);
+        for (const QString& file : left)
+            QVERIFY2(!QFileInfo::exists(file), qPrintable(file));
+        for (const QString& file : kept)
+            QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+        QCOMPARE(kv::settings::GetSetting(QStringLiteral("User"), QStringLiteral("WorkCopies")),
+                 running);
+        kv::settings::DeleteSetting(QStringLiteral("User"), QStringLiteral("WorkCopies"));
     }
 
     // The start-up pass of the group history on a disk with little room: the disk-full message,

@@ -233,7 +233,10 @@ QByteArray FileHash(const QString& path) {
     return hash.result().toHex();
 }
 
-bool WriteLockedForOthers(const QString& file) {
+namespace {
+
+// Whether another process finds a write lock on `length` bytes of `file` from `start`.
+bool WriteLockedFromChild(const QString& file, off_t start, off_t length) {
     const QByteArray name = QFile::encodeName(file);
     const pid_t child = ::fork();
     if (child == 0) {
@@ -241,14 +244,24 @@ bool WriteLockedForOthers(const QString& file) {
         struct flock probe {};
         probe.l_type = F_RDLCK;
         probe.l_whence = SEEK_SET;
-        probe.l_start = 0x40000000;
-        probe.l_len = 512;
+        probe.l_start = start;
+        probe.l_len = length;
         const bool locked = fd >= 0 && ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type == F_WRLCK;
         ::_exit(locked ? 0 : 1);
     }
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child) return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+bool WriteLockedForOthers(const QString& file) {
+    return WriteLockedFromChild(file, 0x40000000, 512);
+}
+
+bool GuardedForOthers(const QString& file) {
+    return WriteLockedFromChild(file, 0x40001000, 1);
 }
 
 FileState StateOf(const QString& path) {

@@ -133,6 +133,10 @@ QString FileInNewFolder(const TestEnvironment& env, const QString& name, const Q
 // (the range of its shared locks at 1 GiB): what refuses a second copy of the program. The
 // child process only opens, asks and leaves.
 bool WriteLockedForOthers(const QString& file);
+// Whether a second copy of the program would find the database at `file` taken: the guard a
+// copy holds from its opening on (one byte past the engine's locks), asked from a child process
+// so that no descriptor of this one is closed.
+bool GuardedForOthers(const QString& file);
 
 // While it lives, message boxes are real ones, each accepted as soon as it opens (the first
 // button that accepts, as Enter on OK does); the texts of the boxes closed are kept in order.

@@ -617,17 +617,24 @@ void frmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
 }
 
+bool CloseWindowsOverMain() {
+    QList<QWidget*> asked;
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        if (qobject_cast<frmMain*>(modal) || asked.contains(modal) || !modal->close() ||
+            modal->isVisible())
+            return false;
+        asked << modal;
+    }
+    return true;
+}
+
 void frmMain::closeEvent(QCloseEvent* event) {
     // A window open over this one (a record editor, a document) closes first, as its own close
     // box closes it: it asks about her changes and saves them the way OK does. One that stays
     // open keeps the program open.
-    QList<QWidget*> asked;
-    while (QWidget* modal = QApplication::activeModalWidget()) {
-        if (modal == this || asked.contains(modal) || !modal->close() || modal->isVisible()) {
-            event->ignore();
-            return;
-        }
-        asked << modal;
+    if (!CloseWindowsOverMain()) {
+        event->ignore();
+        return;
     }
     // The child windows close first, each running its own unload.
     mdiArea_->closeAllSubWindows();

@@ -255,4 +255,9 @@ class frmMain : public QMainWindow {
     bool unloaded_ = false;
 };
 
+// The windows open over the main window (record editors, documents, boxes) close one by one,
+// the innermost first, each as its close box closes it: one with changes asks about them. False
+// when one stays open (her «Отмена»).
+bool CloseWindowsOverMain();
+
 }  // namespace kv::core

@@ -139,6 +139,7 @@ void InstallWindowHandler() {
 
 int Exec(QDialog& dialog) {
     const kv::busy::Pause pause;  // the window is worked in with the usual cursor
+    const Asking asking;
     return CurrentHandler().dialog(dialog);
 }
 

@@ -196,6 +196,24 @@ class TestFileCommands : public QObject {
         QVERIFY(LogText().contains(QStringLiteral("): &Создать базу данных...")));
     }
 
+    // While she answers the new database's parameters, the file in use is still held: a second
+    // copy of the program started meanwhile cannot take it. (Given up, it stays in use:
+    // createRefusals.)
+    void createHoldsTheFileInUse() {
+        ScriptedAnswerer answers;
+        const QString file = path(QStringLiteral("новая.mdb"));
+        answers.chooseFile(file);
+        bool held = false;
+        answers.onDialog([&](QDialog& d) {
+            held = kv::test::GuardedForOthers(main_);
+            return NewDbParameters(true)(d);
+        });
+        QVERIFY(CreateDatabaseCommand());
+        QVERIFY(held);
+        expectInUse(file);
+        QVERIFY(!kv::test::GuardedForOthers(main_));  // let go once the new one is open
+    }
+
     void createRefusals() {
         {
             // An existing file is never replaced by a new database.
@@ -316,17 +334,29 @@ class TestFileCommands : public QObject {
         QCOMPARE(DataFiles(folder_), (QStringList{"zolk.mdb", "копия.mdb"}));
     }
 
+    // The file in use under any of its names (itself, a hard link, a symbolic link) is refused
+    // before any question about replacing it.
     void saveAsOverTheFileInUseIsRefused() {
-        ScriptedAnswerer answers;
-        answers.chooseFile(main_);
-        QVERIFY(!SaveDatabaseAsCommand());
-        QCOMPARE(answers.messages().size(), 1);
-        expectInUse(main_);
-        // The dialog itself refuses it, before its question about replacing the file.
-        const auto& refusal = answers.fileRequests().at(0).targetRefusal;
-        QVERIFY(refusal);
-        QCOMPARE(refusal(main_), answers.messages()[0].text);
-        QCOMPARE(refusal(path(QStringLiteral("копия.mdb"))), QString());
+        const QString hardLink = path(QStringLiteral("жесткая ссылка.mdb"));
+        const QString symLink = path(QStringLiteral("ссылка.mdb"));
+        QCOMPARE(::link(QFile::encodeName(main_), QFile::encodeName(hardLink)), 0);
+        QCOMPARE(::symlink(QFile::encodeName(main_), QFile::encodeName(symLink)), 0);
+        const QString refused =
+            QStringLiteral("База данных уже хранится в этом файле. Укажите другое имя файла.");
+        for (const QString& file : {main_, hardLink, symLink}) {
+            ScriptedAnswerer answers;
+            answers.chooseFile(file);
+            QVERIFY(!SaveDatabaseAsCommand());
+            QCOMPARE(answers.messages().size(), 1);
+            QCOMPARE(answers.messages()[0].text, refused);
+            expectInUse(main_);
+            // The dialog itself refuses it, before its question about replacing the file.
+            const auto& refusal = answers.fileRequests().at(0).targetRefusal;
+            QVERIFY(refusal);
+            QCOMPARE(refusal(file), refused);
+            QCOMPARE(refusal(path(QStringLiteral("копия.mdb"))), QString());
+        }
+        QCOMPARE(DataFiles(folder_), (QStringList{"zolk.mdb", "жесткая ссылка.mdb", "ссылка.mdb"}));
     }
 
     // A database's name ends in ".mdb", also one typed with a dotted date, which is no

@@ -1,0 +1,113 @@
+#include "app/ending.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QSessionManager>
+#include <QThread>
+#include <QTimer>
+
+#include "core/ui/frm_main.h"
+#include "platform/end_signals.h"
+#include "platform/messages.h"
+
+namespace kv::app {
+
+namespace {
+
+// The end under way: one window closed at a time, each from the event loop that is running
+// once the one closed before has left its own.
+class Ending : public QObject {
+  public:
+    explicit Ending(QObject* parent) : QObject(parent) {
+        next_.setSingleShot(true);
+        // A timer, not a posted call: the paint-only loops of long work run no timers, so no
+        // window is closed in the middle of a write.
+        next_.setInterval(20);
+        connect(&next_, &QTimer::timeout, this, &Ending::Step);
+    }
+
+    void Request() {
+        if (active_) return;
+        active_ = true;
+        waiting_ = false;
+        Step();
+    }
+
+  private:
+    void Step() {
+        if (!active_) return;
+        const int level = QThread::currentThread()->loopLevel();
+        // The window closed last is done with once the code that opened it has gone on, as
+        // after her close box, with the window behind it still open: its ask has returned, or
+        // the loop it ran has been left.
+        if (waiting_) {
+            if ((closedAsk_ == 0 || kv::messages::AskOpen(closedAsk_)) && level >= closedLevel_)
+                return next_.start();
+            waiting_ = false;
+        }
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+            return next_.start();
+        }
+        if (QWidget* window = QApplication::activeModalWidget()) {
+            closedAsk_ = kv::messages::NewestOpenAsk();
+            closedLevel_ = level;
+            window->close();
+            if (window->isVisible()) {
+                active_ = false;  // she keeps it open: the program goes on
+                return;
+            }
+            // Outside any loop and any ask (a window shown without either) nothing is left.
+            waiting_ = closedAsk_ != 0 || level > 0;
+            return next_.start();
+        }
+        kv::core::frmMain* main = kv::core::frmMain::Instance();
+        // Start-up is still under way, or a loop other than a window's runs (a download): the
+        // main window closes from the program's own loop, with nothing of it on the way.
+        if (!main || !main->isVisible() || level > 1) return next_.start();
+        active_ = false;
+        if (main->close()) QCoreApplication::quit();
+    }
+
+    QTimer next_;
+    bool active_ = false;
+    bool waiting_ = false;  // for the window closed last to be done with
+    quint64 closedAsk_ = 0;
+    int closedLevel_ = 0;
+};
+
+Ending* TheEnding() {
+    static QPointer<Ending> ending;
+    if (!ending) ending = new Ending(QCoreApplication::instance());
+    return ending;
+}
+
+}  // namespace
+
+void RequestEnd() {
+    TheEnding()->Request();
+}
+
+bool CloseWindowsForLogout() {
+    return kv::core::CloseWindowsOverMain();
+}
+
+void WatchLogout() {
+    static bool watching = false;
+    if (watching) return;
+    watching = true;
+    kv::ending::WatchEndSignals([](int) { RequestEnd(); });
+    QObject::connect(
+        qApp, &QGuiApplication::commitDataRequest, qApp,
+        [](QSessionManager& manager) {
+            // Without leave to ask, nothing is closed: a question nobody may answer would hold
+            // the logout, and her changes are not saved unasked.
+            if (!manager.allowsInteraction()) return;
+            const bool closed = CloseWindowsForLogout();
+            manager.release();
+            if (!closed) manager.cancel();
+        },
+        Qt::DirectConnection);
+}
+
+}  // namespace kv::app
