@@ -828,6 +828,23 @@ bool SameContent(const MonthGrid& a, const MonthGrid& b) {
     return a.rows == b.rows && a.cols == b.cols && a.rowKeys == b.rowKeys && a.cells == b.cells;
 }
 
+int SameRowIn(const MonthGrid& shown, int row, const MonthGrid& fresh) {
+    if (row < 0 || row >= shown.rows || shown.filter.code != fresh.filter.code) return -1;
+    const bool children = IsChildRegister(shown.filter.code);
+    const int first = children ? shown.firstChildRow() : 1;
+    const int end = children ? shown.childRowsEnd() : shown.rows;
+    const qint32 key = row >= first && row < end ? shown.rowKeys[size_t(row)] : 0;
+    if (key == 0) {
+        // Headings stay at the top and totals at the bottom, however many rows come between.
+        const int r = row < first ? row : fresh.rows - (shown.rows - row);
+        return r >= 0 && r < fresh.rows ? r : -1;
+    }
+    const int freshEnd = children ? fresh.childRowsEnd() : fresh.rows;
+    for (int r = first; r < freshEnd; ++r)
+        if (fresh.rowKeys[size_t(r)] == key) return r;
+    return -1;
+}
+
 void SetAttendanceMark(Cell& cell, int status, bool counted) {
     Builder::SetAttendanceMark(cell, status, counted);
 }

@@ -475,6 +475,51 @@ class TestFrmHPos : public QObject {
         area.closeAllSubWindows();
     }
 
+    // Back in front, the window shows what she left: a press on the group list chooses the
+    // group she saw under the pointer, though a new group now comes before it; the fridges keep
+    // the room she chose.
+    void backInFrontAsLeft() {
+        newDatabase(true);
+        QMdiArea area;
+        area.resize(1200, 800);
+        area.show();
+        QApplication::setActiveWindow(&area);
+        QVERIFY(QTest::qWaitForWindowActive(&area));
+        frmHPos* attendance = Open(kAttendance).release();
+        QMdiSubWindow* attendanceSub = kv::core::ShowChildWindow(area, attendance);
+        frmHPos* fridges = Open(kFridge).release();
+        QMdiSubWindow* fridgesSub = kv::core::ShowChildWindow(area, fridges);
+        fridges->Cm3()->setCurrentIndex(fridges->Cm3()->findData(2));
+        QApplication::processEvents();
+        attendanceSub->setGeometry(0, 0, 1150, 380);
+        fridgesSub->setGeometry(0, 390, 1150, 380);
+        QListWidget* list = attendance->List1();
+        const QStringList groups{"Все группы", "Звездочка", "Солнышко"};
+        for (int i = 0; i < groups.size(); ++i)
+            QCOMPARE(list->item(i)->text(), groups[i]);
+        // Another window in front, a group added before Солнышко meanwhile.
+        area.setActiveSubWindow(fridgesSub);
+        QApplication::processEvents();
+        db().Execute(
+            QStringLiteral("INSERT INTO groupp (num, gname, IDTG) VALUES (3, "
+                           "\"Березка\", 1)"));
+        db().Execute(
+            QStringLiteral("INSERT INTO j_tgroup (IDTG1, IDTG2, IDG, jtgdate) VALUES "
+                           "(0, 1, 3, #01/01/2020#)"));
+        const QRect seen = list->visualItemRect(list->item(2));
+        QTest::mouseClick(area.windowHandle(), Qt::LeftButton, {},
+                          list->viewport()->mapTo(&area, seen.center()));
+        QApplication::processEvents();
+        QCOMPARE(list->currentItem()->text(), QStringLiteral("Солнышко"));
+        QCOMPARE(attendance->Grid().filter.groupId, 1);
+        // The fridges again: the store room she chose, not the first.
+        area.setActiveSubWindow(fridgesSub);
+        QApplication::processEvents();
+        QCOMPARE(fridges->Cm3()->currentData().toInt(), 2);
+        QCOMPARE(fridges->Grid().filter.roomId, 2);
+        area.closeAllSubWindows();
+    }
+
     // Namesakes are told apart by their birth dates; a mark not counted, "НБ", is read whole
     // in a narrow window.
     void namesakesAndMarksReadWhole() {

@@ -480,6 +480,50 @@ class TestMonthGrid : public QObject {
         QCOMPARE(g.text(row, g.DayColumn(4)), QStringLiteral("НБ"));
     }
 
+    // A grid built again after «Дети» changed finds each row's person where the new order put
+    // him: a renamed child moved to the end, a new one come first, a child gone; the headings
+    // and totals stay where they are. So do staff members in their register.
+    void sameRowAfterTheListChanged() {
+        const MonthGrid before = Build(March(kAttendance, 1));
+        QCOMPARE(Names(before, 2, before.childRowsEnd()),
+                 (QStringList{"Иванов Петя", "Кузнецов Дима", "Орлов Гена", "Петрова Оля",
+                              "Сидоров Ваня"}));
+        const char* const changes[] = {
+            "UPDATE child SET fam = \"Яковлев\" WHERE IDCH = 1",
+            ("INSERT INTO child (IDCH, fam, name_sh, IDG, pol, date_arrival, status) VALUES (9, "
+             "\"Аксенова\", \"Алла\", 1, 0, #09/01/2023#, 0)"),
+            "INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (9, 0, 1, #09/01/2023#)",
+            "DELETE FROM child WHERE IDCH = 5",
+        };
+        kv::test::ExecuteAll(db(), changes);
+        const MonthGrid after = Build(March(kAttendance, 1));
+        QCOMPARE(Names(after, 2, after.childRowsEnd()),
+                 (QStringList{"Аксенова Алла", "Орлов Гена", "Петрова Оля", "Сидоров Ваня",
+                              "Яковлев Петя"}));
+        const auto nameIn = [&](const QString& name) {
+            const int r = SameRowIn(before, RowOf(before, name), after);
+            return r < 0 ? QString() : after.text(r, 1);
+        };
+        QCOMPARE(nameIn(QStringLiteral("Иванов Петя")), QStringLiteral("Яковлев Петя"));
+        QCOMPARE(nameIn(QStringLiteral("Орлов Гена")), QStringLiteral("Орлов Гена"));
+        QCOMPARE(nameIn(QStringLiteral("Сидоров Ваня")), QStringLiteral("Сидоров Ваня"));
+        QCOMPARE(SameRowIn(before, RowOf(before, QStringLiteral("Кузнецов Дима")), after), -1);
+        QCOMPARE(SameRowIn(before, 0, after), 0);
+        QCOMPARE(SameRowIn(before, before.rows - 2, after), after.rows - 2);
+        QCOMPARE(SameRowIn(before, before.rows - 1, after), after.rows - 1);
+        QCOMPARE(SameRowIn(before, -1, after), -1);
+        QCOMPARE(SameRowIn(before, before.rows, after), -1);
+        // Staff: a new member before the others.
+        const MonthGrid staff = Build(March(kStaffHygiene));
+        db().Execute(
+            QStringLiteral("INSERT INTO personal (pname, pdate, status) VALUES "
+                           "(\"Абрамова\", #01/10/2020#, 0)"));
+        const MonthGrid staffAfter = Build(March(kStaffHygiene));
+        QCOMPARE(staffAfter.text(1, 1), QStringLiteral("Абрамова"));
+        for (int r = 1; r < staff.rows; ++r)
+            QCOMPARE(staffAfter.text(SameRowIn(staff, r, staffAfter), 1), staff.text(r, 1));
+    }
+
     void marking() {
         MonthGrid g = Build(March(kAttendance));
         // A day of Петрова without a row: added with her group on that day (2), painted.
