@@ -564,12 +564,16 @@ class Builder {
         for (int r = 1; r < end; ++r)
             illnessRowTotals(g_, r);
         const int d = g_.days;
+        // A day off is no absence, as in the rows' own totals: the attendance grid shows it
+        // as "В" and the analysis counts no mark there, so neither does this row.
         for (int day = 1; day <= d; ++day) {
             const int c = dayColumn(day);
             int n = 0;
             for (int r = 2; r < end; ++r) {
-                const QString& t = g_.text(r, c);
-                if (!t.isEmpty() && t != QStringLiteral("В")) ++n;
+                const Cell& cell = g_.at(r, c);
+                if (!cell.text.isEmpty() && cell.text != QStringLiteral("В") &&
+                    cell.background != Background::DayOff)
+                    ++n;
             }
             g_.text(end, c) = Num(n);
         }

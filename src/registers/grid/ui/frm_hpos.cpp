@@ -887,9 +887,15 @@ void frmHPos::HF1_DblClick() {
         const MarkMode mode = Button(QStringLiteral("prishel"))->isChecked()    ? MarkMode::Present
                               : Button(QStringLiteral("prop_ill"))->isChecked() ? MarkMode::Ill
                                                                                 : MarkMode::Other;
+        // A day an illness marks changes on her word only, after the question naming it.
+        const auto ask = [](const QString& question) {
+            return kv::messages::Show(question, Icon::Question, Buttons::YesNo, Answer::No) ==
+                   Answer::Yes;
+        };
         Outcome o;
-        Guarded(QStringLiteral("Отметка не записана."),
-                [&] { o = MarkAttendance(*App().AppDb, grid_, r, c, mode, check1_->isChecked()); });
+        Guarded(QStringLiteral("Отметка не записана."), [&] {
+            o = MarkAttendance(*App().AppDb, grid_, r, c, mode, check1_->isChecked(), ask);
+        });
         if (o.kind == Outcome::Refused || o.kind == Outcome::Failed)
             kv::messages::Show(o.message, Icon::Exclamation);
         if (o.kind != Outcome::Done) return;
@@ -976,29 +982,33 @@ void frmHPos::HF1_KeyDown(int key) {
     if (key != Qt::Key_Delete || code_ == kDaysOff) return;
     auto& db = *App().AppDb;
     const QString notDeleted = QStringLiteral("Запись не удалена.");
-    // A record of its own, or a day's row that holds more than its mark, goes only on her word,
-    // named; a bare mark goes at once.
-    QString name;
-    if (!Guarded(notDeleted, [&] { name = CellDeletionName(db, grid_, r, c); })) return;
-    if (name.isEmpty() && code_ != kAttendance) return;  // no record in the cell
-    if (!name.isEmpty() && !kv::core::AskDelete(kv::core::DeleteQuestion(
-                               {name}, {}, QStringLiteral("Удалить запись?"))))
-        return;
     bool deleted = false;
     if (code_ == kAttendance) {
-        deleted = Guarded(notDeleted, [&] { DeleteAttendance(db, grid_, r, c); });
-    } else if (code_ == kIllness) {
-        const qint32 key = grid_.at(r, c).recordId;
-        kv::core::ChildAttendance days;
-        if (!Guarded(notDeleted, [&] { days = IllnessDeletionAttendance(db, key); })) return;
-        // Then, as for a save, asked only when an illness mark would go, naming its days.
-        const bool attendance =
-            !days.plan.empty() &&
-            kv::messages::Show(kv::core::IllnessAttendanceQuestion({days}), Icon::Question,
-                               Buttons::YesNo, Answer::Yes) == Answer::Yes;
-        deleted = Guarded(notDeleted, [&] { DeleteIllness(db, key, attendance); });
+        // The day's row that holds more than its mark, and the mark of a day an illness marks,
+        // go only on her word, named; a bare mark goes at once.
+        Guarded(notDeleted,
+                [&] { deleted = DeleteAttendance(db, grid_, r, c, kv::core::AskDelete); });
     } else {
-        deleted = Guarded(notDeleted, [&] { DeleteCellRecord(db, grid_, r, c); });
+        // A record of its own goes only on her word, named.
+        QString name;
+        if (!Guarded(notDeleted, [&] { name = CellDeletionName(db, grid_, r, c); })) return;
+        if (name.isEmpty()) return;  // no record in the cell
+        if (!kv::core::AskDelete(
+                kv::core::DeleteQuestion({name}, {}, QStringLiteral("Удалить запись?"))))
+            return;
+        if (code_ == kIllness) {
+            const qint32 key = grid_.at(r, c).recordId;
+            kv::core::ChildAttendance days;
+            if (!Guarded(notDeleted, [&] { days = IllnessDeletionAttendance(db, key); })) return;
+            // Then, as for a save, asked only when an illness mark would go, naming its days.
+            const bool attendance =
+                !days.plan.empty() &&
+                kv::messages::Show(kv::core::IllnessAttendanceQuestion({days}), Icon::Question,
+                                   Buttons::YesNo, Answer::Yes) == Answer::Yes;
+            deleted = Guarded(notDeleted, [&] { DeleteIllness(db, key, attendance); });
+        } else {
+            deleted = Guarded(notDeleted, [&] { DeleteCellRecord(db, grid_, r, c); });
+        }
     }
     // A failed delete changed nothing: the grid stays as it was.
     if (!deleted) return;
