@@ -4,7 +4,8 @@
 // she saw: the click that brings the window forward, its double click, the keys after it, the
 // highlight kept through a click on the title bar, the mode buttons and «Изменить». Each act is
 // sent as the platform delivers a hand's: to the frame's window at the point, activating the
-// grid as a click does. The changes go through the list windows and the record editor.
+// grid as a click does. The changes go through the list windows and the record editor. And the
+// journals that list the attendance grid's days say where a day is entered.
 
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -350,6 +351,32 @@ class TestGridBehind : public QObject {
         }
         QCOMPARE(Name(w, w->HF1()->currentRow()), seen);
         CloseAll();
+    }
+
+    // The observation and head-lice journals list the attendance grid's days: «Действия»
+    // takes no row in them and says where a day's examination is entered.
+    void observationJournalSaysWhere() {
+        QVERIFY(StartProgram(env, QStringLiteral("observation.mdb"), kFixture));
+        kv::messages::ScriptedAnswerer answers;
+        for (const auto& [menu, title] : {std::pair{"mnuJnabl", "Журнал наблюдения за детьми"},
+                                          std::pair{"mnuJped", "Журнал осмотров на педикулез"}}) {
+            QVERIFY(OpenByMenu<frmSprav>(menu));
+            const QString rows = Rows(QStringLiteral("SELECT * FROM j_attend")).join(u'\n');
+            for (const char* item : {"mnuDS1", "mnuDS2", "mnuDS3", "mnuDS4"}) {
+                const auto asked = answers.messages().size();
+                MainWindow()->item(QString::fromLatin1(item))->trigger();
+                Settle();
+                QCOMPARE(answers.messages().size(), asked + 1);
+                QCOMPARE(answers.messages().last().text,
+                         QString::fromUtf8(title) +
+                             QStringLiteral(" составляется из записей журнала учета посещаемости "
+                                            "детей: осмотр ребенка за день вносится там (день "
+                                            "ребенка в журнале, кнопка «Изменить» под ним)."));
+            }
+            QCOMPARE(answers.dialogs().size(), 0);
+            QCOMPARE(Rows(QStringLiteral("SELECT * FROM j_attend")).join(u'\n'), rows);
+            CloseAll();
+        }
     }
 };
 
