@@ -91,13 +91,14 @@ Outcome MarkAttendance(Database& db, MonthGrid& grid, int row, int column, MarkM
     Cell& cell = grid.at(row, column);
     const QDate day = grid.CellDate(column);
     if (cell.background == Background::DayOff) {
-        // The grid marks no day off; a mark stored there before the day became one can only go.
-        QString text = QStringLiteral("Невозможно поставить отметку: ") +
-                       kv::convert::FormatDate(day) + QStringLiteral(" отмечен как выходной день!");
-        if (cell.text != QStringLiteral("В") && !cell.text.isEmpty())
-            text += QStringLiteral("\r\n\r\nОтметку ") + u'«' + cell.text + u'»' +
-                    QStringLiteral(" этого дня можно только удалить (клавиша Delete).");
-        return {Outcome::Refused, text};
+        // The grid marks no day off, and "В" says so. A mark stored there before the day became
+        // one can only go: she is told why it stays.
+        if (cell.text == QStringLiteral("В") || cell.text.isEmpty()) return {};
+        return {Outcome::Refused, QStringLiteral("Отметка «") + cell.text +
+                                      QStringLiteral("» стоит на выходной день ") +
+                                      kv::convert::FormatDate(day) +
+                                      QStringLiteral(": изменить ее нельзя, можно только "
+                                                     "удалить (клавиша Delete).")};
     }
     const qint32 child = grid.rowKeys[size_t(row)];
     const qint32 group = grid.DayGroup(row, day.day());

@@ -324,8 +324,8 @@ class TestFrmHPos : public QObject {
 
     // Петрова's «Ангина» from 25 March marks her days with «Б». Each key, the double click and
     // Delete ask before another mark takes the place of hers, naming the illness and the day,
-    // and her no changes nothing; the day fill passes her by; her yes writes. Space on a mark of
-    // a day off says why it does nothing.
+    // and her no changes nothing; the day fill passes her by; her yes writes. Space on a mark
+    // stored on a day off says why it stays.
     void illnessDayAsksFirst() {
         newDatabase(true);
         kv::core::WriteIllnessAttendance(
@@ -396,9 +396,12 @@ class TestFrmHPos : public QObject {
         QTest::keyClick(hf1, Qt::Key_Space);
         QCOMPARE(answers.messages().size(), 8);
         QCOMPARE(answers.messages().last().text,
-                 QStringLiteral("Невозможно поставить отметку: 10.03.2024 отмечен как выходной "
-                                "день!\r\n\r\nОтметку «+» этого дня можно только удалить "
-                                "(клавиша Delete)."));
+                 QStringLiteral("Отметка «+» стоит на выходной день 10.03.2024: изменить ее "
+                                "нельзя, можно только удалить (клавиша Delete)."));
+        // A day off without a mark shows «В», which says it: nothing more is said.
+        hf1->setCurrentCell(RowOf(*w, QStringLiteral("Иванов Петя")), w->Grid().DayColumn(3));
+        QTest::keyClick(hf1, Qt::Key_Space);
+        QCOMPARE(answers.messages().size(), 8);
     }
 
     void dayFillRefusedOnDayOff() {

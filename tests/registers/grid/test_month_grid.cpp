@@ -755,16 +755,15 @@ class TestMonthGrid : public QObject {
         QCOMPARE(Count(db(), QStringLiteral("select count(*) from j_attend where IDCH=1 and "
                                             "jdate=#03/12/2024# and status=3")),
                  1);
-        // A totals row does nothing; a day off and a day before admission are refused, saying
-        // why: a mark stored on a day off can only go.
-        o = MarkAttendance(db(), g, 2, g.DayColumn(3), MarkMode::Present, true);
-        QCOMPARE(o.kind, Outcome::Refused);
-        QCOMPARE(o.message, QStringLiteral("Невозможно поставить отметку: 03.03.2024 отмечен как "
-                                           "выходной день!"));
+        // A day off and a totals row do nothing; a mark stored on a day off and a day before
+        // admission are refused, saying why.
+        QCOMPARE(MarkAttendance(db(), g, 2, g.DayColumn(3), MarkMode::Present, true).kind,
+                 Outcome::Nothing);
         o = MarkAttendance(db(), g, 2, g.DayColumn(10), MarkMode::Other, true);
-        QCOMPARE(o.message, QStringLiteral("Невозможно поставить отметку: 10.03.2024 отмечен как "
-                                           "выходной день!\r\n\r\nОтметку «+» этого дня можно "
-                                           "только удалить (клавиша Delete)."));
+        QCOMPARE(o.kind, Outcome::Refused);
+        QCOMPARE(o.message, QStringLiteral("Отметка «+» стоит на выходной день 10.03.2024: "
+                                           "изменить ее нельзя, можно только удалить (клавиша "
+                                           "Delete)."));
         QCOMPARE(g.text(2, g.DayColumn(10)), QStringLiteral("+"));
         QCOMPARE(MarkAttendance(db(), g, g.rows - 1, g.DayColumn(5), MarkMode::Present, true).kind,
                  Outcome::Nothing);
