@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "core/child_history.h"
+#include "core/record_names.h"
+#include "core/registers.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
 #include "platform/dao/recordset.h"
@@ -37,6 +39,10 @@ bool Within(const QDate& day, const QDate& from, const QDate& to) {
 
 QString Quoted(const QString& text) {
     return u'«' + text + u'»';
+}
+
+bool IsDayOff(kv::dao::Database& db, const QDate& day) {
+    return !db.OpenRecordset(QStringLiteral("SELECT IDV FROM vih WHERE vdate=?"), {day}).Eof();
 }
 
 QString ChangeText(const AttendanceDayChange& c) {
@@ -171,6 +177,52 @@ QString IllnessAttendanceQuestion(const std::vector<ChildAttendance>& plans) {
         text += QStringLiteral(
             "\r\n\r\nЗамененная отметка не сохраняется: если период болезни "
             "потом сократить, этот день останется без отметки.");
+    return text;
+}
+
+std::optional<IllnessOfDay> IllnessMarking(kv::dao::Database& db, qint32 child, const QDate& day) {
+    if (!day.isValid() || IsDayOff(db, day)) return std::nullopt;
+    const kv::dao::Recordset rs = db.OpenRecordset(
+        QStringLiteral("SELECT IDJI FROM j_ill WHERE IDCH=? AND date1<=? AND date2>=? ORDER BY "
+                       "date1, IDJI"),
+        {child, day, day});
+    if (rs.Eof()) return std::nullopt;
+    const qint32 id = qint32(rs.Int(0));
+    return IllnessOfDay{id, RecordName(db, RegIllnessRegister, id)};
+}
+
+QSet<qint32> ChildrenMarkedIll(kv::dao::Database& db, const QDate& day) {
+    QSet<qint32> children;
+    if (IsDayOff(db, day)) return children;
+    for (kv::dao::Recordset rs = db.OpenRecordset(
+             QStringLiteral("SELECT DISTINCT IDCH FROM j_ill WHERE date1<=? AND date2>=?"),
+             {day, day});
+         !rs.Eof(); rs.MoveNext())
+        children.insert(qint32(rs.Int(0)));
+    return children;
+}
+
+QString IllnessDayQuestion(const QDate& day, const IllnessOfDay& illness,
+                           const AttendanceMark& before, const AttendanceMark& after,
+                           const QString& wholeRow) {
+    const QString date = kv::convert::FormatDate(day);
+    const QString was = AttendanceMarkText(before), now = AttendanceMarkText(after);
+    QString text;
+    if (now.isEmpty())
+        text = was.isEmpty() ? QStringLiteral("Удалить запись за ") + date + u'?'
+                             : QStringLiteral("Снять отметку ") + Quoted(was) +
+                                   QStringLiteral(" за ") + date + u'?';
+    else
+        text = QStringLiteral("Поставить ") + Quoted(now) +
+               (was.isEmpty() ? QString() : QStringLiteral(" вместо ") + Quoted(was)) +
+               QStringLiteral(" за ") + date + u'?';
+    text += QStringLiteral("\r\n\r\n") + date + QStringLiteral(" входит в период болезни: ") +
+            illness.name +
+            QStringLiteral(
+                ". Период болезни не изменится: он меняется в журнале "
+                "учета заболеваемости детей.");
+    if (!wholeRow.isEmpty())
+        text += QStringLiteral("\r\n\r\nУдаляется вся запись дня: ") + Quoted(wholeRow) + u'.';
     return text;
 }
 

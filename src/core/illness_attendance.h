@@ -10,8 +10,11 @@
 // and delete of an illness that asks «Внести изменения в журнал посещаемости?».
 
 #include <QDate>
+#include <QSet>
 #include <QString>
 #include <QtGlobal>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace kv::dao {
@@ -70,6 +73,30 @@ QString ChildShortName(kv::dao::Database& db, qint32 child);
 // The question before the plans are written: «Внести изменения в журнал посещаемости?» with
 // each child's days and the marks replaced, runs of days alike in one line.
 QString IllnessAttendanceQuestion(const std::vector<ChildAttendance>& plans);
+
+// A day an illness marks: one its period holds that is no day off. Its mark is the illness's:
+// the month grid writes no other there, nor takes it away, unless she says so after a question
+// that names the illness and the day. So the illness grid, the attendance grid and the
+// analysis count that day alike.
+struct IllnessOfDay {
+    qint32 illness = 0;
+    QString name;  // «Иванов Петя: «ОРВИ», с 28.02.2024 по 03.03.2024»
+};
+// The illness of `child` that marks `day`; none when no illness does (an illness without its
+// last day marks none, as the illness grid shows none).
+std::optional<IllnessOfDay> IllnessMarking(kv::dao::Database& db, qint32 child, const QDate& day);
+// The children whose illness marks `day`.
+QSet<qint32> ChildrenMarkedIll(kv::dao::Database& db, const QDate& day);
+
+// Her word on a question: true for yes. An unset one is no.
+using AskWord = std::function<bool(const QString& question)>;
+
+// The question before a day an illness marks takes another mark than an illness's (`after`),
+// or loses its mark (`after` none): the mark, the day, the illness and its days. `wholeRow`
+// names the day's row when it goes whole, with what she entered besides the mark.
+QString IllnessDayQuestion(const QDate& day, const IllnessOfDay& illness,
+                           const AttendanceMark& before, const AttendanceMark& after,
+                           const QString& wholeRow = {});
 
 // Writes the plan: a day without a row gets one in the child's group of that day; a row keeps
 // its other values and takes the new mark; a row whose mark goes and that holds nothing she

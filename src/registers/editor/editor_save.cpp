@@ -8,6 +8,7 @@
 #include "core/illness_attendance.h"
 #include "core/log.h"
 #include "core/lookup_lists.h"
+#include "core/record_names.h"
 #include "core/stock_balance.h"
 #include "database/batch_uses.h"
 #include "database/db_procedures.h"
@@ -408,15 +409,20 @@ std::optional<Problem> IllnessCheck(Database& db, const Screen& s) {
     if (to < from)
         return At(QStringLiteral("Значение правой границы периода болезни некорректно."), 4);
     // Any overlap collides, an enclosing illness too; a copy's source counts as another one.
-    QString sql = QStringLiteral("select * from j_ill where IDCH=? and date1<=? and date2>=?");
+    QString sql = QStringLiteral("select IDJI from j_ill where IDCH=? and date1<=? and date2>=?");
     Params params{s.key(0), to, from};
     if (s.excluded() > 0) {
         sql += QStringLiteral(" and idji<>?");
         params << s.excluded();
     }
-    if (CountRows(db, sql + u';', params) > 0)
-        return At(
-            QStringLiteral("Границы периода болезни определены некорректно. Измените границы."), 3);
+    const Recordset other =
+        db.OpenRecordset(sql + QStringLiteral(" order by date1, IDJI;"), params);
+    if (!other.Eof())
+        // She learns which illness holds those days, to mend the one that is wrong.
+        return At(QStringLiteral("Границы периода болезни определены некорректно. Измените "
+                                 "границы.\r\n\r\nЭти дни уже входят в период болезни: ") +
+                      kv::core::RecordName(db, RegIllnessRegister, qint32(other.Int(0))) + u'.',
+                  3);
     bool ok = false;
     const int m = kv::convert::ToText(
                       LookupValue(db, QStringLiteral("select * from INF"), QStringLiteral("mes")))

@@ -17,6 +17,14 @@ using kv::dao::Recordset;
 
 namespace {
 
+// The mark of a day's first row; none for no row.
+kv::core::AttendanceMark StoredMark(const Recordset& rs) {
+    if (rs.Eof()) return {};
+    const qint64 status = rs.Int(rs.FieldIndex(QStringLiteral("status")));
+    if (status < 1 || status > 3) return {};
+    return {int(status), rs.Bool(rs.FieldIndex(QStringLiteral("statusUch")))};
+}
+
 bool IsAbsenceMark(const QString& t) {
     return t == QStringLiteral("Б") || t == QStringLiteral("НБ") || t == QStringLiteral("П") ||
            t == QStringLiteral("НП");
@@ -78,11 +86,20 @@ QString OutsideReason(Database& db, const MonthGrid& grid, int row, int column) 
 }
 
 Outcome MarkAttendance(Database& db, MonthGrid& grid, int row, int column, MarkMode mode,
-                       bool counted) {
+                       bool counted, const kv::core::AskWord& ask) {
     if (grid.filter.code != kAttendance || !grid.IsChildDayCell(row, column)) return {};
     Cell& cell = grid.at(row, column);
-    if (cell.background == Background::DayOff) return {};
     const QDate day = grid.CellDate(column);
+    if (cell.background == Background::DayOff) {
+        // The grid marks no day off, and "В" says so. A mark stored there before the day became
+        // one can only go: she is told why it stays.
+        if (cell.text == QStringLiteral("В") || cell.text.isEmpty()) return {};
+        return {Outcome::Refused, QStringLiteral("Отметка «") + cell.text +
+                                      QStringLiteral("» стоит на выходной день ") +
+                                      kv::convert::FormatDate(day) +
+                                      QStringLiteral(": изменить ее нельзя, можно только "
+                                                     "удалить (клавиша Delete).")};
+    }
     const qint32 child = grid.rowKeys[size_t(row)];
     const qint32 group = grid.DayGroup(row, day.day());
     if (const QString reason = OutsideReason(db, grid, row, column); !reason.isEmpty())
@@ -91,6 +108,13 @@ Outcome MarkAttendance(Database& db, MonthGrid& grid, int row, int column, MarkM
     try {
         Recordset rs = db.OpenRecordset(
             QStringLiteral("select * from j_attend where IDCH=? and jdate=?"), {child, day});
+        const kv::core::AttendanceMark before = StoredMark(rs);
+        // Another mark than an illness's on a day an illness marks: only on her word.
+        if (status != 2 && before.status != status)
+            if (const auto illness = kv::core::IllnessMarking(db, child, day))
+                if (!ask ||
+                    !ask(kv::core::IllnessDayQuestion(day, *illness, before, {status, counted})))
+                    return {};
         if (rs.Eof()) {
             rs.AddNew();
             rs.SetValue(QStringLiteral("IDCH"), child);
@@ -132,10 +156,29 @@ Outcome ToggleCounted(Database& db, MonthGrid& grid, int row, int column) {
     return {Outcome::Done, {}};
 }
 
-bool DeleteAttendance(Database& db, const MonthGrid& grid, int row, int column) {
+bool DeleteAttendance(Database& db, const MonthGrid& grid, int row, int column,
+                      const kv::core::AskWord& ask) {
     if (grid.filter.code != kAttendance || !grid.IsStayCell(row, column)) return false;
-    db.Execute(QStringLiteral("DELETE * from j_attend where idch=? and jdate=?"),
-               {grid.rowKeys[size_t(row)], grid.CellDate(column)});
+    const qint32 child = grid.rowKeys[size_t(row)];
+    const QDate day = grid.CellDate(column);
+    const qint32 id = AttendanceRowId(db, grid, row, column);
+    if (id != 0) {
+        Recordset rs =
+            db.OpenRecordset(QStringLiteral("select * from j_attend where IDJA=?"), {id});
+        const kv::core::AttendanceMark before = StoredMark(rs);
+        const QString name = kv::core::AttendanceRowHoldsMore(db, id)
+                                 ? kv::core::RecordName(db, kAttendance, id)
+                                 : QString();
+        const auto illness =
+            before.status != 0 ? kv::core::IllnessMarking(db, child, day) : std::nullopt;
+        QString question;
+        if (illness)
+            question = kv::core::IllnessDayQuestion(day, *illness, before, {}, name);
+        else if (!name.isEmpty())
+            question = kv::core::DeleteQuestion({name}, {}, QStringLiteral("Удалить запись?"));
+        if (!question.isEmpty() && (!ask || !ask(question))) return false;
+    }
+    db.Execute(QStringLiteral("DELETE * from j_attend where idch=? and jdate=?"), {child, day});
     return true;
 }
 

@@ -36,18 +36,24 @@ QString OutsideReason(kv::dao::Database& db, const MonthGrid& grid, int row, int
 
 // Marks a day cell of a child with the mode's mark and stores it in the child's attendance row
 // of that day (added when missing), with the child's group on that day. The cell and the totals
-// change only after the row is stored. Cells of days off, headings and totals do nothing; a day
-// before the child's admission is refused.
+// change only after the row is stored. Headings, totals and days off do nothing; a mark stored
+// on a day off and a day before the child's admission are refused, saying why. A day an
+// illness marks keeps its
+// illness mark unless `ask` gets her yes to the question naming the illness and the day; on her
+// no nothing changes (Nothing).
 Outcome MarkAttendance(kv::dao::Database& db, MonthGrid& grid, int row, int column, MarkMode mode,
-                       bool counted);
+                       bool counted, const kv::core::AskWord& ask = {});
 
 // Turns an absence between counted and not counted ("Б" <-> "НБ", "П" <-> "НП"), stores it and
 // recounts the totals; other cells do nothing.
 Outcome ToggleCounted(kv::dao::Database& db, MonthGrid& grid, int row, int column);
 
-// Deletes the attendance row of a child's day cell (the grid is then built again). False when the
-// cell is no child's day cell.
-bool DeleteAttendance(kv::dao::Database& db, const MonthGrid& grid, int row, int column);
+// Deletes the attendance row of a child's day cell (the grid is then built again). A row that
+// holds more than its mark goes only on her yes to `ask`, named; so does the mark of a day an
+// illness marks, the question naming the illness and the day; a bare mark goes at once. False
+// when nothing was deleted: no child's day cell, or her no.
+bool DeleteAttendance(kv::dao::Database& db, const MonthGrid& grid, int row, int column,
+                      const kv::core::AskWord& ask = {});
 
 // "Пропуск по болезни учтен" and its kin.
 QString AbsenceText(const QString& mark);

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 
+#include "core/illness_attendance.h"
 #include "platform/dao/database.h"
 #include "platform/error.h"
 #include "registers/grid/edits.h"
@@ -66,11 +67,14 @@ FillOutcome FillWeekends(Database& db, const QDate& from, const QDate& to) {
 
 FillOutcome FillDayAttendanceDefault(Database& db, const MonthGrid& grid, const QDate& day) {
     // The grid's children who spent the day in its groups, each with the group of that day.
+    // A day an illness marks is the illness's: the fill leaves it as it is, whatever it holds.
     std::vector<std::pair<qint32, qint32>> children;
+    const QSet<qint32> ill = kv::core::ChildrenMarkedIll(db, day);
     if (grid.filter.code == kAttendance && day.year() == grid.filter.year &&
         day.month() == grid.filter.month)
         for (int r = grid.firstChildRow(); r < grid.childRowsEnd(); ++r)
-            if (const qint32 group = grid.DayGroup(r, day.day()))
+            if (const qint32 group = grid.DayGroup(r, day.day());
+                group && !ill.contains(grid.rowKeys[size_t(r)]))
                 children.emplace_back(grid.rowKeys[size_t(r)], group);
     const auto rows =
         KeyBy(db, QStringLiteral("SELECT IDCH, IDJA FROM j_attend WHERE jdate=? ORDER BY IDJA"),

@@ -23,7 +23,8 @@ struct FillOutcome {
 
 // Day `day` of an attendance grid's month: every child of the grid who spent that day in its
 // groups gets its row of the day with the mark "present" and the child's group on that day; an
-// existing row keeps its other values, an absence its mark.
+// existing row keeps its other values, an absence its mark. A child whose illness marks the day
+// is left as he is: that day's mark is the illness's.
 FillOutcome FillDayAttendanceDefault(kv::dao::Database& db, const MonthGrid& grid,
                                      const QDate& day);
 

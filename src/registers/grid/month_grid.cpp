@@ -561,12 +561,16 @@ class Builder {
         for (int r = 1; r < end; ++r)
             illnessRowTotals(g_, r);
         const int d = g_.days;
+        // A day off is no absence, as in the rows' own totals: the attendance grid shows it
+        // as "В" and the analysis counts no mark there, so neither does this row.
         for (int day = 1; day <= d; ++day) {
             const int c = dayColumn(day);
             int n = 0;
             for (int r = 2; r < end; ++r) {
-                const QString& t = g_.text(r, c);
-                if (!t.isEmpty() && t != QStringLiteral("В")) ++n;
+                const Cell& cell = g_.at(r, c);
+                if (!cell.text.isEmpty() && cell.text != QStringLiteral("В") &&
+                    cell.background != Background::DayOff)
+                    ++n;
             }
             g_.text(end, c) = Num(n);
         }
@@ -823,6 +827,23 @@ void RecountAttendanceTotals(MonthGrid& grid, int row, int column) {
 
 bool SameContent(const MonthGrid& a, const MonthGrid& b) {
     return a.rows == b.rows && a.cols == b.cols && a.rowKeys == b.rowKeys && a.cells == b.cells;
+}
+
+int SameRowIn(const MonthGrid& shown, int row, const MonthGrid& fresh) {
+    if (row < 0 || row >= shown.rows || shown.filter.code != fresh.filter.code) return -1;
+    const bool children = IsChildRegister(shown.filter.code);
+    const int first = children ? shown.firstChildRow() : 1;
+    const int end = children ? shown.childRowsEnd() : shown.rows;
+    const qint32 key = row >= first && row < end ? shown.rowKeys[size_t(row)] : 0;
+    if (key == 0) {
+        // Headings stay at the top and totals at the bottom, however many rows come between.
+        const int r = row < first ? row : fresh.rows - (shown.rows - row);
+        return r >= 0 && r < fresh.rows ? r : -1;
+    }
+    const int freshEnd = children ? fresh.childRowsEnd() : fresh.rows;
+    for (int r = first; r < freshEnd; ++r)
+        if (fresh.rowKeys[size_t(r)] == key) return r;
+    return -1;
 }
 
 void SetAttendanceMark(Cell& cell, int status, bool counted) {

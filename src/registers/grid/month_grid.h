@@ -128,6 +128,12 @@ MonthGrid BuildMonthGrid(kv::dao::Database& db, const MonthFilter& filter);
 // Whether two grids show the same rows and cells.
 bool SameContent(const MonthGrid& a, const MonthGrid& b);
 
+// The row of `fresh` that shows what row `row` of `shown` showed: the same child, staff member,
+// fridge or room (found by its key, wherever the new order put it), the same heading or totals
+// row; -1 when it shows nothing any more (the person is gone) or `row` is no row. A grid built
+// again while she looked elsewhere puts her current cell and her click back by this.
+int SameRowIn(const MonthGrid& shown, int row, const MonthGrid& fresh);
+
 // Puts an attendance mark of `status` (1 present, 2 ill, 3 other) into a cell.
 void SetAttendanceMark(Cell& cell, int status, bool counted);
 

@@ -478,6 +478,21 @@ bool RecordCommandAllowed(const ListLayout* layout, ListPart list, RecordCommand
     return currentRowHasKey;
 }
 
+QString NoRecordCommandText(RegisterCode code) {
+    const QString attendance = QStringLiteral(
+        " составляется из записей журнала учета посещаемости детей: осмотр ребенка за день "
+        "вносится там (день ребенка в журнале, кнопка «Изменить» под ним).");
+    if (code == RegChildObservation)
+        return QStringLiteral("Журнал наблюдения за детьми") + attendance;
+    if (code == RegLiceInspection)
+        return QStringLiteral("Журнал осмотров на педикулез") + attendance;
+    if (code == RegChildrenAge)
+        return QStringLiteral(
+            "Список возраста детей составляется из справочника «Дети»: детей "
+            "добавляют и изменяют там.");
+    return {};
+}
+
 // ---- Sorting and status -----------------------------------------------------------------
 
 bool SortState::Click(int header) {

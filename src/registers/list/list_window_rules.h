@@ -167,6 +167,10 @@ RecordCommand UpperDoubleClickCommand(RegisterCode code, int rowCount);
 // command, which says so).
 bool RecordCommandAllowed(const ListLayout* layout, ListPart list, RecordCommand command,
                           int rowCount, bool currentRowHasKey);
+// Why a list without records of its own takes no new row, edit, copy or delete (the rows of
+// another register or reference book, shown as this list shows them), and where she enters
+// them; empty for a list whose commands are not refused so.
+QString NoRecordCommandText(RegisterCode code);
 
 // ---- Sorting and status -----------------------------------------------------------------
 

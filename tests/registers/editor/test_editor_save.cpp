@@ -690,14 +690,19 @@ class TestEditorSave : public QObject {
         QFETCH(bool, copy);
         QFETCH(bool, refused);
         Exec("UPDATE INF SET mes = 9");
+        Exec("INSERT INTO child (IDCH, fam, name_sh) VALUES (7, \x27Орлов\x27, \x27Гена\x27)");
+        Exec("INSERT INTO ill (IDI, iname, siname) VALUES (1, \x27Грипп\x27, \x27Гр\x27)");
         Exec(
             "INSERT INTO j_ill (IDJI, IDCH, IDI, date1, date2) VALUES (1, 7, 1, '2030-03-01', "
             "'2030-03-20')");
         const SaveOutcome out = SaveIllness(Task(RegIllnessRegister, id, copy), from, to);
         QCOMPARE(out.kind == SaveOutcome::Kind::Refused, refused);
+        // She learns which illness holds the days, to mend the one that is wrong.
         if (refused)
-            QCOMPARE(out.problem.text, QStringLiteral("Границы периода болезни определены "
-                                                      "некорректно. Измените границы."));
+            QCOMPARE(out.problem.text,
+                     QStringLiteral("Границы периода болезни определены некорректно. Измените "
+                                    "границы.\r\n\r\nЭти дни уже входят в период болезни: Орлов "
+                                    "Гена: «Грипп», с 01.03.2030 по 20.03.2030."));
     }
 
     // An illness stays within the child's stay: one begun before the arrival or going on after

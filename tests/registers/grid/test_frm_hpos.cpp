@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "core/app_state.h"
+#include "core/illness_attendance.h"
 #include "core/ui/dispatcher.h"
 #include "core/ui/frm_main.h"
 #include "database/create.h"
@@ -59,6 +60,8 @@ class TestFrmHPos : public QObject {
         QTest::keyClicks(w->Text1(), QStringLiteral("2024"));
         return std::unique_ptr<frmHPos>(w);
     }
+
+    int Count(const QString& sql) { return int(db().OpenRecordset(sql).Int(0)); }
 
     // The row of the child or staff member `name` in the window's grid; -1 when none.
     static int RowOf(frmHPos& w, const QString& name) {
@@ -319,6 +322,88 @@ class TestFrmHPos : public QObject {
         QVERIFY(w->Frame2()->isHidden());
     }
 
+    // Петрова's «Ангина» from 25 March marks her days with «Б». Each key, the double click and
+    // Delete ask before another mark takes the place of hers, naming the illness and the day,
+    // and her no changes nothing; the day fill passes her by; her yes writes. Space on a mark
+    // stored on a day off says why it stays.
+    void illnessDayAsksFirst() {
+        newDatabase(true);
+        kv::core::WriteIllnessAttendance(
+            db(), 2,
+            kv::core::PlanIllnessAttendance(db(), 2, {}, {}, QDate(2024, 3, 25),
+                                            QDate(2024, 4, 10)));
+        auto w = Open(kAttendance);
+        w->resize(1300, 700);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTableWidget* hf1 = w->HF1();
+        const int petrova = RowOf(*w, QStringLiteral("Петрова Оля"));
+        const int day26 = w->Grid().DayColumn(26);
+        QCOMPARE(hf1->item(petrova, day26)->text(), QStringLiteral("Б"));
+        const QString stored = QStringLiteral(
+            "select count(*) from j_attend where IDCH=2 and jdate=#03/26/2024# and status=2 and "
+            "statusUch=-1");
+        const QString named = QStringLiteral(
+            "\r\n\r\n26.03.2024 входит в период болезни: Петрова Оля: «Ангина», с 25.03.2024 по "
+            "10.04.2024. Период болезни не изменится: он меняется в журнале учета "
+            "заболеваемости детей.");
+        kv::messages::ScriptedAnswerer answers;
+        const auto act = [&](const std::function<void()>& how) {
+            answers.answer(Answer::No);
+            hf1->setCurrentCell(petrova, day26);
+            how();
+        };
+        act([&] { QTest::keyClick(hf1, Qt::Key_Space); });
+        act([&] { QTest::keyClick(hf1, Qt::Key_Return); });
+        act([&] {
+            // The cell made current is scrolled into view: there she double-clicks it.
+            const QPoint cell = hf1->visualRect(hf1->model()->index(petrova, day26)).center();
+            QTest::mouseDClick(w->windowHandle(), Qt::LeftButton, {},
+                               hf1->viewport()->mapTo(w.get(), cell));
+        });
+        Press(*w, "prop_not_ill");
+        act([&] { QTest::keyClick(hf1, Qt::Key_Space); });
+        act([&] { QTest::keyClick(hf1, Qt::Key_Delete); });
+        QStringList asked;
+        for (const auto& m : answers.messages())
+            asked << m.text;
+        const QString toPresent = "Поставить «+» вместо «Б» за 26.03.2024?" + named;
+        QCOMPARE(asked, (QStringList{toPresent, toPresent, toPresent,
+                                     "Поставить «П» вместо «Б» за 26.03.2024?" + named,
+                                     "Снять отметку «Б» за 26.03.2024?" + named}));
+        QCOMPARE(Count(stored), 1);
+        QCOMPARE(hf1->item(petrova, day26)->text(), QStringLiteral("Б"));
+        // The day fill: the others present, her «Б» as it was.
+        answers.answer(Answer::Ok);
+        hf1->setCurrentCell(petrova, day26);
+        w->Toolbar1_ButtonClick(w->Button(QStringLiteral("keyFiltr")));
+        QCOMPARE(answers.messages().size(), 6);
+        QCOMPARE(hf1->item(petrova, day26)->text(), QStringLiteral("Б"));
+        QCOMPARE(hf1->item(RowOf(*w, QStringLiteral("Иванов Петя")), day26)->text(),
+                 QStringLiteral("+"));
+        QCOMPARE(Count(stored), 1);
+        // Her yes writes the mark she chose.
+        answers.answer(Answer::Yes);
+        hf1->setCurrentCell(petrova, day26);
+        QTest::keyClick(hf1, Qt::Key_Space);
+        QCOMPARE(hf1->item(petrova, day26)->text(), QStringLiteral("П"));
+        QCOMPARE(Count(QStringLiteral(
+                     "select count(*) from j_attend where IDCH=2 and jdate=#03/26/2024# and "
+                     "status=3")),
+                 1);
+        // Иванов's «+» of the day off 10 March: Space says why it stays.
+        hf1->setCurrentCell(RowOf(*w, QStringLiteral("Иванов Петя")), w->Grid().DayColumn(10));
+        QTest::keyClick(hf1, Qt::Key_Space);
+        QCOMPARE(answers.messages().size(), 8);
+        QCOMPARE(answers.messages().last().text,
+                 QStringLiteral("Отметка «+» стоит на выходной день 10.03.2024: изменить ее "
+                                "нельзя, можно только удалить (клавиша Delete)."));
+        // A day off without a mark shows «В», which says it: nothing more is said.
+        hf1->setCurrentCell(RowOf(*w, QStringLiteral("Иванов Петя")), w->Grid().DayColumn(3));
+        QTest::keyClick(hf1, Qt::Key_Space);
+        QCOMPARE(answers.messages().size(), 8);
+    }
+
     void dayFillRefusedOnDayOff() {
         newDatabase(true);
         auto w = Open(kAttendance);
@@ -472,6 +557,51 @@ class TestFrmHPos : public QObject {
         QApplication::processEvents();
         QCOMPARE(attendance->List1()->currentRow(), 2);
         QCOMPARE(attendance->HF1()->item(2, day2)->text(), QString());
+        area.closeAllSubWindows();
+    }
+
+    // Back in front, the window shows what she left: a press on the group list chooses the
+    // group she saw under the pointer, though a new group now comes before it; the fridges keep
+    // the room she chose.
+    void backInFrontAsLeft() {
+        newDatabase(true);
+        QMdiArea area;
+        area.resize(1200, 800);
+        area.show();
+        QApplication::setActiveWindow(&area);
+        QVERIFY(QTest::qWaitForWindowActive(&area));
+        frmHPos* attendance = Open(kAttendance).release();
+        QMdiSubWindow* attendanceSub = kv::core::ShowChildWindow(area, attendance);
+        frmHPos* fridges = Open(kFridge).release();
+        QMdiSubWindow* fridgesSub = kv::core::ShowChildWindow(area, fridges);
+        fridges->Cm3()->setCurrentIndex(fridges->Cm3()->findData(2));
+        QApplication::processEvents();
+        attendanceSub->setGeometry(0, 0, 1150, 380);
+        fridgesSub->setGeometry(0, 390, 1150, 380);
+        QListWidget* list = attendance->List1();
+        const QStringList groups{"Все группы", "Звездочка", "Солнышко"};
+        for (int i = 0; i < groups.size(); ++i)
+            QCOMPARE(list->item(i)->text(), groups[i]);
+        // Another window in front, a group added before Солнышко meanwhile.
+        area.setActiveSubWindow(fridgesSub);
+        QApplication::processEvents();
+        db().Execute(
+            QStringLiteral("INSERT INTO groupp (num, gname, IDTG) VALUES (3, "
+                           "\"Березка\", 1)"));
+        db().Execute(
+            QStringLiteral("INSERT INTO j_tgroup (IDTG1, IDTG2, IDG, jtgdate) VALUES "
+                           "(0, 1, 3, #01/01/2020#)"));
+        const QRect seen = list->visualItemRect(list->item(2));
+        QTest::mouseClick(area.windowHandle(), Qt::LeftButton, {},
+                          list->viewport()->mapTo(&area, seen.center()));
+        QApplication::processEvents();
+        QCOMPARE(list->currentItem()->text(), QStringLiteral("Солнышко"));
+        QCOMPARE(attendance->Grid().filter.groupId, 1);
+        // The fridges again: the store room she chose, not the first.
+        area.setActiveSubWindow(fridgesSub);
+        QApplication::processEvents();
+        QCOMPARE(fridges->Cm3()->currentData().toInt(), 2);
+        QCOMPARE(fridges->Grid().filter.roomId, 2);
         area.closeAllSubWindows();
     }
 

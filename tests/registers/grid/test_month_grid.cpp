@@ -5,12 +5,14 @@
 #include <QtTest>
 
 #include "core/app_state.h"
+#include "core/illness_attendance.h"
 #include "database/create.h"
 #include "grid_fixture.h"
 #include "platform/dao/database.h"
 #include "registers/grid/edits.h"
 #include "registers/grid/fills.h"
 #include "registers/grid/month_grid.h"
+#include "reports/health_reports.h"
 #include "testsupport.h"
 
 using namespace kv::registers::grid;
@@ -40,6 +42,36 @@ int RowOf(const MonthGrid& g, const QString& name) {
 int Count(Database& db, const QString& sql) {
     auto rs = db.OpenRecordset(sql);
     return int(rs.Int(0));
+}
+
+// The stored marks of a child's days, "day:status/counted" ("-" for none), in date order.
+QStringList Marks(Database& db, qint32 child, const QDate& from, const QDate& to) {
+    QStringList marks;
+    for (auto rs = db.OpenRecordset(QStringLiteral("SELECT jdate, status, statusUch FROM j_attend "
+                                                   "WHERE IDCH=? AND jdate>=? AND jdate<=? "
+                                                   "ORDER BY jdate, IDJA"),
+                                    {child, from, to});
+         !rs.Eof(); rs.MoveNext())
+        marks << QStringLiteral("%1:%2/%3")
+                     .arg(rs.Date(0).day())
+                     .arg(rs.IsNull(1) ? QStringLiteral("-") : QString::number(rs.Int(1)))
+                     .arg(rs.Bool(2) ? 1 : 0);
+    return marks;
+}
+
+// Иванов ill with «ОРВИ» from Monday 13 to Friday 17 May 2024 and Петрова with «Ангина» from 15
+// to 20 May, over the day off of Sunday 19; each illness's marks written as its save writes them.
+void IllInMay(Database& db) {
+    db.Execute(QStringLiteral("INSERT INTO vih (vdate) VALUES (#05/19/2024#)"));
+    for (const auto& [child, disease, from, to] :
+         {std::tuple{1, 1, QDate(2024, 5, 13), QDate(2024, 5, 17)},
+          std::tuple{2, 2, QDate(2024, 5, 15), QDate(2024, 5, 20)}}) {
+        db.Execute(
+            QStringLiteral("INSERT INTO j_ill (IDI, IDCH, date1, date2) VALUES (?, ?, ?, ?)"),
+            {disease, child, from, to});
+        kv::core::WriteIllnessAttendance(
+            db, child, kv::core::PlanIllnessAttendance(db, child, {}, {}, from, to));
+    }
 }
 
 }  // namespace
@@ -408,8 +440,10 @@ class TestMonthGrid : public QObject {
         QCOMPARE(g.text(sidorov, 2), QStringLiteral("0"));
         QCOMPARE(g.text(sidorov, 3), QStringLiteral("0"));
         QCOMPARE(g.text(sidorov, g.DayColumn(21)), QString());
-        // The day off counts in its day's total.
-        QCOMPARE(g.text(totals, g.DayColumn(3)), QStringLiteral("1"));
+        // A day off is no absence in its day's total, as in the attendance grid, though the
+        // illness holds it.
+        QCOMPARE(g.text(totals, g.DayColumn(3)), QStringLiteral("0"));
+        QCOMPARE(g.text(totals, g.DayColumn(2)), QStringLiteral("1"));
         QCOMPARE(g.text(totals, d + 4), QString::number(2 + 7));
     }
 
@@ -489,6 +523,226 @@ class TestMonthGrid : public QObject {
         QCOMPARE(g.text(row, g.DayColumn(4)), QStringLiteral("НБ"));
     }
 
+    // A grid built again after «Дети» changed finds each row's person where the new order put
+    // him: a renamed child moved to the end, a new one come first, a child gone; the headings
+    // and totals stay where they are. So do staff members in their register.
+    void sameRowAfterTheListChanged() {
+        const MonthGrid before = Build(March(kAttendance, 1));
+        QCOMPARE(Names(before, 2, before.childRowsEnd()),
+                 (QStringList{"Иванов Петя", "Кузнецов Дима", "Орлов Гена", "Петрова Оля",
+                              "Сидоров Ваня"}));
+        const char* const changes[] = {
+            "UPDATE child SET fam = \"Яковлев\" WHERE IDCH = 1",
+            ("INSERT INTO child (IDCH, fam, name_sh, IDG, pol, date_arrival, status) VALUES (9, "
+             "\"Аксенова\", \"Алла\", 1, 0, #09/01/2023#, 0)"),
+            "INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (9, 0, 1, #09/01/2023#)",
+            "DELETE FROM child WHERE IDCH = 5",
+        };
+        kv::test::ExecuteAll(db(), changes);
+        const MonthGrid after = Build(March(kAttendance, 1));
+        QCOMPARE(Names(after, 2, after.childRowsEnd()),
+                 (QStringList{"Аксенова Алла", "Орлов Гена", "Петрова Оля", "Сидоров Ваня",
+                              "Яковлев Петя"}));
+        const auto nameIn = [&](const QString& name) {
+            const int r = SameRowIn(before, RowOf(before, name), after);
+            return r < 0 ? QString() : after.text(r, 1);
+        };
+        QCOMPARE(nameIn(QStringLiteral("Иванов Петя")), QStringLiteral("Яковлев Петя"));
+        QCOMPARE(nameIn(QStringLiteral("Орлов Гена")), QStringLiteral("Орлов Гена"));
+        QCOMPARE(nameIn(QStringLiteral("Сидоров Ваня")), QStringLiteral("Сидоров Ваня"));
+        QCOMPARE(SameRowIn(before, RowOf(before, QStringLiteral("Кузнецов Дима")), after), -1);
+        QCOMPARE(SameRowIn(before, 0, after), 0);
+        QCOMPARE(SameRowIn(before, before.rows - 2, after), after.rows - 2);
+        QCOMPARE(SameRowIn(before, before.rows - 1, after), after.rows - 1);
+        QCOMPARE(SameRowIn(before, -1, after), -1);
+        QCOMPARE(SameRowIn(before, before.rows, after), -1);
+        // Staff: a new member before the others.
+        const MonthGrid staff = Build(March(kStaffHygiene));
+        db().Execute(
+            QStringLiteral("INSERT INTO personal (pname, pdate, status) VALUES "
+                           "(\"Абрамова\", #01/10/2020#, 0)"));
+        const MonthGrid staffAfter = Build(March(kStaffHygiene));
+        QCOMPARE(staffAfter.text(1, 1), QStringLiteral("Абрамова"));
+        for (int r = 1; r < staff.rows; ++r)
+            QCOMPARE(staffAfter.text(SameRowIn(staff, r, staffAfter), 1), staff.text(r, 1));
+    }
+
+    // On a day an illness marks, the grid writes no other mark and takes none away without her
+    // yes to the question that names the illness and the day; an illness mark of her own goes
+    // without one, and so does any mark on a day no illness marks.
+    void illnessDayTakesNoOtherMark_data() {
+        QTest::addColumn<QString>("act");  // a mode, or "delete"
+        QTest::addColumn<int>("day");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("question");   // "" when none is asked
+        QTest::addColumn<QStringList>("marks");  // Иванов's 13 to 17 May afterwards
+        const QStringList illness{"13:2/0", "14:2/1", "15:2/1", "16:2/1", "17:2/1"};
+        const QString named = QStringLiteral(
+            " входит в период болезни: Иванов Петя: «ОРВИ», с 13.05.2024 по 17.05.2024. Период "
+            "болезни не изменится: он меняется в журнале учета заболеваемости детей.");
+        QTest::newRow("present over «Б», no")
+            << "present" << 15 << false
+            << "Поставить «+» вместо «Б» за 15.05.2024?\r\n\r\n15.05.2024" + named << illness;
+        QStringList present = illness;
+        present[2] = QStringLiteral("15:1/1");
+        QTest::newRow("present over «Б», yes")
+            << "present" << 15 << true
+            << "Поставить «+» вместо «Б» за 15.05.2024?\r\n\r\n15.05.2024" + named << present;
+        QTest::newRow("present over «НБ», no")
+            << "present" << 13 << false
+            << "Поставить «+» вместо «НБ» за 13.05.2024?\r\n\r\n13.05.2024" + named << illness;
+        QTest::newRow("other over «Б», no")
+            << "other" << 16 << false
+            << "Поставить «П» вместо «Б» за 16.05.2024?\r\n\r\n16.05.2024" + named << illness;
+        QTest::newRow("delete «Б», no")
+            << "delete" << 14 << false
+            << "Снять отметку «Б» за 14.05.2024?\r\n\r\n14.05.2024" + named << illness;
+        QStringList deleted = illness;
+        deleted.removeAt(1);
+        QTest::newRow("delete «Б», yes")
+            << "delete" << 14 << true
+            << "Снять отметку «Б» за 14.05.2024?\r\n\r\n14.05.2024" + named << deleted;
+        QStringList notCounted = illness;
+        notCounted[3] = QStringLiteral("16:2/0");
+        QTest::newRow("ill, not counted, over «Б»") << "ill" << 16 << false << "" << notCounted;
+        QTest::newRow("present after the illness")
+            << "present" << 20 << false << "" << illness + QStringList{"20:1/1"};
+    }
+    void illnessDayTakesNoOtherMark() {
+        QFETCH(QString, act);
+        QFETCH(int, day);
+        QFETCH(bool, yes);
+        QFETCH(QString, question);
+        QFETCH(QStringList, marks);
+        IllInMay(db());
+        MonthFilter f = March(kAttendance);
+        f.month = 5;
+        MonthGrid g = Build(f);
+        const int ivanov = RowOf(g, QStringLiteral("Иванов Петя"));
+        const int column = g.DayColumn(day);
+        QStringList asked;
+        const kv::core::AskWord ask = [&](const QString& q) {
+            asked << q;
+            return yes;
+        };
+        if (act == u"delete") {
+            QCOMPARE(DeleteAttendance(db(), g, ivanov, column, ask), yes || question.isEmpty());
+        } else {
+            const MarkMode mode = act == u"present" ? MarkMode::Present
+                                  : act == u"ill"   ? MarkMode::Ill
+                                                    : MarkMode::Other;
+            const Outcome o = MarkAttendance(db(), g, ivanov, column, mode, act != u"ill", ask);
+            const bool written = yes || question.isEmpty();
+            QCOMPARE(int(o.kind), int(written ? Outcome::Done : Outcome::Nothing));
+            // The cell shows what is stored: on her no, the illness's mark still.
+            QCOMPARE(g.text(ivanov, column), Build(f).text(ivanov, column));
+        }
+        QCOMPARE(asked, question.isEmpty() ? QStringList{} : QStringList{question});
+        QCOMPARE(Marks(db(), 1, QDate(2024, 5, 13), QDate(2024, 5, 20)), marks);
+        // Nobody to ask is a no.
+        if (!question.isEmpty() && !yes) {
+            if (act == u"delete")
+                QVERIFY(!DeleteAttendance(db(), g, ivanov, column));
+            else
+                QCOMPARE(int(MarkAttendance(db(), g, ivanov, column, MarkMode::Present, true).kind),
+                         int(Outcome::Nothing));
+            QCOMPARE(Marks(db(), 1, QDate(2024, 5, 13), QDate(2024, 5, 20)), marks);
+        }
+    }
+
+    // The day fill passes by a day an illness marks, whatever it holds: Сидоров's illness saved
+    // with «Нет» to the attendance question left his days without a mark, Иванов's «Б» was
+    // taken away on her word; neither gets «+». Абрамов, not ill, does.
+    void dayFillLeavesIllnessDays() {
+        IllInMay(db());
+        db().Execute(
+            QStringLiteral("INSERT INTO j_ill (IDI, IDCH, date1, date2) VALUES (1, 3, "
+                           "#05/14/2024#, #05/16/2024#)"));
+        MonthFilter f = March(kAttendance);
+        f.month = 5;
+        MonthGrid g = Build(f);
+        QVERIFY(DeleteAttendance(db(), g, RowOf(g, QStringLiteral("Иванов Петя")), g.DayColumn(15),
+                                 [](const QString&) { return true; }));
+        QVERIFY(FillDayAttendanceDefault(db(), Build(f), QDate(2024, 5, 15)).ok);
+        QCOMPARE(Count(db(), QStringLiteral("select count(*) from j_attend where "
+                                            "jdate=#05/15/2024# and IDCH in (1, 3)")),
+                 0);
+        QCOMPARE(Marks(db(), 2, QDate(2024, 5, 15), QDate(2024, 5, 15)), QStringList{"15:2/0"});
+        QCOMPARE(Marks(db(), 6, QDate(2024, 5, 15), QDate(2024, 5, 15)), QStringList{"15:1/0"});
+    }
+
+    // The illness grid's «Итого пропусков», the attendance grid's «по болезни» and the analysis
+    // count the ill days of May alike, day by day and for the month, after every kind of write
+    // the grids and the illness make as she makes them: the illness's own marks, her no to a
+    // mark over them, the day fill, an illness mark of her own, a counted one turned, an
+    // illness shortened and one deleted.
+    void threeViewsCountADayAlike() {
+        IllInMay(db());
+        MonthFilter f = March(kAttendance);
+        f.month = 5;
+        const auto check = [&](const char* after) {
+            MonthFilter fi = f;
+            fi.code = kIllness;
+            const MonthGrid ill = Build(fi);
+            const MonthGrid att = Build(f);
+            QStringList byIllness, byAttendance;
+            for (int day = 1; day <= 31; ++day) {
+                byIllness << ill.text(ill.rows - 1, ill.DayColumn(day));
+                byAttendance << att.text(att.rows - 2, att.DayColumn(day));
+            }
+            int analysis = 0;
+            for (const QStringList& row : kv::reports::MorbidityAnalysisReport(db(), 2, 2024).rows)
+                if (row.value(1) == QStringLiteral("Май")) analysis += row.value(5).toInt();
+            const QString month = ill.text(ill.rows - 1, 31 + 4);
+            QVERIFY2(byIllness == byAttendance,
+                     qPrintable(QStringLiteral("%1: %2 | %3")
+                                    .arg(QString::fromUtf8(after), byIllness.join(u' '),
+                                         byAttendance.join(u' '))));
+            QVERIFY2(
+                month == att.text(att.rows - 2, 31 + 4) && month.toInt() == analysis,
+                qPrintable(QStringLiteral("%1: %2, %3, %4")
+                               .arg(QString::fromUtf8(after), month, att.text(att.rows - 2, 31 + 4))
+                               .arg(analysis)));
+        };
+        check("the illnesses' marks");
+        QCOMPARE(Build(f).text(Build(f).rows - 2, 31 + 4), QStringLiteral("10"));
+        MonthGrid g = Build(f);
+        const int ivanov = RowOf(g, QStringLiteral("Иванов Петя"));
+        const int petrova = RowOf(g, QStringLiteral("Петрова Оля"));
+        const kv::core::AskWord no = [](const QString&) { return false; };
+        for (int day : {13, 15, 17}) {
+            MarkAttendance(db(), g, ivanov, g.DayColumn(day), MarkMode::Present, true, no);
+            MarkAttendance(db(), g, petrova, g.DayColumn(day + 2), MarkMode::Other, false);
+        }
+        check("«+» and «НП» answered no");
+        DeleteAttendance(db(), g, ivanov, g.DayColumn(14), no);
+        DeleteAttendance(db(), g, petrova, g.DayColumn(16));
+        check("Delete answered no");
+        for (int day : {13, 14, 15, 16, 17, 18, 20})  // the window fills no day off
+            QVERIFY(FillDayAttendanceDefault(db(), Build(f), QDate(2024, 5, day)).ok);
+        check("the day fill");
+        QCOMPARE(Marks(db(), 1, QDate(2024, 5, 13), QDate(2024, 5, 17)),
+                 (QStringList{"13:2/0", "14:2/1", "15:2/1", "16:2/1", "17:2/1"}));
+        g = Build(f);
+        MarkAttendance(db(), g, ivanov, g.DayColumn(15), MarkMode::Ill, false, no);
+        ToggleCounted(db(), g, petrova, g.DayColumn(17));
+        check("an illness mark of hers, a counted one turned");
+        // Иванов's illness ends on the 14th after all, as its save writes it.
+        kv::core::WriteIllnessAttendance(
+            db(), 1,
+            kv::core::PlanIllnessAttendance(db(), 1, QDate(2024, 5, 13), QDate(2024, 5, 17),
+                                            QDate(2024, 5, 13), QDate(2024, 5, 14)));
+        db().Execute(
+            QStringLiteral("UPDATE j_ill SET date2 = #05/14/2024# WHERE IDCH = 1 AND "
+                           "date1 = #05/13/2024#"));
+        check("an illness shortened");
+        const qint32 angina = qint32(Count(
+            db(),
+            QStringLiteral("select IDJI from j_ill where IDCH = 2 and date1 = #05/15/2024#")));
+        DeleteIllness(db(), angina, true);
+        check("an illness deleted");
+    }
+
     void marking() {
         MonthGrid g = Build(March(kAttendance));
         // A day of Петрова without a row: added with her group on that day (2), painted.
@@ -510,9 +764,16 @@ class TestMonthGrid : public QObject {
         QCOMPARE(Count(db(), QStringLiteral("select count(*) from j_attend where IDCH=1 and "
                                             "jdate=#03/12/2024# and status=3")),
                  1);
-        // A day off and a totals row do nothing; a day before admission is refused.
+        // A day off and a totals row do nothing; a mark stored on a day off and a day before
+        // admission are refused, saying why.
         QCOMPARE(MarkAttendance(db(), g, 2, g.DayColumn(3), MarkMode::Present, true).kind,
                  Outcome::Nothing);
+        o = MarkAttendance(db(), g, 2, g.DayColumn(10), MarkMode::Other, true);
+        QCOMPARE(o.kind, Outcome::Refused);
+        QCOMPARE(o.message, QStringLiteral("Отметка «+» стоит на выходной день 10.03.2024: "
+                                           "изменить ее нельзя, можно только удалить (клавиша "
+                                           "Delete)."));
+        QCOMPARE(g.text(2, g.DayColumn(10)), QStringLiteral("+"));
         QCOMPARE(MarkAttendance(db(), g, g.rows - 1, g.DayColumn(5), MarkMode::Present, true).kind,
                  Outcome::Nothing);
         o = MarkAttendance(db(), g, RowOf(g, QStringLiteral("Сидоров Ваня")), g.DayColumn(12),

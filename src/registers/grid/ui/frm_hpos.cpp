@@ -22,9 +22,12 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <utility>
 
 #include "core/app_state.h"
 #include "core/log.h"
@@ -199,6 +202,7 @@ void frmHPos::buildControls() {
     list1_->setToolTip(QStringLiteral("Выберите группу"));
     left->addWidget(cm2_);
     left->addWidget(list1_);
+    list1_->viewport()->installEventFilter(this);
     body->addLayout(left);
     // The header row and the number and name columns stay in view while the days scroll.
     hf1_ = new FrozenTable(this);
@@ -701,13 +705,20 @@ void frmHPos::fitTextsWhole() {
 
 void frmHPos::Form_Activate() {
     // The marks may have changed in another window meanwhile (the illness register changes
-    // attendance): the grid is built again on the same choice, and shown again only where what
-    // is stored differs from what it shows, its current cell kept.
+    // attendance, «Дети» renames, adds and removes children): the grid is built again on the
+    // same choice, and shown again only where what is stored differs from what it shows. Her
+    // current cell stays on its person and day, wherever the new order puts them, and the
+    // press that brought the window forward acts on what lay under it as she saw it. The
+    // fridges' room stays the one she chose: the first room would show other readings there.
+    const SeenPress seen = std::exchange(seen_, SeenPress{});
+    pin_ = {};
     if (IsFilling || !checkFilters(true)) return;
+    const bool onList = seen.viewport && seen.viewport == list1_->viewport();
     if (IsChildRegister(code_)) {
         const qint32 chosen = list1_->currentRow() > 0
                                   ? qint32(list1_->currentItem()->data(Qt::UserRole).toInt())
                                   : 0;
+        const QVector<GroupEntry> before = groups_;
         IsFilling = true;
         const bool listed = refillGroupList(YearOf(text1_->text()), chosen);
         GroupListPosition = list1_->currentRow();
@@ -720,32 +731,133 @@ void frmHPos::Form_Activate() {
             return;
         }
         if (!requiredBooksPresent()) return;
+        const auto same = [](const QVector<GroupEntry>& a, const QVector<GroupEntry>& b) {
+            return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                              [](const GroupEntry& x, const GroupEntry& y) {
+                                  return x.id == y.id && x.name == y.name;
+                              });
+        };
+        if (onList && !same(before, groups_)) {
+            // Her press chooses the group she saw under the pointer, not the one there now.
+            int row = seen.row == 0 ? 0 : -1;
+            for (int i = 0; seen.row > 0 && i < int(groups_.size()); ++i)
+                if (groups_[i].id == seen.groupId) row = i + 1;
+            pin_ = {seen.viewport, row, 0, seen.button};
+        }
     }
     MonthGrid fresh;
     const bool built = Guarded(QStringLiteral("Журнал не обновлен."),
                                [&] { fresh = BuildMonthGrid(*App().AppDb, currentFilter()); });
     if (built && !SameContent(fresh, grid_)) {
-        const int r = hf1_->currentRow(), c = hf1_->currentColumn();
-        grid_ = std::move(fresh);
+        const bool onGrid = seen.viewport && !onList;
+        const int r = onGrid ? seen.row : hf1_->currentRow();
+        const int c = onGrid ? seen.column : hf1_->currentColumn();
+        const MonthGrid shown = std::exchange(grid_, std::move(fresh));
         showGrid();
-        selectCell(r, c);
-        HF1_Click();
+        const int row = SameRowIn(shown, r, grid_);
+        const int column = row >= 0 && c < grid_.cols ? c : -1;
+        selectCell(row, column);
+        // Her press shows the day's details when it comes.
+        if (onGrid)
+            pin_ = {seen.viewport, row, column, seen.button};
+        else
+            HF1_Click();
     }
-    if (code_ == kFridge) {
-        const int v = int(kv::convert::Val(kv::settings::GetSetting(
-            kUser, QStringLiteral("VG") + QString::number(code_), QStringLiteral("-1"))));
-        const int position = v > -1 && v < cm3_->count() ? v : 0;
-        if (position != cm3_->currentIndex()) cm3_->setCurrentIndex(position);
-    }
+    // The press comes right after the activation, within the same delivery: a pin it did not
+    // take belongs to no press.
+    if (pin_.viewport)
+        QTimer::singleShot(0, this, [this] {
+            if (!pin_.pressed) pin_ = {};
+        });
 }
 
 void frmHPos::selectCell(int row, int column) {
     const bool wasFilling = IsFilling;
     IsFilling = true;
     hf1_->setFocus();
-    if (row >= 0 && column >= 0 && row < hf1_->rowCount() && column < hf1_->columnCount())
+    if (row >= 0 && column >= 0 && row < hf1_->rowCount() && column < hf1_->columnCount()) {
         hf1_->setCurrentCell(row, column);
+    } else if (row == -1 || column == -1) {
+        // Her row is gone: no other person's cell takes its highlight, and no key acts.
+        hf1_->selectionModel()->clear();
+    }
     IsFilling = wasFilling;
+}
+
+void frmHPos::rebuildKeeping(int row, int column) {
+    const MonthGrid shown = grid_;
+    FillRegisterGrid();
+    selectCell(SameRowIn(shown, row, grid_), column);
+}
+
+void frmHPos::notePress(const QMouseEvent& press) {
+    seen_ = {};
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!sub || !sub->mdiArea() || sub->mdiArea()->activeSubWindow() == sub) return;
+    QWidget* top = window();
+    const QPoint at = press.position().toPoint();
+    QWidget* under = top->childAt(at);
+    if (!under) return;
+    if (QTableView* view = hf1_->ViewOf(under)) {
+        // Also a press beside the rows: a row the new grid puts there is not what she saw.
+        const QModelIndex index = view->indexAt(under->mapFrom(top, at));
+        seen_ = {under, index.row(), index.column(), 0, press.button()};
+    } else if (under == list1_->viewport()) {
+        const QListWidgetItem* item = list1_->itemAt(under->mapFrom(top, at));
+        if (!item) return;
+        seen_ = {under, list1_->row(item), 0, qint32(item->data(Qt::UserRole).toInt()),
+                 press.button()};
+    }
+}
+
+bool frmHPos::pinnedMouse(QObject* watched, QEvent* event) {
+    if (!pin_.viewport || watched != pin_.viewport) return false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)
+        return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (type == QEvent::MouseMove) return mouse->buttons() != Qt::NoButton && !pin_.finished;
+    const bool later =
+        pin_.pressed && (pin_.finished || mouse->timestamp() - pin_.lastAt >
+                                              quint64(QApplication::doubleClickInterval()));
+    if (type == QEvent::MouseButtonPress && later) {
+        // A press of its own: she has seen the grid as it is now.
+        pin_ = {};
+        return false;
+    }
+    pin_.lastAt = mouse->timestamp();
+    const bool onList = watched == list1_->viewport();
+    const bool found = pin_.row >= 0 && pin_.column >= 0;
+    if (type == QEvent::MouseButtonRelease) {
+        if (pin_.finished) pin_ = {};
+        return true;
+    }
+    if (type == QEvent::MouseButtonDblClick) {
+        if (!onList && found && mouse->button() == Qt::LeftButton) {
+            selectCell(pin_.row, pin_.column);
+            HF1_DblClick();
+        }
+        pin_.finished = true;
+        return true;
+    }
+    // The press: the first acts as a click on what she saw; the second of a double click
+    // only keeps that cell, for the double click that follows.
+    if (pin_.pressed) return true;
+    pin_.pressed = true;
+    if (onList) {
+        if (pin_.row >= 0) list1_->setCurrentRow(pin_.row);
+    } else if (mouse->button() == Qt::RightButton) {
+        if (found) HF1_RightClick(pin_.row, pin_.column);
+    } else {
+        selectCell(pin_.row, pin_.column);
+        HF1_Click();
+        if (!found)
+            Status(
+                QStringLiteral("Журнал обновлен: строки, по которой был щелчок, в нем больше "
+                               "нет."));
+    }
+    return true;
 }
 
 void frmHPos::HF1_Click() {
@@ -775,9 +887,15 @@ void frmHPos::HF1_DblClick() {
         const MarkMode mode = Button(QStringLiteral("prishel"))->isChecked()    ? MarkMode::Present
                               : Button(QStringLiteral("prop_ill"))->isChecked() ? MarkMode::Ill
                                                                                 : MarkMode::Other;
+        // A day an illness marks changes on her word only, after the question naming it.
+        const auto ask = [](const QString& question) {
+            return kv::messages::Show(question, Icon::Question, Buttons::YesNo, Answer::No) ==
+                   Answer::Yes;
+        };
         Outcome o;
-        Guarded(QStringLiteral("Отметка не записана."),
-                [&] { o = MarkAttendance(*App().AppDb, grid_, r, c, mode, check1_->isChecked()); });
+        Guarded(QStringLiteral("Отметка не записана."), [&] {
+            o = MarkAttendance(*App().AppDb, grid_, r, c, mode, check1_->isChecked(), ask);
+        });
         if (o.kind == Outcome::Refused || o.kind == Outcome::Failed)
             kv::messages::Show(o.message, Icon::Exclamation);
         if (o.kind != Outcome::Done) return;
@@ -825,10 +943,7 @@ void frmHPos::openCellRecord() {
     app.HandOver(request);
     if (EditorOpener()) EditorOpener()();
     app.CurrentRegisterCode = code_;
-    if (code_ != kIllness || app.RefreshAfterSave == -1) {
-        FillRegisterGrid();
-        selectCell(r, c);
-    }
+    if (code_ != kIllness || app.RefreshAfterSave == -1) rebuildKeeping(r, c);
 }
 
 void frmHPos::HF1_RightClick(int row, int column) {
@@ -867,34 +982,37 @@ void frmHPos::HF1_KeyDown(int key) {
     if (key != Qt::Key_Delete || code_ == kDaysOff) return;
     auto& db = *App().AppDb;
     const QString notDeleted = QStringLiteral("Запись не удалена.");
-    // A record of its own, or a day's row that holds more than its mark, goes only on her word,
-    // named; a bare mark goes at once.
-    QString name;
-    if (!Guarded(notDeleted, [&] { name = CellDeletionName(db, grid_, r, c); })) return;
-    if (name.isEmpty() && code_ != kAttendance) return;  // no record in the cell
-    if (!name.isEmpty() && !kv::core::AskDelete(kv::core::DeleteQuestion(
-                               {name}, {}, QStringLiteral("Удалить запись?"))))
-        return;
     bool deleted = false;
     if (code_ == kAttendance) {
-        deleted = Guarded(notDeleted, [&] { DeleteAttendance(db, grid_, r, c); });
-    } else if (code_ == kIllness) {
-        const qint32 key = grid_.at(r, c).recordId;
-        kv::core::ChildAttendance days;
-        if (!Guarded(notDeleted, [&] { days = IllnessDeletionAttendance(db, key); })) return;
-        // Then, as for a save, asked only when an illness mark would go, naming its days.
-        const bool attendance =
-            !days.plan.empty() &&
-            kv::messages::Show(kv::core::IllnessAttendanceQuestion({days}), Icon::Question,
-                               Buttons::YesNo, Answer::Yes) == Answer::Yes;
-        deleted = Guarded(notDeleted, [&] { DeleteIllness(db, key, attendance); });
+        // The day's row that holds more than its mark, and the mark of a day an illness marks,
+        // go only on her word, named; a bare mark goes at once.
+        Guarded(notDeleted,
+                [&] { deleted = DeleteAttendance(db, grid_, r, c, kv::core::AskDelete); });
     } else {
-        deleted = Guarded(notDeleted, [&] { DeleteCellRecord(db, grid_, r, c); });
+        // A record of its own goes only on her word, named.
+        QString name;
+        if (!Guarded(notDeleted, [&] { name = CellDeletionName(db, grid_, r, c); })) return;
+        if (name.isEmpty()) return;  // no record in the cell
+        if (!kv::core::AskDelete(
+                kv::core::DeleteQuestion({name}, {}, QStringLiteral("Удалить запись?"))))
+            return;
+        if (code_ == kIllness) {
+            const qint32 key = grid_.at(r, c).recordId;
+            kv::core::ChildAttendance days;
+            if (!Guarded(notDeleted, [&] { days = IllnessDeletionAttendance(db, key); })) return;
+            // Then, as for a save, asked only when an illness mark would go, naming its days.
+            const bool attendance =
+                !days.plan.empty() &&
+                kv::messages::Show(kv::core::IllnessAttendanceQuestion({days}), Icon::Question,
+                                   Buttons::YesNo, Answer::Yes) == Answer::Yes;
+            deleted = Guarded(notDeleted, [&] { DeleteIllness(db, key, attendance); });
+        } else {
+            deleted = Guarded(notDeleted, [&] { DeleteCellRecord(db, grid_, r, c); });
+        }
     }
     // A failed delete changed nothing: the grid stays as it was.
     if (!deleted) return;
-    FillRegisterGrid();
-    selectCell(r, c);
+    rebuildKeeping(r, c);
     HF1_Click();
 }
 
@@ -914,12 +1032,20 @@ void frmHPos::Command2_Click() {
     if (EditorOpener()) EditorOpener()();
     app.CurrentRegisterCode = code_;
     if (app.RefreshAfterSave != -1) return;
-    FillRegisterGrid();
-    selectCell(r, c);
+    rebuildKeeping(r, c);
     HF1_Click();
 }
 
 bool frmHPos::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == frameWindow_) {
+        if (event->type() == QEvent::MouseButtonPress ||
+            event->type() == QEvent::MouseButtonDblClick)
+            notePress(*static_cast<QMouseEvent*>(event));
+        // A press that brought no activation leaves nothing for a later one.
+        if (event->type() == QEvent::MouseButtonRelease) seen_ = {};
+        return false;
+    }
+    if (pinnedMouse(watched, event)) return true;
     if ((watched == cm1_ || watched == cm1_->lineEdit()) && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
@@ -962,6 +1088,9 @@ void frmHPos::showEvent(QShowEvent* event) {
     auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (!sub || activationHooked_ || !sub->mdiArea()) return;
     activationHooked_ = true;
+    // The frame's presses are seen before the widget under the pointer gets them, and before
+    // the activation that a press on this window brings.
+    if ((frameWindow_ = window()->windowHandle())) frameWindow_->installEventFilter(this);
     // Only a return from another child window counts as an activation: message boxes and the
     // window's own fills do not rebuild it again. The area may have activated the window before
     // it was shown, so the first return counts too.
@@ -1080,8 +1209,7 @@ void frmHPos::dayFill() {
         }))
         return;
     if (!o.ok) kv::messages::Show(o.message, Icon::Exclamation);
-    FillRegisterGrid();
-    selectCell(hf1_->currentRow() < 0 ? 0 : hf1_->currentRow(), c);
+    rebuildKeeping(std::max(hf1_->currentRow(), 0), c);
 }
 
 bool frmHPos::monthFill(bool year) {

@@ -4,6 +4,7 @@
 // storeroom registers: its filters, the grid, marking, cell records, fills and printing. The
 // data and its rules live in registers/grid; the window shows them and passes the user's acts.
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -19,10 +20,12 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMouseEvent;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
 class QToolBar;
+class QWindow;
 
 namespace kv::registers::grid::ui {
 
@@ -108,7 +111,15 @@ class frmHPos : public QWidget, public kv::core::RegisterChild {
     void printForm(int form);
     QString selectionText() const;
     void openCellRecord();
+    // Makes the cell current, or none when `row` or `column` is -1 (her row is gone).
     void selectCell(int row, int column);
+    // Builds the grid again and puts the current cell back on the same person and day.
+    void rebuildKeeping(int row, int column);
+    // A press in the frame while this window is behind another: what lay under the pointer.
+    void notePress(const QMouseEvent& press);
+    // The press that brought the window forward over a grid built anew, and its double click,
+    // done on what she saw: true when the event was taken.
+    bool pinnedMouse(QObject* watched, QEvent* event);
 
     RegisterCode code_;
     bool IsFilling = false;
@@ -121,6 +132,28 @@ class frmHPos : public QWidget, public kv::core::RegisterChild {
     QString mode_ = QStringLiteral("prishel");
     bool activationHooked_ = false;
     bool wasActive_ = false;
+    // Where a press on this window, made while another window was in front, fell as she saw
+    // it: the grid's or the group list's viewport, the cell (or list row), the group of that
+    // list row. The activation it brings comes before the press reaches the viewport.
+    struct SeenPress {
+        QObject* viewport = nullptr;
+        int row = -1, column = -1;
+        qint32 groupId = 0;
+        Qt::MouseButton button = Qt::NoButton;
+    };
+    SeenPress seen_;
+    // That press and a double click that goes on from it, pinned to what she saw: its row in
+    // the grid or list built meanwhile (-1: gone), taken here instead of by the view.
+    struct PinnedPress {
+        QObject* viewport = nullptr;
+        int row = -1, column = -1;
+        Qt::MouseButton button = Qt::NoButton;
+        bool pressed = false;   // the press itself has come
+        bool finished = false;  // its double click has been done
+        quint64 lastAt = 0;     // the time of its last press or release
+    };
+    PinnedPress pin_;
+    QPointer<QWindow> frameWindow_;
     // The month number being typed into the month box, and when its last digit came.
     QString monthDigits_;
     qint64 monthDigitAt_ = 0;

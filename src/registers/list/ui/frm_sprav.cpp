@@ -1260,6 +1260,9 @@ void frmSprav::runRecordCommand(RecordCommand command, ListPart list) {
     if (!herRows && command != RecordCommand::Add) return;
     const bool hasKey = CurrentRowKey(list).has_value();
     if (!RecordCommandAllowed(layout_, list, command, RowCount(list), hasKey)) {
+        // A list of another register's rows: she learns where they are entered.
+        if (const QString why = NoRecordCommandText(code_); !why.isEmpty())
+            return void(kv::messages::Show(why, kv::messages::Icon::Information));
         qInfo("frmSprav: no record command on a row without a record key (register %d)",
               int(code_));
         return;

@@ -1,0 +1,384 @@
+// A month grid left behind another window while that window changes its rows: a child renamed
+// in «Дети» moves down the list, a copied one comes first; so do staff members, fridges and
+// rooms in their own lists. When she comes back to the grid, every command acts on the person
+// she saw: the click that brings the window forward, its double click, the keys after it, the
+// highlight kept through a click on the title bar, the mode buttons and «Изменить». Each act is
+// sent as the platform delivers a hand's: to the frame's window at the point, activating the
+// grid as a click does. The changes go through the list windows and the record editor. And the
+// journals that list the attendance grid's days say where a day is entered.
+
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QToolBar>
+
+#include "core/ui/dispatcher.h"
+#include "walk_support.h"
+
+using kv::messages::Answer;
+using kv::registers::ListPart;
+using kv::registers::ui::frmSprav;
+
+namespace {
+
+// Березка, December 2024: seven children in name order with «+» on the 5th, Кузнецов Артём
+// «П» on the 7th, Лебедева Ева ill from the 9th to the 11th. Staff Белова, Громова and Орлова,
+// healthy on the 5th; fridges 1 to 3 in the kitchen and the rooms Кладовая, Кухня and Склад,
+// each with a reading of the 5th.
+const char* const kFixture[] = {
+    "INSERT INTO type_group (IDTG, tgname, status, yj) VALUES (1, \"Старшая\", 0, 5)",
+    "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (1, 1, \"Березка\", 1)",
+    "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 1, #01/01/2020#)",
+    "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, pol, date_arrival, status) VALUES "
+    "(1, \"Андреева\", \"Мария\", #02/03/2020#, 1, 0, #09/01/2023#, 0)",
+    "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, pol, date_arrival, status) VALUES "
+    "(2, \"Волков\", \"Лев\", #03/04/2020#, 1, -1, #09/01/2023#, 0)",
+    "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, pol, date_arrival, status) VALUES "
+    "(3, \"Волков\", \"Тимофей\", #04/05/2020#, 1, -1, #09/01/2023#, 0)",
+    "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, pol, date_arrival, status) VALUES "
+    "(4, \"Кузнецов\", \"Артём\", #05/06/2020#, 1, -1, #09/01/2023#, 0)",
+    "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, pol, date_arrival, status) VALUES "
+    "(5, \"Кузнецова\", \"Дарья\", #06/07/2020#, 1, 0, #09/01/2023#, 0)",
+    "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, pol, date_arrival, status) VALUES "
+    "(6, \"Лебедева\", \"Ева\", #07/08/2020#, 1, 0, #09/01/2023#, 0)",
+    "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, pol, date_arrival, status) VALUES "
+    "(7, \"Орлова\", \"Яна\", #08/09/2020#, 1, 0, #09/01/2023#, 0)",
+    "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) SELECT IDCH, 0, 1, #09/01/2023# FROM child",
+    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, t, ped, koga, IDG) SELECT IDCH, "
+    "#12/05/2024#, 1, -1, 36.6, -1, -1, 1 FROM child",
+    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, t, ped, koga, IDG) VALUES (4, "
+    "#12/07/2024#, 3, -1, 36.6, -1, -1, 1)",
+    "INSERT INTO ill (IDI, IDTI, iname, siname, status) VALUES (900, 4, \"ОРВИ\", \"ОРВИ\", 0)",
+    "INSERT INTO j_ill (IDJI, IDI, IDCH, date1, date2, IDG) VALUES (900, 900, 6, #12/09/2024#, "
+    "#12/11/2024#, 1)",
+    "INSERT INTO personal (IDP, pname, pdate, status) VALUES (1, \"Белова Анна\", #01/10/2020#, 0)",
+    "INSERT INTO personal (IDP, pname, pdate, status) VALUES (2, \"Громова Вера\", #01/10/2020#, "
+    "0)",
+    "INSERT INTO personal (IDP, pname, pdate, status) VALUES (3, \"Орлова Ольга\", #01/10/2020#, "
+    "0)",
+    "INSERT INTO J_ZDOR_SOTRUD (IDP, jdate, IDZNACH) SELECT IDP, #12/05/2024#, (SELECT "
+    "min(IDZNACH) FROM SOKR_ZNACH) FROM personal",
+    "INSERT INTO room (IDR, rname) VALUES (1, \"Кухня\")",
+    "INSERT INTO room (IDR, rname) VALUES (2, \"Кладовая\")",
+    "INSERT INTO room (IDR, rname) VALUES (3, \"Склад\")",
+    "INSERT INTO fridge (IDFRG, name) VALUES (1, \"Холодильник 1\")",
+    "INSERT INTO fridge (IDFRG, name) VALUES (2, \"Холодильник 2\")",
+    "INSERT INTO fridge (IDFRG, name) VALUES (3, \"Холодильник 3\")",
+    "INSERT INTO J_TEMP_REJ (IDFRG, idr, jdate, t) SELECT IDFRG, 1, #12/05/2024#, 4 FROM fridge",
+    "INSERT INTO J_TEMP_VL_R (IDR, jdate, temp, vlj) SELECT IDR, #12/05/2024#, 18, 60 FROM room",
+};
+
+// Each grid's register, the list that changes its rows, the row renamed to the end of the list
+// and what it is renamed to (the caption of the editor's field), what a copy of it is called to
+// come first, and the person she acts on.
+struct GridRows {
+    kv::core::RegisterCode grid, list;
+    qint32 first;
+    const char* field;
+    const char* renamed;
+    const char* copied;
+    const char* seen;
+    qint32 seenKey;
+};
+const GridRows kGrids[] = {
+    {10, 4, 1, "Фамилия", "Яковлева", "Аксенова", "Кузнецова Дарья", 5},
+    {9, 4, 1, "Фамилия", "Яковлева", "Аксенова", "Кузнецова Дарья", 5},
+    {63, 6, 1, "ФИО сотрудника", "Яковлева Ирина", "Абрамова Анна", "Громова Вера", 2},
+    {47, 46, 1, "Наименование", "Шкаф", "Витрина", "Холодильник 2", 2},
+    {71, 11, 2, "Наименование", "Чулан", "Амбар", "Кухня", 1},
+};
+
+const GridRows& RowsOf(kv::core::RegisterCode grid) {
+    for (const GridRows& g : kGrids)
+        if (g.grid == grid) return g;
+    return kGrids[0];
+}
+
+QMdiSubWindow* SubOf(QWidget* w) {
+    return qobject_cast<QMdiSubWindow*>(w->parentWidget());
+}
+
+// A point of `widget` in the frame's window, where the platform's click comes in.
+QPoint InFrame(QWidget* widget, QPoint at) {
+    return widget->mapTo(MainWindow(), at);
+}
+
+QPoint CellPoint(frmHPos* w, int row, int column) {
+    QTableWidget* t = w->HF1();
+    return InFrame(t->viewport(), t->visualRect(t->model()->index(row, column)).center());
+}
+
+// The frame is the active window when she clicks in it, as the desktop makes it; the click
+// comes to its window at the point.
+void ClickAt(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+    QApplication::setActiveWindow(MainWindow());
+    QTest::mouseClick(MainWindow()->windowHandle(), button, {}, at);
+    Settle();
+}
+
+void DoubleClickAt(QPoint at) {
+    QApplication::setActiveWindow(MainWindow());
+    QTest::mouseDClick(MainWindow()->windowHandle(), Qt::LeftButton, {}, at);
+    Settle();
+}
+
+void Key(Qt::Key key) {
+    QTest::keyClick(MainWindow()->windowHandle(), key);
+    Settle();
+}
+
+frmHPos* OpenGrid(kv::core::RegisterCode code) {
+    App().CurrentRegisterCode = code;
+    kv::core::OpenRegisterWindow();
+    Settle();
+    QMdiSubWindow* sub = MainWindow()->mdiArea()->activeSubWindow();
+    auto* w = sub ? qobject_cast<frmHPos*>(sub->widget()) : nullptr;
+    if (!w) return nullptr;
+    ShowMonth2024(w, 12);
+    if (code == 47) w->Cm3()->setCurrentIndex(w->Cm3()->findData(1));
+    Settle();
+    return w;
+}
+
+// The list window of `code` opened over the grid, both in view: the grid above, the list below.
+frmSprav* OpenListBelow(kv::core::RegisterCode code, frmHPos* grid) {
+    App().CurrentRegisterCode = code;
+    kv::core::OpenRegisterWindow();
+    Settle();
+    QMdiSubWindow* sub = MainWindow()->mdiArea()->activeSubWindow();
+    auto* list = sub ? qobject_cast<frmSprav*>(sub->widget()) : nullptr;
+    if (!list) return nullptr;
+    const QSize area = MainWindow()->mdiArea()->viewport()->size();
+    SubOf(grid)->setGeometry(0, 0, area.width(), area.height() * 3 / 5);
+    sub->setGeometry(0, area.height() * 3 / 5, area.width(), area.height() * 2 / 5);
+    list->FinishFill();
+    Settle();
+    return list;
+}
+
+// In the list window: the first row renamed to come last, or copied under a name that comes
+// first. Gives what went wrong.
+QStringList ChangeRows(kv::messages::ScriptedAnswerer& answers, frmSprav* list, const GridRows& g,
+                       bool copy) {
+    if (!list->SelectRowByKey(ListPart::Upper, g.first)) return {QStringLiteral("no first row")};
+    Entries typed{{QString::fromUtf8(g.field), QString::fromUtf8(copy ? g.copied : g.renamed)}};
+    if (copy && g.list == 4)
+        typed << std::pair{QStringLiteral("Имя"), QVariant(QStringLiteral("Алла"))};
+    return EditThrough(answers, typed, [&] {
+        kv::core::ToolbarButton(list->Toolbar1(), QLatin1String(copy ? "keyCopy" : "keyEdit"))
+            ->trigger();
+        Settle();
+        list->FinishFill();
+    });
+}
+
+QString Name(frmHPos* w, int row) {
+    return Cell(w, row, 1);
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Entries)
+
+class TestGridBehind : public QObject {
+    Q_OBJECT
+    kv::test::TestEnvironment env;
+    int run_ = 0;
+
+  private slots:
+    // Each act on the attendance grid, after «Дети» moved the rows up (a child renamed) or down
+    // (a copy come first). The row under her pointer, or highlighted, showed Кузнецова Дарья
+    // as she saw it; afterwards her mark alone has changed.
+    void attendance_data() {
+        QTest::addColumn<QString>("act");
+        QTest::addColumn<bool>("copy");
+        QTest::addColumn<QStringList>("marks");  // the marks of the 5th to 7th afterwards
+        // By child (1 Андреева to 7 Орлова; 4 Кузнецов Артём, 5 Кузнецова Дарья), day, mark.
+        const QStringList five{"1 5:1", "2 5:1", "3 5:1", "4 5:1",
+                               "5 5:1", "6 5:1", "7 5:1", "4 7:3/1"};
+        QStringList deleted = five;
+        deleted.removeAt(4);
+        QStringList present = five;
+        present.insert(7, QStringLiteral("5 6:1"));
+        QStringList other = five;
+        other.insert(7, QStringLiteral("5 6:3/1"));
+        QStringList seventh = five;
+        seventh << QStringLiteral("5 7:1");
+        QStringList notCounted = five;
+        notCounted.last() = QStringLiteral("4 7:3/0");
+        for (const bool copy : {false, true}) {
+            const char* change = copy ? ", a copy first" : ", a rename";
+            QTest::addRow("click, Delete%s", change) << "click, Delete" << copy << deleted;
+            QTest::addRow("click, Space%s", change) << "click, Space" << copy << present;
+            QTest::addRow("double click%s", change) << "double click" << copy << seventh;
+            QTest::addRow("title bar, Space%s", change) << "title bar, Space" << copy << present;
+            QTest::addRow("right click%s", change) << "right click" << copy << notCounted;
+            QTest::addRow("mode button, Enter%s", change) << "mode button, Enter" << copy << other;
+            QTest::addRow("Изменить%s", change) << "Изменить" << copy << five;
+        }
+    }
+    void attendance() {
+        QFETCH(QString, act);
+        QFETCH(bool, copy);
+        QFETCH(QStringList, marks);
+        QVERIFY(StartProgram(env, QStringLiteral("att%1.mdb").arg(++run_), kFixture));
+        QApplication::setActiveWindow(MainWindow());
+        kv::messages::ScriptedAnswerer answers;
+        frmHPos* w = OpenGrid(10);
+        QVERIFY(w);
+        const GridRows& g = RowsOf(10);
+        // What she looks at: Кузнецова's days; Кузнецов Артём's «П» for the right click.
+        const QString seen = QString::fromUtf8(act == u"right click" ? "Кузнецов Артём" : g.seen);
+        const int row = RowOf(w, seen);
+        QVERIFY(row >= 2);
+        const int day = act == u"click, Delete" || act == u"Изменить"     ? 5
+                        : act == u"double click" || act == u"right click" ? 7
+                                                                          : 6;
+        const int column = w->Grid().DayColumn(day);
+        // Acts that begin from the highlight she set before leaving.
+        if (act == u"title bar, Space" || act == u"mode button, Enter" || act == u"Изменить") {
+            ClickAt(CellPoint(w, row, column));
+            QCOMPARE(w->HF1()->currentRow(), row);
+        }
+        frmSprav* list = OpenListBelow(4, w);
+        QVERIFY(list);
+        QStringList problems = ChangeRows(answers, list, g, copy);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
+        // The grid behind still shows the rows as she left them.
+        QCOMPARE(Name(w, row), seen);
+        const QPoint cell = CellPoint(w, row, column);
+        const auto asked = answers.messages().size();
+        qint32 opened = -1;
+        if (act == u"click, Delete") {
+            ClickAt(cell);
+            Key(Qt::Key_Delete);
+        } else if (act == u"click, Space") {
+            ClickAt(cell);
+            Key(Qt::Key_Space);
+        } else if (act == u"double click") {
+            DoubleClickAt(cell);
+        } else if (act == u"title bar, Space") {
+            QMdiSubWindow* sub = SubOf(w);
+            ClickAt(InFrame(sub, QPoint(sub->width() / 2, w->geometry().top() / 2)));
+            Key(Qt::Key_Space);
+        } else if (act == u"right click") {
+            ClickAt(cell, Qt::RightButton);
+        } else if (act == u"mode button, Enter") {
+            QWidget* button =
+                w->Toolbar1()->widgetForAction(w->Button(QStringLiteral("prop_not_ill")));
+            ClickAt(InFrame(button, button->rect().center()));
+            Key(Qt::Key_Return);
+        } else if (act == u"Изменить") {
+            auto* change = w->findChild<QPushButton*>();
+            QVERIFY(change && change->isVisible());
+            answers.onDialog([&](QDialog&) {
+                opened = App().CurrentRecordId;
+                return int(QDialog::Rejected);
+            });
+            ClickAt(InFrame(change, change->rect().center()));
+            QCOMPARE(opened, Value(QStringLiteral("SELECT IDJA FROM j_attend WHERE IDCH = 5 AND "
+                                                  "jdate = #12/05/2024#"))
+                                 .toInt());
+        }
+        QCOMPARE(answers.messages().size(), asked);
+        QCOMPARE(Rows(QStringLiteral(
+                     "SELECT IDCH & \" \" & Day(jdate) & \":\" & status & iif(status = 3, \"/\" & "
+                     "iif(statusUch, 1, 0), \"\") FROM j_attend WHERE jdate BETWEEN #12/05/2024# "
+                     "AND #12/07/2024# ORDER BY jdate, IDCH")),
+                 marks);
+        // The highlight she sees is on the person acted on.
+        if (act != u"click, Delete" && act != u"right click")
+            QCOMPARE(Name(w, w->HF1()->currentRow()), seen);
+        CloseAll();
+    }
+
+    // The other grids: a double click opens the record of the person she saw, and Delete on a
+    // cell clicked names that person's record.
+    void otherGrids_data() {
+        QTest::addColumn<int>("grid");
+        QTest::addColumn<QString>("act");
+        QTest::addColumn<bool>("copy");
+        for (const int grid : {9, 63, 47, 71})
+            for (const bool copy : {false, true}) {
+                const char* change = copy ? "a copy first" : "a rename";
+                QTest::addRow("%d, double click, %s", grid, change)
+                    << grid << "double click" << copy;
+                QTest::addRow("%d, click, Delete, %s", grid, change)
+                    << grid << "click, Delete" << copy;
+            }
+    }
+    void otherGrids() {
+        QFETCH(int, grid);
+        QFETCH(QString, act);
+        QFETCH(bool, copy);
+        QVERIFY(StartProgram(env, QStringLiteral("other%1.mdb").arg(++run_), kFixture));
+        QApplication::setActiveWindow(MainWindow());
+        kv::messages::ScriptedAnswerer answers;
+        const GridRows& g = RowsOf(kv::core::RegisterCode(grid));
+        frmHPos* w = OpenGrid(g.grid);
+        QVERIFY(w);
+        // The illness grid's Delete is on Лебедева's illness, its double click on Кузнецова's
+        // empty day; the others act on their row's 5th (a reading) and 6th (none).
+        const bool illness = grid == 9;
+        const QString seen =
+            QString::fromUtf8(illness && act == u"click, Delete" ? "Лебедева Ева" : g.seen);
+        const int row = RowOf(w, seen);
+        QVERIFY(row >= 1);
+        const int day = illness ? 10 : act == u"double click" ? 6 : 5;
+        const int column = w->Grid().DayColumn(day);
+        frmSprav* list = OpenListBelow(g.list, w);
+        QVERIFY(list);
+        const QStringList problems = ChangeRows(answers, list, g, copy);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
+        QCOMPARE(Name(w, row), seen);
+        const QPoint cell = CellPoint(w, row, column);
+        const auto asked = answers.messages().size();
+        if (act == u"double click") {
+            qint32 person = -1;
+            answers.onDialog([&](QDialog&) {
+                person = illness ? App().SecondRecordId : App().PresetRowId;
+                return int(QDialog::Rejected);
+            });
+            DoubleClickAt(cell);
+            QCOMPARE(person, illness ? 5 : g.seenKey);
+            QCOMPARE(answers.messages().size(), asked);
+        } else {
+            ClickAt(cell);
+            answers.answer(Answer::No);
+            Key(Qt::Key_Delete);
+            QCOMPARE(answers.messages().size(), asked + 1);
+            const QString question = answers.messages().last().text;
+            QVERIFY2(question.contains(seen), qPrintable(question));
+        }
+        QCOMPARE(Name(w, w->HF1()->currentRow()), seen);
+        CloseAll();
+    }
+
+    // The observation and head-lice journals list the attendance grid's days: «Действия»
+    // takes no row in them and says where a day's examination is entered.
+    void observationJournalSaysWhere() {
+        QVERIFY(StartProgram(env, QStringLiteral("observation.mdb"), kFixture));
+        kv::messages::ScriptedAnswerer answers;
+        for (const auto& [menu, title] : {std::pair{"mnuJnabl", "Журнал наблюдения за детьми"},
+                                          std::pair{"mnuJped", "Журнал осмотров на педикулез"}}) {
+            QVERIFY(OpenByMenu<frmSprav>(menu));
+            const QString rows = Rows(QStringLiteral("SELECT * FROM j_attend")).join(u'\n');
+            for (const char* item : {"mnuDS1", "mnuDS2", "mnuDS3", "mnuDS4"}) {
+                const auto asked = answers.messages().size();
+                MainWindow()->item(QString::fromLatin1(item))->trigger();
+                Settle();
+                QCOMPARE(answers.messages().size(), asked + 1);
+                QCOMPARE(answers.messages().last().text,
+                         QString::fromUtf8(title) +
+                             QStringLiteral(" составляется из записей журнала учета посещаемости "
+                                            "детей: осмотр ребенка за день вносится там (день "
+                                            "ребенка в журнале, кнопка «Изменить» под ним)."));
+            }
+            QCOMPARE(answers.dialogs().size(), 0);
+            QCOMPARE(Rows(QStringLiteral("SELECT * FROM j_attend")).join(u'\n'), rows);
+            CloseAll();
+        }
+    }
+};
+
+QTEST_MAIN(TestGridBehind)
+#include "test_grid_behind.moc"
