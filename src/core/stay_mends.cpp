@@ -23,12 +23,12 @@ std::optional<qint64> KeyOf(const QVariant& value) {
 
 // The day a stored value reads as when it is not in the stored form; none for a value stored
 // as it should be, or one that reads as no day. A date-time keeps its time unless the time is
-// midnight (the form the engine writes a day in is the date alone).
-std::optional<QDate> DayToRewrite(const QVariant& value) {
+// midnight (the form the engine writes a day in is the date alone), or the column holds days.
+std::optional<QDate> DayToRewrite(const QVariant& value, bool days) {
     switch (value.typeId()) {
         case QMetaType::QDateTime: {
             const QDateTime at = value.toDateTime();
-            if (at.time() != QTime(0, 0)) return std::nullopt;
+            if (!days && at.time() != QTime(0, 0)) return std::nullopt;
             return at.date();
         }
         case QMetaType::QString: {
@@ -110,6 +110,16 @@ void KeepRecordsInStep(Database& db) {
 }
 
 int RewriteStoredDates(Database& db, QSet<qint32>& children) {
+    // The columns that hold days: a record's day and last day, the bounds of the stays and of
+    // the histories that place a day in a group. A time of day there hides the day from every
+    // range that reads it.
+    QSet<QString> days{QStringLiteral("child.date_arrival"), QStringLiteral("child.date_direction"),
+                       QStringLiteral("personal.pdate"),     QStringLiteral("personal.pdate2"),
+                       QStringLiteral("j_gchild.jgcdate"),   QStringLiteral("j_tgroup.jtgdate")};
+    for (const PersonKind kind : {PersonKind::Child, PersonKind::Staff})
+        for (const MarkTable& t : PersonDayTables(db, kind))
+            for (const QString& c : {t.day, t.last})
+                days.insert((t.table + u'.' + c).toLower());
     int written = 0;
     for (const QString& name : db.TableNames()) {
         const std::optional<kv::dao::TableDef> def = db.TableDefinition(name);
@@ -120,18 +130,23 @@ int RewriteStoredDates(Database& db, QSet<qint32>& children) {
             def->field(QStringLiteral("IDCH")) && !SameName(key, QStringLiteral("IDCH"));
         for (const kv::dao::FieldDef& f : def->fields) {
             if (f.type != kv::dao::dbDate) continue;
-            // Only what is not a stored date, time or date-time is read: a sound file costs one
-            // look per column.
+            // Only what is not a stored date, time or date-time is read.
             const QString c = f.name;
+            const bool dayColumn = days.contains((def->name + u'.' + c).toLower());
+            const QString stored = dayColumn
+                                       ? QStringLiteral("%1 LIKE '____-__-__'")
+                                       : QStringLiteral(
+                                             "%1 LIKE '____-__-__' OR %1 LIKE '__:__:__' OR (%1 "
+                                             "LIKE '____-__-__ __:__:__' AND NOT %1 LIKE '% "
+                                             "00:00:00')");
             Recordset rs = db.OpenRecordset(
-                QStringLiteral("SELECT %1, %2%3 FROM %4 WHERE %2 IS NOT NULL AND NOT (%2 LIKE "
-                               "'____-__-__' OR %2 LIKE '__:__:__' OR (%2 LIKE '____-__-__ "
-                               "__:__:__' AND NOT %2 LIKE '% 00:00:00'))")
-                    .arg(key, c, child ? QStringLiteral(", IDCH") : QString(), def->name));
+                QStringLiteral("SELECT %1, %2%3 FROM %4 WHERE %2 IS NOT NULL AND NOT (%5)")
+                    .arg(key, c, child ? QStringLiteral(", IDCH") : QString(), def->name,
+                         stored.arg(c)));
             const QString update =
                 QStringLiteral("UPDATE %1 SET %2=? WHERE %3=?").arg(def->name, c, key);
             for (; !rs.Eof(); rs.MoveNext()) {
-                const std::optional<QDate> day = DayToRewrite(rs.Value(1));
+                const std::optional<QDate> day = DayToRewrite(rs.Value(1), dayColumn);
                 if (!day) continue;
                 written += db.Execute(update, {*day, rs.Value(0)}) > 0 ? 1 : 0;
                 if (child)

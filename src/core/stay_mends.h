@@ -26,9 +26,10 @@ bool RecordsInStep(kv::dao::Database& db);
 void KeepRecordsInStep(kv::dao::Database& db);
 
 // Every date column of the file whose value is not in the stored form (a text "30.09.2024", a
-// date with a time of midnight "2026-11-30 00:00:00", a day number) gets the stored form of the
-// day it reads as; a value that reads as no day stays. Returns the values written; the
-// children whose history or marks changed so go into `children`.
+// date with a time of midnight "2026-11-30 00:00:00", any time in a column of days, a day
+// number) gets the stored form of the day it reads as; a value that reads as no day stays.
+// Returns the values written; the children whose history or marks changed so go into
+// `children`.
 int RewriteStoredDates(kv::dao::Database& db, QSet<qint32>& children);
 
 // Two marks of one person on one day in a month grid's register (attendance, staff hygiene): the

@@ -348,10 +348,12 @@ class TestOldFiles : public QObject {
                       "'2026-11-30 00:00:00', 1, -1, 1)",
                       "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (6, "
                       "'2026-11-17 00:00:00', 2, -1, 1)",
+                      "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (6, "
+                      "'2026-10-31 08:30:00', 1, -1, 1)",
                       "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG, t) VALUES (7, "
                       "#11/03/2026#, 1, -1, 1, 36.6)",
                       Child(8, 2), History(8, 0, 1), History(8, 1, 2, "'11.11.2026'")},
-                     Marks(6, 1, 2, 16),
+                     Marks(6, 1, 2, 13),
                      Marks(7, 1, 3, 6, 3),
                      Marks(8, 1, 2, 10),
                      Marks(8, 2, 11, 27)})
