@@ -38,12 +38,14 @@
 #include "platform/ui/box_rules.h"
 #include "platform/ui/message_boxes.h"
 #include "registers/commands/ui/list_commands_adapter.h"
+#include "registers/editor/editor_fields.h"
 #include "registers/editor/ui/frm_sd1.h"
 #include "registers/grid/ui/frm_hpos.h"
 #include "registers/list/list_command_seams.h"
 #include "registers/list/ui/frm_sprav.h"
 #include "reports/ui/frm_print_disp.h"
 #include "reports/ui/report_commands.h"
+#include "stock/document_kinds.h"
 #include "stock/ui/frm_pfsch.h"
 #include "vaccination/card/ui/frm_sprav2.h"
 #include "vaccination/group_entry/ui/frm_priv.h"
@@ -118,6 +120,13 @@ bool RunFileCommand(const QString& item) {
 }
 
 }  // namespace
+
+std::vector<kv::core::PersonDayColumns> PersonDaysOfRegisters() {
+    std::vector<kv::core::PersonDayColumns> days = kv::registers::editor::ScreenPersonDays();
+    for (kv::core::PersonDayColumns& c : kv::stock::DocumentPersonDays())
+        days.push_back(std::move(c));
+    return days;
+}
 
 bool HasExclusiveSwitch(const QStringList& arguments) {
     return arguments.join(u' ').contains(QLatin1String("/m"), Qt::CaseSensitive);
@@ -240,6 +249,7 @@ void ConnectMainWindow() {
         return new kv::registers::ui::frmSprav;
     });
     kv::database::Seams().AskNewDatabaseParameters = kv::database::AskNewDatabaseParameters;
+    kv::core::PersonDaysSource() = PersonDaysOfRegisters;
 }
 
 bool Main(const QStringList& arguments) {

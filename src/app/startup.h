@@ -7,6 +7,9 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
+
+#include "core/child_history.h"
 
 namespace kv::dao {
 class Database;
@@ -31,6 +34,10 @@ DatabaseOpener SetDatabaseOpener(DatabaseOpener opener);
 // Connects the main window's commands, and the database windows the database logic asks for,
 // to the subsystems that carry them out.
 void ConnectMainWindow();
+
+// The registers that record a day of a person, from their definitions: the record editor's
+// screens and the documents' headers (kv::core::PersonDaysSource, which ConnectMainWindow sets).
+std::vector<kv::core::PersonDayColumns> PersonDaysOfRegisters();
 
 // Runs start-up. `arguments` are the command-line arguments after the program's name. Returns
 // false when the program is to end at once (the start-up password was not given, or no main

@@ -85,6 +85,16 @@ void FirstRowWriter::Set(qint64 key, const QVariant& group, const QVariant& arri
         {group, arrival, key});
 }
 
+std::optional<qint64> WholeKeyOf(const QVariant& value) {
+    if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
+        return value.toLongLong();
+    if (value.typeId() == QMetaType::Double) {
+        const double d = value.toDouble();
+        if (d == double(qint64(d))) return qint64(d);
+    }
+    return std::nullopt;
+}
+
 ChildHistoryRow HistoryRowAt(const Recordset& rs, int first) {
     return {StoredNumber(rs, first), StoredNumber(rs, first + 1), StoredNumber(rs, first + 2),
             rs.IsNull(first + 3) ? QDate() : rs.Date(first + 3)};
@@ -303,8 +313,8 @@ std::optional<StayProblem> CheckChildStay(Database& db, qint32 child, const Chil
                                                 "ребенка в другую группу (") +
                                      kv::convert::FormatDate(move) + QStringLiteral(").")};
     if (child == 0) return std::nullopt;
-    const std::optional<StayMarks> outside =
-        MarksOutsideStay(db, MarkTables(db), QStringLiteral("IDCH"), child, stay);
+    const std::optional<StayMarks> outside = MarksOutsideStay(
+        db, PersonDayTables(db, PersonKind::Child), QStringLiteral("IDCH"), child, stay);
     if (!outside) return std::nullopt;
     return StayProblem{outside->leaving, outside->leaving
                                              ? LeavingBeforeMarksMessage(outside->marks)
@@ -609,11 +619,17 @@ ChildMarks MarksBeyond(Database& db, const std::vector<MarkTable>& tables, const
     ChildMarks marks;
     if (!day.isValid()) return marks;
     for (const MarkTable& t : tables) {
+        // Records from before the stay are history the person brings.
+        if (!after && t.fromBefore) continue;
+        // A record of many days is past a day by its last, or by its first where it has no last.
+        const bool span = after && t.last.compare(t.day, Qt::CaseInsensitive) != 0;
         Recordset rs = db.OpenRecordset(
             QStringLiteral("SELECT count(*), min(") + t.day + QStringLiteral(") FROM ") + t.table +
                 QStringLiteral(" WHERE ") + column + QStringLiteral("=? AND ") +
-                (after ? t.last + QStringLiteral(">?") : t.day + QStringLiteral("<?")),
-            {id, day});
+                (span    ? QStringLiteral("(%1>? OR %2>?)").arg(t.last, t.day)
+                 : after ? t.last + QStringLiteral(">?")
+                         : t.day + QStringLiteral("<?")),
+            span ? kv::dao::Params{id, day, day} : kv::dao::Params{id, day});
         if (rs.Eof() || rs.Int(0) == 0) continue;
         // An illness begun by then is out of the stay from the next day.
         AddMarks(marks, t, int(rs.Int(0)),
@@ -642,17 +658,47 @@ ChildMarks ChildMarksBefore(Database& db, qint32 child, const QDate& day) {
     return MarksDatedBefore(db, QStringLiteral("IDCH"), child, day);
 }
 
-std::vector<MarkTable> StaffMarkTables(Database& db) {
-    // The staff registers of days: hygiene and health (the same rows), and examinations.
-    static const MarkTable kTables[] = {
-        {QStringLiteral("j_zdor_sotrud"), QStringLiteral("IDJZSOTR"), QStringLiteral("jdate"),
-         QStringLiteral("jdate")},
-        {QStringLiteral("personal_med"), QStringLiteral("IDPM"), QStringLiteral("pmdate"),
-         QStringLiteral("pmdate")},
-    };
+PersonDaysDefinitions& PersonDaysSource() {
+    static PersonDaysDefinitions source;
+    return source;
+}
+
+QString PersonColumn(PersonKind kind) {
+    return kind == PersonKind::Child ? QStringLiteral("IDCH") : QStringLiteral("IDP");
+}
+
+std::vector<MarkTable> PersonDayTables(Database& db, PersonKind kind) {
     std::vector<MarkTable> tables;
-    for (const MarkTable& t : kTables)
-        if (db.TableDefinition(t.table)) tables.push_back(t);
+    // One entry a table and day: a register read by two screens, or an illness known as a
+    // mark table too, keeps the longest span.
+    const auto add = [&](const MarkTable& t) {
+        for (MarkTable& known : tables) {
+            if (known.table.compare(t.table, Qt::CaseInsensitive) != 0 ||
+                known.day.compare(t.day, Qt::CaseInsensitive) != 0)
+                continue;
+            if (known.last.compare(known.day, Qt::CaseInsensitive) == 0) known.last = t.last;
+            known.fromBefore = known.fromBefore && t.fromBefore;
+            return;
+        }
+        tables.push_back(t);
+    };
+    if (kind == PersonKind::Child)
+        for (const MarkTable& t : MarkTables(db))
+            add(t);
+    if (!PersonDaysSource()) return tables;
+    const QString person = PersonColumn(kind);
+    for (const PersonDayColumns& c : PersonDaysSource()()) {
+        if (c.kind != kind || c.person.compare(person, Qt::CaseInsensitive) != 0) continue;
+        const std::optional<kv::dao::TableDef> def = db.TableDefinition(c.table);
+        if (!def || !def->field(c.person) || !def->field(c.day)) continue;
+        const QString last = c.last.isEmpty() || !def->field(c.last) ? c.day : c.last;
+        QString key;
+        for (const kv::dao::FieldDef& f : def->fields)
+            if (key.isEmpty() && (f.attributes & kv::dao::dbAutoIncrField)) key = f.name;
+        if (key.isEmpty() && !def->fields.isEmpty()) key = def->fields.front().name;
+        add({def->name.isEmpty() ? c.table : def->name, key, c.day, last,
+             KeepsHistoryFromBefore(c.code)});
+    }
     return tables;
 }
 

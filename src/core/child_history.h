@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -33,6 +34,10 @@ struct ChildHistoryRow {
 };
 // Oldest first; of one day, the later written after the earlier.
 using ChildHistory = std::vector<ChildHistoryRow>;
+
+// A whole-number key as the engine compares it in "idch=5"; none for Null, text or a fraction,
+// which such a comparison with a child's number never matches.
+std::optional<qint64> WholeKeyOf(const QVariant& value);
 
 // A history row read from the columns IDJGC, IDG1, IDG2, jgcdate of `rs`, from `first` on.
 ChildHistoryRow HistoryRowAt(const kv::dao::Recordset& rs, int first);
@@ -227,6 +232,9 @@ struct MarkTable {
     QString key;  // the table's own key column
     QString day;
     QString last;  // the row's last day: its second date column (an illness's), else `day`
+    // The register keeps records from before the person came (KeepsHistoryFromBefore): only
+    // the end of a stay bounds them.
+    bool fromBefore = false;
 };
 std::vector<MarkTable> MarkTables(kv::dao::Database& db);
 // The table `name` as a mark table; none when it is none.
@@ -273,9 +281,10 @@ ChildMarks MarksAfterIn(kv::dao::Database& db, const std::vector<MarkTable>& tab
 
 // One rule for a child's stay and a staff member's employment: a start moved later or an end
 // set or moved earlier may leave no mark outside them (the grids would no longer show it).
-// `tables` hold the marks (MarkTables for a child, StaffMarkTables for staff), `column` names the
-// person (IDCH, IDP); `stay` gives the bounds as stored and as saved. The marks left outside, by
-// the end (`leaving`) or by the start; none when the new bounds keep them all.
+// `tables` hold the records (PersonDayTables), `column` names the person (IDCH, IDP); `stay`
+// gives the bounds as stored and as saved. The records left outside, by the end (`leaving`) or
+// by the start (the registers that keep records from before aside); none when the new bounds
+// keep them all.
 struct StayMarks {
     bool leaving = false;
     ChildMarks marks;
@@ -283,9 +292,28 @@ struct StayMarks {
 std::optional<StayMarks> MarksOutsideStay(kv::dao::Database& db,
                                           const std::vector<MarkTable>& tables,
                                           const QString& column, qint32 id, const ChildStay& stay);
-// The staff registers of days, by IDP: hygiene and health (j_zdor_sotrud) and examinations
-// (personal_med), those the file holds.
-std::vector<MarkTable> StaffMarkTables(kv::dao::Database& db);
+// ---- The registers that record a day of a person -----------------------------------------
+
+// One register's records of a person's days, as the register's definitions give them: its
+// table, the column that names the person, the record's day and its last day (a dispensary
+// record's end; else the day).
+struct PersonDayColumns {
+    qint16 code = 0;
+    PersonKind kind = PersonKind::Child;
+    QString table, person, day, last;
+};
+// The registers' definitions: the screens of the record editor and of the documents' headers
+// know which of their fields name a person and which date a day of his (the days their saves
+// refuse after his stay). Wired at start; unset, only the structure's mark tables are known.
+using PersonDaysDefinitions = std::function<std::vector<PersonDayColumns>()>;
+PersonDaysDefinitions& PersonDaysSource();
+// The registers of the file that record days of a `kind` person, by table and day column: those
+// PersonDaysSource gives whose table and columns the file has, and for a child every mark table
+// (an illness with its last day). What a stay's bounds are checked against, and what the
+// start-up pass widens an old file's stays to.
+std::vector<MarkTable> PersonDayTables(kv::dao::Database& db, PersonKind kind);
+// The column that names a `kind` person in his records: IDCH, IDP.
+QString PersonColumn(PersonKind kind);
 // The refusal of a hiring date after a staff member's first marks, or of a dismissal date
 // before the last.
 QString StaffDateOutsideMarksMessage(const StayMarks& outside);

@@ -7,6 +7,7 @@
 #include "core/app_state.h"
 #include "core/child_history.h"
 #include "core/log.h"
+#include "platform/busy.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
 #include "platform/error.h"
@@ -20,16 +21,8 @@ QDate DateOf(const QVariant& value) {
     return value.toDate();
 }
 
-// A whole-number key as the engine compares it in "idch=5"; none for Null, text or a fraction,
-// which such a comparison with a child's number never matches.
 std::optional<qint64> KeyOf(const QVariant& value) {
-    if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
-        return value.toLongLong();
-    if (value.typeId() == QMetaType::Double) {
-        const double d = value.toDouble();
-        if (d == double(qint64(d))) return qint64(d);
-    }
-    return std::nullopt;
+    return WholeKeyOf(value);
 }
 
 // Where a child's rows of J_GCHILD are in the recordset over the whole table.
@@ -436,6 +429,19 @@ GroupHistoryPass InitGroupHistory(const QDate& today) {
     // Files of earlier versions: a child without a group takes one before his history is
     // completed from it, and a group's undated first row its first day.
     GroupHistoryPass pass;
+    // The records of a file not yet put in step are read whole, once (stay_mends.h); a step that
+    // fails leaves them to the next start.
+    const bool records = !RecordsInStep(db);
+    std::optional<kv::busy::Work> work;
+    if (records) work.emplace(QStringLiteral("Проверка записей базы данных"));
+    bool recordsDone = records;
+    const auto recordStep = [&](const char* where, auto&& step) {
+        if (records) recordsDone = kv::dao::ContinueInTransaction(db, where, step) && recordsDone;
+    };
+    // Every later step compares dates: they are read in the stored form first.
+    QSet<qint32> moved;
+    recordStep("group history: stored dates",
+               [&] { pass.mended.storedDates = RewriteStoredDates(db, moved); });
     kv::dao::ContinueInTransaction(db, "group history: children without a group",
                                    [&] { pass.withoutGroup = GiveChildrenTheirGroups(db); });
     kv::dao::ContinueInTransaction(db, "group history: undated age groups",
@@ -443,6 +449,17 @@ GroupHistoryPass InitGroupHistory(const QDate& today) {
     // Earlier saves of the group editor could give a group two age groups on one day.
     kv::dao::ContinueInTransaction(db, "group history: one age group a day", [&] {
         pass.mended.sameDayGroupRows = MendSameDayGroupRows(db);
+    });
+    recordStep("group history: marks of a day",
+               [&] { pass.mended.sameDayMarks = MergeSameDayMarks(db); });
+    // Before the first rows are dated on the arrivals: a first row follows its arrival.
+    recordStep("group history: stays", [&] {
+        const StayWidening widened = WidenStays(db);
+        pass.mended.arrivals = widened.arrivals;
+        pass.mended.leavings = widened.leavings;
+        pass.mended.hirings = widened.hirings;
+        pass.mended.dismissals = widened.dismissals;
+        moved.unite(widened.children);
     });
     QSet<qint32> left;
     for (const ChildWithoutGroup& child : pass.withoutGroup)
@@ -459,10 +476,18 @@ GroupHistoryPass InitGroupHistory(const QDate& today) {
         pass.mended.sameDayChildRows = children.sameDayChildRows;
         pass.mended.childGroups = children.childGroups;
     }
+    // The marks of days whose dates or bounds were rewritten take the group their history gives.
+    recordStep("group history: marks in step", [&] { PutMarksInStep(db, moved); });
     kv::dao::ContinueInTransaction(db, "group history: groups",
                                    [&] { CompleteGroupHistory(db, today); });
+    recordStep("group history: group starts",
+               [&] { pass.mended.groupStarts = WidenGroupStarts(db); });
     kv::dao::ContinueInTransaction(db, "group history: age groups in step",
                                    [&] { pass.mended.groupTypes = PutGroupTypesInStep(db); });
+    recordStep("group history: records of nobody", [&] { pass.gone = RecordsOfPersonsGone(db); });
+    if (records && recordsDone)
+        kv::dao::ContinueInTransaction(db, "group history: records in step",
+                                       [&] { KeepRecordsInStep(db); });
     transaction->commit();
     return pass;
 }
@@ -505,13 +530,44 @@ QString HistoryMendsMessage(const HistoryMends& mends) {
     line(mends.groupTypes,
          QStringLiteral("возрастная группа в списке групп не совпадала с последней записью "
                         "истории группы (групп: %1): указана возрастная группа этой записи;"));
+    line(mends.storedDates,
+         QStringLiteral("даты, записанные в другом виде (значений: %1): записаны как даты;"));
+    line(mends.sameDayMarks,
+         QStringLiteral("вторые отметки человека за один день (записей убрано: %1): осталась "
+                        "отметка, которую показывает журнал, с данными остальных;"));
+    line(mends.arrivals,
+         QStringLiteral("дата зачисления позже первых отметок ребенка (детей: %1): указана дата "
+                        "первой отметки;"));
+    line(mends.leavings,
+         QStringLiteral("дата выпуска раньше последних отметок ребенка (детей: %1): указана дата "
+                        "последней отметки;"));
+    line(mends.hirings,
+         QStringLiteral("дата приема на работу позже первых отметок сотрудника (сотрудников: "
+                        "%1): указана дата первой отметки;"));
+    line(mends.dismissals,
+         QStringLiteral("дата увольнения раньше последних отметок сотрудника (сотрудников: %1): "
+                        "указана дата последней отметки;"));
+    line(mends.groupStarts,
+         QStringLiteral("группа существует с даты позже своих отметок (групп: %1): указана "
+                        "дата первой отметки;"));
     lines.last().chop(1);
     lines.last() += u'.';
     return QStringLiteral(
-               "В базе данных исправлены записи истории групп, оставшиеся от прежних "
-               "версий программы, чтобы журналы и отчеты считали дни детей "
-               "одинаково:\n") +
+               "В базе данных исправлены записи, оставшиеся от прежних версий программы, "
+               "чтобы журналы и отчеты показывали и считали все отметки одинаково:\n") +
            lines.join(u'\n');
+}
+
+QString RecordsOfNobodyMessage(const RecordsOfNobody& gone) {
+    if (gone.count == 0) return {};
+    QStringList where;
+    for (const auto& [title, count] : gone.registers)
+        where << QStringLiteral("\"") + title + QStringLiteral("\" - ") + QString::number(count);
+    return QStringLiteral(
+               "В базе данных есть записи детей или сотрудников, которых в ней больше "
+               "нет (") +
+           where.join(QStringLiteral(", ")) +
+           QStringLiteral("). Журналы по дням их не показывают, отчеты не учитывают.");
 }
 
 std::optional<QString> AgeGroupMoveRefusal(kv::dao::Database& db, qint32 group,

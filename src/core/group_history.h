@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/child_history.h"
+#include "core/stay_mends.h"
 
 namespace kv::dao {
 class Database;
@@ -33,6 +34,10 @@ namespace kv::core {
 // Returns the children for whom no group could be found, by name: the children's list shows
 // them under kChildrenWithoutGroupText, where she opens their cards and chooses one.
 //
+// Records that their bounds leave out are brought within them (stay_mends.h), once a file:
+// dates stored in another form are written in the stored one, a person's two marks of a day
+// made one, a stay widened to its records and a group's start to its marks.
+//
 // Histories out of step with themselves are put in step too, the marks following the history:
 // a child's dated row into a group no longer in the book takes the group the marks of its days
 // were stored with (else the group the next row says he left, his present group for his latest
@@ -52,15 +57,27 @@ struct HistoryMends {
     int childGroups = 0;          // children whose group was not their latest row's
     int sameDayGroupRows = 0;     // a group's age-group rows of one day taken away
     int groupTypes = 0;           // groups whose age group was not their latest row's
+    // Records and their bounds (stay_mends.h).
+    int storedDates = 0;   // dates stored in another form, written in the stored one
+    int sameDayMarks = 0;  // a person's second marks of a day taken away
+    int arrivals = 0;      // children's arrivals moved back to their first records
+    int leavings = 0;      // children's leavings moved on to their last records
+    int hirings = 0;       // staff hirings moved back to their first records
+    int dismissals = 0;    // staff dismissals moved on to their last records
+    int groupStarts = 0;   // groups' first days moved back to their first marks
     bool Any() const {
         return rowsToMissingGroups + sameDayChildRows + childGroups + sameDayGroupRows +
-                   groupTypes >
+                   groupTypes + storedDates + sameDayMarks + arrivals + leavings + hirings +
+                   dismissals + groupStarts >
                0;
     }
 };
 struct GroupHistoryPass {
     std::vector<ChildWithoutGroup> withoutGroup;
     HistoryMends mended;
+    // Marks and records of persons no longer in the file, found with the records' mends: no
+    // reader counts them; she is told.
+    RecordsOfNobody gone;
 };
 GroupHistoryPass InitGroupHistory(const QDate& today = QDate::currentDate());
 // The entry of the children's list's group filter that shows the children without a group.
@@ -69,6 +86,8 @@ inline constexpr char16_t kChildrenWithoutGroupText[] = u"Без группы";
 QString ChildrenWithoutGroupMessage(const std::vector<ChildWithoutGroup>& children);
 // The message that tells what the pass mended, each kind with its count; "" when nothing was.
 QString HistoryMendsMessage(const HistoryMends& mends);
+// The message that names the records of persons no longer in the file; "" when there are none.
+QString RecordsOfNobodyMessage(const RecordsOfNobody& gone);
 
 // Records that the group `groupId` moves today from the age group `oldType` to `newType` and
 // sets the group's age group to `newType`. A group keeps one row per day: a second move on the

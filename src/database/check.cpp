@@ -262,6 +262,8 @@ const std::vector<ColumnGroup>& addedColumns() {
           txt(u"police"), txt(u"snils")}},
         {u"STORAGE", {dbl(u"quantity1"), date(u"rddate")}},
         {u"INF", {bit(u"VestSkl"), lng(u"TaimOut")}},
+        // How far the start-up pass has put the file's records in step (stay_mends.h).
+        {u"INF", {lng(u"RecordsInStep")}},
         {u"PRIVIV", {lng(u"type_priv")}},
         {u"J_PRIVIV_REACTION", {lng(u"IDPR"), lng(u"IDM"), memo(u"PR_SERIA"), lng(u"PR_ID_ZAVOD")}},
         {u"J_PRIVIV",

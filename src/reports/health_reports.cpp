@@ -242,14 +242,15 @@ std::vector<Fact> ReadFacts(Database& db, const QDate& from, const QDate& to, bo
     std::vector<Fact> facts;
     if (attendance) {
         // Days present (status 1), missed by illness (2) and for other reasons (3), per child,
-        // the group recorded with the mark (else the child's), year and month.
+        // the group recorded with the mark (else the child's), year and month. The marks of a
+        // child no longer in the file are in no grid, and count nowhere.
         Recordset rs = Query(
             db,
             QStringLiteral(
                 "select ch, g, y, m, sum(iif(s = 1, 1, 0)), sum(iif(s = 2, 1, 0)), "
                 "sum(iif(s = 3, 1, 0)) from (select a.IDCH as ch, iif(a.IDG is null or a.IDG = 0, "
                 "c.IDG, a.IDG) as g, Year(a.jdate) as y, Month(a.jdate) as m, a.status as s from "
-                "j_attend as a left join child as c on c.IDCH = a.IDCH where a.jdate >= ? and "
+                "j_attend as a inner join child as c on c.IDCH = a.IDCH where a.jdate >= ? and "
                 "a.jdate <= ?) as x group by ch, g, y, m"),
             {from, to});
         for (; !rs.Eof(); rs.MoveNext())
@@ -258,13 +259,14 @@ std::vector<Fact> ReadFacts(Database& db, const QDate& from, const QDate& to, bo
     }
     // Illness cases by the month of their first day, per child and the group recorded with the
     // case (else the child's).
-    Recordset rs = Query(
-        db,
-        QStringLiteral("select ch, g, y, m, count(*) from (select j.IDCH as ch, iif(j.IDG is null "
-                       "or j.IDG = 0, c.IDG, j.IDG) as g, Year(j.date1) as y, Month(j.date1) as m "
-                       "from j_ill as j left join child as c on c.IDCH = j.IDCH where j.date1 >= ? "
-                       "and j.date1 <= ?) as x group by ch, g, y, m"),
-        {from, to});
+    Recordset rs =
+        Query(db,
+              QStringLiteral(
+                  "select ch, g, y, m, count(*) from (select j.IDCH as ch, iif(j.IDG is null "
+                  "or j.IDG = 0, c.IDG, j.IDG) as g, Year(j.date1) as y, Month(j.date1) as m "
+                  "from j_ill as j inner join child as c on c.IDCH = j.IDCH where j.date1 >= ? "
+                  "and j.date1 <= ?) as x group by ch, g, y, m"),
+              {from, to});
     for (; !rs.Eof(); rs.MoveNext()) {
         Fact f;
         f.child = qint32(rs.Int(0));
@@ -482,7 +484,7 @@ Report IllnessCasesReport(Database& db, const QDate& from, const QDate& to) {
         db,
         QStringLiteral(
             "select i.IDTI, t.tiname, iif(j.IDG is null or j.IDG = 0, c.IDG, j.IDG), j.IDCH, "
-            "j.date1, iif(j.date2 is null or j.date2 > ?, ?, j.date2) from ((j_ill as j left join "
+            "j.date1, iif(j.date2 is null or j.date2 > ?, ?, j.date2) from ((j_ill as j inner join "
             "child as c on c.IDCH = j.IDCH) left join ill as i on i.IDI = j.IDI) left join "
             "type_ill as t on t.IDTI = i.IDTI where j.date1 >= ? and j.date1 <= ? order by "
             "i.IDTI"),

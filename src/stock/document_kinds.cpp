@@ -1,5 +1,8 @@
 #include "stock/document_kinds.h"
 
+#include <QStringList>
+
+#include "registers/editor/editor_fields.h"
 #include "registers/editor/screens_tables.h"
 
 namespace kv::stock {
@@ -115,6 +118,23 @@ QString DocumentKind::ItemName() const {
 
 std::span<const DocumentKind> DocumentKinds() {
     return kKinds;
+}
+
+std::vector<kv::core::PersonDayColumns> DocumentPersonDays() {
+    std::vector<kv::core::PersonDayColumns> days;
+    for (const DocumentKind& kind : kKinds) {
+        const auto person = kv::registers::editor::PersonFieldOf(kind.fields);
+        if (!person) continue;
+        QStringList dates;
+        for (const EditorField& f : kind.fields)
+            if ((f.kind == FieldKind::Date || f.kind == FieldKind::Time) && !f.Column().isEmpty())
+                dates << f.Column();
+        if (dates.isEmpty()) continue;
+        days.push_back({kind.code, person->kind, kind.HeaderTable(),
+                        kind.fields[size_t(person->field)].Column(), dates.front(),
+                        dates.value(1, dates.front())});
+    }
+    return days;
 }
 
 const DocumentKind* FindDocumentKind(RegisterCode code) {

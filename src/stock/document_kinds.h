@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "core/child_history.h"
 #include "core/registers.h"
 #include "registers/editor/editor_field.h"
 
@@ -60,6 +61,11 @@ struct DocumentKind {
 std::span<const DocumentKind> DocumentKinds();
 // The kind of `code`; nullptr for a code that is no document.
 const DocumentKind* FindDocumentKind(RegisterCode code);
+
+// The days of a person's stay the documents' headers keep, for the registers that record a day
+// of a person (kv::core::PersonDaysSource): a header that names a person (the dispensary
+// record's child) is dated by its date fields, the first its day, the second its last day.
+std::vector<kv::core::PersonDayColumns> DocumentPersonDays();
 
 // The first field whose caption equals `caption` in upper case; 0 when none.
 int FieldIndexByCaption(const DocumentKind& kind, const QString& caption);

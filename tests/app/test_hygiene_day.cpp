@@ -683,9 +683,11 @@ class TestHygieneDay : public QObject {
         QCOMPARE(trace.value(9), QStringLiteral("01.08.2023|1|1"));
         QCOMPARE(trace.value(10), QStringLiteral("refused"));
         QCOMPARE(trace.size(), 11);
+        // His arrival is that of his first mark (31.08.2023): the start-up pass widened his
+        // stay to it.
         QCOMPARE(answers.messages().value(told).text,
                  QStringLiteral("Значение поля \"Дата\" не может быть раньше даты зачисления "
-                                "ребенка \"Иванов Петя\" (01.09.2023)."));
+                                "ребенка \"Иванов Петя\" (31.08.2023)."));
         QCOMPARE(Rows(row, {id}), QStringList{QStringLiteral("2024-08-01|1")});
         for (const char* sql :
              {"DELETE * FROM J_SAN", "DELETE * FROM J_GCHILD WHERE IDCH = 2",
@@ -740,7 +742,8 @@ class TestHygieneDay : public QObject {
     }
 
     // The lice inspections of a group's month: the days the child was present since arrival,
-    // what was found, and the print of the same rows.
+    // what was found, and the print of the same rows. His mark of 31.08.2023, before the
+    // arrival the file stored, is within his stay since the start-up pass widened it.
     void liceInspections() {
         kv::messages::ScriptedAnswerer answers;
         auto* list = OpenByMenu<frmSprav>("mnuJped");
@@ -757,15 +760,15 @@ class TestHygieneDay : public QObject {
                 cells << list->UpperModel()->Text(r, c).trimmed();
             shown << cells.join(u'|');
         }
-        QCOMPARE(shown, (QStringList{"Иванов Петя|04.03.2024|Пройден|Нет||",
-                                     "Иванов Петя|05.03.2024|Пройден|Да|2|1",
-                                     "Иванов Петя|07.03.2024||Нет||"}));
+        QCOMPARE(shown,
+                 (QStringList{
+                     "Иванов Петя|31.08.2023|Пройден|Нет||", "Иванов Петя|04.03.2024|Пройден|Нет||",
+                     "Иванов Петя|05.03.2024|Пройден|Да|2|1", "Иванов Петя|07.03.2024||Нет||"}));
         const QStringList texts = PrintedTexts(answers, [&] { list->bPrint_Click(); });
         QCOMPARE(texts.size(), 1);
-        for (const char* t : {"04.03.2024", "05.03.2024", "07.03.2024"})
+        for (const char* t : {"31.08.2023", "04.03.2024", "05.03.2024", "07.03.2024"})
             QVERIFY2(texts[0].contains(QString::fromUtf8(t)), qPrintable(texts[0]));
-        for (const char* t : {"06.03.2024", "31.08.2023"})
-            QVERIFY2(!texts[0].contains(QString::fromUtf8(t)), qPrintable(texts[0]));
+        QVERIFY2(!texts[0].contains(QStringLiteral("06.03.2024")), qPrintable(texts[0]));
         CloseAll();
     }
 

@@ -640,7 +640,7 @@ class TestStartup : public QObject {
             QVERIFY(kv::app::Main({}));
             QCOMPARE(answers.messages().size(), 1);
             QVERIFY2(answers.messages()[0].text.startsWith(
-                         QStringLiteral("В базе данных исправлены записи истории групп")) &&
+                         QStringLiteral("В базе данных исправлены записи, оставшиеся")) &&
                          answers.messages()[0].text.endsWith(
                              QStringLiteral("\n- лишние переводы детей в один день (записей "
                                             "убрано: 1): остался последний перевод дня.")),

@@ -99,7 +99,8 @@ class TestGroupHistory : public QObject {
 
     void initGroupHistory() {
         // Marks of a child without history, written in another group: those of its stay take
-        // the group its first row gives them; one before its arrival keeps what it stores.
+        // the group its first row gives them. One before its arrival widens the stay to it, and
+        // takes the group too.
         kv::test::ExecuteAll(
             *App().AppDb,
             std::array<const char*, 3>{
@@ -109,26 +110,29 @@ class TestGroupHistory : public QObject {
                  "#10/04/2023#, Null)")});
         InitGroupHistory(QDate(2024, 9, 2));
         QCOMPARE(rows(QStringLiteral("select IDG from j_attend where IDCH=1 order by jdate")),
-                 QStringLiteral("9;1"));
+                 QStringLiteral("1;1"));
         QCOMPARE(rows(QStringLiteral("select IDG from j_ill where IDCH=1")), QStringLiteral("1"));
-        QCOMPARE(rows(kChildHistory), QStringLiteral("1|0|1|01.09.2023;"
+        QCOMPARE(rows(QStringLiteral("select date_arrival from child where IDCH=1")),
+                 QStringLiteral("30.08.2023"));
+        QCOMPARE(rows(kChildHistory), QStringLiteral("1|0|1|30.08.2023;"
                                                      "2|0|2|-;"
                                                      "3|0|1|17.03.2010;"
                                                      "4|0|1|-;"
                                                      "5|1|2|01.09.2012;"
                                                      "6|0|2|10.01.2015"));
-        // The group without history begins on its first mark, the one put in its step.
-        QCOMPARE(rows(kGroupHistory), QStringLiteral("1|0|1|02.10.2023;2|0|2|01.01.2005"));
+        // The group without history begins on its first mark.
+        QCOMPARE(rows(kGroupHistory), QStringLiteral("1|0|1|30.08.2023;2|0|2|01.01.2005"));
 
         // A second pass changes nothing; a changed arrival date is followed.
         InitGroupHistory(QDate(2024, 9, 3));
-        QCOMPARE(rows(kGroupHistory), QStringLiteral("1|0|1|02.10.2023;2|0|2|01.01.2005"));
+        QCOMPARE(rows(kGroupHistory), QStringLiteral("1|0|1|30.08.2023;2|0|2|01.01.2005"));
         QCOMPARE(rows(kChildHistory).count(u';'), 5);
         App().AppDb->Execute(
             QStringLiteral("UPDATE child SET date_arrival=#03/20/2010# WHERE IDCH=3"));
         InitGroupHistory(QDate(2024, 9, 3));
         QVERIFY(rows(kChildHistory).contains(QStringLiteral("3|0|1|20.03.2010")));
-        // An arrival dated earlier: the marks of the days it adds take the group.
+        // An arrival dated earlier: the marks of the days it adds take the group; one before
+        // it widens the stay to its day.
         App().AppDb->Execute(QStringLiteral(
             "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (3, #03/05/2010#, 1, 9)"));
         App().AppDb->Execute(QStringLiteral(
@@ -136,9 +140,9 @@ class TestGroupHistory : public QObject {
         App().AppDb->Execute(
             QStringLiteral("UPDATE child SET date_arrival=#03/10/2010# WHERE IDCH=3"));
         InitGroupHistory(QDate(2024, 9, 3));
-        QVERIFY(rows(kChildHistory).contains(QStringLiteral("3|0|1|10.03.2010")));
+        QVERIFY(rows(kChildHistory).contains(QStringLiteral("3|0|1|05.03.2010")));
         QCOMPARE(rows(QStringLiteral("select IDG from j_attend where IDCH=3 order by jdate")),
-                 QStringLiteral("9;1"));
+                 QStringLiteral("1;1"));
     }
 
     // Files of earlier versions: a child without a group takes the group of his latest history
@@ -288,8 +292,8 @@ class TestGroupHistory : public QObject {
                  (std::array{2, 3, 1, 1, 1, 1}));
         QCOMPARE(HistoryMendsMessage(m),
                  QStringLiteral(
-                     "В базе данных исправлены записи истории групп, оставшиеся от прежних версий "
-                     "программы, чтобы журналы и отчеты считали дни детей одинаково:\n"
+                     "В базе данных исправлены записи, оставшиеся от прежних версий программы, "
+                     "чтобы журналы и отчеты показывали и считали все отметки одинаково:\n"
                      "- переводы детей в группы, которых больше нет (записей: 2, отметок за эти "
                      "дни: 3): дети возвращены в группы, указанные в их отметках, и отметки "
                      "видны в журналах;\n"

@@ -170,6 +170,7 @@ const char* const kAddedColumns[] = {
     "storage.rddate:8:8",
     "INF.VestSkl:1:1",
     "INF.TaimOut:4:4",
+    "INF.RecordsInStep:4:4",
     "priviv.type_priv:4:4",
     "j_priviv_reaction.IDPR:4:4",
     "j_priviv_reaction.IDM:4:4",

@@ -617,7 +617,7 @@ class TestHealthReports : public QObject {
         // A case of a child with no group, none recorded with it, is neither the nurseries' nor
         // the kindergarten's: it has columns of its own and still counts in the total.
         db().Execute(
-            QStringLiteral("INSERT INTO child (fam, name_sh, IDG) VALUES (\"Ежов\", "
+            QStringLiteral("INSERT INTO child (IDCH, fam, name_sh, IDG) VALUES (6, \"Ежов\", "
                            "\"Ваня\", 0)"));
         db().Execute(
             QStringLiteral("INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (1, "

@@ -392,6 +392,10 @@ void RunGroupHistoryPass() {
         const GroupHistoryPass pass = InitGroupHistory();
         if (pass.mended.Any())
             kv::messages::Show(HistoryMendsMessage(pass.mended), kv::messages::Icon::Information);
+        // Records of persons no longer in the file stay where they are, counted by no reader;
+        // the pass finds them once a file.
+        if (pass.gone.count > 0)
+            kv::messages::Show(RecordsOfNobodyMessage(pass.gone), kv::messages::Icon::Information);
         const std::vector<ChildWithoutGroup>& withoutGroup = pass.withoutGroup;
         if (withoutGroup.empty()) return;
         // She is told once of each child: again only when one she was not told of is among

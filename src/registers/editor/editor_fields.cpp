@@ -74,6 +74,36 @@ std::vector<int> RecordDayFields(std::span<const EditorField> fields) {
     return days;
 }
 
+std::vector<PersonDayColumns> PersonDaysOf(RegisterCode code, std::span<const EditorField> fields,
+                                           const QString& table) {
+    std::vector<PersonDayColumns> days;
+    const std::optional<PersonField> person = PersonFieldOf(fields);
+    if (!person || table.isEmpty()) return days;
+    const QString column = fields[size_t(person->field)].Column();
+    if (column.isEmpty()) return days;
+    std::vector<int> dated = RecordDayFields(fields);
+    const int done = FieldIndexOfCaption(fields, QStringLiteral("Дата факта"));
+    if (std::find(dated.begin(), dated.end(), done) != dated.end()) dated = {done};
+    for (const int i : dated) {
+        const QString day = fields[size_t(i)].Column();
+        if (!day.isEmpty()) days.push_back({code, person->kind, table, column, day, day});
+    }
+    return days;
+}
+
+std::vector<PersonDayColumns> ScreenPersonDays() {
+    std::vector<PersonDayColumns> days;
+    for (const RegisterCode code : ScreenCodes()) {
+        // The dialogs past the registers keep no records of their own.
+        if (code < 0 || code >= RegisterTableSize) continue;
+        for (const bool stock : {false, true})
+            for (const PersonDayColumns& c :
+                 PersonDaysOf(code, ScreenFields(code, stock), RegisterTables(code)))
+                days.push_back(c);
+    }
+    return days;
+}
+
 bool StockKeeping(Database& db) {
     bool on = false;
     kv::ContinueOnError("stock keeping", [&] {

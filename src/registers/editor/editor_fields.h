@@ -37,6 +37,15 @@ int RecordDayField(std::span<const EditorField> fields);
 // The days a record is made on: its day and a vaccination's day done. Not the days it plans
 // ahead (a next examination, a control reading), which a stay need not hold.
 std::vector<int> RecordDayFields(std::span<const EditorField> fields);
+// The days of a person's stay a record of the screen of `code` keeps, for the registers that
+// record a day of a person (kv::core::PersonDaysSource): its record days (RecordDayFields),
+// where a day done is kept the day planned aside (a plan ahead is due for nobody once the person
+// left, as the plan prints have it). None for a screen that names nobody or has no table.
+std::vector<kv::core::PersonDayColumns> PersonDaysOf(RegisterCode code,
+                                                     std::span<const EditorField> fields,
+                                                     const QString& table);
+// The same over every screen of the editor, in both stock variants.
+std::vector<kv::core::PersonDayColumns> ScreenPersonDays();
 
 // INF.VestSkl as it stands now; Null and a failed read count as off.
 bool StockKeeping(kv::dao::Database& db);

@@ -463,8 +463,8 @@ std::optional<Problem> StaffCheck(Database& db, const Screen& s) {
     if (stored.Bool(1) && !stored.IsNull(2)) stay.storedLeaving = stored.Date(2);
     stay.arrival = s.date(3);
     if (s.ticked(7) && s.date(8).isValid()) stay.leaving = s.date(8);
-    const auto outside =
-        MarksOutsideStay(db, StaffMarkTables(db), QStringLiteral("IDP"), s.t.recordId, stay);
+    const auto outside = MarksOutsideStay(db, PersonDayTables(db, PersonKind::Staff),
+                                          QStringLiteral("IDP"), s.t.recordId, stay);
     if (!outside) return std::nullopt;
     return At(StaffDateOutsideMarksMessage(*outside), outside->leaving ? 8 : 3);
 }

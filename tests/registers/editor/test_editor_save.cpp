@@ -169,6 +169,8 @@ class TestEditorSave : public QObject {
 
   private slots:
     void initTestCase() {
+        // The registers that record a person's days, from the editor's screens, as at start.
+        kv::core::PersonDaysSource() = kv::registers::editor::ScreenPersonDays;
         QVERIFY(kv::database::CreateDatabaseFile(env_.path(QStringLiteral("empty.mdb")), false));
         App().Reset();
     }
@@ -1338,8 +1340,8 @@ class TestEditorSave : public QObject {
 
     // A staff member's hiring and dismissal leave none of the member's marks of the staff
     // registers outside them, as a child's stay does; only a bound moved inwards is looked at,
-    // so a record stored as it is saves again. Marks: hygiene on 14.12.2026, an examination on
-    // 02.12.2026.
+    // so a record stored as it is saves again, and an examination may come before the hiring.
+    // Marks: hygiene on 14.12.2026, an examination on 02.12.2026.
     void staffDatesKeepMarks_data() {
         QTest::addColumn<QString>("storedDismissal");  // "" not dismissed
         QTest::addColumn<QDate>("hired");
@@ -1365,10 +1367,13 @@ class TestEditorSave : public QObject {
         QTest::newRow("stored past its marks, saved as it is")
             << "2026-12-01" << hired << QDate(2026, 12, 1) << "" << -1;
         QTest::newRow("no longer dismissed") << "2026-12-01" << hired << QDate() << "" << -1;
+        // An examination before the hiring is the one made for it: history she brings.
+        QTest::newRow("hired after an examination")
+            << "" << QDate(2026, 12, 5) << QDate() << "" << -1;
         QTest::newRow("hired after a mark")
-            << "" << QDate(2026, 12, 5) << QDate()
+            << "" << QDate(2026, 12, 15) << QDate()
             << "Дата приема на работу не может быть позже отметок сотрудника в журналах (отметок "
-               "до нее: 1, первая - 02.12.2026, \"Журнал проведения медосмотров сотрудников\")."
+               "до нее: 1, первая - 14.12.2026, \"Гигиенический журнал (сотрудники)\")."
             << 3;
     }
     void staffDatesKeepMarks() {

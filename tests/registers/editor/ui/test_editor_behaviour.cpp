@@ -18,6 +18,7 @@
 #include "platform/dao/database.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
+#include "registers/editor/editor_fields.h"
 #include "registers/editor/ui/field_controls.h"
 #include "registers/editor/ui/frm_sd1.h"
 #include "registers/editor/ui/move_date_dialog.h"
@@ -63,6 +64,8 @@ class TestEditorBehaviour : public QObject {
 
   private slots:
     void initTestCase() {
+        // The registers that record a person's days, from the editor's screens, as at start.
+        kv::core::PersonDaysSource() = kv::registers::editor::ScreenPersonDays;
         QVERIFY(kv::database::CreateDatabaseFile(env_.path(QStringLiteral("rules.mdb")), false));
         App().AppDb->Execute(
             QStringLiteral("INSERT INTO ill (IDI, iname, AVGIL) VALUES (1, 'Корь', 10)"));

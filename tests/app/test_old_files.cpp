@@ -1,0 +1,522 @@
+// Files of earlier versions, each shape opened as the nurse opens her file: through the program's
+// start and its start-up pass. Afterwards every mark and record of a person in the file is
+// shown once in its grid and in its prints, and every reader counts what the grids show: per
+// child the attendance marks and illnesses stored, shown and counted by the analysis; per staff
+// member the hygiene marks stored and shown; the dispensary and parasite records stored and
+// printed. What the pass mended is stored where it belongs, and told once. A stay's end is
+// checked against every register that records a day of the person, through the cards.
+
+#include <QtTest>
+#include <map>
+
+#include "../reports/report_support.h"
+#include "core/child_history.h"
+#include "registers/grid/month_grid.h"
+#include "reports/health_reports.h"
+#include "reports/list_forms.h"
+#include "reports/report.h"
+#include "walk_support.h"
+
+using kv::dao::Database;
+using kv::registers::grid::MonthFilter;
+using kv::registers::grid::MonthGrid;
+
+namespace {
+
+// Two age groups, three groups (the third without history), an illness, a pathogen. Every shape
+// below adds its persons and their records of November 2026.
+const char* const kBase[] = {
+    "UPDATE INF SET [5week] = 0, mes = 9",
+    "INSERT INTO type_group (IDTG, tgname, status, yj) VALUES (1, \"Младшая\", 0, 3)",
+    "INSERT INTO type_group (IDTG, tgname, status, yj) VALUES (2, \"Средняя\", 0, 4)",
+    "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (1, 1, \"Солнышко\", 1)",
+    "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (2, 2, \"Теремок\", 1)",
+    "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (3, 3, \"Ягодка\", 1)",
+    "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 1, #01/01/2020#)",
+    "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 2, #01/01/2020#)",
+    "INSERT INTO ill (IDI, iname, siname, status) VALUES (900, \"Ангина\", \"Анг\", 0)",
+    "INSERT INTO INFECT_AGENTS (IDIAG, name) VALUES (1, \"Острицы\")",
+};
+
+// A child in a group from 01.09.2026, as today's program stores him; `arrival`, `status` and
+// `leaving` as the shape has them (SQL literals).
+QString Child(int id, int group, const QString& arrival = QStringLiteral("#09/01/2026#"),
+              const QString& leaving = QStringLiteral("Null")) {
+    return QStringLiteral(
+               "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, pol, "
+               "date_arrival, status, date_direction) VALUES (%1, \"Ребенок%1\", "
+               "\"Имя\", #01/20/2022#, %2, 0, %3, %4, %5)")
+        .arg(id)
+        .arg(group)
+        .arg(arrival, leaving == u"Null" ? QStringLiteral("0") : QStringLiteral("-1"), leaving);
+}
+QString History(int child, int from, int to, const QString& day = QStringLiteral("#09/01/2026#")) {
+    return QStringLiteral(
+               "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (%1, %2, %3, %4)")
+        .arg(child)
+        .arg(from)
+        .arg(to)
+        .arg(day);
+}
+// Attendance marks of the child on the working days of November 2026 from `first` to `last`,
+// stored with `group`.
+QStringList Marks(int child, int group, int first, int last, int status = 1) {
+    QStringList rows;
+    for (int d = first; d <= last; ++d) {
+        const QDate day(2026, 11, d);
+        if (day.dayOfWeek() > 5) continue;
+        rows << QStringLiteral(
+                    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES "
+                    "(%1, #%2#, %3, -1, %4)")
+                    .arg(child)
+                    .arg(day.toString(u"MM/dd/yyyy"))
+                    .arg(status)
+                    .arg(group);
+    }
+    return rows;
+}
+QStringList Hygiene(int staff, int first, int last) {
+    QStringList rows;
+    for (int d = first; d <= last; ++d)
+        if (QDate(2026, 11, d).dayOfWeek() <= 5)
+            rows << QStringLiteral(
+                        "INSERT INTO J_ZDOR_SOTRUD (IDP, jdate, idznach) VALUES (%1, "
+                        "#11/%2/2026#, 1)")
+                        .arg(staff)
+                        .arg(d, 2, 10, QLatin1Char('0'));
+    return rows;
+}
+QString Staff(int id, const QString& hired, const QString& dismissed = QStringLiteral("Null")) {
+    return QStringLiteral(
+               "INSERT INTO personal (IDP, pname, pdate, status, pdate2) VALUES (%1, "
+               "\"Сотрудник%1\", %2, %3, %4)")
+        .arg(id)
+        .arg(hired, dismissed == u"Null" ? QStringLiteral("0") : QStringLiteral("-1"), dismissed);
+}
+
+int closeSplash(QDialog&) {
+    return QDialog::Rejected;
+}
+
+void CloseProgram() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<kv::core::frmMain*>(w) || qobject_cast<kv::core::frmSplash*>(w))
+            w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Starts the program on the file at `path` as she does; the messages of the start.
+QStringList Open(const QString& path) {
+    kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"), path);
+    kv::messages::ScriptedAnswerer answers;
+    answers.onDialog(closeSplash);
+    if (!kv::app::Main({}) || !App().DbOpen) return {QStringLiteral("no start")};
+    CloseAll();
+    QStringList texts;
+    for (const kv::messages::Message& m : answers.messages())
+        texts << m.text;
+    return texts;
+}
+
+// "what key: a/b" for every key whose figures differ (stored, then shown or counted; a figure
+// no reader gave is 0); `what` names the figures.
+void Compare(QStringList& out, const QString& what, const std::map<QString, QVector<int>>& rows) {
+    for (auto [key, figures] : rows) {
+        figures.resize(std::max<qsizetype>(figures.size(), 2));
+        if (std::adjacent_find(figures.begin(), figures.end(), std::not_equal_to<>()) !=
+            figures.end()) {
+            QStringList texts;
+            for (int f : figures)
+                texts << QString::number(f);
+            out << what + u' ' + key + QStringLiteral(": ") + texts.join(u'/');
+        }
+    }
+}
+
+// Every disagreement of 2026 between what is stored and what the grids, the analysis and the
+// prints show of it.
+QStringList Disagreements(Database& db) {
+    using namespace kv::registers::grid;
+    QStringList out;
+    // Per child: marks stored, marks shown; per group and month: marks shown, marks counted.
+    std::map<QString, QVector<int>> marks, groupMonths, illnesses, cases, staff, prints;
+    const auto add = [](std::map<QString, QVector<int>>& m, const QString& key, int at, int n) {
+        QVector<int>& f = m[key];
+        if (f.size() <= at) f.resize(at + 1);
+        f[at] += n;
+    };
+    for (kv::dao::Recordset rs = db.OpenRecordset(QStringLiteral(
+             "SELECT a.IDCH, count(*) FROM j_attend AS a INNER JOIN child AS c ON c.IDCH = "
+             "a.IDCH WHERE a.status >= 1 AND a.status <= 3 AND Year(a.jdate) = 2026 GROUP BY "
+             "a.IDCH"));
+         !rs.Eof(); rs.MoveNext())
+        add(marks, rs.Value(0).toString(), 0, int(rs.Int(1)));
+    std::map<QString, QVector<int>> illDays;
+    for (kv::dao::Recordset rs = db.OpenRecordset(QStringLiteral(
+             "SELECT j.IDCH, j.date1, j.date2 FROM j_ill AS j INNER JOIN child AS c ON c.IDCH = "
+             "j.IDCH WHERE Year(j.date1) = 2026"));
+         !rs.Eof(); rs.MoveNext()) {
+        add(illnesses, rs.Value(0).toString(), 0, 1);
+        add(illDays, rs.Value(0).toString(), 0, int(rs.Date(1).daysTo(rs.Date(2))) + 1);
+    }
+    for (kv::dao::Recordset rs = db.OpenRecordset(QStringLiteral(
+             "SELECT j.IDP, count(*) FROM J_ZDOR_SOTRUD AS j INNER JOIN personal AS p ON p.IDP = "
+             "j.IDP WHERE Year(j.jdate) = 2026 GROUP BY j.IDP"));
+         !rs.Eof(); rs.MoveNext())
+        add(staff, rs.Value(0).toString(), 0, int(rs.Int(1)));
+    QHash<qint32, QDate> illnessStarts;
+    for (kv::dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT IDJI, date1 FROM j_ill"));
+         !rs.Eof(); rs.MoveNext())
+        illnessStarts.insert(qint32(rs.Int(0)), rs.Date(1));
+    QHash<qint32, QString> groupNames;
+    for (kv::dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT IDG, gname FROM groupp"));
+         !rs.Eof(); rs.MoveNext())
+        groupNames.insert(qint32(rs.Int(0)), rs.Text(1));
+    QList<qint32> ageGroups;
+    for (kv::dao::Recordset rs = db.OpenRecordset(QStringLiteral("SELECT IDTG FROM type_group"));
+         !rs.Eof(); rs.MoveNext())
+        ageGroups << qint32(rs.Int(0));
+
+    std::map<QString, QSet<qint32>> shownIllnesses;
+    for (int month = 1; month <= 12; ++month) {
+        for (const qint32 ageGroup : ageGroups) {
+            RebuildGroupMonthQueries(db, ageGroup, 2026, month);
+            for (const RegisterCode code : {kAttendance, kIllness}) {
+                MonthFilter f;
+                f.code = code;
+                f.year = 2026;
+                f.month = month;
+                f.ageGroupId = ageGroup;
+                const MonthGrid g = BuildMonthGrid(db, f);
+                for (int r = g.firstChildRow(); r < g.childRowsEnd(); ++r) {
+                    const QString child = QString::number(g.rowKeys[size_t(r)]);
+                    for (int d = 1; d <= g.days; ++d) {
+                        const kv::registers::grid::Cell& c = g.at(r, g.DayColumn(d));
+                        const QString groupMonth =
+                            groupNames.value(g.DayGroup(r, d)) + u' ' + QString::number(month);
+                        if (code == kAttendance && c.style != MarkStyle::Plain) {
+                            add(marks, child, 1, 1);
+                            add(groupMonths, groupMonth, 0, 1);
+                        }
+                        if (code == kIllness && c.recordId != 0) {
+                            shownIllnesses[child].insert(c.recordId);
+                            add(illDays, child, 1, 1);
+                            if (illnessStarts.value(c.recordId) == QDate(2026, month, d))
+                                add(cases, groupMonth, 0, 1);
+                        }
+                    }
+                }
+            }
+        }
+        MonthFilter f;
+        f.code = kStaffHygiene;
+        f.year = 2026;
+        f.month = month;
+        const MonthGrid g = BuildMonthGrid(db, f);
+        for (int r = 1; r < g.rows; ++r)
+            for (int d = 1; d <= g.days; ++d)
+                if (!g.text(r, g.DayColumn(d)).isEmpty())
+                    add(staff, QString::number(g.rowKeys[size_t(r)]), 1, 1);
+    }
+    for (const auto& [child, keys] : shownIllnesses)
+        add(illnesses, child, 1, int(keys.size()));
+    // The analysis by groups for 2026: present and missed days, and cases, per group and month.
+    const kv::reports::Report analysis = kv::reports::MorbidityAnalysisReport(db, 3, 2026);
+    const QStringList months{"Январь", "Февраль", "Март",     "Апрель",  "Май",    "Июнь",
+                             "Июль",   "Август",  "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
+    for (const QStringList& row : analysis.rows) {
+        const int month = int(months.indexOf(row.value(1))) + 1;
+        if (month == 0 || row.value(3).isEmpty() || row.value(3) == u"данных нет") continue;
+        const QString key = row.value(0) + u' ' + QString::number(month);
+        add(groupMonths, key, 1, row.value(3).toInt() + row.value(4).toInt());
+        add(cases, key, 1, row.value(8).toInt());
+    }
+    // Marks nobody shows are counted by nobody either: the totals equal what the grids show.
+    int shown = 0;
+    for (const auto& [key, f] : groupMonths)
+        shown += f.value(0);
+    if (!analysis.totals.isEmpty() && analysis.totals.value(3) != u"данных нет")
+        add(prints, QStringLiteral("analysis total"), 0,
+            analysis.totals.value(3).toInt() + analysis.totals.value(4).toInt() - shown);
+    // Dispensary records and parasite screenings of 2026: stored, printed.
+    const auto stored = [&](const QString& sql) {
+        kv::dao::Recordset rs = db.OpenRecordset(sql);
+        return rs.Eof() ? 0 : int(rs.Int(0));
+    };
+    add(prints, QStringLiteral("dispensary, one year"), 0,
+        stored(QStringLiteral("SELECT count(*) FROM J_DISP AS d INNER JOIN child AS c ON c.IDCH "
+                              "= d.IDCH WHERE Year(d.DateBeg) = 2026")));
+    add(prints, QStringLiteral("dispensary, one year"), 1,
+        int(kv::reports::DispensaryOneYearPrint(db, 2026, 0).rows.size()));
+    add(prints, QStringLiteral("dispensary, four years"), 0,
+        prints[QStringLiteral("dispensary, one year")].value(0));
+    add(prints, QStringLiteral("dispensary, four years"), 1,
+        int(kv::reports::DispensaryFourYearPrint(db, 2026, 0, true, false, false).rows.size()));
+    add(prints, QStringLiteral("parasites"), 0,
+        stored(QStringLiteral("SELECT count(*) FROM J_REG_PAR AS p INNER JOIN child AS c ON "
+                              "c.IDCH = p.IDCH WHERE Year(p.jdate1) = 2026")));
+    add(prints, QStringLiteral("parasites"), 1, 0);
+    for (auto it = groupNames.cbegin(); it != groupNames.cend(); ++it)
+        add(prints, QStringLiteral("parasites"), 1,
+            int(kv::reports::ЖурналРегПараз(db, QDate(2026, 1, 1), QDate(2026, 12, 31), it.key())
+                    .rows.size()));
+    Compare(out, QStringLiteral("marks of child"), marks);
+    Compare(out, QStringLiteral("illnesses of child"), illnesses);
+    Compare(out, QStringLiteral("illness days of child"), illDays);
+    Compare(out, QStringLiteral("marks of group and month"), groupMonths);
+    Compare(out, QStringLiteral("cases of group and month"), cases);
+    Compare(out, QStringLiteral("hygiene marks of staff"), staff);
+    Compare(out, QStringLiteral("print"), prints);
+    return out;
+}
+
+}  // namespace
+
+class TestOldFiles : public QObject {
+    Q_OBJECT
+    kv::test::TestEnvironment env_;
+
+  private slots:
+    void cleanup() { CloseProgram(); }
+
+    void everyRecordShownAndCountedOnce_data() {
+        QTest::addColumn<QStringList>("shape");
+        // The one message of the first start begins so.
+        QTest::addColumn<QString>("told");
+        // What the pass stored where it mended: a query and its rows.
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("stored");
+        const QString mended = QStringLiteral("В базе данных исправлены записи");
+        const QString gone = QStringLiteral("В базе данных есть записи детей или сотрудников");
+        const auto rows = [](std::initializer_list<QStringList> parts) {
+            QStringList all;
+            for (const QStringList& p : parts)
+                all << p;
+            return all;
+        };
+        // Arrival later than the child's first group row; and one in 2100.
+        QTest::newRow("arrival after the first row")
+            << rows(
+                   {{Child(1, 1, QStringLiteral("#11/16/2026#")), History(1, 0, 1, "#11/02/2026#"),
+                     Child(2, 2, QStringLiteral("#01/01/2100#")), History(2, 0, 2, "#11/02/2026#")},
+                    Marks(1, 1, 2, 27),
+                    Marks(2, 2, 2, 27)})
+            << mended << QStringLiteral("SELECT IDCH, date_arrival FROM child ORDER BY IDCH")
+            << QStringList{"1|2026-11-02", "2|2026-11-02"};
+        // Released on 10.11 with marks and an illness to the end of the month.
+        QTest::newRow("release before the last marks")
+            << rows({{Child(3, 1, QStringLiteral("#09/01/2026#"), QStringLiteral("#11/10/2026#")),
+                      History(3, 0, 1),
+                      "INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (900, 3, "
+                      "#11/09/2026#, #11/20/2026#, 1)"},
+                     Marks(3, 1, 2, 6),
+                     Marks(3, 1, 9, 20, 2),
+                     Marks(3, 1, 23, 30)})
+            << mended << QStringLiteral("SELECT status, date_direction FROM child")
+            << QStringList{"-1|2026-11-30"};
+        // Stay dates stored as text: an arrival, a release and a staff hiring.
+        QTest::newRow("stay dates as text")
+            << rows({{Child(4, 1, QStringLiteral("'30.09.2024'"), QStringLiteral("'15.11.2026'")),
+                      History(4, 0, 1, "#09/30/2024#"), Staff(1, QStringLiteral("'30.09.2019'"))},
+                     Marks(4, 1, 2, 13),
+                     Hygiene(1, 2, 13)})
+            << mended
+            << QStringLiteral(
+                   "SELECT c.date_arrival, c.date_direction, p.pdate FROM child AS c, personal AS "
+                   "p")
+            << QStringList{"2024-09-30|2026-11-15|2019-09-30"};
+        // A group that "exists" from December, with its November marks.
+        QTest::newRow("group start after its marks")
+            << rows({{"INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 3, "
+                      "#12/01/2026#)",
+                      Child(5, 3), History(5, 0, 3)},
+                     Marks(5, 3, 2, 30)})
+            << mended << QStringLiteral("SELECT min(jtgdate) FROM j_tgroup WHERE IDG = 3")
+            << QStringList{"2026-11-02"};
+        // Hired after, and dismissed before, a whole month of hygiene marks.
+        QTest::newRow("staff outside a month of marks")
+            << rows({{Staff(2, QStringLiteral("#12/01/2026#")),
+                      Staff(3, QStringLiteral("#01/10/2020#"), QStringLiteral("#10/31/2026#"))},
+                     Hygiene(2, 2, 30),
+                     Hygiene(3, 2, 30)})
+            << mended << QStringLiteral("SELECT IDP, pdate, pdate2 FROM personal ORDER BY IDP")
+            << QStringList{"2|2026-11-02|-", "3|2020-01-10|2026-11-30"};
+        // Marks stored as a date with its time; two marks of one day; a move dated as text.
+        QTest::newRow("marks as date-time, twice a day, a move as text")
+            << rows({{Child(6, 1), History(6, 0, 1), Child(7, 1), History(7, 0, 1),
+                      "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (6, "
+                      "'2026-11-30 00:00:00', 1, -1, 1)",
+                      "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (6, "
+                      "'2026-11-17 00:00:00', 2, -1, 1)",
+                      "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (6, "
+                      "'2026-10-31 08:30:00', 1, -1, 1)",
+                      "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG, t) VALUES (7, "
+                      "#11/03/2026#, 1, -1, 1, 36.6)",
+                      Child(8, 2), History(8, 0, 1), History(8, 1, 2, "'11.11.2026'")},
+                     Marks(6, 1, 2, 13),
+                     Marks(7, 1, 3, 6, 3),
+                     Marks(8, 1, 2, 10),
+                     Marks(8, 2, 11, 27)})
+            << mended
+            << QStringLiteral("SELECT jdate, status, t FROM j_attend WHERE IDCH = 7 ORDER BY jdate")
+            << QStringList{"2026-11-03|3|36.6", "2026-11-04|3|-", "2026-11-05|3|-",
+                           "2026-11-06|3|-"};
+        // Marks and records of a child no longer in the file: counted by nobody, told once.
+        QTest::newRow("marks of a child no longer in the file")
+            << rows({{Child(9, 1), History(9, 0, 1),
+                      "INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (900, 99, "
+                      "#11/09/2026#, #11/12/2026#, 1)",
+                      "INSERT INTO J_REG_PAR (IDCH, jdate1, IDIAG, result1) VALUES (99, "
+                      "#11/12/2026#, 1, \"отр\")"},
+                     Marks(9, 1, 2, 30),
+                     Marks(99, 1, 2, 30)})
+            << gone << QStringLiteral("SELECT count(*) FROM j_attend WHERE IDCH = 99")
+            << QStringList{"21"};
+        // Released before his dispensary and parasite records, as today's card accepted.
+        QTest::newRow("release before other records")
+            << rows({{Child(10, 1, QStringLiteral("#09/01/2026#"), QStringLiteral("#11/10/2026#")),
+                      History(10, 0, 1),
+                      "INSERT INTO J_DISP (IDCH, IDI, DateBeg) VALUES (10, 900, #11/20/2026#)",
+                      "INSERT INTO J_REG_PAR (IDCH, jdate1, IDIAG, result1) VALUES (10, "
+                      "#11/25/2026#, 1, \"отр\")"},
+                     Marks(10, 1, 2, 10)})
+            << mended << QStringLiteral("SELECT date_direction FROM child")
+            << QStringList{"2026-11-25"};
+        // Earlier issues' shapes: a child without a group, with history; a group whose first
+        // age-group row has no date; a move into a group no longer in the book; two moves on
+        // one day; the child's group not his latest row's; two age groups on one day.
+        QTest::newRow("histories of earlier versions")
+            << rows(
+                   {{Child(11, 0), "UPDATE child SET IDG = Null WHERE IDCH = 11", History(11, 0, 1),
+                     "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 3, Null)",
+                     Child(12, 3), History(12, 0, 3), Child(13, 1), History(13, 0, 1),
+                     History(13, 1, 77, "#11/09/2026#"), Child(14, 1), History(14, 0, 1),
+                     History(14, 1, 2, "#11/09/2026#"), History(14, 2, 1, "#11/09/2026#"),
+                     Child(15, 2), History(15, 0, 1),
+                     "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (1, 2, 2, "
+                     "#01/01/2020#)"},
+                    Marks(11, 1, 2, 13),
+                    Marks(12, 3, 2, 13),
+                    Marks(13, 1, 2, 20),
+                    Marks(14, 2, 2, 13),
+                    Marks(15, 1, 2, 13)})
+            << mended << QStringLiteral("SELECT IDCH, IDG FROM child ORDER BY IDCH")
+            << QStringList{"11|1", "12|3", "13|1", "14|1", "15|1"};
+    }
+
+    void everyRecordShownAndCountedOnce() {
+        QFETCH(QStringList, shape);
+        QFETCH(QString, told);
+        QFETCH(QString, query);
+        QFETCH(QStringList, stored);
+        static int n = 0;
+        const QString path = env_.path(QStringLiteral("old%1.mdb").arg(++n));
+        {
+            kv::messages::ScriptedAnswerer quiet;
+            App().Reset();
+            QVERIFY(kv::database::CreateDatabaseFile(path, false));
+            kv::test::ExecuteAll(*App().AppDb, kBase);
+            for (const QString& sql : shape)
+                App().AppDb->Execute(sql);
+            App().AppDb.reset();
+        }
+        const QStringList first = Open(path);
+        const QStringList disagreements = Disagreements(*App().AppDb);
+        QVERIFY2(disagreements.isEmpty(), qPrintable(disagreements.join(u'\n')));
+        QCOMPARE(first.size(), 1);
+        QVERIFY2(first[0].startsWith(told), qPrintable(first[0]));
+        QCOMPARE(Rows(query), stored);
+        CloseProgram();
+        // Told once: the next start finds nothing to mend.
+        QCOMPARE(Open(path), QStringList());
+    }
+
+    // A stay's end is checked against every register that records a day of the person, as the
+    // registers' definitions give them: through the child's and the staff member's cards, a
+    // record of each dated after the end she types refuses it, naming the register, and nothing
+    // is stored; with the record gone the same end is stored.
+    void stayEndCheckedAgainstEveryRegister() {
+        const QString path = env_.path(QStringLiteral("ends.mdb"));
+        {
+            kv::messages::ScriptedAnswerer quiet;
+            App().Reset();
+            QVERIFY(kv::database::CreateDatabaseFile(path, false));
+            kv::test::ExecuteAll(*App().AppDb, kBase);
+            for (const QString& sql :
+                 {Child(20, 1), History(20, 0, 1), Staff(20, QStringLiteral("#01/10/2020#"))})
+                App().AppDb->Execute(sql);
+            App().AppDb.reset();
+        }
+        QCOMPARE(Open(path), QStringList());
+        const QDate end(2026, 11, 10);
+        kv::messages::ScriptedAnswerer answers;
+        const auto release = [&](bool child, bool refused) {
+            if (refused) {
+                answers.answer(kv::messages::Answer::Ok);  // the refusal
+                answers.answer(kv::messages::Answer::No);  // her changes not kept
+            }
+            auto* list =
+                OpenByMenu<kv::registers::ui::frmSprav>(child ? "mnuChild1" : "mnuPersonal1");
+            if (!list) return QStringList{QStringLiteral("no list")};
+            if (child) list->Cm1(0)->setCurrentIndex(list->Cm1(0)->findData(1));
+            Settle();
+            list->FinishFill();
+            if (!list->SelectRowByKey(kv::registers::ListPart::Upper, 20))
+                return QStringList{QStringLiteral("no row")};
+            const Entries entries = child ? Entries{{QStringLiteral("Статус"), -1},
+                                                    {QStringLiteral("Дата выпуска"), end}}
+                                          : Entries{{QStringLiteral("Уволен"), true},
+                                                    {QStringLiteral("Дата увольнения"), end}};
+            const QStringList problems = EditThrough(answers, entries, [&] {
+                kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyEdit"))->trigger();
+                Settle();
+            });
+            CloseAll();
+            return problems;
+        };
+        QStringList registers;
+        for (const kv::core::PersonDayColumns& c : kv::app::PersonDaysOfRegisters()) {
+            const bool child = c.kind == kv::core::PersonKind::Child;
+            const QString name = c.table.toUpper() + u'.' + c.day.toUpper();
+            if (registers.contains(name)) continue;
+            registers << name;
+            QString title;
+            for (kv::core::RegisterCode code = 0;
+                 code < kv::core::RegisterTableSize && title.isEmpty(); ++code)
+                if (kv::core::RegisterTables(code).compare(c.table, Qt::CaseInsensitive) == 0)
+                    title = kv::core::RegisterTitles(code);
+            App().AppDb->Execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (20, #11/20/2026#)")
+                                     .arg(c.table, c.person, c.day));
+            const QString who = child ? QStringLiteral(
+                                            "Дата выпуска не может быть раньше отметок "
+                                            "ребенка в журналах")
+                                      : QStringLiteral(
+                                            "Дата увольнения не может быть раньше "
+                                            "отметок сотрудника в журналах");
+            QCOMPARE(release(child, true),
+                     (QStringList{QStringLiteral("refused"),
+                                  who +
+                                      QStringLiteral(" (отметок после нее: 1, первая - "
+                                                     "20.11.2026, \"") +
+                                      title + QStringLiteral("\")."),
+                                  QStringLiteral("Сохранить изменения?")}));
+            QCOMPARE(Rows(child ? QStringLiteral("SELECT status, date_direction FROM child")
+                                : QStringLiteral("SELECT status, pdate2 FROM personal")),
+                     QStringList{QStringLiteral("0|-")});
+            App().AppDb->Execute(
+                QStringLiteral("DELETE FROM %1 WHERE %2 = 20").arg(c.table, c.person));
+        }
+        // The registers the stays are checked against: those of the screens and the documents.
+        for (const char* table : {"J_ATTEND.JDATE", "J_ILL.DATE1", "J_DISP.DATEBEG",
+                                  "J_REG_PAR.JDATE1", "J_PRIVIV.JPDATE2", "J_ZDOR_SOTRUD.JDATE",
+                                  "J_DEZ_DEZ.DDATE", "J_PRIVIV_PERS.JPDATE2"})
+            QVERIFY2(registers.contains(QString::fromLatin1(table)), table);
+        QCOMPARE(release(true, false), QStringList());
+        QCOMPARE(release(false, false), QStringList());
+        QCOMPARE(Rows(QStringLiteral("SELECT status, date_direction FROM child")),
+                 QStringList{QStringLiteral("-1|2026-11-10")});
+    }
+};
+
+QTEST_MAIN(TestOldFiles)
+#include "test_old_files.moc"
