@@ -418,7 +418,7 @@ void ClickListArrow(QComboBox& list) {
     QTest::mouseClick(&list, Qt::LeftButton, {}, at.center());
 }
 
-void WheelOver(QWidget* widget, int notches, QPoint at) {
+void WheelOver(QWidget* widget, int notches, QPoint at, Qt::KeyboardModifiers modifiers) {
     QWidget* top = widget->window();
     const QPoint inTop = widget->mapTo(top, at.isNull() ? widget->rect().center() : at);
     QWidget* target = top->childAt(inTop);
@@ -427,7 +427,7 @@ void WheelOver(QWidget* widget, int notches, QPoint at) {
     const QPointF global = top->mapToGlobal(inTop);
     for (int i = 0; i < std::abs(notches); ++i) {
         QWheelEvent notch(local, global, QPoint(), QPoint(0, notches > 0 ? 120 : -120),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                          Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
         QSpontaneKeyEvent::setSpontaneous(&notch);
         QCoreApplication::instance()->notify(target, &notch);
     }
@@ -440,6 +440,19 @@ void MiddleClickOver(QWidget* widget, QPoint at) {
     // Apart in time from any click before, so that two are not taken for a double click.
     QTest::mouseClick(top->windowHandle(), Qt::MiddleButton, {}, inTop,
                       QApplication::doubleClickInterval() + 1);
+    QCoreApplication::processEvents();
+}
+
+void ClickOver(QWidget* widget, QPoint at, Qt::MouseButton button, bool twice) {
+    QWidget* top = widget->window();
+    const QPoint inTop = widget->mapTo(top, at.isNull() ? widget->rect().center() : at);
+    if (twice) {
+        QTest::mouseDClick(top->windowHandle(), button, {}, inTop);
+    } else {
+        // Apart in time from any click before, so that two are not taken for a double click.
+        QTest::mouseClick(top->windowHandle(), button, {}, inTop,
+                          QApplication::doubleClickInterval() + 1);
+    }
     QCoreApplication::processEvents();
 }
 
