@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -359,6 +360,7 @@ class TestWalks : public QObject {
     struct Target {
         RegisterCode code;
         ListPart part;
+        bool toolbar = true;  // its rows open by «Изменить» too
     };
     QList<Target> targets;
     QStringList faults;
@@ -635,8 +637,24 @@ class TestWalks : public QObject {
                     option.editable = combo->isEditable();
                     const QRect arrow = combo->style()->subControlRect(
                         QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
+                    const int at = combo->currentIndex();
                     kv::test::ClickOver(combo, arrow.center());
-                    trace.add(QStringLiteral("list of %1 opened, Esc").arg(NameOf(box)));
+                    // Enter on the entry the open list points at, the one the box shows: the
+                    // list closes, and nothing else happens.
+                    if (QWidget* popup = QApplication::activePopupWidget();
+                        popup && at >= 0 && rng.bounded(2)) {
+                        SendKey(popup->focusWidget() ? popup->focusWidget() : popup, Qt::Key_Return,
+                                Qt::NoModifier, QStringLiteral("\r"));
+                        settle();
+                        trace.add(QStringLiteral("list of %1 opened, Enter").arg(NameOf(box)));
+                        if (!window.isVisible()) {
+                            report(QStringLiteral("Enter in an open list closed the window"), trace,
+                                   {});
+                            return;
+                        }
+                    } else {
+                        trace.add(QStringLiteral("list of %1 opened, Esc").arg(NameOf(box)));
+                    }
                     CloseOpenPopup(window, trace);
                     if (Focus() && BoxOf(Focus()) == combo) herBox = combo;
                     break;
@@ -657,6 +675,10 @@ class TestWalks : public QObject {
                        trace, {NameOf(Focus())});
             if (Verbose()) {
                 auto* e = qobject_cast<QLineEdit*>(Focus());
+                QStringList lists;
+                for (QComboBox* c : window.findChildren<QComboBox*>())
+                    if (c->isVisible()) lists << NameOf(c) + u'=' + c->currentText();
+                qInfo("    lists %s", qPrintable(lists.join(u' ')));
                 qInfo("    focus %s shows «%s», active %s, hers %s",
                       qPrintable(NameOf(BoxOf(Focus()))), e ? qPrintable(e->text()) : "",
                       qPrintable(NameOf(QApplication::activeWindow())), qPrintable(NameOf(herBox)));
@@ -740,17 +762,32 @@ class TestWalks : public QObject {
         QAction* button = kv::core::ToolbarButton(list->Toolbar1(), key);
         if (!button || !button->isEnabled() || !button->isVisible()) return;
         answers->next = [&](QDialog& d) {
-            if (what == 1) {
+            // The new record or the copy walked as a stored one is, then given up.
+            QApplication::setActiveWindow(&d);
+            trace.add(QStringLiteral("opened «%1»").arg(d.windowTitle()));
+            if (rng.bounded(2)) walkWindow(d, rng, trace);
+            CloseOpenPopup(d, trace);
+            if (!d.isVisible()) return int(QDialog::Rejected);
+            if (qobject_cast<kv::vaccination::card::ui::FrmSprav2*>(&d)) {
+                // The vaccination card takes no Esc: its close box, and «Нет».
+                d.close();
+            } else if (what == 1) {
                 QTest::keyClick(Focus() && Focus()->window() == &d ? Focus() : &d, Qt::Key_Escape);
             } else if (QPushButton* c = Button(d, {"Отмена"})) {
-                QTest::mouseClick(c, Qt::LeftButton);
+                kv::test::ClickOver(c);
             } else {
                 // The vaccination card has no «Отмена»: its close box, and «Нет».
                 d.close();
             }
+            settle();
+            if (d.isVisible()) {
+                report(QStringLiteral("%1: the given up window stayed open").arg(other), trace,
+                       answers->seen);
+                d.done(QDialog::Rejected);
+            }
             return int(QDialog::Rejected);
         };
-        trace.add(QStringLiteral("in list %1: %2, given up").arg(other).arg(key));
+        trace.add(QStringLiteral("in list %1: %2").arg(other).arg(key));
         answers->givingUp = true;
         button->trigger();
         settle();
@@ -800,6 +837,7 @@ class TestWalks : public QObject {
         QString column;
         QVariant expected;      // what the column must hold after the save
         RegisterCode code = 0;  // the editor's register
+        bool left = true;       // she left the box before going on
     };
 
     // What a value typed into a field writes besides its own column, as the program means
@@ -820,6 +858,11 @@ class TestWalks : public QObject {
             const bool vaccination = is(table, "j_priviv") || is(table, "J_PRIVIV_PERS") ||
                                      is(table, "j_priviv_reaction");
             if (!vaccination) return false;
+            // Done or not: a vaccination not done is a plan, without what only its execution
+            // holds.
+            if (is(chosen.column, "DONE"))
+                return !is(column, "IDCH") && !is(column, "IDP") && !is(column, "IDPR") &&
+                       !is(column, "jpdate1");
             if (is(chosen.column, "IDPR")) return is(column, "IDM") || is(column, "id_storage");
             if (is(chosen.column, "IDM")) return is(column, "id_storage");
             return false;
@@ -887,21 +930,36 @@ class TestWalks : public QObject {
                                                              : QStringLiteral("unticked")));
             if (box->isChecked() != chosen.expected.toBool()) return std::nullopt;
         } else if (f.kind == FieldKind::Date || f.kind == FieldKind::Time) {
-            // A whole date or time typed after Tab into the box, which selects all it shows.
+            // A whole date or time typed after Tab into the box, which selects all it shows, or
+            // the day she selected typed over.
             if (!tabInto(control)) return std::nullopt;
             auto* box = qobject_cast<QDateTimeEdit*>(control);
             if (f.kind == FieldKind::Date) {
                 const QDate shown =
                     editor.DateValue(i).isValid() ? editor.DateValue(i) : QDate::currentDate();
-                const QDate date = shown.addDays(rng.bounded(2) ? 1 + int(rng.bounded(5))
-                                                                : -1 - int(rng.bounded(5)));
-                typed = date.toString(layout == KeyboardLayout::Ru ? QStringLiteral("ddюMMюyyyy")
-                                                                   : QStringLiteral("dd.MM.yyyy"));
+                QDate date = shown.addDays(rng.bounded(2) ? 1 + int(rng.bounded(5))
+                                                          : -1 - int(rng.bounded(5)));
+                if (editor.DateValue(i).isValid() && rng.bounded(3) == 0) {
+                    // The day double-clicked and typed over, two digits: the month and the
+                    // year stay.
+                    date = QDate(shown.year(), shown.month(), 1 + int(rng.bounded(28)));
+                    if (QLineEdit* edit = control->findChild<QLineEdit*>())
+                        kv::test::ClickOver(edit, kv::test::PointAtPart(*edit, 0), Qt::LeftButton,
+                                            true);
+                    typed = date.toString(QStringLiteral("dd"));
+                } else {
+                    // Leading zeros or none; now and then a letter slips in among the year's
+                    // digits, refused, and the digits run on.
+                    typed = date.toString(rng.bounded(2) ? QStringLiteral("d.M.yyyy")
+                                                         : QStringLiteral("dd.MM.yyyy"));
+                    if (layout == KeyboardLayout::Ru) typed.replace(u'.', u'ю');
+                    if (rng.bounded(3) == 0) typed.insert(typed.size() - 2, StrayLetter(layout));
+                }
                 chosen.expected = date;
             } else {
                 const QTime shown = box->time().isValid() ? box->time() : QTime(10, 0);
                 const QTime time = shown.addSecs(60 * (5 + 5 * int(rng.bounded(10))));
-                typed = time.toString(layout == KeyboardLayout::Ru ? QStringLiteral("HжMM")
+                typed = time.toString(layout == KeyboardLayout::Ru ? QStringLiteral("Hжmm")
                                                                    : QStringLiteral("H:mm"));
                 chosen.expected = QTime(time.hour(), time.minute());
             }
@@ -946,9 +1004,13 @@ class TestWalks : public QObject {
         }
         if (!typed.isEmpty())
             trace.add(QStringLiteral("one value: «%1» typed into «%2»").arg(typed, f.Caption()));
-        if (Focus() && Focus()->window() == &editor)
+        // Mostly she leaves the box with Tab; else she closes the window from inside it.
+        chosen.left = rng.bounded(3) != 0;
+        if (chosen.left && Focus() && Focus()->window() == &editor)
             SendKey(KeyTarget(), Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
         settle();
+        // She clicked or tabbed her way: the box she is in now is one she entered.
+        enteredByHer();
         return chosen;
     }
 
@@ -1008,7 +1070,7 @@ class TestWalks : public QObject {
                     trace.add(QStringLiteral("refused: ") + answers->seen.join(u' '));
                     answers->seen.clear();
                 }
-                if (chosen) walkWindow(d, rng, trace);
+                if (chosen && chosen->left) walkWindow(d, rng, trace);
                 // Now and then she gives up the record she changed: nothing is stored.
                 if (chosen && rng.bounded(4) == 0) {
                     givenUp = true;
@@ -1054,17 +1116,24 @@ class TestWalks : public QObject {
         if (chosen && givenUp) chosen.reset();
         if (chosen) {
             // Her value is what the row holds now, read back from its table.
-            const kv::dao::Recordset rs = App().AppDb->OpenRecordset(
-                QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                    .arg(chosen->column, chosen->table, kv::core::RegisterKeyFields(chosen->code)),
-                {record});
-            const QVariant stored = rs.Eof() ? QVariant() : rs.Value(0);
-            if (!SameValue(stored, chosen->expected))
+            // A field its table keeps no column for (a line's sum) is shown, never stored:
+            // left to its own tests.
+            std::optional<QVariant> stored;
+            try {
+                const kv::dao::Recordset rs =
+                    App().AppDb->OpenRecordset(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                                   .arg(chosen->column, chosen->table,
+                                                        kv::core::RegisterKeyFields(chosen->code)),
+                                               {record});
+                stored = rs.Eof() ? QVariant() : rs.Value(0);
+            } catch (const kv::Error&) {
+            }
+            if (stored && !SameValue(*stored, chosen->expected))
                 report(name + QStringLiteral(": her value is not stored"), trace,
                        {QStringLiteral("«%1» of row %2 holds «%3» where she gave «%4»")
                             .arg(chosen->caption)
                             .arg(record)
-                            .arg(stored.toString(), chosen->expected.toString())});
+                            .arg(stored->toString(), chosen->expected.toString())});
         }
         if (chosen) {
             // Her one value in its own column of the row opened, and what follows from it.
@@ -1130,7 +1199,7 @@ class TestWalks : public QObject {
                 {*id});
             answers->approved = !rs.Eof() && rs.Value(0).toInt() == -1;
         }
-        const int how = int(rng.bounded(3));
+        const int how = int(rng.bounded(target.toolbar ? 3 : 2));
         if (!walkEntry(name, oneValue, rng, trace, [&] { openRow(*list, part, row, how, trace); }))
             return;
         if (Verbose())
@@ -1344,6 +1413,39 @@ class TestWalks : public QObject {
             report(name + QStringLiteral(": no day she can change"), trace, {});
             return;
         }
+        // The wheel turned or pressed over the grid's month, year, age group and time boxes,
+        // which she has not entered: the grid shows what it showed.
+        {
+            QApplication::setActiveWindow(main());
+            const auto boxesShow = [&] {
+                QStringList shown;
+                for (QComboBox* box : {grid->Cm1(), grid->Cm2(), grid->Cm3()})
+                    shown << (box && box->isVisible() ? box->currentText() : QString());
+                shown << grid->Text1()->text();
+                return shown;
+            };
+            const QStringList boxes = boxesShow();
+            for (QWidget* box : std::initializer_list<QWidget*>{grid->Cm1(), grid->Cm2(),
+                                                                grid->Cm3(), grid->Text1()}) {
+                if (!box || !box->isVisible() || rng.bounded(2)) continue;
+                if (rng.bounded(3) == 0) {
+                    kv::test::MiddleClickOver(box);
+                } else {
+                    kv::test::WheelOver(box, rng.bounded(2) ? 1 : -1, {},
+                                        rng.bounded(2) ? Qt::NoModifier : Qt::ControlModifier);
+                }
+                trace.add(
+                    QStringLiteral("wheel or middle click over the grid's %1").arg(NameOf(box)));
+            }
+            settle();
+            if (boxesShow() != boxes) {
+                report(name + QStringLiteral(": the grid's boxes changed"), trace,
+                       {boxes.join(u'|'), boxesShow().join(u'|')});
+                return;
+            }
+            table->setCurrentCell(cell.y(), cell.x());
+            settle();
+        }
         const QString shown = m.text(cell.y(), cell.x());
         trace.add(QStringLiteral("cell %1, day %2: «%3»")
                       .arg(cell.y())
@@ -1417,7 +1519,23 @@ class TestWalks : public QObject {
             App().AppDb->Execute(
                 QStringLiteral("INSERT INTO personal_med (pmdate, IDP) VALUES (?, 3)"),
                 {kv::test::MonthStart()});
-            // The ill child's day she marked present in the grid since, within the illness.
+            // A row in the reference books of events and of target orientations, and a referral
+            // of a child of the group the list opens on.
+            for (const char* sql :
+                 {"INSERT INTO category_prof_work (cpwname) VALUES ('Профилактика')",
+                  "INSERT INTO prof_work (pwname, IDCPW) VALUES ('Беседа с родителями', 1)",
+                  "UPDATE REZ_OSV SET IDGP = 1",
+                  "INSERT INTO J_TUBDISP (IDI1, IDCH, date_napr, IDI2, res) SELECT 2, 1, "
+                  "date_napr, 2, '' FROM J_TUBDISP WHERE IDCH = 3"})
+                App().AppDb->Execute(QString::fromUtf8(sql));
+            // The ill child's days as her illness marked them, but one she marked present in
+            // the grid since: saved again, the illness changes none of them.
+            for (QDate day = kv::test::MonthStart().addDays(2); day < QDate::currentDate();
+                 day = day.addDays(1))
+                App().AppDb->Execute(
+                    QStringLiteral("INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) "
+                                   "VALUES (2, ?, 2, -1, 1)"),
+                    {day});
             App().AppDb->Execute(
                 QStringLiteral("INSERT INTO j_attend (IDCH, jdate, status, statusUch, t, IDG) "
                                "VALUES (2, ?, 1, -1, 36.7, 1)"),
@@ -1443,8 +1561,20 @@ class TestWalks : public QObject {
             if (!list || list->RowCount(ListPart::Upper) == 0) continue;
             QAction* edit = kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyEdit"));
             if (edit && edit->isVisible() && edit->isEnabled() &&
-                kv::registers::ActionListFor(code, false, ListPart::Upper) == ListPart::Upper)
+                kv::registers::ActionListFor(code, false, ListPart::Upper) == ListPart::Upper) {
                 targets << Target{code, ListPart::Upper};
+            } else {
+                // A list without «Изменить» whose rows open by a double click or Enter.
+                bool opens = false;
+                answers->next = [&](QDialog&) {
+                    opens = true;
+                    return int(QDialog::Rejected);
+                };
+                Trace quiet;
+                openRow(*list, ListPart::Upper, 0, 0, quiet);
+                answers->next = {};
+                if (opens) targets << Target{code, ListPart::Upper, false};
+            }
             list->SelectRowAt(ListPart::Upper, 0);
             if (list->Спр2()->isVisibleTo(list) && list->RowCount(ListPart::Lower) > 0) {
                 // A lower list whose rows open in a window of their own.
@@ -1505,6 +1635,139 @@ class TestWalks : public QObject {
         if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
     }
 
+    // A list window walked as she works in it: the wheel turned or pressed over its filters and
+    // period boxes, which she has not entered; a click on a row, F5, another list opened and
+    // this one brought back. Its filters, period and the row she clicked stay, and the
+    // database is unchanged. In the dispensary list her «Снятые с учета» stays too.
+    void listsKeepHerChoices_data() { walksChooseNothing_data(); }
+    void listsKeepHerChoices() {
+        QFETCH(quint32, seed);
+        const QByteArray only = qgetenv("KV_WALK_CODE");
+        faults.clear();
+        QList<RegisterCode> codes;
+        for (const Target& target : targets)
+            if (!codes.contains(target.code) && (only.isEmpty() || only.toInt() == target.code))
+                codes << target.code;
+        for (const RegisterCode code : codes)
+            walkList(code, seed);
+        if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
+    }
+
+    // The filters and period a list window shows, as she reads them.
+    static QStringList ListState(frmSprav& list) {
+        list.FinishFill();
+        QStringList state;
+        for (int i = 0; i < 3; ++i)
+            if (list.Cm1(i) && list.Cm1(i)->isVisible())
+                state << QStringLiteral("filter %1: %2").arg(i).arg(list.Cm1(i)->currentText());
+        for (QDateEdit* picker : {list.DTPicker2(), list.DTPicker3()})
+            if (picker && picker->isVisible()) state << picker->date().toString(u"dd.MM.yyyy");
+        for (QRadioButton* option : list.findChildren<QRadioButton*>())
+            if (option->isVisible() && option->isChecked()) state << option->text();
+        QStringList keys;
+        for (const ListRowView& row : list.Rows(ListPart::Upper))
+            keys << QString::number(row.key.value_or(-1));
+        state << QStringLiteral("rows ") + keys.join(u',');
+        return state;
+    }
+
+    void walkList(RegisterCode code, quint32 seed) {
+        QRandomGenerator rng(seed * 7u + quint32(code) * 3u + 1u);
+        const QString name = QStringLiteral("list %1 seed %2").arg(code).arg(seed);
+        Trace trace;
+        trace.add(QStringLiteral("list %1, seed %2").arg(code).arg(seed));
+        closeLists();
+        frmSprav* list = openList(code);
+        if (!list) return;
+        QApplication::setActiveWindow(main());
+        // In the dispensary list she chooses the children taken off the register.
+        if (code == kv::core::RegDispensaryRegister)
+            for (QRadioButton* option : list->findChildren<QRadioButton*>())
+                if (option->isVisible() && !option->isChecked() && rng.bounded(2)) {
+                    kv::test::ClickOver(option, QPoint(6, option->height() / 2));
+                    list->FinishFill();
+                    trace.add(QStringLiteral("«%1»").arg(option->text()));
+                    break;
+                }
+        const Snapshot before = TakeSnapshot(*App().AppDb);
+        const QStringList state = ListState(*list);
+        std::optional<qint32> chosen = list->CurrentRowKey(ListPart::Upper);
+        QList<QWidget*> boxes;
+        for (int i = 0; i < 3; ++i)
+            if (list->Cm1(i) && list->Cm1(i)->isVisible() && list->Cm1(i)->isEnabled())
+                boxes << list->Cm1(i);
+        for (QDateEdit* picker : {list->DTPicker2(), list->DTPicker3()})
+            if (picker && picker->isVisible() && picker->isEnabled()) boxes << picker;
+        const int acts = 6 + int(rng.bounded(10));
+        for (int i = 0; i < acts; ++i) {
+            list = openList(code);
+            if (!list) return;
+            switch (rng.bounded(5)) {
+                case 0:
+                case 1: {  // the wheel, a modifier held or not, or pressed, over a box
+                    if (boxes.isEmpty()) break;
+                    QWidget* box = boxes.at(int(rng.bounded(boxes.size())));
+                    if (rng.bounded(3) == 0) {
+                        kv::test::MiddleClickOver(box);
+                        trace.add(QStringLiteral("middle click over %1").arg(NameOf(box)));
+                        break;
+                    }
+                    static const Qt::KeyboardModifiers held[] = {
+                        Qt::NoModifier, Qt::ControlModifier, Qt::ShiftModifier};
+                    const Qt::KeyboardModifiers mods = held[rng.bounded(3)];
+                    const int notches = rng.bounded(2) ? 1 : -1;
+                    kv::test::WheelOver(box, notches, {}, mods);
+                    trace.add(QStringLiteral("wheel %1 (modifiers %2) over %3")
+                                  .arg(notches)
+                                  .arg(int(mods))
+                                  .arg(NameOf(box)));
+                    break;
+                }
+                case 2: {  // a click on a row she chooses
+                    QTreeView* view = list->Спр();
+                    const int rows = list->RowCount(ListPart::Upper);
+                    if (rows == 0) break;
+                    const QModelIndex at =
+                        view->model()->index(int(rng.bounded(std::min(rows, 6))), 0);
+                    view->scrollTo(at);
+                    settle();
+                    kv::test::ClickOver(view->viewport(), view->visualRect(at).center());
+                    settle();
+                    chosen = list->CurrentRowKey(ListPart::Upper);
+                    trace.add(QStringLiteral("click on row %1, key %2")
+                                  .arg(at.row())
+                                  .arg(chosen.value_or(-1)));
+                    break;
+                }
+                case 3:  // F5
+                    QApplication::setActiveWindow(main());
+                    QTest::keyClick(main()->windowHandle(), Qt::Key_F5);
+                    settle();
+                    list->FinishFill();
+                    trace.add(QStringLiteral("F5"));
+                    break;
+                default: {  // another list opened, then this one brought back
+                    const RegisterCode other = targets.at(int(rng.bounded(targets.size()))).code;
+                    if (other == code) break;
+                    openList(other);
+                    trace.add(QStringLiteral("list %1 opened, back").arg(other));
+                    break;
+                }
+            }
+        }
+        list = openList(code);
+        if (!list) return;
+        if (const QStringList now = ListState(*list); now != state)
+            report(name + QStringLiteral(": the list's filters or period changed"), trace,
+                   {state.join(QStringLiteral("; ")), now.join(QStringLiteral("; "))});
+        if (const std::optional<qint32> now = list->CurrentRowKey(ListPart::Upper); now != chosen)
+            report(name + QStringLiteral(": another row is selected than she clicked"), trace,
+                   {QStringLiteral("%1 for %2").arg(now.value_or(-1)).arg(chosen.value_or(-1))});
+        if (const QStringList changed = Differences(before, TakeSnapshot(*App().AppDb));
+            !changed.isEmpty())
+            report(name + QStringLiteral(": the database changed"), trace, changed);
+    }
+
     // The deworming group entry as she uses it: «По группе» and a group chosen, «Результат»
     // typed, one child removed with «Да», then a walk and the date typed, which makes the list
     // again for that day; OK or Ctrl+Enter. One row is written for each child of the group's
@@ -1527,6 +1790,7 @@ class TestWalks : public QObject {
         const Snapshot before = TakeSnapshot(*App().AppDb);
         QSet<qint32> roll;
         qint32 removed = 0;
+        QDate day;
         bool opened = false;
         answers->seen.clear();
         answers->next = [&](QDialog& d) {
@@ -1567,11 +1831,14 @@ class TestWalks : public QObject {
                     kv::test::ClickOver(e->Toolbar1->widgetForAction(a));
             answers->deleting.reset();
             trace.add(QStringLiteral("child %1 removed, «Да»").arg(removed));
+            enteredByHer();
             walkWindow(*e, rng, trace);
             // The date typed: the list is made again for that day.
             const int dateField = e->FieldIndexByCaption(QStringLiteral("Дата"));
             if (QWidget* date = e->GetFieldControl(dateField); date && tabInto(date)) {
-                const QDate day = QDate::currentDate().addDays(-1 - int(rng.bounded(3)));
+                // On the roll: the fixture's children came on the first day of the year.
+                const QDate today = QDate::currentDate();
+                day = std::max(today.addDays(-1 - int(rng.bounded(3))), QDate(today.year(), 1, 1));
                 kv::test::TypeAsKeyboard(Focus(), day.toString(QStringLiteral("ddюMMюyyyy")),
                                          KeyboardLayout::Ru);
                 if (rng.bounded(2)) SendKey(KeyTarget(), Qt::Key_Tab, {}, QStringLiteral("\t"));
@@ -1612,6 +1879,11 @@ class TestWalks : public QObject {
         }
         QSet<qint32> wanted = roll;
         wanted.remove(removed);
+        // A child examined that day already (an earlier seed's entry) is not examined twice.
+        for (kv::dao::Recordset rs = App().AppDb->OpenRecordset(
+                 QStringLiteral("SELECT IDCH FROM %1 WHERE jdate = ?").arg(table), {day});
+             !rs.Eof(); rs.MoveNext())
+            if (!written.contains(qint32(rs.Value(0).toInt()))) wanted.remove(rs.Value(0).toInt());
         const auto ids = [](const QSet<qint32>& set) {
             QStringList out;
             for (const qint32 id : set)
