@@ -41,9 +41,13 @@ run_walks() {
     local program="$1" binary="$build/tests/app/app_$1" fn seed out failed
     local functions
     # The longest walks last.
-    mapfile -t functions < <("$binary" -functions 2>/dev/null | sed -n 's/()$//p' |
+    mapfile -t functions < <(QT_QPA_PLATFORM=offscreen "$binary" -functions 2>/dev/null | sed -n 's/()$//p' |
         grep -v -e '^initTestCase$' -e '^cleanupTestCase$' | sort -t: -k1,1 |
         awk '/ChooseNothing/ { last = last $0 "\n"; next } { print } END { printf "%s", last }')
+    if [ ${#functions[@]} = 0 ]; then
+        echo "$program: no walks found"
+        return 0
+    fi
     for fn in "${functions[@]}"; do
         for seed in "${seeds[@]}"; do
             out="$(cd "$build" && QT_QPA_PLATFORM=offscreen timeout 900 "$binary" \
