@@ -26,40 +26,39 @@ if [ ! -e "$tree/.git" ]; then
 fi
 git -C "$tree" reset -q --hard "$head" && git -C "$tree" clean -qfd -- src || exit 1
 
-# The walk test programs and the functions they run, cheapest first; each with the seeds of CI.
+# The walk test programs, each run whole under the seeds CI walks (the default of the walks),
+# stopping at the first walk that fails.
 mapfile -t programs < <(cd "$root/tests/app" && ls test_walks*.cpp | sed 's/\.cpp$//')
-seeds=(11 2027 90210)
 
 cmake -S "$tree" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
     -DKV_TESTS=ON -DBUILD_SHARED_LIBS=ON -DKV_SANITIZE=OFF >/dev/null || exit 1
 targets=()
 for p in "${programs[@]}"; do targets+=("app_$p"); done
 
-# The walks of one program under the seeds: "program function(seed N): first fault" for the
-# first that fails, nothing when all pass.
+# "program walk(seed): its first fault" for the first walk that fails; nothing when all pass.
 run_walks() {
-    local program="$1" binary="$build/tests/app/app_$1" fn seed out failed
-    local functions
-    # The longest walks last.
-    mapfile -t functions < <(QT_QPA_PLATFORM=offscreen "$binary" -functions 2>/dev/null | sed -n 's/()$//p' |
-        grep -v -e '^initTestCase$' -e '^cleanupTestCase$' | sort -t: -k1,1 |
-        awk '/ChooseNothing/ { last = last $0 "\n"; next } { print } END { printf "%s", last }')
-    if [ ${#functions[@]} = 0 ]; then
-        echo "$program: no walks found"
-        return 0
-    fi
-    for fn in "${functions[@]}"; do
-        for seed in "${seeds[@]}"; do
-            out="$(cd "$build" && QT_QPA_PLATFORM=offscreen timeout 900 "$binary" \
-                "$fn:seed $seed" 2>&1)"
-            grep -q '^Totals: .* 0 failed' <<<"$out" && continue
-            failed="$(grep -m1 '^FAIL!' <<<"$out" | sed 's/^FAIL! *: [^ ]* //')"
-            [ -n "$failed" ] || failed="ended: $(tail -n 3 <<<"$out" | tr '\n' ' ')"
-            echo "$program $fn, seed $seed: ${failed:0:240}"
-            return 0
-        done
-    done
+    local program="$1" out failed
+    out="$(cd "$build" && env -u KV_WALK_SEEDS -u KV_WALK_CODE -u KV_WALK_VERBOSE KV_WALK_STOP=1 \
+        QT_QPA_PLATFORM=offscreen timeout 1800 \
+        "$build/tests/app/app_$program" 2>&1)"
+    grep -q '^Totals: .* 0 failed' <<<"$out" && return 0
+    failed="$(grep -m1 '^FAIL!' <<<"$out" | sed 's/^FAIL! *: [^:]*:://')"
+    [ -n "$failed" ] || failed="ended: $(tail -n 3 <<<"$out" | tr '\n' ' ')"
+    echo "$program ${failed:0:300}"
 }
+
+# The walks must pass on the program as it is, or no fault says anything.
+if ! cmake --build "$build" --target "${targets[@]}" --parallel "$jobs" >"$scratch/build.log" 2>&1; then
+    echo "HEAD does not build (see $scratch/build.log)"
+    exit 2
+fi
+for p in "${programs[@]}"; do
+    failed="$(run_walks "$p")"
+    if [ -n "$failed" ]; then
+        echo "the walks fail on HEAD itself: $failed"
+        exit 2
+    fi
+done
 
 status=0
 for patch in "$root"/tests/mutations/*.patch; do

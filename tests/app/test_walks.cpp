@@ -80,7 +80,15 @@ bool Verbose() {
     return verbose;
 }
 
-// The seeds CI walks; KV_WALK_SEEDS=first:count walks others.
+// KV_WALK_STOP=1: once a walk has failed, the walks after it are skipped (the mutation check
+// needs only the first).
+bool StopAfterFault() {
+    static const bool stop = qEnvironmentVariableIsSet("KV_WALK_STOP");
+    return stop;
+}
+
+// The seeds CI walks (tests/app/CMakeLists.txt and scripts/mutations.sh name them too);
+// KV_WALK_SEEDS=first:count walks others.
 QList<quint32> Seeds() {
     const QByteArray wanted = qgetenv("KV_WALK_SEEDS");
     if (!wanted.isEmpty()) {
@@ -365,6 +373,7 @@ class TestWalks : public QObject {
     QList<Target> targets;
     QStringList faults;
     int walks = 0;
+    bool failedBefore = false;  // a walk has failed in this run
 
     kv::core::frmMain* main() const { return kv::core::frmMain::Instance(); }
 
@@ -1524,9 +1533,9 @@ class TestWalks : public QObject {
             for (const char* sql :
                  {"INSERT INTO category_prof_work (cpwname) VALUES ('Профилактика')",
                   "INSERT INTO prof_work (pwname, IDCPW) VALUES ('Беседа с родителями', 1)",
-                  "UPDATE REZ_OSV SET IDGP = 1",
-                  "INSERT INTO J_TUBDISP (IDI1, IDCH, date_napr, IDI2, res) SELECT 2, 1, "
-                  "date_napr, 2, '' FROM J_TUBDISP WHERE IDCH = 3"})
+                  "UPDATE REZ_OSV SET IDGP = 1", "UPDATE J_TUBDISP SET dateRM = date_napr",
+                  "INSERT INTO J_TUBDISP (IDI1, IDCH, date_napr, dateRM, IDI2, res) SELECT 2, 1, "
+                  "date_napr, date_napr, 2, '' FROM J_TUBDISP WHERE IDCH = 3"})
                 App().AppDb->Execute(QString::fromUtf8(sql));
             // The ill child's days as her illness marked them, but one she marked present in
             // the grid since: saved again, the illness changes none of them.
@@ -1616,6 +1625,7 @@ class TestWalks : public QObject {
     }
     void walksChooseNothing() {
         QFETCH(quint32, seed);
+        if (StopAfterFault() && failedBefore) QSKIP("a walk before failed");
         const QByteArray only = qgetenv("KV_WALK_CODE");
         faults.clear();
         walks = 0;
@@ -1642,6 +1652,7 @@ class TestWalks : public QObject {
     void listsKeepHerChoices_data() { walksChooseNothing_data(); }
     void listsKeepHerChoices() {
         QFETCH(quint32, seed);
+        if (StopAfterFault() && failedBefore) QSKIP("a walk before failed");
         const QByteArray only = qgetenv("KV_WALK_CODE");
         faults.clear();
         QList<RegisterCode> codes;
@@ -1775,6 +1786,7 @@ class TestWalks : public QObject {
     void groupEntryKeepsHerRemovals_data() { walksChooseNothing_data(); }
     void groupEntryKeepsHerRemovals() {
         QFETCH(quint32, seed);
+        if (StopAfterFault() && failedBefore) QSKIP("a walk before failed");
         const QByteArray only = qgetenv("KV_WALK_CODE");
         if (!only.isEmpty() && only.toInt() != kv::core::RegDeworming) return;
         faults.clear();
@@ -1905,11 +1917,16 @@ class TestWalks : public QObject {
     void deletesAskFirst_data() { walksChooseNothing_data(); }
     void deletesAskFirst() {
         QFETCH(quint32, seed);
+        if (StopAfterFault() && failedBefore) QSKIP("a walk before failed");
         const QByteArray only = qgetenv("KV_WALK_CODE");
         faults.clear();
         for (const Target& target : targets)
             if (only.isEmpty() || only.toInt() == target.code) deleteOnce(target, seed);
         if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
+    }
+
+    void cleanup() {
+        if (QTest::currentTestFailed()) failedBefore = true;
     }
 
     void cleanupTestCase() {
