@@ -345,8 +345,8 @@ class WalkAnswers : public kv::messages::ScriptedAnswerer {
             m.text.startsWith(QStringLiteral("Были внесены изменения"))) {
             answer(givingUp ? Answer::No : Answer::Yes);
         } else if (m.text.startsWith(QStringLiteral("Внести изменения в журнал посещаемости"))) {
-            // Marks an illness offers to put into the attendance journal are her choice: taken
-            // where she chose nothing (where nothing would change, nothing is asked).
+            // Marks an illness offers to put into the attendance journal: taken, so that they
+            // follow her illness (where nothing would change, nothing is asked).
             answer(attendanceYes ? Answer::Yes : Answer::No);
         } else if (m.text.contains(QStringLiteral("сохранить как черновик"))) {
             // The document keeps its state: approving or taking back an approval is her choice.
@@ -877,6 +877,8 @@ class TestWalks : public QObject {
             return false;
         }
         if (is(chosen.table, "groupp") && is(chosen.column, "IDTG")) return is(table, "J_TGROUP");
+        // An illness's child or days: its marks in the attendance journal, on her «Да».
+        if (is(chosen.table, "j_ill")) return is(table, "j_attend");
         if (is(chosen.table, "child") && is(chosen.column, "IDG")) return is(table, "J_GCHILD");
         if (is(chosen.table, "storage") &&
             (is(chosen.column, "quantity") || is(chosen.column, "cost")))
@@ -1061,7 +1063,8 @@ class TestWalks : public QObject {
         bool givenUp = false;
         qint32 record = 0;
         answers->seen.clear();
-        answers->attendanceYes = !oneValue;
+        // «Да»: the marks follow her illness, so that a later walk finds them in step.
+        answers->attendanceYes = true;
         answers->next = [&](QDialog& d) {
             opened = true;
             record = App().CurrentRecordId;
