@@ -251,6 +251,8 @@ QWidget* BoxOf(QWidget* w) {
 }
 
 bool Typeable(QWidget* w) {
+    // An editable list box holds the focus for the text inside it.
+    if (auto* c = qobject_cast<QComboBox*>(w)) return c->isEditable() && c->lineEdit();
     if (auto* e = qobject_cast<QLineEdit*>(w)) return !e->isReadOnly();
     if (auto* e = qobject_cast<QPlainTextEdit*>(w)) return !e->isReadOnly();
     if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) return !s->isReadOnly();
@@ -473,11 +475,14 @@ class TestWalks : public QObject {
                 trace.add(QStringLiteral("typed «%1» and «%2» in %3")
                               .arg(typed, StrayLetter(layout), NameOf(focus)));
             } else {
+                // Backspace over her letters, then one that starts no entry: a box emptied and
+                // typed into again gives back the entry it held (one left empty is emptied).
                 kv::test::TypeAsKeyboard(Focus(), QString(typed.size(), u'\b'), layout);
-                trace.add(QStringLiteral("typed «%1», Backspace ×%2 in %3")
+                kv::test::TypeAsKeyboard(Focus(), StrayLetter(layout), layout);
+                trace.add(QStringLiteral("typed «%1», Backspace ×%2, «%3» in %4")
                               .arg(typed)
                               .arg(typed.size())
-                              .arg(NameOf(focus)));
+                              .arg(StrayLetter(layout), NameOf(focus)));
             }
             return;
         }
@@ -862,6 +867,8 @@ class TestWalks : public QObject {
         if (!column.isEmpty()) {
             // A medicine of the vaccines' kind needs its series and manufacturer.
             if (is(table, "meds") && is(chosen.column, "STATUS")) return is(column, "SERIAZAV");
+            // A member no longer dismissed has no dismissal date.
+            if (is(table, "personal") && is(chosen.column, "status")) return is(column, "pdate2");
             // The screening's control examination ticked proposes its day.
             if (is(table, "J_REG_PAR") && is(chosen.column, "kontrol")) return is(column, "jdate2");
             const bool vaccination = is(table, "j_priviv") || is(table, "J_PRIVIV_PERS") ||
@@ -918,6 +925,19 @@ class TestWalks : public QObject {
             }
         }
         if (fields.isEmpty()) return std::nullopt;
+        // A kind of box first, then a box of that kind: the few time boxes are typed into as
+        // often as the many texts.
+        QList<FieldKind> kinds;
+        for (const int f : fields) {
+            FieldKind kind = editor.Fields[size_t(f)].kind;
+            if (kind == FieldKind::Memo) kind = FieldKind::Text;
+            if (!kinds.contains(kind)) kinds << kind;
+        }
+        const FieldKind kind = kinds.at(int(rng.bounded(kinds.size())));
+        fields.removeIf([&](int f) {
+            const FieldKind k = editor.Fields[size_t(f)].kind;
+            return (k == FieldKind::Memo ? FieldKind::Text : k) != kind;
+        });
         const int i = fields.at(int(rng.bounded(fields.size())));
         const kv::core::EditorField& f = editor.Fields[size_t(i)];
         QWidget* control = editor.GetFieldControl(i);
@@ -1196,6 +1216,25 @@ class TestWalks : public QObject {
         if (!list) {
             report(name + QStringLiteral(": no list"), trace, {});
             return;
+        }
+        // Now and then she lists another group, disease or post first: the rows of every entry
+        // of a list's first filter are walked.
+        if (QComboBox* filter = list->Cm1(0); filter && filter->isVisible() &&
+                                              filter->isEnabled() && filter->isEditable() &&
+                                              filter->count() > 1 && rng.bounded(2)) {
+            const QString entry = filter->itemText(int(rng.bounded(filter->count())));
+            const bool latin = std::any_of(entry.begin(), entry.end(), [](QChar c) {
+                return c.isLetter() && c.script() == QChar::Script_Latin;
+            });
+            if (!latin && !entry.trimmed().isEmpty()) {
+                QApplication::setActiveWindow(main());
+                kv::test::ClickOver(filter, QPoint(10, filter->height() / 2));
+                CloseOpenPopup(*main(), trace);
+                kv::test::TypeAsKeyboard(Focus(), entry + u'\t', KeyboardLayout::Ru);
+                settle();
+                list->FinishFill();
+                trace.add(QStringLiteral("filter «%1»").arg(entry));
+            }
         }
         if (!upper) list->SelectRowAt(ListPart::Upper, 0);
         const int rows = list->RowCount(part);
