@@ -420,16 +420,19 @@ class TestWalks : public QObject {
     // list box followed by a letter that starts no entry, taken back by Backspace, or Delete
     // then a stray letter, or a text pasted that names no entry; in a text, date, time or
     // number box keys, Delete or a paste taken back by Ctrl+Z or Backspace.
-    void keysTakenBack(QWidget& window, QRandomGenerator& rng, KeyboardLayout layout,
-                       Trace& trace) {
+    void keysTakenBack(QWidget& window, QRandomGenerator& rng, KeyboardLayout layout, Trace& trace,
+                       bool stepBack = false) {
         QWidget* focus = Focus() ? BoxOf(Focus()) : nullptr;
         if (!focus || !Typeable(Focus()) || Focus()->window() != &window) return;
         if (auto* combo = qobject_cast<QComboBox*>(focus)) {
             if (!combo->isEditable() || combo->count() == 0) return;
-            const int how = int(rng.bounded(6));
+            const int how = stepBack ? 5 : int(rng.bounded(6));
             if (how == 5) {  // a step to the next entry and back with the arrow keys
+                // From the entry the box shows as held: after letters that start no entry the
+                // arrows step from the type-ahead's offer, a choice of hers.
                 const int at = combo->currentIndex();
-                if (at < 0 || combo->count() < 2) return;
+                if (at < 0 || combo->count() < 2 || combo->currentText() != combo->itemText(at))
+                    return;
                 const bool last = at == combo->count() - 1;
                 SendKey(Focus(), last ? Qt::Key_Up : Qt::Key_Down);
                 SendKey(Focus(), last ? Qt::Key_Down : Qt::Key_Up);
@@ -580,7 +583,18 @@ class TestWalks : public QObject {
             const QRect r = box->rect();
             const QPoint at(2 + int(rng.bounded(std::max(1, r.width() - 24))),
                             std::max(1, r.height() / 2));
-            switch (rng.bounded(10)) {
+            switch (rng.bounded(11)) {
+                case 10: {  // a list box clicked into, a step to the next entry and back
+                    auto* combo = qobject_cast<QComboBox*>(box);
+                    if (!combo || !combo->isEditable() || combo->currentIndex() < 0) break;
+                    kv::test::ClickOver(combo, at);
+                    CloseOpenPopup(window, trace);
+                    if (!Focus() || BoxOf(Focus()) != combo) break;
+                    herBox = combo;
+                    trace.add(QStringLiteral("click into %1 at %2").arg(NameOf(box)).arg(at.x()));
+                    keysTakenBack(window, rng, layout, trace, true);
+                    break;
+                }
                 case 0:
                 case 1: {  // the wheel over a box she has not entered, a modifier held or not
                     if (box == herBox) break;
@@ -603,10 +617,17 @@ class TestWalks : public QObject {
                     if (QGuiApplication::clipboard()->supportsSelection())
                         QGuiApplication::clipboard()->setText(
                             held ? QStringLiteral("Ягодка") : QString(), QClipboard::Selection);
+                    QWidget* before = Focus();
                     kv::test::MiddleClickOver(box, at);
                     trace.add(QStringLiteral("middle click over %1%2")
                                   .arg(NameOf(box),
                                        held ? QStringLiteral(" (selection held)") : QString()));
+                    // Nothing at all in a list, number, date, time or text box: no paste, and no
+                    // focus either (a tick box takes the focus, and nothing else).
+                    if (Focus() != before && !qobject_cast<QCheckBox*>(box))
+                        report(QStringLiteral("a middle click took the focus to %1")
+                                   .arg(NameOf(BoxOf(Focus()))),
+                               trace, {});
                     break;
                 }
                 case 3: {  // a click into a box (a check box would change: it is left alone)
@@ -657,10 +678,22 @@ class TestWalks : public QObject {
                     // list closes, and nothing else happens.
                     if (QWidget* popup = QApplication::activePopupWidget();
                         popup && at >= 0 && rng.bounded(2)) {
-                        SendKey(popup->focusWidget() ? popup->focusWidget() : popup, Qt::Key_Return,
-                                Qt::NoModifier, QStringLiteral("\r"));
+                        // Ctrl held or not: the window's Ctrl+Enter waits until she has seen
+                        // her choice.
+                        const bool ctrl = rng.bounded(2);
+                        QWidget* target = popup->focusWidget() ? popup->focusWidget() : popup;
+                        if (ctrl)
+                            QTest::sendKeyEvent(QTest::Press, target, Qt::Key_Control, QString(),
+                                                Qt::ControlModifier);
+                        SendKey(target, Qt::Key_Return, ctrl ? Qt::ControlModifier : Qt::NoModifier,
+                                QStringLiteral("\r"));
+                        if (ctrl && KeyTarget())
+                            QTest::sendKeyEvent(QTest::Release, KeyTarget(), Qt::Key_Control,
+                                                QString(), Qt::NoModifier);
                         settle();
-                        trace.add(QStringLiteral("list of %1 opened, Enter").arg(NameOf(box)));
+                        trace.add(QStringLiteral("list of %1 opened, %2")
+                                      .arg(NameOf(box), ctrl ? QStringLiteral("Ctrl+Enter")
+                                                             : QStringLiteral("Enter")));
                         if (!window.isVisible()) {
                             report(QStringLiteral("Enter in an open list closed the window"), trace,
                                    {});
@@ -971,13 +1004,16 @@ class TestWalks : public QObject {
                 QDate date = shown.addDays(rng.bounded(2) ? 1 + int(rng.bounded(5))
                                                           : -1 - int(rng.bounded(5)));
                 if (editor.DateValue(i).isValid() && rng.bounded(3) == 0) {
-                    // The day double-clicked and typed over, two digits: the month and the
-                    // year stay.
-                    date = QDate(shown.year(), shown.month(), 1 + int(rng.bounded(28)));
+                    // The day or the month double-clicked and typed over, two digits: the
+                    // other parts stay.
+                    const int part = int(rng.bounded(2));
+                    date = part == 0 ? QDate(shown.year(), shown.month(), 1 + int(rng.bounded(28)))
+                                     : QDate(shown.year(), 1 + int(rng.bounded(12)), shown.day());
+                    if (!date.isValid()) return std::nullopt;
                     if (QLineEdit* edit = control->findChild<QLineEdit*>())
-                        kv::test::ClickOver(edit, kv::test::PointAtPart(*edit, 0), Qt::LeftButton,
-                                            true);
-                    typed = date.toString(QStringLiteral("dd"));
+                        kv::test::ClickOver(edit, kv::test::PointAtPart(*edit, part),
+                                            Qt::LeftButton, true);
+                    typed = date.toString(part == 0 ? QStringLiteral("dd") : QStringLiteral("MM"));
                 } else {
                     // Leading zeros or none; now and then a letter slips in among the year's
                     // digits, refused, and the digits run on.
@@ -1098,6 +1134,14 @@ class TestWalks : public QObject {
                     chosen = typeOneValue(*editor, rng, trace);
                 // A message as she leaves the box refuses her value (a disease the card
                 // already holds): it is hers to read, not a box shown unasked.
+                // A date or a time she typed whole, in a form she uses, that the box did not
+                // read is a fault, not a refusal.
+                for (const QString& seen : answers->seen)
+                    if (chosen && (seen.startsWith(QStringLiteral("Даты «")) ||
+                                   seen.startsWith(QStringLiteral("Времени «"))))
+                        report(
+                            name + QStringLiteral(": her «%1» was not read").arg(chosen->caption),
+                            trace, {seen});
                 if (chosen && !answers->seen.isEmpty()) {
                     trace.add(QStringLiteral("refused: ") + answers->seen.join(u' '));
                     answers->seen.clear();
@@ -1562,6 +1606,15 @@ class TestWalks : public QObject {
             App().AppDb->Execute(QStringLiteral("UPDATE room SET comment = '' WHERE IDR = 2"));
             App().AppDb->Execute(
                 QStringLiteral("UPDATE child SET direction = 'Школа 5' WHERE idch = 4"));
+            App().AppDb->Execute(
+                QStringLiteral("INSERT INTO child (fam, name_sh, date_ofbirth, IDG, pol, "
+                               "date_arrival, status, date_direction, direction) VALUES "
+                               "('Кузнецова', 'Вера', #06/06/2019#, 1, 0, ?, -1, ?, 'Школа 7')"),
+                {QDate(QDate::currentDate().year(), 1, 1), kv::test::MonthStart()});
+            App().AppDb->Execute(
+                QStringLiteral(
+                    "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (5, 0, 1, ?)"),
+                {QDate(QDate::currentDate().year(), 1, 1)});
             // A member dismissed since her examination, which still opens with her name.
             App().AppDb->Execute(
                 QStringLiteral("INSERT INTO personal (pname, pdate, pdate2, status, IDW, born) "
@@ -1736,7 +1789,7 @@ class TestWalks : public QObject {
         // In the dispensary list she chooses the children taken off the register.
         if (code == kv::core::RegDispensaryRegister)
             for (QRadioButton* option : list->findChildren<QRadioButton*>())
-                if (option->isVisible() && !option->isChecked() && rng.bounded(2)) {
+                if (option->isVisible() && !option->isChecked()) {
                     kv::test::ClickOver(option, QPoint(6, option->height() / 2));
                     list->FinishFill();
                     trace.add(QStringLiteral("«%1»").arg(option->text()));
@@ -1808,8 +1861,18 @@ class TestWalks : public QObject {
                 }
             }
         }
+        // Last, another list opened, this one brought back and refilled by F5.
+        if (const RegisterCode other = targets.at(int(rng.bounded(targets.size()))).code;
+            other != code) {
+            openList(other);
+            trace.add(QStringLiteral("list %1 opened, back").arg(other));
+        }
         list = openList(code);
         if (!list) return;
+        QApplication::setActiveWindow(main());
+        QTest::keyClick(main()->windowHandle(), Qt::Key_F5);
+        settle();
+        trace.add(QStringLiteral("F5"));
         if (const QStringList now = ListState(*list); now != state)
             report(name + QStringLiteral(": the list's filters or period changed"), trace,
                    {state.join(QStringLiteral("; ")), now.join(QStringLiteral("; "))});
@@ -1880,10 +1943,13 @@ class TestWalks : public QObject {
             removed = item->text(3).trimmed().toInt();
             kv::test::ClickOver(e->Спр->viewport(), e->Спр->visualItemRect(item).center());
             answers->deleting = Answer::Yes;
+            answers->deleteQuestions.clear();
             for (QAction* a : e->Toolbar1->actions())
                 if (a->objectName() == QLatin1String("keyDel"))
                     kv::test::ClickOver(e->Toolbar1->widgetForAction(a));
             answers->deleting.reset();
+            if (answers->deleteQuestions.isEmpty())
+                report(name + QStringLiteral(": a child removed without a question"), trace, {});
             trace.add(QStringLiteral("child %1 removed, «Да»").arg(removed));
             enteredByHer();
             walkWindow(*e, rng, trace);
