@@ -745,7 +745,7 @@ class TestWalks : public QObject {
         if (qobject_cast<kv::vaccination::card::ui::FrmSprav2*>(&window)) {
             if (ok && !givingUp && rng.bounded(2)) {
                 trace.add(QStringLiteral("close: «Сохранить прививку», ×, «Да»"));
-                kv::test::ClickOver(ok);
+                kv::test::ClickOver(ok, ok->rect().center());
             } else {
                 trace.add(QStringLiteral("close: ×, ") + answer);
             }
@@ -757,7 +757,7 @@ class TestWalks : public QObject {
             case 0:
                 if (ok) {
                     trace.add(QStringLiteral("close: OK"));
-                    kv::test::ClickOver(ok);
+                    kv::test::ClickOver(ok, ok->rect().center());
                     break;
                 }
                 [[fallthrough]];
@@ -782,7 +782,7 @@ class TestWalks : public QObject {
             case 3:
                 if (cancel) {
                     trace.add(QStringLiteral("close: Отмена, ") + answer);
-                    kv::test::ClickOver(cancel);
+                    kv::test::ClickOver(cancel, cancel->rect().center());
                     break;
                 }
                 [[fallthrough]];
@@ -821,7 +821,7 @@ class TestWalks : public QObject {
             } else if (what == 1) {
                 QTest::keyClick(Focus() && Focus()->window() == &d ? Focus() : &d, Qt::Key_Escape);
             } else if (QPushButton* c = Button(d, {"Отмена"})) {
-                kv::test::ClickOver(c);
+                kv::test::ClickOver(c, c->rect().center());
             } else {
                 // The vaccination card has no «Отмена»: its close box, and «Нет».
                 d.close();
@@ -1011,8 +1011,7 @@ class TestWalks : public QObject {
                                      : QDate(shown.year(), 1 + int(rng.bounded(12)), shown.day());
                     if (!date.isValid()) return std::nullopt;
                     if (QLineEdit* edit = control->findChild<QLineEdit*>())
-                        kv::test::ClickOver(edit, kv::test::PointAtPart(*edit, part),
-                                            Qt::LeftButton, true);
+                        kv::test::ClickOver(edit, kv::test::PointAtPart(*edit, part), true);
                     typed = date.toString(part == 0 ? QStringLiteral("dd") : QStringLiteral("MM"));
                 } else {
                     // Leading zeros or none; now and then a letter slips in among the year's
@@ -1934,7 +1933,7 @@ class TestWalks : public QObject {
             }
             const int result = e->FieldIndexByCaption(QStringLiteral("Результат"));
             if (QWidget* box = e->GetFieldControl(result)) {
-                kv::test::ClickOver(box);
+                kv::test::ClickOver(box, box->rect().center());
                 Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_A, QStringLiteral("\x01"));
                 kv::test::TypeAsKeyboard(Focus(), QStringLiteral("отр.\t"), KeyboardLayout::Ru);
             }
@@ -1946,7 +1945,8 @@ class TestWalks : public QObject {
             answers->deleteQuestions.clear();
             for (QAction* a : e->Toolbar1->actions())
                 if (a->objectName() == QLatin1String("keyDel"))
-                    kv::test::ClickOver(e->Toolbar1->widgetForAction(a));
+                    kv::test::ClickOver(e->Toolbar1->widgetForAction(a),
+                                        e->Toolbar1->widgetForAction(a)->rect().center());
             answers->deleting.reset();
             if (answers->deleteQuestions.isEmpty())
                 report(name + QStringLiteral(": a child removed without a question"), trace, {});
@@ -1967,7 +1967,7 @@ class TestWalks : public QObject {
             CloseOpenPopup(*e, trace);
             if (rng.bounded(2)) {
                 trace.add(QStringLiteral("close: OK"));
-                kv::test::ClickOver(e->Ok);
+                kv::test::ClickOver(e->Ok, e->Ok->rect().center());
             } else {
                 trace.add(QStringLiteral("close: Ctrl+Enter"));
                 Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_Return, QStringLiteral("\r"));

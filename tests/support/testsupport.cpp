@@ -443,19 +443,6 @@ void MiddleClickOver(QWidget* widget, QPoint at) {
     QCoreApplication::processEvents();
 }
 
-void ClickOver(QWidget* widget, QPoint at, Qt::MouseButton button, bool twice) {
-    QWidget* top = widget->window();
-    const QPoint inTop = widget->mapTo(top, at.isNull() ? widget->rect().center() : at);
-    if (twice) {
-        QTest::mouseDClick(top->windowHandle(), button, {}, inTop);
-    } else {
-        // Apart in time from any click before, so that two are not taken for a double click.
-        QTest::mouseClick(top->windowHandle(), button, {}, inTop,
-                          QApplication::doubleClickInterval() + 1);
-    }
-    QCoreApplication::processEvents();
-}
-
 namespace {
 
 QString ShownIn(const QWidget* box) {
@@ -497,6 +484,17 @@ QStringList BoxesTheMouseChanged(QWidget& window) {
             changed << name + QStringLiteral(": took the focus");
     }
     return changed;
+}
+
+void ClickOver(QWidget* widget, QPoint at, bool twice) {
+    QWidget* top = widget->window();
+    const QPoint inTop = widget->mapTo(top, at);
+    const int apart = QApplication::doubleClickInterval() + 1;
+    if (twice)
+        QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, {}, inTop, apart);
+    else
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, inTop, apart);
+    QCoreApplication::processEvents();
 }
 
 QPoint PointAtPart(QLineEdit& edit, int k) {

@@ -58,23 +58,21 @@ void UseScreenSize(int width, int height);
 void ClickListArrow(QComboBox& list);
 // The wheel turned over `widget` (`at` in its coordinates, its middle by default), as the
 // platform sends it: each notch (up for a positive count) to the widget under that point of its
-// window, passed on to the parents while none takes it; `modifiers` held (Ctrl, Shift) meanwhile.
+// window, passed on to the parents while none takes it.
 void WheelOver(QWidget* widget, int notches, QPoint at = {},
                Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // The wheel pressed (a middle click) over `widget`, as the platform sends it: to its window at
 // that point, before any widget has it.
 void MiddleClickOver(QWidget* widget, QPoint at = {});
-// A click of `button` over `widget` (`at` in its coordinates, its middle by default), as the
-// platform sends it: to its window at that point, which hands it to the widget under it; a
-// double click when `twice`.
-void ClickOver(QWidget* widget, QPoint at = {}, Qt::MouseButton button = Qt::LeftButton,
-               bool twice = false);
 
 // Turns the wheel both ways over every box of `window` that shows (lists, spin, date and time
 // boxes, text boxes) and presses it over each: the boxes this changed or gave the focus to, as
 // "name: before -> after". Meant for a window whose boxes she has not entered: as it opened.
 QStringList BoxesTheMouseChanged(QWidget& window);
 
+// A click of the left button (a double click when `twice`) at `at` of `widget`, as the platform
+// sends it: to its window at that point, apart in time from any click before.
+void ClickOver(QWidget* widget, QPoint at, bool twice = false);
 // A point on part `k` of a date or time box's text (day, month, year; hours, minutes), where she
 // clicks to point at it: just after its first digit, or at its start when it has one digit.
 QPoint PointAtPart(QLineEdit& edit, int k);
