@@ -18,19 +18,26 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRandomGenerator>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QWheelEvent>
 #include <QtTest>
 #include <functional>
@@ -55,12 +62,14 @@
 #include "stock/ui/frm_pfsch.h"
 #include "testsupport.h"
 #include "vaccination/card/ui/frm_sprav2.h"
+#include "vaccination/group_entry/ui/frm_priv.h"
 #include "walk_fixture.h"
 
 using kv::core::App;
 using kv::core::RegisterCode;
 using kv::messages::Answer;
 using kv::registers::ListPart;
+using kv::registers::ListRowView;
 using kv::registers::ui::frmSprav;
 using kv::test::KeyboardLayout;
 
@@ -71,7 +80,15 @@ bool Verbose() {
     return verbose;
 }
 
-// The seeds CI walks; KV_WALK_SEEDS=first:count walks others.
+// KV_WALK_STOP=1: once a walk has failed, the walks after it are skipped (the mutation check
+// needs only the first).
+bool StopAfterFault() {
+    static const bool stop = qEnvironmentVariableIsSet("KV_WALK_STOP");
+    return stop;
+}
+
+// The seeds CI walks (tests/app/CMakeLists.txt and scripts/mutations.sh name them too);
+// KV_WALK_SEEDS=first:count walks others.
 QList<quint32> Seeds() {
     const QByteArray wanted = qgetenv("KV_WALK_SEEDS");
     if (!wanted.isEmpty()) {
@@ -118,33 +135,78 @@ Snapshot TakeSnapshot(kv::dao::Database& db) {
     return snapshot;
 }
 
-// What differs between two snapshots, one line per changed, added or removed row.
+// A row's first field, its key in every table of the database: "name=value".
+QString RowKey(const QString& row) {
+    return row.section(u'|', 0, 0);
+}
+
+// What differs between two versions of a row, as "table row key: a -> b, …".
+QString ChangedRow(const QString& table, const QString& a, const QString& b) {
+    const QStringList ca = a.split(u'|'), cb = b.split(u'|');
+    QStringList changed;
+    for (qsizetype c = 0; c < std::max(ca.size(), cb.size()); ++c)
+        if (ca.value(c) != cb.value(c))
+            changed << ca.value(c) + QStringLiteral(" -> ") + cb.value(c);
+    return table + QStringLiteral(" row ") + ca.value(0) + QStringLiteral(": ") +
+           changed.join(QStringLiteral(", "));
+}
+
+// What differs between two snapshots, one line per changed, added or removed row: rows matched
+// by their key where it is unique, else by their place.
 QStringList Differences(const Snapshot& before, const Snapshot& after) {
     QStringList out;
     for (const auto& [table, rows] : after) {
         const QStringList old = before.count(table) ? before.at(table) : QStringList();
+        QMap<QString, QString> a, b;
+        for (const QString& r : old)
+            a.insert(RowKey(r), r);
+        for (const QString& r : rows)
+            b.insert(RowKey(r), r);
+        if (a.size() == old.size() && b.size() == rows.size()) {
+            for (const QString& r : old) {
+                const auto now = b.constFind(RowKey(r));
+                if (now == b.constEnd())
+                    out << table + QStringLiteral(" removed: ") + r;
+                else if (*now != r)
+                    out << ChangedRow(table, r, *now);
+            }
+            for (const QString& r : rows)
+                if (!a.contains(RowKey(r))) out << table + QStringLiteral(" added: ") + r;
+            continue;
+        }
         const qsizetype n = std::max(old.size(), rows.size());
         for (qsizetype i = 0; i < n; ++i) {
-            const QString a = old.value(i), b = rows.value(i);
-            if (a == b) continue;
-            if (a.isEmpty()) {
-                out << table + QStringLiteral(" added: ") + b;
-                continue;
-            }
-            if (b.isEmpty()) {
-                out << table + QStringLiteral(" removed: ") + a;
-                continue;
-            }
-            const QStringList ca = a.split(u'|'), cb = b.split(u'|');
-            QStringList changed;
-            for (qsizetype c = 0; c < std::max(ca.size(), cb.size()); ++c)
-                if (ca.value(c) != cb.value(c))
-                    changed << ca.value(c) + QStringLiteral(" -> ") + cb.value(c);
-            out << table + QStringLiteral(" row ") + ca.value(0) + QStringLiteral(": ") +
-                       changed.join(QStringLiteral(", "));
+            const QString x = old.value(i), y = rows.value(i);
+            if (x == y) continue;
+            if (x.isEmpty())
+                out << table + QStringLiteral(" added: ") + y;
+            else if (y.isEmpty())
+                out << table + QStringLiteral(" removed: ") + x;
+            else
+                out << ChangedRow(table, x, y);
         }
     }
     return out;
+}
+
+// Whether a stored value is the one she gave: a date, a time to the minute, a tick, a number
+// or a list's key, a text.
+bool SameValue(const QVariant& stored, const QVariant& expected) {
+    if (stored.isNull()) return false;
+    switch (expected.typeId()) {
+        case QMetaType::QDate:
+            return stored.toDate() == expected.toDate();
+        case QMetaType::QTime: {
+            const QTime t = stored.toTime();
+            return t.hour() == expected.toTime().hour() && t.minute() == expected.toTime().minute();
+        }
+        case QMetaType::Bool:
+            return (stored.toInt() != 0) == expected.toBool();
+        case QMetaType::QString:
+            return stored.toString() == expected.toString();
+        default:
+            return stored.toDouble() == expected.toDouble();
+    }
 }
 
 // Where an act of the walk happens and what it did, for the report of a failed walk.
@@ -189,16 +251,12 @@ QWidget* BoxOf(QWidget* w) {
 }
 
 bool Typeable(QWidget* w) {
+    // An editable list box holds the focus for the text inside it.
+    if (auto* c = qobject_cast<QComboBox*>(w)) return c->isEditable() && c->lineEdit();
     if (auto* e = qobject_cast<QLineEdit*>(w)) return !e->isReadOnly();
     if (auto* e = qobject_cast<QPlainTextEdit*>(w)) return !e->isReadOnly();
     if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) return !s->isReadOnly();
     return false;
-}
-
-// The deepest widget at `box`'s point `at`, where a pointer event lands.
-QWidget* Under(QWidget* box, const QPoint& at) {
-    QWidget* child = box->childAt(at);
-    return child ? child : box;
 }
 
 void SendKey(QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier,
@@ -229,12 +287,16 @@ void Chord(Qt::Key modifierKey, Qt::KeyboardModifier modifier, Qt::Key key,
 }
 
 // Closes an open drop-down list with Esc. The headless platform leaves the list the active
-// window after it closes, where a desktop gives the activation back to the window under it.
-void CloseOpenPopup(QWidget& window) {
+// window after it closes, where a desktop gives the activation back to the window under it,
+// and with it the keys to her box.
+void CloseOpenPopup(QWidget& window, Trace& trace) {
     for (int i = 0; i < 3 && QApplication::activePopupWidget(); ++i)
         QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    if (QApplication::activePopupWidget()) trace.add(QStringLiteral("a list stayed open"));
+    const QWidget* modal = QApplication::activeModalWidget();
     if (window.isVisible() && QApplication::activeWindow() != &window &&
-        !QApplication::activeModalWidget())
+        (!modal || modal == &window))
         QApplication::setActiveWindow(&window);
 }
 
@@ -266,17 +328,28 @@ class WalkAnswers : public kv::messages::ScriptedAnswerer {
     bool approved = false;
     // A command given up: «Нет» to saving.
     bool givingUp = false;
+    // «Да» to the illness's question about the attendance journal.
+    bool attendanceYes = false;
     int dialog(QDialog& d) override {
         if (next) onDialog(std::exchange(next, {}));
         return ScriptedAnswerer::dialog(d);
     }
+    // The answer to a question about deleting, and the questions asked.
+    std::optional<Answer> deleting;
+    QStringList deleteQuestions;
     Answer message(const kv::messages::Message& m) override {
+        if (deleting && m.text.startsWith(QStringLiteral("Удалить"))) {
+            deleteQuestions << m.text;
+            answer(*deleting);
+            return ScriptedAnswerer::message(m);
+        }
         if (m.text == QStringLiteral("Сохранить изменения?") ||
             m.text.startsWith(QStringLiteral("Были внесены изменения"))) {
             answer(givingUp ? Answer::No : Answer::Yes);
         } else if (m.text.startsWith(QStringLiteral("Внести изменения в журнал посещаемости"))) {
-            // Marks an illness offers to put into the attendance journal are her choice.
-            answer(Answer::No);
+            // Marks an illness offers to put into the attendance journal: taken, so that they
+            // follow her illness (where nothing would change, nothing is asked).
+            answer(attendanceYes ? Answer::Yes : Answer::No);
         } else if (m.text.contains(QStringLiteral("сохранить как черновик"))) {
             // The document keeps its state: approving or taking back an approval is her choice.
             answer(approved ? Answer::Yes : Answer::No);
@@ -297,10 +370,12 @@ class TestWalks : public QObject {
     struct Target {
         RegisterCode code;
         ListPart part;
+        bool toolbar = true;  // its rows open by «Изменить» too
     };
     QList<Target> targets;
     QStringList faults;
     int walks = 0;
+    bool failedBefore = false;  // a walk has failed in this run
 
     kv::core::frmMain* main() const { return kv::core::frmMain::Instance(); }
 
@@ -328,51 +403,238 @@ class TestWalks : public QObject {
         settle();
     }
 
-    // The acts of one walk in an entry window that choose nothing.
+    // The box she entered herself, by a click into it or Tab: the one box the wheel and the
+    // pressed wheel may change. Any other focus (the window's own at opening, after a message)
+    // is not hers.
+    QPointer<QWidget> herBox;
+
+    // The box she is in after an act that may have moved the focus by her hand.
+    void enteredByHer() { herBox = Focus() ? BoxOf(Focus()) : nullptr; }
+
+    // After an act: the focus the program moved elsewhere is not hers.
+    void keepHerBox() {
+        if (!Focus() || BoxOf(Focus()) != herBox) herBox = nullptr;
+    }
+
+    // Keys taken back in the box she is in, which therefore shows what it showed: letters in a
+    // list box followed by a letter that starts no entry, taken back by Backspace, or Delete
+    // then a stray letter, or a text pasted that names no entry; in a text, date, time or
+    // number box keys, Delete or a paste taken back by Ctrl+Z or Backspace.
+    void keysTakenBack(QWidget& window, QRandomGenerator& rng, KeyboardLayout layout, Trace& trace,
+                       bool stepBack = false) {
+        QWidget* focus = Focus() ? BoxOf(Focus()) : nullptr;
+        if (!focus || !Typeable(Focus()) || Focus()->window() != &window) return;
+        if (auto* combo = qobject_cast<QComboBox*>(focus)) {
+            if (!combo->isEditable() || combo->count() == 0) return;
+            const int how = stepBack ? 5 : int(rng.bounded(6));
+            if (how == 5) {  // a step to the next entry and back with the arrow keys
+                // From the entry the box shows as held: after letters that start no entry the
+                // arrows step from the type-ahead's offer, a choice of hers.
+                const int at = combo->currentIndex();
+                if (at < 0 || combo->count() < 2 || combo->currentText() != combo->itemText(at))
+                    return;
+                const bool last = at == combo->count() - 1;
+                SendKey(Focus(), last ? Qt::Key_Up : Qt::Key_Down);
+                SendKey(Focus(), last ? Qt::Key_Down : Qt::Key_Up);
+                trace.add(QStringLiteral("%1 in %2")
+                              .arg(last ? QStringLiteral("Up, Down") : QStringLiteral("Down, Up"),
+                                   NameOf(focus)));
+                if (combo->currentIndex() != at)
+                    report(QStringLiteral("the arrows back left %1 for %2 in %3")
+                               .arg(combo->currentIndex())
+                               .arg(at)
+                               .arg(NameOf(focus)),
+                           trace, {});
+                return;
+            }
+            if (how == 2) {  // Delete over what she selected, then a stray letter
+                SendKey(Focus(), Qt::Key_Delete);
+                kv::test::TypeAsKeyboard(Focus(), StrayLetter(layout), layout);
+                trace.add(
+                    QStringLiteral("Delete, «%1» in %2").arg(StrayLetter(layout), NameOf(focus)));
+                return;
+            }
+            if (how == 3) {  // a paste that names no entry
+                QGuiApplication::clipboard()->setText(StrayLetter(layout) + StrayLetter(layout));
+                Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_V);
+                trace.add(QStringLiteral("Ctrl+V «%1» in %2")
+                              .arg(StrayLetter(layout) + StrayLetter(layout), NameOf(focus)));
+                return;
+            }
+            const QString entry = combo->itemText(int(rng.bounded(combo->count()))).trimmed();
+            const bool cyrillic =
+                !entry.isEmpty() && entry.at(0).script() == QChar::Script_Cyrillic;
+            if (entry.isEmpty() || !entry.at(0).isLetter() ||
+                cyrillic != (layout == KeyboardLayout::Ru))
+                return;
+            QString typed = entry.left(1 + int(rng.bounded(2)));
+            if (rng.bounded(2)) typed = typed.toLower();
+            kv::test::TypeAsKeyboard(Focus(), typed, layout);
+            if (how == 4) {
+                Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_Z);
+                trace.add(QStringLiteral("typed «%1», Ctrl+Z in %2").arg(typed, NameOf(focus)));
+            } else if (how == 0) {
+                kv::test::TypeAsKeyboard(Focus(), StrayLetter(layout), layout);
+                trace.add(QStringLiteral("typed «%1» and «%2» in %3")
+                              .arg(typed, StrayLetter(layout), NameOf(focus)));
+            } else {
+                // Backspace over her letters, then one that starts no entry: a box emptied and
+                // typed into again gives back the entry it held (one left empty is emptied).
+                kv::test::TypeAsKeyboard(Focus(), QString(typed.size(), u'\b'), layout);
+                kv::test::TypeAsKeyboard(Focus(), StrayLetter(layout), layout);
+                trace.add(QStringLiteral("typed «%1», Backspace ×%2, «%3» in %4")
+                              .arg(typed)
+                              .arg(typed.size())
+                              .arg(StrayLetter(layout), NameOf(focus)));
+            }
+            return;
+        }
+        const bool spin = qobject_cast<QAbstractSpinBox*>(focus);
+        const bool dated = qobject_cast<QDateTimeEdit*>(focus);
+        auto* line = qobject_cast<QLineEdit*>(Focus());
+        auto* memo = qobject_cast<QPlainTextEdit*>(Focus());
+        const auto shown = [&] {
+            return line ? line->text() : memo ? memo->toPlainText() : QString();
+        };
+        const QString before = shown();
+        // A plain text box's own undo would take back her earlier typing with these keys: there
+        // they are taken back key by key, from a cursor with nothing selected.
+        const bool plain = (line || memo) && !spin && !dated;
+        if (plain &&
+            ((line && line->hasSelectedText()) || (memo && memo->textCursor().hasSelection())))
+            SendKey(Focus(), Qt::Key_End);
+        switch (rng.bounded(3)) {
+            case 0: {  // a paste, taken back
+                if (spin && !dated) return;
+                QString pasted = layout == KeyboardLayout::Ru ? QStringLiteral("Вставка")
+                                                              : QStringLiteral("paste");
+                if (dated)
+                    pasted = qobject_cast<QTimeEdit*>(focus) ? QStringLiteral("9:15")
+                                                             : QStringLiteral("01.03.2021");
+                QGuiApplication::clipboard()->setText(pasted);
+                const QString was = shown();
+                Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_V);
+                if (dated) {
+                    Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_Z);
+                    trace.add(
+                        QStringLiteral("Ctrl+V «%1», Ctrl+Z in %2").arg(pasted, NameOf(focus)));
+                } else {
+                    const qsizetype added = std::max<qsizetype>(0, shown().size() - was.size());
+                    kv::test::TypeAsKeyboard(Focus(), QString(added, u'\b'), layout);
+                    trace.add(QStringLiteral("Ctrl+V «%1», Backspace ×%2 in %3")
+                                  .arg(pasted)
+                                  .arg(added)
+                                  .arg(NameOf(focus)));
+                }
+                break;
+            }
+            case 1: {  // Delete at the start, the character typed again
+                if (!plain) return;
+                SendKey(Focus(), Qt::Key_Home);
+                const QString text = shown();
+                if (text.isEmpty()) break;
+                const QChar c = text.at(0);
+                if (!c.isLetterOrNumber()) break;
+                SendKey(Focus(), Qt::Key_Delete);
+                kv::test::TypeAsKeyboard(
+                    Focus(), QString(c),
+                    c.script() == QChar::Script_Cyrillic ? KeyboardLayout::Ru : KeyboardLayout::Us);
+                trace.add(QStringLiteral("Home, Delete, «%1» in %2").arg(c).arg(NameOf(focus)));
+                break;
+            }
+            default: {  // keys, then each taken back
+                const QString keys = spin && !dated ? QString::number(rng.bounded(1, 10))
+                                     : layout == KeyboardLayout::Ru ? QStringLiteral("ж5Ю")
+                                                                    : QStringLiteral("x7Q");
+                const QString typed = keys.left(1 + int(rng.bounded(keys.size())));
+                const QString was = shown();
+                kv::test::TypeAsKeyboard(Focus(), typed, layout);
+                if (!plain) {
+                    Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_Z);
+                    trace.add(QStringLiteral("typed «%1», Ctrl+Z in %2").arg(typed, NameOf(focus)));
+                } else {
+                    const qsizetype added = std::max<qsizetype>(0, shown().size() - was.size());
+                    kv::test::TypeAsKeyboard(Focus(), QString(added, u'\b'), layout);
+                    trace.add(QStringLiteral("typed «%1», Backspace ×%2 in %3")
+                                  .arg(typed)
+                                  .arg(added)
+                                  .arg(NameOf(focus)));
+                }
+                break;
+            }
+        }
+        if (shown() != before)
+            report(QStringLiteral("keys taken back left «%1» for «%2»").arg(shown(), before), trace,
+                   {});
+    }
+
+    // The acts of one walk in an entry window that choose nothing, sent as the platform sends a
+    // hand's: the mouse to the window at a point, which hands it to the widget under it; keys
+    // to the focus.
     void walkWindow(QDialog& window, QRandomGenerator& rng, Trace& trace) {
         const int acts = 12 + int(rng.bounded(24));
+        keepHerBox();
         for (int i = 0; i < acts && window.isVisible(); ++i) {
             const QList<QWidget*> boxes = Boxes(window);
             if (boxes.isEmpty()) return;
-            QWidget* focus = Focus() ? BoxOf(Focus()) : nullptr;
             QWidget* box = boxes.at(int(rng.bounded(boxes.size())));
             const KeyboardLayout layout = rng.bounded(2) ? KeyboardLayout::Ru : KeyboardLayout::Us;
-            switch (rng.bounded(9)) {
-                case 0:
-                case 1: {  // the wheel over a box without the focus
-                    if (box == focus) break;
-                    const QPoint at = box->rect().center();
-                    QWidget* target = Under(box, at);
-                    const int delta = rng.bounded(2) ? 120 : -120;
-                    QWheelEvent wheel(QPointF(target->mapFrom(box, at)),
-                                      QPointF(box->mapToGlobal(at)), QPoint(), QPoint(0, delta),
-                                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-                    QApplication::sendEvent(target, &wheel);
-                    trace.add(QStringLiteral("wheel %1 over %2").arg(delta).arg(NameOf(box)));
+            // A point of the box she may point at: anywhere on it but its list's arrow.
+            const QRect r = box->rect();
+            const QPoint at(2 + int(rng.bounded(std::max(1, r.width() - 24))),
+                            std::max(1, r.height() / 2));
+            switch (rng.bounded(11)) {
+                case 10: {  // a list box clicked into, a step to the next entry and back
+                    auto* combo = qobject_cast<QComboBox*>(box);
+                    if (!combo || !combo->isEditable() || combo->currentIndex() < 0) break;
+                    kv::test::ClickOver(combo, at);
+                    CloseOpenPopup(window, trace);
+                    if (!Focus() || BoxOf(Focus()) != combo) break;
+                    herBox = combo;
+                    trace.add(QStringLiteral("click into %1 at %2").arg(NameOf(box)).arg(at.x()));
+                    keysTakenBack(window, rng, layout, trace, true);
                     break;
                 }
-                case 2: {  // the wheel pressed over a box without the focus
-                    if (box == focus) break;
+                case 0:
+                case 1: {  // the wheel over a box she has not entered, a modifier held or not
+                    if (box == herBox) break;
+                    static const Qt::KeyboardModifiers held[] = {
+                        Qt::NoModifier, Qt::NoModifier, Qt::ControlModifier, Qt::ShiftModifier};
+                    const Qt::KeyboardModifiers mods = held[rng.bounded(4)];
+                    const int notches = rng.bounded(2) ? 1 : -1;
+                    kv::test::WheelOver(box, notches, at, mods);
+                    trace.add(QStringLiteral("wheel %1%2 over %3")
+                                  .arg(notches)
+                                  .arg(mods == Qt::ControlModifier ? QStringLiteral(" with Ctrl")
+                                       : mods == Qt::ShiftModifier ? QStringLiteral(" with Shift")
+                                                                   : QString())
+                                  .arg(NameOf(box)));
+                    break;
+                }
+                case 2: {  // the wheel pressed over a box she has not entered
+                    if (box == herBox) break;
                     const bool held = rng.bounded(2);
                     if (QGuiApplication::clipboard()->supportsSelection())
                         QGuiApplication::clipboard()->setText(
                             held ? QStringLiteral("Ягодка") : QString(), QClipboard::Selection);
-                    const QPoint at = box->rect().center();
-                    QWidget* target = Under(box, at);
-                    QTest::mouseClick(target, Qt::MiddleButton, {}, target->mapFrom(box, at));
+                    QWidget* before = Focus();
+                    kv::test::MiddleClickOver(box, at);
                     trace.add(QStringLiteral("middle click over %1%2")
                                   .arg(NameOf(box),
                                        held ? QStringLiteral(" (selection held)") : QString()));
+                    // Nothing at all in a list, number, date, time or text box: no paste, and no
+                    // focus either (a tick box takes the focus, and nothing else).
+                    if (Focus() != before && !qobject_cast<QCheckBox*>(box))
+                        report(QStringLiteral("a middle click took the focus to %1")
+                                   .arg(NameOf(BoxOf(Focus()))),
+                               trace, {});
                     break;
                 }
                 case 3: {  // a click into a box (a check box would change: it is left alone)
                     if (qobject_cast<QCheckBox*>(box)) break;
-                    const QRect r = box->rect();
-                    const QPoint at(int(rng.bounded(std::max(1, r.width() - 24))) + 2,
-                                    r.height() / 2);
-                    QWidget* target = Under(box, at);
-                    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(box, at));
-                    CloseOpenPopup(window);
+                    kv::test::ClickOver(box, at);
+                    CloseOpenPopup(window, trace);
+                    if (Focus() && BoxOf(Focus()) == box) herBox = box;
                     trace.add(QStringLiteral("click into %1 at %2").arg(NameOf(box)).arg(at.x()));
                     break;
                 }
@@ -384,85 +646,67 @@ class TestWalks : public QObject {
                         Chord(Qt::Key_Shift, Qt::ShiftModifier, Qt::Key_Backtab);
                         trace.add(QStringLiteral("Shift+Tab"));
                     }
+                    enteredByHer();
                     break;
                 }
-                case 5: {  // keys taken back in the box that has the focus
-                    if (!focus || !Typeable(Focus()) || (Focus()->window() != &window)) break;
-                    if (auto* combo = qobject_cast<QComboBox*>(focus)) {
-                        if (!combo->isEditable() || combo->count() == 0) break;
-                        const QString entry =
-                            combo->itemText(int(rng.bounded(combo->count()))).trimmed();
-                        const bool cyrillic =
-                            !entry.isEmpty() && entry.at(0).script() == QChar::Script_Cyrillic;
-                        if (entry.isEmpty() || !entry.at(0).isLetter() ||
-                            cyrillic != (layout == KeyboardLayout::Ru))
-                            break;
-                        QString typed = entry.left(1 + int(rng.bounded(2)));
-                        if (rng.bounded(2)) typed = typed.toLower();
-                        kv::test::TypeAsKeyboard(Focus(), typed, layout);
-                        if (rng.bounded(2)) {
-                            kv::test::TypeAsKeyboard(Focus(), StrayLetter(layout), layout);
-                            trace.add(QStringLiteral("typed «%1» and «%2» in %3")
-                                          .arg(typed, StrayLetter(layout), NameOf(focus)));
-                        } else {
-                            kv::test::TypeAsKeyboard(Focus(), QString(typed.size(), u'\b'), layout);
-                            trace.add(QStringLiteral("typed «%1», Backspace ×%2 in %3")
-                                          .arg(typed)
-                                          .arg(typed.size())
-                                          .arg(NameOf(focus)));
-                        }
-                        break;
-                    }
-                    // A text, date, time or number box: keys, then each taken back: by
-                    // Backspace where they were added to what the box shows, else by Ctrl+Z.
-                    const bool spin = qobject_cast<QAbstractSpinBox*>(focus);
-                    const QString keys = spin ? QString::number(rng.bounded(1, 10))
-                                         : layout == KeyboardLayout::Ru ? QStringLiteral("ж5Ю")
-                                                                        : QStringLiteral("x7Q");
-                    const QString typed = keys.left(1 + int(rng.bounded(keys.size())));
-                    auto* line = qobject_cast<QLineEdit*>(Focus());
-                    auto* memo = qobject_cast<QPlainTextEdit*>(Focus());
-                    const bool selected = (line && line->hasSelectedText()) ||
-                                          (memo && memo->textCursor().hasSelection());
-                    const auto length = [&] {
-                        return line   ? line->text().size()
-                               : memo ? memo->toPlainText().size()
-                                      : qsizetype(0);
-                    };
-                    const qsizetype before = length();
-                    kv::test::TypeAsKeyboard(Focus(), typed, layout);
-                    if (spin || selected || rng.bounded(2)) {
-                        Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_Z);
-                        trace.add(
-                            QStringLiteral("typed «%1», Ctrl+Z in %2").arg(typed, NameOf(focus)));
-                    } else {
-                        const qsizetype added = std::max<qsizetype>(0, length() - before);
-                        kv::test::TypeAsKeyboard(Focus(), QString(added, u'\b'), layout);
-                        trace.add(QStringLiteral("typed «%1», Backspace ×%2 in %3")
-                                      .arg(typed)
-                                      .arg(added)
-                                      .arg(NameOf(focus)));
-                    }
+                case 5:
+                case 6:  // keys taken back in the box that has the focus
+                    keysTakenBack(window, rng, layout, trace);
                     break;
-                }
-                case 6: {  // Home, End, Left, Right
-                    static const Qt::Key keys[] = {Qt::Key_Home, Qt::Key_End, Qt::Key_Left,
-                                                   Qt::Key_Right};
-                    static const char* names[] = {"Home", "End", "Left", "Right"};
-                    const int k = int(rng.bounded(4));
+                case 7: {  // Home, End, Left, Right; PageUp, PageDown in a date or time box
+                    static const Qt::Key keys[] = {Qt::Key_Home,  Qt::Key_End,    Qt::Key_Left,
+                                                   Qt::Key_Right, Qt::Key_PageUp, Qt::Key_PageDown};
+                    static const char* names[] = {"Home",  "End",    "Left",
+                                                  "Right", "PageUp", "PageDown"};
+                    const bool dated = Focus() && qobject_cast<QDateTimeEdit*>(BoxOf(Focus()));
+                    const int k = int(rng.bounded(dated ? 6 : 4));
                     SendKey(KeyTarget(), keys[k]);
                     trace.add(QString::fromLatin1(names[k]));
                     break;
                 }
-                case 7: {  // a drop-down list opened and closed with Esc
+                case 8: {  // a drop-down list opened and closed with Esc
                     auto* combo = qobject_cast<QComboBox*>(box);
                     if (!combo) break;
-                    kv::test::ClickListArrow(*combo);
-                    CloseOpenPopup(window);
-                    trace.add(QStringLiteral("list of %1 opened, Esc").arg(NameOf(box)));
+                    QStyleOptionComboBox option;
+                    option.initFrom(combo);
+                    option.editable = combo->isEditable();
+                    const QRect arrow = combo->style()->subControlRect(
+                        QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
+                    const int at = combo->currentIndex();
+                    kv::test::ClickOver(combo, arrow.center());
+                    // Enter on the entry the open list points at, the one the box shows: the
+                    // list closes, and nothing else happens.
+                    if (QWidget* popup = QApplication::activePopupWidget();
+                        popup && at >= 0 && rng.bounded(2)) {
+                        // Ctrl held or not: the window's Ctrl+Enter waits until she has seen
+                        // her choice.
+                        const bool ctrl = rng.bounded(2);
+                        QWidget* target = popup->focusWidget() ? popup->focusWidget() : popup;
+                        if (ctrl)
+                            QTest::sendKeyEvent(QTest::Press, target, Qt::Key_Control, QString(),
+                                                Qt::ControlModifier);
+                        SendKey(target, Qt::Key_Return, ctrl ? Qt::ControlModifier : Qt::NoModifier,
+                                QStringLiteral("\r"));
+                        if (ctrl && KeyTarget())
+                            QTest::sendKeyEvent(QTest::Release, KeyTarget(), Qt::Key_Control,
+                                                QString(), Qt::NoModifier);
+                        settle();
+                        trace.add(QStringLiteral("list of %1 opened, %2")
+                                      .arg(NameOf(box), ctrl ? QStringLiteral("Ctrl+Enter")
+                                                             : QStringLiteral("Enter")));
+                        if (!window.isVisible()) {
+                            report(QStringLiteral("Enter in an open list closed the window"), trace,
+                                   {});
+                            return;
+                        }
+                    } else {
+                        trace.add(QStringLiteral("list of %1 opened, Esc").arg(NameOf(box)));
+                    }
+                    CloseOpenPopup(window, trace);
+                    if (Focus() && BoxOf(Focus()) == combo) herBox = combo;
                     break;
                 }
-                case 8: {  // a modifier alone, on the way to a key she did not press
+                case 9: {  // a modifier alone, on the way to a key she did not press
                     static const Qt::Key keys[] = {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt};
                     const Qt::Key key = keys[rng.bounded(3)];
                     if (Focus()) QTest::keyClick(Focus(), key);
@@ -471,38 +715,49 @@ class TestWalks : public QObject {
                 }
             }
             settle();
+            keepHerBox();
+            if (window.isVisible() && !QApplication::activePopupWidget() &&
+                QApplication::activeWindow() == &window && Focus() && Focus()->window() != &window)
+                report(QStringLiteral("the keys go to another window than the one she works in"),
+                       trace, {NameOf(Focus())});
             if (Verbose()) {
                 auto* e = qobject_cast<QLineEdit*>(Focus());
-                qInfo("    focus %s shows «%s», active %s", qPrintable(NameOf(BoxOf(Focus()))),
-                      e ? qPrintable(e->text()) : "",
-                      qPrintable(NameOf(QApplication::activeWindow())));
+                QStringList lists;
+                for (QComboBox* c : window.findChildren<QComboBox*>())
+                    if (c->isVisible()) lists << NameOf(c) + u'=' + c->currentText();
+                qInfo("    lists %s", qPrintable(lists.join(u' ')));
+                qInfo("    focus %s shows «%s», active %s, hers %s",
+                      qPrintable(NameOf(BoxOf(Focus()))), e ? qPrintable(e->text()) : "",
+                      qPrintable(NameOf(QApplication::activeWindow())), qPrintable(NameOf(herBox)));
             }
         }
     }
 
-    // Closes the window a random way, with «Да» to the question about saving.
-    void closeWindow(QDialog& window, QRandomGenerator& rng, Trace& trace) {
-        CloseOpenPopup(window);
+    // Closes the window a random way, with «Да» to the question about saving; `givingUp`: a
+    // way that asks, answered «Нет».
+    void closeWindow(QDialog& window, QRandomGenerator& rng, Trace& trace, bool givingUp = false) {
+        CloseOpenPopup(window, trace);
+        const QString answer = givingUp ? QStringLiteral("«Нет»") : QStringLiteral("«Да»");
         QPushButton* ok = Button(window, {"OK", "ОК", "Сохранить прививку"});
         QPushButton* cancel = Button(window, {"Отмена"});
         // The vaccination card takes neither Ctrl+Enter nor Esc, and its save keeps it open:
         // saved or not, it closes by its close box.
         if (qobject_cast<kv::vaccination::card::ui::FrmSprav2*>(&window)) {
-            if (ok && rng.bounded(2)) {
+            if (ok && !givingUp && rng.bounded(2)) {
                 trace.add(QStringLiteral("close: «Сохранить прививку», ×, «Да»"));
-                QTest::mouseClick(ok, Qt::LeftButton);
+                kv::test::ClickOver(ok, ok->rect().center());
             } else {
-                trace.add(QStringLiteral("close: ×, «Да»"));
+                trace.add(QStringLiteral("close: ×, ") + answer);
             }
             window.close();
             settle();
             return;
         }
-        switch (rng.bounded(5)) {
+        switch (givingUp ? 2 + rng.bounded(3) : rng.bounded(5)) {
             case 0:
                 if (ok) {
                     trace.add(QStringLiteral("close: OK"));
-                    QTest::mouseClick(ok, Qt::LeftButton);
+                    kv::test::ClickOver(ok, ok->rect().center());
                     break;
                 }
                 [[fallthrough]];
@@ -520,19 +775,19 @@ class TestWalks : public QObject {
                 Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_Return, QStringLiteral("\r"));
                 break;
             case 2:
-                trace.add(QStringLiteral("close: Esc, «Да»"));
+                trace.add(QStringLiteral("close: Esc, ") + answer);
                 if (QApplication::activeWindow() != &window) QApplication::setActiveWindow(&window);
                 SendKey(KeyTarget(), Qt::Key_Escape);
                 break;
             case 3:
                 if (cancel) {
-                    trace.add(QStringLiteral("close: Отмена, «Да»"));
-                    QTest::mouseClick(cancel, Qt::LeftButton);
+                    trace.add(QStringLiteral("close: Отмена, ") + answer);
+                    kv::test::ClickOver(cancel, cancel->rect().center());
                     break;
                 }
                 [[fallthrough]];
             default:
-                trace.add(QStringLiteral("close: ×, «Да»"));
+                trace.add(QStringLiteral("close: ×, ") + answer);
                 window.close();
                 break;
         }
@@ -554,17 +809,32 @@ class TestWalks : public QObject {
         QAction* button = kv::core::ToolbarButton(list->Toolbar1(), key);
         if (!button || !button->isEnabled() || !button->isVisible()) return;
         answers->next = [&](QDialog& d) {
-            if (what == 1) {
+            // The new record or the copy walked as a stored one is, then given up.
+            QApplication::setActiveWindow(&d);
+            trace.add(QStringLiteral("opened «%1»").arg(d.windowTitle()));
+            if (rng.bounded(2)) walkWindow(d, rng, trace);
+            CloseOpenPopup(d, trace);
+            if (!d.isVisible()) return int(QDialog::Rejected);
+            if (qobject_cast<kv::vaccination::card::ui::FrmSprav2*>(&d)) {
+                // The vaccination card takes no Esc: its close box, and «Нет».
+                d.close();
+            } else if (what == 1) {
                 QTest::keyClick(Focus() && Focus()->window() == &d ? Focus() : &d, Qt::Key_Escape);
             } else if (QPushButton* c = Button(d, {"Отмена"})) {
-                QTest::mouseClick(c, Qt::LeftButton);
+                kv::test::ClickOver(c, c->rect().center());
             } else {
                 // The vaccination card has no «Отмена»: its close box, and «Нет».
                 d.close();
             }
+            settle();
+            if (d.isVisible()) {
+                report(QStringLiteral("%1: the given up window stayed open").arg(other), trace,
+                       answers->seen);
+                d.done(QDialog::Rejected);
+            }
             return int(QDialog::Rejected);
         };
-        trace.add(QStringLiteral("in list %1: %2, given up").arg(other).arg(key));
+        trace.add(QStringLiteral("in list %1: %2").arg(other).arg(key));
         answers->givingUp = true;
         button->trigger();
         settle();
@@ -612,6 +882,9 @@ class TestWalks : public QObject {
         QString caption;
         QString table;  // of the record the editor writes
         QString column;
+        QVariant expected;      // what the column must hold after the save
+        RegisterCode code = 0;  // the editor's register
+        bool left = true;       // she left the box before going on
     };
 
     // What a value typed into a field writes besides its own column, as the program means
@@ -627,14 +900,25 @@ class TestWalks : public QObject {
         if (!column.isEmpty()) {
             // A medicine of the vaccines' kind needs its series and manufacturer.
             if (is(table, "meds") && is(chosen.column, "STATUS")) return is(column, "SERIAZAV");
+            // A member no longer dismissed has no dismissal date.
+            if (is(table, "personal") && is(chosen.column, "status")) return is(column, "pdate2");
+            // The screening's control examination ticked proposes its day.
+            if (is(table, "J_REG_PAR") && is(chosen.column, "kontrol")) return is(column, "jdate2");
             const bool vaccination = is(table, "j_priviv") || is(table, "J_PRIVIV_PERS") ||
                                      is(table, "j_priviv_reaction");
             if (!vaccination) return false;
+            // Done or not: a vaccination not done is a plan, without what only its execution
+            // holds.
+            if (is(chosen.column, "DONE"))
+                return !is(column, "IDCH") && !is(column, "IDP") && !is(column, "IDPR") &&
+                       !is(column, "jpdate1");
             if (is(chosen.column, "IDPR")) return is(column, "IDM") || is(column, "id_storage");
             if (is(chosen.column, "IDM")) return is(column, "id_storage");
             return false;
         }
         if (is(chosen.table, "groupp") && is(chosen.column, "IDTG")) return is(table, "J_TGROUP");
+        // An illness's child or days: its marks in the attendance journal, on her «Да».
+        if (is(chosen.table, "j_ill")) return is(table, "j_attend");
         if (is(chosen.table, "child") && is(chosen.column, "IDG")) return is(table, "J_GCHILD");
         if (is(chosen.table, "storage") &&
             (is(chosen.column, "quantity") || is(chosen.column, "cost")))
@@ -656,20 +940,98 @@ class TestWalks : public QObject {
             if (f.Column().isEmpty() || f.locked || !control || !control->isVisible() ||
                 !control->isEnabled())
                 continue;
-            const bool list = f.kind == FieldKind::List;
-            if (list && editor.Cm1[size_t(i)] && editor.Cm1[size_t(i)]->count() > 1) fields << i;
-            if ((f.kind == FieldKind::Text || f.kind == FieldKind::Memo) && Typeable(control))
-                fields << i;
+            switch (f.kind) {
+                case FieldKind::List:
+                    if (editor.Cm1[size_t(i)] && editor.Cm1[size_t(i)]->count() > 1) fields << i;
+                    break;
+                case FieldKind::Text:
+                case FieldKind::Memo:
+                case FieldKind::Date:
+                case FieldKind::Time:
+                    if (Typeable(control)) fields << i;
+                    break;
+                case FieldKind::CheckBox:
+                    fields << i;
+                    break;
+                default:
+                    break;
+            }
         }
         if (fields.isEmpty()) return std::nullopt;
+        // A kind of box first, then a box of that kind: the few time boxes are typed into as
+        // often as the many texts.
+        QList<FieldKind> kinds;
+        for (const int f : fields) {
+            FieldKind kind = editor.Fields[size_t(f)].kind;
+            if (kind == FieldKind::Memo) kind = FieldKind::Text;
+            if (!kinds.contains(kind)) kinds << kind;
+        }
+        const FieldKind kind = kinds.at(int(rng.bounded(kinds.size())));
+        fields.removeIf([&](int f) {
+            const FieldKind k = editor.Fields[size_t(f)].kind;
+            return (k == FieldKind::Memo ? FieldKind::Text : k) != kind;
+        });
         const int i = fields.at(int(rng.bounded(fields.size())));
         const kv::core::EditorField& f = editor.Fields[size_t(i)];
         QWidget* control = editor.GetFieldControl(i);
         const KeyboardLayout layout = rng.bounded(2) ? KeyboardLayout::Ru : KeyboardLayout::Us;
-        control->setFocus(Qt::TabFocusReason);
-        settle();
+        Chosen chosen{f.Caption(),
+                      kv::core::RegisterTables(editor.EditorCode),
+                      f.Column(),
+                      {},
+                      editor.EditorCode};
+        const QRect r = control->rect();
+        const QPoint at(2 + int(rng.bounded(std::max(1, r.width() - 24))),
+                        std::max(1, r.height() / 2));
         QString typed;
-        if (f.kind == FieldKind::List) {
+        if (f.kind == FieldKind::CheckBox) {
+            // A tick given or taken away by a click on it.
+            auto* box = qobject_cast<QCheckBox*>(control);
+            chosen.expected = !box->isChecked();
+            kv::test::ClickOver(box, QPoint(6, box->height() / 2));
+            trace.add(QStringLiteral("one value: «%1» %2")
+                          .arg(f.Caption(), box->isChecked() ? QStringLiteral("ticked")
+                                                             : QStringLiteral("unticked")));
+            if (box->isChecked() != chosen.expected.toBool()) return std::nullopt;
+        } else if (f.kind == FieldKind::Date || f.kind == FieldKind::Time) {
+            // A whole date or time typed after Tab into the box, which selects all it shows, or
+            // the day she selected typed over.
+            if (!tabInto(control)) return std::nullopt;
+            auto* box = qobject_cast<QDateTimeEdit*>(control);
+            if (f.kind == FieldKind::Date) {
+                const QDate shown =
+                    editor.DateValue(i).isValid() ? editor.DateValue(i) : QDate::currentDate();
+                QDate date = shown.addDays(rng.bounded(2) ? 1 + int(rng.bounded(5))
+                                                          : -1 - int(rng.bounded(5)));
+                if (editor.DateValue(i).isValid() && rng.bounded(3) == 0) {
+                    // The day or the month double-clicked and typed over, two digits: the
+                    // other parts stay.
+                    const int part = int(rng.bounded(2));
+                    date = part == 0 ? QDate(shown.year(), shown.month(), 1 + int(rng.bounded(28)))
+                                     : QDate(shown.year(), 1 + int(rng.bounded(12)), shown.day());
+                    if (!date.isValid()) return std::nullopt;
+                    if (QLineEdit* edit = control->findChild<QLineEdit*>())
+                        kv::test::ClickOver(edit, kv::test::PointAtPart(*edit, part), true);
+                    typed = date.toString(part == 0 ? QStringLiteral("dd") : QStringLiteral("MM"));
+                } else {
+                    // Leading zeros or none; now and then a letter slips in among the year's
+                    // digits, refused, and the digits run on.
+                    typed = date.toString(rng.bounded(2) ? QStringLiteral("d.M.yyyy")
+                                                         : QStringLiteral("dd.MM.yyyy"));
+                    if (layout == KeyboardLayout::Ru) typed.replace(u'.', u'ю');
+                    if (rng.bounded(3) == 0) typed.insert(typed.size() - 2, StrayLetter(layout));
+                }
+                chosen.expected = date;
+            } else {
+                const QTime shown = box->time().isValid() ? box->time() : QTime(10, 0);
+                const QTime time = shown.addSecs(60 * (5 + 5 * int(rng.bounded(10))));
+                typed = time.toString(layout == KeyboardLayout::Ru ? QStringLiteral("Hжmm")
+                                                                   : QStringLiteral("H:mm"));
+                chosen.expected = QTime(time.hour(), time.minute());
+            }
+            kv::test::TypeAsKeyboard(Focus(), typed, layout);
+        } else if (f.kind == FieldKind::List) {
+            // A click anywhere on a list box selects its text: her whole entry replaces it.
             QComboBox* combo = editor.Cm1[size_t(i)];
             int entry = int(rng.bounded(combo->count()));
             if (entry == combo->currentIndex()) entry = (entry + 1) % combo->count();
@@ -678,27 +1040,59 @@ class TestWalks : public QObject {
             const bool latin = std::any_of(typed.begin(), typed.end(), [](QChar c) {
                 return c.isLetter() && c.script() == QChar::Script_Latin;
             });
-            if (latin) return std::nullopt;
+            if (latin || typed.trimmed().isEmpty()) return std::nullopt;
+            // The first entry of that text is the one a whole text names.
+            entry = combo->findText(typed);
+            chosen.expected = combo->itemData(entry);
+            if (!combo->isEditable()) return std::nullopt;
+            kv::test::ClickOver(combo, at);
+            CloseOpenPopup(editor, trace);
             kv::test::TypeAsKeyboard(Focus(), typed, KeyboardLayout::Ru);
-        } else if (f.check == CheckKind::WholeNumber || f.check == CheckKind::DecimalNumber) {
-            typed = QString::number(rng.bounded(1, 40));
-            if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) memo->selectAll();
-            kv::test::TypeAsKeyboard(Focus(), typed, layout);
         } else {
-            typed =
-                layout == KeyboardLayout::Ru ? QStringLiteral("Проба ") : QStringLiteral("Test ");
-            // A number of its own in each walk of the run: a name a reference book holds once
-            // is refused when an earlier walk stored it.
-            typed += QString::number(1000 + walks);
-            if (f.listOrLength > 0)
-                typed = typed.right(std::min<int>(typed.size(), f.listOrLength));
-            if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) memo->selectAll();
+            // A click anywhere on the box, all it shows selected (Ctrl+A), her value typed.
+            if (f.check == CheckKind::WholeNumber || f.check == CheckKind::DecimalNumber) {
+                typed = QString::number(rng.bounded(1, 40));
+                chosen.expected = typed.toInt();
+            } else {
+                typed = layout == KeyboardLayout::Ru ? QStringLiteral("Проба ")
+                                                     : QStringLiteral("Test ");
+                // A number of its own in each walk of the run: a name a reference book holds
+                // once is refused when an earlier walk stored it.
+                typed += QString::number(1000 + walks);
+                if (f.listOrLength > 0)
+                    typed = typed.right(std::min<int>(typed.size(), f.listOrLength));
+                chosen.expected = typed;
+            }
+            kv::test::ClickOver(control, at);
+            if (BoxOf(Focus()) != control) return std::nullopt;
+            Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_A, QStringLiteral("\x01"));
             kv::test::TypeAsKeyboard(Focus(), typed, layout);
         }
-        trace.add(QStringLiteral("one value: «%1» typed into «%2»").arg(typed, f.Caption()));
+        if (!typed.isEmpty())
+            trace.add(QStringLiteral("one value: «%1» typed into «%2»").arg(typed, f.Caption()));
+        // Mostly she leaves the box with Tab; else she closes the window from inside it.
+        chosen.left = rng.bounded(3) != 0;
+        if (chosen.left && Focus() && Focus()->window() == &editor)
+            SendKey(KeyTarget(), Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+        settle();
+        // She clicked or tabbed her way: the box she is in now is one she entered.
+        enteredByHer();
+        return chosen;
+    }
+
+    // The focus into `box` by Tab from the box before it, as she moves into it.
+    bool tabInto(QWidget* box) {
+        QWidget* before = box->previousInFocusChain();
+        for (int guard = 0; before && guard < 200; ++guard, before = before->previousInFocusChain())
+            if (before != box && !box->isAncestorOf(before) &&
+                (before->focusPolicy() & Qt::TabFocus) && before->isVisible() &&
+                before->isEnabled() && before->window() == box->window())
+                break;
+        if (!before) return false;
+        before->setFocus(Qt::OtherFocusReason);
         SendKey(KeyTarget(), Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
         settle();
-        return Chosen{f.Caption(), kv::core::RegisterTables(editor.EditorCode), f.Column()};
+        return Focus() && BoxOf(Focus()) == box;
     }
 
     // Before an opening: another list's command given up, which must store nothing.
@@ -721,9 +1115,14 @@ class TestWalks : public QObject {
         const Snapshot before = TakeSnapshot(*App().AppDb);
         bool opened = false;
         std::optional<Chosen> chosen;
+        bool givenUp = false;
+        qint32 record = 0;
         answers->seen.clear();
+        // «Да»: the marks follow her illness, so that a later walk finds them in step.
+        answers->attendanceYes = true;
         answers->next = [&](QDialog& d) {
             opened = true;
+            record = App().CurrentRecordId;
             QApplication::setActiveWindow(&d);
             if (!QTest::qWaitForWindowActive(&d))
                 report(name + QStringLiteral(": the window is not active"), trace, {});
@@ -734,11 +1133,26 @@ class TestWalks : public QObject {
                     chosen = typeOneValue(*editor, rng, trace);
                 // A message as she leaves the box refuses her value (a disease the card
                 // already holds): it is hers to read, not a box shown unasked.
+                // A date or a time she typed whole, in a form she uses, that the box did not
+                // read is a fault, not a refusal.
+                for (const QString& seen : answers->seen)
+                    if (chosen && (seen.startsWith(QStringLiteral("Даты «")) ||
+                                   seen.startsWith(QStringLiteral("Времени «"))))
+                        report(
+                            name + QStringLiteral(": her «%1» was not read").arg(chosen->caption),
+                            trace, {seen});
                 if (chosen && !answers->seen.isEmpty()) {
                     trace.add(QStringLiteral("refused: ") + answers->seen.join(u' '));
                     answers->seen.clear();
                 }
-                if (chosen) walkWindow(d, rng, trace);
+                if (chosen && chosen->left) walkWindow(d, rng, trace);
+                // Now and then she gives up the record she changed: nothing is stored.
+                if (chosen && rng.bounded(4) == 0) {
+                    givenUp = true;
+                    answers->givingUp = true;
+                    if (d.isVisible()) closeWindow(d, rng, trace, true);
+                    answers->givingUp = false;
+                }
             }
             if (d.isVisible()) closeWindow(d, rng, trace);
             if (d.isVisible() && chosen) {
@@ -767,12 +1181,35 @@ class TestWalks : public QObject {
         open();
         settle();
         answers->next = {};
+        answers->attendanceYes = false;
         ++walks;
         if (!opened) {
             report(name + QStringLiteral(": nothing opened"), trace, answers->seen);
             return false;
         }
         QStringList changed = Differences(before, TakeSnapshot(*App().AppDb));
+        if (chosen && givenUp) chosen.reset();
+        if (chosen) {
+            // Her value is what the row holds now, read back from its table.
+            // A field its table keeps no column for (a line's sum) is shown, never stored:
+            // left to its own tests.
+            std::optional<QVariant> stored;
+            try {
+                const kv::dao::Recordset rs =
+                    App().AppDb->OpenRecordset(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                                   .arg(chosen->column, chosen->table,
+                                                        kv::core::RegisterKeyFields(chosen->code)),
+                                               {record});
+                stored = rs.Eof() ? QVariant() : rs.Value(0);
+            } catch (const kv::Error&) {
+            }
+            if (stored && !SameValue(*stored, chosen->expected))
+                report(name + QStringLiteral(": her value is not stored"), trace,
+                       {QStringLiteral("«%1» of row %2 holds «%3» where she gave «%4»")
+                            .arg(chosen->caption)
+                            .arg(record)
+                            .arg(stored->toString(), chosen->expected.toString())});
+        }
         if (chosen) {
             // Her one value in its own column of the row opened, and what follows from it.
             changed.removeIf([&](const QString& line) {
@@ -823,6 +1260,25 @@ class TestWalks : public QObject {
             report(name + QStringLiteral(": no list"), trace, {});
             return;
         }
+        // Now and then she lists another group, disease or post first: the rows of every entry
+        // of a list's first filter are walked.
+        if (QComboBox* filter = list->Cm1(0); filter && filter->isVisible() &&
+                                              filter->isEnabled() && filter->isEditable() &&
+                                              filter->count() > 1 && rng.bounded(2)) {
+            const QString entry = filter->itemText(int(rng.bounded(filter->count())));
+            const bool latin = std::any_of(entry.begin(), entry.end(), [](QChar c) {
+                return c.isLetter() && c.script() == QChar::Script_Latin;
+            });
+            if (!latin && !entry.trimmed().isEmpty()) {
+                QApplication::setActiveWindow(main());
+                kv::test::ClickOver(filter, QPoint(10, filter->height() / 2));
+                CloseOpenPopup(*main(), trace);
+                kv::test::TypeAsKeyboard(Focus(), entry + u'\t', KeyboardLayout::Ru);
+                settle();
+                list->FinishFill();
+                trace.add(QStringLiteral("filter «%1»").arg(entry));
+            }
+        }
         if (!upper) list->SelectRowAt(ListPart::Upper, 0);
         const int rows = list->RowCount(part);
         if (rows == 0) return;
@@ -837,7 +1293,7 @@ class TestWalks : public QObject {
                 {*id});
             answers->approved = !rs.Eof() && rs.Value(0).toInt() == -1;
         }
-        const int how = int(rng.bounded(3));
+        const int how = int(rng.bounded(target.toolbar ? 3 : 2));
         if (!walkEntry(name, oneValue, rng, trace, [&] { openRow(*list, part, row, how, trace); }))
             return;
         if (Verbose())
@@ -857,6 +1313,111 @@ class TestWalks : public QObject {
                             .arg(*id)
                             .arg(listed ? QStringLiteral("listed") : QStringLiteral("not listed"))
                             .arg(current ? QString::number(*current) : QStringLiteral("none"))});
+        }
+    }
+
+    // One delete in the list of `target`: a row clicked as she clicks it, Delete or «Удалить»
+    // answered «Нет», then again answered «Да».
+    void deleteOnce(const Target& target, quint32 seed) {
+        const RegisterCode code = target.code;
+        const ListPart part = target.part;
+        const bool upper = part == ListPart::Upper;
+        QRandomGenerator rng(seed * 31u + quint32(code) * 2u + (upper ? 0u : 1u));
+        const QString name = QStringLiteral("%1 seed %2").arg(code).arg(seed);
+        Trace trace;
+        trace.add(QStringLiteral("delete in register %1%2, seed %3")
+                      .arg(code)
+                      .arg(upper ? QString() : QStringLiteral(" (lower list)"))
+                      .arg(seed));
+        closeLists();
+        frmSprav* list = openList(code);
+        if (!list) return;
+        if (!upper) list->SelectRowAt(ListPart::Upper, 0);
+        const int rows = list->RowCount(part);
+        if (rows == 0) return;
+        QTreeView* view = upper ? list->Спр() : list->Спр2();
+        // The row she clicks, as the list shows it under the pointer.
+        list->SelectRowAt(part, int(rng.bounded(std::min(rows, 4))));
+        const QModelIndex at = view->currentIndex();
+        if (upper || rng.bounded(2)) list->SelectRowAt(part, 0);
+        view->scrollTo(at);
+        settle();
+        const QRect r = view->visualRect(at);
+        const QString seen = at.siblingAtColumn(0).data().toString();
+        kv::test::ClickOver(view->viewport(), r.center());
+        settle();
+        const std::optional<qint32> key = list->CurrentRowKey(part);
+        QString shown;
+        for (const ListRowView& row : list->Rows(part))
+            if (row.current) shown = row.column1;
+        trace.add(QStringLiteral("clicked the row «%1», key %2").arg(seen).arg(key.value_or(-1)));
+        if (!key) return;
+        if (shown != seen) {
+            report(name + QStringLiteral(": the click chose another row than she saw"), trace,
+                   {shown});
+            return;
+        }
+        const QString table = upper ? kv::core::RegisterTables(code) : QString();
+        for (const Answer answer : {Answer::No, Answer::Yes}) {
+            const Snapshot before = TakeSnapshot(*App().AppDb);
+            answers->seen.clear();
+            answers->deleteQuestions.clear();
+            answers->deleting = answer;
+            const bool byKey = rng.bounded(2);
+            QAction* button = kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyDel"));
+            if (byKey || !upper || !button || !button->isVisible() || !button->isEnabled()) {
+                trace.add(QStringLiteral("Delete"));
+                view->setFocus(Qt::MouseFocusReason);
+                SendKey(KeyTarget(), Qt::Key_Delete);
+            } else {
+                trace.add(QStringLiteral("«Удалить»"));
+                button->trigger();
+            }
+            settle();
+            answers->deleting.reset();
+            trace.add(answer == Answer::Yes ? QStringLiteral("«Да»") : QStringLiteral("«Нет»"));
+            const QStringList changed = Differences(before, TakeSnapshot(*App().AppDb));
+            const QStringList asked = answers->deleteQuestions;
+            if (changed.isEmpty()) {
+                // Refused (a row others use) or nothing to delete: said, or not deleted at all.
+                if (answer == Answer::Yes && asked.isEmpty() && answers->seen.isEmpty())
+                    report(name + QStringLiteral(": «Удалить» did nothing and said nothing"), trace,
+                           {});
+                if (answer == Answer::Yes) return;
+                continue;
+            }
+            if (asked.isEmpty()) {
+                report(name + QStringLiteral(": deleted without a question"), trace, changed);
+                return;
+            }
+            if (answer == Answer::No) {
+                report(name + QStringLiteral(": «Нет» changed the database"), trace,
+                       asked + changed);
+                return;
+            }
+            // «Да»: the row she clicked is gone from its table, no other of that table, and
+            // nothing is added anywhere.
+            QStringList wrong;
+            bool gone = false;
+            for (const QString& line : changed) {
+                if (line.contains(QStringLiteral(" added: "))) wrong << line;
+                if (table.isEmpty() ||
+                    line.section(u' ', 0, 0).compare(table, Qt::CaseInsensitive) != 0)
+                    continue;
+                const bool mine = line.contains(QStringLiteral(" removed: ")) &&
+                                  line.section(QStringLiteral(" removed: "), 1)
+                                          .section(u'|', 0, 0)
+                                          .section(u'=', 1) == QString::number(*key);
+                if (mine)
+                    gone = true;
+                else
+                    wrong << line;
+            }
+            if (!table.isEmpty() && !gone)
+                wrong << QStringLiteral("row %1 of %2 is still there").arg(*key).arg(table);
+            if (!wrong.isEmpty())
+                report(name + QStringLiteral(": «Да» removed other rows than she chose"), trace,
+                       asked + wrong);
         }
     }
 
@@ -946,6 +1507,39 @@ class TestWalks : public QObject {
             report(name + QStringLiteral(": no day she can change"), trace, {});
             return;
         }
+        // The wheel turned or pressed over the grid's month, year, age group and time boxes,
+        // which she has not entered: the grid shows what it showed.
+        {
+            QApplication::setActiveWindow(main());
+            const auto boxesShow = [&] {
+                QStringList shown;
+                for (QComboBox* box : {grid->Cm1(), grid->Cm2(), grid->Cm3()})
+                    shown << (box && box->isVisible() ? box->currentText() : QString());
+                shown << grid->Text1()->text();
+                return shown;
+            };
+            const QStringList boxes = boxesShow();
+            for (QWidget* box : std::initializer_list<QWidget*>{grid->Cm1(), grid->Cm2(),
+                                                                grid->Cm3(), grid->Text1()}) {
+                if (!box || !box->isVisible() || rng.bounded(2)) continue;
+                if (rng.bounded(3) == 0) {
+                    kv::test::MiddleClickOver(box);
+                } else {
+                    kv::test::WheelOver(box, rng.bounded(2) ? 1 : -1, {},
+                                        rng.bounded(2) ? Qt::NoModifier : Qt::ControlModifier);
+                }
+                trace.add(
+                    QStringLiteral("wheel or middle click over the grid's %1").arg(NameOf(box)));
+            }
+            settle();
+            if (boxesShow() != boxes) {
+                report(name + QStringLiteral(": the grid's boxes changed"), trace,
+                       {boxes.join(u'|'), boxesShow().join(u'|')});
+                return;
+            }
+            table->setCurrentCell(cell.y(), cell.x());
+            settle();
+        }
         const QString shown = m.text(cell.y(), cell.x());
         trace.add(QStringLiteral("cell %1, day %2: «%3»")
                       .arg(cell.y())
@@ -965,6 +1559,25 @@ class TestWalks : public QObject {
         if (!oneValue && grid->Grid().text(cell.y(), cell.x()) != shown)
             report(name + QStringLiteral(": the cell changed"), trace,
                    {shown + QStringLiteral(" -> ") + grid->Grid().text(cell.y(), cell.x())});
+        // Delete on the cell of a record, or of a day that holds more than its mark: asked,
+        // naming it; «Нет» deletes nothing.
+        if (oneValue) return;
+        QApplication::setActiveWindow(main());
+        const QRect r = table->visualRect(table->model()->index(cell.y(), cell.x()));
+        kv::test::ClickOver(table->viewport(), r.center());
+        const Snapshot before = TakeSnapshot(*App().AppDb);
+        answers->deleteQuestions.clear();
+        answers->deleting = Answer::No;
+        SendKey(KeyTarget(), Qt::Key_Delete);
+        settle();
+        answers->deleting.reset();
+        trace.add(QStringLiteral("Delete on the cell, «Нет»"));
+        const QStringList changed = Differences(before, TakeSnapshot(*App().AppDb));
+        if (!changed.isEmpty())
+            report(name + (answers->deleteQuestions.isEmpty()
+                               ? QStringLiteral(": Delete deleted without a question")
+                               : QStringLiteral(": «Нет» to deleting changed the database")),
+                   trace, changed);
     }
 
   private slots:
@@ -985,6 +1598,51 @@ class TestWalks : public QObject {
             // The storeroom's reading with its time and dry bulb, which its editor requires.
             App().AppDb->Execute(
                 QStringLiteral("UPDATE J_TEMP_VL_R SET tempS = 19, time = '10:00:00'"));
+            // Empty texts, which a save that chose nothing keeps as '' (not turned into Null),
+            // and a released child's school, which his status hides while it passes.
+            App().AppDb->Execute(
+                QStringLiteral("UPDATE child SET otch = '', pfone = '' WHERE idch = 2"));
+            App().AppDb->Execute(QStringLiteral("UPDATE room SET comment = '' WHERE IDR = 2"));
+            App().AppDb->Execute(
+                QStringLiteral("UPDATE child SET direction = 'Школа 5' WHERE idch = 4"));
+            App().AppDb->Execute(
+                QStringLiteral("INSERT INTO child (fam, name_sh, date_ofbirth, IDG, pol, "
+                               "date_arrival, status, date_direction, direction) VALUES "
+                               "('Кузнецова', 'Вера', #06/06/2019#, 1, 0, ?, -1, ?, 'Школа 7')"),
+                {QDate(QDate::currentDate().year(), 1, 1), kv::test::MonthStart()});
+            App().AppDb->Execute(
+                QStringLiteral(
+                    "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (5, 0, 1, ?)"),
+                {QDate(QDate::currentDate().year(), 1, 1)});
+            // A member dismissed since her examination, which still opens with her name.
+            App().AppDb->Execute(
+                QStringLiteral("INSERT INTO personal (pname, pdate, pdate2, status, IDW, born) "
+                               "VALUES ('Зайцева Ольга', #01/10/2020#, ?, -1, 2, #03/03/1988#)"),
+                {kv::test::MonthStart().addDays(1)});
+            App().AppDb->Execute(
+                QStringLiteral("INSERT INTO personal_med (pmdate, IDP) VALUES (?, 3)"),
+                {kv::test::MonthStart()});
+            // A row in the reference books of events and of target orientations, and a referral
+            // of a child of the group the list opens on.
+            for (const char* sql :
+                 {"INSERT INTO category_prof_work (cpwname) VALUES ('Профилактика')",
+                  "INSERT INTO prof_work (pwname, IDCPW) VALUES ('Беседа с родителями', 1)",
+                  "UPDATE REZ_OSV SET IDGP = 1", "UPDATE J_TUBDISP SET dateRM = date_napr",
+                  "INSERT INTO J_TUBDISP (IDI1, IDCH, date_napr, dateRM, IDI2, res) SELECT 2, 1, "
+                  "date_napr, date_napr, 2, '' FROM J_TUBDISP WHERE IDCH = 3"})
+                App().AppDb->Execute(QString::fromUtf8(sql));
+            // The ill child's days as her illness marked them, but one she marked present in
+            // the grid since: saved again, the illness changes none of them.
+            for (QDate day = kv::test::MonthStart().addDays(2); day < QDate::currentDate();
+                 day = day.addDays(1))
+                App().AppDb->Execute(
+                    QStringLiteral("INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) "
+                                   "VALUES (2, ?, 2, -1, 1)"),
+                    {day});
+            App().AppDb->Execute(
+                QStringLiteral("INSERT INTO j_attend (IDCH, jdate, status, statusUch, t, IDG) "
+                               "VALUES (2, ?, 1, -1, 36.7, 1)"),
+                {kv::test::MonthStart().addDays(1)});
             App().AppDb.reset();
         }
         kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"), path);
@@ -1006,8 +1664,20 @@ class TestWalks : public QObject {
             if (!list || list->RowCount(ListPart::Upper) == 0) continue;
             QAction* edit = kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyEdit"));
             if (edit && edit->isVisible() && edit->isEnabled() &&
-                kv::registers::ActionListFor(code, false, ListPart::Upper) == ListPart::Upper)
+                kv::registers::ActionListFor(code, false, ListPart::Upper) == ListPart::Upper) {
                 targets << Target{code, ListPart::Upper};
+            } else {
+                // A list without «Изменить» whose rows open by a double click or Enter.
+                bool opens = false;
+                answers->next = [&](QDialog&) {
+                    opens = true;
+                    return int(QDialog::Rejected);
+                };
+                Trace quiet;
+                openRow(*list, ListPart::Upper, 0, 0, quiet);
+                answers->next = {};
+                if (opens) targets << Target{code, ListPart::Upper, false};
+            }
             list->SelectRowAt(ListPart::Upper, 0);
             if (list->Спр2()->isVisibleTo(list) && list->RowCount(ListPart::Lower) > 0) {
                 // A lower list whose rows open in a window of their own.
@@ -1049,6 +1719,7 @@ class TestWalks : public QObject {
     }
     void walksChooseNothing() {
         QFETCH(quint32, seed);
+        if (StopAfterFault() && failedBefore) QSKIP("a walk before failed");
         const QByteArray only = qgetenv("KV_WALK_CODE");
         faults.clear();
         walks = 0;
@@ -1066,6 +1737,304 @@ class TestWalks : public QObject {
             }
         qInfo("%d walks over %lld lists", walks, targets.size());
         if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
+    }
+
+    // A list window walked as she works in it: the wheel turned or pressed over its filters and
+    // period boxes, which she has not entered; a click on a row, F5, another list opened and
+    // this one brought back. Its filters, period and the row she clicked stay, and the
+    // database is unchanged. In the dispensary list her «Снятые с учета» stays too.
+    void listsKeepHerChoices_data() { walksChooseNothing_data(); }
+    void listsKeepHerChoices() {
+        QFETCH(quint32, seed);
+        if (StopAfterFault() && failedBefore) QSKIP("a walk before failed");
+        const QByteArray only = qgetenv("KV_WALK_CODE");
+        faults.clear();
+        QList<RegisterCode> codes;
+        for (const Target& target : targets)
+            if (!codes.contains(target.code) && (only.isEmpty() || only.toInt() == target.code))
+                codes << target.code;
+        for (const RegisterCode code : codes)
+            walkList(code, seed);
+        if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
+    }
+
+    // The filters and period a list window shows, as she reads them.
+    static QStringList ListState(frmSprav& list) {
+        list.FinishFill();
+        QStringList state;
+        for (int i = 0; i < 3; ++i)
+            if (list.Cm1(i) && list.Cm1(i)->isVisible())
+                state << QStringLiteral("filter %1: %2").arg(i).arg(list.Cm1(i)->currentText());
+        for (QDateEdit* picker : {list.DTPicker2(), list.DTPicker3()})
+            if (picker && picker->isVisible()) state << picker->date().toString(u"dd.MM.yyyy");
+        for (QRadioButton* option : list.findChildren<QRadioButton*>())
+            if (option->isVisible() && option->isChecked()) state << option->text();
+        QStringList keys;
+        for (const ListRowView& row : list.Rows(ListPart::Upper))
+            keys << QString::number(row.key.value_or(-1));
+        state << QStringLiteral("rows ") + keys.join(u',');
+        return state;
+    }
+
+    void walkList(RegisterCode code, quint32 seed) {
+        QRandomGenerator rng(seed * 7u + quint32(code) * 3u + 1u);
+        const QString name = QStringLiteral("list %1 seed %2").arg(code).arg(seed);
+        Trace trace;
+        trace.add(QStringLiteral("list %1, seed %2").arg(code).arg(seed));
+        closeLists();
+        frmSprav* list = openList(code);
+        if (!list) return;
+        QApplication::setActiveWindow(main());
+        // In the dispensary list she chooses the children taken off the register.
+        if (code == kv::core::RegDispensaryRegister)
+            for (QRadioButton* option : list->findChildren<QRadioButton*>())
+                if (option->isVisible() && !option->isChecked()) {
+                    kv::test::ClickOver(option, QPoint(6, option->height() / 2));
+                    list->FinishFill();
+                    trace.add(QStringLiteral("«%1»").arg(option->text()));
+                    break;
+                }
+        const Snapshot before = TakeSnapshot(*App().AppDb);
+        const QStringList state = ListState(*list);
+        std::optional<qint32> chosen = list->CurrentRowKey(ListPart::Upper);
+        QList<QWidget*> boxes;
+        for (int i = 0; i < 3; ++i)
+            if (list->Cm1(i) && list->Cm1(i)->isVisible() && list->Cm1(i)->isEnabled())
+                boxes << list->Cm1(i);
+        for (QDateEdit* picker : {list->DTPicker2(), list->DTPicker3()})
+            if (picker && picker->isVisible() && picker->isEnabled()) boxes << picker;
+        const int acts = 6 + int(rng.bounded(10));
+        for (int i = 0; i < acts; ++i) {
+            list = openList(code);
+            if (!list) return;
+            switch (rng.bounded(5)) {
+                case 0:
+                case 1: {  // the wheel, a modifier held or not, or pressed, over a box
+                    if (boxes.isEmpty()) break;
+                    QWidget* box = boxes.at(int(rng.bounded(boxes.size())));
+                    if (rng.bounded(3) == 0) {
+                        kv::test::MiddleClickOver(box);
+                        trace.add(QStringLiteral("middle click over %1").arg(NameOf(box)));
+                        break;
+                    }
+                    static const Qt::KeyboardModifiers held[] = {
+                        Qt::NoModifier, Qt::ControlModifier, Qt::ShiftModifier};
+                    const Qt::KeyboardModifiers mods = held[rng.bounded(3)];
+                    const int notches = rng.bounded(2) ? 1 : -1;
+                    kv::test::WheelOver(box, notches, {}, mods);
+                    trace.add(QStringLiteral("wheel %1 (modifiers %2) over %3")
+                                  .arg(notches)
+                                  .arg(int(mods))
+                                  .arg(NameOf(box)));
+                    break;
+                }
+                case 2: {  // a click on a row she chooses
+                    QTreeView* view = list->Спр();
+                    const int rows = list->RowCount(ListPart::Upper);
+                    if (rows == 0) break;
+                    const QModelIndex at =
+                        view->model()->index(int(rng.bounded(std::min(rows, 6))), 0);
+                    view->scrollTo(at);
+                    settle();
+                    kv::test::ClickOver(view->viewport(), view->visualRect(at).center());
+                    settle();
+                    chosen = list->CurrentRowKey(ListPart::Upper);
+                    trace.add(QStringLiteral("click on row %1, key %2")
+                                  .arg(at.row())
+                                  .arg(chosen.value_or(-1)));
+                    break;
+                }
+                case 3:  // F5
+                    QApplication::setActiveWindow(main());
+                    QTest::keyClick(main()->windowHandle(), Qt::Key_F5);
+                    settle();
+                    list->FinishFill();
+                    trace.add(QStringLiteral("F5"));
+                    break;
+                default: {  // another list opened, then this one brought back
+                    const RegisterCode other = targets.at(int(rng.bounded(targets.size()))).code;
+                    if (other == code) break;
+                    openList(other);
+                    trace.add(QStringLiteral("list %1 opened, back").arg(other));
+                    break;
+                }
+            }
+        }
+        // Last, another list opened, this one brought back and refilled by F5.
+        if (const RegisterCode other = targets.at(int(rng.bounded(targets.size()))).code;
+            other != code) {
+            openList(other);
+            trace.add(QStringLiteral("list %1 opened, back").arg(other));
+        }
+        list = openList(code);
+        if (!list) return;
+        QApplication::setActiveWindow(main());
+        QTest::keyClick(main()->windowHandle(), Qt::Key_F5);
+        settle();
+        trace.add(QStringLiteral("F5"));
+        if (const QStringList now = ListState(*list); now != state)
+            report(name + QStringLiteral(": the list's filters or period changed"), trace,
+                   {state.join(QStringLiteral("; ")), now.join(QStringLiteral("; "))});
+        if (const std::optional<qint32> now = list->CurrentRowKey(ListPart::Upper); now != chosen)
+            report(name + QStringLiteral(": another row is selected than she clicked"), trace,
+                   {QStringLiteral("%1 for %2").arg(now.value_or(-1)).arg(chosen.value_or(-1))});
+        if (const QStringList changed = Differences(before, TakeSnapshot(*App().AppDb));
+            !changed.isEmpty())
+            report(name + QStringLiteral(": the database changed"), trace, changed);
+    }
+
+    // The deworming group entry as she uses it: «По группе» and a group chosen, «Результат»
+    // typed, one child removed with «Да», then a walk and the date typed, which makes the list
+    // again for that day; OK or Ctrl+Enter. One row is written for each child of the group's
+    // roll but the one she removed, and nothing else changes.
+    void groupEntryKeepsHerRemovals_data() { walksChooseNothing_data(); }
+    void groupEntryKeepsHerRemovals() {
+        QFETCH(quint32, seed);
+        if (StopAfterFault() && failedBefore) QSKIP("a walk before failed");
+        const QByteArray only = qgetenv("KV_WALK_CODE");
+        if (!only.isEmpty() && only.toInt() != kv::core::RegDeworming) return;
+        faults.clear();
+        QRandomGenerator rng(seed * 13u + 52u);
+        const QString name = QStringLiteral("group entry 52 seed %1").arg(seed);
+        Trace trace;
+        trace.add(QStringLiteral("group entry of register 52, seed %1").arg(seed));
+        closeLists();
+        frmSprav* list = openList(kv::core::RegDeworming);
+        QVERIFY(list);
+        QAction* make = kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyPlan"));
+        QVERIFY(make && make->isVisible() && make->isEnabled());
+        const Snapshot before = TakeSnapshot(*App().AppDb);
+        QSet<qint32> roll;
+        qint32 removed = 0;
+        QDate day;
+        bool opened = false;
+        answers->seen.clear();
+        answers->next = [&](QDialog& d) {
+            auto* e = qobject_cast<kv::vaccination::group_entry::ui::frmPriv*>(&d);
+            if (!e) return int(QDialog::Rejected);
+            opened = true;
+            QApplication::setActiveWindow(e);
+            if (!QTest::qWaitForWindowActive(e)) trace.add(QStringLiteral("not active"));
+            trace.add(QStringLiteral("opened «%1»").arg(e->windowTitle()));
+            // «По группе», the group typed into its box.
+            kv::test::ClickOver(e->Option3, QPoint(6, e->Option3->height() / 2));
+            const QString group = QStringLiteral("Солнышко");
+            kv::test::ClickOver(e->Cm2[1], QPoint(10, e->Cm2[1]->height() / 2));
+            CloseOpenPopup(*e, trace);
+            kv::test::TypeAsKeyboard(Focus(), group + u'\t', KeyboardLayout::Ru);
+            trace.add(QStringLiteral("«По группе» «%1»").arg(group));
+            for (int r = 0; r < e->Спр->topLevelItemCount(); ++r)
+                roll << e->Спр->topLevelItem(r)->text(3).trimmed().toInt();
+            if (roll.size() < 2) {
+                report(name + QStringLiteral(": the group lists %1 children").arg(roll.size()),
+                       trace, {});
+                e->done(QDialog::Rejected);
+                return int(QDialog::Rejected);
+            }
+            const int result = e->FieldIndexByCaption(QStringLiteral("Результат"));
+            if (QWidget* box = e->GetFieldControl(result)) {
+                kv::test::ClickOver(box, box->rect().center());
+                Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_A, QStringLiteral("\x01"));
+                kv::test::TypeAsKeyboard(Focus(), QStringLiteral("отр.\t"), KeyboardLayout::Ru);
+            }
+            // One child removed: his row clicked, «Удалить», «Да».
+            QTreeWidgetItem* item = e->Спр->topLevelItem(int(rng.bounded(roll.size())));
+            removed = item->text(3).trimmed().toInt();
+            kv::test::ClickOver(e->Спр->viewport(), e->Спр->visualItemRect(item).center());
+            answers->deleting = Answer::Yes;
+            answers->deleteQuestions.clear();
+            for (QAction* a : e->Toolbar1->actions())
+                if (a->objectName() == QLatin1String("keyDel"))
+                    kv::test::ClickOver(e->Toolbar1->widgetForAction(a),
+                                        e->Toolbar1->widgetForAction(a)->rect().center());
+            answers->deleting.reset();
+            if (answers->deleteQuestions.isEmpty())
+                report(name + QStringLiteral(": a child removed without a question"), trace, {});
+            trace.add(QStringLiteral("child %1 removed, «Да»").arg(removed));
+            enteredByHer();
+            walkWindow(*e, rng, trace);
+            // The date typed: the list is made again for that day.
+            const int dateField = e->FieldIndexByCaption(QStringLiteral("Дата"));
+            if (QWidget* date = e->GetFieldControl(dateField); date && tabInto(date)) {
+                // On the roll: the fixture's children came on the first day of the year.
+                const QDate today = QDate::currentDate();
+                day = std::max(today.addDays(-1 - int(rng.bounded(3))), QDate(today.year(), 1, 1));
+                kv::test::TypeAsKeyboard(Focus(), day.toString(QStringLiteral("ddюMMюyyyy")),
+                                         KeyboardLayout::Ru);
+                if (rng.bounded(2)) SendKey(KeyTarget(), Qt::Key_Tab, {}, QStringLiteral("\t"));
+                trace.add(QStringLiteral("«Дата» %1").arg(day.toString(u"dd.MM.yyyy")));
+            }
+            CloseOpenPopup(*e, trace);
+            if (rng.bounded(2)) {
+                trace.add(QStringLiteral("close: OK"));
+                kv::test::ClickOver(e->Ok, e->Ok->rect().center());
+            } else {
+                trace.add(QStringLiteral("close: Ctrl+Enter"));
+                Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_Return, QStringLiteral("\r"));
+            }
+            settle();
+            if (e->isVisible()) {
+                report(name + QStringLiteral(": the window stayed open"), trace, answers->seen);
+                e->done(QDialog::Rejected);
+            }
+            return int(QDialog::Rejected);
+        };
+        make->trigger();
+        settle();
+        answers->next = {};
+        QVERIFY(opened);
+        QSet<qint32> written;
+        QStringList other;
+        const QString table = kv::core::RegisterTables(kv::core::RegDeworming);
+        for (const QString& line : Differences(before, TakeSnapshot(*App().AppDb))) {
+            if (line.startsWith(table + QStringLiteral(" added: "), Qt::CaseInsensitive)) {
+                for (const QString& field : line.section(QStringLiteral(" added: "), 1).split(u'|'))
+                    if (field.section(u'=', 0, 0)
+                            .compare(QStringLiteral("IDCH"), Qt::CaseInsensitive) == 0)
+                        written << field.section(u'=', 1).toInt();
+            } else if (!line.startsWith(QStringLiteral("FAKT "), Qt::CaseInsensitive)) {
+                // The entry's own work table of the children listed is no record of hers.
+                other << line;
+            }
+        }
+        QSet<qint32> wanted = roll;
+        wanted.remove(removed);
+        // A child examined that day already (an earlier seed's entry) is not examined twice.
+        for (kv::dao::Recordset rs = App().AppDb->OpenRecordset(
+                 QStringLiteral("SELECT IDCH FROM %1 WHERE jdate = ?").arg(table), {day});
+             !rs.Eof(); rs.MoveNext())
+            if (!written.contains(qint32(rs.Value(0).toInt()))) wanted.remove(rs.Value(0).toInt());
+        const auto ids = [](const QSet<qint32>& set) {
+            QStringList out;
+            for (const qint32 id : set)
+                out << QString::number(id);
+            out.sort();
+            return out.join(u',');
+        };
+        if (!roll.isEmpty() && written != wanted)
+            report(name + QStringLiteral(": rows written for other children than her list"), trace,
+                   {QStringLiteral("written for %1, her list %2").arg(ids(written), ids(wanted))});
+        if (!other.isEmpty()) report(name + QStringLiteral(": other rows changed"), trace, other);
+        closeLists();
+        if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
+    }
+
+    // A delete asks first: she clicks a row of a list, presses Delete or «Удалить»; «Нет»
+    // deletes nothing, «Да» removes the row she clicked from its table and adds nothing. A
+    // refusal changes nothing. Rows removed here are gone for the seeds after.
+    void deletesAskFirst_data() { walksChooseNothing_data(); }
+    void deletesAskFirst() {
+        QFETCH(quint32, seed);
+        if (StopAfterFault() && failedBefore) QSKIP("a walk before failed");
+        const QByteArray only = qgetenv("KV_WALK_CODE");
+        faults.clear();
+        for (const Target& target : targets)
+            if (only.isEmpty() || only.toInt() == target.code) deleteOnce(target, seed);
+        if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
+    }
+
+    void cleanup() {
+        if (QTest::currentTestFailed()) failedBefore = true;
     }
 
     void cleanupTestCase() {
