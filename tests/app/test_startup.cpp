@@ -16,6 +16,7 @@
 
 #include "app/startup.h"
 #include "core/app_state.h"
+#include "core/stay_mends.h"
 #include "core/ui/child_window.h"
 #include "core/ui/frm_login.h"
 #include "core/ui/frm_main.h"
@@ -390,6 +391,8 @@ class TestStartup : public QObject {
         {
             // Large enough that the copy takes a while; the copy on the disk differs.
             auto db = kv::dao::Database::Open(path);
+            // Started once before: the start after the kill has nothing of its own to write.
+            kv::core::KeepRecordsInStep(*db);
             db->ExecNative(QStringLiteral("CREATE TABLE filler (x)"));
             db->ExecNative(QStringLiteral(
                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
