@@ -1214,7 +1214,8 @@ void frmSprav::updateRowStatus(ListPart list) {
 void frmSprav::showRowStatus() {
     if (sub_ && !active_) return;  // the line belongs to the active window
     const QTreeView* v = view(statusList_);
-    SetStatusText(ListStatusText(currentRow(statusList_), RowCount(statusList_),
+    // The row named is the one her commands act on, not a row left with the focus alone.
+    SetStatusText(ListStatusText(actedRow(statusList_), RowCount(statusList_),
                                  int(v->selectionModel()->selectedRows().size())));
 }
 

@@ -776,6 +776,8 @@ class TestFrmSprav : public QObject {
                               RowPoint(*w, 2, w.get()), QApplication::doubleClickInterval() + 1);
         QCOMPARE(w->Спр()->currentIndex().row(), 2);
         QCOMPARE(w->SelectedRowKeys(ListPart::Upper), std::vector<qint32>{*first});
+        QVERIFY2(w->StatusText().startsWith(QStringLiteral("Строка: 1.")),
+                 qPrintable(w->StatusText()));
         calls.clear();
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Delete, Qt::Key_F9})
             QTest::keyClick(w->windowHandle(), key);
@@ -802,6 +804,8 @@ class TestFrmSprav : public QObject {
         QTest::mouseClick(w->windowHandle(), Qt::LeftButton, Qt::ControlModifier,
                           RowPoint(*w, 0, w.get()), QApplication::doubleClickInterval() + 1);
         QVERIFY(!w->Спр()->selectionModel()->hasSelection());
+        QVERIFY2(w->StatusText().startsWith(QStringLiteral("Всего строк:")),
+                 qPrintable(w->StatusText()));
         calls.clear();
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Delete})
             QTest::keyClick(w->windowHandle(), key);
