@@ -250,6 +250,20 @@ void TellStaffApart(kv::dao::Database& db, std::vector<std::pair<qint32, QString
         if (count.value(name.trimmed().toLower()) > 1) name = StaffMemberApart(db, key, name);
 }
 
+QHash<qint32, QString> StaffNamesApart(kv::dao::Database& db) {
+    std::vector<std::pair<qint32, QString>> staff;
+    for (kv::dao::Recordset rs = db.OpenRecordset(
+             QStringLiteral("select IDP, pname from personal where IDP is not null"));
+         !rs.Eof(); rs.MoveNext())
+        staff.emplace_back(qint32(rs.Value(0).toLongLong()), rs.Text(1));
+    const std::vector<std::pair<qint32, QString>> named = staff;
+    TellStaffApart(db, staff);
+    QHash<qint32, QString> apart;
+    for (std::size_t i = 0; i < staff.size(); ++i)
+        if (staff[i].second != named[i].second) apart.insert(staff[i].first, staff[i].second);
+    return apart;
+}
+
 bool NamesRecords(RegisterCode code) {
     return namingOf(code) != nullptr;
 }

@@ -4,6 +4,7 @@
 // it apart from the person's other rows (the illness and its days, the vaccination and its kind,
 // a batch's series), read from the record itself; and the one question every delete asks.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -28,6 +29,11 @@ QString StaffMemberApart(kv::dao::Database& db, qint32 key, const QString& name)
 // (letter case and outer blanks aside) are named as StaffMemberApart names them. Throws
 // kv::Error when the file cannot be read.
 void TellStaffApart(kv::dao::Database& db, std::vector<std::pair<qint32, QString>>& rows);
+
+// Every staff member of the file whose name another member shares, by key, named as
+// StaffMemberApart names her: for lists whose rows name a member by her name alone. Throws
+// kv::Error when the file cannot be read.
+QHash<qint32, QString> StaffNamesApart(kv::dao::Database& db);
 
 // Whether records of `code` are named from the record (registers of people and dated rows);
 // reference books are named by their own name, which the list shows.

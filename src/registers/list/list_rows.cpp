@@ -36,6 +36,11 @@ QString fieldName(const ListLayout& layout, ListPart list, int column) {
 
 }  // namespace
 
+bool NamesStaffByName(RegisterCode code) {
+    // The staff book shows her post and hiring day in columns of their own.
+    return code == kv::core::RegStaffMedicalExams || code == kv::core::RegDisinfection;
+}
+
 int CellField(const ListLayout& layout, ListPart list, int column, const kv::dao::Recordset& rows) {
     const QString field = fieldName(layout, list, column);
     return rows.HasField(field) ? rows.FieldIndex(field) : -1;
@@ -68,6 +73,13 @@ QString CellText(const ListLayout& layout, ListPart list, int column, int field,
                        : QString();
         }
     }
+
+    if (list == ListPart::Upper && !context.staffNames.isEmpty() &&
+        fieldName(layout, list, column).compare(QStringLiteral("pname"), Qt::CaseInsensitive) == 0)
+        if (const std::optional<qint32> member = keyOf(QStringLiteral("IDP"), rows))
+            if (const auto apart = context.staffNames.constFind(*member);
+                apart != context.staffNames.constEnd())
+                return *apart;
 
     if (field < 0) return list == ListPart::Upper ? QStringLiteral(" ") : QString();
     if (list == ListPart::Lower && rows.IsNull(field)) return QStringLiteral(" ");

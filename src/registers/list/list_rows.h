@@ -3,6 +3,7 @@
 // What a list shows of a recordset row: the text of each column and the row's record key.
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -20,7 +21,14 @@ struct CellContext {
     QDate referenceDate;     // the ages of 58 are counted up to it (the period's start)
     QStringList monthNames;  // by month number, for the evaluation month of 66
     QDate today = QDate::currentDate();
+    // Staff members whose name another shares, by key, as the list names them
+    // (StaffNamesApart): read only for a list that names its rows' member by name alone.
+    QHash<qint32, QString> staffNames;
 };
+
+// Whether the upper list of `code` names each row's staff member by her name alone, so that
+// namesakes need telling apart there (CellContext::staffNames).
+bool NamesStaffByName(RegisterCode code);
 
 // The text of column `column` (an index into the layout's upper or lower columns) for the
 // current row of `rows`: the field as text with each line break made a blank; in the upper

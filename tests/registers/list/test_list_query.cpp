@@ -437,7 +437,7 @@ class TestListQuery : public QObject {
     // key column.
     void cellsAndKeys() {
         setStockKept(false);
-        CellContext context{QDate(2024, 3, 14), {}, QDate(2024, 6, 1)};
+        CellContext context{QDate(2024, 3, 14), {}, QDate(2024, 6, 1), {}};
         for (int m = 0; m <= 12; ++m)
             context.monthNames << QStringLiteral("М%1").arg(m);
 

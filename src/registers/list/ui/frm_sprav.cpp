@@ -29,6 +29,7 @@
 #include "core/app_state.h"
 #include "core/group_history.h"
 #include "core/log.h"
+#include "core/record_names.h"
 #include "core/seams.h"
 #include "core/setting_keys.h"
 #include "core/step.h"
@@ -793,6 +794,9 @@ void frmSprav::ref() {
     CellContext context;
     context.referenceDate = pickers_[0]->date();
     context.monthNames = App().MonthNames;
+    if (NamesStaffByName(code_))
+        kv::ContinueOnError("staff namesakes",
+                            [&] { context.staffNames = kv::core::StaffNamesApart(*App().AppDb); });
     upperModel_->Load(std::move(rows), context, std::move(order));
     // A list read within one slice (the query's time counted) is shown at once, unless the
     // press that brought the window forward has yet to land on the rows she saw.
@@ -1677,6 +1681,11 @@ std::vector<int> frmSprav::columnFloors(QTreeView* v) const {
     const int margins =
         2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1) + 1;
     const QFontMetrics plain(v->font());
+    // The column that names the row (the person, the item) keeps room for its names too, up to
+    // a width of its short texts' cap: «Ив…» twice tells her nothing.
+    const int name =
+        layout_ ? layout_->NameColumn(v == upperView_ ? ListPart::Upper : ListPart::Lower) : -1;
+    const int nameCap = plain.averageCharWidth() * 2 * kShortText;
     for (int c = 0; c < int(floors.size()); ++c) {
         if (v->isColumnHidden(c)) continue;
         int floor = 0;
@@ -1685,6 +1694,10 @@ std::vector<int> frmSprav::columnFloors(QTreeView* v) const {
         for (int r = 0; r < rows; ++r) {
             const QModelIndex index = m.index(r, c);
             const QString text = index.data().toString().trimmed();
+            if (c == name && !text.isEmpty()) {
+                floor = std::max(floor, std::min(plain.horizontalAdvance(text), nameCap) + margins);
+                continue;
+            }
             if (text.isEmpty() || text.size() > kShortText) continue;
             const QVariant font = index.data(Qt::FontRole);
             const int width = font.isValid()

@@ -444,6 +444,54 @@ class TestFrmSprav : public QObject {
                                       "Волков Егор (05.01.1975)", "Волков Егор (11.07.1991)"}));
     }
 
+    // Two staff members of one name without a birth date: the exam and disinfection lists,
+    // which name a member by her name alone, tell them apart by post and hiring day; a name
+    // nobody shares stays as it is.
+    void namesakesToldApartInStaffLists() {
+        const auto cleanup = qScopeGuard([] {
+            for (const char* table : {"personal_med", "j_dez_dez", "personal", "work", "meds"})
+                App().AppDb->Execute(QStringLiteral("DELETE * FROM ") + QString::fromLatin1(table));
+        });
+        static const char* const kStaff[] = {
+            "INSERT INTO work (IDW, wname) VALUES (1, \"Воспитатель\")",
+            "INSERT INTO work (IDW, wname) VALUES (2, \"Повар\")",
+            "INSERT INTO personal (IDP, pname, pdate, status, IDW) VALUES (61, \"Иванова Ольга\", "
+            "#03/02/2020#, 0, 1)",
+            "INSERT INTO personal (IDP, pname, pdate, status, IDW) VALUES (62, \"Иванова Ольга "
+            "\", "
+            "#05/15/2023#, 0, 2)",
+            "INSERT INTO personal (IDP, pname, pdate, status, IDW) VALUES (63, \"Белова Ира\", "
+            "#05/15/2023#, 0, 2)",
+            "INSERT INTO meds (IDM, mname, status) VALUES (901, \"Хлорамин\", 1)"};
+        kv::test::ExecuteAll(*App().AppDb, kStaff);
+        for (int member : {61, 62, 63}) {
+            App().AppDb->Execute(
+                QStringLiteral("INSERT INTO personal_med (pmdate, IDP, NEXTDATE) VALUES "
+                               "(#12/14/2026#, %1, #12/14/2027#)")
+                    .arg(member));
+            App().AppDb->Execute(
+                QStringLiteral("INSERT INTO j_dez_dez (ddate, IDP, IDM) VALUES (#12/14/2026#, %1, "
+                               "901)")
+                    .arg(member));
+        }
+        const QStringList told{"Белова Ира", "Иванова Ольга (Воспитатель, с 02.03.2020)",
+                               "Иванова Ольга (Повар, с 15.05.2023)"};
+        for (int code : {14, 69}) {
+            auto w = open(code);
+            w->SetPeriod(QDate(2026, 12, 1), QDate(2026, 12, 31), false, false);
+            w->FinishFill();
+            int name = -1;
+            for (int c = 0; c < w->UpperModel()->columnCount(); ++c)
+                if (QStringList{"ФИО сотрудника", "Ответственное лицо"}.contains(
+                        w->UpperModel()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()))
+                    name = c;
+            QVERIFY(name >= 0);
+            QStringList names = column(*w, name);
+            names.sort();
+            QCOMPARE(names, told);
+        }
+    }
+
     // The painted list: a marked row in red, the others not; a text wider than its column cut
     // inside it, with the next column's text still in place.
     void paintedCells() {
