@@ -1682,10 +1682,10 @@ std::vector<int> frmSprav::columnFloors(QTreeView* v) const {
         2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1) + 1;
     const QFontMetrics plain(v->font());
     // The column that names the row (the person, the item) keeps room for its names too, up to
-    // a width of its short texts' cap: «Ив…» twice tells her nothing.
+    // a full name with what tells namesakes apart: «Ив…» twice tells her nothing.
     const int name =
         layout_ ? layout_->NameColumn(v == upperView_ ? ListPart::Upper : ListPart::Lower) : -1;
-    const int nameCap = plain.averageCharWidth() * 2 * kShortText;
+    const int nameCap = plain.averageCharWidth() * 40;
     for (int c = 0; c < int(floors.size()); ++c) {
         if (v->isColumnHidden(c)) continue;
         int floor = 0;

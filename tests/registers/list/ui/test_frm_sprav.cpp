@@ -489,6 +489,17 @@ class TestFrmSprav : public QObject {
             QStringList names = column(*w, name);
             names.sort();
             QCOMPARE(names, told);
+            if (code != 14) continue;
+            // Shrunk to the window with its fifteen columns, the names' column still shows a
+            // name and what tells it apart.
+            w->resize(750, 400);
+            w->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+            w->FinishFill();
+            const QFontMetrics metrics(w->Спр()->font());
+            QVERIFY2(w->Спр()->columnWidth(name) >
+                         metrics.horizontalAdvance(QStringLiteral("Иванова Ольга (Воспитатель")),
+                     qPrintable(QString::number(w->Спр()->columnWidth(name))));
         }
     }
 
