@@ -470,13 +470,13 @@ class TestOldFiles : public QObject {
         // temperature only the other holds. A hygiene mark of a value the book has, and a later
         // one of a value it lacks.
         QTest::newRow("two marks of a day, the shown one first")
-            << rows({{Child(18, 1), History(18, 0, 1), Staff(4, QStringLiteral("#01/10/2020#")),
-                      "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG, t) VALUES (18, "
+            << rows({{Child(18, 1), History(18, 0, 1), Staff(4, QStringLiteral("#01/10/2020#"))},
+                     Marks(18, 1, 2, 6),
+                     Hygiene(4, 2, 6),
+                     {"INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG, t) VALUES (18, "
                       "#11/03/2026#, 0, -1, 1, 37.2)",
                       "INSERT INTO J_ZDOR_SOTRUD (IDP, jdate, idznach) VALUES (4, #11/03/2026#, "
-                      "999)"},
-                     Marks(18, 1, 2, 6),
-                     Hygiene(4, 2, 6)})
+                      "999)"}})
             << QStringList{mended}
             << QStringLiteral(
                    "SELECT status, t FROM j_attend WHERE IDCH = 18 AND jdate = #11/03/2026#")
@@ -500,21 +500,23 @@ class TestOldFiles : public QObject {
             << rows({{Child(22, 3), History(22, 0, 3)}, Marks(22, 3, 2, 27)}) << QStringList{}
             << QStringLiteral("SELECT min(jtgdate) FROM j_tgroup WHERE IDG = 3")
             << QStringList{"2026-09-01"};
-        // Dates of a child and his records in the old forms, outside the columns of days the
-        // grids read: the birth, a dispensary record's end, a plan's day.
+        // Dates of a child and his records in the old forms (as text, with a time of day),
+        // outside the columns of days the grids read: the birth, a dispensary record's end, a
+        // plan's day. Each is compared as the readers compare it, with a day.
         QTest::newRow("other dates in the old forms")
             << rows({{Child(21, 1), History(21, 0, 1),
                       "UPDATE child SET date_ofbirth = '20.01.2022' WHERE IDCH = 21",
                       "INSERT INTO J_DISP (IDCH, IDI, DateBeg, DateEnd) VALUES (21, 900, "
-                      "'05.11.2026', '2026-11-27 00:00:00')",
+                      "'05.11.2026', '2026-11-27 08:30:00')",
                       "INSERT INTO j_priviv (IDCH, IDPR, jpdate1, jpdate2, done) VALUES (21, 1, "
-                      "'12.11.2026', Null, 0)"},
+                      "'2026-11-12 09:15:00', Null, 0)"},
                      Marks(21, 1, 2, 27)})
             << QStringList{mended}
             << QStringLiteral(
-                   "SELECT c.date_ofbirth, d.DateBeg, d.DateEnd, p.jpdate1 FROM child AS c, J_DISP "
-                   "AS d, j_priviv AS p WHERE c.IDCH = 21")
-            << QStringList{"2022-01-20|2026-11-05|2026-11-27|2026-11-12"};
+                   "SELECT count(*) FROM child AS c, J_DISP AS d, j_priviv AS p WHERE c.IDCH = 21 "
+                   "AND c.date_ofbirth = #01/20/2022# AND d.DateBeg = #11/05/2026# AND d.DateEnd = "
+                   "#11/27/2026# AND p.jpdate1 = #11/12/2026#")
+            << QStringList{"1"};
     }
 
     void everyRecordShownAndCountedOnce() {
