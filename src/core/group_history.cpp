@@ -145,19 +145,7 @@ std::vector<ChildWithoutGroup> GiveChildrenTheirGroups(kv::dao::Database& db) {
             db.Execute(QStringLiteral("UPDATE child SET IDG=? WHERE IDCH=?"), {group, child});
             continue;
         }
-        QStringList name;
-        for (const char* column : {"fam", "name_sh", "otch"}) {
-            const QString field = QString::fromUtf8(column);
-            const QString part =
-                children.HasField(field) ? kv::convert::ToText(children.Value(field)) : QString();
-            if (!part.trimmed().isEmpty()) name << part.trimmed();
-        }
-        ChildWithoutGroup found{child, name.join(u' ')};
-        const QString birth = QStringLiteral("date_ofbirth");
-        const QDate born = children.HasField(birth) ? DateOf(children.Value(birth)) : QDate();
-        if (born.isValid())
-            found.name += QStringLiteral(" (") + kv::convert::FormatDate(born) + u')';
-        left.push_back(found);
+        left.push_back({child, ChildNameOf(children)});
     }
     std::stable_sort(left.begin(), left.end(), [](const auto& a, const auto& b) {
         return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
@@ -400,13 +388,11 @@ void CompleteGroupHistory(kv::dao::Database& db, const QDate& today) {
                 rows.SetValue(QStringLiteral("IDTG1"), 0);
                 rows.SetValue(QStringLiteral("IDTG2"), groups.Value(QStringLiteral("IDTG")));
                 rows.SetValue(QStringLiteral("IDG"), groups.Value(QStringLiteral("IDG")));
-                // Its marks of earlier days stay within its history, where the month windows
-                // reach them.
-                const QDate firstMark =
-                    MarksDatedBefore(db, QStringLiteral("IDG"),
-                                     groups.Value(QStringLiteral("IDG")).toInt(), today)
-                        .first;
-                rows.SetValue(QStringLiteral("jtgdate"), firstMark.isValid() ? firstMark : today);
+                // Its marks and its children's days of earlier days stay within its history,
+                // where the month windows and the group entries reach them.
+                rows.SetValue(
+                    QStringLiteral("jtgdate"),
+                    FirstKnownDay(db, groups.Value(QStringLiteral("IDG")).toInt(), today));
                 rows.Update();
             }
         });
@@ -452,14 +438,21 @@ GroupHistoryPass InitGroupHistory(const QDate& today) {
     });
     recordStep("group history: marks of a day",
                [&] { pass.mended.sameDayMarks = MergeSameDayMarks(db); });
+    recordStep("group history: illnesses of a day", [&] {
+        const IllnessSeparation illnesses = SeparateIllnesses(db);
+        pass.mended.sameIllnesses = illnesses.merged;
+        pass.mended.illnesses = NamesOf(db, Named::Children, illnesses.children);
+        // An illness's group is its first day's.
+        moved.unite(illnesses.children);
+    });
     // Before the first rows are dated on the arrivals: a first row follows its arrival.
     recordStep("group history: stays", [&] {
         const StayWidening widened = WidenStays(db);
-        pass.mended.arrivals = widened.arrivals;
-        pass.mended.leavings = widened.leavings;
-        pass.mended.hirings = widened.hirings;
-        pass.mended.dismissals = widened.dismissals;
-        moved.unite(widened.children);
+        pass.mended.arrivals = NamesOf(db, Named::Children, widened.arrivals);
+        pass.mended.leavings = NamesOf(db, Named::Children, widened.leavings);
+        pass.mended.hirings = NamesOf(db, Named::Staff, widened.hirings);
+        pass.mended.dismissals = NamesOf(db, Named::Staff, widened.dismissals);
+        moved.unite(widened.arrivals);
     });
     QSet<qint32> left;
     for (const ChildWithoutGroup& child : pass.withoutGroup)
@@ -481,7 +474,7 @@ GroupHistoryPass InitGroupHistory(const QDate& today) {
     kv::dao::ContinueInTransaction(db, "group history: groups",
                                    [&] { CompleteGroupHistory(db, today); });
     recordStep("group history: group starts",
-               [&] { pass.mended.groupStarts = WidenGroupStarts(db); });
+               [&] { pass.mended.groupStarts = NamesOf(db, Named::Groups, WidenGroupStarts(db)); });
     kv::dao::ContinueInTransaction(db, "group history: age groups in step",
                                    [&] { pass.mended.groupTypes = PutGroupTypesInStep(db); });
     recordStep("group history: records of nobody", [&] { pass.gone = RecordsOfPersonsGone(db); });
@@ -498,7 +491,7 @@ QString ChildrenWithoutGroupMessage(const std::vector<ChildWithoutGroup>& childr
         names << child.name;
     return QStringLiteral(
                "У этих детей в базе данных не указана группа, поэтому их записи не "
-               "видны в журналах:\n") +
+               "видны в журналах и не учитываются в отчетах:\n") +
            names.join(u'\n') +
            QStringLiteral("\n\nОни показаны в справочнике «Дети» в списке групп под строкой «") +
            QString::fromUtf16(kChildrenWithoutGroupText) +
@@ -510,6 +503,17 @@ QString HistoryMendsMessage(const HistoryMends& mends) {
     QStringList lines;
     const auto line = [&](int count, const QString& text) {
         if (count > 0) lines << QStringLiteral("- ") + text.arg(count);
+    };
+    // Those she checks are named: "2 — Иванов Иван, Петров Петр", the first few and how many
+    // more.
+    const auto named = [&](const QStringList& names, const QString& text) {
+        if (names.isEmpty()) return;
+        constexpr qsizetype kNamed = 5;
+        QString list = names.mid(0, kNamed).join(QStringLiteral(", "));
+        if (names.size() > kNamed)
+            list += QStringLiteral(" и ещё ") + QString::number(names.size() - kNamed);
+        lines << QStringLiteral("- ") +
+                     text.arg(QString::number(names.size()) + QStringLiteral(" — ") + list);
     };
     line(mends.rowsToMissingGroups,
          QStringLiteral("переводы детей в группы, которых больше нет (записей: %1") +
@@ -535,21 +539,28 @@ QString HistoryMendsMessage(const HistoryMends& mends) {
     line(mends.sameDayMarks,
          QStringLiteral("вторые отметки человека за один день (записей убрано: %1): осталась "
                         "отметка, которую показывает журнал, с данными остальных;"));
-    line(mends.arrivals,
-         QStringLiteral("дата зачисления позже первых отметок ребенка (детей: %1): указана дата "
-                        "первой отметки;"));
-    line(mends.leavings,
-         QStringLiteral("дата выпуска раньше последних отметок ребенка (детей: %1): указана дата "
-                        "последней отметки;"));
-    line(mends.hirings,
-         QStringLiteral("дата приема на работу позже первых отметок сотрудника (сотрудников: "
-                        "%1): указана дата первой отметки;"));
-    line(mends.dismissals,
-         QStringLiteral("дата увольнения раньше последних отметок сотрудника (сотрудников: %1): "
-                        "указана дата последней отметки;"));
-    line(mends.groupStarts,
-         QStringLiteral("группа существует с даты позже своих отметок (групп: %1): указана "
-                        "дата первой отметки;"));
+    named(mends.illnesses,
+          QStringLiteral("болезни одного ребенка в одни и те же дни (детей: %1): каждая болезнь "
+                         "теперь в свои дни, прежняя заканчивается накануне следующей") +
+              (mends.sameIllnesses > 0
+                   ? QStringLiteral(", одинаковые записи объединены (убрано: %1);")
+                         .arg(mends.sameIllnesses)
+                   : QStringLiteral(";")));
+    named(mends.arrivals,
+          QStringLiteral("дата зачисления позже первых отметок ребенка (детей: %1): указана "
+                         "дата первой отметки;"));
+    named(mends.leavings,
+          QStringLiteral("дата выпуска раньше последних отметок ребенка (детей: %1): указана "
+                         "дата последней отметки;"));
+    named(mends.hirings,
+          QStringLiteral("дата приема на работу позже первых отметок сотрудника (сотрудников: "
+                         "%1): указана дата первой отметки;"));
+    named(mends.dismissals,
+          QStringLiteral("дата увольнения раньше последних отметок сотрудника (сотрудников: "
+                         "%1): указана дата последней отметки;"));
+    named(mends.groupStarts,
+          QStringLiteral("группа существует с даты позже своих отметок или зачисления детей "
+                         "(групп: %1): указана дата первой из них;"));
     lines.last().chop(1);
     lines.last() += u'.';
     return QStringLiteral(
@@ -561,13 +572,20 @@ QString HistoryMendsMessage(const HistoryMends& mends) {
 QString RecordsOfNobodyMessage(const RecordsOfNobody& gone) {
     if (gone.count == 0) return {};
     QStringList where;
-    for (const auto& [title, count] : gone.registers)
-        where << QStringLiteral("\"") + title + QStringLiteral("\" - ") + QString::number(count);
+    for (const RecordsOfNobody::Register& r : gone.registers) {
+        QString line = QStringLiteral("- \"") + r.title + QStringLiteral("\": записей ") +
+                       QString::number(r.count);
+        if (r.first.isValid() && r.first == r.last)
+            line += QStringLiteral(", ") + kv::convert::FormatDate(r.first);
+        else if (r.first.isValid())
+            line += QStringLiteral(", с ") + kv::convert::FormatDate(r.first) +
+                    QStringLiteral(" по ") + kv::convert::FormatDate(r.last);
+        where << line;
+    }
     return QStringLiteral(
-               "В базе данных есть записи детей или сотрудников, которых в ней больше "
-               "нет (") +
-           where.join(QStringLiteral(", ")) +
-           QStringLiteral("). Журналы по дням их не показывают, отчеты не учитывают.");
+               "В базе данных есть записи детей или сотрудников, которых в ней больше нет:\n") +
+           where.join(QStringLiteral(";\n")) +
+           QStringLiteral(".\n\nЖурналы, списки и отчеты их не показывают и не учитывают.");
 }
 
 std::optional<QString> AgeGroupMoveRefusal(kv::dao::Database& db, qint32 group,

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <optional>
 #include <vector>
@@ -20,7 +21,8 @@ namespace kv::core {
 
 // Gives every child and every group without history its first row (a child's dated on its
 // arrival, its marks then taking the group the history gives their day, PutMarksInStep; a
-// group's today or on its first mark when that is earlier) and keeps each child's first row dated
+// group's on its first record, its first mark or the first day a child's stay puts him in it,
+// today without either) and keeps each child's first row dated
 // on its arrival date, the marks of the days between the two dates taking the group of their day
 // (KeepMarkGroups). Run at every load of the main window; on complete history it changes nothing.
 // Uses App().AppDb and does nothing without it. The pass is written whole or not at all: a full
@@ -36,7 +38,8 @@ namespace kv::core {
 //
 // Records that their bounds leave out are brought within them (stay_mends.h), once a file:
 // dates stored in another form are written in the stored one, a person's two marks of a day
-// made one, a stay widened to its records and a group's start to its marks.
+// made one, a child's illnesses over the same days separated, a stay widened to its records and
+// a group's start to its records.
 //
 // Histories out of step with themselves are put in step too, the marks following the history:
 // a child's dated row into a group no longer in the book takes the group the marks of its days
@@ -57,19 +60,23 @@ struct HistoryMends {
     int childGroups = 0;          // children whose group was not their latest row's
     int sameDayGroupRows = 0;     // a group's age-group rows of one day taken away
     int groupTypes = 0;           // groups whose age group was not their latest row's
-    // Records and their bounds (stay_mends.h).
-    int storedDates = 0;   // dates stored in another form, written in the stored one
-    int sameDayMarks = 0;  // a person's second marks of a day taken away
-    int arrivals = 0;      // children's arrivals moved back to their first records
-    int leavings = 0;      // children's leavings moved on to their last records
-    int hirings = 0;       // staff hirings moved back to their first records
-    int dismissals = 0;    // staff dismissals moved on to their last records
-    int groupStarts = 0;   // groups' first days moved back to their first marks
+    // Records and their bounds (stay_mends.h); whose were changed, by name (NamesOf), so that
+    // she can look them over.
+    int storedDates = 0;      // dates stored in another form, written in the stored one
+    int sameDayMarks = 0;     // a person's second marks of a day taken away
+    int sameIllnesses = 0;    // illnesses written twice, the second taken away
+    QStringList illnesses;    // children whose illnesses over the same days were separated
+    QStringList arrivals;     // children whose arrival moved back to their first records
+    QStringList leavings;     // children whose leaving moved on to their last records
+    QStringList hirings;      // staff whose hiring moved back to their first records
+    QStringList dismissals;   // staff whose dismissal moved on to their last records
+    QStringList groupStarts;  // groups whose first day moved back to their first records
     bool Any() const {
         return rowsToMissingGroups + sameDayChildRows + childGroups + sameDayGroupRows +
-                   groupTypes + storedDates + sameDayMarks + arrivals + leavings + hirings +
-                   dismissals + groupStarts >
-               0;
+                       groupTypes + storedDates + sameDayMarks + sameIllnesses >
+                   0 ||
+               !illnesses.isEmpty() || !arrivals.isEmpty() || !leavings.isEmpty() ||
+               !hirings.isEmpty() || !dismissals.isEmpty() || !groupStarts.isEmpty();
     }
 };
 struct GroupHistoryPass {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/child_history.h"
+#include "core/record_names.h"
 #include "core/registers.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
@@ -110,16 +111,11 @@ void KeepRecordsInStep(Database& db) {
 }
 
 int RewriteStoredDates(Database& db, QSet<qint32>& children) {
-    // The columns that hold days: a record's day and last day, the bounds of the stays and of
-    // the histories that place a day in a group. A time of day there hides the day from every
-    // range that reads it.
-    QSet<QString> days{QStringLiteral("child.date_arrival"), QStringLiteral("child.date_direction"),
-                       QStringLiteral("personal.pdate"),     QStringLiteral("personal.pdate2"),
-                       QStringLiteral("j_gchild.jgcdate"),   QStringLiteral("j_tgroup.jtgdate")};
-    for (const PersonKind kind : {PersonKind::Child, PersonKind::Staff})
-        for (const MarkTable& t : PersonDayTables(db, kind))
-            for (const QString& c : {t.day, t.last})
-                days.insert((t.table + u'.' + c).toLower());
+    // The columns that hold days: every date of a person's records and of the persons
+    // themselves (a record's day and last day, the bounds of a stay, a plan's day, a birth), and
+    // of the histories that place a day in a group. A time of day there hides the day from every
+    // range that reads it: a grid's month, a list's period, a print's.
+    const QSet<QString> histories{QStringLiteral("j_gchild"), QStringLiteral("j_tgroup")};
     int written = 0;
     for (const QString& name : db.TableNames()) {
         const std::optional<kv::dao::TableDef> def = db.TableDefinition(name);
@@ -128,11 +124,13 @@ int RewriteStoredDates(Database& db, QSet<qint32>& children) {
         if (key.isEmpty()) continue;
         const bool child =
             def->field(QStringLiteral("IDCH")) && !SameName(key, QStringLiteral("IDCH"));
+        const bool days = def->field(QStringLiteral("IDCH")) || def->field(QStringLiteral("IDP")) ||
+                          histories.contains(def->name.toLower());
         for (const kv::dao::FieldDef& f : def->fields) {
             if (f.type != kv::dao::dbDate) continue;
             // Only what is not a stored date, time or date-time is read.
             const QString c = f.name;
-            const bool dayColumn = days.contains((def->name + u'.' + c).toLower());
+            const bool dayColumn = days;
             const QString stored = dayColumn
                                        ? QStringLiteral("%1 LIKE '____-__-__'")
                                        : QStringLiteral(
@@ -157,63 +155,183 @@ int RewriteStoredDates(Database& db, QSet<qint32>& children) {
     return written;
 }
 
+namespace {
+
+// Makes the rows of `rows` (open on every column of `table`, `key` its key) one: the first stays,
+// and what only the others hold fills its empty fields; the others go. Returns the rows taken
+// away.
+int MergeRows(Database& db, const QString& table, const QString& key, Recordset& rows) {
+    if (rows.Eof()) return 0;
+    const QVariant keep = rows.Value(key);
+    const auto empty = [](const QVariant& v) { return !v.isValid() || v.isNull(); };
+    QVariantList values;
+    QVector<bool> filled(rows.FieldCount(), false);
+    for (int i = 0; i < rows.FieldCount(); ++i)
+        values << rows.Value(i);
+    std::vector<QVariant> others;
+    for (rows.MoveNext(); !rows.Eof(); rows.MoveNext()) {
+        for (int i = 0; i < rows.FieldCount(); ++i)
+            if (empty(values[i]) && !empty(rows.Value(i))) {
+                values[i] = rows.Value(i);
+                filled[i] = true;
+            }
+        others.push_back(rows.Value(key));
+    }
+    QStringList sets;
+    kv::dao::Params params;
+    for (int i = 0; i < rows.FieldCount(); ++i) {
+        if (!filled[i]) continue;
+        sets << u'[' + rows.FieldName(i) + QStringLiteral("]=?");
+        params << values[i];
+    }
+    int removed = 0;
+    for (const QVariant& other : others)
+        removed += db.Execute(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(table, key), {other});
+    if (!sets.isEmpty()) {
+        params << keep;
+        db.Execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3=?")
+                       .arg(table, sets.join(QStringLiteral(", ")), key),
+                   params);
+    }
+    return removed;
+}
+
+// What a month grid shows of its register's rows, as an SQL test: an attendance status 1 to 3,
+// a hygiene mark of a value the book of values has. Empty: every row.
+QString ShownByGrid(Database& db, RegisterCode code) {
+    if (code == RegAttendance) return QStringLiteral("status >= 1 AND status <= 3");
+    if (code == RegStaffHygiene && db.TableExists(QStringLiteral("SOKR_ZNACH")))
+        return QStringLiteral("IDZNACH IN (SELECT IDZNACH FROM SOKR_ZNACH)");
+    return {};
+}
+
+}  // namespace
+
 int MergeSameDayMarks(Database& db) {
     int removed = 0;
     for (const PersonKind kind : {PersonKind::Child, PersonKind::Staff}) {
         const QString person = PersonColumn(kind);
         for (const MarkTable& t : PersonDayTables(db, kind)) {
             // The month grids' registers of a day a cell: their table's marks of one day.
-            bool grid = false;
-            for (RegisterCode code = 0; code < RegisterTableSize; ++code)
-                grid = grid || (RegisterWindowKind(code) == WindowKind::Grid &&
-                                SameName(RegisterTables(code), t.table));
+            std::optional<RegisterCode> grid;
+            for (RegisterCode code = 0; code < RegisterTableSize && !grid; ++code)
+                if (RegisterWindowKind(code) == WindowKind::Grid &&
+                    SameName(RegisterTables(code), t.table))
+                    grid = code;
             if (!grid || !SameName(t.day, t.last)) continue;
+            // The grid reads a day's rows in written order, the last it can show over the
+            // others: that one stays, the last written where it shows none.
+            const QString shown = ShownByGrid(db, *grid);
+            const QString order =
+                (shown.isEmpty() ? QString() : QStringLiteral("iif(%1, 0, 1), ").arg(shown)) +
+                t.key + QStringLiteral(" DESC");
             Recordset days = db.OpenRecordset(
                 QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IS NOT NULL AND %2 IS NOT NULL "
                                "GROUP BY %1, %2 HAVING count(*) > 1")
                     .arg(person, t.day, t.table));
             for (; !days.Eof(); days.MoveNext()) {
-                // Written order: the grid reads the day's rows so, the last over the others.
                 Recordset rows = db.OpenRecordset(
-                    QStringLiteral("SELECT * FROM %1 WHERE %2=? AND %3=? ORDER BY %4 DESC")
-                        .arg(t.table, person, t.day, t.key),
+                    QStringLiteral("SELECT * FROM %1 WHERE %2=? AND %3=? ORDER BY %4")
+                        .arg(t.table, person, t.day, order),
                     {days.Value(0), days.Value(1)});
-                if (rows.Eof()) continue;
-                const QVariant keep = rows.Value(t.key);
-                const auto empty = [](const QVariant& v) { return !v.isValid() || v.isNull(); };
-                QVariantList values;
-                QVector<bool> filled(rows.FieldCount(), false);
-                for (int i = 0; i < rows.FieldCount(); ++i)
-                    values << rows.Value(i);
-                std::vector<QVariant> others;
-                for (rows.MoveNext(); !rows.Eof(); rows.MoveNext()) {
-                    for (int i = 0; i < rows.FieldCount(); ++i)
-                        if (empty(values[i]) && !empty(rows.Value(i))) {
-                            values[i] = rows.Value(i);
-                            filled[i] = true;
-                        }
-                    others.push_back(rows.Value(t.key));
-                }
-                QStringList sets;
-                kv::dao::Params params;
-                for (int i = 0; i < rows.FieldCount(); ++i) {
-                    if (!filled[i]) continue;
-                    sets << u'[' + rows.FieldName(i) + QStringLiteral("]=?");
-                    params << values[i];
-                }
-                for (const QVariant& other : others)
-                    removed += db.Execute(
-                        QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(t.table, t.key), {other});
-                if (!sets.isEmpty()) {
-                    params << keep;
-                    db.Execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3=?")
-                                   .arg(t.table, sets.join(QStringLiteral(", ")), t.key),
-                               params);
-                }
+                removed += MergeRows(db, t.table, t.key, rows);
             }
         }
     }
     return removed;
+}
+
+IllnessSeparation SeparateIllnesses(Database& db) {
+    IllnessSeparation done;
+    const QString table = RegisterTables(RegIllnessRegister);
+    const std::optional<kv::dao::TableDef> def = db.TableDefinition(table);
+    if (!def || !def->field(QStringLiteral("IDCH"))) return done;
+    const QString key = KeyColumn(*def);
+    // The illnesses with both their days, of each child in the order the rule takes them.
+    struct Illness {
+        QVariant key;
+        QVariant kind;
+        QDate first, last;
+    };
+    Recordset rs = db.OpenRecordset(
+        QStringLiteral("SELECT %1, IDCH, IDI, date1, date2 FROM %2 WHERE IDCH IS NOT NULL AND "
+                       "date1 IS NOT NULL AND date2 IS NOT NULL AND date1 <= date2 ORDER BY IDCH, "
+                       "date1, date2, %1")
+            .arg(key, table));
+    QHash<qint32, std::vector<Illness>> byChild;
+    for (; !rs.Eof(); rs.MoveNext())
+        if (const std::optional<qint64> child = KeyOf(rs.Value(1)))
+            byChild[qint32(*child)].push_back({rs.Value(0), rs.Value(2), rs.Date(3), rs.Date(4)});
+    const QString dates =
+        QStringLiteral("UPDATE %1 SET date1=?, date2=? WHERE %2=?").arg(table, key);
+    for (auto it = byChild.begin(); it != byChild.end(); ++it) {
+        std::vector<Illness>& all = *it;
+        for (size_t i = 0; i < all.size();) {
+            // A run of illnesses each beginning on or before the last day of those before it.
+            size_t end = i + 1;
+            QDate last = all[i].last;
+            while (end < all.size() && all[end].first <= last)
+                last = std::max(last, all[end++].last);
+            if (end - i == 1) {
+                i = end;
+                continue;
+            }
+            std::vector<Illness> run(all.begin() + qsizetype(i), all.begin() + qsizetype(end));
+            i = end;
+            // The same illness written twice: one, the later written with what only the other
+            // holds.
+            std::vector<Illness> kept;
+            for (size_t k = 0; k < run.size();) {
+                size_t same = k + 1;
+                while (same < run.size() && run[same].first == run[k].first &&
+                       run[same].last == run[k].last && run[same].kind == run[k].kind)
+                    ++same;
+                if (same - k > 1) {
+                    QStringList keys;
+                    for (size_t m = k; m < same; ++m)
+                        keys << QStringLiteral("?");
+                    kv::dao::Params params;
+                    for (size_t m = k; m < same; ++m)
+                        params << run[m].key;
+                    Recordset rows = db.OpenRecordset(
+                        QStringLiteral("SELECT * FROM %1 WHERE %2 IN (%3) ORDER BY %2 DESC")
+                            .arg(table, key, keys.join(u',')),
+                        params);
+                    const QVariant stays = rows.Eof() ? run[k].key : rows.Value(key);
+                    done.merged += MergeRows(db, table, key, rows);
+                    done.children.insert(it.key());
+                    Illness one = run[k];
+                    one.key = stays;
+                    kept.push_back(one);
+                } else {
+                    kept.push_back(run[k]);
+                }
+                k = same;
+            }
+            // Each begins on its own day, after the one before it when both began together;
+            // each ends the day before the next begins, the last on the run's last day.
+            std::vector<QDate> starts(kept.size());
+            bool fits = true;
+            for (size_t k = 0; k < kept.size(); ++k) {
+                QDate start = kept[k].first;
+                if (k > 0 && start <= starts[k - 1]) {
+                    start = kept[k - 1].last.addDays(1);
+                    if (start <= starts[k - 1] || start > last) start = starts[k - 1].addDays(1);
+                }
+                starts[k] = start;
+                fits = fits && start <= last;
+            }
+            // More illnesses than days: nothing to give each its own; they stay as they are.
+            if (!fits || kept.size() < 2) continue;
+            for (size_t k = 0; k < kept.size(); ++k) {
+                const QDate until = k + 1 < kept.size() ? starts[k + 1].addDays(-1) : last;
+                if (starts[k] == kept[k].first && until == kept[k].last) continue;
+                db.Execute(dates, {starts[k], until, kept[k].key});
+                done.children.insert(it.key());
+            }
+        }
+    }
+    return done;
 }
 
 StayWidening WidenStays(Database& db) {
@@ -245,12 +363,7 @@ StayWidening WidenStays(Database& db) {
                         .arg(table,
                              child ? QStringLiteral("date_arrival") : QStringLiteral("pdate"), key),
                     {span->first, *id});
-                if (child) {
-                    ++widened.arrivals;
-                    widened.children.insert(qint32(*id));
-                } else {
-                    ++widened.hirings;
-                }
+                (child ? widened.arrivals : widened.hirings).insert(qint32(*id));
             }
             if (end && span->last.isValid() && span->last > *end) {
                 db.Execute(
@@ -259,19 +372,19 @@ StayWidening WidenStays(Database& db) {
                              child ? QStringLiteral("date_direction") : QStringLiteral("pdate2"),
                              key),
                     {span->last, *id});
-                ++(child ? widened.leavings : widened.dismissals);
+                (child ? widened.leavings : widened.dismissals).insert(qint32(*id));
             }
         }
     }
     return widened;
 }
 
-int WidenGroupStarts(Database& db) {
+QSet<qint32> WidenGroupStarts(Database& db) {
+    QSet<qint32> changed;
     const GroupStarts starts = ReadGroupStarts(db);
-    if (starts.isEmpty()) return 0;
-    // The first day each group is needed from: its first mark. (Days of its children without
-    // a mark are no record: a save of the group refuses a start after them, the pass leaves
-    // them as they are.)
+    if (starts.isEmpty()) return changed;
+    // The first day each group is needed from: its first mark, the first day a child's stay puts
+    // him in it.
     QHash<qint32, QDate> needed;
     const auto need = [&](qint32 group, const QDate& day) {
         if (!day.isValid()) return;
@@ -287,7 +400,13 @@ int WidenGroupStarts(Database& db) {
             if (const std::optional<qint64> group = KeyOf(rs.Value(0)))
                 need(qint32(*group), rs.Date(1));
     }
-    int changed = 0;
+    // A child without an arrival is in his group on any day: the group's start bounds him, he
+    // does not bound it.
+    const QDate earliest(1753, 1, 1), latest(9999, 12, 31);
+    const QHash<qint32, ChildStayDays> stays = ReadChildStays(db);
+    for (const ChildStayDays& stay : stays)
+        for (const StaySpan& span : StaySpans(stay, {}, earliest, latest))
+            if (span.first != earliest) need(span.group, span.first);
     for (auto it = needed.cbegin(); it != needed.cend(); ++it) {
         const auto start = starts.constFind(it.key());
         if (start == starts.constEnd() || !start->isValid() || *it >= *start) continue;
@@ -299,7 +418,7 @@ int WidenGroupStarts(Database& db) {
         if (first.Eof()) continue;
         db.Execute(QStringLiteral("UPDATE j_tgroup SET jtgdate=? WHERE IDJTGR=?"),
                    {*it, first.Value(0)});
-        ++changed;
+        changed.insert(it.key());
     }
     return changed;
 }
@@ -307,17 +426,21 @@ int WidenGroupStarts(Database& db) {
 RecordsOfNobody RecordsOfPersonsGone(Database& db) {
     RecordsOfNobody found;
     for (const PersonKind kind : {PersonKind::Child, PersonKind::Staff}) {
+        const bool child = kind == PersonKind::Child;
         const QString person = PersonColumn(kind);
-        const QString people =
-            kind == PersonKind::Child ? QStringLiteral("child") : QStringLiteral("personal");
+        const QString people = child ? QStringLiteral("child") : QStringLiteral("personal");
         QSet<QString> counted;
         for (const MarkTable& t : PersonDayTables(db, kind)) {
             if (counted.contains(t.table.toLower())) continue;
             counted.insert(t.table.toLower());
+            // Every record of a child's register names its child; a staff member may be
+            // optional in a record (a document's).
             Recordset rs = db.OpenRecordset(
-                QStringLiteral("SELECT count(*) FROM %1 WHERE %2 IS NOT NULL AND %2 NOT IN "
-                               "(SELECT %2 FROM %3)")
-                    .arg(t.table, person, people));
+                QStringLiteral("SELECT count(*), min(%4), max(%4) FROM %1 WHERE %5%2 NOT IN "
+                               "(SELECT %2 FROM %3 WHERE %2 IS NOT NULL)")
+                    .arg(t.table, person, people, t.day,
+                         child ? QStringLiteral("%1 IS NULL OR ").arg(person)
+                               : QStringLiteral("%1 IS NOT NULL AND ").arg(person)));
             const int n = rs.Eof() ? 0 : int(rs.Int(0));
             if (n == 0) continue;
             found.count += n;
@@ -327,10 +450,65 @@ RecordsOfNobody RecordsOfPersonsGone(Database& db) {
                     title = RegisterTitles(code);
                     break;
                 }
-            found.registers.append({title, n});
+            found.registers.append({title, n, rs.IsNull(1) ? QDate() : rs.Date(1),
+                                    rs.IsNull(2) ? QDate() : rs.Date(2)});
         }
     }
     return found;
+}
+
+QString ChildNameOf(const Recordset& rs) {
+    QStringList name;
+    for (const char* column : {"fam", "name_sh", "otch"}) {
+        const QString field = QString::fromUtf8(column);
+        const QString part = rs.HasField(field) ? kv::convert::ToText(rs.Value(field)) : QString();
+        if (!part.trimmed().isEmpty()) name << part.trimmed();
+    }
+    QString text = name.join(u' ');
+    const QString birth = QStringLiteral("date_ofbirth");
+    if (rs.HasField(birth) && !rs.IsNull(rs.FieldIndex(birth))) {
+        const QVariant value = rs.Value(birth);
+        const QDate born =
+            value.typeId() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate();
+        if (born.isValid()) text += QStringLiteral(" (") + kv::convert::FormatDate(born) + u')';
+    }
+    return text;
+}
+
+QStringList NamesOf(Database& db, Named what, const QSet<qint32>& keys) {
+    QStringList names;
+    if (keys.isEmpty()) return names;
+    QStringList list;
+    for (const qint32 key : keys)
+        list << QString::number(key);
+    const QString in = u'(' + list.join(u',') + u')';
+    switch (what) {
+        case Named::Children:
+            for (Recordset rs = db.OpenRecordset(
+                     QStringLiteral("SELECT fam, name_sh, otch, date_ofbirth FROM child WHERE "
+                                    "IDCH IN ") +
+                     in);
+                 !rs.Eof(); rs.MoveNext())
+                names << ChildNameOf(rs);
+            break;
+        case Named::Staff:
+            for (Recordset rs = db.OpenRecordset(
+                     QStringLiteral("SELECT IDP, pname FROM personal WHERE IDP IN ") + in);
+                 !rs.Eof(); rs.MoveNext())
+                names << StaffMemberApart(db, qint32(rs.Int(0)),
+                                          kv::convert::ToText(rs.Value(1)).trimmed());
+            break;
+        case Named::Groups:
+            for (Recordset rs = db.OpenRecordset(
+                     QStringLiteral("SELECT gname FROM groupp WHERE IDG IN ") + in);
+                 !rs.Eof(); rs.MoveNext())
+                names << kv::convert::ToText(rs.Value(0)).trimmed();
+            break;
+    }
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    return names;
 }
 
 }  // namespace kv::core

@@ -6,6 +6,7 @@
 // and written in the stored one, two marks of one person on one day made one, a stay widened to
 // its records, a group's start to its marks and children. Each step returns what it changed.
 
+#include <QDate>
 #include <QList>
 #include <QPair>
 #include <QSet>
@@ -14,51 +15,83 @@
 
 namespace kv::dao {
 class Database;
-}
+class Recordset;
+}  // namespace kv::dao
 
 namespace kv::core {
 
 // The steps below read every record of the file: the pass runs them once a file. INF keeps
 // that it did (INF.RecordsInStep at this level); a file restored from a copy made before, or one
-// without that column, is put in step again.
-inline constexpr int kRecordsInStepLevel = 1;
+// without that column, is put in step again, and so is one put in step by a version that knew
+// fewer of the steps (a lower level).
+inline constexpr int kRecordsInStepLevel = 2;
 bool RecordsInStep(kv::dao::Database& db);
 void KeepRecordsInStep(kv::dao::Database& db);
 
 // Every date column of the file whose value is not in the stored form (a text "30.09.2024", a
 // date with a time of midnight "2026-11-30 00:00:00", any time in a column of days, a day
 // number) gets the stored form of the day it reads as; a value that reads as no day stays.
+// Columns of days: every date column of a table of persons' records (the children, the staff and
+// their registers), and the histories of groups; only rooms and events keep times of day.
 // Returns the values written; the children whose history or marks changed so go into
 // `children`.
 int RewriteStoredDates(kv::dao::Database& db, QSet<qint32>& children);
 
 // Two marks of one person on one day in a month grid's register (attendance, staff hygiene): the
-// grid shows the last written, which stays; what only the others hold (a temperature, a note)
-// fills its empty fields. Returns the rows taken away.
+// grid shows the last written of those it can show (an attendance status 1 to 3, a hygiene value
+// of the book of values), which stays; what only the others hold (a temperature, a note) fills
+// its empty fields. Returns the rows taken away.
 int MergeSameDayMarks(kv::dao::Database& db);
+
+// A child's illnesses over the same days (today's editor refuses them): the grid shows one
+// illness a day, so one of them showed on fewer days than it holds, or on none. The same
+// illness written twice (same kind, same days) is made one, as two marks of a day are; the
+// others, in the order of their first days (the shorter first), each end the day before the
+// next begins, the last on the last day any of them held: every day ill stays ill, and each
+// illness has days of its own.
+struct IllnessSeparation {
+    int merged = 0;         // illnesses written twice, the second taken away
+    QSet<qint32> children;  // whose illnesses changed days or were made one
+};
+IllnessSeparation SeparateIllnesses(kv::dao::Database& db);
 
 // A person's stay widened to his records (PersonDayTables): an arrival or a hiring later than
 // his first record of a day of the stay is moved back to it, a leaving or a dismissal earlier
 // than his last record is moved on to it (a mark's last day: an illness's end).
 struct StayWidening {
-    int arrivals = 0;
-    int leavings = 0;
-    int hirings = 0;
-    int dismissals = 0;
-    QSet<qint32> children;  // whose arrival moved
+    QSet<qint32> arrivals;    // children whose arrival moved
+    QSet<qint32> leavings;    // children whose leaving moved
+    QSet<qint32> hirings;     // staff whose hiring moved
+    QSet<qint32> dismissals;  // staff whose dismissal moved
 };
 StayWidening WidenStays(kv::dao::Database& db);
 
-// A group's first day (its earliest age-group row) later than its first mark is moved back to
-// that mark's day. Returns the groups changed.
-int WidenGroupStarts(kv::dao::Database& db);
+// A group's first day (its earliest age-group row) later than its first record is moved back to
+// it: its first mark, or the first day a child's stay puts him in it (his arrival, his move into
+// it). Returns the groups changed.
+QSet<qint32> WidenGroupStarts(kv::dao::Database& db);
 
-// The marks and records of persons no longer in the file: no grid, print or count shows them.
-// Their number in each register that holds them, by its title.
+// The marks and records of persons no longer in the file (a child's register row without a
+// child too): no grid, list, print or count shows them. By register, its title: how many, and
+// the first and last day among them.
 struct RecordsOfNobody {
+    struct Register {
+        QString title;
+        int count = 0;
+        QDate first, last;
+    };
     int count = 0;
-    QList<QPair<QString, int>> registers;
+    QList<Register> registers;
 };
 RecordsOfNobody RecordsOfPersonsGone(kv::dao::Database& db);
+
+// The persons or groups `keys` as she is told of them, in the order of their names: a child
+// "Фамилия Имя Отчество (dd.MM.yyyy)" with the birth date when stored, a staff member as her
+// windows tell her apart (StaffMemberApart), a group by its name.
+enum class Named { Children, Staff, Groups };
+QStringList NamesOf(kv::dao::Database& db, Named what, const QSet<qint32>& keys);
+// A child of the children's table as NamesOf names him, from the current row of `rs` (columns
+// fam, name_sh, otch, date_ofbirth, where present).
+QString ChildNameOf(const kv::dao::Recordset& rs);
 
 }  // namespace kv::core

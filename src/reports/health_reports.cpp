@@ -45,19 +45,24 @@ Recordset Query(Database& db, const QString& sql, const Params& params = {}) {
 }
 
 // Every child's stay with his history of groups, and the groups' first days: what places a
-// child in a group on a day as the month grid does (kv::core::StayGroupOn). Three queries.
+// child in a group on a day as the month grid does (kv::core::StayGroupOn). Three queries. The
+// grids list the groups of the file, from their first days: a day the stay puts in another group
+// (a child's group no longer in the file) is in no grid, and on no roll.
 struct Roll {
     QHash<qint32, kv::core::ChildStayDays> children;
     kv::core::GroupStarts starts;
+    QSet<qint32> groups;  // the groups of the file
 
+    qint32 listed(qint32 group) const { return groups.contains(group) ? group : 0; }
     qint32 groupOn(qint32 child, const QDate& day) const {
-        return kv::core::StayGroupOn(children.value(child), starts, day);
+        return listed(kv::core::StayGroupOn(children.value(child), starts, day));
     }
     // The group a record of the child's days `first` to `last` counts in, in a report of `from`
     // to `to` (kv::core::RecordGroupIn); 0: he is not on the roll in the period.
     qint32 recordGroup(qint32 child, const QDate& first, const QDate& last, const QDate& from,
                        const QDate& to) const {
-        return kv::core::RecordGroupIn(children.value(child), starts, first, last, from, to);
+        return listed(
+            kv::core::RecordGroupIn(children.value(child), starts, first, last, from, to));
     }
 };
 
@@ -73,7 +78,14 @@ Roll ReadRoll(Database& db) {
     Roll roll;
     roll.children = Counted([&] { return kv::core::ReadChildStays(db); });
     ReportQueryStats().count += 1;  // ReadChildStays runs two
-    roll.starts = Counted([&] { return kv::core::ReadGroupStarts(db); });
+    // The groups of the file with their first days (kv::core::ReadGroupStarts), in one query.
+    Recordset rs = Query(db, QStringLiteral("select g.IDG, min(t.jtgdate) from groupp as g left "
+                                            "join j_tgroup as t on t.IDG = g.IDG group by g.IDG"));
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const qint32 group = qint32(rs.Int(0));
+        roll.groups.insert(group);
+        if (!rs.IsNull(1)) roll.starts.insert(group, rs.Date(1));
+    }
     return roll;
 }
 
@@ -137,7 +149,9 @@ QString NoDataText(const QDate& from, const QDate& to) {
 
 constexpr qint32 kNurseries = -1;
 constexpr qint32 kKindergarten = 0;
-constexpr qint32 kNoGroup = 1;  // a category key no group has
+// The category of a group not in the file (by groups: 0, which no group has): none of the
+// report's units. The readers count no record of such a group (no grid shows it).
+constexpr qint32 kNoGroup = 1;
 
 struct GroupInfo {
     QString name;
@@ -206,11 +220,9 @@ class UnitScheme {
         if (byGroups_) {
             for (qint32 id : groups_.order)
                 if (id != 0) units.push_back({id, groups_.info.value(id).name});
-            units.push_back({0, QStringLiteral("Группа не указана")});
         } else {
             units = {{kNurseries, QStringLiteral("Ясли")},
-                     {kKindergarten, QStringLiteral("Детский сад")},
-                     {kNoGroup, QStringLiteral("Группа не указана")}};
+                     {kKindergarten, QStringLiteral("Детский сад")}};
         }
         return units;
     }
@@ -243,7 +255,8 @@ std::vector<Fact> ReadFacts(Database& db, const QDate& from, const QDate& to, bo
     if (attendance) {
         // Days present (status 1), missed by illness (2) and for other reasons (3), per child,
         // the group recorded with the mark (else the child's), year and month. The marks of a
-        // child no longer in the file are in no grid, and count nowhere.
+        // child no longer in the file, or of no group of the file, are in no grid, and count
+        // nowhere.
         Recordset rs = Query(
             db,
             QStringLiteral(
@@ -251,21 +264,22 @@ std::vector<Fact> ReadFacts(Database& db, const QDate& from, const QDate& to, bo
                 "sum(iif(s = 3, 1, 0)) from (select a.IDCH as ch, iif(a.IDG is null or a.IDG = 0, "
                 "c.IDG, a.IDG) as g, Year(a.jdate) as y, Month(a.jdate) as m, a.status as s from "
                 "j_attend as a inner join child as c on c.IDCH = a.IDCH where a.jdate >= ? and "
-                "a.jdate <= ?) as x group by ch, g, y, m"),
+                "a.jdate <= ?) as x where g in (select IDG from groupp) group by ch, g, y, m"),
             {from, to});
         for (; !rs.Eof(); rs.MoveNext())
             facts.push_back({qint32(rs.Int(0)), qint32(rs.Int(1)), int(rs.Int(2)), int(rs.Int(3)),
                              rs.Int(4), rs.Int(5), rs.Int(6), 0});
     }
     // Illness cases by the month of their first day, per child and the group recorded with the
-    // case (else the child's).
+    // case (else the child's), of the groups of the file.
     Recordset rs =
         Query(db,
               QStringLiteral(
                   "select ch, g, y, m, count(*) from (select j.IDCH as ch, iif(j.IDG is null "
                   "or j.IDG = 0, c.IDG, j.IDG) as g, Year(j.date1) as y, Month(j.date1) as m "
                   "from j_ill as j inner join child as c on c.IDCH = j.IDCH where j.date1 >= ? "
-                  "and j.date1 <= ?) as x group by ch, g, y, m"),
+                  "and j.date1 <= ?) as x where g in (select IDG from groupp) group by ch, g, y, "
+                  "m"),
               {from, to});
     for (; !rs.Eof(); rs.MoveNext()) {
         Fact f;
@@ -365,7 +379,8 @@ std::vector<Stay> ReadStays(Database& db, const QDate& from, const QDate& to) {
     std::vector<Stay> stays;
     for (auto it = roll.children.cbegin(); it != roll.children.cend(); ++it)
         for (const kv::core::StaySpan& span : kv::core::StaySpans(*it, roll.starts, from, to))
-            stays.push_back({it.key(), span.group, span.first, span.last});
+            if (roll.listed(span.group) != 0)
+                stays.push_back({it.key(), span.group, span.first, span.last});
     return stays;
 }
 
@@ -478,16 +493,16 @@ Report IllnessCasesReport(Database& db, const QDate& from, const QDate& to) {
 
     const Groups groups = ReadGroups(db);
     // Every case that began in the period with its kind of illness, its group (recorded with
-    // it, else the child's), its child and its days: from its first to its last day (an open
-    // case: to the period's end), not after the period.
+    // it, else the child's; a group of the file, as the grids show it), its child and its days:
+    // from its first to its last day (an open case: to the period's end), not after the period.
     Recordset rs = Query(
         db,
         QStringLiteral(
             "select i.IDTI, t.tiname, iif(j.IDG is null or j.IDG = 0, c.IDG, j.IDG), j.IDCH, "
             "j.date1, iif(j.date2 is null or j.date2 > ?, ?, j.date2) from ((j_ill as j inner join "
             "child as c on c.IDCH = j.IDCH) left join ill as i on i.IDI = j.IDI) left join "
-            "type_ill as t on t.IDTI = i.IDTI where j.date1 >= ? and j.date1 <= ? order by "
-            "i.IDTI"),
+            "type_ill as t on t.IDTI = i.IDTI where j.date1 >= ? and j.date1 <= ? and iif(j.IDG "
+            "is null or j.IDG = 0, c.IDG, j.IDG) in (select IDG from groupp) order by i.IDTI"),
         {to, to, from, to});
     if (rs.Eof()) return Empty(r, NoDataText(from, to));
     // The days missed by illness (marks of status 2) in the period, per child in date order; a
@@ -505,41 +520,30 @@ Report IllnessCasesReport(Database& db, const QDate& from, const QDate& to) {
                       std::lower_bound(days.begin(), days.end(), first));
     };
 
-    // Nurseries, kindergarten, and cases whose group is not known: they belong to neither.
     const UnitScheme categories(groups, false);
     struct Line {
         QString name;
-        qint64 cases[3] = {0, 0, 0};
-        qint64 days[3] = {0, 0, 0};
+        qint64 cases[2] = {0, 0};
+        qint64 days[2] = {0, 0};
     };
     QMap<qint64, Line> lines;  // by kind, unknown kinds (0) together
-    bool unknownGroup = false;
     for (; !rs.Eof(); rs.MoveNext()) {
         const QString name = Text(rs, 1);
         const qint64 kind = name.isEmpty() ? std::numeric_limits<qint64>::max() : rs.Int(0);
         Line& line = lines[kind];
         line.name = name.isEmpty() ? QStringLiteral("Вид заболевания не указан") : name;
-        const qint32 category = categories.KeyOf(qint32(rs.Int(2)), rs.Date(4));
-        const int k = category == kNurseries ? 0 : category == kKindergarten ? 1 : 2;
-        unknownGroup = unknownGroup || k == 2;
+        const int k = categories.KeyOf(qint32(rs.Int(2)), rs.Date(4)) == kNurseries ? 0 : 1;
         line.cases[k] += 1;
         line.days[k] += daysWithin(qint32(rs.Int(3)), rs.Date(4), rs.Date(5));
     }
-    if (unknownGroup) {
-        r.columns.insert(5, 2, Column{QStringLiteral("Случаев"), 8, Right});
-        r.columns[6].header = QStringLiteral("Дней");
-        r.groups.insert(3, ColumnGroup{QStringLiteral("Группа не указана"), 2});
-    }
-    const int shown = unknownGroup ? 3 : 2;
-    std::vector<qint64> total(size_t(2 * shown + 2), 0);
+    std::vector<qint64> total(6, 0);
     for (const Line& line : lines) {
-        std::vector<qint64> v;
-        for (int k = 0; k < shown; ++k) {
-            v.push_back(line.cases[k]);
-            v.push_back(line.days[k]);
-        }
-        v.push_back(line.cases[0] + line.cases[1] + line.cases[2]);
-        v.push_back(line.days[0] + line.days[1] + line.days[2]);
+        const std::vector<qint64> v{line.cases[0],
+                                    line.days[0],
+                                    line.cases[1],
+                                    line.days[1],
+                                    line.cases[0] + line.cases[1],
+                                    line.days[0] + line.days[1]};
         QStringList row{line.name};
         for (size_t i = 0; i < v.size(); ++i) {
             row << QString::number(v[i]);

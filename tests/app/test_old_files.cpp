@@ -11,7 +11,9 @@
 
 #include "../reports/report_support.h"
 #include "core/child_history.h"
+#include "core/lookup_lists.h"
 #include "registers/grid/month_grid.h"
+#include "registers/list/list_query.h"
 #include "reports/health_reports.h"
 #include "reports/list_forms.h"
 #include "reports/report.h"
@@ -35,6 +37,7 @@ const char* const kBase[] = {
     "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 1, #01/01/2020#)",
     "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 2, #01/01/2020#)",
     "INSERT INTO ill (IDI, iname, siname, status) VALUES (900, \"Ангина\", \"Анг\", 0)",
+    "INSERT INTO ill (IDI, iname, siname, status) VALUES (901, \"ОРВИ\", \"ОРВИ\", 0)",
     "INSERT INTO INFECT_AGENTS (IDIAG, name) VALUES (1, \"Острицы\")",
 };
 
@@ -147,14 +150,14 @@ QStringList Disagreements(Database& db) {
     };
     for (kv::dao::Recordset rs = db.OpenRecordset(QStringLiteral(
              "SELECT a.IDCH, count(*) FROM j_attend AS a INNER JOIN child AS c ON c.IDCH = "
-             "a.IDCH WHERE a.status >= 1 AND a.status <= 3 AND Year(a.jdate) = 2026 GROUP BY "
-             "a.IDCH"));
+             "a.IDCH WHERE a.status >= 1 AND a.status <= 3 AND Year(a.jdate) = 2026 AND c.IDG IN "
+             "(SELECT IDG FROM groupp) GROUP BY a.IDCH"));
          !rs.Eof(); rs.MoveNext())
         add(marks, rs.Value(0).toString(), 0, int(rs.Int(1)));
     std::map<QString, QVector<int>> illDays;
     for (kv::dao::Recordset rs = db.OpenRecordset(QStringLiteral(
              "SELECT j.IDCH, j.date1, j.date2 FROM j_ill AS j INNER JOIN child AS c ON c.IDCH = "
-             "j.IDCH WHERE Year(j.date1) = 2026"));
+             "j.IDCH WHERE Year(j.date1) = 2026 AND c.IDG IN (SELECT IDG FROM groupp)"));
          !rs.Eof(); rs.MoveNext()) {
         add(illnesses, rs.Value(0).toString(), 0, 1);
         add(illDays, rs.Value(0).toString(), 0, int(rs.Date(1).daysTo(rs.Date(2))) + 1);
@@ -246,8 +249,10 @@ QStringList Disagreements(Database& db) {
     add(prints, QStringLiteral("dispensary, one year"), 0,
         stored(QStringLiteral("SELECT count(*) FROM J_DISP AS d INNER JOIN child AS c ON c.IDCH "
                               "= d.IDCH WHERE Year(d.DateBeg) = 2026")));
-    add(prints, QStringLiteral("dispensary, one year"), 1,
-        int(kv::reports::DispensaryOneYearPrint(db, 2026, 0).rows.size()));
+    // The year's print of the records on the register, and of those removed.
+    for (const bool removed : {false, true})
+        add(prints, QStringLiteral("dispensary, one year"), 1,
+            int(kv::reports::DispensaryOneYearPrint(db, 2026, 0, removed).rows.size()));
     add(prints, QStringLiteral("dispensary, four years"), 0,
         prints[QStringLiteral("dispensary, one year")].value(0));
     add(prints, QStringLiteral("dispensary, four years"), 1,
@@ -260,6 +265,28 @@ QStringList Disagreements(Database& db) {
         add(prints, QStringLiteral("parasites"), 1,
             int(kv::reports::ЖурналРегПараз(db, QDate(2026, 1, 1), QDate(2026, 12, 31), it.key())
                     .rows.size()));
+    // The list windows of all groups: no row of nobody, which no grid or print has.
+    const auto nobody = [&](kv::core::RegisterCode code, const kv::registers::ListFilter& f) {
+        int rows = 0;
+        for (kv::dao::Recordset rs =
+                 kv::registers::OpenListQuery(db, kv::registers::PrepareListQuery(db, code, f));
+             !rs.Eof(); rs.MoveNext())
+            rows += rs.Text(rs.FieldIndex(QStringLiteral("fio"))).trimmed().isEmpty() ? 1 : 0;
+        return rows;
+    };
+    kv::registers::ListFilter year;
+    year.from = QDate(2026, 1, 1);
+    year.to = QDate(2026, 12, 31);
+    add(prints, QStringLiteral("list rows of nobody"), 0, 0);
+    add(prints, QStringLiteral("list rows of nobody"), 1, nobody(kv::core::RegAnthropometry, year));
+    for (kv::dao::Recordset rs =
+             db.OpenRecordset(QStringLiteral("SELECT DISTINCT IDPR FROM j_priviv"));
+         !rs.Eof(); rs.MoveNext()) {
+        kv::registers::ListFilter f = year;
+        f.second = qint32(rs.Int(0));
+        add(prints, QStringLiteral("list rows of nobody"), 1,
+            nobody(kv::core::RegVaccinationRegister, f));
+    }
     Compare(out, QStringLiteral("marks of child"), marks);
     Compare(out, QStringLiteral("illnesses of child"), illnesses);
     Compare(out, QStringLiteral("illness days of child"), illDays);
@@ -281,13 +308,19 @@ class TestOldFiles : public QObject {
 
     void everyRecordShownAndCountedOnce_data() {
         QTest::addColumn<QStringList>("shape");
-        // The one message of the first start begins so.
-        QTest::addColumn<QString>("told");
+        // The messages of the first start: each begins with its first part and names the
+        // others ("|" between parts).
+        QTest::addColumn<QStringList>("told");
         // What the pass stored where it mended: a query and its rows.
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("stored");
         const QString mended = QStringLiteral("В базе данных исправлены записи");
         const QString gone = QStringLiteral("В базе данных есть записи детей или сотрудников");
+        const QString noGroup = QStringLiteral("У этих детей в базе данных не указана группа");
+        // A child of the shapes as she is told of him.
+        const auto child = [](int id) {
+            return QStringLiteral("Ребенок%1 Имя (20.01.2022)").arg(id);
+        };
         const auto rows = [](std::initializer_list<QStringList> parts) {
             QStringList all;
             for (const QStringList& p : parts)
@@ -301,7 +334,9 @@ class TestOldFiles : public QObject {
                      Child(2, 2, QStringLiteral("#01/01/2100#")), History(2, 0, 2, "#11/02/2026#")},
                     Marks(1, 1, 2, 27),
                     Marks(2, 2, 2, 27)})
-            << mended << QStringLiteral("SELECT IDCH, date_arrival FROM child ORDER BY IDCH")
+            << QStringList{mended + QStringLiteral("|детей: 2 — ") + child(1) +
+                           QStringLiteral(", ") + child(2)}
+            << QStringLiteral("SELECT IDCH, date_arrival FROM child ORDER BY IDCH")
             << QStringList{"1|2026-11-02", "2|2026-11-02"};
         // Released on 10.11 with marks and an illness to the end of the month.
         QTest::newRow("release before the last marks")
@@ -312,7 +347,8 @@ class TestOldFiles : public QObject {
                      Marks(3, 1, 2, 6),
                      Marks(3, 1, 9, 20, 2),
                      Marks(3, 1, 23, 30)})
-            << mended << QStringLiteral("SELECT status, date_direction FROM child")
+            << QStringList{mended + u'|' + child(3)}
+            << QStringLiteral("SELECT status, date_direction FROM child")
             << QStringList{"-1|2026-11-30"};
         // Stay dates stored as text: an arrival, a release and a staff hiring.
         QTest::newRow("stay dates as text")
@@ -320,26 +356,29 @@ class TestOldFiles : public QObject {
                       History(4, 0, 1, "#09/30/2024#"), Staff(1, QStringLiteral("'30.09.2019'"))},
                      Marks(4, 1, 2, 13),
                      Hygiene(1, 2, 13)})
-            << mended
+            << QStringList{mended}
             << QStringLiteral(
                    "SELECT c.date_arrival, c.date_direction, p.pdate FROM child AS c, personal AS "
                    "p")
             << QStringList{"2024-09-30|2026-11-15|2019-09-30"};
-        // A group that "exists" from December, with its November marks.
+        // A group that "exists" from December, with its November marks and its child from
+        // September.
         QTest::newRow("group start after its marks")
             << rows({{"INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 3, "
                       "#12/01/2026#)",
                       Child(5, 3), History(5, 0, 3)},
                      Marks(5, 3, 2, 30)})
-            << mended << QStringLiteral("SELECT min(jtgdate) FROM j_tgroup WHERE IDG = 3")
-            << QStringList{"2026-11-02"};
+            << QStringList{mended + QStringLiteral("|групп: 1 — Ягодка")}
+            << QStringLiteral("SELECT min(jtgdate) FROM j_tgroup WHERE IDG = 3")
+            << QStringList{"2026-09-01"};
         // Hired after, and dismissed before, a whole month of hygiene marks.
         QTest::newRow("staff outside a month of marks")
             << rows({{Staff(2, QStringLiteral("#12/01/2026#")),
                       Staff(3, QStringLiteral("#01/10/2020#"), QStringLiteral("#10/31/2026#"))},
                      Hygiene(2, 2, 30),
                      Hygiene(3, 2, 30)})
-            << mended << QStringLiteral("SELECT IDP, pdate, pdate2 FROM personal ORDER BY IDP")
+            << QStringList{mended + QStringLiteral("|Сотрудник2|Сотрудник3")}
+            << QStringLiteral("SELECT IDP, pdate, pdate2 FROM personal ORDER BY IDP")
             << QStringList{"2|2026-11-02|-", "3|2020-01-10|2026-11-30"};
         // Marks stored as a date with its time; two marks of one day; a move dated as text.
         QTest::newRow("marks as date-time, twice a day, a move as text")
@@ -357,7 +396,7 @@ class TestOldFiles : public QObject {
                      Marks(7, 1, 3, 6, 3),
                      Marks(8, 1, 2, 10),
                      Marks(8, 2, 11, 27)})
-            << mended
+            << QStringList{mended}
             << QStringLiteral("SELECT jdate, status, t FROM j_attend WHERE IDCH = 7 ORDER BY jdate")
             << QStringList{"2026-11-03|3|36.6", "2026-11-04|3|-", "2026-11-05|3|-",
                            "2026-11-06|3|-"};
@@ -367,10 +406,14 @@ class TestOldFiles : public QObject {
                       "INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (900, 99, "
                       "#11/09/2026#, #11/12/2026#, 1)",
                       "INSERT INTO J_REG_PAR (IDCH, jdate1, IDIAG, result1) VALUES (99, "
-                      "#11/12/2026#, 1, \"отр\")"},
+                      "#11/12/2026#, 1, \"отр\")",
+                      "INSERT INTO j_priviv (IDCH, IDPR, jpdate1, jpdate2, done) VALUES (99, 1, "
+                      "#11/12/2026#, #11/12/2026#, -1)",
+                      "INSERT INTO j_anizm (IDCH, jdate, ves, rost) VALUES (99, #11/12/2026#, 15, "
+                      "98)"},
                      Marks(9, 1, 2, 30),
                      Marks(99, 1, 2, 30)})
-            << gone << QStringLiteral("SELECT count(*) FROM j_attend WHERE IDCH = 99")
+            << QStringList{gone} << QStringLiteral("SELECT count(*) FROM j_attend WHERE IDCH = 99")
             << QStringList{"21"};
         // Released before his dispensary and parasite records, as today's card accepted.
         QTest::newRow("release before other records")
@@ -380,8 +423,8 @@ class TestOldFiles : public QObject {
                       "INSERT INTO J_REG_PAR (IDCH, jdate1, IDIAG, result1) VALUES (10, "
                       "#11/25/2026#, 1, \"отр\")"},
                      Marks(10, 1, 2, 10)})
-            << mended << QStringLiteral("SELECT date_direction FROM child")
-            << QStringList{"2026-11-25"};
+            << QStringList{mended + u'|' + child(10)}
+            << QStringLiteral("SELECT date_direction FROM child") << QStringList{"2026-11-25"};
         // Earlier issues' shapes: a child without a group, with history; a group whose first
         // age-group row has no date; a move into a group no longer in the book; two moves on
         // one day; the child's group not his latest row's; two age groups on one day.
@@ -400,13 +443,85 @@ class TestOldFiles : public QObject {
                     Marks(13, 1, 2, 20),
                     Marks(14, 2, 2, 13),
                     Marks(15, 1, 2, 13)})
-            << mended << QStringLiteral("SELECT IDCH, IDG FROM child ORDER BY IDCH")
+            << QStringList{mended} << QStringLiteral("SELECT IDCH, IDG FROM child ORDER BY IDCH")
             << QStringList{"11|1", "12|3", "13|1", "14|1", "15|1"};
+        // Two illnesses of a child over the same days (one of them written twice), and one
+        // within another's days: each in days of its own, every day ill still ill.
+        QTest::newRow("illnesses over the same days")
+            << rows({{Child(16, 1), History(16, 0, 1), Child(17, 1), History(17, 0, 1),
+                      "INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (900, 16, "
+                      "#11/02/2026#, #11/13/2026#, 1)",
+                      "INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (901, 16, "
+                      "#11/09/2026#, #11/20/2026#, 1)",
+                      "INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (901, 16, "
+                      "#11/09/2026#, #11/20/2026#, 1)",
+                      "INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (900, 17, "
+                      "#11/02/2026#, #11/20/2026#, 1)",
+                      "INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (901, 17, "
+                      "#11/09/2026#, #11/13/2026#, 1)"},
+                     Marks(16, 1, 2, 20, 2),
+                     Marks(17, 1, 2, 20, 2)})
+            << QStringList{mended + QStringLiteral("|детей: 2 — ") + child(16) +
+                           QStringLiteral(", ") + child(17) + QStringLiteral("|убрано: 1")}
+            << QStringLiteral("SELECT IDCH, IDI, date1, date2 FROM j_ill ORDER BY IDCH, date1")
+            << QStringList{"16|900|2026-11-02|2026-11-08", "16|901|2026-11-09|2026-11-20",
+                           "17|900|2026-11-02|2026-11-08", "17|901|2026-11-09|2026-11-20"};
+        // Two marks of a day, the one the grid shows written first: it stays, with the
+        // temperature only the other holds. A hygiene mark of a value the book has, and a later
+        // one of a value it lacks.
+        QTest::newRow("two marks of a day, the shown one first")
+            << rows({{Child(18, 1), History(18, 0, 1), Staff(4, QStringLiteral("#01/10/2020#"))},
+                     Marks(18, 1, 2, 6),
+                     Hygiene(4, 2, 6),
+                     {"INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG, t) VALUES (18, "
+                      "#11/03/2026#, 0, -1, 1, 37.2)",
+                      "INSERT INTO J_ZDOR_SOTRUD (IDP, jdate, idznach) VALUES (4, #11/03/2026#, "
+                      "999)"}})
+            << QStringList{mended}
+            << QStringLiteral(
+                   "SELECT status, t FROM j_attend WHERE IDCH = 18 AND jdate = #11/03/2026#")
+            << QStringList{"1|37.2"};
+        // A child without a group and without history, his marks and illness stored without
+        // one or with a group no longer in the file: no grid shows them, no reader counts them,
+        // and she is told whose they are.
+        QTest::newRow("a child without a group")
+            << rows({{Child(19, 0), Child(23, 1), History(23, 0, 1),
+                      "INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (900, 19, "
+                      "#11/16/2026#, #11/18/2026#, Null)"},
+                     Marks(19, 0, 2, 13),
+                     Marks(19, 77, 16, 18, 2),
+                     Marks(23, 1, 2, 13)})
+            << QStringList{noGroup + u'|' + child(19)}
+            << QStringLiteral("SELECT IDCH, IDG FROM child ORDER BY IDCH")
+            << QStringList{"19|0", "23|1"};
+        // A group without history, its child in it from September and its marks of November:
+        // its first row is dated on the child's first day.
+        QTest::newRow("a group without history, its child before its marks")
+            << rows({{Child(22, 3), History(22, 0, 3)}, Marks(22, 3, 2, 27)}) << QStringList{}
+            << QStringLiteral("SELECT min(jtgdate) FROM j_tgroup WHERE IDG = 3")
+            << QStringList{"2026-09-01"};
+        // Dates of a child and his records in the old forms (as text, with a time of day),
+        // outside the columns of days the grids read: the birth, a dispensary record's end, a
+        // plan's day. Each is compared as the readers compare it, with a day.
+        QTest::newRow("other dates in the old forms")
+            << rows({{Child(21, 1), History(21, 0, 1),
+                      "UPDATE child SET date_ofbirth = '20.01.2022' WHERE IDCH = 21",
+                      "INSERT INTO J_DISP (IDCH, IDI, DateBeg, DateEnd) VALUES (21, 900, "
+                      "'05.11.2026', '2026-11-27 08:30:00')",
+                      "INSERT INTO j_priviv (IDCH, IDPR, jpdate1, jpdate2, done) VALUES (21, 1, "
+                      "'2026-11-12 09:15:00', Null, 0)"},
+                     Marks(21, 1, 2, 27)})
+            << QStringList{mended}
+            << QStringLiteral(
+                   "SELECT count(*) FROM child AS c, J_DISP AS d, j_priviv AS p WHERE c.IDCH = 21 "
+                   "AND c.date_ofbirth = #01/20/2022# AND d.DateBeg = #11/05/2026# AND d.DateEnd = "
+                   "#11/27/2026# AND p.jpdate1 = #11/12/2026#")
+            << QStringList{"1"};
     }
 
     void everyRecordShownAndCountedOnce() {
         QFETCH(QStringList, shape);
-        QFETCH(QString, told);
+        QFETCH(QStringList, told);
         QFETCH(QString, query);
         QFETCH(QStringList, stored);
         static int n = 0;
@@ -423,8 +538,13 @@ class TestOldFiles : public QObject {
         const QStringList first = Open(path);
         const QStringList disagreements = Disagreements(*App().AppDb);
         QVERIFY2(disagreements.isEmpty(), qPrintable(disagreements.join(u'\n')));
-        QCOMPARE(first.size(), 1);
-        QVERIFY2(first[0].startsWith(told), qPrintable(first[0]));
+        QCOMPARE(first.size(), told.size());
+        for (qsizetype i = 0; i < told.size(); ++i) {
+            const QStringList parts = told[i].split(u'|');
+            QVERIFY2(first[i].startsWith(parts.front()), qPrintable(first[i]));
+            for (const QString& part : parts)
+                QVERIFY2(first[i].contains(part), qPrintable(part + u'\n' + first[i]));
+        }
         QCOMPARE(Rows(query), stored);
         CloseProgram();
         // Told once: the next start finds nothing to mend.

@@ -579,7 +579,8 @@ class TestStartup : public QObject {
         kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"), path);
         const QString named = QStringLiteral(
             "У этих детей в базе данных не указана группа, поэтому их записи не видны в "
-            "журналах:\nОрлов Игорь Ильич (14.05.2021)\n\nОни показаны в справочнике «Дети» в "
+            "журналах и не учитываются в отчетах:\nОрлов Игорь Ильич (14.05.2021)\n\nОни показаны "
+            "в справочнике «Дети» в "
             "списке групп под строкой «Без группы». Откройте карточку каждого ребенка и выберите "
             "его группу.");
         {
@@ -606,7 +607,7 @@ class TestStartup : public QObject {
         QVERIFY(kv::app::Main({}));
         QCOMPARE(answers.messages().size(), 1);
         QVERIFY(answers.messages()[0].text.contains(
-            QStringLiteral("журналах:\nБелов Ян\nОрлов Игорь Ильич (14.05.2021)\n\n")));
+            QStringLiteral("отчетах:\nБелов Ян\nОрлов Игорь Ильич (14.05.2021)\n\n")));
         App().AppDb->Execute(QStringLiteral(
             "INSERT INTO type_group (IDTG, tgname, status, yj) VALUES (1, \"Младшая\", 0, 3)"));
         App().AppDb->Execute(QStringLiteral(

@@ -120,12 +120,13 @@ class TestGroupHistory : public QObject {
                                                      "4|0|1|-;"
                                                      "5|1|2|01.09.2012;"
                                                      "6|0|2|10.01.2015"));
-        // The group without history begins on its first mark.
-        QCOMPARE(rows(kGroupHistory), QStringLiteral("1|0|1|30.08.2023;2|0|2|01.01.2005"));
+        // The group without history begins on its first record: its children's arrival of 2010,
+        // before its marks.
+        QCOMPARE(rows(kGroupHistory), QStringLiteral("1|0|1|17.03.2010;2|0|2|01.01.2005"));
 
         // A second pass changes nothing; a changed arrival date is followed.
         InitGroupHistory(QDate(2024, 9, 3));
-        QCOMPARE(rows(kGroupHistory), QStringLiteral("1|0|1|30.08.2023;2|0|2|01.01.2005"));
+        QCOMPARE(rows(kGroupHistory), QStringLiteral("1|0|1|17.03.2010;2|0|2|01.01.2005"));
         QCOMPARE(rows(kChildHistory).count(u';'), 5);
         App().AppDb->Execute(
             QStringLiteral("UPDATE child SET date_arrival=#03/20/2010# WHERE IDCH=3"));
@@ -220,7 +221,8 @@ class TestGroupHistory : public QObject {
                  after);
         QCOMPARE(ChildrenWithoutGroupMessage(left),
                  QStringLiteral("У этих детей в базе данных не указана группа, поэтому их записи "
-                                "не видны в журналах:\nАбрамов\nЗайцев\n\nОни показаны в "
+                                "не видны в журналах и не учитываются в "
+                                "отчетах:\nАбрамов\nЗайцев\n\nОни показаны в "
                                 "справочнике «Дети» в списке групп под строкой «Без группы». "
                                 "Откройте карточку каждого ребенка и выберите его группу."));
     }
@@ -316,12 +318,31 @@ class TestGroupHistory : public QObject {
                      rows(QStringLiteral("select * from groupp")),
                  after);
         QCOMPARE(HistoryMendsMessage({}), QString());
+        // Those whose stays moved are named for her to look over: the first five, and how many
+        // more.
+        HistoryMends named;
+        named.arrivals =
+            QStringList{"Абрамов", "Белов", "Волков", "Гусев", "Давыдов", "Егоров", "Жуков"};
+        named.groupStarts = QStringList{"Ромашка"};
+        QCOMPARE(HistoryMendsMessage(named),
+                 QStringLiteral(
+                     "В базе данных исправлены записи, оставшиеся от прежних версий программы, "
+                     "чтобы журналы и отчеты показывали и считали все отметки одинаково:\n"
+                     "- дата зачисления позже первых отметок ребенка (детей: 7 — Абрамов, Белов, "
+                     "Волков, Гусев, Давыдов и ещё 2): указана дата первой отметки;\n"
+                     "- группа существует с даты позже своих отметок или зачисления детей (групп: "
+                     "1 — Ромашка): указана дата первой из них."));
     }
 
     // A group given its first row by the pass is listed from its first mark when that is
-    // earlier than today; a quarantine is no mark of a child's day.
+    // earlier than today and than its children's stays; a quarantine is no mark of a child's
+    // day.
     void groupFirstRowFromItsMarks() {
         const char* const marks[] = {
+            // Without its children of 2010; its child of 2023 from March 2024.
+            "DELETE FROM child WHERE IDCH IN (3, 4, 5)",
+            "DELETE FROM J_GCHILD WHERE IDCH IN (3, 4, 5)",
+            "UPDATE child SET date_arrival = #03/01/2024# WHERE IDCH = 1",
             "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (1, #03/05/2024#, 1, 1)",
             "INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (1, 1, #02/20/2024#, "
             "#02/22/2024#, 1)",
@@ -345,7 +366,8 @@ class TestGroupHistory : public QObject {
         db.ExecNative(QStringLiteral("COMMIT"));
         QVERIFY(!db.InTransaction());
         InitGroupHistory(QDate(2024, 9, 2));
-        QCOMPARE(rows(kGroupHistory), QStringLiteral("1|0|1|02.09.2024;2|0|2|01.01.2005"));
+        // Its first row on its children's first day.
+        QCOMPARE(rows(kGroupHistory), QStringLiteral("1|0|1|17.03.2010;2|0|2|01.01.2005"));
         QCOMPARE(rows(kChildHistory).count(u';'), 5);
     }
 

@@ -614,8 +614,9 @@ class TestHealthReports : public QObject {
         QCOMPARE(kv::test::TableRows(*doc).value(0),
                  QStringLiteral("№ п/п|Наименование заболевания|Ясли|Детский сад|Всего"));
 
-        // A case of a child with no group, none recorded with it, is neither the nurseries' nor
-        // the kindergarten's: it has columns of its own and still counts in the total.
+        // A case of a child with no group, none recorded with it, is in no grid: no report
+        // counts it either (the start of the program names the child, for her to give him his
+        // group).
         db().Execute(
             QStringLiteral("INSERT INTO child (IDCH, fam, name_sh, IDG) VALUES (6, \"Ежов\", "
                            "\"Ваня\", 0)"));
@@ -626,12 +627,9 @@ class TestHealthReports : public QObject {
             kv::reports::IllnessCasesReport(db(), QDate(2018, 1, 1), QDate(2018, 12, 31));
         db().Execute(QStringLiteral("DELETE FROM j_ill WHERE IDCH = 6"));
         db().Execute(QStringLiteral("DELETE FROM child WHERE IDCH = 6"));
-        QCOMPARE(kv::test::TableRows(*kv::reports::BuildDocument(unknown)),
-                 (QStringList{"№ п/п|Наименование заболевания|Ясли|Детский сад|Группа не "
-                              "указана|Всего",
-                              "Случаев|Дней|Случаев|Дней|Случаев|Дней|Случаев|Дней",
-                              "1|Грипп и острые инфекции верхних дыхательных путей|0|0|0|0|1|0|1|0",
-                              "|Всего|0|0|0|0|1|0|1|0"}));
+        QVERIFY(unknown.rows.isEmpty());
+        QCOMPARE(unknown.notes,
+                 QStringList{QStringLiteral("За период с 01.01.2018 по 31.12.2018 данных нет.")});
     }
 
     // A group counts with the age group it had at the time: "Звездочки" were a nursery group

@@ -194,6 +194,9 @@ struct NeededNarrowQuery {
     const char16_t* test;    // the needed value, after the period
     const char16_t* narrow;  // the narrowing value
     const char16_t* order;
+    // Without the narrowing value: the rows of the children in the file only. A row of a child
+    // no longer in it is in no grid, print or count, and would be listed as nobody's.
+    const char16_t* wide = u"";
 };
 
 ListQuery neededNarrow(Database& db, const NeededNarrowQuery& q, std::optional<qint32> needed,
@@ -204,7 +207,8 @@ ListQuery neededNarrow(Database& db, const NeededNarrowQuery& q, std::optional<q
     if (narrow)
         return {head + test + QString::fromUtf16(q.narrow) + QString::fromUtf16(q.order),
                 {f.from, f.to, *needed, *narrow}};
-    return {head + test + QString::fromUtf16(q.order), {f.from, f.to, *needed}};
+    return {head + test + QString::fromUtf16(q.wide) + QString::fromUtf16(q.order),
+            {f.from, f.to, *needed}};
 }
 
 // A row shows the series, maker and use-by date it was entered with, whichever way stock is kept
@@ -224,7 +228,8 @@ const NeededNarrowQuery kVaccinationRegister{
     u"j_priviv.IDPR=-9;",
     u"j_priviv.IDPR=?",
     u" and Child.idg = ?",
-    uR"( ORDER BY fam & " " & name_sh;)"};
+    uR"( ORDER BY fam & " " & name_sh;)",
+    u" and child.IDCH is not null"};
 
 ListQuery reactions(Database& db, const ListFilter& f) {
     return neededNarrow(db, kReactions, f.first, f.second, f);
@@ -284,7 +289,10 @@ ListQuery anthropometry(Database&, const ListFilter& f) {
         return {QStringLiteral(R"(select *, fam & " " & name_sh as fio )") + head +
                     QStringLiteral(" and child.idg =?"),
                 {f.from, f.to, *f.first}};
-    return {QStringLiteral(R"(select *,fam & " " & name_sh as fio )") + head, {f.from, f.to}};
+    // All groups: the rows of the children in the file, as the grids and prints have them.
+    return {QStringLiteral(R"(select *,fam & " " & name_sh as fio )") + head +
+                QStringLiteral(" and child.idch is not null"),
+            {f.from, f.to}};
 }
 
 // Observation and lice inspection: the attendance rows marked present from the arrival on; a
