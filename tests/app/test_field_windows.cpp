@@ -1027,6 +1027,44 @@ class TestFieldWindows : public QObject {
         QCOMPARE(boxes.time->time(), QTime(11, 30));
     }
 
+    // A step after typed digits steps the value she sees, and leaving the box keeps it: the
+    // typing is taken first, not laid again over the step. So by the wheel, with Ctrl, and by
+    // the arrow key, in a date and a time box.
+    void stepAfterTypingIsKept_data() {
+        QTest::addColumn<bool>("date");
+        QTest::addColumn<QString>("step");
+        for (const bool date : {true, false})
+            for (const char* step : {"wheel", "ctrl wheel", "up"})
+                QTest::newRow(qPrintable(QString::fromLatin1(date ? "date, " : "time, ") +
+                                         QString::fromLatin1(step)))
+                    << date << QString::fromLatin1(step);
+    }
+    void stepAfterTypingIsKept() {
+        QFETCH(bool, date);
+        QFETCH(QString, step);
+        Boxes boxes;
+        QVERIFY(boxes.active);
+        boxes.date->setDate({2026, 12, 14});
+        boxes.time->setTime({9, 45});
+        QAbstractSpinBox* box = date ? static_cast<QAbstractSpinBox*>(boxes.date)
+                                     : static_cast<QAbstractSpinBox*>(boxes.time);
+        // The day, or the minutes.
+        kv::test::PointAtPart(*box, date ? 0 : 1, false);
+        kv::test::TypeAsKeyboard(box, QStringLiteral("20"));
+        if (step == u"up")
+            QTest::keyClick(box->window()->windowHandle(), Qt::Key_Up);
+        else
+            kv::test::WheelOver(box, 1, {},
+                                step == u"ctrl wheel" ? Qt::ControlModifier : Qt::NoModifier);
+        const QString shown = box->text();
+        QTest::keyClick(box->window()->windowHandle(), Qt::Key_Tab);
+        QCOMPARE(box->text(), shown);
+        if (date)
+            QCOMPARE(boxes.date->date(), QDate(2026, 12, 21));
+        else
+            QCOMPARE(boxes.time->time(), QTime(9, 21));
+    }
+
     // A click into a text box puts the cursor where she clicked, so that her next letter goes
     // there and replaces nothing; Tab into it selects the whole text. So in a date box: a click
     // puts the cursor in a part, Tab selects the whole date.

@@ -357,6 +357,17 @@ bool BoxTyping::finishTyping() {
     return false;
 }
 
+bool BoxTyping::typingStep() {
+    if (!typing_) return true;
+    // The step goes to the part she typed in, not to the one the shown value leaves the cursor
+    // in.
+    auto* edit = qobject_cast<QDateTimeEdit*>(&box_);
+    const int section = edit ? edit->currentSectionIndex() : -1;
+    if (!finishTyping()) return false;
+    if (section >= 0) edit->setCurrentSectionIndex(section);
+    return true;
+}
+
 void BoxTyping::selectWhole() {
     // The cursor at the start, where the arrows step the first part.
     edit_.setSelection(int(edit_.text().size()), -int(edit_.text().size()));
@@ -537,7 +548,9 @@ bool BoxTyping::typingKeyPress(QKeyEvent* event) {
         event->accept();
         return true;
     }
-    if (typing_ && !finishTyping()) {
+    // An arrow's step goes to the part she typed in, as the wheel's does.
+    const bool step = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
+    if (typing_ && !(step ? typingStep() : finishTyping())) {
         event->accept();
         return true;
     }
@@ -653,6 +666,7 @@ void DateField::setValue(const QDate& value) {
 }
 
 void DateField::stepBy(int steps) {
+    if (!typingStep()) return;
     if (isEmpty())
         setDate(QDate::currentDate());
     else
@@ -847,6 +861,10 @@ QString TimeField::refusal(const QString& typed) const {
            QStringLiteral(
                "\u00BB нет. Введите часы от 0 до 23 и минуты от 0 до 59, "
                "например 8:30.");
+}
+
+void TimeField::stepBy(int steps) {
+    if (typingStep()) QTimeEdit::stepBy(steps);
 }
 
 void TimeField::keyPressEvent(QKeyEvent* event) {

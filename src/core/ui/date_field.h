@@ -133,6 +133,10 @@ class BoxTyping {
     void typingFocusIn(QFocusEvent* event);
     void typingFocusOut();
     bool typingContextMenu(QContextMenuEvent* event);
+    // A step (the wheel, an arrow key) steps the value she sees: what she has typed so far is
+    // taken first, so that leaving the box keeps the stepped value. False when what she typed
+    // makes no value: she is told, and the box does not step.
+    bool typingStep();
 
     // The typed digits of part k.
     const QString& typedPart(int k) const { return fill_.parts[size_t(k)]; }
@@ -289,6 +293,7 @@ class TimeField : public QTimeEdit, public BoxTyping {
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    void stepBy(int steps) override;
 
   private:
     void keepValueBefore() override;
