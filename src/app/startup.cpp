@@ -216,10 +216,11 @@ void ConnectMainWindow() {
         App().DispensaryPrintGroupId = groupId.value_or(0);
         switch (print) {
             case kv::registers::DispensaryPrint::OneYear:
-                // The year's print prints the records the list shows.
+                // The prints made from the list print the records it shows.
                 App().DispensaryPrintRemoved = removed;
                 return kv::reports::ui::PrintDispensaryRegister(-1);
             case kv::registers::DispensaryPrint::FourYears:
+                App().DispensaryPrintRemoved = removed;
                 return kv::reports::ui::PrintDispensaryFourYears();
             case kv::registers::DispensaryPrint::FourYearsWithVisits:
                 return kv::reports::ui::PrintDispensaryRegister(0);

@@ -75,7 +75,7 @@ struct AppState {
     int DispensaryPrintAllStatuses = 0;   // -1: current and removed records
     int DispensaryPrintCurrentOnly = 0;   // -1: current records only (when not all)
     int DispensaryPrintConfirmed = 0;     // -1: the parameters were confirmed
-    bool DispensaryPrintRemoved = false;  // the one-year print: the list shows removed records
+    bool DispensaryPrintRemoved = false;  // the prints made from the list: it shows removed records
     QDate PeriodFrom;  // period of the quartz-treatment print; list windows clear both
     QDate PeriodTo;
     qint32 QuartzRoomId = 0;

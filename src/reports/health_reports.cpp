@@ -967,7 +967,7 @@ Report DispensaryOneYearPrint(Database& db, int year, qint32 groupId, bool remov
 }
 
 Report DispensaryFourYearPrint(Database& db, int lastYear, qint32 groupId, bool allStatuses,
-                               bool currentOnly, bool visitedOnly) {
+                               bool currentOnly, bool visitedOnly, bool asListed) {
     Report r =
         HealthBase(db, QStringLiteral("Журнал диспансеризации за 4 года"), QPageLayout::Landscape);
     r.fontSize = 8;
@@ -989,7 +989,7 @@ Report DispensaryFourYearPrint(Database& db, int lastYear, qint32 groupId, bool 
     // The records with a control visit in the four years, as the print parameters count them;
     // or every record open at some time in them, with the visits it has.
     QString sql = QString::fromUtf8(kDispensaryHead) +
-                  QStringLiteral("Year(w.Years), w.WasS, w.WasA from (") +
+                  QStringLiteral("Year(w.Years), w.WasS, w.WasA, c.IDG from (") +
                   QString::fromUtf8(kDispensaryJoins);
     Params params{lastYear - 3, lastYear};
     if (visitedOnly) {
@@ -1008,7 +1008,7 @@ Report DispensaryFourYearPrint(Database& db, int lastYear, qint32 groupId, bool 
                            : QStringLiteral(" and d.DateEnd is not null");
     sql += QStringLiteral(" order by c.fam, c.name_sh, d.DateBeg, d.IDJD");
     for (const DispensaryRecord& rec :
-         ReadDispensary(db, sql, params, groupId, lastYear - 3, lastYear)) {
+         ReadDispensary(db, sql, params, groupId, lastYear - 3, lastYear, asListed ? 13 : -1)) {
         QStringList row = rec.head;
         for (int y = lastYear - 3; y <= lastYear; ++y)
             row << Mark(rec.visits.value(y), 1) << Mark(rec.visits.value(y), 2);

@@ -90,9 +90,12 @@ Report DispensaryOneYearPrint(kv::dao::Database& db, int year, qint32 groupId,
 // The dispensary register over the four years ending with `lastYear`, with the control visits
 // of each year: with `visitedOnly` the records with a control visit in those years (as the
 // print parameters count them), else every record open at some time in them; all of them, only
-// current ones (no end date) or only removed ones.
+// current ones (no end date) or only removed ones. Each record under the group the child was in
+// then; `asListed`: under the group he is in now, as the register's list places it (a print made
+// from the list).
 Report DispensaryFourYearPrint(kv::dao::Database& db, int lastYear, qint32 groupId,
-                               bool allStatuses, bool currentOnly, bool visitedOnly);
+                               bool allStatuses, bool currentOnly, bool visitedOnly,
+                               bool asListed = false);
 
 // What the reports asked of the database since the last reset: for the benchmark.
 struct QueryStats {

@@ -494,9 +494,9 @@ class TestChildMove : public QObject {
         QCOMPARE(answers.pending(), 0);
     }
 
-    // The dispensary register's year print, made from its list, prints the records the list
-    // shows: Тихонов, moved from "Солнышко" to "Теремок" on 1 March, is in the list of
-    // "Теремок" with his record of 15 February, and so in its print, not in that of
+    // The dispensary register's prints made from its list, of its year and of four years,
+    // print the records the list shows: Тихонов, moved from "Солнышко" to "Теремок" on 1 March, is
+    // in the list of "Теремок" with his record of 15 February, and so in its print, not in that of
     // "Солнышко"; the records removed in the year, when the list shows them.
     void dispensaryPrintShowsTheList() {
         const char* const records[] = {
@@ -543,26 +543,41 @@ class TestChildMove : public QObject {
             });
             return texts.value(0);
         };
+        // And by the print menu's «Печать журнала за 4 года», made from the list too.
+        const auto printedFour = [&] {
+            QAction* item = nullptr;
+            for (QAction* a : list->PrintMenu()->actions())
+                if (a->objectName() == QLatin1String("PrintVJD")) item = a;
+            if (!item) return QString();
+            return PrintedTexts(answers, [&] { item->trigger(); }).value(0);
+        };
         const QString none = QStringLiteral("За 2024 год записей диспансерного журнала нет.");
-        QCOMPARE(shown(QStringLiteral("Теремок")), QStringList{"Тихонов Гоша"});
-        QString text = printed();
-        QVERIFY2(text.contains(QStringLiteral("Тихонов Гоша")), qPrintable(text));
-        QVERIFY2(!text.contains(QStringLiteral("Уткина")), qPrintable(text));
-        QCOMPARE(shown(QStringLiteral("Солнышко")), QStringList{});
-        text = printed();
-        QVERIFY2(text.contains(none), qPrintable(text));
+        const QString noneFour =
+            QStringLiteral("За 2021–2024 годы записей диспансерного журнала нет.");
+        // In the list of `group`: the child `shownChild` alone ("": none), in both prints, and
+        // not `other`.
+        const auto agree = [&](const QString& group, const QString& shownChild,
+                               const QString& other) {
+            QCOMPARE(shown(group), shownChild.isEmpty() ? QStringList{} : QStringList{shownChild});
+            for (const bool four : {false, true}) {
+                const QString text = four ? printedFour() : printed();
+                if (shownChild.isEmpty())
+                    QVERIFY2(text.contains(four ? noneFour : none), qPrintable(text));
+                else
+                    QVERIFY2(text.contains(shownChild), qPrintable(text));
+                QVERIFY2(!text.contains(other), qPrintable(text));
+            }
+        };
+        agree(QStringLiteral("Теремок"), QStringLiteral("Тихонов Гоша"), QStringLiteral("Уткина"));
+        agree(QStringLiteral("Солнышко"), QString(), QStringLiteral("Тихонов"));
 
         // The records removed in the year.
         QTest::mouseClick(MainWindow()->windowHandle(), Qt::LeftButton, {},
                           list->Ob1(1)->mapTo(MainWindow(), QPoint(6, list->Ob1(1)->height() / 2)));
         Settle();
         QVERIFY(list->Ob1(1)->isChecked());
-        QCOMPARE(shown(QStringLiteral("Солнышко")), QStringList{"Уткина Лиза"});
-        text = printed();
-        QVERIFY2(text.contains(QStringLiteral("Уткина Лиза")), qPrintable(text));
-        QVERIFY2(!text.contains(QStringLiteral("Тихонов")), qPrintable(text));
-        QCOMPARE(shown(QStringLiteral("Теремок")), QStringList{});
-        QVERIFY2(printed().contains(none), qPrintable(text));
+        agree(QStringLiteral("Солнышко"), QStringLiteral("Уткина Лиза"), QStringLiteral("Тихонов"));
+        agree(QStringLiteral("Теремок"), QString(), QStringLiteral("Уткина"));
         QCOMPARE(answers.pending(), 0);
     }
 };

@@ -90,8 +90,11 @@ void PrintDispensaryFourYears() {
     auto& app = App();
     app.DispensaryPrintOneYear = 0;
     if (!app.AppDb) return;
-    ShowReportPreview(DispensaryFourYearPrint(*app.AppDb, app.DispensaryPrintYear.toInt(),
-                                              app.DispensaryPrintGroupId, true, true, false));
+    // Made from the list: its group places each record, and its current or removed records
+    // are printed, as it shows them.
+    ShowReportPreview(DispensaryFourYearPrint(
+        *app.AppDb, app.DispensaryPrintYear.toInt(), app.DispensaryPrintGroupId, false,
+        !app.DispensaryPrintRemoved, false, /*asListed=*/true));
 }
 
 frmPrintDisp::frmPrintDisp(QWidget* parent) : QDialog(parent) {
