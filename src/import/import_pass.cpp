@@ -190,6 +190,25 @@ ImportPass::ImportPass(dao::Database& db, RegisterCode code, ImportColumnSet col
     }
 }
 
+// A group's first day as GroupStartOf gives it, the earliest dated row of its history, for all
+// groups in one query a run: a list names every group, and the query of each costs as much as
+// judging fifty rows. The refusal reads the group itself.
+QDate ImportPass::groupDay(qint32 group) {
+    if (!groupDays_) {
+        groupDays_.emplace();
+        dao::Recordset rs =
+            db_.OpenRecordset(QStringLiteral("SELECT IDG, jtgdate FROM j_tgroup"));
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const QDate day = rs.Date(1);
+            // A history row names its group by a whole number.
+            if (rs.IsNull(0) || !day.isValid() || rs.Double(0) != double(rs.Int(0))) continue;
+            QDate& first = (*groupDays_)[qint32(rs.Int(0))];
+            if (!first.isValid() || day < first) first = day;
+        }
+    }
+    return groupDays_->value(group);
+}
+
 // Every run reads the reference books and the unique values as the database holds them then.
 void ImportPass::startRun() {
     names_.clear();
@@ -197,6 +216,7 @@ void ImportPass::startRun() {
     marksToStep_.clear();
     uniques_.clear();
     groupStarts_.clear();
+    groupDays_.reset();
     memos_.assign(columns_.size(), CellMemo());
     for (Lookup& l : lookups_) {
         l.names = nullptr;
@@ -226,37 +246,96 @@ const QHash<QByteArray, qint64>& ImportPass::names(const ImportColumn& column,
     return map;
 }
 
-ImportPass::UniqueValues& ImportPass::uniques(size_t k) {
+ImportPass::UniqueValues& ImportPass::newUniques(size_t k) {
     if (uniques_.size() <= k) uniques_.resize(columns_.size());
-    if (uniques_[k]) return *uniques_[k];
     uniques_[k] = std::make_unique<UniqueValues>();
     UniqueValues& u = *uniques_[k];
     u.text = types_[k].type == dao::dbText;
     // A staff member's full name is a person's: «Фёдор» and «Федор» are one.
     u.person = u.text && code_ == RegStaff && columns_[k].ImportField == QStringLiteral("pname");
+    return u;
+}
+
+ImportPass::UniqueValues& ImportPass::uniques(size_t k) {
+    if (k < uniques_.size() && uniques_[k]) return *uniques_[k];
+    UniqueValues& u = newUniques(k);
     try {
         dao::Recordset rs =
             db_.OpenRecordset(QStringLiteral("SELECT [%1] FROM [%2] WHERE [%1] IS NOT NULL")
                                   .arg(columns_[k].ImportField, table_));
         QByteArray key;
-        for (; !rs.Eof(); rs.MoveNext()) {
-            if (rs.IsNull(0)) continue;
-            const QString text = u.text ? rs.Text(0) : QString();
-            key.resize(0);
-            if (u.text)
-                appendUniqueKey(k, u, text, key);
-            else
-                key = numberKey(rs.Double(0));
-            const size_t hash = KeyTable::HashOf(key);
-            if (u.holders.Find(key, hash)) continue;
-            if (u.text) u.stored.push_back(text);
-            u.holders.Add(key, hash, u.text ? -int(u.stored.size()) : 0);
-        }
+        for (; !rs.Eof(); rs.MoveNext())
+            addStoredUnique(k, u, rs, 0, key);
     } catch (const Error&) {
         u.holders.Clear();
         u.stored.clear();
     }
     return u;
+}
+
+// A stored value of unique column `k`, field `field` of the current row; `key` is room.
+void ImportPass::addStoredUnique(size_t k, UniqueValues& u, const dao::Recordset& rs, int field,
+                                 QByteArray& key) {
+    if (rs.IsNull(field)) return;
+    const QString text = u.text ? rs.Text(field) : QString();
+    key.resize(0);
+    if (u.text)
+        appendUniqueKey(k, u, text, key);
+    else
+        key = numberKey(rs.Double(field));
+    const size_t hash = KeyTable::HashOf(key);
+    if (u.holders.Find(key, hash)) return;
+    if (u.text) u.stored.push_back(text);
+    u.holders.Add(key, hash, u.text ? -int(u.stored.size()) : 0);
+}
+
+// The unique values and the persons stored, read in one pass over the register's table: a pass
+// over 10,000 children costs as much as judging a few thousand rows. Where the table cannot be
+// read so (a column an old file lacks), each is read alone, as the runs ask for it.
+void ImportPass::readStored() {
+    const bool persons = (code_ == RegChildren || code_ == RegStaff) && !persons_;
+    std::vector<size_t> unique;
+    for (size_t k = 0; k < columns_.size(); ++k) {
+        const int requirement = columns_[k].ImportRequirement;
+        if ((requirement == RequiredUnique || requirement == UniqueWhenFilled) &&
+            (uniques_.size() <= k || !uniques_[k]))
+            unique.push_back(k);
+    }
+    if (unique.empty() && !persons) return;
+    QStringList fields;
+    if (persons)
+        fields = code_ == RegStaff ? QStringList{QStringLiteral("pname"), QStringLiteral("born")}
+                                   : QStringList{QStringLiteral("fam"), QStringLiteral("name_sh"),
+                                                 QStringLiteral("otch"),
+                                                 QStringLiteral("date_ofbirth")};
+    std::vector<int> at;  // per unique column: its field in the query
+    for (const size_t k : unique) {
+        qsizetype field = 0;
+        while (field < fields.size() &&
+               fields[field].compare(columns_[k].ImportField, Qt::CaseInsensitive) != 0)
+            ++field;
+        if (field == fields.size()) fields << columns_[k].ImportField;
+        at.push_back(int(field));
+    }
+    try {
+        dao::Recordset rs = db_.OpenRecordset(QStringLiteral("SELECT [") +
+                                              fields.join(QStringLiteral("], [")) +
+                                              QStringLiteral("] FROM [") + table_ + u']');
+        if (persons) startPersons(size_t(rs.RecordCount()));
+        std::vector<UniqueValues*> values;
+        for (const size_t k : unique)
+            values.push_back(&newUniques(k));
+        QByteArray key;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            if (persons) addStoredPerson(rs);
+            for (size_t i = 0; i < unique.size(); ++i)
+                addStoredUnique(unique[i], *values[i], rs, at[i], key);
+        }
+    } catch (const Error&) {
+        if (persons) persons_.reset();
+        for (const size_t k : unique)
+            uniques_[k].reset();
+    }
 }
 
 // A cell's key as the column stores it, appended to `out`: a text as the database compares it
@@ -359,35 +438,42 @@ QString ImportPass::personShown(const std::array<QStringView, 3>& names, const Q
 // The persons stored, read once a run: children by their surname, name and patronymic, staff
 // by the words of the full name, each with the birth date.
 void ImportPass::readPersons() {
-    persons_ = std::make_unique<Persons>();
-    const bool staff = code_ == RegStaff;
     dao::Recordset rs = db_.OpenRecordset(
-        staff ? QStringLiteral("SELECT pname, born FROM personal")
-              : QStringLiteral("SELECT fam, name_sh, otch, date_ofbirth FROM child"));
-    const size_t count = size_t(rs.RecordCount());
+        code_ == RegStaff ? QStringLiteral("SELECT pname, born FROM personal")
+                          : QStringLiteral("SELECT fam, name_sh, otch, date_ofbirth FROM child"));
+    startPersons(size_t(rs.RecordCount()));
+    for (; !rs.Eof(); rs.MoveNext())
+        addStoredPerson(rs);
+}
+
+void ImportPass::startPersons(size_t count) {
+    persons_ = std::make_unique<Persons>();
     persons_->index.Reserve(count, 24 * count);
     persons_->names.reserve(count);
     persons_->born.reserve(count);
+}
+
+// The person of the current row of `rs`: a staff member's full name and birth date, or a
+// child's surname, name, patronymic and birth date, in its first fields.
+void ImportPass::addStoredPerson(const dao::Recordset& rs) {
+    const bool staff = code_ == RegStaff;
+    std::array<QString, 3> names;
     PersonName& name = personName_;
-    const int bornField = staff ? 1 : 3;
-    for (; !rs.Eof(); rs.MoveNext()) {
-        std::array<QString, 3> names;
-        name.Clear();
-        if (staff) {
-            names[0] = rs.Text(0);
-            name.AddWords(names[0]);
-        } else {
-            for (int part = 0; part < 3; ++part) {
-                names[size_t(part)] = rs.Text(part);
-                name.AddPart(names[size_t(part)]);
-            }
+    name.Clear();
+    if (staff) {
+        names[0] = rs.Text(0);
+        name.AddWords(names[0]);
+    } else {
+        for (int part = 0; part < 3; ++part) {
+            names[size_t(part)] = rs.Text(part);
+            name.AddPart(names[size_t(part)]);
         }
-        const QDate born = rs.Date(bornField);
-        name.SetBorn(born);
-        persons_->names.push_back(std::move(names));
-        persons_->born.push_back(born);
-        persons_->index.Add(name, -int(persons_->names.size()));
     }
+    const QDate born = rs.Date(staff ? 1 : 3);
+    name.SetBorn(born);
+    persons_->names.push_back(std::move(names));
+    persons_->born.push_back(born);
+    persons_->index.Add(name, -int(persons_->names.size()));
 }
 
 // A person stored already, or given by an earlier row, who agrees with the row on everything
@@ -571,6 +657,7 @@ const QVariant* ImportPass::valueAt(const Row& row, size_t column) const {
 // Room for the unique values and the children of `rows` more rows, read from the database
 // first.
 void ImportPass::reserveUniques(size_t rows) {
+    readStored();
     for (size_t k = 0; k < columns_.size(); ++k) {
         const int requirement = columns_[k].ImportRequirement;
         if (requirement == RequiredUnique || requirement == UniqueWhenFilled)
@@ -666,11 +753,14 @@ void ImportPass::judge(const QStringList& cells, Row& row) {
     // as in the child's editor: the month windows would not show his marks there.
     if (code_ == RegChildren && row.accepted && row.group != 0) {
         const qint32 group = qint32(row.group);
-        auto start = groupStarts_.find(group);
-        if (start == groupStarts_.end())
-            start = groupStarts_.insert(group, core::GroupStartOf(db_, group));
-        if (core::BeforeGroupStart(*start, row.historyDate))
-            row.reject(QStringLiteral("дата зачисления раньше ") + core::GroupStartText(*start));
+        if (core::BeforeGroupStart({groupDay(group), {}}, row.historyDate)) {
+            auto start = groupStarts_.find(group);
+            if (start == groupStarts_.end())
+                start = groupStarts_.insert(group, core::GroupStartOf(db_, group));
+            if (core::BeforeGroupStart(*start, row.historyDate))
+                row.reject(QStringLiteral("дата зачисления раньше ") +
+                           core::GroupStartText(*start));
+        }
     }
     if (code_ == RegChildren && row.accepted) {
         // Found in one look over the row: every row of a list of children asks for them.

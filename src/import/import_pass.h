@@ -175,8 +175,12 @@ class ImportPass {
     // A row's values of the child's columns (childColumns_), nullptr for none.
     using ChildValues = std::array<const QVariant*, 6>;
     // The person of an accepted row, in personName_: asked about where he may be known.
+    QDate groupDay(qint32 group);
     void judgePerson(Row& row, const std::array<QStringView, 3>& names, const QDate& born);
     void readPersons();
+    void startPersons(size_t count);
+    void addStoredPerson(const dao::Recordset& rs);
+    void readStored();
     QString personShown(const std::array<QStringView, 3>& names, const QDate& born) const;
     QString caption(size_t k) const;  // a column as the messages name it
     // Why a row repeats a value held by `holder` of `stored`: the database, or an earlier row.
@@ -187,6 +191,9 @@ class ImportPass {
     void reserveUniques(size_t rows);
     const QHash<QByteArray, qint64>& names(const ImportColumn& column, const QString& keyField);
     UniqueValues& uniques(size_t k);
+    UniqueValues& newUniques(size_t k);
+    void addStoredUnique(size_t k, UniqueValues& u, const dao::Recordset& rs, int field,
+                         QByteArray& key);
     void appendUniqueKey(size_t k, const UniqueValues& u, QStringView value, QByteArray& out) const;
     void storeHistory(qint64 id, const Row& row, const QDate& today);
     dao::PreparedStatement& historyInsert(const QString& sql);  // one history table per run
@@ -230,7 +237,8 @@ class ImportPass {
     };
     std::unordered_map<std::pair<qint64, qint64>, qint64, PairHash> childHistory_;
     qint64 lastHistoryChild_ = 0;                  // the highest child key among them
-    QHash<qint32, core::GroupStart> groupStarts_;  // the groups' first days, read once a run
+    QHash<qint32, core::GroupStart> groupStarts_;  // with their names, for a refusal
+    std::optional<QHash<qint32, QDate>> groupDays_;  // the groups' first days, read once a run
     QHash<qint64, qint64> groupHistoryToday_;
     std::unique_ptr<dao::PreparedStatement> historyInsert_;
     std::unique_ptr<core::FirstRowWriter> firstRows_;
