@@ -87,9 +87,14 @@ QByteArray matchKey(const QString& text) {
 // keeps the messages of a run small.
 QString quoted(const QString& text) {
     constexpr qsizetype kShownChars = 100;
-    if (text.size() > kShownChars)
-        return QStringLiteral("«") + text.first(kShownChars) + QStringLiteral("…»");
-    return QStringLiteral("«") + text + QStringLiteral("»");
+    const bool cut = text.size() > kShownChars;
+    QString out;
+    out.reserve(std::min(text.size(), kShownChars) + 3);
+    out += u'«';
+    out += cut ? QStringView(text).first(kShownChars) : QStringView(text);
+    if (cut) out += u'…';
+    out += u'»';
+    return out;
 }
 
 // Cells longer than this are judged once for all the rows of a column that show them.
@@ -173,6 +178,15 @@ ImportPass::ImportPass(dao::Database& db, RegisterCode code, ImportColumnSet col
     childPart_.assign(columns_.size(), -1);
     for (size_t part = 0; part < childColumns.size(); ++part)
         if (childColumns[part] < columns_.size()) childPart_[childColumns[part]] = int(part);
+    // The values a row's judging reads once its cells are read: a child's (childPart_), a
+    // staff member's dates and name.
+    readAgain_.assign(columns_.size(), false);
+    for (size_t k = 0; k < columns_.size(); ++k) {
+        const QString& f = columns_[k].ImportField;
+        readAgain_[k] = childPart_[k] >= 0 ||
+                        (code_ == RegStaff &&
+                         (f == u"pdate" || f == u"pdate2" || f == u"pname" || f == u"born"));
+    }
     for (size_t k = 0; k < columns_.size(); ++k) {
         const ImportColumn& c = columns_[k];
         if (!c.isReference()) continue;
@@ -196,8 +210,7 @@ ImportPass::ImportPass(dao::Database& db, RegisterCode code, ImportColumnSet col
 QDate ImportPass::groupDay(qint32 group) {
     if (!groupDays_) {
         groupDays_.emplace();
-        dao::Recordset rs =
-            db_.OpenRecordset(QStringLiteral("SELECT IDG, jtgdate FROM j_tgroup"));
+        dao::Recordset rs = db_.OpenRecordset(QStringLiteral("SELECT IDG, jtgdate FROM j_tgroup"));
         for (; !rs.Eof(); rs.MoveNext()) {
             const QDate day = rs.Date(1);
             // A history row names its group by a whole number.
@@ -220,7 +233,8 @@ void ImportPass::startRun() {
     memos_.assign(columns_.size(), CellMemo());
     for (Lookup& l : lookups_) {
         l.names = nullptr;
-        l.found.clear();
+        l.found.Clear();
+        l.keys.clear();
     }
 }
 
@@ -304,10 +318,10 @@ void ImportPass::readStored() {
     if (unique.empty() && !persons) return;
     QStringList fields;
     if (persons)
-        fields = code_ == RegStaff ? QStringList{QStringLiteral("pname"), QStringLiteral("born")}
-                                   : QStringList{QStringLiteral("fam"), QStringLiteral("name_sh"),
-                                                 QStringLiteral("otch"),
-                                                 QStringLiteral("date_ofbirth")};
+        fields = code_ == RegStaff
+                     ? QStringList{QStringLiteral("pname"), QStringLiteral("born")}
+                     : QStringList{QStringLiteral("fam"), QStringLiteral("name_sh"),
+                                   QStringLiteral("otch"), QStringLiteral("date_ofbirth")};
     std::vector<int> at;  // per unique column: its field in the query
     for (const size_t k : unique) {
         qsizetype field = 0;
@@ -318,9 +332,9 @@ void ImportPass::readStored() {
         at.push_back(int(field));
     }
     try {
-        dao::Recordset rs = db_.OpenRecordset(QStringLiteral("SELECT [") +
-                                              fields.join(QStringLiteral("], [")) +
-                                              QStringLiteral("] FROM [") + table_ + u']');
+        dao::Recordset rs =
+            db_.OpenRecordset(QStringLiteral("SELECT [") + fields.join(QStringLiteral("], [")) +
+                              QStringLiteral("] FROM [") + table_ + u']');
         if (persons) startPersons(size_t(rs.RecordCount()));
         std::vector<UniqueValues*> values;
         for (const size_t k : unique)
@@ -417,13 +431,16 @@ QString ImportPass::caption(size_t k) const {
 
 // A person as she is shown him: "Иванов Петр Ильич, 02.03.2020".
 QString ImportPass::personShown(const std::array<QStringView, 3>& names, const QDate& born) const {
+    std::array<QStringView, 3> kept;
+    qsizetype size = 12;  // ", dd.MM.yyyy"
+    for (size_t i = 0; i < names.size(); ++i)
+        size += (kept[i] = names[i].trimmed()).size() + 1;
     QString shown;
-    shown.reserve(64);
-    for (const QStringView part : names) {
-        const QStringView kept = part.trimmed();
-        if (kept.isEmpty()) continue;
+    shown.reserve(size);
+    for (const QStringView part : kept) {
+        if (part.isEmpty()) continue;
         if (!shown.isEmpty()) shown += u' ';
-        shown += kept;
+        shown += part;
     }
     // A run of blanks inside a part shows as one.
     for (qsizetype i = 1; i < shown.size(); ++i)
@@ -431,7 +448,10 @@ QString ImportPass::personShown(const std::array<QStringView, 3>& names, const Q
             shown = shown.simplified();
             break;
         }
-    if (born.isValid()) shown += QStringLiteral(", ") + convert::FormatDate(born);
+    if (born.isValid()) {
+        shown += u", ";
+        shown += convert::FormatDate(born);
+    }
     return shown;
 }
 
@@ -533,20 +553,26 @@ void ImportPass::judgeReference(size_t k, const QString& value, Row& row) {
         return;
     }
     // A list names the same few groups, clinics and illnesses again and again.
-    auto known = l.found.find(value);
-    if (known == l.found.end()) {
+    const QByteArrayView text(reinterpret_cast<const char*>(value.utf16()),
+                              value.size() * qsizetype(sizeof(char16_t)));
+    const size_t hash = KeyTable::HashOf(text);
+    const int* at = l.found.Find(text, hash);
+    const size_t place = at ? size_t(*at) : l.keys.size();
+    if (!at) {
         std::optional<qint64> key;
         if (const auto name = referenceName(code_, c.ImportCaption, value)) {
             if (!l.names) l.names = &names(c, l.keyField);
             const auto it = l.names->constFind(matchKey(*name));
             if (it != l.names->constEnd()) key = *it;
         }
-        known = l.found.try_emplace(value, key).first;
+        l.keys.push_back(key);
+        l.found.Add(text, hash, int(place));
     }
-    const qint64 key = known->second.value_or(0);
+    const std::optional<qint64>& found = l.keys[place];
+    const qint64 key = found.value_or(0);
     // A name the book lacks is never stored as nothing: the row is named, so that she adds
     // the name to the book or mends the file.
-    if (!known->second)
+    if (!found)
         row.reject(QStringLiteral("в поле ") + quoted(caption(k)) + QStringLiteral(" значение ") +
                    quoted(value) + QStringLiteral(" не найдено в справочнике") +
                    (bookTitle(c.ImportRefTable).isEmpty()
@@ -563,16 +589,21 @@ void ImportPass::judgePlain(size_t k, const QString& value, Row& row) {
     const int type = types_[k].type;
     const bool text = type != dao::dbBoolean && type != dao::dbDate && !isWholeType(type) &&
                       !isDecimalType(type) && code_ != RegMedicines;
+    const bool kept = storing_ || readAgain_[k];
     if (text) {  // most cells: stored as they are
-        row.shape.push_back(char(k));
-        row.values.emplaceBack(value);
+        if (kept) {
+            row.shape.push_back(char(k));
+            row.values.emplaceBack(value);
+        }
         return;
     }
     QVariant stored;
     if (isStoragePeriod(c)) {
         const StoragePeriod p = ParseStoragePeriod(value);
-        row.shape.push_back(char(k));
-        row.values << p.amount << p.unit;
+        if (kept) {
+            row.shape.push_back(char(k));
+            row.values << p.amount << p.unit;
+        }
         return;
     }
     if (type == dao::dbBoolean) {
@@ -611,6 +642,7 @@ void ImportPass::judgePlain(size_t k, const QString& value, Row& row) {
         return;
     }
     if (k == arrivalColumn_) row.historyDate = stored.toDate();
+    if (!kept) return;
     row.shape.push_back(char(k));
     row.values.append(std::move(stored));
 }
@@ -619,7 +651,7 @@ bool ImportPass::isStoragePeriod(const ImportColumn& c) const {
     return code_ == RegMedicines && c.ImportField == QStringLiteral("t_storage");
 }
 
-QStringList ImportPass::fieldNames(const std::string& shape) const {
+QStringList ImportPass::fieldNames(std::string_view shape) const {
     QStringList names;
     for (const char k : shape) {
         const ImportColumn& c = columns_[size_t(uchar(k))];
@@ -644,8 +676,8 @@ const QVariant* ImportPass::valueOf(const Row& row, QStringView field) const {
 
 const QVariant* ImportPass::valueAt(const Row& row, size_t column) const {
     if (column >= columns_.size()) return nullptr;
-    const size_t at = row.shape.find(char(column));
-    if (at == std::string::npos) return nullptr;
+    const size_t at = row.shape.view().find(char(column));
+    if (at == std::string_view::npos) return nullptr;
     // Only a medicine's storage period gives two values.
     qsizetype value = qsizetype(at);
     if (code_ == RegMedicines)
@@ -782,6 +814,7 @@ void ImportPass::judge(const QStringList& cells, Row& row) {
 template <typename RowAt>
 CheckOutcome ImportPass::check(size_t count, RowAt&& rowAt) {
     startRun();
+    storing_ = false;
     CheckOutcome out;
     out.keep.resize(count);
     out.problems.resize(count);
@@ -866,6 +899,7 @@ std::vector<dao::Params> ImportPass::childrenWithoutHistory() {
 template <typename RowAt>
 ImportOutcome ImportPass::import(size_t count, RowAt&& rowAt) {
     startRun();
+    storing_ = true;
     ImportOutcome out;
     const QDate today = QDate::currentDate();
     try {
@@ -896,7 +930,7 @@ ImportOutcome ImportPass::import(size_t count, RowAt&& rowAt) {
                 : 0;
         reserveUniques(count);
         // One statement per list of columns written, prepared once.
-        std::map<std::string, std::unique_ptr<dao::PreparedStatement>> statements;
+        std::map<std::string, std::unique_ptr<dao::PreparedStatement>, std::less<>> statements;
         out.keep.assign(count, true);
         out.problems.resize(count);
         Row row;
@@ -907,10 +941,13 @@ ImportOutcome ImportPass::import(size_t count, RowAt&& rowAt) {
                 out.problems[i] = row.problem;
                 continue;
             }
-            auto& insert = statements[row.shape];
+            auto shaped = statements.find(row.shape.view());
+            if (shaped == statements.end())
+                shaped = statements.emplace(std::string(row.shape.view()), nullptr).first;
+            auto& insert = shaped->second;
             if (!insert) {
                 QStringList names, marks;
-                for (const QString& f : fieldNames(row.shape)) {
+                for (const QString& f : fieldNames(row.shape.view())) {
                     names.append(u'[' + f + u']');
                     marks.append(QStringLiteral("?"));
                 }
