@@ -287,9 +287,10 @@ int main(int argc, char** argv) {
     if (argc == 3 && QByteArray(argv[1]) == "--hard")
         return writeHardWorkbooks(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
     if (argc < 2 || argc > 4 || (argc == 3 && QByteArray(argv[2]) != "read-only")) {
-        std::fprintf(stderr,
-                     "usage: bench_import WORKBOOK.xls [read-only | read|check|check0|import|bare TIMES]\n"
-                     "       bench_import --hard FOLDER\n");
+        std::fprintf(
+            stderr,
+            "usage: bench_import WORKBOOK.xls [read-only | read|check|check0|import|bare TIMES]\n"
+            "       bench_import --hard FOLDER\n");
         return 2;
     }
     const QString path = QString::fromLocal8Bit(argv[1]);
