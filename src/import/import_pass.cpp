@@ -444,7 +444,7 @@ QString ImportPass::personShown(const std::array<QStringView, 3>& names, const Q
     }
     // A run of blanks inside a part shows as one.
     for (qsizetype i = 1; i < shown.size(); ++i)
-        if (shown[i].isSpace() && shown[i - 1].isSpace()) {
+        if (IsBlank(shown[i]) && IsBlank(shown[i - 1])) {
             shown = shown.simplified();
             break;
         }
@@ -597,7 +597,6 @@ void ImportPass::judgePlain(size_t k, const QString& value, Row& row) {
         }
         return;
     }
-    QVariant stored;
     if (isStoragePeriod(c)) {
         const StoragePeriod p = ParseStoragePeriod(value);
         if (kept) {
@@ -606,14 +605,34 @@ void ImportPass::judgePlain(size_t k, const QString& value, Row& row) {
         }
         return;
     }
+    // A yes/no cell and a date, every row has some: read only where the value is kept.
     if (type == dao::dbBoolean) {
-        stored = yesNo(code_, k == sexColumn_, value);
-    } else if (code_ == RegMedicines && c.ImportField == QStringLiteral("status")) {
+        if (kept) {
+            row.shape.push_back(char(k));
+            row.values.append(QVariant(yesNo(code_, k == sexColumn_, value)));
+        }
+        return;
+    }
+    const bool medicineKind = code_ == RegMedicines && c.ImportField == QStringLiteral("status");
+    if (type == dao::dbDate && !medicineKind) {
+        const std::optional<QDate> date = convert::ParseDate(value);
+        if (!date) {
+            row.reject(QStringLiteral("в поле ") + quoted(c.ImportCaption) +
+                       QStringLiteral(" не удается прочитать дату ") + quoted(value));
+            return;
+        }
+        if (k == arrivalColumn_) row.historyDate = *date;
+        if (kept) {
+            row.shape.push_back(char(k));
+            row.values.append(QVariant(*date));
+        }
+        return;
+    }
+    QVariant stored;
+    if (medicineKind) {
         stored = value == QStringLiteral("Вакцины")                    ? 2
                  : value == QStringLiteral("Дезинфицирующие средства") ? 1
                                                                        : 0;
-    } else if (type == dao::dbDate) {
-        if (const auto date = convert::ParseDate(value)) stored = *date;
     } else if (isWholeType(type) || isDecimalType(type)) {
         if (const auto number = convert::ParseNumber(value)) {
             const double taken = isDecimalType(type) ? *number : convert::RoundHalfEven(*number);
@@ -636,12 +655,9 @@ void ImportPass::judgePlain(size_t k, const QString& value, Row& row) {
     // instead, naming the field, so that no typed value is lost unseen.
     if (!stored.isValid()) {
         row.reject(QStringLiteral("в поле ") + quoted(c.ImportCaption) +
-                   (type == dao::dbDate ? QStringLiteral(" не удается прочитать дату ")
-                                        : QStringLiteral(" не удается прочитать число ")) +
-                   quoted(value));
+                   QStringLiteral(" не удается прочитать число ") + quoted(value));
         return;
     }
-    if (k == arrivalColumn_) row.historyDate = stored.toDate();
     if (!kept) return;
     row.shape.push_back(char(k));
     row.values.append(std::move(stored));
