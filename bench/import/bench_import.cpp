@@ -17,6 +17,7 @@
 //   build/bench/import/bench_import /tmp/wb/bench_children_10000.xls
 //   build/bench/import/bench_import /tmp/wb/bench_children_10000.xls read 50    (for a profiler;
 //   build/bench/import/bench_import /tmp/wb/bench_children_10000.xls check 50    the pass alone;
+//   build/bench/import/bench_import /tmp/wb/bench_children_10000.xls check0 50   (no child stored)
 //   build/bench/import/bench_import /tmp/wb/bench_children_10000.xls import 5    likewise;
 //   build/bench/import/bench_import /tmp/wb/bench_children_10000.xls bare 5      the bare inserts)
 // Goals: read 10 times the scripting-language reader; memory 3 times the file; check and import
@@ -286,9 +287,10 @@ int main(int argc, char** argv) {
     if (argc == 3 && QByteArray(argv[1]) == "--hard")
         return writeHardWorkbooks(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
     if (argc < 2 || argc > 4 || (argc == 3 && QByteArray(argv[2]) != "read-only")) {
-        std::fprintf(stderr,
-                     "usage: bench_import WORKBOOK.xls [read-only | read|check|import|bare TIMES]\n"
-                     "       bench_import --hard FOLDER\n");
+        std::fprintf(
+            stderr,
+            "usage: bench_import WORKBOOK.xls [read-only | read|check|check0|import|bare TIMES]\n"
+            "       bench_import --hard FOLDER\n");
         return 2;
     }
     const QString path = QString::fromLocal8Bit(argv[1]);
@@ -310,6 +312,10 @@ int main(int argc, char** argv) {
             if (pass == "read") {
                 for (int i = 0; i < times; ++i)
                     readRows();
+            } else if (pass == "check0") {
+                const ImportRows rows = readRows();
+                for (int i = 0; i < times; ++i)
+                    ImportPass(db, kCode, columns, types).Check(rows);
             } else if (pass == "check") {
                 const ImportRows rows = readRows();
                 kv::dao::Database& known = newDatabase(dir, 100);

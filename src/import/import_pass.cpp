@@ -87,9 +87,14 @@ QByteArray matchKey(const QString& text) {
 // keeps the messages of a run small.
 QString quoted(const QString& text) {
     constexpr qsizetype kShownChars = 100;
-    if (text.size() > kShownChars)
-        return QStringLiteral("«") + text.first(kShownChars) + QStringLiteral("…»");
-    return QStringLiteral("«") + text + QStringLiteral("»");
+    const bool cut = text.size() > kShownChars;
+    QString out;
+    out.reserve(std::min(text.size(), kShownChars) + 3);
+    out += u'«';
+    out += cut ? QStringView(text).first(kShownChars) : QStringView(text);
+    if (cut) out += u'…';
+    out += u'»';
+    return out;
 }
 
 // Cells longer than this are judged once for all the rows of a column that show them.
@@ -173,6 +178,15 @@ ImportPass::ImportPass(dao::Database& db, RegisterCode code, ImportColumnSet col
     childPart_.assign(columns_.size(), -1);
     for (size_t part = 0; part < childColumns.size(); ++part)
         if (childColumns[part] < columns_.size()) childPart_[childColumns[part]] = int(part);
+    // The values a row's judging reads once its cells are read: a child's (childPart_), a
+    // staff member's dates and name.
+    readAgain_.assign(columns_.size(), false);
+    for (size_t k = 0; k < columns_.size(); ++k) {
+        const QString& f = columns_[k].ImportField;
+        readAgain_[k] = childPart_[k] >= 0 ||
+                        (code_ == RegStaff &&
+                         (f == u"pdate" || f == u"pdate2" || f == u"pname" || f == u"born"));
+    }
     for (size_t k = 0; k < columns_.size(); ++k) {
         const ImportColumn& c = columns_[k];
         if (!c.isReference()) continue;
@@ -190,6 +204,24 @@ ImportPass::ImportPass(dao::Database& db, RegisterCode code, ImportColumnSet col
     }
 }
 
+// A group's first day as GroupStartOf gives it, the earliest dated row of its history, for all
+// groups in one query a run: a list names every group, and the query of each costs as much as
+// judging fifty rows. The refusal reads the group itself.
+QDate ImportPass::groupDay(qint32 group) {
+    if (!groupDays_) {
+        groupDays_.emplace();
+        dao::Recordset rs = db_.OpenRecordset(QStringLiteral("SELECT IDG, jtgdate FROM j_tgroup"));
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const QDate day = rs.Date(1);
+            // A history row names its group by a whole number.
+            if (rs.IsNull(0) || !day.isValid() || rs.Double(0) != double(rs.Int(0))) continue;
+            QDate& first = (*groupDays_)[qint32(rs.Int(0))];
+            if (!first.isValid() || day < first) first = day;
+        }
+    }
+    return groupDays_->value(group);
+}
+
 // Every run reads the reference books and the unique values as the database holds them then.
 void ImportPass::startRun() {
     names_.clear();
@@ -197,10 +229,12 @@ void ImportPass::startRun() {
     marksToStep_.clear();
     uniques_.clear();
     groupStarts_.clear();
+    groupDays_.reset();
     memos_.assign(columns_.size(), CellMemo());
     for (Lookup& l : lookups_) {
         l.names = nullptr;
-        l.found.clear();
+        l.found.Clear();
+        l.keys.clear();
     }
 }
 
@@ -226,37 +260,96 @@ const QHash<QByteArray, qint64>& ImportPass::names(const ImportColumn& column,
     return map;
 }
 
-ImportPass::UniqueValues& ImportPass::uniques(size_t k) {
+ImportPass::UniqueValues& ImportPass::newUniques(size_t k) {
     if (uniques_.size() <= k) uniques_.resize(columns_.size());
-    if (uniques_[k]) return *uniques_[k];
     uniques_[k] = std::make_unique<UniqueValues>();
     UniqueValues& u = *uniques_[k];
     u.text = types_[k].type == dao::dbText;
     // A staff member's full name is a person's: «Фёдор» and «Федор» are one.
     u.person = u.text && code_ == RegStaff && columns_[k].ImportField == QStringLiteral("pname");
+    return u;
+}
+
+ImportPass::UniqueValues& ImportPass::uniques(size_t k) {
+    if (k < uniques_.size() && uniques_[k]) return *uniques_[k];
+    UniqueValues& u = newUniques(k);
     try {
         dao::Recordset rs =
             db_.OpenRecordset(QStringLiteral("SELECT [%1] FROM [%2] WHERE [%1] IS NOT NULL")
                                   .arg(columns_[k].ImportField, table_));
         QByteArray key;
-        for (; !rs.Eof(); rs.MoveNext()) {
-            if (rs.IsNull(0)) continue;
-            const QString text = u.text ? rs.Text(0) : QString();
-            key.resize(0);
-            if (u.text)
-                appendUniqueKey(k, u, text, key);
-            else
-                key = numberKey(rs.Double(0));
-            const size_t hash = KeyTable::HashOf(key);
-            if (u.holders.Find(key, hash)) continue;
-            if (u.text) u.stored.push_back(text);
-            u.holders.Add(key, hash, u.text ? -int(u.stored.size()) : 0);
-        }
+        for (; !rs.Eof(); rs.MoveNext())
+            addStoredUnique(k, u, rs, 0, key);
     } catch (const Error&) {
         u.holders.Clear();
         u.stored.clear();
     }
     return u;
+}
+
+// A stored value of unique column `k`, field `field` of the current row; `key` is room.
+void ImportPass::addStoredUnique(size_t k, UniqueValues& u, const dao::Recordset& rs, int field,
+                                 QByteArray& key) {
+    if (rs.IsNull(field)) return;
+    const QString text = u.text ? rs.Text(field) : QString();
+    key.resize(0);
+    if (u.text)
+        appendUniqueKey(k, u, text, key);
+    else
+        key = numberKey(rs.Double(field));
+    const size_t hash = KeyTable::HashOf(key);
+    if (u.holders.Find(key, hash)) return;
+    if (u.text) u.stored.push_back(text);
+    u.holders.Add(key, hash, u.text ? -int(u.stored.size()) : 0);
+}
+
+// The unique values and the persons stored, read in one pass over the register's table: a pass
+// over 10,000 children costs as much as judging a few thousand rows. Where the table cannot be
+// read so (a column an old file lacks), each is read alone, as the runs ask for it.
+void ImportPass::readStored() {
+    const bool persons = (code_ == RegChildren || code_ == RegStaff) && !persons_;
+    std::vector<size_t> unique;
+    for (size_t k = 0; k < columns_.size(); ++k) {
+        const int requirement = columns_[k].ImportRequirement;
+        if ((requirement == RequiredUnique || requirement == UniqueWhenFilled) &&
+            (uniques_.size() <= k || !uniques_[k]))
+            unique.push_back(k);
+    }
+    if (unique.empty() && !persons) return;
+    QStringList fields;
+    if (persons)
+        fields = code_ == RegStaff
+                     ? QStringList{QStringLiteral("pname"), QStringLiteral("born")}
+                     : QStringList{QStringLiteral("fam"), QStringLiteral("name_sh"),
+                                   QStringLiteral("otch"), QStringLiteral("date_ofbirth")};
+    std::vector<int> at;  // per unique column: its field in the query
+    for (const size_t k : unique) {
+        qsizetype field = 0;
+        while (field < fields.size() &&
+               fields[field].compare(columns_[k].ImportField, Qt::CaseInsensitive) != 0)
+            ++field;
+        if (field == fields.size()) fields << columns_[k].ImportField;
+        at.push_back(int(field));
+    }
+    try {
+        dao::Recordset rs =
+            db_.OpenRecordset(QStringLiteral("SELECT [") + fields.join(QStringLiteral("], [")) +
+                              QStringLiteral("] FROM [") + table_ + u']');
+        if (persons) startPersons(size_t(rs.RecordCount()));
+        std::vector<UniqueValues*> values;
+        for (const size_t k : unique)
+            values.push_back(&newUniques(k));
+        QByteArray key;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            if (persons) addStoredPerson(rs);
+            for (size_t i = 0; i < unique.size(); ++i)
+                addStoredUnique(unique[i], *values[i], rs, at[i], key);
+        }
+    } catch (const Error&) {
+        if (persons) persons_.reset();
+        for (const size_t k : unique)
+            uniques_[k].reset();
+    }
 }
 
 // A cell's key as the column stores it, appended to `out`: a text as the database compares it
@@ -338,56 +431,69 @@ QString ImportPass::caption(size_t k) const {
 
 // A person as she is shown him: "Иванов Петр Ильич, 02.03.2020".
 QString ImportPass::personShown(const std::array<QStringView, 3>& names, const QDate& born) const {
+    std::array<QStringView, 3> kept;
+    qsizetype size = 12;  // ", dd.MM.yyyy"
+    for (size_t i = 0; i < names.size(); ++i)
+        size += (kept[i] = names[i].trimmed()).size() + 1;
     QString shown;
-    shown.reserve(64);
-    for (const QStringView part : names) {
-        const QStringView kept = part.trimmed();
-        if (kept.isEmpty()) continue;
+    shown.reserve(size);
+    for (const QStringView part : kept) {
+        if (part.isEmpty()) continue;
         if (!shown.isEmpty()) shown += u' ';
-        shown += kept;
+        shown += part;
     }
     // A run of blanks inside a part shows as one.
     for (qsizetype i = 1; i < shown.size(); ++i)
-        if (shown[i].isSpace() && shown[i - 1].isSpace()) {
+        if (IsBlank(shown[i]) && IsBlank(shown[i - 1])) {
             shown = shown.simplified();
             break;
         }
-    if (born.isValid()) shown += QStringLiteral(", ") + convert::FormatDate(born);
+    if (born.isValid()) {
+        shown += u", ";
+        shown += convert::FormatDate(born);
+    }
     return shown;
 }
 
 // The persons stored, read once a run: children by their surname, name and patronymic, staff
 // by the words of the full name, each with the birth date.
 void ImportPass::readPersons() {
-    persons_ = std::make_unique<Persons>();
-    const bool staff = code_ == RegStaff;
     dao::Recordset rs = db_.OpenRecordset(
-        staff ? QStringLiteral("SELECT pname, born FROM personal")
-              : QStringLiteral("SELECT fam, name_sh, otch, date_ofbirth FROM child"));
-    const size_t count = size_t(rs.RecordCount());
+        code_ == RegStaff ? QStringLiteral("SELECT pname, born FROM personal")
+                          : QStringLiteral("SELECT fam, name_sh, otch, date_ofbirth FROM child"));
+    startPersons(size_t(rs.RecordCount()));
+    for (; !rs.Eof(); rs.MoveNext())
+        addStoredPerson(rs);
+}
+
+void ImportPass::startPersons(size_t count) {
+    persons_ = std::make_unique<Persons>();
     persons_->index.Reserve(count, 24 * count);
     persons_->names.reserve(count);
     persons_->born.reserve(count);
+}
+
+// The person of the current row of `rs`: a staff member's full name and birth date, or a
+// child's surname, name, patronymic and birth date, in its first fields.
+void ImportPass::addStoredPerson(const dao::Recordset& rs) {
+    const bool staff = code_ == RegStaff;
+    std::array<QString, 3> names;
     PersonName& name = personName_;
-    const int bornField = staff ? 1 : 3;
-    for (; !rs.Eof(); rs.MoveNext()) {
-        std::array<QString, 3> names;
-        name.Clear();
-        if (staff) {
-            names[0] = rs.Text(0);
-            name.AddWords(names[0]);
-        } else {
-            for (int part = 0; part < 3; ++part) {
-                names[size_t(part)] = rs.Text(part);
-                name.AddPart(names[size_t(part)]);
-            }
+    name.Clear();
+    if (staff) {
+        names[0] = rs.Text(0);
+        name.AddWords(names[0]);
+    } else {
+        for (int part = 0; part < 3; ++part) {
+            names[size_t(part)] = rs.Text(part);
+            name.AddPart(names[size_t(part)]);
         }
-        const QDate born = rs.Date(bornField);
-        name.SetBorn(born);
-        persons_->names.push_back(std::move(names));
-        persons_->born.push_back(born);
-        persons_->index.Add(name, -int(persons_->names.size()));
     }
+    const QDate born = rs.Date(staff ? 1 : 3);
+    name.SetBorn(born);
+    persons_->names.push_back(std::move(names));
+    persons_->born.push_back(born);
+    persons_->index.Add(name, -int(persons_->names.size()));
 }
 
 // A person stored already, or given by an earlier row, who agrees with the row on everything
@@ -447,20 +553,26 @@ void ImportPass::judgeReference(size_t k, const QString& value, Row& row) {
         return;
     }
     // A list names the same few groups, clinics and illnesses again and again.
-    auto known = l.found.find(value);
-    if (known == l.found.end()) {
+    const QByteArrayView text(reinterpret_cast<const char*>(value.utf16()),
+                              value.size() * qsizetype(sizeof(char16_t)));
+    const size_t hash = KeyTable::HashOf(text);
+    const int* at = l.found.Find(text, hash);
+    const size_t place = at ? size_t(*at) : l.keys.size();
+    if (!at) {
         std::optional<qint64> key;
         if (const auto name = referenceName(code_, c.ImportCaption, value)) {
             if (!l.names) l.names = &names(c, l.keyField);
             const auto it = l.names->constFind(matchKey(*name));
             if (it != l.names->constEnd()) key = *it;
         }
-        known = l.found.try_emplace(value, key).first;
+        l.keys.push_back(key);
+        l.found.Add(text, hash, int(place));
     }
-    const qint64 key = known->second.value_or(0);
+    const std::optional<qint64>& found = l.keys[place];
+    const qint64 key = found.value_or(0);
     // A name the book lacks is never stored as nothing: the row is named, so that she adds
     // the name to the book or mends the file.
-    if (!known->second)
+    if (!found)
         row.reject(QStringLiteral("в поле ") + quoted(caption(k)) + QStringLiteral(" значение ") +
                    quoted(value) + QStringLiteral(" не найдено в справочнике") +
                    (bookTitle(c.ImportRefTable).isEmpty()
@@ -477,26 +589,50 @@ void ImportPass::judgePlain(size_t k, const QString& value, Row& row) {
     const int type = types_[k].type;
     const bool text = type != dao::dbBoolean && type != dao::dbDate && !isWholeType(type) &&
                       !isDecimalType(type) && code_ != RegMedicines;
+    const bool kept = storing_ || readAgain_[k];
     if (text) {  // most cells: stored as they are
-        row.shape.push_back(char(k));
-        row.values.emplaceBack(value);
+        if (kept) {
+            row.shape.push_back(char(k));
+            row.values.emplaceBack(value);
+        }
+        return;
+    }
+    if (isStoragePeriod(c)) {
+        const StoragePeriod p = ParseStoragePeriod(value);
+        if (kept) {
+            row.shape.push_back(char(k));
+            row.values << p.amount << p.unit;
+        }
+        return;
+    }
+    // A yes/no cell and a date, every row has some: read only where the value is kept.
+    if (type == dao::dbBoolean) {
+        if (kept) {
+            row.shape.push_back(char(k));
+            row.values.append(QVariant(yesNo(code_, k == sexColumn_, value)));
+        }
+        return;
+    }
+    const bool medicineKind = code_ == RegMedicines && c.ImportField == QStringLiteral("status");
+    if (type == dao::dbDate && !medicineKind) {
+        const std::optional<QDate> date = convert::ParseDate(value);
+        if (!date) {
+            row.reject(QStringLiteral("в поле ") + quoted(c.ImportCaption) +
+                       QStringLiteral(" не удается прочитать дату ") + quoted(value));
+            return;
+        }
+        if (k == arrivalColumn_) row.historyDate = *date;
+        if (kept) {
+            row.shape.push_back(char(k));
+            row.values.append(QVariant(*date));
+        }
         return;
     }
     QVariant stored;
-    if (isStoragePeriod(c)) {
-        const StoragePeriod p = ParseStoragePeriod(value);
-        row.shape.push_back(char(k));
-        row.values << p.amount << p.unit;
-        return;
-    }
-    if (type == dao::dbBoolean) {
-        stored = yesNo(code_, k == sexColumn_, value);
-    } else if (code_ == RegMedicines && c.ImportField == QStringLiteral("status")) {
+    if (medicineKind) {
         stored = value == QStringLiteral("Вакцины")                    ? 2
                  : value == QStringLiteral("Дезинфицирующие средства") ? 1
                                                                        : 0;
-    } else if (type == dao::dbDate) {
-        if (const auto date = convert::ParseDate(value)) stored = *date;
     } else if (isWholeType(type) || isDecimalType(type)) {
         if (const auto number = convert::ParseNumber(value)) {
             const double taken = isDecimalType(type) ? *number : convert::RoundHalfEven(*number);
@@ -519,12 +655,10 @@ void ImportPass::judgePlain(size_t k, const QString& value, Row& row) {
     // instead, naming the field, so that no typed value is lost unseen.
     if (!stored.isValid()) {
         row.reject(QStringLiteral("в поле ") + quoted(c.ImportCaption) +
-                   (type == dao::dbDate ? QStringLiteral(" не удается прочитать дату ")
-                                        : QStringLiteral(" не удается прочитать число ")) +
-                   quoted(value));
+                   QStringLiteral(" не удается прочитать число ") + quoted(value));
         return;
     }
-    if (k == arrivalColumn_) row.historyDate = stored.toDate();
+    if (!kept) return;
     row.shape.push_back(char(k));
     row.values.append(std::move(stored));
 }
@@ -533,7 +667,7 @@ bool ImportPass::isStoragePeriod(const ImportColumn& c) const {
     return code_ == RegMedicines && c.ImportField == QStringLiteral("t_storage");
 }
 
-QStringList ImportPass::fieldNames(const std::string& shape) const {
+QStringList ImportPass::fieldNames(std::string_view shape) const {
     QStringList names;
     for (const char k : shape) {
         const ImportColumn& c = columns_[size_t(uchar(k))];
@@ -558,8 +692,8 @@ const QVariant* ImportPass::valueOf(const Row& row, QStringView field) const {
 
 const QVariant* ImportPass::valueAt(const Row& row, size_t column) const {
     if (column >= columns_.size()) return nullptr;
-    const size_t at = row.shape.find(char(column));
-    if (at == std::string::npos) return nullptr;
+    const size_t at = row.shape.view().find(char(column));
+    if (at == std::string_view::npos) return nullptr;
     // Only a medicine's storage period gives two values.
     qsizetype value = qsizetype(at);
     if (code_ == RegMedicines)
@@ -571,6 +705,7 @@ const QVariant* ImportPass::valueAt(const Row& row, size_t column) const {
 // Room for the unique values and the children of `rows` more rows, read from the database
 // first.
 void ImportPass::reserveUniques(size_t rows) {
+    readStored();
     for (size_t k = 0; k < columns_.size(); ++k) {
         const int requirement = columns_[k].ImportRequirement;
         if (requirement == RequiredUnique || requirement == UniqueWhenFilled)
@@ -666,11 +801,14 @@ void ImportPass::judge(const QStringList& cells, Row& row) {
     // as in the child's editor: the month windows would not show his marks there.
     if (code_ == RegChildren && row.accepted && row.group != 0) {
         const qint32 group = qint32(row.group);
-        auto start = groupStarts_.find(group);
-        if (start == groupStarts_.end())
-            start = groupStarts_.insert(group, core::GroupStartOf(db_, group));
-        if (core::BeforeGroupStart(*start, row.historyDate))
-            row.reject(QStringLiteral("дата зачисления раньше ") + core::GroupStartText(*start));
+        if (core::BeforeGroupStart({groupDay(group), {}}, row.historyDate)) {
+            auto start = groupStarts_.find(group);
+            if (start == groupStarts_.end())
+                start = groupStarts_.insert(group, core::GroupStartOf(db_, group));
+            if (core::BeforeGroupStart(*start, row.historyDate))
+                row.reject(QStringLiteral("дата зачисления раньше ") +
+                           core::GroupStartText(*start));
+        }
     }
     if (code_ == RegChildren && row.accepted) {
         // Found in one look over the row: every row of a list of children asks for them.
@@ -692,6 +830,7 @@ void ImportPass::judge(const QStringList& cells, Row& row) {
 template <typename RowAt>
 CheckOutcome ImportPass::check(size_t count, RowAt&& rowAt) {
     startRun();
+    storing_ = false;
     CheckOutcome out;
     out.keep.resize(count);
     out.problems.resize(count);
@@ -776,6 +915,7 @@ std::vector<dao::Params> ImportPass::childrenWithoutHistory() {
 template <typename RowAt>
 ImportOutcome ImportPass::import(size_t count, RowAt&& rowAt) {
     startRun();
+    storing_ = true;
     ImportOutcome out;
     const QDate today = QDate::currentDate();
     try {
@@ -806,7 +946,7 @@ ImportOutcome ImportPass::import(size_t count, RowAt&& rowAt) {
                 : 0;
         reserveUniques(count);
         // One statement per list of columns written, prepared once.
-        std::map<std::string, std::unique_ptr<dao::PreparedStatement>> statements;
+        std::map<std::string, std::unique_ptr<dao::PreparedStatement>, std::less<>> statements;
         out.keep.assign(count, true);
         out.problems.resize(count);
         Row row;
@@ -817,10 +957,13 @@ ImportOutcome ImportPass::import(size_t count, RowAt&& rowAt) {
                 out.problems[i] = row.problem;
                 continue;
             }
-            auto& insert = statements[row.shape];
+            auto shaped = statements.find(row.shape.view());
+            if (shaped == statements.end())
+                shaped = statements.emplace(std::string(row.shape.view()), nullptr).first;
+            auto& insert = shaped->second;
             if (!insert) {
                 QStringList names, marks;
-                for (const QString& f : fieldNames(row.shape)) {
+                for (const QString& f : fieldNames(row.shape.view())) {
                     names.append(u'[' + f + u']');
                     marks.append(QStringLiteral("?"));
                 }

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -101,12 +102,28 @@ class ImportPass {
     void SetKeepKnownPersons(bool keep) { keepKnownPersons_ = keep; }
 
   private:
+    // The columns that gave a row's values, by number, in order: rows of one shape share a
+    // statement. Kept in place: every cell of every row adds to it.
+    struct Shape {
+        std::array<char, 256> columns;
+        size_t count = 0;
+        void push_back(char k) { columns[count++] = k; }
+        void clear() { count = 0; }
+        bool empty() const { return count == 0; }
+        size_t size() const { return count; }
+        char operator[](size_t i) const { return columns[i]; }
+        std::string_view view() const { return {columns.data(), count}; }
+        Shape& operator+=(const Shape& more) {
+            for (size_t i = 0; i < more.count; ++i)
+                push_back(more.columns[i]);
+            return *this;
+        }
+    };
     struct Row {
         bool accepted = true;
         QString problem;  // why the row was rejected first
         QVariantList values;
-        // The columns that gave the values, by number: rows of one shape share a statement.
-        std::string shape;
+        Shape shape;
         qint64 group = 0;   // a group's age group, a child's group
         QDate historyDate;  // "Существует с", "Дата зачисления"
         struct Unique {
@@ -164,7 +181,7 @@ class ImportPass {
     void judge(const QStringList& cells, Row& row);
     void judgeLong(size_t k, const QString& cell, Row& row);
     bool isStoragePeriod(const ImportColumn& c) const;  // a medicine's period: two fields
-    QStringList fieldNames(const std::string& shape) const;
+    QStringList fieldNames(std::string_view shape) const;
     const QVariant* valueOf(const Row& row, QStringView field) const;  // nullptr: none
     const QVariant* valueAt(const Row& row, size_t column) const;      // likewise
     size_t columnOf(QStringView field) const;  // columns_.size() where no column fills it
@@ -175,8 +192,12 @@ class ImportPass {
     // A row's values of the child's columns (childColumns_), nullptr for none.
     using ChildValues = std::array<const QVariant*, 6>;
     // The person of an accepted row, in personName_: asked about where he may be known.
+    QDate groupDay(qint32 group);
     void judgePerson(Row& row, const std::array<QStringView, 3>& names, const QDate& born);
     void readPersons();
+    void startPersons(size_t count);
+    void addStoredPerson(const dao::Recordset& rs);
+    void readStored();
     QString personShown(const std::array<QStringView, 3>& names, const QDate& born) const;
     QString caption(size_t k) const;  // a column as the messages name it
     // Why a row repeats a value held by `holder` of `stored`: the database, or an earlier row.
@@ -187,6 +208,9 @@ class ImportPass {
     void reserveUniques(size_t rows);
     const QHash<QByteArray, qint64>& names(const ImportColumn& column, const QString& keyField);
     UniqueValues& uniques(size_t k);
+    UniqueValues& newUniques(size_t k);
+    void addStoredUnique(size_t k, UniqueValues& u, const dao::Recordset& rs, int field,
+                         QByteArray& key);
     void appendUniqueKey(size_t k, const UniqueValues& u, QStringView value, QByteArray& out) const;
     void storeHistory(qint64 id, const Row& row, const QDate& today);
     dao::PreparedStatement& historyInsert(const QString& sql);  // one history table per run
@@ -204,7 +228,8 @@ class ImportPass {
         bool datesGroup = false;                           // a group's "Существует с"
         bool setsGroup = false;                            // the key is the row's group
         const QHash<QByteArray, qint64>* names = nullptr;  // read on the first value
-        std::unordered_map<QString, std::optional<qint64>> found;
+        KeyTable found;  // its text's characters -> its place in keys
+        std::vector<std::optional<qint64>> keys;
     };
     std::vector<Lookup> lookups_;                         // per column
     std::vector<CellMemo> memos_;                         // per column
@@ -222,6 +247,10 @@ class ImportPass {
     size_t sexColumn_ = SIZE_MAX;
     std::vector<int> rowNumbers_;
     bool keepKnownPersons_ = false;
+    // Whether the run stores its rows (the import): the check keeps only the values it reads
+    // again (readAgain_), the rest cost it a copy each and are never looked at.
+    bool storing_ = false;
+    std::vector<bool> readAgain_;  // per column
     // History rows already there: children by child and date, groups dated today by group.
     struct PairHash {
         size_t operator()(const std::pair<qint64, qint64>& p) const noexcept {
@@ -229,8 +258,9 @@ class ImportPass {
         }
     };
     std::unordered_map<std::pair<qint64, qint64>, qint64, PairHash> childHistory_;
-    qint64 lastHistoryChild_ = 0;                  // the highest child key among them
-    QHash<qint32, core::GroupStart> groupStarts_;  // the groups' first days, read once a run
+    qint64 lastHistoryChild_ = 0;                    // the highest child key among them
+    QHash<qint32, core::GroupStart> groupStarts_;    // with their names, for a refusal
+    std::optional<QHash<qint32, QDate>> groupDays_;  // the groups' first days, read once a run
     QHash<qint64, qint64> groupHistoryToday_;
     std::unique_ptr<dao::PreparedStatement> historyInsert_;
     std::unique_ptr<core::FirstRowWriter> firstRows_;

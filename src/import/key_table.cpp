@@ -28,10 +28,12 @@ size_t KeyTable::HashOf(QByteArrayView key) {
 const int* KeyTable::Find(QByteArrayView key, size_t hash) const {
     if (places_.empty()) return nullptr;
     const size_t mask = places_.size() - 1;
+    const quint64 upper = quint64(hash) >> 32 << 32;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        const quint32 place = places_[i];
+        const quint64 place = places_[i];
         if (place == 0) return nullptr;
-        const Entry& e = entries_[place - 1];
+        if ((place & ~quint64(0xFFFFFFFF)) != upper) continue;
+        const Entry& e = entries_[(place & 0xFFFFFFFF) - 1];
         if (e.hash == hash && e.size == key.size() &&
             std::memcmp(bytes_.data() + e.at, key.data(), size_t(key.size())) == 0)
             return &e.value;
@@ -71,10 +73,11 @@ void KeyTable::Clear() {
 
 void KeyTable::place(size_t entry) {
     const size_t mask = places_.size() - 1;
-    size_t i = entries_[entry].hash & mask;
+    const size_t hash = entries_[entry].hash;
+    size_t i = hash & mask;
     while (places_[i] != 0)
         i = (i + 1) & mask;
-    places_[i] = quint32(entry + 1);
+    places_[i] = (quint64(hash) >> 32 << 32) | quint64(entry + 1);
 }
 
 }  // namespace kv::import

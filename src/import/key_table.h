@@ -34,7 +34,10 @@ class KeyTable {
     std::vector<Entry> entries_;
     // The keys one after another: a table of a key per row holds no allocation per key.
     std::vector<char> bytes_;
-    std::vector<quint32> places_;  // entry + 1 at its hash's place or after it; 0 free
+    // Per place: 0 free, else the entry + 1 at its hash's place or after it, with the hash's
+    // upper half above it, so that a search passes other keys without reading their entries:
+    // the places are read at random, and each read of an entry would be another wait for memory.
+    std::vector<quint64> places_;
 };
 
 }  // namespace kv::import

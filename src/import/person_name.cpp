@@ -22,6 +22,29 @@ constexpr std::array<char16_t, 128> kAsRead = [] {
     return table;
 }();
 
+// The characters up to «ё» as a name is read in one pass: kBlank for a blank (any character up
+// to the space), kOther for a character only the reading as any text knows. No character is
+// read as either.
+constexpr char16_t kBlank = 0, kOther = 0xFFFF;
+constexpr std::array<char16_t, 0x452> kNameAsRead = [] {
+    std::array<char16_t, 0x452> table{};
+    for (char16_t c = 0; c < table.size(); ++c) {
+        if (c <= u' ')
+            table[c] = kBlank;
+        else if (c < 128)
+            table[c] = kAsRead[c];
+        else if (c >= u'а' && c <= u'я')
+            table[c] = c;
+        else if (c >= u'А' && c <= u'Я')
+            table[c] = char16_t(c + 32);
+        else if (c == u'ё' || c == u'Ё')
+            table[c] = u'е';
+        else
+            table[c] = kOther;
+    }
+    return table;
+}();
+
 // As in HasBlankEnds: no blank lies between "!" and U+1680 but U+0085 and U+00A0.
 inline bool isBlank(char32_t u) {
     return (u <= u' ' || u >= 0x1680 || u == 0x85 || u == 0xA0) && QChar::isSpace(u);
@@ -80,9 +103,9 @@ char16_t LatinAsRead(char16_t letter) {
 
 bool IsInvisible(char32_t c) {
     // Unicode's Default_Ignorable_Code_Point.
-    if (c < 0xAD) return false;
-    return c == 0xAD || c == 0x34F || c == 0x61C || c == 0x115F || c == 0x1160 || c == 0x17B4 ||
-           c == 0x17B5 || (c >= 0x180B && c <= 0x180F) || (c >= 0x200B && c <= 0x200F) ||
+    if (c < 0x61C) return c == 0xAD || c == 0x34F;  // Russian letters among them
+    return c == 0x61C || c == 0x115F || c == 0x1160 || c == 0x17B4 || c == 0x17B5 ||
+           (c >= 0x180B && c <= 0x180F) || (c >= 0x200B && c <= 0x200F) ||
            (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || c == 0x3164 ||
            (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF || c == 0xFFA0 ||
            (c >= 0xFFF0 && c <= 0xFFF8) || (c >= 0x1BCA0 && c <= 0x1BCA3) ||
@@ -90,42 +113,46 @@ bool IsInvisible(char32_t c) {
 }
 
 void AppendNameAsRead(QStringView text, std::vector<char16_t>& out) {
-    // Russian and Latin letters, most names, are read in one pass; a name with any other
-    // character is read again as any text.
+    // Russian and Latin letters, most names, are read in one pass, a character at a time by
+    // kNameAsRead, into room on the stack; a name with any other character is read again as
+    // any text. As read, a name is never longer than written.
+    constexpr qsizetype kRoom = 64;
+    char16_t room[kRoom];
     const size_t start = out.size();
-    if (out.capacity() < start + size_t(text.size()))  // as read, a name is never longer
-        out.reserve(std::max(2 * out.capacity(), start + size_t(text.size())));
-    const char16_t* p = text.utf16();
-    const char16_t* const end = p + text.size();
-    bool blank = false;
-    for (; p != end; ++p) {
-        const char16_t u = *p;
-        char16_t c;
-        if (u < 128) {
-            if (u <= u' ') {
-                blank = true;
-                continue;
+    if (text.size() > kRoom) out.resize(start + size_t(text.size()));
+    char16_t* const begin = text.size() > kRoom ? out.data() + start : room;
+    char16_t* o = begin;
+    for (const QChar q : text) {
+        const char16_t u = q.unicode();
+        const char16_t c = u < kNameAsRead.size() ? kNameAsRead[u] : kOther;
+        if (char16_t(c + 1) <= 1) {  // kOther or kBlank
+            if (c == kOther) {
+                out.resize(start);
+                appendAnyText(text, out);
+                return;
             }
-            c = kAsRead[u];
-        } else if (char16_t(u - u'а') <= u'я' - u'а') {
-            c = u;
-        } else if (char16_t(u - u'А') <= u'Я' - u'А') {
-            c = char16_t(u + 32);
-        } else if (u == u'ё' || u == u'Ё') {
-            c = u'е';
-        } else {
-            out.resize(start);
-            appendAnyText(text, out);
-            return;
+            // Blanks before the first letter go, a run of them inside is one.
+            if (o != begin && o[-1] != u' ') *o++ = u' ';
+            continue;
         }
-        if (blank && out.size() > start) out.push_back(u' ');
-        blank = false;
-        out.push_back(c);
+        *o++ = c;
     }
-    dropTrailingDots(out, start);
+    // Blanks and dots at the end go: «Лев.» and «Лев .» are «лев».
+    while (o != begin && (o[-1] == u'.' || o[-1] == u' '))
+        --o;
+    if (begin == room)
+        out.insert(out.end(), room, o);
+    else
+        out.resize(size_t(o - out.data()));
 }
 
 QString HiddenInName(QStringView text) {
+    // Most names hold neither: they are told in one look at each character.
+    const bool plain = std::none_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 128 ? LatinAsRead(u) >= 0x400 : c.isSurrogate() || IsInvisible(u);
+    });
+    if (plain) return {};
     QStringList latin;
     bool invisible = false, russian = false;
     for (const char32_t c : text.toUcs4()) {

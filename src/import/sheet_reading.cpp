@@ -223,6 +223,7 @@ void ImportRows::Reader::walkTo(int row) {
             c.areaLastRow = c.ownRow = 0;
     }
     asked_ = row;
+    QString* const cells = cells_.data();
     for (;;) {
         if (!taken_ && walked_ <= row) {
             for (const workbook::Sheet::Part& part : parts_) {
@@ -238,8 +239,14 @@ void ImportRows::Reader::walkTo(int row) {
                                 rows_.cut(size_t(i), walk_->String(part), nullptr, nullptr);
                         } else {
                             column.ownRow = row;
-                            cells_[i] = rows_.cut(size_t(i), walk_->String(part), &column.source,
-                                                  &column.cut);
+                            // Most texts fit their column as they are: cut only where cut would
+                            // change them.
+                            QString text = walk_->String(part);
+                            const std::optional<int>& size = rows_.cutTo_[size_t(i)];
+                            if (size && (text.size() > *size || HasBlankEnds(text)))
+                                text = rows_.cut(size_t(i), std::move(text), &column.source,
+                                                 &column.cut);
+                            cells[i] = std::move(text);
                         }
                     }
                 }
@@ -298,11 +305,12 @@ QString UnreadColumnsText(const std::vector<UnreadColumn>& columns) {
 const QStringList& ImportRows::Reader::Row(size_t row) {
     const int r = rows_.firstRow_ + int(row);
     walkTo(r);
+    QString* const cells = cells_.data();
     for (size_t i = 0; i < columns_.size(); ++i) {
         const Column& column = columns_[i];
-        if (rows_.sheetColumn_[i] == 0 || column.ownRow == r) continue;
+        if (column.ownRow == r || rows_.sheetColumn_[i] == 0) continue;
         const QString& text = column.areaLastRow >= r ? column.areaText : kEmptyCell;
-        QString& cell = cells_[qsizetype(i)];
+        QString& cell = cells[i];
         if (cell.constData() != text.constData() || cell.size() != text.size()) cell = text;
     }
     return cells_;

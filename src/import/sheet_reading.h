@@ -104,15 +104,16 @@ class ImportRows {
 ImportRows ReadImportRows(const workbook::Sheet& sheet, RegisterCode code,
                           const ImportColumnSet& columns, const std::vector<FieldInfo>& types);
 
-// Whether the text begins or ends with a blank, so that trimming would change it. Letters are
-// told at once (no blank lies between "!" and U+1680 but U+0085 and U+00A0): every cell of
-// every row is asked.
+// Whether the character is a blank. Letters are told at once (no blank lies between "!" and
+// U+1680 but U+0085 and U+00A0): every cell of every row is asked.
+inline bool IsBlank(QChar c) {
+    const char16_t u = c.unicode();
+    return (u <= u' ' || u >= 0x1680 || u == 0x85 || u == 0xA0) && c.isSpace();
+}
+
+// Whether the text begins or ends with a blank, so that trimming would change it.
 inline bool HasBlankEnds(QStringView text) {
-    const auto blank = [](QChar c) {
-        const char16_t u = c.unicode();
-        return (u <= u' ' || u >= 0x1680 || u == 0x85 || u == 0xA0) && c.isSpace();
-    };
-    return !text.isEmpty() && (blank(text.front()) || blank(text.back()));
+    return !text.isEmpty() && (IsBlank(text.front()) || IsBlank(text.back()));
 }
 
 // The group a heading such as "Группа: Ромашка 3 год жизни" names ("Ромашка 3"): the text after

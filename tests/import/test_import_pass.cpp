@@ -397,6 +397,39 @@ class TestImportPass : public QObject {
         QCOMPARE(count("child"), before + 5);
     }
 
+    // The stored children and unique values are read in one pass over the table; a file whose
+    // table lacks a unique column (an old one) has each read alone, and the rest still known.
+    void storedValuesOfATableWithoutAColumn() {
+        db().Execute(
+            "INSERT INTO child (fam, name_sh, police, snils) VALUES ('Старожилов', 'Иван', "
+            "'П-17', 'С-17')");
+        const QString child = "Дата зачисления=01.09.2021|Группа=Ромашка|";
+        const std::vector<QStringList> rows{
+            rowOf(RegChildren, child + "Фамилия=Новиков|Имя=Иван|Медицинский полис=п-17"),
+            rowOf(RegChildren, child + "Фамилия=Новиков|Имя=Петр|СНИЛС=С-17"),
+            rowOf(RegChildren, child + "Фамилия=Старожилов|Имя=Иван|Отчество=Ильич"),
+            rowOf(RegChildren, child + "Фамилия=Новиков|Имя=Олег|СНИЛС=С-17")};
+        ImportPass pass = passOf(RegChildren, false);
+        const auto checked = [&] { return linesOf(LeftOutRows(pass.Check(rows))); };
+        const QString police =
+            "Строка 1: значение «п-17» поля «Медицинский полис» уже есть в базе данных: «П-17».";
+        const QString known =
+            "Строка 3: ребенок «Старожилов Иван Ильич» уже есть в базе данных: "
+            "«Старожилов Иван».";
+        QCOMPARE(checked(), QStringList({police,
+                                         "Строка 2: значение «С-17» поля «СНИЛС» уже есть в "
+                                         "базе данных.",
+                                         known,
+                                         "Строка 4: значение «С-17» поля «СНИЛС» уже есть в "
+                                         "базе данных."}));
+        db().ExecNative("ALTER TABLE child RENAME COLUMN snils TO snils_old");
+        const QStringList withoutColumn = checked();
+        db().ExecNative("ALTER TABLE child RENAME COLUMN snils_old TO snils");
+        QCOMPARE(withoutColumn,
+                 QStringList({police, known,
+                              "Строка 4: значение «С-17» поля «СНИЛС» повторяет строку 2."}));
+    }
+
     // A child is known as she reads his name (PersonName): another alphabet's look-alike
     // letter, an invisible character, «ё», letter case, blanks, a trailing dot; an initial for
     // the name it begins; a blank cell, or a column the sheet lacks, unknown; a part the stored

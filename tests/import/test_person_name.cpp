@@ -116,6 +116,27 @@ class TestPersonName : public QObject {
         QCOMPARE(asRead(show(asRead(a))), asRead(a));
     }
 
+    // Names of Russian and Latin letters are read in one quick pass, any other text in full:
+    // each character the quick pass reads, and a name too long for its room, reads as the full
+    // reading reads it (a soft hyphen, which it drops, sends the name there).
+    void quickReadingIsTheFullReading() {
+        const QChar soft(0xAD);
+        for (char16_t c = u'!'; c <= u'ё'; ++c) {
+            const QString text = QStringLiteral("Ab ") + QChar(c) + QStringLiteral(" cД.");
+            QVERIFY2(asRead(text) == asRead(text + soft), qPrintable(QString::number(c, 16)));
+        }
+        const QString longName = QStringLiteral("Лебедева-Оболенская ").repeated(5) + u'.';
+        QCOMPARE(show(asRead(longName)), show(asRead(longName + soft)));
+        QCOMPARE(show(asRead(longName)),
+                 QStringLiteral("лебедева-оболенская ").repeated(5).chopped(1));
+        // A name read after another keeps the one before.
+        std::vector<char16_t> out;
+        AppendNameAsRead(u"Лев", out);
+        AppendNameAsRead(longName, out);
+        QCOMPARE(show(std::u16string(out.begin(), out.begin() + 3)), QStringLiteral("лев"));
+        QCOMPARE(out.size(), 3 + asRead(longName).size());
+    }
+
     // What she cannot see in a name is said beside it: Latin letters among Russian ones, and
     // invisible characters. A name all in Latin letters shows as it is.
     void hiddenInName_data() {
