@@ -73,7 +73,8 @@ void appendAnyText(QStringView text, std::vector<char16_t>& out) {
         if (!IsInvisible(c)) visible.append(QChar::fromUcs4(c));
     bool blank = false;
     for (const char32_t c : visible.normalized(QString::NormalizationForm_KC).toUcs4()) {
-        if (isBlank(c)) {
+        // A control code is a blank, as in the reading in one pass.
+        if (c <= u' ' || isBlank(c)) {
             blank = true;
             continue;
         }

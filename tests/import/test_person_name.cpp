@@ -121,7 +121,9 @@ class TestPersonName : public QObject {
     // reading reads it (a soft hyphen, which it drops, sends the name there).
     void quickReadingIsTheFullReading() {
         const QChar soft(0xAD);
-        for (char16_t c = u'!'; c <= u'ё'; ++c) {
+        // From the control characters on: a tab or a stray control code in a cell is a blank
+        // whichever way the name is read.
+        for (char16_t c = 1; c <= u'ё'; ++c) {
             const QString text = QStringLiteral("Ab ") + QChar(c) + QStringLiteral(" cД.");
             QVERIFY2(asRead(text) == asRead(text + soft), qPrintable(QString::number(c, 16)));
         }
