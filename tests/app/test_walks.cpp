@@ -46,6 +46,7 @@
 #include "app/startup.h"
 #include "core/app_state.h"
 #include "core/desktop.h"
+#include "core/ui/date_field.h"
 #include "core/ui/dispatcher.h"
 #include "core/ui/frm_main.h"
 #include "core/ui/frm_splash.h"
@@ -733,6 +734,40 @@ class TestWalks : public QObject {
         }
     }
 
+    // Every list box of the window she may change stepped to the next entry and back with the
+    // arrow keys, after a click into it: each shows the entry it showed, and what followed from
+    // the step is taken back with it.
+    void everyChoiceTakenBack(QDialog& window, Trace& trace) {
+        for (QComboBox* combo : window.findChildren<QComboBox*>()) {
+            if (!window.isVisible() || !combo->isVisible() || !combo->isEnabled() ||
+                !combo->isEditable() || combo->count() < 2 || combo->window() != &window)
+                continue;
+            const int at = combo->currentIndex();
+            if (at < 0 || combo->currentText() != combo->itemText(at)) continue;
+            kv::test::ClickOver(combo, QPoint(10, combo->height() / 2));
+            CloseOpenPopup(window, trace);
+            if (!Focus() || BoxOf(Focus()) != combo) continue;
+            herBox = combo;
+            const bool last = at == combo->count() - 1;
+            SendKey(Focus(), last ? Qt::Key_Up : Qt::Key_Down);
+            settle();
+            if (Focus() && BoxOf(Focus()) == combo)
+                SendKey(Focus(), last ? Qt::Key_Down : Qt::Key_Up);
+            settle();
+            CloseOpenPopup(window, trace);
+            trace.add(QStringLiteral("%1 in %2")
+                          .arg(last ? QStringLiteral("Up, Down") : QStringLiteral("Down, Up"),
+                               NameOf(combo)));
+            if (combo->currentIndex() != at)
+                report(QStringLiteral("the arrows back left %1 for %2 in %3")
+                           .arg(combo->currentIndex())
+                           .arg(at)
+                           .arg(NameOf(combo)),
+                       trace, answers->seen);
+        }
+        keepHerBox();
+    }
+
     // Closes the window a random way, with «Да» to the question about saving; `givingUp`: a
     // way that asks, answered «Нет».
     void closeWindow(QDialog& window, QRandomGenerator& rng, Trace& trace, bool givingUp = false) {
@@ -926,6 +961,153 @@ class TestWalks : public QObject {
         return false;
     }
 
+    // A whole date or time in a form she types it in, on her layout: parts with or without
+    // their leading zeros, a year of four digits or two, any of the separators the box takes
+    // («ю» and «б» in the places of "." and "," on the Russian layout), or digits alone.
+    static QString WholeValueTyped(const QVariant& value, KeyboardLayout layout,
+                                   QRandomGenerator& rng) {
+        const bool ru = layout == KeyboardLayout::Ru;
+        const auto pad = [&rng](int n) {
+            return rng.bounded(2) ? QStringLiteral("%1").arg(n, 2, 10, QChar(u'0'))
+                                  : QString::number(n);
+        };
+        if (value.typeId() == QMetaType::QTime) {
+            const QTime t = value.toTime();
+            const QString minutes = QStringLiteral("%1").arg(t.minute(), 2, 10, QChar(u'0'));
+            if (rng.bounded(5) == 0)
+                return QStringLiteral("%1").arg(t.hour(), 2, 10, QChar(u'0')) + minutes;
+            static const QString us[] = {QStringLiteral(":"), QStringLiteral("."),
+                                         QStringLiteral(" "), QStringLiteral("-"),
+                                         QStringLiteral(",")};
+            static const QString ruKeys[] = {QStringLiteral("ж"), QStringLiteral("ю"),
+                                             QStringLiteral("б"), QStringLiteral(" "),
+                                             QStringLiteral(":")};
+            const QString sep = ru ? ruKeys[rng.bounded(5)] : us[rng.bounded(5)];
+            return pad(t.hour()) + sep + minutes;
+        }
+        const QDate d = value.toDate();
+        if (rng.bounded(6) == 0) return d.toString(QStringLiteral("ddMMyyyy"));
+        static const QString us[] = {QStringLiteral("."),  QStringLiteral(","),
+                                     QStringLiteral("/"),  QStringLiteral("-"),
+                                     QStringLiteral("\\"), QStringLiteral(" ")};
+        static const QString ruKeys[] = {
+            QStringLiteral("ю"), QStringLiteral("б"), QStringLiteral("ю"),  QStringLiteral("б"),
+            QStringLiteral("-"), QStringLiteral(" "), QStringLiteral("\\"), QStringLiteral(".")};
+        const QString sep = ru ? ruKeys[rng.bounded(8)] : us[rng.bounded(6)];
+        const QString year = rng.bounded(3) == 0
+                                 ? QStringLiteral("%1").arg(d.year() % 100, 2, 10, QChar(u'0'))
+                                 : QString::number(d.year());
+        return pad(d.day()) + sep + pad(d.month()) + sep + year;
+    }
+
+    // Her one value in the date or time field `i`: the box entered by Tab (all it shows
+    // selected) or by a click at any point of it (left of its text, on a part, right of it,
+    // anywhere), then a whole value typed in one of her forms; or a part double-clicked and
+    // typed over. The box shows her value as the typing ends, with no key refused but a stray
+    // letter. False when the field cannot be entered.
+    bool typeWholeValue(kv::registers::editor::ui::frmSD1& editor, int i, QRandomGenerator& rng,
+                        KeyboardLayout layout, Trace& trace, Chosen& chosen) {
+        using kv::core::FieldKind;
+        QWidget* control = editor.GetFieldControl(i);
+        auto* box = qobject_cast<QDateTimeEdit*>(control);
+        auto* typing = dynamic_cast<kv::core::BoxTyping*>(control);
+        QLineEdit* edit = control->findChild<QLineEdit*>();
+        if (!box || !edit) return false;
+        const bool dated = editor.Fields[size_t(i)].kind == FieldKind::Date;
+        const int parts = dated ? 3 : 2;
+        const QDate shownDate =
+            editor.DateValue(i).isValid() ? editor.DateValue(i) : QDate::currentDate();
+        const bool hasValue = dated ? editor.DateValue(i).isValid() : box->time().isValid();
+        QString typed, how;
+        QVariant expected;
+        int stray = 0;
+        if (dated && hasValue && rng.bounded(4) == 0) {
+            // The day or the month double-clicked and typed over, two digits: the other parts
+            // stay.
+            const int part = int(rng.bounded(2));
+            const QDate date =
+                part == 0 ? QDate(shownDate.year(), shownDate.month(), 1 + int(rng.bounded(28)))
+                          : QDate(shownDate.year(), 1 + int(rng.bounded(12)), shownDate.day());
+            if (!date.isValid()) return false;
+            kv::test::ClickOver(edit, kv::test::PointAtPart(*edit, part), true);
+            if (!Focus() || BoxOf(Focus()) != control) return false;
+            typed = date.toString(part == 0 ? QStringLiteral("dd") : QStringLiteral("MM"));
+            how = part == 0 ? QStringLiteral("the day double-clicked")
+                            : QStringLiteral("the month double-clicked");
+            expected = date;
+        } else {
+            if (dated) {
+                // A few days either way; now and then a day of the month's start, which needs
+                // its separators when typed without a zero, or a date months back, before the
+                // period its list shows.
+                QDate date = shownDate.addDays(rng.bounded(2) ? 1 + int(rng.bounded(5))
+                                                              : -1 - int(rng.bounded(5)));
+                switch (rng.bounded(5)) {
+                    case 0:
+                        date = QDate(date.year(), date.month(), 1 + int(rng.bounded(3)));
+                        break;
+                    case 1:
+                        date = shownDate.addMonths(-1 - int(rng.bounded(2)));
+                        break;
+                    default:
+                        break;
+                }
+                expected = date;
+            } else {
+                const QTime shown = box->time().isValid() ? box->time() : QTime(10, 0);
+                const QTime time = shown.addSecs(60 * (5 + 5 * int(rng.bounded(10))));
+                expected = QTime(time.hour(), time.minute());
+            }
+            typed = WholeValueTyped(expected, layout, rng);
+            // Now and then a letter slips in among the digits of the last part, refused, and
+            // the digits run on.
+            if (rng.bounded(4) == 0 && typed.size() > 2) {
+                typed.insert(typed.size() - 1, StrayLetter(layout));
+                stray = 1;
+            }
+            // Where she enters the box: Tab, or a click left of the text, on a part, right of
+            // the text, or at any point of the box.
+            const int where = int(rng.bounded(parts + 4)) - 1;
+            if (where == parts + 2) {
+                if (!tabInto(control)) return false;
+                how = QStringLiteral("Tab");
+            } else {
+                const QPoint at = where <= parts
+                                      ? kv::test::PointAtPart(*edit, where)
+                                      : QPoint(2 + int(rng.bounded(std::max(1, edit->width() - 4))),
+                                               edit->height() / 2);
+                kv::test::ClickOver(edit, at);
+                if (!Focus() || BoxOf(Focus()) != control) return false;
+                how = QStringLiteral("a click at %1").arg(at.x());
+            }
+        }
+        const int refusals = typing ? typing->refusalsShown() : 0;
+        const auto asked = answers->seen.size();
+        kv::test::TypeAsKeyboard(Focus(), typed, layout);
+        chosen.expected = expected;
+        trace.add(QStringLiteral("one value: %1 into «%2», «%3» typed")
+                      .arg(how, editor.Fields[size_t(i)].Caption(), typed));
+        // What she typed whole is what the box holds, before she leaves it.
+        const bool same = dated ? box->date() == expected.toDate()
+                                : box->time().hour() == expected.toTime().hour() &&
+                                      box->time().minute() == expected.toTime().minute();
+        QStringList wrong;
+        if (!same) wrong << QStringLiteral("the box shows «%1»").arg(edit->text());
+        if (typing && typing->refusalsShown() - refusals != stray)
+            wrong << QStringLiteral("a key refused: %1").arg(typing->lastRefusalShown());
+        // The box's own refusals; an editor's rule may refuse her value by its own message.
+        for (auto k = asked; k < answers->seen.size(); ++k)
+            if (answers->seen.at(k).startsWith(dated ? QStringLiteral("Даты «")
+                                                     : QStringLiteral("Времени «")))
+                wrong << answers->seen.at(k);
+        if (!wrong.isEmpty())
+            report(QStringLiteral("%1: her whole value «%2» in «%3» was not taken as typed")
+                       .arg(editor.EditorCode)
+                       .arg(typed, editor.Fields[size_t(i)].Caption()),
+                   trace, wrong);
+        return true;
+    }
+
     // Types one chosen value into one field of the editor and leaves it with Tab: a text or a
     // number into a text box, an entry's whole text into a list box. Nothing when the screen
     // has no such field she may change.
@@ -994,42 +1176,7 @@ class TestWalks : public QObject {
                                                              : QStringLiteral("unticked")));
             if (box->isChecked() != chosen.expected.toBool()) return std::nullopt;
         } else if (f.kind == FieldKind::Date || f.kind == FieldKind::Time) {
-            // A whole date or time typed after Tab into the box, which selects all it shows, or
-            // the day she selected typed over.
-            if (!tabInto(control)) return std::nullopt;
-            auto* box = qobject_cast<QDateTimeEdit*>(control);
-            if (f.kind == FieldKind::Date) {
-                const QDate shown =
-                    editor.DateValue(i).isValid() ? editor.DateValue(i) : QDate::currentDate();
-                QDate date = shown.addDays(rng.bounded(2) ? 1 + int(rng.bounded(5))
-                                                          : -1 - int(rng.bounded(5)));
-                if (editor.DateValue(i).isValid() && rng.bounded(3) == 0) {
-                    // The day or the month double-clicked and typed over, two digits: the
-                    // other parts stay.
-                    const int part = int(rng.bounded(2));
-                    date = part == 0 ? QDate(shown.year(), shown.month(), 1 + int(rng.bounded(28)))
-                                     : QDate(shown.year(), 1 + int(rng.bounded(12)), shown.day());
-                    if (!date.isValid()) return std::nullopt;
-                    if (QLineEdit* edit = control->findChild<QLineEdit*>())
-                        kv::test::ClickOver(edit, kv::test::PointAtPart(*edit, part), true);
-                    typed = date.toString(part == 0 ? QStringLiteral("dd") : QStringLiteral("MM"));
-                } else {
-                    // Leading zeros or none; now and then a letter slips in among the year's
-                    // digits, refused, and the digits run on.
-                    typed = date.toString(rng.bounded(2) ? QStringLiteral("d.M.yyyy")
-                                                         : QStringLiteral("dd.MM.yyyy"));
-                    if (layout == KeyboardLayout::Ru) typed.replace(u'.', u'ю');
-                    if (rng.bounded(3) == 0) typed.insert(typed.size() - 2, StrayLetter(layout));
-                }
-                chosen.expected = date;
-            } else {
-                const QTime shown = box->time().isValid() ? box->time() : QTime(10, 0);
-                const QTime time = shown.addSecs(60 * (5 + 5 * int(rng.bounded(10))));
-                typed = time.toString(layout == KeyboardLayout::Ru ? QStringLiteral("Hжmm")
-                                                                   : QStringLiteral("H:mm"));
-                chosen.expected = QTime(time.hour(), time.minute());
-            }
-            kv::test::TypeAsKeyboard(Focus(), typed, layout);
+            if (!typeWholeValue(editor, i, rng, layout, trace, chosen)) return std::nullopt;
         } else if (f.kind == FieldKind::List) {
             // A click anywhere on a list box selects its text: her whole entry replaces it.
             QComboBox* combo = editor.Cm1[size_t(i)];
@@ -1128,6 +1275,8 @@ class TestWalks : public QObject {
                 report(name + QStringLiteral(": the window is not active"), trace, {});
             trace.add(QStringLiteral("opened «%1»").arg(d.windowTitle()));
             walkWindow(d, rng, trace);
+            // Now and then she looks through every list and leaves each as it was.
+            if (!oneValue && d.isVisible() && rng.bounded(2)) everyChoiceTakenBack(d, trace);
             if (oneValue && d.isVisible()) {
                 if (auto* editor = qobject_cast<kv::registers::editor::ui::frmSD1*>(&d))
                     chosen = typeOneValue(*editor, rng, trace);
