@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTableWidget>
@@ -59,6 +60,7 @@
 #include "registers/editor/ui/frm_sd1.h"
 #include "registers/grid/month_grid.h"
 #include "registers/grid/ui/frm_hpos.h"
+#include "registers/list/list_query.h"
 #include "registers/list/ui/frm_sprav.h"
 #include "stock/ui/frm_pfsch.h"
 #include "testsupport.h"
@@ -2165,6 +2167,101 @@ class TestWalks : public QObject {
                    {QStringLiteral("written for %1, her list %2").arg(ids(written), ids(wanted))});
         if (!other.isEmpty()) report(name + QStringLiteral(": other rows changed"), trace, other);
         closeLists();
+        if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
+    }
+
+    // A row saved with its list's date set before the period the list shows, typed into the
+    // editor as she types it: the list widens its period to the row, which is listed and
+    // selected. A date an editor's rule refuses is given up.
+    void savedOutsideThePeriodIsListed() {
+        if (StopAfterFault() && failedBefore) QSKIP("a walk before failed");
+        const QByteArray only = qgetenv("KV_WALK_CODE");
+        faults.clear();
+        int saved = 0;
+        for (const Target& target : targets) {
+            const RegisterCode code = target.code;
+            const kv::registers::PeriodColumn* period = kv::registers::ListPeriodColumn(code);
+            if (target.part != ListPart::Upper || !period ||
+                (!only.isEmpty() && only.toInt() != code) ||
+                period->Table().compare(kv::core::RegisterTables(code), Qt::CaseInsensitive) != 0)
+                continue;
+            closeLists();
+            frmSprav* list = openList(code);
+            if (!list || list->RowCount(ListPart::Upper) == 0 || !list->DTPicker2()->isVisible())
+                continue;
+            list->SelectRowAt(ListPart::Upper, 0);
+            const std::optional<qint32> id = list->CurrentRowKey(ListPart::Upper);
+            if (!id) continue;
+            const QDate day = list->DTPicker2()->date().addDays(-20);
+            const QVariant was = [&] {
+                const kv::dao::Recordset rs = App().AppDb->OpenRecordset(
+                    QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                        .arg(period->Column(), period->Table(), period->Key()),
+                    {*id});
+                return rs.Eof() ? QVariant() : rs.Value(0);
+            }();
+            const QString name = QStringLiteral("%1, row %2 dated %3")
+                                     .arg(code)
+                                     .arg(*id)
+                                     .arg(day.toString(u"dd.MM.yyyy"));
+            Trace trace;
+            trace.add(QStringLiteral("register %1: «%2» %3 typed")
+                          .arg(code)
+                          .arg(period->Column(), day.toString(u"dd.MM.yyyy")));
+            bool stored = false;
+            answers->seen.clear();
+            answers->next = [&](QDialog& d) {
+                auto* e = qobject_cast<kv::registers::editor::ui::frmSD1*>(&d);
+                if (!e) return int(QDialog::Rejected);
+                QApplication::setActiveWindow(e);
+                int field = -1;
+                for (int i = 0; i < int(e->Fields.size()); ++i)
+                    if (e->Fields[size_t(i)].kind == kv::core::FieldKind::Date &&
+                        e->Fields[size_t(i)].Column().compare(period->Column(),
+                                                              Qt::CaseInsensitive) == 0)
+                        field = i;
+                QWidget* box = field >= 0 ? e->GetFieldControl(field) : nullptr;
+                if (box && box->isEnabled() && box->isVisible() && tabInto(box)) {
+                    kv::test::TypeAsKeyboard(Focus(), day.toString(u"dd.MM.yyyy") + u'\t');
+                    kv::test::ClickOver(e->Ok, e->Ok->rect().center());
+                    settle();
+                    stored = !e->isVisible();
+                }
+                if (e->isVisible()) {
+                    answers->givingUp = true;
+                    e->close();
+                    answers->givingUp = false;
+                    if (e->isVisible()) e->done(QDialog::Rejected);
+                }
+                return int(QDialog::Rejected);
+            };
+            kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyEdit"))->trigger();
+            settle();
+            answers->next = {};
+            if (!stored) continue;
+            ++saved;
+            // The row's own date back for the walks after this one.
+            const auto putBack = qScopeGuard([&] {
+                App().AppDb->Execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                                         .arg(period->Table(), period->Column(), period->Key()),
+                                     {was, *id});
+            });
+            list = openList(code);
+            if (!list) continue;
+            bool listed = false;
+            for (const ListRowView& row : list->Rows(ListPart::Upper))
+                listed = listed || row.key == id;
+            if (list->CurrentRowKey(ListPart::Upper) != id)
+                report(name + QStringLiteral(": the saved row is %1 in its list")
+                                  .arg(listed ? QStringLiteral("not selected")
+                                              : QStringLiteral("not listed")),
+                       trace,
+                       {QStringLiteral("period %1 – %2")
+                            .arg(list->DTPicker2()->date().toString(u"dd.MM.yyyy"),
+                                 list->DTPicker3()->date().toString(u"dd.MM.yyyy"))});
+        }
+        closeLists();
+        qInfo("%d rows saved before their lists' periods", saved);
         if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
     }
 
