@@ -57,6 +57,7 @@
 #include "platform/dao/recordset.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
+#include "program_walk.h"
 #include "registers/editor/ui/frm_sd1.h"
 #include "registers/grid/month_grid.h"
 #include "registers/grid/ui/frm_hpos.h"
@@ -337,6 +338,9 @@ class WalkAnswers : public kv::messages::ScriptedAnswerer {
         if (next) onDialog(std::exchange(next, {}));
         return ScriptedAnswerer::dialog(d);
     }
+    // The questions about a day an illness marks, each answered «Нет».
+    QStringList illnessDayQuestions;
+    Answer illnessDayAnswer = Answer::No;
     // The answer to a question about deleting, and the questions asked.
     std::optional<Answer> deleting;
     QStringList deleteQuestions;
@@ -353,6 +357,12 @@ class WalkAnswers : public kv::messages::ScriptedAnswerer {
             // Marks an illness offers to put into the attendance journal: taken, so that they
             // follow her illness (where nothing would change, nothing is asked).
             answer(attendanceYes ? Answer::Yes : Answer::No);
+        } else if (m.text.contains(QStringLiteral("входит в период болезни"))) {
+            // Her act on a day an illness marks: asked, and «Нет».
+            illnessDayQuestions << m.text;
+            answer(illnessDayAnswer);
+        } else if (m.text == QStringLiteral("Заполнить выбранный день по умолчанию?")) {
+            answer(Answer::Ok);
         } else if (m.text.contains(QStringLiteral("сохранить как черновик"))) {
             // The document keeps its state: approving or taking back an approval is her choice.
             answer(approved ? Answer::Yes : Answer::No);
@@ -571,6 +581,36 @@ class TestWalks : public QObject {
                    {});
     }
 
+    // The wheel over the date, time or number box she is in, one notch, then one notch back
+    // with Ctrl held, or the other way round: Ctrl steps as the wheel alone does, and the box
+    // shows what it showed.
+    void wheelTakenBack(QWidget& window, QWidget* box, QPoint at, QRandomGenerator& rng,
+                        Trace& trace) {
+        auto* spin = qobject_cast<QAbstractSpinBox*>(box);
+        if (!spin || spin->isReadOnly() || box->window() != &window) return;
+        QLineEdit* edit = box->findChild<QLineEdit*>();
+        if (!edit) return;
+        const QString before = edit->text();
+        const int first = rng.bounded(2) ? 1 : -1;
+        const bool ctrlFirst = rng.bounded(2);
+        kv::test::WheelOver(box, first, at, ctrlFirst ? Qt::ControlModifier : Qt::NoModifier);
+        settle();
+        // At the end of its range the first notch moves nothing: there is nothing to take back.
+        const bool moved = edit->text() != before;
+        kv::test::WheelOver(box, -first, at, ctrlFirst ? Qt::NoModifier : Qt::ControlModifier);
+        settle();
+        trace.add(
+            QStringLiteral("wheel %1 over her %2, then %3%4")
+                .arg(first)
+                .arg(NameOf(box))
+                .arg(-first)
+                .arg(ctrlFirst ? QStringLiteral(" (Ctrl first)") : QStringLiteral(" with Ctrl")));
+        if (moved && edit->text() != before)
+            report(QStringLiteral("a notch and a notch back left «%1» for «%2»")
+                       .arg(edit->text(), before),
+                   trace, {});
+    }
+
     // The acts of one walk in an entry window that choose nothing, sent as the platform sends a
     // hand's: the mouse to the window at a point, which hands it to the widget under it; keys
     // to the focus.
@@ -600,7 +640,10 @@ class TestWalks : public QObject {
                 }
                 case 0:
                 case 1: {  // the wheel over a box she has not entered, a modifier held or not
-                    if (box == herBox) break;
+                    if (box == herBox) {
+                        wheelTakenBack(window, box, at, rng, trace);
+                        break;
+                    }
                     static const Qt::KeyboardModifiers held[] = {
                         Qt::NoModifier, Qt::NoModifier, Qt::ControlModifier, Qt::ShiftModifier};
                     const Qt::KeyboardModifiers mods = held[rng.bounded(4)];
@@ -639,6 +682,24 @@ class TestWalks : public QObject {
                     CloseOpenPopup(window, trace);
                     if (Focus() && BoxOf(Focus()) == box) herBox = box;
                     trace.add(QStringLiteral("click into %1 at %2").arg(NameOf(box)).arg(at.x()));
+                    // In a text box the click puts the cursor where she clicked: a letter typed
+                    // there and taken back by Backspace leaves the text as it was.
+                    auto* line = qobject_cast<QLineEdit*>(Focus());
+                    auto* memo = qobject_cast<QPlainTextEdit*>(Focus());
+                    if (herBox != box || BoxOf(Focus()) != Focus() || !Typeable(Focus()) ||
+                        (!line && !memo) || rng.bounded(2))
+                        break;
+                    settle();
+                    const auto shown = [&] { return line ? line->text() : memo->toPlainText(); };
+                    const QString before = shown();
+                    kv::test::TypeAsKeyboard(Focus(), StrayLetter(layout) + u'\b', layout);
+                    trace.add(QStringLiteral("«%1», Backspace in %2")
+                                  .arg(StrayLetter(layout), NameOf(box)));
+                    if (shown() != before)
+                        report(QStringLiteral("a letter typed after a click and taken back left "
+                                              "«%1» for «%2»")
+                                   .arg(shown(), before),
+                               trace, {});
                     break;
                 }
                 case 4: {  // Tab or Shift+Tab
@@ -1729,6 +1790,144 @@ class TestWalks : public QObject {
                                ? QStringLiteral(": Delete deleted without a question")
                                : QStringLiteral(": «Нет» to deleting changed the database")),
                    trace, changed);
+        if (attendance) illnessDaysKept(grid, rng, trace, name);
+    }
+
+    // In the attendance grid, each act that writes a day on a day an illness marks of its
+    // child, in a random order: «Пришел» by Space, Enter or a double click, «Пропуск по другим
+    // причинам» by Space, Delete, and the day's fill. Each asks first, naming the illness, and
+    // her «Нет» leaves the child's days as they are; the fill passes the day by.
+    void illnessDaysKept(kv::registers::grid::ui::frmHPos* grid, QRandomGenerator& rng,
+                         Trace& trace, const QString& name) {
+        const kv::registers::grid::MonthGrid& m = grid->Grid();
+        QTableWidget* table = grid->HF1();
+        // The fixture's ill child and the days its illness covers up to today.
+        const qint32 child = 2;
+        const kv::dao::Recordset ill = App().AppDb->OpenRecordset(
+            QStringLiteral("SELECT date1, date2 FROM j_ill WHERE IDCH = ?"), {child});
+        if (ill.Eof()) return;
+        const QDate from = ill.Value(0).toDate(), to = ill.Value(1).toDate();
+        int row = -1;
+        for (int r = 0; r < m.rows && row < 0; ++r)
+            if (size_t(r) < m.rowKeys.size() && m.rowKeys[size_t(r)] == child) row = r;
+        if (row < 0) return;
+        const auto days = [&](bool empty) {
+            QList<int> columns;
+            for (int c = m.fixedCols; c < m.cols; ++c) {
+                const QDate day = m.CellDate(c);
+                if (!day.isValid() || day < from || day > to || day > QDate::currentDate() ||
+                    !m.IsChildDayCell(row, c) ||
+                    m.at(row, c).background == kv::registers::grid::Background::DayOff ||
+                    m.at(row, c).background == kv::registers::grid::Background::Holiday)
+                    continue;
+                const QString text = m.text(row, c).trimmed();
+                if (empty ? text.isEmpty()
+                          : text == QStringLiteral("Б") || text == QStringLiteral("НБ"))
+                    columns << c;
+            }
+            return columns;
+        };
+        const auto marks = [&] {
+            return kv::test::walk::Rows(
+                QStringLiteral("SELECT * FROM j_attend WHERE IDCH = ? ORDER BY IDJA"), {child});
+        };
+        QList<int> acts{0, 1, 2, 3, 4, 5};
+        for (qsizetype k = acts.size() - 1; k > 0; --k)
+            acts.swapItemsAt(k, int(rng.bounded(int(k) + 1)));
+        const auto at = [&](int column) {
+            return table->visualRect(table->model()->index(row, column)).center();
+        };
+        for (const int act : acts) {
+            QList<int> columns = days(act == 5);
+            // The fill needs a day without a mark: an illness's «Б» taken off by Delete and
+            // «Да» first, and put back after by «Пропуск по болезни».
+            std::optional<int> emptied;
+            if (act == 5 && columns.isEmpty() && !days(false).isEmpty()) {
+                const int column = days(false).at(int(rng.bounded(days(false).size())));
+                QApplication::setActiveWindow(main());
+                kv::test::ClickOver(table->viewport(), at(column));
+                answers->illnessDayAnswer = Answer::Yes;
+                SendKey(KeyTarget(), Qt::Key_Delete);
+                settle();
+                answers->illnessDayAnswer = Answer::No;
+                trace.add(QStringLiteral("day %1 of the ill child: Delete, «Да»")
+                              .arg(m.DayOfColumn(column)));
+                if (grid->Grid().text(row, column).trimmed().isEmpty()) {
+                    emptied = column;
+                    columns = {column};
+                }
+            }
+            const auto putBack = qScopeGuard([&] {
+                if (!emptied) return;
+                grid->Button(QStringLiteral("prop_ill"))->trigger();
+                kv::test::ClickOver(table->viewport(), at(*emptied));
+                SendKey(KeyTarget(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+                settle();
+                trace.add(QStringLiteral("day %1: «Пропуск по болезни», Space")
+                              .arg(m.DayOfColumn(*emptied)));
+            });
+            if (columns.isEmpty()) continue;
+            const int column = columns.at(int(rng.bounded(columns.size())));
+            QApplication::setActiveWindow(main());
+            const QString mode =
+                act == 3 ? QStringLiteral("prop_not_ill") : QStringLiteral("prishel");
+            if (act < 4) grid->Button(mode)->trigger();
+            const QRect r = table->visualRect(table->model()->index(row, column));
+            kv::test::ClickOver(table->viewport(), r.center());
+            settle();
+            const QString shown = grid->Grid().text(row, column);
+            const Snapshot before = TakeSnapshot(*App().AppDb);
+            const QStringList held = marks();
+            const QString maxKey =
+                kv::test::walk::Value(QStringLiteral("SELECT max(IDJA) FROM j_attend"));
+            answers->illnessDayQuestions.clear();
+            answers->seen.clear();
+            answers->deleting = Answer::No;
+            static const char* what[] = {
+                "«Пришел», Space",  "«Пришел», Enter", "«Пришел», a double click",
+                "«Пропуск», Space", "Delete",          "the day's fill"};
+            trace.add(QStringLiteral("day %1 of the ill child «%2»: %3")
+                          .arg(m.DayOfColumn(column))
+                          .arg(shown, QString::fromUtf8(what[act])));
+            switch (act) {
+                case 0:
+                case 3:
+                    SendKey(KeyTarget(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+                    break;
+                case 1:
+                    SendKey(KeyTarget(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+                    break;
+                case 2:
+                    kv::test::ClickOver(table->viewport(), r.center(), true);
+                    break;
+                case 4:
+                    SendKey(KeyTarget(), Qt::Key_Delete);
+                    break;
+                default:
+                    kv::core::ToolbarButton(grid->Toolbar1(), QStringLiteral("keyFiltr"))
+                        ->trigger();
+                    break;
+            }
+            settle();
+            answers->deleting.reset();
+            // A double click opens the day's record where the mode has nothing to write.
+            CloseOpenPopup(*main(), trace);
+            QStringList changed;
+            if (act == 5) {
+                if (marks() != held) changed << held.join(u';') << marks().join(u';');
+                // The fill's marks of the other children are taken back for the walks after.
+                App().AppDb->Execute(QStringLiteral("DELETE FROM j_attend WHERE IDJA > ?"),
+                                     {maxKey.toInt()});
+            } else {
+                changed = Differences(before, TakeSnapshot(*App().AppDb));
+                if (changed.isEmpty() && act < 4 && answers->illnessDayQuestions.isEmpty() &&
+                    shown.trimmed() != QStringLiteral("+"))
+                    changed << QStringLiteral("no question asked");
+            }
+            if (!changed.isEmpty())
+                report(name + QStringLiteral(": a day an illness marks changed without her word"),
+                       trace, changed + answers->seen);
+        }
     }
 
   private slots:
