@@ -1791,6 +1791,8 @@ class TestWalks : public QObject {
                                : QStringLiteral(": «Нет» to deleting changed the database")),
                    trace, changed);
         if (attendance) illnessDaysKept(grid, rng, trace, name);
+        if (attendance || code == kv::core::RegIllnessRegister)
+            gridKeepsHerPerson(grid, rng, trace, name);
     }
 
     // In the attendance grid, each act that writes a day on a day an illness marks of its
@@ -1928,6 +1930,99 @@ class TestWalks : public QObject {
                 report(name + QStringLiteral(": a day an illness marks changed without her word"),
                        trace, changed + answers->seen);
         }
+    }
+
+    // A grid of children left behind «Дети» while she renames the child of her current cell
+    // there, so that he moves to the end of the grid's order: brought forward again, the grid
+    // keeps her highlight on that child and day. His name is given back after.
+    void gridKeepsHerPerson(kv::registers::grid::ui::frmHPos* grid, QRandomGenerator& rng,
+                            Trace& trace, const QString& name) {
+        QTableWidget* table = grid->HF1();
+        const auto person = [&] {
+            const int r = table->currentRow();
+            const kv::registers::grid::MonthGrid& m = grid->Grid();
+            return r >= 0 && size_t(r) < m.rowKeys.size() ? m.rowKeys[size_t(r)] : 0;
+        };
+        // Her cell: a day of a child other than the last row of children.
+        const kv::registers::grid::MonthGrid& m = grid->Grid();
+        QList<QPoint> cells;
+        for (int r = 0; r < m.rows; ++r)
+            for (int c = m.fixedCols; c < m.cols; ++c)
+                if (m.IsChildDayCell(r, c) && m.DayOfColumn(c) > 0 && r + 1 < m.rows &&
+                    m.IsChildDayCell(r + 1, c))
+                    cells << QPoint(c, r);
+        if (cells.isEmpty()) return;
+        const QPoint cell = cells.at(int(rng.bounded(cells.size())));
+        QApplication::setActiveWindow(main());
+        kv::test::ClickOver(table->viewport(),
+                            table->visualRect(table->model()->index(cell.y(), cell.x())).center());
+        settle();
+        const qint32 child = person();
+        const int column = table->currentColumn();
+        if (child <= 0 || column != cell.x()) return;
+        QMdiSubWindow* gridWindow = nullptr;
+        for (QMdiSubWindow* sub : main()->mdiArea()->subWindowList())
+            if (sub->widget() == grid) gridWindow = sub;
+        frmSprav* children = openList(kv::core::RegChildren);
+        if (!gridWindow || !children) return;
+        for (int i = 0; i < 2 && !children->SelectRowByKey(ListPart::Upper, child); ++i)
+            if (QComboBox* filter = children->Cm1(0); filter && filter->count() > i) {
+                filter->setCurrentIndex(i);
+                settle();
+                children->FinishFill();
+            }
+        if (!children->SelectRowByKey(ListPart::Upper, child)) return;
+        const QString surname =
+            kv::test::walk::Value(QStringLiteral("SELECT fam FROM child WHERE idch = ?"), {child});
+        const QString renamed = QStringLiteral("Яшина");
+        bool saved = false;
+        answers->next = [&](QDialog& d) {
+            auto* e = qobject_cast<kv::registers::editor::ui::frmSD1*>(&d);
+            if (!e) return int(QDialog::Rejected);
+            QApplication::setActiveWindow(e);
+            QWidget* box = e->GetFieldControl(e->FieldIndexByCaption(QStringLiteral("Фамилия")));
+            if (box) {
+                kv::test::ClickOver(box, QPoint(10, box->height() / 2));
+                Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_A, QStringLiteral("\x01"));
+                kv::test::TypeAsKeyboard(Focus(), renamed + u'\t', KeyboardLayout::Ru);
+                kv::test::ClickOver(e->Ok, e->Ok->rect().center());
+                settle();
+            }
+            saved = !e->isVisible();
+            if (e->isVisible()) {
+                answers->givingUp = true;
+                e->close();
+                answers->givingUp = false;
+                if (e->isVisible()) e->done(QDialog::Rejected);
+            }
+            return int(QDialog::Rejected);
+        };
+        kv::core::ToolbarButton(children->Toolbar1(), QStringLiteral("keyEdit"))->trigger();
+        settle();
+        answers->next = {};
+        const auto giveBack = qScopeGuard([&] {
+            App().AppDb->Execute(QStringLiteral("UPDATE child SET fam = ? WHERE idch = ?"),
+                                 {surname, child});
+        });
+        trace.add(QStringLiteral("in «Дети» child %1 «%2» renamed «%3»%4")
+                      .arg(child)
+                      .arg(surname, renamed, saved ? QString() : QStringLiteral(" (refused)")));
+        if (!saved) return;
+        // Brought forward as she brings it: a click on its title bar.
+        main()->mdiArea()->setActiveSubWindow(gridWindow);
+        settle();
+        trace.add(QStringLiteral("the grid brought forward"));
+        if (person() != child || table->currentColumn() != column)
+            report(name + QStringLiteral(": the grid brought forward highlights another person "
+                                         "or day than hers"),
+                   trace,
+                   {QStringLiteral("child %1, column %2 for child %3, column %4")
+                        .arg(person())
+                        .arg(table->currentColumn())
+                        .arg(child)
+                        .arg(column)});
+        // The grid behind her with his name as it was, for the walks after.
+        openList(kv::core::RegChildren);
     }
 
   private slots:
@@ -2126,6 +2221,70 @@ class TestWalks : public QObject {
         return state;
     }
 
+    // The list `code` left beside another list `other`, then brought to the front by a click on
+    // one of its rows, a second or more after it was last in front: the list is read again,
+    // and the row she clicked, as she saw it under the pointer, is the one selected. `chosen`
+    // gets its key. False when no row could be clicked. The windows are put back as they were.
+    bool clickedToTheFront(RegisterCode code, RegisterCode other, QRandomGenerator& rng,
+                           Trace& trace, std::optional<qint32>& chosen) {
+        frmSprav* list = openList(code);
+        if (!list || list->RowCount(ListPart::Upper) == 0) return false;
+        QMdiArea* area = main()->mdiArea();
+        QMdiSubWindow* sub = area->activeSubWindow();
+        if (!sub || sub->widget() != list) return false;
+        const QRect area0 = area->viewport()->rect();
+        const Qt::WindowStates states = sub->windowState();
+        const QRect geometry = sub->geometry();
+        sub->showNormal();
+        sub->setGeometry(0, 0, area0.width() / 2, area0.height());
+        frmSprav* beside = openList(other);
+        QMdiSubWindow* otherSub = area->activeSubWindow();
+        if (!beside || !otherSub || otherSub == sub) return false;
+        const Qt::WindowStates otherStates = otherSub->windowState();
+        const QRect otherGeometry = otherSub->geometry();
+        otherSub->showNormal();
+        otherSub->setGeometry(area0.width() / 2, 0, area0.width() / 2, area0.height());
+        settle();
+        const auto putBack = qScopeGuard([&] {
+            otherSub->setGeometry(otherGeometry);
+            otherSub->setWindowState(otherStates);
+            sub->setGeometry(geometry);
+            sub->setWindowState(states);
+            settle();
+        });
+        QTreeView* view = list->Спр();
+        const int rows = list->RowCount(ListPart::Upper);
+        const QModelIndex at = view->model()->index(int(rng.bounded(std::min(rows, 6))), 0);
+        const QRect r = view->visualRect(at);
+        const QPoint point = view->viewport()->mapTo(main(), r.center());
+        if (!r.isValid() || main()->childAt(point) != view->viewport()) return false;
+        const std::optional<qint32> seen = list->UpperModel()->RowKey(at.row());
+        // A second later than her last look at it, as a hand takes it.
+        const auto clock = frmSprav::Clock();
+        frmSprav::Clock() = [clock] { return clock().addSecs(2); };
+        QTest::mouseClick(main()->windowHandle(), Qt::LeftButton, {}, point,
+                          QApplication::doubleClickInterval() + 1);
+        settle();
+        list->FinishFill();
+        frmSprav::Clock() = clock;
+        trace.add(QStringLiteral("list %1 beside, this one brought forward by a click on row %2, "
+                                 "key %3")
+                      .arg(other)
+                      .arg(at.row())
+                      .arg(seen.value_or(-1)));
+        if (area->activeSubWindow() != sub) return false;
+        chosen = seen;
+        if (list->CurrentRowKey(ListPart::Upper) != seen)
+            report(QStringLiteral("list %1: the click that brought it forward chose another row "
+                                  "than she saw")
+                       .arg(code),
+                   trace,
+                   {QStringLiteral("%1 for %2")
+                        .arg(list->CurrentRowKey(ListPart::Upper).value_or(-1))
+                        .arg(seen.value_or(-1))});
+        return true;
+    }
+
     void walkList(RegisterCode code, quint32 seed) {
         QRandomGenerator rng(seed * 7u + quint32(code) * 3u + 1u);
         const QString name = QStringLiteral("list %1 seed %2").arg(code).arg(seed);
@@ -2204,6 +2363,7 @@ class TestWalks : public QObject {
                 default: {  // another list opened, then this one brought back
                     const RegisterCode other = targets.at(int(rng.bounded(targets.size()))).code;
                     if (other == code) break;
+                    if (rng.bounded(2) && clickedToTheFront(code, other, rng, trace, chosen)) break;
                     openList(other);
                     trace.add(QStringLiteral("list %1 opened, back").arg(other));
                     break;
