@@ -386,6 +386,8 @@ class TestWalks : public QObject {
         bool toolbar = true;  // its rows open by «Изменить» too
     };
     QList<Target> targets;
+    // Every list window with stored rows, those whose rows open in no window too.
+    QList<RegisterCode> listed;
     QStringList faults;
     int walks = 0;
     bool failedBefore = false;  // a walk has failed in this run
@@ -831,9 +833,32 @@ class TestWalks : public QObject {
         keepHerBox();
     }
 
+    // A click into one of the window's list boxes she may type into, and a letter that starts
+    // no entry typed after its text. False when the window has none.
+    bool strayLetterInAList(QDialog& window, QRandomGenerator& rng, Trace& trace) {
+        QList<QComboBox*> lists;
+        for (QComboBox* combo : window.findChildren<QComboBox*>())
+            if (combo->isVisible() && combo->isEnabled() && combo->isEditable() &&
+                combo->window() == &window && combo->currentIndex() >= 0)
+                lists << combo;
+        if (lists.isEmpty()) return false;
+        QComboBox* combo = lists.at(int(rng.bounded(lists.size())));
+        kv::test::ClickOver(combo, QPoint(10, combo->height() / 2));
+        CloseOpenPopup(window, trace);
+        if (!Focus() || BoxOf(Focus()) != combo) return false;
+        herBox = combo;
+        const KeyboardLayout layout = rng.bounded(2) ? KeyboardLayout::Ru : KeyboardLayout::Us;
+        SendKey(Focus(), Qt::Key_End);
+        kv::test::TypeAsKeyboard(Focus(), StrayLetter(layout), layout);
+        trace.add(
+            QStringLiteral("click into %1, End, «%2»").arg(NameOf(combo), StrayLetter(layout)));
+        return true;
+    }
+
     // Closes the window a random way, with «Да» to the question about saving; `givingUp`: a
-    // way that asks, answered «Нет».
-    void closeWindow(QDialog& window, QRandomGenerator& rng, Trace& trace, bool givingUp = false) {
+    // way that asks, answered «Нет»; `asking`: a way that asks, answered «Да».
+    void closeWindow(QDialog& window, QRandomGenerator& rng, Trace& trace, bool givingUp = false,
+                     bool asking = false) {
         CloseOpenPopup(window, trace);
         const QString answer = givingUp ? QStringLiteral("«Нет»") : QStringLiteral("«Да»");
         QPushButton* ok = Button(window, {"OK", "ОК", "Сохранить прививку"});
@@ -851,7 +876,7 @@ class TestWalks : public QObject {
             settle();
             return;
         }
-        switch (givingUp ? 2 + rng.bounded(3) : rng.bounded(5)) {
+        switch (givingUp || asking ? 2 + rng.bounded(3) : rng.bounded(5)) {
             case 0:
                 if (ok) {
                     trace.add(QStringLiteral("close: OK"));
@@ -1317,6 +1342,42 @@ class TestWalks : public QObject {
                    trace, changed);
     }
 
+    // A stored record opens with the person, batch or entry of each of its lists it was stored
+    // with, also one that has left its list since (a dismissed member).
+    void storedChoicesShown(kv::registers::editor::ui::frmSD1& editor, const QString& name,
+                            Trace& trace) {
+        const qint32 record = App().CurrentRecordId;
+        if (record <= 0 || App().CopyMode) return;
+        const QString table = kv::core::RegisterTables(editor.EditorCode);
+        const QString key = kv::core::RegisterKeyFields(editor.EditorCode);
+        if (table.isEmpty() || key.isEmpty()) return;
+        QStringList wrong;
+        for (int i = 0; i < int(editor.Fields.size()); ++i) {
+            const kv::core::EditorField& f = editor.Fields[size_t(i)];
+            if (f.kind != kv::core::FieldKind::List || !f.Column().startsWith(u"ID") ||
+                !editor.Cm1[size_t(i)] || !editor.Cm1[size_t(i)]->isVisible())
+                continue;
+            QVariant stored;
+            try {
+                const kv::dao::Recordset rs = App().AppDb->OpenRecordset(
+                    QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(f.Column(), table, key),
+                    {record});
+                if (!rs.Eof()) stored = rs.Value(0);
+            } catch (const std::exception&) {
+                continue;  // a field of another table
+            }
+            if (stored.isNull() || stored.toInt() == 0) continue;
+            if (editor.ChosenKey(i) != stored.toInt())
+                wrong << QStringLiteral("«%1»: %2 shown for %3")
+                             .arg(f.Caption())
+                             .arg(editor.ChosenKey(i))
+                             .arg(stored.toInt());
+        }
+        if (!wrong.isEmpty())
+            report(name + QStringLiteral(": a stored record opens without its own entries"), trace,
+                   wrong);
+    }
+
     // One walk in the entry window `open` opens: choosing nothing, or (`oneValue`) with one
     // chosen value typed into one box of the record editor. Nothing else may be stored. False
     // when nothing opened.
@@ -1337,6 +1398,8 @@ class TestWalks : public QObject {
             if (!QTest::qWaitForWindowActive(&d))
                 report(name + QStringLiteral(": the window is not active"), trace, {});
             trace.add(QStringLiteral("opened «%1»").arg(d.windowTitle()));
+            if (auto* editor = qobject_cast<kv::registers::editor::ui::frmSD1*>(&d))
+                storedChoicesShown(*editor, name, trace);
             walkWindow(d, rng, trace);
             // Now and then she looks through every list and leaves each as it was.
             if (!oneValue && d.isVisible() && rng.bounded(2)) everyChoiceTakenBack(d, trace);
@@ -1366,7 +1429,12 @@ class TestWalks : public QObject {
                     answers->givingUp = false;
                 }
             }
-            if (d.isVisible()) closeWindow(d, rng, trace);
+            // Now and then, choosing nothing, she closes from inside a list box whose text she
+            // left naming no entry, by a way that asks: the save leaves the box first, which
+            // gives back the entry it held.
+            const bool stray = !oneValue && d.isVisible() && rng.bounded(3) == 0 &&
+                               strayLetterInAList(d, rng, trace);
+            if (d.isVisible()) closeWindow(d, rng, trace, false, stray);
             if (d.isVisible() && chosen) {
                 // The value she chose was refused, or its save asked for more (the day a child
                 // moves to his new group) and she gave that up: she gives it up, and nothing is
@@ -2107,6 +2175,7 @@ class TestWalks : public QObject {
             if (kv::core::RegisterTitles(code).isEmpty()) continue;
             frmSprav* list = openList(code);
             if (!list || list->RowCount(ListPart::Upper) == 0) continue;
+            listed << code;
             QAction* edit = kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyEdit"));
             if (edit && edit->isVisible() && edit->isEnabled() &&
                 kv::registers::ActionListFor(code, false, ListPart::Upper) == ListPart::Upper) {
@@ -2184,7 +2253,8 @@ class TestWalks : public QObject {
         if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
     }
 
-    // A list window walked as she works in it: the wheel turned or pressed over its filters and
+    // Every list window with stored rows walked as she works in it (those whose rows open in no
+    // window, as the children's ages, too): the wheel turned or pressed over its filters and
     // period boxes, which she has not entered; a click on a row, F5, another list opened and
     // this one brought back. Its filters, period and the row she clicked stay, and the
     // database is unchanged. In the dispensary list her «Снятые с учета» stays too.
@@ -2194,12 +2264,8 @@ class TestWalks : public QObject {
         if (StopAfterFault() && failedBefore) QSKIP("a walk before failed");
         const QByteArray only = qgetenv("KV_WALK_CODE");
         faults.clear();
-        QList<RegisterCode> codes;
-        for (const Target& target : targets)
-            if (!codes.contains(target.code) && (only.isEmpty() || only.toInt() == target.code))
-                codes << target.code;
-        for (const RegisterCode code : codes)
-            walkList(code, seed);
+        for (const RegisterCode code : listed)
+            if (only.isEmpty() || only.toInt() == code) walkList(code, seed);
         if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
     }
 
