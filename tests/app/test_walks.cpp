@@ -2442,7 +2442,14 @@ class TestWalks : public QObject {
             openList(other);
             trace.add(QStringLiteral("list %1 opened, back").arg(other));
         }
-        list = openList(code);
+        {
+            // Back a second or more after she left it, as a hand comes back: the list is read
+            // again as it comes to the front.
+            const auto clock = frmSprav::Clock();
+            frmSprav::Clock() = [clock] { return clock().addSecs(2); };
+            list = openList(code);
+            frmSprav::Clock() = clock;
+        }
         if (!list) return;
         QApplication::setActiveWindow(main());
         QTest::keyClick(main()->windowHandle(), Qt::Key_F5);
