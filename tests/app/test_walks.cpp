@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTableWidget>
@@ -46,6 +47,7 @@
 #include "app/startup.h"
 #include "core/app_state.h"
 #include "core/desktop.h"
+#include "core/ui/date_field.h"
 #include "core/ui/dispatcher.h"
 #include "core/ui/frm_main.h"
 #include "core/ui/frm_splash.h"
@@ -55,9 +57,11 @@
 #include "platform/dao/recordset.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
+#include "program_walk.h"
 #include "registers/editor/ui/frm_sd1.h"
 #include "registers/grid/month_grid.h"
 #include "registers/grid/ui/frm_hpos.h"
+#include "registers/list/list_query.h"
 #include "registers/list/ui/frm_sprav.h"
 #include "stock/ui/frm_pfsch.h"
 #include "testsupport.h"
@@ -334,6 +338,9 @@ class WalkAnswers : public kv::messages::ScriptedAnswerer {
         if (next) onDialog(std::exchange(next, {}));
         return ScriptedAnswerer::dialog(d);
     }
+    // The questions about a day an illness marks, each answered «Нет».
+    QStringList illnessDayQuestions;
+    Answer illnessDayAnswer = Answer::No;
     // The answer to a question about deleting, and the questions asked.
     std::optional<Answer> deleting;
     QStringList deleteQuestions;
@@ -350,6 +357,12 @@ class WalkAnswers : public kv::messages::ScriptedAnswerer {
             // Marks an illness offers to put into the attendance journal: taken, so that they
             // follow her illness (where nothing would change, nothing is asked).
             answer(attendanceYes ? Answer::Yes : Answer::No);
+        } else if (m.text.contains(QStringLiteral("входит в период болезни"))) {
+            // Her act on a day an illness marks: asked, and «Нет».
+            illnessDayQuestions << m.text;
+            answer(illnessDayAnswer);
+        } else if (m.text == QStringLiteral("Заполнить выбранный день по умолчанию?")) {
+            answer(Answer::Ok);
         } else if (m.text.contains(QStringLiteral("сохранить как черновик"))) {
             // The document keeps its state: approving or taking back an approval is her choice.
             answer(approved ? Answer::Yes : Answer::No);
@@ -373,6 +386,8 @@ class TestWalks : public QObject {
         bool toolbar = true;  // its rows open by «Изменить» too
     };
     QList<Target> targets;
+    // Every list window with stored rows, those whose rows open in no window too.
+    QList<RegisterCode> listed;
     QStringList faults;
     int walks = 0;
     bool failedBefore = false;  // a walk has failed in this run
@@ -568,6 +583,36 @@ class TestWalks : public QObject {
                    {});
     }
 
+    // The wheel over the date, time or number box she is in, one notch, then one notch back
+    // with Ctrl held, or the other way round: Ctrl steps as the wheel alone does, and the box
+    // shows what it showed.
+    void wheelTakenBack(QWidget& window, QWidget* box, QPoint at, QRandomGenerator& rng,
+                        Trace& trace) {
+        auto* spin = qobject_cast<QAbstractSpinBox*>(box);
+        if (!spin || spin->isReadOnly() || box->window() != &window) return;
+        QLineEdit* edit = box->findChild<QLineEdit*>();
+        if (!edit) return;
+        const QString before = edit->text();
+        const int first = rng.bounded(2) ? 1 : -1;
+        const bool ctrlFirst = rng.bounded(2);
+        kv::test::WheelOver(box, first, at, ctrlFirst ? Qt::ControlModifier : Qt::NoModifier);
+        settle();
+        // At the end of its range the first notch moves nothing: there is nothing to take back.
+        const bool moved = edit->text() != before;
+        kv::test::WheelOver(box, -first, at, ctrlFirst ? Qt::NoModifier : Qt::ControlModifier);
+        settle();
+        trace.add(
+            QStringLiteral("wheel %1 over her %2, then %3%4")
+                .arg(first)
+                .arg(NameOf(box))
+                .arg(-first)
+                .arg(ctrlFirst ? QStringLiteral(" (Ctrl first)") : QStringLiteral(" with Ctrl")));
+        if (moved && edit->text() != before)
+            report(QStringLiteral("a notch and a notch back left «%1» for «%2»")
+                       .arg(edit->text(), before),
+                   trace, {});
+    }
+
     // The acts of one walk in an entry window that choose nothing, sent as the platform sends a
     // hand's: the mouse to the window at a point, which hands it to the widget under it; keys
     // to the focus.
@@ -597,7 +642,10 @@ class TestWalks : public QObject {
                 }
                 case 0:
                 case 1: {  // the wheel over a box she has not entered, a modifier held or not
-                    if (box == herBox) break;
+                    if (box == herBox) {
+                        wheelTakenBack(window, box, at, rng, trace);
+                        break;
+                    }
                     static const Qt::KeyboardModifiers held[] = {
                         Qt::NoModifier, Qt::NoModifier, Qt::ControlModifier, Qt::ShiftModifier};
                     const Qt::KeyboardModifiers mods = held[rng.bounded(4)];
@@ -636,6 +684,24 @@ class TestWalks : public QObject {
                     CloseOpenPopup(window, trace);
                     if (Focus() && BoxOf(Focus()) == box) herBox = box;
                     trace.add(QStringLiteral("click into %1 at %2").arg(NameOf(box)).arg(at.x()));
+                    // In a text box the click puts the cursor where she clicked: a letter typed
+                    // there and taken back by Backspace leaves the text as it was.
+                    auto* line = qobject_cast<QLineEdit*>(Focus());
+                    auto* memo = qobject_cast<QPlainTextEdit*>(Focus());
+                    if (herBox != box || BoxOf(Focus()) != Focus() || !Typeable(Focus()) ||
+                        (!line && !memo) || rng.bounded(2))
+                        break;
+                    settle();
+                    const auto shown = [&] { return line ? line->text() : memo->toPlainText(); };
+                    const QString before = shown();
+                    kv::test::TypeAsKeyboard(Focus(), StrayLetter(layout) + u'\b', layout);
+                    trace.add(QStringLiteral("«%1», Backspace in %2")
+                                  .arg(StrayLetter(layout), NameOf(box)));
+                    if (shown() != before)
+                        report(QStringLiteral("a letter typed after a click and taken back left "
+                                              "«%1» for «%2»")
+                                   .arg(shown(), before),
+                               trace, {});
                     break;
                 }
                 case 4: {  // Tab or Shift+Tab
@@ -733,9 +799,66 @@ class TestWalks : public QObject {
         }
     }
 
+    // Every list box of the window she may change stepped to the next entry and back with the
+    // arrow keys, after a click into it: each shows the entry it showed, and what followed from
+    // the step is taken back with it.
+    void everyChoiceTakenBack(QDialog& window, Trace& trace) {
+        for (QComboBox* combo : window.findChildren<QComboBox*>()) {
+            if (!window.isVisible() || !combo->isVisible() || !combo->isEnabled() ||
+                !combo->isEditable() || combo->count() < 2 || combo->window() != &window)
+                continue;
+            const int at = combo->currentIndex();
+            if (at < 0 || combo->currentText() != combo->itemText(at)) continue;
+            kv::test::ClickOver(combo, QPoint(10, combo->height() / 2));
+            CloseOpenPopup(window, trace);
+            if (!Focus() || BoxOf(Focus()) != combo) continue;
+            herBox = combo;
+            const bool last = at == combo->count() - 1;
+            SendKey(Focus(), last ? Qt::Key_Up : Qt::Key_Down);
+            settle();
+            if (Focus() && BoxOf(Focus()) == combo)
+                SendKey(Focus(), last ? Qt::Key_Down : Qt::Key_Up);
+            settle();
+            CloseOpenPopup(window, trace);
+            trace.add(QStringLiteral("%1 in %2")
+                          .arg(last ? QStringLiteral("Up, Down") : QStringLiteral("Down, Up"),
+                               NameOf(combo)));
+            if (combo->currentIndex() != at)
+                report(QStringLiteral("the arrows back left %1 for %2 in %3")
+                           .arg(combo->currentIndex())
+                           .arg(at)
+                           .arg(NameOf(combo)),
+                       trace, answers->seen);
+        }
+        keepHerBox();
+    }
+
+    // A click into one of the window's list boxes she may type into, and a letter that starts
+    // no entry typed after its text. False when the window has none.
+    bool strayLetterInAList(QDialog& window, QRandomGenerator& rng, Trace& trace) {
+        QList<QComboBox*> lists;
+        for (QComboBox* combo : window.findChildren<QComboBox*>())
+            if (combo->isVisible() && combo->isEnabled() && combo->isEditable() &&
+                combo->window() == &window && combo->currentIndex() >= 0)
+                lists << combo;
+        if (lists.isEmpty()) return false;
+        QComboBox* combo = lists.at(int(rng.bounded(lists.size())));
+        kv::test::ClickOver(combo, QPoint(10, combo->height() / 2));
+        CloseOpenPopup(window, trace);
+        if (!Focus() || BoxOf(Focus()) != combo) return false;
+        herBox = combo;
+        const KeyboardLayout layout = rng.bounded(2) ? KeyboardLayout::Ru : KeyboardLayout::Us;
+        SendKey(Focus(), Qt::Key_End);
+        kv::test::TypeAsKeyboard(Focus(), StrayLetter(layout), layout);
+        trace.add(
+            QStringLiteral("click into %1, End, «%2»").arg(NameOf(combo), StrayLetter(layout)));
+        return true;
+    }
+
     // Closes the window a random way, with «Да» to the question about saving; `givingUp`: a
-    // way that asks, answered «Нет».
-    void closeWindow(QDialog& window, QRandomGenerator& rng, Trace& trace, bool givingUp = false) {
+    // way that asks, answered «Нет»; `asking`: a way that asks, answered «Да».
+    void closeWindow(QDialog& window, QRandomGenerator& rng, Trace& trace, bool givingUp = false,
+                     bool asking = false) {
         CloseOpenPopup(window, trace);
         const QString answer = givingUp ? QStringLiteral("«Нет»") : QStringLiteral("«Да»");
         QPushButton* ok = Button(window, {"OK", "ОК", "Сохранить прививку"});
@@ -753,7 +876,7 @@ class TestWalks : public QObject {
             settle();
             return;
         }
-        switch (givingUp ? 2 + rng.bounded(3) : rng.bounded(5)) {
+        switch (givingUp || asking ? 2 + rng.bounded(3) : rng.bounded(5)) {
             case 0:
                 if (ok) {
                     trace.add(QStringLiteral("close: OK"));
@@ -926,6 +1049,153 @@ class TestWalks : public QObject {
         return false;
     }
 
+    // A whole date or time in a form she types it in, on her layout: parts with or without
+    // their leading zeros, a year of four digits or two, any of the separators the box takes
+    // («ю» and «б» in the places of "." and "," on the Russian layout), or digits alone.
+    static QString WholeValueTyped(const QVariant& value, KeyboardLayout layout,
+                                   QRandomGenerator& rng) {
+        const bool ru = layout == KeyboardLayout::Ru;
+        const auto pad = [&rng](int n) {
+            return rng.bounded(2) ? QStringLiteral("%1").arg(n, 2, 10, QChar(u'0'))
+                                  : QString::number(n);
+        };
+        if (value.typeId() == QMetaType::QTime) {
+            const QTime t = value.toTime();
+            const QString minutes = QStringLiteral("%1").arg(t.minute(), 2, 10, QChar(u'0'));
+            if (rng.bounded(5) == 0)
+                return QStringLiteral("%1").arg(t.hour(), 2, 10, QChar(u'0')) + minutes;
+            static const QString us[] = {QStringLiteral(":"), QStringLiteral("."),
+                                         QStringLiteral(" "), QStringLiteral("-"),
+                                         QStringLiteral(",")};
+            static const QString ruKeys[] = {QStringLiteral("ж"), QStringLiteral("ю"),
+                                             QStringLiteral("б"), QStringLiteral(" "),
+                                             QStringLiteral(":")};
+            const QString sep = ru ? ruKeys[rng.bounded(5)] : us[rng.bounded(5)];
+            return pad(t.hour()) + sep + minutes;
+        }
+        const QDate d = value.toDate();
+        if (rng.bounded(6) == 0) return d.toString(QStringLiteral("ddMMyyyy"));
+        static const QString us[] = {QStringLiteral("."),  QStringLiteral(","),
+                                     QStringLiteral("/"),  QStringLiteral("-"),
+                                     QStringLiteral("\\"), QStringLiteral(" ")};
+        static const QString ruKeys[] = {
+            QStringLiteral("ю"), QStringLiteral("б"), QStringLiteral("ю"),  QStringLiteral("б"),
+            QStringLiteral("-"), QStringLiteral(" "), QStringLiteral("\\"), QStringLiteral(".")};
+        const QString sep = ru ? ruKeys[rng.bounded(8)] : us[rng.bounded(6)];
+        const QString year = rng.bounded(3) == 0
+                                 ? QStringLiteral("%1").arg(d.year() % 100, 2, 10, QChar(u'0'))
+                                 : QString::number(d.year());
+        return pad(d.day()) + sep + pad(d.month()) + sep + year;
+    }
+
+    // Her one value in the date or time field `i`: the box entered by Tab (all it shows
+    // selected) or by a click at any point of it (left of its text, on a part, right of it,
+    // anywhere), then a whole value typed in one of her forms; or a part double-clicked and
+    // typed over. The box shows her value as the typing ends, with no key refused but a stray
+    // letter. False when the field cannot be entered.
+    bool typeWholeValue(kv::registers::editor::ui::frmSD1& editor, int i, QRandomGenerator& rng,
+                        KeyboardLayout layout, Trace& trace, Chosen& chosen) {
+        using kv::core::FieldKind;
+        QWidget* control = editor.GetFieldControl(i);
+        auto* box = qobject_cast<QDateTimeEdit*>(control);
+        auto* typing = dynamic_cast<kv::core::BoxTyping*>(control);
+        QLineEdit* edit = control->findChild<QLineEdit*>();
+        if (!box || !edit) return false;
+        const bool dated = editor.Fields[size_t(i)].kind == FieldKind::Date;
+        const int parts = dated ? 3 : 2;
+        const QDate shownDate =
+            editor.DateValue(i).isValid() ? editor.DateValue(i) : QDate::currentDate();
+        const bool hasValue = dated ? editor.DateValue(i).isValid() : box->time().isValid();
+        QString typed, how;
+        QVariant expected;
+        int stray = 0;
+        if (dated && hasValue && rng.bounded(4) == 0) {
+            // The day or the month double-clicked and typed over, two digits: the other parts
+            // stay.
+            const int part = int(rng.bounded(2));
+            const QDate date =
+                part == 0 ? QDate(shownDate.year(), shownDate.month(), 1 + int(rng.bounded(28)))
+                          : QDate(shownDate.year(), 1 + int(rng.bounded(12)), shownDate.day());
+            if (!date.isValid()) return false;
+            kv::test::ClickOver(edit, kv::test::PointAtPart(*edit, part), true);
+            if (!Focus() || BoxOf(Focus()) != control) return false;
+            typed = date.toString(part == 0 ? QStringLiteral("dd") : QStringLiteral("MM"));
+            how = part == 0 ? QStringLiteral("the day double-clicked")
+                            : QStringLiteral("the month double-clicked");
+            expected = date;
+        } else {
+            if (dated) {
+                // A few days either way; now and then a day of the month's start, which needs
+                // its separators when typed without a zero, or a date months back, before the
+                // period its list shows.
+                QDate date = shownDate.addDays(rng.bounded(2) ? 1 + int(rng.bounded(5))
+                                                              : -1 - int(rng.bounded(5)));
+                switch (rng.bounded(5)) {
+                    case 0:
+                        date = QDate(date.year(), date.month(), 1 + int(rng.bounded(3)));
+                        break;
+                    case 1:
+                        date = shownDate.addMonths(-1 - int(rng.bounded(2)));
+                        break;
+                    default:
+                        break;
+                }
+                expected = date;
+            } else {
+                const QTime shown = box->time().isValid() ? box->time() : QTime(10, 0);
+                const QTime time = shown.addSecs(60 * (5 + 5 * int(rng.bounded(10))));
+                expected = QTime(time.hour(), time.minute());
+            }
+            typed = WholeValueTyped(expected, layout, rng);
+            // Now and then a letter slips in among the digits of the last part, refused, and
+            // the digits run on.
+            if (rng.bounded(4) == 0 && typed.size() > 2) {
+                typed.insert(typed.size() - 1, StrayLetter(layout));
+                stray = 1;
+            }
+            // Where she enters the box: Tab, or a click left of the text, on a part, right of
+            // the text, or at any point of the box.
+            const int where = int(rng.bounded(parts + 4)) - 1;
+            if (where == parts + 2) {
+                if (!tabInto(control)) return false;
+                how = QStringLiteral("Tab");
+            } else {
+                const QPoint at = where <= parts
+                                      ? kv::test::PointAtPart(*edit, where)
+                                      : QPoint(2 + int(rng.bounded(std::max(1, edit->width() - 4))),
+                                               edit->height() / 2);
+                kv::test::ClickOver(edit, at);
+                if (!Focus() || BoxOf(Focus()) != control) return false;
+                how = QStringLiteral("a click at %1").arg(at.x());
+            }
+        }
+        const int refusals = typing ? typing->refusalsShown() : 0;
+        const auto asked = answers->seen.size();
+        kv::test::TypeAsKeyboard(Focus(), typed, layout);
+        chosen.expected = expected;
+        trace.add(QStringLiteral("one value: %1 into «%2», «%3» typed")
+                      .arg(how, editor.Fields[size_t(i)].Caption(), typed));
+        // What she typed whole is what the box holds, before she leaves it.
+        const bool same = dated ? box->date() == expected.toDate()
+                                : box->time().hour() == expected.toTime().hour() &&
+                                      box->time().minute() == expected.toTime().minute();
+        QStringList wrong;
+        if (!same) wrong << QStringLiteral("the box shows «%1»").arg(edit->text());
+        if (typing && typing->refusalsShown() - refusals != stray)
+            wrong << QStringLiteral("a key refused: %1").arg(typing->lastRefusalShown());
+        // The box's own refusals; an editor's rule may refuse her value by its own message.
+        for (auto k = asked; k < answers->seen.size(); ++k)
+            if (answers->seen.at(k).startsWith(dated ? QStringLiteral("Даты «")
+                                                     : QStringLiteral("Времени «")))
+                wrong << answers->seen.at(k);
+        if (!wrong.isEmpty())
+            report(QStringLiteral("%1: her whole value «%2» in «%3» was not taken as typed")
+                       .arg(editor.EditorCode)
+                       .arg(typed, editor.Fields[size_t(i)].Caption()),
+                   trace, wrong);
+        return true;
+    }
+
     // Types one chosen value into one field of the editor and leaves it with Tab: a text or a
     // number into a text box, an entry's whole text into a list box. Nothing when the screen
     // has no such field she may change.
@@ -994,42 +1264,7 @@ class TestWalks : public QObject {
                                                              : QStringLiteral("unticked")));
             if (box->isChecked() != chosen.expected.toBool()) return std::nullopt;
         } else if (f.kind == FieldKind::Date || f.kind == FieldKind::Time) {
-            // A whole date or time typed after Tab into the box, which selects all it shows, or
-            // the day she selected typed over.
-            if (!tabInto(control)) return std::nullopt;
-            auto* box = qobject_cast<QDateTimeEdit*>(control);
-            if (f.kind == FieldKind::Date) {
-                const QDate shown =
-                    editor.DateValue(i).isValid() ? editor.DateValue(i) : QDate::currentDate();
-                QDate date = shown.addDays(rng.bounded(2) ? 1 + int(rng.bounded(5))
-                                                          : -1 - int(rng.bounded(5)));
-                if (editor.DateValue(i).isValid() && rng.bounded(3) == 0) {
-                    // The day or the month double-clicked and typed over, two digits: the
-                    // other parts stay.
-                    const int part = int(rng.bounded(2));
-                    date = part == 0 ? QDate(shown.year(), shown.month(), 1 + int(rng.bounded(28)))
-                                     : QDate(shown.year(), 1 + int(rng.bounded(12)), shown.day());
-                    if (!date.isValid()) return std::nullopt;
-                    if (QLineEdit* edit = control->findChild<QLineEdit*>())
-                        kv::test::ClickOver(edit, kv::test::PointAtPart(*edit, part), true);
-                    typed = date.toString(part == 0 ? QStringLiteral("dd") : QStringLiteral("MM"));
-                } else {
-                    // Leading zeros or none; now and then a letter slips in among the year's
-                    // digits, refused, and the digits run on.
-                    typed = date.toString(rng.bounded(2) ? QStringLiteral("d.M.yyyy")
-                                                         : QStringLiteral("dd.MM.yyyy"));
-                    if (layout == KeyboardLayout::Ru) typed.replace(u'.', u'ю');
-                    if (rng.bounded(3) == 0) typed.insert(typed.size() - 2, StrayLetter(layout));
-                }
-                chosen.expected = date;
-            } else {
-                const QTime shown = box->time().isValid() ? box->time() : QTime(10, 0);
-                const QTime time = shown.addSecs(60 * (5 + 5 * int(rng.bounded(10))));
-                typed = time.toString(layout == KeyboardLayout::Ru ? QStringLiteral("Hжmm")
-                                                                   : QStringLiteral("H:mm"));
-                chosen.expected = QTime(time.hour(), time.minute());
-            }
-            kv::test::TypeAsKeyboard(Focus(), typed, layout);
+            if (!typeWholeValue(editor, i, rng, layout, trace, chosen)) return std::nullopt;
         } else if (f.kind == FieldKind::List) {
             // A click anywhere on a list box selects its text: her whole entry replaces it.
             QComboBox* combo = editor.Cm1[size_t(i)];
@@ -1107,6 +1342,42 @@ class TestWalks : public QObject {
                    trace, changed);
     }
 
+    // A stored record opens with the person, batch or entry of each of its lists it was stored
+    // with, also one that has left its list since (a dismissed member).
+    void storedChoicesShown(kv::registers::editor::ui::frmSD1& editor, const QString& name,
+                            Trace& trace) {
+        const qint32 record = App().CurrentRecordId;
+        if (record <= 0 || App().CopyMode) return;
+        const QString table = kv::core::RegisterTables(editor.EditorCode);
+        const QString key = kv::core::RegisterKeyFields(editor.EditorCode);
+        if (table.isEmpty() || key.isEmpty()) return;
+        QStringList wrong;
+        for (int i = 0; i < int(editor.Fields.size()); ++i) {
+            const kv::core::EditorField& f = editor.Fields[size_t(i)];
+            if (f.kind != kv::core::FieldKind::List || !f.Column().startsWith(u"ID") ||
+                !editor.Cm1[size_t(i)] || !editor.Cm1[size_t(i)]->isVisible())
+                continue;
+            QVariant stored;
+            try {
+                const kv::dao::Recordset rs = App().AppDb->OpenRecordset(
+                    QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(f.Column(), table, key),
+                    {record});
+                if (!rs.Eof()) stored = rs.Value(0);
+            } catch (const std::exception&) {
+                continue;  // a field of another table
+            }
+            if (stored.isNull() || stored.toInt() == 0) continue;
+            if (editor.ChosenKey(i) != stored.toInt())
+                wrong << QStringLiteral("«%1»: %2 shown for %3")
+                             .arg(f.Caption())
+                             .arg(editor.ChosenKey(i))
+                             .arg(stored.toInt());
+        }
+        if (!wrong.isEmpty())
+            report(name + QStringLiteral(": a stored record opens without its own entries"), trace,
+                   wrong);
+    }
+
     // One walk in the entry window `open` opens: choosing nothing, or (`oneValue`) with one
     // chosen value typed into one box of the record editor. Nothing else may be stored. False
     // when nothing opened.
@@ -1127,7 +1398,11 @@ class TestWalks : public QObject {
             if (!QTest::qWaitForWindowActive(&d))
                 report(name + QStringLiteral(": the window is not active"), trace, {});
             trace.add(QStringLiteral("opened «%1»").arg(d.windowTitle()));
+            if (auto* editor = qobject_cast<kv::registers::editor::ui::frmSD1*>(&d))
+                storedChoicesShown(*editor, name, trace);
             walkWindow(d, rng, trace);
+            // Now and then she looks through every list and leaves each as it was.
+            if (!oneValue && d.isVisible() && rng.bounded(2)) everyChoiceTakenBack(d, trace);
             if (oneValue && d.isVisible()) {
                 if (auto* editor = qobject_cast<kv::registers::editor::ui::frmSD1*>(&d))
                     chosen = typeOneValue(*editor, rng, trace);
@@ -1154,7 +1429,12 @@ class TestWalks : public QObject {
                     answers->givingUp = false;
                 }
             }
-            if (d.isVisible()) closeWindow(d, rng, trace);
+            // Now and then, choosing nothing, she closes from inside a list box whose text she
+            // left naming no entry, by a way that asks: the save leaves the box first, which
+            // gives back the entry it held.
+            const bool stray = !oneValue && d.isVisible() && rng.bounded(3) == 0 &&
+                               strayLetterInAList(d, rng, trace);
+            if (d.isVisible()) closeWindow(d, rng, trace, false, stray);
             if (d.isVisible() && chosen) {
                 // The value she chose was refused, or its save asked for more (the day a child
                 // moves to his new group) and she gave that up: she gives it up, and nothing is
@@ -1578,6 +1858,239 @@ class TestWalks : public QObject {
                                ? QStringLiteral(": Delete deleted without a question")
                                : QStringLiteral(": «Нет» to deleting changed the database")),
                    trace, changed);
+        if (attendance) illnessDaysKept(grid, rng, trace, name);
+        if (attendance || code == kv::core::RegIllnessRegister)
+            gridKeepsHerPerson(grid, rng, trace, name);
+    }
+
+    // In the attendance grid, each act that writes a day on a day an illness marks of its
+    // child, in a random order: «Пришел» by Space, Enter or a double click, «Пропуск по другим
+    // причинам» by Space, Delete, and the day's fill. Each asks first, naming the illness, and
+    // her «Нет» leaves the child's days as they are; the fill passes the day by.
+    void illnessDaysKept(kv::registers::grid::ui::frmHPos* grid, QRandomGenerator& rng,
+                         Trace& trace, const QString& name) {
+        const kv::registers::grid::MonthGrid& m = grid->Grid();
+        QTableWidget* table = grid->HF1();
+        // The fixture's ill child and the days its illness covers up to today.
+        const qint32 child = 2;
+        const kv::dao::Recordset ill = App().AppDb->OpenRecordset(
+            QStringLiteral("SELECT date1, date2 FROM j_ill WHERE IDCH = ?"), {child});
+        if (ill.Eof()) return;
+        const QDate from = ill.Value(0).toDate(), to = ill.Value(1).toDate();
+        int row = -1;
+        for (int r = 0; r < m.rows && row < 0; ++r)
+            if (size_t(r) < m.rowKeys.size() && m.rowKeys[size_t(r)] == child) row = r;
+        if (row < 0) return;
+        const auto days = [&](bool empty) {
+            QList<int> columns;
+            for (int c = m.fixedCols; c < m.cols; ++c) {
+                const QDate day = m.CellDate(c);
+                if (!day.isValid() || day < from || day > to || day > QDate::currentDate() ||
+                    !m.IsChildDayCell(row, c) ||
+                    m.at(row, c).background == kv::registers::grid::Background::DayOff ||
+                    m.at(row, c).background == kv::registers::grid::Background::Holiday)
+                    continue;
+                const QString text = m.text(row, c).trimmed();
+                if (empty ? text.isEmpty()
+                          : text == QStringLiteral("Б") || text == QStringLiteral("НБ"))
+                    columns << c;
+            }
+            return columns;
+        };
+        const auto marks = [&] {
+            return kv::test::walk::Rows(
+                QStringLiteral("SELECT * FROM j_attend WHERE IDCH = ? ORDER BY IDJA"), {child});
+        };
+        QList<int> acts{0, 1, 2, 3, 4, 5};
+        for (qsizetype k = acts.size() - 1; k > 0; --k)
+            acts.swapItemsAt(k, int(rng.bounded(int(k) + 1)));
+        const auto at = [&](int column) {
+            return table->visualRect(table->model()->index(row, column)).center();
+        };
+        for (const int act : acts) {
+            QList<int> columns = days(act == 5);
+            // The fill needs a day without a mark: an illness's «Б» taken off by Delete and
+            // «Да» first, and put back after by «Пропуск по болезни».
+            std::optional<int> emptied;
+            if (act == 5 && columns.isEmpty() && !days(false).isEmpty()) {
+                const int column = days(false).at(int(rng.bounded(days(false).size())));
+                QApplication::setActiveWindow(main());
+                kv::test::ClickOver(table->viewport(), at(column));
+                answers->illnessDayAnswer = Answer::Yes;
+                SendKey(KeyTarget(), Qt::Key_Delete);
+                settle();
+                answers->illnessDayAnswer = Answer::No;
+                trace.add(QStringLiteral("day %1 of the ill child: Delete, «Да»")
+                              .arg(m.DayOfColumn(column)));
+                if (grid->Grid().text(row, column).trimmed().isEmpty()) {
+                    emptied = column;
+                    columns = {column};
+                }
+            }
+            const auto putBack = qScopeGuard([&] {
+                if (!emptied) return;
+                grid->Button(QStringLiteral("prop_ill"))->trigger();
+                kv::test::ClickOver(table->viewport(), at(*emptied));
+                SendKey(KeyTarget(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+                settle();
+                trace.add(QStringLiteral("day %1: «Пропуск по болезни», Space")
+                              .arg(m.DayOfColumn(*emptied)));
+            });
+            if (columns.isEmpty()) continue;
+            const int column = columns.at(int(rng.bounded(columns.size())));
+            QApplication::setActiveWindow(main());
+            const QString mode =
+                act == 3 ? QStringLiteral("prop_not_ill") : QStringLiteral("prishel");
+            if (act < 4) grid->Button(mode)->trigger();
+            const QRect r = table->visualRect(table->model()->index(row, column));
+            kv::test::ClickOver(table->viewport(), r.center());
+            settle();
+            const QString shown = grid->Grid().text(row, column);
+            const Snapshot before = TakeSnapshot(*App().AppDb);
+            const QStringList held = marks();
+            const QString maxKey =
+                kv::test::walk::Value(QStringLiteral("SELECT max(IDJA) FROM j_attend"));
+            answers->illnessDayQuestions.clear();
+            answers->seen.clear();
+            answers->deleting = Answer::No;
+            static const char* what[] = {
+                "«Пришел», Space",  "«Пришел», Enter", "«Пришел», a double click",
+                "«Пропуск», Space", "Delete",          "the day's fill"};
+            trace.add(QStringLiteral("day %1 of the ill child «%2»: %3")
+                          .arg(m.DayOfColumn(column))
+                          .arg(shown, QString::fromUtf8(what[act])));
+            switch (act) {
+                case 0:
+                case 3:
+                    SendKey(KeyTarget(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+                    break;
+                case 1:
+                    SendKey(KeyTarget(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+                    break;
+                case 2:
+                    kv::test::ClickOver(table->viewport(), r.center(), true);
+                    break;
+                case 4:
+                    SendKey(KeyTarget(), Qt::Key_Delete);
+                    break;
+                default:
+                    kv::core::ToolbarButton(grid->Toolbar1(), QStringLiteral("keyFiltr"))
+                        ->trigger();
+                    break;
+            }
+            settle();
+            answers->deleting.reset();
+            // A double click opens the day's record where the mode has nothing to write.
+            CloseOpenPopup(*main(), trace);
+            QStringList changed;
+            if (act == 5) {
+                if (marks() != held) changed << held.join(u';') << marks().join(u';');
+                // The fill's marks of the other children are taken back for the walks after.
+                App().AppDb->Execute(QStringLiteral("DELETE FROM j_attend WHERE IDJA > ?"),
+                                     {maxKey.toInt()});
+            } else {
+                changed = Differences(before, TakeSnapshot(*App().AppDb));
+                if (changed.isEmpty() && act < 4 && answers->illnessDayQuestions.isEmpty() &&
+                    shown.trimmed() != QStringLiteral("+"))
+                    changed << QStringLiteral("no question asked");
+            }
+            if (!changed.isEmpty())
+                report(name + QStringLiteral(": a day an illness marks changed without her word"),
+                       trace, changed + answers->seen);
+        }
+    }
+
+    // A grid of children left behind «Дети» while she renames the child of her current cell
+    // there, so that he moves to the end of the grid's order: brought forward again, the grid
+    // keeps her highlight on that child and day. His name is given back after.
+    void gridKeepsHerPerson(kv::registers::grid::ui::frmHPos* grid, QRandomGenerator& rng,
+                            Trace& trace, const QString& name) {
+        QTableWidget* table = grid->HF1();
+        const auto person = [&] {
+            const int r = table->currentRow();
+            const kv::registers::grid::MonthGrid& m = grid->Grid();
+            return r >= 0 && size_t(r) < m.rowKeys.size() ? m.rowKeys[size_t(r)] : 0;
+        };
+        // Her cell: a day of a child other than the last row of children.
+        const kv::registers::grid::MonthGrid& m = grid->Grid();
+        QList<QPoint> cells;
+        for (int r = 0; r < m.rows; ++r)
+            for (int c = m.fixedCols; c < m.cols; ++c)
+                if (m.IsChildDayCell(r, c) && m.DayOfColumn(c) > 0 && r + 1 < m.rows &&
+                    m.IsChildDayCell(r + 1, c))
+                    cells << QPoint(c, r);
+        if (cells.isEmpty()) return;
+        const QPoint cell = cells.at(int(rng.bounded(cells.size())));
+        QApplication::setActiveWindow(main());
+        kv::test::ClickOver(table->viewport(),
+                            table->visualRect(table->model()->index(cell.y(), cell.x())).center());
+        settle();
+        const qint32 child = person();
+        const int column = table->currentColumn();
+        if (child <= 0 || column != cell.x()) return;
+        QMdiSubWindow* gridWindow = nullptr;
+        for (QMdiSubWindow* sub : main()->mdiArea()->subWindowList())
+            if (sub->widget() == grid) gridWindow = sub;
+        frmSprav* children = openList(kv::core::RegChildren);
+        if (!gridWindow || !children) return;
+        for (int i = 0; i < 2 && !children->SelectRowByKey(ListPart::Upper, child); ++i)
+            if (QComboBox* filter = children->Cm1(0); filter && filter->count() > i) {
+                filter->setCurrentIndex(i);
+                settle();
+                children->FinishFill();
+            }
+        if (!children->SelectRowByKey(ListPart::Upper, child)) return;
+        const QString surname =
+            kv::test::walk::Value(QStringLiteral("SELECT fam FROM child WHERE idch = ?"), {child});
+        const QString renamed = QStringLiteral("Яшина");
+        bool saved = false;
+        answers->next = [&](QDialog& d) {
+            auto* e = qobject_cast<kv::registers::editor::ui::frmSD1*>(&d);
+            if (!e) return int(QDialog::Rejected);
+            QApplication::setActiveWindow(e);
+            QWidget* box = e->GetFieldControl(e->FieldIndexByCaption(QStringLiteral("Фамилия")));
+            if (box) {
+                kv::test::ClickOver(box, QPoint(10, box->height() / 2));
+                Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_A, QStringLiteral("\x01"));
+                kv::test::TypeAsKeyboard(Focus(), renamed + u'\t', KeyboardLayout::Ru);
+                kv::test::ClickOver(e->Ok, e->Ok->rect().center());
+                settle();
+            }
+            saved = !e->isVisible();
+            if (e->isVisible()) {
+                answers->givingUp = true;
+                e->close();
+                answers->givingUp = false;
+                if (e->isVisible()) e->done(QDialog::Rejected);
+            }
+            return int(QDialog::Rejected);
+        };
+        kv::core::ToolbarButton(children->Toolbar1(), QStringLiteral("keyEdit"))->trigger();
+        settle();
+        answers->next = {};
+        const auto giveBack = qScopeGuard([&] {
+            App().AppDb->Execute(QStringLiteral("UPDATE child SET fam = ? WHERE idch = ?"),
+                                 {surname, child});
+        });
+        trace.add(QStringLiteral("in «Дети» child %1 «%2» renamed «%3»%4")
+                      .arg(child)
+                      .arg(surname, renamed, saved ? QString() : QStringLiteral(" (refused)")));
+        if (!saved) return;
+        // Brought forward as she brings it: a click on its title bar.
+        main()->mdiArea()->setActiveSubWindow(gridWindow);
+        settle();
+        trace.add(QStringLiteral("the grid brought forward"));
+        if (person() != child || table->currentColumn() != column)
+            report(name + QStringLiteral(": the grid brought forward highlights another person "
+                                         "or day than hers"),
+                   trace,
+                   {QStringLiteral("child %1, column %2 for child %3, column %4")
+                        .arg(person())
+                        .arg(table->currentColumn())
+                        .arg(child)
+                        .arg(column)});
+        // The grid behind her with his name as it was, for the walks after.
+        openList(kv::core::RegChildren);
     }
 
   private slots:
@@ -1662,6 +2175,7 @@ class TestWalks : public QObject {
             if (kv::core::RegisterTitles(code).isEmpty()) continue;
             frmSprav* list = openList(code);
             if (!list || list->RowCount(ListPart::Upper) == 0) continue;
+            listed << code;
             QAction* edit = kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyEdit"));
             if (edit && edit->isVisible() && edit->isEnabled() &&
                 kv::registers::ActionListFor(code, false, ListPart::Upper) == ListPart::Upper) {
@@ -1739,7 +2253,8 @@ class TestWalks : public QObject {
         if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
     }
 
-    // A list window walked as she works in it: the wheel turned or pressed over its filters and
+    // Every list window with stored rows walked as she works in it (those whose rows open in no
+    // window, as the children's ages, too): the wheel turned or pressed over its filters and
     // period boxes, which she has not entered; a click on a row, F5, another list opened and
     // this one brought back. Its filters, period and the row she clicked stay, and the
     // database is unchanged. In the dispensary list her «Снятые с учета» stays too.
@@ -1749,12 +2264,8 @@ class TestWalks : public QObject {
         if (StopAfterFault() && failedBefore) QSKIP("a walk before failed");
         const QByteArray only = qgetenv("KV_WALK_CODE");
         faults.clear();
-        QList<RegisterCode> codes;
-        for (const Target& target : targets)
-            if (!codes.contains(target.code) && (only.isEmpty() || only.toInt() == target.code))
-                codes << target.code;
-        for (const RegisterCode code : codes)
-            walkList(code, seed);
+        for (const RegisterCode code : listed)
+            if (only.isEmpty() || only.toInt() == code) walkList(code, seed);
         if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
     }
 
@@ -1774,6 +2285,70 @@ class TestWalks : public QObject {
             keys << QString::number(row.key.value_or(-1));
         state << QStringLiteral("rows ") + keys.join(u',');
         return state;
+    }
+
+    // The list `code` left beside another list `other`, then brought to the front by a click on
+    // one of its rows, a second or more after it was last in front: the list is read again,
+    // and the row she clicked, as she saw it under the pointer, is the one selected. `chosen`
+    // gets its key. False when no row could be clicked. The windows are put back as they were.
+    bool clickedToTheFront(RegisterCode code, RegisterCode other, QRandomGenerator& rng,
+                           Trace& trace, std::optional<qint32>& chosen) {
+        frmSprav* list = openList(code);
+        if (!list || list->RowCount(ListPart::Upper) == 0) return false;
+        QMdiArea* area = main()->mdiArea();
+        QMdiSubWindow* sub = area->activeSubWindow();
+        if (!sub || sub->widget() != list) return false;
+        const QRect area0 = area->viewport()->rect();
+        const Qt::WindowStates states = sub->windowState();
+        const QRect geometry = sub->geometry();
+        sub->showNormal();
+        sub->setGeometry(0, 0, area0.width() / 2, area0.height());
+        frmSprav* beside = openList(other);
+        QMdiSubWindow* otherSub = area->activeSubWindow();
+        if (!beside || !otherSub || otherSub == sub) return false;
+        const Qt::WindowStates otherStates = otherSub->windowState();
+        const QRect otherGeometry = otherSub->geometry();
+        otherSub->showNormal();
+        otherSub->setGeometry(area0.width() / 2, 0, area0.width() / 2, area0.height());
+        settle();
+        const auto putBack = qScopeGuard([&] {
+            otherSub->setGeometry(otherGeometry);
+            otherSub->setWindowState(otherStates);
+            sub->setGeometry(geometry);
+            sub->setWindowState(states);
+            settle();
+        });
+        QTreeView* view = list->Спр();
+        const int rows = list->RowCount(ListPart::Upper);
+        const QModelIndex at = view->model()->index(int(rng.bounded(std::min(rows, 6))), 0);
+        const QRect r = view->visualRect(at);
+        const QPoint point = view->viewport()->mapTo(main(), r.center());
+        if (!r.isValid() || main()->childAt(point) != view->viewport()) return false;
+        const std::optional<qint32> seen = list->UpperModel()->RowKey(at.row());
+        // A second later than her last look at it, as a hand takes it.
+        const auto clock = frmSprav::Clock();
+        frmSprav::Clock() = [clock] { return clock().addSecs(2); };
+        QTest::mouseClick(main()->windowHandle(), Qt::LeftButton, {}, point,
+                          QApplication::doubleClickInterval() + 1);
+        settle();
+        list->FinishFill();
+        frmSprav::Clock() = clock;
+        trace.add(QStringLiteral("list %1 beside, this one brought forward by a click on row %2, "
+                                 "key %3")
+                      .arg(other)
+                      .arg(at.row())
+                      .arg(seen.value_or(-1)));
+        if (area->activeSubWindow() != sub) return false;
+        chosen = seen;
+        if (list->CurrentRowKey(ListPart::Upper) != seen)
+            report(QStringLiteral("list %1: the click that brought it forward chose another row "
+                                  "than she saw")
+                       .arg(code),
+                   trace,
+                   {QStringLiteral("%1 for %2")
+                        .arg(list->CurrentRowKey(ListPart::Upper).value_or(-1))
+                        .arg(seen.value_or(-1))});
+        return true;
     }
 
     void walkList(RegisterCode code, quint32 seed) {
@@ -1854,6 +2429,7 @@ class TestWalks : public QObject {
                 default: {  // another list opened, then this one brought back
                     const RegisterCode other = targets.at(int(rng.bounded(targets.size()))).code;
                     if (other == code) break;
+                    if (rng.bounded(2) && clickedToTheFront(code, other, rng, trace, chosen)) break;
                     openList(other);
                     trace.add(QStringLiteral("list %1 opened, back").arg(other));
                     break;
@@ -1866,7 +2442,14 @@ class TestWalks : public QObject {
             openList(other);
             trace.add(QStringLiteral("list %1 opened, back").arg(other));
         }
-        list = openList(code);
+        {
+            // Back a second or more after she left it, as a hand comes back: the list is read
+            // again as it comes to the front.
+            const auto clock = frmSprav::Clock();
+            frmSprav::Clock() = [clock] { return clock().addSecs(2); };
+            list = openList(code);
+            frmSprav::Clock() = clock;
+        }
         if (!list) return;
         QApplication::setActiveWindow(main());
         QTest::keyClick(main()->windowHandle(), Qt::Key_F5);
@@ -2016,6 +2599,101 @@ class TestWalks : public QObject {
                    {QStringLiteral("written for %1, her list %2").arg(ids(written), ids(wanted))});
         if (!other.isEmpty()) report(name + QStringLiteral(": other rows changed"), trace, other);
         closeLists();
+        if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
+    }
+
+    // A row saved with its list's date set before the period the list shows, typed into the
+    // editor as she types it: the list widens its period to the row, which is listed and
+    // selected. A date an editor's rule refuses is given up.
+    void savedOutsideThePeriodIsListed() {
+        if (StopAfterFault() && failedBefore) QSKIP("a walk before failed");
+        const QByteArray only = qgetenv("KV_WALK_CODE");
+        faults.clear();
+        int saved = 0;
+        for (const Target& target : targets) {
+            const RegisterCode code = target.code;
+            const kv::registers::PeriodColumn* period = kv::registers::ListPeriodColumn(code);
+            if (target.part != ListPart::Upper || !period ||
+                (!only.isEmpty() && only.toInt() != code) ||
+                period->Table().compare(kv::core::RegisterTables(code), Qt::CaseInsensitive) != 0)
+                continue;
+            closeLists();
+            frmSprav* list = openList(code);
+            if (!list || list->RowCount(ListPart::Upper) == 0 || !list->DTPicker2()->isVisible())
+                continue;
+            list->SelectRowAt(ListPart::Upper, 0);
+            const std::optional<qint32> id = list->CurrentRowKey(ListPart::Upper);
+            if (!id) continue;
+            const QDate day = list->DTPicker2()->date().addDays(-20);
+            const QVariant was = [&] {
+                const kv::dao::Recordset rs = App().AppDb->OpenRecordset(
+                    QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                        .arg(period->Column(), period->Table(), period->Key()),
+                    {*id});
+                return rs.Eof() ? QVariant() : rs.Value(0);
+            }();
+            const QString name = QStringLiteral("%1, row %2 dated %3")
+                                     .arg(code)
+                                     .arg(*id)
+                                     .arg(day.toString(u"dd.MM.yyyy"));
+            Trace trace;
+            trace.add(QStringLiteral("register %1: «%2» %3 typed")
+                          .arg(code)
+                          .arg(period->Column(), day.toString(u"dd.MM.yyyy")));
+            bool stored = false;
+            answers->seen.clear();
+            answers->next = [&](QDialog& d) {
+                auto* e = qobject_cast<kv::registers::editor::ui::frmSD1*>(&d);
+                if (!e) return int(QDialog::Rejected);
+                QApplication::setActiveWindow(e);
+                int field = -1;
+                for (int i = 0; i < int(e->Fields.size()); ++i)
+                    if (e->Fields[size_t(i)].kind == kv::core::FieldKind::Date &&
+                        e->Fields[size_t(i)].Column().compare(period->Column(),
+                                                              Qt::CaseInsensitive) == 0)
+                        field = i;
+                QWidget* box = field >= 0 ? e->GetFieldControl(field) : nullptr;
+                if (box && box->isEnabled() && box->isVisible() && tabInto(box)) {
+                    kv::test::TypeAsKeyboard(Focus(), day.toString(u"dd.MM.yyyy") + u'\t');
+                    kv::test::ClickOver(e->Ok, e->Ok->rect().center());
+                    settle();
+                    stored = !e->isVisible();
+                }
+                if (e->isVisible()) {
+                    answers->givingUp = true;
+                    e->close();
+                    answers->givingUp = false;
+                    if (e->isVisible()) e->done(QDialog::Rejected);
+                }
+                return int(QDialog::Rejected);
+            };
+            kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyEdit"))->trigger();
+            settle();
+            answers->next = {};
+            if (!stored) continue;
+            ++saved;
+            // The row's own date back for the walks after this one.
+            const auto putBack = qScopeGuard([&] {
+                App().AppDb->Execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                                         .arg(period->Table(), period->Column(), period->Key()),
+                                     {was, *id});
+            });
+            list = openList(code);
+            if (!list) continue;
+            bool listed = false;
+            for (const ListRowView& row : list->Rows(ListPart::Upper))
+                listed = listed || row.key == id;
+            if (list->CurrentRowKey(ListPart::Upper) != id)
+                report(name + QStringLiteral(": the saved row is %1 in its list")
+                                  .arg(listed ? QStringLiteral("not selected")
+                                              : QStringLiteral("not listed")),
+                       trace,
+                       {QStringLiteral("period %1 – %2")
+                            .arg(list->DTPicker2()->date().toString(u"dd.MM.yyyy"),
+                                 list->DTPicker3()->date().toString(u"dd.MM.yyyy"))});
+        }
+        closeLists();
+        qInfo("%d rows saved before their lists' periods", saved);
         if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
     }
 
