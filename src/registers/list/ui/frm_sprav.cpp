@@ -1683,8 +1683,15 @@ std::vector<int> frmSprav::columnFloors(QTreeView* v) const {
     const QFontMetrics plain(v->font());
     // The column that names the row (the person, the item) keeps room for its names too, up to
     // a full name with what tells namesakes apart: «Ив…» twice tells her nothing.
-    const int name =
-        layout_ ? layout_->NameColumn(v == upperView_ ? ListPart::Upper : ListPart::Lower) : -1;
+    const ListPart part = v == upperView_ ? ListPart::Upper : ListPart::Lower;
+    const int name = layout_ ? layout_->NameColumn(part) : -1;
+    // So does the column of the staff member a record names, where namesakes are told apart.
+    int member = -1;
+    if (layout_ && part == ListPart::Upper && NamesStaffByName(code_))
+        for (int c = 0; c < int(layout_->upper.size()); ++c)
+            if (QString::fromUtf16(layout_->upper[std::size_t(c)].field)
+                    .compare(QStringLiteral("pname"), Qt::CaseInsensitive) == 0)
+                member = c;
     const int nameCap = plain.averageCharWidth() * 40;
     for (int c = 0; c < int(floors.size()); ++c) {
         if (v->isColumnHidden(c)) continue;
@@ -1694,7 +1701,7 @@ std::vector<int> frmSprav::columnFloors(QTreeView* v) const {
         for (int r = 0; r < rows; ++r) {
             const QModelIndex index = m.index(r, c);
             const QString text = index.data().toString().trimmed();
-            if (c == name && !text.isEmpty()) {
+            if ((c == name || c == member) && !text.isEmpty()) {
                 floor = std::max(floor, std::min(plain.horizontalAdvance(text), nameCap) + margins);
                 continue;
             }

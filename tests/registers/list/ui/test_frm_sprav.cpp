@@ -489,9 +489,8 @@ class TestFrmSprav : public QObject {
             QStringList names = column(*w, name);
             names.sort();
             QCOMPARE(names, told);
-            if (code != 14) continue;
-            // Shrunk to the window with its fifteen columns, the names' column still shows a
-            // name and what tells it apart.
+            // Shrunk to the window with its many columns, the names' column still shows a name
+            // and what tells it apart.
             w->resize(750, 400);
             w->show();
             QVERIFY(QTest::qWaitForWindowExposed(w.get()));
