@@ -249,14 +249,26 @@ bool RestDay(const QSet<QDate>& daysOff, const QDate& day) {
     return day.dayOfWeek() >= 6 || daysOff.contains(day);
 }
 
+// The table of the children's illnesses and its key column; none in a file whose table names
+// no child (or, with `column`, lacks that column too).
+struct IllnessTable {
+    QString table, key;
+};
+std::optional<IllnessTable> IllnessTableOf(Database& db, const QString& column = {}) {
+    const QString table = RegisterTables(RegIllnessRegister);
+    const std::optional<kv::dao::TableDef> def = db.TableDefinition(table);
+    if (!def || !def->field(QStringLiteral("IDCH")) || (!column.isEmpty() && !def->field(column)))
+        return std::nullopt;
+    return IllnessTable{table, KeyColumn(*def)};
+}
+
 }  // namespace
 
 IllnessDays DateIllnessDays(Database& db) {
     IllnessDays done;
-    const QString table = RegisterTables(RegIllnessRegister);
-    const std::optional<kv::dao::TableDef> def = db.TableDefinition(table);
-    if (!def || !def->field(QStringLiteral("IDCH"))) return done;
-    const QString key = KeyColumn(*def);
+    const std::optional<IllnessTable> ill = IllnessTableOf(db);
+    if (!ill) return done;
+    const QString &table = ill->table, &key = ill->key;
     // Days in the wrong order change places: every day she wrote stays within the illness.
     struct Illness {
         QVariant key;
@@ -351,27 +363,24 @@ IllnessDays DateIllnessDays(Database& db) {
 
 QSet<qint32> IllnessesOfUnknownDisease(Database& db) {
     QSet<qint32> children;
-    const QString table = RegisterTables(RegIllnessRegister);
-    const std::optional<kv::dao::TableDef> def = db.TableDefinition(table);
-    if (!def || !def->field(QStringLiteral("IDCH")) || !def->field(QStringLiteral("IDI")))
-        return children;
+    const std::optional<IllnessTable> ill = IllnessTableOf(db, QStringLiteral("IDI"));
+    if (!ill) return children;
     const QString sql =
         db.TableExists(QStringLiteral("ill"))
             ? QStringLiteral(
                   "SELECT DISTINCT j.IDCH FROM %1 AS j LEFT JOIN ill AS i ON i.IDI = "
                   "j.IDI WHERE j.IDCH IS NOT NULL AND i.IDI IS NULL")
             : QStringLiteral("SELECT DISTINCT IDCH FROM %1 WHERE IDCH IS NOT NULL");
-    for (Recordset rs = db.OpenRecordset(sql.arg(table)); !rs.Eof(); rs.MoveNext())
+    for (Recordset rs = db.OpenRecordset(sql.arg(ill->table)); !rs.Eof(); rs.MoveNext())
         if (const std::optional<qint64> child = KeyOf(rs.Value(0))) children.insert(qint32(*child));
     return children;
 }
 
 IllnessSeparation SeparateIllnesses(Database& db) {
     IllnessSeparation done;
-    const QString table = RegisterTables(RegIllnessRegister);
-    const std::optional<kv::dao::TableDef> def = db.TableDefinition(table);
-    if (!def || !def->field(QStringLiteral("IDCH"))) return done;
-    const QString key = KeyColumn(*def);
+    const std::optional<IllnessTable> ill = IllnessTableOf(db);
+    if (!ill) return done;
+    const QString &table = ill->table, &key = ill->key;
     // The illnesses with both their days, of each child in the order the rule takes them.
     struct Illness {
         QVariant key;
