@@ -7,6 +7,7 @@
 #include "core/app_state.h"
 #include "core/child_history.h"
 #include "core/log.h"
+#include "core/record_names.h"
 #include "platform/busy.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
@@ -438,6 +439,17 @@ GroupHistoryPass InitGroupHistory(const QDate& today) {
     });
     recordStep("group history: marks of a day",
                [&] { pass.mended.sameDayMarks = MergeSameDayMarks(db); });
+    // Before the illnesses over the same days are separated: an illness without its last day
+    // or with its days reversed is over days of the others only once it has them in order.
+    recordStep("group history: illness days", [&] {
+        const IllnessDays days = DateIllnessDays(db);
+        pass.mended.illnessDays = NamesOf(db, Named::Children, days.dated);
+        pass.mended.illnessOrder = NamesOf(db, Named::Children, days.reversed);
+        pass.mended.unknownDiseases = NamesOf(db, Named::Children, IllnessesOfUnknownDisease(db));
+        // An illness's group is its first day's.
+        moved.unite(days.dated);
+        moved.unite(days.reversed);
+    });
     recordStep("group history: illnesses of a day", [&] {
         const IllnessSeparation illnesses = SeparateIllnesses(db);
         pass.mended.sameIllnesses = illnesses.merged;
@@ -546,6 +558,18 @@ QString HistoryMendsMessage(const HistoryMends& mends) {
                    ? QStringLiteral(", одинаковые записи объединены (убрано: %1);")
                          .arg(mends.sameIllnesses)
                    : QStringLiteral(";")));
+    named(mends.illnessDays,
+          QStringLiteral("болезни без даты окончания или начала (детей: %1): недостающая дата "
+                         "указана по отметкам «Б» и «НБ», идущим подряд от известной, а без них "
+                         "равна ей;"));
+    named(mends.illnessOrder,
+          QStringLiteral("дата окончания болезни раньше даты начала (детей: %1): даты поменяны "
+                         "местами;"));
+    named(mends.unknownDiseases,
+          QStringLiteral("болезни с заболеванием, которого нет в справочнике «Заболевания» "
+                         "(детей: %1): в журнале заболеваемости они показаны знаком «") +
+              QString::fromUtf16(kUnknownDiseaseMark) +
+              QStringLiteral("», откройте их и выберите заболевание;"));
     named(mends.arrivals,
           QStringLiteral("дата зачисления позже первых отметок ребенка (детей: %1): указана "
                          "дата первой отметки;"));

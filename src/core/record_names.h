@@ -35,6 +35,11 @@ void TellStaffApart(kv::dao::Database& db, std::vector<std::pair<qint32, QString
 // kv::Error when the file cannot be read.
 QHash<qint32, QString> StaffNamesApart(kv::dao::Database& db);
 
+// What the illness grid shows on the days of an illness whose disease has no short name: none
+// in the book of diseases, or an empty one. Its days are seen, counted and opened as any
+// other illness's.
+inline constexpr char16_t kUnknownDiseaseMark[] = u"?";
+
 // Whether records of `code` are named from the record (registers of people and dated rows);
 // reference books are named by their own name, which the list shows.
 bool NamesRecords(RegisterCode code);

@@ -241,12 +241,146 @@ int MergeSameDayMarks(Database& db) {
     return removed;
 }
 
-IllnessSeparation SeparateIllnesses(Database& db) {
-    IllnessSeparation done;
+namespace {
+
+// A day the attendance grid leaves without a mark between two «Б» of one illness: a Saturday,
+// a Sunday or a day of the days-off register.
+bool RestDay(const QSet<QDate>& daysOff, const QDate& day) {
+    return day.dayOfWeek() >= 6 || daysOff.contains(day);
+}
+
+// The table of the children's illnesses and its key column; none in a file whose table names
+// no child (or, with `column`, lacks that column too).
+struct IllnessTable {
+    QString table, key;
+};
+std::optional<IllnessTable> IllnessTableOf(Database& db, const QString& column = {}) {
     const QString table = RegisterTables(RegIllnessRegister);
     const std::optional<kv::dao::TableDef> def = db.TableDefinition(table);
-    if (!def || !def->field(QStringLiteral("IDCH"))) return done;
-    const QString key = KeyColumn(*def);
+    if (!def || !def->field(QStringLiteral("IDCH")) || (!column.isEmpty() && !def->field(column)))
+        return std::nullopt;
+    return IllnessTable{table, KeyColumn(*def)};
+}
+
+}  // namespace
+
+IllnessDays DateIllnessDays(Database& db) {
+    IllnessDays done;
+    const std::optional<IllnessTable> ill = IllnessTableOf(db);
+    if (!ill) return done;
+    const QString &table = ill->table, &key = ill->key;
+    // Days in the wrong order change places: every day she wrote stays within the illness.
+    struct Illness {
+        QVariant key;
+        qint32 child = 0;
+        QDate first, last;
+    };
+    std::vector<Illness> reversed;
+    for (Recordset rs = db.OpenRecordset(
+             QStringLiteral("SELECT %1, IDCH, date1, date2 FROM %2 WHERE IDCH IS NOT NULL AND "
+                            "date1 IS NOT NULL AND date2 IS NOT NULL AND date2 < date1")
+                 .arg(key, table));
+         !rs.Eof(); rs.MoveNext())
+        if (const std::optional<qint64> child = KeyOf(rs.Value(1)))
+            reversed.push_back({rs.Value(0), qint32(*child), rs.Date(3), rs.Date(2)});
+    const QString dates =
+        QStringLiteral("UPDATE %1 SET date1=?, date2=? WHERE %2=?").arg(table, key);
+    for (const Illness& i : reversed) {
+        db.Execute(dates, {i.first, i.last, i.key});
+        done.reversed.insert(i.child);
+    }
+    // One day of the two stored: the other is read from the child's marks.
+    std::vector<Illness> halves;
+    for (Recordset rs = db.OpenRecordset(
+             QStringLiteral("SELECT %1, IDCH, date1, date2 FROM %2 WHERE IDCH IS NOT NULL AND "
+                            "((date1 IS NULL AND date2 IS NOT NULL) OR (date1 IS NOT NULL AND "
+                            "date2 IS NULL))")
+                 .arg(key, table));
+         !rs.Eof(); rs.MoveNext())
+        if (const std::optional<qint64> child = KeyOf(rs.Value(1)))
+            halves.push_back({rs.Value(0), qint32(*child), rs.IsNull(2) ? QDate() : rs.Date(2),
+                              rs.IsNull(3) ? QDate() : rs.Date(3)});
+    if (halves.empty()) return done;
+    QSet<QDate> daysOff;
+    if (db.TableExists(QStringLiteral("vih")))
+        for (Recordset rs =
+                 db.OpenRecordset(QStringLiteral("SELECT vdate FROM vih WHERE vdate IS NOT NULL"));
+             !rs.Eof(); rs.MoveNext())
+            daysOff.insert(rs.Date(0));
+    const QString attendance = RegisterTables(RegAttendance);
+    for (const Illness& i : halves) {
+        const bool forward = i.first.isValid();
+        const QDate known = forward ? i.first : i.last;
+        // The marks run on no further than the next (the previous) illness of the child, whose
+        // own marks they are.
+        QDate bound;
+        for (Recordset rs = db.OpenRecordset(
+                 QStringLiteral("SELECT date1, date2 FROM %1 WHERE IDCH=? AND %2<>?")
+                     .arg(table, key),
+                 {i.child, i.key});
+             !rs.Eof(); rs.MoveNext())
+            for (int c = 0; c < 2; ++c) {
+                if (rs.IsNull(c)) continue;
+                const QDate day = rs.Date(c);
+                if (forward ? day > known && (!bound.isValid() || day < bound)
+                            : day < known && (!bound.isValid() || day > bound))
+                    bound = day;
+            }
+        QDate reached = known;
+        Recordset marks = db.OpenRecordset(
+            QStringLiteral("SELECT jdate, status FROM %1 WHERE IDCH=? AND jdate %2 ?%3 ORDER BY "
+                           "jdate %4")
+                .arg(attendance, forward ? QStringLiteral(">") : QStringLiteral("<"),
+                     bound.isValid() ? (forward ? QStringLiteral(" AND jdate < ?")
+                                                : QStringLiteral(" AND jdate > ?"))
+                                     : QString(),
+                     forward ? QStringLiteral("ASC") : QStringLiteral("DESC")),
+            bound.isValid() ? kv::dao::Params{i.child, known, bound}
+                            : kv::dao::Params{i.child, known});
+        for (; !marks.Eof(); marks.MoveNext()) {
+            if (marks.IsNull(0) || marks.IsNull(1)) continue;
+            const qint64 status = marks.Int(1);
+            // A mark the grid does not show leaves its day empty, as no mark does.
+            if (status < 1 || status > 3) continue;
+            if (status != 2) break;
+            const QDate day = marks.Date(0);
+            if (forward ? day <= reached : day >= reached) continue;  // a second mark of a day
+            bool run = true;
+            for (QDate d = forward ? reached.addDays(1) : reached.addDays(-1); run && d != day;
+                 d = d.addDays(forward ? 1 : -1))
+                run = RestDay(daysOff, d);
+            if (!run) break;
+            reached = day;
+        }
+        db.Execute(
+            QStringLiteral("UPDATE %1 SET %2=? WHERE %3=?")
+                .arg(table, forward ? QStringLiteral("date2") : QStringLiteral("date1"), key),
+            {reached, i.key});
+        done.dated.insert(i.child);
+    }
+    return done;
+}
+
+QSet<qint32> IllnessesOfUnknownDisease(Database& db) {
+    QSet<qint32> children;
+    const std::optional<IllnessTable> ill = IllnessTableOf(db, QStringLiteral("IDI"));
+    if (!ill) return children;
+    const QString sql =
+        db.TableExists(QStringLiteral("ill"))
+            ? QStringLiteral(
+                  "SELECT DISTINCT j.IDCH FROM %1 AS j LEFT JOIN ill AS i ON i.IDI = "
+                  "j.IDI WHERE j.IDCH IS NOT NULL AND i.IDI IS NULL")
+            : QStringLiteral("SELECT DISTINCT IDCH FROM %1 WHERE IDCH IS NOT NULL");
+    for (Recordset rs = db.OpenRecordset(sql.arg(ill->table)); !rs.Eof(); rs.MoveNext())
+        if (const std::optional<qint64> child = KeyOf(rs.Value(0))) children.insert(qint32(*child));
+    return children;
+}
+
+IllnessSeparation SeparateIllnesses(Database& db) {
+    IllnessSeparation done;
+    const std::optional<IllnessTable> ill = IllnessTableOf(db);
+    if (!ill) return done;
+    const QString &table = ill->table, &key = ill->key;
     // The illnesses with both their days, of each child in the order the rule takes them.
     struct Illness {
         QVariant key;

@@ -24,7 +24,7 @@ namespace kv::core {
 // that it did (INF.RecordsInStep at this level); a file restored from a copy made before, or one
 // without that column, is put in step again, and so is one put in step by a version that knew
 // fewer of the steps (a lower level).
-inline constexpr int kRecordsInStepLevel = 2;
+inline constexpr int kRecordsInStepLevel = 3;
 bool RecordsInStep(kv::dao::Database& db);
 void KeepRecordsInStep(kv::dao::Database& db);
 
@@ -42,6 +42,23 @@ int RewriteStoredDates(kv::dao::Database& db, QSet<qint32>& children);
 // of the book of values), which stays; what only the others hold (a temperature, a note) fills
 // its empty fields. Returns the rows taken away.
 int MergeSameDayMarks(kv::dao::Database& db);
+
+// A child's illness with a day missing or its days in the wrong order (today's editor refuses
+// both): the grid shows an illness from its first to its last day, so it showed none of them,
+// while the analysis counted it. An end after the start changes places with it; a missing day
+// is the last (the first) of the child's «Б» and «НБ» marks that run on from the day stored,
+// only days off between them, and before any other illness of his; without such marks it is
+// the day stored. An illness without either day is left as it is.
+struct IllnessDays {
+    QSet<qint32> dated;     // children an illness of whom was given its missing day
+    QSet<qint32> reversed;  // children an illness of whom had its days change places
+};
+IllnessDays DateIllnessDays(kv::dao::Database& db);
+
+// The children with an illness whose disease the book of diseases does not hold (none stored,
+// or one no longer there). The illness grid shows such an illness as «?» on its days
+// (kUnknownDiseaseMark, record_names.h); she opens it there and chooses the disease.
+QSet<qint32> IllnessesOfUnknownDisease(kv::dao::Database& db);
 
 // A child's illnesses over the same days (today's editor refuses them): the grid shows one
 // illness a day, so one of them showed on fewer days than it holds, or on none. The same

@@ -201,7 +201,10 @@ QStringList Disagreements(Database& db) {
                             add(marks, child, 1, 1);
                             add(groupMonths, groupMonth, 0, 1);
                         }
-                        if (code == kIllness && c.recordId != 0) {
+                        // An illness is shown where she sees it: a name on its day, not a
+                        // day left empty or «В» that only holds its key.
+                        if (code == kIllness && c.recordId != 0 && !c.text.isEmpty() &&
+                            c.text != u"В") {
                             shownIllnesses[child].insert(c.recordId);
                             add(illDays, child, 1, 1);
                             if (illnessStarts.value(c.recordId) == QDate(2026, month, d))
@@ -517,6 +520,63 @@ class TestOldFiles : public QObject {
                    "AND c.date_ofbirth = #01/20/2022# AND d.DateBeg = #11/05/2026# AND d.DateEnd = "
                    "#11/27/2026# AND p.jpdate1 = #11/12/2026#")
             << QStringList{"1"};
+        // An illness without its last day (its «Б» run on over a weekend to a «+»; none at
+        // all; one cut by the child's next illness), one without its first day, and one whose
+        // days are reversed: each shown from its first to its last day, the day missing read
+        // from the marks that run on from the one stored.
+        QTest::newRow("illness days missing or reversed")
+            << rows({{Child(24, 1), History(24, 0, 1), Child(25, 1), History(25, 0, 1),
+                      Child(26, 1), History(26, 0, 1), Child(27, 1), History(27, 0, 1),
+                      Child(28, 1), History(28, 0, 1),
+                      "INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (900, 24, "
+                      "#11/02/2026#, Null, 1)",
+                      "INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (900, 25, "
+                      "#11/09/2026#, Null, 1)",
+                      "INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (900, 26, "
+                      "#11/02/2026#, Null, 1)",
+                      "INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (901, 26, "
+                      "#11/16/2026#, #11/20/2026#, 1)",
+                      "INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (900, 27, Null, "
+                      "#11/13/2026#, 1)",
+                      "INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (901, 28, "
+                      "#11/20/2026#, #11/16/2026#, 1)"},
+                     Marks(24, 1, 2, 10, 2),
+                     Marks(24, 1, 11, 13),
+                     Marks(24, 1, 16, 17, 2),
+                     Marks(25, 1, 2, 20),
+                     Marks(26, 1, 2, 20, 2),
+                     Marks(27, 1, 2, 6),
+                     Marks(27, 1, 9, 13, 2),
+                     Marks(28, 1, 16, 20, 2)})
+            << QStringList{mended + QStringLiteral("|без даты окончания или начала (детей: 4 — ") +
+                           child(24) + QStringLiteral(", ") + child(25) + QStringLiteral(", ") +
+                           child(26) + QStringLiteral(", ") + child(27) +
+                           QStringLiteral("|раньше даты начала (детей: 1 — ") + child(28)}
+            << QStringLiteral("SELECT IDCH, date1, date2 FROM j_ill ORDER BY IDCH, date1")
+            << QStringList{"24|2026-11-02|2026-11-10", "25|2026-11-09|2026-11-09",
+                           "26|2026-11-02|2026-11-13", "26|2026-11-16|2026-11-20",
+                           "27|2026-11-09|2026-11-13", "28|2026-11-16|2026-11-20"};
+        // Illnesses of a disease the book no longer holds, of none, and of one without a short
+        // name: each shown on its days as «?», counted alike, and the children named.
+        QTest::newRow("illness of a disease not in the book")
+            << rows({{Child(29, 1), History(29, 0, 1), Child(30, 1), History(30, 0, 1),
+                      Child(31, 1), History(31, 0, 1),
+                      "INSERT INTO ill (IDI, iname, siname, status) VALUES (902, \"Корь\", Null, "
+                      "0)",
+                      "INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (999, 29, "
+                      "#11/09/2026#, #11/13/2026#, 1)",
+                      "INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (Null, 30, "
+                      "#10/26/2026#, #11/04/2026#, 1)",
+                      "INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (902, 31, "
+                      "#11/23/2026#, #11/27/2026#, 1)"},
+                     Marks(29, 1, 9, 13, 2),
+                     Marks(30, 1, 2, 4, 2),
+                     Marks(31, 1, 23, 27, 2)})
+            << QStringList{mended +
+                           QStringLiteral("|нет в справочнике «Заболевания» (детей: 2 — ") +
+                           child(29) + QStringLiteral(", ") + child(30) + QStringLiteral("|«?»")}
+            << QStringLiteral("SELECT IDCH, IDI FROM j_ill ORDER BY IDCH")
+            << QStringList{"29|999", "30|-", "31|902"};
     }
 
     void everyRecordShownAndCountedOnce() {

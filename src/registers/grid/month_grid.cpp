@@ -517,7 +517,7 @@ class Builder {
         const QString filter = rowsFilter(QStringLiteral("j.IDCH"));
         Recordset rs = db_.OpenRecordset(
             QStringLiteral("SELECT j.IDJI, j.IDCH, j.date1, j.date2, ill.siname FROM j_ill AS j "
-                           "INNER JOIN ill ON j.IDI=ill.IDI WHERE j.date1<=? AND j.date2>=?") +
+                           "LEFT JOIN ill ON j.IDI=ill.IDI WHERE j.date1<=? AND j.date2>=?") +
                 filter + QStringLiteral(" ORDER BY j.date1, j.IDJI"),
             params);
         const int fKey = rs.FieldIndex(QStringLiteral("IDJI"));
@@ -538,11 +538,14 @@ class Builder {
             }
             const QDate from = std::max(d1, s_), to = std::min(d2, e_);
             const qint32 key = qint32(rs.Int(fKey));
-            const bool named = !rs.IsNull(fName);
+            // An illness of a disease without a short name (none in the book, an empty one) is
+            // seen and counted on its days as any other, under a mark that asks for it.
+            QString name = rs.IsNull(fName) ? QString() : rs.Text(fName).trimmed();
+            if (name.isEmpty()) name = QString::fromUtf16(kv::core::kUnknownDiseaseMark);
             for (QDate d = from; d <= to; d = d.addDays(1)) {
                 if (g_.DayGroup(r, d.day()) == 0) continue;
                 Cell& c = g_.at(r, dayColumn(d.day()));
-                if (named) c.text = rs.Text(fName);
+                c.text = name;
                 c.recordId = key;
             }
         }

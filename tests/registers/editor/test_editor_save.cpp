@@ -709,7 +709,8 @@ class TestEditorSave : public QObject {
 
     // An illness stays within the child's stay: one begun before the arrival or going on after
     // the leaving is refused at that bound (the attendance it would rewrite with it); one of a
-    // child stored as left without a date passes.
+    // child stored as left without a date passes. It has both its days, the last not before the
+    // first: no grid shows it otherwise.
     void illnessWithinTheStay_data() {
         QTest::addColumn<QDate>("leaving");  // null: left without a date
         QTest::addColumn<QDate>("from");
@@ -728,6 +729,11 @@ class TestEditorSave : public QObject {
             << 4;
         QTest::newRow("left without a date")
             << QDate() << QDate(2030, 3, 18) << QDate(2030, 3, 25) << "" << -1;
+        QTest::newRow("last day before the first")
+            << left << QDate(2030, 3, 10) << QDate(2030, 3, 8)
+            << "Значение правой границы периода болезни некорректно." << 4;
+        QTest::newRow("no last day") << left << QDate(2030, 3, 10) << QDate()
+                                     << "Необходимо обязательно заполнить поле \"По\"." << 4;
     }
     void illnessWithinTheStay() {
         QFETCH(QDate, leaving);
