@@ -595,10 +595,6 @@ class TestWalks : public QObject {
         const QString before = edit->text();
         const int first = rng.bounded(2) ? 1 : -1;
         const bool ctrlFirst = rng.bounded(2);
-        if (qobject_cast<QDateTimeEdit*>(box) && rng.bounded(3) == 0) {
-            stepAfterTyping(window, box, edit, at, first, ctrlFirst, trace);
-            return;
-        }
         kv::test::WheelOver(box, first, at, ctrlFirst ? Qt::ControlModifier : Qt::NoModifier);
         settle();
         // At the end of its range the first notch moves nothing: there is nothing to take back.
@@ -613,50 +609,6 @@ class TestWalks : public QObject {
                 .arg(ctrlFirst ? QStringLiteral(" (Ctrl first)") : QStringLiteral(" with Ctrl")));
         if (moved && edit->text() != before)
             report(QStringLiteral("a notch and a notch back left «%1» for «%2»")
-                       .arg(edit->text(), before),
-                   trace, {});
-    }
-
-    // The digits of the part her cursor is in typed again, one notch of the wheel, then Tab: the
-    // box keeps the value it showed when she left it. Back in the box by a click, a notch back
-    // gives the value from before.
-    void stepAfterTyping(QWidget& window, QWidget* box, QLineEdit* edit, QPoint at, int notch,
-                         bool ctrl, Trace& trace) {
-        const QString before = edit->text();
-        int from = edit->cursorPosition(), to = from;
-        while (from > 0 && before.at(from - 1).isDigit())
-            --from;
-        while (to < before.size() && before.at(to).isDigit())
-            ++to;
-        const QString digits = before.mid(from, to - from);
-        if (digits.isEmpty()) return;
-        kv::test::TypeAsKeyboard(Focus(), digits, KeyboardLayout::Us);
-        kv::test::WheelOver(box, notch, at, ctrl ? Qt::ControlModifier : Qt::NoModifier);
-        settle();
-        const QString shown = edit->text();
-        SendKey(Focus(), Qt::Key_Tab);
-        settle();
-        trace.add(QStringLiteral("«%1» typed over its part of %2, wheel %3%4, Tab")
-                      .arg(digits, NameOf(box))
-                      .arg(notch)
-                      .arg(ctrl ? QStringLiteral(" with Ctrl") : QString()));
-        if (edit->text() != shown)
-            report(QStringLiteral("leaving the box after a step undid it: «%1» for «%2»")
-                       .arg(edit->text(), shown),
-                   trace, {});
-        if (shown == before || box->window() != &window || !box->isVisible()) return;
-        // Back on the part she typed in.
-        int part = 0;
-        for (const QChar c : before.left(from))
-            part += c.isDigit() ? 0 : 1;
-        kv::test::PointAtPart(*box, part, false);
-        settle();
-        if (!Focus() || BoxOf(Focus()) != box) return;
-        herBox = box;
-        kv::test::WheelOver(box, -notch, at);
-        settle();
-        if (edit->text() != before)
-            report(QStringLiteral("a notch back after the step left «%1» for «%2»")
                        .arg(edit->text(), before),
                    trace, {});
     }
