@@ -3051,19 +3051,42 @@ class TestWalks : public QObject {
                 out << key + u'=' + store->value(key).toString();
             return out;
         };
-        static const char* const items[] = {"mnuChis",      "mnuAN",      "mnuUchet",
-                                            "mnuOImmun",    "mnuOt",      "mnuPlanMain",
-                                            "mnuLichKarta", "mnucardObs", "mnuSpis"};
+        // The reports of the main menu, and the prints of a list window that ask their
+        // parameters first (the dispensary register with its control visits, the quartz
+        // treatment register).
+        struct Opening {
+            const char* item;
+            RegisterCode list = 0;
+        };
+        static const Opening openings[] = {{"mnuChis"},
+                                           {"mnuAN"},
+                                           {"mnuUchet"},
+                                           {"mnuOImmun"},
+                                           {"mnuOt"},
+                                           {"mnuPlanMain"},
+                                           {"mnuLichKarta"},
+                                           {"mnucardObs"},
+                                           {"mnuSpis"},
+                                           {"PrintVJDDR", kv::core::RegDispensaryRegister},
+                                           {"keyJkvarc", kv::core::RegRoomSanitation}};
         int walked = 0;
-        for (const char* item : items) {
+        for (const auto& [item, code] : openings) {
             QRandomGenerator rng(seed * 29u + quint32(walked) * 7u + 5u);
             const QString name = QStringLiteral("report %1 seed %2").arg(item).arg(seed);
             Trace trace;
             trace.add(name);
             closeLists();
+            QAction* command = nullptr;
+            if (code == 0) {
+                command = main()->item(QString::fromLatin1(item));
+            } else if (frmSprav* list = openList(code)) {
+                for (QAction* a : list->PrintMenu()->actions())
+                    if (a->objectName() == QLatin1String(item)) command = a;
+            }
+            QVERIFY2(command, item);
             QApplication::setActiveWindow(main());
             const Snapshot before = TakeSnapshot(*App().AppDb);
-            const QStringList choices = stored();
+            QStringList choices = stored();
             const auto shownBefore = answers->dialogs().size();
             int windows = 0;
             std::function<int(QDialog&)> walk = [&](QDialog& d) {
@@ -3072,10 +3095,20 @@ class TestWalks : public QObject {
                 trace.add(QStringLiteral("opened «%1»").arg(d.windowTitle()));
                 auto* variant = qobject_cast<kv::registers::editor::ui::frmSD1*>(&d);
                 if (variant && variant->EditorCode == kv::core::RegReportVariantDialog) {
+                    // One of the variants ticked by a click, OK.
+                    QList<QCheckBox*> ticks;
+                    for (QCheckBox* box : variant->Ch1)
+                        if (box && box->isVisible()) ticks << box;
+                    if (ticks.isEmpty()) return int(QDialog::Rejected);
+                    QCheckBox* tick = ticks.at(int(rng.bounded(ticks.size())));
+                    kv::test::ClickOver(tick, QPoint(6, tick->height() / 2));
                     answers->next = walk;
                     kv::test::ClickOver(variant->Ok, variant->Ok->rect().center());
                     settle();
-                    trace.add(QStringLiteral("the variant confirmed"));
+                    trace.add(
+                        QStringLiteral("the variant %1 ticked, OK").arg(ticks.indexOf(tick) + 1));
+                    // The variant she confirmed is hers to keep.
+                    choices = stored();
                     return int(QDialog::Accepted);
                 }
                 walkWindow(d, rng, trace);
@@ -3089,7 +3122,7 @@ class TestWalks : public QObject {
             };
             answers->givingUp = true;
             answers->next = walk;
-            main()->item(QString::fromLatin1(item))->trigger();
+            command->trigger();
             settle();
             answers->next = {};
             answers->givingUp = false;
@@ -3107,6 +3140,7 @@ class TestWalks : public QObject {
             if (const QStringList now = stored(); now != choices)
                 report(name + QStringLiteral(": her stored choices changed"), trace, now);
         }
+        closeLists();
         qInfo("%d report windows given up", walked);
         if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
     }
