@@ -2718,8 +2718,19 @@ class TestWalks : public QObject {
             Value(QStringLiteral("SELECT quantity1 FROM storage WHERE id = 1"));
         App().AppDb->Execute(QStringLiteral("INSERT INTO MED_PRIV (idpr, idm) VALUES (?, 1)"),
                              {kind});
+        // Another vaccination planned for both children on the walk's day: the list of it
+        // leaves out the child she removed, and names him.
+        const QDate today = QDate::currentDate();
+        const QDate planned =
+            std::max(today.addDays(-3 - int(rng.bounded(3))), QDate(today.year(), 1, 1));
+        const qint32 last = Value(QStringLiteral("SELECT max(IDJPR) FROM j_priviv")).toInt();
+        for (const qint32 child : {1, 2})
+            App().AppDb->Execute(QStringLiteral("INSERT INTO j_priviv (jpdate1, IDPR, IDCH, DONE, "
+                                                "VAC, isPlan) VALUES (?, 2, ?, 0, -1, -1)"),
+                                 {planned, child});
         const auto putBack = qScopeGuard([&] {
-            App().AppDb->Execute(QStringLiteral("DELETE FROM j_priviv WHERE IDPR = ?"), {kind});
+            App().AppDb->Execute(QStringLiteral("DELETE FROM j_priviv WHERE IDPR = ? OR IDJPR > ?"),
+                                 {kind, last});
             App().AppDb->Execute(QStringLiteral("DELETE FROM MED_PRIV WHERE idpr = ?"), {kind});
             App().AppDb->Execute(QStringLiteral("UPDATE storage SET quantity1 = ? WHERE id = 1"),
                                  {remainder});
@@ -2733,9 +2744,6 @@ class TestWalks : public QObject {
         vaccinationEntryGivenUp(*list, "keyMakePL", rng, name);
 
         // The plan: «По группе» «Солнышко», her vaccination, its day.
-        const QDate today = QDate::currentDate();
-        const QDate planned =
-            std::max(today.addDays(-3 - int(rng.bounded(3))), QDate(today.year(), 1, 1));
         Snapshot before = TakeSnapshot(*App().AppDb);
         answers->seen.clear();
         answers->next = [&](QDialog& d) {
@@ -2833,10 +2841,22 @@ class TestWalks : public QObject {
             enteredByHer();
             walkWindow(*e, rng, trace);
             switch (rng.bounded(3)) {
-                case 0:  // another vaccination, and hers again
+                case 0: {  // another vaccination, which names the child she removed; hers again
+                    const auto told = answers->seen.size();
                     chooseByTyping(*e, kindBox, other, trace);
+                    const QString surname =
+                        Value(QStringLiteral("SELECT fam FROM child WHERE idch = ?"), {removed});
+                    if (std::none_of(answers->seen.begin() + told, answers->seen.end(),
+                                     [&](const QString& text) {
+                                         return text.contains(QStringLiteral("убрали")) &&
+                                                text.contains(surname);
+                                     }))
+                        report(name + QStringLiteral(": the list of another vaccination left out "
+                                                     "the child she removed without naming him"),
+                               trace, answers->seen.mid(told));
                     chooseByTyping(*e, kindBox, vaccination, trace);
                     break;
+                }
                 case 1: {  // the day done typed
                     done = std::max(planned, today.addDays(-int(rng.bounded(3))));
                     QWidget* date =
