@@ -52,6 +52,7 @@
 #include "core/ui/dispatcher.h"
 #include "core/ui/frm_main.h"
 #include "core/ui/frm_splash.h"
+#include "core/ui/lookup_lists.h"
 #include "database/create.h"
 #include "online/online_seams.h"
 #include "platform/dao/database.h"
@@ -2689,13 +2690,14 @@ class TestWalks : public QObject {
     }
 
     // The vaccination plan made for a group and executed as she does it: the plan's entry
-    // walked and given up; then «Составить прививочный план» with «По группе», the
+    // walked and given up; then «Прививочный план» with «По группе», the
     // vaccination and its day typed, OK; «Выполнить прививочный план» walked and given up;
-    // then executed: a child removed with «Да», the vaccination changed and back or the day
-    // done typed, sometimes the choice window opened and given up, the vaccine, dose and
-    // series typed, OK. The plan holds a row for each child of the group's roll; the execution
-    // writes exactly the children its list showed when she pressed OK, never the one she
-    // removed, and nothing else changes.
+    // then executed: a child removed with «Да», then another vaccination chosen (whose list
+    // names the child she removed) and hers again, or the day done typed, or the choice window
+    // opened, given up, opened again and the child chosen back; the vaccine, dose and series
+    // typed, OK. The plan holds a row for each child of the group's roll; the execution writes
+    // exactly the children its list showed when she pressed OK, never one she removed, and
+    // nothing else changes.
     void vaccinationPlanKeepsHerRemovals_data() { walksChooseNothing_data(); }
     void vaccinationPlanKeepsHerRemovals() {
         using kv::test::walk::Rows;
@@ -2871,34 +2873,64 @@ class TestWalks : public QObject {
                     }
                     break;
                 }
-                default: {  // the choice window opened, walked and given up
-                    const QList<qint32> listed = ListedChildren(*e);
-                    const auto ask = answers->next;
-                    answers->next = [&](QDialog& choice) {
-                        QApplication::setActiveWindow(&choice);
-                        trace.add(QStringLiteral("opened «%1»").arg(choice.windowTitle()));
-                        if (choice.windowTitle() != QStringLiteral("Выполнение плана"))
-                            report(name + QStringLiteral(": the choice window is «%1»")
-                                              .arg(choice.windowTitle()),
-                                   trace, {});
-                        answers->givingUp = true;
-                        walkWindow(choice, rng, trace);
-                        if (choice.isVisible()) closeWindow(choice, rng, trace, true);
-                        answers->givingUp = false;
-                        if (choice.isVisible()) {
-                            report(name + QStringLiteral(": the choice window stayed open"), trace,
-                                   answers->seen);
-                            choice.done(QDialog::Rejected);
-                        }
-                        return int(QDialog::Rejected);
-                    };
-                    PressToolbar(*e, "keyAdd");
-                    settle();
-                    answers->next = ask;
-                    QApplication::setActiveWindow(e);
-                    if (ListedChildren(*e) != listed)
-                        report(name + QStringLiteral(": the choice given up changed the list"),
-                               trace, {});
+                default: {  // the choice window opened and walked: given up, then the child
+                            // she removed chosen back by his group and name, OK
+                    for (const bool back : {false, true}) {
+                        QList<qint32> listed = ListedChildren(*e);
+                        const auto ask = answers->next;
+                        answers->next = [&](QDialog& choice) {
+                            QApplication::setActiveWindow(&choice);
+                            trace.add(QStringLiteral("opened «%1»").arg(choice.windowTitle()));
+                            if (choice.windowTitle() != QStringLiteral("Выполнение плана"))
+                                report(name + QStringLiteral(": the choice window is «%1»")
+                                                  .arg(choice.windowTitle()),
+                                       trace, {});
+                            answers->givingUp = !back;
+                            walkWindow(choice, rng, trace);
+                            auto* editor =
+                                qobject_cast<kv::registers::editor::ui::frmSD1*>(&choice);
+                            if (back && editor && choice.isVisible()) {
+                                const auto list = [&](const char* caption) {
+                                    return editor->Cm1[size_t(
+                                        editor->FieldIndexByCaption(QString::fromUtf8(caption)))];
+                                };
+                                chooseByTyping(choice, list("Группа"), QStringLiteral("Солнышко"),
+                                               trace);
+                                QComboBox* child = list("ФИО");
+                                for (int i = 0; i < child->count(); ++i)
+                                    if (child->itemData(i, kv::core::kItemDataRole).toInt() ==
+                                        removed)
+                                        chooseByTyping(choice, child, child->itemText(i), trace);
+                                CloseOpenPopup(choice, trace);
+                                kv::test::ClickOver(editor->Ok, editor->Ok->rect().center());
+                                settle();
+                                trace.add(QStringLiteral("child %1 chosen back, OK").arg(removed));
+                                listed << removed;
+                                std::sort(listed.begin(), listed.end());
+                            }
+                            if (choice.isVisible()) closeWindow(choice, rng, trace, true);
+                            answers->givingUp = false;
+                            if (choice.isVisible()) {
+                                report(name + QStringLiteral(": the choice window stayed open"),
+                                       trace, answers->seen);
+                                choice.done(QDialog::Rejected);
+                            }
+                            return int(QDialog::Rejected);
+                        };
+                        PressToolbar(*e, "keyAdd");
+                        settle();
+                        answers->next = ask;
+                        QApplication::setActiveWindow(e);
+                        if (ListedChildren(*e) != listed)
+                            report(
+                                name + (back ? QStringLiteral(": the child chosen back is not "
+                                                              "listed as she chose")
+                                             : QStringLiteral(": the choice given up changed the "
+                                                              "list")),
+                                trace, {Ids(ListedChildren(*e)), Ids(listed)});
+                        // Chosen back, he is hers to vaccinate.
+                        if (back) removed = 0;
+                    }
                     break;
                 }
             }
