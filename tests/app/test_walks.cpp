@@ -32,6 +32,7 @@
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTableWidget>
@@ -51,6 +52,7 @@
 #include "core/ui/dispatcher.h"
 #include "core/ui/frm_main.h"
 #include "core/ui/frm_splash.h"
+#include "core/ui/lookup_lists.h"
 #include "database/create.h"
 #include "online/online_seams.h"
 #include "platform/dao/database.h"
@@ -2093,6 +2095,91 @@ class TestWalks : public QObject {
         openList(kv::core::RegChildren);
     }
 
+    // An entry's list box chosen as she chooses it: a click into it, all it shows selected, the
+    // entry's whole text typed, Tab. False when the box does not show that entry.
+    bool chooseByTyping(QDialog& window, QComboBox* combo, const QString& text, Trace& trace) {
+        if (!combo || !combo->isEnabled()) return false;
+        kv::test::ClickOver(combo, QPoint(10, combo->height() / 2));
+        CloseOpenPopup(window, trace);
+        if (!Focus() || BoxOf(Focus()) != combo) return false;
+        Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_A, QStringLiteral("\x01"));
+        const bool cyrillic = !text.isEmpty() && text.at(0).script() == QChar::Script_Cyrillic;
+        kv::test::TypeAsKeyboard(Focus(), text + u'\t',
+                                 cyrillic ? KeyboardLayout::Ru : KeyboardLayout::Us);
+        settle();
+        trace.add(QStringLiteral("«%1» typed into %2").arg(text, NameOf(combo)));
+        return combo->currentText() == text;
+    }
+
+    // The children a group entry's list shows to be written for, as she reads them: the
+    // exempt ones she left unticked are not.
+    static QList<qint32> ListedChildren(const kv::vaccination::group_entry::ui::frmPriv& e) {
+        QList<qint32> children;
+        const int key = e.Спр->columnCount() - 1;
+        for (int r = 0; r < e.Спр->topLevelItemCount(); ++r) {
+            const QTreeWidgetItem* item = e.Спр->topLevelItem(r);
+            if (item->data(2, Qt::CheckStateRole).isValid() && item->checkState(2) != Qt::Checked)
+                continue;
+            children << item->text(key).trimmed().toInt();
+        }
+        std::sort(children.begin(), children.end());
+        return children;
+    }
+
+    static QString Ids(const QList<qint32>& ids) {
+        QStringList out;
+        for (const qint32 id : ids)
+            out << QString::number(id);
+        return out.join(u',');
+    }
+
+    // A button of a group entry's toolbar pressed as a hand presses it.
+    static void PressToolbar(kv::vaccination::group_entry::ui::frmPriv& e, const char* key) {
+        for (QAction* a : e.Toolbar1->actions())
+            if (a->objectName() == QLatin1String(key))
+                if (QWidget* button = e.Toolbar1->widgetForAction(a))
+                    kv::test::ClickOver(button, button->rect().center());
+    }
+
+    // A group entry of the vaccination register opened by its list's toolbar `key`, walked
+    // choosing nothing and given up: nothing is written.
+    void vaccinationEntryGivenUp(frmSprav& list, const char* key, QRandomGenerator& rng,
+                                 const QString& name) {
+        Trace trace;
+        trace.add(QStringLiteral("%1 given up").arg(QString::fromLatin1(key)));
+        const Snapshot before = TakeSnapshot(*App().AppDb);
+        bool opened = false;
+        answers->givingUp = true;
+        answers->next = [&](QDialog& d) {
+            auto* e = qobject_cast<kv::vaccination::group_entry::ui::frmPriv*>(&d);
+            if (!e) return int(QDialog::Rejected);
+            opened = true;
+            QApplication::setActiveWindow(e);
+            trace.add(QStringLiteral("opened «%1»").arg(e->windowTitle()));
+            walkWindow(*e, rng, trace);
+            if (e->isVisible()) closeWindow(*e, rng, trace, true);
+            if (e->isVisible()) {
+                report(name + QStringLiteral(": the given up entry stayed open"), trace,
+                       answers->seen);
+                e->done(QDialog::Rejected);
+            }
+            return int(QDialog::Rejected);
+        };
+        kv::core::ToolbarButton(list.Toolbar1(), QString::fromLatin1(key))->trigger();
+        settle();
+        answers->next = {};
+        answers->givingUp = false;
+        if (!opened) report(name + QStringLiteral(": %1 opened no entry").arg(key), trace, {});
+        QStringList changed = Differences(before, TakeSnapshot(*App().AppDb));
+        // The entry's own work table of the children listed is no record of hers.
+        changed.removeIf([](const QString& line) {
+            return line.startsWith(QStringLiteral("FAKT "), Qt::CaseInsensitive);
+        });
+        if (!changed.isEmpty())
+            report(name + QStringLiteral(": a given up entry changed the database"), trace,
+                   changed);
+    }
+
   private slots:
     void initTestCase() {
         App().Reset();
@@ -2599,6 +2686,514 @@ class TestWalks : public QObject {
                    {QStringLiteral("written for %1, her list %2").arg(ids(written), ids(wanted))});
         if (!other.isEmpty()) report(name + QStringLiteral(": other rows changed"), trace, other);
         closeLists();
+        if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
+    }
+
+    // The vaccination plan made for a group and executed as she does it: the plan's entry
+    // walked and given up; then «Прививочный план» with «По группе», the
+    // vaccination and its day typed, OK; «Выполнить прививочный план» walked and given up;
+    // then executed: a child removed with «Да», then another vaccination chosen (whose list
+    // names the child she removed) and hers again, or the day done typed, or the choice window
+    // opened, given up, opened again and the child chosen back; the vaccine, dose and series
+    // typed, OK. The plan holds a row for each child of the group's roll; the execution writes
+    // exactly the children its list showed when she pressed OK, never one she removed, and
+    // nothing else changes.
+    void vaccinationPlanKeepsHerRemovals_data() { walksChooseNothing_data(); }
+    void vaccinationPlanKeepsHerRemovals() {
+        using kv::test::walk::Rows;
+        using kv::test::walk::Value;
+        using kv::vaccination::group_entry::ui::frmPriv;
+        QFETCH(quint32, seed);
+        if (StopAfterFault() && failedBefore) QSKIP("a walk before failed");
+        const QByteArray only = qgetenv("KV_WALK_CODE");
+        if (!only.isEmpty() && only.toInt() != kv::core::RegVaccinationRegister) return;
+        faults.clear();
+        QRandomGenerator rng(seed * 17u + 19u);
+        const QString name = QStringLiteral("vaccination plan seed %1").arg(seed);
+        Trace trace;
+        trace.add(name);
+        // A vaccination planned for nobody yet, with the walk's vaccine; the walk's plan, the
+        // vaccine and the batch's remainder are put back after it, for the walks after this one.
+        static const qint32 kinds[] = {3, 4, 6, 7, 9, 10};
+        const qint32 kind = kinds[seed % std::size(kinds)];
+        const QString remainder =
+            Value(QStringLiteral("SELECT quantity1 FROM storage WHERE id = 1"));
+        App().AppDb->Execute(QStringLiteral("INSERT INTO MED_PRIV (idpr, idm) VALUES (?, 1)"),
+                             {kind});
+        // Another vaccination planned for both children on the walk's day: the list of it
+        // leaves out the child she removed, and names him.
+        const QDate today = QDate::currentDate();
+        const QDate planned =
+            std::max(today.addDays(-3 - int(rng.bounded(3))), QDate(today.year(), 1, 1));
+        const qint32 last = Value(QStringLiteral("SELECT max(IDJPR) FROM j_priviv")).toInt();
+        for (const qint32 child : {1, 2})
+            App().AppDb->Execute(QStringLiteral("INSERT INTO j_priviv (jpdate1, IDPR, IDCH, DONE, "
+                                                "VAC, isPlan) VALUES (?, 2, ?, 0, -1, -1)"),
+                                 {planned, child});
+        const auto putBack = qScopeGuard([&] {
+            App().AppDb->Execute(QStringLiteral("DELETE FROM j_priviv WHERE IDPR = ? OR IDJPR > ?"),
+                                 {kind, last});
+            App().AppDb->Execute(QStringLiteral("DELETE FROM MED_PRIV WHERE idpr = ?"), {kind});
+            App().AppDb->Execute(QStringLiteral("UPDATE storage SET quantity1 = ? WHERE id = 1"),
+                                 {remainder});
+        });
+        const QString vaccination =
+            Value(QStringLiteral("SELECT pname FROM priviv WHERE IDPR = ?"), {kind});
+        const QString other = Value(QStringLiteral("SELECT pname FROM priviv WHERE IDPR = 2"));
+        closeLists();
+        frmSprav* list = openList(kv::core::RegVaccinationRegister);
+        QVERIFY(list);
+        vaccinationEntryGivenUp(*list, "keyMakePL", rng, name);
+
+        // The plan: «По группе» «Солнышко», her vaccination, its day.
+        Snapshot before = TakeSnapshot(*App().AppDb);
+        answers->seen.clear();
+        answers->next = [&](QDialog& d) {
+            auto* e = qobject_cast<frmPriv*>(&d);
+            if (!e) return int(QDialog::Rejected);
+            QApplication::setActiveWindow(e);
+            trace.add(QStringLiteral("opened «%1»").arg(e->windowTitle()));
+            kv::test::ClickOver(e->Option3, QPoint(6, e->Option3->height() / 2));
+            if (!chooseByTyping(*e, e->Cm2[1], QStringLiteral("Солнышко"), trace))
+                report(name + QStringLiteral(": the group not chosen"), trace, {});
+            const int disease = e->FieldIndexByCaption(QStringLiteral("Заболевание"));
+            if (!chooseByTyping(*e, e->Cm1[size_t(disease)], vaccination, trace))
+                report(name + QStringLiteral(": the vaccination not chosen"), trace, {});
+            if (rng.bounded(2)) walkWindow(*e, rng, trace);
+            QWidget* date =
+                e->GetFieldControl(e->FieldIndexByCaption(QStringLiteral("Дата плана")));
+            if (!date || !tabInto(date))
+                report(name + QStringLiteral(": «Дата плана» not entered"), trace, {});
+            kv::test::TypeAsKeyboard(Focus(), planned.toString(QStringLiteral("dd.MM.yyyy")));
+            trace.add(QStringLiteral("«Дата плана» %1").arg(planned.toString(u"dd.MM.yyyy")));
+            CloseOpenPopup(*e, trace);
+            kv::test::ClickOver(e->Ok, e->Ok->rect().center());
+            settle();
+            if (e->isVisible()) {
+                report(name + QStringLiteral(": the plan's entry stayed open"), trace,
+                       answers->seen);
+                e->done(QDialog::Rejected);
+            }
+            return int(QDialog::Rejected);
+        };
+        kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyMakePL"))->trigger();
+        settle();
+        answers->next = {};
+        list->FinishFill();
+        QList<qint32> plan;
+        for (const QString& line : Differences(before, TakeSnapshot(*App().AppDb)))
+            if (!line.startsWith(QStringLiteral("FAKT "), Qt::CaseInsensitive) &&
+                !line.startsWith(QStringLiteral("j_priviv added: "), Qt::CaseInsensitive))
+                report(name + QStringLiteral(": the plan changed another row"), trace, {line});
+        for (const QString& row :
+             Rows(QStringLiteral("SELECT IDCH, jpdate1, DONE FROM j_priviv WHERE IDPR = ? "
+                                 "ORDER BY IDCH"),
+                  {kind})) {
+            plan << row.section(u'|', 0, 0).toInt();
+            if (row.section(u'|', 1) != planned.toString(Qt::ISODate) + QStringLiteral("|0"))
+                report(name + QStringLiteral(": a plan row not as she made it"), trace, {row});
+        }
+        // The group's children on its roll that day.
+        const QList<qint32> roll{1, 2};
+        if (plan != roll)
+            report(name + QStringLiteral(": the plan is not for the group's children"), trace,
+                   {QStringLiteral("planned for %1")
+                        .arg(Rows(QStringLiteral(
+                                      "SELECT group_concat(IDCH) FROM j_priviv WHERE IDPR = ?"),
+                                  {kind})
+                                 .join(u','))});
+        if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
+
+        vaccinationEntryGivenUp(*list, "keyPlan", rng, name);
+
+        // The execution.
+        before = TakeSnapshot(*App().AppDb);
+        answers->seen.clear();
+        QList<qint32> shown;
+        qint32 removed = 0;
+        // The day done proposed: the plan's, a day not to come.
+        QDate done = std::min(planned, today);
+        answers->next = [&](QDialog& d) {
+            auto* e = qobject_cast<frmPriv*>(&d);
+            if (!e) return int(QDialog::Rejected);
+            QApplication::setActiveWindow(e);
+            trace.add(QStringLiteral("opened «%1»").arg(e->windowTitle()));
+            const int disease = e->FieldIndexByCaption(QStringLiteral("Заболевание"));
+            QComboBox* kindBox = e->Cm1[size_t(disease)];
+            if (kindBox->currentText() != vaccination)
+                report(name + QStringLiteral(": the execution opened on «%1»")
+                                  .arg(kindBox->currentText()),
+                       trace, {});
+            if (ListedChildren(*e) != plan)
+                report(name + QStringLiteral(": the execution lists other children than the "
+                                             "plan"),
+                       trace, {});
+            // One child removed: his row clicked, «Удалить», «Да».
+            QTreeWidgetItem* item =
+                e->Спр->topLevelItem(int(rng.bounded(e->Спр->topLevelItemCount())));
+            removed = item->text(e->Спр->columnCount() - 1).trimmed().toInt();
+            kv::test::ClickOver(e->Спр->viewport(), e->Спр->visualItemRect(item).center());
+            answers->deleting = Answer::Yes;
+            answers->deleteQuestions.clear();
+            PressToolbar(*e, "keyDel");
+            answers->deleting.reset();
+            if (answers->deleteQuestions.isEmpty())
+                report(name + QStringLiteral(": a child removed without a question"), trace, {});
+            trace.add(QStringLiteral("child %1 removed, «Да»").arg(removed));
+            enteredByHer();
+            walkWindow(*e, rng, trace);
+            switch (rng.bounded(3)) {
+                case 0: {  // another vaccination, which names the child she removed; hers again
+                    const auto told = answers->seen.size();
+                    chooseByTyping(*e, kindBox, other, trace);
+                    const QString surname =
+                        Value(QStringLiteral("SELECT fam FROM child WHERE idch = ?"), {removed});
+                    if (std::none_of(answers->seen.begin() + told, answers->seen.end(),
+                                     [&](const QString& text) {
+                                         return text.contains(QStringLiteral("убрали")) &&
+                                                text.contains(surname);
+                                     }))
+                        report(name + QStringLiteral(": the list of another vaccination left out "
+                                                     "the child she removed without naming him"),
+                               trace, answers->seen.mid(told));
+                    chooseByTyping(*e, kindBox, vaccination, trace);
+                    break;
+                }
+                case 1: {  // the day done typed
+                    done = std::max(planned, today.addDays(-int(rng.bounded(3))));
+                    QWidget* date =
+                        e->GetFieldControl(e->FieldIndexByCaption(QStringLiteral("Дата факта")));
+                    if (date && tabInto(date)) {
+                        kv::test::TypeAsKeyboard(Focus(),
+                                                 done.toString(QStringLiteral("ddюMMюyyyy")),
+                                                 KeyboardLayout::Ru);
+                        SendKey(KeyTarget(), Qt::Key_Tab, {}, QStringLiteral("\t"));
+                        trace.add(
+                            QStringLiteral("«Дата факта» %1").arg(done.toString(u"dd.MM.yyyy")));
+                    }
+                    break;
+                }
+                default: {  // the choice window opened and walked: given up, then the child
+                            // she removed chosen back by his group and name, OK
+                    for (const bool back : {false, true}) {
+                        QList<qint32> listed = ListedChildren(*e);
+                        const auto ask = answers->next;
+                        answers->next = [&](QDialog& choice) {
+                            QApplication::setActiveWindow(&choice);
+                            trace.add(QStringLiteral("opened «%1»").arg(choice.windowTitle()));
+                            if (choice.windowTitle() != QStringLiteral("Выполнение плана"))
+                                report(name + QStringLiteral(": the choice window is «%1»")
+                                                  .arg(choice.windowTitle()),
+                                       trace, {});
+                            answers->givingUp = !back;
+                            walkWindow(choice, rng, trace);
+                            auto* editor =
+                                qobject_cast<kv::registers::editor::ui::frmSD1*>(&choice);
+                            if (back && editor && choice.isVisible()) {
+                                const auto list = [&](const char* caption) {
+                                    return editor->Cm1[size_t(
+                                        editor->FieldIndexByCaption(QString::fromUtf8(caption)))];
+                                };
+                                chooseByTyping(choice, list("Группа"), QStringLiteral("Солнышко"),
+                                               trace);
+                                QComboBox* child = list("ФИО");
+                                for (int i = 0; i < child->count(); ++i)
+                                    if (child->itemData(i, kv::core::kItemDataRole).toInt() ==
+                                        removed)
+                                        chooseByTyping(choice, child, child->itemText(i), trace);
+                                CloseOpenPopup(choice, trace);
+                                kv::test::ClickOver(editor->Ok, editor->Ok->rect().center());
+                                settle();
+                                trace.add(QStringLiteral("child %1 chosen back, OK").arg(removed));
+                                listed << removed;
+                                std::sort(listed.begin(), listed.end());
+                            }
+                            if (choice.isVisible()) closeWindow(choice, rng, trace, true);
+                            answers->givingUp = false;
+                            if (choice.isVisible()) {
+                                report(name + QStringLiteral(": the choice window stayed open"),
+                                       trace, answers->seen);
+                                choice.done(QDialog::Rejected);
+                            }
+                            return int(QDialog::Rejected);
+                        };
+                        PressToolbar(*e, "keyAdd");
+                        settle();
+                        answers->next = ask;
+                        QApplication::setActiveWindow(e);
+                        if (ListedChildren(*e) != listed)
+                            report(
+                                name + (back ? QStringLiteral(": the child chosen back is not "
+                                                              "listed as she chose")
+                                             : QStringLiteral(": the choice given up changed the "
+                                                              "list")),
+                                trace, {Ids(ListedChildren(*e)), Ids(listed)});
+                        // Chosen back, he is hers to vaccinate.
+                        if (back) removed = 0;
+                    }
+                    break;
+                }
+            }
+            // The vaccine, the dose and the series.
+            const int vaccine = e->FieldIndexByCaption(QStringLiteral("Вакцина"));
+            if (e->Cm1[size_t(vaccine)]->currentIndex() < 0 && e->Cm1[size_t(vaccine)]->count() > 0)
+                chooseByTyping(*e, e->Cm1[size_t(vaccine)], e->Cm1[size_t(vaccine)]->itemText(0),
+                               trace);
+            if (QWidget* dose =
+                    e->GetFieldControl(e->FieldIndexByCaption(QStringLiteral("Доза")))) {
+                kv::test::ClickOver(dose, dose->rect().center());
+                Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_A, QStringLiteral("\x01"));
+                kv::test::TypeAsKeyboard(Focus(), QStringLiteral("0,5\t"));
+            }
+            chooseByTyping(*e, e->Cm1[size_t(e->FieldIndexByCaption(QStringLiteral("Серия")))],
+                           QStringLiteral("S1"), trace);
+            CloseOpenPopup(*e, trace);
+            shown = ListedChildren(*e);
+            if (rng.bounded(2)) {
+                trace.add(QStringLiteral("close: OK"));
+                kv::test::ClickOver(e->Ok, e->Ok->rect().center());
+            } else {
+                trace.add(QStringLiteral("close: Ctrl+Enter"));
+                Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_Return, QStringLiteral("\r"));
+            }
+            settle();
+            if (e->isVisible()) {
+                report(name + QStringLiteral(": the execution stayed open"), trace, answers->seen);
+                e->done(QDialog::Rejected);
+            }
+            return int(QDialog::Rejected);
+        };
+        kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyPlan"))->trigger();
+        settle();
+        answers->next = {};
+        QList<qint32> executed;
+        QStringList planRows;
+        for (const QString& row : Rows(QStringLiteral("SELECT IDJPR, IDCH, DONE, jpdate2 FROM "
+                                                      "j_priviv WHERE IDPR = ? ORDER BY IDCH"),
+                                       {kind})) {
+            planRows << QStringLiteral("IDJPR=") + row.section(u'|', 0, 0);
+            if (row.section(u'|', 2, 2) == QStringLiteral("0")) continue;
+            executed << row.section(u'|', 1, 1).toInt();
+            if (row.section(u'|', 3) != done.toString(Qt::ISODate))
+                report(name + QStringLiteral(": executed on another day than she gave"), trace,
+                       {row});
+        }
+        if (executed != shown || shown.contains(removed))
+            report(name + QStringLiteral(": executed for other children than her list"), trace,
+                   {QStringLiteral("executed for %1, her list %2, removed %3")
+                        .arg(Ids(executed), Ids(shown))
+                        .arg(removed)});
+        qInfo("%s: planned for %s, %d removed, executed for %s", qPrintable(name),
+              qPrintable(Ids(plan)), removed, qPrintable(Ids(executed)));
+        // Besides her plan's rows, only the batch's remainder follows from the execution.
+        for (const QString& line : Differences(before, TakeSnapshot(*App().AppDb)))
+            if (!line.startsWith(QStringLiteral("FAKT "), Qt::CaseInsensitive) &&
+                !line.startsWith(QStringLiteral("storage row "), Qt::CaseInsensitive) &&
+                !(line.startsWith(QStringLiteral("j_priviv row "), Qt::CaseInsensitive) &&
+                  planRows.contains(line.section(QStringLiteral(" row "), 1).section(u':', 0, 0),
+                                    Qt::CaseInsensitive)))
+                report(name + QStringLiteral(": the execution changed another row"), trace, {line});
+        closeLists();
+        if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
+    }
+
+    // The upper list of «Остатки на складе», its medicines, walked as she works in it: a row
+    // clicked or double-clicked, Enter, Delete, Insert and F9 on it, the toolbar's commands
+    // while it has the focus (a window they open given up, a question about deleting answered
+    // «Нет»). A double click, Enter or Delete on a medicine opens and asks nothing, and the
+    // database is unchanged.
+    void stockMedicinesChangeNothing_data() { walksChooseNothing_data(); }
+    void stockMedicinesChangeNothing() {
+        QFETCH(quint32, seed);
+        if (StopAfterFault() && failedBefore) QSKIP("a walk before failed");
+        const QByteArray only = qgetenv("KV_WALK_CODE");
+        if (!only.isEmpty() && only.toInt() != kv::core::RegStock) return;
+        faults.clear();
+        QRandomGenerator rng(seed * 31u + 27u);
+        const QString name = QStringLiteral("medicines of list 27 seed %1").arg(seed);
+        Trace trace;
+        trace.add(name);
+        closeLists();
+        frmSprav* list = openList(kv::core::RegStock);
+        QVERIFY(list);
+        const int rows = list->RowCount(ListPart::Upper);
+        QVERIFY(rows > 0);
+        const Snapshot before = TakeSnapshot(*App().AppDb);
+        QTreeView* view = list->Спр();
+        QApplication::setActiveWindow(main());
+        int opened = 0;
+        for (int act = 0; act < 16; ++act) {
+            const QModelIndex at = view->model()->index(int(rng.bounded(rows)), 1);
+            view->scrollTo(at);
+            settle();
+            const QRect r = view->visualRect(at);
+            const auto shown = answers->dialogs().size();
+            const auto asked = answers->deleteQuestions.size();
+            answers->deleting = Answer::No;
+            answers->givingUp = true;
+            // A command of the list's, which acts on the batches below (Insert, F9 and the
+            // toolbar's): its window is given up.
+            bool command = false;
+            switch (rng.bounded(4)) {
+                case 0:
+                    kv::test::ClickOver(view->viewport(), r.center());
+                    trace.add(QStringLiteral("click on row %1").arg(at.row()));
+                    break;
+                case 1:
+                    kv::test::ClickOver(view->viewport(), r.center());
+                    kv::test::ClickOver(view->viewport(), r.center(), true);
+                    trace.add(QStringLiteral("double click on row %1").arg(at.row()));
+                    break;
+                case 2: {
+                    kv::test::ClickOver(view->viewport(), r.center());
+                    static const Qt::Key keys[] = {Qt::Key_Return, Qt::Key_Delete, Qt::Key_Insert,
+                                                   Qt::Key_F9};
+                    static const char* names[] = {"Enter", "Delete", "Insert", "F9"};
+                    const int k = int(rng.bounded(4));
+                    command = k >= 2;
+                    QTest::keyClick(main()->windowHandle(), keys[k]);
+                    trace.add(QStringLiteral("row %1, %2").arg(at.row()).arg(names[k]));
+                    break;
+                }
+                default: {
+                    kv::test::ClickOver(view->viewport(), r.center());
+                    static const char* commands[] = {"keyAdd", "keyEdit", "keyCopy", "keyDel"};
+                    const char* key = commands[rng.bounded(4)];
+                    QAction* button =
+                        kv::core::ToolbarButton(list->Toolbar1(), QString::fromLatin1(key));
+                    if (!button || !button->isVisible() || !button->isEnabled()) break;
+                    command = true;
+                    if (QWidget* w = list->Toolbar1()->widgetForAction(button))
+                        kv::test::ClickOver(w, w->rect().center());
+                    trace.add(QStringLiteral("row %1, toolbar %2").arg(at.row()).arg(key));
+                    break;
+                }
+            }
+            settle();
+            list->FinishFill();
+            answers->deleting.reset();
+            answers->givingUp = false;
+            opened += int(answers->dialogs().size() - shown);
+            if (!command &&
+                (answers->dialogs().size() != shown || answers->deleteQuestions.size() != asked))
+                report(name + QStringLiteral(": a medicine's row opened or asked something"), trace,
+                       answers->dialogs().mid(shown) + answers->deleteQuestions.mid(asked));
+        }
+        if (const QStringList changed = Differences(before, TakeSnapshot(*App().AppDb));
+            !changed.isEmpty())
+            report(name + QStringLiteral(": the database changed"), trace, changed);
+        qInfo("%d windows opened by the list's commands and given up", opened);
+        closeLists();
+        if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
+    }
+
+    // Every report's parameters window opened by its menu item, walked choosing nothing and
+    // given up: no preview shows, and neither the database nor her stored choices change.
+    // Where the report's variant is asked first, the variant is confirmed as it opened.
+    void reportParametersGivenUp_data() { walksChooseNothing_data(); }
+    void reportParametersGivenUp() {
+        QFETCH(quint32, seed);
+        if (StopAfterFault() && failedBefore) QSKIP("a walk before failed");
+        if (!qgetenv("KV_WALK_CODE").isEmpty()) return;
+        faults.clear();
+        const auto stored = [] {
+            QStringList out;
+            const std::unique_ptr<QSettings> store = kv::settings::OpenStore();
+            for (const QString& key : store->allKeys())
+                out << key + u'=' + store->value(key).toString();
+            return out;
+        };
+        // The reports of the main menu, and the prints of a list window that ask their
+        // parameters first (the dispensary register with its control visits, the quartz
+        // treatment register).
+        struct Opening {
+            const char* item;
+            RegisterCode list = 0;
+        };
+        static const Opening openings[] = {{"mnuChis"},
+                                           {"mnuAN"},
+                                           {"mnuUchet"},
+                                           {"mnuOImmun"},
+                                           {"mnuOt"},
+                                           {"mnuPlanMain"},
+                                           {"mnuLichKarta"},
+                                           {"mnucardObs"},
+                                           {"mnuSpis"},
+                                           {"PrintVJDDR", kv::core::RegDispensaryRegister},
+                                           {"keyJkvarc", kv::core::RegRoomSanitation}};
+        int walked = 0;
+        for (const auto& [item, code] : openings) {
+            QRandomGenerator rng(seed * 29u + quint32(walked) * 7u + 5u);
+            const QString name = QStringLiteral("report %1 seed %2").arg(item).arg(seed);
+            Trace trace;
+            trace.add(name);
+            closeLists();
+            QAction* command = nullptr;
+            if (code == 0) {
+                command = main()->item(QString::fromLatin1(item));
+            } else if (frmSprav* list = openList(code)) {
+                for (QAction* a : list->PrintMenu()->actions())
+                    if (a->objectName() == QLatin1String(item)) command = a;
+            }
+            QVERIFY2(command, item);
+            QApplication::setActiveWindow(main());
+            const Snapshot before = TakeSnapshot(*App().AppDb);
+            QStringList choices = stored();
+            const auto shownBefore = answers->dialogs().size();
+            int windows = 0;
+            std::function<int(QDialog&)> walk = [&](QDialog& d) {
+                ++windows;
+                QApplication::setActiveWindow(&d);
+                trace.add(QStringLiteral("opened «%1»").arg(d.windowTitle()));
+                auto* variant = qobject_cast<kv::registers::editor::ui::frmSD1*>(&d);
+                if (variant && variant->EditorCode == kv::core::RegReportVariantDialog) {
+                    // One of the variants ticked by a click, OK.
+                    QList<QCheckBox*> ticks;
+                    for (QCheckBox* box : variant->Ch1)
+                        if (box && box->isVisible()) ticks << box;
+                    if (ticks.isEmpty()) return int(QDialog::Rejected);
+                    QCheckBox* tick = ticks.at(int(rng.bounded(ticks.size())));
+                    kv::test::ClickOver(tick, QPoint(6, tick->height() / 2));
+                    answers->next = walk;
+                    kv::test::ClickOver(variant->Ok, variant->Ok->rect().center());
+                    settle();
+                    trace.add(
+                        QStringLiteral("the variant %1 ticked, OK").arg(ticks.indexOf(tick) + 1));
+                    // The variant she confirmed is hers to keep.
+                    choices = stored();
+                    return int(QDialog::Accepted);
+                }
+                walkWindow(d, rng, trace);
+                if (d.isVisible()) closeWindow(d, rng, trace, true);
+                if (d.isVisible()) {
+                    report(name + QStringLiteral(": the given up window stayed open"), trace,
+                           answers->seen);
+                    d.done(QDialog::Rejected);
+                }
+                return int(QDialog::Rejected);
+            };
+            answers->givingUp = true;
+            answers->next = walk;
+            command->trigger();
+            settle();
+            answers->next = {};
+            answers->givingUp = false;
+            if (windows == 0) {
+                report(name + QStringLiteral(": no parameters window opened"), trace, {});
+                continue;
+            }
+            ++walked;
+            if (answers->dialogs().size() - shownBefore != windows)
+                report(name + QStringLiteral(": a window shown after she gave up"), trace,
+                       answers->dialogs().mid(shownBefore));
+            if (const QStringList changed = Differences(before, TakeSnapshot(*App().AppDb));
+                !changed.isEmpty())
+                report(name + QStringLiteral(": the database changed"), trace, changed);
+            if (const QStringList now = stored(); now != choices)
+                report(name + QStringLiteral(": her stored choices changed"), trace, now);
+        }
+        closeLists();
+        qInfo("%d report windows given up", walked);
         if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
     }
 
