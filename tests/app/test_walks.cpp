@@ -48,11 +48,13 @@
 #include "app/startup.h"
 #include "core/app_state.h"
 #include "core/desktop.h"
+#include "core/lookup_lists.h"
 #include "core/ui/date_field.h"
 #include "core/ui/dispatcher.h"
 #include "core/ui/frm_main.h"
 #include "core/ui/frm_splash.h"
 #include "core/ui/lookup_lists.h"
+#include "database/batch_uses.h"
 #include "database/create.h"
 #include "online/online_seams.h"
 #include "platform/dao/database.h"
@@ -193,6 +195,22 @@ QStringList Differences(const Snapshot& before, const Snapshot& after) {
         }
     }
     return out;
+}
+
+// The records that draw on a batch dated before the batch came into the stock, one line each:
+// such a record could not have been, and the receipt it draws on could not be saved again.
+QStringList DrawnBeforeDelivery(kv::dao::Database& db) {
+    QStringList found;
+    kv::dao::Recordset batches = db.OpenRecordset(QStringLiteral("select id from storage"));
+    for (; !batches.Eof(); batches.MoveNext()) {
+        const qint32 batch = qint32(batches.Int(0));
+        const auto use = kv::database::EarliestUseOfBatch(db, batch);
+        const kv::core::BatchDelivery delivery = kv::core::DeliveryOfBatch(db, batch);
+        if (use && use->date.isValid() && delivery.date.isValid() && use->date < delivery.date)
+            found << use->use.where + QStringLiteral(" drawn on batch %1, ").arg(batch) +
+                         delivery.text;
+    }
+    return found;
 }
 
 // Whether a stored value is the one she gave: a date, a time to the minute, a tick, a number
@@ -1518,6 +1536,8 @@ class TestWalks : public QObject {
                    trace, changed + answers->seen);
         if (!answers->seen.isEmpty() && changed.isEmpty())
             report(name + QStringLiteral(": boxes shown"), trace, answers->seen);
+        if (const QStringList early = DrawnBeforeDelivery(*App().AppDb); !early.isEmpty())
+            report(name + QStringLiteral(": a record dated before its batch came"), trace, early);
         return true;
     }
 

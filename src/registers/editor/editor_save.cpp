@@ -278,34 +278,45 @@ std::optional<Problem> VaccinationCheck(Database& db, const Screen& s) {
     return std::nullopt;
 }
 
-// A vaccination or reaction test given from a batch on a day before the batch came into the
-// stock could not have been: refused, naming the delivery. A stored row keeping its day and its
-// batch saves as it is.
+// A record drawn from a batch on a day before the batch came into the stock could not have
+// been: refused, naming the delivery. The batch is the one chosen on the screen or, where the
+// screen shows none (the oral sanitation keeps the batch its row was given), the one the stored
+// row keeps. A stored row keeping its day and its batch saves as it is.
 std::optional<Problem> BatchDeliveryCheck(Database& db, const Screen& s) {
-    const int batch = ExactField(s.t.fields, "Серия");
-    const int day = ExactField(s.t.fields, s.t.code == RegReactionRegister ? "Дата" : "Дата факта");
-    if (!s.t.stockKeeping || batch < 0 || day < 0 || s.f(batch).kind != FieldKind::List ||
-        !s.chosen(batch) || !s.date(day).isValid())
+    const bool sanitation = s.t.code == RegOralSanitation;
+    const int batch = sanitation ? -1 : ExactField(s.t.fields, "Серия");
+    const int day = ExactField(
+        s.t.fields, s.t.code == RegVaccinationRegister || s.t.code == RegStaffVaccinations
+                        ? "Дата факта"
+                        : "Дата");
+    if (day < 0 || !s.date(day).isValid()) return std::nullopt;
+    if (!sanitation &&
+        (!s.t.stockKeeping || batch < 0 || s.f(batch).kind != FieldKind::List || !s.chosen(batch)))
         return std::nullopt;
-    const BatchDelivery delivery = DeliveryOfBatch(db, s.key(batch));
-    if (!delivery.date.isValid() || s.date(day) >= delivery.date) return std::nullopt;
+    if (sanitation && s.isNewRow()) return std::nullopt;
+    const QString batchColumn = QStringLiteral("id_storage");
+    qint32 key = sanitation ? 0 : s.key(batch);
+    bool kept = false;
     if (!s.isNewRow()) {
         Recordset stored = db.OpenRecordset(
-            QStringLiteral("select ") + s.f(batch).Column() + u',' + s.f(day).Column() +
+            QStringLiteral("select ") + batchColumn + u',' + s.f(day).Column() +
                 QStringLiteral(" from ") + RegisterTables(s.t.code) + QStringLiteral(" where ") +
                 RegisterKeyFields(s.t.code) + QStringLiteral("=?"),
             {s.t.recordId});
-        if (!stored.Eof() && !stored.IsNull(0) && !stored.IsNull(1) &&
-            qint32(kv::convert::Val(kv::convert::ToText(stored.Value(0)))) == s.key(batch) &&
-            stored.Date(1) == s.date(day))
-            return std::nullopt;
+        if (stored.Eof() || stored.IsNull(0)) {
+            if (sanitation) return std::nullopt;
+        } else {
+            const qint32 storedBatch =
+                qint32(kv::convert::Val(kv::convert::ToText(stored.Value(0))));
+            if (sanitation) key = storedBatch;
+            kept = storedBatch == key && !stored.IsNull(1) && stored.Date(1) == s.date(day);
+        }
     }
-    return At(QStringLiteral("Значение поля ") + Quoted(s.caption(day)) +
-                  QStringLiteral(" раньше, чем серия ") + Quoted(s.v(batch).text) +
-                  QStringLiteral(" поступила на склад (") + delivery.text +
-                  QStringLiteral("): в этот день ее не могли использовать. Измените дату или "
-                                 "выберите другую серию."),
-              day);
+    if (kept || key == 0) return std::nullopt;
+    const QString why = BeforeDeliveryRefusal(
+        db, s.caption(day), key, sanitation ? QString() : s.v(batch).text, s.date(day));
+    if (why.isEmpty()) return std::nullopt;
+    return At(why, day);
 }
 
 std::optional<Problem> FixedCostCheck(Database& db, const Screen& s) {
@@ -1168,6 +1179,8 @@ std::optional<Problem> PerRegisterChecks(Database& db, const Screen& s) {
         case RegReactionRegister:
             if (auto p = ReactionCheck(db, s)) return p;
             return BatchDeliveryCheck(db, s);
+        case RegOralSanitation:
+            return BatchDeliveryCheck(db, s);
         case RegChildren:
             if (auto p = ChildDatesCheck(s)) return p;
             return WholeRecordDuplicate(db, s);
@@ -1848,6 +1861,22 @@ SaveOutcome RunSave(Database& db, SaveTask& task, const Asker& ask) {
 
 std::optional<Problem> CheckPersonDays(Database& db, const SaveTask& task) {
     return PersonDaysWithinStay(db, Screen{task});
+}
+
+QString BeforeDeliveryRefusal(Database& db, const QString& caption, qint32 batch,
+                              const QString& shownAs, const QDate& day) {
+    const BatchDelivery delivery = DeliveryOfBatch(db, batch);
+    if (!delivery.date.isValid() || !day.isValid() || day >= delivery.date) return {};
+    const QString before =
+        QStringLiteral("Значение поля ") + Quoted(caption) + QStringLiteral(" раньше, чем ");
+    const QString after = QStringLiteral(" поступила на склад (") + delivery.text +
+                          QStringLiteral("): в этот день ее не могли использовать. ");
+    if (shownAs.isEmpty())
+        return before + QStringLiteral("партия ") + BatchName(db, batch) + after +
+               QStringLiteral("Измените дату: не раньше ") +
+               kv::convert::FormatDate(delivery.date) + u'.';
+    return before + QStringLiteral("серия ") + Quoted(shownAs) + after +
+           QStringLiteral("Измените дату или выберите другую серию.");
 }
 
 QString FactBeforePlanRefusal(const QString& caption, const QDate& plan, const QDate& fact) {

@@ -206,4 +206,12 @@ std::optional<Problem> NegativeNumberRefusal(RegisterCode code, const EditorFiel
 // refuse with it, so that no record is stored that its editor would refuse to save again.
 QString FactBeforePlanRefusal(const QString& caption, const QDate& plan, const QDate& fact);
 
+// Why a record drawn on `day` (the field `caption`) from stock batch `batch` could not have been:
+// the batch came into the stock after that day. `shownAs` is the batch as the screen shows it;
+// empty where the screen shows none, and the refusal names the batch in full. Empty when it
+// fits. The record editor and the group entry refuse with it. Throws kv::Error when the
+// database cannot be read.
+QString BeforeDeliveryRefusal(kv::dao::Database& db, const QString& caption, qint32 batch,
+                              const QString& shownAs, const QDate& day);
+
 }  // namespace kv::registers::editor

@@ -428,6 +428,18 @@ std::optional<Refusal> CheckEntry(kv::dao::Database& db, const EntryTask& task) 
             entry.Date(fact));
         if (!why.isEmpty()) return Refusal{why, FocusTarget::Field, fact};
     }
+    // A batch is drawn on no earlier than it came into the stock, as in the record editor.
+    if (task.stockKeeping && IsFactScreen(task.code, task.vaccinationFactMode)) {
+        const Entry entry(task);
+        const int fact = entry.Index(caption::FactDate);
+        const QVariant batch = entry.Key(caption::Series);
+        if (fact >= 0 && !batch.isNull()) {
+            const QString why = kv::registers::editor::BeforeDeliveryRefusal(
+                db, caption::FactDate, batch.toInt(), entry.Text(caption::Series),
+                entry.Date(fact));
+            if (!why.isEmpty()) return Refusal{why, FocusTarget::Field, fact};
+        }
+    }
     if (task.listMode) return ListOffTheRoll(db, task);
     if (s.option == ChildOption::None)
         return Refusal{QStringLiteral("Необходимо выбрать параметр выборки детей!"),

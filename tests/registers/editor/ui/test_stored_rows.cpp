@@ -1362,6 +1362,64 @@ class TestStoredRows : public QObject {
         QCOMPARE(kv::core::ExecutedBalance(*App().AppDb, batch).Remainder(), 0.0);
     }
 
+    // An oral sanitation keeps the batch its row was given, though its screen shows none: a day
+    // before the batch came is refused, naming the batch and its delivery, and the row is
+    // unchanged; a day after it is stored. A row stored before its delivery saves a dose as it is.
+    void sanitationDayNotBeforeItsBatch() {
+        static const char* const rows[] = {
+            "INSERT INTO receipt (id, №docum, rdate, status) VALUES (970, '17', '2026-11-01', -1)",
+            "INSERT INTO storage (id, IDM, quantity, status, seria, IDZ, id_receipt, "
+            "date_realization) VALUES (970, 903, 1, 0, 'С-7', 901, 970, '2028-01-01')",
+            "INSERT INTO J_SAN (IDJSAN, doza, IDCH, IDM, jdate, id_storage) VALUES (970, 1, 901, "
+            "903, '2026-11-06', 970)",
+            "INSERT INTO J_SAN (IDJSAN, doza, IDCH, IDM, jdate, id_storage) VALUES (971, 1, 901, "
+            "903, '2026-10-20', 970)",
+        };
+        kv::test::ExecuteAll(*App().AppDb, rows);
+        kv::messages::ScriptedAnswerer answers;
+        const auto stored = [](const char* where) {
+            return kv::database::CountRows(
+                *App().AppDb, QStringLiteral("select * from J_SAN where ") +
+                                  QString::fromUtf8(where) + QStringLiteral(" and id_storage=970"));
+        };
+        {
+            auto w = OpenShown(RegOralSanitation, 970);
+            QVERIFY(w);
+            QDateTimeEdit* date = w->DT1[0];
+            date->setFocus(Qt::TabFocusReason);
+            kv::test::TypeAsKeyboard(date, QStringLiteral("31.10.2026\t"),
+                                     kv::test::KeyboardLayout::Ru);
+            QTest::mouseClick(w->Ok, Qt::LeftButton);
+            QCOMPARE(answers.messages().size(), 1);
+            const QString refusal = answers.messages().value(0).text;
+            QVERIFY2(refusal.contains(QStringLiteral("приход №17 от 01.11.2026")) &&
+                         refusal.contains(QStringLiteral("С-7")) &&
+                         refusal.contains(QStringLiteral("не раньше 01.11.2026")),
+                     qPrintable(refusal));
+            QVERIFY(w->result() != int(QDialog::Accepted));
+            QCOMPARE(stored("IDJSAN=970 and jdate='2026-11-06'"), 1);
+            date->setFocus(Qt::TabFocusReason);
+            kv::test::TypeAsKeyboard(date, QStringLiteral("02.11.2026\t"),
+                                     kv::test::KeyboardLayout::Ru);
+            QTest::mouseClick(w->Ok, Qt::LeftButton);
+            QCOMPARE(answers.messages().size(), 1);
+            QCOMPARE(w->result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(stored("IDJSAN=970 and jdate='2026-11-02'"), 1);
+        {
+            auto w = OpenShown(RegOralSanitation, 971);
+            QVERIFY(w);
+            QLineEdit* dose = w->Text1[size_t(w->FieldIndexByCaption(QStringLiteral("Доза")))];
+            dose->setFocus(Qt::TabFocusReason);
+            dose->selectAll();
+            kv::test::TypeAsKeyboard(dose, QStringLiteral("2\t"), kv::test::KeyboardLayout::Ru);
+            QTest::mouseClick(w->Ok, Qt::LeftButton);
+            QCOMPARE(answers.messages().size(), 1);
+            QCOMPARE(w->result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(stored("IDJSAN=971 and jdate='2026-10-20' and doza=2"), 1);
+    }
+
     // A stored receipt line whose use-by date she typed: another medicine chosen with the keys
     // («й» for Йод, Tab) proposes nothing over it, and OK stores her date with the new medicine.
     void typedUseByKeptForAnotherMedicine() {

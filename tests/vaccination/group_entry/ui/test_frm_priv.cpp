@@ -490,6 +490,63 @@ class TestFrmPriv : public QObject {
         QCOMPARE(Count(QStringLiteral("select * from j_priviv_reaction")), 3);
     }
 
+    // A batch is drawn on no earlier than it came into the stock: a fact date before its
+    // delivery is refused in the reaction entry and in the plan's execution, naming the
+    // delivery, and nothing is stored; the day it came is taken.
+    void batchNotDrawnBeforeItCame_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("factField");
+        QTest::addColumn<int>("seriesField");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("reaction") << 20 << 1 << 4 << "j_priviv_reaction"
+                                  << "date_pri='2024-06-10' and id_storage=2";
+        QTest::newRow("plan executed") << 19 << 2 << 5 << "j_priviv"
+                                       << "done=-1 and jpdate2='2024-06-10' and id_storage=2";
+    }
+    void batchNotDrawnBeforeItCame() {
+        QFETCH(int, code);
+        QFETCH(int, factField);
+        QFETCH(int, seriesField);
+        QFETCH(QString, table);
+        QFETCH(QString, stored);
+        db().Execute(QStringLiteral("UPDATE INF SET VestSkl = -1"));
+        db().Execute(
+            QStringLiteral("INSERT INTO receipt (id, №docum, rdate, status) VALUES (2, "
+                           "'8', '2024-06-10', -1)"));
+        db().Execute(QStringLiteral("INSERT INTO storage (id, IDM, quantity, status, seria, IDZ, "
+                                    "id_receipt, date_realization) VALUES (2, ?, 10, 0, 'П-2', 1, "
+                                    "2, '2030-12-31')"),
+                     {code == 20 ? 102 : 100});
+        const QString before = QStringLiteral("select * from ") + table;
+        const int rows = Count(before);
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({RegisterCode(code), true, code == 19, code == 20 ? 20 : 10});
+        if (code == 19) {
+            w->Cm1[3]->setCurrentIndex(w->Cm1[3]->findText(QStringLiteral("Вакцина А")));
+            w->Text1[4]->setText(QStringLiteral("1"));
+        } else {
+            w->Text1[3]->setText(QStringLiteral("0,1"));
+        }
+        QComboBox* series = w->Cm1[size_t(seriesField)];
+        series->setCurrentIndex(series->findData(2, kItemDataRole));
+        QCOMPARE(series->currentData(kItemDataRole).toInt(), 2);
+        w->DTP1[size_t(factField)]->setDate(QDate(2024, 6, 9));
+        w->Ok_Click();
+        QCOMPARE(answers.messages().size(), 1);
+        const QString refusal = answers.messages().last().text;
+        QVERIFY2(refusal.contains(QStringLiteral("приход №8 от 10.06.2024")) &&
+                     refusal.contains(QStringLiteral("Дата факта")),
+                 qPrintable(refusal));
+        QVERIFY(!w->result());
+        QCOMPARE(Count(before), rows);
+        QCOMPARE(Count(before + QStringLiteral(" where id_storage=2")), 0);
+        w->DTP1[size_t(factField)]->setDate(QDate(2024, 6, 10));
+        w->Ok_Click();
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QVERIFY(Count(before + QStringLiteral(" where ") + stored) > 0);
+    }
+
     // The window opens with the focus in its first field, where the entry begins, not in the
     // children list.
     void focusInFirstField() {
