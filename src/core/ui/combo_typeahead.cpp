@@ -112,7 +112,12 @@ class TypeAheadFilter : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &box_ && OpensList(*event)) FitListToEntries(box_);
+        if (watched == &box_ && OpensList(*event)) {
+            FitListToEntries(box_);
+            // The list opens at the entry the box holds, not at an offer she typed past: what
+            // Enter or a click there picks is an entry she sees in the list.
+            GiveBackBeforeEnter(box_);
+        }
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
             const Qt::KeyboardModifiers held =

@@ -34,8 +34,9 @@ void ComboKeyDown(QComboBox& comboBox);
 void ComboKeepListValue(QComboBox& comboBox, int keyCode = 0);
 
 // Enter in a box whose text names no entry: the entry held comes back, its text selected, and
-// the key is spent, so that Enter acts only on an entry she has seen (a second Enter). True
-// when the entry came back; false when the text names an entry or is empty.
+// the key is spent, so that Enter acts only on an entry she has seen (a second Enter). So too as
+// the box opens its list, which then points at the entry held. True when the entry came back;
+// false when the text names an entry or is empty.
 bool GiveBackBeforeEnter(QComboBox& comboBox);
 
 // Calls `chosen` each time her choice changes what the box holds (an entry picked, stepped to, or

@@ -352,6 +352,35 @@ class TestComboTypeAhead : public QObject {
         QCOMPARE(combo->currentIndex(), 3);
     }
 
+    // A list opened over a text that names no entry (an offer typed past) points at the entry
+    // the box holds, which the box shows again: Enter there keeps that entry, however the list
+    // was opened.
+    void listOpensAtTheHeldEntry_data() {
+        QTest::addColumn<QString>("opened");
+        for (const char* opened : {"F4", "Alt+Down", "arrow"})
+            QTest::newRow(opened) << opened;
+    }
+    void listOpensAtTheHeldEntry() {
+        QFETCH(QString, opened);
+        combo->setCurrentIndex(2);
+        QTest::keyClicks(combo, QStringLiteral("abczy"));
+        QCOMPARE(combo->currentText(), QStringLiteral("ABCzy"));
+        if (opened == QStringLiteral("F4"))
+            QTest::keyClick(combo, Qt::Key_F4);
+        else if (opened == QStringLiteral("Alt+Down"))
+            QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+        else
+            QTest::mouseClick(combo, Qt::LeftButton, {}, QPoint(combo->width() - 5, 5));
+        QAbstractItemView* view = combo->view();
+        QTRY_VERIFY(view->isVisible());
+        QCOMPARE(view->currentIndex().row(), 2);
+        QCOMPARE(combo->currentText(), QStringLiteral("Ёлка"));
+        QTest::keyClick(view, Qt::Key_Return);
+        QTRY_VERIFY(!view->isVisible());
+        leave();
+        QCOMPARE(combo->currentData().toInt(), 30);
+    }
+
     // A box narrower than its entries opens its list as wide as the longest entry, however it
     // is opened; an entry wider than the screen gives a list as wide as the screen, on it.
     void listOpensAsWideAsItsEntries_data() {
