@@ -644,14 +644,28 @@ void RecordEditorBehaviour::RefillChildrenOfGroup(frmSD1& w) {
         return;
     }
     auto& app = App();
+    // The child she chose, by his key: the one chosen, or the one another group or date took
+    // off the list.
+    std::optional<qint32> held = ChosenKeyOf(w, p->child);
+    if (!held) held = w.ChildHeld;
+    const std::optional<qint32> own = w.StoredChoice(p->child);
     app.SecondRecordId = w.ChosenKey(p->group);
     NormaliseDocumentDate();
     Refill(w, p->child, ChildrenAtDate(*app.AppDb, app.SecondRecordId, app.DocumentDate));
     w.ChildHeld.reset();
     emptyShown();
+    // Her own choice stays while he is on the roll of the group chosen, and comes back with his
+    // group: a group stepped to and back gives back the child she chose.
+    if (held && held != own) {
+        QComboBox* list = w.Cm1[size_t(p->child)];
+        if (const int item = list ? list->findData(*held, kItemDataRole) : -1; item >= 0)
+            list->setCurrentIndex(item);
+        else
+            w.ChildHeld = held;
+        return;
+    }
     // Back on the record's own group: its own child, with his birth date or age.
-    if (const auto own = w.StoredChoice(p->child);
-        own && w.StoredChoice(p->group) == ChosenKeyOf(w, p->group))
+    if (own && w.StoredChoice(p->group) == ChosenKeyOf(w, p->group))
         w.ChooseStoredKey(p->child, *own);
 }
 

@@ -1362,6 +1362,45 @@ class TestStoredRows : public QObject {
         QCOMPARE(kv::core::ExecutedBalance(*App().AppDb, batch).Remainder(), 0.0);
     }
 
+    // A child she chose stays chosen through a group stepped to and back with the arrow keys
+    // (the other group's roll has not got him), and OK stores him.
+    void chosenChildKeptThroughAnotherGroup() {
+        static const char* const rows[] = {
+            "INSERT INTO child (IDCH, fam, name_sh, IDG, status, date_ofbirth, date_arrival) "
+            "VALUES (986, 'Петрова', 'Оля', 901, 0, '2019-06-01', '2020-09-01')",
+            "INSERT INTO J_SAN (IDJSAN, doza, IDCH, IDM, jdate) VALUES (986, 1, 901, 903, "
+            "'2024-02-01')",
+        };
+        kv::test::ExecuteAll(*App().AppDb, rows);
+        kv::messages::ScriptedAnswerer answers;
+        {
+            auto w = OpenShown(RegOralSanitation, 986);
+            QVERIFY(w);
+            QComboBox* group = w->Cm1[1];
+            QComboBox* child = w->Cm1[2];
+            QCOMPARE(child->currentData(kItemDataRole).toInt(), 901);
+            child->setFocus(Qt::TabFocusReason);
+            kv::test::TypeAsKeyboard(child, QStringLiteral("Петрова\t"),
+                                     kv::test::KeyboardLayout::Ru);
+            QCOMPARE(child->currentData(kItemDataRole).toInt(), 986);
+            group->setFocus(Qt::TabFocusReason);
+            const bool last = group->currentIndex() == group->count() - 1;
+            QTest::keyClick(w->windowHandle(), last ? Qt::Key_Up : Qt::Key_Down);
+            QVERIFY(group->currentData(kItemDataRole).toInt() != 901);
+            QCOMPARE(child->currentIndex(), -1);
+            QTest::keyClick(w->windowHandle(), last ? Qt::Key_Down : Qt::Key_Up);
+            QCOMPARE(group->currentData(kItemDataRole).toInt(), 901);
+            QCOMPARE(child->currentData(kItemDataRole).toInt(), 986);
+            QTest::mouseClick(w->Ok, Qt::LeftButton);
+            QCOMPARE(answers.messages().size(), 0);
+            QCOMPARE(w->result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(kv::database::CountRows(*App().AppDb,
+                                         QStringLiteral("select * from J_SAN where IDJSAN=986 "
+                                                        "and IDCH=986")),
+                 1);
+    }
+
     // An oral sanitation keeps the batch its row was given, though its screen shows none: a day
     // before the batch came is refused, naming the batch and its delivery, and the row is
     // unchanged; a day after it is stored. A row stored before its delivery saves a dose as it is.
