@@ -383,6 +383,10 @@ class WalkAnswers : public kv::messages::ScriptedAnswerer {
             answer(illnessDayAnswer);
         } else if (m.text == QStringLiteral("Заполнить выбранный день по умолчанию?")) {
             answer(Answer::Ok);
+        } else if (m.text.startsWith(QStringLiteral("Список \"")) &&
+                   m.text.contains(QStringLiteral("на складе нет остатков на "))) {
+            // A batch list she reaches for on a day nothing was in stock says why it is empty:
+            // hers to read (her date may be one of a walk's values).
         } else if (m.text.contains(QStringLiteral("сохранить как черновик"))) {
             // The document keeps its state: approving or taking back an approval is her choice.
             answer(approved ? Answer::Yes : Answer::No);
@@ -615,10 +619,21 @@ class TestWalks : public QObject {
         const QString before = edit->text();
         const int first = rng.bounded(2) ? 1 : -1;
         const bool ctrlFirst = rng.bounded(2);
+        // A step from an empty date starts at today: no notch takes that back.
+        if (before.trimmed().isEmpty()) return;
         kv::test::WheelOver(box, first, at, ctrlFirst ? Qt::ControlModifier : Qt::NoModifier);
         settle();
-        // At the end of its range the first notch moves nothing: there is nothing to take back.
+        // At the end of its range (the first of a month in the day part) the first notch moves
+        // nothing: there is nothing to take back, and a notch the other way would be a step of
+        // her own.
         const bool moved = edit->text() != before;
+        if (!moved) {
+            trace.add(QStringLiteral("wheel %1%2 over her %3, at the end of its range")
+                          .arg(first)
+                          .arg(ctrlFirst ? QStringLiteral(" with Ctrl") : QString())
+                          .arg(NameOf(box)));
+            return;
+        }
         kv::test::WheelOver(box, -first, at, ctrlFirst ? Qt::NoModifier : Qt::ControlModifier);
         settle();
         trace.add(
@@ -627,7 +642,7 @@ class TestWalks : public QObject {
                 .arg(NameOf(box))
                 .arg(-first)
                 .arg(ctrlFirst ? QStringLiteral(" (Ctrl first)") : QStringLiteral(" with Ctrl")));
-        if (moved && edit->text() != before)
+        if (edit->text() != before)
             report(QStringLiteral("a notch and a notch back left «%1» for «%2»")
                        .arg(edit->text(), before),
                    trace, {});
@@ -1525,6 +1540,23 @@ class TestWalks : public QObject {
                 return own || FollowsFrom(*chosen, table);
             });
         }
+        // An examination stored without its next dates opens showing each a year after the
+        // date before it, and any save stores what it showed.
+        changed.removeIf([&](const QString& line) {
+            if (!line.startsWith(QStringLiteral("personal_med row "), Qt::CaseInsensitive))
+                return false;
+            for (const QString& change : line.section(QStringLiteral(": "), 1).split(
+                     QStringLiteral(", "))) {
+                const QString column = change.section(u'=', 0, 0).toUpper();
+                if (chosen && column == chosen->column.toUpper()) continue;
+                if (!change.contains(QStringLiteral("=NULL -> ")) ||
+                    (column != QStringLiteral("NEXTDATE") &&
+                     column != QStringLiteral("NEXTGELDATE") &&
+                     column != QStringLiteral("NEXTSUNDATE")))
+                    return false;
+            }
+            return true;
+        });
         if (Verbose())
             for (const QString& line : Differences(before, TakeSnapshot(*App().AppDb)))
                 qInfo("  stored: %s", qPrintable(line));
