@@ -584,7 +584,7 @@ void ImportPass::judgeReference(size_t k, const QString& value, Row& row) {
     if (l.setsGroup) row.group = key;
 }
 
-void ImportPass::judgePlain(size_t k, const QString& value, Row& row) {
+void ImportPass::judgePlain(size_t k, const QString& value, Row& row, const QDate& shown) {
     const ImportColumn& c = columns_[k];
     const int type = types_[k].type;
     const bool text = type != dao::dbBoolean && type != dao::dbDate && !isWholeType(type) &&
@@ -615,7 +615,9 @@ void ImportPass::judgePlain(size_t k, const QString& value, Row& row) {
     }
     const bool medicineKind = code_ == RegMedicines && c.ImportField == QStringLiteral("status");
     if (type == dao::dbDate && !medicineKind) {
-        const std::optional<QDate> date = convert::ParseDate(value);
+        // A date cell's text is read as the date the cell holds: no need to read it again.
+        const std::optional<QDate> date =
+            shown.isValid() ? std::optional<QDate>(shown) : convert::ParseDate(value);
         if (!date) {
             row.reject(QStringLiteral("в поле ") + quoted(c.ImportCaption) +
                        QStringLiteral(" не удается прочитать дату ") + quoted(value));
@@ -749,7 +751,8 @@ void ImportPass::judgeLong(size_t k, const QString& cell, Row& row) {
     }
 }
 
-void ImportPass::judge(const QStringList& cells, Row& row) {
+void ImportPass::judge(const Cells& given, Row& row) {
+    const QStringList& cells = given.texts;
     // The row of the row before, emptied: its storage serves again.
     row.accepted = true;
     row.problem.clear();
@@ -782,7 +785,7 @@ void ImportPass::judge(const QStringList& cells, Row& row) {
         if (c.isReference())
             judgeReference(k, value, row);
         else
-            judgePlain(k, value, row);
+            judgePlain(k, value, row, given.dates ? given.dates[k] : QDate());
         if ((c.ImportRequirement == RequiredUnique || c.ImportRequirement == UniqueWhenFilled) &&
             row.accepted)
             judgeUnique(k, value, row);
@@ -852,12 +855,14 @@ CheckOutcome ImportPass::check(size_t count, RowAt&& rowAt) {
 }
 
 CheckOutcome ImportPass::Check(const std::vector<QStringList>& rows) {
-    return check(rows.size(), [&rows](size_t i) -> const QStringList& { return rows[i]; });
+    return check(rows.size(), [&rows](size_t i) { return Cells{rows[i]}; });
 }
 
 CheckOutcome ImportPass::Check(const ImportRows& rows) {
     ImportRows::Reader reader(rows);
-    return check(rows.size(), [&reader](size_t i) -> const QStringList& { return reader.Row(i); });
+    return check(rows.size(), [&reader](size_t i) {
+        return Cells{reader.Row(i), reader.Dates().data()};
+    });
 }
 
 dao::PreparedStatement& ImportPass::historyInsert(const QString& sql) {
@@ -1005,12 +1010,14 @@ ImportOutcome ImportPass::import(size_t count, RowAt&& rowAt) {
 }
 
 ImportOutcome ImportPass::Import(const std::vector<QStringList>& rows) {
-    return import(rows.size(), [&rows](size_t i) -> const QStringList& { return rows[i]; });
+    return import(rows.size(), [&rows](size_t i) { return Cells{rows[i]}; });
 }
 
 ImportOutcome ImportPass::Import(const ImportRows& rows) {
     ImportRows::Reader reader(rows);
-    return import(rows.size(), [&reader](size_t i) -> const QStringList& { return reader.Row(i); });
+    return import(rows.size(), [&reader](size_t i) {
+        return Cells{reader.Row(i), reader.Dates().data()};
+    });
 }
 
 }  // namespace kv::import

@@ -172,13 +172,19 @@ class ImportPass {
         bool keyMade = false;
     };
 
-    // The runs over `count` rows, row i given by rowAt(i) (a list valid until the next call).
+    // A row's texts, and per column the date a text shows where the sheet holds a date there
+    // (nullptr: none known), valid until the next row.
+    struct Cells {
+        const QStringList& texts;
+        const QDate* dates = nullptr;
+    };
+    // The runs over `count` rows, row i given by rowAt(i).
     template <typename RowAt>
     CheckOutcome check(size_t count, RowAt&& rowAt);
     template <typename RowAt>
     ImportOutcome import(size_t count, RowAt&& rowAt);
     void startRun();
-    void judge(const QStringList& cells, Row& row);
+    void judge(const Cells& cells, Row& row);
     void judgeLong(size_t k, const QString& cell, Row& row);
     bool isStoragePeriod(const ImportColumn& c) const;  // a medicine's period: two fields
     QStringList fieldNames(std::string_view shape) const;
@@ -186,7 +192,8 @@ class ImportPass {
     const QVariant* valueAt(const Row& row, size_t column) const;      // likewise
     size_t columnOf(QStringView field) const;  // columns_.size() where no column fills it
     void judgeReference(size_t k, const QString& value, Row& row);
-    void judgePlain(size_t k, const QString& value, Row& row);
+    // `date`: the date the value shows, where the sheet gave it (else invalid).
+    void judgePlain(size_t k, const QString& value, Row& row, const QDate& date = QDate());
     void judgeUnique(size_t k, const QString& value, Row& row);
     void judgeUnique(size_t k, const QString& value, qsizetype at, size_t hash, Row& row);
     // A row's values of the child's columns (childColumns_), nullptr for none.

@@ -202,7 +202,8 @@ ImportRows::Reader::Reader(const ImportRows& rows, bool noteUnread)
       firstColumn_(size_t(std::max(rows.sheet_.LastColumn(), 0)) + 1, -1),
       nextColumn_(rows.sheetColumn_.size(), -1),
       dataNotRead_(noteUnread ? firstColumn_.size() : 0, false),
-      cells_(rows.blank_) {
+      cells_(rows.blank_),
+      dates_(rows.sheetColumn_.size()) {
     for (size_t i = rows.sheetColumn_.size(); i-- > 0;) {
         const int c = rows.sheetColumn_[i];
         if (c <= 0 || size_t(c) >= firstColumn_.size()) continue;
@@ -233,19 +234,26 @@ void ImportRows::Reader::walkTo(int row) {
                 for (int c = part.firstColumn; c <= last; ++c) {
                     for (int i = firstColumn_[size_t(c)]; i >= 0; i = nextColumn_[size_t(i)]) {
                         Column& column = columns_[size_t(i)];
+                        // A text column's text may be cut: it shows no date.
+                        const std::optional<int>& size = rows_.cutTo_[size_t(i)];
                         if (part.merged) {
                             column.areaLastRow = part.lastRow;
-                            column.areaText =
-                                rows_.cut(size_t(i), walk_->String(part), nullptr, nullptr);
+                            column.areaText = rows_.cut(
+                                size_t(i), walk_->String(part, size ? nullptr : &column.areaDate),
+                                nullptr, nullptr);
+                            if (size) column.areaDate = QDate();
                         } else {
                             column.ownRow = row;
                             // Most texts fit their column as they are: cut only where cut would
                             // change them.
-                            QString text = walk_->String(part);
-                            const std::optional<int>& size = rows_.cutTo_[size_t(i)];
-                            if (size && (text.size() > *size || HasBlankEnds(text)))
-                                text = rows_.cut(size_t(i), std::move(text), &column.source,
-                                                 &column.cut);
+                            QDate& date = dates_[size_t(i)];
+                            QString text = walk_->String(part, size ? nullptr : &date);
+                            if (size) {
+                                date = QDate();
+                                if (text.size() > *size || HasBlankEnds(text))
+                                    text = rows_.cut(size_t(i), std::move(text), &column.source,
+                                                     &column.cut);
+                            }
                             cells[i] = std::move(text);
                         }
                     }
@@ -309,9 +317,11 @@ const QStringList& ImportRows::Reader::Row(size_t row) {
     for (size_t i = 0; i < columns_.size(); ++i) {
         const Column& column = columns_[i];
         if (column.ownRow == r || rows_.sheetColumn_[i] == 0) continue;
-        const QString& text = column.areaLastRow >= r ? column.areaText : kEmptyCell;
+        const bool covered = column.areaLastRow >= r;
+        const QString& text = covered ? column.areaText : kEmptyCell;
         QString& cell = cells[i];
         if (cell.constData() != text.constData() || cell.size() != text.size()) cell = text;
+        dates_[i] = covered ? column.areaDate : QDate();
     }
     return cells_;
 }

@@ -3,6 +3,7 @@
 // A sheet read into the rows of the import list: the header row found by the captions, the
 // headings above it that stand for a whole column, and one row per sheet row below it.
 
+#include <QDate>
 #include <QStringList>
 #include <memory>
 #include <optional>
@@ -50,6 +51,10 @@ class ImportRows {
         explicit Reader(const ImportRows& rows, bool noteUnread = false);
         // The texts of `row`, valid until the next call.
         const QStringList& Row(size_t row);
+        // Per column of the set, the date its text in that row shows where the sheet holds a
+        // date there (a date and time: its day), invalid elsewhere: what the text reads as,
+        // without reading it again.
+        const std::vector<QDate>& Dates() const { return dates_; }
         // Whether sheet column `column` held a text in a row read that no column of the set
         // reads.
         bool DataNotRead(int column) const {
@@ -61,6 +66,7 @@ class ImportRows {
         struct Column {
             int areaLastRow = 0;  // a merged area over it down to that row
             QString areaText;     // and its text, cut
+            QDate areaDate;       // and its date, where it is a date cell and uncut
             int ownRow = 0;       // the row whose own cell gave its text in the list
             QString source;       // the sheet's text the last cut was made from
             QString cut;          // and that cut
@@ -79,6 +85,7 @@ class ImportRows {
                                          // column, -1 for none
         std::vector<bool> dataNotRead_;  // per sheet column, when noted
         QStringList cells_;
+        std::vector<QDate> dates_;
         void noteUnread(const workbook::Sheet::Part& part);
     };
 
