@@ -187,6 +187,10 @@ ImportPass::ImportPass(dao::Database& db, RegisterCode code, ImportColumnSet col
                         (code_ == RegStaff &&
                          (f == u"pdate" || f == u"pdate2" || f == u"pname" || f == u"born"));
     }
+    checked_.assign(columns_.size(), true);
+    for (size_t k = 0; k < columns_.size(); ++k)
+        checked_[k] = columns_[k].ImportRequirement != Optional || columns_[k].isReference() ||
+                      !isPlainText(k) || readAgain_[k];
     for (size_t k = 0; k < columns_.size(); ++k) {
         const ImportColumn& c = columns_[k];
         if (!c.isReference()) continue;
@@ -587,10 +591,8 @@ void ImportPass::judgeReference(size_t k, const QString& value, Row& row) {
 void ImportPass::judgePlain(size_t k, const QString& value, Row& row, const QDate& shown) {
     const ImportColumn& c = columns_[k];
     const int type = types_[k].type;
-    const bool text = type != dao::dbBoolean && type != dao::dbDate && !isWholeType(type) &&
-                      !isDecimalType(type) && code_ != RegMedicines;
     const bool kept = storing_ || readAgain_[k];
-    if (text) {  // most cells: stored as they are
+    if (isPlainText(k)) {  // most cells: stored as they are
         if (kept) {
             row.shape.push_back(char(k));
             row.values.emplaceBack(value);
@@ -663,6 +665,12 @@ void ImportPass::judgePlain(size_t k, const QString& value, Row& row, const QDat
     if (!kept) return;
     row.shape.push_back(char(k));
     row.values.append(std::move(stored));
+}
+
+bool ImportPass::isPlainText(size_t k) const {
+    const int type = types_[k].type;
+    return type != dao::dbBoolean && type != dao::dbDate && !isWholeType(type) &&
+           !isDecimalType(type) && code_ != RegMedicines;
 }
 
 bool ImportPass::isStoragePeriod(const ImportColumn& c) const {
@@ -766,6 +774,7 @@ void ImportPass::judge(const Cells& given, Row& row) {
     row.person = false;
     row.knownPerson = false;
     for (size_t k = 0; k < columns_.size(); ++k) {
+        if (!storing_ && !checked_[k]) continue;
         const ImportColumn& c = columns_[k];
         // Most cells need no trimming and are read where they are: every copy of a cell's text
         // counts its shared storage up and down.
@@ -859,7 +868,7 @@ CheckOutcome ImportPass::Check(const std::vector<QStringList>& rows) {
 }
 
 CheckOutcome ImportPass::Check(const ImportRows& rows) {
-    ImportRows::Reader reader(rows);
+    ImportRows::Reader reader(rows, false, checked_);
     return check(rows.size(), [&reader](size_t i) {
         return Cells{reader.Row(i), reader.Dates().data()};
     });

@@ -187,6 +187,7 @@ class ImportPass {
     void judge(const Cells& cells, Row& row);
     void judgeLong(size_t k, const QString& cell, Row& row);
     bool isStoragePeriod(const ImportColumn& c) const;  // a medicine's period: two fields
+    bool isPlainText(size_t k) const;                   // stored as the cell has it
     QStringList fieldNames(std::string_view shape) const;
     const QVariant* valueOf(const Row& row, QStringView field) const;  // nullptr: none
     const QVariant* valueAt(const Row& row, size_t column) const;      // likewise
@@ -258,6 +259,9 @@ class ImportPass {
     // again (readAgain_), the rest cost it a copy each and are never looked at.
     bool storing_ = false;
     std::vector<bool> readAgain_;  // per column
+    // Per column: whether the check reads its cells. An optional text that the check neither
+    // keeps nor compares changes nothing in its judging: its cells are not made.
+    std::vector<bool> checked_;
     // History rows already there: children by child and date, groups dated today by group.
     struct PairHash {
         size_t operator()(const std::pair<qint64, qint64>& p) const noexcept {

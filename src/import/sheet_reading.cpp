@@ -196,7 +196,7 @@ QStringList ImportRows::operator[](size_t row) const {
     return cells;
 }
 
-ImportRows::Reader::Reader(const ImportRows& rows, bool noteUnread)
+ImportRows::Reader::Reader(const ImportRows& rows, bool noteUnread, const std::vector<bool>& made)
     : rows_(rows),
       columns_(rows.sheetColumn_.size()),
       firstColumn_(size_t(std::max(rows.sheet_.LastColumn(), 0)) + 1, -1),
@@ -207,6 +207,7 @@ ImportRows::Reader::Reader(const ImportRows& rows, bool noteUnread)
     for (size_t i = rows.sheetColumn_.size(); i-- > 0;) {
         const int c = rows.sheetColumn_[i];
         if (c <= 0 || size_t(c) >= firstColumn_.size()) continue;
+        if (!noteUnread && i < made.size() && !made[i]) continue;
         nextColumn_[i] = firstColumn_[size_t(c)];
         firstColumn_[size_t(c)] = int(i);
     }

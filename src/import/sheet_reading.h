@@ -47,8 +47,11 @@ class ImportRows {
     class Reader {
       public:
         // `noteUnread`: the reader notes the columns that hold data no column of the set reads
-        // (DataNotRead), as the list's first reading does; the runs need not.
-        explicit Reader(const ImportRows& rows, bool noteUnread = false);
+        // (DataNotRead), as the list's first reading does; the runs need not. `made`, where
+        // given and nothing is noted: the columns of the set whose texts are made; the others
+        // stay as a row without texts has them.
+        explicit Reader(const ImportRows& rows, bool noteUnread = false,
+                        const std::vector<bool>& made = {});
         // The texts of `row`, valid until the next call.
         const QStringList& Row(size_t row);
         // Per column of the set, the date its text in that row shows where the sheet holds a

@@ -43,6 +43,29 @@ QString cell(const QStringList& row, RegisterCode code, const QString& caption) 
     return QStringLiteral("<no column>");
 }
 
+// The check of `rows` judges each row as the check and the import of the same rows' texts do
+// (the import undone).
+void judgedAsItsTexts(const ImportRows& rows, RegisterCode code) {
+    QVERIFY(!rows.empty());
+    std::vector<QStringList> texts;
+    for (size_t i = 0; i < rows.size(); ++i)
+        texts.push_back(rows[i]);
+    const ImportColumnSet columns = ColumnSetOf(code);
+    const auto types = ReadFieldTypes(*App().AppDb, code, columns);
+    ImportPass pass(*App().AppDb, code, columns, types);
+    const CheckOutcome fromSheet = pass.Check(rows);
+    const CheckOutcome fromTexts = pass.Check(texts);
+    QCOMPARE(fromSheet.keep, fromTexts.keep);
+    QCOMPARE(fromSheet.problems, fromTexts.problems);
+    QCOMPARE(fromSheet.knownPerson, fromTexts.knownPerson);
+    QCOMPARE(fromSheet.count, fromTexts.count);
+    kv::dao::Transaction undone(*App().AppDb);
+    const ImportOutcome imported = pass.Import(texts);
+    QCOMPARE(imported.failure, QString());
+    QCOMPARE(imported.keep, fromSheet.keep);
+    QCOMPARE(imported.problems, fromSheet.problems);
+}
+
 // A sheet from its rows, cells separated by "|"; a row that starts with ">" is one merged
 // heading over the sheet's first three columns.
 kv::workbook::Sheet sheetOf(const QStringList& rows) {
@@ -72,6 +95,8 @@ class TestSheetReading : public QObject {
   private slots:
     void initTestCase() {
         QVERIFY(kv::database::CreateDatabaseFile(env_.path("import.mdb"), false));
+        App().AppDb->Execute(
+            QStringLiteral("INSERT INTO groupp (num, gname, IDTG) VALUES (1, 'Ромашка', 1)"));
     }
 
     void sheets_data() {
@@ -397,6 +422,45 @@ class TestSheetReading : public QObject {
         QCOMPARE(rows[4].front(), QString());  // below the area: no name of its own
     }
 
+    // The check of a list read from its sheet (which makes only the texts it judges and takes
+    // a date cell's date for its text) judges every row as the check of the same rows' texts,
+    // and as the import of them does (undone here).
+    void checkOfTheSheetAsOfItsTexts_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("code");
+        using namespace kv::core;
+        for (const char* file : {"children.xls", "children_merged.xls", "children_scattered.xls",
+                                 "persons_as_read_children.xls", "cell_values.xls"})
+            QTest::newRow(file) << file << int(RegChildren);
+        for (const char* file : {"staff.xls", "staff_plain.xls", "persons_as_read_staff.xls"})
+            QTest::newRow(file) << file << int(RegStaff);
+        QTest::newRow("medicines.xls") << "medicines.xls" << int(RegMedicines);
+        QTest::newRow("diseases.xls") << "diseases.xls" << int(RegDiseases);
+    }
+    void checkOfTheSheetAsOfItsTexts() {
+        QFETCH(QString, file);
+        QFETCH(int, code);
+        judgedAsItsTexts(read(qPrintable(file), RegisterCode(code)), RegisterCode(code));
+    }
+    // The same where the optional columns hold what is refused, or long texts with blanks
+    // around them.
+    void checkOfTheSheetWithRefusedCells() {
+        using namespace kv::core;
+        const QString longText = QStringLiteral(" Очень длинный адрес ").repeated(5);
+        const auto rows = ReadImportRows(
+            sheetOf(
+                {"Фамилия|Имя|Группа|Дата зачисления|Дата рождения|Адрес|Телефоны|Пол|"
+                 "Дата выдачи документов на руки",
+                 "Иванов|Петр|Ромашка|01.09.2021|31.02.2019|" + longText + "|" + longText + "|М|",
+                 "Петров|Иван|Ромашка|01.09.2021|не дата| у дома |8 900|Ж|",
+                 "Сидоров|Иван|Ромашка|01.09.2021|01.02.2019||" + longText + "||не дата",
+                 "Сидоров|Иван|Ромашка|01.09.2021|01.02.2019||||01.06.2023"}),
+            RegChildren, ColumnSetOf(RegChildren),
+            ReadFieldTypes(*App().AppDb, RegChildren, ColumnSetOf(RegChildren)));
+        QCOMPARE(int(rows.size()), 4);
+        judgedAsItsTexts(rows, RegChildren);
+    }
+
     // The date a row gives beside a text is the one the text reads as, wherever the sheet
     // holds a date: its own cell, a date and time, a merged area over several rows, rows read
     // backwards; none for a text, a plain number, a text column or an empty cell. The check and
@@ -452,8 +516,6 @@ class TestSheetReading : public QObject {
         // Stored as the texts read: the date of a date and time, the text's own date.
         kv::dao::Database& db = *App().AppDb;
         db.Execute(QStringLiteral("DELETE FROM child"));
-        db.Execute(
-            QStringLiteral("INSERT INTO groupp (num, gname, IDTG) VALUES (1, 'Ромашка', 1)"));
         ImportPass pass(db, RegChildren, columns, types);
         const CheckOutcome check = pass.Check(rows);
         QCOMPARE(check.keep, std::vector<bool>({true, true, true, false, false, false}));
