@@ -159,6 +159,12 @@ StoragePeriod ParseStoragePeriod(const QString& text) {
     return p;
 }
 
+inline bool ImportPass::isPlainText(size_t k) const {
+    const int type = types_[k].type;
+    return type != dao::dbBoolean && type != dao::dbDate && !isWholeType(type) &&
+           !isDecimalType(type) && code_ != RegMedicines;
+}
+
 ImportPass::ImportPass(dao::Database& db, RegisterCode code, ImportColumnSet columns,
                        std::vector<FieldInfo> types)
     : db_(db),
@@ -667,12 +673,6 @@ void ImportPass::judgePlain(size_t k, const QString& value, Row& row, const QDat
     row.values.append(std::move(stored));
 }
 
-bool ImportPass::isPlainText(size_t k) const {
-    const int type = types_[k].type;
-    return type != dao::dbBoolean && type != dao::dbDate && !isWholeType(type) &&
-           !isDecimalType(type) && code_ != RegMedicines;
-}
-
 bool ImportPass::isStoragePeriod(const ImportColumn& c) const {
     return code_ == RegMedicines && c.ImportField == QStringLiteral("t_storage");
 }
@@ -786,7 +786,8 @@ void ImportPass::judge(const Cells& given, Row& row) {
         QString trimmedCell;
         if (HasBlankEnds(cell)) trimmedCell = cell.trimmed();
         const QString& value = trimmedCell.isNull() ? cell : trimmedCell;
-        if (value.isEmpty()) {
+        // A date cell may give its date alone.
+        if (value.isEmpty() && !(given.dates && given.dates[k].isValid())) {
             if (c.ImportRequirement == Required || c.ImportRequirement == RequiredUnique)
                 row.reject(QStringLiteral("не заполнено поле ") + quoted(c.ImportCaption));
             continue;
@@ -867,8 +868,22 @@ CheckOutcome ImportPass::Check(const std::vector<QStringList>& rows) {
     return check(rows.size(), [&rows](size_t i) { return Cells{rows[i]}; });
 }
 
+std::vector<ImportRows::Reader::Need> ImportPass::needs(bool storing) const {
+    using Need = ImportRows::Reader::Need;
+    std::vector<Need> out(columns_.size(), Need::Text);
+    for (size_t k = 0; k < columns_.size(); ++k) {
+        const ImportColumn& c = columns_[k];
+        if (!storing && !checked_[k])
+            out[k] = Need::Nothing;
+        else if (types_[k].type == dao::dbDate && code_ != RegMedicines && !c.isReference() &&
+                 c.ImportRequirement != RequiredUnique && c.ImportRequirement != UniqueWhenFilled)
+            out[k] = Need::DateAlone;
+    }
+    return out;
+}
+
 CheckOutcome ImportPass::Check(const ImportRows& rows) {
-    ImportRows::Reader reader(rows, false, checked_);
+    ImportRows::Reader reader(rows, false, needs(false));
     return check(rows.size(), [&reader](size_t i) {
         return Cells{reader.Row(i), reader.Dates().data()};
     });
@@ -1023,7 +1038,7 @@ ImportOutcome ImportPass::Import(const std::vector<QStringList>& rows) {
 }
 
 ImportOutcome ImportPass::Import(const ImportRows& rows) {
-    ImportRows::Reader reader(rows);
+    ImportRows::Reader reader(rows, false, needs(true));
     return import(rows.size(), [&reader](size_t i) {
         return Cells{reader.Row(i), reader.Dates().data()};
     });

@@ -29,6 +29,7 @@
 #include "import/column_sets.h"
 #include "import/key_table.h"
 #include "import/person_name.h"
+#include "import/sheet_reading.h"
 
 namespace kv::import {
 
@@ -75,8 +76,6 @@ struct StoragePeriod {
     QVariant unit;  // 1 "час.", 2 "сут.", 3 "нед.", 4 "мес.", 5 "г."; empty for any other
 };
 StoragePeriod ParseStoragePeriod(const QString& text);
-
-class ImportRows;
 
 class ImportPass {
   public:
@@ -262,6 +261,9 @@ class ImportPass {
     // Per column: whether the check reads its cells. An optional text that the check neither
     // keeps nor compares changes nothing in its judging: its cells are not made.
     std::vector<bool> checked_;
+    // Per column, what the runs need of its cells: a date column that is no reference and no
+    // unique value reads a date cell's date alone.
+    std::vector<ImportRows::Reader::Need> needs(bool storing) const;
     // History rows already there: children by child and date, groups dated today by group.
     struct PairHash {
         size_t operator()(const std::pair<qint64, qint64>& p) const noexcept {

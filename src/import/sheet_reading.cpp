@@ -196,18 +196,21 @@ QStringList ImportRows::operator[](size_t row) const {
     return cells;
 }
 
-ImportRows::Reader::Reader(const ImportRows& rows, bool noteUnread, const std::vector<bool>& made)
+ImportRows::Reader::Reader(const ImportRows& rows, bool noteUnread, std::vector<Need> needs)
     : rows_(rows),
       columns_(rows.sheetColumn_.size()),
       firstColumn_(size_t(std::max(rows.sheet_.LastColumn(), 0)) + 1, -1),
       nextColumn_(rows.sheetColumn_.size(), -1),
       dataNotRead_(noteUnread ? firstColumn_.size() : 0, false),
       cells_(rows.blank_),
-      dates_(rows.sheetColumn_.size()) {
+      dates_(rows.sheetColumn_.size()),
+      needs_(std::move(needs)) {
+    if (noteUnread || needs_.size() != rows.sheetColumn_.size())
+        needs_.assign(rows.sheetColumn_.size(), Need::Text);
     for (size_t i = rows.sheetColumn_.size(); i-- > 0;) {
         const int c = rows.sheetColumn_[i];
         if (c <= 0 || size_t(c) >= firstColumn_.size()) continue;
-        if (!noteUnread && i < made.size() && !made[i]) continue;
+        if (needs_[i] == Need::Nothing) continue;
         nextColumn_[i] = firstColumn_[size_t(c)];
         firstColumn_[size_t(c)] = int(i);
     }
@@ -237,17 +240,33 @@ void ImportRows::Reader::walkTo(int row) {
                         Column& column = columns_[size_t(i)];
                         // A text column's text may be cut: it shows no date.
                         const std::optional<int>& size = rows_.cutTo_[size_t(i)];
+                        // A date cell's date alone where it stands for its text: no text made.
+                        const bool dateAlone =
+                            needs_[size_t(i)] == Need::DateAlone && walk_->IsDate(part);
                         if (part.merged) {
                             column.areaLastRow = part.lastRow;
-                            column.areaText = rows_.cut(
-                                size_t(i), walk_->String(part, size ? nullptr : &column.areaDate),
-                                nullptr, nullptr);
+                            column.areaDate = QDate();
+                            if (dateAlone) column.areaDate = walk_->Date(part);
+                            if (column.areaDate.isValid())
+                                column.areaText = QString();
+                            else
+                                column.areaText = rows_.cut(
+                                    size_t(i),
+                                    walk_->String(part, size ? nullptr : &column.areaDate), nullptr,
+                                    nullptr);
                             if (size) column.areaDate = QDate();
                         } else {
                             column.ownRow = row;
+                            QDate& date = dates_[size_t(i)];
+                            if (dateAlone) {
+                                date = walk_->Date(part);
+                                if (date.isValid()) {
+                                    cells[i] = QString();
+                                    continue;
+                                }
+                            }
                             // Most texts fit their column as they are: cut only where cut would
                             // change them.
-                            QDate& date = dates_[size_t(i)];
                             QString text = walk_->String(part, size ? nullptr : &date);
                             if (size) {
                                 date = QDate();

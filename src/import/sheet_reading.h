@@ -46,12 +46,15 @@ class ImportRows {
     // made once: a pass costs per area, not per covered cell, however long the area's text.
     class Reader {
       public:
+        // What a run needs of a column's cells: nothing (they stay as a row without texts has
+        // them), their texts, or of a date cell its date alone (its text left empty, the date
+        // standing for it) and of any other cell its text.
+        enum class Need : char { Nothing, Text, DateAlone };
         // `noteUnread`: the reader notes the columns that hold data no column of the set reads
-        // (DataNotRead), as the list's first reading does; the runs need not. `made`, where
-        // given and nothing is noted: the columns of the set whose texts are made; the others
-        // stay as a row without texts has them.
+        // (DataNotRead), as the list's first reading does; the runs need not. `needs`, per
+        // column of the set, where given and nothing is noted: every text where not.
         explicit Reader(const ImportRows& rows, bool noteUnread = false,
-                        const std::vector<bool>& made = {});
+                        std::vector<Need> needs = {});
         // The texts of `row`, valid until the next call.
         const QStringList& Row(size_t row);
         // Per column of the set, the date its text in that row shows where the sheet holds a
@@ -89,6 +92,7 @@ class ImportRows {
         std::vector<bool> dataNotRead_;  // per sheet column, when noted
         QStringList cells_;
         std::vector<QDate> dates_;
+        std::vector<Need> needs_;  // per column of the set
         void noteUnread(const workbook::Sheet::Part& part);
     };
 

@@ -346,6 +346,17 @@ QString Sheet::Walk::String(const Part& part, QDate* date) const {
     return d.texts ? d.texts->Text(part.cell->value) : QString();
 }
 
+bool Sheet::Walk::IsDate(const Part& part) const {
+    return part.cell && (part.cell->kind == kDate || part.cell->kind == kRkDate);
+}
+
+QDate Sheet::Walk::Date(const Part& part) const {
+    QDate date;
+    char16_t text[kCellNumberChars];
+    if (IsDate(part)) sheet_.numberText(*part.cell, text, &date);
+    return date;
+}
+
 int Sheet::Walk::NextRow(std::vector<Part>& parts) {
     const Data& d = *sheet_.data_;
     parts.clear();

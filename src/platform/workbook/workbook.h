@@ -92,6 +92,10 @@ class Sheet {
         // `date`, where given, takes the date a date cell shows, which its text reads as (a
         // date and time: its day), and is invalid for any other part.
         QString String(const Part& part, QDate* date = nullptr) const;
+        // Whether the part is a date cell, and the date it shows as String gives it, with no
+        // text made.
+        bool IsDate(const Part& part) const;
+        QDate Date(const Part& part) const;
 
       private:
         const Sheet& sheet_;
