@@ -159,6 +159,12 @@ StoragePeriod ParseStoragePeriod(const QString& text) {
     return p;
 }
 
+inline bool ImportPass::isPlainText(size_t k) const {
+    const int type = types_[k].type;
+    return type != dao::dbBoolean && type != dao::dbDate && !isWholeType(type) &&
+           !isDecimalType(type) && code_ != RegMedicines;
+}
+
 ImportPass::ImportPass(dao::Database& db, RegisterCode code, ImportColumnSet columns,
                        std::vector<FieldInfo> types)
     : db_(db),
@@ -187,6 +193,10 @@ ImportPass::ImportPass(dao::Database& db, RegisterCode code, ImportColumnSet col
                         (code_ == RegStaff &&
                          (f == u"pdate" || f == u"pdate2" || f == u"pname" || f == u"born"));
     }
+    checked_.assign(columns_.size(), true);
+    for (size_t k = 0; k < columns_.size(); ++k)
+        checked_[k] = columns_[k].ImportRequirement != Optional || columns_[k].isReference() ||
+                      !isPlainText(k) || readAgain_[k];
     for (size_t k = 0; k < columns_.size(); ++k) {
         const ImportColumn& c = columns_[k];
         if (!c.isReference()) continue;
@@ -584,13 +594,11 @@ void ImportPass::judgeReference(size_t k, const QString& value, Row& row) {
     if (l.setsGroup) row.group = key;
 }
 
-void ImportPass::judgePlain(size_t k, const QString& value, Row& row) {
+void ImportPass::judgePlain(size_t k, const QString& value, Row& row, const QDate& shown) {
     const ImportColumn& c = columns_[k];
     const int type = types_[k].type;
-    const bool text = type != dao::dbBoolean && type != dao::dbDate && !isWholeType(type) &&
-                      !isDecimalType(type) && code_ != RegMedicines;
     const bool kept = storing_ || readAgain_[k];
-    if (text) {  // most cells: stored as they are
+    if (isPlainText(k)) {  // most cells: stored as they are
         if (kept) {
             row.shape.push_back(char(k));
             row.values.emplaceBack(value);
@@ -615,7 +623,9 @@ void ImportPass::judgePlain(size_t k, const QString& value, Row& row) {
     }
     const bool medicineKind = code_ == RegMedicines && c.ImportField == QStringLiteral("status");
     if (type == dao::dbDate && !medicineKind) {
-        const std::optional<QDate> date = convert::ParseDate(value);
+        // A date cell's text is read as the date the cell holds: no need to read it again.
+        const std::optional<QDate> date =
+            shown.isValid() ? std::optional<QDate>(shown) : convert::ParseDate(value);
         if (!date) {
             row.reject(QStringLiteral("в поле ") + quoted(c.ImportCaption) +
                        QStringLiteral(" не удается прочитать дату ") + quoted(value));
@@ -749,7 +759,8 @@ void ImportPass::judgeLong(size_t k, const QString& cell, Row& row) {
     }
 }
 
-void ImportPass::judge(const QStringList& cells, Row& row) {
+void ImportPass::judge(const Cells& given, Row& row) {
+    const QStringList& cells = given.texts;
     // The row of the row before, emptied: its storage serves again.
     row.accepted = true;
     row.problem.clear();
@@ -763,6 +774,7 @@ void ImportPass::judge(const QStringList& cells, Row& row) {
     row.person = false;
     row.knownPerson = false;
     for (size_t k = 0; k < columns_.size(); ++k) {
+        if (!storing_ && !checked_[k]) continue;
         const ImportColumn& c = columns_[k];
         // Most cells need no trimming and are read where they are: every copy of a cell's text
         // counts its shared storage up and down.
@@ -774,7 +786,8 @@ void ImportPass::judge(const QStringList& cells, Row& row) {
         QString trimmedCell;
         if (HasBlankEnds(cell)) trimmedCell = cell.trimmed();
         const QString& value = trimmedCell.isNull() ? cell : trimmedCell;
-        if (value.isEmpty()) {
+        // A date cell may give its date alone.
+        if (value.isEmpty() && !(given.dates && given.dates[k].isValid())) {
             if (c.ImportRequirement == Required || c.ImportRequirement == RequiredUnique)
                 row.reject(QStringLiteral("не заполнено поле ") + quoted(c.ImportCaption));
             continue;
@@ -782,7 +795,7 @@ void ImportPass::judge(const QStringList& cells, Row& row) {
         if (c.isReference())
             judgeReference(k, value, row);
         else
-            judgePlain(k, value, row);
+            judgePlain(k, value, row, given.dates ? given.dates[k] : QDate());
         if ((c.ImportRequirement == RequiredUnique || c.ImportRequirement == UniqueWhenFilled) &&
             row.accepted)
             judgeUnique(k, value, row);
@@ -852,12 +865,28 @@ CheckOutcome ImportPass::check(size_t count, RowAt&& rowAt) {
 }
 
 CheckOutcome ImportPass::Check(const std::vector<QStringList>& rows) {
-    return check(rows.size(), [&rows](size_t i) -> const QStringList& { return rows[i]; });
+    return check(rows.size(), [&rows](size_t i) { return Cells{rows[i]}; });
+}
+
+std::vector<ImportRows::Reader::Need> ImportPass::needs(bool storing) const {
+    using Need = ImportRows::Reader::Need;
+    std::vector<Need> out(columns_.size(), Need::Text);
+    for (size_t k = 0; k < columns_.size(); ++k) {
+        const ImportColumn& c = columns_[k];
+        if (!storing && !checked_[k])
+            out[k] = Need::Nothing;
+        else if (types_[k].type == dao::dbDate && code_ != RegMedicines && !c.isReference() &&
+                 c.ImportRequirement != RequiredUnique && c.ImportRequirement != UniqueWhenFilled)
+            out[k] = Need::DateAlone;
+    }
+    return out;
 }
 
 CheckOutcome ImportPass::Check(const ImportRows& rows) {
-    ImportRows::Reader reader(rows);
-    return check(rows.size(), [&reader](size_t i) -> const QStringList& { return reader.Row(i); });
+    ImportRows::Reader reader(rows, false, needs(false));
+    return check(rows.size(), [&reader](size_t i) {
+        return Cells{reader.Row(i), reader.Dates().data()};
+    });
 }
 
 dao::PreparedStatement& ImportPass::historyInsert(const QString& sql) {
@@ -1005,12 +1034,14 @@ ImportOutcome ImportPass::import(size_t count, RowAt&& rowAt) {
 }
 
 ImportOutcome ImportPass::Import(const std::vector<QStringList>& rows) {
-    return import(rows.size(), [&rows](size_t i) -> const QStringList& { return rows[i]; });
+    return import(rows.size(), [&rows](size_t i) { return Cells{rows[i]}; });
 }
 
 ImportOutcome ImportPass::Import(const ImportRows& rows) {
-    ImportRows::Reader reader(rows);
-    return import(rows.size(), [&reader](size_t i) -> const QStringList& { return reader.Row(i); });
+    ImportRows::Reader reader(rows, false, needs(true));
+    return import(rows.size(), [&reader](size_t i) {
+        return Cells{reader.Row(i), reader.Dates().data()};
+    });
 }
 
 }  // namespace kv::import

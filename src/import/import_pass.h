@@ -29,6 +29,7 @@
 #include "import/column_sets.h"
 #include "import/key_table.h"
 #include "import/person_name.h"
+#include "import/sheet_reading.h"
 
 namespace kv::import {
 
@@ -75,8 +76,6 @@ struct StoragePeriod {
     QVariant unit;  // 1 "час.", 2 "сут.", 3 "нед.", 4 "мес.", 5 "г."; empty for any other
 };
 StoragePeriod ParseStoragePeriod(const QString& text);
-
-class ImportRows;
 
 class ImportPass {
   public:
@@ -172,21 +171,29 @@ class ImportPass {
         bool keyMade = false;
     };
 
-    // The runs over `count` rows, row i given by rowAt(i) (a list valid until the next call).
+    // A row's texts, and per column the date a text shows where the sheet holds a date there
+    // (nullptr: none known), valid until the next row.
+    struct Cells {
+        const QStringList& texts;
+        const QDate* dates = nullptr;
+    };
+    // The runs over `count` rows, row i given by rowAt(i).
     template <typename RowAt>
     CheckOutcome check(size_t count, RowAt&& rowAt);
     template <typename RowAt>
     ImportOutcome import(size_t count, RowAt&& rowAt);
     void startRun();
-    void judge(const QStringList& cells, Row& row);
+    void judge(const Cells& cells, Row& row);
     void judgeLong(size_t k, const QString& cell, Row& row);
     bool isStoragePeriod(const ImportColumn& c) const;  // a medicine's period: two fields
+    bool isPlainText(size_t k) const;                   // stored as the cell has it
     QStringList fieldNames(std::string_view shape) const;
     const QVariant* valueOf(const Row& row, QStringView field) const;  // nullptr: none
     const QVariant* valueAt(const Row& row, size_t column) const;      // likewise
     size_t columnOf(QStringView field) const;  // columns_.size() where no column fills it
     void judgeReference(size_t k, const QString& value, Row& row);
-    void judgePlain(size_t k, const QString& value, Row& row);
+    // `date`: the date the value shows, where the sheet gave it (else invalid).
+    void judgePlain(size_t k, const QString& value, Row& row, const QDate& date = QDate());
     void judgeUnique(size_t k, const QString& value, Row& row);
     void judgeUnique(size_t k, const QString& value, qsizetype at, size_t hash, Row& row);
     // A row's values of the child's columns (childColumns_), nullptr for none.
@@ -251,6 +258,12 @@ class ImportPass {
     // again (readAgain_), the rest cost it a copy each and are never looked at.
     bool storing_ = false;
     std::vector<bool> readAgain_;  // per column
+    // Per column: whether the check reads its cells. An optional text that the check neither
+    // keeps nor compares changes nothing in its judging: its cells are not made.
+    std::vector<bool> checked_;
+    // Per column, what the runs need of its cells: a date column that is no reference and no
+    // unique value reads a date cell's date alone.
+    std::vector<ImportRows::Reader::Need> needs(bool storing) const;
     // History rows already there: children by child and date, groups dated today by group.
     struct PairHash {
         size_t operator()(const std::pair<qint64, qint64>& p) const noexcept {

@@ -196,16 +196,21 @@ QStringList ImportRows::operator[](size_t row) const {
     return cells;
 }
 
-ImportRows::Reader::Reader(const ImportRows& rows, bool noteUnread)
+ImportRows::Reader::Reader(const ImportRows& rows, bool noteUnread, std::vector<Need> needs)
     : rows_(rows),
       columns_(rows.sheetColumn_.size()),
       firstColumn_(size_t(std::max(rows.sheet_.LastColumn(), 0)) + 1, -1),
       nextColumn_(rows.sheetColumn_.size(), -1),
       dataNotRead_(noteUnread ? firstColumn_.size() : 0, false),
-      cells_(rows.blank_) {
+      cells_(rows.blank_),
+      dates_(rows.sheetColumn_.size()),
+      needs_(std::move(needs)) {
+    if (noteUnread || needs_.size() != rows.sheetColumn_.size())
+        needs_.assign(rows.sheetColumn_.size(), Need::Text);
     for (size_t i = rows.sheetColumn_.size(); i-- > 0;) {
         const int c = rows.sheetColumn_[i];
         if (c <= 0 || size_t(c) >= firstColumn_.size()) continue;
+        if (needs_[i] == Need::Nothing) continue;
         nextColumn_[i] = firstColumn_[size_t(c)];
         firstColumn_[size_t(c)] = int(i);
     }
@@ -233,19 +238,42 @@ void ImportRows::Reader::walkTo(int row) {
                 for (int c = part.firstColumn; c <= last; ++c) {
                     for (int i = firstColumn_[size_t(c)]; i >= 0; i = nextColumn_[size_t(i)]) {
                         Column& column = columns_[size_t(i)];
+                        // A text column's text may be cut: it shows no date.
+                        const std::optional<int>& size = rows_.cutTo_[size_t(i)];
+                        // A date cell's date alone where it stands for its text: no text made.
+                        const bool dateAlone =
+                            needs_[size_t(i)] == Need::DateAlone && walk_->IsDate(part);
                         if (part.merged) {
                             column.areaLastRow = part.lastRow;
-                            column.areaText =
-                                rows_.cut(size_t(i), walk_->String(part), nullptr, nullptr);
+                            column.areaDate = QDate();
+                            if (dateAlone) column.areaDate = walk_->Date(part);
+                            if (column.areaDate.isValid())
+                                column.areaText = QString();
+                            else
+                                column.areaText = rows_.cut(
+                                    size_t(i),
+                                    walk_->String(part, size ? nullptr : &column.areaDate), nullptr,
+                                    nullptr);
+                            if (size) column.areaDate = QDate();
                         } else {
                             column.ownRow = row;
+                            QDate& date = dates_[size_t(i)];
+                            if (dateAlone) {
+                                date = walk_->Date(part);
+                                if (date.isValid()) {
+                                    cells[i] = QString();
+                                    continue;
+                                }
+                            }
                             // Most texts fit their column as they are: cut only where cut would
                             // change them.
-                            QString text = walk_->String(part);
-                            const std::optional<int>& size = rows_.cutTo_[size_t(i)];
-                            if (size && (text.size() > *size || HasBlankEnds(text)))
-                                text = rows_.cut(size_t(i), std::move(text), &column.source,
-                                                 &column.cut);
+                            QString text = walk_->String(part, size ? nullptr : &date);
+                            if (size) {
+                                date = QDate();
+                                if (text.size() > *size || HasBlankEnds(text))
+                                    text = rows_.cut(size_t(i), std::move(text), &column.source,
+                                                     &column.cut);
+                            }
                             cells[i] = std::move(text);
                         }
                     }
@@ -309,9 +337,11 @@ const QStringList& ImportRows::Reader::Row(size_t row) {
     for (size_t i = 0; i < columns_.size(); ++i) {
         const Column& column = columns_[i];
         if (column.ownRow == r || rows_.sheetColumn_[i] == 0) continue;
-        const QString& text = column.areaLastRow >= r ? column.areaText : kEmptyCell;
+        const bool covered = column.areaLastRow >= r;
+        const QString& text = covered ? column.areaText : kEmptyCell;
         QString& cell = cells[i];
         if (cell.constData() != text.constData() || cell.size() != text.size()) cell = text;
+        dates_[i] = covered ? column.areaDate : QDate();
     }
     return cells_;
 }

@@ -3,6 +3,7 @@
 // A sheet read into the rows of the import list: the header row found by the captions, the
 // headings above it that stand for a whole column, and one row per sheet row below it.
 
+#include <QDate>
 #include <QStringList>
 #include <memory>
 #include <optional>
@@ -45,11 +46,21 @@ class ImportRows {
     // made once: a pass costs per area, not per covered cell, however long the area's text.
     class Reader {
       public:
+        // What a run needs of a column's cells: nothing (they stay as a row without texts has
+        // them), their texts, or of a date cell its date alone (its text left empty, the date
+        // standing for it) and of any other cell its text.
+        enum class Need : char { Nothing, Text, DateAlone };
         // `noteUnread`: the reader notes the columns that hold data no column of the set reads
-        // (DataNotRead), as the list's first reading does; the runs need not.
-        explicit Reader(const ImportRows& rows, bool noteUnread = false);
+        // (DataNotRead), as the list's first reading does; the runs need not. `needs`, per
+        // column of the set, where given and nothing is noted: every text where not.
+        explicit Reader(const ImportRows& rows, bool noteUnread = false,
+                        std::vector<Need> needs = {});
         // The texts of `row`, valid until the next call.
         const QStringList& Row(size_t row);
+        // Per column of the set, the date its text in that row shows where the sheet holds a
+        // date there (a date and time: its day), invalid elsewhere: what the text reads as,
+        // without reading it again.
+        const std::vector<QDate>& Dates() const { return dates_; }
         // Whether sheet column `column` held a text in a row read that no column of the set
         // reads.
         bool DataNotRead(int column) const {
@@ -61,6 +72,7 @@ class ImportRows {
         struct Column {
             int areaLastRow = 0;  // a merged area over it down to that row
             QString areaText;     // and its text, cut
+            QDate areaDate;       // and its date, where it is a date cell and uncut
             int ownRow = 0;       // the row whose own cell gave its text in the list
             QString source;       // the sheet's text the last cut was made from
             QString cut;          // and that cut
@@ -79,6 +91,8 @@ class ImportRows {
                                          // column, -1 for none
         std::vector<bool> dataNotRead_;  // per sheet column, when noted
         QStringList cells_;
+        std::vector<QDate> dates_;
+        std::vector<Need> needs_;  // per column of the set
         void noteUnread(const workbook::Sheet::Part& part);
     };
 

@@ -12,6 +12,8 @@
 #include "import/column_sets.h"
 #include "import/import_pass.h"
 #include "import/sheet_reading.h"
+#include "platform/convert.h"
+#include "platform/dao/database.h"
 #include "platform/workbook/workbook.h"
 #include "testsupport.h"
 
@@ -39,6 +41,29 @@ QString cell(const QStringList& row, RegisterCode code, const QString& caption) 
     for (size_t k = 0; k < columns.size(); ++k)
         if (columns[k].ImportCaption == caption) return row.value(qsizetype(k));
     return QStringLiteral("<no column>");
+}
+
+// The check of `rows` judges each row as the check and the import of the same rows' texts do
+// (the import undone).
+void judgedAsItsTexts(const ImportRows& rows, RegisterCode code) {
+    QVERIFY(!rows.empty());
+    std::vector<QStringList> texts;
+    for (size_t i = 0; i < rows.size(); ++i)
+        texts.push_back(rows[i]);
+    const ImportColumnSet columns = ColumnSetOf(code);
+    const auto types = ReadFieldTypes(*App().AppDb, code, columns);
+    ImportPass pass(*App().AppDb, code, columns, types);
+    const CheckOutcome fromSheet = pass.Check(rows);
+    const CheckOutcome fromTexts = pass.Check(texts);
+    QCOMPARE(fromSheet.keep, fromTexts.keep);
+    QCOMPARE(fromSheet.problems, fromTexts.problems);
+    QCOMPARE(fromSheet.knownPerson, fromTexts.knownPerson);
+    QCOMPARE(fromSheet.count, fromTexts.count);
+    kv::dao::Transaction undone(*App().AppDb);
+    const ImportOutcome imported = pass.Import(texts);
+    QCOMPARE(imported.failure, QString());
+    QCOMPARE(imported.keep, fromSheet.keep);
+    QCOMPARE(imported.problems, fromSheet.problems);
 }
 
 // A sheet from its rows, cells separated by "|"; a row that starts with ">" is one merged
@@ -70,6 +95,8 @@ class TestSheetReading : public QObject {
   private slots:
     void initTestCase() {
         QVERIFY(kv::database::CreateDatabaseFile(env_.path("import.mdb"), false));
+        App().AppDb->Execute(
+            QStringLiteral("INSERT INTO groupp (num, gname, IDTG) VALUES (1, 'Ромашка', 1)"));
     }
 
     void sheets_data() {
@@ -393,6 +420,118 @@ class TestSheetReading : public QObject {
         QCOMPARE(check.keep, std::vector<bool>({true, false, false, false, false}));
         QVERIFY(check.problems[3].endsWith(QStringLiteral("повторяет строку 1")));
         QCOMPARE(rows[4].front(), QString());  // below the area: no name of its own
+    }
+
+    // The check of a list read from its sheet (which makes only the texts it judges and takes
+    // a date cell's date for its text) judges every row as the check of the same rows' texts,
+    // and as the import of them does (undone here).
+    void checkOfTheSheetAsOfItsTexts_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("code");
+        using namespace kv::core;
+        for (const char* file : {"children.xls", "children_merged.xls", "children_scattered.xls",
+                                 "persons_as_read_children.xls", "cell_values.xls"})
+            QTest::newRow(file) << file << int(RegChildren);
+        for (const char* file : {"staff.xls", "staff_plain.xls", "persons_as_read_staff.xls"})
+            QTest::newRow(file) << file << int(RegStaff);
+        QTest::newRow("medicines.xls") << "medicines.xls" << int(RegMedicines);
+        QTest::newRow("diseases.xls") << "diseases.xls" << int(RegDiseases);
+    }
+    void checkOfTheSheetAsOfItsTexts() {
+        QFETCH(QString, file);
+        QFETCH(int, code);
+        judgedAsItsTexts(read(qPrintable(file), RegisterCode(code)), RegisterCode(code));
+    }
+    // The same where the optional columns hold what is refused, or long texts with blanks
+    // around them.
+    void checkOfTheSheetWithRefusedCells() {
+        using namespace kv::core;
+        const QString longText = QStringLiteral(" Очень длинный адрес ").repeated(5);
+        const auto rows = ReadImportRows(
+            sheetOf(
+                {"Фамилия|Имя|Группа|Дата зачисления|Дата рождения|Адрес|Телефоны|Пол|"
+                 "Дата выдачи документов на руки",
+                 "Иванов|Петр|Ромашка|01.09.2021|31.02.2019|" + longText + "|" + longText + "|М|",
+                 "Петров|Иван|Ромашка|01.09.2021|не дата| у дома |8 900|Ж|",
+                 "Сидоров|Иван|Ромашка|01.09.2021|01.02.2019||" + longText + "||не дата",
+                 "Сидоров|Иван|Ромашка|01.09.2021|01.02.2019||||01.06.2023"}),
+            RegChildren, ColumnSetOf(RegChildren),
+            ReadFieldTypes(*App().AppDb, RegChildren, ColumnSetOf(RegChildren)));
+        QCOMPARE(int(rows.size()), 4);
+        judgedAsItsTexts(rows, RegChildren);
+    }
+
+    // The date a row gives beside a text is the one the text reads as, wherever the sheet
+    // holds a date: its own cell, a date and time, a merged area over several rows, rows read
+    // backwards; none for a text, a plain number, a text column or an empty cell. The check and
+    // the import take it for the text.
+    void datesBesideTheTexts() {
+        using namespace kv::core;
+        kv::workbook::Sheet sheet;
+        auto texts = std::make_shared<kv::workbook::CellTexts>();
+        const ImportColumnSet columns = ColumnSetOf(RegChildren);
+        const auto column = [&columns](const char* caption) {
+            for (size_t k = 0; k < columns.size(); ++k)
+                if (columns[k].ImportCaption == QString::fromUtf8(caption)) return int(k);
+            return -1;
+        };
+        const int born = column("Дата рождения"), arrival = column("Дата зачисления"),
+                  note = column("Телефоны");
+        for (size_t k = 0; k < columns.size(); ++k)
+            sheet.SetText(1, int(k) + 1, texts->Add(columns[k].ImportCaption));
+        for (int r = 2; r <= 7; ++r) {
+            sheet.SetText(r, column("Фамилия") + 1, texts->Add(QStringLiteral("Иванов%1").arg(r)));
+            sheet.SetText(r, column("Имя") + 1, texts->Add(u"Петр"));
+            sheet.SetText(r, column("Группа") + 1, texts->Add(u"Ромашка"));
+        }
+        sheet.SetNumber(2, born + 1, 43831, true);     // 01.01.2020
+        sheet.SetNumber(3, born + 1, 43831.75, true);  // with 18:00:00
+        sheet.SetText(4, born + 1, texts->Add(u"02.01.2020"));
+        sheet.SetNumber(5, born + 1, 43831, false);       // a plain number
+        sheet.SetRk(6, born + 1, 43832u << 2 | 2, true);  // 02.01.2020, an RK value
+        sheet.SetNumber(2, arrival + 1, 44075, true);     // 01.09.2020 over three rows
+        sheet.AddMergedArea({2, arrival + 1, 4, arrival + 1});
+        sheet.SetNumber(2, note + 1, 43831, true);  // a text column
+        sheet.Finish(texts);
+        const auto types = ReadFieldTypes(*App().AppDb, RegChildren, columns);
+        const ImportRows rows = ReadImportRows(sheet, RegChildren, columns, types);
+        QCOMPARE(int(rows.size()), 6);
+        const std::vector<QDate> expectBorn = {
+            QDate(2020, 1, 1), QDate(2020, 1, 1), {}, {}, QDate(2020, 1, 2), {}};
+        ImportRows::Reader reader(rows);
+        for (const bool backwards : {false, true})
+            for (size_t n = 0; n < rows.size(); ++n) {
+                const size_t i = backwards ? rows.size() - 1 - n : n;
+                const QStringList& cells = reader.Row(i);
+                const std::vector<QDate>& dates = reader.Dates();
+                QCOMPARE(dates.size(), columns.size());
+                for (size_t k = 0; k < columns.size(); ++k)
+                    if (dates[k].isValid())
+                        QCOMPARE(dates[k], kv::convert::ParseDate(cells[qsizetype(k)]));
+                QCOMPARE(dates[size_t(born)], expectBorn[i]);
+                QCOMPARE(dates[size_t(arrival)], i < 3 ? QDate(2020, 9, 1) : QDate());
+                QCOMPARE(dates[size_t(note)], QDate());
+                QCOMPARE(cells[note], i == 0 ? QStringLiteral("01.01.2020") : QString());
+            }
+        // Stored as the texts read: the date of a date and time, the text's own date.
+        kv::dao::Database& db = *App().AppDb;
+        db.Execute(QStringLiteral("DELETE FROM child"));
+        ImportPass pass(db, RegChildren, columns, types);
+        const CheckOutcome check = pass.Check(rows);
+        QCOMPARE(check.keep, std::vector<bool>({true, true, true, false, false, false}));
+        QCOMPARE(check.problems[3],
+                 QStringLiteral("в поле «Дата рождения» не удается прочитать дату «43831»"));
+        const ImportOutcome imported = pass.Import(rows);
+        QCOMPARE(imported.count, 3);
+        kv::dao::Recordset rs = db.OpenRecordset(
+            QStringLiteral("SELECT fam, date_ofbirth, date_arrival FROM child ORDER BY fam"));
+        QStringList stored;
+        for (; !rs.Eof(); rs.MoveNext())
+            stored << rs.Text(0) + u' ' + rs.Date(1).toString(u"dd.MM.yyyy") + u' ' +
+                          rs.Date(2).toString(u"dd.MM.yyyy");
+        QCOMPARE(stored,
+                 QStringList({"Иванов2 01.01.2020 01.09.2020", "Иванов3 01.01.2020 01.09.2020",
+                              "Иванов4 02.01.2020 01.09.2020"}));
     }
 
     void groupHeadings_data() {

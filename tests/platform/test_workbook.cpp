@@ -498,6 +498,28 @@ class TestWorkbook : public QObject {
         QFETCH(bool, date1904);
         QFETCH(QString, text);
         QCOMPARE(CellNumberText(value, NumberFormatKind::Date, date1904), text);
+        // The date it is said to show is the one its text reads as, or none where it reads as
+        // none: the import takes it for the text.
+        char16_t out[kCellNumberChars];
+        QDate shown(2000, 1, 1);
+        CellNumberTextTo(value, NumberFormatKind::Date, date1904, out, &shown);
+        QCOMPARE(shown, kv::convert::ParseDate(text).value_or(QDate()));
+    }
+
+    // Every day of both counts, with and without a time of day, up to and past the last
+    // year of four digits.
+    void shownDateIsTheTextsDate() {
+        for (const bool date1904 : {false, true})
+            for (double day = 0; day < 2958470; day += day < 70 ? 1 : 997)
+                for (const double time : {0.0, 0.25, 0.9999999999}) {
+                    char16_t out[kCellNumberChars];
+                    QDate shown;
+                    const qsizetype size =
+                        CellNumberTextTo(day + time, NumberFormatKind::Date, date1904, out, &shown);
+                    const QString text = QStringView(out, size).toString();
+                    QCOMPARE(shown, kv::convert::ParseDate(text).value_or(QDate()));
+                    if (day >= 61 && day < 2950000) QVERIFY(shown.isValid());
+                }
     }
 };
 

@@ -249,7 +249,9 @@ char16_t* writeDigits(char16_t* to, int value, int width) {
 
 }  // namespace
 
-qsizetype CellNumberTextTo(double value, NumberFormatKind kind, bool date1904, char16_t* out) {
+qsizetype CellNumberTextTo(double value, NumberFormatKind kind, bool date1904, char16_t* out,
+                           QDate* shown) {
+    if (shown) *shown = QDate();
     // The largest serial is 31.12.9999.
     if (kind == NumberFormatKind::Number || !std::isfinite(value) || value < 0 ||
         value >= 2958466) {
@@ -285,15 +287,16 @@ qsizetype CellNumberTextTo(double value, NumberFormatKind kind, bool date1904, c
         writeTime();
         return to - out;
     }
-    QDate date;
-    if (date1904)
-        date = QDate(1904, 1, 1).addDays(qint64(days));
-    else if (days >= 61)
-        date = QDate(1899, 12, 30).addDays(qint64(days));
-    else
-        date = QDate(1899, 12, 31).addDays(qint64(days));  // before the year 1900's false 29.02
+    // Counted from a Julian day: a sheet holds thousands of dates.
+    static const qint64 from1904 = QDate(1904, 1, 1).toJulianDay();
+    static const qint64 from1900 = QDate(1899, 12, 30).toJulianDay();
+    // Before the year 1900's false 29.02 the count is one day behind.
+    const QDate date = QDate::fromJulianDay(
+        date1904 ? from1904 + qint64(days) : from1900 + qint64(days) + (days < 61 ? 1 : 0));
     int year = 0, month = 0, day = 0;
     date.getDate(&year, &month, &day);
+    // A day past 9999 is written with four digits of its year, which read as no date.
+    if (shown && year <= 9999) *shown = date;
     to = writeDigits(to, day, 2);
     *to++ = u'.';
     to = writeDigits(to, month, 2);

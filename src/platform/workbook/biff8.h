@@ -2,6 +2,8 @@
 
 // The workbook stream of Excel 97 to 2003 files (BIFF8): its records read into a Workbook.
 
+#include <QDate>
+
 #include "platform/convert.h"
 #include "platform/workbook/compound_file.h"
 #include "platform/workbook/workbook.h"
@@ -22,6 +24,9 @@ QString CellNumberText(double value, NumberFormatKind kind, bool date1904);
 // The same written to `out`, which has room for kCellNumberChars characters; returns its
 // length. Dates are written digit by digit: a sheet holds thousands.
 inline constexpr int kCellNumberChars = convert::kNumberTextChars;  // "dd.MM.yyyy H:mm:ss" fits
-qsizetype CellNumberTextTo(double value, NumberFormatKind kind, bool date1904, char16_t* out);
+// `shown`, where given, takes the date the text shows, which it reads as (a date and time: its
+// day), and is invalid where it shows none.
+qsizetype CellNumberTextTo(double value, NumberFormatKind kind, bool date1904, char16_t* out,
+                           QDate* shown = nullptr);
 
 }  // namespace kv::workbook

@@ -84,7 +84,7 @@ const Sheet::Cell* Sheet::find(int row, int column) const {
     return found != end && found->at == at ? found : nullptr;
 }
 
-qsizetype Sheet::numberText(const Cell& cell, char16_t* out) const {
+qsizetype Sheet::numberText(const Cell& cell, char16_t* out, QDate* shown) const {
     const bool rk = cell.kind == kRkNumber || cell.kind == kRkDate;
     const bool date = cell.kind == kDate || cell.kind == kRkDate;
     double value = 0;
@@ -93,7 +93,7 @@ qsizetype Sheet::numberText(const Cell& cell, char16_t* out) const {
     else if (cell.value < data_->numbers.size())
         value = data_->numbers[cell.value];
     return CellNumberTextTo(value, date ? NumberFormatKind::Date : NumberFormatKind::Number,
-                            data_->date1904, out);
+                            data_->date1904, out, shown);
 }
 
 QString Sheet::Text(int row, int column) const {
@@ -335,14 +335,26 @@ QStringView Sheet::Walk::Text(const Part& part) {
     return sheet_.cellView(part.cell, numbers_);
 }
 
-QString Sheet::Walk::String(const Part& part) const {
+QString Sheet::Walk::String(const Part& part, QDate* date) const {
+    if (date) *date = QDate();
     if (!part.cell) return QString();
     if (part.cell->kind != kText) {
         char16_t text[kCellNumberChars];
-        return QStringView(text, sheet_.numberText(*part.cell, text)).toString();
+        return QStringView(text, sheet_.numberText(*part.cell, text, date)).toString();
     }
     const Data& d = *sheet_.data_;
     return d.texts ? d.texts->Text(part.cell->value) : QString();
+}
+
+bool Sheet::Walk::IsDate(const Part& part) const {
+    return part.cell && (part.cell->kind == kDate || part.cell->kind == kRkDate);
+}
+
+QDate Sheet::Walk::Date(const Part& part) const {
+    QDate date;
+    char16_t text[kCellNumberChars];
+    if (IsDate(part)) sheet_.numberText(*part.cell, text, &date);
+    return date;
 }
 
 int Sheet::Walk::NextRow(std::vector<Part>& parts) {

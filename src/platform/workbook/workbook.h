@@ -4,6 +4,7 @@
 // used cell, every cell's value as text and the merged areas. Nothing here depends on the file
 // format; OpenWorkbook picks the reader by the file's content.
 
+#include <QDate>
 #include <QString>
 #include <array>
 #include <memory>
@@ -88,7 +89,13 @@ class Sheet {
         // the sheet lives.
         QStringView Text(const Part& part);
         // The same as a string: a text shares the sheet's texts, a number is written anew.
-        QString String(const Part& part) const;
+        // `date`, where given, takes the date a date cell shows, which its text reads as (a
+        // date and time: its day), and is invalid for any other part.
+        QString String(const Part& part, QDate* date = nullptr) const;
+        // Whether the part is a date cell, and the date it shows as String gives it, with no
+        // text made.
+        bool IsDate(const Part& part) const;
+        QDate Date(const Part& part) const;
 
       private:
         const Sheet& sheet_;
@@ -155,8 +162,9 @@ class Sheet {
     static const std::shared_ptr<Data>& empty();
     const Cell* find(int row, int column) const;
     void set(int row, int column, Kind kind, quint32 value);
-    // A number cell's text, written to `out` (kCellNumberChars); returns its length.
-    qsizetype numberText(const Cell& cell, char16_t* out) const;
+    // A number cell's text, written to `out` (kCellNumberChars); returns its length. `date` as
+    // in CellNumberTextTo.
+    qsizetype numberText(const Cell& cell, char16_t* out, QDate* date = nullptr) const;
     // The cell's text; a number's is written to the end of `numbers`.
     QStringView cellView(const Cell* cell, std::vector<char16_t>& numbers) const;
     // The areas of the block of `level` that holds the 0-based row.
