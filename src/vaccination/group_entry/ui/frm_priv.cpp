@@ -678,6 +678,10 @@ void frmPriv::Toolbar1_ButtonClick(QAction* button) {
 
 void frmPriv::AddChildToList() {
     AppState& app = App();
+    // Her typing in a list box that names no entry is given back first, as leaving the box
+    // gives it back: the list she comes back to is that of the entries the boxes hold.
+    for (QComboBox* box : Cm1)
+        if (box && box->hasFocus()) kv::core::ComboKeepListValue(*box);
     kv::core::OpenRequest request;
     request.registerCode = RegChildrenAge;
     // The dialog offers the children on the roll on the entry's date.

@@ -839,6 +839,32 @@ class TestFrmPriv : public QObject {
         QVERIFY(kv::test::LogTexts().contains(QStringLiteral("Кнопка тулбара  (Журнал реакции)")));
     }
 
+    // A child added by hand while «Заболевание» holds typing that names no entry (emptied, then
+    // a stray letter): the box gives its vaccination back, and the list shows him with the
+    // others, as OK executes it.
+    void childAddedOverUnmatchedTyping() {
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({19, true, true, 10});
+        Show(*w);
+        QCOMPARE(Names(*w->Спр).size(), 2);
+        QComboBox* disease = w->Cm1[0];
+        disease->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(disease->hasFocus());
+        kv::test::TypeAsKeyboard(disease, QStringLiteral("к\b\bъ"), kv::test::KeyboardLayout::Ru);
+        QCOMPARE(disease->currentText(), QStringLiteral("ъ"));
+        answers.onDialog([&](QDialog& d) {
+            auto& editor = dynamic_cast<kv::registers::editor::ui::frmSD1&>(d);
+            editor.Cm1[0]->setCurrentIndex(editor.Cm1[0]->findText(QStringLiteral("Берёзка")));
+            editor.Cm1[1]->setCurrentIndex(0);
+            editor.Ok_Click();
+            return QDialog::Accepted;
+        });
+        w->Toolbar1->findChild<QAction*>(QStringLiteral("keyAdd"))->trigger();
+        QCOMPARE(disease->currentText(), QStringLiteral("Корь"));
+        QCOMPARE(Names(*w->Спр).size(), 3);
+        QCOMPARE(Names(*w->Спр).last(), QStringLiteral("Сидоров Олег"));
+    }
+
     // The child-choice dialog is named after the command that opened the entry: executing the
     // vaccination plan, or filling a register (deworming, reactions, sanitation, parasites).
     void childChoiceNamedAfterItsEntry_data() {
