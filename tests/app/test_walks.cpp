@@ -111,6 +111,14 @@ QList<quint32> Seeds() {
     return {11, 2027, 90210};
 }
 
+// One database's whole content copied over another's, through the open connections.
+bool CopyDatabase(sqlite3* from, sqlite3* to) {
+    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+    if (!backup) return false;
+    sqlite3_backup_step(backup, -1);
+    return sqlite3_backup_finish(backup) == SQLITE_OK;
+}
+
 // The whole database as text, table by table, row by row in stored order.
 using Snapshot = std::map<QString, QStringList>;
 
@@ -402,6 +410,7 @@ class WalkAnswers : public kv::messages::ScriptedAnswerer {
 class TestWalks : public QObject {
     Q_OBJECT
     kv::test::TestEnvironment env;
+    sqlite3* fixture = nullptr;
     WalkAnswers* answers = nullptr;
     // A list whose stored rows open in an entry window.
     struct Target {
@@ -421,6 +430,15 @@ class TestWalks : public QObject {
     void settle() {
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The group entries walk the fixture's rolls (a group's children on a day): the walks
+    // before them store her values, a child moved or a group renamed among them, so these
+    // start from the fixture again.
+    void restoreFixture() {
+        closeLists();
+        settle();
+        QVERIFY(fixture && CopyDatabase(fixture, App().AppDb->Handle()));
     }
 
     frmSprav* openList(RegisterCode code) {
@@ -1545,8 +1563,8 @@ class TestWalks : public QObject {
         changed.removeIf([&](const QString& line) {
             if (!line.startsWith(QStringLiteral("personal_med row "), Qt::CaseInsensitive))
                 return false;
-            for (const QString& change : line.section(QStringLiteral(": "), 1).split(
-                     QStringLiteral(", "))) {
+            for (const QString& change :
+                 line.section(QStringLiteral(": "), 1).split(QStringLiteral(", "))) {
                 const QString column = change.section(u'=', 0, 0).toUpper();
                 if (chosen && column == chosen->column.toUpper()) continue;
                 if (!change.contains(QStringLiteral("=NULL -> ")) ||
@@ -2309,6 +2327,9 @@ class TestWalks : public QObject {
             if (qobject_cast<kv::core::frmSplash*>(w)) w->close();
         settle();
         QVERIFY(App().DbOpen);
+        // The fixture as the program opened it, for the walks that need its rolls.
+        QCOMPARE(sqlite3_open(":memory:", &fixture), SQLITE_OK);
+        QVERIFY(CopyDatabase(App().AppDb->Handle(), fixture));
         // The registers whose stored rows open in an entry window from their list.
         for (RegisterCode code = 0; code < kv::core::RegisterTableSize; ++code) {
             if (kv::core::RegisterTitles(code).isEmpty()) continue;
@@ -2615,6 +2636,7 @@ class TestWalks : public QObject {
         if (StopAfterFault() && failedBefore) QSKIP("a walk before failed");
         const QByteArray only = qgetenv("KV_WALK_CODE");
         if (!only.isEmpty() && only.toInt() != kv::core::RegDeworming) return;
+        restoreFixture();
         faults.clear();
         QRandomGenerator rng(seed * 13u + 52u);
         const QString name = QStringLiteral("group entry 52 seed %1").arg(seed);
@@ -2759,6 +2781,7 @@ class TestWalks : public QObject {
         if (StopAfterFault() && failedBefore) QSKIP("a walk before failed");
         const QByteArray only = qgetenv("KV_WALK_CODE");
         if (!only.isEmpty() && only.toInt() != kv::core::RegVaccinationRegister) return;
+        restoreFixture();
         faults.clear();
         QRandomGenerator rng(seed * 17u + 19u);
         const QString name = QStringLiteral("vaccination plan seed %1").arg(seed);
@@ -2848,12 +2871,11 @@ class TestWalks : public QObject {
         // The group's children on its roll that day.
         const QList<qint32> roll{1, 2};
         if (plan != roll)
-            report(name + QStringLiteral(": the plan is not for the group's children"), trace,
-                   {QStringLiteral("planned for %1")
-                        .arg(Rows(QStringLiteral(
-                                      "SELECT group_concat(IDCH) FROM j_priviv WHERE IDPR = ?"),
-                                  {kind})
-                                 .join(u','))});
+            report(
+                name + QStringLiteral(": the plan is not for the group's children"), trace,
+                {QStringLiteral("planned for %1")
+                     .arg(Rows(QStringLiteral("SELECT IDCH FROM j_priviv WHERE IDPR = ?"), {kind})
+                              .join(u','))});
         if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
 
         vaccinationEntryGivenUp(*list, "keyPlan", rng, name);
@@ -3365,6 +3387,7 @@ class TestWalks : public QObject {
     void cleanupTestCase() {
         if (main()) main()->close();
         delete answers;
+        sqlite3_close(fixture);
     }
 };
 
