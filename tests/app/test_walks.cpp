@@ -33,6 +33,7 @@
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTableWidget>
@@ -62,12 +63,16 @@
 #include "platform/dao/recordset.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
+#include "platform/ui/print_preview.h"
 #include "program_walk.h"
 #include "registers/editor/ui/frm_sd1.h"
 #include "registers/grid/month_grid.h"
 #include "registers/grid/ui/frm_hpos.h"
 #include "registers/list/list_query.h"
 #include "registers/list/ui/frm_sprav.h"
+#include "reports/health_reports.h"
+#include "reports/report.h"
+#include "reports/ui/report_commands.h"
 #include "stock/ui/frm_pfsch.h"
 #include "testsupport.h"
 #include "vaccination/card/ui/frm_sprav2.h"
@@ -527,7 +532,8 @@ class TestWalks : public QObject {
         }
         const bool spin = qobject_cast<QAbstractSpinBox*>(focus);
         const bool dated = qobject_cast<QDateTimeEdit*>(focus);
-        auto* line = qobject_cast<QLineEdit*>(Focus());
+        // A spin, date or time box holds the focus for the text inside it.
+        auto* line = spin ? focus->findChild<QLineEdit*>() : qobject_cast<QLineEdit*>(Focus());
         auto* memo = qobject_cast<QPlainTextEdit*>(Focus());
         const auto shown = [&] {
             return line ? line->text() : memo ? memo->toPlainText() : QString();
@@ -550,7 +556,10 @@ class TestWalks : public QObject {
                 QGuiApplication::clipboard()->setText(pasted);
                 const QString was = shown();
                 Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_V);
-                if (dated) {
+                if (dated && shown() == was) {
+                    trace.add(
+                        QStringLiteral("Ctrl+V «%1», refused in %2").arg(pasted, NameOf(focus)));
+                } else if (dated) {
                     Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_Z);
                     trace.add(
                         QStringLiteral("Ctrl+V «%1», Ctrl+Z in %2").arg(pasted, NameOf(focus)));
@@ -585,7 +594,12 @@ class TestWalks : public QObject {
                 const QString typed = keys.left(1 + int(rng.bounded(keys.size())));
                 const QString was = shown();
                 kv::test::TypeAsKeyboard(Focus(), typed, layout);
-                if (!plain) {
+                if (!plain && shown() == was) {
+                    // Keys the box refused changed nothing: Ctrl+Z would take back her earlier
+                    // typing, which she does not mean.
+                    trace.add(
+                        QStringLiteral("typed «%1», refused in %2").arg(typed, NameOf(focus)));
+                } else if (!plain) {
                     Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_Z);
                     trace.add(QStringLiteral("typed «%1», Ctrl+Z in %2").arg(typed, NameOf(focus)));
                 } else {
@@ -1334,6 +1348,70 @@ class TestWalks : public QObject {
         // She clicked or tabbed her way: the box she is in now is one she entered.
         enteredByHer();
         return chosen;
+    }
+
+    // Her parameters typed into a report's parameters window, each box entered by a click at
+    // any point of it or by Tab and left by Tab: a period that starts before this month and
+    // ends about today, a date of the last days, a year of the last three, a list's entry other
+    // than the one it shows by its whole text. Gives what she typed; a box that does not show
+    // it as she leaves it is reported.
+    kv::reports::ui::ReportParameters typeReportParameters(kv::reports::ui::frmInput& w,
+                                                           QRandomGenerator& rng,
+                                                           const QString& name, Trace& trace) {
+        kv::reports::ui::ReportParameters p;
+        const QDate today = QDate::currentDate();
+        const auto enter = [&](QWidget* box) {
+            if (rng.bounded(3) == 0) return tabInto(box);
+            QWidget* at = box->findChild<QLineEdit*>() ? box->findChild<QLineEdit*>() : box;
+            kv::test::ClickOver(
+                at, QPoint(2 + int(rng.bounded(std::max(1, at->width() - 24))), at->height() / 2));
+            return Focus() && BoxOf(Focus()) == box;
+        };
+        for (int i = 0; i < int(w.Fields.size()); ++i) {
+            const QString caption = w.Fields[size_t(i)].Caption();
+            const KeyboardLayout layout = rng.bounded(2) ? KeyboardLayout::Ru : KeyboardLayout::Us;
+            QString typed;
+            bool taken = false;
+            if (QDateEdit* box = w.DT1[size_t(i)]) {
+                const QDate date = caption == QStringLiteral("Начало")
+                                       ? kv::test::MonthStart().addDays(-1 - int(rng.bounded(40)))
+                                   : caption == QStringLiteral("Конец")
+                                       ? today.addDays(int(rng.bounded(3)))
+                                       : today.addDays(-int(rng.bounded(10)));
+                (caption == QStringLiteral("Начало")  ? p.from
+                 : caption == QStringLiteral("Конец") ? p.to
+                                                      : p.date) = date;
+                typed = WholeValueTyped(date, layout, rng);
+                if (enter(box)) kv::test::TypeAsKeyboard(Focus(), typed + u'\t', layout);
+                taken = box->date() == date;
+            } else if (QSpinBox* box = w.Txt1[size_t(i)]) {
+                p.year = today.year() - int(rng.bounded(3));
+                typed = QString::number(p.year);
+                if (enter(box)) {
+                    Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_A, QStringLiteral("\x01"));
+                    kv::test::TypeAsKeyboard(Focus(), typed + u'\t', layout);
+                }
+                taken = box->value() == p.year;
+            } else if (QComboBox* box = w.Cm1[size_t(i)]) {
+                if (box->count() == 0) continue;
+                int entry = int(rng.bounded(box->count()));
+                if (entry == box->currentIndex() && box->count() > 1)
+                    entry = (entry + 1) % box->count();
+                typed = box->itemText(entry);
+                const qint32 key = box->itemData(entry, kv::core::kItemDataRole).toInt();
+                (caption == QStringLiteral("Ребенок") ? p.childId : p.groupId) = key;
+                taken = chooseByTyping(w, box, typed, trace) &&
+                        box->currentData(kv::core::kItemDataRole).toInt() == key;
+                typed.clear();
+            }
+            if (!typed.isEmpty())
+                trace.add(QStringLiteral("«%1» typed into «%2»").arg(typed, caption));
+            if (!taken)
+                report(name + QStringLiteral(": «%1» does not show what she typed").arg(caption),
+                       trace, answers->seen);
+        }
+        enteredByHer();
+        return p;
     }
 
     // The focus into `box` by Tab from the box before it, as she moves into it.
@@ -3477,6 +3555,191 @@ class TestWalks : public QObject {
         }
         closeLists();
         qInfo("%d report windows given up", walked);
+        if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
+    }
+
+    // Every report of the main menu that asks its parameters in a window of its own, confirmed
+    // down to its print: her period, date, year, group or child typed as she types them (a date
+    // or a year after a click at any point of its box or Tab, a list's entry by its whole text),
+    // the window walked choosing nothing, OK or Enter. The print preview shows the document made
+    // from her values, the next opening of the report proposes them, and the database is
+    // unchanged. Each seed of the run walks every third report, so that the CI's three seeds
+    // walk them all.
+    void reportParametersConfirmed_data() { walksChooseNothing_data(); }
+    void reportParametersConfirmed() {
+        using kv::reports::Report;
+        using kv::reports::ui::frmInput;
+        using kv::reports::ui::ReportParameters;
+        QFETCH(quint32, seed);
+        if (StopAfterFault() && failedBefore) QSKIP("a walk before failed");
+        if (!qgetenv("KV_WALK_CODE").isEmpty()) return;
+        faults.clear();
+        kv::dao::Database& db = *App().AppDb;
+        // Each menu item with the report it prints from the parameters (and the variant) asked.
+        struct Printed {
+            const char* item;
+            std::function<Report(const ReportParameters&, int)> build;
+        };
+        const Printed printed[] = {
+            {"mnuUchet", [&](const ReportParameters& p,
+                             int) { return kv::reports::IllnessCasesReport(db, p.from, p.to); }},
+            {"mnuChis", [&](const ReportParameters& p,
+                            int v) { return kv::reports::IllnessCountReport(db, v, p.year); }},
+            {"mnuAN", [&](const ReportParameters& p,
+                          int v) { return kv::reports::MorbidityAnalysisReport(db, v, p.year); }},
+            {"mnuOImmun",
+             [&](const ReportParameters& p, int) {
+                 return kv::reports::ImmunityLayerReport(db, p.date, p.groupId);
+             }},
+            {"mnuOt", [&](const ReportParameters& p,
+                          int) { return kv::reports::AnnualAttendanceReport(db, p.year); }},
+            {"mnuPlanMain",
+             [&](const ReportParameters& p, int) {
+                 return kv::reports::VaccinationPlanReport(db, p.from, p.to, p.groupId);
+             }},
+            {"mnuSpis",
+             [&](const ReportParameters& p, int) {
+                 return kv::reports::TuberculosisListReport(db, p.year, p.groupId);
+             }},
+            {"mnuLichKarta", [&](const ReportParameters& p,
+                                 int) { return kv::reports::DiagnosticCardReport(db, p.childId); }},
+            {"mnucardObs",
+             [&](const ReportParameters& p, int) {
+                 return kv::reports::ObservationCardReport(db, p.childId, p.from, p.to);
+             }},
+        };
+        const qsizetype position = std::max<qsizetype>(0, Seeds().indexOf(seed));
+        int walked = 0;
+        for (std::size_t k = 0; k < std::size(printed); ++k) {
+            if (qsizetype(k) % 3 != position % 3) continue;
+            const QString item = QString::fromLatin1(printed[k].item);
+            QRandomGenerator rng(seed * 37u + quint32(k) * 11u + 3u);
+            const QString name = QStringLiteral("report %1 seed %2 printed").arg(item).arg(seed);
+            Trace trace;
+            trace.add(name);
+            closeLists();
+            QApplication::setActiveWindow(main());
+            const Snapshot before = TakeSnapshot(db);
+            answers->seen.clear();
+            ReportParameters hers;
+            int variant = -1;
+            QStringList shown;
+            bool asked = false;
+            // The variant ticked by a click, OK; her parameters typed, the window walked, OK;
+            // the print preview read.
+            std::function<int(QDialog&)> walk = [&](QDialog& d) {
+                QApplication::setActiveWindow(&d);
+                trace.add(QStringLiteral("opened «%1»").arg(d.windowTitle()));
+                if (auto* preview = qobject_cast<kv::print::ui::PrintPreview*>(&d)) {
+                    shown << preview->document().toPlainText();
+                    return int(QDialog::Rejected);
+                }
+                auto* choice = qobject_cast<kv::registers::editor::ui::frmSD1*>(&d);
+                if (choice && choice->EditorCode == kv::core::RegReportVariantDialog) {
+                    QList<int> ticks;
+                    for (int i = 0; i < int(choice->Ch1.size()); ++i)
+                        if (choice->Ch1[size_t(i)] && choice->Ch1[size_t(i)]->isVisible())
+                            ticks << i;
+                    if (ticks.isEmpty()) return int(QDialog::Rejected);
+                    variant = ticks.at(int(rng.bounded(ticks.size())));
+                    QCheckBox* tick = choice->Ch1[size_t(variant)];
+                    if (!tick->isChecked())
+                        kv::test::ClickOver(tick, QPoint(6, tick->height() / 2));
+                    answers->next = walk;
+                    kv::test::ClickOver(choice->Ok, choice->Ok->rect().center());
+                    settle();
+                    trace.add(QStringLiteral("the variant %1 ticked, OK").arg(variant + 1));
+                    return d.result();
+                }
+                auto* input = qobject_cast<frmInput*>(&d);
+                if (!input) return int(QDialog::Rejected);
+                asked = true;
+                hers = typeReportParameters(*input, rng, name, trace);
+                walkWindow(*input, rng, trace);
+                CloseOpenPopup(*input, trace);
+                answers->next = walk;
+                // Enter where she is in a box (on a button it presses that button); a list box
+                // that shows a text naming no entry gives its entry back on the first Enter, and
+                // she presses Enter again.
+                if (rng.bounded(2) || !Focus() || Focus()->window() != input ||
+                    qobject_cast<QPushButton*>(Focus())) {
+                    trace.add(QStringLiteral("close: OK"));
+                    kv::test::ClickOver(input->bPrint, input->bPrint->rect().center());
+                } else {
+                    trace.add(QStringLiteral("close: Enter in %1").arg(NameOf(BoxOf(Focus()))));
+                    for (int presses = 0; presses < 2 && input->isVisible() && KeyTarget();
+                         ++presses) {
+                        SendKey(KeyTarget(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+                        settle();
+                    }
+                }
+                settle();
+                if (input->isVisible()) {
+                    report(name + QStringLiteral(": the parameters window stayed open"), trace,
+                           answers->seen);
+                    input->done(QDialog::Rejected);
+                }
+                return d.result();
+            };
+            answers->next = walk;
+            main()->item(item)->trigger();
+            settle();
+            answers->next = {};
+            if (!asked) {
+                report(name + QStringLiteral(": no parameters window opened"), trace, {});
+                continue;
+            }
+            ++walked;
+            const QString expected =
+                kv::reports::BuildDocument(printed[k].build(hers, variant))->toPlainText();
+            if (shown.size() != 1 || shown.first() != expected) {
+                const QStringList a = shown.value(0).split(u'\n'), b = expected.split(u'\n');
+                qsizetype line = 0;
+                while (line < a.size() && line < b.size() && a.at(line) == b.at(line))
+                    ++line;
+                report(name + QStringLiteral(": the print is not the one of her parameters"), trace,
+                       QStringList{QStringLiteral("%1 previews; at line %2 printed «%3», hers «%4»")
+                                       .arg(shown.size())
+                                       .arg(line + 1)
+                                       .arg(a.value(line), b.value(line))} +
+                           answers->seen);
+            }
+            if (const QStringList changed = Differences(before, TakeSnapshot(db));
+                !changed.isEmpty())
+                report(name + QStringLiteral(": the database changed"), trace, changed);
+            // Opened again, the window proposes her parameters; given up.
+            ReportParameters proposed;
+            answers->next = [&](QDialog& d) {
+                if (auto* choice = qobject_cast<kv::registers::editor::ui::frmSD1*>(&d)) {
+                    answers->next = [&](QDialog& again) {
+                        if (auto* input = qobject_cast<frmInput*>(&again))
+                            proposed = input->Parameters();
+                        return int(QDialog::Rejected);
+                    };
+                    choice->Ok->click();
+                    settle();
+                    return d.result();
+                }
+                if (auto* input = qobject_cast<frmInput*>(&d)) proposed = input->Parameters();
+                return int(QDialog::Rejected);
+            };
+            main()->item(item)->trigger();
+            settle();
+            answers->next = {};
+            const auto text = [](const ReportParameters& p) {
+                return QStringLiteral("%1–%2, %3, %4, group %5, child %6")
+                    .arg(p.from.toString(u"dd.MM.yyyy"), p.to.toString(u"dd.MM.yyyy"),
+                         p.date.toString(u"dd.MM.yyyy"))
+                    .arg(p.year)
+                    .arg(p.groupId)
+                    .arg(p.childId);
+            };
+            if (text(proposed) != text(hers))
+                report(name + QStringLiteral(": opened again, it proposes other parameters"), trace,
+                       {text(proposed), text(hers)});
+        }
+        closeLists();
+        qInfo("%d reports printed from her parameters", walked);
         if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
     }
 
