@@ -33,6 +33,7 @@
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTableWidget>
@@ -47,6 +48,7 @@
 
 #include "app/startup.h"
 #include "core/app_state.h"
+#include "core/child_history.h"
 #include "core/desktop.h"
 #include "core/lookup_lists.h"
 #include "core/ui/date_field.h"
@@ -61,12 +63,16 @@
 #include "platform/dao/recordset.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
+#include "platform/ui/print_preview.h"
 #include "program_walk.h"
 #include "registers/editor/ui/frm_sd1.h"
 #include "registers/grid/month_grid.h"
 #include "registers/grid/ui/frm_hpos.h"
 #include "registers/list/list_query.h"
 #include "registers/list/ui/frm_sprav.h"
+#include "reports/health_reports.h"
+#include "reports/report.h"
+#include "reports/ui/report_commands.h"
 #include "stock/ui/frm_pfsch.h"
 #include "testsupport.h"
 #include "vaccination/card/ui/frm_sprav2.h"
@@ -548,7 +554,8 @@ class TestWalks : public QObject {
         }
         const bool spin = qobject_cast<QAbstractSpinBox*>(focus);
         const bool dated = qobject_cast<QDateTimeEdit*>(focus);
-        auto* line = qobject_cast<QLineEdit*>(Focus());
+        // A spin, date or time box holds the focus for the text inside it.
+        auto* line = spin ? focus->findChild<QLineEdit*>() : qobject_cast<QLineEdit*>(Focus());
         auto* memo = qobject_cast<QPlainTextEdit*>(Focus());
         const auto shown = [&] {
             return line ? line->text() : memo ? memo->toPlainText() : QString();
@@ -571,7 +578,10 @@ class TestWalks : public QObject {
                 QGuiApplication::clipboard()->setText(pasted);
                 const QString was = shown();
                 Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_V);
-                if (dated) {
+                if (dated && shown() == was) {
+                    trace.add(
+                        QStringLiteral("Ctrl+V «%1», refused in %2").arg(pasted, NameOf(focus)));
+                } else if (dated) {
                     Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_Z);
                     trace.add(
                         QStringLiteral("Ctrl+V «%1», Ctrl+Z in %2").arg(pasted, NameOf(focus)));
@@ -606,7 +616,12 @@ class TestWalks : public QObject {
                 const QString typed = keys.left(1 + int(rng.bounded(keys.size())));
                 const QString was = shown();
                 kv::test::TypeAsKeyboard(Focus(), typed, layout);
-                if (!plain) {
+                if (!plain && shown() == was) {
+                    // Keys the box refused changed nothing: Ctrl+Z would take back her earlier
+                    // typing, which she does not mean.
+                    trace.add(
+                        QStringLiteral("typed «%1», refused in %2").arg(typed, NameOf(focus)));
+                } else if (!plain) {
                     Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_Z);
                     trace.add(QStringLiteral("typed «%1», Ctrl+Z in %2").arg(typed, NameOf(focus)));
                 } else {
@@ -1366,6 +1381,70 @@ class TestWalks : public QObject {
         // She clicked or tabbed her way: the box she is in now is one she entered.
         enteredByHer();
         return chosen;
+    }
+
+    // Her parameters typed into a report's parameters window, each box entered by a click at
+    // any point of it or by Tab and left by Tab: a period that starts before this month and
+    // ends about today, a date of the last days, a year of the last three, a list's entry other
+    // than the one it shows by its whole text. Gives what she typed; a box that does not show
+    // it as she leaves it is reported.
+    kv::reports::ui::ReportParameters typeReportParameters(kv::reports::ui::frmInput& w,
+                                                           QRandomGenerator& rng,
+                                                           const QString& name, Trace& trace) {
+        kv::reports::ui::ReportParameters p;
+        const QDate today = QDate::currentDate();
+        const auto enter = [&](QWidget* box) {
+            if (rng.bounded(3) == 0) return tabInto(box);
+            QWidget* at = box->findChild<QLineEdit*>() ? box->findChild<QLineEdit*>() : box;
+            kv::test::ClickOver(
+                at, QPoint(2 + int(rng.bounded(std::max(1, at->width() - 24))), at->height() / 2));
+            return Focus() && BoxOf(Focus()) == box;
+        };
+        for (int i = 0; i < int(w.Fields.size()); ++i) {
+            const QString caption = w.Fields[size_t(i)].Caption();
+            const KeyboardLayout layout = rng.bounded(2) ? KeyboardLayout::Ru : KeyboardLayout::Us;
+            QString typed;
+            bool taken = false;
+            if (QDateEdit* box = w.DT1[size_t(i)]) {
+                const QDate date = caption == QStringLiteral("Начало")
+                                       ? kv::test::MonthStart().addDays(-1 - int(rng.bounded(40)))
+                                   : caption == QStringLiteral("Конец")
+                                       ? today.addDays(int(rng.bounded(3)))
+                                       : today.addDays(-int(rng.bounded(10)));
+                (caption == QStringLiteral("Начало")  ? p.from
+                 : caption == QStringLiteral("Конец") ? p.to
+                                                      : p.date) = date;
+                typed = WholeValueTyped(date, layout, rng);
+                if (enter(box)) kv::test::TypeAsKeyboard(Focus(), typed + u'\t', layout);
+                taken = box->date() == date;
+            } else if (QSpinBox* box = w.Txt1[size_t(i)]) {
+                p.year = today.year() - int(rng.bounded(3));
+                typed = QString::number(p.year);
+                if (enter(box)) {
+                    Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_A, QStringLiteral("\x01"));
+                    kv::test::TypeAsKeyboard(Focus(), typed + u'\t', layout);
+                }
+                taken = box->value() == p.year;
+            } else if (QComboBox* box = w.Cm1[size_t(i)]) {
+                if (box->count() == 0) continue;
+                int entry = int(rng.bounded(box->count()));
+                if (entry == box->currentIndex() && box->count() > 1)
+                    entry = (entry + 1) % box->count();
+                typed = box->itemText(entry);
+                const qint32 key = box->itemData(entry, kv::core::kItemDataRole).toInt();
+                (caption == QStringLiteral("Ребенок") ? p.childId : p.groupId) = key;
+                taken = chooseByTyping(w, box, typed, trace) &&
+                        box->currentData(kv::core::kItemDataRole).toInt() == key;
+                typed.clear();
+            }
+            if (!typed.isEmpty())
+                trace.add(QStringLiteral("«%1» typed into «%2»").arg(typed, caption));
+            if (!taken)
+                report(name + QStringLiteral(": «%1» does not show what she typed").arg(caption),
+                       trace, answers->seen);
+        }
+        enteredByHer();
+        return p;
     }
 
     // The focus into `box` by Tab from the box before it, as she moves into it.
@@ -2211,10 +2290,170 @@ class TestWalks : public QObject {
                     kv::test::ClickOver(button, button->rect().center());
     }
 
+    // The choice of children of a group entry made as she makes it: the option clicked, then
+    // for «По году жизни» or «По группе» the entry typed into its list box. `option` 1 is «Все
+    // по плану», 2 «По году жизни», 3 «По группе». False when the window does not show it.
+    bool chooseChildren(kv::vaccination::group_entry::ui::frmPriv& e, int option,
+                        const QString& entry, Trace& trace) {
+        QRadioButton* button = option == 1 ? e.Option1 : option == 2 ? e.Option2 : e.Option3;
+        kv::test::ClickOver(button, QPoint(6, button->height() / 2));
+        settle();
+        CloseOpenPopup(e, trace);
+        trace.add(QStringLiteral("«%1» clicked").arg(button->text()));
+        if (!button->isChecked()) return false;
+        return option == 1 || chooseByTyping(e, e.Cm2[size_t(option - 2)], entry, trace);
+    }
+
+    // One child of a group entry's list removed: his row clicked, «Удалить», «Да». Gives his
+    // key; a removal that asks nothing is reported.
+    qint32 removeOneChild(kv::vaccination::group_entry::ui::frmPriv& e, QRandomGenerator& rng,
+                          const QString& name, Trace& trace) {
+        if (e.Спр->topLevelItemCount() == 0) return 0;
+        QTreeWidgetItem* item = e.Спр->topLevelItem(int(rng.bounded(e.Спр->topLevelItemCount())));
+        const qint32 removed = item->text(e.Спр->columnCount() - 1).trimmed().toInt();
+        kv::test::ClickOver(e.Спр->viewport(), e.Спр->visualItemRect(item).center());
+        answers->deleting = Answer::Yes;
+        answers->deleteQuestions.clear();
+        PressToolbar(e, "keyDel");
+        answers->deleting.reset();
+        if (answers->deleteQuestions.isEmpty())
+            report(name + QStringLiteral(": a child removed without a question"), trace, {});
+        trace.add(QStringLiteral("child %1 removed, «Да»").arg(removed));
+        return removed;
+    }
+
+    // The vaccine (the first offered where none is proposed), the dose and the series of the
+    // plan's execution typed as she types them.
+    void vaccineDoseAndSeries(kv::vaccination::group_entry::ui::frmPriv& e, Trace& trace) {
+        const int vaccine = e.FieldIndexByCaption(QStringLiteral("Вакцина"));
+        if (e.Cm1[size_t(vaccine)]->currentIndex() < 0 && e.Cm1[size_t(vaccine)]->count() > 0)
+            chooseByTyping(e, e.Cm1[size_t(vaccine)], e.Cm1[size_t(vaccine)]->itemText(0), trace);
+        if (QWidget* dose = e.GetFieldControl(e.FieldIndexByCaption(QStringLiteral("Доза")))) {
+            kv::test::ClickOver(dose, dose->rect().center());
+            Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_A, QStringLiteral("\x01"));
+            kv::test::TypeAsKeyboard(Focus(), QStringLiteral("0,5\t"));
+        }
+        chooseByTyping(e, e.Cm1[size_t(e.FieldIndexByCaption(QStringLiteral("Серия")))],
+                       QStringLiteral("S1"), trace);
+        CloseOpenPopup(e, trace);
+    }
+
+    // A group entry closed by OK or Ctrl+Enter; one that stays open is reported and given up.
+    void confirmEntry(kv::vaccination::group_entry::ui::frmPriv& e, QRandomGenerator& rng,
+                      const QString& name, Trace& trace) {
+        CloseOpenPopup(e, trace);
+        if (rng.bounded(2)) {
+            trace.add(QStringLiteral("close: OK"));
+            kv::test::ClickOver(e.Ok, e.Ok->rect().center());
+        } else {
+            trace.add(QStringLiteral("close: Ctrl+Enter"));
+            Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_Return, QStringLiteral("\r"));
+        }
+        settle();
+        if (e.isVisible()) {
+            report(name + QStringLiteral(": the entry stayed open"), trace, answers->seen);
+            e.done(QDialog::Rejected);
+        }
+    }
+
+    // The vaccination plan made through «Прививочный план» of `list`: `choose` makes her
+    // choice of the vaccination and the children, the window is walked or not, «Дата плана»
+    // `planned` typed, OK. Gives the children the plan's rows of `kind` are for, each row
+    // reported unless planned for that day and not done; any other row changed is reported.
+    QList<qint32> makePlan(
+        frmSprav& list, qint32 kind, const QDate& planned,
+        const std::function<void(kv::vaccination::group_entry::ui::frmPriv&)>& choose,
+        QRandomGenerator& rng, const QString& name, Trace& trace) {
+        using kv::test::walk::Rows;
+        using kv::vaccination::group_entry::ui::frmPriv;
+        const Snapshot before = TakeSnapshot(*App().AppDb);
+        answers->seen.clear();
+        answers->next = [&](QDialog& d) {
+            auto* e = qobject_cast<frmPriv*>(&d);
+            if (!e) return int(QDialog::Rejected);
+            QApplication::setActiveWindow(e);
+            trace.add(QStringLiteral("opened «%1»").arg(e->windowTitle()));
+            choose(*e);
+            if (rng.bounded(2)) walkWindow(*e, rng, trace);
+            QWidget* date =
+                e->GetFieldControl(e->FieldIndexByCaption(QStringLiteral("Дата плана")));
+            if (!date || !tabInto(date))
+                report(name + QStringLiteral(": «Дата плана» not entered"), trace, {});
+            kv::test::TypeAsKeyboard(Focus(), planned.toString(QStringLiteral("dd.MM.yyyy")));
+            trace.add(QStringLiteral("«Дата плана» %1").arg(planned.toString(u"dd.MM.yyyy")));
+            CloseOpenPopup(*e, trace);
+            kv::test::ClickOver(e->Ok, e->Ok->rect().center());
+            settle();
+            if (e->isVisible()) {
+                report(name + QStringLiteral(": the plan's entry stayed open"), trace,
+                       answers->seen);
+                e->done(QDialog::Rejected);
+            }
+            return int(QDialog::Rejected);
+        };
+        kv::core::ToolbarButton(list.Toolbar1(), QStringLiteral("keyMakePL"))->trigger();
+        settle();
+        answers->next = {};
+        list.FinishFill();
+        for (const QString& line : Differences(before, TakeSnapshot(*App().AppDb)))
+            if (!line.startsWith(QStringLiteral("FAKT "), Qt::CaseInsensitive) &&
+                !line.startsWith(QStringLiteral("j_priviv added: "), Qt::CaseInsensitive))
+                report(name + QStringLiteral(": the plan changed another row"), trace, {line});
+        QList<qint32> plan;
+        for (const QString& row :
+             Rows(QStringLiteral("SELECT IDCH, jpdate1, DONE FROM j_priviv WHERE IDPR = ? "
+                                 "ORDER BY IDCH"),
+                  {kind})) {
+            plan << row.section(u'|', 0, 0).toInt();
+            if (row.section(u'|', 1) != planned.toString(Qt::ISODate) + QStringLiteral("|0"))
+                report(name + QStringLiteral(": a plan row not as she made it"), trace, {row});
+        }
+        return plan;
+    }
+
+    // After a plan's execution: the rows of `kind` done are exactly the children `shown` (her
+    // list when she pressed OK), none of those she `removed`, each done on `done`; besides the
+    // plan's rows only the batch's remainder changed since `before`. Gives the children done.
+    QList<qint32> executedAsShown(qint32 kind, const QList<qint32>& shown,
+                                  const QList<qint32>& removed, const QDate& done,
+                                  const Snapshot& before, const QString& name, Trace& trace) {
+        using kv::test::walk::Rows;
+        QList<qint32> executed;
+        QStringList planRows;
+        for (const QString& row : Rows(QStringLiteral("SELECT IDJPR, IDCH, DONE, jpdate2 FROM "
+                                                      "j_priviv WHERE IDPR = ? ORDER BY IDCH"),
+                                       {kind})) {
+            planRows << QStringLiteral("IDJPR=") + row.section(u'|', 0, 0);
+            if (row.section(u'|', 2, 2) == QStringLiteral("0")) continue;
+            executed << row.section(u'|', 1, 1).toInt();
+            if (row.section(u'|', 3) != done.toString(Qt::ISODate))
+                report(name + QStringLiteral(": executed on another day than she gave"), trace,
+                       {row});
+        }
+        if (executed != shown || std::any_of(removed.begin(), removed.end(), [&](qint32 child) {
+                return child && shown.contains(child);
+            }))
+            report(name + QStringLiteral(": executed for other children than her list"), trace,
+                   {QStringLiteral("executed for %1, her list %2, removed %3")
+                        .arg(Ids(executed), Ids(shown), Ids(removed))});
+        // Besides her plan's rows, only the batch's remainder follows from the execution.
+        for (const QString& line : Differences(before, TakeSnapshot(*App().AppDb)))
+            if (!line.startsWith(QStringLiteral("FAKT "), Qt::CaseInsensitive) &&
+                !line.startsWith(QStringLiteral("storage row "), Qt::CaseInsensitive) &&
+                !(line.startsWith(QStringLiteral("j_priviv row "), Qt::CaseInsensitive) &&
+                  planRows.contains(line.section(QStringLiteral(" row "), 1).section(u':', 0, 0),
+                                    Qt::CaseInsensitive)))
+                report(name + QStringLiteral(": the execution changed another row"), trace, {line});
+        return executed;
+    }
+
     // A group entry of the vaccination register opened by its list's toolbar `key`, walked
-    // choosing nothing and given up: nothing is written.
-    void vaccinationEntryGivenUp(frmSprav& list, const char* key, QRandomGenerator& rng,
-                                 const QString& name) {
+    // choosing nothing and given up: nothing is written. `choose`, where given, makes her
+    // choices before the walk.
+    void vaccinationEntryGivenUp(
+        frmSprav& list, const char* key, QRandomGenerator& rng, const QString& name,
+        const std::function<void(kv::vaccination::group_entry::ui::frmPriv&, Trace&)>& choose =
+            {}) {
         Trace trace;
         trace.add(QStringLiteral("%1 given up").arg(QString::fromLatin1(key)));
         const Snapshot before = TakeSnapshot(*App().AppDb);
@@ -2226,6 +2465,10 @@ class TestWalks : public QObject {
             opened = true;
             QApplication::setActiveWindow(e);
             trace.add(QStringLiteral("opened «%1»").arg(e->windowTitle()));
+            if (choose) {
+                choose(*e, trace);
+                enteredByHer();
+            }
             walkWindow(*e, rng, trace);
             if (e->isVisible()) closeWindow(*e, rng, trace, true);
             if (e->isVisible()) {
@@ -2821,53 +3064,16 @@ class TestWalks : public QObject {
         vaccinationEntryGivenUp(*list, "keyMakePL", rng, name);
 
         // The plan: «По группе» «Солнышко», her vaccination, its day.
-        Snapshot before = TakeSnapshot(*App().AppDb);
-        answers->seen.clear();
-        answers->next = [&](QDialog& d) {
-            auto* e = qobject_cast<frmPriv*>(&d);
-            if (!e) return int(QDialog::Rejected);
-            QApplication::setActiveWindow(e);
-            trace.add(QStringLiteral("opened «%1»").arg(e->windowTitle()));
-            kv::test::ClickOver(e->Option3, QPoint(6, e->Option3->height() / 2));
-            if (!chooseByTyping(*e, e->Cm2[1], QStringLiteral("Солнышко"), trace))
-                report(name + QStringLiteral(": the group not chosen"), trace, {});
-            const int disease = e->FieldIndexByCaption(QStringLiteral("Заболевание"));
-            if (!chooseByTyping(*e, e->Cm1[size_t(disease)], vaccination, trace))
-                report(name + QStringLiteral(": the vaccination not chosen"), trace, {});
-            if (rng.bounded(2)) walkWindow(*e, rng, trace);
-            QWidget* date =
-                e->GetFieldControl(e->FieldIndexByCaption(QStringLiteral("Дата плана")));
-            if (!date || !tabInto(date))
-                report(name + QStringLiteral(": «Дата плана» not entered"), trace, {});
-            kv::test::TypeAsKeyboard(Focus(), planned.toString(QStringLiteral("dd.MM.yyyy")));
-            trace.add(QStringLiteral("«Дата плана» %1").arg(planned.toString(u"dd.MM.yyyy")));
-            CloseOpenPopup(*e, trace);
-            kv::test::ClickOver(e->Ok, e->Ok->rect().center());
-            settle();
-            if (e->isVisible()) {
-                report(name + QStringLiteral(": the plan's entry stayed open"), trace,
-                       answers->seen);
-                e->done(QDialog::Rejected);
-            }
-            return int(QDialog::Rejected);
-        };
-        kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyMakePL"))->trigger();
-        settle();
-        answers->next = {};
-        list->FinishFill();
-        QList<qint32> plan;
-        for (const QString& line : Differences(before, TakeSnapshot(*App().AppDb)))
-            if (!line.startsWith(QStringLiteral("FAKT "), Qt::CaseInsensitive) &&
-                !line.startsWith(QStringLiteral("j_priviv added: "), Qt::CaseInsensitive))
-                report(name + QStringLiteral(": the plan changed another row"), trace, {line});
-        for (const QString& row :
-             Rows(QStringLiteral("SELECT IDCH, jpdate1, DONE FROM j_priviv WHERE IDPR = ? "
-                                 "ORDER BY IDCH"),
-                  {kind})) {
-            plan << row.section(u'|', 0, 0).toInt();
-            if (row.section(u'|', 1) != planned.toString(Qt::ISODate) + QStringLiteral("|0"))
-                report(name + QStringLiteral(": a plan row not as she made it"), trace, {row});
-        }
+        const QList<qint32> plan = makePlan(
+            *list, kind, planned,
+            [&](frmPriv& e) {
+                if (!chooseChildren(e, 3, QStringLiteral("Солнышко"), trace))
+                    report(name + QStringLiteral(": the group not chosen"), trace, {});
+                const int disease = e.FieldIndexByCaption(QStringLiteral("Заболевание"));
+                if (!chooseByTyping(e, e.Cm1[size_t(disease)], vaccination, trace))
+                    report(name + QStringLiteral(": the vaccination not chosen"), trace, {});
+            },
+            rng, name, trace);
         // The group's children on its roll that day.
         const QList<qint32> roll{1, 2};
         if (plan != roll)
@@ -2881,7 +3087,7 @@ class TestWalks : public QObject {
         vaccinationEntryGivenUp(*list, "keyPlan", rng, name);
 
         // The execution.
-        before = TakeSnapshot(*App().AppDb);
+        const Snapshot before = TakeSnapshot(*App().AppDb);
         answers->seen.clear();
         QList<qint32> shown;
         qint32 removed = 0;
@@ -2902,18 +3108,7 @@ class TestWalks : public QObject {
                 report(name + QStringLiteral(": the execution lists other children than the "
                                              "plan"),
                        trace, {});
-            // One child removed: his row clicked, «Удалить», «Да».
-            QTreeWidgetItem* item =
-                e->Спр->topLevelItem(int(rng.bounded(e->Спр->topLevelItemCount())));
-            removed = item->text(e->Спр->columnCount() - 1).trimmed().toInt();
-            kv::test::ClickOver(e->Спр->viewport(), e->Спр->visualItemRect(item).center());
-            answers->deleting = Answer::Yes;
-            answers->deleteQuestions.clear();
-            PressToolbar(*e, "keyDel");
-            answers->deleting.reset();
-            if (answers->deleteQuestions.isEmpty())
-                report(name + QStringLiteral(": a child removed without a question"), trace, {});
-            trace.add(QStringLiteral("child %1 removed, «Да»").arg(removed));
+            removed = removeOneChild(*e, rng, name, trace);
             enteredByHer();
             walkWindow(*e, rng, trace);
             switch (rng.bounded(3)) {
@@ -3008,65 +3203,211 @@ class TestWalks : public QObject {
                     break;
                 }
             }
-            // The vaccine, the dose and the series.
-            const int vaccine = e->FieldIndexByCaption(QStringLiteral("Вакцина"));
-            if (e->Cm1[size_t(vaccine)]->currentIndex() < 0 && e->Cm1[size_t(vaccine)]->count() > 0)
-                chooseByTyping(*e, e->Cm1[size_t(vaccine)], e->Cm1[size_t(vaccine)]->itemText(0),
-                               trace);
-            if (QWidget* dose =
-                    e->GetFieldControl(e->FieldIndexByCaption(QStringLiteral("Доза")))) {
-                kv::test::ClickOver(dose, dose->rect().center());
-                Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_A, QStringLiteral("\x01"));
-                kv::test::TypeAsKeyboard(Focus(), QStringLiteral("0,5\t"));
-            }
-            chooseByTyping(*e, e->Cm1[size_t(e->FieldIndexByCaption(QStringLiteral("Серия")))],
-                           QStringLiteral("S1"), trace);
-            CloseOpenPopup(*e, trace);
+            vaccineDoseAndSeries(*e, trace);
             shown = ListedChildren(*e);
-            if (rng.bounded(2)) {
-                trace.add(QStringLiteral("close: OK"));
-                kv::test::ClickOver(e->Ok, e->Ok->rect().center());
-            } else {
-                trace.add(QStringLiteral("close: Ctrl+Enter"));
-                Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_Return, QStringLiteral("\r"));
-            }
-            settle();
-            if (e->isVisible()) {
-                report(name + QStringLiteral(": the execution stayed open"), trace, answers->seen);
-                e->done(QDialog::Rejected);
-            }
+            confirmEntry(*e, rng, name, trace);
             return int(QDialog::Rejected);
         };
         kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyPlan"))->trigger();
         settle();
         answers->next = {};
-        QList<qint32> executed;
-        QStringList planRows;
-        for (const QString& row : Rows(QStringLiteral("SELECT IDJPR, IDCH, DONE, jpdate2 FROM "
-                                                      "j_priviv WHERE IDPR = ? ORDER BY IDCH"),
-                                       {kind})) {
-            planRows << QStringLiteral("IDJPR=") + row.section(u'|', 0, 0);
-            if (row.section(u'|', 2, 2) == QStringLiteral("0")) continue;
-            executed << row.section(u'|', 1, 1).toInt();
-            if (row.section(u'|', 3) != done.toString(Qt::ISODate))
-                report(name + QStringLiteral(": executed on another day than she gave"), trace,
-                       {row});
-        }
-        if (executed != shown || shown.contains(removed))
-            report(name + QStringLiteral(": executed for other children than her list"), trace,
-                   {QStringLiteral("executed for %1, her list %2, removed %3")
-                        .arg(Ids(executed), Ids(shown))
-                        .arg(removed)});
+        const QList<qint32> executed =
+            executedAsShown(kind, shown, {removed}, done, before, name, trace);
         qInfo("%s: planned for %s, %d removed, executed for %s", qPrintable(name),
               qPrintable(Ids(plan)), removed, qPrintable(Ids(executed)));
-        // Besides her plan's rows, only the batch's remainder follows from the execution.
-        for (const QString& line : Differences(before, TakeSnapshot(*App().AppDb)))
-            if (!line.startsWith(QStringLiteral("FAKT "), Qt::CaseInsensitive) &&
-                !line.startsWith(QStringLiteral("storage row "), Qt::CaseInsensitive) &&
-                !(line.startsWith(QStringLiteral("j_priviv row "), Qt::CaseInsensitive) &&
-                  planRows.contains(line.section(QStringLiteral(" row "), 1).section(u':', 0, 0),
-                                    Qt::CaseInsensitive)))
-                report(name + QStringLiteral(": the execution changed another row"), trace, {line});
+        closeLists();
+        if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
+    }
+
+    // The vaccination plan made and executed by the other choices of children than «По группе»,
+    // as she makes them: two children of three years added to «Теремок» for the walk. The plan
+    // made «По году жизни» («3 года») or «Все по плану» (after an age chosen first), walked and
+    // given up, then walked and made: a row for each child of her choice on the roll that day,
+    // nothing else. Its execution «По году жизни» or «По группе» («Теремок»): the list shows the
+    // plan's children of her choice; with a child removed it is walked and given up (nothing
+    // written), then walked again, another choice made and hers again, OK: exactly the children
+    // the list showed are done, none she removed, and no message names a child she did not
+    // remove.
+    void vaccinationPlanBySelection_data() { walksChooseNothing_data(); }
+    void vaccinationPlanBySelection() {
+        using kv::test::walk::Value;
+        using kv::vaccination::group_entry::ui::frmPriv;
+        QFETCH(quint32, seed);
+        if (StopAfterFault() && failedBefore) QSKIP("a walk before failed");
+        const QByteArray only = qgetenv("KV_WALK_CODE");
+        if (!only.isEmpty() && only.toInt() != kv::core::RegVaccinationRegister) return;
+        faults.clear();
+        QRandomGenerator rng(seed * 23u + 41u);
+        const QString name = QStringLiteral("vaccination plan by selection seed %1").arg(seed);
+        Trace trace;
+        trace.add(name);
+        kv::dao::Database& db = *App().AppDb;
+        const QDate today = QDate::currentDate();
+        const QDate yearStart(today.year(), 1, 1);
+        // The walk's children, vaccination, vaccine and the batch's remainder are put back
+        // after it, for the walks after this one.
+        static const qint32 kinds[] = {5, 8, 12, 13};
+        const qint32 kind = kinds[seed % std::size(kinds)];
+        const qint32 lastChild = Value(QStringLiteral("SELECT max(IDCH) FROM child")).toInt();
+        const qint32 last = Value(QStringLiteral("SELECT max(IDJPR) FROM j_priviv")).toInt();
+        const QString remainder =
+            Value(QStringLiteral("SELECT quantity1 FROM storage WHERE id = 1"));
+        const auto putBack = qScopeGuard([&] {
+            db.Execute(QStringLiteral("DELETE FROM j_priviv WHERE IDPR = ? OR IDJPR > ?"),
+                       {kind, last});
+            db.Execute(QStringLiteral("DELETE FROM MED_PRIV WHERE idpr = ?"), {kind});
+            db.Execute(QStringLiteral("UPDATE storage SET quantity1 = ? WHERE id = 1"),
+                       {remainder});
+            db.Execute(QStringLiteral("DELETE FROM J_GCHILD WHERE IDCH > ?"), {lastChild});
+            db.Execute(QStringLiteral("DELETE FROM child WHERE IDCH > ?"), {lastChild});
+        });
+        db.Execute(QStringLiteral("INSERT INTO MED_PRIV (idpr, idm) VALUES (?, 1)"), {kind});
+        // Three years old whatever the day of the run.
+        const QDate born = today.addYears(-3).addDays(-100);
+        for (const auto& [fam, first, boy] :
+             {std::tuple{"Тихонов", "Паша", true}, std::tuple{"Тихонова", "Маша", false}})
+            db.Execute(
+                QStringLiteral("INSERT INTO child (fam, name_sh, date_ofbirth, IDG, pol, "
+                               "date_arrival, status) VALUES (?, ?, ?, 2, ?, ?, 0)"),
+                {QString::fromUtf8(fam), QString::fromUtf8(first), born, boy ? -1 : 0, yearStart});
+        db.Execute(QStringLiteral("INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) SELECT IDCH, "
+                                  "0, 2, date_arrival FROM child WHERE IDCH > ?"),
+                   {lastChild});
+        const QString age = QStringLiteral("3 года");
+        const QString group = QStringLiteral("Теремок");
+        const QDate planned = std::max(today.addDays(-3 - int(rng.bounded(3))), yearStart);
+        // The children on the roll on `day`: of `years` full years today, of `inGroup` that day,
+        // where given.
+        const auto onRoll = [&](const QDate& day, std::optional<int> years,
+                                std::optional<qint32> inGroup) {
+            const QHash<qint32, qint32> groups = kv::core::GroupsOnDay(db, day);
+            QList<qint32> children;
+            for (kv::dao::Recordset rs =
+                     db.OpenRecordset(QStringLiteral("SELECT IDCH, date_ofbirth FROM child"));
+                 !rs.Eof(); rs.MoveNext()) {
+                const qint32 child = qint32(rs.Value(0).toInt());
+                const QDate birth = rs.Value(1).toDate();
+                if (!groups.contains(child) || (inGroup && groups.value(child) != *inGroup))
+                    continue;
+                if (years &&
+                    !(birth > today.addYears(-*years - 1) && birth <= today.addYears(-*years)))
+                    continue;
+                children << child;
+            }
+            std::sort(children.begin(), children.end());
+            return children;
+        };
+        const QString vaccination =
+            Value(QStringLiteral("SELECT pname FROM priviv WHERE IDPR = ?"), {kind});
+        closeLists();
+        frmSprav* list = openList(kv::core::RegVaccinationRegister);
+        QVERIFY(list);
+
+        // Each CI seed takes another way: the plan «По году жизни» or «Все по плану» (after an
+        // age chosen first), the execution «По группе» or «По году жизни», and her choice
+        // changed and back by «Все по плану», by another entry of her box, or not at all.
+        const int way = int(seed % 5 % 3);
+        // The plan «По году жизни», or «Все по плану» after an age chosen first.
+        const bool byAge = way == 0;
+        const auto choosePlan = [&](frmPriv& e, Trace& t) {
+            const int disease = e.FieldIndexByCaption(QStringLiteral("Заболевание"));
+            if (!chooseByTyping(e, e.Cm1[size_t(disease)], vaccination, t))
+                report(name + QStringLiteral(": the vaccination not chosen"), t, {});
+            if (!chooseChildren(e, 2, age, t) || (!byAge && !chooseChildren(e, 1, {}, t)))
+                report(name + QStringLiteral(": the children not chosen"), t, {});
+        };
+        vaccinationEntryGivenUp(*list, "keyMakePL", rng, name, choosePlan);
+        const QList<qint32> plan = makePlan(
+            *list, kind, planned, [&](frmPriv& e) { choosePlan(e, trace); }, rng, name, trace);
+        const QList<qint32> wanted =
+            onRoll(planned, byAge ? std::optional<int>(3) : std::nullopt, std::nullopt);
+        if (plan != wanted)
+            report(
+                name + QStringLiteral(": the plan is not for the children of her choice"), trace,
+                QStringList{
+                    QStringLiteral("planned for %1, her choice %2").arg(Ids(plan), Ids(wanted))} +
+                    answers->seen);
+        if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
+
+        // The execution «По году жизни» or «По группе», a child removed: given up, then made.
+        const int option = way == 1 ? 2 : 3;
+        const QString entry = option == 2 ? age : group;
+        QList<qint32> chosen;
+        for (const qint32 child : plan)
+            if (onRoll(planned, option == 2 ? std::optional<int>(3) : std::nullopt,
+                       option == 3 ? std::optional<qint32>(2) : std::nullopt)
+                    .contains(child))
+                chosen << child;
+        QList<qint32> removed;
+        const auto chooseExecution = [&](frmPriv& e, Trace& t) {
+            if (!chooseChildren(e, option, entry, t))
+                report(name + QStringLiteral(": the children not chosen"), t, {});
+            if (ListedChildren(e) != chosen)
+                report(name + QStringLiteral(": the execution lists other children than the "
+                                             "plan's of her choice"),
+                       t, {Ids(ListedChildren(e)), Ids(chosen)});
+            removed << removeOneChild(e, rng, name, t);
+        };
+        vaccinationEntryGivenUp(*list, "keyPlan", rng, name, chooseExecution);
+        removed.clear();
+
+        const Snapshot before = TakeSnapshot(db);
+        answers->seen.clear();
+        QList<qint32> shown;
+        const QDate done = std::min(planned, today);
+        answers->next = [&](QDialog& d) {
+            auto* e = qobject_cast<frmPriv*>(&d);
+            if (!e) return int(QDialog::Rejected);
+            QApplication::setActiveWindow(e);
+            trace.add(QStringLiteral("opened «%1»").arg(e->windowTitle()));
+            chooseExecution(*e, trace);
+            enteredByHer();
+            walkWindow(*e, rng, trace);
+            // Another choice of children, then hers again: «Все по плану», or another age or
+            // group.
+            switch (way) {
+                case 0:
+                    chooseChildren(*e, 1, {}, trace);
+                    chooseChildren(*e, option, entry, trace);
+                    break;
+                case 1:
+                    chooseByTyping(
+                        *e, e->Cm2[size_t(option - 2)],
+                        option == 2 ? QStringLiteral("5 лет") : QStringLiteral("Солнышко"), trace);
+                    chooseByTyping(*e, e->Cm2[size_t(option - 2)], entry, trace);
+                    break;
+                default:
+                    break;
+            }
+            QList<qint32> left = chosen;
+            left.removeAll(removed.value(0));
+            if (ListedChildren(*e) != left)
+                report(name + QStringLiteral(": her list is not the children she chose less "
+                                             "the one she removed"),
+                       trace, {Ids(ListedChildren(*e)), Ids(left)});
+            vaccineDoseAndSeries(*e, trace);
+            shown = ListedChildren(*e);
+            confirmEntry(*e, rng, name, trace);
+            return int(QDialog::Rejected);
+        };
+        kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyPlan"))->trigger();
+        settle();
+        answers->next = {};
+        // No message named a child she did not remove.
+        for (const QString& fio :
+             kv::test::walk::Rows(QStringLiteral("SELECT fam & ' ' & name_sh FROM child WHERE "
+                                                 "IDCH <> ?"),
+                                  {removed.value(0)}))
+            for (const QString& text : answers->seen)
+                if (text.contains(fio))
+                    report(name + QStringLiteral(": a message names %1, whom she did not remove")
+                                      .arg(fio),
+                           trace, {text});
+        const QList<qint32> executed =
+            executedAsShown(kind, shown, removed, done, before, name, trace);
+        qInfo("%s: planned for %s, executed «%s» for %s, %s removed", qPrintable(name),
+              qPrintable(Ids(plan)), qPrintable(entry), qPrintable(Ids(executed)),
+              qPrintable(Ids(removed)));
         closeLists();
         if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
     }
@@ -3268,6 +3609,191 @@ class TestWalks : public QObject {
         }
         closeLists();
         qInfo("%d report windows given up", walked);
+        if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
+    }
+
+    // Every report of the main menu that asks its parameters in a window of its own, confirmed
+    // down to its print: her period, date, year, group or child typed as she types them (a date
+    // or a year after a click at any point of its box or Tab, a list's entry by its whole text),
+    // the window walked choosing nothing, OK or Enter. The print preview shows the document made
+    // from her values, the next opening of the report proposes them, and the database is
+    // unchanged. Each seed of the run walks every third report, so that the CI's three seeds
+    // walk them all.
+    void reportParametersConfirmed_data() { walksChooseNothing_data(); }
+    void reportParametersConfirmed() {
+        using kv::reports::Report;
+        using kv::reports::ui::frmInput;
+        using kv::reports::ui::ReportParameters;
+        QFETCH(quint32, seed);
+        if (StopAfterFault() && failedBefore) QSKIP("a walk before failed");
+        if (!qgetenv("KV_WALK_CODE").isEmpty()) return;
+        faults.clear();
+        kv::dao::Database& db = *App().AppDb;
+        // Each menu item with the report it prints from the parameters (and the variant) asked.
+        struct Printed {
+            const char* item;
+            std::function<Report(const ReportParameters&, int)> build;
+        };
+        const Printed printed[] = {
+            {"mnuUchet", [&](const ReportParameters& p,
+                             int) { return kv::reports::IllnessCasesReport(db, p.from, p.to); }},
+            {"mnuChis", [&](const ReportParameters& p,
+                            int v) { return kv::reports::IllnessCountReport(db, v, p.year); }},
+            {"mnuAN", [&](const ReportParameters& p,
+                          int v) { return kv::reports::MorbidityAnalysisReport(db, v, p.year); }},
+            {"mnuOImmun",
+             [&](const ReportParameters& p, int) {
+                 return kv::reports::ImmunityLayerReport(db, p.date, p.groupId);
+             }},
+            {"mnuOt", [&](const ReportParameters& p,
+                          int) { return kv::reports::AnnualAttendanceReport(db, p.year); }},
+            {"mnuPlanMain",
+             [&](const ReportParameters& p, int) {
+                 return kv::reports::VaccinationPlanReport(db, p.from, p.to, p.groupId);
+             }},
+            {"mnuSpis",
+             [&](const ReportParameters& p, int) {
+                 return kv::reports::TuberculosisListReport(db, p.year, p.groupId);
+             }},
+            {"mnuLichKarta", [&](const ReportParameters& p,
+                                 int) { return kv::reports::DiagnosticCardReport(db, p.childId); }},
+            {"mnucardObs",
+             [&](const ReportParameters& p, int) {
+                 return kv::reports::ObservationCardReport(db, p.childId, p.from, p.to);
+             }},
+        };
+        const qsizetype position = std::max<qsizetype>(0, Seeds().indexOf(seed));
+        int walked = 0;
+        for (std::size_t k = 0; k < std::size(printed); ++k) {
+            if (qsizetype(k) % 3 != position % 3) continue;
+            const QString item = QString::fromLatin1(printed[k].item);
+            QRandomGenerator rng(seed * 37u + quint32(k) * 11u + 3u);
+            const QString name = QStringLiteral("report %1 seed %2 printed").arg(item).arg(seed);
+            Trace trace;
+            trace.add(name);
+            closeLists();
+            QApplication::setActiveWindow(main());
+            const Snapshot before = TakeSnapshot(db);
+            answers->seen.clear();
+            ReportParameters hers;
+            int variant = -1;
+            QStringList shown;
+            bool asked = false;
+            // The variant ticked by a click, OK; her parameters typed, the window walked, OK;
+            // the print preview read.
+            std::function<int(QDialog&)> walk = [&](QDialog& d) {
+                QApplication::setActiveWindow(&d);
+                trace.add(QStringLiteral("opened «%1»").arg(d.windowTitle()));
+                if (auto* preview = qobject_cast<kv::print::ui::PrintPreview*>(&d)) {
+                    shown << preview->document().toPlainText();
+                    return int(QDialog::Rejected);
+                }
+                auto* choice = qobject_cast<kv::registers::editor::ui::frmSD1*>(&d);
+                if (choice && choice->EditorCode == kv::core::RegReportVariantDialog) {
+                    QList<int> ticks;
+                    for (int i = 0; i < int(choice->Ch1.size()); ++i)
+                        if (choice->Ch1[size_t(i)] && choice->Ch1[size_t(i)]->isVisible())
+                            ticks << i;
+                    if (ticks.isEmpty()) return int(QDialog::Rejected);
+                    variant = ticks.at(int(rng.bounded(ticks.size())));
+                    QCheckBox* tick = choice->Ch1[size_t(variant)];
+                    if (!tick->isChecked())
+                        kv::test::ClickOver(tick, QPoint(6, tick->height() / 2));
+                    answers->next = walk;
+                    kv::test::ClickOver(choice->Ok, choice->Ok->rect().center());
+                    settle();
+                    trace.add(QStringLiteral("the variant %1 ticked, OK").arg(variant + 1));
+                    return d.result();
+                }
+                auto* input = qobject_cast<frmInput*>(&d);
+                if (!input) return int(QDialog::Rejected);
+                asked = true;
+                hers = typeReportParameters(*input, rng, name, trace);
+                walkWindow(*input, rng, trace);
+                CloseOpenPopup(*input, trace);
+                answers->next = walk;
+                // Enter where she is in a box (on a button it presses that button); a list box
+                // that shows a text naming no entry gives its entry back on the first Enter, and
+                // she presses Enter again.
+                if (rng.bounded(2) || !Focus() || Focus()->window() != input ||
+                    qobject_cast<QPushButton*>(Focus())) {
+                    trace.add(QStringLiteral("close: OK"));
+                    kv::test::ClickOver(input->bPrint, input->bPrint->rect().center());
+                } else {
+                    trace.add(QStringLiteral("close: Enter in %1").arg(NameOf(BoxOf(Focus()))));
+                    for (int presses = 0; presses < 2 && input->isVisible() && KeyTarget();
+                         ++presses) {
+                        SendKey(KeyTarget(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+                        settle();
+                    }
+                }
+                settle();
+                if (input->isVisible()) {
+                    report(name + QStringLiteral(": the parameters window stayed open"), trace,
+                           answers->seen);
+                    input->done(QDialog::Rejected);
+                }
+                return d.result();
+            };
+            answers->next = walk;
+            main()->item(item)->trigger();
+            settle();
+            answers->next = {};
+            if (!asked) {
+                report(name + QStringLiteral(": no parameters window opened"), trace, {});
+                continue;
+            }
+            ++walked;
+            const QString expected =
+                kv::reports::BuildDocument(printed[k].build(hers, variant))->toPlainText();
+            if (shown.size() != 1 || shown.first() != expected) {
+                const QStringList a = shown.value(0).split(u'\n'), b = expected.split(u'\n');
+                qsizetype line = 0;
+                while (line < a.size() && line < b.size() && a.at(line) == b.at(line))
+                    ++line;
+                report(name + QStringLiteral(": the print is not the one of her parameters"), trace,
+                       QStringList{QStringLiteral("%1 previews; at line %2 printed «%3», hers «%4»")
+                                       .arg(shown.size())
+                                       .arg(line + 1)
+                                       .arg(a.value(line), b.value(line))} +
+                           answers->seen);
+            }
+            if (const QStringList changed = Differences(before, TakeSnapshot(db));
+                !changed.isEmpty())
+                report(name + QStringLiteral(": the database changed"), trace, changed);
+            // Opened again, the window proposes her parameters; given up.
+            ReportParameters proposed;
+            answers->next = [&](QDialog& d) {
+                if (auto* choice = qobject_cast<kv::registers::editor::ui::frmSD1*>(&d)) {
+                    answers->next = [&](QDialog& again) {
+                        if (auto* input = qobject_cast<frmInput*>(&again))
+                            proposed = input->Parameters();
+                        return int(QDialog::Rejected);
+                    };
+                    choice->Ok->click();
+                    settle();
+                    return d.result();
+                }
+                if (auto* input = qobject_cast<frmInput*>(&d)) proposed = input->Parameters();
+                return int(QDialog::Rejected);
+            };
+            main()->item(item)->trigger();
+            settle();
+            answers->next = {};
+            const auto text = [](const ReportParameters& p) {
+                return QStringLiteral("%1–%2, %3, %4, group %5, child %6")
+                    .arg(p.from.toString(u"dd.MM.yyyy"), p.to.toString(u"dd.MM.yyyy"),
+                         p.date.toString(u"dd.MM.yyyy"))
+                    .arg(p.year)
+                    .arg(p.groupId)
+                    .arg(p.childId);
+            };
+            if (text(proposed) != text(hers))
+                report(name + QStringLiteral(": opened again, it proposes other parameters"), trace,
+                       {text(proposed), text(hers)});
+        }
+        closeLists();
+        qInfo("%d reports printed from her parameters", walked);
         if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
     }
 
