@@ -1093,8 +1093,18 @@ class TestWalks : public QObject {
             if (is(table, "meds") && is(chosen.column, "STATUS")) return is(column, "SERIAZAV");
             // A member no longer dismissed has no dismissal date.
             if (is(table, "personal") && is(chosen.column, "status")) return is(column, "pdate2");
+            // Another solution: the sanitation no longer draws on the old one's batch.
+            if (is(table, "J_SAN") && is(chosen.column, "IDM")) return is(column, "id_storage");
             // The screening's control examination ticked proposes its day.
-            if (is(table, "J_REG_PAR") && is(chosen.column, "kontrol")) return is(column, "jdate2");
+            if (is(table, "J_REG_PAR") && is(chosen.column, "kontrol") && is(column, "jdate2"))
+                return true;
+            // A treatment or control unticked: the save writes empty what the tick hides, its
+            // own section and the later ones.
+            if (is(table, "J_REG_PAR") &&
+                (is(chosen.column, "cure1") || is(chosen.column, "kontrol") ||
+                 is(chosen.column, "cure2")))
+                return !is(column, "IDCH") && !is(column, "IDIAG") && !is(column, "jdate1") &&
+                       !is(column, "result1");
             const bool vaccination = is(table, "j_priviv") || is(table, "J_PRIVIV_PERS") ||
                                      is(table, "j_priviv_reaction");
             if (!vaccination) return false;
@@ -1110,7 +1120,11 @@ class TestWalks : public QObject {
         if (is(chosen.table, "groupp") && is(chosen.column, "IDTG")) return is(table, "J_TGROUP");
         // An illness's child or days: its marks in the attendance journal, on her «Да».
         if (is(chosen.table, "j_ill")) return is(table, "j_attend");
-        if (is(chosen.table, "child") && is(chosen.column, "IDG")) return is(table, "J_GCHILD");
+        // A child's group or arrival day: his group history follows (its first row is his
+        // arrival in his first group).
+        if (is(chosen.table, "child") &&
+            (is(chosen.column, "IDG") || is(chosen.column, "date_arrival")))
+            return is(table, "J_GCHILD");
         if (is(chosen.table, "storage") &&
             (is(chosen.column, "quantity") || is(chosen.column, "cost")))
             return is(table, "receipt");

@@ -278,6 +278,12 @@ std::optional<Problem> VaccinationCheck(Database& db, const Screen& s) {
     return std::nullopt;
 }
 
+// The medicine of stock batch `batch`; 0 for none.
+qint32 BatchMedicine(Database& db, qint32 batch) {
+    return StoredKeyOf(LookupValue(db, QStringLiteral("select IDM from storage where id=?;"),
+                                   QStringLiteral("IDM"), {batch}));
+}
+
 // A record drawn from a batch on a day before the batch came into the stock could not have
 // been: refused, naming the delivery. The batch is the one chosen on the screen or, where the
 // screen shows none (the oral sanitation keeps the batch its row was given), the one the stored
@@ -308,6 +314,9 @@ std::optional<Problem> BatchDeliveryCheck(Database& db, const Screen& s) {
         } else {
             const qint32 storedBatch =
                 qint32(kv::convert::Val(kv::convert::ToText(stored.Value(0))));
+            // Another solution chosen: the row no longer draws on the batch of the old one.
+            if (sanitation && BatchMedicine(db, storedBatch) != s.key(s.at("Раствор")))
+                return std::nullopt;
             if (sanitation) key = storedBatch;
             kept = storedBatch == key && !stored.IsNull(1) && stored.Date(1) == s.date(day);
         }
@@ -1772,6 +1781,15 @@ SaveOutcome RunSave(Database& db, SaveTask& task, const Asker& ask) {
                 if (auto p = LineNamedTwice(db, s, row)) return Refused(*p);
                 if (auto p = WriteFieldsToRow(db, task, row)) return Refused(*p);
                 if (auto p = MissingChildOrDay(db, table, task.fields, row)) return Refused(*p);
+                // An oral sanitation given another solution no longer draws on the batch of the
+                // old one, which its screen does not show: the link goes with the solution.
+                if (code == RegOralSanitation) {
+                    const QVariant batch = row.Value(QStringLiteral("id_storage"));
+                    if (batch.isValid() && !batch.isNull() &&
+                        BatchMedicine(db, StoredKeyOf(batch)) !=
+                            StoredKeyOf(row.Value(QStringLiteral("IDM"))))
+                        row.SetValue(QStringLiteral("id_storage"), QVariant());
+                }
                 // Stage A (a group's dates go with its history, below).
                 if (code == RegChildrenAge) row.SetValue(QStringLiteral("fio"), s.v(1).text);
                 if (code == RegVaccinationRegister || code == RegStaffVaccinations) {

@@ -363,9 +363,11 @@ void RecordEditorBehaviour::FieldChanged(frmSD1& w, int i) {
                 kv::convert::FormatDate(start) + u'|' + QString::number(w.ChosenKey(disease)));
         }
     }
-    // She chose another child, or emptied the box: no child is held for a later date.
-    if (const ChildPicker* p = PickerOf(code); p && p->child == i) w.ChildHeld.reset();
-    if (const auto person = PersonFieldOf(w.Fields); person && person->field == i)
+    // She chose another child: no child is held for a later date or group. A box left empty
+    // (another group's roll has not got him) holds him still.
+    if (const ChildPicker* p = PickerOf(code); p && p->child == i && Chosen(w, i))
+        w.ChildHeld.reset();
+    if (const auto person = PersonFieldOf(w.Fields); person && person->field == i && Chosen(w, i))
         w.StaffHeld.reset();
     if (f.kind != FieldKind::Date) return;
     // The control reading is proposed three days after the test; a stored or copied one, or one

@@ -1363,7 +1363,8 @@ class TestStoredRows : public QObject {
     }
 
     // A child she chose stays chosen through a group stepped to and back with the arrow keys
-    // (the other group's roll has not got him), and OK stores him.
+    // (the other group's roll has not got him), a look into its empty name box between, and OK
+    // stores him.
     void chosenChildKeptThroughAnotherGroup() {
         static const char* const rows[] = {
             "INSERT INTO child (IDCH, fam, name_sh, IDG, status, date_ofbirth, date_arrival) "
@@ -1388,6 +1389,11 @@ class TestStoredRows : public QObject {
             QTest::keyClick(w->windowHandle(), last ? Qt::Key_Up : Qt::Key_Down);
             QVERIFY(group->currentData(kItemDataRole).toInt() != 901);
             QCOMPARE(child->currentIndex(), -1);
+            // She looks into the other group's empty name box and comes back.
+            kv::test::ClickOver(child, QPoint(10, child->height() / 2));
+            QTRY_VERIFY(child->hasFocus());
+            kv::test::ClickOver(group, QPoint(10, group->height() / 2));
+            QTRY_VERIFY(group->hasFocus());
             QTest::keyClick(w->windowHandle(), last ? Qt::Key_Down : Qt::Key_Up);
             QCOMPARE(group->currentData(kItemDataRole).toInt(), 901);
             QCOMPARE(child->currentData(kItemDataRole).toInt(), 986);
@@ -1404,6 +1410,7 @@ class TestStoredRows : public QObject {
     // An oral sanitation keeps the batch its row was given, though its screen shows none: a day
     // before the batch came is refused, naming the batch and its delivery, and the row is
     // unchanged; a day after it is stored. A row stored before its delivery saves a dose as it is.
+    // Another solution chosen takes the row off the old one's batch.
     void sanitationDayNotBeforeItsBatch() {
         static const char* const rows[] = {
             "INSERT INTO receipt (id, №docum, rdate, status) VALUES (970, '17', '2026-11-01', -1)",
@@ -1413,6 +1420,7 @@ class TestStoredRows : public QObject {
             "903, '2026-11-06', 970)",
             "INSERT INTO J_SAN (IDJSAN, doza, IDCH, IDM, jdate, id_storage) VALUES (971, 1, 901, "
             "903, '2026-10-20', 970)",
+            "INSERT INTO meds (IDM, mname, status) VALUES (971, 'Щелочной раствор', 0)",
         };
         kv::test::ExecuteAll(*App().AppDb, rows);
         kv::messages::ScriptedAnswerer answers;
@@ -1457,6 +1465,28 @@ class TestStoredRows : public QObject {
             QCOMPARE(w->result(), int(QDialog::Accepted));
         }
         QCOMPARE(stored("IDJSAN=971 and jdate='2026-10-20' and doza=2"), 1);
+        // Another solution: the row no longer draws on the old one's batch, and any day is its.
+        {
+            auto w = OpenShown(RegOralSanitation, 970);
+            QVERIFY(w);
+            QComboBox* solution = w->Cm1[size_t(w->FieldIndexByCaption(QStringLiteral("Раствор")))];
+            solution->setFocus(Qt::TabFocusReason);
+            kv::test::TypeAsKeyboard(solution, QStringLiteral("Щелочной\t"),
+                                     kv::test::KeyboardLayout::Ru);
+            QCOMPARE(solution->currentData(kItemDataRole).toInt(), 971);
+            QDateTimeEdit* date = w->DT1[0];
+            date->setFocus(Qt::TabFocusReason);
+            kv::test::TypeAsKeyboard(date, QStringLiteral("20.10.2026\t"),
+                                     kv::test::KeyboardLayout::Ru);
+            QTest::mouseClick(w->Ok, Qt::LeftButton);
+            QCOMPARE(answers.messages().size(), 1);
+            QCOMPARE(w->result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(kv::database::CountRows(*App().AppDb,
+                                         QStringLiteral("select * from J_SAN where IDJSAN=970 and "
+                                                        "IDM=971 and jdate='2026-10-20' and "
+                                                        "id_storage is null")),
+                 1);
     }
 
     // A stored receipt line whose use-by date she typed: another medicine chosen with the keys
