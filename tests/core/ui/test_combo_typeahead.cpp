@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 #include <QtTest>
 
 #include "core/app_state.h"
@@ -24,6 +25,22 @@ class TestComboTypeAhead : public QObject {
     void leave() {
         other->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(other->hasFocus());
+    }
+
+    // Opens the box's list as a hand does, through the window: F4, Alt pressed as a key of its
+    // own and ↓ while it is held, or a click on the arrow.
+    void openList(const QString& how) {
+        QWindow* handle = window->windowHandle();
+        if (how == QStringLiteral("F4")) {
+            QTest::keyClick(handle, Qt::Key_F4);
+        } else if (how == QStringLiteral("Alt+Down")) {
+            QTest::keyPress(handle, Qt::Key_Alt, Qt::AltModifier);
+            QTest::keyClick(handle, Qt::Key_Down, Qt::AltModifier);
+            QTest::keyRelease(handle, Qt::Key_Alt);
+        } else {
+            QTest::mouseClick(handle, Qt::LeftButton, {},
+                              combo->mapTo(window, QPoint(combo->width() - 5, 5)));
+        }
     }
 
   private slots:
@@ -363,14 +380,10 @@ class TestComboTypeAhead : public QObject {
     void listOpensAtTheHeldEntry() {
         QFETCH(QString, opened);
         combo->setCurrentIndex(2);
-        QTest::keyClicks(combo, QStringLiteral("abczy"));
+        // The offer's capitals with Shift pressed as a key, as a keyboard sends them.
+        kv::test::TypeAsKeyboard(combo, QStringLiteral("ABczy"));
         QCOMPARE(combo->currentText(), QStringLiteral("ABCzy"));
-        if (opened == QStringLiteral("F4"))
-            QTest::keyClick(combo, Qt::Key_F4);
-        else if (opened == QStringLiteral("Alt+Down"))
-            QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
-        else
-            QTest::mouseClick(combo, Qt::LeftButton, {}, QPoint(combo->width() - 5, 5));
+        openList(opened);
         QAbstractItemView* view = combo->view();
         QTRY_VERIFY(view->isVisible());
         QCOMPARE(view->currentIndex().row(), 2);

@@ -522,16 +522,24 @@ class TestFrmPriv : public QObject {
         const int rows = Count(before);
         kv::messages::ScriptedAnswerer answers;
         auto w = Open({RegisterCode(code), true, code == 19, code == 20 ? 20 : 10});
+        Show(*w);
+        // Typed on the Russian layout: its comma is Shift and the key of "/".
+        const auto type = [&](QWidget* box, const QString& text) {
+            box->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(box->hasFocus());
+            kv::test::TypeAsKeyboard(box, text + u'\t', kv::test::KeyboardLayout::Ru);
+        };
         if (code == 19) {
             w->Cm1[3]->setCurrentIndex(w->Cm1[3]->findText(QStringLiteral("Вакцина А")));
-            w->Text1[4]->setText(QStringLiteral("1"));
+            type(w->Text1[4], QStringLiteral("1"));
         } else {
-            w->Text1[3]->setText(QStringLiteral("0,1"));
+            type(w->Text1[3], QStringLiteral("0,1"));
         }
         QComboBox* series = w->Cm1[size_t(seriesField)];
         series->setCurrentIndex(series->findData(2, kItemDataRole));
         QCOMPARE(series->currentData(kItemDataRole).toInt(), 2);
-        w->DTP1[size_t(factField)]->setDate(QDate(2024, 6, 9));
+        type(w->DTP1[size_t(factField)], QStringLiteral("09.06.2024"));
+        QCOMPARE(w->DTP1[size_t(factField)]->date(), QDate(2024, 6, 9));
         w->Ok_Click();
         QCOMPARE(answers.messages().size(), 1);
         const QString refusal = answers.messages().last().text;
@@ -541,7 +549,7 @@ class TestFrmPriv : public QObject {
         QVERIFY(!w->result());
         QCOMPARE(Count(before), rows);
         QCOMPARE(Count(before + QStringLiteral(" where id_storage=2")), 0);
-        w->DTP1[size_t(factField)]->setDate(QDate(2024, 6, 10));
+        type(w->DTP1[size_t(factField)], QStringLiteral("10.06.2024"));
         w->Ok_Click();
         QCOMPARE(w->result(), int(QDialog::Accepted));
         QVERIFY(Count(before + QStringLiteral(" where ") + stored) > 0);
@@ -850,8 +858,8 @@ class TestFrmPriv : public QObject {
         QComboBox* disease = w->Cm1[0];
         disease->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(disease->hasFocus());
-        kv::test::TypeAsKeyboard(disease, QStringLiteral("к\b\bъ"), kv::test::KeyboardLayout::Ru);
-        QCOMPARE(disease->currentText(), QStringLiteral("ъ"));
+        kv::test::TypeAsKeyboard(disease, QStringLiteral("К\b\bЪ"), kv::test::KeyboardLayout::Ru);
+        QCOMPARE(disease->currentText(), QStringLiteral("Ъ"));
         answers.onDialog([&](QDialog& d) {
             auto& editor = dynamic_cast<kv::registers::editor::ui::frmSD1&>(d);
             editor.Cm1[0]->setCurrentIndex(editor.Cm1[0]->findText(QStringLiteral("Берёзка")));
