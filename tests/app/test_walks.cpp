@@ -438,6 +438,15 @@ class TestWalks : public QObject {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // A window still open given up as she closes it (its question answered «Нет»), or ended.
+    void giveUp(QDialog& d) {
+        if (!d.isVisible()) return;
+        answers->givingUp = true;
+        d.close();
+        answers->givingUp = false;
+        if (d.isVisible()) d.done(QDialog::Rejected);
+    }
+
     // The group entries walk the fixture's rolls (a group's children on a day): the walks
     // before them store her values, a child moved or a group renamed among them, so these
     // start from the fixture again.
@@ -2222,12 +2231,7 @@ class TestWalks : public QObject {
                 settle();
             }
             saved = !e->isVisible();
-            if (e->isVisible()) {
-                answers->givingUp = true;
-                e->close();
-                answers->givingUp = false;
-                if (e->isVisible()) e->done(QDialog::Rejected);
-            }
+            giveUp(*e);
             return int(QDialog::Rejected);
         };
         kv::core::ToolbarButton(children->Toolbar1(), QStringLiteral("keyEdit"))->trigger();
@@ -3868,12 +3872,7 @@ class TestWalks : public QObject {
                     settle();
                     stored = !e->isVisible();
                 }
-                if (e->isVisible()) {
-                    answers->givingUp = true;
-                    e->close();
-                    answers->givingUp = false;
-                    if (e->isVisible()) e->done(QDialog::Rejected);
-                }
+                giveUp(*e);
                 return int(QDialog::Rejected);
             };
             kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyEdit"))->trigger();

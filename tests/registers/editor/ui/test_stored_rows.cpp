@@ -1397,7 +1397,7 @@ class TestStoredRows : public QObject {
             QTest::keyClick(w->windowHandle(), last ? Qt::Key_Down : Qt::Key_Up);
             QCOMPARE(group->currentData(kItemDataRole).toInt(), 901);
             QCOMPARE(child->currentData(kItemDataRole).toInt(), 986);
-            QTest::mouseClick(w->Ok, Qt::LeftButton);
+            kv::test::ClickOver(w->Ok, w->Ok->rect().center());
             QCOMPARE(answers.messages().size(), 0);
             QCOMPARE(w->result(), int(QDialog::Accepted));
         }
@@ -1429,14 +1429,19 @@ class TestStoredRows : public QObject {
                 *App().AppDb, QStringLiteral("select * from J_SAN where ") +
                                   QString::fromUtf8(where) + QStringLiteral(" and id_storage=970"));
         };
+        // Her text typed into a box reached by Tab, on the Russian layout, and the box left; OK
+        // clicked as a hand clicks it.
+        const auto type = [](QWidget* box, const QString& text) {
+            box->setFocus(Qt::TabFocusReason);
+            kv::test::TypeAsKeyboard(box, text + u'\t', kv::test::KeyboardLayout::Ru);
+        };
+        const auto ok = [](frmSD1& w) { kv::test::ClickOver(w.Ok, w.Ok->rect().center()); };
         {
             auto w = OpenShown(RegOralSanitation, 970);
             QVERIFY(w);
             QDateTimeEdit* date = w->DT1[0];
-            date->setFocus(Qt::TabFocusReason);
-            kv::test::TypeAsKeyboard(date, QStringLiteral("31.10.2026\t"),
-                                     kv::test::KeyboardLayout::Ru);
-            QTest::mouseClick(w->Ok, Qt::LeftButton);
+            type(date, QStringLiteral("31.10.2026"));
+            ok(*w);
             QCOMPARE(answers.messages().size(), 1);
             const QString refusal = answers.messages().value(0).text;
             QVERIFY2(refusal.contains(QStringLiteral("приход №17 от 01.11.2026")) &&
@@ -1445,10 +1450,8 @@ class TestStoredRows : public QObject {
                      qPrintable(refusal));
             QVERIFY(w->result() != int(QDialog::Accepted));
             QCOMPARE(stored("IDJSAN=970 and jdate='2026-11-06'"), 1);
-            date->setFocus(Qt::TabFocusReason);
-            kv::test::TypeAsKeyboard(date, QStringLiteral("02.11.2026\t"),
-                                     kv::test::KeyboardLayout::Ru);
-            QTest::mouseClick(w->Ok, Qt::LeftButton);
+            type(date, QStringLiteral("02.11.2026"));
+            ok(*w);
             QCOMPARE(answers.messages().size(), 1);
             QCOMPARE(w->result(), int(QDialog::Accepted));
         }
@@ -1457,10 +1460,8 @@ class TestStoredRows : public QObject {
             auto w = OpenShown(RegOralSanitation, 971);
             QVERIFY(w);
             QLineEdit* dose = w->Text1[size_t(w->FieldIndexByCaption(QStringLiteral("Доза")))];
-            dose->setFocus(Qt::TabFocusReason);
-            dose->selectAll();
-            kv::test::TypeAsKeyboard(dose, QStringLiteral("2\t"), kv::test::KeyboardLayout::Ru);
-            QTest::mouseClick(w->Ok, Qt::LeftButton);
+            type(dose, QStringLiteral("2"));
+            ok(*w);
             QCOMPARE(answers.messages().size(), 1);
             QCOMPARE(w->result(), int(QDialog::Accepted));
         }
@@ -1470,15 +1471,11 @@ class TestStoredRows : public QObject {
             auto w = OpenShown(RegOralSanitation, 970);
             QVERIFY(w);
             QComboBox* solution = w->Cm1[size_t(w->FieldIndexByCaption(QStringLiteral("Раствор")))];
-            solution->setFocus(Qt::TabFocusReason);
-            kv::test::TypeAsKeyboard(solution, QStringLiteral("Щелочной\t"),
-                                     kv::test::KeyboardLayout::Ru);
+            type(solution, QStringLiteral("Щелочной"));
             QCOMPARE(solution->currentData(kItemDataRole).toInt(), 971);
             QDateTimeEdit* date = w->DT1[0];
-            date->setFocus(Qt::TabFocusReason);
-            kv::test::TypeAsKeyboard(date, QStringLiteral("20.10.2026\t"),
-                                     kv::test::KeyboardLayout::Ru);
-            QTest::mouseClick(w->Ok, Qt::LeftButton);
+            type(date, QStringLiteral("20.10.2026"));
+            ok(*w);
             QCOMPARE(answers.messages().size(), 1);
             QCOMPARE(w->result(), int(QDialog::Accepted));
         }
