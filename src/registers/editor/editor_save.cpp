@@ -290,38 +290,34 @@ qint32 BatchMedicine(Database& db, qint32 batch) {
 // row keeps. A stored row keeping its day and its batch saves as it is.
 std::optional<Problem> BatchDeliveryCheck(Database& db, const Screen& s) {
     const bool sanitation = s.t.code == RegOralSanitation;
-    const int batch = sanitation ? -1 : ExactField(s.t.fields, "Серия");
     const int day = ExactField(
         s.t.fields, s.t.code == RegVaccinationRegister || s.t.code == RegStaffVaccinations
                         ? "Дата факта"
                         : "Дата");
     if (day < 0 || !s.date(day).isValid()) return std::nullopt;
+    const int batch = ExactField(s.t.fields, "Серия");
     if (!sanitation &&
         (!s.t.stockKeeping || batch < 0 || s.f(batch).kind != FieldKind::List || !s.chosen(batch)))
         return std::nullopt;
-    if (sanitation && s.isNewRow()) return std::nullopt;
-    const QString batchColumn = QStringLiteral("id_storage");
-    qint32 key = sanitation ? 0 : s.key(batch);
-    bool kept = false;
+    // The stored row's batch and day; none for a new row or a copy.
+    qint32 storedBatch = 0;
+    QDate storedDay;
     if (!s.isNewRow()) {
         Recordset stored = db.OpenRecordset(
-            QStringLiteral("select ") + batchColumn + u',' + s.f(day).Column() +
-                QStringLiteral(" from ") + RegisterTables(s.t.code) + QStringLiteral(" where ") +
-                RegisterKeyFields(s.t.code) + QStringLiteral("=?"),
+            QStringLiteral("select id_storage,") + s.f(day).Column() + QStringLiteral(" from ") +
+                RegisterTables(s.t.code) + QStringLiteral(" where ") + RegisterKeyFields(s.t.code) +
+                QStringLiteral("=?"),
             {s.t.recordId});
-        if (stored.Eof() || stored.IsNull(0)) {
-            if (sanitation) return std::nullopt;
-        } else {
-            const qint32 storedBatch =
-                qint32(kv::convert::Val(kv::convert::ToText(stored.Value(0))));
-            // Another solution chosen: the row no longer draws on the batch of the old one.
-            if (sanitation && BatchMedicine(db, storedBatch) != s.key(s.at("Раствор")))
-                return std::nullopt;
-            if (sanitation) key = storedBatch;
-            kept = storedBatch == key && !stored.IsNull(1) && stored.Date(1) == s.date(day);
+        if (!stored.Eof()) {
+            storedBatch = StoredKeyOf(stored.Value(0));
+            if (!stored.IsNull(1)) storedDay = stored.Date(1);
         }
     }
-    if (kept || key == 0) return std::nullopt;
+    // The sanitation draws on its row's batch while it keeps the solution the batch is of.
+    const qint32 key = sanitation ? storedBatch : s.key(batch);
+    if (key == 0 || (sanitation && BatchMedicine(db, key) != s.key(s.at("Раствор"))))
+        return std::nullopt;
+    if (key == storedBatch && storedDay == s.date(day)) return std::nullopt;
     const QString why = BeforeDeliveryRefusal(
         db, s.caption(day), key, sanitation ? QString() : s.v(batch).text, s.date(day));
     if (why.isEmpty()) return std::nullopt;
