@@ -1541,6 +1541,8 @@ class TestWalks : public QObject {
         const Snapshot before = TakeSnapshot(*App().AppDb);
         bool opened = false;
         std::optional<Chosen> chosen;
+        // The refusals of her value: said again each time she leaves its box with it.
+        QStringList refusals;
         bool givenUp = false;
         qint32 record = 0;
         answers->seen.clear();
@@ -1573,9 +1575,11 @@ class TestWalks : public QObject {
                             trace, {seen});
                 if (chosen && !answers->seen.isEmpty()) {
                     trace.add(QStringLiteral("refused: ") + answers->seen.join(u' '));
-                    answers->seen.clear();
+                    refusals = std::exchange(answers->seen, {});
                 }
                 if (chosen && chosen->left) walkWindow(d, rng, trace);
+                answers->seen.removeIf(
+                    [&](const QString& seen) { return refusals.contains(seen); });
                 // Now and then she gives up the record she changed: nothing is stored.
                 if (chosen && rng.bounded(4) == 0) {
                     givenUp = true;
@@ -2004,6 +2008,7 @@ class TestWalks : public QObject {
                     QTest::mouseClick(change, Qt::LeftButton);
                     return;
                 }
+                table->scrollTo(table->model()->index(cell.y(), cell.x()));
                 const QRect r = table->visualRect(table->model()->index(cell.y(), cell.x()));
                 QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, r.center());
                 QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, r.center());
@@ -2017,6 +2022,7 @@ class TestWalks : public QObject {
         // naming it; «Нет» deletes nothing.
         if (oneValue) return;
         QApplication::setActiveWindow(main());
+        table->scrollTo(table->model()->index(cell.y(), cell.x()));
         const QRect r = table->visualRect(table->model()->index(cell.y(), cell.x()));
         kv::test::ClickOver(table->viewport(), r.center());
         const Snapshot before = TakeSnapshot(*App().AppDb);
@@ -2078,7 +2084,10 @@ class TestWalks : public QObject {
         QList<int> acts{0, 1, 2, 3, 4, 5};
         for (qsizetype k = acts.size() - 1; k > 0; --k)
             acts.swapItemsAt(k, int(rng.bounded(int(k) + 1)));
+        // The day's cell brought into view, as she scrolls to it, and its middle.
         const auto at = [&](int column) {
+            table->scrollTo(table->model()->index(row, column));
+            settle();
             return table->visualRect(table->model()->index(row, column)).center();
         };
         for (const int act : acts) {
@@ -2116,8 +2125,7 @@ class TestWalks : public QObject {
             const QString mode =
                 act == 3 ? QStringLiteral("prop_not_ill") : QStringLiteral("prishel");
             if (act < 4) grid->Button(mode)->trigger();
-            const QRect r = table->visualRect(table->model()->index(row, column));
-            kv::test::ClickOver(table->viewport(), r.center());
+            kv::test::ClickOver(table->viewport(), at(column));
             settle();
             const QString shown = grid->Grid().text(row, column);
             const Snapshot before = TakeSnapshot(*App().AppDb);
@@ -2142,7 +2150,7 @@ class TestWalks : public QObject {
                     SendKey(KeyTarget(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
                     break;
                 case 2:
-                    kv::test::ClickOver(table->viewport(), r.center(), true);
+                    kv::test::ClickOver(table->viewport(), at(column), true);
                     break;
                 case 4:
                     SendKey(KeyTarget(), Qt::Key_Delete);
@@ -2196,6 +2204,7 @@ class TestWalks : public QObject {
         if (cells.isEmpty()) return;
         const QPoint cell = cells.at(int(rng.bounded(cells.size())));
         QApplication::setActiveWindow(main());
+        table->scrollTo(table->model()->index(cell.y(), cell.x()));
         kv::test::ClickOver(table->viewport(),
                             table->visualRect(table->model()->index(cell.y(), cell.x())).center());
         settle();
