@@ -50,6 +50,7 @@
 #include "core/app_state.h"
 #include "core/child_history.h"
 #include "core/desktop.h"
+#include "core/illness_attendance.h"
 #include "core/lookup_lists.h"
 #include "core/ui/date_field.h"
 #include "core/ui/dispatcher.h"
@@ -2021,6 +2022,18 @@ class TestWalks : public QObject {
         // Delete on the cell of a record, or of a day that holds more than its mark: asked,
         // naming it; «Нет» deletes nothing.
         if (oneValue) return;
+        // An attendance day that holds its mark alone (a new day's defaults) is no record: Delete
+        // clears it without a question, and is not hers to take back.
+        if (code == kv::core::RegAttendance) {
+            const kv::registers::grid::MonthGrid& m = grid->Grid();
+            bool more = false;
+            kv::dao::Recordset rs = App().AppDb->OpenRecordset(
+                QStringLiteral("SELECT IDJA FROM j_attend WHERE IDCH = ? AND jdate = ?"),
+                {m.rowKeys[size_t(cell.y())], m.CellDate(cell.x())});
+            for (; !rs.Eof(); rs.MoveNext())
+                more = more || kv::core::AttendanceRowHoldsMore(*App().AppDb, qint32(rs.Int(0)));
+            if (!more) return;
+        }
         QApplication::setActiveWindow(main());
         table->scrollTo(table->model()->index(cell.y(), cell.x()));
         const QRect r = table->visualRect(table->model()->index(cell.y(), cell.x()));
