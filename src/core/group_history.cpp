@@ -311,7 +311,8 @@ int MendRowsToMissingGroups(kv::dao::Database& db, const std::vector<MarkTable>&
 // Children's histories out of step with themselves, of files of earlier versions: rows of one
 // day, rows into a group no longer in the book, a child's group that is not his latest row's.
 // The marks of the children whose history changed follow it.
-void MendChildHistories(kv::dao::Database& db, HistoryMends& mends) {
+void MendChildHistories(kv::dao::Database& db, HistoryMends& mends, QSet<qint32>& missing,
+                        QSet<qint32>& regrouped) {
     const QSet<qint32> groups = GroupKeys(db);
     const std::vector<MarkTable> tables = MarkTables(db);
     QHash<qint32, ChildHistory> histories = ReadChildHistories(db);
@@ -332,13 +333,14 @@ void MendChildHistories(kv::dao::Database& db, HistoryMends& mends) {
         mends.sameDayChildRows += removed;
         mends.rowsToMissingGroups += changed;
         if (removed + changed > 0) moved.insert(child);
+        if (changed > 0) missing.insert(child);
         // His group is that of his latest row, as the month windows have it.
         const auto latest = std::find_if(rows.rbegin(), rows.rend(),
                                          [](const ChildHistoryRow& r) { return r.date.isValid(); });
         if (latest == rows.rend() || latest->to == present || !groups.contains(latest->to))
             continue;
         db.Execute(QStringLiteral("UPDATE child SET IDG=? WHERE IDCH=?"), {latest->to, child});
-        ++mends.childGroups;
+        regrouped.insert(child);
     }
     PutMarksInStep(db, moved);
 }
@@ -466,6 +468,12 @@ GroupHistoryPass InitGroupHistory(const QDate& today) {
         pass.mended.dismissals = NamesOf(db, Named::Staff, widened.dismissals);
         moved.unite(widened.arrivals);
     });
+    // After the arrivals are widened: a move is before the arrival that stays.
+    recordStep("group history: moves before arrivals", [&] {
+        const QSet<qint32> dated = DateMovesBeforeArrivals(db);
+        pass.mended.movesBeforeArrival = NamesOf(db, Named::Children, dated);
+        moved.unite(dated);
+    });
     QSet<qint32> left;
     for (const ChildWithoutGroup& child : pass.withoutGroup)
         left.insert(child.id);
@@ -474,11 +482,16 @@ GroupHistoryPass InitGroupHistory(const QDate& today) {
     // After the first rows are dated: a first row dated on a move's day is one of two rows of
     // that day.
     HistoryMends children;
-    if (kv::dao::ContinueInTransaction(db, "group history: children in step",
-                                       [&] { MendChildHistories(db, children); })) {
+    QSet<qint32> missing, regrouped;
+    if (kv::dao::ContinueInTransaction(db, "group history: children in step", [&] {
+            MendChildHistories(db, children, missing, regrouped);
+            children.missingGroupChildren = NamesOf(db, Named::Children, missing);
+            children.childGroups = NamesOf(db, Named::Children, regrouped);
+        })) {
         pass.mended.rowsToMissingGroups = children.rowsToMissingGroups;
         pass.mended.marksOfThoseRows = children.marksOfThoseRows;
         pass.mended.sameDayChildRows = children.sameDayChildRows;
+        pass.mended.missingGroupChildren = children.missingGroupChildren;
         pass.mended.childGroups = children.childGroups;
     }
     // The marks of days whose dates or bounds were rewritten take the group their history gives.
@@ -516,30 +529,36 @@ QString HistoryMendsMessage(const HistoryMends& mends) {
     const auto line = [&](int count, const QString& text) {
         if (count > 0) lines << QStringLiteral("- ") + text.arg(count);
     };
-    // Those she checks are named: "2 — Иванов Иван, Петров Петр", the first few and how many
-    // more.
-    const auto named = [&](const QStringList& names, const QString& text) {
-        if (names.isEmpty()) return;
+    // Those she checks are named: "2 — Иванов Иван, Петров Петр": the first few and how many more.
+    const auto list = [](const QStringList& names) {
         constexpr qsizetype kNamed = 5;
-        QString list = names.mid(0, kNamed).join(QStringLiteral(", "));
+        QString text = QString::number(names.size()) + QStringLiteral(" — ") +
+                       names.mid(0, kNamed).join(QStringLiteral(", "));
         if (names.size() > kNamed)
-            list += QStringLiteral(" и ещё ") + QString::number(names.size() - kNamed);
-        lines << QStringLiteral("- ") +
-                     text.arg(QString::number(names.size()) + QStringLiteral(" — ") + list);
+            text += QStringLiteral(" и ещё ") + QString::number(names.size() - kNamed);
+        return text;
     };
-    line(mends.rowsToMissingGroups,
-         QStringLiteral("переводы детей в группы, которых больше нет (записей: %1") +
-             (mends.marksOfThoseRows > 0
-                  ? QStringLiteral(", отметок за эти дни: %1): дети возвращены в группы, "
-                                   "указанные в их отметках, и отметки видны в журналах;")
-                        .arg(mends.marksOfThoseRows)
-                  : QStringLiteral("): дети возвращены в группы, из которых переведены;")));
+    const auto named = [&](const QStringList& names, const QString& text) {
+        if (!names.isEmpty()) lines << QStringLiteral("- ") + text.arg(list(names));
+    };
+    if (mends.rowsToMissingGroups > 0)
+        lines << QStringLiteral("- переводы детей в группы, которых больше нет (записей: ") +
+                     QString::number(mends.rowsToMissingGroups) +
+                     (mends.marksOfThoseRows > 0
+                          ? QStringLiteral(", отметок за эти дни: %1; детей: %2): дети возвращены "
+                                           "в группы, указанные в их отметках, и отметки видны в "
+                                           "журналах;")
+                                .arg(mends.marksOfThoseRows)
+                                .arg(list(mends.missingGroupChildren))
+                          : QStringLiteral("; детей: %1): дети возвращены в группы, из которых "
+                                           "переведены;")
+                                .arg(list(mends.missingGroupChildren)));
     line(mends.sameDayChildRows,
          QStringLiteral("лишние переводы детей в один день (записей убрано: %1): остался "
                         "последний перевод дня;"));
-    line(mends.childGroups,
-         QStringLiteral("группа в карточке ребенка не совпадала с его последним переводом "
-                        "(детей: %1): указана группа последнего перевода;"));
+    named(mends.childGroups,
+          QStringLiteral("группа в карточке ребенка не совпадала с его последним переводом "
+                         "(детей: %1): указана группа последнего перевода;"));
     line(mends.sameDayGroupRows,
          QStringLiteral("две возрастные группы у группы в один день (записей убрано: %1): "
                         "осталась одна;"));
@@ -562,6 +581,11 @@ QString HistoryMendsMessage(const HistoryMends& mends) {
           QStringLiteral("болезни без даты окончания или начала (детей: %1): недостающая дата "
                          "указана по отметкам «Б» и «НБ», идущим подряд от известной, а без них "
                          "равна ей;"));
+    named(mends.movesBeforeArrival,
+          QStringLiteral("перевод ребенка датирован раньше его зачисления (детей: %1): ребенок "
+                         "зачислен в группу, в которую переведен, а если его отметки после "
+                         "зачисления стоят в прежней группе, перевод датирован его первой "
+                         "отметкой в новой группе;"));
     named(mends.illnessOrder,
           QStringLiteral("дата окончания болезни раньше даты начала (детей: %1): даты поменяны "
                          "местами;"));

@@ -7,6 +7,7 @@
 // checked against every register that records a day of the person, through the cards.
 
 #include <QtTest>
+#include <functional>
 #include <map>
 
 #include "../reports/report_support.h"
@@ -63,16 +64,19 @@ QString History(int child, int from, int to, const QString& day = QStringLiteral
 }
 // Attendance marks of the child on the working days of November 2026 from `first` to `last`,
 // stored with `group`.
-QStringList Marks(int child, int group, int first, int last, int status = 1) {
+// The day as an SQL literal of a form older files hold.
+using DayForm = std::function<QString(const QDate&)>;
+QStringList Marks(int child, int group, int first, int last, int status = 1,
+                  const DayForm& form = {}) {
     QStringList rows;
     for (int d = first; d <= last; ++d) {
         const QDate day(2026, 11, d);
         if (day.dayOfWeek() > 5) continue;
         rows << QStringLiteral(
                     "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES "
-                    "(%1, #%2#, %3, -1, %4)")
+                    "(%1, %2, %3, -1, %4)")
                     .arg(child)
-                    .arg(day.toString(u"MM/dd/yyyy"))
+                    .arg(form ? form(day) : u'#' + day.toString(u"MM/dd/yyyy") + u'#')
                     .arg(status)
                     .arg(group);
     }
@@ -403,6 +407,49 @@ class TestOldFiles : public QObject {
             << QStringLiteral("SELECT jdate, status, t FROM j_attend WHERE IDCH = 7 ORDER BY jdate")
             << QStringList{"2026-11-03|3|36.6", "2026-11-04|3|-", "2026-11-05|3|-",
                            "2026-11-06|3|-"};
+        // Marks stored as day numbers with their time of day (the engine's julian days, the old
+        // engine's days since 30.12.1899) and as ISO texts with "T", milliseconds and a zone; a
+        // time of day as such a text, a day off with a time: each read as what it is.
+        const auto number = [](double n) { return QString::number(n, 'f', 3); };
+        const auto iso = [](const char* time) {
+            return [time](const QDate& d) {
+                return u'\'' + d.toString(u"yyyy-MM-dd") + QString::fromLatin1(time) + u'\'';
+            };
+        };
+        QTest::newRow("marks as day numbers and ISO texts")
+            << rows({{Child(32, 1), History(32, 0, 1), Child(33, 1), History(33, 0, 1),
+                      "INSERT INTO j_room_work (IDR, IDRW, jdate, time1) VALUES (1, 1, "
+                      "#11/16/2026#, '2026-11-16T10:30:00.000')",
+                      "INSERT INTO vih (vdate) VALUES ('2026-11-07T00:00:00.000')"},
+                     Marks(32, 1, 2, 13, 1,
+                           [&](const QDate& d) { return number(d.toJulianDay() - 0.5 + 0.354); }),
+                     Marks(32, 1, 16, 20, 2,
+                           [&](const QDate& d) {
+                               return number(QDate(1899, 12, 30).daysTo(d) + 0.354);
+                           }),
+                     Marks(33, 1, 2, 13, 1, iso("T08:30:00.000")),
+                     Marks(33, 1, 16, 20, 3, iso("T08:30:00Z"))})
+            << QStringList{mended + QStringLiteral("|значений: 32")}
+            << QStringLiteral(
+                   "SELECT count(*) FROM j_attend WHERE IDCH IN (32, 33) AND jdate >= #11/02/2026# "
+                   "AND jdate <= #11/20/2026# UNION ALL SELECT time1 FROM j_room_work UNION ALL "
+                   "SELECT vdate FROM vih")
+            << QStringList{"30", "10:30:00", "2026-11-07"};
+        // A move dated before the arrival: 34's marks are all in the group he moved into, 35's
+        // in the group he left until 09.11. Neither goes back to the group he left.
+        QTest::newRow("a move dated before the arrival")
+            << rows({{Child(34, 2), History(34, 0, 1), History(34, 1, 2, "#08/15/2026#"),
+                      Child(35, 2), History(35, 0, 1), History(35, 1, 2, "#08/20/2026#")},
+                     Marks(34, 2, 2, 20),
+                     Marks(35, 1, 2, 6),
+                     Marks(35, 2, 9, 20)})
+            << QStringList{mended + QStringLiteral("|раньше его зачисления (детей: 2 — ") +
+                           child(34) + QStringLiteral(", ") + child(35)}
+            << QStringLiteral(
+                   "SELECT j.IDCH, j.IDG1, j.IDG2, j.jgcdate, c.IDG FROM j_gchild AS j INNER JOIN "
+                   "child AS c ON c.IDCH = j.IDCH WHERE j.IDCH IN (34, 35) ORDER BY j.IDCH, "
+                   "j.jgcdate")
+            << QStringList{"34|0|2|2026-09-01|2", "35|0|1|2026-09-01|2", "35|1|2|2026-11-09|2"};
         // Marks and records of a child no longer in the file: counted by nobody, told once.
         QTest::newRow("marks of a child no longer in the file")
             << rows({{Child(9, 1), History(9, 0, 1),
