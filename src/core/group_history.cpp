@@ -448,6 +448,7 @@ GroupHistoryPass InitGroupHistory(const QDate& today) {
         pass.mended.illnessDays = NamesOf(db, Named::Children, days.dated);
         pass.mended.illnessOrder = NamesOf(db, Named::Children, days.reversed);
         pass.mended.unknownDiseases = NamesOf(db, Named::Children, IllnessesOfUnknownDisease(db));
+        pass.mended.unknownHygiene = NamesOf(db, Named::Staff, StaffWithUnknownHygieneMarks(db));
         // An illness's group is its first day's.
         moved.unite(days.dated);
         moved.unite(days.reversed);
@@ -594,6 +595,12 @@ QString HistoryMendsMessage(const HistoryMends& mends) {
                          "(детей: %1): в журнале заболеваемости они показаны знаком «") +
               QString::fromUtf16(kUnknownDiseaseMark) +
               QStringLiteral("», откройте их и выберите заболевание;"));
+    named(mends.unknownHygiene,
+          QStringLiteral("отметки гигиенического журнала сотрудников с обозначением, которого нет "
+                         "в справочнике «Условные обозначения» (сотрудников: %1): в журнале они "
+                         "показаны знаком «") +
+              QString::fromUtf16(kUnknownDiseaseMark) +
+              QStringLiteral("», откройте их и выберите обозначение;"));
     named(mends.arrivals,
           QStringLiteral("дата зачисления позже первых отметок ребенка (детей: %1): указана "
                          "дата первой отметки;"));

@@ -74,6 +74,7 @@ struct HistoryMends {
     QStringList illnessOrder;  // children whose illness's days changed places
     QStringList movesBeforeArrival;  // children with moves dated before their arrival
     QStringList unknownDiseases;     // children with an illness of a disease not in the book
+    QStringList unknownHygiene;      // staff with a hygiene mark of a value not in the book
     QStringList arrivals;            // children whose arrival moved back to their first records
     QStringList leavings;            // children whose leaving moved on to their last records
     QStringList hirings;             // staff whose hiring moved back to their first records
@@ -84,9 +85,9 @@ struct HistoryMends {
                        groupTypes + storedDates + sameDayMarks + sameIllnesses >
                    0 ||
                !illnesses.isEmpty() || !illnessDays.isEmpty() || !illnessOrder.isEmpty() ||
-               !movesBeforeArrival.isEmpty() || !unknownDiseases.isEmpty() || !arrivals.isEmpty() ||
-               !leavings.isEmpty() || !hirings.isEmpty() || !dismissals.isEmpty() ||
-               !groupStarts.isEmpty();
+               !movesBeforeArrival.isEmpty() || !unknownDiseases.isEmpty() ||
+               !unknownHygiene.isEmpty() || !arrivals.isEmpty() || !leavings.isEmpty() ||
+               !hirings.isEmpty() || !dismissals.isEmpty() || !groupStarts.isEmpty();
     }
 };
 struct GroupHistoryPass {

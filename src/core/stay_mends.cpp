@@ -493,6 +493,24 @@ QSet<qint32> IllnessesOfUnknownDisease(Database& db) {
     return children;
 }
 
+QSet<qint32> StaffWithUnknownHygieneMarks(Database& db) {
+    QSet<qint32> staff;
+    const QString table = RegisterTables(RegStaffHygiene);
+    const std::optional<kv::dao::TableDef> def = db.TableDefinition(table);
+    if (!def || !def->field(QStringLiteral("IDP")) || !def->field(QStringLiteral("IDZNACH")))
+        return staff;
+    const QString sql =
+        db.TableExists(QStringLiteral("SOKR_ZNACH"))
+            ? QStringLiteral(
+                  "SELECT DISTINCT j.IDP FROM %1 AS j LEFT JOIN SOKR_ZNACH AS s ON s.IDZNACH = "
+                  "j.IDZNACH WHERE j.IDP IS NOT NULL AND (s.IDZNACH IS NULL OR trim(s.shname & "
+                  "\"\") = \"\")")
+            : QStringLiteral("SELECT DISTINCT IDP FROM %1 WHERE IDP IS NOT NULL");
+    for (Recordset rs = db.OpenRecordset(sql.arg(table)); !rs.Eof(); rs.MoveNext())
+        if (const std::optional<qint64> id = KeyOf(rs.Value(0))) staff.insert(qint32(*id));
+    return staff;
+}
+
 IllnessSeparation SeparateIllnesses(Database& db) {
     IllnessSeparation done;
     const std::optional<IllnessTable> ill = IllnessTableOf(db);

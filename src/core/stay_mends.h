@@ -67,6 +67,11 @@ IllnessDays DateIllnessDays(kv::dao::Database& db);
 // (kUnknownDiseaseMark, record_names.h); she opens it there and chooses the disease.
 QSet<qint32> IllnessesOfUnknownDisease(kv::dao::Database& db);
 
+// The staff with a hygiene mark of a value the book of values does not hold (none stored, one
+// no longer there, or one without a short text). The staff hygiene grid shows such a mark as
+// «?» (HygieneMarkText, record_names.h); she opens it there and chooses the value.
+QSet<qint32> StaffWithUnknownHygieneMarks(kv::dao::Database& db);
+
 // A child's illnesses over the same days (today's editor refuses them): the grid shows one
 // illness a day, so one of them showed on fewer days than it holds, or on none. The same
 // illness written twice (same kind, same days) is made one, as two marks of a day are; the

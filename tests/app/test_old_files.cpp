@@ -450,6 +450,24 @@ class TestOldFiles : public QObject {
                    "child AS c ON c.IDCH = j.IDCH WHERE j.IDCH IN (34, 35) ORDER BY j.IDCH, "
                    "j.jgcdate")
             << QStringList{"34|0|2|2026-09-01|2", "35|0|1|2026-09-01|2", "35|1|2|2026-11-09|2"};
+        // Hygiene marks of a value the book of values no longer holds, of none, and of one
+        // without a short text: each shown on its day as «?», and the staff named.
+        QTest::newRow("hygiene marks of a value not in the book")
+            << rows({{Staff(5, QStringLiteral("#01/10/2020#")),
+                      Staff(6, QStringLiteral("#01/10/2020#")),
+                      "INSERT INTO SOKR_ZNACH (IDZNACH, name, shname) VALUES (900, \"Отпуск\", "
+                      "Null)",
+                      "INSERT INTO J_ZDOR_SOTRUD (IDP, jdate, idznach) VALUES (5, #11/09/2026#, "
+                      "999)",
+                      "INSERT INTO J_ZDOR_SOTRUD (IDP, jdate, idznach) VALUES (5, #11/10/2026#, "
+                      "Null)",
+                      "INSERT INTO J_ZDOR_SOTRUD (IDP, jdate, idznach) VALUES (6, #11/11/2026#, "
+                      "900)"},
+                     Hygiene(5, 2, 6)})
+            << QStringList{mended +
+                           QStringLiteral("|«Условные обозначения» (сотрудников: 2 — Сотрудник5 "
+                                          "(с 10.01.2020), Сотрудник6 (с 10.01.2020))|«?»")}
+            << QStringLiteral("SELECT count(*) FROM J_ZDOR_SOTRUD") << QStringList{"8"};
         // Marks and records of a child no longer in the file: counted by nobody, told once.
         QTest::newRow("marks of a child no longer in the file")
             << rows({{Child(9, 1), History(9, 0, 1),

@@ -595,10 +595,12 @@ class Builder {
                                "jdate<=? AND jdate>=? ORDER BY jdate, IDJTREJ"),
                 {g_.filter.roomId, e_, s_});
         } else if (code == kStaffHygiene) {
+            // A mark of a value the book of values lacks (none stored, or one no longer there),
+            // or of one without a short text, is seen on its day under a mark that asks for it.
             rs = db_.OpenRecordset(
-                QStringLiteral("SELECT j.IDP AS ID, j.jdate, s.shname FROM J_ZDOR_SOTRUD AS j, "
-                               "SOKR_ZNACH AS s WHERE j.IDZNACH=s.IDZNACH AND j.jdate<=? AND "
-                               "j.jdate>=? ORDER BY j.jdate, j.IDJZSOTR"),
+                QStringLiteral("SELECT j.IDP AS ID, j.jdate, s.shname FROM J_ZDOR_SOTRUD AS j "
+                               "LEFT JOIN SOKR_ZNACH AS s ON j.IDZNACH=s.IDZNACH WHERE "
+                               "j.jdate<=? AND j.jdate>=? ORDER BY j.jdate, j.IDJZSOTR"),
                 {e_, s_});
         } else {
             rs = db_.OpenRecordset(
@@ -615,7 +617,7 @@ class Builder {
             if (code == kFridge)
                 text = kv::convert::ToText(rs.Value(QStringLiteral("t")));
             else if (code == kStaffHygiene)
-                text = rs.Value(QStringLiteral("shname")).toString();
+                text = kv::core::HygieneMarkText(rs.Value(QStringLiteral("shname")));
             else
                 text = kv::convert::ToText(rs.Value(QStringLiteral("temp"))) +
                        QStringLiteral("°С/") +
