@@ -8,6 +8,7 @@
 #include "core/child_history.h"
 #include "core/log.h"
 #include "core/record_names.h"
+#include "core/step.h"
 #include "platform/busy.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
@@ -408,37 +409,62 @@ GroupHistoryPass InitGroupHistory(const QDate& today) {
     AppState& app = App();
     if (!app.AppDb) return {};
     kv::dao::Database& db = *app.AppDb;
+    // A file without the tables of children and groups (the structure check makes them in every
+    // file it opens) has no history to put in step.
+    for (const char* table : {"child", "groupp", "j_gchild", "j_tgroup"})
+        if (!db.TableDefinition(QString::fromLatin1(table))) return {};
     // One transaction for the pass, whole or not at all: a child's first row and the marks put in
     // step with it go together (the next pass completes only children without history, and would
     // never put those marks in step), and the first pass over a large file writes a row per
     // child, each of which would otherwise wait for the disk. A pass that cannot start one is
-    // left to the next start.
+    // left to the next start, and she is told why.
+    GroupHistoryPass pass;
     std::optional<kv::dao::Transaction> transaction;
-    if (!kv::ContinueOnError("group history: begin", [&] { transaction.emplace(db); })) return {};
+    try {
+        transaction.emplace(db);
+    } catch (...) {
+        kv::LogContinuedFailure("group history: begin");
+        pass.failures << FailureCause();
+        return pass;
+    }
     // Files of earlier versions: a child without a group takes one before his history is
     // completed from it, and a group's undated first row its first day.
-    GroupHistoryPass pass;
     // The records of a file not yet put in step are read whole, once (stay_mends.h); a step that
     // fails leaves them to the next start.
     const bool records = !RecordsInStep(db);
     std::optional<kv::busy::Work> work;
     if (records) work.emplace(QStringLiteral("Проверка записей базы данных"));
+    // A step that fails is skipped and the next one runs; why it failed is kept for her. A failed
+    // transaction ends the pass.
+    const auto step = [&](const char* where, auto&& run) {
+        try {
+            run();
+            return true;
+        } catch (...) {
+            if (db.TransactionFailed()) throw;
+            kv::LogContinuedFailure(where);
+            const QString cause = FailureCause();
+            if (!pass.failures.contains(cause)) pass.failures << cause;
+            return false;
+        }
+    };
     bool recordsDone = records;
-    const auto recordStep = [&](const char* where, auto&& step) {
-        if (records) recordsDone = kv::dao::ContinueInTransaction(db, where, step) && recordsDone;
+    const auto recordStep = [&](const char* where, auto&& run) {
+        if (records) recordsDone = step(where, run) && recordsDone;
     };
     // Every later step compares dates: they are read in the stored form first.
     QSet<qint32> moved;
-    recordStep("group history: stored dates",
-               [&] { pass.mended.storedDates = RewriteStoredDates(db, moved); });
-    kv::dao::ContinueInTransaction(db, "group history: children without a group",
-                                   [&] { pass.withoutGroup = GiveChildrenTheirGroups(db); });
-    kv::dao::ContinueInTransaction(db, "group history: undated age groups",
-                                   [&] { DateUndatedGroupRows(db, today); });
-    // Earlier saves of the group editor could give a group two age groups on one day.
-    kv::dao::ContinueInTransaction(db, "group history: one age group a day", [&] {
-        pass.mended.sameDayGroupRows = MendSameDayGroupRows(db);
+    recordStep("group history: stored dates", [&] {
+        const StoredDates dates = RewriteStoredDates(db, moved);
+        pass.mended.storedDates = dates.written;
+        pass.mended.unreadableDates = dates.unreadable;
     });
+    step("group history: children without a group",
+         [&] { pass.withoutGroup = GiveChildrenTheirGroups(db); });
+    step("group history: undated age groups", [&] { DateUndatedGroupRows(db, today); });
+    // Earlier saves of the group editor could give a group two age groups on one day.
+    step("group history: one age group a day",
+         [&] { pass.mended.sameDayGroupRows = MendSameDayGroupRows(db); });
     recordStep("group history: marks of a day",
                [&] { pass.mended.sameDayMarks = MergeSameDayMarks(db); });
     // Before the illnesses over the same days are separated: an illness without its last day
@@ -478,13 +504,12 @@ GroupHistoryPass InitGroupHistory(const QDate& today) {
     QSet<qint32> left;
     for (const ChildWithoutGroup& child : pass.withoutGroup)
         left.insert(child.id);
-    kv::dao::ContinueInTransaction(db, "group history: children",
-                                   [&] { CompleteChildHistory(db, left); });
+    step("group history: children", [&] { CompleteChildHistory(db, left); });
     // After the first rows are dated: a first row dated on a move's day is one of two rows of
     // that day.
     HistoryMends children;
     QSet<qint32> missing, regrouped;
-    if (kv::dao::ContinueInTransaction(db, "group history: children in step", [&] {
+    if (step("group history: children in step", [&] {
             MendChildHistories(db, children, missing, regrouped);
             children.missingGroupChildren = NamesOf(db, Named::Children, missing);
             children.childGroups = NamesOf(db, Named::Children, regrouped);
@@ -497,16 +522,14 @@ GroupHistoryPass InitGroupHistory(const QDate& today) {
     }
     // The marks of days whose dates or bounds were rewritten take the group their history gives.
     recordStep("group history: marks in step", [&] { PutMarksInStep(db, moved); });
-    kv::dao::ContinueInTransaction(db, "group history: groups",
-                                   [&] { CompleteGroupHistory(db, today); });
+    step("group history: groups", [&] { CompleteGroupHistory(db, today); });
     recordStep("group history: group starts",
                [&] { pass.mended.groupStarts = NamesOf(db, Named::Groups, WidenGroupStarts(db)); });
-    kv::dao::ContinueInTransaction(db, "group history: age groups in step",
-                                   [&] { pass.mended.groupTypes = PutGroupTypesInStep(db); });
+    step("group history: age groups in step",
+         [&] { pass.mended.groupTypes = PutGroupTypesInStep(db); });
     recordStep("group history: records of nobody", [&] { pass.gone = RecordsOfPersonsGone(db); });
     if (records && recordsDone)
-        kv::dao::ContinueInTransaction(db, "group history: records in step",
-                                       [&] { KeepRecordsInStep(db); });
+        step("group history: records in step", [&] { KeepRecordsInStep(db); });
     transaction->commit();
     return pass;
 }
@@ -568,6 +591,23 @@ QString HistoryMendsMessage(const HistoryMends& mends) {
                         "истории группы (групп: %1): указана возрастная группа этой записи;"));
     line(mends.storedDates,
          QStringLiteral("даты, записанные в другом виде (значений: %1): записаны как даты;"));
+    if (!mends.unreadableDates.isEmpty()) {
+        QStringList where;
+        int count = 0;
+        for (auto it = mends.unreadableDates.cbegin(); it != mends.unreadableDates.cend(); ++it) {
+            where << QStringLiteral("«") + it.key() + QStringLiteral("» — ") +
+                         QString::number(it.value());
+            count += it.value();
+        }
+        lines << QStringLiteral(
+                     "- значения, которые не читаются ни как дата, ни как время "
+                     "(значений: ") +
+                     QString::number(count) + QStringLiteral(": ") +
+                     where.join(QStringLiteral(", ")) +
+                     QStringLiteral(
+                         "): они оставлены как есть, журналы их не показывают, а "
+                         "отчеты, которые их читают, не формируются;");
+    }
     line(mends.sameDayMarks,
          QStringLiteral("вторые отметки человека за один день (записей убрано: %1): осталась "
                         "отметка, которую показывает журнал, с данными остальных;"));
@@ -622,6 +662,16 @@ QString HistoryMendsMessage(const HistoryMends& mends) {
                "В базе данных исправлены записи, оставшиеся от прежних версий программы, "
                "чтобы журналы и отчеты показывали и считали все отметки одинаково:\n") +
            lines.join(u'\n');
+}
+
+QString PassFailuresMessage(const QStringList& failures) {
+    if (failures.isEmpty()) return {};
+    return QStringLiteral(
+               "Проверка записей базы данных выполнена не полностью: часть записей, оставшихся "
+               "от прежних версий программы, не исправлена, и журналы и отчеты могут показывать "
+               "и считать их не так, как они хранятся. Проверка повторится при следующем "
+               "запуске программы.\r\n\r\n") +
+           failures.join(QStringLiteral("\r\n"));
 }
 
 QString RecordsOfNobodyMessage(const RecordsOfNobody& gone) {

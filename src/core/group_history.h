@@ -66,9 +66,10 @@ struct HistoryMends {
     int groupTypes = 0;                // groups whose age group was not their latest row's
     // Records and their bounds (stay_mends.h); whose were changed, by name (NamesOf), so that
     // she can look them over.
-    int storedDates = 0;       // dates stored in another form, written in the stored one
-    int sameDayMarks = 0;      // a person's second marks of a day taken away
-    int sameIllnesses = 0;     // illnesses written twice, the second taken away
+    int storedDates = 0;                 // dates stored in another form, written in the stored one
+    QMap<QString, int> unreadableDates;  // values read as no date or time, by register title
+    int sameDayMarks = 0;                // a person's second marks of a day taken away
+    int sameIllnesses = 0;               // illnesses written twice, the second taken away
     QStringList illnesses;     // children whose illnesses over the same days were separated
     QStringList illnessDays;   // children whose illness was given its missing first or last day
     QStringList illnessOrder;  // children whose illness's days changed places
@@ -85,9 +86,10 @@ struct HistoryMends {
                        groupTypes + storedDates + sameDayMarks + sameIllnesses >
                    0 ||
                !illnesses.isEmpty() || !illnessDays.isEmpty() || !illnessOrder.isEmpty() ||
-               !movesBeforeArrival.isEmpty() || !unknownDiseases.isEmpty() ||
-               !unknownHygiene.isEmpty() || !arrivals.isEmpty() || !leavings.isEmpty() ||
-               !hirings.isEmpty() || !dismissals.isEmpty() || !groupStarts.isEmpty();
+               !movesBeforeArrival.isEmpty() || !unreadableDates.isEmpty() ||
+               !unknownDiseases.isEmpty() || !unknownHygiene.isEmpty() || !arrivals.isEmpty() ||
+               !leavings.isEmpty() || !hirings.isEmpty() || !dismissals.isEmpty() ||
+               !groupStarts.isEmpty();
     }
 };
 struct GroupHistoryPass {
@@ -96,6 +98,9 @@ struct GroupHistoryPass {
     // Marks and records of persons no longer in the file, found with the records' mends: no
     // reader counts them; she is told.
     RecordsOfNobody gone;
+    // Why steps of the pass failed, each cause once: those steps were skipped, and the pass
+    // runs them again at the next start (PassFailuresMessage).
+    QStringList failures;
 };
 GroupHistoryPass InitGroupHistory(const QDate& today = QDate::currentDate());
 // The entry of the children's list's group filter that shows the children without a group.
@@ -106,6 +111,8 @@ QString ChildrenWithoutGroupMessage(const std::vector<ChildWithoutGroup>& childr
 QString HistoryMendsMessage(const HistoryMends& mends);
 // The message that names the records of persons no longer in the file; "" when there are none.
 QString RecordsOfNobodyMessage(const RecordsOfNobody& gone);
+// The message that tells her steps of the pass failed, and why; "" when none did.
+QString PassFailuresMessage(const QStringList& failures);
 
 // Records that the group `groupId` moves today from the age group `oldType` to `newType` and
 // sets the group's age group to `newType`. A group keeps one row per day: a second move on the

@@ -227,7 +227,7 @@ TimeColumns& TimeOfDayColumnsSource() {
     return source;
 }
 
-int RewriteStoredDates(Database& db, QSet<qint32>& children) {
+StoredDates RewriteStoredDates(Database& db, QSet<qint32>& children) {
     // Every date column of the file holds days but those her windows show as time boxes. A time
     // of day, or another form, in a column of days hides the day from every range that reads
     // it: a grid's month, a list's period, a print's.
@@ -235,12 +235,18 @@ int RewriteStoredDates(Database& db, QSet<qint32>& children) {
     if (TimeOfDayColumnsSource())
         for (const auto& [table, column] : TimeOfDayColumnsSource()())
             times.insert(table.toLower() + u'.' + column.toLower());
-    int written = 0;
+    StoredDates done;
     for (const QString& name : db.TableNames()) {
         const std::optional<kv::dao::TableDef> def = db.TableDefinition(name);
         if (!def) continue;
         const QString key = KeyColumn(*def);
         if (key.isEmpty()) continue;
+        QString title = def->name;
+        for (RegisterCode code = 0; code < RegisterTableSize; ++code)
+            if (SameName(RegisterTables(code), def->name)) {
+                title = RegisterTitles(code);
+                break;
+            }
         const bool child =
             def->field(QStringLiteral("IDCH")) && !SameName(key, QStringLiteral("IDCH"));
         for (const kv::dao::FieldDef& f : def->fields) {
@@ -261,15 +267,22 @@ int RewriteStoredDates(Database& db, QSet<qint32>& children) {
             const QString update =
                 QStringLiteral("UPDATE %1 SET %2=? WHERE %3=?").arg(def->name, c, key);
             for (; !rs.Eof(); rs.MoveNext()) {
+                // An empty text holds no value to read.
+                if (rs.Value(1).typeId() == QMetaType::QString &&
+                    rs.Value(1).toString().trimmed().isEmpty())
+                    continue;
                 const std::optional<QVariant> value = StoredFormOf(rs.Value(1), timeOfDay);
-                if (!value) continue;
-                written += db.Execute(update, {*value, rs.Value(0)}) > 0 ? 1 : 0;
+                if (!value) {
+                    done.unreadable[title] += 1;
+                    continue;
+                }
+                done.written += db.Execute(update, {*value, rs.Value(0)}) > 0 ? 1 : 0;
                 if (child)
                     if (const std::optional<qint64> id = KeyOf(rs.Value(2))) children.insert(*id);
             }
         }
     }
-    return written;
+    return done;
 }
 
 namespace {

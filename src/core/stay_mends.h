@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QSet>
 #include <QString>
@@ -40,9 +41,14 @@ TimeColumns& TimeOfDayColumnsSource();
 // Every date column of the file whose value is not in the stored form gets the stored form of
 // what it reads as: in a column of days its day (a text "30.09.2024", "2026-11-16T08:30:00.000Z",
 // a date with a time of day, a day number with or without its fraction), in a column of times
-// of day its time. A value that reads as neither stays. Returns the values written; the
-// children whose history or marks changed so go into `children`.
-int RewriteStoredDates(kv::dao::Database& db, QSet<qint32>& children);
+// of day its time. A value that reads as neither stays as it is, where no grid shows it and a
+// report that reads its day fails: those are counted by register title. The children whose
+// history or marks changed go into `children`.
+struct StoredDates {
+    int written = 0;
+    QMap<QString, int> unreadable;  // by register title (the table's name for a table of none)
+};
+StoredDates RewriteStoredDates(kv::dao::Database& db, QSet<qint32>& children);
 
 // Two marks of one person on one day in a month grid's register (attendance, staff hygiene): the
 // grid shows the last written of those it can show (an attendance status 1 to 3, a hygiene value

@@ -6,6 +6,7 @@
 // printed. What the pass mended is stored where it belongs, and told once. A stay's end is
 // checked against every register that records a day of the person, through the cards.
 
+#include <QSpinBox>
 #include <QtTest>
 #include <functional>
 #include <map>
@@ -18,6 +19,7 @@
 #include "reports/health_reports.h"
 #include "reports/list_forms.h"
 #include "reports/report.h"
+#include "reports/ui/report_commands.h"
 #include "walk_support.h"
 
 using kv::dao::Database;
@@ -99,6 +101,18 @@ QString Staff(int id, const QString& hired, const QString& dismissed = QStringLi
                "\"Сотрудник%1\", %2, %3, %4)")
         .arg(id)
         .arg(hired, dismissed == u"Null" ? QStringLiteral("0") : QStringLiteral("-1"), dismissed);
+}
+
+// A file at `path` as an earlier version left it: the base and the shape, written as it stands.
+bool WriteFile(const QString& path, const QStringList& shape) {
+    kv::messages::ScriptedAnswerer quiet;
+    App().Reset();
+    if (!kv::database::CreateDatabaseFile(path, false)) return false;
+    kv::test::ExecuteAll(*App().AppDb, kBase);
+    for (const QString& sql : shape)
+        App().AppDb->Execute(sql);
+    App().AppDb.reset();
+    return true;
 }
 
 int closeSplash(QDialog&) {
@@ -651,15 +665,7 @@ class TestOldFiles : public QObject {
         QFETCH(QStringList, stored);
         static int n = 0;
         const QString path = env_.path(QStringLiteral("old%1.mdb").arg(++n));
-        {
-            kv::messages::ScriptedAnswerer quiet;
-            App().Reset();
-            QVERIFY(kv::database::CreateDatabaseFile(path, false));
-            kv::test::ExecuteAll(*App().AppDb, kBase);
-            for (const QString& sql : shape)
-                App().AppDb->Execute(sql);
-            App().AppDb.reset();
-        }
+        QVERIFY(WriteFile(path, shape));
         const QStringList first = Open(path);
         const QStringList disagreements = Disagreements(*App().AppDb);
         QVERIFY2(disagreements.isEmpty(), qPrintable(disagreements.join(u'\n')));
@@ -676,22 +682,54 @@ class TestOldFiles : public QObject {
         QCOMPARE(Open(path), QStringList());
     }
 
+    // A file with a mark whose day reads as no day: the start-up pass names the value it cannot
+    // read, and «Анализ заболеваемости и посещаемости детей», confirmed, says that it was not
+    // made, and why, where it made nothing without a word.
+    void failingStepsAreTold() {
+        const QString path = env_.path(QStringLiteral("unreadable.mdb"));
+        QVERIFY(WriteFile(path, QStringList{Child(40, 1), History(40, 0, 1),
+                                            "INSERT INTO j_attend (IDCH, jdate, status, statusUch, "
+                                            "IDG) VALUES (40, '2026-11-16 утром', 1, -1, 1)"} +
+                                    Marks(40, 1, 2, 6)));
+        const QStringList first = Open(path);
+        QCOMPARE(first.size(), 1);
+        QVERIFY2(first[0].contains(QStringLiteral(
+                     "не читаются ни как дата, ни как время (значений: 1: «Журнал учета "
+                     "посещаемости детей» — 1)")),
+                 qPrintable(first[0]));
+        kv::messages::ScriptedAnswerer answers;
+        answers.onDialog([&](QDialog& d) {
+            auto* variant = qobject_cast<kv::registers::editor::ui::frmSD1*>(&d);
+            if (!variant || variant->Ch1.size() < 4 || !kv::test::ShowActive(d, true))
+                return int(QDialog::Rejected);
+            QCheckBox* byGroups = variant->Ch1[3];
+            kv::test::ClickOver(byGroups, QPoint(6, byGroups->height() / 2));
+            kv::test::ClickOver(variant->Ok, variant->Ok->rect().center());
+            return d.result();
+        });
+        answers.onDialog([&](QDialog& d) {
+            auto* input = qobject_cast<kv::reports::ui::frmInput*>(&d);
+            if (!input || !kv::test::ShowActive(d, true)) return int(QDialog::Rejected);
+            input->Txt1[0]->setValue(2026);
+            kv::test::ClickOver(input->bPrint, input->bPrint->rect().center());
+            return d.result();
+        });
+        MainWindow()->item(QStringLiteral("mnuAN"))->trigger();
+        QCOMPARE(answers.dialogs().size(), 2);
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text,
+                 QStringLiteral("Отчет «Анализ заболеваемости и посещаемости детей» не "
+                                "сформирован.\r\n\r\nНесоответствие типа данных в выражении."));
+    }
+
     // A stay's end is checked against every register that records a day of the person, as the
     // registers' definitions give them: through the child's and the staff member's cards, a
     // record of each dated after the end she types refuses it, naming the register, and nothing
     // is stored; with the record gone the same end is stored.
     void stayEndCheckedAgainstEveryRegister() {
         const QString path = env_.path(QStringLiteral("ends.mdb"));
-        {
-            kv::messages::ScriptedAnswerer quiet;
-            App().Reset();
-            QVERIFY(kv::database::CreateDatabaseFile(path, false));
-            kv::test::ExecuteAll(*App().AppDb, kBase);
-            for (const QString& sql :
-                 {Child(20, 1), History(20, 0, 1), Staff(20, QStringLiteral("#01/10/2020#"))})
-                App().AppDb->Execute(sql);
-            App().AppDb.reset();
-        }
+        QVERIFY(WriteFile(
+            path, {Child(20, 1), History(20, 0, 1), Staff(20, QStringLiteral("#01/10/2020#"))}));
         QCOMPARE(Open(path), QStringList());
         const QDate end(2026, 11, 10);
         kv::messages::ScriptedAnswerer answers;

@@ -437,6 +437,8 @@ class Builder {
         const int fd = rs.FieldIndex(QStringLiteral("vdate"));
         for (; !rs.Eof(); rs.MoveNext()) {
             const QDate d = rs.Date(fd);
+            // A value that reads as no day (the start-up pass names such values) has no cell.
+            if (!d.isValid()) continue;
             if (d < s_) {
                 daysOffBefore_ |= 1u << (d.day() - 1);
                 continue;
@@ -487,6 +489,7 @@ class Builder {
             if (it == rowOfKey_.constEnd()) continue;
             const int r = *it;
             const QDate d = rs.Date(fDate);
+            if (!d.isValid()) continue;
             const qint64 status = rs.Int(fStatus);
             if (d < s_) {
                 if (!(stayBefore_[size_t(r)] & (1u << (d.day() - 1)))) continue;
@@ -530,6 +533,7 @@ class Builder {
             if (it == rowOfKey_.constEnd()) continue;
             const int r = *it;
             const QDate d1 = rs.Date(f1), d2 = rs.Date(f2);
+            if (!d1.isValid() || !d2.isValid()) continue;
             // Days of the previous month that were working days, each once per child.
             for (QDate d = std::max(d1, p1_); d <= std::min(d2, p2_); d = d.addDays(1)) {
                 const int wd = d.dayOfWeek();
@@ -613,7 +617,9 @@ class Builder {
         for (; !rs.Eof(); rs.MoveNext()) {
             const auto it = rowOfKey_.constFind(qint32(rs.Int(fId)));
             if (it == rowOfKey_.constEnd()) continue;
-            QString& text = g_.text(*it, dayColumn(rs.Date(fDate).day()));
+            const QDate day = rs.Date(fDate);
+            if (!day.isValid()) continue;
+            QString& text = g_.text(*it, dayColumn(day.day()));
             if (code == kFridge)
                 text = kv::convert::ToText(rs.Value(QStringLiteral("t")));
             else if (code == kStaffHygiene)

@@ -34,6 +34,7 @@
 #include "core/placement.h"
 #include "core/record_names.h"
 #include "core/registers.h"
+#include "core/step.h"
 #include "core/ui/combo_typeahead.h"
 #include "core/ui/frm_main.h"
 #include "core/ui/lookup_lists.h"
@@ -82,10 +83,8 @@ bool Guarded(const QString& what, Step step) {
     try {
         step();
         return true;
-    } catch (const kv::Error& e) {
-        kv::core::WriteLog(what + QStringLiteral(": ") + QString::number(e.number()) + u' ' +
-                           e.description());
-        kv::messages::Show(what + QStringLiteral("\r\n\r\n") + e.description(), Icon::Exclamation);
+    } catch (const kv::Error&) {
+        kv::core::TellFailure(what);
         return false;
     }
 }
