@@ -168,6 +168,11 @@ QString KeyColumn(const kv::dao::TableDef& def) {
     return def.fields.isEmpty() ? QString() : def.fields.front().name;
 }
 
+// Whether the file has the table, in whatever letter case it was made.
+bool HasTable(Database& db, const QString& name) {
+    return db.TableDefinition(name).has_value();
+}
+
 bool SameName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
@@ -330,7 +335,7 @@ int MergeRows(Database& db, const QString& table, const QString& key, Recordset&
 // a hygiene mark of a value the book of values has. Empty: every row.
 QString ShownByGrid(Database& db, RegisterCode code) {
     if (code == RegAttendance) return QStringLiteral("status >= 1 AND status <= 3");
-    if (code == RegStaffHygiene && db.TableExists(QStringLiteral("SOKR_ZNACH")))
+    if (code == RegStaffHygiene && HasTable(db, QStringLiteral("SOKR_ZNACH")))
         return QStringLiteral("IDZNACH IN (SELECT IDZNACH FROM SOKR_ZNACH)");
     return {};
 }
@@ -432,7 +437,7 @@ IllnessDays DateIllnessDays(Database& db) {
                               rs.IsNull(3) ? QDate() : rs.Date(3)});
     if (halves.empty()) return done;
     QSet<QDate> daysOff;
-    if (db.TableExists(QStringLiteral("vih")))
+    if (HasTable(db, QStringLiteral("vih")))
         for (Recordset rs =
                  db.OpenRecordset(QStringLiteral("SELECT vdate FROM vih WHERE vdate IS NOT NULL"));
              !rs.Eof(); rs.MoveNext())
@@ -496,7 +501,7 @@ QSet<qint32> IllnessesOfUnknownDisease(Database& db) {
     const std::optional<IllnessTable> ill = IllnessTableOf(db, QStringLiteral("IDI"));
     if (!ill) return children;
     const QString sql =
-        db.TableExists(QStringLiteral("ill"))
+        HasTable(db, QStringLiteral("ill"))
             ? QStringLiteral(
                   "SELECT DISTINCT j.IDCH FROM %1 AS j LEFT JOIN ill AS i ON i.IDI = "
                   "j.IDI WHERE j.IDCH IS NOT NULL AND i.IDI IS NULL")
@@ -513,7 +518,7 @@ QSet<qint32> StaffWithUnknownHygieneMarks(Database& db) {
     if (!def || !def->field(QStringLiteral("IDP")) || !def->field(QStringLiteral("IDZNACH")))
         return staff;
     const QString sql =
-        db.TableExists(QStringLiteral("SOKR_ZNACH"))
+        HasTable(db, QStringLiteral("SOKR_ZNACH"))
             ? QStringLiteral(
                   "SELECT DISTINCT j.IDP FROM %1 AS j LEFT JOIN SOKR_ZNACH AS s ON s.IDZNACH = "
                   "j.IDZNACH WHERE j.IDP IS NOT NULL AND (s.IDZNACH IS NULL OR trim(s.shname & "
