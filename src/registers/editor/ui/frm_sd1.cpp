@@ -48,16 +48,6 @@ using kv::core::Px;
 // The left edges of OK, Cancel and Help, twips.
 constexpr int kButtonLeft[] = {50, 1370, 2690};
 
-// Runs one step of the opening under the continue-on-error rule: a failing step is skipped.
-template <typename F>
-void Step(F&& step) {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        qWarning("frmSD1: step skipped: %s", e.what());
-    }
-}
-
 EditorEvents* gEvents = nullptr;
 
 // Lists filled with the choice of an earlier field instead of their whole kind.

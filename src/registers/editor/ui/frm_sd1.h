@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/proposal.h"
+#include "core/step.h"
 #include "platform/dao/recordset.h"
 #include "registers/editor/editor_field.h"
 #include "registers/editor/editor_opening.h"
@@ -181,6 +182,16 @@ class frmSD1 : public QDialog, public FieldControls {
     void reject() override;
 
   private:
+    // A step of the window under the continue-on-error rule: a failure is told
+    // (kv::core::WindowSteps), and the next step runs.
+    template <typename F>
+    void Step(F&& step) {
+        steps_.Run(std::forward<F>(step));
+    }
+    kv::core::WindowSteps steps_{[this] {
+        return kv::core::WindowActionNotDone(
+            windowTitle().isEmpty() ? kv::core::RegisterTitles(EditorCode) : windowTitle());
+    }};
     // Returns false to keep the window open.
     bool Form_QueryUnload();
     // Leaves the focused field as Tab would, then runs the save; false when either refused.
