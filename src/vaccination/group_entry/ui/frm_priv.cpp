@@ -684,14 +684,19 @@ void frmPriv::AddChildToList() {
         if (box && box->hasFocus()) kv::core::ComboKeepListValue(*box);
     kv::core::OpenRequest request;
     request.registerCode = RegChildrenAge;
-    // The dialog offers the children on the roll on the entry's date.
+    // The dialog offers the children on the roll on the entry's date, of the entry's group where
+    // the entry is made by group.
     request.documentDate = BaseDate();
+    if (Option3->isChecked() && HasChoice(Cm2[1])) request.secondRecordId = ChosenKey(Cm2[1]);
     const QDate documentDate = app.DocumentDate;
+    const qint32 secondRecordId = app.SecondRecordId;
     app.HandOver(request);
     std::vector<FaktRow> before;
     Try([&] { before = ReadFakt(*app.AppDb); });
     Try([] { kv::registers::editor::ui::OpenRecordEditor(); });
+    // The dialog's group is no choice of the entry's, nor of the list window's behind it.
     app.DocumentDate = documentDate;
+    app.SecondRecordId = secondRecordId;
     app.CurrentRegisterCode = WindowRegisterCode;
     // The child she added stays through every rebuild of the list while he is on the roll.
     Try([&] {
