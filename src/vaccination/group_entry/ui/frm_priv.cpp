@@ -667,6 +667,8 @@ void frmPriv::Cm2_Click(int) {
 }
 
 void frmPriv::Toolbar1_ButtonClick(QAction* button) {
+    // The commands act on the list she sees, her last inclusion in it too.
+    afterEvent_.Flush();
     WriteLog(QStringLiteral("Кнопка тулбара ") + button->text() + QStringLiteral(" (") +
              windowTitle() + QStringLiteral(")"));
     const QString key = button->objectName();
@@ -718,18 +720,22 @@ void frmPriv::IncludeExempt(QTreeWidgetItem* item, bool include) {
         edits_.Add(child);
     else
         edits_.TakeBack(child);
-    Rebuild();
-    // She stays on the child she decided on.
-    for (int r = 0; r < Спр->topLevelItemCount(); ++r) {
-        QTreeWidgetItem* at = Спр->topLevelItem(r);
-        if (at->text(Спр->columnCount() - 1).trimmed().toInt() != child) continue;
-        Спр->clearSelection();
-        Спр->setCurrentItem(at);
-        at->setSelected(true);
-        return;
-    }
-    if (row >= 0 && Спр->topLevelItemCount() > 0)
-        Спр->setCurrentItem(Спр->topLevelItem(std::min(row, Спр->topLevelItemCount() - 1)));
+    // The list is built again once the click or key on his row has been handled: built inside
+    // it, the rebuild would delete the row the list is still handling.
+    afterEvent_.Post([this, child, row] {
+        Rebuild();
+        // She stays on the child she decided on.
+        for (int r = 0; r < Спр->topLevelItemCount(); ++r) {
+            QTreeWidgetItem* at = Спр->topLevelItem(r);
+            if (at->text(Спр->columnCount() - 1).trimmed().toInt() != child) continue;
+            Спр->clearSelection();
+            Спр->setCurrentItem(at);
+            at->setSelected(true);
+            return;
+        }
+        if (row >= 0 && Спр->topLevelItemCount() > 0)
+            Спр->setCurrentItem(Спр->topLevelItem(std::min(row, Спр->topLevelItemCount() - 1)));
+    });
 }
 
 int frmPriv::PostedRowCount() const {
@@ -799,6 +805,8 @@ void frmPriv::DeleteSelectedChildren(QTreeWidget& list) {
 
 void frmPriv::Ok_Click() {
     if (!App().AppDb) return;
+    // The list is posted as she sees it, her last inclusion in it too.
+    afterEvent_.Flush();
     // Every way of saving stores what OK stores: the field she is in is left first, as Tab
     // and a click on OK leave it.
     // Leaving the date took children off the list, and she was told: she sees the list of the
@@ -892,8 +900,9 @@ void frmPriv::Cmd_Click() {
 }
 
 void frmPriv::done(int result) {
-    // Leaving a field while the window closes checks nothing.
+    // Leaving a field while the window closes checks nothing, nor is its list built again.
     closing_ = true;
+    afterEvent_.Drop();
     QDialog::done(result);
 }
 

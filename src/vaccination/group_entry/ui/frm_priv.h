@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/proposal.h"
+#include "platform/after_event.h"
 #include "registers/editor/ui/field_factory.h"
 #include "vaccination/group_entry/children_list.h"
 #include "vaccination/group_entry/entry_screens.h"
@@ -74,7 +75,8 @@ class frmPriv : public QDialog, public kv::registers::editor::ui::FieldControls 
     void AddChildToList();
     void DeleteSelectedChildren(QTreeWidget& list);
     // A child left out by his medical exemption is included, or one she included left out
-    // again: the row's box, Enter or a double-click on it.
+    // again: the row's box, Enter or a double-click on it. The list shows it once the event on
+    // the row has returned.
     void IncludeExempt(QTreeWidgetItem* item, bool include);
     void Toolbar1_ButtonClick(QAction* button);
     void Option1_Click();
@@ -129,6 +131,7 @@ class frmPriv : public QDialog, public kv::registers::editor::ui::FieldControls 
     bool listToldAbout_ = false;             // a rebuild told her of children gone from the list
     int presses_ = 0;                        // mouse presses in the window
     int toldAtPress_ = -1;                   // the press whose leaving of the date was told of
+    kv::AfterEvent afterEvent_{this};        // the list's rebuilds asked for by a click on a row
     kv::registers::editor::ui::FieldFactory factory_{*this, this};
 };
 

@@ -34,6 +34,7 @@
 using namespace kv::core;
 using kv::vaccination::group_entry::ui::frmPriv;
 using Answer = kv::messages::Answer;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -1181,12 +1182,16 @@ class TestFrmPriv : public QObject {
     }
 
     // A plan row with a medical exemption: the list shows it and leaves the child out, until
-    // she includes him by his box or Enter; OK posts only whom the list includes.
+    // she includes him by his box, Enter or a double-click on his name; OK posts only whom the
+    // list includes. The list is built again once her click or key has been handled: built
+    // inside it, it deleted the row the list was still handling, which the list then read freed
+    // (the program ended, now and then).
     void exemptionShownAndLeftOut_data() {
         QTest::addColumn<QString>("include");  // how she includes him; empty: she does not
         QTest::newRow("left out") << "";
         QTest::newRow("included by Enter") << "enter";
         QTest::newRow("included by a click on the box") << "click";
+        QTest::newRow("included by a double-click on his name") << "double-click";
     }
     void exemptionShownAndLeftOut() {
         QFETCH(QString, include);
@@ -1199,20 +1204,56 @@ class TestFrmPriv : public QObject {
         QTreeWidgetItem* exempt = w->Спр->topLevelItem(1);
         QCOMPARE(exempt->checkState(2), Qt::Unchecked);
         QCOMPARE(Count(QStringLiteral("select * from fakt")), 1);
+        // Her act as the platform delivers it, counting the list's rows deleted before it has
+        // returned.
+        int deletedInside = 0;
+        const auto watch = [&](const auto& act) {
+            const auto count = [&] { ++deletedInside; };
+            QAbstractItemModel* model = w->Спр->model();
+            const QMetaObject::Connection connections[] = {
+                connect(model, &QAbstractItemModel::modelAboutToBeReset, this, count),
+                connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, count)};
+            act();
+            for (const QMetaObject::Connection& c : connections)
+                disconnect(c);
+        };
+        const QRect cell = w->Спр->visualItemRect(exempt);
+        const QPoint box(w->Спр->header()->sectionViewportPosition(2) + 10, cell.center().y());
+        const QPoint name(w->Спр->header()->sectionViewportPosition(2) + cell.width() / 2,
+                          cell.center().y());
+        // Delivered to the window as the platform delivers them, nothing run after them.
+        QWindow* window = w->windowHandle();
+        static int time = 100000;
+        const auto clicks = [&](QPoint p, int times) {
+            const QPoint inWindow = w->Спр->viewport()->mapTo(w.get(), p);
+            const QPointF global = window->mapToGlobal(inWindow);
+            time += QApplication::doubleClickInterval() + 1;
+            for (int i = 0; i < times; ++i) {
+                qt_handleMouseEvent(window, inWindow, global, Qt::LeftButton, Qt::LeftButton,
+                                    QEvent::MouseButtonPress, {}, ++time);
+                qt_handleMouseEvent(window, inWindow, global, {}, Qt::LeftButton,
+                                    QEvent::MouseButtonRelease, {}, ++time);
+            }
+        };
         if (include == QLatin1String("enter")) {
             w->Спр->setFocus();
             w->Спр->setCurrentItem(exempt);
-            QTest::keyClick(w->Спр, Qt::Key_Return);
+            watch([&] {
+                qt_handleKeyEvent(window, QEvent::KeyPress, Qt::Key_Return, {}, u"\r"_s);
+                qt_handleKeyEvent(window, QEvent::KeyRelease, Qt::Key_Return, {}, u"\r"_s);
+            });
         } else if (include == QLatin1String("click")) {
-            const QRect cell = w->Спр->visualItemRect(exempt);
-            const int left = w->Спр->header()->sectionViewportPosition(2);
-            QTest::mouseClick(w->Спр->viewport(), Qt::LeftButton, {},
-                              QPoint(left + 10, cell.center().y()));
+            watch([&] { clicks(box, 1); });
+        } else if (include == QLatin1String("double-click")) {
+            watch([&] { clicks(name, 2); });
         }
+        QCOMPARE(deletedInside, 0);
         const bool included = !include.isEmpty();
+        QTRY_COMPARE(Count(QStringLiteral("select * from fakt")), included ? 2 : 1);
         QCOMPARE(w->Спр->topLevelItemCount(), 2);
         QCOMPARE(w->Спр->topLevelItem(1)->checkState(2), included ? Qt::Checked : Qt::Unchecked);
-        QCOMPARE(Count(QStringLiteral("select * from fakt")), included ? 2 : 1);
+        // She stays on the child she decided on.
+        if (included) QCOMPARE(w->Спр->currentItem(), w->Спр->topLevelItem(1));
         w->Cm1[3]->setCurrentIndex(w->Cm1[3]->findText(QStringLiteral("Вакцина Б")));
         w->Text1[4]->setText(QStringLiteral("1"));
         w->Ok_Click();
