@@ -543,16 +543,29 @@ void frmPriv::BuildChildrenList() {
             offRollWord_ = QStringLiteral("На ") + kv::convert::FormatDate(in.base) +
                            QStringLiteral(" не числятся в детском саду и убраны из списка: ") +
                            built.offRoll.join(QStringLiteral(", ")) + u'.';
-        // She took children out for one vaccination: the list of another leaves them out too,
-        // and says so, for she may mean to vaccinate them with this one.
-        const std::optional<qint32> before =
-            in.vaccination ? std::exchange(listVaccination_, in.vaccination) : std::nullopt;
-        if (before && *before != *in.vaccination && !built.removed.isEmpty()) {
+        // She took children out of a list: a list made for another vaccination, plan date, group,
+        // year of life or day leaves them out too, and says so where the list before did not
+        // (it had no room for them, or she had them in sight as she took them out), for she may
+        // mean to have them in this one.
+        if (in.vaccination && std::exchange(listVaccination_, in.vaccination) != in.vaccination)
+            removedInSight_.clear();
+        QStringList unseen;
+        QSet<qint32> out;
+        for (const FaktRow& row : built.removed) {
+            out.insert(row.idch);
+            if (!removedInSight_.contains(row.idch)) unseen << row.fio.trimmed();
+        }
+        removedInSight_ = out;
+        if (!unseen.isEmpty()) {
             const int disease = FieldIndexByCaption(caption::Disease);
+            const QString head = in.vaccination && disease >= 0
+                                     ? QStringLiteral("Прививка «") +
+                                           Cm1[size_t(disease)]->currentText().trimmed() +
+                                           QStringLiteral("»: не включены")
+                                     : QStringLiteral("Не включены");
             removedWord_ =
-                QStringLiteral("Прививка «") + Cm1[size_t(disease)]->currentText().trimmed() +
-                QStringLiteral("»: не включены в список дети, которых вы убрали из него раньше: ") +
-                built.removed.join(QStringLiteral(", ")) +
+                head + QStringLiteral(" в список дети, которых вы убрали из него раньше: ") +
+                unseen.join(QStringLiteral(", ")) +
                 QStringLiteral(". Вернуть ребенка в список можно кнопкой «Новая запись».");
         }
     } catch (const kv::Error& e) {
@@ -780,6 +793,7 @@ void frmPriv::DeleteSelectedChildren(QTreeWidget& list) {
     // Her removals stay through every rebuild of the list (another date, another selection).
     for (qint32 child : keys) {
         edits_.Remove(child);
+        removedInSight_.insert(child);
         const auto left = std::find_if(leftOut_.begin(), leftOut_.end(),
                                        [&](const FaktRow& r) { return r.idch == child; });
         if (left == leftOut_.end()) continue;

@@ -8,6 +8,7 @@
 // hands the dates and filters back to the list window.
 
 #include <QDialog>
+#include <QSet>
 #include <array>
 #include <vector>
 
@@ -125,13 +126,16 @@ class frmPriv : public QDialog, public kv::registers::editor::ui::FieldControls 
     std::vector<FaktRow> leftOut_;           // exempt children not included, shown after the list
     std::vector<FaktRow> listed_;            // what the list shows, by the last ref()
     QString offRollWord_;                    // the children a build took off the roll, to be told
-    QString removedWord_;                    // the children she took out, kept out of another
-                                             // vaccination's list, to be told
+    QString removedWord_;                    // the children she took out, kept out of a list
+                                             // that had no room for them before, to be told
     std::optional<qint32> listVaccination_;  // the vaccination the list was last built for
-    bool listToldAbout_ = false;             // a rebuild told her of children gone from the list
-    int presses_ = 0;                        // mouse presses in the window
-    int toldAtPress_ = -1;                   // the press whose leaving of the date was told of
-    kv::AfterEvent afterEvent_{this};        // the list's rebuilds asked for by a click on a row
+    // The children she took out whom the list she sees leaves out knowingly: taken out of it in
+    // her sight, or named when it was built. Another vaccination's list is another list.
+    QSet<qint32> removedInSight_;
+    bool listToldAbout_ = false;       // a rebuild told her of children gone from the list
+    int presses_ = 0;                  // mouse presses in the window
+    int toldAtPress_ = -1;             // the press whose leaving of the date was told of
+    kv::AfterEvent afterEvent_{this};  // the list's rebuilds asked for by a click on a row
     kv::registers::editor::ui::FieldFactory factory_{*this, this};
 };
 

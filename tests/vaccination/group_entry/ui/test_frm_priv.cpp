@@ -1167,6 +1167,76 @@ class TestFrmPriv : public QObject {
                                     "2 01.06.2024 0 Null Null Null"}));
     }
 
+    // A child she took out stays out of every list made after, and a list that leaves him out
+    // names him wherever the list before it had no room for him: the plan date of another
+    // vaccination that holds him after one that does not, a group stepped to and back.
+    void removedChildNamedWhereverLeftOut_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("another vaccination, then its plan date")
+            << 19
+            << "Прививка «Краснуха»: не включены в список дети, которых вы убрали из него "
+               "раньше: Иванов Пётр. Вернуть ребенка в список можно кнопкой «Новая запись».";
+        QTest::newRow("another group and back")
+            << 52
+            << "Не включены в список дети, которых вы убрали из него раньше: Иванов Пётр. "
+               "Вернуть ребенка в список можно кнопкой «Новая запись».";
+    }
+    void removedChildNamedWhereverLeftOut() {
+        QFETCH(int, code);
+        QFETCH(QString, told);
+        for (const char* sql :
+             {"INSERT INTO priviv (IDPR, pname, type_priv) VALUES (12, 'Краснуха', 1)",
+              "INSERT INTO med_priv (idpr, idm) VALUES (12, 101)",
+              "INSERT INTO j_priviv (idch, idpr, jpdate1, done, isplan) VALUES "
+              "(3, 12, '2024-05-01', 0, -1)",
+              "INSERT INTO j_priviv (idch, idpr, jpdate1, done, isplan) VALUES "
+              "(1, 12, '2024-06-01', 0, -1)",
+              "INSERT INTO j_priviv (idch, idpr, jpdate1, done, isplan) VALUES "
+              "(2, 12, '2024-06-01', 0, -1)"})
+            db().Execute(QString::fromUtf8(sql));
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({RegisterCode(code), true, code == 19, 10});
+        Show(*w);
+        const auto step = [&](QComboBox* box, Qt::Key key) {
+            box->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(box->hasFocus());
+            QTest::keyClick(w->windowHandle(), key);
+        };
+        if (code == 52) {
+            kv::test::ClickOver(w->Option3, QPoint(5, w->Option3->height() / 2));
+            step(w->Cm2[1], Qt::Key_Down);
+            step(w->Cm2[1], Qt::Key_Down);
+            QCOMPARE(w->Cm2[1]->currentText(), QStringLiteral("Солнышко"));
+        }
+        QCOMPARE(Names(*w->Спр), (QStringList{"Иванов Пётр", "Петрова Анна"}));
+        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {},
+                          w->Спр->viewport()->mapTo(
+                              w.get(), w->Спр->visualItemRect(w->Спр->topLevelItem(0)).center()));
+        answers.answer(Answer::Yes);
+        w->Toolbar1->findChild<QAction*>(QStringLiteral("keyDel"))->trigger();
+        QCOMPARE(Names(*w->Спр), QStringList{"Петрова Анна"});
+        const qsizetype before = answers.messages().size();
+        if (code == 19) {
+            // Краснуха's first plan is of another child: the list has no room for him.
+            step(w->Cm1[0], Qt::Key_Down);
+            QCOMPARE(w->Cm1[0]->currentText(), QStringLiteral("Краснуха"));
+            QCOMPARE(w->Cm1[1]->currentText(), QStringLiteral("01.05.2024"));
+            QCOMPARE(Names(*w->Спр), QStringList{"Сидоров Олег"});
+            QCOMPARE(answers.messages().size(), before);
+            step(w->Cm1[1], Qt::Key_Down);
+            QCOMPARE(w->Cm1[1]->currentText(), QStringLiteral("01.06.2024"));
+        } else {
+            step(w->Cm2[1], Qt::Key_Up);
+            QCOMPARE(Names(*w->Спр), QStringList{"Сидоров Олег"});
+            QCOMPARE(answers.messages().size(), before);
+            step(w->Cm2[1], Qt::Key_Down);
+        }
+        QCOMPARE(Names(*w->Спр), QStringList{"Петрова Анна"});
+        QCOMPARE(answers.messages().size(), before + 1);
+        QCOMPARE(answers.messages().last().text, told);
+    }
+
     // Another plan lists its own children with no word of those of the plan before, though one
     // of them has left by the new day: he leaves the list with his plan, not with the day.
     void anotherPlanNamesNobody() {
