@@ -409,7 +409,7 @@ void frmPriv::Cm1_Click(int index) {
     if (!kv::registers::editor::StockKeeping(db)) {
         // Without stock keeping only the plan date has a rule.
     } else if (index == vaccine && series >= 0 && Cm1[size_t(series)]) {
-        Try([&] { FillRestricted(series, 22, ChosenKey(Cm1[size_t(vaccine)])); });
+        FillSeries();
         for (const QString& c : {caption::Maker, caption::UseBy})
             if (QLineEdit* t = text(c)) t->clear();
     } else if (index == series && Cm1[size_t(series)]) {
@@ -421,6 +421,62 @@ void frmPriv::Cm1_Click(int index) {
     }
     if (caption == caption::PlanDate) FactDateFollowsPlan(index);
     if (caption == caption::PlanDate && ListMode) Rebuild();
+}
+
+// The fact date the entry is posted for; none on a screen without one.
+QDate frmPriv::FactDate() const {
+    const int fact = FieldIndexByCaption(caption::FactDate);
+    return fact >= 0 && DTP1[size_t(fact)] ? DTP1[size_t(fact)]->date() : QDate();
+}
+
+void frmPriv::FillSeries() {
+    const int vaccine = FieldIndexByCaption(caption::Vaccine);
+    const int series = FieldIndexByCaption(caption::Series);
+    if (vaccine < 0 || series < 0 || !Cm1[size_t(series)]) return;
+    seriesDay_ = FactDate();
+    if (seriesDay_.isValid()) App().DocumentDate = seriesDay_;
+    const QSignalBlocker quiet(Cm1[size_t(series)]);
+    Try([&] { FillRestricted(series, 22, ChosenKey(Cm1[size_t(vaccine)])); });
+}
+
+void frmPriv::SeriesFollowFactDate() {
+    const int vaccine = FieldIndexByCaption(caption::Vaccine);
+    const int series = FieldIndexByCaption(caption::Series);
+    AppState& app = App();
+    if (!FromRegister || !IsFactScreen() || !app.AppDb || vaccine < 0 || series < 0 ||
+        !Cm1[size_t(series)] || !HasChoice(Cm1[size_t(vaccine)]) || FactDate() == seriesDay_ ||
+        !kv::registers::editor::StockKeeping(*app.AppDb))
+        return;
+    QComboBox& list = *Cm1[size_t(series)];
+    const qint32 medicine = ChosenKey(Cm1[size_t(vaccine)]);
+    const std::optional<qint32> chosen =
+        HasChoice(&list) ? std::optional<qint32>(ChosenKey(&list)) : std::nullopt;
+    const QString shown = list.currentText().trimmed();
+    std::optional<qint32> held = chosen;
+    if (!held && heldBatch_.vaccine == medicine) held = heldBatch_.batch;
+    FillSeries();
+    heldBatch_ = {medicine, held};
+    if (const int at = held ? list.findData(*held, kItemDataRole) : -1; at >= 0) {
+        list.setCurrentIndex(at);
+        return;
+    }
+    for (const QString& c : {caption::Maker, caption::UseBy}) {
+        const int i = FieldIndexByCaption(c);
+        if (i >= 0 && Text1[size_t(i)]) Text1[size_t(i)]->clear();
+    }
+    if (!chosen) return;
+    // Her batch is no batch of the day: she is told at once, and the entry posts none of it.
+    QString why;
+    Try([&] {
+        why = kv::registers::editor::BeforeDeliveryRefusal(*app.AppDb, caption::FactDate, *chosen,
+                                                           shown, seriesDay_);
+    });
+    if (why.isEmpty())
+        why = QStringLiteral("Серии «") + shown + QStringLiteral("» на ") +
+              kv::convert::FormatDate(seriesDay_) +
+              QStringLiteral(" нет на складе. Измените дату или выберите другую серию.");
+    listToldAbout_ = true;
+    Warn(why);
 }
 
 void frmPriv::PlanDatesFollowVaccination() {
@@ -449,6 +505,7 @@ void frmPriv::FactDateFollowsPlan(int planField) {
     if (!plan || !plan->isValid()) return;
     kv::core::Propose(*date, factDate_, std::min(*plan, QDate::currentDate()),
                       kv::convert::FormatDate(*plan));
+    SeriesFollowFactDate();
 }
 
 bool frmPriv::Text1_LostFocus(int index) {
@@ -476,6 +533,7 @@ void frmPriv::DTP1_Change(int index) {
 }
 
 void frmPriv::DTP1_LostFocus(int index) {
+    if (index == FieldIndexByCaption(caption::FactDate)) SeriesFollowFactDate();
     // The list holds the children on the roll on the entry's date: another date, another list.
     const EntryRegister* r = FindEntryRegister(WindowRegisterCode);
     if (!ListMode || !r || index != r->baseDateField) return;

@@ -114,11 +114,23 @@ class frmPriv : public QDialog, public kv::registers::editor::ui::FieldControls 
 
     void PlanDatesFollowVaccination();
     void FactDateFollowsPlan(int planField);
+    QDate FactDate() const;
+    // The stock kept, the series list holds the vaccine's batches in stock on the fact date.
+    void FillSeries();
+    // The series list made again for another fact date: her batch stays while the day has it
+    // in stock, and comes back with a day that has; one the day leaves out she is told of, and
+    // it is not posted.
+    void SeriesFollowFactDate();
 
     bool loading_ = false;
     QDate listDay_;                // the day the children list was built for
     kv::core::Proposal factDate_;  // the day done proposed from the day planned
-    bool checking_ = false;        // a number check's message is up
+    QDate seriesDay_;              // the day the series list was filled for
+    struct {
+        std::optional<qint32> vaccine;
+        std::optional<qint32> batch;
+    } heldBatch_;            // her batch that the fact date left out of the series list
+    bool checking_ = false;  // a number check's message is up
     bool closing_ = false;
     bool listBuilt_ = true;  // the stored children list follows her choice in the selection
     ListEdits edits_;        // her removals and additions, kept through every rebuild

@@ -491,9 +491,10 @@ class TestFrmPriv : public QObject {
         QCOMPARE(Count(QStringLiteral("select * from j_priviv_reaction")), 3);
     }
 
-    // A batch is drawn on no earlier than it came into the stock: a fact date before its
-    // delivery is refused in the reaction entry and in the plan's execution, naming the
-    // delivery, and nothing is stored; the day it came is taken.
+    // A batch is drawn on no earlier than it came into the stock, in the reaction entry and in
+    // the plan's execution: a fact date before its delivery takes it off the series list, told to
+    // her at once naming the delivery once (its namesake of another delivery shows it), and OK
+    // stores nothing of it; the day it came gives her batch back.
     void batchNotDrawnBeforeItCame_data() {
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("factField");
@@ -515,10 +516,12 @@ class TestFrmPriv : public QObject {
         db().Execute(
             QStringLiteral("INSERT INTO receipt (id, №docum, rdate, status) VALUES (2, "
                            "'8', '2024-06-10', -1)"));
-        db().Execute(QStringLiteral("INSERT INTO storage (id, IDM, quantity, status, seria, IDZ, "
-                                    "id_receipt, date_realization) VALUES (2, ?, 10, 0, 'П-2', 1, "
-                                    "2, '2030-12-31')"),
-                     {code == 20 ? 102 : 100});
+        for (const char* batch :
+             {"INSERT INTO storage (id, IDM, quantity, status, seria, IDZ, id_receipt, "
+              "date_realization) VALUES (2, ?, 10, 0, 'П-2', 1, 2, '2030-12-31')",
+              "INSERT INTO storage (id, IDM, quantity, status, rddate, seria, IDZ, "
+              "date_realization) VALUES (3, ?, 10, -1, '2024-01-01', 'П-2', 1, '2030-12-31')"})
+            db().Execute(QString::fromUtf8(batch), {code == 20 ? 102 : 100});
         const QString before = QStringLiteral("select * from ") + table;
         const int rows = Count(before);
         kv::messages::ScriptedAnswerer answers;
@@ -536,22 +539,31 @@ class TestFrmPriv : public QObject {
         } else {
             type(w->Text1[3], QStringLiteral("0,1"));
         }
+        // The series list holds the batches in stock on the fact date: hers came that day.
+        type(w->DTP1[size_t(factField)], QStringLiteral("10.06.2024"));
         QComboBox* series = w->Cm1[size_t(seriesField)];
         series->setCurrentIndex(series->findData(2, kItemDataRole));
-        QCOMPARE(series->currentData(kItemDataRole).toInt(), 2);
+        QCOMPARE(series->currentText(),
+                 QStringLiteral("П-2 (годен до 31.12.2030, приход №8 от 10.06.2024)"));
         type(w->DTP1[size_t(factField)], QStringLiteral("09.06.2024"));
         QCOMPARE(w->DTP1[size_t(factField)]->date(), QDate(2024, 6, 9));
-        w->Ok_Click();
         QCOMPARE(answers.messages().size(), 1);
-        const QString refusal = answers.messages().last().text;
-        QVERIFY2(refusal.contains(QStringLiteral("приход №8 от 10.06.2024")) &&
-                     refusal.contains(QStringLiteral("Дата факта")),
-                 qPrintable(refusal));
+        const QString told = answers.messages().last().text;
+        QVERIFY2(told.count(QStringLiteral("приход №8 от 10.06.2024")) == 1 &&
+                     told.contains(QStringLiteral("Дата факта")),
+                 qPrintable(told));
+        QCOMPARE(series->currentIndex(), -1);
+        QCOMPARE(series->findData(2, kItemDataRole), -1);
+        QVERIFY(series->findData(3, kItemDataRole) >= 0);
+        QTest::mouseClick(w->Ok, Qt::LeftButton);
+        QCOMPARE(answers.messages().size(), 2);
         QVERIFY(!w->result());
         QCOMPARE(Count(before), rows);
         QCOMPARE(Count(before + QStringLiteral(" where id_storage=2")), 0);
         type(w->DTP1[size_t(factField)], QStringLiteral("10.06.2024"));
-        w->Ok_Click();
+        QCOMPARE(series->currentData(kItemDataRole).toInt(), 2);
+        QTest::mouseClick(w->Ok, Qt::LeftButton);
+        QCOMPARE(answers.messages().size(), 2);
         QCOMPARE(w->result(), int(QDialog::Accepted));
         QVERIFY(Count(before + QStringLiteral(" where ") + stored) > 0);
     }
