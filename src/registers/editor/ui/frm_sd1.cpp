@@ -616,7 +616,9 @@ void frmSD1::BuildList(int i, const FieldCell& cell) {
         const bool rowPreset = (EditorCode == RegFridgeTemperature && i == 1) ||
                                (EditorCode == RegStaffHygiene && i == 0) ||
                                (EditorCode == RegStoreroomClimate && i == 0);
-        if (EditorCode == RegEvaluationPeriods && i == 0)
+        if (EditorCode == RegEvaluationPeriods && i == 0) ChooseByKey(i, app.SecondRecordId);
+        // The group entry's child choice opens on the entry's group, or on none.
+        else if (EditorCode == RegChildrenAge && i == 0)
             ChooseByKey(i, app.SecondRecordId);
         else if (EditorCode == RegChildren && field.Column() == QStringLiteral("IDG"))
             ChooseByKey(i, app.SecondRecordId);
