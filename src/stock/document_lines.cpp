@@ -76,21 +76,19 @@ QString CellText(const QString& field, const QVariant& value) {
 QVector<LineRow> ReadLines(Database& db, const DocumentKind& kind, qint32 key) {
     QVector<LineRow> rows;
     if (key < 1) return rows;
-    kv::ContinueOnError("documents lines list", [&] {
-        Recordset rs = db.OpenRecordset(LinesQuery(kind, key));
-        for (; !rs.Eof(); rs.MoveNext()) {
-            LineRow row;
-            row << QString();
-            for (size_t c = 1; c < kind.columns.size(); ++c) {
-                const QString field = kind.columns[c].Field();
-                QString cell;
-                kv::ContinueOnError("documents lines cell",
-                                    [&] { cell = CellText(field, rs.Value(field)); });
-                row << cell;
-            }
-            rows << row;
+    Recordset rs = db.OpenRecordset(LinesQuery(kind, key));
+    for (; !rs.Eof(); rs.MoveNext()) {
+        LineRow row;
+        row << QString();
+        for (size_t c = 1; c < kind.columns.size(); ++c) {
+            const QString field = kind.columns[c].Field();
+            QString cell;
+            kv::ContinueOnError("documents lines cell",
+                                [&] { cell = CellText(field, rs.Value(field)); });
+            row << cell;
         }
-    });
+        rows << row;
+    }
     return rows;
 }
 

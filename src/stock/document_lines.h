@@ -22,8 +22,8 @@ namespace kv::stock {
 // line's key.
 using LineRow = QStringList;
 
-// The rows of the document `key` (none for a key below 1). A query that cannot be read gives the
-// rows read so far.
+// The rows of the document `key` (none for a key below 1). A query that cannot be read throws:
+// the window tells it rather than show or print a document without its lines.
 QVector<LineRow> ReadLines(kv::dao::Database& db, const DocumentKind& kind, qint32 key);
 
 // A cell as the list shows it: prices and sums (`cost`, `sum`, `summ`) rounded half to even at

@@ -696,6 +696,33 @@ class TestFrmPFSch : public QObject {
         QVERIFY(kv::test::StateOf(path) == before);
     }
 
+    // Lines that cannot be read are told, naming the window and why, once while the window is
+    // open: not again as it shows, nor as it comes back from the line editor. The document is
+    // not printed without them, and she is told so each time she asks.
+    void unreadLinesTold() {
+        App().AppDb->Execute(QStringLiteral("ALTER TABLE order_point RENAME TO order_point_old"));
+        kv::stock::ui::SetLineEditorOpener([this] { ++editorRuns_; });
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(23, 1);
+        QVERIFY(w);
+        const QString told = QStringLiteral("Окно «") + w->windowTitle() +
+                             QStringLiteral("»: действие не выполнено.\r\n\r\n");
+        QCOMPARE(answers.messages().size(), 1);
+        QVERIFY2(answers.messages()[0].text.startsWith(told) &&
+                     answers.messages()[0].text.contains(QStringLiteral("order_point")),
+                 qPrintable(answers.messages()[0].text));
+        QCOMPARE(w->Спр->topLevelItemCount(), 0);
+        answers.answer(Answer::Ok);  // the header saved first
+        w->Toolbar1_ButtonClick(QStringLiteral("keyAdd"));
+        QCOMPARE(editorRuns_, 1);
+        QCOMPARE(answers.messages().size(), 2);
+        for (int i = 0; i < 2; ++i)
+            QTest::mouseClick(w->bPrint, Qt::LeftButton);
+        QCOMPARE(answers.dialogs().size(), 0);
+        QCOMPARE(answers.messages().size(), 4);
+        QCOMPARE(answers.messages()[3].text, answers.messages()[0].text);
+    }
+
     // Lines deleted on a full disk, one by one or all at once: the disk's message, the lines and
     // the total as they were, in the list and in the file.
     void deletingLinesOnFullDisk() {

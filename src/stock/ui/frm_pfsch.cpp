@@ -26,6 +26,7 @@
 #include "core/log.h"
 #include "core/placement.h"
 #include "core/record_names.h"
+#include "core/step.h"
 #include "core/ui/combo_typeahead.h"
 #include "core/ui/frm_main.h"
 #include "core/ui/listview.h"
@@ -58,12 +59,6 @@ constexpr int kRowPitch = 360;
 LineEditorOpener& Opener() {
     static LineEditorOpener opener = kv::registers::editor::ui::OpenRecordEditor;
     return opener;
-}
-
-// A step of a handler under the continue-on-error rule.
-template <typename F>
-void Step(F&& step) {
-    kv::ContinueOnError("documents window", std::forward<F>(step));
 }
 
 // A failure as a message says it: `text`, then the error's number and description.
@@ -217,9 +212,14 @@ bool frmPFSch::Form_Load() {
     HeaderState header = kv::stock::ReadHeader(*app.AppDb, *Kind, 0, today);
     if (app.CurrentRecordId > 0) {
         bool found = false;
-        Step([&] {
-            header = kv::stock::ReadHeader(*app.AppDb, *Kind, app.CurrentRecordId, today, &found);
-        });
+        // A header that cannot be read is told as such, not as a missing document.
+        if (!Step([&] {
+                header =
+                    kv::stock::ReadHeader(*app.AppDb, *Kind, app.CurrentRecordId, today, &found);
+            })) {
+            IsModified = false;
+            return false;
+        }
         if (!found) {
             kv::messages::Show(QStringLiteral("Не найдена ") +
                                    (app.CopyMode ? QStringLiteral("копируемая")
@@ -472,7 +472,13 @@ void frmPFSch::ref() {
     // The keyboard stays on the same row number; no line is selected.
     const int currentRow = Спр->indexOfTopLevelItem(Спр->currentItem());
     Спр->clear();
-    const QVector<LineRow> rows = ReadLines(*app.AppDb, *Kind, app.ParentRecordId);
+    QVector<LineRow> rows;
+    if (!Step([&] { rows = ReadLines(*app.AppDb, *Kind, app.ParentRecordId); })) {
+        // No total is recomputed from lines not read: the stored one is shown.
+        if (Kind->IsStock()) ShowStoredTotal();
+        Спр->show();
+        return;
+    }
     QList<QTreeWidgetItem*> items;
     for (const LineRow& row : rows) {
         auto* item = new QTreeWidgetItem(QStringList(row));
@@ -986,10 +992,13 @@ void frmPFSch::bPrint_Click() {
     const int supplier = FieldIndexByCaption(QStringLiteral("Поставщик"));
     const bool hasSupplier =
         Kind->fields[size_t(supplier)].Caption() == QStringLiteral("Поставщик");
-    kv::reports::ui::ShowReportPreview(DocumentReport(
-        *app.AppDb, *Kind, app.ParentRecordId, header.fields[0].value.toString().trimmed(),
-        AsDate(header.fields[1].value),
-        hasSupplier ? header.fields[size_t(supplier)].text : QString(), header.comment));
+    // A document whose lines cannot be read is not printed without them.
+    steps_.Run([&] {
+        kv::reports::ui::ShowReportPreview(DocumentReport(
+            *app.AppDb, *Kind, app.ParentRecordId, header.fields[0].value.toString().trimmed(),
+            AsDate(header.fields[1].value),
+            hasSupplier ? header.fields[size_t(supplier)].text : QString(), header.comment));
+    });
 }
 
 void frmPFSch::Form_Activate() {

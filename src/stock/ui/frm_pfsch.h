@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/open_request.h"
+#include "core/step.h"
 #include "core/ui/held_person.h"
 #include "registers/editor/ui/field_factory.h"
 #include "stock/document_header.h"
@@ -115,6 +116,17 @@ class frmPFSch : public QDialog, public FieldControls {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // A step of the opening or of a reading of the lines, which every activation runs: a failure
+    // is told (kv::core::WindowSteps), once while the window is open, and the next step runs.
+    template <typename F>
+    bool Step(F&& step) {
+        return steps_.Once(std::forward<F>(step));
+    }
+    kv::core::WindowSteps steps_{[this] {
+        return kv::core::WindowActionNotDone(!windowTitle().isEmpty() ? windowTitle()
+                                             : Kind                   ? Kind->ItemName()
+                                                                      : QString());
+    }};
     bool Form_QueryUnload();
     void Form_Unload();
     void Form_Resize();
