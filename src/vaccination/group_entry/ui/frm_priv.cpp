@@ -62,12 +62,6 @@ constexpr int kFrameTitleRoom = 90;
 constexpr int kChromeWidth = 90;
 constexpr int kChromeHeight = 405;
 
-// A step of the window's load or of a command: a failure is logged and the next step runs.
-template <typename F>
-void Try(F&& step) {
-    kv::ContinueOnError("group entry step", std::forward<F>(step));
-}
-
 void Warn(const QString& text) {
     msg::Show(text, msg::Icon::Exclamation, msg::Buttons::Ok);
 }
@@ -216,7 +210,7 @@ void frmPriv::Form_Load() {
         Спр->hide();
     }
 
-    Try([&] {
+    Step([&] {
         const bool stock = app.AppDb && kv::registers::editor::StockKeeping(*app.AppDb);
         if (auto fields = DefineEntryFields(WindowRegisterCode, VaccinationFactMode, stock))
             Fields = std::move(*fields);
@@ -234,8 +228,8 @@ void frmPriv::Form_Load() {
     Option3->setText(QStringLiteral("По группе:"));
     for (QComboBox* c : Cm2)
         c->setEditText(QString());
-    Try([&] { FillFixedList(*Cm2[1], list_kind::Groups, 0); });
-    Try([&] { FillFixedList(*Cm2[0], 40, 0); });
+    Step([&] { FillFixedList(*Cm2[1], list_kind::Groups, 0); });
+    Step([&] { FillFixedList(*Cm2[0], 40, 0); });
     for (QComboBox* c : Cm2)
         c->setCurrentIndex(-1);
 
@@ -254,6 +248,11 @@ void frmPriv::Form_Load() {
     }
     // The entry begins in its first field, not in the children list beside it.
     factory_.FocusFirst();
+}
+
+QString frmPriv::StepsWhat() const {
+    return kv::core::WindowActionNotDone(
+        windowTitle().isEmpty() ? RegisterItemNames(WindowRegisterCode) : windowTitle());
 }
 
 void frmPriv::BuildFields() {
@@ -276,7 +275,7 @@ void frmPriv::BuildFields() {
     };
     for (int i = 0; i < int(Fields.size()); ++i) {
         const kv::registers::editor::ui::FieldCell cell{0, i, i};
-        Try([&] {
+        Step([&] {
             factory_.MakeControl(i, cell);
             if (Cm1[size_t(i)]) FillListAtLoad(i);
             if (DTP1[size_t(i)]) SetDateAtLoad(i);
@@ -332,7 +331,7 @@ void frmPriv::SetDateAtLoad(int i) {
     QDate value = QDate::currentDate();
     if (WindowRegisterCode == RegVaccinationRegister && VaccinationFactMode &&
         Fields[size_t(i)].Caption() == caption::FactDate && App().AppDb) {
-        Try([&] {
+        Step([&] {
             const QString sql =
                 QStringLiteral("select * from j_priviv, child where idpr = ") +
                 QString::number(ChosenKey(Cm1.empty() ? nullptr : Cm1[0])) +
@@ -399,7 +398,7 @@ void frmPriv::Cm1_Click(int index) {
         return i >= 0 ? Text1[size_t(i)] : nullptr;
     };
     if (index == 0 && vaccine >= 0 && Cm1[size_t(vaccine)]) {
-        Try([&] {
+        Step([&] {
             FillRestricted(vaccine, WindowRegisterCode == RegReactionRegister ? 37 : 39,
                            ChosenKey(Cm1[0]));
             ProposeOnlyVaccine(vaccine);
@@ -413,7 +412,7 @@ void frmPriv::Cm1_Click(int index) {
         for (const QString& c : {caption::Maker, caption::UseBy})
             if (QLineEdit* t = text(c)) t->clear();
     } else if (index == series && Cm1[size_t(series)]) {
-        Try([&] {
+        Step([&] {
             const BatchShown shown = BatchMakerAndUseBy(db, ChosenKey(Cm1[size_t(series)]));
             if (QLineEdit* t = text(caption::Maker)) t->setText(shown.maker);
             if (QLineEdit* t = text(caption::UseBy); t && shown.useBy) t->setText(*shown.useBy);
@@ -436,7 +435,7 @@ void frmPriv::FillSeries() {
     seriesDay_ = FactDate();
     if (seriesDay_.isValid()) App().DocumentDate = seriesDay_;
     const QSignalBlocker quiet(Cm1[size_t(series)]);
-    Try([&] { FillRestricted(series, 22, ChosenKey(Cm1[size_t(vaccine)])); });
+    Step([&] { FillRestricted(series, 22, ChosenKey(Cm1[size_t(vaccine)])); });
 }
 
 void frmPriv::SeriesFollowFactDate() {
@@ -467,7 +466,7 @@ void frmPriv::SeriesFollowFactDate() {
     if (!chosen) return;
     // Her batch is no batch of the day: she is told at once, and the entry posts none of it.
     QString why;
-    Try([&] {
+    Step([&] {
         why = kv::registers::editor::BeforeDeliveryRefusal(*app.AppDb, caption::FactDate, *chosen,
                                                            shown, seriesDay_);
     });
@@ -488,7 +487,7 @@ void frmPriv::PlanDatesFollowVaccination() {
     {
         // One rebuild below, not one for each date the refill passes through.
         const QSignalBlocker quiet(dates);
-        Try([&] { FillRestricted(plan, Fields[size_t(plan)].listOrLength, ChosenKey(Cm1[0])); });
+        Step([&] { FillRestricted(plan, Fields[size_t(plan)].listOrLength, ChosenKey(Cm1[0])); });
         dates.setCurrentIndex(dates.count() > 0 ? 0 : -1);
         if (dates.currentIndex() < 0) dates.setEditText(QString());
     }
@@ -650,7 +649,7 @@ void frmPriv::ref() {
         listed_.clear();
         return Спр->clear();
     }
-    Try([&] {
+    Step([&] {
         std::vector<FaktRow> rows = ReadFakt(*App().AppDb);
         const size_t inList = rows.size();
         // The exempt children left out follow the list, shown apart: none of them is posted.
@@ -765,14 +764,14 @@ void frmPriv::AddChildToList() {
     const qint32 secondRecordId = app.SecondRecordId;
     app.HandOver(request);
     std::vector<FaktRow> before;
-    Try([&] { before = ReadFakt(*app.AppDb); });
-    Try([] { kv::registers::editor::ui::OpenRecordEditor(); });
+    steps_.Run([&] { before = ReadFakt(*app.AppDb); });
+    steps_.Run([] { kv::registers::editor::ui::OpenRecordEditor(); });
     // The dialog's group is no choice of the entry's, nor of the list window's behind it.
     app.DocumentDate = documentDate;
     app.SecondRecordId = secondRecordId;
     app.CurrentRegisterCode = WindowRegisterCode;
     // The child she added stays through every rebuild of the list while he is on the roll.
-    Try([&] {
+    steps_.Run([&] {
         for (const FaktRow& row : ReadFakt(*app.AppDb))
             if (std::none_of(before.begin(), before.end(),
                              [&](const FaktRow& b) { return b.idch == row.idch; })) {
@@ -963,7 +962,7 @@ void frmPriv::Ok_Click() {
     if (out.periodEndDate) app.PeriodEndDate = *out.periodEndDate;
     if (out.secondRecordId) app.SecondRecordId = *out.secondRecordId;
     if (out.secondFilterId) app.SecondFilterId = *out.secondFilterId;
-    if (out.periodDate) Try([&] { WidenSavedPeriod(WindowRegisterCode, *out.periodDate); });
+    if (out.periodDate) steps_.Run([&] { WidenSavedPeriod(WindowRegisterCode, *out.periodDate); });
     accept();
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/proposal.h"
+#include "core/step.h"
 #include "platform/after_event.h"
 #include "registers/editor/ui/field_factory.h"
 #include "vaccination/group_entry/children_list.h"
@@ -100,6 +101,15 @@ class frmPriv : public QDialog, public kv::registers::editor::ui::FieldControls 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // A step of the opening, or of a list made again for her choice: a failure is told
+    // (kv::core::WindowSteps), once while the window is open, and the next step runs. Her
+    // commands' steps (steps_.Run) are told every time.
+    template <typename F>
+    bool Step(F&& step) {
+        return steps_.Once(std::forward<F>(step));
+    }
+    QString StepsWhat() const;
+    kv::core::WindowSteps steps_{[this] { return StepsWhat(); }};
     void BuildFields();
     int PostedRowCount() const;  // rows of the list the posting writes for
     void FillListAtLoad(int i);

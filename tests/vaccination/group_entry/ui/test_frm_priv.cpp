@@ -149,6 +149,34 @@ class TestFrmPriv : public QObject {
         QCOMPARE(App().PeriodEndDate, QDate(2024, 9, 8));
     }
 
+    // A list that cannot be read is told, naming the window and why, once while the window is
+    // open: read again for another plan date it tells no more, and is shown once it can be read.
+    void failedStepTold() {
+        // The list's work table without its order column: the list is built, not read.
+        db().Execute(QStringLiteral("ALTER TABLE fakt RENAME TO fakt_whole"));
+        db().Execute(QStringLiteral("CREATE TABLE fakt (IDCH INTEGER, gname TEXT, fio TEXT)"));
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({19, true, true, 10});
+        Show(*w);
+        QCOMPARE(answers.messages().size(), 1);
+        const QString text = answers.messages()[0].text;
+        QVERIFY2(text.startsWith(
+                     QStringLiteral("Окно «Прививочный журнал»: действие не выполнено.\r\n\r\n")) &&
+                     text.contains(QStringLiteral("idfakt")),
+                 qPrintable(text));
+        QCOMPARE(w->Спр->topLevelItemCount(), 0);
+        w->Cm1[1]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w->Cm1[1], Qt::Key_Down);
+        QCOMPARE(w->Cm1[1]->currentText(), QStringLiteral("01.07.2024"));
+        QCOMPARE(answers.messages().size(), 1);
+        db().Execute(QStringLiteral("DROP TABLE fakt"));
+        db().Execute(QStringLiteral("ALTER TABLE fakt_whole RENAME TO fakt"));
+        QTest::keyClick(w->Cm1[1], Qt::Key_Up);
+        QCOMPARE(Names(*w->Спр),
+                 (QStringList{QStringLiteral("Иванов Пётр"), QStringLiteral("Петрова Анна")}));
+        QCOMPARE(answers.messages().size(), 1);
+    }
+
     // Plan execution: the plan's dates and vaccines proposed, the listed children executed.
     void planExecution() {
         kv::messages::ScriptedAnswerer answers;
