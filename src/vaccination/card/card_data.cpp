@@ -108,12 +108,10 @@ CardSaveOutcome SaveCard(Database& db, const CardSaveTask& task) {
 
 std::vector<VariantRow> ReadVariants(Database& db, qint32 recordId) {
     std::vector<VariantRow> rows;
-    kv::ContinueOnError("card: read the allowed vaccines", [&] {
-        Recordset rs = db.OpenRecordset(VariantsQuery(recordId));
-        for (; !rs.Eof(); rs.MoveNext())
-            rows.push_back({RowText(rs.Value(QStringLiteral("mname"))),
-                            RowText(rs.Value(QStringLiteral("IDM")))});
-    });
+    Recordset rs = db.OpenRecordset(VariantsQuery(recordId));
+    for (; !rs.Eof(); rs.MoveNext())
+        rows.push_back(
+            {RowText(rs.Value(QStringLiteral("mname"))), RowText(rs.Value(QStringLiteral("IDM")))});
     return rows;
 }
 

@@ -141,7 +141,8 @@ struct VariantRow {
     QString name;  // CR LF pairs as blanks; " " for Null
     QString key;   // the vaccine's key as text
 };
-// The vaccines allowed for the card's row in the order read; none when the query fails.
+// The vaccines allowed for the card's row in the order read. A query that fails throws: the
+// card tells it rather than show the card as allowing none.
 std::vector<VariantRow> ReadVariants(kv::dao::Database& db, qint32 recordId);
 // A vaccine key from a row's text: the number of "0" followed by it.
 qint32 VariantKey(const QString& text);

@@ -28,6 +28,7 @@
 #include "core/placement.h"
 #include "core/record_names.h"
 #include "core/registers.h"
+#include "core/step.h"
 #include "core/ui/combo_typeahead.h"
 #include "core/ui/frm_main.h"
 #include "core/ui/listview.h"
@@ -75,12 +76,6 @@ const ToolButton kToolButtons[] = {
     {"keyDelAll", "Удалить все"},
     {"", ""},
 };
-
-// One step of a window procedure under the continue-on-error rule.
-template <typename F>
-void Step(const char* where, F&& step) {
-    kv::ContinueOnError(where, std::forward<F>(step));
-}
 
 }  // namespace
 
@@ -166,7 +161,7 @@ bool FrmSprav2::Form_Load() {
     CardRegisterCode = app.CurrentRegisterCode;
     CardCopyMode = app.CopyMode;
     const bool isNew = CardRecordId == 0 || CardCopyMode;
-    Step("FrmSprav2: caption", [&] {
+    Step([&] {
         QString name;
         if (!isNew && db)
             name = kv::convert::ToText(kv::database::LookupValue(
@@ -181,12 +176,13 @@ bool FrmSprav2::Form_Load() {
     SqlText = CardRowQuery(CardRecordId);
     hasRow_ = false;
     if (CardRecordId >= 1) {
-        Step("FrmSprav2: open the row", [&] {
+        const bool read = Step([&] {
             if (db) CardRecordset = db->OpenRecordset(SqlText);
             hasRow_ = CardRecordset.IsOpen() && !CardRecordset.Eof();
         });
         if (!hasRow_) {
-            Ask(NotFoundMessage(CardCopyMode), Icon::Exclamation);
+            // A row that cannot be read has been told as such, not as a missing one.
+            if (read) Ask(NotFoundMessage(CardCopyMode), Icon::Exclamation);
             kv::database::CloseRecordset(CardRecordset);
             IsLoading = false;
             return false;
@@ -249,7 +245,7 @@ void FrmSprav2::BuildFieldControls() {
         const EditorField& f = Fields[size_t(i)];
         const CardPlace& p = layout_.places[size_t(i)];
         const FieldCell cell{p.column, p.controlRow, p.labelRow};
-        Step("FrmSprav2: build a field", [&] {
+        Step([&] {
             if (!factory_.MakeControl(i, cell)) return;  // headings and the rest: a label only
             const size_t k = size_t(i);
             if (QLineEdit* box = Text1[k] ? Text1[k] : Text3[k]) {
@@ -259,8 +255,7 @@ void FrmSprav2::BuildFieldControls() {
                 if (hasRow_) box->setPlainText(StoredText(Stored(i)));
                 Tag[k] = box->toPlainText();
             } else if (QComboBox* combo = Cm1[k]) {
-                Step("FrmSprav2: fill a list",
-                     [&] { kv::core::FillFixedList(*combo, f.listOrLength, 0); });
+                Step([&] { kv::core::FillFixedList(*combo, f.listOrLength, 0); });
                 combo->setCurrentIndex(-1);
                 if (i == 1) {
                     combo->setCurrentIndex(combo->findData(SavedTypeKey));
@@ -275,8 +270,7 @@ void FrmSprav2::BuildFieldControls() {
                     }
                 }
             } else if (QComboBox* second = Cm2[k]) {
-                Step("FrmSprav2: fill a list",
-                     [&] { kv::core::FillFixedList(*second, f.listOrLength, 0); });
+                Step([&] { kv::core::FillFixedList(*second, f.listOrLength, 0); });
                 second->setCurrentIndex(-1);
                 if (hasRow_) second->setEditText(StoredText(Stored(i)));
                 Tag[k] = second->currentText();
@@ -587,10 +581,17 @@ void FrmSprav2::FillVariantsList() {
     Спр2->clear();
     SqlText = VariantsQuery(CardRecordId);
     if (!App().AppDb) return;
-    for (const VariantRow& row : ReadVariants(*App().AppDb, CardRecordId)) {
+    std::vector<VariantRow> rows;
+    Step([&] { rows = ReadVariants(*App().AppDb, CardRecordId); });
+    for (const VariantRow& row : rows) {
         auto* item = new QTreeWidgetItem(Спр2, {QString(), row.name, row.key});
         kv::core::ApplyColumnAlignment(*item);
     }
+}
+
+QString FrmSprav2::StepsWhat() const {
+    return kv::core::WindowActionNotDone(
+        windowTitle().isEmpty() ? kv::core::RegisterTitles(CardRegisterCode) : windowTitle());
 }
 
 void FrmSprav2::ShowListStatus() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/open_request.h"
+#include "core/step.h"
 #include "platform/dao/recordset.h"
 #include "platform/messages.h"
 #include "registers/editor/ui/field_factory.h"
@@ -104,6 +105,15 @@ class FrmSprav2 : public QDialog, public kv::registers::editor::ui::FieldControl
     void reject() override;
 
   private:
+    // A step of the opening, or of the vaccines list that every activation reads again: a
+    // failure is told (kv::core::WindowSteps), once while the window is open, and the next step
+    // runs.
+    template <typename F>
+    bool Step(F&& step) {
+        return steps_.Once(std::forward<F>(step));
+    }
+    QString StepsWhat() const;
+    kv::core::WindowSteps steps_{[this] { return StepsWhat(); }};
     // False to keep the window open.
     bool Form_QueryUnload();
     void BuildFieldControls();

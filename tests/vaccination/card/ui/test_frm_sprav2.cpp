@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTreeWidget>
 #include <memory>
@@ -203,6 +204,43 @@ class TestFrmSprav2 : public QObject {
         QCOMPARE(answers.messages().size(), 1);
         QCOMPARE(answers.messages()[0].text,
                  "Не найдена " + word + " запись. Обновите окно (F5), выделите другую строку.");
+    }
+
+    // The vaccines list that cannot be read is told, naming the card and why, once while the
+    // card is open: activated again it reads the list again without a word, and shows it once
+    // it can be read.
+    void unreadVaccinesTold() {
+        const auto rename = [](const char* from, const char* to) {
+            App().AppDb->Execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2")
+                                     .arg(QLatin1String(from), QLatin1String(to)));
+        };
+        rename("med_priv", "med_priv_old");
+        auto back = qScopeGuard([&] { rename("med_priv_old", "med_priv"); });
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(2);
+        const auto activate = [](QWidget* window) {
+            window->activateWindow();
+            return QTest::qWaitForWindowActive(window);
+        };
+        QVERIFY(activate(w.get()));
+        QCOMPARE(answers.messages().size(), 1);
+        const QString text = answers.messages()[0].text;
+        QVERIFY2(text.startsWith(
+                     QStringLiteral("Окно «Прививки: Корь»: действие не выполнено.\r\n\r\n")) &&
+                     text.contains(QStringLiteral("med_priv")),
+                 qPrintable(text));
+        QCOMPARE(w->Спр2->topLevelItemCount(), 0);
+        QWidget other;
+        other.show();
+        QVERIFY(activate(&other));
+        QVERIFY(activate(w.get()));
+        QCOMPARE(answers.messages().size(), 1);
+        back.dismiss();
+        rename("med_priv_old", "med_priv");
+        QVERIFY(activate(&other));
+        QVERIFY(activate(w.get()));
+        QCOMPARE(Names(*w).size(), 3);
+        QCOMPARE(answers.messages().size(), 1);
     }
 
     void changesMarkTheCaptionOnce() {
