@@ -840,7 +840,11 @@ class TestEditTable : public QObject {
         kv::registers::editor::ui::MoveDateDialog move(question, main());
         QVERIFY(kv::test::ShowActive(move, false));
         runOver(BoxesOf(move, u"move date"_s), SequencesPerBox() * 10);
-        move.close();
+        // What the window keeps on OK is the day the box holds, the one left checked above.
+        const QDate held = move.Date->value();
+        kv::test::ClickOver(move.Ok, move.Ok->rect().center());
+        QCOMPARE(move.result(), int(QDialog::Accepted));
+        QCOMPARE(move.Chosen(), held);
         report("documents, card, entries");
     }
 

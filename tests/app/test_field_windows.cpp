@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDateTimeEdit>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -1002,6 +1003,22 @@ class TestFieldWindows : public QObject {
         TypeAsKeyboard(boxes.date, u"\t"_s);
         boxes.date->setFocus(Qt::BacktabFocusReason);
         QCOMPARE(edit->selectedText(), u"29.01.2026"_s);
+    }
+
+    // What an input method gives goes in as its keys would: digits and separators as typed,
+    // the box's own separator for each, a letter refused with the box's sign.
+    void inputMethodTypesAsKeys() {
+        Boxes boxes;
+        QVERIFY(boxes.active);
+        boxes.date->setDate({2022, 12, 10});
+        boxes.date->setFocus(Qt::TabFocusReason);
+        QInputMethodEvent given(QString(), {});
+        given.setCommitString(u"1ю12я/2026"_s);
+        QApplication::sendEvent(boxes.date, &given);
+        QCOMPARE(boxes.date->text(), u"1.12.2026"_s);
+        QCOMPARE(boxes.date->refusalsShown(), 1);
+        TypeAsKeyboard(boxes.date, u"\t"_s);
+        QCOMPARE(boxes.date->date(), QDate(2026, 12, 1));
     }
 
     // A letter, or a sign a slipped Shift gives, is refused and the box shows it: its
