@@ -43,12 +43,13 @@ void RefuseTyped(QAbstractSpinBox* box, const QString& message, bool leaving);
 // another sign goes in nowhere and the box shows that it refused it; a paste of anything but
 // digits, separators and blanks is refused whole. The value is the text read whole, or a whole
 // value typed or pasted since she last placed the cursor with nothing of the text erased
-// (ReadTyped). It is taken as she leaves the box, at Enter, before a step (which then steps the
-// part under the cursor), when the window asks (FinishTyping), and when a key completes the text
-// to its last digit with the cursor at its end; meanwhile the value follows the text wherever it
-// reads. Taken, the value shows in its own form; a text that is no value is refused naming it,
-// and the value from before her typing, or the one taken at the last digit, stays. Ctrl+Z gives
-// back the value she found on coming into the box.
+// (ReadTyped). It is taken as she leaves the box (gone to another window only, she comes back to
+// her text), at Enter, before a step (which then steps the part under the cursor), when the
+// window asks (FinishTyping), and when a key completes the text to its last digit with the cursor
+// at its end; meanwhile the value follows the text wherever it reads. Taken, the value shows in its
+// own form; a text that is no value is refused naming it, and the value from before her typing, or
+// the one taken at the last digit, stays. Ctrl+Z gives back the value she found on coming into the
+// box.
 class BoxTyping {
   public:
     // She has typed into the box, and the value is not yet taken for good.
