@@ -29,6 +29,7 @@
 #include "app/startup.h"
 #include "core/app_state.h"
 #include "core/registers.h"
+#include "core/setting_keys.h"
 #include "core/typed_value.h"
 #include "core/ui/date_field.h"
 #include "core/ui/dispatcher.h"
@@ -886,8 +887,8 @@ class TestEditTable : public QObject {
         report("lists and grids");
     }
 
-    // The parameters window of every report the main menu starts.
-    void reportParameters() {
+    // The captions of the main menu's commands.
+    QStringList menuTitles() const {
         QStringList titles;
         std::function<void(const QList<QAction*>&)> collect = [&](const QList<QAction*>& all) {
             for (QAction* a : all) {
@@ -898,7 +899,12 @@ class TestEditTable : public QObject {
             }
         };
         collect(main()->menuBar()->actions());
-        for (const QString& title : titles) {
+        return titles;
+    }
+
+    // The parameters window of every report the main menu starts.
+    void reportParameters() {
+        for (const QString& title : menuTitles()) {
             kv::messages::ScriptedAnswerer answers;
             answers.onDialog([&](QDialog& d) {
                 auto* input = qobject_cast<kv::reports::ui::frmInput*>(&d);
@@ -914,6 +920,86 @@ class TestEditTable : public QObject {
             settle();
         }
         report("report parameters");
+    }
+
+    // A list's period start and a report's end mended as text, as the hand does it: the list
+    // takes the start she made, and the report's period check judges the end she made.
+    void periodAndReportEndMendedAsText() {
+        kv::messages::ScriptedAnswerer answers;
+        QApplication::setActiveWindow(main());
+        App().CurrentRegisterCode = 52;
+        kv::core::OpenRegisterWindow();
+        settle();
+        QMdiSubWindow* sub = main()->mdiArea()->activeSubWindow();
+        auto* list = sub ? qobject_cast<kv::registers::ui::frmSprav*>(sub->widget()) : nullptr;
+        QVERIFY(list);
+        list->FinishFill();
+        // 01.11.2026, the day's «0» selected and «1» typed over it.
+        list->SetPeriod(QDate(2026, 11, 1), QDate(2026, 11, 30), false, false);
+        {
+            Hand hand(*list->DTPicker2(), KeyboardLayout::Us);
+            hand.Click(hand.Positions().at(0));
+            hand.Key(Qt::Key_Right, Qt::ShiftModifier);
+            hand.Type(u'1');
+            hand.Key(Qt::Key_Tab);
+        }
+        QCOMPARE(list->DTPicker2()->date(), QDate(2026, 11, 11));
+        QCOMPARE(list->DTPicker3()->date(), QDate(2026, 11, 30));
+        QCOMPARE(kv::settings::FindSetting(QString(kv::core::kUserSection), u"DTP52_1"_s),
+                 std::optional<QString>("2026-11-11"));
+        QVERIFY(answers.messages().isEmpty());
+        main()->mdiArea()->closeAllSubWindows();
+        settle();
+
+        int reports = 0;
+        for (const QString& title : menuTitles()) {
+            kv::messages::ScriptedAnswerer told;
+            told.onDialog([&](QDialog& d) {
+                auto* input = qobject_cast<kv::reports::ui::frmInput*>(&d);
+                if (!input) return int(QDialog::Rejected);
+                QDateEdit *start = nullptr, *end = nullptr;
+                for (size_t i = 0; i < input->Fields.size(); ++i) {
+                    if (input->Fields[i].Caption() == u"Начало"_s) start = input->DT1[i];
+                    if (input->Fields[i].Caption() == u"Конец"_s) end = input->DT1[i];
+                }
+                if (!start || !end || reports > 0) return int(QDialog::Rejected);
+                ++reports;
+                input->show();
+                QApplication::setActiveWindow(input);
+                if (!QTest::qWaitForWindowActive(input)) return int(QDialog::Rejected);
+                start->setDate(QDate(2026, 11, 15));
+                end->setDate(QDate(2026, 12, 31));
+                Hand hand(*end, KeyboardLayout::Ru);
+                // A click right of the text, Backspace and «7»: 31.12.2027.
+                hand.Click(hand.Positions().rbegin()->second);
+                hand.Key(Qt::Key_Backspace);
+                hand.Type(u'7');
+                hand.Key(Qt::Key_Tab);
+                [&] { QCOMPARE(end->date(), QDate(2027, 12, 31)); }();
+                // The month double-clicked, cut and «01» typed: 31.01.2026, before the start,
+                // which the period check names.
+                end->setDate(QDate(2026, 12, 31));
+                hand.DoubleClick(hand.Positions().at(4));
+                hand.Key(Qt::Key_X, Qt::ControlModifier);
+                hand.Type(u'0');
+                hand.Type(u'1');
+                hand.Key(Qt::Key_Tab);
+                [&] { QCOMPARE(end->date(), QDate(2026, 1, 31)); }();
+                [&] { QVERIFY(told.messages().isEmpty()); }();
+                kv::test::ClickOver(input->bPrint, input->bPrint->rect().center());
+                [&] {
+                    QCOMPARE(told.messages().size(), 1);
+                    QVERIFY2(told.messages()[0].text.contains(u"(31.01.2026)"_s),
+                             qPrintable(told.messages()[0].text));
+                }();
+                input->hide();
+                return int(QDialog::Rejected);
+            });
+            kv::reports::ui::StartReport(title, -1);
+            settle();
+            if (reports > 0) break;
+        }
+        QCOMPARE(reports, 1);
     }
 
     void cleanupTestCase() {
