@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDateTimeEdit>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,7 +16,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
@@ -32,6 +32,7 @@
 #include "core/ui/enter_key.h"
 #include "database/create.h"
 #include "database/db_procedures.h"
+#include "field_window.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
 #include "platform/messages.h"
@@ -62,80 +63,11 @@ const char* const kFixture[] = {
     "INSERT INTO J_DISP (IDJD, IDCH, DateBeg) VALUES (1, 1, '2005-03-01')",
 };
 
-// One of the four windows, opened as its list window opens it, and shown.
-struct Window {
-    std::unique_ptr<QDialog> dialog;
-    FieldControls* fields = nullptr;
-    QWidget* Control(int i) const;
-};
+using Window = kv::test::FieldWindow;
+using kv::test::Discard;
 
-QWidget* Window::Control(int i) const {
-    if (auto* w = qobject_cast<kv::registers::editor::ui::frmSD1*>(dialog.get()))
-        return w->GetFieldControl(i);
-    if (auto* w = qobject_cast<kv::vaccination::card::ui::FrmSprav2*>(dialog.get()))
-        return w->GetFieldControl(i);
-    if (auto* w = qobject_cast<kv::vaccination::group_entry::ui::frmPriv*>(dialog.get()))
-        return w->GetFieldControl(i);
-    const size_t k = size_t(i);
-    for (QWidget* c :
-         {static_cast<QWidget*>(fields->Text1[k]), static_cast<QWidget*>(fields->Cm1[k]),
-          static_cast<QWidget*>(fields->DT1[k])})
-        if (c) return c;
-    return nullptr;
-}
-
-// "editor N" (register N, a new record; "editor 0" the organisation's card), "documents N",
-// "card", "entry N" ("entry N fact": executing the vaccination plan).
 Window Open(const QString& which) {
-    auto& app = App();
-    const QStringList words = which.split(u' ');
-    const auto code = RegisterCode(words.value(1).toInt());
-    app.CurrentRegisterCode = code;
-    app.CurrentRecordId = which == QStringLiteral("editor 0") ? 1 : 0;
-    // A control visit is a line of the fixture's dispensary record.
-    app.ParentRecordId = code == 61 ? 1 : 0;
-    app.CopyMode = false;
-    app.SecondRecordId = 1;
-    Window w;
-    bool loaded = true;
-    if (words[0] == QStringLiteral("editor")) {
-        auto* d = new kv::registers::editor::ui::frmSD1;
-        w.dialog.reset(d);
-        w.fields = d;
-        loaded = d->Form_Load();
-    } else if (words[0] == QStringLiteral("documents")) {
-        auto* d = new kv::stock::ui::frmPFSch;
-        w.dialog.reset(d);
-        w.fields = d;
-        loaded = d->Form_Load();
-    } else if (words[0] == QStringLiteral("card")) {
-        app.CurrentRegisterCode = 18;
-        auto* d = new kv::vaccination::card::ui::FrmSprav2;
-        w.dialog.reset(d);
-        w.fields = d;
-        loaded = d->Form_Load();
-    } else {
-        const bool fact = words.value(2) == QStringLiteral("fact");
-        app.GroupEntryFactMode = fact;
-        app.GroupEntryFromRegister = true;
-        app.VaccinationFactMode = fact;
-        auto* d = new kv::vaccination::group_entry::ui::frmPriv;
-        w.dialog.reset(d);
-        w.fields = d;
-        d->Form_Load();
-    }
-    if (!loaded) return {};
-    w.dialog->show();
-    QApplication::setActiveWindow(w.dialog.get());
-    if (!QTest::qWaitForWindowActive(w.dialog.get())) return {};
-    return w;
-}
-
-// Closes without a question: what a test typed is not to be kept.
-void Discard(Window& w) {
-    kv::messages::ScriptedAnswerer answers;
-    answers.answer(kv::messages::Answer::No);
-    w.dialog->close();
+    return kv::test::OpenFieldWindow(which);
 }
 
 // The box reached as a user reaches it: "tab"; "click N" or "double-click N" on its part N (day,
@@ -173,54 +105,6 @@ struct Boxes {
     }
 };
 
-// One way of typing a value into its box for the generated table: how the box is reached (as
-// Reach takes it), the keys, and what the box must give (invalid: refused with a message).
-struct Form {
-    QString start;
-    QString keys;
-    QVariant expected;
-    bool whole = false;  // the keys end with a whole value: a digit after it is refused
-    int signs = 0;       // keys refused with the box's sign
-};
-
-QString Two(int n) {
-    return QStringLiteral("%1").arg(n, 2, 10, QChar(u'0'));
-}
-QString Digits(int n, bool leadingZero) {
-    return leadingZero ? Two(n) : QString::number(n);
-}
-
-// The separators of a layout as its keys give them (Shift as a key where they need it).
-QStringList DateSeparators(KeyboardLayout layout) {
-    return layout == KeyboardLayout::Ru
-               ? QStringList{u"ю"_s, u"б"_s, u"ж"_s,  u"Ю"_s, u"."_s, u","_s,
-                             u"/"_s, u"-"_s, u"\\"_s, u" "_s, u":"_s}
-               : QStringList{u"."_s, u","_s, u"/"_s, u"-"_s, u"\\"_s, u" "_s, u":"_s, u";"_s};
-}
-
-// Letters and the signs of a Shift slipped onto a digit's key: refused.
-QString RefusedKeys(KeyboardLayout layout) {
-    return layout == KeyboardLayout::Ru ? u"ъйхэяЙ;?№\"%*()_+=!"_s
-                                        : u"qazQ$@?^%&*()_+=<>|~!#[]'\""_s;
-}
-
-// Some forms get a refused key somewhere among their keys, and some that end with a whole value
-// a digit after it: the value stays what was meant, and the box shows a sign for each.
-void AddSlips(std::vector<Form>& forms, KeyboardLayout layout, QRandomGenerator& random) {
-    const QString refused = RefusedKeys(layout);
-    for (Form& f : forms) {
-        if (f.whole && f.expected.isValid() && random.bounded(4) == 0) {
-            f.keys += QChar(u'0' + random.bounded(10));
-            ++f.signs;
-        }
-        if (random.bounded(3) == 0) {
-            f.keys.insert(random.bounded(int(f.keys.size()) + 1),
-                          refused.at(random.bounded(int(refused.size()))));
-            ++f.signs;
-        }
-    }
-}
-
 // Where she clicks before typing a whole value: left of the text, in each part, right of it.
 QStringList ClicksBeforeAWholeValue(int parts) {
     QStringList clicks{u"click before"_s, u"click right"_s};
@@ -229,130 +113,17 @@ QStringList ClicksBeforeAWholeValue(int parts) {
     return clicks;
 }
 
-// Every form of typing `meant` into a date box that shows `before` on `layout`: over the whole
-// value with each separator, leading zeros or none, a four- or two-digit year; digits alone;
-// any of them after a click anywhere in the box or a double-click on a part; and each part
-// retyped after a click or a double-click on it, or the year after a click right of the text.
-std::vector<Form> DateForms(QDate meant, QDate before, KeyboardLayout layout,
-                            QRandomGenerator& random) {
-    const int d = meant.day(), m = meant.month(), y = meant.year();
-    const auto coin = [&] { return random.bounded(2) == 1; };
-    // A two-digit year where it reads as this one; the fourth digit completes the value.
-    const auto year = [&](bool shortYear) {
-        return shortYear && kv::core::FullYear(y % 100) == y ? Two(y % 100) : QString::number(y);
-    };
-    const auto whole = [&](const QString& start, const QString& keys, const QVariant& expected) {
-        return Form{start, keys, expected, keys.size() >= 4 && keys.right(4) == QString::number(y)};
-    };
-    const auto anyWay = [&](const QString& sep) {
-        return Digits(d, coin()) + sep + Digits(m, coin()) + sep + year(coin());
-    };
-    const QStringList separators = DateSeparators(layout);
-    std::vector<Form> forms;
-    for (const QString& sep : separators)
-        forms.push_back(whole(u"tab"_s, anyWay(sep), meant));
-    forms.push_back(whole(u"all selected"_s, Two(d) + Two(m) + year(false), meant));
-    forms.push_back(whole(u"tab"_s, Two(d) + Two(m) + year(true), meant));
-    // A day from 4 and a month from 2 take one digit.
-    forms.push_back(whole(u"tab"_s, Digits(d, d < 4) + Digits(m, m < 2) + year(false), meant));
-    // A whole date typed wherever she clicked is that date.
-    const QString wholeDates[] = {
-        anyWay(separators.at(random.bounded(int(separators.size())))),
-        Two(d) + Two(m) + year(coin()),
-        Digits(d, d < 4) + Digits(m, m < 2) + year(false),
-    };
-    for (const QString& click : ClicksBeforeAWholeValue(3))
-        forms.push_back(whole(click, wholeDates[random.bounded(3)], meant));
-    // A part retyped alone; digits after a year retyped make no date, as a whole one either.
-    const auto value = [](QDate date) { return date.isValid() ? QVariant(date) : QVariant(); };
-    for (const QString& how : {u"click"_s, u"double-click"_s}) {
-        forms.push_back(
-            {how + u" 0"_s, Digits(d, coin()), value(QDate(before.year(), before.month(), d))});
-        forms.push_back(
-            {how + u" 1"_s, Digits(m, coin()), value(QDate(before.year(), m, before.day()))});
-        forms.push_back(
-            {how + u" 2"_s, year(coin()), value(QDate(y, before.month(), before.day()))});
+// The text a box shows for keys typed into it: digits, and its own separator for each key of
+// one; a refused key (";" with Shift on the Russian layout too) goes in nowhere.
+QString ShownFor(const QString& keys, QChar separator, bool russian) {
+    QString shown;
+    for (const QChar c : keys) {
+        if (c.isDigit())
+            shown += c;
+        else if (QStringView(u".,/-\\ :;юбжЮБЖ").contains(c) && !(russian && c == u';'))
+            shown += separator;
     }
-    forms.push_back(
-        {u"click right"_s, year(coin()), value(QDate(y, before.month(), before.day()))});
-    AddSlips(forms, layout, random);
-    return forms;
-}
-
-// Every form of typing `meant` into a time box that shows `before`: over the whole value with
-// each separator, leading zeros or none; digits alone; the hours alone; a whole time after a
-// click anywhere in the box or a double-click on a part; and each part retyped after a click or
-// a double-click on it, or the minutes after a click right of the text.
-std::vector<Form> TimeForms(QTime meant, QTime before, KeyboardLayout layout,
-                            QRandomGenerator& random) {
-    const int h = meant.hour(), m = meant.minute();
-    const auto coin = [&] { return random.bounded(2) == 1; };
-    // Two digits of the minutes complete the value.
-    const auto minutes = [&](bool leadingZero) { return Digits(m, leadingZero); };
-    const auto form = [](const QString& start, const QString& keys, const QString& typedMinutes,
-                         const QVariant& expected) {
-        return Form{start, keys, expected, typedMinutes.size() == 2};
-    };
-    const QStringList separators =
-        layout == KeyboardLayout::Ru
-            ? QStringList{u"ж"_s, u"Ж"_s, u"ю"_s,  u"б"_s, u"."_s, u","_s,
-                          u"/"_s, u"-"_s, u"\\"_s, u" "_s, u":"_s}
-            : QStringList{u":"_s, u"."_s, u","_s, u"/"_s, u"-"_s, u"\\"_s, u" "_s, u";"_s};
-    std::vector<Form> forms;
-    for (const QString& sep : separators) {
-        const QString typed = minutes(coin());
-        forms.push_back(form(u"tab"_s, Digits(h, coin()) + sep + typed, typed, meant));
-    }
-    forms.push_back(form(u"all selected"_s, Two(h) + Two(m), Two(m), meant));
-    // Hours from 3 take one digit.
-    forms.push_back(form(u"tab"_s, Digits(h, h < 3) + Two(m), Two(m), meant));
-    forms.push_back(form(u"tab"_s, Digits(h, coin()), {}, QTime(h, 0)));
-    for (const QString& click : ClicksBeforeAWholeValue(2)) {
-        const QString typed = minutes(coin());
-        const QString wholeTimes[] = {
-            Digits(h, coin()) + separators.at(random.bounded(int(separators.size()))) + typed,
-            Two(h) + Two(m),
-            Digits(h, h < 3) + Two(m),
-        };
-        const int k = random.bounded(3);
-        forms.push_back(form(click, wholeTimes[k], k == 0 ? typed : Two(m), meant));
-    }
-    // A part retyped alone: digits after the minutes retyped read as a whole time.
-    for (const QString& how : {u"click"_s, u"double-click"_s}) {
-        forms.push_back(form(how + u" 0"_s, Digits(h, coin()), {}, QTime(h, before.minute())));
-        forms.push_back(form(how + u" 1"_s, minutes(coin()), {}, QTime(before.hour(), m)));
-    }
-    forms.push_back(form(u"click right"_s, minutes(coin()), {}, QTime(before.hour(), m)));
-    AddSlips(forms, layout, random);
-    return forms;
-}
-
-// Types one form into its box as she would, and says what went otherwise than meant.
-QString TypedOtherwise(QDateTimeEdit* box, QWidget* other, const Form& form, KeyboardLayout layout,
-                       const kv::messages::ScriptedAnswerer& answers) {
-    auto* typing = dynamic_cast<kv::core::BoxTyping*>(box);
-    other->setFocus();
-    Reach(box, form.start);
-    if (QApplication::focusWidget() != box) return u"the box has no focus"_s;
-    const qsizetype messages = answers.messages().size();
-    const int signs = typing->refusalsShown();
-    const QString shownBefore = box->text();
-    TypeAsKeyboard(box, form.keys, layout);
-    if (answers.messages().size() == messages) TypeAsKeyboard(box, u"\t"_s);
-    QCoreApplication::processEvents();
-    const bool date = box->displayFormat() != u"H:mm"_s;
-    const QVariant got = date ? QVariant(box->date()) : QVariant(box->time());
-    QStringList wrong;
-    if (form.expected.isValid() && got != form.expected) wrong << u"gives "_s + box->text();
-    if (!form.expected.isValid() && box->text() != shownBefore)
-        wrong << u"gives "_s + box->text() + u" instead of a refusal"_s;
-    if (answers.messages().size() - messages != (form.expected.isValid() ? 0 : 1))
-        wrong << QStringLiteral("%1 messages").arg(answers.messages().size() - messages);
-    if (typing->refusalsShown() - signs != form.signs)
-        wrong << QStringLiteral("%1 signs of %2")
-                     .arg(typing->refusalsShown() - signs)
-                     .arg(form.signs);
-    return wrong.join(u", "_s);
+    return shown;
 }
 
 }  // namespace
@@ -402,7 +173,9 @@ class TestFieldWindows : public QObject {
             {u"20012027", jan20, jan13},
             {u"20.1.27", jan20, jan13},
             {u"5.7.26", {2026, 7, 5}, jan13},
-            {u"3", {2026, 1, 3}, jan13},
+            // A date needs its day, month and year: none is taken from the date shown.
+            {u"3", {}, jan13},
+            {u"3.12", {}, jan13},
             {u"31.02.2027", {}, jan13},
             {u"30.2", {}, jan13},
             // The day typed first is not cut to the shown month's length.
@@ -417,7 +190,7 @@ class TestFieldWindows : public QObject {
             // A refused key: the digits on its two sides run on.
             {u"15.1q2.2026", dec15, jan13},
             {u"1⌃5.12⌥.20⇧26◆", dec15, jan13},
-            // Backspace after the year takes back its last digit, and she goes on.
+            // Backspace erases as in any text, also after the year typed out.
             {u"15.12.2028\b7", {2027, 12, 15}, jan13},
             {u"15.12.2028\b\b\b\b\b\b\b01.2027", {2027, 1, 15}, jan13},
         };
@@ -449,8 +222,6 @@ class TestFieldWindows : public QObject {
             {u"1ъ5ю12ю2026", dec15, jan13, true},
             {u"1.5.26й", may1, jan13, true},
             {u"1.5.202q", {}, jan13},
-            // Digits after the whole date start no new one over it.
-            {u"15.12.202631", dec15, jan13},
         };
         const auto add = [](const char* window, int field, const char* start, const Text& t) {
             const QString typed = QString::fromUtf16(t.typed);
@@ -506,8 +277,10 @@ class TestFieldWindows : public QObject {
         } else {
             QCOMPARE(box->value(), before);
             QCOMPARE(answers.messages().size(), 1);
-            QVERIFY2(answers.messages()[0].text.contains(typed.left(4)),
-                     qPrintable(answers.messages()[0].text));
+            // The refusal names the text she sees.
+            QVERIFY2(
+                answers.messages()[0].text.contains(u'«' + ShownFor(typed, u'.', russian) + u'»'),
+                qPrintable(answers.messages()[0].text));
             QCOMPARE(QApplication::focusWidget(), box);
         }
         Discard(w);
@@ -515,11 +288,11 @@ class TestFieldWindows : public QObject {
 
     // A whole time typed over the whole value replaces it; the hours take two digits or end at a
     // separator, the minutes two more. The Shift a keyboard sends before ":" or a Caps Lock
-    // pressed alone changes nothing; Backspace after the minutes takes back their last digit.
-    // The separators end the hours on either layout (":", ";", "ж", "ю", "б", ".", ",", "/",
-    // "-", "\\", a space); a letter or another sign is refused, so that the digits on its two
-    // sides run on, and digits after the whole time start no new one. A time that does not
-    // exist is refused with a message and the box keeps the focus and its time.
+    // pressed alone changes nothing; Backspace erases as in any text. The separators end the
+    // hours on either layout (":", ";", "ж", "ю", "б", ".", ",", "/", "-", "\\", a space); a
+    // letter or another sign is refused, so that the digits on its two sides run on. A time that
+    // does not exist is refused with a message naming it, and the box keeps the focus and its
+    // time.
     void timeIsWhatSheTyped_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<int>("field");
@@ -563,11 +336,13 @@ class TestFieldWindows : public QObject {
             {u"1 30", {1, 30}, true},
             {u"1-30", {1, 30}},
             {u"1\\30", {1, 30}, true},
-            // A Shift slipped onto a digit's key is refused, as a letter is: it ends no part.
-            {u"1$30", {13, 0}},
-            {u"1@30", {13, 0}},
-            {u"1;30", {13, 0}, true},
-            {u"1?30", {13, 0}, true},
+            // A Shift slipped onto a digit's key is refused, as a letter is: it ends no part, and
+            // "130" is no time.
+            {u"1$30", {}},
+            {u"1@30", {}},
+            {u"1;30", {}, true},
+            {u"1?30", {}, true},
+            {u"1$305", {13, 5}},
             // A stray key is refused: the digits on its two sides run on.
             {u"2q3:59", {23, 59}},
             {u"8:3й0", {8, 30}, true},
@@ -575,8 +350,7 @@ class TestFieldWindows : public QObject {
             {u"1й5ж30", {15, 30}, true},
             {u"8й30", {8, 30}, true},
             {u"8:3й", {8, 3}, true},
-            // Digits after the whole time start no new one over it.
-            {u"23:5918", {23, 59}},
+            {u"10:", {}},
         };
         const std::pair<const char*, int> windows[] = {
             {"editor 71", 2}, {"editor 13", 3}, {"editor 101", 2}};
@@ -619,78 +393,96 @@ class TestFieldWindows : public QObject {
         } else {
             QCOMPARE(box->time(), before);
             QCOMPARE(answers.messages().size(), 1);
-            QVERIFY2(answers.messages()[0].text.contains(typed),
-                     qPrintable(answers.messages()[0].text));
+            QVERIFY2(
+                answers.messages()[0].text.contains(u'«' + ShownFor(typed, u':', russian) + u'»'),
+                qPrintable(answers.messages()[0].text));
             QCOMPARE(QApplication::focusWidget(), box);
         }
         Discard(w);
     }
 
-    // A click puts the cursor in a part and a double-click selects one: the digits typed then
-    // replace that part, the parts before it stay, and typing on goes to the parts after it.
-    // A value that does not exist is refused with its message; digits past the last part and
-    // letters are refused with the box's sign.
-    void partIsRetyped_data() {
+    // A stored value mended as any text is mended: a click places the cursor, a double-click
+    // selects a part, Shift with an arrow one digit, Backspace, Delete, their word forms and
+    // Ctrl+X erase, and what she types goes in at the cursor. Left, the box holds what its text
+    // says; a text that is no value is refused with a message naming it, the value staying.
+    // The steps: "click N", "double-click N", "click right", as Reach takes them; the keys
+    // ⌫ ⌦ ← → ⇧← ⇧→ ^⌫ ^X; anything else typed on the Russian layout.
+    void mendedAsText_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<int>("field");
         QTest::addColumn<QString>("before");
-        QTest::addColumn<QString>("start");
-        QTest::addColumn<QString>("typed");     // on the Russian layout
-        QTest::addColumn<QString>("expected");  // "": refused with a message
-        QTest::addColumn<int>("signs");         // keys refused with the box's sign
+        QTest::addColumn<QString>("steps");  // separated by "|"
+        // "": refused with a message, the value as it was; "!" and a value: refused, the value
+        // that one.
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("signs");  // keys refused with the box's sign
         const struct {
             const char* before;
-            const char* start;
-            const char16_t* typed;
+            const char16_t* steps;
             const char* expected;
             int signs = 0;
         } dates[] =
             {
-                {"10.12.2022", "double-click 2", u"2021", "10.12.2021"},
-                {"29.11.2026", "double-click 1", u"05", "29.05.2026"},
-                {"29.11.2026", "click 1", u"5", "29.05.2026"},
-                {"29.11.2026", "click 0", u"3", "03.11.2026"},
-                {"10.12.2022", "click 2", u"21", "10.12.2021"},
-                {"10.12.2022", "click 0", u"5ю3ю2024", "05.03.2024"},
-                {"10.02.2026", "double-click 0", u"31", ""},
-                // Digits past the year retyped make no date: nothing of them is kept.
-                {"10.12.2022", "double-click 2", u"20217", ""},
-                {"10.12.2022", "click 9", u"20217", ""},
-                {"10.12.2022", "click 1", u"1220215", ""},
-                // Backspace takes back a key of a whole date or of a part typed after a click.
-                {"10.12.2022", "click 9", u"20217\b", "10.12.2021"},
-                {"10.12.2022", "click 9", u"01ю03ю2029\b1", "01.03.2021"},
-                {"10.12.2022", "click 1", u"012022\b1", "10.01.2021"},
-                // A part ended by its separator; the parts from the one clicked on retyped.
-                {"10.12.2022", "click 1", u"5ю", "10.05.2022"},
-                {"10.12.2022", "click 1", u"05ю2021", "10.05.2021"},
-                {"10.12.2022", "click 1", u"052021", "10.05.2021"},
-                {"10.12.2022", "double-click 1", u"1ъ1", "10.11.2022", 1},
+                // A digit erased at the end, or the year, and typed again.
+                {"10.12.2022", u"click right|⌫|1", "10.12.2021"},
+                {"10.12.2022", u"click right|⌫|⌫|⌫|⌫|2021", "10.12.2021"},
+                {"01.09.2019", u"click right|⌫|5", "01.09.2015"},
+                {"01.01.2020", u"click right|⌫|⌫|⌫|⌫|2019", "01.01.2019"},
+                {"10.12.2022", u"double-click 2|⌦|2021", "10.12.2021"},
+                {"10.12.2022", u"double-click 2|2021", "10.12.2021"},
+                {"10.12.2022", u"click right|^⌫|2021", "10.12.2021"},
+                {"10.12.2022", u"click right|←|⌫|1", "10.12.2012"},
+                {"10.12.2022", u"click right|⌫|⌫|⌫|⌫|⌫|ю2021", "10.12.2021"},
+                // The month erased and typed again.
+                {"10.12.2022", u"double-click 1|⌫|03", "10.03.2022"},
+                {"10.12.2022", u"double-click 1|^X|03", "10.03.2022"},
+                {"15.12.2026", u"click 1|→|⌫|⌫|11", "15.11.2026"},
+                {"29.11.2026", u"double-click 1|05", "29.05.2026"},
+                {"10.12.2022", u"double-click 1|1ъ1", "10.11.2022", 1},
+                // One digit selected and typed over.
+                {"10.12.2022", u"click right|⇧←|3", "10.12.2023"},
+                {"10.12.2022", u"click 0|⇧→|5", "15.12.2022"},
+                {"10.12.2022", u"click 1|⇧→|1", "10.11.2022"},
+                // A digit typed into a part without erasing: no date she sees, refused.
+                {"29.11.2026", u"click 1|5", ""},
+                {"10.12.2022", u"click right|1", ""},
+                {"10.02.2026", u"double-click 0|31", ""},
+                {"10.12.2022", u"double-click 2|202", ""},
+                // The year typed out is taken as its last digit goes in: a digit after it makes
+                // no date, and the date typed out stays.
+                {"10.12.2022", u"double-click 2|20217", "!10.12.2021"},
+                {"10.12.2022", u"double-click 1|⌫", ""},
+                // A whole date typed into the text.
+                {"10.12.2022", u"click 0|5ю3ю2024", "05.03.2024"},
+                {"10.12.2022", u"click right|01ю03ю2029|⌫|1", "01.03.2021"},
             },
           times[] = {
-              {"10:30", "double-click 1", u"45", "10:45"},
-              {"10:30", "click 1", u"5", "10:05"},
-              {"10:30", "click 0", u"9", "9:30"},
-              {"10:30", "double-click 0", u"23", "23:30"},
-              {"10:30", "double-click 1", u"75", ""},
-              // Digits past the minutes retyped read as a whole time: 4:59, as after Tab.
-              {"10:30", "double-click 1", u"459", "4:59"},
-              {"10:30", "click 9", u"123", ""},
-              {"10:30", "click 1", u"5ж", "10:05"},
-              {"10:30", "click 9", u"9ж15\b6", "9:16"},
+              {"9:15", u"click right|⌫|5", "9:15"},
+              {"9:15", u"click right|⌫|⌫|15", "9:15"},
+              {"10:30", u"click 1|⇧→|5", "10:35"},
+              {"10:30", u"double-click 1|^X|15", "10:15"},
+              {"10:30", u"click right|^⌫|15", "10:15"},
+              {"10:30", u"click right|⌫|⌫|⌫|15", "10:15"},
+              {"10:30", u"click right|⌫|⌫|⌫|ж15", "10:15"},
+              {"10:30", u"click right|←|⌫|4", "10:40"},
+              {"10:30", u"click 1|←|⌦|4", "10:40"},
+              {"10:30", u"double-click 1|45", "10:45"},
+              {"10:30", u"double-click 0|23", "23:30"},
+              {"10:30", u"double-click 1|⌫", ""},
+              {"10:30", u"double-click 1|75", ""},
+              {"10:30", u"click 1|5", ""},
+              {"10:30", u"click right|123", ""},
+              // A whole time typed into the text.
+              {"10:30", u"double-click 1|459", "4:59"},
+              {"10:30", u"click right|9ж15|⌫|6", "9:16"},
           };
-        const std::pair<const char*, int> dateWindows[] = {{"editor 6", 3},
-                                                           {"documents 23", 1},
-                                                           {"entry 52", 0},
-                                                           {"editor 4", 4},
-                                                           {"editor 70", 2}};
+        const std::pair<const char*, int> dateWindows[] = {
+            {"editor 4", 4}, {"editor 6", 3}, {"documents 23", 1}, {"entry 52", 0}};
         const std::pair<const char*, int> timeWindows[] = {{"editor 13", 3}, {"editor 71", 2}};
         const auto add = [](const char* window, int field, const auto& t) {
-            QTest::addRow("%s, %s of %s, %s", window, t.start, t.before,
-                          qPrintable(QString::fromUtf16(t.typed)))
+            QTest::addRow("%s, %s: %s", window, t.before, qPrintable(QString::fromUtf16(t.steps)))
                 << QString::fromLatin1(window) << field << QString::fromLatin1(t.before)
-                << QString::fromLatin1(t.start) << QString::fromUtf16(t.typed)
-                << QString::fromLatin1(t.expected) << t.signs;
+                << QString::fromUtf16(t.steps) << QString::fromLatin1(t.expected) << t.signs;
         };
         for (const auto& [window, field] : dateWindows)
             for (const auto& t : dates)
@@ -699,12 +491,11 @@ class TestFieldWindows : public QObject {
             for (const auto& t : times)
                 add(window, field, t);
     }
-    void partIsRetyped() {
+    void mendedAsText() {
         QFETCH(QString, window);
         QFETCH(int, field);
         QFETCH(QString, before);
-        QFETCH(QString, start);
-        QFETCH(QString, typed);
+        QFETCH(QString, steps);
         QFETCH(QString, expected);
         QFETCH(int, signs);
         kv::messages::ScriptedAnswerer answers;
@@ -724,75 +515,112 @@ class TestFieldWindows : public QObject {
         QWidget* elsewhere = w.Control(field == 0 ? 1 : field - 1);
         QVERIFY(elsewhere);
         elsewhere->setFocus();
-        Reach(box, start);
-        QCOMPARE(QApplication::focusWidget(), box);
         auto* typing = dynamic_cast<kv::core::BoxTyping*>(box);
         QVERIFY(typing);
         const int signsBefore = typing->refusalsShown();
-        TypeAsKeyboard(box, typed, KeyboardLayout::Ru);
-        if (answers.messages().isEmpty()) TypeAsKeyboard(box, QStringLiteral("\t"));
+        const struct {
+            const char16_t* name;
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+        } keys[] = {
+            {u"⌫", Qt::Key_Backspace, Qt::NoModifier},
+            {u"⌦", Qt::Key_Delete, Qt::NoModifier},
+            {u"←", Qt::Key_Left, Qt::NoModifier},
+            {u"→", Qt::Key_Right, Qt::NoModifier},
+            {u"⇧←", Qt::Key_Left, Qt::ShiftModifier},
+            {u"⇧→", Qt::Key_Right, Qt::ShiftModifier},
+            {u"^⌫", Qt::Key_Backspace, Qt::ControlModifier},
+            {u"^X", Qt::Key_X, Qt::ControlModifier},
+        };
+        for (const QString& step : steps.split(u'|')) {
+            if (step.startsWith(u"click"_s) || step.startsWith(u"double-click"_s)) {
+                Reach(box, step);
+                QCOMPARE(QApplication::focusWidget(), box);
+                continue;
+            }
+            const auto key = std::find_if(std::begin(keys), std::end(keys),
+                                          [&](const auto& k) { return step == k.name; });
+            if (key != std::end(keys))
+                // The modifiers as keys of their own, to the window, as the keyboard sends them.
+                QTest::keyClick(box->window()->windowHandle(), key->key, key->modifiers);
+            else
+                TypeAsKeyboard(box, step, KeyboardLayout::Ru);
+        }
+        const QString made = box->text().trimmed();
+        TypeAsKeyboard(box, QStringLiteral("\t"));
         QTest::qWait(10);
         QCOMPARE(typing->refusalsShown() - signsBefore, signs);
-        if (!expected.isEmpty()) {
+        if (!expected.isEmpty() && !expected.startsWith(u'!')) {
             QCOMPARE(shown(), expected);
             QVERIFY(answers.messages().isEmpty());
         } else {
-            QCOMPARE(shown(), before);
+            QCOMPARE(shown(), expected.isEmpty() ? before : expected.mid(1));
             QCOMPARE(answers.messages().size(), 1);
+            QVERIFY2(answers.messages()[0].text.contains(u'«' + made + u'»'),
+                     qPrintable(answers.messages()[0].text));
             QCOMPARE(QApplication::focusWidget(), box);
         }
         Discard(w);
     }
 
-    // A paste that reads as a date or a time replaces the whole value, wherever the cursor
-    // stood: any of the separators, spaces around, a two-digit year, digits alone. Any other
-    // paste, and a value that does not exist, is refused with a message and the value stays.
-    // Ctrl+V, Shift+Insert and the text's menu paste alike; digits typed after a paste run
-    // past a whole value and are refused with the sign.
-    void pasteReadsAsAValue_data() {
+    // A paste goes into the text as typing does, at the cursor or over the selection, its
+    // separators the box's own and blanks around it left out: left, the box holds what its text
+    // says, or a whole value pasted into it. A paste with anything but digits, separators and
+    // blanks is refused whole with a message, the text as it was. Ctrl+V, Shift+Insert and the
+    // text's menu paste alike.
+    void pasteGoesIntoTheText_data() {
         QTest::addColumn<bool>("time");
+        QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("shown");     // the text after the paste
         QTest::addColumn<QString>("expected");  // "": refused
         QTest::addColumn<QString>("message");   // begins the refusal
         const struct {
             bool time;
+            const char* start;
             const char* how;
             const char16_t* pasted;
+            const char16_t* shown;
             const char* expected;
             const char16_t* message = u"";
         } rows[] = {
-            {false, "ctrl+v", u"1/12/26", "01.12.2026"},
-            {false, "shift+insert", u" 07.12.2026 ", "07.12.2026"},
-            {false, "menu", u"1-12-2026", "01.12.2026"},
-            {false, "ctrl+v", u"7 12 2026", "07.12.2026"},
-            {false, "ctrl+v", u"1\\12\\27", "01.12.2027"},
-            {false, "ctrl+v", u"1ю12ю2026", "01.12.2026"},
-            {false, "ctrl+v", u"\t20012027\n", "20.01.2027"},
-            {false, "ctrl+v", u"07.12.2026 г.", "", u"Текст «07.12.2026 г.» не вставлен"},
-            {false, "menu", u"12.2026", "", u"Текст «12.2026» не вставлен"},
-            {false, "ctrl+v", u"2026-12-07", "", u"Текст «2026-12-07» не вставлен"},
-            {false, "ctrl+v", u"07.12.2026 10:30", "", u"Текст «07.12.2026 10:30» не вставлен"},
-            {false, "ctrl+v", u"31.02.2026", "", u"Даты «31.02.2026» нет"},
-            {true, "ctrl+v", u"8:30", "8:30"},
-            {true, "shift+insert", u" 8.30 ", "8:30"},
-            {true, "menu", u"830", "8:30"},
-            {true, "ctrl+v", u"23 59", "23:59"},
-            {true, "ctrl+v", u"8", "", u"Текст «8» не вставлен"},
-            {true, "ctrl+v", u"8:30:00", "", u"Текст «8:30:00» не вставлен"},
-            {true, "menu", u"полдень", "", u"Текст «полдень» не вставлен"},
-            {true, "ctrl+v", u"25:00", "", u"Времени «25:00» нет"},
+            {false, "tab", "ctrl+v", u"1/12/26", u"1.12.26", "01.12.2026"},
+            {false, "tab", "shift+insert", u" 07.12.2026 ", u"07.12.2026", "07.12.2026"},
+            {false, "click 1", "menu", u"1-12-2026", u"10.11.12.20262.2022", "01.12.2026"},
+            {false, "click right", "ctrl+v", u"7 12 2026", u"10.12.20227.12.2026", "07.12.2026"},
+            {false, "tab", "ctrl+v", u"1\\12\\27", u"1.12.27", "01.12.2027"},
+            {false, "tab", "ctrl+v", u"1ю12ю2026", u"1.12.2026", "01.12.2026"},
+            {false, "tab", "ctrl+v", u"\t20012027\n", u"20012027", "20.01.2027"},
+            {false, "double-click 2", "ctrl+v", u"2021", u"10.12.2021", "10.12.2021"},
+            {false, "click 1", "ctrl+v", u"07.12.2026 г.", u"10.12.2022", "",
+             u"Текст «07.12.2026 г.» не вставлен"},
+            {false, "tab", "menu", u"12.2026", u"12.2026", "", u"Даты «12.2026» нет"},
+            {false, "tab", "ctrl+v", u"2026-12-07", u"2026.12.07", "", u"Даты «2026.12.07» нет"},
+            {false, "tab", "ctrl+v", u"31.02.2026", u"31.02.2026", "", u"Даты «31.02.2026» нет"},
+            {true, "tab", "ctrl+v", u"8:30", u"8:30", "8:30"},
+            {true, "tab", "shift+insert", u" 8.30 ", u"8:30", "8:30"},
+            {true, "tab", "menu", u"830", u"830", "8:30"},
+            {true, "tab", "ctrl+v", u"23 59", u"23:59", "23:59"},
+            {true, "tab", "ctrl+v", u"8", u"8", "8:00"},
+            {true, "click 1", "ctrl+v", u"8", u"10:380", "", u"Времени «10:380» нет"},
+            {true, "tab", "ctrl+v", u"8:30:00", u"8:30:00", "", u"Времени «8:30:00» нет"},
+            {true, "tab", "menu", u"полдень", u"10:30", "", u"Текст «полдень» не вставлен"},
+            {true, "tab", "ctrl+v", u"25:00", u"25:00", "", u"Времени «25:00» нет"},
         };
         for (const auto& r : rows)
-            QTest::addRow("%s, %s, %s", r.time ? "time" : "date", r.how,
+            QTest::addRow("%s, %s, %s, %s", r.time ? "time" : "date", r.start, r.how,
                           qPrintable(QString::fromUtf16(r.pasted)))
-                << r.time << QString::fromLatin1(r.how) << QString::fromUtf16(r.pasted)
+                << r.time << QString::fromLatin1(r.start) << QString::fromLatin1(r.how)
+                << QString::fromUtf16(r.pasted) << QString::fromUtf16(r.shown)
                 << QString::fromLatin1(r.expected) << QString::fromUtf16(r.message);
     }
-    void pasteReadsAsAValue() {
+    void pasteGoesIntoTheText() {
         QFETCH(bool, time);
+        QFETCH(QString, start);
         QFETCH(QString, how);
         QFETCH(QString, pasted);
+        QFETCH(QString, shown);
         QFETCH(QString, expected);
         QFETCH(QString, message);
         Boxes boxes;
@@ -803,8 +631,8 @@ class TestFieldWindows : public QObject {
         const QString before = box->text();
         QGuiApplication::clipboard()->setText(pasted);
         kv::messages::ScriptedAnswerer answers;
-        // The cursor in the second part, as a click leaves it.
-        Reach(box, u"click 1"_s);
+        boxes.other->setFocus();
+        Reach(box, start);
         if (how == u"ctrl+v"_s) {
             QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
         } else if (how == u"shift+insert"_s) {
@@ -827,6 +655,11 @@ class TestFieldWindows : public QObject {
             paste->trigger();
             menu->close();
         }
+        QCOMPARE(box->text(), shown);
+        const bool refusedWhole = message.startsWith(u"Текст"_s);
+        QCOMPARE(answers.messages().size(), refusedWhole ? 1 : 0);
+        TypeAsKeyboard(box, u"\t"_s);
+        QTest::qWait(10);
         if (expected.isEmpty()) {
             QCOMPARE(box->text(), before);
             QCOMPARE(answers.messages().size(), 1);
@@ -836,14 +669,6 @@ class TestFieldWindows : public QObject {
         }
         QCOMPARE(box->text(), expected);
         QVERIFY(answers.messages().isEmpty());
-        auto* typing = dynamic_cast<kv::core::BoxTyping*>(box);
-        TypeAsKeyboard(box, u"5"_s);
-        QCOMPARE(box->text(), expected);
-        QCOMPARE(typing->refusalsShown(), 1);
-        // The sign names the value and the digit left out of it.
-        QVERIFY2(typing->lastRefusalShown().contains(expected + u" уже введен"_s) &&
-                     typing->lastRefusalShown().contains(u"цифра «5»"_s),
-                 qPrintable(typing->lastRefusalShown()));
     }
 
     // PageUp and PageDown do nothing in a date or a time box: no step of ten days or hours.
@@ -866,9 +691,9 @@ class TestFieldWindows : public QObject {
         QCOMPARE(boxes.date->date(), QDate(1999, 10, 1).addDays(1));
     }
 
-    // Ctrl+Z takes back her last typing or paste whole while she is in the box, however the
-    // typing began and whether or not it reached the last part; her next digit then starts a
-    // new value. Out of the box and back, what she typed stays.
+    // Ctrl+Z gives back the value she found in the box, selected, however her typing or paste
+    // began and whether or not it made a whole value; her next digit then replaces it. Out of the
+    // box and back, what she typed stays.
     void undoTakesBackTheTyping_data() {
         QTest::addColumn<bool>("time");
         QTest::addColumn<QString>("start");
@@ -921,12 +746,12 @@ class TestFieldWindows : public QObject {
         QCOMPARE(box->text(), before);
         // Typed again and left: out of the box, Ctrl+Z back in it takes nothing back.
         TypeAsKeyboard(box, time ? u"9:05"_s : u"3.4.2021"_s);
-        const QString typed = box->text();
-        QVERIFY(typed != before);
+        const QDateTime typed = box->dateTime();
+        QVERIFY(box->text() != before);
         boxes.other->setFocus(Qt::TabFocusReason);
         box->setFocus(Qt::TabFocusReason);
         undo();
-        QCOMPARE(box->text(), typed);
+        QCOMPARE(box->dateTime(), typed);
     }
 
     // A whole date or time typed is that value wherever she clicked before typing it: left of
@@ -1049,7 +874,7 @@ class TestFieldWindows : public QObject {
         QAbstractSpinBox* box = date ? static_cast<QAbstractSpinBox*>(boxes.date)
                                      : static_cast<QAbstractSpinBox*>(boxes.time);
         // The day, or the minutes.
-        kv::test::PointAtPart(*box, date ? 0 : 1, false);
+        kv::test::PointAtPart(*box, date ? 0 : 1, true);
         kv::test::TypeAsKeyboard(box, QStringLiteral("20"));
         if (step == u"up")
             QTest::keyClick(box->window()->windowHandle(), Qt::Key_Up);
@@ -1173,11 +998,27 @@ class TestFieldWindows : public QObject {
         QCOMPARE(QApplication::focusWidget(), boxes.date);
         QVERIFY(!edit->hasSelectedText());
         QCOMPARE(edit->cursorPosition(), cursor);
-        TypeAsKeyboard(boxes.date, u"05"_s);
-        QCOMPARE(boxes.date->text(), u"29.05.2026"_s);
+        TypeAsKeyboard(boxes.date, u"\b0"_s);
+        QCOMPARE(boxes.date->text(), u"29.01.2026"_s);
         TypeAsKeyboard(boxes.date, u"\t"_s);
         boxes.date->setFocus(Qt::BacktabFocusReason);
-        QCOMPARE(edit->selectedText(), u"29.05.2026"_s);
+        QCOMPARE(edit->selectedText(), u"29.01.2026"_s);
+    }
+
+    // What an input method gives goes in as its keys would: digits and separators as typed,
+    // the box's own separator for each, a letter refused with the box's sign.
+    void inputMethodTypesAsKeys() {
+        Boxes boxes;
+        QVERIFY(boxes.active);
+        boxes.date->setDate({2022, 12, 10});
+        boxes.date->setFocus(Qt::TabFocusReason);
+        QInputMethodEvent given(QString(), {});
+        given.setCommitString(u"1ю12я/2026"_s);
+        QApplication::sendEvent(boxes.date, &given);
+        QCOMPARE(boxes.date->text(), u"1.12.2026"_s);
+        QCOMPARE(boxes.date->refusalsShown(), 1);
+        TypeAsKeyboard(boxes.date, u"\t"_s);
+        QCOMPARE(boxes.date->date(), QDate(2026, 12, 1));
     }
 
     // A letter, or a sign a slipped Shift gives, is refused and the box shows it: its
@@ -1188,14 +1029,13 @@ class TestFieldWindows : public QObject {
         QTest::addColumn<bool>("russian");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QString>("refused");
-        QTest::newRow("date, ru «ъ»")
-            << false << u"4ю5ю20ъ26"_s << true << u"04.05.2026"_s << u"ъ"_s;
+        QTest::newRow("date, ru «ъ»") << false << u"4ю5ю20ъ26"_s << true << u"4.5.2026"_s << u"ъ"_s;
         QTest::newRow("date, us «$»")
-            << false << u"1.12.20$26"_s << false << u"01.12.2026"_s << u"$"_s;
+            << false << u"1.12.20$26"_s << false << u"1.12.2026"_s << u"$"_s;
         QTest::newRow("date, us «@»")
-            << false << u"1.1@2.2026"_s << false << u"01.12.2026"_s << u"@"_s;
+            << false << u"1.1@2.2026"_s << false << u"1.12.2026"_s << u"@"_s;
         QTest::newRow("date, ru «?»")
-            << false << u"1.12?.2026"_s << true << u"01.12.2026"_s << u"?"_s;
+            << false << u"1.12?.2026"_s << true << u"1.12.2026"_s << u"?"_s;
         QTest::newRow("time, ru «й»") << true << u"8ж3й0"_s << true << u"8:30"_s << u"й"_s;
         QTest::newRow("time, ru «;»") << true << u"8ж3;0"_s << true << u"8:30"_s << u";"_s;
     }
@@ -1226,67 +1066,6 @@ class TestFieldWindows : public QObject {
         QTRY_COMPARE(box->palette().color(QPalette::Base), base);
         boxes.other->setFocus();
         QVERIFY(!hint());
-    }
-
-    // A generated table: dates and times, each typed in every form she may use on both
-    // layouts (Shift a key of its own), with letters and slipped Shifts among the keys and
-    // digits past a whole value: the box gives what was meant, or refuses with a message a value
-    // that does not exist, and shows a sign for each key it refused. KV_TYPING_SEED and
-    // KV_TYPING_VALUES give another table or a longer one.
-    void generatedTypingTable() {
-        const quint32 seed = qEnvironmentVariableIsSet("KV_TYPING_SEED")
-                                 ? quint32(qEnvironmentVariableIntValue("KV_TYPING_SEED"))
-                                 : 20261210u;
-        const int values = qEnvironmentVariableIsSet("KV_TYPING_VALUES")
-                               ? qEnvironmentVariableIntValue("KV_TYPING_VALUES")
-                               : 60;
-        QRandomGenerator random(seed);
-        const auto randomDate = [&] {
-            return QDate(1930, 1, 1)
-                .addDays(random.bounded(QDate(1930, 1, 1).daysTo({2045, 12, 31})));
-        };
-        const auto randomTime = [&] { return QTime(0, 0).addSecs(60 * random.bounded(24 * 60)); };
-        // The headless platform says at each hint shown that it cannot raise a window.
-        static QtMessageHandler passOn = nullptr;
-        passOn = qInstallMessageHandler(
-            [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-                if (!text.contains(u"does not support raise()"_s)) passOn(type, context, text);
-            });
-        const auto restore = qScopeGuard([] { qInstallMessageHandler(passOn); });
-        Boxes boxes;
-        QVERIFY(boxes.active);
-        kv::messages::ScriptedAnswerer answers;
-        QStringList failures;
-        int typed = 0;
-        // Types each form over `before` shown in the box, and notes what went otherwise.
-        const auto typeAll = [&](QDateTimeEdit* box, const std::vector<Form>& forms,
-                                 const QDateTime& before, const QString& value,
-                                 KeyboardLayout layout) {
-            for (const Form& f : forms) {
-                box->setDateTime(before);
-                ++typed;
-                if (const QString wrong = TypedOtherwise(box, boxes.other, f, layout, answers);
-                    !wrong.isEmpty())
-                    failures << QStringLiteral("%1 over %2, %3, %4: «%5»: %6")
-                                    .arg(value, before.toString(box->displayFormat()),
-                                         layout == KeyboardLayout::Ru ? u"ru"_s : u"us"_s, f.start,
-                                         f.keys, wrong);
-            }
-        };
-        for (int n = 0; n < values; ++n) {
-            for (const KeyboardLayout layout : {KeyboardLayout::Us, KeyboardLayout::Ru}) {
-                const QDate meant = randomDate(), before = randomDate();
-                typeAll(boxes.date, DateForms(meant, before, layout, random), before.startOfDay(),
-                        meant.toString(Qt::ISODate), layout);
-                const QTime meantTime = randomTime(), beforeTime = randomTime();
-                typeAll(boxes.time, TimeForms(meantTime, beforeTime, layout, random),
-                        QDateTime(boxes.time->date(), beforeTime), meantTime.toString(u"H:mm"_s),
-                        layout);
-            }
-        }
-        qInfo("seed %u: %d values, %d typings, %lld wrong", seed, values, typed,
-              qlonglong(failures.size()));
-        QVERIFY2(failures.isEmpty(), qPrintable(failures.mid(0, 15).join(u'\n')));
     }
 
     // A control visit's year is saved as typed, a short year read as the date boxes read it and

@@ -576,7 +576,8 @@ class TestHygieneDay : public QObject {
     }
 
     // The children's list of a record belongs to the day she types, on the Russian layout key by
-    // key: it is made again once the date is whole, never for a year on its way, and holds her
+    // key, the box showing her keys as she types them: it is made again once the date is whole,
+    // never for a year on its way, and holds her
     // child while he is on the group's roll that day, in the group his history gives ("Петров"
     // comes into "Солнышко" on 20.03.2024). A date before his arrival takes him off the list; the
     // year corrected brings him back. A stored record keeps its child at any day she types, and
@@ -647,20 +648,20 @@ class TestHygieneDay : public QObject {
         });
         QCOMPARE(trace, (QStringList{
                             "2|1|1",
-                            "25.|1|1",
+                            "25|1|1",
                             "25.|1|1",
                             "25.0|1|1",
-                            "25.03.|1|1",
+                            "25.03|1|1",
                             "25.03.|1|1",
                             "25.03.2|1|1",
                             "25.03.20|1|1",
                             "25.03.202|1|1",
                             "25.03.2024|1|1,2",  // "Петров" in "Солнышко" from 20.03
                             "0|1|1,2",
-                            "01.|1|1,2",
+                            "01|1|1,2",
                             "01.|1|1,2",
                             "01.0|1|1,2",
-                            "01.08.|1|1,2",
+                            "01.08|1|1,2",
                             "01.08.|1|1,2",
                             "01.08.2|1|1,2",
                             "01.08.20|1|1,2",

@@ -1,10 +1,11 @@
 #include "core/ui/date_field.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,11 +24,6 @@ namespace {
 
 // The lowest date of the box stands for "empty" where emptiness is allowed.
 const QDate kEmptyMark(100, 1, 1);
-
-// Day, month and year: a day from 4 and a month from 2 take one digit.
-constexpr BoxTyping::Part kDateParts[] = {{2, '4'}, {2, '2'}, {4, '\0'}};
-// Hours and minutes: hours from 3 take one digit.
-constexpr BoxTyping::Part kTimeParts[] = {{2, '3'}, {2, '\0'}};
 
 bool IsDigit(QChar c) {
     return c >= u'0' && c <= u'9';
@@ -58,13 +54,17 @@ bool IsModifierOnly(const QKeyEvent& event) {
     }
 }
 
-// The characters that end a part wherever they come from: a key, or a pasted text.
-bool IsSeparator(QChar c) {
-    static const QString separators = QStringLiteral(".,/-\\:;юЮбБжЖ");
-    return c.isSpace() || separators.contains(c);
-}
-
-}  // namespace
+// What a character typed into the box is to its text.
+enum class TypedKey {
+    Digit,
+    // Puts in the box's own separator. A ";" with Shift held is the Russian layout's Shift+4,
+    // a finger slipped off "4", not a separator she meant.
+    Separator,
+    // A letter or any other sign: goes in nowhere, and the box shows that it refused it.
+    Refused,
+    // Not a character, or one with Ctrl, Alt or Meta held.
+    Other,
+};
 
 TypedKey KindOfKey(const QString& text, Qt::KeyboardModifiers modifiers) {
     if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
@@ -73,9 +73,34 @@ TypedKey KindOfKey(const QString& text, Qt::KeyboardModifiers modifiers) {
     const QChar c = text.at(0);
     if (IsDigit(c)) return TypedKey::Digit;
     if (c == u';' && (modifiers & Qt::ShiftModifier)) return TypedKey::Refused;
-    if (c == u' ' || (IsSeparator(c) && !c.isSpace())) return TypedKey::Separator;
+    if (c == u' ' || (IsValueSeparator(c) && !c.isSpace())) return TypedKey::Separator;
     return c.isPrint() ? TypedKey::Refused : TypedKey::Other;
 }
+
+// What a box says: of a text that is no value, of one left empty where a value is needed, of a
+// key it refused, of a paste that holds other signs.
+enum class Saying { NoValue, Empty, Key, Paste };
+
+QString Said(ValueKind kind, Saying what, const QString& text = {}) {
+    static const char16_t* const date[] = {
+        u"Даты «%1» нет. Введите день, месяц и год, например 20.01.2027.",
+        u"Дата не может быть пустой. Введите день, месяц и год, например 20.01.2027.",
+        u"Знак «%1» в дату не входит: день, месяц и год вводятся цифрами через точку.",
+        (u"Текст «%1» не вставлен: это не дата. Вставьте дату вида 20.01.2027 или введите ее "
+         u"цифрами."),
+    };
+    static const char16_t* const time[] = {
+        u"Времени «%1» нет. Введите часы от 0 до 23 и минуты от 0 до 59, например 8:30.",
+        u"Время не может быть пустым. Введите часы и минуты, например 8:30.",
+        u"Знак «%1» во время не входит: часы и минуты вводятся цифрами через двоеточие.",
+        (u"Текст «%1» не вставлен: это не время. Вставьте время вида 8:30 или введите его "
+         u"цифрами."),
+    };
+    const QString words = QString::fromUtf16((kind == ValueKind::Date ? date : time)[int(what)]);
+    return what == Saying::Empty ? words : words.arg(text);
+}
+
+}  // namespace
 
 void RefuseTyped(QAbstractSpinBox* box, const QString& message, bool leaving) {
     kv::messages::Show(message, kv::messages::Icon::Exclamation);
@@ -89,100 +114,10 @@ void RefuseTyped(QAbstractSpinBox* box, const QString& message, bool leaving) {
         keepFocus();
 }
 
-// ---- The typing engine ------------------------------------------------------------------------
+// ---- The text editing -------------------------------------------------------------------------
 
-void BoxTyping::Filling::Start(int first) {
-    for (QString& p : parts)
-        p.clear();
-    part = first;
-    closed = false;
-    overflow = false;
-}
-
-void BoxTyping::Filling::Type(QChar c) {
-    const int last = int(rules.size()) - 1;
-    if (IsDigit(c)) {
-        if (closed) {
-            if (part == last) {
-                overflow = true;
-                return;
-            }
-            ++part;
-            closed = false;
-        }
-        QString& typed = parts[part];
-        typed += c;
-        const Part& rule = rules[size_t(part)];
-        closed = typed.size() == rule.digits || (typed.size() == 1 && rule.aloneAt != '\0' &&
-                                                 c >= QChar::fromLatin1(rule.aloneAt));
-    } else if (!parts[part].isEmpty()) {
-        // A separator ends the part, the last one too, which completes the value; after a part
-        // that ended by itself it is the one expected, and one more does nothing.
-        closed = true;
-    }
-}
-
-std::optional<QString> BoxTyping::PastedKeys(const QString& text, std::span<const Part> parts) {
-    // The groups of digits between separators; anything else makes no value.
-    QStringList groups;
-    bool apart = true;
-    for (const QChar c : text.trimmed()) {
-        if (IsDigit(c)) {
-            if (apart) groups.append(QString());
-            groups.last() += c;
-            apart = false;
-        } else if (IsSeparator(c)) {
-            apart = true;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (groups.isEmpty() || (groups.size() > 1 && groups.size() != qsizetype(parts.size())))
-        return std::nullopt;
-    Filling fill(parts);
-    fill.Start(0);
-    for (int k = 0; k < groups.size(); ++k) {
-        for (const QChar c : groups[k]) {
-            fill.Type(c);
-            // Written apart, each group is one part: "45.12.2026" is no date.
-            if (groups.size() > 1 && fill.part != k) return std::nullopt;
-        }
-        fill.Type(u'.');
-    }
-    if (fill.overflow) return std::nullopt;
-    for (size_t k = 0; k < parts.size(); ++k)
-        if (fill.parts[k].isEmpty()) return std::nullopt;
-    return groups.join(u'.');
-}
-
-bool BoxTyping::ReadsWhole(const QString& keys, std::span<const Part> parts) {
-    Filling fill(parts);
-    fill.Start(0);
-    int group = -1;
-    bool apart = true;
-    bool oneToOne = true;  // each group of digits went into a part of its own
-    for (const QChar c : keys) {
-        const bool digit = IsDigit(c);
-        if (digit && apart) ++group;
-        apart = !digit;
-        fill.Type(c);
-        if (digit && fill.part != group) oneToOne = false;
-    }
-    const int last = int(parts.size()) - 1;
-    if (fill.overflow) return false;
-    for (int k = 0; k <= last; ++k)
-        if (fill.parts[k].isEmpty()) return false;
-    const QString& end = fill.parts[last];
-    // "0320" is no year she writes: digits running on from the month into it are not one.
-    if (end.size() > 2 && end.startsWith(u'0')) return false;
-    if ((oneToOne && group == last) || fill.Complete()) return true;
-    for (int k = 0; k < last; ++k)
-        if (fill.parts[k].size() != parts[size_t(k)].digits) return false;
-    return end.size() == 2;
-}
-
-// The box's text: a click ends the typing and points at a part, a double-click selects the
-// part under it, the middle button pastes as Ctrl+V does.
+// The box's text: the mouse edits it as any text box's, a double-click selects the part under
+// it, the middle button pastes as Ctrl+V does.
 class BoxTyping::EditWatch : public QObject {
   public:
     EditWatch(QObject& parent, BoxTyping& typing) : QObject(&parent), typing_(typing) {}
@@ -193,6 +128,7 @@ class BoxTyping::EditWatch : public QObject {
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonRelease:
             case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
                 return typing_.editMouse(*static_cast<QMouseEvent*>(event));
             default:
                 return false;
@@ -203,213 +139,184 @@ class BoxTyping::EditWatch : public QObject {
     BoxTyping& typing_;
 };
 
-BoxTyping::BoxTyping(QAbstractSpinBox& box, QLineEdit& edit, std::span<const Part> parts,
-                     QChar shown)
-    : box_(box), edit_(edit), rules_(parts), shown_(shown), fill_(parts) {
-    edit.installEventFilter(new EditWatch(box, *this));
-    // A value she typed whole holds off further digits only until the program shows another
-    // value there: then her first digit starts a new one again.
-    if (auto* dates = qobject_cast<QDateTimeEdit*>(&box))
-        QObject::connect(dates, &QDateTimeEdit::dateTimeChanged, dates, [this] {
-            if (!typing_) whole_ = false;
-        });
+BoxTyping::BoxTyping(QDateTimeEdit& box, QLineEdit& edit, ValueKind kind)
+    : box_(box), edit_(edit), kind_(kind) {
+    // The spin box reads its text as she types and fixes it to its sections: her text is hers
+    // until the value is taken. Its sections still follow the cursor the box itself moves.
+    QObject::disconnect(&edit_, &QLineEdit::textChanged, &box, nullptr);
+    edit_.setValidator(nullptr);
+    edit_.installEventFilter(new EditWatch(box, *this));
+    QObject::connect(&box, &QDateTimeEdit::dateTimeChanged, &box, [this] {
+        // The program showed another value: her text went with it.
+        if (owning_) return;
+        hers_ = false;
+        completed_ = false;
+        placed_ = true;
+    });
 }
 
-bool BoxTyping::editMouse(QMouseEvent& event) {
-    const Qt::MouseButton button = event.button();
-    if (button == Qt::MiddleButton) {
-        // Pasting is hers only in a box she is in; a press that brought the focus pastes
-        // nothing.
-        if (event.type() == QEvent::MouseButtonRelease && box_.hasFocus() && !enteredByMiddle_ &&
-            QGuiApplication::clipboard()->supportsSelection())
-            paste(QGuiApplication::clipboard()->text(QClipboard::Selection));
-        if (event.type() == QEvent::MouseButtonRelease) enteredByMiddle_ = false;
-        event.accept();
-        return true;
+BoxTyping::State BoxTyping::state() const {
+    State s{edit_.text(), edit_.cursorPosition(), edit_.cursorPosition(), edit_.cursorPosition()};
+    if (edit_.hasSelectedText()) {
+        s.from = edit_.selectionStart();
+        s.to = edit_.selectionEnd();
     }
-    if (event.type() == QEvent::MouseButtonPress) {
-        if (typingMousePress()) return true;
-        // The click points at a part: her digits go there.
-        whole_ = false;
-    }
-    if (event.type() == QEvent::MouseButtonDblClick && button == Qt::LeftButton) {
-        // The part under the pointer, whatever the platform takes for a word.
-        const QStringList parts = edit_.text().split(shown_);
-        if (parts.size() != qsizetype(rules_.size())) return false;
-        const int at = edit_.cursorPositionAt(event.position().toPoint());
-        int begin = 0;
-        for (const QString& part : parts) {
-            if (at <= begin + part.size()) {
-                edit_.setSelection(begin, part.size());
-                break;
-            }
-            begin += part.size() + 1;
-        }
-        whole_ = false;
-        event.accept();
-        return true;
-    }
-    return false;
+    return s;
 }
 
-void BoxTyping::retype() {
-    fill_.Start(start_);
-    for (QChar c : keys_)
-        fill_.Type(c);
-    asWhole_ = false;
-    noValue_ = false;
-    if (!inPart_ || start_ == 0) return;
-    // From the first part, retyping the parts and typing a whole value are one; from a later
-    // one, a whole value she types is that value, wherever she clicked.
-    if (ReadsWhole(keys_, rules_)) {
-        asWhole_ = true;
-        fill_.Start(0);
-        for (QChar c : keys_)
-            fill_.Type(c);
+void BoxTyping::restore(const State& s) {
+    const QSignalBlocker quiet(&edit_);
+    if (edit_.text() != s.text) edit_.setText(s.text);
+    if (s.from == s.to) {
+        edit_.setCursorPosition(s.cursor);
     } else {
-        noValue_ = fill_.overflow;
+        const int anchor = s.cursor == s.from ? s.to : s.from;
+        edit_.setSelection(anchor, s.cursor - anchor);
     }
 }
 
-QString BoxTyping::typedText() const {
-    // Keys that make nothing are shown as she typed them, for her to see what is refused.
-    if (noValue_) return keys_;
-    const int last = int(rules_.size()) - 1;
-    QString text;
-    if (!typingInPart()) {
-        for (int k = 0; k <= fill_.part; ++k) {
-            text += fill_.parts[k];
-            if (k < fill_.part || (fill_.closed && k < last)) text += shown_;
-        }
-        return text;
-    }
-    // The parts before and after the ones typed stay on screen as they were.
-    for (int k = 0; k <= last; ++k) {
-        if (k > 0) text += shown_;
-        text += k >= start_ && k <= fill_.part ? fill_.parts[k] : kept_.value(k);
-    }
-    return text;
+TypedValue BoxTyping::reading() const {
+    const QString text = edit_.text();
+    return ReadTyped(kind_, text, Insertion(anchor_.text, anchor_.from, anchor_.to, text));
 }
 
-void BoxTyping::showTyped() {
-    // The value is taken at every key, so that whatever reads the box while she types (or on
-    // leaving it, before the box itself hears of it) reads what the text says so far; keys that
-    // make no value leave the value from before.
-    if (noValue_)
-        giveBack();
-    else
-        takeTyped(false);
+void BoxTyping::putQuietly(const TypedValue& v) {
+    const State s = state();
+    owning_ = true;
+    putValue(v);
+    owning_ = false;
+    restore(s);
+}
+
+void BoxTyping::edit(const std::function<void()>& act) {
+    const State before = state();
     {
         const QSignalBlocker quiet(&edit_);
-        const QString text = typedText();
-        edit_.setText(text);
-        int cursor = int(text.size());
-        if (typingInPart() && !noValue_) {
-            // Just after the digits typed, or at the start of the part they go on to.
-            cursor = 0;
-            for (int k = 0; k <= fill_.part; ++k)
-                cursor += int(edit_.text().section(shown_, k, k).size()) + (k > 0 ? 1 : 0);
-            if (fill_.closed && fill_.part < int(rules_.size()) - 1) ++cursor;
-        }
-        edit_.setCursorPosition(cursor);
+        act();
     }
-    // Parts retyped from a later part end with a finishing key, since a whole value may follow.
-    if (!fill_.Complete() || noValue_ || (inPart_ && start_ > 0 && !asWhole_)) return;
-    // Open to Backspace from the moment the value is taken, for whatever hears of it then.
-    completed_ = QString();
-    if (finishTyping())
-        completed_ = edit_.text();
-    else
-        completed_.reset();
+    if (edit_.text() == before.text) {
+        placed_ = true;
+        return;
+    }
+    if (!hers_) before_ = shownValue();
+    if (!undo_) undo_ = shownValue();
+    hers_ = true;
+    if (placed_) anchor_ = before;
+    placed_ = false;
+    // The value follows the text wherever it reads, for whatever reads the box meanwhile.
+    const TypedValue read = reading();
+    if (read.is == TypedValue::Is::Value || (read.is == TypedValue::Is::Empty && allowsEmpty()))
+        putQuietly(read);
+    // Typed out to its last digit, the value is hers at once: a list's period follows it.
+    const State now = state();
+    if (read.full && now.from == now.to && now.cursor == now.text.size()) {
+        before_ = read;
+        completed_ = true;
+        // The window hearing of it takes the value it is told: her text stays as it is.
+        announcing_ = true;
+        taken();
+        announcing_ = false;
+    }
 }
 
-void BoxTyping::closeCompleted() {
-    if (!completed_) return;
-    completed_.reset();
-    typingClosed();
+bool BoxTyping::take() {
+    if (!hers_ || announcing_) return true;
+    const TypedValue read = reading();
+    const bool closing = std::exchange(completed_, false);
+    const bool valid =
+        read.is == TypedValue::Is::Value || (read.is == TypedValue::Is::Empty && allowsEmpty());
+    const QString typed = edit_.text().trimmed();
+    owning_ = true;
+    putValue(valid ? read : before_);
+    owning_ = false;
+    hers_ = false;
+    placed_ = true;
+    showOwnText();
+    if (valid) {
+        taken();
+    } else {
+        refusing_ = true;
+        RefuseTyped(
+            &box_,
+            typed.isEmpty() ? Said(kind_, Saying::Empty) : Said(kind_, Saying::NoValue, typed),
+            leaving_);
+        refusing_ = false;
+    }
+    if (closing) typingClosed();
+    return valid;
+}
+
+void BoxTyping::showOwnText() {
+    const QSignalBlocker quiet(&edit_);
+    edit_.setText(shownValue().is == TypedValue::Is::Empty
+                      ? box_.specialValueText()
+                      : box_.dateTime().toString(box_.displayFormat()));
 }
 
 bool BoxTyping::FinishTyping() {
-    if (!finishTyping()) return false;
-    undoable_ = false;
-    // The window has taken the value (OK, a save, a command): should it keep her in the box,
-    // her next digit starts a new value.
-    whole_ = false;
+    if (announcing_) return true;
+    if (!take()) return false;
+    undo_.reset();
     if (box_.hasFocus()) selectWhole();
     return true;
 }
 
-bool BoxTyping::finishTyping() {
-    if (!typing_) {
-        closeCompleted();
-        return true;
-    }
-    typing_ = false;
-    if (!noValue_ && takeTyped(true)) {
-        whole_ = fill_.part == int(rules_.size()) - 1;
-        return true;
-    }
-    const QString typed = typedText();
-    giveBack();
-    finishing_ = true;
-    RefuseTyped(&box_, refusal(typed), leaving_);
-    finishing_ = false;
-    return false;
-}
-
 bool BoxTyping::typingStep() {
-    if (!typing_) return true;
-    // The step goes to the part she typed in, not to the one the shown value leaves the cursor
-    // in.
-    auto* edit = qobject_cast<QDateTimeEdit*>(&box_);
-    const int section = edit ? edit->currentSectionIndex() : -1;
-    if (!finishTyping()) return false;
-    if (section >= 0) edit->setCurrentSectionIndex(section);
+    // The part under her cursor: as many separators stand before it.
+    const int at = edit_.hasSelectedText() ? edit_.selectionStart() : edit_.cursorPosition();
+    const int part =
+        std::min(int(edit_.text().left(at).count(separator())), box_.sectionCount() - 1);
+    if (!take()) return false;
+    // The spin box knows its part by the cursor's moves: moved away and back, it is there.
+    {
+        const QSignalBlocker quiet(&edit_);
+        edit_.setCursorPosition(part == 0 ? int(edit_.text().size()) : 0);
+    }
+    box_.setCurrentSectionIndex(part);
     return true;
 }
 
 void BoxTyping::selectWhole() {
     // The cursor at the start, where the arrows step the first part.
+    const QSignalBlocker quiet(&edit_);
     edit_.setSelection(int(edit_.text().size()), -int(edit_.text().size()));
 }
 
-void BoxTyping::beginTyping() {
-    // Over the whole value, or an empty box, a new value begins; otherwise the typing begins in
-    // the part she pointed at, the one the selection or the cursor is in.
-    const QString text = edit_.text();
-    const QStringList parts = text.split(shown_);
-    const bool all = edit_.hasSelectedText() && edit_.selectedText() == text;
-    inPart_ = !all && parts.size() == qsizetype(rules_.size()) &&
-              std::all_of(parts.begin(), parts.end(), [](const QString& p) {
-                  return !p.isEmpty() && std::all_of(p.begin(), p.end(), IsDigit);
-              });
-    start_ = 0;
-    kept_.clear();
-    if (inPart_) {
-        kept_ = parts;
-        const int at = edit_.hasSelectedText() ? edit_.selectionStart() : edit_.cursorPosition();
-        int end = -1;
-        for (start_ = 0; start_ < int(parts.size()) - 1; ++start_) {
-            end += int(parts[start_].size()) + 1;
-            if (at <= end) break;
-        }
-    }
-    keepValueBefore();
-    keys_.clear();
-    typing_ = true;
-    undoable_ = true;
+void BoxTyping::takeBack() {
+    if (!undo_ || box_.isReadOnly()) return;
+    const TypedValue back = *std::exchange(undo_, std::nullopt);
+    const bool closing = std::exchange(completed_, false);
+    hers_ = false;
+    owning_ = true;
+    putValue(back);
+    owning_ = false;
+    placed_ = true;
+    showOwnText();
+    selectWhole();
+    if (closing) typingClosed();
 }
 
-void BoxTyping::takeBack() {
-    if (!undoable_ || box_.isReadOnly()) return;
-    undoable_ = false;
-    typing_ = false;
-    keys_.clear();
-    giveBack();
-    closeCompleted();
-    // Her next digit starts a new value, as after Tab.
-    whole_ = false;
-    selectWhole();
+void BoxTyping::typeCharacter(QChar c) {
+    edit([&] { edit_.insert(IsDigit(c) ? QString(c) : QString(separator())); });
+}
+
+void BoxTyping::paste(const QString& text) {
+    if (box_.isReadOnly()) return;
+    const QString pasted = text.simplified();
+    QString typed;
+    for (const QChar c : pasted) {
+        if (IsDigit(c)) {
+            typed += c;
+        } else if (IsValueSeparator(c)) {
+            typed += separator();
+        } else {
+            QString shown = pasted;
+            if (shown.size() > 40) shown = shown.left(40) + QStringLiteral("…");
+            kv::messages::Show(Said(kind_, Saying::Paste, shown), kv::messages::Icon::Exclamation);
+            return;
+        }
+    }
+    if (!typed.isEmpty()) edit([&] { edit_.insert(typed); });
 }
 
 void BoxTyping::showRefusal(const QString& text) {
@@ -449,29 +356,45 @@ void BoxTyping::showRefusal(const QString& text) {
     }
 }
 
-void BoxTyping::paste(const QString& text) {
-    if (box_.isReadOnly() || text.trimmed().isEmpty()) return;
-    if (typing_ && !finishTyping()) return;
-    closeCompleted();
-    const std::optional<QString> keys = PastedKeys(text, rules_);
-    if (!keys) {
-        QString shown = text.simplified();
-        if (shown.size() > 40) shown = shown.left(40) + QStringLiteral("…");
-        kv::messages::Show(pasteRefusal(shown), kv::messages::Icon::Exclamation);
-        return;
+bool BoxTyping::editMouse(QMouseEvent& event) {
+    const Qt::MouseButton button = event.button();
+    if (button == Qt::MiddleButton) {
+        // Pasting is hers only in a box she is in; a press that brought the focus pastes
+        // nothing.
+        if (event.type() == QEvent::MouseButtonRelease && box_.hasFocus() && !enteredByMiddle_ &&
+            QGuiApplication::clipboard()->supportsSelection())
+            paste(QGuiApplication::clipboard()->text(QClipboard::Selection));
+        if (event.type() == QEvent::MouseButtonRelease) enteredByMiddle_ = false;
+        event.accept();
+        return true;
     }
-    // Read as a value typed whole.
-    edit_.selectAll();
-    beginTyping();
-    keys_ = *keys;
-    retype();
-    finishTyping();
+    if (event.type() == QEvent::MouseButtonDblClick && button == Qt::LeftButton) {
+        // The part under the pointer, whatever the platform takes for a word.
+        const QString text = edit_.text();
+        const int at = edit_.cursorPositionAt(event.position().toPoint());
+        int begin = 0;
+        for (const QString& part : text.split(separator())) {
+            if (at <= begin + part.size()) {
+                const QSignalBlocker quiet(&edit_);
+                edit_.setSelection(begin, int(part.size()));
+                break;
+            }
+            begin += int(part.size()) + 1;
+        }
+        placed_ = true;
+        event.accept();
+        return true;
+    }
+    if (event.type() == QEvent::MouseButtonPress) placed_ = true;
+    // The text's own handling, kept from the spin box's sections.
+    const QSignalBlocker quiet(&edit_);
+    edit_.event(&event);
+    return true;
 }
 
 bool BoxTyping::typingKeyPress(QKeyEvent* event) {
-    // Shift before ":" and the like: no key of the typing, and no end of it.
+    // Shift before ":" and the like: nothing of the text.
     if (IsModifierOnly(*event)) {
-        if (!typing_ && !completed_) return false;
         event->accept();
         return true;
     }
@@ -485,8 +408,10 @@ bool BoxTyping::typingKeyPress(QKeyEvent* event) {
         takeBack();
         return true;
     }
-    // A page's step would move the value by ten days or hours without a word.
-    if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
+    // A page's step would move the value by ten days or hours without a word; the text's own
+    // redo would bring back what Ctrl+Z gave back.
+    if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown ||
+        event->matches(QKeySequence::Redo)) {
         event->accept();
         return true;
     }
@@ -495,71 +420,68 @@ bool BoxTyping::typingKeyPress(QKeyEvent* event) {
         paste(QGuiApplication::clipboard()->text());
         return true;
     }
-    const TypedKey kind = KindOfKey(event->text(), event->modifiers());
-    const bool editable = !box_.isReadOnly();
-    if (kind == TypedKey::Refused) {
-        // Nothing typed, no part ends: the digits on its two sides run on.
-        if (editable) showRefusal(keyRefusal(event->text().at(0), false));
-        event->accept();
-        return true;
-    }
-    // Digits after a value she typed out to its end would run past it: refused. Selecting,
-    // a click or a cursor moved lets her type into a part again.
-    if (kind == TypedKey::Digit && !typing_ && whole_) {
-        if (!edit_.hasSelectedText() && edit_.cursorPosition() == edit_.text().size()) {
-            if (editable) showRefusal(keyRefusal(event->text().at(0), true));
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_F4:
+            // Enter takes her value before the window hears of it; the calendar opens on it.
+            if (take()) return false;
             event->accept();
             return true;
-        }
-        whole_ = false;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            if (!(event->modifiers() & Qt::AltModifier) || take()) return false;
+            event->accept();
+            return true;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Escape:
+            return false;
+        default:
+            break;
     }
-    const bool backspace = event->key() == Qt::Key_Backspace &&
-                           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-    // Backspace just after a value completed takes back its last key: she goes on typing.
-    const bool resume =
-        backspace && !typing_ && completed_ && *completed_ == edit_.text() && editable;
-    if (resume) {
-        completed_.reset();
-        whole_ = false;
-    } else
-        closeCompleted();
-    if (editable && (kind == TypedKey::Digit || (typing_ && kind == TypedKey::Separator))) {
-        if (!typing_) beginTyping();
-        keys_ += event->text().at(0);
-        retype();
-        showTyped();
-        event->accept();
+    const bool editable = !box_.isReadOnly();
+    switch (KindOfKey(event->text(), event->modifiers())) {
+        case TypedKey::Digit:
+        case TypedKey::Separator:
+            if (editable) typeCharacter(event->text().at(0));
+            event->accept();
+            return true;
+        case TypedKey::Refused:
+            if (editable) showRefusal(Said(kind_, Saying::Key, event->text().at(0)));
+            event->accept();
+            return true;
+        case TypedKey::Other:
+            break;
+    }
+    // A character with Alt or Meta is the window's (its shortcuts), never the text's.
+    if (!event->text().isEmpty() && event->text().at(0).isPrint() &&
+        (event->modifiers() & (Qt::AltModifier | Qt::MetaModifier))) {
+        event->ignore();
         return true;
     }
-    if (kind == TypedKey::Separator) {
-        // Before any digit there is no part to end.
-        event->accept();
-        return true;
-    }
-    if (backspace && (typing_ || resume)) {
-        // Takes back the last character typed; nothing left gives back the value from before.
-        keys_.chop(1);
-        retype();
-        typing_ = !keys_.isEmpty();
-        if (typing_)
-            showTyped();
-        else
-            giveBack();
-        event->accept();
-        return true;
-    }
-    // An arrow's step goes to the part she typed in, as the wheel's does.
-    const bool step = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
-    if (typing_ && !(step ? typingStep() : finishTyping())) {
-        event->accept();
-        return true;
-    }
-    return false;
+    // The rest is the text's own: moves, selections, erasing, cut and copy.
+    edit([&] { edit_.event(event); });
+    return true;
 }
 
-bool BoxTyping::typingMousePress() {
-    closeCompleted();
-    return !finishTyping();
+bool BoxTyping::typingInputMethod(QInputMethodEvent* event) {
+    // A character an input method gives is typed as its key would be.
+    for (const QChar c : event->commitString()) {
+        switch (KindOfKey(QString(c), Qt::NoModifier)) {
+            case TypedKey::Digit:
+            case TypedKey::Separator:
+                if (!box_.isReadOnly()) typeCharacter(c);
+                break;
+            case TypedKey::Refused:
+                if (!box_.isReadOnly()) showRefusal(Said(kind_, Saying::Key, c));
+                break;
+            case TypedKey::Other:
+                break;
+        }
+    }
+    event->accept();
+    return true;
 }
 
 void BoxTyping::typingFocusIn(QFocusEvent* event) {
@@ -575,39 +497,67 @@ void BoxTyping::typingFocusIn(QFocusEvent* event) {
             return;
         case Qt::MouseFocusReason:
         case Qt::PopupFocusReason:
-            // A click points where she clicked; back from the calendar, the text is as it was.
+            // A click places the cursor where she clicked; back from the calendar or the menu,
+            // the text is as it was.
+            placed_ = true;
             return;
         default:
-            // Tab, a shortcut or the window: the whole value is selected, so that typing starts
-            // a new one.
+            // Tab, a shortcut or the window: the whole value is selected, so that typing
+            // replaces it.
+            placed_ = true;
             selectWhole();
     }
 }
 
-void BoxTyping::typingFocusOut() {
-    undoable_ = false;
-    closeCompleted();
-    if (typing_ && !finishing_) {
+void BoxTyping::typingFocusOut(QFocusEvent* event, const std::function<void()>& leave) {
+    if (hint_) hint_->hide();
+    // Gone to another window or a menu only, she comes back to her text as she left it.
+    const bool away =
+        event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
+    if (away && hers_) {
+        const State s = state();
+        leave();
+        restore(s);
+        return;
+    }
+    if (!refusing_) {
+        undo_.reset();
         leaving_ = true;
-        finishTyping();
+        take();
         leaving_ = false;
     }
-    // Back in the box, her first digit starts a new value.
-    whole_ = false;
-    if (hint_) hint_->hide();
+    leave();
 }
 
 bool BoxTyping::typingContextMenu(QContextMenuEvent* event) {
-    // The text's own menu, whose «Вставить» pastes as Ctrl+V does.
+    // The text's own menu, its acts those of the keys.
     QMenu* menu = edit_.createStandardContextMenu();
     if (!menu) return false;
     // Known by its text, in the language the menu speaks, with or without its shortcut after it.
-    const QString pasteText = QCoreApplication::translate("QLineEdit", "&Paste");
+    const auto is = [](QAction* action, const char* text) {
+        const QString caption = QCoreApplication::translate("QLineEdit", text);
+        return action->text() == caption || action->text().startsWith(caption + u'\t');
+    };
     for (QAction* action : menu->actions()) {
-        if (action->text() != pasteText && !action->text().startsWith(pasteText + u'\t')) continue;
+        std::function<void()> act;
+        if (is(action, "&Undo")) {
+            action->setEnabled(undo_.has_value() && !box_.isReadOnly());
+            act = [this] { takeBack(); };
+        } else if (is(action, "&Redo")) {
+            action->setEnabled(false);
+        } else if (is(action, "&Paste")) {
+            act = [this] { paste(QGuiApplication::clipboard()->text()); };
+        } else if (is(action, "Cu&t")) {
+            act = [this] { edit([this] { edit_.cut(); }); };
+        } else if (is(action, "Delete")) {
+            act = [this] { edit([this] { edit_.del(); }); };
+        } else if (is(action, "Select All")) {
+            act = [this] { edit([this] { edit_.selectAll(); }); };
+        } else {
+            continue;
+        }
         QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
-        QObject::connect(action, &QAction::triggered, &box_,
-                         [this] { paste(QGuiApplication::clipboard()->text()); });
+        if (act) QObject::connect(action, &QAction::triggered, &box_, act);
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
@@ -617,8 +567,7 @@ bool BoxTyping::typingContextMenu(QContextMenuEvent* event) {
 
 // ---- The date box -----------------------------------------------------------------------------
 
-DateField::DateField(QWidget* parent)
-    : QDateEdit(parent), BoxTyping(*this, *lineEdit(), kDateParts, u'.') {
+DateField::DateField(QWidget* parent) : TypedBox(parent, ValueKind::Date) {
     setLocale(QLocale(QLocale::Russian, QLocale::Russia));
     setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     setCalendarPopup(true);
@@ -674,6 +623,24 @@ void DateField::stepBy(int steps) {
     byHand_ = value();
 }
 
+bool DateField::enteredByHand() const {
+    return isTyping() || (byHand_ && *byHand_ == value());
+}
+
+TypedValue DateField::shownValue() const {
+    if (isEmpty()) return {TypedValue::Is::Empty, {}, {}, false};
+    return {TypedValue::Is::Value, date(), {}, false};
+}
+
+void DateField::putValue(const TypedValue& v) {
+    setValue(v.is == TypedValue::Is::Value ? v.date : QDate());
+}
+
+void DateField::taken() {
+    byHand_ = value();
+    announce();
+}
+
 QString ProposalText(const DateField& box) {
     return box.isEmpty() ? QString() : kv::convert::FormatDate(box.value());
 }
@@ -690,209 +657,24 @@ void Adopt(const DateField& box, Proposal& proposal, const QString& source) {
     proposal.Made(ProposalText(box), source);
 }
 
-bool DateField::enteredByHand() const {
-    return isTyping() || (byHand_ && *byHand_ == value());
-}
-
-void DateField::showValue() {
-    lineEdit()->setText(isEmpty() ? specialValueText() : textFromDateTime(dateTime()));
-}
-
-QDate DateField::typedDate(bool finished) const {
-    const QDate base = before_.isValid() ? before_ : QDate::currentDate();
-    const QString& day = typedPart(0);
-    const QString& month = typedPart(1);
-    const QString& year = typedPart(2);
-    int y = base.year();
-    if (year.size() == 4)
-        y = year.toInt();
-    else if (year.size() == 3 && finished)
-        return {};
-    else if (year.size() == 2 || (year.size() == 1 && finished))
-        y = FullYear(year.toInt());
-    const QDate date(y, month.isEmpty() ? base.month() : month.toInt(),
-                     day.isEmpty() ? base.day() : day.toInt());
-    if (!date.isValid() || date < minimumDate() || date > maximumDate() || date == kEmptyMark)
-        return {};
-    return date;
-}
-
-void DateField::keepValueBefore() {
-    before_ = value();
-}
-
-bool DateField::takeTyped(bool finished) {
-    const QDate typed = typedDate(finished);
-    if (!typed.isValid()) return false;
-    if (!finished) {
-        if (typed != date()) setDate(typed);
-        return true;
-    }
-    setDate(typed);
-    byHand_ = typed;
-    showValue();
-    announce();
-    return true;
-}
-
-void DateField::giveBack() {
-    setValue(before_);
-    if (!before_.isValid() && !allowEmpty_) setDate(QDate::currentDate());
-    announce();
-    showValue();
-}
-
-QString DateField::refusal(const QString& typed) const {
-    return QStringLiteral("Даты \u00AB") + typed +
-           QStringLiteral("\u00BB нет. Введите день, месяц и год, например 20.01.2027.");
-}
-
-QString DateField::keyRefusal(QChar key, bool pastWhole) const {
-    if (pastWhole)
-        return QStringLiteral("Дата ") + lineEdit()->text() +
-               QStringLiteral(" уже введена целиком, цифра \u00AB") + key +
-               QStringLiteral(
-                   "\u00BB в нее не вошла. Чтобы исправить часть даты, щелкните по ней или "
-                   "выделите ее двойным щелчком.");
-    return QStringLiteral("Знак \u00AB") + key +
-           QStringLiteral(
-               "\u00BB в дату не входит: день, месяц и год вводятся цифрами через "
-               "точку.");
-}
-
-QString DateField::pasteRefusal(const QString& pasted) const {
-    return QStringLiteral("Текст \u00AB") + pasted +
-           QStringLiteral(
-               "\u00BB не вставлен: это не дата. Вставьте дату вида 20.01.2027 или "
-               "введите ее цифрами.");
-}
-
-void DateField::keyPressEvent(QKeyEvent* event) {
-    if (typingKeyPress(event)) return;
-    const bool erase = event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace;
-    if (allowEmpty_ && erase && lineEdit()->selectedText() == lineEdit()->text()) {
-        setDate(kEmptyMark);
-        byHand_ = QDate();
-        return;
-    }
-    QDateEdit::keyPressEvent(event);
-}
-
-void DateField::focusInEvent(QFocusEvent* event) {
-    QDateEdit::focusInEvent(event);
-    typingFocusIn(event);
-}
-
-void DateField::focusOutEvent(QFocusEvent* event) {
-    typingFocusOut();
-    QDateEdit::focusOutEvent(event);
-}
-
-void DateField::contextMenuEvent(QContextMenuEvent* event) {
-    if (!typingContextMenu(event)) QDateEdit::contextMenuEvent(event);
-}
-
-void DateField::mousePressEvent(QMouseEvent* event) {
-    if (typingMousePress()) return;
-    QDateEdit::mousePressEvent(event);
-}
-
-bool DateField::focusNextPrevChild(bool next) {
-    return QWidget::focusNextPrevChild(next);
-}
-
 // ---- The time box -----------------------------------------------------------------------------
 
-TimeField::TimeField(QWidget* parent)
-    : QTimeEdit(parent), BoxTyping(*this, *lineEdit(), kTimeParts, u':') {
+TimeField::TimeField(QWidget* parent) : TypedBox(parent, ValueKind::Time) {
     setLocale(QLocale(QLocale::Russian, QLocale::Russia));
     setDisplayFormat(QStringLiteral("H:mm"));
     setTime(QTime(0, 0));
-}
-
-QTime TimeField::typedTime() const {
-    const QString& hours = typedPart(0);
-    const QString& minutes = typedPart(1);
-    const int h = hours.isEmpty() ? before_.hour() : hours.toInt();
-    const int m = !minutes.isEmpty() ? minutes.toInt() : typingInPart() ? before_.minute() : 0;
-    if (h > 23 || m > 59) return {};
-    return QTime(h, m);
-}
-
-void TimeField::keepValueBefore() {
-    before_ = time();
-}
-
-bool TimeField::takeTyped(bool finished) {
-    const QTime typed = typedTime();
-    if (!typed.isValid()) return false;
-    if (typed != time()) setTime(typed);
-    if (finished) lineEdit()->setText(textFromDateTime(dateTime()));
-    return true;
-}
-
-void TimeField::giveBack() {
-    setTime(before_);
-    lineEdit()->setText(textFromDateTime(dateTime()));
-}
-
-QString TimeField::keyRefusal(QChar key, bool pastWhole) const {
-    if (pastWhole)
-        return QStringLiteral("Время ") + lineEdit()->text() +
-               QStringLiteral(" уже введено целиком, цифра \u00AB") + key +
-               QStringLiteral(
-                   "\u00BB в него не вошла. Чтобы исправить часы или минуты, щелкните по ним "
-                   "или выделите их двойным щелчком.");
-    return QStringLiteral("Знак \u00AB") + key +
-           QStringLiteral(
-               "\u00BB во время не входит: часы и минуты вводятся цифрами через "
-               "двоеточие.");
-}
-
-QString TimeField::pasteRefusal(const QString& pasted) const {
-    return QStringLiteral("Текст \u00AB") + pasted +
-           QStringLiteral(
-               "\u00BB не вставлен: это не время. Вставьте время вида 8:30 или "
-               "введите его цифрами.");
-}
-
-QString TimeField::refusal(const QString& typed) const {
-    return QStringLiteral("Времени \u00AB") + typed +
-           QStringLiteral(
-               "\u00BB нет. Введите часы от 0 до 23 и минуты от 0 до 59, "
-               "например 8:30.");
 }
 
 void TimeField::stepBy(int steps) {
     if (typingStep()) QTimeEdit::stepBy(steps);
 }
 
-void TimeField::keyPressEvent(QKeyEvent* event) {
-    if (typingKeyPress(event)) return;
-    QTimeEdit::keyPressEvent(event);
+TypedValue TimeField::shownValue() const {
+    return {TypedValue::Is::Value, {}, time(), false};
 }
 
-void TimeField::focusInEvent(QFocusEvent* event) {
-    QTimeEdit::focusInEvent(event);
-    typingFocusIn(event);
-}
-
-void TimeField::focusOutEvent(QFocusEvent* event) {
-    typingFocusOut();
-    QTimeEdit::focusOutEvent(event);
-}
-
-void TimeField::contextMenuEvent(QContextMenuEvent* event) {
-    if (!typingContextMenu(event)) QTimeEdit::contextMenuEvent(event);
-}
-
-void TimeField::mousePressEvent(QMouseEvent* event) {
-    if (typingMousePress()) return;
-    QTimeEdit::mousePressEvent(event);
-}
-
-bool TimeField::focusNextPrevChild(bool next) {
-    return QWidget::focusNextPrevChild(next);
+void TimeField::putValue(const TypedValue& v) {
+    if (v.is == TypedValue::Is::Value) setTime(v.time);
 }
 
 }  // namespace kv::core

@@ -809,9 +809,10 @@ class TestStoredRows : public QObject {
                                             << "IDP" << 960 << "Должность"
                                             << "\bъ"
                                             << "IDW=950";
+        // The year mended as it is typed: a change, whatever the date it ends on.
         QTest::newRow("staff birth date, a date") << 6 << "personal"
                                                   << "IDP" << 960 << "Дата рождения"
-                                                  << "1ю12ю7"
+                                                  << "1ю12ю8\b7"
                                                   << "born=01.12.2007";
         QTest::newRow("child's group, a list") << 4 << "child"
                                                << "IDCH" << 903 << "Группа"
@@ -892,8 +893,8 @@ class TestStoredRows : public QObject {
         }
     }
 
-    // A date or time retyped in the part she points at stores that part alone: the year or
-    // the month double-clicked, the day clicked, the minutes double-clicked; a paste with spaces
+    // A date or time retyped in the part she points at stores that part alone: the year, the
+    // month, the day or the minutes double-clicked and typed over; a paste with spaces
     // around it replaces the value; PageUp, PageDown, a letter or a slipped Shift change
     // nothing. The row is compared column by column.
     void pointedPartIsStored_data() {
@@ -917,7 +918,7 @@ class TestStoredRows : public QObject {
                                              << "date_ofbirth=01.03.2019";
         QTest::newRow("staff birth day") << 6 << "personal"
                                          << "IDP" << 960 << "Дата рождения"
-                                         << "click 0"
+                                         << "double-click 0"
                                          << "5"
                                          << "born=05.04.1990";
         QTest::newRow("storeroom minutes") << 71 << "J_TEMP_VL_R"
