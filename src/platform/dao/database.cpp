@@ -575,6 +575,7 @@ bool Database::BackupTo(const QString& file, QString* error, bool* diskFull) con
         sqlite3_close(dest);
         return false;
     }
+    detail::BeforeWrite();
     rc = sqlite3_backup_step(backup, -1);
     const int finish = sqlite3_backup_finish(backup);
     bool ok = rc == SQLITE_DONE && finish == SQLITE_OK;
