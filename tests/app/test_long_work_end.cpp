@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "app/ending.h"
+#include "children_fixture.h"
 #include "core/ui/dispatcher.h"
 #include "ending_support.h"
 #include "import/ui/frm_import.h"
@@ -103,25 +104,13 @@ QList<QByteArray> Fixture() {
                    .arg(g)
                    .toUtf8();
     }
-    for (int c = 1; c <= 12; ++c) {
-        sql << QStringLiteral(
-                   "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, pol, "
-                   "date_arrival, status) VALUES (%1, \"Абрамов%2\", \"Петя\", "
-                   "#03/15/2021#, 1, -1, #09/01/2023#, 0)")
-                   .arg(c)
-                   .arg(QChar(u'а' + c))
-                   .toUtf8();
-        sql << QStringLiteral(
-                   "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (%1, 0, 1, "
-                   "#09/01/2023#)")
-                   .arg(c)
-                   .toUtf8();
+    sql << ChildrenOfOneGroup(12);
+    for (int c = 1; c <= 12; ++c)
         sql << QStringLiteral(
                    "INSERT INTO J_DEG (IDCH, jdate, res) VALUES (%1, #03/05/2024#, "
                    "\"отр.\")")
                    .arg(c)
                    .toUtf8();
-    }
     for (int r = 1; r <= 10; ++r)
         sql << QStringLiteral("INSERT INTO room (IDR, rname) VALUES (%1, \"Комната %1\")")
                    .arg(r)
