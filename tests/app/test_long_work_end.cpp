@@ -1,5 +1,5 @@
 // A logout or a shutdown that comes in the middle of long work waits for it. Each long work of
-// the program runs on a slow disk (every row the work reads or writes takes 0.1 s on the clock
+// the program runs on a slow disk (every row the work reads or writes takes 20 ms on the clock
 // the work is timed by, every write 0.4 s more) and SIGTERM, SIGHUP or SIGINT is sent to the
 // process 1.2 s into the work (or the desktop asks to log out): the work stores every row once,
 // no window is closed and the program stays while it runs, and once it has ended the program
