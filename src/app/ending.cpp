@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "core/ui/frm_main.h"
+#include "platform/busy.h"
 #include "platform/end_signals.h"
 #include "platform/messages.h"
 
@@ -20,8 +21,6 @@ class Ending : public QObject {
   public:
     explicit Ending(QObject* parent) : QObject(parent) {
         next_.setSingleShot(true);
-        // A timer, not a posted call: the paint-only loops of long work run no timers, so no
-        // window is closed in the middle of a write.
         next_.setInterval(20);
         connect(&next_, &QTimer::timeout, this, &Ending::Step);
     }
@@ -36,6 +35,10 @@ class Ending : public QObject {
   private:
     void Step() {
         if (!active_) return;
+        // Long work keeps its windows painted through a loop that lets the request in (the
+        // signals' notifier fires there, and may a timer): it waits until the work has ended, so
+        // that no window is closed, nor the program ended, under its own work.
+        if (kv::busy::Running()) return next_.start();
         const int level = QThread::currentThread()->loopLevel();
         // The window closed last is done with once the code that opened it has gone on, as
         // after her close box, with the window behind it still open: its ask has returned, or
@@ -89,6 +92,12 @@ void RequestEnd() {
 }
 
 bool CloseWindowsForLogout() {
+    // In the middle of long work nothing is closed: the program ends, asking as her close boxes
+    // ask, once the work has ended, and the logout is cancelled meanwhile.
+    if (kv::busy::Running()) {
+        RequestEnd();
+        return false;
+    }
     return kv::core::CloseWindowsOverMain();
 }
 
@@ -100,6 +109,13 @@ void WatchLogout() {
     QObject::connect(
         qApp, &QGuiApplication::commitDataRequest, qApp,
         [](QSessionManager& manager) {
+            // Long work is not interrupted: leave to ask would run the whole event loop under
+            // it. The program ends once the work has ended; this logout is cancelled.
+            if (kv::busy::Running()) {
+                RequestEnd();
+                manager.cancel();
+                return;
+            }
             // Without leave to ask, nothing is closed: a question nobody may answer would hold
             // the logout, and her changes are not saved unasked.
             if (!manager.allowsInteraction()) return;

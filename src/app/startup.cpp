@@ -37,6 +37,7 @@
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "platform/ui/box_rules.h"
+#include "platform/ui/closing_click.h"
 #include "platform/ui/message_boxes.h"
 #include "registers/commands/ui/list_commands_adapter.h"
 #include "registers/editor/editor_fields.h"
@@ -262,6 +263,7 @@ bool Main(const QStringList& arguments) {
     // The real boxes and the seams first: a new database made below asks its parameters.
     kv::messages::InstallWindowHandler();
     kv::boxes::InstallBoxRules();
+    kv::clicks::InstallClosingClickRule();
     kv::core::PressFocusedButtonsOnEnter();
     ConnectMainWindow();
     // A failure while preparing abandons the rest of the preparation, without a message.

@@ -527,6 +527,29 @@ QString refusalText(long number, const QString& shownPath) {
                        "перенесите файл базы данных в папку, доступную для записи.");
         case kv::err::DiskFull:
             return kv::core::DiskFullMessage(shownPath);
+        case kv::err::IsAFolder:
+            return QStringLiteral("Путь ") + shownPath +
+                   QStringLiteral(
+                       " указывает на папку, а не на файл базы данных. Откройте файл базы данных "
+                       "или создайте новую базу данных (меню «Файл»).");
+        case kv::err::NoReadPermission:
+            return QStringLiteral("Нет прав на чтение файла ") + shownPath +
+                   QStringLiteral(
+                       ": ваша учетная запись не может его открыть. Попросите администратора "
+                       "компьютера разрешить вам чтение и запись этого файла или откройте другой "
+                       "файл.");
+        case kv::err::NoWritePermission:
+            return QStringLiteral("Нет прав на запись в файл ") + shownPath +
+                   QStringLiteral(
+                       ": ваша учетная запись может его только читать, а программе нужно "
+                       "записывать в него. Попросите администратора компьютера разрешить вам "
+                       "запись в этот файл или откройте другой файл.");
+        case kv::err::ReadOnlyDisk:
+            return file + QStringLiteral(
+                              " находится на диске, доступном только для чтения (компакт-диск, "
+                              "носитель с защитой от записи), а программе нужно записывать в "
+                              "него. Скопируйте файл на диск, доступный для записи, и откройте "
+                              "его там.");
         default:
             return QString();
     }
@@ -567,6 +590,12 @@ FileCheckOutcome CheckExistingFile(const QString& path, const QString& shownPath
                                 QStringLiteral("\": с одной базой данных работает одна копия "
                                                "программы. Закройте ту копию программы или "
                                                "работайте в ней."),
+                            Icon::Exclamation);
+        // Held by another program: the engine found it locked. Any other failure names its own
+        // cause rather than a hold nobody has.
+        if (error && number != kv::err::FileInUse)
+            return stopWith(QStringLiteral("Не удалось открыть файл базы данных ") + shownPath +
+                                QStringLiteral(": ") + error->description(),
                             Icon::Exclamation);
         if (access.sharedOpenAllowed && !access.exclusiveSwitch)
             return stopWith(QStringLiteral("База данных ") + shownPath +

@@ -67,6 +67,12 @@ extern int g_running;  // works under way and not paused
 void Tick();
 }  // namespace detail
 
+// Whether a work is under way and not paused by a box or window that asks her: its loop keeps
+// the windows painted and nothing else may act meanwhile.
+inline bool Running() {
+    return detail::g_running > 0;
+}
+
 // The work goes on; cheap when no work runs.
 inline void Tick() {
     if (detail::g_running > 0) detail::Tick();

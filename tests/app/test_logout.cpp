@@ -14,6 +14,7 @@
 
 #include "app/ending.h"
 #include "core/ui/dispatcher.h"
+#include "ending_support.h"
 #include "registers/list/ui/frm_sprav.h"
 #include "stock/ui/frm_pfsch.h"
 #include "walk_support.h"
@@ -45,30 +46,6 @@ const char* const kStored[] = {
 
 enum class Window { ChildCard, NewIllness, NewReceipt };
 
-// The first modal window runs in its own event loop, as the program shows it, and `inside` runs
-// there once it is up; boxes and the windows it opens go to the scripted answers.
-class RealFirstWindow : public kv::messages::Handler {
-  public:
-    RealFirstWindow(kv::messages::ScriptedAnswerer& answers, std::function<void(QDialog&)> inside)
-        : answers_(answers),
-          inside_(std::move(inside)),
-          previous_(kv::messages::SetHandler(this)) {}
-    ~RealFirstWindow() override { kv::messages::SetHandler(previous_); }
-
-    Answer message(const kv::messages::Message& m) override { return answers_.message(m); }
-    QString fileDialog(kv::messages::FileRequest& r) override { return answers_.fileDialog(r); }
-    int dialog(QDialog& d) override {
-        if (!inside_) return answers_.dialog(d);
-        QTimer::singleShot(0, &d, [&d, inside = std::exchange(inside_, {})] { inside(d); });
-        return d.exec();
-    }
-
-  private:
-    kv::messages::ScriptedAnswerer& answers_;
-    std::function<void(QDialog&)> inside_;
-    kv::messages::Handler* previous_;
-};
-
 int Count(const char* sql) {
     return Value(QString::fromUtf8(sql)).toInt();
 }
@@ -85,7 +62,8 @@ class TestLogout : public QObject {
     bool openWith(Window kind, kv::messages::ScriptedAnswerer& answers,
                   const std::function<void(QDialog&)>& inside) {
         bool opened = false;
-        RealFirstWindow windows(answers, [&](QDialog& d) {
+        kv::test::ending::RealWindows windows(answers);
+        windows.onWindow([&](QDialog& d) {
             opened = true;
             if (auto* card = qobject_cast<frmSD1*>(&d)) {
                 if (kind == Window::ChildCard)
@@ -198,14 +176,8 @@ class TestLogout : public QObject {
             }
         });
         QVERIFY(opened);
-        QCOMPARE(asked, QStringLiteral("Сохранить изменения?"));
-        QCOMPARE(keptOpen, answer == Answer::Cancel);
-        if (answer == Answer::Cancel) {
-            QTest::qWait(100);
-            QVERIFY(MainWindow() && MainWindow()->isVisible());
-        } else {
-            QTRY_VERIFY(!MainWindow());
-        }
+        kv::test::ending::CheckAskedAsTheCloseBox(asked, keptOpen, answer);
+        if (QTest::currentTestFailed()) return;
         // The file is whole and holds exactly what she kept.
         App().AppDb.reset();
         QCOMPARE(kv::dao::IntegrityProblem(db_), QString());

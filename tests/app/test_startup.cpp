@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QThread>
 #include <QtTest>
 #include <array>
@@ -241,6 +242,7 @@ class TestStartup : public QObject {
         QTest::newRow("held by another program")
             << "held" << QStringLiteral("требуется монопольный доступ");
         QTest::newRow("read-only") << "readonly" << QStringLiteral("доступен только для чтения");
+        QTest::newRow("a folder") << "folder" << QStringLiteral("указывает на папку");
         QTest::newRow("gone") << "gone" << QStringLiteral("не найден. Программа работает без базы");
     }
     void refusedFileLeavesNoDatabase() {
@@ -261,6 +263,7 @@ class TestStartup : public QObject {
         if (kind == u"readonly")
             QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
         if (kind == u"gone") QVERIFY(QFile::remove(path));
+        if (kind == u"folder") QVERIFY(QFile::remove(path) && QDir().mkdir(path));
         const QByteArray hash = kv::test::FileHash(path);
         kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"), path);
         ScriptedAnswerer answers;
@@ -292,9 +295,15 @@ class TestStartup : public QObject {
         QTest::newRow("default place, removed") << "removed";
         QTest::newRow("default place, moved") << "moved";
         QTest::newRow("own folder, the folder gone") << "folder";
+        QTest::newRow("default place, the program folder gone") << "program folder";
     }
     void fileGoneFromItsPlaceIsNamed() {
         QFETCH(QString, how);
+        // The program folder of its own, which goes with its file.
+        const QByteArray home = qgetenv("KVARION_HOME");
+        const auto homeBack = qScopeGuard([&] { qputenv("KVARION_HOME", home); });
+        if (how == u"program folder")
+            qputenv("KVARION_HOME", QFile::encodeName(env.path(QStringLiteral("Кварион"))));
         const QString defaultFile =
             QDir::toNativeSeparators(kv::files::ProgramFile(QStringLiteral("zolk.mdb")));
         QFile::remove(defaultFile);
@@ -321,7 +330,7 @@ class TestStartup : public QObject {
         if (how == u"removed") QVERIFY(QFile::remove(path));
         if (how == u"moved")
             QVERIFY(QFile::rename(path, env.path(QStringLiteral("перенесенная.mdb"))));
-        if (how == u"folder") QVERIFY(QDir(folder).removeRecursively());
+        if (how == u"folder" || how == u"program folder") QVERIFY(QDir(folder).removeRecursively());
 
         ScriptedAnswerer answers;
         answers.onDialog(closeSplash);
@@ -336,6 +345,8 @@ class TestStartup : public QObject {
                                     "данных или создайте новую (меню «Файл»)."));
         QCOMPARE(answers.dialogs().size(), 1);  // the splash: no new database's parameters
         QVERIFY(!QFileInfo::exists(path));
+        // The program's own folder is made again, for its log and its copies; hers is not.
+        QCOMPARE(QFileInfo(folder).isDir(), how != u"folder");
         QVERIFY(!App().DbOpen);
         QVERIFY(mainWindow());
     }

@@ -1,7 +1,9 @@
 // The structure check on real files: a new file, damaged files, version stamps, the upgrade of
 // an older file with its data fixes, an interrupted upgrade, a file held by another program.
 
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -219,6 +221,45 @@ const char* const kAddedColumns[] = {
     "meds.STATUS:4:4",
     "j_priviv_reaction.RUKA:10:10",
 };
+
+// The check of a copy of `file` on a disk mounted read-only, in a child process with a mount of
+// its own at the empty folder `mountPoint`: the texts of its notices, each on a line; nullopt
+// where this system lets no test mount a disk.
+std::optional<QString> CheckedOnReadOnlyDisk(const QString& file, const QString& mountPoint) {
+    int out[2];
+    if (::pipe(out) != 0) return std::nullopt;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(out[0]);
+        const QByteArray at = QFile::encodeName(mountPoint);
+        const QString copy = mountPoint + QStringLiteral("/zolk.mdb");
+        // Its mounts stay its own: none reaches the system's.
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("kvtest", at.constData(), "tmpfs", 0, "size=32m") != 0 ||
+            !QFile::copy(file, copy) ||
+            ::mount(nullptr, at.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            ::_exit(2);
+        QStringList texts;
+        for (const auto& notice :
+             kv::database::CheckExistingFile(copy, QStringLiteral("zolk.mdb"), {}).notices)
+            texts << notice.text;
+        const QByteArray bytes = texts.join(u'\n').toUtf8();
+        (void)!::write(out[1], bytes.constData(), size_t(bytes.size()));
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    QByteArray bytes;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, n);
+    ::close(out[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return QString::fromUtf8(bytes);
+}
 
 }  // namespace
 
@@ -861,6 +902,84 @@ class TestCheck : public QObject {
         QVERIFY(out.ready);
         QVERIFY(out.notices.isEmpty());
         QCOMPARE(messagesText(answers), QString());
+    }
+
+    // A file she cannot work in is refused with its real cause, each in her words: a folder in
+    // place of the file, a file she may not read or not write, a disk that is read-only. A file
+    // another program holds is the one refused for the exclusive access it needs.
+    void refusedWithTheRealCause_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a folder")
+            << "folder"
+            << "Путь zolk.mdb указывает на папку, а не на файл базы данных. Откройте файл базы "
+               "данных или создайте новую базу данных (меню «Файл»).";
+        QTest::newRow("no right to read")
+            << "unreadable"
+            << "Нет прав на чтение файла zolk.mdb: ваша учетная запись не может его открыть. "
+               "Попросите администратора компьютера разрешить вам чтение и запись этого файла "
+               "или откройте другой файл.";
+        QTest::newRow("no right to write")
+            << "unwritable"
+            << "Нет прав на запись в файл zolk.mdb: ваша учетная запись может его только читать, "
+               "а программе нужно записывать в него. Попросите администратора компьютера "
+               "разрешить вам запись в этот файл или откройте другой файл.";
+        QTest::newRow("a read-only disk")
+            << "read-only disk"
+            << "Файл zolk.mdb находится на диске, доступном только для чтения (компакт-диск, "
+               "носитель с защитой от записи), а программе нужно записывать в него. Скопируйте "
+               "файл на диск, доступный для записи, и откройте его там.";
+        QTest::newRow("held by another program")
+            << "held"
+            << "Для открытия базы данных: zolk.mdb требуется монопольный доступ. Закройте все "
+               "программы, использующие эту базу данных, после чего запустите программу "
+               "\"Кварион\" заново.";
+    }
+    void refusedWithTheRealCause() {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        const QString path = copyOf(current_);
+        const QByteArray before = kv::test::FileHash(path);
+        const auto checked = [&] {
+            QStringList texts;
+            for (const auto& notice :
+                 kv::database::CheckExistingFile(path, QStringLiteral("zolk.mdb"), {}).notices)
+                texts << notice.text;
+            return texts.join(u'\n');
+        };
+        QString found;
+        if (kind == u"folder") {
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QDir().mkdir(path));
+            found = checked();
+        } else if (kind == u"unreadable" || kind == u"unwritable") {
+            // Another user's file, to this user: the administrator's rights are given up.
+            if (kind == u"unwritable" &&
+                ::chown(QFile::encodeName(path).constData(), 65534, 65534) != 0)
+                QSKIP("No file of another user can be made here.");
+            QVERIFY(QFile::setPermissions(
+                path, kind == u"unreadable"
+                          ? QFile::Permissions()
+                          : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+            {
+                const kv::test::OwnPermissionsOnly asAnyUser;
+                found = checked();
+            }
+            QVERIFY(::chown(QFile::encodeName(path).constData(), ::getuid(), ::getgid()) == 0 ||
+                    kind == u"unreadable");
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        } else if (kind == u"read-only disk") {
+            const QString mountPoint = env.path(QStringLiteral("disk%1").arg(files_));
+            QVERIFY(QDir().mkdir(mountPoint));
+            const std::optional<QString> onDisk = CheckedOnReadOnlyDisk(path, mountPoint);
+            if (!onDisk) QSKIP("No disk can be mounted read-only here.");
+            found = *onDisk;
+        } else {
+            const auto other = Database::Open(path);
+            found = checked();
+        }
+        QCOMPARE(found, text);
+        if (kind != u"folder") QCOMPARE(kv::test::FileHash(path), before);
     }
 
     // A file the program could open but not save into is refused at once, with the reason: its

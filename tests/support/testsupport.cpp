@@ -40,6 +40,7 @@
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "platform/ui/box_rules.h"
+#include "platform/ui/closing_click.h"
 #include "platform/ui/message_boxes.h"
 
 namespace kv::test {
@@ -92,6 +93,8 @@ TestEnvironment::TestEnvironment() {
     kv::messages::InstallWindowHandler();
     // The program's rules for the wheel, the middle button and Enter in an open list.
     kv::boxes::InstallBoxRules();
+    // The rest of a double-click whose first click closed a window reaches nothing behind it.
+    kv::clicks::InstallClosingClickRule();
     unanswered_ = std::make_unique<Unanswered>();
 }
 

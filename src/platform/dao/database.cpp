@@ -150,6 +150,26 @@ bool MarkedReadOnly(const QString& path) {
     return !(QFileInfo(path).permissions() & QFileDevice::WriteOwner);
 }
 
+// What keeps this user from working in the file at `path`, named before the engine opens it:
+// the engine would fall back to reading a file it may not write, and report a file it may not
+// read as one it cannot open. The checks are those of the file's own opening (the effective
+// rights), so an administrator's rights count as they do there.
+void refuseWithoutAccess(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    if (::faccessat(AT_FDCWD, name.constData(), R_OK, AT_EACCESS) != 0 && errno == EACCES)
+        throw Error(err::NoReadPermission,
+                    QStringLiteral("Нет прав на чтение файла «%1».").arg(path));
+    if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) == 0) return;
+    if (errno == EROFS)
+        throw Error(
+            err::ReadOnlyDisk,
+            QStringLiteral("Файл «%1» находится на диске, доступном только для чтения.").arg(path));
+    // Her own file marked read-only is told as such when the engine has opened it.
+    if (errno == EACCES && !MarkedReadOnly(path))
+        throw Error(err::NoWritePermission,
+                    QStringLiteral("Нет прав на запись в файл «%1».").arg(path));
+}
+
 }  // namespace
 
 const FieldDef* TableDef::field(const QString& n) const {
@@ -251,10 +271,15 @@ std::unique_ptr<Database> Database::OpenReadOnly(const QString& path) {
 }
 
 std::unique_ptr<Database> Database::Open(const QString& path, Access access) {
-    if (!QFileInfo(path).isFile())
+    const QFileInfo info(path);
+    if (info.isDir())
+        throw Error(err::IsAFolder,
+                    QStringLiteral("«%1» — папка, а не файл базы данных.").arg(path));
+    if (!info.isFile())
         throw Error(err::DatabaseNotFound, QStringLiteral("Не удается найти файл «%1».").arg(path));
     // Before its header is read: reading it would take another descriptor of the file.
     refuseOpenHere(path);
+    refuseWithoutAccess(path);
     if (const QString problem = HeaderProblem(path); !problem.isEmpty())
         throw Error(
             err::NotADatabase,
@@ -575,6 +600,7 @@ bool Database::BackupTo(const QString& file, QString* error, bool* diskFull) con
         sqlite3_close(dest);
         return false;
     }
+    detail::BeforeWrite();
     rc = sqlite3_backup_step(backup, -1);
     const int finish = sqlite3_backup_finish(backup);
     bool ok = rc == SQLITE_DONE && finish == SQLITE_OK;

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -214,6 +215,11 @@ bool ContinueInTransaction(const Database& db, const char* where, F&& step) {
         return false;
     }
 }
+
+// Called before every write to a file: a statement that changes it, a backup's copy. Tests
+// slow the writes with it, as a slow disk would. Returns the hook it replaces (none: empty).
+using WriteHook = std::function<void()>;
+WriteHook SetWriteHook(WriteHook hook);
 
 // Commits when commit() is called, rolls back when it goes out of scope without it.
 class Transaction {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/busy.h"
+#include "platform/dao/database.h"
 #include "platform/dao/jet_sql.h"
 
 namespace kv::dao::detail {
@@ -188,6 +189,17 @@ void UnwatchTransaction(sqlite3* db) {
     g_watched.erase(std::remove_if(g_watched.begin(), g_watched.end(),
                                    [db](const WatchedTransaction& w) { return w.db == db; }),
                     g_watched.end());
+}
+
+namespace {
+WriteHook& TheWriteHook() {
+    static WriteHook hook;
+    return hook;
+}
+}  // namespace
+
+void BeforeWrite() {
+    if (const WriteHook& hook = TheWriteHook()) hook();
 }
 
 const Error* TransactionFailure(sqlite3* db) {
@@ -402,6 +414,7 @@ bool Statement::step() {
     // write outside a transaction looks first, and a transaction looks once, at its commit: a
     // refused commit rolls the whole of it back. A stat per inserted row would cost an import
     // a twentieth of its time.
+    if (!sqlite3_stmt_busy(stmt_) && !sqlite3_stmt_readonly(stmt_)) BeforeWrite();
     if (!sqlite3_stmt_busy(stmt_) &&
         (sqlite3_get_autocommit(db_) != 0 ? !sqlite3_stmt_readonly(stmt_)
                                           : qstrnicmp(sqlite3_sql(stmt_), "COMMIT", 6) == 0)) {
@@ -449,3 +462,11 @@ QVariant columnValue(sqlite3_stmt* stmt, int column, bool dateColumn) {
 }
 
 }  // namespace kv::dao::detail
+
+namespace kv::dao {
+
+WriteHook SetWriteHook(WriteHook hook) {
+    return std::exchange(detail::TheWriteHook(), std::move(hook));
+}
+
+}  // namespace kv::dao

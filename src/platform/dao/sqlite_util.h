@@ -50,6 +50,9 @@ void UnwatchTransaction(sqlite3* db);  // it ended: committed or rolled back
 // The failure that ended the connection's transaction; nullptr while it holds or none is open.
 const Error* TransactionFailure(sqlite3* db);
 
+// Runs the write hook (kv::dao::SetWriteHook), if any, before a write to a file.
+void BeforeWrite();
+
 // Finalises on scope exit. Preparing one first finishes the connection's pending fetch.
 class Statement {
   public:

@@ -1,0 +1,46 @@
+#pragma once
+
+// A group full of children, for tests that need many rows of one group, and the program started
+// on a fixture made in code.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <vector>
+
+#include "program_walk.h"
+
+namespace kv::test::walk {
+
+// `count` children of the group `group` (which the fixture makes), born 15.03.2021 and in it
+// since 01.09.2023, keys 1 on: «Абрамовб Петя», «Абрамовв Петя», … in the order of their keys.
+inline QList<QByteArray> ChildrenOfOneGroup(int count, int group = 1) {
+    QList<QByteArray> sql;
+    for (int c = 1; c <= count; ++c) {
+        sql << QStringLiteral(
+                   "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, pol, "
+                   "date_arrival, status) VALUES (%1, \"Абрамов%2\", \"Петя\", "
+                   "#03/15/2021#, %3, -1, #09/01/2023#, 0)")
+                   .arg(c)
+                   .arg(QChar(u'а' + c))
+                   .arg(group)
+                   .toUtf8();
+        sql << QStringLiteral(
+                   "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (%1, 0, "
+                   "%2, #09/01/2023#)")
+                   .arg(c)
+                   .arg(group)
+                   .toUtf8();
+    }
+    return sql;
+}
+
+// StartProgram on statements made in code.
+inline bool StartProgram(const QString& path, const QList<QByteArray>& fixture) {
+    std::vector<const char*> sql;
+    for (const QByteArray& s : fixture)
+        sql.push_back(s.constData());
+    return StartProgram(path, sql);
+}
+
+}  // namespace kv::test::walk
