@@ -67,6 +67,7 @@
 #include "platform/ui/print_preview.h"
 #include "program_walk.h"
 #include "registers/editor/ui/frm_sd1.h"
+#include "registers/editor/ui/move_date_dialog.h"
 #include "registers/grid/month_grid.h"
 #include "registers/grid/ui/frm_hpos.h"
 #include "registers/list/list_query.h"
@@ -163,21 +164,68 @@ QString RowKey(const QString& row) {
     return row.section(u'|', 0, 0);
 }
 
-// What differs between two versions of a row, as "table row key: a -> b, …".
-QString ChangedRow(const QString& table, const QString& a, const QString& b) {
-    const QStringList ca = a.split(u'|'), cb = b.split(u'|');
-    QStringList changed;
-    for (qsizetype c = 0; c < std::max(ca.size(), cb.size()); ++c)
-        if (ca.value(c) != cb.value(c))
-            changed << ca.value(c) + QStringLiteral(" -> ") + cb.value(c);
-    return table + QStringLiteral(" row ") + ca.value(0) + QStringLiteral(": ") +
-           changed.join(QStringLiteral(", "));
+// The value a row keeps in `column` as TakeSnapshot writes it ("NULL", "'text", a number); a
+// null string where the row has no such column.
+QString Field(const QString& row, const QString& column) {
+    for (const QString& field : row.split(u'|')) {
+        const qsizetype at = field.indexOf(u'=');
+        if (field.left(at).compare(column, Qt::CaseInsensitive) == 0) return field.mid(at + 1);
+    }
+    return {};
 }
 
-// What differs between two snapshots, one line per changed, added or removed row: rows matched
-// by their key where it is unique, else by their place.
-QStringList Differences(const Snapshot& before, const Snapshot& after) {
-    QStringList out;
+// A kept value read back: Null, a text, or a number.
+QVariant Parsed(const QString& kept) {
+    if (kept.isNull() || kept == QStringLiteral("NULL")) return {};
+    if (kept.startsWith(u'\'')) return kept.mid(1);
+    return kept.toDouble();
+}
+
+// One row added, removed or changed between two snapshots, as TakeSnapshot keeps it.
+struct Change {
+    enum Kind { Added, Removed, Changed };
+    Kind kind;
+    QString table;
+    QString before, after;
+    bool in(const char* name) const {
+        return table.compare(QString::fromLatin1(name), Qt::CaseInsensitive) == 0;
+    }
+    bool in(const QString& name) const { return table.compare(name, Qt::CaseInsensitive) == 0; }
+    // The row's key, as it stood before (or as it is, for a row added).
+    QString key() const { return RowKey(kind == Added ? after : before).section(u'=', 1); }
+    // A column's value before and after the change.
+    QString was(const QString& column) const { return Field(before, column); }
+    QString now(const QString& column) const { return Field(after, column); }
+    // The row as it stands (as it stood, for a row removed).
+    QString row() const { return kind == Removed ? before : after; }
+    // The columns whose values differ.
+    QStringList columns() const {
+        QStringList out;
+        const QStringList a = before.split(u'|'), b = after.split(u'|');
+        for (qsizetype c = 0; c < std::max(a.size(), b.size()); ++c)
+            if (a.value(c) != b.value(c))
+                out << (a.value(c).isEmpty() ? b : a).value(c).section(u'=', 0, 0);
+        return out;
+    }
+    // "table row key: a -> b, …", "table added: row", "table removed: row".
+    QString line() const {
+        if (kind == Added) return table + QStringLiteral(" added: ") + after;
+        if (kind == Removed) return table + QStringLiteral(" removed: ") + before;
+        const QStringList a = before.split(u'|'), b = after.split(u'|');
+        QStringList changed;
+        for (qsizetype c = 0; c < std::max(a.size(), b.size()); ++c)
+            if (a.value(c) != b.value(c))
+                changed << a.value(c) + QStringLiteral(" -> ") + b.value(c);
+        return table + QStringLiteral(" row ") + a.value(0) + QStringLiteral(": ") +
+               changed.join(QStringLiteral(", "));
+    }
+};
+
+// What differs between two snapshots, one change per changed, added or removed row: rows
+// matched by their key where it is unique in the table; in a table without a unique first
+// field, a row that is not there as it was is removed and one that was not there is added.
+QList<Change> Changes(const Snapshot& before, const Snapshot& after) {
+    QList<Change> out;
     for (const auto& [table, rows] : after) {
         const QStringList old = before.count(table) ? before.at(table) : QStringList();
         QMap<QString, QString> a, b;
@@ -189,27 +237,48 @@ QStringList Differences(const Snapshot& before, const Snapshot& after) {
             for (const QString& r : old) {
                 const auto now = b.constFind(RowKey(r));
                 if (now == b.constEnd())
-                    out << table + QStringLiteral(" removed: ") + r;
+                    out << Change{Change::Removed, table, r, {}};
                 else if (*now != r)
-                    out << ChangedRow(table, r, *now);
+                    out << Change{Change::Changed, table, r, *now};
             }
             for (const QString& r : rows)
-                if (!a.contains(RowKey(r))) out << table + QStringLiteral(" added: ") + r;
+                if (!a.contains(RowKey(r))) out << Change{Change::Added, table, {}, r};
             continue;
         }
-        const qsizetype n = std::max(old.size(), rows.size());
-        for (qsizetype i = 0; i < n; ++i) {
-            const QString x = old.value(i), y = rows.value(i);
-            if (x == y) continue;
-            if (x.isEmpty())
-                out << table + QStringLiteral(" added: ") + y;
-            else if (y.isEmpty())
-                out << table + QStringLiteral(" removed: ") + x;
-            else
-                out << ChangedRow(table, x, y);
-        }
+        QStringList left = rows;
+        for (const QString& r : old)
+            if (!left.removeOne(r)) out << Change{Change::Removed, table, r, {}};
+        QStringList gone = old;
+        for (const QString& r : rows)
+            if (!gone.removeOne(r)) out << Change{Change::Added, table, {}, r};
     }
     return out;
+}
+
+QStringList Lines(const QList<Change>& changes) {
+    QStringList out;
+    for (const Change& c : changes)
+        out << c.line();
+    return out;
+}
+
+// What differs between two snapshots, one line per changed, added or removed row.
+QStringList Differences(const Snapshot& before, const Snapshot& after) {
+    return Lines(Changes(before, after));
+}
+
+// The columns of a table, as the file declares them.
+QStringList ColumnsOf(kv::dao::Database& db, const QString& table) {
+    QStringList columns;
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray sql = QStringLiteral("PRAGMA table_info(\"%1\")").arg(table).toUtf8();
+    if (sqlite3_prepare_v2(db.Handle(), sql.constData(), -1, &statement, nullptr) != SQLITE_OK)
+        return columns;
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        columns << QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)));
+    sqlite3_finalize(statement);
+    return columns;
 }
 
 // The records that draw on a batch dated before the batch came into the stock, one line each:
@@ -246,6 +315,83 @@ bool SameValue(const QVariant& stored, const QVariant& expected) {
         default:
             return stored.toDouble() == expected.toDouble();
     }
+}
+
+// The name a list of `kind` shows for the row `key` of its table, read from that table (or, for
+// a list of fixed entries, from the entries written out here), never from the list box: the
+// text an entry naming that row begins with. `known` is false for a list this does not know.
+QString NameOfEntry(kv::dao::Database& db, int kind, std::span<const kv::core::ListItem> items,
+                    qint32 key, bool& known) {
+    known = true;
+    for (const kv::core::ListItem& item : items)
+        if (item.key == key) return QString::fromUtf8(item.text);
+    if (!items.empty()) return {};
+    struct Fixed {
+        int kind;
+        qint32 key;
+        const char* text;
+    };
+    static const Fixed fixed[] = {{0, 0, "Детский сад"},  {0, -1, "Ясли"},
+                                  {4, 0, "жен"},          {4, -1, "муж"},
+                                  {7, 0, "не выпущен"},   {7, -1, "выпущен"},
+                                  {12, 0, "Медикаменты"}, {12, 1, "Дезинфицирующие средства"},
+                                  {12, 2, "Вакцины"},     {19, 1, "час."},
+                                  {19, 2, "сут."},        {19, 3, "нед."},
+                                  {19, 4, "мес."},        {19, 5, "г."}};
+    bool isFixed = false;
+    for (const Fixed& f : fixed)
+        if (f.kind == kind) {
+            isFixed = true;
+            if (f.key == key) return QString::fromUtf8(f.text);
+        }
+    if (isFixed) return {};
+    static const char* months[] = {"Январь", "Февраль", "Март",     "Апрель",  "Май",    "Июнь",
+                                   "Июль",   "Август",  "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
+    if (kind == 26) return key >= 1 && key <= 12 ? QString::fromUtf8(months[key - 1]) : QString();
+    struct Source {
+        std::initializer_list<int> kinds;
+        const char* sql;
+    };
+    static const Source sources[] = {
+        {{2, 52}, "SELECT tgname FROM type_group WHERE IDTG = ?"},
+        {{3, 34}, "SELECT gname FROM groupp WHERE IDG = ?"},
+        {{5}, "SELECT chname FROM clinic WHERE IDC = ?"},
+        {{6, 46}, "SELECT iname FROM ill WHERE IDI = ?"},
+        {{8}, "SELECT wname FROM work WHERE IDW = ?"},
+        {{9}, "SELECT tiname FROM type_ill WHERE IDTI = ?"},
+        {{10}, "SELECT cpwname FROM category_prof_work WHERE IDCPW = ?"},
+        {{11, 25, 36, 37, 39, 42, 59}, "SELECT mname FROM meds WHERE IDM = ?"},
+        {{14}, "SELECT rname FROM room WHERE IDR = ?"},
+        {{15}, "SELECT rwname FROM room_work WHERE IDRW = ?"},
+        {{16}, "SELECT pname FROM personal WHERE IDP = ?"},
+        {{18}, "SELECT zshname FROM zavod WHERE IDZ = ?"},
+        {{20}, "SELECT sname FROM supplier WHERE IDS = ?"},
+        {{21, 27, 44, 45, 51}, "SELECT fam FROM child WHERE IDCH = ?"},
+        {{22}, "SELECT seria FROM storage WHERE id = ?"},
+        {{23},
+         "SELECT mname & iif(trim(seria & '') <> '', ', серия ' & seria, '') FROM storage s, "
+         "meds m WHERE s.IDM = m.IDM AND s.id = ?"},
+        {{24, 35, 38}, "SELECT pname FROM priviv WHERE IDPR = ?"},
+        {{32}, "SELECT name FROM FRIDGE WHERE IDFRG = ?"},
+        {{33}, "SELECT name FROM infect_agents WHERE IDIAG = ?"},
+        {{50}, "SELECT shname FROM SOKR_ZNACH WHERE IDZNACH = ?"},
+    };
+    for (const Source& source : sources)
+        if (std::find(source.kinds.begin(), source.kinds.end(), kind) != source.kinds.end()) {
+            const kv::dao::Recordset rs = db.OpenRecordset(QString::fromUtf8(source.sql), {key});
+            return rs.Eof() ? QString() : rs.Value(0).toString().trimmed();
+        }
+    known = false;
+    return {};
+}
+
+// Whether the text a list box shows names `name`: the name itself, or the name followed by
+// what tells namesakes apart or what the list adds to it.
+bool Names(const QString& shown, const QString& name) {
+    const QString text = shown.trimmed();
+    if (name.isEmpty()) return false;
+    if (text.compare(name, Qt::CaseInsensitive) == 0) return true;
+    return text.startsWith(name, Qt::CaseInsensitive) && !text.at(name.size()).isLetterOrNumber();
 }
 
 // Where an act of the walk happens and what it did, for the report of a failed walk.
@@ -369,8 +515,22 @@ class WalkAnswers : public kv::messages::ScriptedAnswerer {
     bool givingUp = false;
     // «Да» to the illness's question about the attendance journal.
     bool attendanceYes = false;
+    // The day a child moved to another group is in it, as the question of a save gives it:
+    // the day it proposes, confirmed by Enter as she confirms it; null when she gave the move up.
+    QDate moveDay;
     int dialog(QDialog& d) override {
-        if (next) onDialog(std::exchange(next, {}));
+        if (next) {
+            onDialog(std::exchange(next, {}));
+        } else if (qobject_cast<kv::registers::editor::ui::MoveDateDialog*>(&d)) {
+            onDialog([this](QDialog& d) {
+                auto& move = static_cast<kv::registers::editor::ui::MoveDateDialog&>(d);
+                QApplication::setActiveWindow(&move);
+                move.Date->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(move.Date, Qt::Key_Return);
+                moveDay = move.Chosen();
+                return move.isVisible() ? int(QDialog::Rejected) : move.result();
+            });
+        }
         return ScriptedAnswerer::dialog(d);
     }
     // The questions about a day an illness marks, each answered «Нет».
@@ -607,7 +767,11 @@ class TestWalks : public QObject {
             }
             case 1: {  // Delete at the start, the character typed again
                 if (!plain) return;
-                SendKey(Focus(), Qt::Key_Home);
+                // The start of the whole text: of a text of several lines, Ctrl+Home.
+                if (memo)
+                    Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_Home);
+                else
+                    SendKey(Focus(), Qt::Key_Home);
                 const QString text = shown();
                 if (text.isEmpty()) break;
                 const QChar c = text.at(0);
@@ -1086,59 +1250,226 @@ class TestWalks : public QObject {
         QVariant expected;      // what the column must hold after the save
         RegisterCode code = 0;  // the editor's register
         bool left = true;       // she left the box before going on
+        // A list box: the list, its kind and fixed entries, and the text it showed as she left
+        // it (or as she closed the window from inside it), which the stored key must name.
+        bool isList = false;
+        QPointer<QComboBox> list;
+        int listKind = -1;
+        std::span<const kv::core::ListItem> items;
+        QString shown;
     };
 
-    // What a value typed into a field writes besides its own column, as the program means
-    // it: a group's age group its history, a child's group his, a batch's quantity or price its
-    // receipt's total.
-    // In its own row: a vaccination's vaccine and batch follow its kind, the batch the vaccine;
-    // a medicine's series tick follows its kind.
-    static bool FollowsFrom(const Chosen& chosen, const QString& table,
-                            const QString& column = {}) {
+    // The columns of her own row that the program's rules write from her value in `chosen`:
+    // a vaccination's vaccine and batch follow its kind, the batch the vaccine; a medicine's
+    // series tick follows its kind; and the others said below.
+    static bool FollowsInRow(const Chosen& chosen, const QString& column) {
         const auto is = [](const QString& a, const char* b) {
             return a.compare(QString::fromLatin1(b), Qt::CaseInsensitive) == 0;
         };
-        if (!column.isEmpty()) {
-            // A medicine of the vaccines' kind needs its series and manufacturer.
-            if (is(table, "meds") && is(chosen.column, "STATUS")) return is(column, "SERIAZAV");
-            // A member no longer dismissed has no dismissal date.
-            if (is(table, "personal") && is(chosen.column, "status")) return is(column, "pdate2");
-            // Another solution: the sanitation no longer draws on the old one's batch.
-            if (is(table, "J_SAN") && is(chosen.column, "IDM")) return is(column, "id_storage");
-            // The screening's control examination ticked proposes its day.
-            if (is(table, "J_REG_PAR") && is(chosen.column, "kontrol") && is(column, "jdate2"))
-                return true;
-            // A treatment or control unticked: the save writes empty what the tick hides, its
-            // own section and the later ones.
-            if (is(table, "J_REG_PAR") &&
-                (is(chosen.column, "cure1") || is(chosen.column, "kontrol") ||
-                 is(chosen.column, "cure2")))
-                return !is(column, "IDCH") && !is(column, "IDIAG") && !is(column, "jdate1") &&
-                       !is(column, "result1");
-            const bool vaccination = is(table, "j_priviv") || is(table, "J_PRIVIV_PERS") ||
-                                     is(table, "j_priviv_reaction");
-            if (!vaccination) return false;
-            // Done or not: a vaccination not done is a plan, without what only its execution
-            // holds.
-            if (is(chosen.column, "DONE"))
-                return !is(column, "IDCH") && !is(column, "IDP") && !is(column, "IDPR") &&
-                       !is(column, "jpdate1");
-            if (is(chosen.column, "IDPR")) return is(column, "IDM") || is(column, "id_storage");
-            if (is(chosen.column, "IDM")) return is(column, "id_storage");
-            return false;
-        }
-        if (is(chosen.table, "groupp") && is(chosen.column, "IDTG")) return is(table, "J_TGROUP");
-        // An illness's child or days: its marks in the attendance journal, on her «Да».
-        if (is(chosen.table, "j_ill")) return is(table, "j_attend");
-        // A child's group or arrival day: his group history follows (its first row is his
-        // arrival in his first group).
-        if (is(chosen.table, "child") &&
-            (is(chosen.column, "IDG") || is(chosen.column, "date_arrival")))
-            return is(table, "J_GCHILD");
-        if (is(chosen.table, "storage") &&
-            (is(chosen.column, "quantity") || is(chosen.column, "cost")))
-            return is(table, "receipt");
+        const QString& table = chosen.table;
+        // A medicine of the vaccines' kind needs its series and manufacturer.
+        if (is(table, "meds") && is(chosen.column, "STATUS")) return is(column, "SERIAZAV");
+        // A member no longer dismissed has no dismissal date.
+        if (is(table, "personal") && is(chosen.column, "status")) return is(column, "pdate2");
+        // Another solution: the sanitation no longer draws on the old one's batch.
+        if (is(table, "J_SAN") && is(chosen.column, "IDM")) return is(column, "id_storage");
+        // The screening's control examination ticked proposes its day.
+        if (is(table, "J_REG_PAR") && is(chosen.column, "kontrol") && is(column, "jdate2"))
+            return true;
+        // A treatment or control unticked: the save writes empty what the tick hides, its own
+        // section and the later ones.
+        if (is(table, "J_REG_PAR") && (is(chosen.column, "cure1") || is(chosen.column, "kontrol") ||
+                                       is(chosen.column, "cure2")))
+            return !is(column, "IDCH") && !is(column, "IDIAG") && !is(column, "jdate1") &&
+                   !is(column, "result1");
+        const bool vaccination =
+            is(table, "j_priviv") || is(table, "J_PRIVIV_PERS") || is(table, "j_priviv_reaction");
+        if (!vaccination) return false;
+        // Done or not: a vaccination not done is a plan, without what only its execution holds.
+        if (is(chosen.column, "DONE"))
+            return !is(column, "IDCH") && !is(column, "IDP") && !is(column, "IDPR") &&
+                   !is(column, "jpdate1");
+        if (is(chosen.column, "IDPR")) return is(column, "IDM") || is(column, "id_storage");
+        if (is(chosen.column, "IDM")) return is(column, "id_storage");
         return false;
+    }
+
+    // The row of `table` whose key is `key` in a snapshot; empty when there is none.
+    static QString RowOf(const Snapshot& snapshot, const QString& table, const QString& key) {
+        for (const auto& [name, rows] : snapshot) {
+            if (name.compare(table, Qt::CaseInsensitive) != 0) continue;
+            for (const QString& row : rows)
+                if (RowKey(row).section(u'=', 1) == key) return row;
+        }
+        return {};
+    }
+
+    // A stored date as the snapshot keeps it ("'2024-03-05"), as a date.
+    static QDate DayOf(const QString& kept) {
+        return QDate::fromString(kept.mid(1).left(10), Qt::ISODate);
+    }
+
+    // Whether a change is her one value in `chosen` or what the program's rules write from it:
+    // her column and the columns that follow from it in the row she opened (`record`), and in
+    // other tables exactly the rows, columns and values its rules name.
+    bool herChange(const Chosen& chosen, qint32 record, const Change& c, const Snapshot& before,
+                   const Snapshot& after) const {
+        const auto is = [](const QString& a, const char* b) {
+            return a.compare(QString::fromLatin1(b), Qt::CaseInsensitive) == 0;
+        };
+        const QString key = QString::number(record);
+        if (c.in(chosen.table)) {
+            if (c.kind != Change::Changed || c.key() != key) return false;
+            for (const QString& column : c.columns())
+                if (column.compare(chosen.column, Qt::CaseInsensitive) != 0 &&
+                    !FollowsInRow(chosen, column))
+                    return false;
+            return true;
+        }
+        // The row she opened as it was and as it is.
+        const QString was = RowOf(before, chosen.table, key), now = RowOf(after, chosen.table, key);
+        const auto onlyColumns = [&](std::initializer_list<const char*> columns) {
+            for (const QString& column : c.columns())
+                if (std::none_of(columns.begin(), columns.end(),
+                                 [&](const char* allowed) { return is(column, allowed); }))
+                    return false;
+            return true;
+        };
+        // A group's age group: its own history says from when, in a row of that group whose
+        // age group is hers.
+        if (is(chosen.table, "groupp") && is(chosen.column, "IDTG") && c.in("J_TGROUP")) {
+            if (Field(c.row(), QStringLiteral("IDG")) != key || c.kind == Change::Removed)
+                return false;
+            if (c.kind == Change::Added)
+                return Field(c.after, QStringLiteral("IDTG2")) ==
+                       Field(now, QStringLiteral("IDTG"));
+            return onlyColumns({"IDTG2", "jtgdate"}) &&
+                   (!c.columns().contains(QStringLiteral("IDTG2"), Qt::CaseInsensitive) ||
+                    c.now(QStringLiteral("IDTG2")) == Field(now, QStringLiteral("IDTG")));
+        }
+        // A child's arrival: the first row of his group history, his arrival in his first
+        // group, dated by it.
+        if (is(chosen.table, "child") && is(chosen.column, "date_arrival") && c.in("J_GCHILD"))
+            return c.kind == Change::Changed && c.was(QStringLiteral("IDCH")) == key &&
+                   c.was(QStringLiteral("IDG1")) == QStringLiteral("0") &&
+                   onlyColumns({"jgcdate"}) &&
+                   c.now(QStringLiteral("jgcdate")) == Field(now, QStringLiteral("date_arrival"));
+        // A child's group: his move from the old group to hers, dated by the day she gave.
+        if (is(chosen.table, "child") && is(chosen.column, "IDG") && c.in("J_GCHILD"))
+            return c.kind == Change::Added && answers->moveDay.isValid() &&
+                   Field(c.after, QStringLiteral("IDCH")) == key &&
+                   Field(c.after, QStringLiteral("IDG1")) == Field(was, QStringLiteral("IDG")) &&
+                   Field(c.after, QStringLiteral("IDG2")) == Field(now, QStringLiteral("IDG")) &&
+                   DayOf(Field(c.after, QStringLiteral("jgcdate"))) == answers->moveDay;
+        // A batch's quantity or price: its receipt's total, the sum of its batches.
+        if (is(chosen.table, "storage") &&
+            (is(chosen.column, "quantity") || is(chosen.column, "cost")) && c.in("receipt")) {
+            if (c.kind != Change::Changed || c.key() != Field(now, QStringLiteral("id_receipt")) ||
+                !onlyColumns({"sum"}))
+                return false;
+            double total = 0;
+            for (const auto& [table, rows] : after)
+                if (is(table, "storage"))
+                    for (const QString& row : rows)
+                        if (Field(row, QStringLiteral("id_receipt")) == c.key())
+                            total += Parsed(Field(row, QStringLiteral("quantity"))).toDouble() *
+                                     Parsed(Field(row, QStringLiteral("cost"))).toDouble();
+            return std::abs(Parsed(c.now(QStringLiteral("sum"))).toDouble() - total) < 0.005;
+        }
+        // An illness's child or days, on her «Да»: the attendance marks of its child on the
+        // days of its period (as it was and as it is) follow it. A day of the period holds the
+        // illness's mark; a day it leaves loses that mark and keeps any other.
+        if (is(chosen.table, "j_ill") && c.in("j_attend")) {
+            const QString child = Field(c.row(), QStringLiteral("IDCH"));
+            const QDate day = DayOf(Field(c.row(), QStringLiteral("jdate")));
+            const auto within = [&](const QString& row) {
+                return Field(row, QStringLiteral("IDCH")) == child &&
+                       day >= DayOf(Field(row, QStringLiteral("date1"))) &&
+                       day <= DayOf(Field(row, QStringLiteral("date2")));
+            };
+            const bool inNew = within(now), inOld = within(was);
+            const bool marked = c.kind != Change::Removed &&
+                                Field(c.row(), QStringLiteral("status")) == QStringLiteral("2");
+            const bool unmarked = c.kind != Change::Added &&
+                                  c.was(QStringLiteral("status")) == QStringLiteral("2") &&
+                                  (c.kind == Change::Removed ||
+                                   c.now(QStringLiteral("status")) == QStringLiteral("NULL"));
+            if (c.kind == Change::Changed && !onlyColumns({"status", "statusUch"})) return false;
+            return (inNew && marked) || ((inNew || inOld) && unmarked);
+        }
+        return false;
+    }
+
+    // An examination stored without its next dates opens showing each a year after the date
+    // before it, and any save stores what it showed: in the row she opened (`record`) only.
+    static bool nextDatesShown(const Change& c, qint32 record, const QString& herColumn) {
+        if (!c.in("personal_med") || c.kind != Change::Changed ||
+            c.key() != QString::number(record))
+            return false;
+        for (const QString& column : c.columns()) {
+            if (column.compare(herColumn, Qt::CaseInsensitive) == 0) continue;
+            const QString upper = column.toUpper();
+            if (c.was(column) != QStringLiteral("NULL") ||
+                (upper != QStringLiteral("NEXTDATE") && upper != QStringLiteral("NEXTGELDATE") &&
+                 upper != QStringLiteral("NEXTSUNDATE")))
+                return false;
+        }
+        return true;
+    }
+
+    // Her value read back from the row she opened (`record`): the value she typed, the tick
+    // she gave, or for a list box the key of the row whose name the box showed as she left it.
+    // A failure to read it fails the walk; a field its table keeps no column for (a line's sum)
+    // is shown, never stored.
+    void readBack(const Chosen& chosen, qint32 record, const QString& name, Trace& trace) {
+        kv::dao::Database& db = *App().AppDb;
+        if (!ColumnsOf(db, chosen.table).contains(chosen.column, Qt::CaseInsensitive)) return;
+        QVariant stored;
+        bool found = false;
+        try {
+            const kv::dao::Recordset rs = db.OpenRecordset(
+                QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                    .arg(chosen.column, chosen.table, kv::core::RegisterKeyFields(chosen.code)),
+                {record});
+            found = !rs.Eof();
+            if (found) stored = rs.Value(0);
+        } catch (const kv::Error& e) {
+            report(name + QStringLiteral(": her value could not be read back"), trace,
+                   {e.description()});
+            return;
+        }
+        if (!found) {
+            report(name + QStringLiteral(": the row she saved is gone"), trace,
+                   {QStringLiteral("row %1 of %2").arg(record).arg(chosen.table)});
+            return;
+        }
+        if (chosen.isList) {
+            bool known = true;
+            bool number = false;
+            stored.toString().toInt(&number);
+            // A list whose text the row keeps in place of a key.
+            const QString entry =
+                !stored.isNull() && !number
+                    ? stored.toString()
+                    : NameOfEntry(db, chosen.listKind, chosen.items, stored.toInt(), known);
+            if (!known)
+                report(name + QStringLiteral(": no table names the entries of list kind %1")
+                                  .arg(chosen.listKind),
+                       trace, {chosen.caption});
+            else if (!Names(chosen.shown, entry))
+                report(name + QStringLiteral(": her choice is not stored"), trace,
+                       {QStringLiteral("«%1» of row %2 showed «%3»; the row holds %4, «%5»")
+                            .arg(chosen.caption)
+                            .arg(record)
+                            .arg(chosen.shown, stored.toString(), entry)});
+            return;
+        }
+        if (!SameValue(stored, chosen.expected))
+            report(name + QStringLiteral(": her value is not stored"), trace,
+                   {QStringLiteral("«%1» of row %2 holds «%3» where she gave «%4»")
+                        .arg(chosen.caption)
+                        .arg(record)
+                        .arg(stored.toString(), chosen.expected.toString())});
     }
 
     // A whole date or time in a form she types it in, on her layout: parts with or without
@@ -1337,11 +1668,11 @@ class TestWalks : public QObject {
         const kv::core::EditorField& f = editor.Fields[size_t(i)];
         QWidget* control = editor.GetFieldControl(i);
         const KeyboardLayout layout = rng.bounded(2) ? KeyboardLayout::Ru : KeyboardLayout::Us;
-        Chosen chosen{f.Caption(),
-                      kv::core::RegisterTables(editor.EditorCode),
-                      f.Column(),
-                      {},
-                      editor.EditorCode};
+        Chosen chosen;
+        chosen.caption = f.Caption();
+        chosen.table = kv::core::RegisterTables(editor.EditorCode);
+        chosen.column = f.Column();
+        chosen.code = editor.EditorCode;
         const QRect r = control->rect();
         const QPoint at(2 + int(rng.bounded(std::max(1, r.width() - 24))),
                         std::max(1, r.height() / 2));
@@ -1368,27 +1699,45 @@ class TestWalks : public QObject {
                 return c.isLetter() && c.script() == QChar::Script_Latin;
             });
             if (latin || typed.trimmed().isEmpty()) return std::nullopt;
-            // The first entry of that text is the one a whole text names.
-            entry = combo->findText(typed);
-            chosen.expected = combo->itemData(entry);
+            // What she chose is judged by the text the box shows as she leaves it, named
+            // through the list's own table.
+            chosen.isList = true;
+            chosen.list = combo;
+            chosen.listKind = f.listOrLength;
+            chosen.items = f.items;
             if (!combo->isEditable()) return std::nullopt;
             kv::test::ClickOver(combo, at);
             CloseOpenPopup(editor, trace);
             kv::test::TypeAsKeyboard(Focus(), typed, KeyboardLayout::Ru);
         } else {
             // A click anywhere on the box, all it shows selected (Ctrl+A), her value typed.
-            if (f.check == CheckKind::WholeNumber || f.check == CheckKind::DecimalNumber) {
+            if (f.check == CheckKind::WholeNumber) {
                 typed = QString::number(rng.bounded(1, 40));
                 chosen.expected = typed.toInt();
+            } else if (f.check == CheckKind::DecimalNumber) {
+                // A decimal with the comma, its sign.
+                const int whole = int(rng.bounded(1, 40)), tenths = int(rng.bounded(1, 10));
+                typed = QStringLiteral("%1,%2").arg(whole).arg(tenths);
+                chosen.expected = whole + tenths / 10.0;
+            } else if (f.kind == FieldKind::Memo) {
+                // Lines with double blanks inside, blanks at their ends: the outer blanks of
+                // the whole text go, nothing else.
+                typed = layout == KeyboardLayout::Ru
+                            ? QStringLiteral("Осмотр  %1  \n  без  жалоб  ").arg(1000 + walks)
+                            : QStringLiteral("Check  %1  \n  no  complaints  ").arg(1000 + walks);
+                chosen.expected = typed.trimmed();
             } else {
-                typed = layout == KeyboardLayout::Ru ? QStringLiteral("Проба ")
-                                                     : QStringLiteral("Test ");
+                typed = layout == KeyboardLayout::Ru ? QStringLiteral("Проба  ")
+                                                     : QStringLiteral("Test  ");
                 // A number of its own in each walk of the run: a name a reference book holds
                 // once is refused when an earlier walk stored it.
                 typed += QString::number(1000 + walks);
                 if (f.listOrLength > 0)
                     typed = typed.right(std::min<int>(typed.size(), f.listOrLength));
-                chosen.expected = typed;
+                // Blanks after her text, where the box has room for them: they are not kept.
+                if (f.listOrLength == 0 || typed.size() + 2 <= f.listOrLength)
+                    typed += QStringLiteral("  ");
+                chosen.expected = typed.trimmed();
             }
             kv::test::ClickOver(control, at);
             if (BoxOf(Focus()) != control) return std::nullopt;
@@ -1402,6 +1751,7 @@ class TestWalks : public QObject {
         if (chosen.left && Focus() && Focus()->window() == &editor)
             SendKey(KeyTarget(), Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
         settle();
+        if (chosen.list) chosen.shown = chosen.list->currentText();
         // She clicked or tabbed her way: the box she is in now is one she entered.
         enteredByHer();
         return chosen;
@@ -1513,21 +1863,35 @@ class TestWalks : public QObject {
             if (f.kind != kv::core::FieldKind::List || !f.Column().startsWith(u"ID") ||
                 !editor.Cm1[size_t(i)] || !editor.Cm1[size_t(i)]->isVisible())
                 continue;
+            // A field of another table than the record's (a document's supplier) is read
+            // there.
+            if (!ColumnsOf(*App().AppDb, table).contains(f.Column(), Qt::CaseInsensitive)) continue;
             QVariant stored;
             try {
                 const kv::dao::Recordset rs = App().AppDb->OpenRecordset(
                     QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(f.Column(), table, key),
                     {record});
                 if (!rs.Eof()) stored = rs.Value(0);
-            } catch (const std::exception&) {
-                continue;  // a field of another table
+            } catch (const kv::Error& e) {
+                wrong << QStringLiteral("«%1» could not be read: %2")
+                             .arg(f.Caption(), e.description());
+                continue;
             }
             if (stored.isNull() || stored.toInt() == 0) continue;
-            if (editor.ChosenKey(i) != stored.toInt())
-                wrong << QStringLiteral("«%1»: %2 shown for %3")
+            // The entry shown names the stored row, read from the list's own table.
+            bool known = true;
+            const QString entry =
+                NameOfEntry(*App().AppDb, f.listOrLength, f.items, stored.toInt(), known);
+            const QString shown = editor.Cm1[size_t(i)]->currentText();
+            if (known && !Names(shown, entry))
+                wrong << QStringLiteral("«%1»: «%2» shown for %3, «%4»")
+                             .arg(f.Caption(), shown)
+                             .arg(stored.toInt())
+                             .arg(entry);
+            else if (!known)
+                wrong << QStringLiteral("«%1»: no table names the entries of list kind %2")
                              .arg(f.Caption())
-                             .arg(editor.ChosenKey(i))
-                             .arg(stored.toInt());
+                             .arg(f.listOrLength);
         }
         if (!wrong.isEmpty())
             report(name + QStringLiteral(": a stored record opens without its own entries"), trace,
@@ -1547,6 +1911,7 @@ class TestWalks : public QObject {
         bool givenUp = false;
         qint32 record = 0;
         answers->seen.clear();
+        answers->moveDay = {};
         // «Да»: the marks follow her illness, so that a later walk finds them in step.
         answers->attendanceYes = true;
         answers->next = [&](QDialog& d) {
@@ -1627,63 +1992,19 @@ class TestWalks : public QObject {
             report(name + QStringLiteral(": nothing opened"), trace, answers->seen);
             return false;
         }
-        QStringList changed = Differences(before, TakeSnapshot(*App().AppDb));
+        const Snapshot after = TakeSnapshot(*App().AppDb);
+        const QList<Change> changes = Changes(before, after);
         if (chosen && givenUp) chosen.reset();
-        if (chosen) {
-            // Her value is what the row holds now, read back from its table.
-            // A field its table keeps no column for (a line's sum) is shown, never stored:
-            // left to its own tests.
-            std::optional<QVariant> stored;
-            try {
-                const kv::dao::Recordset rs =
-                    App().AppDb->OpenRecordset(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                                   .arg(chosen->column, chosen->table,
-                                                        kv::core::RegisterKeyFields(chosen->code)),
-                                               {record});
-                stored = rs.Eof() ? QVariant() : rs.Value(0);
-            } catch (const kv::Error&) {
-            }
-            if (stored && !SameValue(*stored, chosen->expected))
-                report(name + QStringLiteral(": her value is not stored"), trace,
-                       {QStringLiteral("«%1» of row %2 holds «%3» where she gave «%4»")
-                            .arg(chosen->caption)
-                            .arg(record)
-                            .arg(stored->toString(), chosen->expected.toString())});
-        }
-        if (chosen) {
-            // Her one value in its own column of the row opened, and what follows from it.
-            changed.removeIf([&](const QString& line) {
-                const QString table = line.section(u' ', 0, 0);
-                const QString what = line.section(QStringLiteral(": "), 1);
-                bool own = table.compare(chosen->table, Qt::CaseInsensitive) == 0 &&
-                           line.section(u' ', 1, 1) == QStringLiteral("row");
-                for (const QString& change : what.split(QStringLiteral(", "))) {
-                    const QString column = change.section(u'=', 0, 0);
-                    own = own && (column.compare(chosen->column, Qt::CaseInsensitive) == 0 ||
-                                  FollowsFrom(*chosen, table, column));
-                }
-                return own || FollowsFrom(*chosen, table);
-            });
-        }
-        // An examination stored without its next dates opens showing each a year after the
-        // date before it, and any save stores what it showed.
-        changed.removeIf([&](const QString& line) {
-            if (!line.startsWith(QStringLiteral("personal_med row "), Qt::CaseInsensitive))
-                return false;
-            for (const QString& change :
-                 line.section(QStringLiteral(": "), 1).split(QStringLiteral(", "))) {
-                const QString column = change.section(u'=', 0, 0).toUpper();
-                if (chosen && column == chosen->column.toUpper()) continue;
-                if (!change.contains(QStringLiteral("=NULL -> ")) ||
-                    (column != QStringLiteral("NEXTDATE") &&
-                     column != QStringLiteral("NEXTGELDATE") &&
-                     column != QStringLiteral("NEXTSUNDATE")))
-                    return false;
-            }
-            return true;
-        });
+        if (chosen) readBack(*chosen, record, name, trace);
+        // Every change is her one value in its column of the row she opened, or what the
+        // program's rules write from it, each stated by its rows, columns and values.
+        QStringList changed;
+        for (const Change& c : changes)
+            if (!(chosen && herChange(*chosen, record, c, before, after)) &&
+                !nextDatesShown(c, record, chosen ? chosen->column : QString()))
+                changed << c.line();
         if (Verbose())
-            for (const QString& line : Differences(before, TakeSnapshot(*App().AppDb)))
+            for (const QString& line : Lines(changes))
                 qInfo("  stored: %s", qPrintable(line));
         if (!changed.isEmpty())
             report(name + QStringLiteral(": the database changed%1")
