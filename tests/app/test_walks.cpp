@@ -1367,14 +1367,8 @@ class TestWalks : public QObject {
             if (c.kind != Change::Changed || c.key() != Field(now, QStringLiteral("id_receipt")) ||
                 !onlyColumns({"sum"}))
                 return false;
-            double total = 0;
-            for (const auto& [table, rows] : after)
-                if (is(table, "storage"))
-                    for (const QString& row : rows)
-                        if (Field(row, QStringLiteral("id_receipt")) == c.key())
-                            total += Parsed(Field(row, QStringLiteral("quantity"))).toDouble() *
-                                     Parsed(Field(row, QStringLiteral("cost"))).toDouble();
-            return std::abs(Parsed(c.now(QStringLiteral("sum"))).toDouble() - total) < 0.005;
+            return std::abs(Parsed(c.now(QStringLiteral("sum"))).toDouble() -
+                            ReceiptTotal(after, c.key())) < 0.005;
         }
         // An illness's child or days, on her «Да»: the attendance marks of its child on the
         // days of its period (as it was and as it is) follow it. A day of the period holds the
@@ -1719,6 +1713,7 @@ class TestWalks : public QObject {
                 const int whole = int(rng.bounded(1, 40)), tenths = int(rng.bounded(1, 10));
                 typed = QStringLiteral("%1,%2").arg(whole).arg(tenths);
                 chosen.expected = whole + tenths / 10.0;
+                numbersTyped << typed;
             } else if (f.kind == FieldKind::Memo) {
                 // Lines with double blanks inside, blanks at their ends: the outer blanks of
                 // the whole text go, nothing else.
@@ -1912,6 +1907,7 @@ class TestWalks : public QObject {
         qint32 record = 0;
         answers->seen.clear();
         answers->moveDay = {};
+        numbersTyped.clear();
         // «Да»: the marks follow her illness, so that a later walk finds them in step.
         answers->attendanceYes = true;
         answers->next = [&](QDialog& d) {
@@ -1939,6 +1935,8 @@ class TestWalks : public QObject {
                         report(
                             name + QStringLiteral(": her «%1» was not read").arg(chosen->caption),
                             trace, {seen});
+                if (const QStringList refused = NumbersRefused(answers->seen); !refused.isEmpty())
+                    report(name + QStringLiteral(": her number was refused"), trace, refused);
                 if (chosen && !answers->seen.isEmpty()) {
                     trace.add(QStringLiteral("refused: ") + answers->seen.join(u' '));
                     refusals = std::exchange(answers->seen, {});
@@ -2096,6 +2094,110 @@ class TestWalks : public QObject {
         }
     }
 
+    // The rows of `table` in a snapshot whose `column` holds `value`, each as "table|row".
+    static QStringList RowsWhere(const Snapshot& snapshot, const QString& table,
+                                 const QString& column, const QString& value) {
+        QStringList out;
+        for (const auto& [name, rows] : snapshot) {
+            if (name.compare(table, Qt::CaseInsensitive) != 0) continue;
+            for (const QString& row : rows)
+                if (Field(row, column) == value) out << name.toLower() + u'|' + row;
+        }
+        return out;
+    }
+
+    // What a delete answered «Да» removes: the rows, as the snapshot before it keeps them, and
+    // what else its rules write. `known` is false for a list the walk has no rule for.
+    struct Deletion {
+        QStringList rows;
+        std::function<bool(const Change&)> follows;
+        bool known = true;
+    };
+
+    // The rows a delete of the row `key` of a list's `part` removes, as its register defines
+    // them: the record, the rows that belong to it (its history, its lines, its control
+    // visits, the vaccines a vaccination allows), and a staff member's vaccinations with his
+    // last examination; a batch takes its receipt's total along.
+    static Deletion expectedDeletion(RegisterCode code, ListPart part, qint32 key,
+                                     std::optional<qint32> upperKey, const Snapshot& before,
+                                     const Snapshot& after) {
+        using namespace kv::core;
+        Deletion out;
+        const QString id = QString::number(key);
+        if (part == ListPart::Lower) {
+            if (code == RegStaffMedicalExams) {
+                out.rows = RowsWhere(before, RegisterTables(RegStaffVaccinations),
+                                     RegisterKeyFields(RegStaffVaccinations), id);
+            } else if (code == RegVaccinations && upperKey) {
+                for (const QString& row :
+                     RowsWhere(before, QStringLiteral("MED_PRIV"), QStringLiteral("IDM"), id))
+                    if (Field(row.section(u'|', 1), QStringLiteral("IDPR")) ==
+                        QString::number(*upperKey))
+                        out.rows << row;
+            } else if (code == RegStock) {
+                out.rows = RowsWhere(before, QStringLiteral("storage"), QStringLiteral("id"), id);
+                // The receipt's total: the sum of the batches it keeps.
+                const QString receipt =
+                    Field(out.rows.value(0).section(u'|', 1), QStringLiteral("id_receipt"));
+                out.follows = [receipt, &after](const Change& c) {
+                    return c.in("receipt") && c.kind == Change::Changed && c.key() == receipt &&
+                           c.columns().size() == 1 &&
+                           c.columns().first().compare(QStringLiteral("sum"),
+                                                       Qt::CaseInsensitive) == 0 &&
+                           std::abs(Parsed(c.now(QStringLiteral("sum"))).toDouble() -
+                                    ReceiptTotal(after, receipt)) < 0.005;
+                };
+            } else {
+                out.known = false;
+            }
+            return out;
+        }
+        const QString table = RegisterTables(code);
+        out.rows = RowsWhere(before, table, RegisterKeyFields(code), id);
+        // The rows that belong to a record and go with it.
+        struct Owned {
+            const char* owner;
+            const char* table;
+            const char* column;
+        };
+        static const Owned owned[] = {
+            {"child", "J_GCHILD", "IDCH"},
+            {"child", "FAKT", "IDCH"},
+            {"groupp", "J_TGROUP", "IDG"},
+            {"J_DISP", "J_DISP_WAS", "IDJD"},
+            {"priviv", "MED_PRIV", "IDPR"},
+            {"orders", "order_point", "id_orders"},
+            {"receipt", "storage", "id_receipt"},
+            {"expence_docum", "expense", "id_expence_docum"},
+            {"spisanie", "spisanie_point", "id_spisanie"},
+        };
+        for (const Owned& o : owned)
+            if (table.compare(QString::fromLatin1(o.owner), Qt::CaseInsensitive) == 0)
+                out.rows += RowsWhere(before, QString::fromLatin1(o.table),
+                                      QString::fromLatin1(o.column), id);
+        // A staff member's last examination takes his vaccinations along; one of several
+        // takes nothing more.
+        if (code == RegStaffMedicalExams && !out.rows.isEmpty()) {
+            const QString staff = Field(out.rows.first().section(u'|', 1), QStringLiteral("IDP"));
+            if (RowsWhere(before, table, QStringLiteral("IDP"), staff).size() == 1)
+                out.rows += RowsWhere(before, RegisterTables(RegStaffVaccinations),
+                                      QStringLiteral("IDP"), staff);
+        }
+        return out;
+    }
+
+    // A receipt's total as it must stand: the quantities of its batches times their prices.
+    static double ReceiptTotal(const Snapshot& snapshot, const QString& receipt) {
+        double total = 0;
+        for (const auto& [table, rows] : snapshot)
+            if (table.compare(QStringLiteral("storage"), Qt::CaseInsensitive) == 0)
+                for (const QString& row : rows)
+                    if (Field(row, QStringLiteral("id_receipt")) == receipt)
+                        total += Parsed(Field(row, QStringLiteral("quantity"))).toDouble() *
+                                 Parsed(Field(row, QStringLiteral("cost"))).toDouble();
+        return total;
+    }
+
     // One delete in the list of `target`: a row clicked as she clicks it, Delete or «Удалить»
     // answered «Нет», then again answered «Да».
     void deleteOnce(const Target& target, quint32 seed) {
@@ -2116,8 +2218,10 @@ class TestWalks : public QObject {
         const int rows = list->RowCount(part);
         if (rows == 0) return;
         QTreeView* view = upper ? list->Спр() : list->Спр2();
-        // The row she clicks, as the list shows it under the pointer.
-        list->SelectRowAt(part, int(rng.bounded(std::min(rows, 4))));
+        // The row she clicks, as the list shows it under the pointer: each seed of the run
+        // another of the first rows, so that the CI's seeds delete each of the first three.
+        const int position = int(std::max<qsizetype>(0, Seeds().indexOf(seed)));
+        list->SelectRowAt(part, (position + code) % std::min(rows, 4));
         const QModelIndex at = view->currentIndex();
         if (upper || rng.bounded(2)) list->SelectRowAt(part, 0);
         view->scrollTo(at);
@@ -2137,7 +2241,7 @@ class TestWalks : public QObject {
                    {shown});
             return;
         }
-        const QString table = upper ? kv::core::RegisterTables(code) : QString();
+        const std::optional<qint32> upperKey = list->CurrentRowKey(ListPart::Upper);
         for (const Answer answer : {Answer::No, Answer::Yes}) {
             const Snapshot before = TakeSnapshot(*App().AppDb);
             answers->seen.clear();
@@ -2175,26 +2279,25 @@ class TestWalks : public QObject {
                        asked + changed);
                 return;
             }
-            // «Да»: the row she clicked is gone from its table, no other of that table, and
-            // nothing is added anywhere.
+            // «Да»: exactly the row she clicked and the rows that go with it are removed, in
+            // every table; nothing else changes but what the rules of the delete name.
+            const Snapshot after = TakeSnapshot(*App().AppDb);
+            const Deletion expected = expectedDeletion(code, part, *key, upperKey, before, after);
             QStringList wrong;
-            bool gone = false;
-            for (const QString& line : changed) {
-                if (line.contains(QStringLiteral(" added: "))) wrong << line;
-                if (table.isEmpty() ||
-                    line.section(u' ', 0, 0).compare(table, Qt::CaseInsensitive) != 0)
+            QStringList left = expected.rows;
+            for (const Change& c : Changes(before, after)) {
+                if (c.kind == Change::Removed &&
+                    left.removeOne(c.table.toLower() + u'|' + c.before))
                     continue;
-                const bool mine = line.contains(QStringLiteral(" removed: ")) &&
-                                  line.section(QStringLiteral(" removed: "), 1)
-                                          .section(u'|', 0, 0)
-                                          .section(u'=', 1) == QString::number(*key);
-                if (mine)
-                    gone = true;
-                else
-                    wrong << line;
+                if (expected.follows && expected.follows(c)) continue;
+                wrong << c.line();
             }
-            if (!table.isEmpty() && !gone)
-                wrong << QStringLiteral("row %1 of %2 is still there").arg(*key).arg(table);
+            for (const QString& row : left)
+                wrong << QStringLiteral("still there: ") + row;
+            if (!expected.known)
+                wrong << QStringLiteral("the walk knows no rule for deleting in list %1%2")
+                             .arg(code)
+                             .arg(upper ? QString() : QStringLiteral(" (lower)"));
             if (!wrong.isEmpty())
                 report(name + QStringLiteral(": «Да» removed other rows than she chose"), trace,
                        asked + wrong);
@@ -2756,25 +2859,53 @@ class TestWalks : public QObject {
         settle();
         answers->next = {};
         list.FinishFill();
-        for (const QString& line : Differences(before, TakeSnapshot(*App().AppDb)))
-            if (!line.startsWith(QStringLiteral("FAKT "), Qt::CaseInsensitive) &&
-                !line.startsWith(QStringLiteral("j_priviv added: "), Qt::CaseInsensitive))
-                report(name + QStringLiteral(": the plan changed another row"), trace, {line});
+        // Her plan's rows, each with all its fields: the child, her vaccination and its day,
+        // not done, a plan, and nothing else. The entry's work table holds the children it
+        // listed, each of them planned.
         QList<qint32> plan;
-        for (const QString& row :
-             Rows(QStringLiteral("SELECT IDCH, jpdate1, DONE FROM j_priviv WHERE IDPR = ? "
-                                 "ORDER BY IDCH"),
-                  {kind})) {
-            plan << row.section(u'|', 0, 0).toInt();
-            if (row.section(u'|', 1) != planned.toString(Qt::ISODate) + QStringLiteral("|0"))
-                report(name + QStringLiteral(": a plan row not as she made it"), trace, {row});
+        QList<qint32> listed;
+        const QString day = QStringLiteral("'") + planned.toString(Qt::ISODate);
+        for (const Change& c : Changes(before, TakeSnapshot(*App().AppDb))) {
+            if (c.in("FAKT") && c.kind != Change::Changed) {
+                listed << Field(c.row(), QStringLiteral("IDCH")).toInt();
+                continue;
+            }
+            if (!c.in("j_priviv") || c.kind != Change::Added) {
+                report(name + QStringLiteral(": the plan changed another row"), trace, {c.line()});
+                continue;
+            }
+            plan << Field(c.after, QStringLiteral("IDCH")).toInt();
+            for (const QString& field : c.after.split(u'|').mid(1)) {
+                const QString column = field.section(u'=', 0, 0).toUpper();
+                const QString value = field.section(u'=', 1);
+                const bool right =
+                    column == QStringLiteral("IDCH")      ? value != QStringLiteral("NULL")
+                    : column == QStringLiteral("IDPR")    ? value == QString::number(kind)
+                    : column == QStringLiteral("JPDATE1") ? value.startsWith(day)
+                    : column == QStringLiteral("DONE")    ? value == QStringLiteral("0")
+                    : column == QStringLiteral("ISPLAN")  ? value == QStringLiteral("-1")
+                    // A tick the plan leaves out is stored unticked.
+                    : column == QStringLiteral("VAC") ? value == QStringLiteral("0")
+                                                      : value == QStringLiteral("NULL");
+                if (!right) {
+                    report(name + QStringLiteral(": a plan row not as she made it"), trace,
+                           {c.line()});
+                    break;
+                }
+            }
         }
+        std::sort(plan.begin(), plan.end());
+        for (const qint32 child : listed)
+            if (!plan.contains(child))
+                report(name + QStringLiteral(": the entry listed child %1, whom it did not plan")
+                                  .arg(child),
+                       trace, {});
         return plan;
     }
 
     // After a plan's execution: the rows of `kind` done are exactly the children `shown` (her
-    // list when she pressed OK), none of those she `removed`, each done on `done`; besides the
-    // plan's rows only the batch's remainder changed since `before`. Gives the children done.
+    // list when she pressed OK), none of those she `removed`, each done on `done` with her
+    // batch, vaccine and dose; nothing else changed since `before`. Gives the children done.
     QList<qint32> executedAsShown(qint32 kind, const QList<qint32>& shown,
                                   const QList<qint32>& removed, const QDate& done,
                                   const Snapshot& before, const QString& name, Trace& trace) {
@@ -2797,14 +2928,33 @@ class TestWalks : public QObject {
             report(name + QStringLiteral(": executed for other children than her list"), trace,
                    {QStringLiteral("executed for %1, her list %2, removed %3")
                         .arg(Ids(executed), Ids(shown), Ids(removed))});
-        // Besides her plan's rows, only the batch's remainder follows from the execution.
-        for (const QString& line : Differences(before, TakeSnapshot(*App().AppDb)))
-            if (!line.startsWith(QStringLiteral("FAKT "), Qt::CaseInsensitive) &&
-                !line.startsWith(QStringLiteral("storage row "), Qt::CaseInsensitive) &&
-                !(line.startsWith(QStringLiteral("j_priviv row "), Qt::CaseInsensitive) &&
-                  planRows.contains(line.section(QStringLiteral(" row "), 1).section(u':', 0, 0),
-                                    Qt::CaseInsensitive)))
-                report(name + QStringLiteral(": the execution changed another row"), trace, {line});
+        // Her plan's rows of the children she executed it for, each with what she gave: the
+        // day done, the batch she chose and its vaccine, her dose; nothing else changes. The
+        // entry's work table holds the children it listed.
+        const QString doneDay = QStringLiteral("'") + done.toString(Qt::ISODate);
+        for (const Change& c : Changes(before, TakeSnapshot(*App().AppDb))) {
+            const qint32 child = Field(c.row(), QStringLiteral("IDCH")).toInt();
+            if (c.in("FAKT") && c.kind != Change::Changed &&
+                (shown.contains(child) || removed.contains(child)))
+                continue;
+            bool right = c.in("j_priviv") && c.kind == Change::Changed &&
+                         planRows.contains(QStringLiteral("IDJPR=") + c.key()) &&
+                         executed.contains(child);
+            for (const QString& column : right ? c.columns() : QStringList()) {
+                const QString upper = column.toUpper(), value = c.now(column);
+                right =
+                    right && (upper == QStringLiteral("JPDATE2") ? value.startsWith(doneDay)
+                              : upper == QStringLiteral("DONE")  ? value == QStringLiteral("-1")
+                              : upper == QStringLiteral("ID_STORAGE") ? value == QStringLiteral("1")
+                              : upper == QStringLiteral("IDM")        ? value == QStringLiteral("1")
+                              : upper == QStringLiteral("P_DOZA") ? Parsed(value).toDouble() == 0.5
+                              : upper == QStringLiteral("VAC")    ? value == QStringLiteral("0")
+                                                                  : false);
+            }
+            if (!right)
+                report(name + QStringLiteral(": the execution changed another row"), trace,
+                       {c.line()});
+        }
         return executed;
     }
 
@@ -2896,6 +3046,28 @@ class TestWalks : public QObject {
             App().AppDb->Execute(
                 QStringLiteral("INSERT INTO personal_med (pmdate, IDP) VALUES (?, 3)"),
                 {kv::test::MonthStart()});
+            // Texts of several lines, and with double blanks inside, as she wrote them: a save
+            // that chose nothing keeps them as they are.
+            for (const char* sql :
+                 {"UPDATE ill SET comment = 'Первая  строка\nвторая  строка' WHERE IDI = 1",
+                  "UPDATE J_DEZ_DEZ SET hmer = 'дезинсекция  помещений\nкухня и  склад', "
+                  "osobotm = 'без  замечаний'",
+                  "UPDATE J_PRIVIV_PERS SET comment = 'без  реакции\nосмотр  через 30 минут'",
+                  "UPDATE j_priviv SET comment = 'местная  реакция\n\nпрошла' WHERE IDJPR = 1",
+                  "UPDATE J_DISP SET NOTE = 'наблюдение  у фтизиатра\nдважды  в год'",
+                  "UPDATE USERS SET MEMO = 'старшая  медсестра\nсмена  1'",
+                  "UPDATE child SET adress = 'ул.  Ленина,  5', comment = 'аллергия\n  на "
+                  "цитрусовые' WHERE idch = 1"})
+                App().AppDb->Execute(QString::fromUtf8(sql));
+            // Her vaccination, which her only examination takes along when deleted; a second
+            // examination of the first member, whose delete takes none of his.
+            App().AppDb->Execute(
+                QStringLiteral("INSERT INTO J_PRIVIV_PERS (jpdate1, jpdate2, IDPR, IDP, DONE, "
+                               "P_DOZA, VAC, isPlan, IDM) VALUES (?, ?, 2, 3, -1, 0.5, -1, 0, 1)"),
+                {kv::test::MonthStart(), kv::test::MonthStart()});
+            App().AppDb->Execute(
+                QStringLiteral("INSERT INTO personal_med (pmdate, IDP) VALUES (?, 1)"),
+                {kv::test::MonthStart().addDays(1)});
             // A row in the reference books of events and of target orientations, and a referral
             // of a child of the group the list opens on.
             for (const char* sql :
@@ -2931,9 +3103,6 @@ class TestWalks : public QObject {
             if (qobject_cast<kv::core::frmSplash*>(w)) w->close();
         settle();
         QVERIFY(App().DbOpen);
-        // The fixture as the program opened it, for the walks that need its rolls.
-        QCOMPARE(sqlite3_open(":memory:", &fixture), SQLITE_OK);
-        QVERIFY(CopyDatabase(App().AppDb->Handle(), fixture));
         // The registers whose stored rows open in an entry window from their list.
         for (RegisterCode code = 0; code < kv::core::RegisterTableSize; ++code) {
             if (kv::core::RegisterTitles(code).isEmpty()) continue;
@@ -2986,6 +3155,9 @@ class TestWalks : public QObject {
             }
         }
         closeLists();
+        // The fixture as the program opened it, for the walks that start from it again.
+        QCOMPARE(sqlite3_open(":memory:", &fixture), SQLITE_OK);
+        QVERIFY(CopyDatabase(App().AppDb->Handle(), fixture));
     }
 
     // One row a seed: every list's stored row walked once choosing nothing and once with one
@@ -3334,15 +3506,28 @@ class TestWalks : public QObject {
         QSet<qint32> written;
         QStringList other;
         const QString table = kv::core::RegisterTables(kv::core::RegDeworming);
-        for (const QString& line : Differences(before, TakeSnapshot(*App().AppDb))) {
-            if (line.startsWith(table + QStringLiteral(" added: "), Qt::CaseInsensitive)) {
-                for (const QString& field : line.section(QStringLiteral(" added: "), 1).split(u'|'))
-                    if (field.section(u'=', 0, 0)
-                            .compare(QStringLiteral("IDCH"), Qt::CaseInsensitive) == 0)
-                        written << field.section(u'=', 1).toInt();
-            } else if (!line.startsWith(QStringLiteral("FAKT "), Qt::CaseInsensitive)) {
-                // The entry's own work table of the children listed is no record of hers.
-                other << line;
+        // Her rows as a list, each with all its fields: the child, the day she typed, her
+        // result, and nothing else.
+        const QString dayKept = QStringLiteral("'") + day.toString(Qt::ISODate);
+        for (const Change& c : Changes(before, TakeSnapshot(*App().AppDb))) {
+            if (c.in(table) && c.kind == Change::Added) {
+                const qint32 child = Field(c.after, QStringLiteral("IDCH")).toInt();
+                written << child;
+                for (const QString& field : c.after.split(u'|').mid(1)) {
+                    const QString column = field.section(u'=', 0, 0).toUpper();
+                    const QString value = field.section(u'=', 1);
+                    const bool right =
+                        column == QStringLiteral("IDCH")    ? roll.contains(child)
+                        : column == QStringLiteral("JDATE") ? value.startsWith(dayKept)
+                        : column == QStringLiteral("RES")   ? value == QStringLiteral("'отр.")
+                                                            : value == QStringLiteral("NULL");
+                    if (!right) other << c.line();
+                }
+            } else if (!(c.in("FAKT") &&
+                         (roll.contains(Field(c.row(), QStringLiteral("IDCH")).toInt()) ||
+                          Field(c.row(), QStringLiteral("IDCH")).toInt() == removed))) {
+                // The entry's own work table holds the children of its list, no record of hers.
+                other << c.line();
             }
         }
         QSet<qint32> wanted = roll;
@@ -3362,7 +3547,10 @@ class TestWalks : public QObject {
         if (!roll.isEmpty() && written != wanted)
             report(name + QStringLiteral(": rows written for other children than her list"), trace,
                    {QStringLiteral("written for %1, her list %2").arg(ids(written), ids(wanted))});
-        if (!other.isEmpty()) report(name + QStringLiteral(": other rows changed"), trace, other);
+        other.removeDuplicates();
+        if (!other.isEmpty())
+            report(name + QStringLiteral(": rows not as she made them, or other rows changed"),
+                   trace, other);
         closeLists();
         if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
     }
@@ -4249,16 +4437,945 @@ class TestWalks : public QObject {
     }
 
     // A delete asks first: she clicks a row of a list, presses Delete or «Удалить»; «Нет»
-    // deletes nothing, «Да» removes the row she clicked from its table and adds nothing. A
-    // refusal changes nothing. Rows removed here are gone for the seeds after.
+    // deletes nothing, «Да» removes exactly the row she clicked and the rows that go with it,
+    // in every table. A refusal changes nothing. Each seed starts from the fixture.
     void deletesAskFirst_data() { walksChooseNothing_data(); }
     void deletesAskFirst() {
         QFETCH(quint32, seed);
         if (StopAfterFault() && failedBefore) QSKIP("a walk before failed");
         const QByteArray only = qgetenv("KV_WALK_CODE");
+        restoreFixture();
         faults.clear();
         for (const Target& target : targets)
             if (only.isEmpty() || only.toInt() == target.code) deleteOnce(target, seed);
+        if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
+    }
+
+  private:
+    // What a field of the record editor shows as she closes the window: a list's text, or a
+    // text, number, date, time or tick (null where the field shows nothing).
+    struct ShownField {
+        int index = -1;
+        QString caption;
+        QString column;
+        kv::core::FieldKind kind = kv::core::FieldKind::Text;
+        QVariant value;
+        QString text;
+        int listKind = -1;
+        std::span<const kv::core::ListItem> items;
+    };
+
+    // The fields the editor shows and stores, as she reads them.
+    static QList<ShownField> ShownFields(kv::registers::editor::ui::frmSD1& e) {
+        using kv::core::CheckKind;
+        using kv::core::FieldKind;
+        QList<ShownField> out;
+        for (int i = 0; i < int(e.Fields.size()); ++i) {
+            const kv::core::EditorField& f = e.Fields[size_t(i)];
+            QWidget* control = e.GetFieldControl(i);
+            if (f.Column().isEmpty() || !control || !control->isVisible() || !control->isEnabled())
+                continue;
+            ShownField s;
+            s.index = i;
+            s.caption = f.Caption();
+            s.column = f.Column();
+            s.kind = f.kind;
+            const size_t k = size_t(i);
+            const auto nonEmpty = [](const QString& text) {
+                return text.isEmpty() ? QVariant() : QVariant(text);
+            };
+            switch (f.kind) {
+                case FieldKind::List:
+                    s.text = e.Cm1[k]->currentText().trimmed();
+                    s.listKind = f.listOrLength;
+                    s.items = f.items;
+                    break;
+                case FieldKind::Text: {
+                    const QString text = e.Text1[k]->text().trimmed();
+                    bool number = false;
+                    const double value = QString(text).replace(u',', u'.').toDouble(&number);
+                    s.value = (f.check == CheckKind::WholeNumber ||
+                               f.check == CheckKind::DecimalNumber) &&
+                                      number
+                                  ? QVariant(value)
+                                  : nonEmpty(text);
+                    break;
+                }
+                case FieldKind::Memo:
+                    s.value = nonEmpty(e.Text2[k]->toPlainText().trimmed());
+                    break;
+                case FieldKind::Year:
+                    s.value = nonEmpty(e.Text3[k]->text().trimmed());
+                    break;
+                case FieldKind::Date:
+                    if (e.DateValue(i).isValid()) s.value = e.DateValue(i);
+                    break;
+                case FieldKind::Time:
+                    if (const QLineEdit* line = e.DT1[k]->findChild<QLineEdit*>();
+                        line && !line->text().trimmed().isEmpty() && e.DT1[k]->time().isValid())
+                        s.value = e.DT1[k]->time();
+                    break;
+                case FieldKind::CheckBox:
+                    s.value = e.Ch1[k]->isChecked();
+                    break;
+                default:
+                    continue;
+            }
+            out << s;
+        }
+        return out;
+    }
+
+    // Where a stored row (as the snapshot keeps it) differs from what the window showed, one
+    // line a field. A field its table keeps no column for is not judged here.
+    static QStringList DiffersFromShown(const QList<ShownField>& shown, const QString& row) {
+        QStringList wrong;
+        kv::dao::Database& db = *App().AppDb;
+        for (const ShownField& s : shown) {
+            const QString kept = Field(row, s.column);
+            if (kept.isNull()) continue;
+            const QVariant stored = Parsed(kept);
+            const bool empty = stored.isNull() || (stored.typeId() == QMetaType::QString &&
+                                                   stored.toString().isEmpty());
+            bool same = false;
+            QString seen = s.value.toString();
+            if (s.kind == kv::core::FieldKind::List) {
+                seen = s.text;
+                bool known = true;
+                bool number = false;
+                stored.toString().toInt(&number);
+                const QString entry =
+                    !empty && !number ? stored.toString()
+                                      : NameOfEntry(db, s.listKind, s.items, stored.toInt(), known);
+                if (!known) {
+                    wrong << QStringLiteral("«%1»: no table names the entries of list kind %2")
+                                 .arg(s.caption)
+                                 .arg(s.listKind);
+                    continue;
+                }
+                same = s.text.isEmpty() ? empty || stored.toInt() == 0 : Names(s.text, entry);
+            } else if (s.kind == kv::core::FieldKind::CheckBox) {
+                same = (!empty && stored.toInt() != 0) == s.value.toBool();
+            } else if (!s.value.isValid()) {
+                same = empty;
+            } else if (s.kind == kv::core::FieldKind::Time) {
+                const QString text = stored.toString();
+                const QTime t = QTime::fromString(text.section(u' ', -1), Qt::ISODate);
+                same = t.isValid() && t.hour() == s.value.toTime().hour() &&
+                       t.minute() == s.value.toTime().minute();
+            } else if (s.kind == kv::core::FieldKind::Year) {
+                // A year the register keeps as the first day of it.
+                const QDate day = stored.toDate();
+                same = (day.isValid() ? QString::number(day.year()) : stored.toString()) ==
+                       s.value.toString();
+            } else {
+                same = SameValue(stored, s.value);
+            }
+            if (!same)
+                wrong << QStringLiteral("«%1» showed «%2», the row holds %3")
+                             .arg(s.caption, seen, kept);
+        }
+        return wrong;
+    }
+
+    // What the program's rules write along with a new row of `table` (`row`, as stored): a
+    // child's arrival in his first group, a group's age group from its first day, an illness's
+    // marks in the attendance journal (on her «Да»), a batch's receipt total. Each stated by
+    // its rows, columns and values.
+    static bool FollowsNewRow(const QString& table, const QString& row, const Change& c,
+                              const Snapshot& after) {
+        const auto is = [&](const char* name) {
+            return table.compare(QString::fromLatin1(name), Qt::CaseInsensitive) == 0;
+        };
+        const QString key = RowKey(row).section(u'=', 1);
+        if (is("child") && c.in("J_GCHILD"))
+            return c.kind == Change::Added && Field(c.after, QStringLiteral("IDCH")) == key &&
+                   Field(c.after, QStringLiteral("IDG1")) == QStringLiteral("0") &&
+                   Field(c.after, QStringLiteral("IDG2")) == Field(row, QStringLiteral("IDG")) &&
+                   Field(c.after, QStringLiteral("jgcdate")) ==
+                       Field(row, QStringLiteral("date_arrival"));
+        if (is("groupp") && c.in("J_TGROUP"))
+            return c.kind == Change::Added && Field(c.after, QStringLiteral("IDG")) == key &&
+                   Field(c.after, QStringLiteral("IDTG2")) == Field(row, QStringLiteral("IDTG"));
+        if (is("storage") && c.in("receipt"))
+            return c.kind == Change::Changed &&
+                   c.key() == Field(row, QStringLiteral("id_receipt")) && c.columns().size() == 1 &&
+                   c.columns().first().compare(QStringLiteral("sum"), Qt::CaseInsensitive) == 0 &&
+                   std::abs(Parsed(c.now(QStringLiteral("sum"))).toDouble() -
+                            ReceiptTotal(after, c.key())) < 0.005;
+        if (is("j_ill") && c.in("j_attend")) {
+            const QDate day = DayOf(Field(c.row(), QStringLiteral("jdate")));
+            const bool within =
+                Field(c.row(), QStringLiteral("IDCH")) == Field(row, QStringLiteral("IDCH")) &&
+                day >= DayOf(Field(row, QStringLiteral("date1"))) &&
+                day <= DayOf(Field(row, QStringLiteral("date2")));
+            if (c.kind == Change::Changed)
+                for (const QString& column : c.columns())
+                    if (column.compare(QStringLiteral("status"), Qt::CaseInsensitive) != 0 &&
+                        column.compare(QStringLiteral("statusUch"), Qt::CaseInsensitive) != 0)
+                        return false;
+            return within && c.kind != Change::Removed &&
+                   Field(c.row(), QStringLiteral("status")) == QStringLiteral("2");
+        }
+        return false;
+    }
+
+    // Every field of a new record she may change given a value as she gives it, in the order of
+    // the screen, each box entered by a click and left by Tab: a list that shows nothing (now
+    // and then one that does) gets an entry by its whole text, a date that shows nothing a day
+    // of the last weeks (each later than the one before), a time, a whole number, a decimal
+    // with the comma, a text with double and trailing blanks, a text of several lines; a tick
+    // is given or not.
+    void fillNewRecord(kv::registers::editor::ui::frmSD1& e, QRandomGenerator& rng, Trace& trace) {
+        using kv::core::CheckKind;
+        using kv::core::FieldKind;
+        QDate day = QDate::currentDate().addDays(-30);
+        for (int i = 0; i < int(e.Fields.size()) && e.isVisible(); ++i) {
+            const kv::core::EditorField& f = e.Fields[size_t(i)];
+            QWidget* control = e.GetFieldControl(i);
+            if (f.Column().isEmpty() || f.locked || !control || !control->isVisible() ||
+                !control->isEnabled())
+                continue;
+            const size_t k = size_t(i);
+            const KeyboardLayout layout = rng.bounded(2) ? KeyboardLayout::Ru : KeyboardLayout::Us;
+            const auto typeInto = [&](QWidget* box, const QString& text, KeyboardLayout on) {
+                QWidget* at = box->findChild<QLineEdit*>() ? box->findChild<QLineEdit*>() : box;
+                kv::test::ClickOver(at, QPoint(std::min(10, at->width() / 2), at->height() / 2));
+                if (!Focus() || BoxOf(Focus()) != box) return;
+                Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_A, QStringLiteral("\x01"));
+                kv::test::TypeAsKeyboard(Focus(), text + u'\t', on);
+                settle();
+                trace.add(QStringLiteral("«%1» typed into «%2»").arg(text, f.Caption()));
+            };
+            switch (f.kind) {
+                case FieldKind::List: {
+                    QComboBox* combo = e.Cm1[k];
+                    if (!combo->isEditable() || combo->count() == 0 ||
+                        (combo->currentIndex() >= 0 && rng.bounded(3) != 0))
+                        break;
+                    QStringList entries;
+                    for (int n = 0; n < combo->count(); ++n)
+                        if (const QString text = combo->itemText(n);
+                            !text.trimmed().isEmpty() &&
+                            std::none_of(text.begin(), text.end(), [](QChar c) {
+                                return c.isLetter() && c.script() == QChar::Script_Latin;
+                            }))
+                            entries << text;
+                    if (!entries.isEmpty())
+                        chooseByTyping(e, combo, entries.at(int(rng.bounded(entries.size()))),
+                                       trace);
+                    CloseOpenPopup(e, trace);
+                    break;
+                }
+                case FieldKind::Date:
+                    day = day.addDays(1 + int(rng.bounded(3)));
+                    if (!e.DateValue(i).isValid())
+                        typeInto(control, day.toString(QStringLiteral("dd.MM.yyyy")),
+                                 KeyboardLayout::Us);
+                    break;
+                case FieldKind::Time:
+                    if (e.DT1[k]->findChild<QLineEdit*>()->text().trimmed().isEmpty() ||
+                        rng.bounded(2))
+                        typeInto(control,
+                                 QStringLiteral("10:%1").arg(5 * int(rng.bounded(12)), 2, 10,
+                                                             QChar(u'0')),
+                                 KeyboardLayout::Us);
+                    break;
+                case FieldKind::Text:
+                    if (f.check == CheckKind::WholeNumber || f.check == CheckKind::DecimalNumber) {
+                        const QString number = f.check == CheckKind::WholeNumber
+                                                   ? QString::number(rng.bounded(1, 10))
+                                                   : QStringLiteral("%1,%2")
+                                                         .arg(rng.bounded(1, 10))
+                                                         .arg(rng.bounded(1, 10));
+                        numbersTyped << number;
+                        typeInto(control, number, layout);
+                    } else if (f.check == CheckKind::NoCheck) {
+                        QString text = (layout == KeyboardLayout::Ru ? QStringLiteral("Новая  ")
+                                                                     : QStringLiteral("New  ")) +
+                                       QString::number(1000 + walks++);
+                        if (f.listOrLength > 0)
+                            text = text.right(std::min<int>(text.size(), f.listOrLength));
+                        if (f.listOrLength == 0 || text.size() + 2 <= f.listOrLength)
+                            text += QStringLiteral("  ");
+                        typeInto(control, text, layout);
+                    }
+                    break;
+                case FieldKind::Memo:
+                    typeInto(control,
+                             layout == KeyboardLayout::Ru
+                                 ? QStringLiteral("Первая  строка  \n  вторая  %1  ").arg(walks++)
+                                 : QStringLiteral("First  line  \n  second  %1  ").arg(walks++),
+                             layout);
+                    break;
+                case FieldKind::CheckBox:
+                    if (rng.bounded(2)) {
+                        kv::test::ClickOver(control, QPoint(6, control->height() / 2));
+                        trace.add(QStringLiteral("«%1» clicked").arg(f.Caption()));
+                    }
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+
+    // A copy's texts that no other row may hold given new ones, as a copy of a reference book's
+    // row needs: a number or a name of its own.
+    void freshUniqueValues(kv::registers::editor::ui::frmSD1& e, Trace& trace) {
+        for (int i = 0; i < int(e.Fields.size()) && e.isVisible(); ++i) {
+            const kv::core::EditorField& f = e.Fields[size_t(i)];
+            QLineEdit* box = e.Text1[size_t(i)];
+            if (f.kind != kv::core::FieldKind::Text || f.locked || !box || !box->isVisible() ||
+                !box->isEnabled() ||
+                (f.requirement != kv::core::Requirement::Unique &&
+                 f.requirement != kv::core::Requirement::UniqueWhenFilled))
+                continue;
+            QString text = f.check == kv::core::CheckKind::WholeNumber
+                               ? QString::number(100 + walks++)
+                               : QStringLiteral("Копия  %1").arg(walks++);
+            if (f.listOrLength > 0) text = text.right(std::min<int>(text.size(), f.listOrLength));
+            kv::test::ClickOver(box, QPoint(10, box->height() / 2));
+            if (Focus() != box) continue;
+            Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_A, QStringLiteral("\x01"));
+            kv::test::TypeAsKeyboard(Focus(), text + u'\t', KeyboardLayout::Ru);
+            settle();
+            trace.add(QStringLiteral("«%1» typed into «%2»").arg(text, f.Caption()));
+        }
+    }
+
+    // The numbers she typed into the record she is making.
+    QStringList numbersTyped;
+
+    // The messages that refuse a number she typed as no number at all: a whole number or a
+    // decimal with the comma is hers to type into a number's box.
+    QStringList NumbersRefused(const QStringList& seen) const {
+        QStringList out;
+        for (const QString& text : seen)
+            for (const QString& number : numbersTyped)
+                if (text.startsWith(QStringLiteral("Значение \"") + number + u'"') &&
+                    text.contains(QStringLiteral("некорректно")))
+                    out << text;
+        return out;
+    }
+
+    // One new record or copy (`copy`) of `target` saved as she makes it; false when the list
+    // gives no such command or the window is not the record editor. `saved` counts a save,
+    // `refusals` gets what refused one.
+    bool savedOnce(const Target& target, quint32 seed, bool copy, int& saved,
+                   QStringList& refusals) {
+        const RegisterCode code = target.code;
+        QRandomGenerator rng(seed * 53u + quint32(code) * 2u + (copy ? 1u : 0u));
+        const QString name =
+            QStringLiteral("%1 seed %2, %3").arg(code).arg(seed).arg(copy ? u"copy" : u"new");
+        Trace trace;
+        trace.add(name);
+        closeLists();
+        frmSprav* list = openList(code);
+        if (!list) return false;
+        const int rows = list->RowCount(ListPart::Upper);
+        if (copy && rows == 0) return false;
+        if (rows > 0) list->SelectRowAt(ListPart::Upper, int(rng.bounded(std::min(rows, 3))));
+        QAction* button = kv::core::ToolbarButton(
+            list->Toolbar1(), copy ? QStringLiteral("keyCopy") : QStringLiteral("keyAdd"));
+        if (!button || !button->isVisible() || !button->isEnabled()) return false;
+        const QString table = kv::core::RegisterTables(code);
+        const Snapshot before = TakeSnapshot(*App().AppDb);
+        QList<ShownField> shown;
+        bool editor = false, closed = false;
+        answers->seen.clear();
+        answers->moveDay = {};
+        answers->attendanceYes = true;
+        numbersTyped.clear();
+        answers->next = [&](QDialog& d) {
+            auto* e = qobject_cast<kv::registers::editor::ui::frmSD1*>(&d);
+            if (!e) {
+                giveUp(d);
+                return int(QDialog::Rejected);
+            }
+            editor = true;
+            QApplication::setActiveWindow(e);
+            trace.add(QStringLiteral("opened «%1»").arg(e->windowTitle()));
+            if (copy) {
+                freshUniqueValues(*e, trace);
+                typeOneValue(*e, rng, trace);
+            } else {
+                fillNewRecord(*e, rng, trace);
+            }
+            CloseOpenPopup(*e, trace);
+            if (!e->isVisible()) return int(QDialog::Rejected);
+            // What she reads as she closes it: the box she is in is left by the closing.
+            shown = ShownFields(*e);
+            if (rng.bounded(2)) {
+                trace.add(QStringLiteral("close: OK"));
+                kv::test::ClickOver(e->Ok, e->Ok->rect().center());
+            } else {
+                trace.add(QStringLiteral("close: Ctrl+Enter"));
+                Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_Return, QStringLiteral("\r"));
+            }
+            settle();
+            closed = !e->isVisible();
+            if (!closed) {
+                refusals << name + QStringLiteral(": ") + answers->seen.join(u' ');
+                if (const QStringList refused = NumbersRefused(answers->seen); !refused.isEmpty())
+                    report(name + QStringLiteral(": her number was refused"), trace, refused);
+                giveUp(*e);
+            }
+            return int(QDialog::Rejected);
+        };
+        button->trigger();
+        settle();
+        answers->next = {};
+        answers->attendanceYes = false;
+        if (!editor) return false;
+        const Snapshot after = TakeSnapshot(*App().AppDb);
+        const QList<Change> changes = Changes(before, after);
+        if (!closed) {
+            if (!changes.isEmpty())
+                report(name + QStringLiteral(": a record given up changed the database"), trace,
+                       Lines(changes));
+            return true;
+        }
+        QList<Change> added;
+        for (const Change& c : changes)
+            if (c.in(table) && c.kind == Change::Added) added << c;
+        if (added.size() != 1) {
+            report(name + QStringLiteral(": %1 rows added to %2").arg(added.size()).arg(table),
+                   trace, Lines(changes) + answers->seen);
+            return true;
+        }
+        ++saved;
+        const QString row = added.first().after;
+        QStringList wrong = DiffersFromShown(shown, row);
+        for (const Change& c : changes)
+            if (!(c.in(table) && c.kind == Change::Added) && !FollowsNewRow(table, row, c, after))
+                wrong << c.line();
+        if (Verbose()) qInfo("  stored: %s", qPrintable(row));
+        if (!wrong.isEmpty())
+            report(name + QStringLiteral(": the row stored is not what she saw"), trace,
+                   wrong + answers->seen);
+        return true;
+    }
+
+    // A tick of a stored record's editor given or taken away, the window closed the way
+    // `way` says (below). Saved, the row holds her tick, and nothing else changes but what
+    // follows from it in that row; given up, nothing changes. False when the editor has no
+    // tick she may change.
+    bool tickOnce(const Target& target, quint32 seed, int way) {
+        static const char* ways[] = {
+            "OK",         "Ctrl+Enter in the tick", "Enter on OK",     "Esc, «Да»",
+            "Esc, «Нет»", "«Отмена», «Да»",         "«Отмена», «Нет»", "×, «Да»",
+            "×, «Нет»"};
+        const RegisterCode code = target.code;
+        QRandomGenerator rng(seed * 59u + quint32(code) * 2u + quint32(way));
+        const QString name = QStringLiteral("%1 seed %2, tick closed by %3")
+                                 .arg(code)
+                                 .arg(seed)
+                                 .arg(QString::fromUtf8(ways[way]));
+        const bool saves = way <= 3 || way == 5 || way == 7;
+        Trace trace;
+        trace.add(name);
+        closeLists();
+        frmSprav* list = openList(code);
+        if (!list || list->RowCount(ListPart::Upper) == 0) return false;
+        const int row = int(rng.bounded(std::min(list->RowCount(ListPart::Upper), 3)));
+        const Snapshot before = TakeSnapshot(*App().AppDb);
+        std::optional<Chosen> chosen;
+        qint32 record = 0;
+        bool refused = false;
+        answers->seen.clear();
+        answers->next = [&](QDialog& d) {
+            record = App().CurrentRecordId;
+            auto* e = qobject_cast<kv::registers::editor::ui::frmSD1*>(&d);
+            QList<int> ticks;
+            for (int i = 0; e && i < int(e->Fields.size()); ++i) {
+                const kv::core::EditorField& f = e->Fields[size_t(i)];
+                if (f.kind == kv::core::FieldKind::CheckBox && !f.Column().isEmpty() && !f.locked &&
+                    e->Ch1[size_t(i)] && e->Ch1[size_t(i)]->isVisible() &&
+                    e->Ch1[size_t(i)]->isEnabled())
+                    ticks << i;
+            }
+            if (ticks.isEmpty()) {
+                giveUp(d);
+                return int(QDialog::Rejected);
+            }
+            QApplication::setActiveWindow(e);
+            trace.add(QStringLiteral("opened «%1»").arg(e->windowTitle()));
+            const int i = ticks.at(int(rng.bounded(ticks.size())));
+            QCheckBox* box = e->Ch1[size_t(i)];
+            kv::test::ClickOver(box, QPoint(6, box->height() / 2));
+            settle();
+            Chosen c;
+            c.caption = e->Fields[size_t(i)].Caption();
+            c.table = kv::core::RegisterTables(e->EditorCode);
+            c.column = e->Fields[size_t(i)].Column();
+            c.code = e->EditorCode;
+            c.expected = box->isChecked();
+            chosen = c;
+            trace.add(QStringLiteral("«%1» %2").arg(c.caption,
+                                                    box->isChecked() ? u"ticked" : u"unticked"));
+            answers->givingUp = !saves;
+            switch (way) {
+                case 0:
+                    kv::test::ClickOver(e->Ok, e->Ok->rect().center());
+                    break;
+                case 1:
+                    Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_Return,
+                          QStringLiteral("\r"));
+                    break;
+                case 2:
+                    // Tab on to OK, as she goes there.
+                    for (int n = 0; n < 60 && e->isVisible() && Focus() != e->Ok; ++n)
+                        SendKey(KeyTarget(), Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+                    if (Focus() == e->Ok)
+                        SendKey(KeyTarget(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+                    break;
+                case 3:
+                case 4:
+                    SendKey(KeyTarget(), Qt::Key_Escape);
+                    break;
+                case 5:
+                case 6:
+                    kv::test::ClickOver(e->Cancel, e->Cancel->rect().center());
+                    break;
+                default:
+                    e->close();
+                    break;
+            }
+            settle();
+            answers->givingUp = false;
+            if (e->isVisible()) {
+                // Her tick refused (a vaccination done needs its dose): given up.
+                if (answers->seen.isEmpty())
+                    report(name + QStringLiteral(": the window stayed open"), trace, {});
+                trace.add(QStringLiteral("refused, given up: ") + answers->seen.join(u' '));
+                refused = true;
+                giveUp(*e);
+            }
+            return int(QDialog::Rejected);
+        };
+        openRow(*list, ListPart::Upper, row, int(rng.bounded(target.toolbar ? 3 : 2)), trace);
+        settle();
+        answers->next = {};
+        if (!chosen) return false;
+        const Snapshot after = TakeSnapshot(*App().AppDb);
+        const bool stored = saves && !refused;
+        if (stored) readBack(*chosen, record, name, trace);
+        QStringList changed;
+        for (const Change& c : Changes(before, after))
+            if (!stored || (!herChange(*chosen, record, c, before, after) &&
+                            !nextDatesShown(c, record, chosen->column)))
+                changed << c.line();
+        if (!changed.isEmpty())
+            report(name + QStringLiteral(": the database changed%1")
+                              .arg(stored ? QStringLiteral(" beyond her tick") : QString()),
+                   trace, changed + answers->seen);
+        return true;
+    }
+
+    // A document's total as it must stand: its lines' quantities times their prices (a line
+    // of an issue or a write-off priced by its batch).
+    static double DocumentTotal(const Snapshot& snapshot, RegisterCode code, const QString& id) {
+        using namespace kv::core;
+        const QString lines = RegisterTables(RelatedRegisters(code));
+        const QString link = QStringLiteral("id_") + RegisterTables(code);
+        const bool priced = code == RegOrders || code == RegReceipts;
+        double total = 0;
+        for (const QString& row : RowsWhere(snapshot, lines, link, id)) {
+            const QString line = row.section(u'|', 1);
+            QString cost = Field(line, QStringLiteral("cost"));
+            if (!priced)
+                cost = Field(RowsWhere(snapshot, QStringLiteral("storage"), QStringLiteral("id"),
+                                       Field(line, QStringLiteral("id_storage")))
+                                 .value(0)
+                                 .section(u'|', 1),
+                             QStringLiteral("cost"));
+            total += Parsed(Field(line, QStringLiteral("quantity"))).toDouble() *
+                     Parsed(cost).toDouble();
+        }
+        return total;
+    }
+
+    // One line of a window's lower list deleted as she deletes it: the line clicked, Delete,
+    // «Да», the window closed by its close box. Exactly that line goes, and `follows` names
+    // what else may change. `open` opens the window; `lines` gives its list and each row's key.
+    void lineDeleted(const QString& name, quint32 seed, const QString& table, const QString& key,
+                     const std::function<void()>& open,
+                     const std::function<QTreeWidget*(QDialog&)>& lines,
+                     const std::function<QString(QTreeWidgetItem*)>& rowKey,
+                     const std::function<bool(const Change&, const Snapshot&)>& follows) {
+        Trace trace;
+        trace.add(name);
+        const Snapshot before = TakeSnapshot(*App().AppDb);
+        QString deleted;
+        bool opened = false;
+        answers->seen.clear();
+        answers->next = [&](QDialog& d) {
+            opened = true;
+            QApplication::setActiveWindow(&d);
+            trace.add(QStringLiteral("opened «%1»").arg(d.windowTitle()));
+            QTreeWidget* list = lines(d);
+            if (!list || list->topLevelItemCount() < 2) {
+                report(name + QStringLiteral(": the window lists fewer than two lines"), trace, {});
+                giveUp(d);
+                return int(QDialog::Rejected);
+            }
+            const int position = int(std::max<qsizetype>(0, Seeds().indexOf(seed)));
+            QTreeWidgetItem* item = list->topLevelItem(position % list->topLevelItemCount());
+            list->scrollToItem(item);
+            settle();
+            kv::test::ClickOver(list->viewport(), list->visualItemRect(item).center());
+            deleted = rowKey(item);
+            trace.add(QStringLiteral("line %1 clicked, Delete, «Да»").arg(deleted));
+            answers->deleting = Answer::Yes;
+            answers->deleteQuestions.clear();
+            SendKey(KeyTarget(), Qt::Key_Delete);
+            settle();
+            answers->deleting.reset();
+            if (answers->deleteQuestions.isEmpty())
+                report(name + QStringLiteral(": the line was deleted without a question"), trace,
+                       answers->seen);
+            answers->givingUp = true;
+            d.close();
+            settle();
+            answers->givingUp = false;
+            if (d.isVisible()) d.done(QDialog::Rejected);
+            return int(QDialog::Rejected);
+        };
+        open();
+        settle();
+        answers->next = {};
+        if (!opened) {
+            report(name + QStringLiteral(": nothing opened"), trace, {});
+            return;
+        }
+        const Snapshot after = TakeSnapshot(*App().AppDb);
+        QStringList wrong;
+        QStringList gone = RowsWhere(before, table, key, deleted);
+        if (gone.size() != 1)
+            wrong << QStringLiteral("%1 rows of key %2").arg(gone.size()).arg(deleted);
+        for (const Change& c : Changes(before, after)) {
+            if (c.kind == Change::Removed && gone.removeOne(c.table.toLower() + u'|' + c.before))
+                continue;
+            if (!follows(c, after)) wrong << c.line();
+        }
+        for (const QString& row : gone)
+            wrong << QStringLiteral("still there: ") + row;
+        if (!wrong.isEmpty())
+            report(name + QStringLiteral(": the delete took other rows than the line she chose"),
+                   trace, wrong + answers->seen);
+    }
+
+  private slots:
+    // A line of a lower list deleted as she deletes it, in the window that shows it: a line of
+    // an order, a receipt, an issue and a write-off (each a draft of two lines nothing draws on),
+    // and a vaccine allowed for a vaccination in its card. Exactly the line she clicked goes;
+    // a document's total becomes that of the lines left. Each seed deletes another line.
+    void linesDeleteOnlyTheirOwn_data() { walksChooseNothing_data(); }
+    void linesDeleteOnlyTheirOwn() {
+        using namespace kv::core;
+        QFETCH(quint32, seed);
+        if (StopAfterFault() && failedBefore) QSKIP("a walk before failed");
+        if (!qgetenv("KV_WALK_CODE").isEmpty()) return;
+        restoreFixture();
+        faults.clear();
+        kv::dao::Database& db = *App().AppDb;
+        const QDate first = kv::test::MonthStart(), today = QDate::currentDate();
+        // Drafts of two lines each, and a second vaccine allowed for the first vaccination.
+        for (const char* sql : {
+                 "INSERT INTO order_point (IDM, id_orders, quantity, cost) VALUES (5, 1, 2, 6)",
+                 "INSERT INTO receipt (№docum, IDS, rdate, sum, status) VALUES ('2', 1, ?, 0, 0)",
+                 "INSERT INTO storage (IDM, quantity, quantity1, date_realization, id_receipt, "
+                 "cost, status, seria, IDZ, rddate) SELECT 1, 4, 4, date_realization, 2, 3, 0, "
+                 "'W1', 1, ? FROM storage WHERE id = 1",
+                 "INSERT INTO storage (IDM, quantity, quantity1, date_realization, id_receipt, "
+                 "cost, status, seria, IDZ, rddate) SELECT 5, 2, 2, date_realization, 2, 7, 0, "
+                 "'W2', 1, ? FROM storage WHERE id = 1",
+                 "INSERT INTO expence_docum (№docum, ddate, sum, status) VALUES ('2', ?, 0, 0)",
+                 "INSERT INTO expense (id_storage, quantity, id_expence_docum, whom) VALUES (1, "
+                 "1, 2, 'Группа 1')",
+                 "INSERT INTO expense (id_storage, quantity, id_expence_docum, whom) VALUES (2, "
+                 "1, 2, 'Группа 2')",
+                 "INSERT INTO spisanie (№docum, wdate, sum, status) VALUES ('2', ?, 0, 0)",
+                 "INSERT INTO spisanie_point (id_spisanie, id_storage, quantity, why) VALUES (2, "
+                 "1, 1, 'Бой')",
+                 "INSERT INTO spisanie_point (id_spisanie, id_storage, quantity, why) VALUES (2, "
+                 "2, 1, 'Срок')",
+                 "INSERT INTO MED_PRIV (idpr, idm) VALUES (1, 29)",
+             }) {
+            const QString text = QString::fromUtf8(sql);
+            db.Execute(text,
+                       text.contains(u'?')
+                           ? QVariantList{text.contains(QStringLiteral("receipt")) ? first : today}
+                           : QVariantList{});
+        }
+        // The documents: the order of the fixture, the drafts above.
+        const struct {
+            RegisterCode code;
+            qint32 document;
+        } documents[] = {{RegOrders, 1}, {RegReceipts, 2}, {RegIssues, 2}, {RegWriteOffs, 2}};
+        for (const auto& d : documents) {
+            const RegisterCode code = d.code;
+            const qint32 document = d.document;
+            const QString lines = RegisterTables(RelatedRegisters(code));
+            const QString header = RegisterTables(code);
+            const QString id = QString::number(document);
+            lineDeleted(
+                QStringLiteral("lines of %1 seed %2").arg(code).arg(seed), seed, lines,
+                QStringLiteral("id"),
+                [&] {
+                    closeLists();
+                    frmSprav* list = openList(code);
+                    if (!list || !list->SelectRowByKey(ListPart::Upper, document)) return;
+                    kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyEdit"))->trigger();
+                },
+                [](QDialog& d) {
+                    auto* w = qobject_cast<kv::stock::ui::frmPFSch*>(&d);
+                    return w ? w->Спр : nullptr;
+                },
+                [&](QTreeWidgetItem* item) {
+                    // The line's key, the list's last column.
+                    return item->text(item->columnCount() - 1).trimmed();
+                },
+                [&](const Change& c, const Snapshot& after) {
+                    // The document's total, that of the lines left.
+                    return c.in(header) && c.kind == Change::Changed && c.key() == id &&
+                           c.columns().size() == 1 &&
+                           c.columns().first().compare(QStringLiteral("sum"),
+                                                       Qt::CaseInsensitive) == 0 &&
+                           std::abs(Parsed(c.now(QStringLiteral("sum"))).toDouble() -
+                                    DocumentTotal(after, code, id)) < 0.005;
+                });
+        }
+        // The vaccines a vaccination allows, in its card.
+        lineDeleted(
+            QStringLiteral("vaccines of vaccination 1 seed %1").arg(seed), seed,
+            QStringLiteral("MED_PRIV"), QStringLiteral("id"),
+            [&] {
+                closeLists();
+                frmSprav* list = openList(RegVaccinations);
+                if (!list || !list->SelectRowByKey(ListPart::Upper, 1)) return;
+                kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyEdit"))->trigger();
+            },
+            [](QDialog& d) {
+                auto* w = qobject_cast<kv::vaccination::card::ui::FrmSprav2*>(&d);
+                return w ? w->Спр2 : nullptr;
+            },
+            [&](QTreeWidgetItem* item) {
+                // The vaccine's key, the list's last column: its row of vaccination 1.
+                return kv::test::walk::Value(
+                    QStringLiteral("SELECT id FROM MED_PRIV WHERE idpr = 1 AND idm = ?"),
+                    {item->text(item->columnCount() - 1).trimmed().toInt()});
+            },
+            [](const Change&, const Snapshot&) { return false; });
+        closeLists();
+        if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
+    }
+
+    // A move as she makes it writes its history row exactly: a child of «Солнышко» given
+    // «Теремок» in his record, the day the question proposes confirmed by Enter — one row of
+    // his group history from the old group to the new, dated that day, and his records from
+    // that day on in the new group; a group moved on to the next age group by its list's
+    // «Перевести» — one row of the groups' history from the old age group to the next, dated
+    // today. Nothing else changes but the group of the child, the age group of the group.
+    void movesWriteTheirHistory() {
+        using namespace kv::core;
+        if (StopAfterFault() && failedBefore) QSKIP("a walk before failed");
+        if (!qgetenv("KV_WALK_CODE").isEmpty()) return;
+        restoreFixture();
+        faults.clear();
+        QRandomGenerator rng(71);
+        {
+            // The child moved in his record.
+            const QString name = QStringLiteral("child 1 moved to «Теремок»");
+            Trace trace;
+            trace.add(name);
+            closeLists();
+            frmSprav* list = openList(RegChildren);
+            QVERIFY(list && list->SelectRowByKey(ListPart::Upper, 1));
+            const Snapshot before = TakeSnapshot(*App().AppDb);
+            answers->seen.clear();
+            answers->moveDay = {};
+            bool closed = false;
+            answers->next = [&](QDialog& d) {
+                auto* e = qobject_cast<kv::registers::editor::ui::frmSD1*>(&d);
+                if (!e) return int(QDialog::Rejected);
+                QApplication::setActiveWindow(e);
+                const int group = e->FieldIndexByCaption(QStringLiteral("Группа"));
+                chooseByTyping(*e, e->Cm1[size_t(group)], QStringLiteral("Теремок"), trace);
+                CloseOpenPopup(*e, trace);
+                kv::test::ClickOver(e->Ok, e->Ok->rect().center());
+                settle();
+                closed = !e->isVisible();
+                giveUp(*e);
+                return int(QDialog::Rejected);
+            };
+            kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyEdit"))->trigger();
+            settle();
+            answers->next = {};
+            trace.add(QStringLiteral("moved on %1").arg(answers->moveDay.toString(u"dd.MM.yyyy")));
+            if (!closed || !answers->moveDay.isValid())
+                report(name + QStringLiteral(": the move was not saved"), trace, answers->seen);
+            const Snapshot after = TakeSnapshot(*App().AppDb);
+            Chosen moved;
+            moved.table = QStringLiteral("child");
+            moved.column = QStringLiteral("IDG");
+            moved.code = RegChildren;
+            QStringList wrong;
+            bool history = false;
+            for (const Change& c : Changes(before, after)) {
+                if (herChange(moved, 1, c, before, after)) {
+                    history = history || c.in("J_GCHILD");
+                    continue;
+                }
+                if (!movedMark(c, QStringLiteral("1"), QStringLiteral("2"), answers->moveDay))
+                    wrong << c.line();
+            }
+            if (Field(RowOf(after, QStringLiteral("child"), QStringLiteral("1")),
+                      QStringLiteral("IDG")) != QStringLiteral("2"))
+                wrong << QStringLiteral("the child is not in «Теремок»");
+            if (!history) wrong << QStringLiteral("no history row of the move");
+            if (!wrong.isEmpty())
+                report(name + QStringLiteral(": the move wrote other rows than hers"), trace,
+                       wrong + answers->seen);
+        }
+        {
+            // The group moved on to the next age group.
+            const QString name = QStringLiteral("group 1 moved to the next age group");
+            Trace trace;
+            trace.add(name);
+            closeLists();
+            frmSprav* list = openList(RegGroups);
+            QVERIFY(list);
+            QComboBox* ages = list->Cm1(0);
+            for (int i = 0; ages && i < ages->count(); ++i)
+                if (ages->itemText(i).startsWith(QStringLiteral("Младшая"))) {
+                    QApplication::setActiveWindow(main());
+                    kv::test::ClickOver(ages, QPoint(10, ages->height() / 2));
+                    CloseOpenPopup(*main(), trace);
+                    kv::test::TypeAsKeyboard(Focus(), ages->itemText(i) + u'\t',
+                                             KeyboardLayout::Ru);
+                    settle();
+                    list->FinishFill();
+                }
+            QVERIFY(list->SelectRowByKey(ListPart::Upper, 1));
+            const Snapshot before = TakeSnapshot(*App().AppDb);
+            answers->seen.clear();
+            QAction* up = kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyUp"));
+            QVERIFY(up && up->isEnabled());
+            if (QWidget* button = list->Toolbar1()->widgetForAction(up))
+                kv::test::ClickOver(button, button->rect().center());
+            settle();
+            trace.add(QStringLiteral("«%1»").arg(up->text()));
+            const Snapshot after = TakeSnapshot(*App().AppDb);
+            QStringList wrong;
+            bool history = false;
+            const QString today = QStringLiteral("'") + QDate::currentDate().toString(Qt::ISODate);
+            for (const Change& c : Changes(before, after)) {
+                if (c.in("groupp") && c.kind == Change::Changed && c.key() == QStringLiteral("1") &&
+                    c.columns() == QStringList{QStringLiteral("IDTG")} &&
+                    c.now(QStringLiteral("IDTG")) == QStringLiteral("2"))
+                    continue;
+                if (c.in("J_TGROUP") && c.kind == Change::Added && !history &&
+                    Field(c.after, QStringLiteral("IDG")) == QStringLiteral("1") &&
+                    Field(c.after, QStringLiteral("IDTG1")) == QStringLiteral("1") &&
+                    Field(c.after, QStringLiteral("IDTG2")) == QStringLiteral("2") &&
+                    Field(c.after, QStringLiteral("jtgdate")).startsWith(today)) {
+                    history = true;
+                    continue;
+                }
+                wrong << c.line();
+            }
+            if (!history) wrong << QStringLiteral("no history row of the move");
+            if (!wrong.isEmpty())
+                report(name + QStringLiteral(": the move wrote other rows than hers"), trace,
+                       wrong + answers->seen);
+        }
+        Q_UNUSED(rng);
+        closeLists();
+        if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
+    }
+
+  private:
+    // A record of a child moved to another group on `day` that the move gives the new group:
+    // a row of his in a journal of days (with a group), dated that day or later, whose group
+    // alone changed, from `from` to `to`.
+    static bool movedMark(const Change& c, const QString& from, const QString& to,
+                          const QDate& day) {
+        if (c.kind != Change::Changed || c.columns().size() != 1 ||
+            c.columns().first().compare(QStringLiteral("IDG"), Qt::CaseInsensitive) != 0 ||
+            c.was(QStringLiteral("IDCH")) != QStringLiteral("1") ||
+            c.was(QStringLiteral("IDG")) != from || c.now(QStringLiteral("IDG")) != to ||
+            c.in("child"))
+            return false;
+        // The row's day: its first date.
+        for (const QString& field : c.before.split(u'|')) {
+            const QDate date = DayOf(field.section(u'=', 1));
+            if (date.isValid()) return date >= day;
+        }
+        return false;
+    }
+
+  private slots:
+    // Every editor with a tick she may change, the tick given or taken away and the window
+    // closed each way: OK, Ctrl+Enter from the tick, Enter on OK, Esc, «Отмена» and × each
+    // answered «Да» and «Нет». Each seed of the run closes each editor three ways, so that
+    // the CI's three seeds close it all nine.
+    void ticksClosedEveryWay_data() { walksChooseNothing_data(); }
+    void ticksClosedEveryWay() {
+        QFETCH(quint32, seed);
+        if (StopAfterFault() && failedBefore) QSKIP("a walk before failed");
+        const QByteArray only = qgetenv("KV_WALK_CODE");
+        restoreFixture();
+        faults.clear();
+        const int position = int(std::max<qsizetype>(0, Seeds().indexOf(seed)));
+        int closed = 0;
+        for (const Target& target : targets) {
+            if (target.part != ListPart::Upper || (!only.isEmpty() && only.toInt() != target.code))
+                continue;
+            for (int k = 0; k < 3; ++k)
+                if (tickOnce(target, seed, (position * 3 + k) % 9))
+                    ++closed;
+                else
+                    break;
+        }
+        closeLists();
+        qInfo("%d ticks closed", closed);
+        if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
+    }
+
+    // New records and copies saved as she makes them in every register's editor: a copy of a
+    // stored row given one value of hers, a new record given a value in every field she may
+    // change (a date, a time, a whole number, a decimal with the comma, a text with double and
+    // trailing blanks, a text of several lines, a list's entry by its whole text, a tick),
+    // closed by OK or Ctrl+Enter. The row stored holds what the window showed as she closed
+    // it, field by field, and nothing else changes but what the rules write with a new row. A
+    // record refused is given up and changes nothing. Each seed copies in half the registers
+    // and makes new records in the others, so that the CI's seeds do both in each.
+    void recordsSavedAsShown_data() { walksChooseNothing_data(); }
+    void recordsSavedAsShown() {
+        QFETCH(quint32, seed);
+        if (StopAfterFault() && failedBefore) QSKIP("a walk before failed");
+        const QByteArray only = qgetenv("KV_WALK_CODE");
+        restoreFixture();
+        faults.clear();
+        const int position = int(std::max<qsizetype>(0, Seeds().indexOf(seed)));
+        int copies = 0, made = 0;
+        QStringList refusals;
+        for (const Target& target : targets) {
+            if (target.part != ListPart::Upper ||
+                (!only.isEmpty() && only.toInt() != target.code) ||
+                (target.code >= kv::core::RegOrders && target.code <= kv::core::RegWriteOffs))
+                continue;
+            const bool copy = (position + target.code) % 2 == 0;
+            savedOnce(target, seed, copy, copy ? copies : made, refusals);
+        }
+        closeLists();
+        qInfo("%d copies and %d new records saved", copies, made);
+        if (Verbose())
+            for (const QString& refusal : refusals)
+                qInfo("  refused: %s", qPrintable(refusal));
+        if (copies + made == 0) report(QStringLiteral("nothing saved"), Trace(), refusals);
         if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
     }
 
