@@ -119,6 +119,12 @@ QList<quint32> Seeds() {
     return {11, 2027, 90210};
 }
 
+// Where `seed` stands among the seeds of the run: the walks that take another part of a
+// list each seed take it by that place, so that the CI's seeds take every part.
+int SeedPosition(quint32 seed) {
+    return int(std::max<qsizetype>(0, Seeds().indexOf(seed)));
+}
+
 // One database's whole content copied over another's, through the open connections.
 bool CopyDatabase(sqlite3* from, sqlite3* to) {
     sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
@@ -2220,7 +2226,7 @@ class TestWalks : public QObject {
         QTreeView* view = upper ? list->Спр() : list->Спр2();
         // The row she clicks, as the list shows it under the pointer: each seed of the run
         // another of the first rows, so that the CI's seeds delete each of the first three.
-        const int position = int(std::max<qsizetype>(0, Seeds().indexOf(seed)));
+        const int position = SeedPosition(seed);
         list->SelectRowAt(part, (position + code) % std::min(rows, 4));
         const QModelIndex at = view->currentIndex();
         if (upper || rng.bounded(2)) list->SelectRowAt(part, 0);
@@ -4211,7 +4217,7 @@ class TestWalks : public QObject {
                  return kv::reports::ObservationCardReport(db, p.childId, p.from, p.to);
              }},
         };
-        const qsizetype position = std::max<qsizetype>(0, Seeds().indexOf(seed));
+        const qsizetype position = SeedPosition(seed);
         int walked = 0;
         for (std::size_t k = 0; k < std::size(printed); ++k) {
             if (qsizetype(k) % 3 != position % 3) continue;
@@ -5020,7 +5026,7 @@ class TestWalks : public QObject {
                 giveUp(d);
                 return int(QDialog::Rejected);
             }
-            const int position = int(std::max<qsizetype>(0, Seeds().indexOf(seed)));
+            const int position = SeedPosition(seed);
             QTreeWidgetItem* item = list->topLevelItem(position % list->topLevelItemCount());
             list->scrollToItem(item);
             settle();
@@ -5328,7 +5334,7 @@ class TestWalks : public QObject {
         const QByteArray only = qgetenv("KV_WALK_CODE");
         restoreFixture();
         faults.clear();
-        const int position = int(std::max<qsizetype>(0, Seeds().indexOf(seed)));
+        const int position = SeedPosition(seed);
         int closed = 0;
         for (const Target& target : targets) {
             if (target.part != ListPart::Upper || (!only.isEmpty() && only.toInt() != target.code))
@@ -5359,7 +5365,7 @@ class TestWalks : public QObject {
         const QByteArray only = qgetenv("KV_WALK_CODE");
         restoreFixture();
         faults.clear();
-        const int position = int(std::max<qsizetype>(0, Seeds().indexOf(seed)));
+        const int position = SeedPosition(seed);
         int copies = 0, made = 0;
         QStringList refusals;
         for (const Target& target : targets) {
