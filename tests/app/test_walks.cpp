@@ -2310,23 +2310,14 @@ class TestWalks : public QObject {
         }
     }
 
-    // One walk over the record of a stored cell of a month grid, opened as she opens it: the
-    // attendance day by «Изменить» in the day's panel, any other cell by a double click. The
-    // cell shows what it showed after it.
-    void walkGridOnce(RegisterCode code, quint32 seed, bool oneValue) {
-        QRandomGenerator rng(seed * 977u + quint32(code) * 2u + 3u + (oneValue ? 7919u : 0u));
-        const QString name = QStringLiteral("%1 seed %2").arg(code).arg(seed);
-        Trace trace;
-        trace.add(QStringLiteral("grid %1, seed %2%3")
-                      .arg(code)
-                      .arg(seed)
-                      .arg(oneValue ? QStringLiteral(", one value") : QString()));
-        walkElsewhereFirst(code, name, rng, trace);
-        // The grid opens on this month, where the fixture's rows are, and shows the first age
-        // group with a stored cell: a walk before may have chosen another month in it, which
-        // the grid keeps, or moved a group or a reading to another age group or time.
+    // The month grid of `code` opened on this month, where the fixture's rows are, showing the
+    // first age group with a stored cell: a walk before may have chosen another month in it,
+    // which the grid keeps, or moved a group or a reading to another age group or time. `cells`
+    // gets its stored cells; none, and a report, when it has none.
+    kv::registers::grid::ui::frmHPos* gridOnStoredCells(RegisterCode code, const QString& name,
+                                                        Trace& trace, QList<QPoint>& cells) {
         kv::registers::grid::ui::frmHPos* grid = nullptr;
-        QList<QPoint> cells;
+        cells.clear();
         for (int ageGroup = 0; ageGroup < 4 && cells.isEmpty(); ++ageGroup) {
             QApplication::setActiveWindow(main());
             for (QMdiSubWindow* sub : main()->mdiArea()->subWindowList())
@@ -2347,7 +2338,7 @@ class TestWalks : public QObject {
                     if (g->WindowRegisterCode() == code) grid = g;
             if (!grid) {
                 report(name + QStringLiteral(": no grid"), trace, {});
-                return;
+                return nullptr;
             }
             // The cells that show a record of a row's person, fridge or room; of the fridge's
             // first reading time that has one.
@@ -2372,8 +2363,99 @@ class TestWalks : public QObject {
         }
         if (cells.isEmpty()) {
             report(name + QStringLiteral(": no stored cell"), trace, {});
-            return;
+            return nullptr;
         }
+        return grid;
+    }
+
+    // A stored record of a month grid deleted as she deletes it: its cell clicked, Delete, «Да»
+    // (and «Да» to taking an illness's marks along). Exactly its row goes, and with an illness
+    // the illness marks of its child on its days.
+    void gridDeleteOnce(RegisterCode code, quint32 seed) {
+        const QString name = QStringLiteral("grid %1 seed %2, delete").arg(code).arg(seed);
+        Trace trace;
+        trace.add(name);
+        closeLists();
+        QList<QPoint> cells;
+        kv::registers::grid::ui::frmHPos* grid = gridOnStoredCells(code, name, trace, cells);
+        if (!grid) return;
+        cells.removeIf(
+            [&](const QPoint& p) { return grid->Grid().at(p.y(), p.x()).recordId == 0; });
+        if (cells.isEmpty()) return;
+        const QPoint cell = cells.at(SeedPosition(seed) % cells.size());
+        const qint32 record = grid->Grid().at(cell.y(), cell.x()).recordId;
+        QTableWidget* view = grid->HF1();
+        QApplication::setActiveWindow(main());
+        view->scrollTo(view->model()->index(cell.y(), cell.x()));
+        settle();
+        kv::test::ClickOver(view->viewport(),
+                            view->visualRect(view->model()->index(cell.y(), cell.x())).center());
+        settle();
+        const Snapshot before = TakeSnapshot(*App().AppDb);
+        answers->seen.clear();
+        answers->deleteQuestions.clear();
+        answers->deleting = Answer::Yes;
+        answers->attendanceYes = true;
+        SendKey(KeyTarget(), Qt::Key_Delete);
+        settle();
+        answers->deleting.reset();
+        answers->attendanceYes = false;
+        trace.add(QStringLiteral("cell of record %1: Delete, «Да»").arg(record));
+        if (answers->deleteQuestions.isEmpty())
+            report(name + QStringLiteral(": Delete asked nothing"), trace, answers->seen);
+        const Snapshot after = TakeSnapshot(*App().AppDb);
+        const QString table = kv::core::RegisterTables(code);
+        QStringList gone =
+            RowsWhere(before, table, kv::core::RegisterKeyFields(code), QString::number(record));
+        const QString was = gone.value(0).section(u'|', 1);
+        QStringList wrong;
+        for (const Change& c : Changes(before, after)) {
+            if (c.kind == Change::Removed && gone.removeOne(c.table.toLower() + u'|' + c.before))
+                continue;
+            // The illness's own marks go with it: on its child's days of its period, a mark
+            // «Б» or «НБ» that goes, or its row that holds nothing else.
+            if (code == kv::core::RegIllnessRegister && c.in("j_attend") &&
+                c.kind != Change::Added) {
+                const QDate day = DayOf(c.was(QStringLiteral("jdate")));
+                const bool ill =
+                    c.was(QStringLiteral("IDCH")) == Field(was, QStringLiteral("IDCH")) &&
+                    day >= DayOf(Field(was, QStringLiteral("date1"))) &&
+                    day <= DayOf(Field(was, QStringLiteral("date2"))) &&
+                    c.was(QStringLiteral("status")) == QStringLiteral("2");
+                bool onlyMark = c.kind == Change::Removed ||
+                                c.now(QStringLiteral("status")) == QStringLiteral("NULL");
+                for (const QString& column :
+                     c.kind == Change::Changed ? c.columns() : QStringList())
+                    onlyMark =
+                        onlyMark &&
+                        (column.compare(QStringLiteral("status"), Qt::CaseInsensitive) == 0 ||
+                         column.compare(QStringLiteral("statusUch"), Qt::CaseInsensitive) == 0);
+                if (ill && onlyMark) continue;
+            }
+            wrong << c.line();
+        }
+        for (const QString& row : gone)
+            wrong << QStringLiteral("still there: ") + row;
+        if (!wrong.isEmpty())
+            report(name + QStringLiteral(": «Да» removed other rows than the record she chose"),
+                   trace, wrong + answers->seen);
+    }
+
+    // One walk over the record of a stored cell of a month grid, opened as she opens it: the
+    // attendance day by «Изменить» in the day's panel, any other cell by a double click. The
+    // cell shows what it showed after it.
+    void walkGridOnce(RegisterCode code, quint32 seed, bool oneValue) {
+        QRandomGenerator rng(seed * 977u + quint32(code) * 2u + 3u + (oneValue ? 7919u : 0u));
+        const QString name = QStringLiteral("%1 seed %2").arg(code).arg(seed);
+        Trace trace;
+        trace.add(QStringLiteral("grid %1, seed %2%3")
+                      .arg(code)
+                      .arg(seed)
+                      .arg(oneValue ? QStringLiteral(", one value") : QString()));
+        walkElsewhereFirst(code, name, rng, trace);
+        QList<QPoint> cells;
+        kv::registers::grid::ui::frmHPos* grid = gridOnStoredCells(code, name, trace, cells);
+        if (!grid) return;
         const kv::registers::grid::MonthGrid& m = grid->Grid();
         const bool attendance = code == kv::core::RegAttendance;
         QTableWidget* table = grid->HF1();
@@ -4444,7 +4526,8 @@ class TestWalks : public QObject {
 
     // A delete asks first: she clicks a row of a list, presses Delete or «Удалить»; «Нет»
     // deletes nothing, «Да» removes exactly the row she clicked and the rows that go with it,
-    // in every table. A refusal changes nothing. Each seed starts from the fixture.
+    // in every table. A refusal changes nothing. A month grid's record deleted from its cell
+    // goes alone too. Each seed starts from the fixture.
     void deletesAskFirst_data() { walksChooseNothing_data(); }
     void deletesAskFirst() {
         QFETCH(quint32, seed);
@@ -4452,6 +4535,10 @@ class TestWalks : public QObject {
         const QByteArray only = qgetenv("KV_WALK_CODE");
         restoreFixture();
         faults.clear();
+        for (const RegisterCode code :
+             {kv::core::RegIllnessRegister, kv::core::RegFridgeTemperature,
+              kv::core::RegStaffHygiene, kv::core::RegStoreroomClimate})
+            if (only.isEmpty() || only.toInt() == code) gridDeleteOnce(code, seed);
         for (const Target& target : targets)
             if (only.isEmpty() || only.toInt() == target.code) deleteOnce(target, seed);
         if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
