@@ -3082,11 +3082,13 @@ class TestWalks : public QObject {
         answers->next = {};
         answers->givingUp = false;
         if (!opened) report(name + QStringLiteral(": %1 opened no entry").arg(key), trace, {});
-        QStringList changed = Differences(before, TakeSnapshot(*App().AppDb));
-        // The entry's own work table of the children listed is no record of hers.
-        changed.removeIf([](const QString& line) {
-            return line.startsWith(QStringLiteral("FAKT "), Qt::CaseInsensitive);
-        });
+        QStringList changed;
+        for (const Change& c : Changes(before, TakeSnapshot(*App().AppDb)))
+            // The entry's own work table holds the children it listed, no record of hers.
+            if (!(c.in("FAKT") && c.kind != Change::Changed &&
+                  !RowOf(before, QStringLiteral("child"), Field(c.row(), QStringLiteral("IDCH")))
+                       .isEmpty()))
+                changed << c.line();
         if (!changed.isEmpty())
             report(name + QStringLiteral(": a given up entry changed the database"), trace,
                    changed);
@@ -4621,12 +4623,15 @@ class TestWalks : public QObject {
 
     // Where a stored row (as the snapshot keeps it) differs from what the window showed, one
     // line a field. A field its table keeps no column for is not judged here.
-    static QStringList DiffersFromShown(const QList<ShownField>& shown, const QString& row) {
+    // `follows`: columns a rule fills from her last value, which the window shows once she
+    // leaves its box (a vaccine's series tick), judged by that rule instead.
+    static QStringList DiffersFromShown(const QList<ShownField>& shown, const QString& row,
+                                        const std::function<bool(const QString&)>& follows = {}) {
         QStringList wrong;
         kv::dao::Database& db = *App().AppDb;
         for (const ShownField& s : shown) {
             const QString kept = Field(row, s.column);
-            if (kept.isNull()) continue;
+            if (kept.isNull() || (follows && follows(s.column))) continue;
             const QVariant stored = Parsed(kept);
             const bool empty = stored.isNull() || (stored.typeId() == QMetaType::QString &&
                                                    stored.toString().isEmpty());
@@ -4875,6 +4880,7 @@ class TestWalks : public QObject {
         const QString table = kv::core::RegisterTables(code);
         const Snapshot before = TakeSnapshot(*App().AppDb);
         QList<ShownField> shown;
+        std::optional<Chosen> oneValue;
         bool editor = false, closed = false;
         answers->seen.clear();
         answers->moveDay = {};
@@ -4891,7 +4897,7 @@ class TestWalks : public QObject {
             trace.add(QStringLiteral("opened «%1»").arg(e->windowTitle()));
             if (copy) {
                 freshUniqueValues(*e, trace);
-                typeOneValue(*e, rng, trace);
+                oneValue = typeOneValue(*e, rng, trace);
             } else {
                 fillNewRecord(*e, rng, trace);
             }
@@ -4939,7 +4945,10 @@ class TestWalks : public QObject {
         }
         ++saved;
         const QString row = added.first().after;
-        QStringList wrong = DiffersFromShown(shown, row);
+        QStringList wrong = DiffersFromShown(shown, row, [&](const QString& column) {
+            return oneValue && column.compare(oneValue->column, Qt::CaseInsensitive) != 0 &&
+                   FollowsInRow(*oneValue, column);
+        });
         for (const Change& c : changes)
             if (!(c.in(table) && c.kind == Change::Added) && !FollowsNewRow(table, row, c, after))
                 wrong << c.line();
