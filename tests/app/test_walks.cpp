@@ -2954,8 +2954,10 @@ class TestWalks : public QObject {
         QList<qint32> listed;
         const QString day = QStringLiteral("'") + planned.toString(Qt::ISODate);
         for (const Change& c : Changes(before, TakeSnapshot(*App().AppDb))) {
+            // The work table emptied and made again with the children listed.
             if (c.in("FAKT") && c.kind != Change::Changed) {
-                listed << Field(c.row(), QStringLiteral("IDCH")).toInt();
+                if (c.kind == Change::Added)
+                    listed << Field(c.row(), QStringLiteral("IDCH")).toInt();
                 continue;
             }
             if (!c.in("j_priviv") || c.kind != Change::Added) {
@@ -3022,8 +3024,9 @@ class TestWalks : public QObject {
         const QString doneDay = QStringLiteral("'") + done.toString(Qt::ISODate);
         for (const Change& c : Changes(before, TakeSnapshot(*App().AppDb))) {
             const qint32 child = Field(c.row(), QStringLiteral("IDCH")).toInt();
-            if (c.in("FAKT") && c.kind != Change::Changed &&
-                (shown.contains(child) || removed.contains(child)))
+            if (c.in("FAKT") &&
+                (c.kind == Change::Removed ||
+                 (c.kind == Change::Added && (shown.contains(child) || removed.contains(child)))))
                 continue;
             bool right = c.in("j_priviv") && c.kind == Change::Changed &&
                          planRows.contains(QStringLiteral("IDJPR=") + c.key()) &&
@@ -3084,10 +3087,13 @@ class TestWalks : public QObject {
         if (!opened) report(name + QStringLiteral(": %1 opened no entry").arg(key), trace, {});
         QStringList changed;
         for (const Change& c : Changes(before, TakeSnapshot(*App().AppDb)))
-            // The entry's own work table holds the children it listed, no record of hers.
-            if (!(c.in("FAKT") && c.kind != Change::Changed &&
-                  !RowOf(before, QStringLiteral("child"), Field(c.row(), QStringLiteral("IDCH")))
-                       .isEmpty()))
+            // The entry's own work table holds the children it lists, no record of hers: it is
+            // emptied and made again with children.
+            if (!(c.in("FAKT") &&
+                  (c.kind == Change::Removed ||
+                   (c.kind == Change::Added &&
+                    !RowOf(before, QStringLiteral("child"), Field(c.row(), QStringLiteral("IDCH")))
+                         .isEmpty()))))
                 changed << c.line();
         if (!changed.isEmpty())
             report(name + QStringLiteral(": a given up entry changed the database"), trace,
