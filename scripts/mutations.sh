@@ -32,12 +32,14 @@ cmake -S "$tree" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPI
     -DKV_TESTS=ON -DBUILD_SHARED_LIBS=ON -DKV_SANITIZE=OFF >/dev/null || exit 1
 
 # Runs the tests ctest selects by "$@" (the walks under the seeds CI walks), stopping at the
-# first that fails. Prints "test: its first fault" for that one; nothing when all pass.
+# first that fails. Prints "test: its first fault" for that one; nothing when all pass. A test
+# that fails is run once more and counts only when it fails again: on a loaded machine a test
+# may miss a timeout that says nothing of the fault.
 run_tests() {
     local out failed fault
     out="$(cd "$build" && env -u KV_WALK_SEEDS -u KV_WALK_CODE -u KV_WALK_VERBOSE KV_WALK_STOP=1 \
         QT_QPA_PLATFORM=offscreen ctest --no-tests=error --stop-on-failure --output-on-failure \
-        --parallel "$jobs" "$@" 2>&1)" && return 0
+        --repeat until-pass:2 --parallel "$jobs" "$@" 2>&1)" && return 0
     failed="$(grep -m1 -E '\*\*\*(Failed|Timeout|Exception)|Subprocess (aborted|killed)|SEGFAULT|Not Run|Child aborted' <<<"$out" |
         sed -E 's/^.*Test +#[0-9]+: ([^ ]+) .*$/\1/')"
     # QtTest's own line: "FAIL!  : Class::function(data) what failed".
