@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# The mutation check of the walks: puts back, one at a time, each fault kept in
-# tests/mutations/*.patch (a fault that was once mended, its first line saying which) into a
-# scratch copy of HEAD, builds the walk tests there and runs the walks under the seeds CI runs,
-# stopping at the first walk that fails. Prints, per fault, the walk and seed that caught it,
-# PASSED where none did (the walks miss that fault), or NOT APPLIED where the patch no longer
-# fits the code. Exits non-zero when a fault passed or a patch did not apply.
+# The mutation check: puts back, one at a time, each fault kept in tests/mutations/*.patch (a
+# fault that was once mended, or one of an ordinary kind, its first line saying which) into a
+# scratch copy of HEAD, builds the whole test tree there and runs the suite under the seeds CI
+# walks: the walks first, since they are meant to catch such faults, then the rest of the suite,
+# each stopping at the first test that fails. Prints, per fault, the test and test function that
+# caught it, PASSED where no test did, or NOT APPLIED where the patch no longer fits the code.
+# Exits non-zero when a fault passed or a patch did not apply.
 #
 # The working tree it is run from is never touched: the scratch copy is a git worktree of HEAD
 # and its build tree under KV_MUTATIONS_DIR (by default a folder in the temporary folder), kept
 # for the next run so that each fault rebuilds only what it changes. Arguments: names (or parts
-# of names) of patches, to run only those. KVARION_JOBS sets how many jobs build at once.
+# of names) of patches, to run only those. KVARION_JOBS sets how many jobs build and test at
+# once. Not part of CI.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 scratch="${KV_MUTATIONS_DIR:-${TMPDIR:-/tmp}/kvarion-mutations}"
@@ -24,41 +26,51 @@ if [ ! -e "$tree/.git" ]; then
     git -C "$root" worktree prune
     git -C "$root" worktree add --detach --force "$tree" "$head" >/dev/null || exit 1
 fi
-git -C "$tree" reset -q --hard "$head" && git -C "$tree" clean -qfd -- src || exit 1
-
-# The walk test programs, each run whole under the seeds CI walks (the default of the walks),
-# stopping at the first walk that fails.
-mapfile -t programs < <(cd "$root/tests/app" && ls test_walks*.cpp | sed 's/\.cpp$//')
+git -C "$tree" reset -q --hard "$head" && git -C "$tree" clean -qfd -- src tests || exit 1
 
 cmake -S "$tree" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
     -DKV_TESTS=ON -DBUILD_SHARED_LIBS=ON -DKV_SANITIZE=OFF >/dev/null || exit 1
-targets=()
-for p in "${programs[@]}"; do targets+=("app_$p"); done
 
-# "program walk(seed): its first fault" for the first walk that fails; nothing when all pass.
-run_walks() {
-    local program="$1" out failed
+# Runs the tests ctest selects by "$@" (the walks under the seeds CI walks), stopping at the
+# first that fails. Prints "test: its first fault" for that one; nothing when all pass. A test
+# that fails is run once more and counts only when it fails again: on a loaded machine a test
+# may miss a timeout that says nothing of the fault.
+run_tests() {
+    local out failed fault
     out="$(cd "$build" && env -u KV_WALK_SEEDS -u KV_WALK_CODE -u KV_WALK_VERBOSE KV_WALK_STOP=1 \
-        QT_QPA_PLATFORM=offscreen timeout 1800 \
-        "$build/tests/app/app_$program" 2>&1)"
-    grep -q '^Totals: .* 0 failed' <<<"$out" && return 0
-    failed="$(grep -m1 '^FAIL!' <<<"$out" | sed 's/^FAIL! *: [^:]*:://')"
-    [ -n "$failed" ] || failed="ended: $(tail -n 3 <<<"$out" | tr '\n' ' ')"
-    echo "$program ${failed:0:300}"
+        QT_QPA_PLATFORM=offscreen ctest --no-tests=error --stop-on-failure --output-on-failure \
+        --repeat until-pass:2 --parallel "$jobs" "$@" 2>&1)" && return 0
+    failed="$(grep -m1 -E '\*\*\*(Failed|Timeout|Exception)|Subprocess (aborted|killed)|SEGFAULT|Not Run|Child aborted' <<<"$out" |
+        sed -E 's/^.*Test +#[0-9]+: ([^ ]+) .*$/\1/')"
+    # QtTest's own line: "FAIL!  : Class::function(data) what failed".
+    fault="$(grep -m1 -E '^(FAIL!|QFATAL) ' <<<"$out" | sed -E 's/^(FAIL!|QFATAL) *: *//')"
+    [ -n "$failed" ] || failed="ctest: $(tail -n 3 <<<"$out" | tr '\n' ' ')"
+    [ -n "$fault" ] || fault="ended: $(grep -m1 -E 'signal|Timeout|Assert|abort' <<<"$out")"
+    echo "$failed: ${fault:0:300}"
 }
 
-# The walks must pass on the program as it is, or no fault says anything.
-if ! cmake --build "$build" --target "${targets[@]}" --parallel "$jobs" >"$scratch/build.log" 2>&1; then
+# The walks first, then the rest of the suite; "walks" or "suite" before the first fault.
+run_suite() {
+    local caught
+    caught="$(run_tests -R '^app_test_walks')"
+    if [ -n "$caught" ]; then
+        echo "walks $caught"
+        return
+    fi
+    caught="$(run_tests -E '^app_test_walks')"
+    [ -n "$caught" ] && echo "suite $caught"
+}
+
+# The suite must pass on the program as it is, or no fault says anything.
+if ! cmake --build "$build" --parallel "$jobs" >"$scratch/build.log" 2>&1; then
     echo "HEAD does not build (see $scratch/build.log)"
     exit 2
 fi
-for p in "${programs[@]}"; do
-    failed="$(run_walks "$p")"
-    if [ -n "$failed" ]; then
-        echo "the walks fail on HEAD itself: $failed"
-        exit 2
-    fi
-done
+failed="$(run_suite)"
+if [ -n "$failed" ]; then
+    echo "the suite fails on HEAD itself: $failed"
+    exit 2
+fi
 
 status=0
 for patch in "$root"/tests/mutations/*.patch; do
@@ -75,16 +87,12 @@ for patch in "$root"/tests/mutations/*.patch; do
         status=1
         continue
     fi
-    if ! cmake --build "$build" --target "${targets[@]}" --parallel "$jobs" >"$scratch/build.log" 2>&1; then
+    if ! cmake --build "$build" --parallel "$jobs" >"$scratch/build.log" 2>&1; then
         echo "$name: does not build (see $scratch/build.log) ($what)"
         status=1
         continue
     fi
-    caught=""
-    for p in "${programs[@]}"; do
-        caught="$(run_walks "$p")"
-        [ -n "$caught" ] && break
-    done
+    caught="$(run_suite)"
     if [ -n "$caught" ]; then
         echo "$name: caught by $caught"
     else
@@ -93,4 +101,5 @@ for patch in "$root"/tests/mutations/*.patch; do
     fi
 done
 git -C "$tree" reset -q --hard "$head"
+cmake --build "$build" --parallel "$jobs" >/dev/null 2>&1
 exit $status

@@ -67,6 +67,7 @@
 #include "platform/ui/print_preview.h"
 #include "program_walk.h"
 #include "registers/editor/ui/frm_sd1.h"
+#include "registers/editor/ui/move_date_dialog.h"
 #include "registers/grid/month_grid.h"
 #include "registers/grid/ui/frm_hpos.h"
 #include "registers/list/list_query.h"
@@ -118,6 +119,12 @@ QList<quint32> Seeds() {
     return {11, 2027, 90210};
 }
 
+// Where `seed` stands among the seeds of the run: the walks that take another part of a
+// list each seed take it by that place, so that the CI's seeds take every part.
+int SeedPosition(quint32 seed) {
+    return int(std::max<qsizetype>(0, Seeds().indexOf(seed)));
+}
+
 // One database's whole content copied over another's, through the open connections.
 bool CopyDatabase(sqlite3* from, sqlite3* to) {
     sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
@@ -163,21 +170,68 @@ QString RowKey(const QString& row) {
     return row.section(u'|', 0, 0);
 }
 
-// What differs between two versions of a row, as "table row key: a -> b, …".
-QString ChangedRow(const QString& table, const QString& a, const QString& b) {
-    const QStringList ca = a.split(u'|'), cb = b.split(u'|');
-    QStringList changed;
-    for (qsizetype c = 0; c < std::max(ca.size(), cb.size()); ++c)
-        if (ca.value(c) != cb.value(c))
-            changed << ca.value(c) + QStringLiteral(" -> ") + cb.value(c);
-    return table + QStringLiteral(" row ") + ca.value(0) + QStringLiteral(": ") +
-           changed.join(QStringLiteral(", "));
+// The value a row keeps in `column` as TakeSnapshot writes it ("NULL", "'text", a number); a
+// null string where the row has no such column.
+QString Field(const QString& row, const QString& column) {
+    for (const QString& field : row.split(u'|')) {
+        const qsizetype at = field.indexOf(u'=');
+        if (field.left(at).compare(column, Qt::CaseInsensitive) == 0) return field.mid(at + 1);
+    }
+    return {};
 }
 
-// What differs between two snapshots, one line per changed, added or removed row: rows matched
-// by their key where it is unique, else by their place.
-QStringList Differences(const Snapshot& before, const Snapshot& after) {
-    QStringList out;
+// A kept value read back: Null, a text, or a number.
+QVariant Parsed(const QString& kept) {
+    if (kept.isNull() || kept == QStringLiteral("NULL")) return {};
+    if (kept.startsWith(u'\'')) return kept.mid(1);
+    return kept.toDouble();
+}
+
+// One row added, removed or changed between two snapshots, as TakeSnapshot keeps it.
+struct Change {
+    enum Kind { Added, Removed, Changed };
+    Kind kind;
+    QString table;
+    QString before, after;
+    bool in(const char* name) const {
+        return table.compare(QString::fromLatin1(name), Qt::CaseInsensitive) == 0;
+    }
+    bool in(const QString& name) const { return table.compare(name, Qt::CaseInsensitive) == 0; }
+    // The row's key, as it stood before (or as it is, for a row added).
+    QString key() const { return RowKey(kind == Added ? after : before).section(u'=', 1); }
+    // A column's value before and after the change.
+    QString was(const QString& column) const { return Field(before, column); }
+    QString now(const QString& column) const { return Field(after, column); }
+    // The row as it stands (as it stood, for a row removed).
+    QString row() const { return kind == Removed ? before : after; }
+    // The columns whose values differ.
+    QStringList columns() const {
+        QStringList out;
+        const QStringList a = before.split(u'|'), b = after.split(u'|');
+        for (qsizetype c = 0; c < std::max(a.size(), b.size()); ++c)
+            if (a.value(c) != b.value(c))
+                out << (a.value(c).isEmpty() ? b : a).value(c).section(u'=', 0, 0);
+        return out;
+    }
+    // "table row key: a -> b, …", "table added: row", "table removed: row".
+    QString line() const {
+        if (kind == Added) return table + QStringLiteral(" added: ") + after;
+        if (kind == Removed) return table + QStringLiteral(" removed: ") + before;
+        const QStringList a = before.split(u'|'), b = after.split(u'|');
+        QStringList changed;
+        for (qsizetype c = 0; c < std::max(a.size(), b.size()); ++c)
+            if (a.value(c) != b.value(c))
+                changed << a.value(c) + QStringLiteral(" -> ") + b.value(c);
+        return table + QStringLiteral(" row ") + a.value(0) + QStringLiteral(": ") +
+               changed.join(QStringLiteral(", "));
+    }
+};
+
+// What differs between two snapshots, one change per changed, added or removed row: rows
+// matched by their key where it is unique in the table; in a table without a unique first
+// field, a row that is not there as it was is removed and one that was not there is added.
+QList<Change> Changes(const Snapshot& before, const Snapshot& after) {
+    QList<Change> out;
     for (const auto& [table, rows] : after) {
         const QStringList old = before.count(table) ? before.at(table) : QStringList();
         QMap<QString, QString> a, b;
@@ -189,27 +243,48 @@ QStringList Differences(const Snapshot& before, const Snapshot& after) {
             for (const QString& r : old) {
                 const auto now = b.constFind(RowKey(r));
                 if (now == b.constEnd())
-                    out << table + QStringLiteral(" removed: ") + r;
+                    out << Change{Change::Removed, table, r, {}};
                 else if (*now != r)
-                    out << ChangedRow(table, r, *now);
+                    out << Change{Change::Changed, table, r, *now};
             }
             for (const QString& r : rows)
-                if (!a.contains(RowKey(r))) out << table + QStringLiteral(" added: ") + r;
+                if (!a.contains(RowKey(r))) out << Change{Change::Added, table, {}, r};
             continue;
         }
-        const qsizetype n = std::max(old.size(), rows.size());
-        for (qsizetype i = 0; i < n; ++i) {
-            const QString x = old.value(i), y = rows.value(i);
-            if (x == y) continue;
-            if (x.isEmpty())
-                out << table + QStringLiteral(" added: ") + y;
-            else if (y.isEmpty())
-                out << table + QStringLiteral(" removed: ") + x;
-            else
-                out << ChangedRow(table, x, y);
-        }
+        QStringList left = rows;
+        for (const QString& r : old)
+            if (!left.removeOne(r)) out << Change{Change::Removed, table, r, {}};
+        QStringList gone = old;
+        for (const QString& r : rows)
+            if (!gone.removeOne(r)) out << Change{Change::Added, table, {}, r};
     }
     return out;
+}
+
+QStringList Lines(const QList<Change>& changes) {
+    QStringList out;
+    for (const Change& c : changes)
+        out << c.line();
+    return out;
+}
+
+// What differs between two snapshots, one line per changed, added or removed row.
+QStringList Differences(const Snapshot& before, const Snapshot& after) {
+    return Lines(Changes(before, after));
+}
+
+// The columns of a table, as the file declares them.
+QStringList ColumnsOf(kv::dao::Database& db, const QString& table) {
+    QStringList columns;
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray sql = QStringLiteral("PRAGMA table_info(\"%1\")").arg(table).toUtf8();
+    if (sqlite3_prepare_v2(db.Handle(), sql.constData(), -1, &statement, nullptr) != SQLITE_OK)
+        return columns;
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        columns << QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)));
+    sqlite3_finalize(statement);
+    return columns;
 }
 
 // The records that draw on a batch dated before the batch came into the stock, one line each:
@@ -246,6 +321,83 @@ bool SameValue(const QVariant& stored, const QVariant& expected) {
         default:
             return stored.toDouble() == expected.toDouble();
     }
+}
+
+// The name a list of `kind` shows for the row `key` of its table, read from that table (or, for
+// a list of fixed entries, from the entries written out here), never from the list box: the
+// text an entry naming that row begins with. `known` is false for a list this does not know.
+QString NameOfEntry(kv::dao::Database& db, int kind, std::span<const kv::core::ListItem> items,
+                    qint32 key, bool& known) {
+    known = true;
+    for (const kv::core::ListItem& item : items)
+        if (item.key == key) return QString::fromUtf8(item.text);
+    if (!items.empty()) return {};
+    struct Fixed {
+        int kind;
+        qint32 key;
+        const char* text;
+    };
+    static const Fixed fixed[] = {{0, 0, "Детский сад"},  {0, -1, "Ясли"},
+                                  {4, 0, "жен"},          {4, -1, "муж"},
+                                  {7, 0, "не выпущен"},   {7, -1, "выпущен"},
+                                  {12, 0, "Медикаменты"}, {12, 1, "Дезинфицирующие средства"},
+                                  {12, 2, "Вакцины"},     {19, 1, "час."},
+                                  {19, 2, "сут."},        {19, 3, "нед."},
+                                  {19, 4, "мес."},        {19, 5, "г."}};
+    bool isFixed = false;
+    for (const Fixed& f : fixed)
+        if (f.kind == kind) {
+            isFixed = true;
+            if (f.key == key) return QString::fromUtf8(f.text);
+        }
+    if (isFixed) return {};
+    static const char* months[] = {"Январь", "Февраль", "Март",     "Апрель",  "Май",    "Июнь",
+                                   "Июль",   "Август",  "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
+    if (kind == 26) return key >= 1 && key <= 12 ? QString::fromUtf8(months[key - 1]) : QString();
+    struct Source {
+        std::initializer_list<int> kinds;
+        const char* sql;
+    };
+    static const Source sources[] = {
+        {{2, 52}, "SELECT tgname FROM type_group WHERE IDTG = ?"},
+        {{3, 34}, "SELECT gname FROM groupp WHERE IDG = ?"},
+        {{5}, "SELECT chname FROM clinic WHERE IDC = ?"},
+        {{6, 46}, "SELECT iname FROM ill WHERE IDI = ?"},
+        {{8}, "SELECT wname FROM work WHERE IDW = ?"},
+        {{9}, "SELECT tiname FROM type_ill WHERE IDTI = ?"},
+        {{10}, "SELECT cpwname FROM category_prof_work WHERE IDCPW = ?"},
+        {{11, 25, 36, 37, 39, 42, 59}, "SELECT mname FROM meds WHERE IDM = ?"},
+        {{14}, "SELECT rname FROM room WHERE IDR = ?"},
+        {{15}, "SELECT rwname FROM room_work WHERE IDRW = ?"},
+        {{16}, "SELECT pname FROM personal WHERE IDP = ?"},
+        {{18}, "SELECT zshname FROM zavod WHERE IDZ = ?"},
+        {{20}, "SELECT sname FROM supplier WHERE IDS = ?"},
+        {{21, 27, 44, 45, 51}, "SELECT fam FROM child WHERE IDCH = ?"},
+        {{22}, "SELECT seria FROM storage WHERE id = ?"},
+        {{23},
+         "SELECT mname & iif(trim(seria & '') <> '', ', серия ' & seria, '') FROM storage s, "
+         "meds m WHERE s.IDM = m.IDM AND s.id = ?"},
+        {{24, 35, 38}, "SELECT pname FROM priviv WHERE IDPR = ?"},
+        {{32}, "SELECT name FROM FRIDGE WHERE IDFRG = ?"},
+        {{33}, "SELECT name FROM infect_agents WHERE IDIAG = ?"},
+        {{50}, "SELECT shname FROM SOKR_ZNACH WHERE IDZNACH = ?"},
+    };
+    for (const Source& source : sources)
+        if (std::find(source.kinds.begin(), source.kinds.end(), kind) != source.kinds.end()) {
+            const kv::dao::Recordset rs = db.OpenRecordset(QString::fromUtf8(source.sql), {key});
+            return rs.Eof() ? QString() : rs.Value(0).toString().trimmed();
+        }
+    known = false;
+    return {};
+}
+
+// Whether the text a list box shows names `name`: the name itself, or the name followed by
+// what tells namesakes apart or what the list adds to it.
+bool Names(const QString& shown, const QString& name) {
+    const QString text = shown.trimmed();
+    if (name.isEmpty()) return false;
+    if (text.compare(name, Qt::CaseInsensitive) == 0) return true;
+    return text.startsWith(name, Qt::CaseInsensitive) && !text.at(name.size()).isLetterOrNumber();
 }
 
 // Where an act of the walk happens and what it did, for the report of a failed walk.
@@ -369,8 +521,22 @@ class WalkAnswers : public kv::messages::ScriptedAnswerer {
     bool givingUp = false;
     // «Да» to the illness's question about the attendance journal.
     bool attendanceYes = false;
+    // The day a child moved to another group is in it, as the question of a save gives it:
+    // the day it proposes, confirmed by Enter as she confirms it; null when she gave the move up.
+    QDate moveDay;
     int dialog(QDialog& d) override {
-        if (next) onDialog(std::exchange(next, {}));
+        if (next) {
+            onDialog(std::exchange(next, {}));
+        } else if (qobject_cast<kv::registers::editor::ui::MoveDateDialog*>(&d)) {
+            onDialog([this](QDialog& d) {
+                auto& move = static_cast<kv::registers::editor::ui::MoveDateDialog&>(d);
+                QApplication::setActiveWindow(&move);
+                move.Date->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(move.Date, Qt::Key_Return);
+                moveDay = move.Chosen();
+                return move.isVisible() ? int(QDialog::Rejected) : move.result();
+            });
+        }
         return ScriptedAnswerer::dialog(d);
     }
     // The questions about a day an illness marks, each answered «Нет».
@@ -607,7 +773,11 @@ class TestWalks : public QObject {
             }
             case 1: {  // Delete at the start, the character typed again
                 if (!plain) return;
-                SendKey(Focus(), Qt::Key_Home);
+                // The start of the whole text: of a text of several lines, Ctrl+Home.
+                if (memo)
+                    Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_Home);
+                else
+                    SendKey(Focus(), Qt::Key_Home);
                 const QString text = shown();
                 if (text.isEmpty()) break;
                 const QChar c = text.at(0);
@@ -1086,59 +1256,220 @@ class TestWalks : public QObject {
         QVariant expected;      // what the column must hold after the save
         RegisterCode code = 0;  // the editor's register
         bool left = true;       // she left the box before going on
+        // A list box: the list, its kind and fixed entries, and the text it showed as she left
+        // it (or as she closed the window from inside it), which the stored key must name.
+        bool isList = false;
+        QPointer<QComboBox> list;
+        int listKind = -1;
+        std::span<const kv::core::ListItem> items;
+        QString shown;
     };
 
-    // What a value typed into a field writes besides its own column, as the program means
-    // it: a group's age group its history, a child's group his, a batch's quantity or price its
-    // receipt's total.
-    // In its own row: a vaccination's vaccine and batch follow its kind, the batch the vaccine;
-    // a medicine's series tick follows its kind.
-    static bool FollowsFrom(const Chosen& chosen, const QString& table,
-                            const QString& column = {}) {
+    // The columns of her own row that the program's rules write from her value in `chosen`:
+    // a vaccination's vaccine and batch follow its kind, the batch the vaccine; a medicine's
+    // series tick follows its kind; and the others said below.
+    static bool FollowsInRow(const Chosen& chosen, const QString& column) {
         const auto is = [](const QString& a, const char* b) {
             return a.compare(QString::fromLatin1(b), Qt::CaseInsensitive) == 0;
         };
-        if (!column.isEmpty()) {
-            // A medicine of the vaccines' kind needs its series and manufacturer.
-            if (is(table, "meds") && is(chosen.column, "STATUS")) return is(column, "SERIAZAV");
-            // A member no longer dismissed has no dismissal date.
-            if (is(table, "personal") && is(chosen.column, "status")) return is(column, "pdate2");
-            // Another solution: the sanitation no longer draws on the old one's batch.
-            if (is(table, "J_SAN") && is(chosen.column, "IDM")) return is(column, "id_storage");
-            // The screening's control examination ticked proposes its day.
-            if (is(table, "J_REG_PAR") && is(chosen.column, "kontrol") && is(column, "jdate2"))
-                return true;
-            // A treatment or control unticked: the save writes empty what the tick hides, its
-            // own section and the later ones.
-            if (is(table, "J_REG_PAR") &&
-                (is(chosen.column, "cure1") || is(chosen.column, "kontrol") ||
-                 is(chosen.column, "cure2")))
-                return !is(column, "IDCH") && !is(column, "IDIAG") && !is(column, "jdate1") &&
-                       !is(column, "result1");
-            const bool vaccination = is(table, "j_priviv") || is(table, "J_PRIVIV_PERS") ||
-                                     is(table, "j_priviv_reaction");
-            if (!vaccination) return false;
-            // Done or not: a vaccination not done is a plan, without what only its execution
-            // holds.
-            if (is(chosen.column, "DONE"))
-                return !is(column, "IDCH") && !is(column, "IDP") && !is(column, "IDPR") &&
-                       !is(column, "jpdate1");
-            if (is(chosen.column, "IDPR")) return is(column, "IDM") || is(column, "id_storage");
-            if (is(chosen.column, "IDM")) return is(column, "id_storage");
-            return false;
-        }
-        if (is(chosen.table, "groupp") && is(chosen.column, "IDTG")) return is(table, "J_TGROUP");
-        // An illness's child or days: its marks in the attendance journal, on her «Да».
-        if (is(chosen.table, "j_ill")) return is(table, "j_attend");
-        // A child's group or arrival day: his group history follows (its first row is his
-        // arrival in his first group).
-        if (is(chosen.table, "child") &&
-            (is(chosen.column, "IDG") || is(chosen.column, "date_arrival")))
-            return is(table, "J_GCHILD");
-        if (is(chosen.table, "storage") &&
-            (is(chosen.column, "quantity") || is(chosen.column, "cost")))
-            return is(table, "receipt");
+        const QString& table = chosen.table;
+        // A medicine of the vaccines' kind needs its series and manufacturer.
+        if (is(table, "meds") && is(chosen.column, "STATUS")) return is(column, "SERIAZAV");
+        // A member no longer dismissed has no dismissal date.
+        if (is(table, "personal") && is(chosen.column, "status")) return is(column, "pdate2");
+        // Another solution: the sanitation no longer draws on the old one's batch.
+        if (is(table, "J_SAN") && is(chosen.column, "IDM")) return is(column, "id_storage");
+        // The screening's control examination ticked proposes its day.
+        if (is(table, "J_REG_PAR") && is(chosen.column, "kontrol") && is(column, "jdate2"))
+            return true;
+        // A treatment or control unticked: the save writes empty what the tick hides, its own
+        // section and the later ones.
+        if (is(table, "J_REG_PAR") && (is(chosen.column, "cure1") || is(chosen.column, "kontrol") ||
+                                       is(chosen.column, "cure2")))
+            return !is(column, "IDCH") && !is(column, "IDIAG") && !is(column, "jdate1") &&
+                   !is(column, "result1");
+        const bool vaccination =
+            is(table, "j_priviv") || is(table, "J_PRIVIV_PERS") || is(table, "j_priviv_reaction");
+        if (!vaccination) return false;
+        // Done or not: a vaccination not done is a plan, without what only its execution holds.
+        if (is(chosen.column, "DONE"))
+            return !is(column, "IDCH") && !is(column, "IDP") && !is(column, "IDPR") &&
+                   !is(column, "jpdate1");
+        if (is(chosen.column, "IDPR")) return is(column, "IDM") || is(column, "id_storage");
+        if (is(chosen.column, "IDM")) return is(column, "id_storage");
         return false;
+    }
+
+    // The row of `table` whose key is `key` in a snapshot; empty when there is none.
+    static QString RowOf(const Snapshot& snapshot, const QString& table, const QString& key) {
+        for (const auto& [name, rows] : snapshot) {
+            if (name.compare(table, Qt::CaseInsensitive) != 0) continue;
+            for (const QString& row : rows)
+                if (RowKey(row).section(u'=', 1) == key) return row;
+        }
+        return {};
+    }
+
+    // A stored date as the snapshot keeps it ("'2024-03-05"), as a date.
+    static QDate DayOf(const QString& kept) {
+        return QDate::fromString(kept.mid(1).left(10), Qt::ISODate);
+    }
+
+    // Whether a change is her one value in `chosen` or what the program's rules write from it:
+    // her column and the columns that follow from it in the row she opened (`record`), and in
+    // other tables exactly the rows, columns and values its rules name.
+    bool herChange(const Chosen& chosen, qint32 record, const Change& c, const Snapshot& before,
+                   const Snapshot& after) const {
+        const auto is = [](const QString& a, const char* b) {
+            return a.compare(QString::fromLatin1(b), Qt::CaseInsensitive) == 0;
+        };
+        const QString key = QString::number(record);
+        if (c.in(chosen.table)) {
+            if (c.kind != Change::Changed || c.key() != key) return false;
+            for (const QString& column : c.columns())
+                if (column.compare(chosen.column, Qt::CaseInsensitive) != 0 &&
+                    !FollowsInRow(chosen, column))
+                    return false;
+            return true;
+        }
+        // The row she opened as it was and as it is.
+        const QString was = RowOf(before, chosen.table, key), now = RowOf(after, chosen.table, key);
+        const auto onlyColumns = [&](std::initializer_list<const char*> columns) {
+            for (const QString& column : c.columns())
+                if (std::none_of(columns.begin(), columns.end(),
+                                 [&](const char* allowed) { return is(column, allowed); }))
+                    return false;
+            return true;
+        };
+        // A group's age group: its own history says from when, in a row of that group whose
+        // age group is hers.
+        if (is(chosen.table, "groupp") && is(chosen.column, "IDTG") && c.in("J_TGROUP")) {
+            if (Field(c.row(), QStringLiteral("IDG")) != key || c.kind == Change::Removed)
+                return false;
+            if (c.kind == Change::Added)
+                return Field(c.after, QStringLiteral("IDTG2")) ==
+                       Field(now, QStringLiteral("IDTG"));
+            return onlyColumns({"IDTG2", "jtgdate"}) &&
+                   (!c.columns().contains(QStringLiteral("IDTG2"), Qt::CaseInsensitive) ||
+                    c.now(QStringLiteral("IDTG2")) == Field(now, QStringLiteral("IDTG")));
+        }
+        // A child's arrival: the first row of his group history, his arrival in his first
+        // group, dated by it.
+        if (is(chosen.table, "child") && is(chosen.column, "date_arrival") && c.in("J_GCHILD"))
+            return c.kind == Change::Changed && c.was(QStringLiteral("IDCH")) == key &&
+                   c.was(QStringLiteral("IDG1")) == QStringLiteral("0") &&
+                   onlyColumns({"jgcdate"}) &&
+                   c.now(QStringLiteral("jgcdate")) == Field(now, QStringLiteral("date_arrival"));
+        // A child's group: his move from the old group to hers, dated by the day she gave.
+        if (is(chosen.table, "child") && is(chosen.column, "IDG") && c.in("J_GCHILD"))
+            return c.kind == Change::Added && answers->moveDay.isValid() &&
+                   Field(c.after, QStringLiteral("IDCH")) == key &&
+                   Field(c.after, QStringLiteral("IDG1")) == Field(was, QStringLiteral("IDG")) &&
+                   Field(c.after, QStringLiteral("IDG2")) == Field(now, QStringLiteral("IDG")) &&
+                   DayOf(Field(c.after, QStringLiteral("jgcdate"))) == answers->moveDay;
+        // A batch's quantity or price: its receipt's total, the sum of its batches.
+        if (is(chosen.table, "storage") &&
+            (is(chosen.column, "quantity") || is(chosen.column, "cost")) && c.in("receipt")) {
+            if (c.kind != Change::Changed || c.key() != Field(now, QStringLiteral("id_receipt")) ||
+                !onlyColumns({"sum"}))
+                return false;
+            return std::abs(Parsed(c.now(QStringLiteral("sum"))).toDouble() -
+                            ReceiptTotal(after, c.key())) < 0.005;
+        }
+        // An illness's child or days, on her «Да»: the attendance marks of its child on the
+        // days of its period (as it was and as it is) follow it. A day of the period holds the
+        // illness's mark; a day it leaves loses that mark and keeps any other.
+        if (is(chosen.table, "j_ill") && c.in("j_attend")) {
+            const QString child = Field(c.row(), QStringLiteral("IDCH"));
+            const QDate day = DayOf(Field(c.row(), QStringLiteral("jdate")));
+            const auto within = [&](const QString& row) {
+                return Field(row, QStringLiteral("IDCH")) == child &&
+                       day >= DayOf(Field(row, QStringLiteral("date1"))) &&
+                       day <= DayOf(Field(row, QStringLiteral("date2")));
+            };
+            const bool inNew = within(now), inOld = within(was);
+            const bool marked = c.kind != Change::Removed &&
+                                Field(c.row(), QStringLiteral("status")) == QStringLiteral("2");
+            const bool unmarked = c.kind != Change::Added &&
+                                  c.was(QStringLiteral("status")) == QStringLiteral("2") &&
+                                  (c.kind == Change::Removed ||
+                                   c.now(QStringLiteral("status")) == QStringLiteral("NULL"));
+            if (c.kind == Change::Changed && !onlyColumns({"status", "statusUch"})) return false;
+            return (inNew && marked) || ((inNew || inOld) && unmarked);
+        }
+        return false;
+    }
+
+    // An examination stored without its next dates opens showing each a year after the date
+    // before it, and any save stores what it showed: in the row she opened (`record`) only.
+    static bool nextDatesShown(const Change& c, qint32 record, const QString& herColumn) {
+        if (!c.in("personal_med") || c.kind != Change::Changed ||
+            c.key() != QString::number(record))
+            return false;
+        for (const QString& column : c.columns()) {
+            if (column.compare(herColumn, Qt::CaseInsensitive) == 0) continue;
+            const QString upper = column.toUpper();
+            if (c.was(column) != QStringLiteral("NULL") ||
+                (upper != QStringLiteral("NEXTDATE") && upper != QStringLiteral("NEXTGELDATE") &&
+                 upper != QStringLiteral("NEXTSUNDATE")))
+                return false;
+        }
+        return true;
+    }
+
+    // Her value read back from the row she opened (`record`): the value she typed, the tick
+    // she gave, or for a list box the key of the row whose name the box showed as she left it.
+    // A failure to read it fails the walk; a field its table keeps no column for (a line's sum)
+    // is shown, never stored.
+    void readBack(const Chosen& chosen, qint32 record, const QString& name, Trace& trace) {
+        kv::dao::Database& db = *App().AppDb;
+        if (!ColumnsOf(db, chosen.table).contains(chosen.column, Qt::CaseInsensitive)) return;
+        QVariant stored;
+        bool found = false;
+        try {
+            const kv::dao::Recordset rs = db.OpenRecordset(
+                QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                    .arg(chosen.column, chosen.table, kv::core::RegisterKeyFields(chosen.code)),
+                {record});
+            found = !rs.Eof();
+            if (found) stored = rs.Value(0);
+        } catch (const kv::Error& e) {
+            report(name + QStringLiteral(": her value could not be read back"), trace,
+                   {e.description()});
+            return;
+        }
+        if (!found) {
+            report(name + QStringLiteral(": the row she saved is gone"), trace,
+                   {QStringLiteral("row %1 of %2").arg(record).arg(chosen.table)});
+            return;
+        }
+        if (chosen.isList) {
+            bool known = true;
+            bool number = false;
+            stored.toString().toInt(&number);
+            // A list whose text the row keeps in place of a key.
+            const QString entry =
+                !stored.isNull() && !number
+                    ? stored.toString()
+                    : NameOfEntry(db, chosen.listKind, chosen.items, stored.toInt(), known);
+            if (!known)
+                report(name + QStringLiteral(": no table names the entries of list kind %1")
+                                  .arg(chosen.listKind),
+                       trace, {chosen.caption});
+            else if (!Names(chosen.shown, entry))
+                report(name + QStringLiteral(": her choice is not stored"), trace,
+                       {QStringLiteral("«%1» of row %2 showed «%3»; the row holds %4, «%5»")
+                            .arg(chosen.caption)
+                            .arg(record)
+                            .arg(chosen.shown, stored.toString(), entry)});
+            return;
+        }
+        if (!SameValue(stored, chosen.expected))
+            report(name + QStringLiteral(": her value is not stored"), trace,
+                   {QStringLiteral("«%1» of row %2 holds «%3» where she gave «%4»")
+                        .arg(chosen.caption)
+                        .arg(record)
+                        .arg(stored.toString(), chosen.expected.toString())});
     }
 
     // A whole date or time in a form she types it in, on her layout: parts with or without
@@ -1337,11 +1668,11 @@ class TestWalks : public QObject {
         const kv::core::EditorField& f = editor.Fields[size_t(i)];
         QWidget* control = editor.GetFieldControl(i);
         const KeyboardLayout layout = rng.bounded(2) ? KeyboardLayout::Ru : KeyboardLayout::Us;
-        Chosen chosen{f.Caption(),
-                      kv::core::RegisterTables(editor.EditorCode),
-                      f.Column(),
-                      {},
-                      editor.EditorCode};
+        Chosen chosen;
+        chosen.caption = f.Caption();
+        chosen.table = kv::core::RegisterTables(editor.EditorCode);
+        chosen.column = f.Column();
+        chosen.code = editor.EditorCode;
         const QRect r = control->rect();
         const QPoint at(2 + int(rng.bounded(std::max(1, r.width() - 24))),
                         std::max(1, r.height() / 2));
@@ -1368,27 +1699,46 @@ class TestWalks : public QObject {
                 return c.isLetter() && c.script() == QChar::Script_Latin;
             });
             if (latin || typed.trimmed().isEmpty()) return std::nullopt;
-            // The first entry of that text is the one a whole text names.
-            entry = combo->findText(typed);
-            chosen.expected = combo->itemData(entry);
+            // What she chose is judged by the text the box shows as she leaves it, named
+            // through the list's own table.
+            chosen.isList = true;
+            chosen.list = combo;
+            chosen.listKind = f.listOrLength;
+            chosen.items = f.items;
             if (!combo->isEditable()) return std::nullopt;
             kv::test::ClickOver(combo, at);
             CloseOpenPopup(editor, trace);
             kv::test::TypeAsKeyboard(Focus(), typed, KeyboardLayout::Ru);
         } else {
             // A click anywhere on the box, all it shows selected (Ctrl+A), her value typed.
-            if (f.check == CheckKind::WholeNumber || f.check == CheckKind::DecimalNumber) {
+            if (f.check == CheckKind::WholeNumber) {
                 typed = QString::number(rng.bounded(1, 40));
                 chosen.expected = typed.toInt();
+            } else if (f.check == CheckKind::DecimalNumber) {
+                // A decimal with the comma, its sign.
+                const int whole = int(rng.bounded(1, 40)), tenths = int(rng.bounded(1, 10));
+                typed = QStringLiteral("%1,%2").arg(whole).arg(tenths);
+                chosen.expected = whole + tenths / 10.0;
+                numbersTyped << typed;
+            } else if (f.kind == FieldKind::Memo) {
+                // Lines with double blanks inside, blanks at their ends: the outer blanks of
+                // the whole text go, nothing else.
+                typed = layout == KeyboardLayout::Ru
+                            ? QStringLiteral("Осмотр  %1  \n  без  жалоб  ").arg(1000 + walks)
+                            : QStringLiteral("Check  %1  \n  no  complaints  ").arg(1000 + walks);
+                chosen.expected = typed.trimmed();
             } else {
-                typed = layout == KeyboardLayout::Ru ? QStringLiteral("Проба ")
-                                                     : QStringLiteral("Test ");
+                typed = layout == KeyboardLayout::Ru ? QStringLiteral("Проба  ")
+                                                     : QStringLiteral("Test  ");
                 // A number of its own in each walk of the run: a name a reference book holds
                 // once is refused when an earlier walk stored it.
                 typed += QString::number(1000 + walks);
                 if (f.listOrLength > 0)
                     typed = typed.right(std::min<int>(typed.size(), f.listOrLength));
-                chosen.expected = typed;
+                // Blanks after her text, where the box has room for them: they are not kept.
+                if (f.listOrLength == 0 || typed.size() + 2 <= f.listOrLength)
+                    typed += QStringLiteral("  ");
+                chosen.expected = typed.trimmed();
             }
             kv::test::ClickOver(control, at);
             if (BoxOf(Focus()) != control) return std::nullopt;
@@ -1402,6 +1752,7 @@ class TestWalks : public QObject {
         if (chosen.left && Focus() && Focus()->window() == &editor)
             SendKey(KeyTarget(), Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
         settle();
+        if (chosen.list) chosen.shown = chosen.list->currentText();
         // She clicked or tabbed her way: the box she is in now is one she entered.
         enteredByHer();
         return chosen;
@@ -1513,21 +1864,35 @@ class TestWalks : public QObject {
             if (f.kind != kv::core::FieldKind::List || !f.Column().startsWith(u"ID") ||
                 !editor.Cm1[size_t(i)] || !editor.Cm1[size_t(i)]->isVisible())
                 continue;
+            // A field of another table than the record's (a document's supplier) is read
+            // there.
+            if (!ColumnsOf(*App().AppDb, table).contains(f.Column(), Qt::CaseInsensitive)) continue;
             QVariant stored;
             try {
                 const kv::dao::Recordset rs = App().AppDb->OpenRecordset(
                     QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(f.Column(), table, key),
                     {record});
                 if (!rs.Eof()) stored = rs.Value(0);
-            } catch (const std::exception&) {
-                continue;  // a field of another table
+            } catch (const kv::Error& e) {
+                wrong << QStringLiteral("«%1» could not be read: %2")
+                             .arg(f.Caption(), e.description());
+                continue;
             }
             if (stored.isNull() || stored.toInt() == 0) continue;
-            if (editor.ChosenKey(i) != stored.toInt())
-                wrong << QStringLiteral("«%1»: %2 shown for %3")
+            // The entry shown names the stored row, read from the list's own table.
+            bool known = true;
+            const QString entry =
+                NameOfEntry(*App().AppDb, f.listOrLength, f.items, stored.toInt(), known);
+            const QString shown = editor.Cm1[size_t(i)]->currentText();
+            if (known && !Names(shown, entry))
+                wrong << QStringLiteral("«%1»: «%2» shown for %3, «%4»")
+                             .arg(f.Caption(), shown)
+                             .arg(stored.toInt())
+                             .arg(entry);
+            else if (!known)
+                wrong << QStringLiteral("«%1»: no table names the entries of list kind %2")
                              .arg(f.Caption())
-                             .arg(editor.ChosenKey(i))
-                             .arg(stored.toInt());
+                             .arg(f.listOrLength);
         }
         if (!wrong.isEmpty())
             report(name + QStringLiteral(": a stored record opens without its own entries"), trace,
@@ -1547,6 +1912,8 @@ class TestWalks : public QObject {
         bool givenUp = false;
         qint32 record = 0;
         answers->seen.clear();
+        answers->moveDay = {};
+        numbersTyped.clear();
         // «Да»: the marks follow her illness, so that a later walk finds them in step.
         answers->attendanceYes = true;
         answers->next = [&](QDialog& d) {
@@ -1574,6 +1941,8 @@ class TestWalks : public QObject {
                         report(
                             name + QStringLiteral(": her «%1» was not read").arg(chosen->caption),
                             trace, {seen});
+                if (const QStringList refused = NumbersRefused(answers->seen); !refused.isEmpty())
+                    report(name + QStringLiteral(": her number was refused"), trace, refused);
                 if (chosen && !answers->seen.isEmpty()) {
                     trace.add(QStringLiteral("refused: ") + answers->seen.join(u' '));
                     refusals = std::exchange(answers->seen, {});
@@ -1627,63 +1996,19 @@ class TestWalks : public QObject {
             report(name + QStringLiteral(": nothing opened"), trace, answers->seen);
             return false;
         }
-        QStringList changed = Differences(before, TakeSnapshot(*App().AppDb));
+        const Snapshot after = TakeSnapshot(*App().AppDb);
+        const QList<Change> changes = Changes(before, after);
         if (chosen && givenUp) chosen.reset();
-        if (chosen) {
-            // Her value is what the row holds now, read back from its table.
-            // A field its table keeps no column for (a line's sum) is shown, never stored:
-            // left to its own tests.
-            std::optional<QVariant> stored;
-            try {
-                const kv::dao::Recordset rs =
-                    App().AppDb->OpenRecordset(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                                   .arg(chosen->column, chosen->table,
-                                                        kv::core::RegisterKeyFields(chosen->code)),
-                                               {record});
-                stored = rs.Eof() ? QVariant() : rs.Value(0);
-            } catch (const kv::Error&) {
-            }
-            if (stored && !SameValue(*stored, chosen->expected))
-                report(name + QStringLiteral(": her value is not stored"), trace,
-                       {QStringLiteral("«%1» of row %2 holds «%3» where she gave «%4»")
-                            .arg(chosen->caption)
-                            .arg(record)
-                            .arg(stored->toString(), chosen->expected.toString())});
-        }
-        if (chosen) {
-            // Her one value in its own column of the row opened, and what follows from it.
-            changed.removeIf([&](const QString& line) {
-                const QString table = line.section(u' ', 0, 0);
-                const QString what = line.section(QStringLiteral(": "), 1);
-                bool own = table.compare(chosen->table, Qt::CaseInsensitive) == 0 &&
-                           line.section(u' ', 1, 1) == QStringLiteral("row");
-                for (const QString& change : what.split(QStringLiteral(", "))) {
-                    const QString column = change.section(u'=', 0, 0);
-                    own = own && (column.compare(chosen->column, Qt::CaseInsensitive) == 0 ||
-                                  FollowsFrom(*chosen, table, column));
-                }
-                return own || FollowsFrom(*chosen, table);
-            });
-        }
-        // An examination stored without its next dates opens showing each a year after the
-        // date before it, and any save stores what it showed.
-        changed.removeIf([&](const QString& line) {
-            if (!line.startsWith(QStringLiteral("personal_med row "), Qt::CaseInsensitive))
-                return false;
-            for (const QString& change :
-                 line.section(QStringLiteral(": "), 1).split(QStringLiteral(", "))) {
-                const QString column = change.section(u'=', 0, 0).toUpper();
-                if (chosen && column == chosen->column.toUpper()) continue;
-                if (!change.contains(QStringLiteral("=NULL -> ")) ||
-                    (column != QStringLiteral("NEXTDATE") &&
-                     column != QStringLiteral("NEXTGELDATE") &&
-                     column != QStringLiteral("NEXTSUNDATE")))
-                    return false;
-            }
-            return true;
-        });
+        if (chosen) readBack(*chosen, record, name, trace);
+        // Every change is her one value in its column of the row she opened, or what the
+        // program's rules write from it, each stated by its rows, columns and values.
+        QStringList changed;
+        for (const Change& c : changes)
+            if (!(chosen && herChange(*chosen, record, c, before, after)) &&
+                !nextDatesShown(c, record, chosen ? chosen->column : QString()))
+                changed << c.line();
         if (Verbose())
-            for (const QString& line : Differences(before, TakeSnapshot(*App().AppDb)))
+            for (const QString& line : Lines(changes))
                 qInfo("  stored: %s", qPrintable(line));
         if (!changed.isEmpty())
             report(name + QStringLiteral(": the database changed%1")
@@ -1775,6 +2100,110 @@ class TestWalks : public QObject {
         }
     }
 
+    // The rows of `table` in a snapshot whose `column` holds `value`, each as "table|row".
+    static QStringList RowsWhere(const Snapshot& snapshot, const QString& table,
+                                 const QString& column, const QString& value) {
+        QStringList out;
+        for (const auto& [name, rows] : snapshot) {
+            if (name.compare(table, Qt::CaseInsensitive) != 0) continue;
+            for (const QString& row : rows)
+                if (Field(row, column) == value) out << name.toLower() + u'|' + row;
+        }
+        return out;
+    }
+
+    // What a delete answered «Да» removes: the rows, as the snapshot before it keeps them, and
+    // what else its rules write. `known` is false for a list the walk has no rule for.
+    struct Deletion {
+        QStringList rows;
+        std::function<bool(const Change&)> follows;
+        bool known = true;
+    };
+
+    // The rows a delete of the row `key` of a list's `part` removes, as its register defines
+    // them: the record, the rows that belong to it (its history, its lines, its control
+    // visits, the vaccines a vaccination allows), and a staff member's vaccinations with his
+    // last examination; a batch takes its receipt's total along.
+    static Deletion expectedDeletion(RegisterCode code, ListPart part, qint32 key,
+                                     std::optional<qint32> upperKey, const Snapshot& before,
+                                     const Snapshot& after) {
+        using namespace kv::core;
+        Deletion out;
+        const QString id = QString::number(key);
+        if (part == ListPart::Lower) {
+            if (code == RegStaffMedicalExams) {
+                out.rows = RowsWhere(before, RegisterTables(RegStaffVaccinations),
+                                     RegisterKeyFields(RegStaffVaccinations), id);
+            } else if (code == RegVaccinations && upperKey) {
+                for (const QString& row :
+                     RowsWhere(before, QStringLiteral("MED_PRIV"), QStringLiteral("IDM"), id))
+                    if (Field(row.section(u'|', 1), QStringLiteral("IDPR")) ==
+                        QString::number(*upperKey))
+                        out.rows << row;
+            } else if (code == RegStock) {
+                out.rows = RowsWhere(before, QStringLiteral("storage"), QStringLiteral("id"), id);
+                // The receipt's total: the sum of the batches it keeps.
+                const QString receipt =
+                    Field(out.rows.value(0).section(u'|', 1), QStringLiteral("id_receipt"));
+                out.follows = [receipt, &after](const Change& c) {
+                    return c.in("receipt") && c.kind == Change::Changed && c.key() == receipt &&
+                           c.columns().size() == 1 &&
+                           c.columns().first().compare(QStringLiteral("sum"),
+                                                       Qt::CaseInsensitive) == 0 &&
+                           std::abs(Parsed(c.now(QStringLiteral("sum"))).toDouble() -
+                                    ReceiptTotal(after, receipt)) < 0.005;
+                };
+            } else {
+                out.known = false;
+            }
+            return out;
+        }
+        const QString table = RegisterTables(code);
+        out.rows = RowsWhere(before, table, RegisterKeyFields(code), id);
+        // The rows that belong to a record and go with it.
+        struct Owned {
+            const char* owner;
+            const char* table;
+            const char* column;
+        };
+        static const Owned owned[] = {
+            {"child", "J_GCHILD", "IDCH"},
+            {"child", "FAKT", "IDCH"},
+            {"groupp", "J_TGROUP", "IDG"},
+            {"J_DISP", "J_DISP_WAS", "IDJD"},
+            {"priviv", "MED_PRIV", "IDPR"},
+            {"orders", "order_point", "id_orders"},
+            {"receipt", "storage", "id_receipt"},
+            {"expence_docum", "expense", "id_expence_docum"},
+            {"spisanie", "spisanie_point", "id_spisanie"},
+        };
+        for (const Owned& o : owned)
+            if (table.compare(QString::fromLatin1(o.owner), Qt::CaseInsensitive) == 0)
+                out.rows += RowsWhere(before, QString::fromLatin1(o.table),
+                                      QString::fromLatin1(o.column), id);
+        // A staff member's last examination takes his vaccinations along; one of several
+        // takes nothing more.
+        if (code == RegStaffMedicalExams && !out.rows.isEmpty()) {
+            const QString staff = Field(out.rows.first().section(u'|', 1), QStringLiteral("IDP"));
+            if (RowsWhere(before, table, QStringLiteral("IDP"), staff).size() == 1)
+                out.rows += RowsWhere(before, RegisterTables(RegStaffVaccinations),
+                                      QStringLiteral("IDP"), staff);
+        }
+        return out;
+    }
+
+    // A receipt's total as it must stand: the quantities of its batches times their prices.
+    static double ReceiptTotal(const Snapshot& snapshot, const QString& receipt) {
+        double total = 0;
+        for (const auto& [table, rows] : snapshot)
+            if (table.compare(QStringLiteral("storage"), Qt::CaseInsensitive) == 0)
+                for (const QString& row : rows)
+                    if (Field(row, QStringLiteral("id_receipt")) == receipt)
+                        total += Parsed(Field(row, QStringLiteral("quantity"))).toDouble() *
+                                 Parsed(Field(row, QStringLiteral("cost"))).toDouble();
+        return total;
+    }
+
     // One delete in the list of `target`: a row clicked as she clicks it, Delete or «Удалить»
     // answered «Нет», then again answered «Да».
     void deleteOnce(const Target& target, quint32 seed) {
@@ -1795,8 +2224,10 @@ class TestWalks : public QObject {
         const int rows = list->RowCount(part);
         if (rows == 0) return;
         QTreeView* view = upper ? list->Спр() : list->Спр2();
-        // The row she clicks, as the list shows it under the pointer.
-        list->SelectRowAt(part, int(rng.bounded(std::min(rows, 4))));
+        // The row she clicks, as the list shows it under the pointer: each seed of the run
+        // another of the first rows, so that the CI's seeds delete each of the first three.
+        const int position = SeedPosition(seed);
+        list->SelectRowAt(part, (position + code) % std::min(rows, 4));
         const QModelIndex at = view->currentIndex();
         if (upper || rng.bounded(2)) list->SelectRowAt(part, 0);
         view->scrollTo(at);
@@ -1816,7 +2247,7 @@ class TestWalks : public QObject {
                    {shown});
             return;
         }
-        const QString table = upper ? kv::core::RegisterTables(code) : QString();
+        const std::optional<qint32> upperKey = list->CurrentRowKey(ListPart::Upper);
         for (const Answer answer : {Answer::No, Answer::Yes}) {
             const Snapshot before = TakeSnapshot(*App().AppDb);
             answers->seen.clear();
@@ -1854,49 +2285,39 @@ class TestWalks : public QObject {
                        asked + changed);
                 return;
             }
-            // «Да»: the row she clicked is gone from its table, no other of that table, and
-            // nothing is added anywhere.
+            // «Да»: exactly the row she clicked and the rows that go with it are removed, in
+            // every table; nothing else changes but what the rules of the delete name.
+            const Snapshot after = TakeSnapshot(*App().AppDb);
+            const Deletion expected = expectedDeletion(code, part, *key, upperKey, before, after);
             QStringList wrong;
-            bool gone = false;
-            for (const QString& line : changed) {
-                if (line.contains(QStringLiteral(" added: "))) wrong << line;
-                if (table.isEmpty() ||
-                    line.section(u' ', 0, 0).compare(table, Qt::CaseInsensitive) != 0)
+            QStringList left = expected.rows;
+            for (const Change& c : Changes(before, after)) {
+                if (c.kind == Change::Removed &&
+                    left.removeOne(c.table.toLower() + u'|' + c.before))
                     continue;
-                const bool mine = line.contains(QStringLiteral(" removed: ")) &&
-                                  line.section(QStringLiteral(" removed: "), 1)
-                                          .section(u'|', 0, 0)
-                                          .section(u'=', 1) == QString::number(*key);
-                if (mine)
-                    gone = true;
-                else
-                    wrong << line;
+                if (expected.follows && expected.follows(c)) continue;
+                wrong << c.line();
             }
-            if (!table.isEmpty() && !gone)
-                wrong << QStringLiteral("row %1 of %2 is still there").arg(*key).arg(table);
+            for (const QString& row : left)
+                wrong << QStringLiteral("still there: ") + row;
+            if (!expected.known)
+                wrong << QStringLiteral("the walk knows no rule for deleting in list %1%2")
+                             .arg(code)
+                             .arg(upper ? QString() : QStringLiteral(" (lower)"));
             if (!wrong.isEmpty())
                 report(name + QStringLiteral(": «Да» removed other rows than she chose"), trace,
                        asked + wrong);
         }
     }
 
-    // One walk over the record of a stored cell of a month grid, opened as she opens it: the
-    // attendance day by «Изменить» in the day's panel, any other cell by a double click. The
-    // cell shows what it showed after it.
-    void walkGridOnce(RegisterCode code, quint32 seed, bool oneValue) {
-        QRandomGenerator rng(seed * 977u + quint32(code) * 2u + 3u + (oneValue ? 7919u : 0u));
-        const QString name = QStringLiteral("%1 seed %2").arg(code).arg(seed);
-        Trace trace;
-        trace.add(QStringLiteral("grid %1, seed %2%3")
-                      .arg(code)
-                      .arg(seed)
-                      .arg(oneValue ? QStringLiteral(", one value") : QString()));
-        walkElsewhereFirst(code, name, rng, trace);
-        // The grid opens on this month, where the fixture's rows are, and shows the first age
-        // group with a stored cell: a walk before may have chosen another month in it, which
-        // the grid keeps, or moved a group or a reading to another age group or time.
+    // The month grid of `code` opened on this month, where the fixture's rows are, showing the
+    // first age group with a stored cell: a walk before may have chosen another month in it,
+    // which the grid keeps, or moved a group or a reading to another age group or time. `cells`
+    // gets its stored cells; none, and a report, when it has none.
+    kv::registers::grid::ui::frmHPos* gridOnStoredCells(RegisterCode code, const QString& name,
+                                                        Trace& trace, QList<QPoint>& cells) {
         kv::registers::grid::ui::frmHPos* grid = nullptr;
-        QList<QPoint> cells;
+        cells.clear();
         for (int ageGroup = 0; ageGroup < 4 && cells.isEmpty(); ++ageGroup) {
             QApplication::setActiveWindow(main());
             for (QMdiSubWindow* sub : main()->mdiArea()->subWindowList())
@@ -1917,7 +2338,7 @@ class TestWalks : public QObject {
                     if (g->WindowRegisterCode() == code) grid = g;
             if (!grid) {
                 report(name + QStringLiteral(": no grid"), trace, {});
-                return;
+                return nullptr;
             }
             // The cells that show a record of a row's person, fridge or room; of the fridge's
             // first reading time that has one.
@@ -1942,8 +2363,99 @@ class TestWalks : public QObject {
         }
         if (cells.isEmpty()) {
             report(name + QStringLiteral(": no stored cell"), trace, {});
-            return;
+            return nullptr;
         }
+        return grid;
+    }
+
+    // A stored record of a month grid deleted as she deletes it: its cell clicked, Delete, «Да»
+    // (and «Да» to taking an illness's marks along). Exactly its row goes, and with an illness
+    // the illness marks of its child on its days.
+    void gridDeleteOnce(RegisterCode code, quint32 seed) {
+        const QString name = QStringLiteral("grid %1 seed %2, delete").arg(code).arg(seed);
+        Trace trace;
+        trace.add(name);
+        closeLists();
+        QList<QPoint> cells;
+        kv::registers::grid::ui::frmHPos* grid = gridOnStoredCells(code, name, trace, cells);
+        if (!grid) return;
+        cells.removeIf(
+            [&](const QPoint& p) { return grid->Grid().at(p.y(), p.x()).recordId == 0; });
+        if (cells.isEmpty()) return;
+        const QPoint cell = cells.at(SeedPosition(seed) % cells.size());
+        const qint32 record = grid->Grid().at(cell.y(), cell.x()).recordId;
+        QTableWidget* view = grid->HF1();
+        QApplication::setActiveWindow(main());
+        view->scrollTo(view->model()->index(cell.y(), cell.x()));
+        settle();
+        kv::test::ClickOver(view->viewport(),
+                            view->visualRect(view->model()->index(cell.y(), cell.x())).center());
+        settle();
+        const Snapshot before = TakeSnapshot(*App().AppDb);
+        answers->seen.clear();
+        answers->deleteQuestions.clear();
+        answers->deleting = Answer::Yes;
+        answers->attendanceYes = true;
+        SendKey(KeyTarget(), Qt::Key_Delete);
+        settle();
+        answers->deleting.reset();
+        answers->attendanceYes = false;
+        trace.add(QStringLiteral("cell of record %1: Delete, «Да»").arg(record));
+        if (answers->deleteQuestions.isEmpty())
+            report(name + QStringLiteral(": Delete asked nothing"), trace, answers->seen);
+        const Snapshot after = TakeSnapshot(*App().AppDb);
+        const QString table = kv::core::RegisterTables(code);
+        QStringList gone =
+            RowsWhere(before, table, kv::core::RegisterKeyFields(code), QString::number(record));
+        const QString was = gone.value(0).section(u'|', 1);
+        QStringList wrong;
+        for (const Change& c : Changes(before, after)) {
+            if (c.kind == Change::Removed && gone.removeOne(c.table.toLower() + u'|' + c.before))
+                continue;
+            // The illness's own marks go with it: on its child's days of its period, a mark
+            // «Б» or «НБ» that goes, or its row that holds nothing else.
+            if (code == kv::core::RegIllnessRegister && c.in("j_attend") &&
+                c.kind != Change::Added) {
+                const QDate day = DayOf(c.was(QStringLiteral("jdate")));
+                const bool ill =
+                    c.was(QStringLiteral("IDCH")) == Field(was, QStringLiteral("IDCH")) &&
+                    day >= DayOf(Field(was, QStringLiteral("date1"))) &&
+                    day <= DayOf(Field(was, QStringLiteral("date2"))) &&
+                    c.was(QStringLiteral("status")) == QStringLiteral("2");
+                bool onlyMark = c.kind == Change::Removed ||
+                                c.now(QStringLiteral("status")) == QStringLiteral("NULL");
+                for (const QString& column :
+                     c.kind == Change::Changed ? c.columns() : QStringList())
+                    onlyMark =
+                        onlyMark &&
+                        (column.compare(QStringLiteral("status"), Qt::CaseInsensitive) == 0 ||
+                         column.compare(QStringLiteral("statusUch"), Qt::CaseInsensitive) == 0);
+                if (ill && onlyMark) continue;
+            }
+            wrong << c.line();
+        }
+        for (const QString& row : gone)
+            wrong << QStringLiteral("still there: ") + row;
+        if (!wrong.isEmpty())
+            report(name + QStringLiteral(": «Да» removed other rows than the record she chose"),
+                   trace, wrong + answers->seen);
+    }
+
+    // One walk over the record of a stored cell of a month grid, opened as she opens it: the
+    // attendance day by «Изменить» in the day's panel, any other cell by a double click. The
+    // cell shows what it showed after it.
+    void walkGridOnce(RegisterCode code, quint32 seed, bool oneValue) {
+        QRandomGenerator rng(seed * 977u + quint32(code) * 2u + 3u + (oneValue ? 7919u : 0u));
+        const QString name = QStringLiteral("%1 seed %2").arg(code).arg(seed);
+        Trace trace;
+        trace.add(QStringLiteral("grid %1, seed %2%3")
+                      .arg(code)
+                      .arg(seed)
+                      .arg(oneValue ? QStringLiteral(", one value") : QString()));
+        walkElsewhereFirst(code, name, rng, trace);
+        QList<QPoint> cells;
+        kv::registers::grid::ui::frmHPos* grid = gridOnStoredCells(code, name, trace, cells);
+        if (!grid) return;
         const kv::registers::grid::MonthGrid& m = grid->Grid();
         const bool attendance = code == kv::core::RegAttendance;
         QTableWidget* table = grid->HF1();
@@ -2435,25 +2947,55 @@ class TestWalks : public QObject {
         settle();
         answers->next = {};
         list.FinishFill();
-        for (const QString& line : Differences(before, TakeSnapshot(*App().AppDb)))
-            if (!line.startsWith(QStringLiteral("FAKT "), Qt::CaseInsensitive) &&
-                !line.startsWith(QStringLiteral("j_priviv added: "), Qt::CaseInsensitive))
-                report(name + QStringLiteral(": the plan changed another row"), trace, {line});
+        // Her plan's rows, each with all its fields: the child, her vaccination and its day,
+        // not done, a plan, and nothing else. The entry's work table holds the children it
+        // listed, each of them planned.
         QList<qint32> plan;
-        for (const QString& row :
-             Rows(QStringLiteral("SELECT IDCH, jpdate1, DONE FROM j_priviv WHERE IDPR = ? "
-                                 "ORDER BY IDCH"),
-                  {kind})) {
-            plan << row.section(u'|', 0, 0).toInt();
-            if (row.section(u'|', 1) != planned.toString(Qt::ISODate) + QStringLiteral("|0"))
-                report(name + QStringLiteral(": a plan row not as she made it"), trace, {row});
+        QList<qint32> listed;
+        const QString day = QStringLiteral("'") + planned.toString(Qt::ISODate);
+        for (const Change& c : Changes(before, TakeSnapshot(*App().AppDb))) {
+            // The work table emptied and made again with the children listed.
+            if (c.in("FAKT") && c.kind != Change::Changed) {
+                if (c.kind == Change::Added)
+                    listed << Field(c.row(), QStringLiteral("IDCH")).toInt();
+                continue;
+            }
+            if (!c.in("j_priviv") || c.kind != Change::Added) {
+                report(name + QStringLiteral(": the plan changed another row"), trace, {c.line()});
+                continue;
+            }
+            plan << Field(c.after, QStringLiteral("IDCH")).toInt();
+            for (const QString& field : c.after.split(u'|').mid(1)) {
+                const QString column = field.section(u'=', 0, 0).toUpper();
+                const QString value = field.section(u'=', 1);
+                const bool right =
+                    column == QStringLiteral("IDCH")      ? value != QStringLiteral("NULL")
+                    : column == QStringLiteral("IDPR")    ? value == QString::number(kind)
+                    : column == QStringLiteral("JPDATE1") ? value.startsWith(day)
+                    : column == QStringLiteral("DONE")    ? value == QStringLiteral("0")
+                    : column == QStringLiteral("ISPLAN")  ? value == QStringLiteral("-1")
+                    // A tick the plan leaves out is stored unticked.
+                    : column == QStringLiteral("VAC") ? value == QStringLiteral("0")
+                                                      : value == QStringLiteral("NULL");
+                if (!right) {
+                    report(name + QStringLiteral(": a plan row not as she made it"), trace,
+                           {c.line()});
+                    break;
+                }
+            }
         }
+        std::sort(plan.begin(), plan.end());
+        for (const qint32 child : listed)
+            if (!plan.contains(child))
+                report(name + QStringLiteral(": the entry listed child %1, whom it did not plan")
+                                  .arg(child),
+                       trace, {});
         return plan;
     }
 
     // After a plan's execution: the rows of `kind` done are exactly the children `shown` (her
-    // list when she pressed OK), none of those she `removed`, each done on `done`; besides the
-    // plan's rows only the batch's remainder changed since `before`. Gives the children done.
+    // list when she pressed OK), none of those she `removed`, each done on `done` with her
+    // batch, vaccine and dose; nothing else changed since `before`. Gives the children done.
     QList<qint32> executedAsShown(qint32 kind, const QList<qint32>& shown,
                                   const QList<qint32>& removed, const QDate& done,
                                   const Snapshot& before, const QString& name, Trace& trace) {
@@ -2476,14 +3018,34 @@ class TestWalks : public QObject {
             report(name + QStringLiteral(": executed for other children than her list"), trace,
                    {QStringLiteral("executed for %1, her list %2, removed %3")
                         .arg(Ids(executed), Ids(shown), Ids(removed))});
-        // Besides her plan's rows, only the batch's remainder follows from the execution.
-        for (const QString& line : Differences(before, TakeSnapshot(*App().AppDb)))
-            if (!line.startsWith(QStringLiteral("FAKT "), Qt::CaseInsensitive) &&
-                !line.startsWith(QStringLiteral("storage row "), Qt::CaseInsensitive) &&
-                !(line.startsWith(QStringLiteral("j_priviv row "), Qt::CaseInsensitive) &&
-                  planRows.contains(line.section(QStringLiteral(" row "), 1).section(u':', 0, 0),
-                                    Qt::CaseInsensitive)))
-                report(name + QStringLiteral(": the execution changed another row"), trace, {line});
+        // Her plan's rows of the children she executed it for, each with what she gave: the
+        // day done, the batch she chose and its vaccine, her dose; nothing else changes. The
+        // entry's work table holds the children it listed.
+        const QString doneDay = QStringLiteral("'") + done.toString(Qt::ISODate);
+        for (const Change& c : Changes(before, TakeSnapshot(*App().AppDb))) {
+            const qint32 child = Field(c.row(), QStringLiteral("IDCH")).toInt();
+            if (c.in("FAKT") &&
+                (c.kind == Change::Removed ||
+                 (c.kind == Change::Added && (shown.contains(child) || removed.contains(child)))))
+                continue;
+            bool right = c.in("j_priviv") && c.kind == Change::Changed &&
+                         planRows.contains(QStringLiteral("IDJPR=") + c.key()) &&
+                         executed.contains(child);
+            for (const QString& column : right ? c.columns() : QStringList()) {
+                const QString upper = column.toUpper(), value = c.now(column);
+                right =
+                    right && (upper == QStringLiteral("JPDATE2") ? value.startsWith(doneDay)
+                              : upper == QStringLiteral("DONE")  ? value == QStringLiteral("-1")
+                              : upper == QStringLiteral("ID_STORAGE") ? value == QStringLiteral("1")
+                              : upper == QStringLiteral("IDM")        ? value == QStringLiteral("1")
+                              : upper == QStringLiteral("P_DOZA") ? Parsed(value).toDouble() == 0.5
+                              : upper == QStringLiteral("VAC")    ? value == QStringLiteral("0")
+                                                                  : false);
+            }
+            if (!right)
+                report(name + QStringLiteral(": the execution changed another row"), trace,
+                       {c.line()});
+        }
         return executed;
     }
 
@@ -2523,11 +3085,16 @@ class TestWalks : public QObject {
         answers->next = {};
         answers->givingUp = false;
         if (!opened) report(name + QStringLiteral(": %1 opened no entry").arg(key), trace, {});
-        QStringList changed = Differences(before, TakeSnapshot(*App().AppDb));
-        // The entry's own work table of the children listed is no record of hers.
-        changed.removeIf([](const QString& line) {
-            return line.startsWith(QStringLiteral("FAKT "), Qt::CaseInsensitive);
-        });
+        QStringList changed;
+        for (const Change& c : Changes(before, TakeSnapshot(*App().AppDb)))
+            // The entry's own work table holds the children it lists, no record of hers: it is
+            // emptied and made again with children.
+            if (!(c.in("FAKT") &&
+                  (c.kind == Change::Removed ||
+                   (c.kind == Change::Added &&
+                    !RowOf(before, QStringLiteral("child"), Field(c.row(), QStringLiteral("IDCH")))
+                         .isEmpty()))))
+                changed << c.line();
         if (!changed.isEmpty())
             report(name + QStringLiteral(": a given up entry changed the database"), trace,
                    changed);
@@ -2575,6 +3142,28 @@ class TestWalks : public QObject {
             App().AppDb->Execute(
                 QStringLiteral("INSERT INTO personal_med (pmdate, IDP) VALUES (?, 3)"),
                 {kv::test::MonthStart()});
+            // Texts of several lines, and with double blanks inside, as she wrote them: a save
+            // that chose nothing keeps them as they are.
+            for (const char* sql :
+                 {"UPDATE ill SET comment = 'Первая  строка\nвторая  строка' WHERE IDI = 1",
+                  "UPDATE J_DEZ_DEZ SET hmer = 'дезинсекция  помещений\nкухня и  склад', "
+                  "osobotm = 'без  замечаний'",
+                  "UPDATE J_PRIVIV_PERS SET comment = 'без  реакции\nосмотр  через 30 минут'",
+                  "UPDATE j_priviv SET comment = 'местная  реакция\n\nпрошла' WHERE IDJPR = 1",
+                  "UPDATE J_DISP SET NOTE = 'наблюдение  у фтизиатра\nдважды  в год'",
+                  "UPDATE USERS SET MEMO = 'старшая  медсестра\nсмена  1'",
+                  "UPDATE child SET adress = 'ул.  Ленина,  5', comment = 'аллергия\n  на "
+                  "цитрусовые' WHERE idch = 1"})
+                App().AppDb->Execute(QString::fromUtf8(sql));
+            // Her vaccination, which her only examination takes along when deleted; a second
+            // examination of the first member, whose delete takes none of his.
+            App().AppDb->Execute(
+                QStringLiteral("INSERT INTO J_PRIVIV_PERS (jpdate1, jpdate2, IDPR, IDP, DONE, "
+                               "P_DOZA, VAC, isPlan, IDM) VALUES (?, ?, 2, 3, -1, 0.5, -1, 0, 1)"),
+                {kv::test::MonthStart(), kv::test::MonthStart()});
+            App().AppDb->Execute(
+                QStringLiteral("INSERT INTO personal_med (pmdate, IDP) VALUES (?, 1)"),
+                {kv::test::MonthStart().addDays(1)});
             // A row in the reference books of events and of target orientations, and a referral
             // of a child of the group the list opens on.
             for (const char* sql :
@@ -2610,9 +3199,6 @@ class TestWalks : public QObject {
             if (qobject_cast<kv::core::frmSplash*>(w)) w->close();
         settle();
         QVERIFY(App().DbOpen);
-        // The fixture as the program opened it, for the walks that need its rolls.
-        QCOMPARE(sqlite3_open(":memory:", &fixture), SQLITE_OK);
-        QVERIFY(CopyDatabase(App().AppDb->Handle(), fixture));
         // The registers whose stored rows open in an entry window from their list.
         for (RegisterCode code = 0; code < kv::core::RegisterTableSize; ++code) {
             if (kv::core::RegisterTitles(code).isEmpty()) continue;
@@ -2665,6 +3251,9 @@ class TestWalks : public QObject {
             }
         }
         closeLists();
+        // The fixture as the program opened it, for the walks that start from it again.
+        QCOMPARE(sqlite3_open(":memory:", &fixture), SQLITE_OK);
+        QVERIFY(CopyDatabase(App().AppDb->Handle(), fixture));
     }
 
     // One row a seed: every list's stored row walked once choosing nothing and once with one
@@ -3013,15 +3602,28 @@ class TestWalks : public QObject {
         QSet<qint32> written;
         QStringList other;
         const QString table = kv::core::RegisterTables(kv::core::RegDeworming);
-        for (const QString& line : Differences(before, TakeSnapshot(*App().AppDb))) {
-            if (line.startsWith(table + QStringLiteral(" added: "), Qt::CaseInsensitive)) {
-                for (const QString& field : line.section(QStringLiteral(" added: "), 1).split(u'|'))
-                    if (field.section(u'=', 0, 0)
-                            .compare(QStringLiteral("IDCH"), Qt::CaseInsensitive) == 0)
-                        written << field.section(u'=', 1).toInt();
-            } else if (!line.startsWith(QStringLiteral("FAKT "), Qt::CaseInsensitive)) {
-                // The entry's own work table of the children listed is no record of hers.
-                other << line;
+        // Her rows as a list, each with all its fields: the child, the day she typed, her
+        // result, and nothing else.
+        const QString dayKept = QStringLiteral("'") + day.toString(Qt::ISODate);
+        for (const Change& c : Changes(before, TakeSnapshot(*App().AppDb))) {
+            if (c.in(table) && c.kind == Change::Added) {
+                const qint32 child = Field(c.after, QStringLiteral("IDCH")).toInt();
+                written << child;
+                for (const QString& field : c.after.split(u'|').mid(1)) {
+                    const QString column = field.section(u'=', 0, 0).toUpper();
+                    const QString value = field.section(u'=', 1);
+                    const bool right =
+                        column == QStringLiteral("IDCH")    ? roll.contains(child)
+                        : column == QStringLiteral("JDATE") ? value.startsWith(dayKept)
+                        : column == QStringLiteral("RES")   ? value == QStringLiteral("'отр.")
+                                                            : value == QStringLiteral("NULL");
+                    if (!right) other << c.line();
+                }
+            } else if (!(c.in("FAKT") &&
+                         (roll.contains(Field(c.row(), QStringLiteral("IDCH")).toInt()) ||
+                          Field(c.row(), QStringLiteral("IDCH")).toInt() == removed))) {
+                // The entry's own work table holds the children of its list, no record of hers.
+                other << c.line();
             }
         }
         QSet<qint32> wanted = roll;
@@ -3041,7 +3643,10 @@ class TestWalks : public QObject {
         if (!roll.isEmpty() && written != wanted)
             report(name + QStringLiteral(": rows written for other children than her list"), trace,
                    {QStringLiteral("written for %1, her list %2").arg(ids(written), ids(wanted))});
-        if (!other.isEmpty()) report(name + QStringLiteral(": other rows changed"), trace, other);
+        other.removeDuplicates();
+        if (!other.isEmpty())
+            report(name + QStringLiteral(": rows not as she made them, or other rows changed"),
+                   trace, other);
         closeLists();
         if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
     }
@@ -3702,7 +4307,7 @@ class TestWalks : public QObject {
                  return kv::reports::ObservationCardReport(db, p.childId, p.from, p.to);
              }},
         };
-        const qsizetype position = std::max<qsizetype>(0, Seeds().indexOf(seed));
+        const qsizetype position = SeedPosition(seed);
         int walked = 0;
         for (std::size_t k = 0; k < std::size(printed); ++k) {
             if (qsizetype(k) % 3 != position % 3) continue;
@@ -3928,16 +4533,957 @@ class TestWalks : public QObject {
     }
 
     // A delete asks first: she clicks a row of a list, presses Delete or «Удалить»; «Нет»
-    // deletes nothing, «Да» removes the row she clicked from its table and adds nothing. A
-    // refusal changes nothing. Rows removed here are gone for the seeds after.
+    // deletes nothing, «Да» removes exactly the row she clicked and the rows that go with it,
+    // in every table. A refusal changes nothing. A month grid's record deleted from its cell
+    // goes alone too. Each seed starts from the fixture.
     void deletesAskFirst_data() { walksChooseNothing_data(); }
     void deletesAskFirst() {
         QFETCH(quint32, seed);
         if (StopAfterFault() && failedBefore) QSKIP("a walk before failed");
         const QByteArray only = qgetenv("KV_WALK_CODE");
+        restoreFixture();
         faults.clear();
+        for (const RegisterCode code :
+             {kv::core::RegIllnessRegister, kv::core::RegFridgeTemperature,
+              kv::core::RegStaffHygiene, kv::core::RegStoreroomClimate})
+            if (only.isEmpty() || only.toInt() == code) gridDeleteOnce(code, seed);
         for (const Target& target : targets)
             if (only.isEmpty() || only.toInt() == target.code) deleteOnce(target, seed);
+        if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
+    }
+
+  private:
+    // What a field of the record editor shows as she closes the window: a list's text, or a
+    // text, number, date, time or tick (null where the field shows nothing).
+    struct ShownField {
+        int index = -1;
+        QString caption;
+        QString column;
+        kv::core::FieldKind kind = kv::core::FieldKind::Text;
+        QVariant value;
+        QString text;
+        int listKind = -1;
+        std::span<const kv::core::ListItem> items;
+    };
+
+    // The fields the editor shows and stores, as she reads them.
+    static QList<ShownField> ShownFields(kv::registers::editor::ui::frmSD1& e) {
+        using kv::core::CheckKind;
+        using kv::core::FieldKind;
+        QList<ShownField> out;
+        for (int i = 0; i < int(e.Fields.size()); ++i) {
+            const kv::core::EditorField& f = e.Fields[size_t(i)];
+            QWidget* control = e.GetFieldControl(i);
+            if (f.Column().isEmpty() || !control || !control->isVisible() || !control->isEnabled())
+                continue;
+            ShownField s;
+            s.index = i;
+            s.caption = f.Caption();
+            s.column = f.Column();
+            s.kind = f.kind;
+            const size_t k = size_t(i);
+            const auto nonEmpty = [](const QString& text) {
+                return text.isEmpty() ? QVariant() : QVariant(text);
+            };
+            switch (f.kind) {
+                case FieldKind::List:
+                    s.text = e.Cm1[k]->currentText().trimmed();
+                    s.listKind = f.listOrLength;
+                    s.items = f.items;
+                    break;
+                case FieldKind::Text: {
+                    const QString text = e.Text1[k]->text().trimmed();
+                    bool number = false;
+                    const double value = QString(text).replace(u',', u'.').toDouble(&number);
+                    s.value = (f.check == CheckKind::WholeNumber ||
+                               f.check == CheckKind::DecimalNumber) &&
+                                      number
+                                  ? QVariant(value)
+                                  : nonEmpty(text);
+                    break;
+                }
+                case FieldKind::Memo:
+                    s.value = nonEmpty(e.Text2[k]->toPlainText().trimmed());
+                    break;
+                case FieldKind::Year:
+                    s.value = nonEmpty(e.Text3[k]->text().trimmed());
+                    break;
+                case FieldKind::Date:
+                    if (e.DateValue(i).isValid()) s.value = e.DateValue(i);
+                    break;
+                case FieldKind::Time:
+                    if (const QLineEdit* line = e.DT1[k]->findChild<QLineEdit*>();
+                        line && !line->text().trimmed().isEmpty() && e.DT1[k]->time().isValid())
+                        s.value = e.DT1[k]->time();
+                    break;
+                case FieldKind::CheckBox:
+                    s.value = e.Ch1[k]->isChecked();
+                    break;
+                default:
+                    continue;
+            }
+            out << s;
+        }
+        return out;
+    }
+
+    // Where a stored row (as the snapshot keeps it) differs from what the window showed, one
+    // line a field. A field its table keeps no column for is not judged here.
+    // `follows`: columns a rule fills from her last value, which the window shows once she
+    // leaves its box (a vaccine's series tick), judged by that rule instead.
+    static QStringList DiffersFromShown(const QList<ShownField>& shown, const QString& row,
+                                        const std::function<bool(const QString&)>& follows = {}) {
+        QStringList wrong;
+        kv::dao::Database& db = *App().AppDb;
+        for (const ShownField& s : shown) {
+            const QString kept = Field(row, s.column);
+            if (kept.isNull() || (follows && follows(s.column))) continue;
+            const QVariant stored = Parsed(kept);
+            const bool empty = stored.isNull() || (stored.typeId() == QMetaType::QString &&
+                                                   stored.toString().isEmpty());
+            bool same = false;
+            QString seen = s.value.toString();
+            if (s.kind == kv::core::FieldKind::List) {
+                seen = s.text;
+                bool known = true;
+                bool number = false;
+                stored.toString().toInt(&number);
+                const QString entry =
+                    !empty && !number ? stored.toString()
+                                      : NameOfEntry(db, s.listKind, s.items, stored.toInt(), known);
+                if (!known) {
+                    wrong << QStringLiteral("«%1»: no table names the entries of list kind %2")
+                                 .arg(s.caption)
+                                 .arg(s.listKind);
+                    continue;
+                }
+                same = s.text.isEmpty() ? empty || stored.toInt() == 0 : Names(s.text, entry);
+            } else if (s.kind == kv::core::FieldKind::CheckBox) {
+                same = (!empty && stored.toInt() != 0) == s.value.toBool();
+            } else if (!s.value.isValid()) {
+                same = empty;
+            } else if (s.kind == kv::core::FieldKind::Time) {
+                const QString text = stored.toString();
+                const QTime t = QTime::fromString(text.section(u' ', -1), Qt::ISODate);
+                same = t.isValid() && t.hour() == s.value.toTime().hour() &&
+                       t.minute() == s.value.toTime().minute();
+            } else if (s.kind == kv::core::FieldKind::Year) {
+                // A year the register keeps as the first day of it.
+                const QDate day = stored.toDate();
+                same = (day.isValid() ? QString::number(day.year()) : stored.toString()) ==
+                       s.value.toString();
+            } else {
+                same = SameValue(stored, s.value);
+            }
+            if (!same)
+                wrong << QStringLiteral("«%1» showed «%2», the row holds %3")
+                             .arg(s.caption, seen, kept);
+        }
+        return wrong;
+    }
+
+    // What the program's rules write along with a new row of `table` (`row`, as stored): a
+    // child's arrival in his first group, a group's age group from its first day, an illness's
+    // marks in the attendance journal (on her «Да»), a batch's receipt total. Each stated by
+    // its rows, columns and values.
+    static bool FollowsNewRow(const QString& table, const QString& row, const Change& c,
+                              const Snapshot& after) {
+        const auto is = [&](const char* name) {
+            return table.compare(QString::fromLatin1(name), Qt::CaseInsensitive) == 0;
+        };
+        const QString key = RowKey(row).section(u'=', 1);
+        if (is("child") && c.in("J_GCHILD"))
+            return c.kind == Change::Added && Field(c.after, QStringLiteral("IDCH")) == key &&
+                   Field(c.after, QStringLiteral("IDG1")) == QStringLiteral("0") &&
+                   Field(c.after, QStringLiteral("IDG2")) == Field(row, QStringLiteral("IDG")) &&
+                   Field(c.after, QStringLiteral("jgcdate")) ==
+                       Field(row, QStringLiteral("date_arrival"));
+        if (is("groupp") && c.in("J_TGROUP"))
+            return c.kind == Change::Added && Field(c.after, QStringLiteral("IDG")) == key &&
+                   Field(c.after, QStringLiteral("IDTG2")) == Field(row, QStringLiteral("IDTG"));
+        if (is("storage") && c.in("receipt"))
+            return c.kind == Change::Changed &&
+                   c.key() == Field(row, QStringLiteral("id_receipt")) && c.columns().size() == 1 &&
+                   c.columns().first().compare(QStringLiteral("sum"), Qt::CaseInsensitive) == 0 &&
+                   std::abs(Parsed(c.now(QStringLiteral("sum"))).toDouble() -
+                            ReceiptTotal(after, c.key())) < 0.005;
+        if (is("j_ill") && c.in("j_attend")) {
+            const QDate day = DayOf(Field(c.row(), QStringLiteral("jdate")));
+            const bool within =
+                Field(c.row(), QStringLiteral("IDCH")) == Field(row, QStringLiteral("IDCH")) &&
+                day >= DayOf(Field(row, QStringLiteral("date1"))) &&
+                day <= DayOf(Field(row, QStringLiteral("date2")));
+            if (c.kind == Change::Changed)
+                for (const QString& column : c.columns())
+                    if (column.compare(QStringLiteral("status"), Qt::CaseInsensitive) != 0 &&
+                        column.compare(QStringLiteral("statusUch"), Qt::CaseInsensitive) != 0)
+                        return false;
+            return within && c.kind != Change::Removed &&
+                   Field(c.row(), QStringLiteral("status")) == QStringLiteral("2");
+        }
+        return false;
+    }
+
+    // Every field of a new record she may change given a value as she gives it, in the order of
+    // the screen, each box entered by a click and left by Tab: a list that shows nothing (now
+    // and then one that does) gets an entry by its whole text, a date that shows nothing a day
+    // of the last weeks (each later than the one before), a time, a whole number, a decimal
+    // with the comma, a text with double and trailing blanks, a text of several lines; a tick
+    // is given or not.
+    void fillNewRecord(kv::registers::editor::ui::frmSD1& e, QRandomGenerator& rng, Trace& trace) {
+        using kv::core::CheckKind;
+        using kv::core::FieldKind;
+        QDate day = QDate::currentDate().addDays(-30);
+        for (int i = 0; i < int(e.Fields.size()) && e.isVisible(); ++i) {
+            const kv::core::EditorField& f = e.Fields[size_t(i)];
+            QWidget* control = e.GetFieldControl(i);
+            if (f.Column().isEmpty() || f.locked || !control || !control->isVisible() ||
+                !control->isEnabled())
+                continue;
+            const size_t k = size_t(i);
+            const KeyboardLayout layout = rng.bounded(2) ? KeyboardLayout::Ru : KeyboardLayout::Us;
+            const auto typeInto = [&](QWidget* box, const QString& text, KeyboardLayout on) {
+                QWidget* at = box->findChild<QLineEdit*>() ? box->findChild<QLineEdit*>() : box;
+                kv::test::ClickOver(at, QPoint(std::min(10, at->width() / 2), at->height() / 2));
+                if (!Focus() || BoxOf(Focus()) != box) return;
+                Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_A, QStringLiteral("\x01"));
+                kv::test::TypeAsKeyboard(Focus(), text + u'\t', on);
+                settle();
+                trace.add(QStringLiteral("«%1» typed into «%2»").arg(text, f.Caption()));
+            };
+            switch (f.kind) {
+                case FieldKind::List: {
+                    QComboBox* combo = e.Cm1[k];
+                    if (!combo->isEditable() || combo->count() == 0 ||
+                        (combo->currentIndex() >= 0 && rng.bounded(3) != 0))
+                        break;
+                    QStringList entries;
+                    for (int n = 0; n < combo->count(); ++n)
+                        if (const QString text = combo->itemText(n);
+                            !text.trimmed().isEmpty() &&
+                            std::none_of(text.begin(), text.end(), [](QChar c) {
+                                return c.isLetter() && c.script() == QChar::Script_Latin;
+                            }))
+                            entries << text;
+                    if (!entries.isEmpty())
+                        chooseByTyping(e, combo, entries.at(int(rng.bounded(entries.size()))),
+                                       trace);
+                    CloseOpenPopup(e, trace);
+                    break;
+                }
+                case FieldKind::Date:
+                    day = day.addDays(1 + int(rng.bounded(3)));
+                    if (!e.DateValue(i).isValid())
+                        typeInto(control, day.toString(QStringLiteral("dd.MM.yyyy")),
+                                 KeyboardLayout::Us);
+                    break;
+                case FieldKind::Time:
+                    if (e.DT1[k]->findChild<QLineEdit*>()->text().trimmed().isEmpty() ||
+                        rng.bounded(2))
+                        typeInto(control,
+                                 QStringLiteral("10:%1").arg(5 * int(rng.bounded(12)), 2, 10,
+                                                             QChar(u'0')),
+                                 KeyboardLayout::Us);
+                    break;
+                case FieldKind::Text:
+                    if (f.check == CheckKind::WholeNumber || f.check == CheckKind::DecimalNumber) {
+                        const QString number = f.check == CheckKind::WholeNumber
+                                                   ? QString::number(rng.bounded(1, 10))
+                                                   : QStringLiteral("%1,%2")
+                                                         .arg(rng.bounded(1, 10))
+                                                         .arg(rng.bounded(1, 10));
+                        numbersTyped << number;
+                        typeInto(control, number, layout);
+                    } else if (f.check == CheckKind::NoCheck) {
+                        QString text = (layout == KeyboardLayout::Ru ? QStringLiteral("Новая  ")
+                                                                     : QStringLiteral("New  ")) +
+                                       QString::number(1000 + walks++);
+                        if (f.listOrLength > 0)
+                            text = text.right(std::min<int>(text.size(), f.listOrLength));
+                        if (f.listOrLength == 0 || text.size() + 2 <= f.listOrLength)
+                            text += QStringLiteral("  ");
+                        typeInto(control, text, layout);
+                    }
+                    break;
+                case FieldKind::Memo:
+                    typeInto(control,
+                             layout == KeyboardLayout::Ru
+                                 ? QStringLiteral("Первая  строка  \n  вторая  %1  ").arg(walks++)
+                                 : QStringLiteral("First  line  \n  second  %1  ").arg(walks++),
+                             layout);
+                    break;
+                case FieldKind::CheckBox:
+                    if (rng.bounded(2)) {
+                        kv::test::ClickOver(control, QPoint(6, control->height() / 2));
+                        trace.add(QStringLiteral("«%1» clicked").arg(f.Caption()));
+                    }
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+
+    // A copy's texts that no other row may hold given new ones, as a copy of a reference book's
+    // row needs: a number or a name of its own.
+    void freshUniqueValues(kv::registers::editor::ui::frmSD1& e, Trace& trace) {
+        for (int i = 0; i < int(e.Fields.size()) && e.isVisible(); ++i) {
+            const kv::core::EditorField& f = e.Fields[size_t(i)];
+            QLineEdit* box = e.Text1[size_t(i)];
+            if (f.kind != kv::core::FieldKind::Text || f.locked || !box || !box->isVisible() ||
+                !box->isEnabled() ||
+                (f.requirement != kv::core::Requirement::Unique &&
+                 f.requirement != kv::core::Requirement::UniqueWhenFilled))
+                continue;
+            QString text = f.check == kv::core::CheckKind::WholeNumber
+                               ? QString::number(100 + walks++)
+                               : QStringLiteral("Копия  %1").arg(walks++);
+            if (f.listOrLength > 0) text = text.right(std::min<int>(text.size(), f.listOrLength));
+            kv::test::ClickOver(box, QPoint(10, box->height() / 2));
+            if (Focus() != box) continue;
+            Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_A, QStringLiteral("\x01"));
+            kv::test::TypeAsKeyboard(Focus(), text + u'\t', KeyboardLayout::Ru);
+            settle();
+            trace.add(QStringLiteral("«%1» typed into «%2»").arg(text, f.Caption()));
+        }
+    }
+
+    // The numbers she typed into the record she is making.
+    QStringList numbersTyped;
+
+    // The messages that refuse a number she typed as no number at all: a whole number or a
+    // decimal with the comma is hers to type into a number's box.
+    QStringList NumbersRefused(const QStringList& seen) const {
+        QStringList out;
+        for (const QString& text : seen)
+            for (const QString& number : numbersTyped)
+                if (text.startsWith(QStringLiteral("Значение \"") + number + u'"') &&
+                    text.contains(QStringLiteral("некорректно")))
+                    out << text;
+        return out;
+    }
+
+    // One new record or copy (`copy`) of `target` saved as she makes it; false when the list
+    // gives no such command or the window is not the record editor. `saved` counts a save,
+    // `refusals` gets what refused one.
+    bool savedOnce(const Target& target, quint32 seed, bool copy, int& saved,
+                   QStringList& refusals) {
+        const RegisterCode code = target.code;
+        QRandomGenerator rng(seed * 53u + quint32(code) * 2u + (copy ? 1u : 0u));
+        const QString name =
+            QStringLiteral("%1 seed %2, %3").arg(code).arg(seed).arg(copy ? u"copy" : u"new");
+        Trace trace;
+        trace.add(name);
+        closeLists();
+        frmSprav* list = openList(code);
+        if (!list) return false;
+        const int rows = list->RowCount(ListPart::Upper);
+        if (copy && rows == 0) return false;
+        if (rows > 0) list->SelectRowAt(ListPart::Upper, int(rng.bounded(std::min(rows, 3))));
+        QAction* button = kv::core::ToolbarButton(
+            list->Toolbar1(), copy ? QStringLiteral("keyCopy") : QStringLiteral("keyAdd"));
+        if (!button || !button->isVisible() || !button->isEnabled()) return false;
+        const QString table = kv::core::RegisterTables(code);
+        const Snapshot before = TakeSnapshot(*App().AppDb);
+        QList<ShownField> shown;
+        std::optional<Chosen> oneValue;
+        bool editor = false, closed = false;
+        answers->seen.clear();
+        answers->moveDay = {};
+        answers->attendanceYes = true;
+        numbersTyped.clear();
+        answers->next = [&](QDialog& d) {
+            auto* e = qobject_cast<kv::registers::editor::ui::frmSD1*>(&d);
+            if (!e) {
+                giveUp(d);
+                return int(QDialog::Rejected);
+            }
+            editor = true;
+            QApplication::setActiveWindow(e);
+            trace.add(QStringLiteral("opened «%1»").arg(e->windowTitle()));
+            if (copy) {
+                freshUniqueValues(*e, trace);
+                oneValue = typeOneValue(*e, rng, trace);
+            } else {
+                fillNewRecord(*e, rng, trace);
+            }
+            CloseOpenPopup(*e, trace);
+            if (!e->isVisible()) return int(QDialog::Rejected);
+            // What she reads as she closes it: the box she is in is left by the closing.
+            shown = ShownFields(*e);
+            if (rng.bounded(2)) {
+                trace.add(QStringLiteral("close: OK"));
+                kv::test::ClickOver(e->Ok, e->Ok->rect().center());
+            } else {
+                trace.add(QStringLiteral("close: Ctrl+Enter"));
+                Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_Return, QStringLiteral("\r"));
+            }
+            settle();
+            closed = !e->isVisible();
+            if (!closed) {
+                refusals << name + QStringLiteral(": ") + answers->seen.join(u' ');
+                if (const QStringList refused = NumbersRefused(answers->seen); !refused.isEmpty())
+                    report(name + QStringLiteral(": her number was refused"), trace, refused);
+                giveUp(*e);
+            }
+            return int(QDialog::Rejected);
+        };
+        button->trigger();
+        settle();
+        answers->next = {};
+        answers->attendanceYes = false;
+        if (!editor) return false;
+        const Snapshot after = TakeSnapshot(*App().AppDb);
+        const QList<Change> changes = Changes(before, after);
+        if (!closed) {
+            if (!changes.isEmpty())
+                report(name + QStringLiteral(": a record given up changed the database"), trace,
+                       Lines(changes));
+            return true;
+        }
+        QList<Change> added;
+        for (const Change& c : changes)
+            if (c.in(table) && c.kind == Change::Added) added << c;
+        if (added.size() != 1) {
+            report(name + QStringLiteral(": %1 rows added to %2").arg(added.size()).arg(table),
+                   trace, Lines(changes) + answers->seen);
+            return true;
+        }
+        ++saved;
+        const QString row = added.first().after;
+        QStringList wrong = DiffersFromShown(shown, row, [&](const QString& column) {
+            return oneValue && column.compare(oneValue->column, Qt::CaseInsensitive) != 0 &&
+                   FollowsInRow(*oneValue, column);
+        });
+        for (const Change& c : changes)
+            if (!(c.in(table) && c.kind == Change::Added) && !FollowsNewRow(table, row, c, after))
+                wrong << c.line();
+        if (Verbose()) qInfo("  stored: %s", qPrintable(row));
+        if (!wrong.isEmpty())
+            report(name + QStringLiteral(": the row stored is not what she saw"), trace,
+                   wrong + answers->seen);
+        return true;
+    }
+
+    // A tick of a stored record's editor given or taken away, the window closed the way
+    // `way` says (below). Saved, the row holds her tick, and nothing else changes but what
+    // follows from it in that row; given up, nothing changes. False when the editor has no
+    // tick she may change.
+    bool tickOnce(const Target& target, quint32 seed, int way) {
+        static const char* ways[] = {
+            "OK",         "Ctrl+Enter in the tick", "Enter on OK",     "Esc, «Да»",
+            "Esc, «Нет»", "«Отмена», «Да»",         "«Отмена», «Нет»", "×, «Да»",
+            "×, «Нет»"};
+        const RegisterCode code = target.code;
+        QRandomGenerator rng(seed * 59u + quint32(code) * 2u + quint32(way));
+        const QString name = QStringLiteral("%1 seed %2, tick closed by %3")
+                                 .arg(code)
+                                 .arg(seed)
+                                 .arg(QString::fromUtf8(ways[way]));
+        const bool saves = way <= 3 || way == 5 || way == 7;
+        Trace trace;
+        trace.add(name);
+        closeLists();
+        frmSprav* list = openList(code);
+        if (!list || list->RowCount(ListPart::Upper) == 0) return false;
+        const int row = int(rng.bounded(std::min(list->RowCount(ListPart::Upper), 3)));
+        const Snapshot before = TakeSnapshot(*App().AppDb);
+        std::optional<Chosen> chosen;
+        qint32 record = 0;
+        bool refused = false;
+        answers->seen.clear();
+        answers->next = [&](QDialog& d) {
+            record = App().CurrentRecordId;
+            auto* e = qobject_cast<kv::registers::editor::ui::frmSD1*>(&d);
+            QList<int> ticks;
+            for (int i = 0; e && i < int(e->Fields.size()); ++i) {
+                const kv::core::EditorField& f = e->Fields[size_t(i)];
+                if (f.kind == kv::core::FieldKind::CheckBox && !f.Column().isEmpty() && !f.locked &&
+                    e->Ch1[size_t(i)] && e->Ch1[size_t(i)]->isVisible() &&
+                    e->Ch1[size_t(i)]->isEnabled())
+                    ticks << i;
+            }
+            if (ticks.isEmpty()) {
+                giveUp(d);
+                return int(QDialog::Rejected);
+            }
+            QApplication::setActiveWindow(e);
+            trace.add(QStringLiteral("opened «%1»").arg(e->windowTitle()));
+            const int i = ticks.at(int(rng.bounded(ticks.size())));
+            QCheckBox* box = e->Ch1[size_t(i)];
+            kv::test::ClickOver(box, QPoint(6, box->height() / 2));
+            settle();
+            Chosen c;
+            c.caption = e->Fields[size_t(i)].Caption();
+            c.table = kv::core::RegisterTables(e->EditorCode);
+            c.column = e->Fields[size_t(i)].Column();
+            c.code = e->EditorCode;
+            c.expected = box->isChecked();
+            chosen = c;
+            trace.add(QStringLiteral("«%1» %2").arg(c.caption,
+                                                    box->isChecked() ? u"ticked" : u"unticked"));
+            answers->givingUp = !saves;
+            switch (way) {
+                case 0:
+                    kv::test::ClickOver(e->Ok, e->Ok->rect().center());
+                    break;
+                case 1:
+                    Chord(Qt::Key_Control, Qt::ControlModifier, Qt::Key_Return,
+                          QStringLiteral("\r"));
+                    break;
+                case 2:
+                    // Tab on to OK, as she goes there.
+                    for (int n = 0; n < 60 && e->isVisible() && Focus() != e->Ok; ++n)
+                        SendKey(KeyTarget(), Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+                    if (Focus() == e->Ok)
+                        SendKey(KeyTarget(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+                    break;
+                case 3:
+                case 4:
+                    SendKey(KeyTarget(), Qt::Key_Escape);
+                    break;
+                case 5:
+                case 6:
+                    kv::test::ClickOver(e->Cancel, e->Cancel->rect().center());
+                    break;
+                default:
+                    e->close();
+                    break;
+            }
+            settle();
+            answers->givingUp = false;
+            if (e->isVisible()) {
+                // Her tick refused (a vaccination done needs its dose): given up.
+                if (answers->seen.isEmpty())
+                    report(name + QStringLiteral(": the window stayed open"), trace, {});
+                trace.add(QStringLiteral("refused, given up: ") + answers->seen.join(u' '));
+                refused = true;
+                giveUp(*e);
+            }
+            return int(QDialog::Rejected);
+        };
+        openRow(*list, ListPart::Upper, row, int(rng.bounded(target.toolbar ? 3 : 2)), trace);
+        settle();
+        answers->next = {};
+        if (!chosen) return false;
+        const Snapshot after = TakeSnapshot(*App().AppDb);
+        const bool stored = saves && !refused;
+        if (stored) readBack(*chosen, record, name, trace);
+        QStringList changed;
+        for (const Change& c : Changes(before, after))
+            if (!stored || (!herChange(*chosen, record, c, before, after) &&
+                            !nextDatesShown(c, record, chosen->column)))
+                changed << c.line();
+        if (!changed.isEmpty())
+            report(name + QStringLiteral(": the database changed%1")
+                              .arg(stored ? QStringLiteral(" beyond her tick") : QString()),
+                   trace, changed + answers->seen);
+        return true;
+    }
+
+    // A document's total as it must stand: its lines' quantities times their prices (a line
+    // of an issue or a write-off priced by its batch).
+    static double DocumentTotal(const Snapshot& snapshot, RegisterCode code, const QString& id) {
+        using namespace kv::core;
+        const QString lines = RegisterTables(RelatedRegisters(code));
+        const QString link = QStringLiteral("id_") + RegisterTables(code);
+        const bool priced = code == RegOrders || code == RegReceipts;
+        double total = 0;
+        for (const QString& row : RowsWhere(snapshot, lines, link, id)) {
+            const QString line = row.section(u'|', 1);
+            QString cost = Field(line, QStringLiteral("cost"));
+            if (!priced)
+                cost = Field(RowsWhere(snapshot, QStringLiteral("storage"), QStringLiteral("id"),
+                                       Field(line, QStringLiteral("id_storage")))
+                                 .value(0)
+                                 .section(u'|', 1),
+                             QStringLiteral("cost"));
+            total += Parsed(Field(line, QStringLiteral("quantity"))).toDouble() *
+                     Parsed(cost).toDouble();
+        }
+        return total;
+    }
+
+    // One line of a window's lower list deleted as she deletes it: the line clicked, Delete,
+    // «Да», the window closed by its close box. Exactly that line goes, and `follows` names
+    // what else may change. `open` opens the window; `lines` gives its list and each row's key.
+    void lineDeleted(const QString& name, quint32 seed, const QString& table, const QString& key,
+                     const std::function<void()>& open,
+                     const std::function<QTreeWidget*(QDialog&)>& lines,
+                     const std::function<QString(QTreeWidgetItem*)>& rowKey,
+                     const std::function<bool(const Change&, const Snapshot&)>& follows) {
+        Trace trace;
+        trace.add(name);
+        const Snapshot before = TakeSnapshot(*App().AppDb);
+        QString deleted;
+        bool opened = false;
+        answers->seen.clear();
+        answers->next = [&](QDialog& d) {
+            opened = true;
+            QApplication::setActiveWindow(&d);
+            trace.add(QStringLiteral("opened «%1»").arg(d.windowTitle()));
+            QTreeWidget* list = lines(d);
+            if (!list || list->topLevelItemCount() < 2) {
+                report(name + QStringLiteral(": the window lists fewer than two lines"), trace, {});
+                giveUp(d);
+                return int(QDialog::Rejected);
+            }
+            const int position = SeedPosition(seed);
+            QTreeWidgetItem* item = list->topLevelItem(position % list->topLevelItemCount());
+            list->scrollToItem(item);
+            settle();
+            kv::test::ClickOver(list->viewport(), list->visualItemRect(item).center());
+            deleted = rowKey(item);
+            trace.add(QStringLiteral("line %1 clicked, Delete, «Да»").arg(deleted));
+            answers->deleting = Answer::Yes;
+            answers->deleteQuestions.clear();
+            SendKey(KeyTarget(), Qt::Key_Delete);
+            settle();
+            answers->deleting.reset();
+            if (answers->deleteQuestions.isEmpty())
+                report(name + QStringLiteral(": the line was deleted without a question"), trace,
+                       answers->seen);
+            answers->givingUp = true;
+            d.close();
+            settle();
+            answers->givingUp = false;
+            if (d.isVisible()) d.done(QDialog::Rejected);
+            return int(QDialog::Rejected);
+        };
+        open();
+        settle();
+        answers->next = {};
+        if (!opened) {
+            report(name + QStringLiteral(": nothing opened"), trace, {});
+            return;
+        }
+        const Snapshot after = TakeSnapshot(*App().AppDb);
+        QStringList wrong;
+        QStringList gone = RowsWhere(before, table, key, deleted);
+        if (gone.size() != 1)
+            wrong << QStringLiteral("%1 rows of key %2").arg(gone.size()).arg(deleted);
+        for (const Change& c : Changes(before, after)) {
+            if (c.kind == Change::Removed && gone.removeOne(c.table.toLower() + u'|' + c.before))
+                continue;
+            if (!follows(c, after)) wrong << c.line();
+        }
+        for (const QString& row : gone)
+            wrong << QStringLiteral("still there: ") + row;
+        if (!wrong.isEmpty())
+            report(name + QStringLiteral(": the delete took other rows than the line she chose"),
+                   trace, wrong + answers->seen);
+    }
+
+  private slots:
+    // A line of a lower list deleted as she deletes it, in the window that shows it: a line of
+    // an order, a receipt, an issue and a write-off (each a draft of two lines nothing draws on),
+    // and a vaccine allowed for a vaccination in its card. Exactly the line she clicked goes;
+    // a document's total becomes that of the lines left. Each seed deletes another line.
+    void linesDeleteOnlyTheirOwn_data() { walksChooseNothing_data(); }
+    void linesDeleteOnlyTheirOwn() {
+        using namespace kv::core;
+        QFETCH(quint32, seed);
+        if (StopAfterFault() && failedBefore) QSKIP("a walk before failed");
+        if (!qgetenv("KV_WALK_CODE").isEmpty()) return;
+        restoreFixture();
+        faults.clear();
+        kv::dao::Database& db = *App().AppDb;
+        const QDate first = kv::test::MonthStart(), today = QDate::currentDate();
+        // Drafts of two lines each, and a second vaccine allowed for the first vaccination.
+        for (const char* sql : {
+                 "INSERT INTO order_point (IDM, id_orders, quantity, cost) VALUES (5, 1, 2, 6)",
+                 "INSERT INTO receipt (№docum, IDS, rdate, sum, status) VALUES ('2', 1, ?, 0, 0)",
+                 "INSERT INTO storage (IDM, quantity, quantity1, date_realization, id_receipt, "
+                 "cost, status, seria, IDZ, rddate) SELECT 1, 4, 4, date_realization, 2, 3, 0, "
+                 "'W1', 1, ? FROM storage WHERE id = 1",
+                 "INSERT INTO storage (IDM, quantity, quantity1, date_realization, id_receipt, "
+                 "cost, status, seria, IDZ, rddate) SELECT 5, 2, 2, date_realization, 2, 7, 0, "
+                 "'W2', 1, ? FROM storage WHERE id = 1",
+                 "INSERT INTO expence_docum (№docum, ddate, sum, status) VALUES ('2', ?, 0, 0)",
+                 "INSERT INTO expense (id_storage, quantity, id_expence_docum, whom) VALUES (1, "
+                 "1, 2, 'Группа 1')",
+                 "INSERT INTO expense (id_storage, quantity, id_expence_docum, whom) VALUES (2, "
+                 "1, 2, 'Группа 2')",
+                 "INSERT INTO spisanie (№docum, wdate, sum, status) VALUES ('2', ?, 0, 0)",
+                 "INSERT INTO spisanie_point (id_spisanie, id_storage, quantity, why) VALUES (2, "
+                 "1, 1, 'Бой')",
+                 "INSERT INTO spisanie_point (id_spisanie, id_storage, quantity, why) VALUES (2, "
+                 "2, 1, 'Срок')",
+                 "INSERT INTO MED_PRIV (idpr, idm) VALUES (1, 29)",
+             }) {
+            const QString text = QString::fromUtf8(sql);
+            db.Execute(text,
+                       text.contains(u'?')
+                           ? QVariantList{text.contains(QStringLiteral("receipt")) ? first : today}
+                           : QVariantList{});
+        }
+        // The documents: the order of the fixture, the drafts above.
+        const struct {
+            RegisterCode code;
+            qint32 document;
+        } documents[] = {{RegOrders, 1}, {RegReceipts, 2}, {RegIssues, 2}, {RegWriteOffs, 2}};
+        for (const auto& d : documents) {
+            const RegisterCode code = d.code;
+            const qint32 document = d.document;
+            const QString lines = RegisterTables(RelatedRegisters(code));
+            const QString header = RegisterTables(code);
+            const QString id = QString::number(document);
+            lineDeleted(
+                QStringLiteral("lines of %1 seed %2").arg(code).arg(seed), seed, lines,
+                QStringLiteral("id"),
+                [&] {
+                    closeLists();
+                    frmSprav* list = openList(code);
+                    if (!list || !list->SelectRowByKey(ListPart::Upper, document)) return;
+                    kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyEdit"))->trigger();
+                },
+                [](QDialog& d) {
+                    auto* w = qobject_cast<kv::stock::ui::frmPFSch*>(&d);
+                    return w ? w->Спр : nullptr;
+                },
+                [&](QTreeWidgetItem* item) {
+                    // The line's key, the list's last column.
+                    return item->text(item->columnCount() - 1).trimmed();
+                },
+                [&](const Change& c, const Snapshot& after) {
+                    // The document's total, that of the lines left.
+                    return c.in(header) && c.kind == Change::Changed && c.key() == id &&
+                           c.columns().size() == 1 &&
+                           c.columns().first().compare(QStringLiteral("sum"),
+                                                       Qt::CaseInsensitive) == 0 &&
+                           std::abs(Parsed(c.now(QStringLiteral("sum"))).toDouble() -
+                                    DocumentTotal(after, code, id)) < 0.005;
+                });
+        }
+        // The vaccines a vaccination allows, in its card.
+        lineDeleted(
+            QStringLiteral("vaccines of vaccination 1 seed %1").arg(seed), seed,
+            QStringLiteral("MED_PRIV"), QStringLiteral("id"),
+            [&] {
+                closeLists();
+                frmSprav* list = openList(RegVaccinations);
+                if (!list || !list->SelectRowByKey(ListPart::Upper, 1)) return;
+                kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyEdit"))->trigger();
+            },
+            [](QDialog& d) {
+                auto* w = qobject_cast<kv::vaccination::card::ui::FrmSprav2*>(&d);
+                return w ? w->Спр2 : nullptr;
+            },
+            [&](QTreeWidgetItem* item) {
+                // The vaccine's key, the list's last column: its row of vaccination 1.
+                return kv::test::walk::Value(
+                    QStringLiteral("SELECT id FROM MED_PRIV WHERE idpr = 1 AND idm = ?"),
+                    {item->text(item->columnCount() - 1).trimmed().toInt()});
+            },
+            [](const Change&, const Snapshot&) { return false; });
+        closeLists();
+        if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
+    }
+
+    // A move as she makes it writes its history row exactly: a child of «Солнышко» given
+    // «Теремок» in his record, the day the question proposes confirmed by Enter — one row of
+    // his group history from the old group to the new, dated that day, and his records from
+    // that day on in the new group; a group moved on to the next age group by its list's
+    // «Перевести» — one row of the groups' history from the old age group to the next, dated
+    // today. Nothing else changes but the group of the child, the age group of the group.
+    void movesWriteTheirHistory() {
+        using namespace kv::core;
+        if (StopAfterFault() && failedBefore) QSKIP("a walk before failed");
+        if (!qgetenv("KV_WALK_CODE").isEmpty()) return;
+        restoreFixture();
+        faults.clear();
+        QRandomGenerator rng(71);
+        {
+            // The child moved in his record.
+            const QString name = QStringLiteral("child 1 moved to «Теремок»");
+            Trace trace;
+            trace.add(name);
+            closeLists();
+            frmSprav* list = openList(RegChildren);
+            QVERIFY(list && list->SelectRowByKey(ListPart::Upper, 1));
+            const Snapshot before = TakeSnapshot(*App().AppDb);
+            answers->seen.clear();
+            answers->moveDay = {};
+            bool closed = false;
+            answers->next = [&](QDialog& d) {
+                auto* e = qobject_cast<kv::registers::editor::ui::frmSD1*>(&d);
+                if (!e) return int(QDialog::Rejected);
+                QApplication::setActiveWindow(e);
+                const int group = e->FieldIndexByCaption(QStringLiteral("Группа"));
+                chooseByTyping(*e, e->Cm1[size_t(group)], QStringLiteral("Теремок"), trace);
+                CloseOpenPopup(*e, trace);
+                kv::test::ClickOver(e->Ok, e->Ok->rect().center());
+                settle();
+                closed = !e->isVisible();
+                giveUp(*e);
+                return int(QDialog::Rejected);
+            };
+            kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyEdit"))->trigger();
+            settle();
+            answers->next = {};
+            trace.add(QStringLiteral("moved on %1").arg(answers->moveDay.toString(u"dd.MM.yyyy")));
+            if (!closed || !answers->moveDay.isValid())
+                report(name + QStringLiteral(": the move was not saved"), trace, answers->seen);
+            const Snapshot after = TakeSnapshot(*App().AppDb);
+            Chosen moved;
+            moved.table = QStringLiteral("child");
+            moved.column = QStringLiteral("IDG");
+            moved.code = RegChildren;
+            QStringList wrong;
+            bool history = false;
+            for (const Change& c : Changes(before, after)) {
+                if (herChange(moved, 1, c, before, after)) {
+                    history = history || c.in("J_GCHILD");
+                    continue;
+                }
+                if (!movedMark(c, QStringLiteral("1"), QStringLiteral("2"), answers->moveDay))
+                    wrong << c.line();
+            }
+            if (Field(RowOf(after, QStringLiteral("child"), QStringLiteral("1")),
+                      QStringLiteral("IDG")) != QStringLiteral("2"))
+                wrong << QStringLiteral("the child is not in «Теремок»");
+            if (!history) wrong << QStringLiteral("no history row of the move");
+            if (!wrong.isEmpty())
+                report(name + QStringLiteral(": the move wrote other rows than hers"), trace,
+                       wrong + answers->seen);
+        }
+        {
+            // The group moved on to the next age group.
+            const QString name = QStringLiteral("group 1 moved to the next age group");
+            Trace trace;
+            trace.add(name);
+            closeLists();
+            frmSprav* list = openList(RegGroups);
+            QVERIFY(list);
+            QComboBox* ages = list->Cm1(0);
+            for (int i = 0; ages && i < ages->count(); ++i)
+                if (ages->itemText(i).startsWith(QStringLiteral("Младшая"))) {
+                    QApplication::setActiveWindow(main());
+                    kv::test::ClickOver(ages, QPoint(10, ages->height() / 2));
+                    CloseOpenPopup(*main(), trace);
+                    kv::test::TypeAsKeyboard(Focus(), ages->itemText(i) + u'\t',
+                                             KeyboardLayout::Ru);
+                    settle();
+                    list->FinishFill();
+                }
+            QVERIFY(list->SelectRowByKey(ListPart::Upper, 1));
+            const Snapshot before = TakeSnapshot(*App().AppDb);
+            answers->seen.clear();
+            QAction* up = kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyUp"));
+            QVERIFY(up && up->isEnabled());
+            if (QWidget* button = list->Toolbar1()->widgetForAction(up))
+                kv::test::ClickOver(button, button->rect().center());
+            settle();
+            trace.add(QStringLiteral("«%1»").arg(up->text()));
+            const Snapshot after = TakeSnapshot(*App().AppDb);
+            QStringList wrong;
+            bool history = false;
+            const QString today = QStringLiteral("'") + QDate::currentDate().toString(Qt::ISODate);
+            for (const Change& c : Changes(before, after)) {
+                if (c.in("groupp") && c.kind == Change::Changed && c.key() == QStringLiteral("1") &&
+                    c.columns() == QStringList{QStringLiteral("IDTG")} &&
+                    c.now(QStringLiteral("IDTG")) == QStringLiteral("2"))
+                    continue;
+                if (c.in("J_TGROUP") && c.kind == Change::Added && !history &&
+                    Field(c.after, QStringLiteral("IDG")) == QStringLiteral("1") &&
+                    Field(c.after, QStringLiteral("IDTG1")) == QStringLiteral("1") &&
+                    Field(c.after, QStringLiteral("IDTG2")) == QStringLiteral("2") &&
+                    Field(c.after, QStringLiteral("jtgdate")).startsWith(today)) {
+                    history = true;
+                    continue;
+                }
+                wrong << c.line();
+            }
+            if (!history) wrong << QStringLiteral("no history row of the move");
+            if (!wrong.isEmpty())
+                report(name + QStringLiteral(": the move wrote other rows than hers"), trace,
+                       wrong + answers->seen);
+        }
+        Q_UNUSED(rng);
+        closeLists();
+        if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
+    }
+
+  private:
+    // A record of a child moved to another group on `day` that the move gives the new group:
+    // a row of his in a journal of days (with a group), dated that day or later, whose group
+    // alone changed, from `from` to `to`.
+    static bool movedMark(const Change& c, const QString& from, const QString& to,
+                          const QDate& day) {
+        if (c.kind != Change::Changed || c.columns().size() != 1 ||
+            c.columns().first().compare(QStringLiteral("IDG"), Qt::CaseInsensitive) != 0 ||
+            c.was(QStringLiteral("IDCH")) != QStringLiteral("1") ||
+            c.was(QStringLiteral("IDG")) != from || c.now(QStringLiteral("IDG")) != to ||
+            c.in("child"))
+            return false;
+        // The row's day: its first date.
+        for (const QString& field : c.before.split(u'|')) {
+            const QDate date = DayOf(field.section(u'=', 1));
+            if (date.isValid()) return date >= day;
+        }
+        return false;
+    }
+
+  private slots:
+    // Every editor with a tick she may change, the tick given or taken away and the window
+    // closed each way: OK, Ctrl+Enter from the tick, Enter on OK, Esc, «Отмена» and × each
+    // answered «Да» and «Нет». Each seed of the run closes each editor three ways, so that
+    // the CI's three seeds close it all nine.
+    void ticksClosedEveryWay_data() { walksChooseNothing_data(); }
+    void ticksClosedEveryWay() {
+        QFETCH(quint32, seed);
+        if (StopAfterFault() && failedBefore) QSKIP("a walk before failed");
+        const QByteArray only = qgetenv("KV_WALK_CODE");
+        restoreFixture();
+        faults.clear();
+        const int position = SeedPosition(seed);
+        int closed = 0;
+        for (const Target& target : targets) {
+            if (target.part != ListPart::Upper || (!only.isEmpty() && only.toInt() != target.code))
+                continue;
+            for (int k = 0; k < 3; ++k)
+                if (tickOnce(target, seed, (position * 3 + k) % 9))
+                    ++closed;
+                else
+                    break;
+        }
+        closeLists();
+        qInfo("%d ticks closed", closed);
+        if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
+    }
+
+    // New records and copies saved as she makes them in every register's editor: a copy of a
+    // stored row given one value of hers, a new record given a value in every field she may
+    // change (a date, a time, a whole number, a decimal with the comma, a text with double and
+    // trailing blanks, a text of several lines, a list's entry by its whole text, a tick),
+    // closed by OK or Ctrl+Enter. The row stored holds what the window showed as she closed
+    // it, field by field, and nothing else changes but what the rules write with a new row. A
+    // record refused is given up and changes nothing. Each seed copies in half the registers
+    // and makes new records in the others, so that the CI's seeds do both in each.
+    void recordsSavedAsShown_data() { walksChooseNothing_data(); }
+    void recordsSavedAsShown() {
+        QFETCH(quint32, seed);
+        if (StopAfterFault() && failedBefore) QSKIP("a walk before failed");
+        const QByteArray only = qgetenv("KV_WALK_CODE");
+        restoreFixture();
+        faults.clear();
+        const int position = SeedPosition(seed);
+        int copies = 0, made = 0;
+        QStringList refusals;
+        for (const Target& target : targets) {
+            if (target.part != ListPart::Upper ||
+                (!only.isEmpty() && only.toInt() != target.code) ||
+                (target.code >= kv::core::RegOrders && target.code <= kv::core::RegWriteOffs))
+                continue;
+            const bool copy = (position + target.code) % 2 == 0;
+            savedOnce(target, seed, copy, copy ? copies : made, refusals);
+        }
+        closeLists();
+        qInfo("%d copies and %d new records saved", copies, made);
+        if (Verbose())
+            for (const QString& refusal : refusals)
+                qInfo("  refused: %s", qPrintable(refusal));
+        if (copies + made == 0) report(QStringLiteral("nothing saved"), Trace(), refusals);
         if (!faults.isEmpty()) QFAIL(qPrintable(faults.join(QStringLiteral("\n"))));
     }
 
