@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/group_history.h"
+#include "core/name_reading.h"
 #include "core/registers.h"
 #include "import/sheet_reading.h"
 #include "platform/convert.h"
@@ -142,6 +143,19 @@ std::vector<RowNote> LeftOutRows(const std::vector<bool>& keep,
     return notes;
 }
 
+std::vector<RowNote> ImportedRowNotes(const ImportOutcome& outcome,
+                                      const std::vector<int>& rowNumbers) {
+    std::vector<RowNote> notes;
+    for (size_t i = 0; i < outcome.keep.size(); ++i) {
+        const int row = i < rowNumbers.size() ? rowNumbers[i] : int(i) + 1;
+        if (!outcome.keep[i])
+            notes.push_back({row, i < outcome.problems.size() ? outcome.problems[i] : QString()});
+        else if (i < outcome.changes.size() && !outcome.changes[i].isEmpty())
+            notes.push_back({row, QStringLiteral("импортирована: ") + outcome.changes[i]});
+    }
+    return notes;
+}
+
 StoragePeriod ParseStoragePeriod(const QString& text) {
     StoragePeriod p;
     const qsizetype blank = text.indexOf(u' ');
@@ -193,6 +207,10 @@ ImportPass::ImportPass(dao::Database& db, RegisterCode code, ImportColumnSet col
                         (code_ == RegStaff &&
                          (f == u"pdate" || f == u"pdate2" || f == u"pname" || f == u"born"));
     }
+    nameColumn_.assign(columns_.size(), false);
+    for (size_t k = 0; k < columns_.size(); ++k)
+        nameColumn_[k] = (childPart_[k] >= 0 && childPart_[k] <= 2) ||
+                         (code_ == RegStaff && columns_[k].ImportField == u"pname");
     checked_.assign(columns_.size(), true);
     for (size_t k = 0; k < columns_.size(); ++k)
         checked_[k] = columns_[k].ImportRequirement != Optional || columns_[k].isReference() ||
@@ -237,7 +255,9 @@ void ImportPass::startRun() {
     names_.clear();
     persons_.reset();
     marksToStep_.clear();
+    // A place for every column: a column whose stored values cannot be read has none.
     uniques_.clear();
+    uniques_.resize(columns_.size());
     groupStarts_.clear();
     groupDays_.reset();
     memos_.assign(columns_.size(), CellMemo());
@@ -246,6 +266,40 @@ void ImportPass::startRun() {
         l.found.Clear();
         l.keys.clear();
     }
+    findMissing();
+}
+
+// The columns the register's table lacks, as the file has them now: a file made by an older
+// program may lack one its table has today.
+void ImportPass::findMissing() {
+    missing_.assign(columns_.size(), false);
+    std::optional<dao::TableDef> table;
+    try {
+        table = db_.TableDefinition(table_);
+    } catch (const Error&) {
+        return;  // the runs then say what fails
+    }
+    for (size_t k = 0; k < columns_.size(); ++k) {
+        const ImportColumn& c = columns_[k];
+        if (lookups_[k].datesGroup) continue;  // dates the history row: no column of its own
+        const QStringList fields = isStoragePeriod(c) ? QStringList{QStringLiteral("time_storage"),
+                                                                    QStringLiteral("time_period")}
+                                                      : QStringList{c.ImportField};
+        missing_[k] = !table || std::any_of(fields.begin(), fields.end(), [&](const QString& f) {
+            return table->field(f) == nullptr;
+        });
+        // The check reads such a column's cells too: its rows are refused in both runs.
+        if (missing_[k]) checked_[k] = true;
+    }
+}
+
+void ImportPass::rejectMissing(size_t k, const QString& value, Row& row) {
+    const ImportColumn& c = columns_[k];
+    const QString field =
+        isStoragePeriod(c) ? QStringLiteral("time_storage, time_period") : c.ImportField;
+    row.reject(QStringLiteral("значение ") + quoted(value) + QStringLiteral(" поля ") +
+               quoted(caption(k)) + QStringLiteral(" некуда сохранить: в таблице ") +
+               quoted(table_) + QStringLiteral(" базы данных нет столбца ") + quoted(field));
 }
 
 const QHash<QByteArray, qint64>& ImportPass::names(const ImportColumn& column,
@@ -321,7 +375,7 @@ void ImportPass::readStored() {
     std::vector<size_t> unique;
     for (size_t k = 0; k < columns_.size(); ++k) {
         const int requirement = columns_[k].ImportRequirement;
-        if ((requirement == RequiredUnique || requirement == UniqueWhenFilled) &&
+        if ((requirement == RequiredUnique || requirement == UniqueWhenFilled) && !missing_[k] &&
             (uniques_.size() <= k || !uniques_[k]))
             unique.push_back(k);
     }
@@ -423,7 +477,7 @@ void ImportPass::remember(const Row& row, int listRow) {
 // What she cannot see in a name named beside another that looks the same: " (в книге:
 // латинская буква «o»)"; "" where there is nothing.
 QString ImportPass::hiddenNote(QStringView name) {
-    const QString hidden = HiddenInName(name);
+    const QString hidden = core::HiddenInName(name);
     return hidden.isEmpty() ? QString() : QStringLiteral(" (в книге: ") + hidden + u')';
 }
 
@@ -496,7 +550,7 @@ void ImportPass::addStoredPerson(const dao::Recordset& rs) {
     } else {
         for (int part = 0; part < 3; ++part) {
             names[size_t(part)] = rs.Text(part);
-            name.AddPart(names[size_t(part)]);
+            name.AddWords(names[size_t(part)]);
         }
     }
     const QDate born = rs.Date(staff ? 1 : 3);
@@ -513,12 +567,9 @@ void ImportPass::judgePerson(Row& row, const std::array<QStringView, 3>& names, 
     if (!persons_) readPersons();
     PersonName& name = personName_;
     name.Clear();
-    if (code_ == RegStaff) {
-        name.AddWords(names[0]);
-    } else {
-        for (const QStringView part : names)
-            name.AddPart(part);
-    }
+    // A child's name word by word, whatever cells it was written in, as a staff member's.
+    for (const QStringView part : names)
+        name.AddWords(part);
     name.SetBorn(born);
     row.person = true;
     agreeing_.clear();
@@ -718,7 +769,7 @@ void ImportPass::reserveUniques(size_t rows) {
     readStored();
     for (size_t k = 0; k < columns_.size(); ++k) {
         const int requirement = columns_[k].ImportRequirement;
-        if (requirement == RequiredUnique || requirement == UniqueWhenFilled)
+        if ((requirement == RequiredUnique || requirement == UniqueWhenFilled) && !missing_[k])
             uniques(k).holders.Reserve(rows);
     }
     if (code_ == RegChildren || code_ == RegStaff) {
@@ -735,6 +786,8 @@ void ImportPass::judgeLong(size_t k, const QString& cell, Row& row) {
         if (m.value.isEmpty()) {
             if (c.ImportRequirement == Required || c.ImportRequirement == RequiredUnique)
                 m.part.reject(QStringLiteral("не заполнено поле ") + quoted(c.ImportCaption));
+        } else if (missing_[k]) {
+            rejectMissing(k, m.value, m.part);
         } else if (c.isReference()) {
             judgeReference(k, m.value, m.part);
         } else {
@@ -773,6 +826,7 @@ void ImportPass::judge(const Cells& given, Row& row) {
     row.keys.resize(0);
     row.person = false;
     row.knownPerson = false;
+    row.changes.clear();
     for (size_t k = 0; k < columns_.size(); ++k) {
         if (!storing_ && !checked_[k]) continue;
         const ImportColumn& c = columns_[k];
@@ -790,6 +844,10 @@ void ImportPass::judge(const Cells& given, Row& row) {
         if (value.isEmpty() && !(given.dates && given.dates[k].isValid())) {
             if (c.ImportRequirement == Required || c.ImportRequirement == RequiredUnique)
                 row.reject(QStringLiteral("не заполнено поле ") + quoted(c.ImportCaption));
+            continue;
+        }
+        if (missing_[k]) {
+            rejectMissing(k, value, row);
             continue;
         }
         if (c.isReference())
@@ -838,33 +896,62 @@ void ImportPass::judge(const Cells& given, Row& row) {
             judgePerson(row, {textOf(values[0]), textOf(values[1]), textOf(values[2])},
                         dateOf(values[3]));
     }
+    if (storing_ && row.accepted && (code_ == RegChildren || code_ == RegStaff))
+        writeNamesAsRead(row);
+}
+
+// A name is stored as she reads it: a letter of another alphabet, or a digit, that she reads as
+// a Russian letter in a word otherwise Russian is written as that letter, so that the lists and
+// the boxes that find a child by his first letters find him. The row says so. Judged as the
+// sheet has them: the messages name what the sheet holds.
+void ImportPass::writeNamesAsRead(Row& row) {
+    for (size_t i = 0; i < row.shape.size(); ++i) {
+        const size_t k = size_t(uchar(row.shape[i]));
+        if (!nameColumn_[k]) continue;
+        QVariant& value = row.values[qsizetype(i)];  // one value a column in these registers
+        const QStringView written = textOf(&value);
+        if (written.isEmpty()) continue;
+        const QString text = written.toString();
+        QString read = core::WithRussianLetters(text);
+        if (read == text) continue;
+        if (!row.changes.isEmpty()) row.changes += QStringLiteral("; ");
+        row.changes += QStringLiteral("в поле ") + quoted(caption(k)) + u' ' + quoted(text) +
+                       QStringLiteral(" записано как ") + quoted(read) + hiddenNote(text);
+        value = std::move(read);
+    }
 }
 
 template <typename RowAt>
 CheckOutcome ImportPass::check(size_t count, RowAt&& rowAt) {
-    startRun();
     storing_ = false;
     CheckOutcome out;
-    out.keep.resize(count);
-    out.problems.resize(count);
-    out.knownPerson.resize(count);
-    reserveUniques(count);
-    Row row;
-    for (size_t i = 0; i < count; ++i) {
-        judge(rowAt(i), row);
-        out.keep[i] = row.accepted;
-        if (!row.accepted) {
-            out.problems[i] = row.problem;
-            out.knownPerson[i] = row.knownPerson;
-            continue;
+    try {
+        out.keep.resize(count);
+        out.problems.resize(count);
+        out.knownPerson.resize(count);
+        reserveUniques(count);
+        Row row;
+        for (size_t i = 0; i < count; ++i) {
+            judge(rowAt(i), row);
+            out.keep[i] = row.accepted;
+            if (!row.accepted) {
+                out.problems[i] = row.problem;
+                out.knownPerson[i] = row.knownPerson;
+                continue;
+            }
+            remember(row, rowNumber(i));
+            ++out.count;
         }
-        remember(row, rowNumber(i));
-        ++out.count;
+    } catch (const Error& e) {
+        // A database it cannot read (a table without a column it needs) is named, not judged.
+        out = CheckOutcome();
+        out.failure = e.description();
     }
     return out;
 }
 
 CheckOutcome ImportPass::Check(const std::vector<QStringList>& rows) {
+    startRun();
     return check(rows.size(), [&rows](size_t i) { return Cells{rows[i]}; });
 }
 
@@ -883,6 +970,7 @@ std::vector<ImportRows::Reader::Need> ImportPass::needs(bool storing) const {
 }
 
 CheckOutcome ImportPass::Check(const ImportRows& rows) {
+    startRun();
     ImportRows::Reader reader(rows, false, needs(false));
     return check(rows.size(), [&reader](size_t i) {
         return Cells{reader.Row(i), reader.Dates().data()};
@@ -943,7 +1031,6 @@ std::vector<dao::Params> ImportPass::childrenWithoutHistory() {
 
 template <typename RowAt>
 ImportOutcome ImportPass::import(size_t count, RowAt&& rowAt) {
-    startRun();
     storing_ = true;
     ImportOutcome out;
     const QDate today = QDate::currentDate();
@@ -978,6 +1065,7 @@ ImportOutcome ImportPass::import(size_t count, RowAt&& rowAt) {
         std::map<std::string, std::unique_ptr<dao::PreparedStatement>, std::less<>> statements;
         out.keep.assign(count, true);
         out.problems.resize(count);
+        out.changes.resize(count);
         Row row;
         for (size_t i = 0; i < count; ++i) {
             judge(rowAt(i), row);
@@ -1002,6 +1090,7 @@ ImportOutcome ImportPass::import(size_t count, RowAt&& rowAt) {
                                   marks.join(QStringLiteral(", "))));
             }
             insert->Execute(row.values);
+            out.changes[i] = std::move(row.changes);
             const qint64 id = db_.LastInsertId();
             storeHistory(id, row, today);
             remember(row, rowNumber(i));
@@ -1028,16 +1117,19 @@ ImportOutcome ImportPass::import(size_t count, RowAt&& rowAt) {
         out.count = 0;
         out.keep.clear();
         out.problems.clear();
+        out.changes.clear();
         out.failure = e.description();
     }
     return out;
 }
 
 ImportOutcome ImportPass::Import(const std::vector<QStringList>& rows) {
+    startRun();
     return import(rows.size(), [&rows](size_t i) { return Cells{rows[i]}; });
 }
 
 ImportOutcome ImportPass::Import(const ImportRows& rows) {
+    startRun();
     ImportRows::Reader reader(rows, false, needs(true));
     return import(rows.size(), [&reader](size_t i) {
         return Cells{reader.Row(i), reader.Dates().data()};

@@ -43,6 +43,9 @@ struct CheckOutcome {
     // database already or earlier in the list; such rows are stored when she asks for them
     // (SetKeepKnownPersons).
     std::vector<bool> knownPerson;
+    // Not empty: the check could not be made (the database could not be read), and the rest
+    // says nothing.
+    QString failure;
 };
 
 // A row she is told of: its number in the sheet and why, naming the field.
@@ -62,12 +65,21 @@ inline std::vector<RowNote> LeftOutRows(const CheckOutcome& outcome,
     return LeftOutRows(outcome.keep, outcome.problems, rowNumbers);
 }
 
+struct ImportOutcome;
+// What an import tells of its rows, in list order: each row left out and why, and each row
+// stored with its names written otherwise than the sheet has them («импортирована: …»).
+std::vector<RowNote> ImportedRowNotes(const ImportOutcome& outcome,
+                                      const std::vector<int>& rowNumbers = {});
+
 struct ImportOutcome {
     int count = 0;    // rows added
     QString failure;  // not empty: the run failed and was undone, nothing was stored
     // Per row, as the check gives them: the rows left out and why.
     std::vector<bool> keep;
     std::vector<QString> problems;
+    // Per row stored: how its names were written otherwise than the sheet has them (letters of
+    // another alphabet written as the Russian letters she reads), "" where they were not.
+    std::vector<QString> changes;
 };
 
 // The values the period text of a medicine gives: «2 г.» -> 2 and 5, «1,5 мес.» -> 2 and 4.
@@ -137,6 +149,7 @@ class ImportPass {
         QByteArrayView KeyOf(const Unique& u) const { return {keys.constData() + u.at, u.size}; }
         bool person = false;       // its person judged: personName_ holds it until remembered
         bool knownPerson = false;  // refused for that alone
+        QString changes;           // its names as written otherwise (ImportOutcome::changes)
         void reject(const QString& why) {
             if (accepted) problem = why;
             accepted = false;
@@ -184,6 +197,12 @@ class ImportPass {
     ImportOutcome import(size_t count, RowAt&& rowAt);
     void startRun();
     void judge(const Cells& cells, Row& row);
+    // A filled cell of a column the register's table lacks (missing_, an old file): the row is
+    // refused, naming the column, as its value cannot be stored.
+    void rejectMissing(size_t k, const QString& value, Row& row);
+    void findMissing();
+    // The names of a row to be stored, written with the Russian letters she reads.
+    void writeNamesAsRead(Row& row);
     void judgeLong(size_t k, const QString& cell, Row& row);
     bool isStoragePeriod(const ImportColumn& c) const;  // a medicine's period: two fields
     bool isPlainText(size_t k) const;                   // stored as the cell has it
@@ -254,6 +273,11 @@ class ImportPass {
     size_t sexColumn_ = SIZE_MAX;
     std::vector<int> rowNumbers_;
     bool keepKnownPersons_ = false;
+    // Per column: whether it holds a person's name (a child's surname, name and patronymic, a
+    // staff member's full name); whether the register's table lacks what it writes, read once a
+    // run.
+    std::vector<bool> nameColumn_;
+    std::vector<char> missing_;
     // Whether the run stores its rows (the import): the check keeps only the values it reads
     // again (readAgain_), the rest cost it a copy each and are never looked at.
     bool storing_ = false;

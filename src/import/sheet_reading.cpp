@@ -89,9 +89,11 @@ ImportRows ReadImportRows(const workbook::Sheet& sheet, RegisterCode code,
     const auto same = [](const QString& text, const QString& caption) {
         return text.compare(caption, Qt::CaseInsensitive) == 0;
     };
+    // A caption written twice is read where it stands first: the other is named, never read in
+    // its place.
     const auto findCaption = [&](const QString& text, int column, int row) {
         for (size_t k = 0; k < columns.size(); ++k) {
-            if (!same(text, columns[k].ImportCaption)) continue;
+            if (!same(text, columns[k].ImportCaption) || sheetColumn[k] != 0) continue;
             sheetColumn[k] = column;
             if (headerRow < row) headerRow = row;
         }
@@ -138,7 +140,13 @@ ImportRows ReadImportRows(const workbook::Sheet& sheet, RegisterCode code,
         const int first = headerSpans[i].first, last = headerSpans[i].second;
         const bool read = std::any_of(sheetColumn.begin(), sheetColumn.end(),
                                       [&](int c) { return c >= first && c <= last; });
-        if (!read) rows.unreadHeadings_.push_back(headerCells[i]);
+        if (!read) {
+            UnreadColumn unread = headerCells[i];
+            for (size_t k = 0; k < columns.size() && unread.readColumn == 0; ++k)
+                if (same(unread.heading, columns[k].ImportCaption))
+                    unread.readColumn = sheetColumn[k];
+            rows.unreadHeadings_.push_back(unread);
+        }
         for (int c = first; c <= last; ++c)
             rows.headed_.push_back(c);
     }
@@ -326,6 +334,10 @@ QString UnreadColumnsText(const std::vector<UnreadColumn>& columns) {
         named
             << (c.heading.isEmpty()
                     ? QStringLiteral("столбец %1 без заголовка").arg(columnLetters(c.column))
+                : c.readColumn > 0
+                    ? QStringLiteral("«%1» (столбец %2, заголовок повторяет столбец %3, "
+                                     "который импорт читает)")
+                          .arg(c.heading, columnLetters(c.column), columnLetters(c.readColumn))
                     : QStringLiteral("«%1» (столбец %2)").arg(c.heading, columnLetters(c.column)));
     return named.join(QStringLiteral(", "));
 }

@@ -123,6 +123,29 @@ class TestComboTypeAhead : public QObject {
         QCOMPARE(combo->lineEdit()->selectedText(), QStringLiteral("ка"));
     }
 
+    // An entry stored with a letter of another alphabet that looks like the Russian one she
+    // types («Бeлов» with a Latin «e») is found as she reads it where no entry begins with her
+    // text as typed; one that does comes first.
+    void lookAlikeEntryFoundAsRead() {
+        combo->addItem(QStringLiteral("Белкин"), 40);
+        combo->addItem(QStringLiteral("Бeлов"), 50);
+        for (const QChar c : QStringLiteral("бел")) {
+            const auto key = Qt::Key(c.toUpper().unicode());
+            QTest::sendKeyEvent(QTest::Press, combo, key, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, combo, key, QString(c), Qt::NoModifier);
+        }
+        QCOMPARE(combo->currentData().toInt(), 40);
+        QTest::sendKeyEvent(QTest::Press, combo, Qt::Key(0x41E), QStringLiteral("о"),
+                            Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, combo, Qt::Key(0x41E), QStringLiteral("о"),
+                            Qt::NoModifier);
+        QCOMPARE(combo->currentData().toInt(), 50);
+        QCOMPARE(combo->lineEdit()->selectedText(), QStringLiteral("в"));
+        leave();
+        QCOMPARE(combo->currentData().toInt(), 50);
+        QCOMPARE(combo->currentText(), QStringLiteral("Бeлов"));
+    }
+
     // Backspace with the whole text selected deletes it as usual.
     void backspaceOnWholeText() {
         combo->setCurrentIndex(0);
