@@ -220,6 +220,24 @@ void forEachRussianWord(const QList<uint>& chars, Visit&& visit) {
     }
 }
 
+// Whether the text may hold a character WithRussianLetters writes otherwise: one of another
+// alphabet read as a Russian letter, or a digit so read before a letter. Most names hold none,
+// and a number after a name («Иванов3») is none: told in one look at each character.
+bool mayHoldLookAlikes(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar q = text[i];
+        const char16_t u = q.unicode();
+        if (isRussianLetter(u)) continue;
+        if (q.isSurrogate()) return true;
+        if (!lookAlikeOf(u)) continue;
+        if (!q.isDigit()) return true;
+        if (i + 1 == text.size()) break;
+        const QChar next = text[i + 1];
+        if (next.isLetter() || (!next.isDigit() && lookAlikeOf(next.unicode()))) return true;
+    }
+    return false;
+}
+
 // How a character read as a Russian letter is named to her, singular and plural.
 struct Kind {
     const char16_t* one;
@@ -316,45 +334,38 @@ void AppendNameAsRead(QStringView text, std::vector<char16_t>& out) {
 }
 
 void AppendNameWords(QStringView text, std::vector<char16_t>& units, std::vector<size_t>& ends) {
-    // Read as AppendNameAsRead reads, in one pass where it reads so, straight into the words,
-    // in room on the stack; any other name is read whole, then closed up into its words.
-    constexpr qsizetype kRoom = 64;
-    const size_t start = units.size();
-    char16_t room[kRoom];
-    size_t roomEnds[kRoom];
-    qsizetype o = 0, wordStart = 0, words = 0;
-    bool quick = text.size() <= kRoom;
-    for (qsizetype i = 0; quick && i < text.size(); ++i) {
-        const char16_t u = text[i].unicode();
+    // Read as AppendNameAsRead reads, in one pass where it reads so, straight into the words;
+    // any other name is read whole, then closed up into its words.
+    const size_t start = units.size(), endsBefore = ends.size();
+    size_t wordStart = start;
+    for (const QChar q : text) {
+        const char16_t u = q.unicode();
         const char16_t c = u < kWordsAsRead.size() ? kWordsAsRead[u] : kOther;
         if (c == kOther) {
-            quick = false;
-        } else if (c != kBlank) {
-            room[o++] = c;
-        } else if (o > wordStart) {
-            roomEnds[words++] = size_t(o);
-            wordStart = o;
+            units.resize(start);
+            ends.resize(endsBefore);
+            AppendNameAsRead(text, units);
+            size_t kept = start;
+            wordStart = start;
+            for (size_t i = start; i < units.size(); ++i) {
+                if (isWordUnit(units[i])) {
+                    units[kept++] = units[i];
+                } else if (kept > wordStart) {
+                    ends.push_back(kept);
+                    wordStart = kept;
+                }
+            }
+            units.resize(kept);
+            break;
+        }
+        if (c != kBlank) {
+            units.push_back(c);
+        } else if (units.size() > wordStart) {
+            ends.push_back(units.size());
+            wordStart = units.size();
         }
     }
-    if (quick) {
-        if (o > wordStart) roomEnds[words++] = size_t(o);
-        units.insert(units.end(), room, room + o);
-        for (qsizetype w = 0; w < words; ++w)
-            ends.push_back(start + roomEnds[w]);
-        return;
-    }
-    AppendNameAsRead(text, units);
-    size_t kept = start, first = start;
-    for (size_t i = start; i < units.size(); ++i) {
-        if (isWordUnit(units[i])) {
-            units[kept++] = units[i];
-        } else if (kept > first) {
-            ends.push_back(kept);
-            first = kept;
-        }
-    }
-    if (kept > first) ends.push_back(kept);
-    units.resize(kept);
+    if (units.size() > wordStart) ends.push_back(units.size());
 }
 
 qsizetype BeginsAsRead(QStringView text, QStringView start) {
@@ -373,12 +384,7 @@ qsizetype BeginsAsRead(QStringView text, QStringView start) {
 }
 
 QString WithRussianLetters(const QString& text) {
-    // Most names hold only Russian letters, blanks and dashes: told in one look at each.
-    const bool plain = std::all_of(text.begin(), text.end(), [](QChar q) {
-        const char16_t u = q.unicode();
-        return isRussianLetter(u) || (!q.isSurrogate() && lookAlikeOf(u) == 0);
-    });
-    if (plain) return text;
+    if (!mayHoldLookAlikes(text)) return text;
     QList<uint> chars = text.toUcs4();
     bool changed = false;
     forEachRussianWord(chars, [&](qsizetype begin, qsizetype end) {
@@ -407,11 +413,9 @@ QString WithRussianLetters(const QString& text) {
 
 QString HiddenInName(QStringView text) {
     // Most names hold neither: they are told in one look at each character.
-    const bool plain = std::none_of(text.begin(), text.end(), [](QChar c) {
-        const char16_t u = c.unicode();
-        return c.isSurrogate() || IsInvisible(u) || (!isRussianLetter(u) && lookAlikeOf(u) != 0);
-    });
-    if (plain) return {};
+    if (!mayHoldLookAlikes(text) &&
+        std::none_of(text.begin(), text.end(), [](QChar c) { return IsInvisible(c.unicode()); }))
+        return {};
     const QList<uint> chars = text.toUcs4();
     // Per kind, in the order first met: its characters, each once.
     std::vector<std::pair<const Kind*, QStringList>> kinds;

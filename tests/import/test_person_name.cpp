@@ -176,10 +176,23 @@ class TestPersonName : public QObject {
         const QChar soft(0xAD);
         // From the control characters on: a tab or a stray control code in a cell is a blank
         // whichever way the name is read.
+        // The words read so, too.
+        const auto wordsOf = [](const QString& text) {
+            std::vector<char16_t> units;
+            std::vector<size_t> ends;
+            kv::core::AppendNameWords(text, units, ends);
+            QStringList words;
+            for (size_t i = 0, from = 0; i < ends.size(); from = ends[i++])
+                words << QString::fromUtf16(units.data() + from, qsizetype(ends[i] - from));
+            return words;
+        };
         for (char16_t c = 1; c <= u'ё'; ++c) {
             const QString text = QStringLiteral("Ab ") + QChar(c) + QStringLiteral(" cД.");
             QVERIFY2(asRead(text) == asRead(text + soft), qPrintable(QString::number(c, 16)));
+            QVERIFY2(wordsOf(text) == wordsOf(text + soft), qPrintable(QString::number(c, 16)));
         }
+        QCOMPARE(wordsOf(QStringLiteral("Бонч - Бруевич, Д'Анжело А.Б.") + soft),
+                 QStringList({"бонч", "бруевич", "д'анжело", "а", "б"}));
         const QString longName = QStringLiteral("Лебедева-Оболенская ").repeated(5) + u'.';
         QCOMPARE(show(asRead(longName)), show(asRead(longName + soft)));
         QCOMPARE(show(asRead(longName)),
