@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <span>
+#include <utility>
 
 namespace kv::core {
 
@@ -333,39 +335,107 @@ void AppendNameAsRead(QStringView text, std::vector<char16_t>& out) {
         out.resize(size_t(o - out.data()));
 }
 
-void AppendNameWords(QStringView text, std::vector<char16_t>& units, std::vector<size_t>& ends) {
-    // Read as AppendNameAsRead reads, in one pass where it reads so, straight into the words;
-    // any other name is read whole, then closed up into its words.
+namespace {
+
+// A text's code units.
+std::pair<const char16_t*, const char16_t*> unitsOf(QStringView text) {
+    return {text.utf16(), text.utf16() + text.size()};
+}
+std::pair<const uchar*, const uchar*> unitsOf(QUtf8StringView text) {
+    const auto* p = reinterpret_cast<const uchar*>(text.data());
+    return {p, p + text.size()};
+}
+
+// The words of a name read in one pass, a character at a time by kWordsAsRead, into room on the
+// stack: every name of a list and of the database is read so. The texts are read in turn, a
+// blank between two; `next(p, end)` gives the character at `p` and moves past it. False, with
+// nothing kept, for a character only the reading as any text knows. As read, a name is never
+// longer than written, in UTF-16 units or UTF-8 bytes.
+template <typename View, typename Next>
+bool appendWordsInOnePass(std::span<const View> texts, Next&& next, std::u16string& units,
+                          std::vector<size_t>& ends) {
+    qsizetype written = 0;
+    for (const View& text : texts)
+        written += text.size() + 1;
+    constexpr qsizetype kRoom = 64;
+    char16_t room[kRoom];
+    std::u16string longName;
+    if (written > kRoom) longName.resize(size_t(written));
+    char16_t* const begin = written > kRoom ? longName.data() : room;
+    char16_t* o = begin;
+    char16_t* word = begin;
     const size_t start = units.size(), endsBefore = ends.size();
-    size_t wordStart = start;
-    for (const QChar q : text) {
-        const char16_t u = q.unicode();
-        const char16_t c = u < kWordsAsRead.size() ? kWordsAsRead[u] : kOther;
-        if (c == kOther) {
-            units.resize(start);
-            ends.resize(endsBefore);
-            AppendNameAsRead(text, units);
-            size_t kept = start;
-            wordStart = start;
-            for (size_t i = start; i < units.size(); ++i) {
-                if (isWordUnit(units[i])) {
-                    units[kept++] = units[i];
-                } else if (kept > wordStart) {
-                    ends.push_back(kept);
-                    wordStart = kept;
-                }
+    for (const View& text : texts) {
+        // A blank between two texts ends a word as the end of each does.
+        if (o != word) ends.push_back(start + size_t(o - begin));
+        word = o;
+        auto [p, end] = unitsOf(text);
+        while (p != end) {
+            const char32_t u = next(p, end);
+            const char16_t c = u < kWordsAsRead.size() ? kWordsAsRead[u] : kOther;
+            if (c != kBlank && c != kOther) {
+                *o++ = c;
+                continue;
             }
-            units.resize(kept);
-            break;
-        }
-        if (c != kBlank) {
-            units.push_back(c);
-        } else if (units.size() > wordStart) {
-            ends.push_back(units.size());
-            wordStart = units.size();
+            if (c == kOther) {
+                ends.resize(endsBefore);
+                return false;
+            }
+            if (o != word) ends.push_back(start + size_t(o - begin));
+            word = o;
         }
     }
-    if (units.size() > wordStart) ends.push_back(units.size());
+    if (o != word) ends.push_back(start + size_t(o - begin));
+    units.append(begin, size_t(o - begin));
+    return true;
+}
+
+// Any name: read whole (AppendNameAsRead), then closed up into its words. A name read in one
+// pass reads alike so.
+void appendWordsAsAnyText(QStringView text, std::u16string& units, std::vector<size_t>& ends) {
+    std::vector<char16_t> read;
+    AppendNameAsRead(text, read);
+    bool inWord = false;
+    for (const char16_t u : read) {
+        if (isWordUnit(u)) {
+            units.push_back(u);
+            inWord = true;
+        } else if (inWord) {
+            ends.push_back(units.size());
+            inWord = false;
+        }
+    }
+    if (inWord) ends.push_back(units.size());
+}
+
+}  // namespace
+
+void AppendNameWords(QStringView text, std::u16string& units, std::vector<size_t>& ends) {
+    AppendNameWords(std::span<const QStringView>(&text, 1), units, ends);
+}
+
+void AppendNameWords(std::span<const QStringView> texts, std::u16string& units,
+                     std::vector<size_t>& ends) {
+    const auto next = [](const char16_t*& p, const char16_t*) -> char32_t { return *p++; };
+    if (appendWordsInOnePass(texts, next, units, ends)) return;
+    for (const QStringView text : texts)
+        appendWordsAsAnyText(text, units, ends);
+}
+
+void AppendNameWords(std::span<const QUtf8StringView> texts, std::u16string& units,
+                     std::vector<size_t>& ends) {
+    // The characters kWordsAsRead knows are one byte or two, led by 0xD1 at most; any other, or
+    // bytes that are no UTF-8, read as kOther.
+    static_assert(kWordsAsRead.size() <= 0x480);
+    const auto next = [](const uchar*& p, const uchar* end) -> char32_t {
+        const char32_t c = *p++;
+        if (c < 0x80) return c;
+        if (c - 0xC2 > 0xD1 - 0xC2 || p == end || (*p & 0xC0) != 0x80) return kOther;
+        return (c & 0x1F) << 6 | (*p++ & 0x3F);
+    };
+    if (appendWordsInOnePass(texts, next, units, ends)) return;
+    for (const QUtf8StringView text : texts)
+        appendWordsAsAnyText(text.toString(), units, ends);
 }
 
 qsizetype BeginsAsRead(QStringView text, QStringView start) {

@@ -16,6 +16,9 @@
 
 #include <QString>
 #include <QStringView>
+#include <QUtf8StringView>
+#include <span>
+#include <string>
 #include <vector>
 
 namespace kv::core {
@@ -43,7 +46,13 @@ void AppendNameAsRead(QStringView text, std::vector<char16_t>& out);
 // each word's end in `ends`: words end at blanks, dashes, dots, commas and any other character
 // that is no letter, digit, mark or apostrophe («Козлов А.Б.» has three words, «Анна-Мария»
 // two).
-void AppendNameWords(QStringView text, std::vector<char16_t>& units, std::vector<size_t>& ends);
+void AppendNameWords(QStringView text, std::u16string& units, std::vector<size_t>& ends);
+// The words of several texts one after another, as AppendNameWords of each in turn; of texts
+// given in UTF-8, as the database holds them.
+void AppendNameWords(std::span<const QStringView> texts, std::u16string& units,
+                     std::vector<size_t>& ends);
+void AppendNameWords(std::span<const QUtf8StringView> texts, std::u16string& units,
+                     std::vector<size_t>& ends);
 
 // How many characters of the start of `text` read as `start` (CharAsRead, invisible characters
 // passed over); -1 where `text` begins otherwise.

@@ -30,6 +30,7 @@
 #include "import/key_table.h"
 #include "import/person_name.h"
 #include "import/sheet_reading.h"
+#include "platform/dao/row_reader.h"
 
 namespace kv::import {
 
@@ -167,10 +168,15 @@ class ImportPass {
     // -(its place + 1), a row's its list row.
     struct Persons {
         PersonIndex index;
-        // Each stored person as the database writes him: surname, name and patronymic (a staff
-        // member's full name alone), and birth date.
-        std::vector<std::array<QString, 3>> names;
+        // Each stored person as the database writes him, in UTF-8 one after another: surname,
+        // name and patronymic (a staff member's full name, then two empty parts); per person
+        // the end of each part in `written`, and the birth date. Made into texts only for a
+        // person named to her.
+        std::string written;
+        std::vector<std::array<qsizetype, 3>> ends;
         std::vector<QDate> born;
+        // His names, made in `room`.
+        std::array<QStringView, 3> Names(size_t person, QString& room) const;
     };
 
     // What a long cell gives its row, kept for the next rows of its column that show the same
@@ -220,10 +226,12 @@ class ImportPass {
     // The person of an accepted row, in personName_: asked about where he may be known.
     QDate groupDay(qint32 group);
     void judgePerson(Row& row, const std::array<QStringView, 3>& names, const QDate& born);
-    void readPersons();
+    // The stored persons and unique values are read with room for `rows` rows more.
+    void readPersons(size_t rows);
     void startPersons(size_t count);
-    void addStoredPerson(const dao::Recordset& rs);
-    void readStored();
+    void addStoredPerson(dao::RowReader& stored);
+    void readStored(size_t rows);
+    size_t storedCount();
     QString personShown(const std::array<QStringView, 3>& names, const QDate& born) const;
     QString caption(size_t k) const;  // a column as the messages name it
     // Why a row repeats a value held by `holder` of `stored`: the database, or an earlier row.
@@ -235,7 +243,7 @@ class ImportPass {
     const QHash<QByteArray, qint64>& names(const ImportColumn& column, const QString& keyField);
     UniqueValues& uniques(size_t k);
     UniqueValues& newUniques(size_t k);
-    void addStoredUnique(size_t k, UniqueValues& u, const dao::Recordset& rs, int field,
+    void addStoredUnique(size_t k, UniqueValues& u, const dao::RowReader& stored, int field,
                          QByteArray& key);
     void appendUniqueKey(size_t k, const UniqueValues& u, QStringView value, QByteArray& out) const;
     void storeHistory(qint64 id, const Row& row, const QDate& today);
@@ -276,15 +284,15 @@ class ImportPass {
     // Per column: whether it holds a person's name (a child's surname, name and patronymic, a
     // staff member's full name); whether the register's table lacks what it writes, read once a
     // run.
-    std::vector<bool> nameColumn_;
+    std::vector<char> nameColumn_;
     std::vector<char> missing_;
     // Whether the run stores its rows (the import): the check keeps only the values it reads
     // again (readAgain_), the rest cost it a copy each and are never looked at.
     bool storing_ = false;
-    std::vector<bool> readAgain_;  // per column
+    std::vector<char> readAgain_;  // per column
     // Per column: whether the check reads its cells. An optional text that the check neither
     // keeps nor compares changes nothing in its judging: its cells are not made.
-    std::vector<bool> checked_;
+    std::vector<char> checked_;
     // Per column, what the runs need of its cells: a date column that is no reference and no
     // unique value reads a date cell's date alone.
     std::vector<ImportRows::Reader::Need> needs(bool storing) const;

@@ -29,15 +29,22 @@ void PersonName::Clear() {
     units_.clear();
     ends_.clear();
     born_ = kUnknown;
+    wordBitsMade_ = false;
 }
 
 void PersonName::AddWords(QStringView text) {
     core::AppendNameWords(text, units_, ends_);
+    wordBitsMade_ = false;
 }
 
-std::u16string_view PersonName::Part(size_t i) const {
-    const size_t start = i == 0 ? 0 : ends_[i - 1];
-    return {units_.data() + start, ends_[i] - start};
+void PersonName::AddWords(std::span<const QStringView> texts) {
+    core::AppendNameWords(texts, units_, ends_);
+    wordBitsMade_ = false;
+}
+
+void PersonName::AddWords(std::span<const QUtf8StringView> texts) {
+    core::AppendNameWords(texts, units_, ends_);
+    wordBitsMade_ = false;
 }
 
 QByteArrayView PersonName::SurnameKey() const {
@@ -92,11 +99,14 @@ int* PersonIndex::Borns::find(qint64 day, bool add) {
     }
 }
 
-quint64 PersonIndex::wordsOf(const PersonName& name) {
-    quint64 words = 0;
-    for (size_t i = 0; i < name.Parts(); ++i)
-        words |= wordBit(name.Part(i));
-    return words;
+quint64 PersonName::WordBits() const {
+    if (!wordBitsMade_) {
+        wordBits_ = 0;
+        for (size_t i = 0; i < Parts(); ++i)
+            wordBits_ |= wordBit(Part(i));
+        wordBitsMade_ = true;
+    }
+    return wordBits_;
 }
 
 void PersonIndex::Add(const PersonName& name, int holder) {
@@ -105,8 +115,8 @@ void PersonIndex::Add(const PersonName& name, int holder) {
     const int entry = int(entries_.size());
     const size_t at = units_.size();
     entries_.push_back(
-        Entry{at, name.Parts(), ends_.size(), name.Born(), wordsOf(name), holder, -1, -1});
-    units_.insert(units_.end(), name.units_.begin(), name.units_.end());
+        Entry{at, name.Parts(), ends_.size(), name.Born(), name.WordBits(), holder, -1, -1});
+    units_.append(name.units_);
     for (const size_t end : name.ends_)
         ends_.push_back(at + end);
     const size_t hash = KeyTable::HashOf(surname);

@@ -7,8 +7,11 @@
 #include <QByteArrayView>
 #include <QDate>
 #include <QStringView>
+#include <QUtf8StringView>
 #include <cstdint>
 #include <limits>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,24 +32,35 @@ class PersonName {
     // Each word of the text a part: words end at blanks, dashes, dots, commas and any other
     // character that is no letter, digit or apostrophe («Козлов А.Б.» has three).
     void AddWords(QStringView text);
+    // The words of each text in turn; of texts as the database holds them.
+    void AddWords(std::span<const QStringView> texts);
+    void AddWords(std::span<const QUtf8StringView> texts);
     void SetBorn(const QDate& date) { born_ = date.isValid() ? date.toJulianDay() : kUnknown; }
 
     size_t Parts() const { return ends_.size(); }
-    std::u16string_view Part(size_t i) const;
+    std::u16string_view Part(size_t i) const {
+        const size_t start = i == 0 ? 0 : ends_[i - 1];
+        return {units_.data() + start, ends_[i] - start};
+    }
     // The first word, as bytes for a key table.
     QByteArrayView SurnameKey() const;
     // The words one after another, each ended by a blank: what the same name written otherwise
     // gives alike.
     void AppendKey(QByteArray& out) const;
     qint64 Born() const { return born_; }
+    // A bit per word among 64, from the word: two names share a word only where they share its
+    // bit. Made once a name.
+    quint64 WordBits() const;
 
     static constexpr qint64 kUnknown = std::numeric_limits<qint64>::min();
 
   private:
     friend class PersonIndex;
-    std::vector<char16_t> units_;
+    std::u16string units_;
     std::vector<size_t> ends_;  // per word: its end in units_
     qint64 born_ = kUnknown;
+    mutable quint64 wordBits_ = 0;
+    mutable bool wordBitsMade_ = false;
 };
 
 // Persons by surname and by birth date, for the import's questions about people it knows:
@@ -75,7 +89,7 @@ class PersonIndex {
         size_t parts;  // its words in ends_ from partsAt
         size_t partsAt;
         qint64 born;
-        quint64 words;  // a bit per word's hash: a word of another is surely none of these
+        quint64 words;  // PersonName::WordBits
         int holder;
         int next;      // the one added before it of the same first word, -1
         int nextBorn;  // the one added before it of the same birth date, -1
@@ -84,7 +98,6 @@ class PersonIndex {
     bool agrees(const Entry& e, const PersonName& name) const;
     bool sameWordsAnyOrder(const Entry& e, const PersonName& name) const;
     bool sameFirstWord(const Entry& e, const PersonName& name) const;
-    static quint64 wordsOf(const PersonName& name);
     int find(const PersonName& name) const;
     int findBorn(qint64 born) const;
     // Birth dates (day numbers) -> the last entry of each: open addressing, a date's place
@@ -97,9 +110,9 @@ class PersonIndex {
         void grow(size_t places);
     };
     std::vector<Entry> entries_;
-    std::vector<char16_t> units_;  // every word of every person, one after another
-    std::vector<size_t> ends_;     // per word: its end in units_
-    KeyTable surnames_;            // first word -> the last entry of it
+    std::u16string units_;      // every word of every person, one after another
+    std::vector<size_t> ends_;  // per word: its end in units_
+    KeyTable surnames_;         // first word -> the last entry of it
     mutable Borns borns_;
 };
 
@@ -109,7 +122,7 @@ void PersonIndex::ForEachAgreeing(const PersonName& name, Visit&& visit) const {
     for (int e = find(name); e >= 0; e = entries_[size_t(e)].next)
         if (agrees(entries_[size_t(e)], name)) visit(entries_[size_t(e)].holder);
     if (name.Born() == PersonName::kUnknown || name.Parts() < 2) return;
-    const quint64 words = wordsOf(name);
+    const quint64 words = name.WordBits();
     for (int e = findBorn(name.Born()); e >= 0; e = entries_[size_t(e)].nextBorn) {
         const Entry& entry = entries_[size_t(e)];
         // A word of the one with fewer that the other surely lacks: none of his.

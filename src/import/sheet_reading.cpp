@@ -1,6 +1,7 @@
 #include "import/sheet_reading.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace kv::import {
@@ -222,6 +223,14 @@ ImportRows::Reader::Reader(const ImportRows& rows, bool noteUnread, std::vector<
         nextColumn_[i] = firstColumn_[size_t(c)];
         firstColumn_[size_t(c)] = int(i);
     }
+    // A column read for nothing is empty in every row.
+    for (size_t i = 0; i < rows.sheetColumn_.size(); ++i) {
+        if (rows.sheetColumn_[i] == 0) continue;
+        if (needs_[i] == Need::Nothing)
+            cells_[qsizetype(i)] = kEmptyCell;
+        else
+            read_.push_back(i);
+    }
 }
 
 // The walk goes down to `row`: the areas that begin on the way cover their columns, and the
@@ -230,6 +239,13 @@ ImportRows::Reader::Reader(const ImportRows& rows, bool noteUnread, std::vector<
 void ImportRows::Reader::walkTo(int row) {
     if (!walk_ || row < asked_) {  // the rows asked for out of order: the walk starts again
         walk_ = std::make_unique<workbook::Sheet::Walk>(rows_.sheet_);
+        // The cells of columns nothing reads are no parts, unless those are looked at too.
+        if (dataNotRead_.empty()) {
+            std::array<quint64, 4> read{};
+            for (size_t c = 1; c < firstColumn_.size() && c <= 256; ++c)
+                if (firstColumn_[c] >= 0) read[(c - 1) / 64] |= quint64(1) << ((c - 1) % 64);
+            walk_->ReadColumns(read);
+        }
         walked_ = 0;
         taken_ = true;
         for (Column& c : columns_)
@@ -346,9 +362,9 @@ const QStringList& ImportRows::Reader::Row(size_t row) {
     const int r = rows_.firstRow_ + int(row);
     walkTo(r);
     QString* const cells = cells_.data();
-    for (size_t i = 0; i < columns_.size(); ++i) {
+    for (const size_t i : read_) {
         const Column& column = columns_[i];
-        if (column.ownRow == r || rows_.sheetColumn_[i] == 0) continue;
+        if (column.ownRow == r) continue;
         const bool covered = column.areaLastRow >= r;
         const QString& text = covered ? column.areaText : kEmptyCell;
         QString& cell = cells[i];

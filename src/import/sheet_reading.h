@@ -95,7 +95,8 @@ class ImportRows {
         std::vector<bool> dataNotRead_;  // per sheet column, when noted
         QStringList cells_;
         std::vector<QDate> dates_;
-        std::vector<Need> needs_;  // per column of the set
+        std::vector<Need> needs_;   // per column of the set
+        std::vector<size_t> read_;  // the columns of the set read from the sheet, by number
         void noteUnread(const workbook::Sheet::Part& part);
     };
 

@@ -6,8 +6,10 @@
 #include <unicode/uspoof.h>
 
 #include <QTest>
+#include <array>
 #include <map>
 #include <memory>
+#include <span>
 
 #include "core/name_reading.h"
 #include "import/person_name.h"
@@ -176,21 +178,62 @@ class TestPersonName : public QObject {
         const QChar soft(0xAD);
         // From the control characters on: a tab or a stray control code in a cell is a blank
         // whichever way the name is read.
-        // The words read so, too.
-        const auto wordsOf = [](const QString& text) {
-            std::vector<char16_t> units;
-            std::vector<size_t> ends;
-            kv::core::AppendNameWords(text, units, ends);
+        // The words read so, too, from the text, from its UTF-8 bytes as the database holds it,
+        // and from texts read one after another as a person's cells are: the words of each.
+        const auto wordsIn = [](const std::u16string& units, const std::vector<size_t>& ends) {
             QStringList words;
             for (size_t i = 0, from = 0; i < ends.size(); from = ends[i++])
                 words << QString::fromUtf16(units.data() + from, qsizetype(ends[i] - from));
+            return words;
+        };
+        const auto wordsOf = [&](const QString& text) {
+            std::u16string units;
+            std::vector<size_t> ends;
+            kv::core::AppendNameWords(text, units, ends);
+            return wordsIn(units, ends);
+        };
+        const auto wordsOfUtf8 = [&](const QList<QByteArray>& texts) {
+            std::vector<QUtf8StringView> views;
+            for (const QByteArray& text : texts)
+                views.emplace_back(text.constData(), text.size());
+            std::u16string units = u"до";  // the words of a text read before stay
+            std::vector<size_t> ends{2};
+            kv::core::AppendNameWords(std::span<const QUtf8StringView>(views), units, ends);
+            const QStringList words = wordsIn(units, ends);
+            return words.value(0) == u"до" ? words.mid(1) : QStringList{"(lost)"};
+        };
+        const auto wordsOfEach = [&](const QStringList& texts) {
+            QStringList words;
+            for (const QString& text : texts)
+                words += wordsOf(text);
             return words;
         };
         for (char16_t c = 1; c <= u'ё'; ++c) {
             const QString text = QStringLiteral("Ab ") + QChar(c) + QStringLiteral(" cД.");
             QVERIFY2(asRead(text) == asRead(text + soft), qPrintable(QString::number(c, 16)));
             QVERIFY2(wordsOf(text) == wordsOf(text + soft), qPrintable(QString::number(c, 16)));
+            QVERIFY2(wordsOfUtf8({text.toUtf8()}) == wordsOf(text),
+                     qPrintable(QString::number(c, 16)));
+            const QStringList cells{QStringLiteral("Ab") + QChar(c), QChar(c) + QStringLiteral("Д"),
+                                    QStringLiteral("c")};
+            const std::array<QStringView, 3> views{cells[0], cells[1], cells[2]};
+            std::u16string units;
+            std::vector<size_t> ends;
+            kv::core::AppendNameWords(std::span<const QStringView>(views), units, ends);
+            QVERIFY2(wordsIn(units, ends) == wordsOfEach(cells),
+                     qPrintable(QString::number(c, 16)));
+            QVERIFY2(wordsOfUtf8({cells[0].toUtf8(), cells[1].toUtf8(), cells[2].toUtf8()}) ==
+                         wordsOfEach(cells),
+                     qPrintable(QString::number(c, 16)));
         }
+        // Bytes that are no UTF-8 read as the text they make: an overlong letter, a byte that
+        // continues nothing, a letter of three bytes, a letter cut at the end of a cell, a lead
+        // byte without its continuation.
+        for (const QByteArray& bytes :
+             {QByteArray("\xC0\x80\xD0\x90\xD0"), QByteArray("\x80\xD0\x90 b"),
+              QByteArray("\xD0\xB0\xE2\x80\x90\xD0\xB1"), QByteArray("a\xD1"),
+              QByteArray("\xD0\x41б")})
+            QCOMPARE(wordsOfUtf8({bytes, "в"}), wordsOfEach({QString::fromUtf8(bytes), "в"}));
         QCOMPARE(wordsOf(QStringLiteral("Бонч - Бруевич, Д'Анжело А.Б.") + soft),
                  QStringList({"бонч", "бруевич", "д'анжело", "а", "б"}));
         const QString longName = QStringLiteral("Лебедева-Оболенская ").repeated(5) + u'.';

@@ -146,6 +146,32 @@ class TestComboTypeAhead : public QObject {
         QCOMPARE(combo->currentText(), QStringLiteral("Бeлов"));
     }
 
+    // Entries renamed under the box, their number unchanged, are compared as they read now, as
+    // typed and as read: a box refilled with other children is never searched by the old list.
+    void renamedEntriesFoundAsTheyAreNow() {
+        const auto typeLetters = [this](const QString& text) {
+            combo->setCurrentIndex(-1);
+            combo->lineEdit()->clear();
+            for (const QChar c : text) {
+                const auto key = Qt::Key(c.toUpper().unicode());
+                QTest::sendKeyEvent(QTest::Press, combo, key, QString(c), Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Release, combo, key, QString(c), Qt::NoModifier);
+            }
+        };
+        typeLetters(QStringLiteral("abc"));
+        QCOMPARE(combo->currentData().toInt(), 10);
+        typeLetters(QStringLiteral("бел"));
+        QCOMPARE(combo->currentIndex(), -1);             // no entry reads so yet
+        combo->setItemText(0, QStringLiteral("Бeлов"));  // a Latin «e»
+        combo->setItemText(1, QStringLiteral("Абрамов"));
+        typeLetters(QStringLiteral("бел"));
+        QCOMPARE(combo->currentData().toInt(), 10);
+        QCOMPARE(combo->currentText(), QStringLiteral("Бeлов"));
+        typeLetters(QStringLiteral("абр"));
+        QCOMPARE(combo->currentData().toInt(), 20);
+        QCOMPARE(combo->currentText(), QStringLiteral("Абрамов"));
+    }
+
     // Backspace with the whole text selected deletes it as usual.
     void backspaceOnWholeText() {
         combo->setCurrentIndex(0);
