@@ -1,5 +1,6 @@
 #include "import/import_pass.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -7,8 +8,11 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
+#include <string>
 
 #include "core/group_history.h"
+#include "core/name_reading.h"
 #include "core/registers.h"
 #include "import/sheet_reading.h"
 #include "platform/convert.h"
@@ -40,16 +44,23 @@ bool isDecimalType(int type) {
 
 // Whether `text` begins with `upper` (a word in capitals) in any letter case. Compared letter by
 // letter, without a copy in capitals: every row has such cells.
+// A letter in capitals, Russian and Latin ones told at once.
+inline QChar inCapitals(QChar c) {
+    const char16_t u = c.unicode();
+    if ((u >= u'а' && u <= u'я') || (u >= u'a' && u <= u'z')) return QChar(char16_t(u - 32));
+    return c.toUpper();
+}
+
 bool beginsAnyCase(QStringView text, QStringView upper) {
     if (text.size() < upper.size()) return false;
     for (qsizetype i = 0; i < upper.size(); ++i)
-        if (text[i] != upper[i] && text[i].toUpper() != upper[i]) return false;
+        if (text[i] != upper[i] && inCapitals(text[i]) != upper[i]) return false;
     return true;
 }
 
 // A yes/no cell as the register reads it; `sex`: the child's "Пол".
 bool yesNo(RegisterCode code, bool sex, const QString& value) {
-    const QChar first = value.isEmpty() ? QChar() : value[0].toUpper();
+    const QChar first = value.isEmpty() ? QChar() : inCapitals(value[0]);
     const auto is = [&value](QStringView word) {
         return value.size() == word.size() && beginsAnyCase(value, word);
     };
@@ -85,15 +96,18 @@ QByteArray matchKey(const QString& text) {
 
 // A value named in a message: a long one by its beginning, which is enough to find it and
 // keeps the messages of a run small.
-QString quoted(const QString& text) {
-    constexpr qsizetype kShownChars = 100;
+constexpr qsizetype kShownChars = 100;
+void appendQuoted(QString& out, QStringView text) {
     const bool cut = text.size() > kShownChars;
-    QString out;
-    out.reserve(std::min(text.size(), kShownChars) + 3);
     out += u'«';
-    out += cut ? QStringView(text).first(kShownChars) : QStringView(text);
+    out += cut ? text.first(kShownChars) : text;
     if (cut) out += u'…';
     out += u'»';
+}
+QString quoted(const QString& text) {
+    QString out;
+    out.reserve(std::min(text.size(), kShownChars) + 3);
+    appendQuoted(out, text);
     return out;
 }
 
@@ -138,6 +152,19 @@ std::vector<RowNote> LeftOutRows(const std::vector<bool>& keep,
         if (keep[i]) continue;
         notes.push_back({i < rowNumbers.size() ? rowNumbers[i] : int(i) + 1,
                          i < problems.size() ? problems[i] : QString()});
+    }
+    return notes;
+}
+
+std::vector<RowNote> ImportedRowNotes(const ImportOutcome& outcome,
+                                      const std::vector<int>& rowNumbers) {
+    std::vector<RowNote> notes;
+    for (size_t i = 0; i < outcome.keep.size(); ++i) {
+        const int row = i < rowNumbers.size() ? rowNumbers[i] : int(i) + 1;
+        if (!outcome.keep[i])
+            notes.push_back({row, i < outcome.problems.size() ? outcome.problems[i] : QString()});
+        else if (i < outcome.changes.size() && !outcome.changes[i].isEmpty())
+            notes.push_back({row, QStringLiteral("импортирована: ") + outcome.changes[i]});
     }
     return notes;
 }
@@ -193,6 +220,10 @@ ImportPass::ImportPass(dao::Database& db, RegisterCode code, ImportColumnSet col
                         (code_ == RegStaff &&
                          (f == u"pdate" || f == u"pdate2" || f == u"pname" || f == u"born"));
     }
+    nameColumn_.assign(columns_.size(), false);
+    for (size_t k = 0; k < columns_.size(); ++k)
+        nameColumn_[k] = (childPart_[k] >= 0 && childPart_[k] <= 2) ||
+                         (code_ == RegStaff && columns_[k].ImportField == u"pname");
     checked_.assign(columns_.size(), true);
     for (size_t k = 0; k < columns_.size(); ++k)
         checked_[k] = columns_[k].ImportRequirement != Optional || columns_[k].isReference() ||
@@ -237,7 +268,9 @@ void ImportPass::startRun() {
     names_.clear();
     persons_.reset();
     marksToStep_.clear();
+    // A place for every column: a column whose stored values cannot be read has none.
     uniques_.clear();
+    uniques_.resize(columns_.size());
     groupStarts_.clear();
     groupDays_.reset();
     memos_.assign(columns_.size(), CellMemo());
@@ -246,6 +279,40 @@ void ImportPass::startRun() {
         l.found.Clear();
         l.keys.clear();
     }
+    findMissing();
+}
+
+// The columns the register's table lacks, as the file has them now: a file made by an older
+// program may lack one its table has today.
+void ImportPass::findMissing() {
+    missing_.assign(columns_.size(), false);
+    std::optional<dao::TableDef> table;
+    try {
+        table = db_.TableDefinition(table_);
+    } catch (const Error&) {
+        return;  // the runs then say what fails
+    }
+    for (size_t k = 0; k < columns_.size(); ++k) {
+        const ImportColumn& c = columns_[k];
+        if (lookups_[k].datesGroup) continue;  // dates the history row: no column of its own
+        const QStringList fields = isStoragePeriod(c) ? QStringList{QStringLiteral("time_storage"),
+                                                                    QStringLiteral("time_period")}
+                                                      : QStringList{c.ImportField};
+        missing_[k] = !table || std::any_of(fields.begin(), fields.end(), [&](const QString& f) {
+            return table->field(f) == nullptr;
+        });
+        // The check reads such a column's cells too: its rows are refused in both runs.
+        if (missing_[k]) checked_[k] = true;
+    }
+}
+
+void ImportPass::rejectMissing(size_t k, const QString& value, Row& row) {
+    const ImportColumn& c = columns_[k];
+    const QString field =
+        isStoragePeriod(c) ? QStringLiteral("time_storage, time_period") : c.ImportField;
+    row.reject(QStringLiteral("значение ") + quoted(value) + QStringLiteral(" поля ") +
+               quoted(caption(k)) + QStringLiteral(" некуда сохранить: в таблице ") +
+               quoted(table_) + QStringLiteral(" базы данных нет столбца ") + quoted(field));
 }
 
 const QHash<QByteArray, qint64>& ImportPass::names(const ImportColumn& column,
@@ -284,12 +351,11 @@ ImportPass::UniqueValues& ImportPass::uniques(size_t k) {
     if (k < uniques_.size() && uniques_[k]) return *uniques_[k];
     UniqueValues& u = newUniques(k);
     try {
-        dao::Recordset rs =
-            db_.OpenRecordset(QStringLiteral("SELECT [%1] FROM [%2] WHERE [%1] IS NOT NULL")
-                                  .arg(columns_[k].ImportField, table_));
+        dao::RowReader stored(db_, QStringLiteral("SELECT [%1] FROM [%2] WHERE [%1] IS NOT NULL")
+                                       .arg(columns_[k].ImportField, table_));
         QByteArray key;
-        for (; !rs.Eof(); rs.MoveNext())
-            addStoredUnique(k, u, rs, 0, key);
+        while (stored.Next())
+            addStoredUnique(k, u, stored, 0, key);
     } catch (const Error&) {
         u.holders.Clear();
         u.stored.clear();
@@ -298,30 +364,30 @@ ImportPass::UniqueValues& ImportPass::uniques(size_t k) {
 }
 
 // A stored value of unique column `k`, field `field` of the current row; `key` is room.
-void ImportPass::addStoredUnique(size_t k, UniqueValues& u, const dao::Recordset& rs, int field,
+void ImportPass::addStoredUnique(size_t k, UniqueValues& u, const dao::RowReader& stored, int field,
                                  QByteArray& key) {
-    if (rs.IsNull(field)) return;
-    const QString text = u.text ? rs.Text(field) : QString();
+    if (stored.IsNull(field)) return;
+    const QString text = u.text ? stored.Text(field) : QString();
     key.resize(0);
     if (u.text)
         appendUniqueKey(k, u, text, key);
     else
-        key = numberKey(rs.Double(field));
+        key = numberKey(stored.Double(field));
     const size_t hash = KeyTable::HashOf(key);
     if (u.holders.Find(key, hash)) return;
     if (u.text) u.stored.push_back(text);
     u.holders.Add(key, hash, u.text ? -int(u.stored.size()) : 0);
 }
 
-// The unique values and the persons stored, read in one pass over the register's table: a pass
-// over 10,000 children costs as much as judging a few thousand rows. Where the table cannot be
-// read so (a column an old file lacks), each is read alone, as the runs ask for it.
-void ImportPass::readStored() {
+// The unique values and the persons stored, read in one pass over the register's table, row by
+// row: a pass over 10,000 children costs as much as judging a few thousand rows. Where the table
+// cannot be read so (a column an old file lacks), each is read alone, as the runs ask for it.
+void ImportPass::readStored(size_t rows) {
     const bool persons = (code_ == RegChildren || code_ == RegStaff) && !persons_;
     std::vector<size_t> unique;
     for (size_t k = 0; k < columns_.size(); ++k) {
         const int requirement = columns_[k].ImportRequirement;
-        if ((requirement == RequiredUnique || requirement == UniqueWhenFilled) &&
+        if ((requirement == RequiredUnique || requirement == UniqueWhenFilled) && !missing_[k] &&
             (uniques_.size() <= k || !uniques_[k]))
             unique.push_back(k);
     }
@@ -342,24 +408,30 @@ void ImportPass::readStored() {
         at.push_back(int(field));
     }
     try {
-        dao::Recordset rs =
-            db_.OpenRecordset(QStringLiteral("SELECT [") + fields.join(QStringLiteral("], [")) +
-                              QStringLiteral("] FROM [") + table_ + u']');
-        if (persons) startPersons(size_t(rs.RecordCount()));
+        if (persons) startPersons(storedCount() + rows);
+        dao::RowReader stored(db_, QStringLiteral("SELECT [") +
+                                       fields.join(QStringLiteral("], [")) +
+                                       QStringLiteral("] FROM [") + table_ + u']');
         std::vector<UniqueValues*> values;
         for (const size_t k : unique)
             values.push_back(&newUniques(k));
         QByteArray key;
-        for (; !rs.Eof(); rs.MoveNext()) {
-            if (persons) addStoredPerson(rs);
+        while (stored.Next()) {
+            if (persons) addStoredPerson(stored);
             for (size_t i = 0; i < unique.size(); ++i)
-                addStoredUnique(unique[i], *values[i], rs, at[i], key);
+                addStoredUnique(unique[i], *values[i], stored, at[i], key);
         }
     } catch (const Error&) {
         if (persons) persons_.reset();
         for (const size_t k : unique)
             uniques_[k].reset();
     }
+}
+
+// The rows of the register's table, for the room its persons take.
+size_t ImportPass::storedCount() {
+    return size_t(
+        db_.OpenRecordset(QStringLiteral("SELECT count(*) FROM [") + table_ + u']').Int(0));
 }
 
 // A cell's key as the column stores it, appended to `out`: a text as the database compares it
@@ -423,7 +495,7 @@ void ImportPass::remember(const Row& row, int listRow) {
 // What she cannot see in a name named beside another that looks the same: " (в книге:
 // латинская буква «o»)"; "" where there is nothing.
 QString ImportPass::hiddenNote(QStringView name) {
-    const QString hidden = HiddenInName(name);
+    const QString hidden = core::HiddenInName(name);
     return hidden.isEmpty() ? QString() : QStringLiteral(" (в книге: ") + hidden + u')';
 }
 
@@ -439,86 +511,132 @@ QString ImportPass::caption(size_t k) const {
     return c;
 }
 
-// A person as she is shown him: "Иванов Петр Ильич, 02.03.2020".
+// A person as she is shown him: "Иванов Петр Ильич, 02.03.2020". Written on the stack, then
+// made a text once: a list may name thousands.
 QString ImportPass::personShown(const std::array<QStringView, 3>& names, const QDate& born) const {
-    std::array<QStringView, 3> kept;
-    qsizetype size = 12;  // ", dd.MM.yyyy"
-    for (size_t i = 0; i < names.size(); ++i)
-        size += (kept[i] = names[i].trimmed()).size() + 1;
-    QString shown;
-    shown.reserve(size);
-    for (const QStringView part : kept) {
+    qsizetype size = 0;
+    for (const QStringView part : names)
+        size += part.size() + 1;
+    QVarLengthArray<char16_t, 128> room(size);
+    char16_t* const begin = room.data();
+    char16_t* o = begin;
+    for (QStringView part : names) {
+        part = part.trimmed();
         if (part.isEmpty()) continue;
-        if (!shown.isEmpty()) shown += u' ';
-        shown += part;
+        if (o != begin) *o++ = u' ';
+        o = std::copy(part.utf16(), part.utf16() + part.size(), o);
     }
     // A run of blanks inside a part shows as one.
-    for (qsizetype i = 1; i < shown.size(); ++i)
-        if (IsBlank(shown[i]) && IsBlank(shown[i - 1])) {
-            shown = shown.simplified();
-            break;
-        }
-    if (born.isValid()) {
-        shown += u", ";
-        shown += convert::FormatDate(born);
+    bool run = false;
+    for (const char16_t* c = begin + 1; c < o && !run; ++c)
+        run = IsBlank(*c) && IsBlank(c[-1]);
+    const QString date = born.isValid() ? convert::FormatDate(born) : QString();
+    QString text;
+    if (run) {
+        text = QStringView(begin, o).toString().simplified();
+    } else {
+        text.reserve((o - begin) + date.size() + 2);
+        text.append(reinterpret_cast<const QChar*>(begin), o - begin);
     }
-    return shown;
+    if (!date.isEmpty()) {
+        text += u", ";
+        text += date;
+    }
+    return text;
 }
 
 // The persons stored, read once a run: children by their surname, name and patronymic, staff
 // by the words of the full name, each with the birth date.
-void ImportPass::readPersons() {
-    dao::Recordset rs = db_.OpenRecordset(
-        code_ == RegStaff ? QStringLiteral("SELECT pname, born FROM personal")
-                          : QStringLiteral("SELECT fam, name_sh, otch, date_ofbirth FROM child"));
-    startPersons(size_t(rs.RecordCount()));
-    for (; !rs.Eof(); rs.MoveNext())
-        addStoredPerson(rs);
+void ImportPass::readPersons(size_t rows) {
+    startPersons(storedCount() + rows);
+    dao::RowReader stored(
+        db_, code_ == RegStaff
+                 ? QStringLiteral("SELECT pname, born FROM personal")
+                 : QStringLiteral("SELECT fam, name_sh, otch, date_ofbirth FROM child"));
+    while (stored.Next())
+        addStoredPerson(stored);
 }
 
 void ImportPass::startPersons(size_t count) {
     persons_ = std::make_unique<Persons>();
     persons_->index.Reserve(count, 24 * count);
-    persons_->names.reserve(count);
+    persons_->written.reserve(32 * count);
+    persons_->ends.reserve(count);
     persons_->born.reserve(count);
 }
 
-// The person of the current row of `rs`: a staff member's full name and birth date, or a
-// child's surname, name, patronymic and birth date, in its first fields.
-void ImportPass::addStoredPerson(const dao::Recordset& rs) {
+// The person of the current row of `stored`: a staff member's full name and birth date, or a
+// child's surname, name, patronymic and birth date, in its first fields. His words are read
+// from the bytes the database holds: no text is made of them.
+void ImportPass::addStoredPerson(dao::RowReader& stored) {
     const bool staff = code_ == RegStaff;
-    std::array<QString, 3> names;
+    Persons& p = *persons_;
     PersonName& name = personName_;
     name.Clear();
-    if (staff) {
-        names[0] = rs.Text(0);
-        name.AddWords(names[0]);
-    } else {
-        for (int part = 0; part < 3; ++part) {
-            names[size_t(part)] = rs.Text(part);
-            name.AddPart(names[size_t(part)]);
+    // Kept first, then read: a text read is good until the next read.
+    std::array<qsizetype, 3> ends{};
+    for (int part = 0; part < 3; ++part) {
+        if (part == 0 || !staff) {
+            const QByteArrayView text = stored.Utf8(part);
+            p.written.append(text.data(), size_t(text.size()));
         }
+        ends[size_t(part)] = qsizetype(p.written.size());
     }
-    const QDate born = rs.Date(staff ? 1 : 3);
+    const qsizetype from = p.ends.empty() ? 0 : p.ends.back()[2];
+    const std::array<QUtf8StringView, 3> parts{
+        QUtf8StringView(p.written.data() + from, ends[0] - from),
+        QUtf8StringView(p.written.data() + ends[0], ends[1] - ends[0]),
+        QUtf8StringView(p.written.data() + ends[1], ends[2] - ends[1])};
+    name.AddWords(std::span(parts.data(), staff ? 1 : 3));
+    const QDate born = stored.Date(staff ? 1 : 3);
     name.SetBorn(born);
-    persons_->names.push_back(std::move(names));
-    persons_->born.push_back(born);
-    persons_->index.Add(name, -int(persons_->names.size()));
+    p.ends.push_back(ends);
+    p.born.push_back(born);
+    p.index.Add(name, -int(p.ends.size()));
+}
+
+std::array<QStringView, 3> ImportPass::Persons::Names(size_t person, QString& room) const {
+    // Made in one text: as texts, names are never longer than in UTF-8. Letters of one byte or
+    // two, most names, are made here; a part with any other is made as QString makes it.
+    qsizetype from = person == 0 ? 0 : ends[person - 1][2];
+    room.resize(ends[person][2] - from);
+    char16_t* const begin = reinterpret_cast<char16_t*>(room.data());
+    char16_t* o = begin;
+    std::array<qsizetype, 4> at{};
+    for (size_t part = 0; part < 3; ++part) {
+        const auto* p = reinterpret_cast<const uchar*>(written.data() + from);
+        const auto* const end = reinterpret_cast<const uchar*>(written.data() + ends[person][part]);
+        char16_t* const partBegin = o;
+        while (p != end) {
+            if (*p < 0x80) {
+                *o++ = *p++;
+            } else if (*p >= 0xC2 && *p <= 0xDF && end - p > 1 && (p[1] & 0xC0) == 0x80) {
+                *o++ = char16_t((*p & 0x1F) << 6 | (p[1] & 0x3F));
+                p += 2;
+            } else {
+                const QString text =
+                    QString::fromUtf8(written.data() + from, ends[person][part] - from);
+                o = std::copy(text.utf16(), text.utf16() + text.size(), partBegin);
+                break;
+            }
+        }
+        at[part + 1] = o - begin;
+        from = ends[person][part];
+    }
+    room.truncate(at[3]);
+    return {QStringView(room).sliced(0, at[1]), QStringView(room).sliced(at[1], at[2] - at[1]),
+            QStringView(room).sliced(at[2], at[3] - at[2])};
 }
 
 // A person stored already, or given by an earlier row, who agrees with the row on everything
 // the row holds is named beside it; the row is refused unless she asked for such rows. Judged
 // last, so that only rows otherwise accepted are named so.
 void ImportPass::judgePerson(Row& row, const std::array<QStringView, 3>& names, const QDate& born) {
-    if (!persons_) readPersons();
+    if (!persons_) readPersons(0);
     PersonName& name = personName_;
     name.Clear();
-    if (code_ == RegStaff) {
-        name.AddWords(names[0]);
-    } else {
-        for (const QStringView part : names)
-            name.AddPart(part);
-    }
+    // A child's name word by word, whatever cells it was written in, as a staff member's.
+    name.AddWords(names);
     name.SetBorn(born);
     row.person = true;
     agreeing_.clear();
@@ -526,27 +644,36 @@ void ImportPass::judgePerson(Row& row, const std::array<QStringView, 3>& names, 
     if (agreeing_.empty()) return;
     row.knownPerson = true;
     if (keepKnownPersons_) return;
+    // Written in place: a list may ask about thousands of rows.
     const QString who = personShown(names, born);
-    QString why = (code_ == RegStaff ? QStringLiteral("сотрудник ") : QStringLiteral("ребенок ")) +
-                  quoted(who) + hiddenNote(who);
+    const QString hidden = hiddenNote(who);
+    QString why;
+    why.reserve(2 * who.size() + hidden.size() + 64);
+    why += code_ == RegStaff ? u"сотрудник " : u"ребенок ";
+    appendQuoted(why, who);
+    why += hidden;
     // The stored ones, in stored order, before the rows: the last added comes first.
-    QStringList stored;
+    std::vector<QString> stored;
     bool same = false;
+    QString room;
     for (auto h = agreeing_.rbegin(); h != agreeing_.rend(); ++h) {
         if (*h > 0) continue;
         const size_t at = size_t(-*h - 1);
-        const auto& n = persons_->names[at];
-        const QString shown = personShown({n[0], n[1], n[2]}, persons_->born[at]);
-        stored << quoted(shown);
-        same = same || shown == who;
+        stored.push_back(personShown(persons_->Names(at, room), persons_->born[at]));
+        same = same || stored.back() == who;
     }
-    if (stored.isEmpty()) {
+    if (stored.empty()) {
         // The earliest row of the person.
         why += repeats(agreeing_.back(), {}, who);
     } else {
-        why += QStringLiteral(" уже есть в базе данных");
-        if (!same || stored.size() > 1)
-            why += QStringLiteral(": ") + stored.join(QStringLiteral(", "));
+        why += u" уже есть в базе данных";
+        if (!same || stored.size() > 1) {
+            why += u": ";
+            for (size_t i = 0; i < stored.size(); ++i) {
+                if (i > 0) why += u", ";
+                appendQuoted(why, stored[i]);
+            }
+        }
     }
     row.reject(why);
 }
@@ -715,16 +842,13 @@ const QVariant* ImportPass::valueAt(const Row& row, size_t column) const {
 // Room for the unique values and the children of `rows` more rows, read from the database
 // first.
 void ImportPass::reserveUniques(size_t rows) {
-    readStored();
+    readStored(rows);
     for (size_t k = 0; k < columns_.size(); ++k) {
         const int requirement = columns_[k].ImportRequirement;
-        if (requirement == RequiredUnique || requirement == UniqueWhenFilled)
-            uniques(k).holders.Reserve(rows);
+        if ((requirement == RequiredUnique || requirement == UniqueWhenFilled) && !missing_[k])
+            uniques(k).holders.Reserve(uniques(k).holders.Size() + rows);
     }
-    if (code_ == RegChildren || code_ == RegStaff) {
-        if (!persons_) readPersons();
-        persons_->index.Reserve(persons_->index.size() + rows, 0);
-    }
+    if ((code_ == RegChildren || code_ == RegStaff) && !persons_) readPersons(rows);
 }
 
 void ImportPass::judgeLong(size_t k, const QString& cell, Row& row) {
@@ -735,6 +859,8 @@ void ImportPass::judgeLong(size_t k, const QString& cell, Row& row) {
         if (m.value.isEmpty()) {
             if (c.ImportRequirement == Required || c.ImportRequirement == RequiredUnique)
                 m.part.reject(QStringLiteral("не заполнено поле ") + quoted(c.ImportCaption));
+        } else if (missing_[k]) {
+            rejectMissing(k, m.value, m.part);
         } else if (c.isReference()) {
             judgeReference(k, m.value, m.part);
         } else {
@@ -773,6 +899,7 @@ void ImportPass::judge(const Cells& given, Row& row) {
     row.keys.resize(0);
     row.person = false;
     row.knownPerson = false;
+    row.changes.clear();
     for (size_t k = 0; k < columns_.size(); ++k) {
         if (!storing_ && !checked_[k]) continue;
         const ImportColumn& c = columns_[k];
@@ -790,6 +917,10 @@ void ImportPass::judge(const Cells& given, Row& row) {
         if (value.isEmpty() && !(given.dates && given.dates[k].isValid())) {
             if (c.ImportRequirement == Required || c.ImportRequirement == RequiredUnique)
                 row.reject(QStringLiteral("не заполнено поле ") + quoted(c.ImportCaption));
+            continue;
+        }
+        if (missing_[k]) {
+            rejectMissing(k, value, row);
             continue;
         }
         if (c.isReference())
@@ -838,33 +969,62 @@ void ImportPass::judge(const Cells& given, Row& row) {
             judgePerson(row, {textOf(values[0]), textOf(values[1]), textOf(values[2])},
                         dateOf(values[3]));
     }
+    if (storing_ && row.accepted && (code_ == RegChildren || code_ == RegStaff))
+        writeNamesAsRead(row);
+}
+
+// A name is stored as she reads it: a letter of another alphabet, or a digit, that she reads as
+// a Russian letter in a word otherwise Russian is written as that letter, so that the lists and
+// the boxes that find a child by his first letters find him. The row says so. Judged as the
+// sheet has them: the messages name what the sheet holds.
+void ImportPass::writeNamesAsRead(Row& row) {
+    for (size_t i = 0; i < row.shape.size(); ++i) {
+        const size_t k = size_t(uchar(row.shape[i]));
+        if (!nameColumn_[k]) continue;
+        QVariant& value = row.values[qsizetype(i)];  // one value a column in these registers
+        const QStringView written = textOf(&value);
+        if (written.isEmpty()) continue;
+        const QString text = written.toString();
+        QString read = core::WithRussianLetters(text);
+        if (read == text) continue;
+        if (!row.changes.isEmpty()) row.changes += QStringLiteral("; ");
+        row.changes += QStringLiteral("в поле ") + quoted(caption(k)) + u' ' + quoted(text) +
+                       QStringLiteral(" записано как ") + quoted(read) + hiddenNote(text);
+        value = std::move(read);
+    }
 }
 
 template <typename RowAt>
 CheckOutcome ImportPass::check(size_t count, RowAt&& rowAt) {
-    startRun();
     storing_ = false;
     CheckOutcome out;
-    out.keep.resize(count);
-    out.problems.resize(count);
-    out.knownPerson.resize(count);
-    reserveUniques(count);
-    Row row;
-    for (size_t i = 0; i < count; ++i) {
-        judge(rowAt(i), row);
-        out.keep[i] = row.accepted;
-        if (!row.accepted) {
-            out.problems[i] = row.problem;
-            out.knownPerson[i] = row.knownPerson;
-            continue;
+    try {
+        out.keep.resize(count);
+        out.problems.resize(count);
+        out.knownPerson.resize(count);
+        reserveUniques(count);
+        Row row;
+        for (size_t i = 0; i < count; ++i) {
+            judge(rowAt(i), row);
+            out.keep[i] = row.accepted;
+            if (!row.accepted) {
+                out.problems[i] = row.problem;
+                out.knownPerson[i] = row.knownPerson;
+                continue;
+            }
+            remember(row, rowNumber(i));
+            ++out.count;
         }
-        remember(row, rowNumber(i));
-        ++out.count;
+    } catch (const Error& e) {
+        // A database it cannot read (a table without a column it needs) is named, not judged.
+        out = CheckOutcome();
+        out.failure = e.description();
     }
     return out;
 }
 
 CheckOutcome ImportPass::Check(const std::vector<QStringList>& rows) {
+    startRun();
     return check(rows.size(), [&rows](size_t i) { return Cells{rows[i]}; });
 }
 
@@ -883,6 +1043,7 @@ std::vector<ImportRows::Reader::Need> ImportPass::needs(bool storing) const {
 }
 
 CheckOutcome ImportPass::Check(const ImportRows& rows) {
+    startRun();
     ImportRows::Reader reader(rows, false, needs(false));
     return check(rows.size(), [&reader](size_t i) {
         return Cells{reader.Row(i), reader.Dates().data()};
@@ -943,7 +1104,6 @@ std::vector<dao::Params> ImportPass::childrenWithoutHistory() {
 
 template <typename RowAt>
 ImportOutcome ImportPass::import(size_t count, RowAt&& rowAt) {
-    startRun();
     storing_ = true;
     ImportOutcome out;
     const QDate today = QDate::currentDate();
@@ -978,6 +1138,7 @@ ImportOutcome ImportPass::import(size_t count, RowAt&& rowAt) {
         std::map<std::string, std::unique_ptr<dao::PreparedStatement>, std::less<>> statements;
         out.keep.assign(count, true);
         out.problems.resize(count);
+        out.changes.resize(count);
         Row row;
         for (size_t i = 0; i < count; ++i) {
             judge(rowAt(i), row);
@@ -1002,6 +1163,7 @@ ImportOutcome ImportPass::import(size_t count, RowAt&& rowAt) {
                                   marks.join(QStringLiteral(", "))));
             }
             insert->Execute(row.values);
+            out.changes[i] = std::move(row.changes);
             const qint64 id = db_.LastInsertId();
             storeHistory(id, row, today);
             remember(row, rowNumber(i));
@@ -1028,16 +1190,19 @@ ImportOutcome ImportPass::import(size_t count, RowAt&& rowAt) {
         out.count = 0;
         out.keep.clear();
         out.problems.clear();
+        out.changes.clear();
         out.failure = e.description();
     }
     return out;
 }
 
 ImportOutcome ImportPass::Import(const std::vector<QStringList>& rows) {
+    startRun();
     return import(rows.size(), [&rows](size_t i) { return Cells{rows[i]}; });
 }
 
 ImportOutcome ImportPass::Import(const ImportRows& rows) {
+    startRun();
     ImportRows::Reader reader(rows, false, needs(true));
     return import(rows.size(), [&reader](size_t i) {
         return Cells{reader.Row(i), reader.Dates().data()};

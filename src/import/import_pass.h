@@ -30,6 +30,7 @@
 #include "import/key_table.h"
 #include "import/person_name.h"
 #include "import/sheet_reading.h"
+#include "platform/dao/row_reader.h"
 
 namespace kv::import {
 
@@ -43,6 +44,9 @@ struct CheckOutcome {
     // database already or earlier in the list; such rows are stored when she asks for them
     // (SetKeepKnownPersons).
     std::vector<bool> knownPerson;
+    // Not empty: the check could not be made (the database could not be read), and the rest
+    // says nothing.
+    QString failure;
 };
 
 // A row she is told of: its number in the sheet and why, naming the field.
@@ -62,12 +66,21 @@ inline std::vector<RowNote> LeftOutRows(const CheckOutcome& outcome,
     return LeftOutRows(outcome.keep, outcome.problems, rowNumbers);
 }
 
+struct ImportOutcome;
+// What an import tells of its rows, in list order: each row left out and why, and each row
+// stored with its names written otherwise than the sheet has them («импортирована: …»).
+std::vector<RowNote> ImportedRowNotes(const ImportOutcome& outcome,
+                                      const std::vector<int>& rowNumbers = {});
+
 struct ImportOutcome {
     int count = 0;    // rows added
     QString failure;  // not empty: the run failed and was undone, nothing was stored
     // Per row, as the check gives them: the rows left out and why.
     std::vector<bool> keep;
     std::vector<QString> problems;
+    // Per row stored: how its names were written otherwise than the sheet has them (letters of
+    // another alphabet written as the Russian letters she reads), "" where they were not.
+    std::vector<QString> changes;
 };
 
 // The values the period text of a medicine gives: «2 г.» -> 2 and 5, «1,5 мес.» -> 2 and 4.
@@ -137,6 +150,7 @@ class ImportPass {
         QByteArrayView KeyOf(const Unique& u) const { return {keys.constData() + u.at, u.size}; }
         bool person = false;       // its person judged: personName_ holds it until remembered
         bool knownPerson = false;  // refused for that alone
+        QString changes;           // its names as written otherwise (ImportOutcome::changes)
         void reject(const QString& why) {
             if (accepted) problem = why;
             accepted = false;
@@ -154,10 +168,15 @@ class ImportPass {
     // -(its place + 1), a row's its list row.
     struct Persons {
         PersonIndex index;
-        // Each stored person as the database writes him: surname, name and patronymic (a staff
-        // member's full name alone), and birth date.
-        std::vector<std::array<QString, 3>> names;
+        // Each stored person as the database writes him, in UTF-8 one after another: surname,
+        // name and patronymic (a staff member's full name, then two empty parts); per person
+        // the end of each part in `written`, and the birth date. Made into texts only for a
+        // person named to her.
+        std::string written;
+        std::vector<std::array<qsizetype, 3>> ends;
         std::vector<QDate> born;
+        // His names, made in `room`.
+        std::array<QStringView, 3> Names(size_t person, QString& room) const;
     };
 
     // What a long cell gives its row, kept for the next rows of its column that show the same
@@ -184,6 +203,12 @@ class ImportPass {
     ImportOutcome import(size_t count, RowAt&& rowAt);
     void startRun();
     void judge(const Cells& cells, Row& row);
+    // A filled cell of a column the register's table lacks (missing_, an old file): the row is
+    // refused, naming the column, as its value cannot be stored.
+    void rejectMissing(size_t k, const QString& value, Row& row);
+    void findMissing();
+    // The names of a row to be stored, written with the Russian letters she reads.
+    void writeNamesAsRead(Row& row);
     void judgeLong(size_t k, const QString& cell, Row& row);
     bool isStoragePeriod(const ImportColumn& c) const;  // a medicine's period: two fields
     bool isPlainText(size_t k) const;                   // stored as the cell has it
@@ -201,10 +226,12 @@ class ImportPass {
     // The person of an accepted row, in personName_: asked about where he may be known.
     QDate groupDay(qint32 group);
     void judgePerson(Row& row, const std::array<QStringView, 3>& names, const QDate& born);
-    void readPersons();
+    // The stored persons and unique values are read with room for `rows` rows more.
+    void readPersons(size_t rows);
     void startPersons(size_t count);
-    void addStoredPerson(const dao::Recordset& rs);
-    void readStored();
+    void addStoredPerson(dao::RowReader& stored);
+    void readStored(size_t rows);
+    size_t storedCount();
     QString personShown(const std::array<QStringView, 3>& names, const QDate& born) const;
     QString caption(size_t k) const;  // a column as the messages name it
     // Why a row repeats a value held by `holder` of `stored`: the database, or an earlier row.
@@ -216,7 +243,7 @@ class ImportPass {
     const QHash<QByteArray, qint64>& names(const ImportColumn& column, const QString& keyField);
     UniqueValues& uniques(size_t k);
     UniqueValues& newUniques(size_t k);
-    void addStoredUnique(size_t k, UniqueValues& u, const dao::Recordset& rs, int field,
+    void addStoredUnique(size_t k, UniqueValues& u, const dao::RowReader& stored, int field,
                          QByteArray& key);
     void appendUniqueKey(size_t k, const UniqueValues& u, QStringView value, QByteArray& out) const;
     void storeHistory(qint64 id, const Row& row, const QDate& today);
@@ -254,13 +281,18 @@ class ImportPass {
     size_t sexColumn_ = SIZE_MAX;
     std::vector<int> rowNumbers_;
     bool keepKnownPersons_ = false;
+    // Per column: whether it holds a person's name (a child's surname, name and patronymic, a
+    // staff member's full name); whether the register's table lacks what it writes, read once a
+    // run.
+    std::vector<char> nameColumn_;
+    std::vector<char> missing_;
     // Whether the run stores its rows (the import): the check keeps only the values it reads
     // again (readAgain_), the rest cost it a copy each and are never looked at.
     bool storing_ = false;
-    std::vector<bool> readAgain_;  // per column
+    std::vector<char> readAgain_;  // per column
     // Per column: whether the check reads its cells. An optional text that the check neither
     // keeps nor compares changes nothing in its judging: its cells are not made.
-    std::vector<bool> checked_;
+    std::vector<char> checked_;
     // Per column, what the runs need of its cells: a date column that is no reference and no
     // unique value reads a date cell's date alone.
     std::vector<ImportRows::Reader::Need> needs(bool storing) const;

@@ -22,6 +22,7 @@ class KeyTable {
     void Add(QByteArrayView key, size_t hash, int value);
     void Reserve(size_t count);
     void Clear();
+    size_t Size() const { return entries_.size(); }
 
   private:
     struct Entry {

@@ -1,6 +1,7 @@
 #include "import/sheet_reading.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace kv::import {
@@ -89,9 +90,11 @@ ImportRows ReadImportRows(const workbook::Sheet& sheet, RegisterCode code,
     const auto same = [](const QString& text, const QString& caption) {
         return text.compare(caption, Qt::CaseInsensitive) == 0;
     };
+    // A caption written twice is read where it stands first: the other is named, never read in
+    // its place.
     const auto findCaption = [&](const QString& text, int column, int row) {
         for (size_t k = 0; k < columns.size(); ++k) {
-            if (!same(text, columns[k].ImportCaption)) continue;
+            if (!same(text, columns[k].ImportCaption) || sheetColumn[k] != 0) continue;
             sheetColumn[k] = column;
             if (headerRow < row) headerRow = row;
         }
@@ -138,7 +141,13 @@ ImportRows ReadImportRows(const workbook::Sheet& sheet, RegisterCode code,
         const int first = headerSpans[i].first, last = headerSpans[i].second;
         const bool read = std::any_of(sheetColumn.begin(), sheetColumn.end(),
                                       [&](int c) { return c >= first && c <= last; });
-        if (!read) rows.unreadHeadings_.push_back(headerCells[i]);
+        if (!read) {
+            UnreadColumn unread = headerCells[i];
+            for (size_t k = 0; k < columns.size() && unread.readColumn == 0; ++k)
+                if (same(unread.heading, columns[k].ImportCaption))
+                    unread.readColumn = sheetColumn[k];
+            rows.unreadHeadings_.push_back(unread);
+        }
         for (int c = first; c <= last; ++c)
             rows.headed_.push_back(c);
     }
@@ -214,6 +223,14 @@ ImportRows::Reader::Reader(const ImportRows& rows, bool noteUnread, std::vector<
         nextColumn_[i] = firstColumn_[size_t(c)];
         firstColumn_[size_t(c)] = int(i);
     }
+    // A column read for nothing is empty in every row.
+    for (size_t i = 0; i < rows.sheetColumn_.size(); ++i) {
+        if (rows.sheetColumn_[i] == 0) continue;
+        if (needs_[i] == Need::Nothing)
+            cells_[qsizetype(i)] = kEmptyCell;
+        else
+            read_.push_back(i);
+    }
 }
 
 // The walk goes down to `row`: the areas that begin on the way cover their columns, and the
@@ -222,6 +239,13 @@ ImportRows::Reader::Reader(const ImportRows& rows, bool noteUnread, std::vector<
 void ImportRows::Reader::walkTo(int row) {
     if (!walk_ || row < asked_) {  // the rows asked for out of order: the walk starts again
         walk_ = std::make_unique<workbook::Sheet::Walk>(rows_.sheet_);
+        // The cells of columns nothing reads are no parts, unless those are looked at too.
+        if (dataNotRead_.empty()) {
+            std::array<quint64, 4> read{};
+            for (size_t c = 1; c < firstColumn_.size() && c <= 256; ++c)
+                if (firstColumn_[c] >= 0) read[(c - 1) / 64] |= quint64(1) << ((c - 1) % 64);
+            walk_->ReadColumns(read);
+        }
         walked_ = 0;
         taken_ = true;
         for (Column& c : columns_)
@@ -326,6 +350,10 @@ QString UnreadColumnsText(const std::vector<UnreadColumn>& columns) {
         named
             << (c.heading.isEmpty()
                     ? QStringLiteral("столбец %1 без заголовка").arg(columnLetters(c.column))
+                : c.readColumn > 0
+                    ? QStringLiteral("«%1» (столбец %2, заголовок повторяет столбец %3, "
+                                     "который импорт читает)")
+                          .arg(c.heading, columnLetters(c.column), columnLetters(c.readColumn))
                     : QStringLiteral("«%1» (столбец %2)").arg(c.heading, columnLetters(c.column)));
     return named.join(QStringLiteral(", "));
 }
@@ -334,9 +362,9 @@ const QStringList& ImportRows::Reader::Row(size_t row) {
     const int r = rows_.firstRow_ + int(row);
     walkTo(r);
     QString* const cells = cells_.data();
-    for (size_t i = 0; i < columns_.size(); ++i) {
+    for (const size_t i : read_) {
         const Column& column = columns_[i];
-        if (column.ownRow == r || rows_.sheetColumn_[i] == 0) continue;
+        if (column.ownRow == r) continue;
         const bool covered = column.areaLastRow >= r;
         const QString& text = covered ? column.areaText : kEmptyCell;
         QString& cell = cells[i];

@@ -15,14 +15,17 @@
 namespace kv::import {
 
 // A column of the sheet that no column of the set reads: its heading, or "" for a column that
-// holds data below the header row without one. Columns counted from 1.
+// holds data below the header row without one. A heading written twice is read in its first
+// column: the other is named with it (`readColumn`). Columns counted from 1.
 struct UnreadColumn {
     int column = 0;
     QString heading;
+    int readColumn = 0;  // the column read under the same heading, 0 for none
     bool operator==(const UnreadColumn&) const = default;
 };
 
-// How she is told of them: «№» (столбец A), столбец K без заголовка.
+// How she is told of them: «№» (столбец A), столбец K без заголовка, «Фамилия» (столбец D,
+// заголовок повторяет столбец B, который импорт читает).
 QString UnreadColumnsText(const std::vector<UnreadColumn>& columns);
 
 // The rows of the import list: one per sheet row below the header row, each with one text per
@@ -92,7 +95,8 @@ class ImportRows {
         std::vector<bool> dataNotRead_;  // per sheet column, when noted
         QStringList cells_;
         std::vector<QDate> dates_;
-        std::vector<Need> needs_;  // per column of the set
+        std::vector<Need> needs_;   // per column of the set
+        std::vector<size_t> read_;  // the columns of the set read from the sheet, by number
         void noteUnread(const workbook::Sheet::Part& part);
     };
 

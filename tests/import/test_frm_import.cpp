@@ -15,9 +15,9 @@
 
 #include "../platform/test_workbook_writer.h"
 #include "core/app_state.h"
+#include "core/name_reading.h"
 #include "core/ui/enter_key.h"
 #include "database/create.h"
-#include "import/person_name.h"
 #include "import/ui/frm_import.h"
 #include "import/ui/row_list.h"
 #include "platform/messages.h"
@@ -143,7 +143,11 @@ QStringList childrenListRows(qint32 group) {
             const QString text = CellText(layout, ListPart::Upper, c, rs, {}).trimmed();
             if (text.isEmpty()) continue;
             if (!read.empty()) read.push_back(u' ');
-            AppendNameAsRead(text, read);
+            // The birth date as it stands: its digits are no letters.
+            if (c == columns.back())
+                read.insert(read.end(), text.utf16(), text.utf16() + text.size());
+            else
+                kv::core::AppendNameAsRead(text, read);
         }
         rows << QString::fromUtf16(read.data(), qsizetype(read.size()));
     }
@@ -605,6 +609,296 @@ class TestFrmImport : public QObject {
         QCOMPARE(rs.Text(0), QStringLiteral("Новосотрудникова Яна"));
         QCOMPARE(rs.Date(1), QDate(1990, 7, 7));
         QCOMPARE(db.OpenRecordset("SELECT count(*) FROM personal").Int(0), 4);
+    }
+
+    // Children she knows written as she reads them by the library's data: a digit, a Greek
+    // letter, every dash and hyphen (blanks around it aside), another apostrophe, a comma after
+    // the surname, a name and patronymic in one cell, two names with a blank for the dash,
+    // surname and name swapped (born the same day). Each is asked about beside the stored one,
+    // with what she cannot see; a new child written twice, once with a digit, is a repeat; a
+    // new child written with a Latin letter is stored with the Russian one, and the list says
+    // so. «Нет» stores nobody twice, with «Проверка» first or not.
+    void lookAlikesOfEveryKind_data() {
+        QTest::addColumn<bool>("checkFirst");
+        QTest::newRow("OK alone") << false;
+        QTest::newRow("Проверка, then OK") << true;
+    }
+    void lookAlikesOfEveryKind() {
+        QFETCH(bool, checkFirst);
+        auto& db = *App().AppDb;
+        const qint64 before = db.OpenRecordset("SELECT max(IDCH) FROM child").Int(0);
+        const auto cleanup = qScopeGuard([&] {
+            db.Execute("DELETE FROM child WHERE IDCH > ?", {before});
+            db.Execute("DELETE FROM j_gchild WHERE IDCH > ?", {before});
+        });
+        const QList<QStringList> stored{{"Орехов", "Олег", ""},
+                                        {"Зотова", "Зоя", ""},
+                                        {"Осипова", "Ольга", ""},
+                                        {"Олейникова", "Ольга", ""},
+                                        {"Петрова-Водкина", "Анна", ""},
+                                        {"Римская-Корсакова", "Ия", ""},
+                                        {"Мамина-Сибирякова", "Мира", ""},
+                                        {"Соколова-Микитова", "Софья", ""},
+                                        {"Бонч-Бруевич", "Борис", ""},
+                                        {"Д'Анжело", "Дина", ""},
+                                        {"Орлова", "Ирина", "Петровна"},
+                                        {"Ларина", "Ирина", "Петровна"},
+                                        {"Кузьмина", "Анна-Мария", ""},
+                                        {"Гришина", "Алла", ""}};
+        for (int i = 0; i < stored.size(); ++i)
+            db.Execute(
+                "INSERT INTO child (fam, name_sh, otch, date_ofbirth, date_arrival, IDG) VALUES "
+                "(?, ?, ?, ?, #09/01/2024#, 1)",
+                {stored[i][0], stored[i][1], stored[i][2], QDate(2020, 1, i + 1)});
+        const QString in = "01.10.2025", group = "Ромашка 3";
+        const auto born = [](int day) { return QDate(2020, 1, day).toString("dd.MM.yyyy"); };
+        xls::Book book;
+        book.sheets.push_back(childrenSheet({
+            {"0рехов", "Олег", born(1), in, group},
+            {"3отова", "Зоя", born(2), in, group},
+            {QString::fromUtf16(u"Осип\u03BFва"), "Ольга", born(3), in, group},
+            {QString::fromUtf16(u"\u039Fлейникова"), "Ольга", born(4), in, group},
+            {QString::fromUtf16(u"Петрова\u2010Водкина"), "Анна", born(5), in, group},
+            {QString::fromUtf16(u"Римская\u2011Корсакова"), "Ия", born(6), in, group},
+            {QString::fromUtf16(u"Мамина\u2013Сибирякова"), "Мира", born(7), in, group},
+            {QString::fromUtf16(u"Соколова\u2014Микитова"), "Софья", born(8), in, group},
+            {"Бонч - Бруевич", "Борис", born(9), in, group},
+            {QString::fromUtf16(u"Д\u2019Анжело"), "Дина", born(10), in, group},
+            {"Орлова,", "Ирина Петровна", born(11), in, group},
+            {"Ларина", "Ирина Петровна", born(12), in, group},
+            {"Кузьмина", "Анна Мария", born(13), in, group},
+            {"Алла", "Гришина", born(14), in, group},
+            {"Зайцев", "Захар", born(15), in, group},
+            {"3айцев", "Захар", born(15), in, group},
+            {"Бeлоусов", "Борис", born(16), in, group},
+        }));
+        msg::ScriptedAnswerer answers;
+        answers.chooseFile(writeBook(env_.path(checkFirst ? "alike1.xls" : "alike2.xls"), book));
+        QList<Listed> lists;
+        answers.onDialog([&](QDialog& d) {
+            if (checkFirst) click(d, "CheckIt");
+            click(d, "OKButton");
+            return 0;
+        });
+        onRowList(answers, lists, msg::Answer::No);
+        onRowList(answers, lists);
+        onRowList(answers, lists);
+        OpenImportWindow(kv::core::RegChildren);
+        // The row, what she cannot see in it, and the stored child where he is written
+        // otherwise.
+        const auto known = [](int row, const QString& who, const QString& stored,
+                              const QString& hidden = QString()) {
+            return QStringLiteral("Строка %1: ребенок «%2»%3 уже есть в базе данных%4.")
+                .arg(row)
+                .arg(who, hidden.isEmpty() ? QString() : " (в книге: " + hidden + ")",
+                     stored.isEmpty() ? QString() : ": «" + stored + "»");
+        };
+        const QStringList named{
+            known(2, "0рехов Олег, 01.01.2020", "Орехов Олег, 01.01.2020", "цифра «0»"),
+            known(3, "3отова Зоя, 02.01.2020", "Зотова Зоя, 02.01.2020", "цифра «3»"),
+            known(4, QString::fromUtf16(u"Осип\u03BFва Ольга, 03.01.2020"),
+                  "Осипова Ольга, 03.01.2020", QString::fromUtf16(u"греческая буква «\u03BF»")),
+            known(5, QString::fromUtf16(u"\u039Fлейникова Ольга, 04.01.2020"),
+                  "Олейникова Ольга, 04.01.2020", QString::fromUtf16(u"греческая буква «\u039F»")),
+            known(6, QString::fromUtf16(u"Петрова\u2010Водкина Анна, 05.01.2020"),
+                  "Петрова-Водкина Анна, 05.01.2020"),
+            known(7, QString::fromUtf16(u"Римская\u2011Корсакова Ия, 06.01.2020"),
+                  "Римская-Корсакова Ия, 06.01.2020"),
+            known(8, QString::fromUtf16(u"Мамина\u2013Сибирякова Мира, 07.01.2020"),
+                  "Мамина-Сибирякова Мира, 07.01.2020"),
+            known(9, QString::fromUtf16(u"Соколова\u2014Микитова Софья, 08.01.2020"),
+                  "Соколова-Микитова Софья, 08.01.2020"),
+            known(10, "Бонч - Бруевич Борис, 09.01.2020", "Бонч-Бруевич Борис, 09.01.2020"),
+            known(11, QString::fromUtf16(u"Д\u2019Анжело Дина, 10.01.2020"),
+                  "Д'Анжело Дина, 10.01.2020"),
+            known(12, "Орлова, Ирина Петровна, 11.01.2020", "Орлова Ирина Петровна, 11.01.2020"),
+            known(13, "Ларина Ирина Петровна, 12.01.2020", ""),
+            known(14, "Кузьмина Анна Мария, 13.01.2020", "Кузьмина Анна-Мария, 13.01.2020"),
+            known(15, "Алла Гришина, 14.01.2020", "Гришина Алла, 14.01.2020"),
+            "Строка 17: ребенок «3айцев Захар, 15.01.2020» (в книге: цифра «3») повторяет "
+            "строку 16."};
+        const QString changed =
+            "Строка 18: импортирована: в поле «Фамилия» «Бeлоусов» записано как «Белоусов» (в "
+            "книге: латинская буква «e»).";
+        QCOMPARE(lists.size(), checkFirst ? 3 : 2);
+        QCOMPARE(lists[0].text,
+                 (QStringList{"Дети, которые уже есть в базе данных или повторяются в книге: 15."} +
+                  named)
+                     .join(u'\n'));
+        const QString result =
+            "Импортировано строк: 2.\n" +
+            QString(checkFirst ? "" : "Не импортировано строк: 15.\n") +
+            "Строк, в которых знаки, похожие на русские буквы, записаны русскими буквами: 1.\n" +
+            (checkFirst ? QString() : named.join(u'\n') + u'\n') + changed;
+        if (checkFirst)
+            QCOMPARE(lists[1].text, (QStringList{"Исключено строк: 15."} + named).join(u'\n'));
+        QCOMPARE(lists.last().text, result);
+        // Nobody twice: the two new children once each, the one with a Latin letter as read.
+        QCOMPARE(db.OpenRecordset("SELECT count(*) FROM child WHERE IDCH > ?", {before}).Int(0),
+                 stored.size() + 2);
+        QCOMPARE(childrenNamed("Зайцев") + childrenNamed("Белоусов"), 2);
+        QCOMPARE(childrenNamed("Бeлоусов"), 0);
+    }
+
+    // Staff the same: a stored member written with any of those is refused as her full name
+    // repeated, naming him; surname and name swapped, born the same day, is asked about.
+    void staffLookAlikesOfEveryKind() {
+        auto& db = *App().AppDb;
+        if (db.OpenRecordset("SELECT count(*) FROM work WHERE wname = 'Няня'").Int(0) == 0)
+            db.Execute("INSERT INTO work (wname) VALUES ('Няня')");
+        const QStringList stored{"Орехов Олег",
+                                 "Зотова Зоя",
+                                 "Осипова Ольга",
+                                 "Олейникова Ольга",
+                                 "Петрова-Водкина Анна",
+                                 "Римская-Корсакова Ия",
+                                 "Мамина-Сибирякова Мира",
+                                 "Соколова-Микитова Софья",
+                                 "Бонч-Бруевич Борис",
+                                 "Д'Анжело Дина",
+                                 "Орлова Ирина Петровна"};
+        for (const QString& name : stored)
+            db.Execute("INSERT INTO personal (idw, pname) VALUES (1, ?)", {name});
+        db.Execute("INSERT INTO personal (idw, pname, born) VALUES (1, 'Гришина Алла', ?)",
+                   {QDate(1990, 1, 14)});
+        const QStringList written{QString::fromUtf16(u"0рехов Олег"),
+                                  "3отова Зоя",
+                                  QString::fromUtf16(u"Осип\u03BFва Ольга"),
+                                  QString::fromUtf16(u"\u039Fлейникова Ольга"),
+                                  QString::fromUtf16(u"Петрова\u2010Водкина Анна"),
+                                  QString::fromUtf16(u"Римская\u2011Корсакова Ия"),
+                                  QString::fromUtf16(u"Мамина\u2013Сибирякова Мира"),
+                                  QString::fromUtf16(u"Соколова\u2014Микитова Софья"),
+                                  "Бонч - Бруевич Борис",
+                                  QString::fromUtf16(u"Д\u2019Анжело Дина"),
+                                  "Орлова, Ирина Петровна",
+                                  "Алла Гришина",
+                                  "Зайцева Зинаида",
+                                  "3айцева Зинаида",
+                                  "Бeлова Берта"};
+        QByteArray sheet = xls::Label(1, 1, "ФИО") + xls::Label(1, 2, "Должность") +
+                           xls::Label(1, 3, "Дата рождения");
+        for (int i = 0; i < written.size(); ++i) {
+            sheet += xls::Label(i + 2, 1, written[i]) + xls::Label(i + 2, 2, "Няня");
+            if (written[i] == "Алла Гришина") sheet += xls::Label(i + 2, 3, "14.01.1990");
+        }
+        xls::Book book;
+        book.sheets.push_back(sheet);
+        QList<Listed> lists;
+        QCOMPARE(importBook(writeBook(env_.path("staff_alike.xls"), book), kv::core::RegStaff,
+                            lists, msg::Answer::No),
+                 QStringList());
+        const auto repeated = [](int row, const QString& who, const QString& stored) {
+            return QStringLiteral(
+                       "Строка %1: значение «%2 поля «ФИО» уже есть в базе данных: "
+                       "«%3».")
+                .arg(row)
+                .arg(who, stored);
+        };
+        const QString swapped =
+            "Строка 13: сотрудник «Алла Гришина, 14.01.1990» уже есть в базе данных: «Гришина "
+            "Алла, 14.01.1990».";
+        QCOMPARE(lists.size(), 2);
+        QCOMPARE(
+            lists[0].text,
+            "Сотрудники, которые уже есть в базе данных или повторяются в книге: 1.\n" + swapped);
+        QCOMPARE(
+            lists[1].text,
+            QStringList(
+                {"Импортировано строк: 2.", "Не импортировано строк: 13.",
+                 "Строк, в которых знаки, похожие на русские буквы, записаны русскими буквами: 1.",
+                 repeated(2, "0рехов Олег» (в книге: цифра «0»)", stored[0]),
+                 repeated(3, "3отова Зоя» (в книге: цифра «3»)", stored[1]),
+                 repeated(4,
+                          written[2] + QString::fromUtf16(u"» (в книге: греческая буква «\u03BF»)"),
+                          stored[2]),
+                 repeated(5,
+                          written[3] + QString::fromUtf16(u"» (в книге: греческая буква «\u039F»)"),
+                          stored[3]),
+                 repeated(6, written[4] + u'»', stored[4]),
+                 repeated(7, written[5] + u'»', stored[5]),
+                 repeated(8, written[6] + u'»', stored[6]),
+                 repeated(9, written[7] + u'»', stored[7]),
+                 repeated(10, written[8] + u'»', stored[8]),
+                 repeated(11, written[9] + u'»', stored[9]),
+                 repeated(12, written[10] + u'»', stored[10]), swapped,
+                 "Строка 15: значение «3айцева Зинаида» (в книге: цифра «3») поля «ФИО» повторяет "
+                 "строку 14.",
+                 "Строка 16: импортирована: в поле «ФИО» «Бeлова Берта» записано как «Белова "
+                 "Берта» (в книге: латинская буква «e»)."})
+                .join(u'\n'));
+        QCOMPARE(db.OpenRecordset("SELECT count(*) FROM personal WHERE pname IN ('Зайцева "
+                                  "Зинаида', 'Белова Берта')")
+                     .Int(0),
+                 2);
+        QCOMPARE(db.OpenRecordset("SELECT count(*) FROM personal WHERE idw = (SELECT IDW FROM "
+                                  "work WHERE wname = 'Няня')")
+                     .Int(0),
+                 2);
+    }
+
+    // A heading written twice is named before anything is stored, with the column that is
+    // read, its first; «Да» reads that one: a stored child written in the first «Фамилия» is
+    // known, and the first «Дата рождения» stored.
+    void headingWrittenTwice() {
+        auto& db = *App().AppDb;
+        db.Execute(
+            "INSERT INTO child (fam, name_sh, date_ofbirth, IDG) VALUES ('Дважды', 'Дина', "
+            "#02/02/2021#, 1)");
+        const QStringList captions{"Фамилия",         "Имя",    "Фамилия",      "Дата рождения",
+                                   "Дата зачисления", "Группа", "ДАТА РОЖДЕНИЯ"};
+        const QList<QStringList> rows{
+            {"Дважды", "Дина", "Другая", "02.02.2021", "01.10.2025", "Ромашка 3", "03.03.2021"},
+            {"Впервые", "Вера", "Иная", "04.04.2021", "01.10.2025", "Ромашка 3", "05.05.2021"}};
+        QByteArray sheet;
+        for (int c = 0; c < captions.size(); ++c)
+            sheet += xls::Label(1, c + 1, captions[c]);
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows[r].size(); ++c)
+                sheet += xls::Label(r + 2, c + 1, rows[r][c]);
+        xls::Book book;
+        book.sheets.push_back(sheet);
+        QList<Listed> lists;
+        const QStringList messages = importBook(writeBook(env_.path("twice_headed.xls"), book),
+                                                kv::core::RegChildren, lists, msg::Answer::No);
+        QCOMPARE(messages.value(0),
+                 QStringLiteral(
+                     "Эти столбцы книги импорт не читает: «Фамилия» (столбец C, заголовок "
+                     "повторяет столбец A, который импорт читает), «ДАТА РОЖДЕНИЯ» (столбец G, "
+                     "заголовок повторяет столбец D, который импорт читает). Их данные не будут "
+                     "импортированы.\n\nПродолжить? «Да» - продолжить без этих столбцов, «Нет» - "
+                     "закрыть окно, ничего не импортируя."));
+        QCOMPARE(lists.size(), 2);
+        QVERIFY2(lists[0].text.endsWith("Строка 2: ребенок «Дважды Дина, 02.02.2021» уже есть в "
+                                        "базе данных."),
+                 qPrintable(lists[0].text));
+        QCOMPARE(childrenNamed("Дважды") + childrenNamed("Другая") + childrenNamed("Иная"), 1);
+        QCOMPARE(db.OpenRecordset("SELECT date_ofbirth FROM child WHERE fam = 'Впервые'").Date(0),
+                 QDate(2021, 4, 4));
+    }
+
+    // A database whose table lacks a column the import writes (a file of an older program):
+    // the check names each row whose value it cannot store, and OK stores nothing of them and
+    // goes on; it ended the program.
+    void tableWithoutAColumn() {
+        auto& db = *App().AppDb;
+        db.ExecNative("ALTER TABLE FRIDGE RENAME COLUMN name TO name_old");
+        const auto restore = qScopeGuard(
+            [&] { db.ExecNative("ALTER TABLE FRIDGE RENAME COLUMN name_old TO name"); });
+        xls::Book book;
+        book.sheets.push_back(xls::Label(1, 1, "Наименование") + xls::Label(1, 2, "Примечание") +
+                              xls::Label(2, 1, "Холодильник 1") + xls::Label(3, 2, "без имени"));
+        QList<Listed> lists;
+        const QStringList messages = importBook(writeBook(env_.path("fridges.xls"), book),
+                                                kv::core::RegFridges, lists, msg::Answer::Ok, true);
+        const QString why =
+            "Строка 2: значение «Холодильник 1» поля «Наименование» некуда сохранить: в таблице "
+            "«FRIDGE» базы данных нет столбца «name».";
+        QCOMPARE(lists.size(), 1);
+        QCOMPARE(lists[0].text,
+                 "Исключено строк: 2.\n" + why + "\nСтрока 3: не заполнено поле «Наименование».");
+        QCOMPARE(messages, QStringList({"Импортировано строк: 0."}));
+        QCOMPARE(db.OpenRecordset("SELECT count(*) FROM FRIDGE").Int(0), 0);
     }
 
     // Every row left out is in one list she scrolls, copies and prints, however many there

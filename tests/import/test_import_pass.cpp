@@ -350,7 +350,7 @@ class TestImportPass : public QObject {
                    "Должность=Воспитатель|ФИО=Ф9|Дата приема на работу=02.02.2020|"
                    "Дата увольнения=01.02.2020")});
         QCOMPARE(staff.problems[0], QStringLiteral("дата приема на работу позже даты увольнения"));
-        QVERIFY(LeftOutRows(CheckOutcome{{true}, {QString()}, 1, {false}}).empty());
+        QVERIFY(LeftOutRows(CheckOutcome{{true}, {QString()}, 1, {false}, {}}).empty());
     }
 
     // A child stored already (surname, name, patronymic, birth date, as she reads names; a blank
@@ -422,12 +422,68 @@ class TestImportPass : public QObject {
                                          known,
                                          "Строка 4: значение «С-17» поля «СНИЛС» уже есть в "
                                          "базе данных."}));
+        // Without the column, a row that fills it cannot be stored: it is named, the others
+        // are judged and stored as before.
         db().ExecNative("ALTER TABLE child RENAME COLUMN snils TO snils_old");
         const QStringList withoutColumn = checked();
+        const qint64 before = count("child");
+        const ImportOutcome imported =
+            pass.Import({rows[1], rowOf(RegChildren, child + "Фамилия=Новиков|Имя=Ян")});
         db().ExecNative("ALTER TABLE child RENAME COLUMN snils_old TO snils");
+        const QString missing =
+            ": значение «С-17» поля «СНИЛС» некуда сохранить: в таблице «child» базы данных нет "
+            "столбца «snils».";
         QCOMPARE(withoutColumn,
-                 QStringList({police, known,
-                              "Строка 4: значение «С-17» поля «СНИЛС» повторяет строку 2."}));
+                 QStringList({police, "Строка 2" + missing, known, "Строка 4" + missing}));
+        QVERIFY2(imported.failure.isEmpty(), qPrintable(imported.failure));
+        QCOMPARE(imported.keep, std::vector<bool>({false, true}));
+        QCOMPARE(count("child"), before + 1);
+        // A column the persons are read by: the check says what it cannot read, and judges
+        // nothing.
+        db().ExecNative("ALTER TABLE child RENAME COLUMN otch TO otch_old");
+        const CheckOutcome unread = pass.Check(rows);
+        db().ExecNative("ALTER TABLE child RENAME COLUMN otch_old TO otch");
+        QVERIFY2(unread.failure.contains("otch"), qPrintable(unread.failure));
+        QCOMPARE(unread.count, 0);
+        QVERIFY(LeftOutRows(unread).empty());
+    }
+
+    // A name is stored as she reads it: a letter of another alphabet, or a digit, that she
+    // reads as a Russian letter in a word otherwise Russian is written as that letter, and the
+    // run says so for the row; a word of another alphabet stays as written; the check changes
+    // nothing.
+    void namesStoredAsSheReadsThem() {
+        const QString at = "|Дата зачисления=01.09.2023|Группа=Ромашка";
+        const std::vector<QStringList> children{
+            rowOf(RegChildren, "Фамилия=Бeлoв|Имя=Бoрис|Отчество=Ильич" + at),
+            rowOf(RegChildren, "Фамилия=0рехова|Имя=Smith" + at),
+            rowOf(RegChildren, "Фамилия=Чистов|Имя=Иван" + at)};
+        const qint64 before = count("child");
+        ImportPass pass = passOf(RegChildren);
+        QVERIFY(pass.Check(children).failure.isEmpty());
+        const ImportOutcome imported = pass.Import(children);
+        QCOMPARE(
+            imported.changes,
+            std::vector<QString>(
+                {"в поле «Фамилия» «Бeлoв» записано как «Белов» (в книге: латинские буквы "
+                 "«e», «o»); в поле «Имя» «Бoрис» записано как «Борис» (в книге: латинская "
+                 "буква «o»)",
+                 "в поле «Фамилия» «0рехова» записано как «Орехова» (в книге: цифра «0»)", ""}));
+        QCOMPARE(linesOf(ImportedRowNotes(imported, {4, 5, 6})),
+                 QStringList({"Строка 4: импортирована: " + imported.changes[0] + ".",
+                              "Строка 5: импортирована: " + imported.changes[1] + "."}));
+        kv::dao::Recordset rs = db().OpenRecordset(
+            "SELECT fam, name_sh FROM child WHERE IDCH > ? ORDER BY IDCH", {before});
+        QStringList stored;
+        for (; !rs.Eof(); rs.MoveNext())
+            stored << rs.Text(0) + u' ' + rs.Text(1);
+        QCOMPARE(stored, QStringList({"Белов Борис", "Орехова Smith", "Чистов Иван"}));
+        const ImportOutcome staff =
+            passOf(RegStaff).Import({rowOf(RegStaff, "Должность=Воспитатель|ФИО=Сeмёнова Ольга")});
+        QCOMPARE(staff.changes, std::vector<QString>({"в поле «ФИО» «Сeмёнова Ольга» записано как "
+                                                      "«Семёнова Ольга» (в книге: латинская "
+                                                      "буква «e»)"}));
+        QCOMPARE(lastStored("personal", "pname"), QStringLiteral("Семёнова Ольга"));
     }
 
     // A child is known as she reads his name (PersonName): another alphabet's look-alike

@@ -1,15 +1,21 @@
-// A person's name as she reads it: which names read alike and which apart, the Latin letters
-// and the invisible characters held to ICU's data, and when a row's person agrees with another.
+// A person's name as she reads it: which names read alike and which apart, the look-alike
+// letters, dashes, apostrophes and invisible characters held to ICU's data, the names written
+// with the Russian letters she reads, and when a row's person agrees with another.
 
 #include <unicode/uchar.h>
 #include <unicode/uspoof.h>
 
 #include <QTest>
+#include <array>
+#include <map>
 #include <memory>
+#include <span>
 
+#include "core/name_reading.h"
 #include "import/person_name.h"
 
 using namespace kv::import;
+using kv::core::AppendNameAsRead;
 
 namespace {
 
@@ -19,15 +25,12 @@ std::u16string asRead(const QString& text) {
     return std::u16string(out.begin(), out.end());
 }
 
-// A person from "part|part|part" (one part per cell, as a child's) or from a full name (staff,
-// `words`), with a birth date "dd.MM.yyyy" or none.
-PersonName personOf(const QString& parts, const QString& born, bool words = false) {
+// A person from "cell|cell|cell" (a child's surname, name and patronymic) or a full name (a
+// staff member's), read word by word, with a birth date "dd.MM.yyyy" or none.
+PersonName personOf(const QString& cells, const QString& born) {
     PersonName p;
-    if (words)
-        p.AddWords(parts);
-    else
-        for (const QString& part : parts.split(u'|'))
-            p.AddPart(part);
+    for (const QString& cell : cells.split(u'|'))
+        p.AddWords(cell);
     p.SetBorn(QDate::fromString(born, QStringLiteral("dd.MM.yyyy")));
     return p;
 }
@@ -35,6 +38,27 @@ PersonName personOf(const QString& parts, const QString& born, bool words = fals
 QString show(const std::u16string& s) {
     return QString::fromUtf16(s.data(), qsizetype(s.size()));
 }
+
+// ICU's skeleton of a text: what its spoof checker reads it as.
+class Skeletons {
+  public:
+    Skeletons() : checker_(uspoof_open(&status_), uspoof_close) {}
+    bool ok() const { return U_SUCCESS(status_); }
+    std::u16string of(char32_t c) const {
+        UChar in[2];
+        int32_t length = 0;
+        U16_APPEND_UNSAFE(in, length, UChar32(c));
+        UChar out[32];
+        UErrorCode e = U_ZERO_ERROR;
+        const int32_t n = uspoof_getSkeleton(checker_.get(), 0, in, length, out, 32, &e);
+        return U_SUCCESS(e) ? std::u16string(reinterpret_cast<char16_t*>(out), size_t(n))
+                            : std::u16string();
+    }
+
+  private:
+    UErrorCode status_ = U_ZERO_ERROR;
+    std::unique_ptr<USpoofChecker, decltype(&uspoof_close)> checker_;
+};
 
 }  // namespace
 
@@ -106,6 +130,37 @@ class TestPersonName : public QObject {
                                             << "АБ" << false;
         QTest::newRow("a blank inside stays") << "Римская Корсакова"
                                               << "РимскаяКорсакова" << false;
+        // By ICU's confusables: digits, Greek letters, every dash, every apostrophe.
+        QTest::newRow("digit 0") << "0рехов"
+                                 << "Орехов" << true;
+        QTest::newRow("digit 3") << "3отова"
+                                 << "Зотова" << true;
+        QTest::newRow("digit 6") << "Ра6иева"
+                                 << "Рабиева" << true;
+        QTest::newRow("Greek ο and Ο")
+            << QString::fromUtf16(u"\u039Fлейникова Осип\u03BFва") << "Олейникова Осипова" << true;
+        QTest::newRow("hyphen U+2010")
+            << QString::fromUtf16(u"Петрова\u2010Водкина") << "Петрова-Водкина" << true;
+        QTest::newRow("non-breaking hyphen")
+            << QString::fromUtf16(u"Римская\u2011Корсакова") << "Римская-Корсакова" << true;
+        QTest::newRow("en dash") << QString::fromUtf16(u"Мамина\u2013Сибирякова")
+                                 << "Мамина-Сибирякова" << true;
+        QTest::newRow("em dash") << QString::fromUtf16(u"Соколова\u2014Микитова")
+                                 << "Соколова-Микитова" << true;
+        QTest::newRow("minus sign")
+            << QString::fromUtf16(u"Бонч\u2212Бруевич") << "Бонч-Бруевич" << true;
+        QTest::newRow("blanks around a dash") << "Бонч - Бруевич"
+                                              << "Бонч-Бруевич" << true;
+        QTest::newRow("blanks around an en dash, read in full")
+            << QString::fromUtf16(u"Бонч \u2013 Бруевич") << "Бонч-Бруевич" << true;
+        QTest::newRow("right quotation mark")
+            << QString::fromUtf16(u"Д\u2019Анжело") << "Д'Анжело" << true;
+        QTest::newRow("modifier apostrophe, grave, acute")
+            << QString::fromUtf16(u"Д\u02BCАн`же\u00B4ло") << "Д'Ан'же'ло" << true;
+        QTest::newRow("a dash is no blank") << "Анна-Мария"
+                                            << "Анна Мария" << false;
+        QTest::newRow("1 is no letter") << "Иван1"
+                                        << "Иванl" << false;
     }
     void namesAsSheReadsThem() {
         QFETCH(QString, a);
@@ -123,10 +178,64 @@ class TestPersonName : public QObject {
         const QChar soft(0xAD);
         // From the control characters on: a tab or a stray control code in a cell is a blank
         // whichever way the name is read.
+        // The words read so, too, from the text, from its UTF-8 bytes as the database holds it,
+        // and from texts read one after another as a person's cells are: the words of each.
+        const auto wordsIn = [](const std::u16string& units, const std::vector<size_t>& ends) {
+            QStringList words;
+            for (size_t i = 0, from = 0; i < ends.size(); from = ends[i++])
+                words << QString::fromUtf16(units.data() + from, qsizetype(ends[i] - from));
+            return words;
+        };
+        const auto wordsOf = [&](const QString& text) {
+            std::u16string units;
+            std::vector<size_t> ends;
+            kv::core::AppendNameWords(text, units, ends);
+            return wordsIn(units, ends);
+        };
+        const auto wordsOfUtf8 = [&](const QList<QByteArray>& texts) {
+            std::vector<QUtf8StringView> views;
+            for (const QByteArray& text : texts)
+                views.emplace_back(text.constData(), text.size());
+            std::u16string units = u"до";  // the words of a text read before stay
+            std::vector<size_t> ends{2};
+            kv::core::AppendNameWords(std::span<const QUtf8StringView>(views), units, ends);
+            const QStringList words = wordsIn(units, ends);
+            return words.value(0) == u"до" ? words.mid(1) : QStringList{"(lost)"};
+        };
+        const auto wordsOfEach = [&](const QStringList& texts) {
+            QStringList words;
+            for (const QString& text : texts)
+                words += wordsOf(text);
+            return words;
+        };
         for (char16_t c = 1; c <= u'ё'; ++c) {
             const QString text = QStringLiteral("Ab ") + QChar(c) + QStringLiteral(" cД.");
             QVERIFY2(asRead(text) == asRead(text + soft), qPrintable(QString::number(c, 16)));
+            QVERIFY2(wordsOf(text) == wordsOf(text + soft), qPrintable(QString::number(c, 16)));
+            QVERIFY2(wordsOfUtf8({text.toUtf8()}) == wordsOf(text),
+                     qPrintable(QString::number(c, 16)));
+            const QStringList cells{QStringLiteral("Ab") + QChar(c), QChar(c) + QStringLiteral("Д"),
+                                    QStringLiteral("c")};
+            const std::array<QStringView, 3> views{cells[0], cells[1], cells[2]};
+            std::u16string units;
+            std::vector<size_t> ends;
+            kv::core::AppendNameWords(std::span<const QStringView>(views), units, ends);
+            QVERIFY2(wordsIn(units, ends) == wordsOfEach(cells),
+                     qPrintable(QString::number(c, 16)));
+            QVERIFY2(wordsOfUtf8({cells[0].toUtf8(), cells[1].toUtf8(), cells[2].toUtf8()}) ==
+                         wordsOfEach(cells),
+                     qPrintable(QString::number(c, 16)));
         }
+        // Bytes that are no UTF-8 read as the text they make: an overlong letter, a byte that
+        // continues nothing, a letter of three bytes, a letter cut at the end of a cell, a lead
+        // byte without its continuation.
+        for (const QByteArray& bytes :
+             {QByteArray("\xC0\x80\xD0\x90\xD0"), QByteArray("\x80\xD0\x90 b"),
+              QByteArray("\xD0\xB0\xE2\x80\x90\xD0\xB1"), QByteArray("a\xD1"),
+              QByteArray("\xD0\x41б")})
+            QCOMPARE(wordsOfUtf8({bytes, "в"}), wordsOfEach({QString::fromUtf8(bytes), "в"}));
+        QCOMPARE(wordsOf(QStringLiteral("Бонч - Бруевич, Д'Анжело А.Б.") + soft),
+                 QStringList({"бонч", "бруевич", "д'анжело", "а", "б"}));
         const QString longName = QStringLiteral("Лебедева-Оболенская ").repeated(5) + u'.';
         QCOMPARE(show(asRead(longName)), show(asRead(longName + soft)));
         QCOMPARE(show(asRead(longName)),
@@ -153,153 +262,278 @@ class TestPersonName : public QObject {
                               << "латинская буква «H», невидимые знаки";
         QTest::newRow("all Latin") << "Smith John"
                                    << "";
+        QTest::newRow("digits, Greek, Latin") << QString::fromUtf16(u"0рех\u03BFв Лeв 3оя")
+                                              << QString::fromUtf16(
+                                                     u"цифры «0», «3», греческая буква "
+                                                     u"«\u03BF», латинская буква «e»");
+        QTest::newRow("a Latin word beside a Russian one") << "Cмирнов Smith"
+                                                           << "латинская буква «C»";
         QTest::newRow("plain") << "Ёлкин Лев."
                                << "";
     }
     void hiddenInName() {
         QFETCH(QString, name);
         QFETCH(QString, hidden);
-        QCOMPARE(HiddenInName(name), hidden);
+        QCOMPARE(kv::core::HiddenInName(name), hidden);
     }
 
-    // The table of Latin letters is ICU's confusables data for the letters of one case: a Latin
-    // letter whose skeleton is a Russian letter's is read as that letter, any other as itself.
-    void latinLettersAreIcusConfusables() {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<USpoofChecker, decltype(&uspoof_close)> checker(uspoof_open(&status),
-                                                                        uspoof_close);
-        QVERIFY(U_SUCCESS(status));
-        const auto skeleton = [&](char16_t c) {
-            UChar out[16];
-            UErrorCode e = U_ZERO_ERROR;
-            const UChar in = UChar(c);
-            const int32_t n = uspoof_getSkeleton(checker.get(), 0, &in, 1, out, 16, &e);
-            return U_SUCCESS(e) ? std::u16string(reinterpret_cast<char16_t*>(out), size_t(n))
-                                : std::u16string();
-        };
-        std::u16string russian = u"Ёё";
-        for (char16_t c = u'А'; c <= u'я'; ++c)
-            russian += c;
-        int lookalikes = 0;
-        for (char16_t latin = 0; latin < 128; ++latin) {
-            char16_t expected = latin >= u'A' && latin <= u'Z' ? char16_t(latin + 32) : latin;
-            if (QChar::isLetter(latin))
-                for (const char16_t r : russian)
-                    if (skeleton(r) == skeleton(latin)) {
-                        expected = asRead(QString(QChar(r)))[0];
-                        ++lookalikes;
-                    }
-            QVERIFY2(LatinAsRead(latin) == expected,
-                     qPrintable(QStringLiteral("%1: %2, ICU gives %3")
-                                    .arg(QChar(latin))
-                                    .arg(QChar(LatinAsRead(latin)))
-                                    .arg(QChar(expected))));
+    // A handful of each class as read: the look-alikes of Russian letters (Latin, Greek,
+    // digits, Cherokee, letterlike symbols), dashes, apostrophes; and characters of none.
+    void charactersAsRead_data() {
+        QTest::addColumn<uint>("c");
+        QTest::addColumn<uint>("read");
+        const QList<std::pair<char32_t, char32_t>> cases{
+            {U'0', U'о'},    {U'3', U'з'},   {U'6', U'б'},   {U'O', U'о'},   {U'o', U'о'},
+            {U'H', U'н'},    {U'b', U'ь'},   {U'r', U'г'},   {0x39F, U'о'},  {0x3BF, U'о'},
+            {0x3A0, U'п'},   {0x13A2, U'т'}, {0x2133, U'м'}, {0xCB, U'е'},   {U'Ё', U'е'},
+            {U'Я', U'я'},    {U'-', U'-'},   {0x2010, U'-'}, {0x2011, U'-'}, {0x2013, U'-'},
+            {0x2014, U'-'},  {0x2212, U'-'}, {0xFE58, U'-'}, {U'\'', U'\''}, {0x2019, U'\''},
+            {0x2018, U'\''}, {0x2BC, U'\''}, {U'`', U'\''},  {0xB4, U'\''},  {0x2032, U'\''},
+            {U'n', U'n'},    {U'1', U'1'},   {U'N', U'n'},   {U'_', U'_'},   {U'"', U'"'},
+            {0xE9, 0xE9},    {0xAD, 0},      {0x200B, 0}};
+        for (const auto& [c, read] : cases)
+            QTest::addRow("U+%04X", uint(c)) << uint(c) << uint(read);
+    }
+    void charactersAsRead() {
+        QFETCH(uint, c);
+        QFETCH(uint, read);
+        QCOMPARE(uint(kv::core::CharAsRead(c)), read);
+    }
+
+    // The table made when the project builds is ICU's data: over the whole of Unicode, a
+    // character whose skeleton is a Russian letter's looks like that letter (in its case), a
+    // character ICU reads as "-" or gives the Dash property is a dash, one it reads as "'" an
+    // apostrophe; no other character is any of them.
+    void tableIsIcusConfusables() {
+        const Skeletons skeletons;
+        QVERIFY(skeletons.ok());
+        std::map<std::u16string, char16_t> russian;
+        for (char32_t c = 0x401; c <= 0x451; ++c)
+            if (kv::core::IsRussianLetter(c)) russian.emplace(skeletons.of(c), char16_t(c));
+        QCOMPARE(russian.size(), size_t(66));
+        const std::u16string dash = skeletons.of(U'-'), apostrophe = skeletons.of(U'\'');
+        int lookAlikes = 0;
+        for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF) continue;
+            const std::u16string skeleton = skeletons.of(c);
+            const auto letter = russian.find(skeleton);
+            const char16_t expected =
+                letter != russian.end() && !kv::core::IsRussianLetter(c) ? letter->second : 0;
+            const bool isDash =
+                !expected && (skeleton == dash || u_hasBinaryProperty(UChar32(c), UCHAR_DASH));
+            const bool isApostrophe = !expected && !isDash && skeleton == apostrophe;
+            if (kv::core::RussianLookAlike(c) != expected || kv::core::IsDash(c) != isDash ||
+                kv::core::IsApostrophe(c) != isApostrophe)
+                QFAIL(qPrintable(QStringLiteral("U+%1").arg(uint(c), 4, 16, QChar(u'0'))));
+            lookAlikes += expected ? 1 : 0;
         }
-        QCOMPARE(lookalikes, 21);
+        // The Latin letters alone are 21; digits, Greek and the rest make hundreds more.
+        QVERIFY2(lookAlikes > 300, qPrintable(QString::number(lookAlikes)));
+    }
+
+    // A name is written with the Russian letters she reads where a word is otherwise Russian,
+    // each in the case it shows (a digit as its word: a capital at its start or among
+    // capitals); a word of another alphabet, a dash, an apostrophe, a soft hyphen stay.
+    void writtenWithRussianLetters_data() {
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("Latin e") << "Бeлов"
+                                 << "Белов";
+        QTest::newRow("Latin H, o") << "Hовикова Ниннo"
+                                    << "Новикова Нинно";
+        QTest::newRow("Latin b") << "Игорb"
+                                 << "Игорь";
+        QTest::newRow("digit 0 at the start") << "0рехов"
+                                              << "Орехов";
+        QTest::newRow("digit 3 at the start") << "3отова"
+                                              << "Зотова";
+        QTest::newRow("digit 0 inside") << "П0пов"
+                                        << "Попов";
+        QTest::newRow("digit 0 among capitals") << "ПЕТР0В"
+                                                << "ПЕТРОВ";
+        QTest::newRow("Greek") << QString::fromUtf16(u"\u039Fлейникова Осип\u03BFва")
+                               << "Олейникова Осипова";
+        QTest::newRow("dash and apostrophe kept")
+            << QString::fromUtf16(u"Петрoва\u2010Водкина Д\u2019Анжелo")
+            << QString::fromUtf16(u"Петрова\u2010Водкина Д\u2019Анжело");
+        QTest::newRow("soft hyphen kept")
+            << QString::fromUtf16(u"Ор\u00ADлoва") << QString::fromUtf16(u"Ор\u00ADлова");
+        QTest::newRow("a word of Latin letters stays") << "Smith Бeлов"
+                                                       << "Smith Белов";
+        QTest::newRow("a name wholly Latin stays") << "KOCTOMAPOB"
+                                                   << "KOCTOMAPOB";
+        QTest::newRow("a word with another digit stays") << "Иван1 Пeтров"
+                                                         << "Иван1 Петров";
+        QTest::newRow("digits at the end are a number") << "Иванов3 Сeмен00"
+                                                        << "Иванов3 Сeмен00";
+        QTest::newRow("plain") << "Ёлкин Лев."
+                               << "Ёлкин Лев.";
+    }
+    void writtenWithRussianLetters() {
+        QFETCH(QString, written);
+        QFETCH(QString, stored);
+        QCOMPARE(kv::core::WithRussianLetters(written), stored);
+        // She reads what is stored as she read what was written.
+        QCOMPARE(asRead(stored), asRead(written));
+    }
+
+    // The type-ahead's reading of a typed start: how much of the entry it covers.
+    void beginsAsRead() {
+        QCOMPARE(kv::core::BeginsAsRead(u"Бeлов Борис", u"бел"), 3);
+        QCOMPARE(kv::core::BeginsAsRead(u"Белов", u"БЕЛО"), 4);
+        QCOMPARE(kv::core::BeginsAsRead(QString::fromUtf16(u"Ор\u00ADлова"), u"орл"), 4);
+        QCOMPARE(kv::core::BeginsAsRead(u"0рехов", u"Ор"), 2);
+        QCOMPARE(kv::core::BeginsAsRead(u"Белов", u"бек"), -1);
+        QCOMPARE(kv::core::BeginsAsRead(u"Бе", u"бел"), -1);
+        QCOMPARE(kv::core::BeginsAsRead(u"Белов", u""), 0);
     }
 
     // The invisible characters are Unicode's default ignorable code points, as ICU has them.
     void invisibleIsDefaultIgnorable() {
         for (char32_t c = 0; c <= 0x10FFFF; ++c)
-            if (IsInvisible(c) !=
+            if (kv::core::IsInvisible(c) !=
                 bool(u_hasBinaryProperty(UChar32(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT)))
                 QFAIL(qPrintable(QStringLiteral("U+%1").arg(uint(c), 4, 16, QChar(u'0'))));
     }
 
-    // A stored person agrees with a row on everything both hold: the surname the same, each
-    // further part the same or an initial of it or unknown (blank), the birth date the same or
-    // unknown. A staff member's full name is read word by word.
+    // A stored person agrees with a row on everything both hold, word by word whatever cells
+    // the words stand in: the first word the same, each further word the same or an initial of
+    // it or unknown (blank), the birth date the same or unknown; or, born the same day, the
+    // words of one all among the other's in another order.
     void personsAgree_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("storedBorn");
         QTest::addColumn<QString>("row");
         QTest::addColumn<QString>("rowBorn");
-        QTest::addColumn<bool>("words");
         QTest::addColumn<bool>("agree");
         QTest::newRow("the same") << "Орлова|Яна|Игоревна"
                                   << "12.12.2023"
                                   << "Орлова|Яна|Игоревна"
-                                  << "12.12.2023" << false << true;
+                                  << "12.12.2023" << true;
         QTest::newRow("an initial") << "Петров|Лев|Ильич"
                                     << "01.02.2021"
                                     << "Петров|Л.|Ильич"
-                                    << "01.02.2021" << false << true;
+                                    << "01.02.2021" << true;
         QTest::newRow("an initial of another name") << "Петров|Лев|Ильич"
                                                     << "01.02.2021"
                                                     << "Петров|М.|Ильич"
-                                                    << "01.02.2021" << false << false;
+                                                    << "01.02.2021" << false;
         QTest::newRow("a blank patronymic") << "Петров|Лев|Ильич"
                                             << "01.02.2021"
                                             << "Петров|Лев|"
-                                            << "01.02.2021" << false << true;
+                                            << "01.02.2021" << true;
         QTest::newRow("a patronymic the stored child lacks") << "Петров|Лев|"
                                                              << "01.02.2021"
                                                              << "Петров|Лев|Ильич"
-                                                             << "01.02.2021" << false << true;
+                                                             << "01.02.2021" << true;
         QTest::newRow("another patronymic") << "Петров|Лев|Ильич"
                                             << "01.02.2021"
                                             << "Петров|Лев|Петрович"
-                                            << "01.02.2021" << false << false;
+                                            << "01.02.2021" << false;
         QTest::newRow("a blank birth date") << "Петров|Лев|Ильич"
                                             << "01.02.2021"
                                             << "Петров|Лев|Ильич"
-                                            << "" << false << true;
+                                            << "" << true;
         QTest::newRow("a birth date the stored child lacks") << "Петров|Лев|Ильич"
                                                              << ""
                                                              << "Петров|Лев|Ильич"
-                                                             << "01.02.2021" << false << true;
+                                                             << "01.02.2021" << true;
         QTest::newRow("another birth date") << "Петров|Лев|Ильич"
                                             << "01.02.2021"
                                             << "Петров|Лев|Ильич"
-                                            << "02.02.2021" << false << false;
+                                            << "02.02.2021" << false;
         QTest::newRow("another surname") << "Петров|Лев|Ильич"
                                          << "01.02.2021"
                                          << "Петрова|Лев|Ильич"
-                                         << "01.02.2021" << false << false;
+                                         << "01.02.2021" << false;
         QTest::newRow("another name, both full") << "Петров|Лев|Ильич"
                                                  << "01.02.2021"
                                                  << "Петров|Лёва|Ильич"
-                                                 << "01.02.2021" << false << false;
+                                                 << "01.02.2021" << false;
         QTest::newRow("staff: initials") << "Козлов Андрей Петрович"
                                          << ""
                                          << "Козлов А."
-                                         << "" << true << true;
+                                         << "" << true;
         QTest::newRow("staff: initials without blanks") << "Козлов Андрей Петрович"
                                                         << ""
                                                         << "Козлов А.П."
-                                                        << "" << true << true;
+                                                        << "" << true;
         QTest::newRow("staff: another initial") << "Козлов Андрей Петрович"
                                                 << ""
                                                 << "Козлов Б."
-                                                << "" << true << false;
+                                                << "" << false;
         QTest::newRow("staff: a longer name") << "Лебедев Лев"
                                               << ""
                                               << "Лебедев Лев Ильич"
-                                              << "" << true << true;
+                                              << "" << true;
         QTest::newRow("staff: another birth date") << "Козлов Андрей"
                                                    << "01.01.1980"
                                                    << "Козлов А."
-                                                   << "02.01.1980" << true << false;
+                                                   << "02.01.1980" << false;
+        // Word by word, whatever cells the name was written in.
+        QTest::newRow("name and patronymic in one cell") << "Ларина|Ирина|Петровна"
+                                                         << "05.05.2020"
+                                                         << "Ларина|Ирина Петровна|"
+                                                         << "05.05.2020" << true;
+        QTest::newRow("a dash between names") << "Кузьмина|Анна-Мария|"
+                                              << "06.06.2020"
+                                              << "Кузьмина|Анна Мария|"
+                                              << "06.06.2020" << true;
+        QTest::newRow("a comma after the surname") << "Орлова Ирина Петровна"
+                                                   << ""
+                                                   << "Орлова, Ирина Петровна"
+                                                   << "" << true;
+        // Another order: the same birth date, every word of one among the other's.
+        QTest::newRow("surname and name swapped") << "Гришина|Алла|"
+                                                  << "07.07.2020"
+                                                  << "Алла|Гришина|"
+                                                  << "07.07.2020" << true;
+        QTest::newRow("swapped, fewer words") << "Гришина|Алла|Викторовна"
+                                              << "07.07.2020"
+                                              << "Алла|Гришина|"
+                                              << "07.07.2020" << true;
+        QTest::newRow("swapped, another birth date") << "Гришина|Алла|"
+                                                     << "07.07.2020"
+                                                     << "Алла|Гришина|"
+                                                     << "08.07.2020" << false;
+        QTest::newRow("swapped, no birth date") << "Гришина|Алла|"
+                                                << ""
+                                                << "Алла|Гришина|"
+                                                << "" << false;
+        QTest::newRow("swapped, a word of its own") << "Гришина|Алла|"
+                                                    << "07.07.2020"
+                                                    << "Алла|Гришина|Петровна"
+                                                    << "07.07.2020" << true;
+        QTest::newRow("another order, another word") << "Гришина|Алла|Викторовна"
+                                                     << "07.07.2020"
+                                                     << "Алла|Гришина|Петровна"
+                                                     << "07.07.2020" << false;
+        QTest::newRow("one word in common") << "Гришина|Алла|"
+                                            << "07.07.2020"
+                                            << "Алла|Петрова|"
+                                            << "07.07.2020" << false;
+        QTest::newRow("a word twice against once") << "Алла|Алла|"
+                                                   << "07.07.2020"
+                                                   << "Гришина|Алла|"
+                                                   << "07.07.2020" << false;
     }
     void personsAgree() {
         QFETCH(QString, stored);
         QFETCH(QString, storedBorn);
         QFETCH(QString, row);
         QFETCH(QString, rowBorn);
-        QFETCH(bool, words);
         QFETCH(bool, agree);
         PersonIndex index;
-        index.Add(personOf(stored, storedBorn, words), -1);
-        index.Add(personOf("Другой|Лев|", "", words), 2);
+        index.Add(personOf(stored, storedBorn), -1);
+        index.Add(personOf("Другой|Лев|", ""), 2);
         std::vector<int> found;
-        index.ForEachAgreeing(personOf(row, rowBorn, words),
-                              [&](int holder) { found.push_back(holder); });
+        index.ForEachAgreeing(personOf(row, rowBorn), [&](int holder) { found.push_back(holder); });
         QCOMPARE(found, agree ? std::vector<int>{-1} : std::vector<int>{});
         // Agreeing goes both ways: the row stored and the stored person as a row.
         PersonIndex back;
-        back.Add(personOf(row, rowBorn, words), 1);
+        back.Add(personOf(row, rowBorn), 1);
         found.clear();
-        back.ForEachAgreeing(personOf(stored, storedBorn, words),
+        back.ForEachAgreeing(personOf(stored, storedBorn),
                              [&](int holder) { found.push_back(holder); });
         QCOMPARE(found, agree ? std::vector<int>{1} : std::vector<int>{});
     }
@@ -309,9 +543,9 @@ class TestPersonName : public QObject {
     void namesakesAllFound() {
         PersonIndex index;
         for (int i = 0; i < 2000; ++i)
-            index.Add(personOf(QStringLiteral("Фамилия%1|Имя|").arg(i % 500), "", false), i);
+            index.Add(personOf(QStringLiteral("Фамилия%1|Имя|").arg(i % 500), ""), i);
         std::vector<int> found;
-        index.ForEachAgreeing(personOf("ФАМИЛИЯ7|И.|", "", false),
+        index.ForEachAgreeing(personOf("ФАМИЛИЯ7|И.|", ""),
                               [&](int holder) { found.push_back(holder); });
         QCOMPARE(found, std::vector<int>({1507, 1007, 507, 7}));
     }

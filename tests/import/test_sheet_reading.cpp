@@ -246,11 +246,11 @@ class TestSheetReading : public QObject {
             << "Фамилия"
             << "Иванов"
             << "«№» (столбец A), «Дата рожд.» (столбец C), «Возраст» (столбец E)";
-        QTest::newRow("a caption twice: the right one is read")
+        QTest::newRow("a caption twice: the first is read, the other named with it")
             << R << QStringList{"Наименование|Примечание|Наименование", "Зал|Тихо|Спальня"}
             << "Наименование"
-            << "Спальня"
-            << "«Наименование» (столбец A)";
+            << "Зал"
+            << "«Наименование» (столбец C, заголовок повторяет столбец A, который импорт читает)";
         QTest::newRow("data without a heading")
             << R << QStringList{"Наименование||Примечание", "Зал||", "Спальня|ремонт|", "|||x"}
             << "Наименование"

@@ -12,6 +12,7 @@
 #include "platform/convert.h"
 #include "platform/dao/database.h"
 #include "platform/dao/jet_sql.h"
+#include "platform/dao/row_reader.h"
 #include "platform/dao/sqlite_util.h"
 #include "platform/error.h"
 #include "testsupport.h"
@@ -1192,16 +1193,25 @@ class TestDao : public QObject {
         QCOMPARE(ours, engine);
     }
 
+  private:
+    // Beside the fixture's rows: a text with characters beyond 16 bits and a long one, and a row of
+    // a text of malformed bytes (`hexBytes`), a number beyond 48 bits, a time in a date column and
+    // a blob.
+    void addValuesOfEveryKind(const QString& longText, const char* hexBytes) {
+        db->Execute(QStringLiteral("INSERT INTO typed (t, m) VALUES (?, ?)"),
+                    {QStringLiteral("a😀b€"), longText});
+        db->ExecNative(QStringLiteral("INSERT INTO typed (t, n, r, d, m) VALUES (CAST(X'%1' AS "
+                                      "TEXT), 1125899906842624, -0.5, '10:20:30', X'0001')")
+                           .arg(QLatin1String(hexBytes)));
+    }
+
+  private slots:
     // Every typed read gives what converting Value() gives (the display text what the program's
     // text form of it gives), for every kind of stored value.
     void typedReadsAgreeWithValue() {
         const QString longText = QString(5000, u'ж') + QStringLiteral("😀");
         kv::dao::Transaction undo(*db);
-        db->Execute(QStringLiteral("INSERT INTO typed (t, m) VALUES (?, ?)"),
-                    {QStringLiteral("a😀b€"), longText});
-        db->ExecNative(QStringLiteral(
-            "INSERT INTO typed (t, n, r, d, m) VALUES "
-            "(CAST(X'41D0FF42' AS TEXT), 1125899906842624, -0.5, '10:20:30', X'0001')"));
+        addValuesOfEveryKind(longText, "41D0FF42");
         Recordset rs = db->OpenRecordset(
             QStringLiteral("select typed.*, t & \"\" as e, n + 0.5 as f, d as g from typed"));
         QCOMPARE(rs.RecordCount(), 5);
@@ -1262,6 +1272,58 @@ class TestDao : public QObject {
         QCOMPARE(rs.Text(t), QStringLiteral("Ель"));
         rs.Close();
         QCOMPARE(kept, QStringLiteral("Ёжик № 5"));
+    }
+
+    // The rows read one at a time read as a recordset's of the same query: every kind of stored
+    // value (texts with malformed bytes, long ones, dates and times, a stored text date in a
+    // date column, numbers beyond 48 bits, blobs, Nulls) and an expression's. Another
+    // statement ends the reading, which then says so.
+    void rowReaderReadsAsRecordsets() {
+        const QString longText = QString(5000, u'ж') + QStringLiteral("😀");
+        kv::dao::Transaction undo(*db);
+        addValuesOfEveryKind(longText, "41D0FF42C080");
+        db->ExecNative(
+            QStringLiteral("INSERT INTO typed (t, n, d) VALUES "
+                           "('2024-03-15', 9007199254740993, '2024-02-30')"));
+        const QString sql =
+            QStringLiteral("select typed.*, t & \"\" as e, n + 0.5 as f, d as g from typed");
+        Recordset rs = db->OpenRecordset(sql);
+        kv::dao::RowReader rows(*db, sql);
+        QCOMPARE(rows.FieldCount(), rs.FieldCount());
+        QVERIFY_THROWS_EXCEPTION(kv::Error, rows.IsNull(0));  // no row yet
+        int read = 0;
+        for (; rows.Next(); rs.MoveNext(), ++read) {
+            for (int i = 0; i < rs.FieldCount(); ++i) {
+                const QByteArray where = QStringLiteral("row %1 %2")
+                                             .arg(rs.AbsolutePosition())
+                                             .arg(rs.FieldName(i))
+                                             .toUtf8();
+                QVERIFY2(rows.Value(i) == rs.Value(i), where);
+                QVERIFY2(rows.IsNull(i) == rs.IsNull(i), where);
+                QVERIFY2(rows.Text(i) == rs.Text(i), where);
+                QVERIFY2(rows.Double(i) == rs.Double(i), where);
+                QVERIFY2(rows.Date(i) == rs.Date(i), where);
+                const QByteArray utf8 = rows.Utf8(i).toByteArray();
+                QVERIFY2(QString::fromUtf8(utf8) == rs.Text(i), where);
+            }
+            QVERIFY_THROWS_EXCEPTION(kv::Error, rows.Text(rs.FieldCount()));
+        }
+        QCOMPARE(read, rs.RecordCount());
+        QVERIFY(rs.Eof());
+        QVERIFY(!rows.Next());
+        // A stored text's own bytes, malformed ones too.
+        kv::dao::RowReader bytes(*db,
+                                 QStringLiteral("SELECT t FROM typed WHERE n > 1000000000000"));
+        QVERIFY(bytes.Next());
+        QCOMPARE(bytes.Utf8(0).toByteArray(), QByteArray("A\xD0\xFF"
+                                                         "B\xC0\x80"));
+
+        kv::dao::RowReader cut(*db, QStringLiteral("SELECT id FROM typed"));
+        QVERIFY(cut.Next());
+        db->Execute(QStringLiteral("UPDATE typed SET n = 1 WHERE id < 0"));
+        QVERIFY_THROWS_EXCEPTION(kv::Error, cut.Next());
+        QVERIFY_THROWS_EXCEPTION(
+            kv::Error, kv::dao::RowReader(*db, QStringLiteral("SELECT nosuch FROM typed")));
     }
 
     // Texts are decoded at open several bytes at a time: every run length around the block

@@ -228,6 +228,28 @@ class TestWorkbook : public QObject {
         QCOMPARE(s.Value(60, 1), QString());  // the area's first cell is empty
     }
 
+    // A walk that reads some columns only: the cells of the others are no parts, on either side
+    // of a word of the column bits; the areas stay and still cover the cells under them.
+    void walkOfSomeColumns() {
+        auto texts = std::make_shared<CellTexts>();
+        Sheet s;
+        for (int r = 1; r <= 4; ++r)
+            for (const int c : {1, 2, 64, 65, 66, 200})
+                s.SetText(r, c, texts->Add(QStringLiteral("%1:%2").arg(r).arg(c)));
+        s.AddMergedArea(CellArea{2, 1, 3, 1});    // over a column not read
+        s.AddMergedArea(CellArea{3, 65, 4, 66});  // over one that is
+        s.Finish(texts);
+        Sheet::Walk walk(s);
+        walk.ReadColumns({quint64(1) << 1, quint64(1) << 0, 0, 0});  // columns 2 and 65
+        std::vector<Sheet::Part> parts;
+        QStringList walked;
+        for (int r = walk.NextRow(parts); r > 0; r = walk.NextRow(parts))
+            for (const Sheet::Part& p : parts)
+                walked << QStringLiteral("%1%2").arg(p.merged ? "area " : "").arg(walk.Text(p));
+        QCOMPARE(walked, QStringList({"1:2", "1:65", "area 2:1", "2:2", "2:65", "3:2", "area 3:65",
+                                      "4:2"}));
+    }
+
     // Merged areas of every height side by side, a tall one first: each cell finds its own
     // area, and the top-left cell's value, by lookup and row by row.
     void mergedAreasFoundCellByCell() {
@@ -504,6 +526,7 @@ class TestWorkbook : public QObject {
         QDate shown(2000, 1, 1);
         CellNumberTextTo(value, NumberFormatKind::Date, date1904, out, &shown);
         QCOMPARE(shown, kv::convert::ParseDate(text).value_or(QDate()));
+        QCOMPARE(CellDate(value, date1904), shown);
     }
 
     // Every day of both counts, with and without a time of day, up to and past the last
@@ -518,6 +541,8 @@ class TestWorkbook : public QObject {
                         CellNumberTextTo(day + time, NumberFormatKind::Date, date1904, out, &shown);
                     const QString text = QStringView(out, size).toString();
                     QCOMPARE(shown, kv::convert::ParseDate(text).value_or(QDate()));
+                    // The date alone, without its text, as the import reads a date cell.
+                    QCOMPARE(CellDate(day + time, date1904), shown);
                     if (day >= 61 && day < 2950000) QVERIFY(shown.isValid());
                 }
     }

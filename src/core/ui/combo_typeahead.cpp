@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "core/app_state.h"
+#include "core/name_reading.h"
 
 namespace kv::core {
 
@@ -227,25 +228,36 @@ void ComboAutoComplete(QComboBox& comboBox) {
     const QString typed = edit->text();
     const qsizetype n = typed.size();
     const QString wanted = typed.toUpper();
-    const auto begins = [&](int i) { return comboBox.itemText(i).left(n).toUpper() == wanted; };
+    // How many characters of the item her text begins, -1 where it begins it not: letter case
+    // aside, and where no item begins so, as she reads a name (an entry stored with a Latin
+    // letter that looks like the Russian one she types: «Бeлов» for «бел»).
+    const auto begins = [&](int i, bool asRead) -> qsizetype {
+        const QString item = comboBox.itemText(i);
+        if (asRead) return BeginsAsRead(item, typed);
+        return item.left(n).toUpper() == wanted ? n : -1;
+    };
     // Where her text begins the entry the box holds, that entry is the offer: her own child is
     // not given up for a namesake listed before him.
     const TypeAheadFilter* holder = FilterOf(comboBox);
     const int held = holder ? holder->heldRow() : -1;
-    const bool heldBegins = n > 0 && held >= 0 && held < comboBox.count() && begins(held);
-    for (int i = heldBegins ? held : 0; i < comboBox.count() && n > 0; ++i) {
-        const QString item = comboBox.itemText(i);
-        if (!begins(i)) continue;
-        if (i != comboBox.currentIndex()) {
-            TypeAheadFilter* filter = FilterOf(comboBox);
-            const TypeAheadFilter::Offer offer(filter);
-            comboBox.setCurrentIndex(i);
-            if (filter) filter->offered();
+    for (const bool asRead : {false, true}) {
+        const bool heldBegins =
+            n > 0 && held >= 0 && held < comboBox.count() && begins(held, asRead) >= 0;
+        for (int i = heldBegins ? held : 0; i < comboBox.count() && n > 0; ++i) {
+            const qsizetype begun = begins(i, asRead);
+            if (begun < 0) continue;
+            const QString item = comboBox.itemText(i);
+            if (i != comboBox.currentIndex()) {
+                TypeAheadFilter* filter = FilterOf(comboBox);
+                const TypeAheadFilter::Offer offer(filter);
+                comboBox.setCurrentIndex(i);
+                if (filter) filter->offered();
+            }
+            // The box leaves its text alone when the index does not change.
+            edit->setText(item);
+            edit->setSelection(int(begun), int(item.size() - begun));
+            return;
         }
-        // The box leaves its text alone when the index does not change.
-        edit->setText(item);
-        edit->setSelection(int(n), int(item.size() - n));
-        return;
     }
     // A text that starts no item keeps the entry the box holds: she has chosen no other, and
     // leaving gives its text back. Only a box she has emptied herself holds nothing.

@@ -1,15 +1,16 @@
 #pragma once
 
 // Type-ahead for the editable combo boxes of list fields and filters: typing chooses the first
-// item that begins with the typed text (any letter case), the entry held where the text begins
-// it, and offers the rest of it selected; Backspace takes back the offer together with the last
-// typed character; Ctrl+Z takes back all her typing, the held entry shown; a click into the box
-// selects its text, as Tab does, whether or not the box had the focus. The box holds the entry
-// it showed when the focus came in (its key) until she chooses another: one picked in the open
-// list, stepped to with the arrow keys, or a whole text that names an entry when she leaves.
-// An entry offered while she types is no choice: a text that names no entry gives the held
-// entry back on leaving, and only a box she emptied herself is left empty. All of it is off
-// while App().TypeAheadEnabled is false.
+// item that begins with the typed text (any letter case; where none does, the first that begins
+// with it as she reads a name, core/name_reading: «бел» finds «Бeлов» stored with a Latin «e»),
+// the entry held where the text begins it, and offers the rest of it selected; Backspace takes back
+// the offer together with the last typed character; Ctrl+Z takes back all her typing, the held
+// entry shown; a click into the box selects its text, as Tab does, whether or not the box had the
+// focus. The box holds the entry it showed when the focus came in (its key) until she chooses
+// another: one picked in the open list, stepped to with the arrow keys, or a whole text that names
+// an entry when she leaves. An entry offered while she types is no choice: a text that names no
+// entry gives the held entry back on leaving, and only a box she emptied herself is left empty. All
+// of it is off while App().TypeAheadEnabled is false.
 
 #include <functional>
 
@@ -21,7 +22,8 @@ namespace kv::core {
 inline constexpr int kKeyBackspace = 8;
 
 // After the text changed by typing: choose the first item that begins with the text, letter
-// case ignored, and select the part of it that was not typed. A text that begins no item stays
+// case ignored (else the first that begins with it as read), and select the part of it that was
+// not typed. A text that begins no item stays
 // as typed and keeps the entry the box holds; an empty text leaves nothing chosen.
 void ComboAutoComplete(QComboBox& comboBox);
 // Before Backspace is handled: widen the selection one character to the left, so the key

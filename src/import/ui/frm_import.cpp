@@ -302,6 +302,17 @@ void frmImport::CheckIt_Click() {
     const std::vector<QStringList> rows = rowsOf(all, &numbers);
     ImportPass pass = makePass(numbers);
     CheckOutcome outcome = pass.Check(rows);
+    // A database it cannot read is named, and the list stays as it was.
+    if (!outcome.failure.isEmpty()) {
+        label_->setText(QStringLiteral("Проверка не выполнена."));
+        setStatus(QStringLiteral("Проверка не выполнена."));
+        msg::Show(QStringLiteral("Проверка не выполнена: базу данных не удалось прочитать. "
+                                 "Ошибка: %1")
+                      .arg(outcome.failure),
+                  msg::Icon::Exclamation);
+        list_->setFocus();
+        return;
+    }
     if (askAboutKnownPersons(outcome, numbers)) {
         pass.SetKeepKnownPersons(true);
         outcome = pass.Check(rows);
@@ -366,17 +377,23 @@ void frmImport::OKButton_Click() {
         return;
     }
     // Every row left out is named, whether or not a check ran before; so are the rows she
-    // did not select.
+    // did not select, and the rows whose names were written with the letters she reads.
     QString report = QStringLiteral("Импортировано строк: %1.").arg(outcome.count);
     if (unselected > 0)
         report += QStringLiteral("\nНе выделены и не импортированы строки: %1.").arg(unselected);
-    std::vector<RowNote> left = LeftOutRows(outcome.keep, outcome.problems, numbers);
-    if (left.empty()) {
+    const qsizetype left = std::count(outcome.keep.begin(), outcome.keep.end(), false);
+    const qsizetype changed = std::count_if(outcome.changes.begin(), outcome.changes.end(),
+                                            [](const QString& c) { return !c.isEmpty(); });
+    if (left > 0) report += QStringLiteral("\nНе импортировано строк: %1.").arg(left);
+    if (changed > 0)
+        report += QStringLiteral(
+                      "\nСтрок, в которых знаки, похожие на русские буквы, записаны "
+                      "русскими буквами: %1.")
+                      .arg(changed);
+    if (left == 0 && changed == 0)
         msg::Show(report, unselected > 0 ? msg::Icon::Exclamation : msg::Icon::Information);
-    } else {
-        report += QStringLiteral("\nНе импортировано строк: %1.").arg(left.size());
-        ShowRowList(report, std::move(left));
-    }
+    else
+        ShowRowList(report, ImportedRowNotes(outcome, numbers));
     setStatus(QStringLiteral("Импорт завершен."));
 }
 

@@ -182,9 +182,8 @@ std::unique_ptr<Recordset::Data> ReadRecordset(Database& db, const QString& sql,
         c.originTable = QString::fromUtf8(sqlite3_column_table_name(s, i));
         c.originColumn = QString::fromUtf8(sqlite3_column_origin_name(s, i));
         const char* decl = sqlite3_column_decltype(s, i);
-        // Expressions have no declared type: their date-shaped texts are dates too.
         const QByteArray declared = QByteArray(decl).toUpper();
-        c.dateColumn = !decl || declared.contains("DATE");
+        c.dateColumn = IsDateColumn(s, i);
         c.textCollation = !decl || declared.contains("CHAR") || declared.contains("TEXT");
     }
     // Names: the plain name first; where names repeat, alias.column tells them apart.

@@ -440,6 +440,11 @@ QString ResultColumnName(sqlite3_stmt* stmt, int column) {
     return name.left(colon);
 }
 
+bool IsDateColumn(sqlite3_stmt* stmt, int column) {
+    const char* declared = sqlite3_column_decltype(stmt, column);
+    return !declared || QByteArray(declared).toUpper().contains("DATE");
+}
+
 QVariant columnValue(sqlite3_stmt* stmt, int column, bool dateColumn) {
     switch (sqlite3_column_type(stmt, column)) {
         case SQLITE_NULL:

@@ -83,6 +83,10 @@ class Statement {
 // that repeats inside a parenthesised join "IDG:1"; such a column takes its table's name back.
 QString ResultColumnName(sqlite3_stmt* stmt, int column);
 
+// Whether a result column's stored texts may be dates: a column declared of a date type, or an
+// expression, which has no declared type.
+bool IsDateColumn(sqlite3_stmt* stmt, int column);
+
 // A column value as the layer hands it out: Null invalid, integers qlonglong, texts QString;
 // `dateColumn` turns stored date texts into QDate/QDateTime/QTime.
 QVariant columnValue(sqlite3_stmt* stmt, int column, bool dateColumn);

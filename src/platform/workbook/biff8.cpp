@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "platform/convert.h"
 #include "platform/error.h"
@@ -249,12 +250,54 @@ char16_t* writeDigits(char16_t* to, int value, int width) {
 
 }  // namespace
 
+namespace {
+
+// Whether a date cell's value shows a date or a time: the largest serial is 31.12.9999.
+bool isSerial(double value) {
+    return std::isfinite(value) && value >= 0 && value < 2958466;
+}
+
+// A serial's whole days and the seconds of its time of day, to the second: a time that rounds
+// to midnight is the next day's.
+std::pair<double, qint64> daysAndSeconds(double value) {
+    double days = std::floor(value);
+    qint64 seconds = std::llround((value - days) * 86400);
+    if (seconds >= 86400) {
+        days += 1;
+        seconds -= 86400;
+    }
+    return {days, seconds};
+}
+
+// The day `days` counts to, and whether a date text shows it: a day past 9999 is written with
+// four digits of its year, which read as no date. Counted from a Julian day: a sheet holds
+// thousands of dates.
+std::pair<QDate, bool> dayOf(double days, bool date1904) {
+    static const qint64 from1904 = QDate(1904, 1, 1).toJulianDay();
+    static const qint64 from1900 = QDate(1899, 12, 30).toJulianDay();
+    static const qint64 last = QDate(9999, 12, 31).toJulianDay();
+    // Before the year 1900's false 29.02 the count is one day behind.
+    const qint64 day =
+        date1904 ? from1904 + qint64(days) : from1900 + qint64(days) + (days < 61 ? 1 : 0);
+    return {QDate::fromJulianDay(day), day <= last};
+}
+
+}  // namespace
+
+QDate CellDate(double value, bool date1904) {
+    if (!isSerial(value)) return QDate();
+    // The days daysAndSeconds counts, without the seconds.
+    double days = std::floor(value);
+    if ((value - days) * 86400 >= 86399.5) days += 1;
+    if (!date1904 && days < 1) return QDate();  // a time of day alone
+    const auto [date, shown] = dayOf(days, date1904);
+    return shown ? date : QDate();
+}
+
 qsizetype CellNumberTextTo(double value, NumberFormatKind kind, bool date1904, char16_t* out,
                            QDate* shown) {
     if (shown) *shown = QDate();
-    // The largest serial is 31.12.9999.
-    if (kind == NumberFormatKind::Number || !std::isfinite(value) || value < 0 ||
-        value >= 2958466) {
+    if (kind == NumberFormatKind::Number || !isSerial(value)) {
         // A whole number of up to 19 digits is written as the exact number the cell holds: a
         // policy or account number typed as a number must not come back as "9,8E+15". Above
         // 2^53 a double holds only some whole numbers, each exactly; its digits are those.
@@ -268,12 +311,9 @@ qsizetype CellNumberTextTo(double value, NumberFormatKind kind, bool date1904, c
         }
         return convert::FormatNumberTo(value, out);
     }
-    double days = std::floor(value);
-    qint64 seconds = std::llround((value - days) * 86400);
-    if (seconds >= 86400) {
-        days += 1;
-        seconds -= 86400;
-    }
+    const std::pair<double, qint64> split = daysAndSeconds(value);
+    const double days = split.first;
+    const qint64 seconds = split.second;
     char16_t* to = out;
     const auto writeTime = [&] {  // "H:mm:ss"
         const int hours = int(seconds / 3600);
@@ -287,16 +327,10 @@ qsizetype CellNumberTextTo(double value, NumberFormatKind kind, bool date1904, c
         writeTime();
         return to - out;
     }
-    // Counted from a Julian day: a sheet holds thousands of dates.
-    static const qint64 from1904 = QDate(1904, 1, 1).toJulianDay();
-    static const qint64 from1900 = QDate(1899, 12, 30).toJulianDay();
-    // Before the year 1900's false 29.02 the count is one day behind.
-    const QDate date = QDate::fromJulianDay(
-        date1904 ? from1904 + qint64(days) : from1900 + qint64(days) + (days < 61 ? 1 : 0));
+    const auto [date, dated] = dayOf(days, date1904);
     int year = 0, month = 0, day = 0;
     date.getDate(&year, &month, &day);
-    // A day past 9999 is written with four digits of its year, which read as no date.
-    if (shown && year <= 9999) *shown = date;
+    if (shown && dated) *shown = date;
     to = writeDigits(to, day, 2);
     *to++ = u'.';
     to = writeDigits(to, month, 2);

@@ -28,5 +28,8 @@ inline constexpr int kCellNumberChars = convert::kNumberTextChars;  // "dd.MM.yy
 // day), and is invalid where it shows none.
 qsizetype CellNumberTextTo(double value, NumberFormatKind kind, bool date1904, char16_t* out,
                            QDate* shown = nullptr);
+// The date a date cell's text shows (`shown` above), without the text: invalid where it shows
+// none.
+QDate CellDate(double value, bool date1904);
 
 }  // namespace kv::workbook

@@ -84,15 +84,15 @@ const Sheet::Cell* Sheet::find(int row, int column) const {
     return found != end && found->at == at ? found : nullptr;
 }
 
+double Sheet::numberOf(const Cell& cell) const {
+    if (cell.kind == kRkNumber || cell.kind == kRkDate) return rkValue(cell.value);
+    return cell.value < data_->numbers.size() ? data_->numbers[cell.value] : 0;
+}
+
 qsizetype Sheet::numberText(const Cell& cell, char16_t* out, QDate* shown) const {
-    const bool rk = cell.kind == kRkNumber || cell.kind == kRkDate;
     const bool date = cell.kind == kDate || cell.kind == kRkDate;
-    double value = 0;
-    if (rk)
-        value = rkValue(cell.value);
-    else if (cell.value < data_->numbers.size())
-        value = data_->numbers[cell.value];
-    return CellNumberTextTo(value, date ? NumberFormatKind::Date : NumberFormatKind::Number,
+    return CellNumberTextTo(numberOf(cell),
+                            date ? NumberFormatKind::Date : NumberFormatKind::Number,
                             data_->date1904, out, shown);
 }
 
@@ -351,10 +351,7 @@ bool Sheet::Walk::IsDate(const Part& part) const {
 }
 
 QDate Sheet::Walk::Date(const Part& part) const {
-    QDate date;
-    char16_t text[kCellNumberChars];
-    if (IsDate(part)) sheet_.numberText(*part.cell, text, &date);
-    return date;
+    return IsDate(part) ? CellDate(sheet_.numberOf(*part.cell), sheet_.data_->date1904) : QDate();
 }
 
 int Sheet::Walk::NextRow(std::vector<Part>& parts) {
@@ -403,20 +400,25 @@ int Sheet::Walk::NextRow(std::vector<Part>& parts) {
         cell = d.cells.data() + d.rowStarts[size_t(row0)];
         cellsEnd = d.cells.data() + d.rowStarts[size_t(row)];
     }
+    // Written in place, in room for every part the row may give: every row of a sheet is walked.
+    parts.resize(size_t(cellsEnd - cell) + (nextArea_ - firstArea));
+    Part* out = parts.data();
     size_t area = firstArea;
     while (cell != cellsEnd || area != nextArea_) {
         const int cellColumn = cell != cellsEnd ? int(cell->at % kMaxColumns) : kMaxColumns;
         const Area* a = area != nextArea_ ? &d.merged[starts_[area]] : nullptr;
         if (a && a->firstColumn <= cellColumn) {
-            parts.push_back(Part{a->firstColumn + 1, a->lastColumn + 1, a->lastRow + 1, true,
-                                 sheet_.find(a->firstRow + 1, a->firstColumn + 1)});
+            *out++ = Part{a->firstColumn + 1, a->lastColumn + 1, a->lastRow + 1, true,
+                          sheet_.find(a->firstRow + 1, a->firstColumn + 1)};
             ++area;
             continue;
         }
-        if (!(covered.words[size_t(cellColumn) / 64] >> (cellColumn % 64) & 1))
-            parts.push_back(Part{cellColumn + 1, cellColumn + 1, row, false, cell});
+        const size_t word = size_t(cellColumn) / 64;
+        if (!((covered.words[word] | leftOut_[word]) >> (cellColumn % 64) & 1))
+            *out++ = Part{cellColumn + 1, cellColumn + 1, row, false, cell};
         ++cell;
     }
+    parts.resize(size_t(out - parts.data()));
     return row;
 }
 

@@ -85,6 +85,12 @@ class Sheet {
         explicit Walk(const Sheet& sheet);
         // The next row that holds a part (0 after the last), its parts written to `parts`.
         int NextRow(std::vector<Part>& parts);
+        // The cells of the columns `read` lacks (bits of 0-based columns) are left out of the
+        // parts from the next row on; the areas stay, for they cover the columns they reach.
+        // For a pass that reads some columns only.
+        void ReadColumns(const std::array<quint64, 4>& read) {
+            leftOut_ = {~read[0], ~read[1], ~read[2], ~read[3]};
+        }
         // A part's text, written when asked: valid until the next row is read, while a copy of
         // the sheet lives.
         QStringView Text(const Part& part);
@@ -103,6 +109,7 @@ class Sheet {
         size_t nextArea_ = 0;
         std::vector<std::pair<quint16, quint32>> open_;  // areas reaching down: last row, area
         std::array<quint64, 4> covered_{};               // the columns under them, as bits
+        std::array<quint64, 4> leftOut_{};               // the columns whose cells are no parts
         std::vector<char16_t> numbers_;                  // the texts of the row's numbers
         int row_ = 0;
     };
@@ -162,6 +169,8 @@ class Sheet {
     static const std::shared_ptr<Data>& empty();
     const Cell* find(int row, int column) const;
     void set(int row, int column, Kind kind, quint32 value);
+    // A number cell's value.
+    double numberOf(const Cell& cell) const;
     // A number cell's text, written to `out` (kCellNumberChars); returns its length. `date` as
     // in CellNumberTextTo.
     qsizetype numberText(const Cell& cell, char16_t* out, QDate* date = nullptr) const;

@@ -123,6 +123,55 @@ class TestComboTypeAhead : public QObject {
         QCOMPARE(combo->lineEdit()->selectedText(), QStringLiteral("ка"));
     }
 
+    // An entry stored with a letter of another alphabet that looks like the Russian one she
+    // types («Бeлов» with a Latin «e») is found as she reads it where no entry begins with her
+    // text as typed; one that does comes first.
+    void lookAlikeEntryFoundAsRead() {
+        combo->addItem(QStringLiteral("Белкин"), 40);
+        combo->addItem(QStringLiteral("Бeлов"), 50);
+        for (const QChar c : QStringLiteral("бел")) {
+            const auto key = Qt::Key(c.toUpper().unicode());
+            QTest::sendKeyEvent(QTest::Press, combo, key, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, combo, key, QString(c), Qt::NoModifier);
+        }
+        QCOMPARE(combo->currentData().toInt(), 40);
+        QTest::sendKeyEvent(QTest::Press, combo, Qt::Key(0x41E), QStringLiteral("о"),
+                            Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, combo, Qt::Key(0x41E), QStringLiteral("о"),
+                            Qt::NoModifier);
+        QCOMPARE(combo->currentData().toInt(), 50);
+        QCOMPARE(combo->lineEdit()->selectedText(), QStringLiteral("в"));
+        leave();
+        QCOMPARE(combo->currentData().toInt(), 50);
+        QCOMPARE(combo->currentText(), QStringLiteral("Бeлов"));
+    }
+
+    // Entries renamed under the box, their number unchanged, are compared as they read now, as
+    // typed and as read: a box refilled with other children is never searched by the old list.
+    void renamedEntriesFoundAsTheyAreNow() {
+        const auto typeLetters = [this](const QString& text) {
+            combo->setCurrentIndex(-1);
+            combo->lineEdit()->clear();
+            for (const QChar c : text) {
+                const auto key = Qt::Key(c.toUpper().unicode());
+                QTest::sendKeyEvent(QTest::Press, combo, key, QString(c), Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Release, combo, key, QString(c), Qt::NoModifier);
+            }
+        };
+        typeLetters(QStringLiteral("abc"));
+        QCOMPARE(combo->currentData().toInt(), 10);
+        typeLetters(QStringLiteral("бел"));
+        QCOMPARE(combo->currentIndex(), -1);             // no entry reads so yet
+        combo->setItemText(0, QStringLiteral("Бeлов"));  // a Latin «e»
+        combo->setItemText(1, QStringLiteral("Абрамов"));
+        typeLetters(QStringLiteral("бел"));
+        QCOMPARE(combo->currentData().toInt(), 10);
+        QCOMPARE(combo->currentText(), QStringLiteral("Бeлов"));
+        typeLetters(QStringLiteral("абр"));
+        QCOMPARE(combo->currentData().toInt(), 20);
+        QCOMPARE(combo->currentText(), QStringLiteral("Абрамов"));
+    }
+
     // Backspace with the whole text selected deletes it as usual.
     void backspaceOnWholeText() {
         combo->setCurrentIndex(0);

@@ -1,0 +1,513 @@
+#include "core/name_reading.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <span>
+#include <utility>
+
+namespace kv::core {
+
+namespace {
+
+// A character and the Russian letter it reads as.
+struct LookAlikeRow {
+    char32_t c;
+    char16_t russian;
+};
+
+// kRussianLookAlikes, kDashes and kApostrophes, each in code point order.
+#include "name_lookalikes.inc"
+
+constexpr bool isRussianLetter(char32_t c) {
+    return (c >= 0x410 && c <= 0x44F) || c == 0x401 || c == 0x451;
+}
+
+// A Russian letter in small letters, «ё» as «е».
+constexpr char16_t russianAsRead(char32_t c) {
+    if (c >= 0x410 && c <= 0x42F) return char16_t(c + 32);
+    if (c == 0x401 || c == 0x451) return u'е';
+    return char16_t(c);
+}
+
+template <typename Row, size_t N, typename Key>
+constexpr const Row* findRow(const Row (&rows)[N], char32_t c, Key key) {
+    const Row* found = std::lower_bound(std::begin(rows), std::end(rows), c,
+                                        [&](const Row& r, char32_t v) { return key(r) < v; });
+    return found != std::end(rows) && key(*found) == c ? found : nullptr;
+}
+
+constexpr char16_t searchLookAlike(char32_t c) {
+    const LookAlikeRow* row =
+        findRow(kRussianLookAlikes, c, [](const LookAlikeRow& r) { return r.c; });
+    return row ? row->russian : 0;
+}
+
+// The characters up to «ё», most of those in names, told by a table.
+constexpr std::array<char16_t, 0x452> kLookAlikes = [] {
+    std::array<char16_t, 0x452> table{};
+    for (char16_t c = 0; c < table.size(); ++c)
+        table[c] = searchLookAlike(c);
+    return table;
+}();
+
+constexpr char16_t lookAlikeOf(char32_t c) {
+    return c < kLookAlikes.size() ? kLookAlikes[c] : searchLookAlike(c);
+}
+
+constexpr auto codePointOf = [](char32_t r) { return r; };
+constexpr bool isDash(char32_t c) {
+    return findRow(kDashes, c, codePointOf) != nullptr;
+}
+constexpr bool isApostrophe(char32_t c) {
+    return findRow(kApostrophes, c, codePointOf) != nullptr;
+}
+
+// What ICU's data reads a character as: a Russian letter in small letters, "-" or "'"; 0 for
+// any other character.
+constexpr char16_t confusableAsRead(char32_t c) {
+    if (const char16_t r = lookAlikeOf(c)) return russianAsRead(r);
+    if (isDash(c)) return u'-';
+    if (isApostrophe(c)) return u'\'';
+    return 0;
+}
+
+// The characters up to «ё» as a name is read in one pass: kBlank for a blank (any character up
+// to the space), kOther for a character only the reading as any text knows. No character is
+// read as either.
+constexpr char16_t kBlank = 0, kOther = 0xFFFF;
+constexpr std::array<char16_t, 0x452> kNameAsRead = [] {
+    std::array<char16_t, 0x452> table{};
+    for (char16_t c = 0; c < table.size(); ++c) {
+        if (c <= u' ')
+            table[c] = kBlank;
+        else if (isRussianLetter(c))
+            table[c] = russianAsRead(c);
+        else if (const char16_t r = confusableAsRead(c))
+            table[c] = r;
+        else if (c >= u'A' && c <= u'Z')
+            table[c] = char16_t(c + 32);
+        else if (c < 128)
+            table[c] = c;
+        else
+            table[c] = kOther;
+    }
+    return table;
+}();
+
+// The same characters as the words of a name read them: a unit of a word as read, kOther, or
+// kBlank for any character that ends a word (a blank, a dash, a dot, a comma, …).
+constexpr std::array<char16_t, 0x452> kWordsAsRead = [] {
+    std::array<char16_t, 0x452> table{};
+    for (size_t c = 0; c < table.size(); ++c) {
+        const char16_t r = kNameAsRead[c];
+        const bool unit = (r >= u'а' && r <= u'я') || (r >= u'a' && r <= u'z') ||
+                          (r >= u'0' && r <= u'9') || r == u'\'';
+        table[c] = r == kOther ? kOther : unit ? r : kBlank;
+    }
+    return table;
+}();
+
+// As in HasBlankEnds: no blank lies between "!" and U+1680 but U+0085 and U+00A0.
+inline bool isNameBlank(char32_t u) {
+    return (u <= u' ' || u >= 0x1680 || u == 0x85 || u == 0xA0) && QChar::isSpace(u);
+}
+
+// Blanks and dots at the end go: «Лев.» and «Лев .» are «лев».
+void dropTrailingDots(std::vector<char16_t>& out, size_t start) {
+    while (out.size() > start && (out.back() == u'.' || out.back() == u' '))
+        out.pop_back();
+}
+
+void appendUnits(char32_t c, std::vector<char16_t>& out) {
+    if (QChar::requiresSurrogates(c)) {
+        out.push_back(QChar::highSurrogate(c));
+        out.push_back(QChar::lowSurrogate(c));
+    } else {
+        out.push_back(char16_t(c));
+    }
+}
+
+// Any text: invisible characters out, the characters ICU's data reads written as read (before
+// the compatibility form, which would take "´" apart), the compatibility form, then each
+// character as read.
+void appendAnyText(QStringView text, std::vector<char16_t>& out) {
+    const size_t start = out.size();
+    QString visible;
+    visible.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
+        if (IsInvisible(c)) continue;
+        const char16_t r = confusableAsRead(c);
+        if (r)
+            visible.append(QChar(r));
+        else
+            visible.append(QChar::fromUcs4(c));
+    }
+    bool blank = false;
+    for (const char32_t c : visible.normalized(QString::NormalizationForm_KC).toUcs4()) {
+        // A control code is a blank, as in the reading in one pass.
+        if (c <= u' ' || isNameBlank(c)) {
+            blank = true;
+            continue;
+        }
+        const char32_t r = CharAsRead(c);
+        if (r == 0) continue;
+        // Blanks around a dash go: «Бонч - Бруевич» is «Бонч-Бруевич».
+        if (r == u'-') {
+            blank = false;
+            out.push_back(u'-');
+            continue;
+        }
+        if (blank && out.size() > start && out.back() != u'-') out.push_back(u' ');
+        blank = false;
+        appendUnits(r, out);
+    }
+    dropTrailingDots(out, start);
+}
+
+// The next character of `text` from `at` on, as one code point; `at` moves past it.
+char32_t nextChar(QStringView text, qsizetype& at) {
+    const char16_t u = text[at++].unicode();
+    if (QChar::isHighSurrogate(u) && at < text.size() && text[at].isLowSurrogate())
+        return QChar::surrogateToUcs4(u, text[at++].unicode());
+    return u;
+}
+
+// A unit of a word of a name as read (small letters): a letter, a digit, a mark or an
+// apostrophe. Russian letters are told at once: every name is read so.
+inline bool isWordUnit(char16_t c) {
+    if (c >= u'а' && c <= u'я') return true;
+    if (c < 128) return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'\'';
+    const QChar q(c);
+    return q.isLetterOrNumber() || q.isMark() || q.isSurrogate();
+}
+
+// A character of a word: letters, digits and marks, what reads as a letter or an apostrophe,
+// and what she does not see. Blanks, dashes, dots, commas and the like end a word.
+bool isWordChar(char32_t c) {
+    return isRussianLetter(c) || QChar::isLetterOrNumber(c) || QChar::isMark(c) ||
+           lookAlikeOf(c) != 0 || isApostrophe(c) || IsInvisible(c);
+}
+
+// The words of `chars` that hold a Russian letter and otherwise only characters read as Russian
+// letters, marks, apostrophes and invisible ones: `visit(begin, end)` for each. A digit is read
+// as a letter only where a letter follows it in the word («0рехов», «П0пов»): digits at a word's
+// end are a number («Иванов3»).
+template <typename Visit>
+void forEachRussianWord(const QList<uint>& chars, Visit&& visit) {
+    qsizetype i = 0;
+    const qsizetype n = chars.size();
+    while (i < n) {
+        while (i < n && !isWordChar(chars[i]))
+            ++i;
+        const qsizetype begin = i;
+        while (i < n && isWordChar(chars[i]))
+            ++i;
+        bool russian = false, other = false, letterAfter = false;
+        for (qsizetype j = i; j-- > begin && !other;) {
+            const char32_t c = chars[j];
+            if (isRussianLetter(c)) {
+                russian = letterAfter = true;
+            } else if (lookAlikeOf(c)) {
+                if (!QChar::isDigit(c))
+                    letterAfter = true;
+                else if (!letterAfter)
+                    other = true;
+            } else if (!QChar::isMark(c) && !isApostrophe(c) && !IsInvisible(c)) {
+                other = true;
+            }
+        }
+        if (russian && !other) visit(begin, i);
+    }
+}
+
+// Whether the text may hold a character WithRussianLetters writes otherwise: one of another
+// alphabet read as a Russian letter, or a digit so read before a letter. Most names hold none,
+// and a number after a name («Иванов3») is none: told in one look at each character.
+bool mayHoldLookAlikes(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar q = text[i];
+        const char16_t u = q.unicode();
+        if (isRussianLetter(u)) continue;
+        if (q.isSurrogate()) return true;
+        if (!lookAlikeOf(u)) continue;
+        if (!q.isDigit()) return true;
+        if (i + 1 == text.size()) break;
+        const QChar next = text[i + 1];
+        if (next.isLetter() || (!next.isDigit() && lookAlikeOf(next.unicode()))) return true;
+    }
+    return false;
+}
+
+// How a character read as a Russian letter is named to her, singular and plural.
+struct Kind {
+    const char16_t* one;
+    const char16_t* many;
+};
+constexpr Kind kLatin{u"латинская буква", u"латинские буквы"};
+constexpr Kind kGreek{u"греческая буква", u"греческие буквы"};
+constexpr Kind kDigit{u"цифра", u"цифры"};
+constexpr Kind kSign{u"знак", u"знаки"};
+
+const Kind& kindOf(char32_t c) {
+    if (QChar::isDigit(c)) return kDigit;
+    switch (QChar::script(c)) {
+        case QChar::Script_Latin:
+            return kLatin;
+        case QChar::Script_Greek:
+            return kGreek;
+        default:
+            return kSign;
+    }
+}
+
+}  // namespace
+
+bool IsRussianLetter(char32_t c) {
+    return isRussianLetter(c);
+}
+
+char16_t RussianLookAlike(char32_t c) {
+    return isRussianLetter(c) ? 0 : lookAlikeOf(c);
+}
+
+bool IsDash(char32_t c) {
+    return isDash(c);
+}
+
+bool IsApostrophe(char32_t c) {
+    return isApostrophe(c);
+}
+
+bool IsInvisible(char32_t c) {
+    // Unicode's Default_Ignorable_Code_Point.
+    if (c < 0x61C) return c == 0xAD || c == 0x34F;  // Russian letters among them
+    return c == 0x61C || c == 0x115F || c == 0x1160 || c == 0x17B4 || c == 0x17B5 ||
+           (c >= 0x180B && c <= 0x180F) || (c >= 0x200B && c <= 0x200F) ||
+           (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || c == 0x3164 ||
+           (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF || c == 0xFFA0 ||
+           (c >= 0xFFF0 && c <= 0xFFF8) || (c >= 0x1BCA0 && c <= 0x1BCA3) ||
+           (c >= 0x1D173 && c <= 0x1D17A) || (c >= 0xE0000 && c <= 0xE0FFF);
+}
+
+char32_t CharAsRead(char32_t c) {
+    if (c < kNameAsRead.size() && kNameAsRead[c] != kOther && c > u' ') return kNameAsRead[c];
+    if (IsInvisible(c)) return 0;
+    if (const char16_t r = confusableAsRead(c)) return r;
+    return QChar::toCaseFolded(c);
+}
+
+void AppendNameAsRead(QStringView text, std::vector<char16_t>& out) {
+    // Russian and Latin letters, most names, are read in one pass, a character at a time by
+    // kNameAsRead, into room on the stack; a name with any other character is read again as
+    // any text. As read, a name is never longer than written.
+    constexpr qsizetype kRoom = 64;
+    char16_t room[kRoom];
+    const size_t start = out.size();
+    if (text.size() > kRoom) out.resize(start + size_t(text.size()));
+    char16_t* const begin = text.size() > kRoom ? out.data() + start : room;
+    char16_t* o = begin;
+    for (const QChar q : text) {
+        const char16_t u = q.unicode();
+        const char16_t c = u < kNameAsRead.size() ? kNameAsRead[u] : kOther;
+        if (char16_t(c + 1) <= 1) {  // kOther or kBlank
+            if (c == kOther) {
+                out.resize(start);
+                appendAnyText(text, out);
+                return;
+            }
+            // Blanks before the first letter go, a run of them inside is one, and none stands
+            // after a dash.
+            if (o != begin && o[-1] != u' ' && o[-1] != u'-') *o++ = u' ';
+            continue;
+        }
+        // Nor before it.
+        if (c == u'-' && o != begin && o[-1] == u' ') --o;
+        *o++ = c;
+    }
+    // Blanks and dots at the end go: «Лев.» and «Лев .» are «лев».
+    while (o != begin && (o[-1] == u'.' || o[-1] == u' '))
+        --o;
+    if (begin == room)
+        out.insert(out.end(), room, o);
+    else
+        out.resize(size_t(o - out.data()));
+}
+
+namespace {
+
+// A text's code units.
+std::pair<const char16_t*, const char16_t*> unitsOf(QStringView text) {
+    return {text.utf16(), text.utf16() + text.size()};
+}
+std::pair<const uchar*, const uchar*> unitsOf(QUtf8StringView text) {
+    const auto* p = reinterpret_cast<const uchar*>(text.data());
+    return {p, p + text.size()};
+}
+
+// The words of a name read in one pass, a character at a time by kWordsAsRead, into room on the
+// stack: every name of a list and of the database is read so. The texts are read in turn, a
+// blank between two; `next(p, end)` gives the character at `p` and moves past it. False, with
+// nothing kept, for a character only the reading as any text knows. As read, a name is never
+// longer than written, in UTF-16 units or UTF-8 bytes.
+template <typename View, typename Next>
+bool appendWordsInOnePass(std::span<const View> texts, Next&& next, std::u16string& units,
+                          std::vector<size_t>& ends) {
+    qsizetype written = 0;
+    for (const View& text : texts)
+        written += text.size() + 1;
+    constexpr qsizetype kRoom = 64;
+    char16_t room[kRoom];
+    std::u16string longName;
+    if (written > kRoom) longName.resize(size_t(written));
+    char16_t* const begin = written > kRoom ? longName.data() : room;
+    char16_t* o = begin;
+    char16_t* word = begin;
+    const size_t start = units.size(), endsBefore = ends.size();
+    for (const View& text : texts) {
+        // A blank between two texts ends a word as the end of each does.
+        if (o != word) ends.push_back(start + size_t(o - begin));
+        word = o;
+        auto [p, end] = unitsOf(text);
+        while (p != end) {
+            const char32_t u = next(p, end);
+            const char16_t c = u < kWordsAsRead.size() ? kWordsAsRead[u] : kOther;
+            if (c != kBlank && c != kOther) {
+                *o++ = c;
+                continue;
+            }
+            if (c == kOther) {
+                ends.resize(endsBefore);
+                return false;
+            }
+            if (o != word) ends.push_back(start + size_t(o - begin));
+            word = o;
+        }
+    }
+    if (o != word) ends.push_back(start + size_t(o - begin));
+    units.append(begin, size_t(o - begin));
+    return true;
+}
+
+// Any name: read whole (AppendNameAsRead), then closed up into its words. A name read in one
+// pass reads alike so.
+void appendWordsAsAnyText(QStringView text, std::u16string& units, std::vector<size_t>& ends) {
+    std::vector<char16_t> read;
+    AppendNameAsRead(text, read);
+    bool inWord = false;
+    for (const char16_t u : read) {
+        if (isWordUnit(u)) {
+            units.push_back(u);
+            inWord = true;
+        } else if (inWord) {
+            ends.push_back(units.size());
+            inWord = false;
+        }
+    }
+    if (inWord) ends.push_back(units.size());
+}
+
+}  // namespace
+
+void AppendNameWords(QStringView text, std::u16string& units, std::vector<size_t>& ends) {
+    AppendNameWords(std::span<const QStringView>(&text, 1), units, ends);
+}
+
+void AppendNameWords(std::span<const QStringView> texts, std::u16string& units,
+                     std::vector<size_t>& ends) {
+    const auto next = [](const char16_t*& p, const char16_t*) -> char32_t { return *p++; };
+    if (appendWordsInOnePass(texts, next, units, ends)) return;
+    for (const QStringView text : texts)
+        appendWordsAsAnyText(text, units, ends);
+}
+
+void AppendNameWords(std::span<const QUtf8StringView> texts, std::u16string& units,
+                     std::vector<size_t>& ends) {
+    // The characters kWordsAsRead knows are one byte or two, led by 0xD1 at most; any other, or
+    // bytes that are no UTF-8, read as kOther.
+    static_assert(kWordsAsRead.size() <= 0x480);
+    const auto next = [](const uchar*& p, const uchar* end) -> char32_t {
+        const char32_t c = *p++;
+        if (c < 0x80) return c;
+        if (c - 0xC2 > 0xD1 - 0xC2 || p == end || (*p & 0xC0) != 0x80) return kOther;
+        return (c & 0x1F) << 6 | (*p++ & 0x3F);
+    };
+    if (appendWordsInOnePass(texts, next, units, ends)) return;
+    for (const QUtf8StringView text : texts)
+        appendWordsAsAnyText(text.toString(), units, ends);
+}
+
+qsizetype BeginsAsRead(QStringView text, QStringView start) {
+    // The next visible character of a text as read, 0 at its end.
+    const auto next = [](QStringView of, qsizetype& at) -> char32_t {
+        while (at < of.size())
+            if (const char32_t r = CharAsRead(nextChar(of, at))) return r;
+        return 0;
+    };
+    qsizetype t = 0, s = 0;
+    for (;;) {
+        const char32_t wanted = next(start, s);
+        if (wanted == 0) return t;
+        if (next(text, t) != wanted) return -1;
+    }
+}
+
+QString WithRussianLetters(const QString& text) {
+    if (!mayHoldLookAlikes(text)) return text;
+    QList<uint> chars = text.toUcs4();
+    bool changed = false;
+    forEachRussianWord(chars, [&](qsizetype begin, qsizetype end) {
+        // A digit or a sign has no case of its own: it takes the word's where the word is all in
+        // capitals, else a capital at the word's start alone.
+        bool capitals = true;
+        qsizetype first = end;
+        for (qsizetype i = begin; i < end; ++i) {
+            if (IsInvisible(chars[i])) continue;
+            if (first == end) first = i;
+            if (QChar::isLower(chars[i])) capitals = false;
+        }
+        for (qsizetype i = begin; i < end; ++i) {
+            const char32_t c = chars[i];
+            const char16_t r = isRussianLetter(c) ? 0 : lookAlikeOf(c);
+            if (!r) continue;
+            const bool small = QChar::isLower(c) || (!QChar::isUpper(c) && !capitals && i != first);
+            chars[i] = small ? QChar::toLower(r) : QChar::toUpper(r);
+            changed = true;
+        }
+    });
+    return changed ? QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()),
+                                       chars.size())
+                   : text;
+}
+
+QString HiddenInName(QStringView text) {
+    // Most names hold neither: they are told in one look at each character.
+    if (!mayHoldLookAlikes(text) &&
+        std::none_of(text.begin(), text.end(), [](QChar c) { return IsInvisible(c.unicode()); }))
+        return {};
+    const QList<uint> chars = text.toUcs4();
+    // Per kind, in the order first met: its characters, each once.
+    std::vector<std::pair<const Kind*, QStringList>> kinds;
+    forEachRussianWord(chars, [&](qsizetype begin, qsizetype end) {
+        for (qsizetype i = begin; i < end; ++i) {
+            const char32_t c = chars[i];
+            if (isRussianLetter(c) || !lookAlikeOf(c)) continue;
+            const Kind* kind = &kindOf(c);
+            auto at = std::find_if(kinds.begin(), kinds.end(),
+                                   [&](const auto& k) { return k.first == kind; });
+            if (at == kinds.end()) at = kinds.insert(kinds.end(), {kind, {}});
+            const QString shown = QStringLiteral("«") + QString::fromUcs4(&c, 1) + u'»';
+            if (!at->second.contains(shown)) at->second << shown;
+        }
+    });
+    QStringList hidden;
+    for (const auto& [kind, shown] : kinds)
+        hidden << QString::fromUtf16(shown.size() == 1 ? kind->one : kind->many) + u' ' +
+                      shown.join(QStringLiteral(", "));
+    if (std::any_of(chars.begin(), chars.end(), [](uint c) { return IsInvisible(c); }))
+        hidden << QStringLiteral("невидимые знаки");
+    return hidden.join(QStringLiteral(", "));
+}
+
+}  // namespace kv::core
