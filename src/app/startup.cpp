@@ -9,6 +9,7 @@
 #include "core/manual.h"
 #include "core/program_info.h"
 #include "core/setting_keys.h"
+#include "core/stay_mends.h"
 #include "core/step.h"
 #include "core/ui/dispatcher.h"
 #include "core/ui/enter_key.h"
@@ -251,6 +252,7 @@ void ConnectMainWindow() {
     });
     kv::database::Seams().AskNewDatabaseParameters = kv::database::AskNewDatabaseParameters;
     kv::core::PersonDaysSource() = PersonDaysOfRegisters;
+    kv::core::TimeOfDayColumnsSource() = kv::registers::editor::ScreenTimeColumns;
 }
 
 bool Main(const QStringList& arguments) {

@@ -8,6 +8,7 @@
 #include "core/child_history.h"
 #include "core/log.h"
 #include "core/record_names.h"
+#include "core/step.h"
 #include "platform/busy.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
@@ -311,7 +312,8 @@ int MendRowsToMissingGroups(kv::dao::Database& db, const std::vector<MarkTable>&
 // Children's histories out of step with themselves, of files of earlier versions: rows of one
 // day, rows into a group no longer in the book, a child's group that is not his latest row's.
 // The marks of the children whose history changed follow it.
-void MendChildHistories(kv::dao::Database& db, HistoryMends& mends) {
+void MendChildHistories(kv::dao::Database& db, HistoryMends& mends, QSet<qint32>& missing,
+                        QSet<qint32>& regrouped) {
     const QSet<qint32> groups = GroupKeys(db);
     const std::vector<MarkTable> tables = MarkTables(db);
     QHash<qint32, ChildHistory> histories = ReadChildHistories(db);
@@ -332,13 +334,14 @@ void MendChildHistories(kv::dao::Database& db, HistoryMends& mends) {
         mends.sameDayChildRows += removed;
         mends.rowsToMissingGroups += changed;
         if (removed + changed > 0) moved.insert(child);
+        if (changed > 0) missing.insert(child);
         // His group is that of his latest row, as the month windows have it.
         const auto latest = std::find_if(rows.rbegin(), rows.rend(),
                                          [](const ChildHistoryRow& r) { return r.date.isValid(); });
         if (latest == rows.rend() || latest->to == present || !groups.contains(latest->to))
             continue;
         db.Execute(QStringLiteral("UPDATE child SET IDG=? WHERE IDCH=?"), {latest->to, child});
-        ++mends.childGroups;
+        regrouped.insert(child);
     }
     PutMarksInStep(db, moved);
 }
@@ -406,37 +409,62 @@ GroupHistoryPass InitGroupHistory(const QDate& today) {
     AppState& app = App();
     if (!app.AppDb) return {};
     kv::dao::Database& db = *app.AppDb;
+    // A file without the tables of children and groups (the structure check makes them in every
+    // file it opens) has no history to put in step.
+    for (const char* table : {"child", "groupp", "j_gchild", "j_tgroup"})
+        if (!db.TableDefinition(QString::fromLatin1(table))) return {};
     // One transaction for the pass, whole or not at all: a child's first row and the marks put in
     // step with it go together (the next pass completes only children without history, and would
     // never put those marks in step), and the first pass over a large file writes a row per
     // child, each of which would otherwise wait for the disk. A pass that cannot start one is
-    // left to the next start.
+    // left to the next start, and she is told why.
+    GroupHistoryPass pass;
     std::optional<kv::dao::Transaction> transaction;
-    if (!kv::ContinueOnError("group history: begin", [&] { transaction.emplace(db); })) return {};
+    try {
+        transaction.emplace(db);
+    } catch (...) {
+        kv::LogContinuedFailure("group history: begin");
+        pass.failures << FailureCause();
+        return pass;
+    }
     // Files of earlier versions: a child without a group takes one before his history is
     // completed from it, and a group's undated first row its first day.
-    GroupHistoryPass pass;
     // The records of a file not yet put in step are read whole, once (stay_mends.h); a step that
     // fails leaves them to the next start.
     const bool records = !RecordsInStep(db);
     std::optional<kv::busy::Work> work;
     if (records) work.emplace(QStringLiteral("Проверка записей базы данных"));
+    // A step that fails is skipped and the next one runs; why it failed is kept for her. A failed
+    // transaction ends the pass.
+    const auto step = [&](const char* where, auto&& run) {
+        try {
+            run();
+            return true;
+        } catch (...) {
+            if (db.TransactionFailed()) throw;
+            kv::LogContinuedFailure(where);
+            const QString cause = FailureCause();
+            if (!pass.failures.contains(cause)) pass.failures << cause;
+            return false;
+        }
+    };
     bool recordsDone = records;
-    const auto recordStep = [&](const char* where, auto&& step) {
-        if (records) recordsDone = kv::dao::ContinueInTransaction(db, where, step) && recordsDone;
+    const auto recordStep = [&](const char* where, auto&& run) {
+        if (records) recordsDone = step(where, run) && recordsDone;
     };
     // Every later step compares dates: they are read in the stored form first.
     QSet<qint32> moved;
-    recordStep("group history: stored dates",
-               [&] { pass.mended.storedDates = RewriteStoredDates(db, moved); });
-    kv::dao::ContinueInTransaction(db, "group history: children without a group",
-                                   [&] { pass.withoutGroup = GiveChildrenTheirGroups(db); });
-    kv::dao::ContinueInTransaction(db, "group history: undated age groups",
-                                   [&] { DateUndatedGroupRows(db, today); });
-    // Earlier saves of the group editor could give a group two age groups on one day.
-    kv::dao::ContinueInTransaction(db, "group history: one age group a day", [&] {
-        pass.mended.sameDayGroupRows = MendSameDayGroupRows(db);
+    recordStep("group history: stored dates", [&] {
+        const StoredDates dates = RewriteStoredDates(db, moved);
+        pass.mended.storedDates = dates.written;
+        pass.mended.unreadableDates = dates.unreadable;
     });
+    step("group history: children without a group",
+         [&] { pass.withoutGroup = GiveChildrenTheirGroups(db); });
+    step("group history: undated age groups", [&] { DateUndatedGroupRows(db, today); });
+    // Earlier saves of the group editor could give a group two age groups on one day.
+    step("group history: one age group a day",
+         [&] { pass.mended.sameDayGroupRows = MendSameDayGroupRows(db); });
     recordStep("group history: marks of a day",
                [&] { pass.mended.sameDayMarks = MergeSameDayMarks(db); });
     // Before the illnesses over the same days are separated: an illness without its last day
@@ -446,6 +474,7 @@ GroupHistoryPass InitGroupHistory(const QDate& today) {
         pass.mended.illnessDays = NamesOf(db, Named::Children, days.dated);
         pass.mended.illnessOrder = NamesOf(db, Named::Children, days.reversed);
         pass.mended.unknownDiseases = NamesOf(db, Named::Children, IllnessesOfUnknownDisease(db));
+        pass.mended.unknownHygiene = NamesOf(db, Named::Staff, StaffWithUnknownHygieneMarks(db));
         // An illness's group is its first day's.
         moved.unite(days.dated);
         moved.unite(days.reversed);
@@ -466,33 +495,41 @@ GroupHistoryPass InitGroupHistory(const QDate& today) {
         pass.mended.dismissals = NamesOf(db, Named::Staff, widened.dismissals);
         moved.unite(widened.arrivals);
     });
+    // After the arrivals are widened: a move is before the arrival that stays.
+    recordStep("group history: moves before arrivals", [&] {
+        const QSet<qint32> dated = DateMovesBeforeArrivals(db);
+        pass.mended.movesBeforeArrival = NamesOf(db, Named::Children, dated);
+        moved.unite(dated);
+    });
     QSet<qint32> left;
     for (const ChildWithoutGroup& child : pass.withoutGroup)
         left.insert(child.id);
-    kv::dao::ContinueInTransaction(db, "group history: children",
-                                   [&] { CompleteChildHistory(db, left); });
+    step("group history: children", [&] { CompleteChildHistory(db, left); });
     // After the first rows are dated: a first row dated on a move's day is one of two rows of
     // that day.
     HistoryMends children;
-    if (kv::dao::ContinueInTransaction(db, "group history: children in step",
-                                       [&] { MendChildHistories(db, children); })) {
+    QSet<qint32> missing, regrouped;
+    if (step("group history: children in step", [&] {
+            MendChildHistories(db, children, missing, regrouped);
+            children.missingGroupChildren = NamesOf(db, Named::Children, missing);
+            children.childGroups = NamesOf(db, Named::Children, regrouped);
+        })) {
         pass.mended.rowsToMissingGroups = children.rowsToMissingGroups;
         pass.mended.marksOfThoseRows = children.marksOfThoseRows;
         pass.mended.sameDayChildRows = children.sameDayChildRows;
+        pass.mended.missingGroupChildren = children.missingGroupChildren;
         pass.mended.childGroups = children.childGroups;
     }
     // The marks of days whose dates or bounds were rewritten take the group their history gives.
     recordStep("group history: marks in step", [&] { PutMarksInStep(db, moved); });
-    kv::dao::ContinueInTransaction(db, "group history: groups",
-                                   [&] { CompleteGroupHistory(db, today); });
+    step("group history: groups", [&] { CompleteGroupHistory(db, today); });
     recordStep("group history: group starts",
                [&] { pass.mended.groupStarts = NamesOf(db, Named::Groups, WidenGroupStarts(db)); });
-    kv::dao::ContinueInTransaction(db, "group history: age groups in step",
-                                   [&] { pass.mended.groupTypes = PutGroupTypesInStep(db); });
+    step("group history: age groups in step",
+         [&] { pass.mended.groupTypes = PutGroupTypesInStep(db); });
     recordStep("group history: records of nobody", [&] { pass.gone = RecordsOfPersonsGone(db); });
     if (records && recordsDone)
-        kv::dao::ContinueInTransaction(db, "group history: records in step",
-                                       [&] { KeepRecordsInStep(db); });
+        step("group history: records in step", [&] { KeepRecordsInStep(db); });
     transaction->commit();
     return pass;
 }
@@ -516,30 +553,36 @@ QString HistoryMendsMessage(const HistoryMends& mends) {
     const auto line = [&](int count, const QString& text) {
         if (count > 0) lines << QStringLiteral("- ") + text.arg(count);
     };
-    // Those she checks are named: "2 — Иванов Иван, Петров Петр", the first few and how many
-    // more.
-    const auto named = [&](const QStringList& names, const QString& text) {
-        if (names.isEmpty()) return;
+    // Those she checks are named: "2 — Иванов Иван, Петров Петр": the first few and how many more.
+    const auto list = [](const QStringList& names) {
         constexpr qsizetype kNamed = 5;
-        QString list = names.mid(0, kNamed).join(QStringLiteral(", "));
+        QString text = QString::number(names.size()) + QStringLiteral(" — ") +
+                       names.mid(0, kNamed).join(QStringLiteral(", "));
         if (names.size() > kNamed)
-            list += QStringLiteral(" и ещё ") + QString::number(names.size() - kNamed);
-        lines << QStringLiteral("- ") +
-                     text.arg(QString::number(names.size()) + QStringLiteral(" — ") + list);
+            text += QStringLiteral(" и ещё ") + QString::number(names.size() - kNamed);
+        return text;
     };
-    line(mends.rowsToMissingGroups,
-         QStringLiteral("переводы детей в группы, которых больше нет (записей: %1") +
-             (mends.marksOfThoseRows > 0
-                  ? QStringLiteral(", отметок за эти дни: %1): дети возвращены в группы, "
-                                   "указанные в их отметках, и отметки видны в журналах;")
-                        .arg(mends.marksOfThoseRows)
-                  : QStringLiteral("): дети возвращены в группы, из которых переведены;")));
+    const auto named = [&](const QStringList& names, const QString& text) {
+        if (!names.isEmpty()) lines << QStringLiteral("- ") + text.arg(list(names));
+    };
+    if (mends.rowsToMissingGroups > 0)
+        lines << QStringLiteral("- переводы детей в группы, которых больше нет (записей: ") +
+                     QString::number(mends.rowsToMissingGroups) +
+                     (mends.marksOfThoseRows > 0
+                          ? QStringLiteral(", отметок за эти дни: %1; детей: %2): дети возвращены "
+                                           "в группы, указанные в их отметках, и отметки видны в "
+                                           "журналах;")
+                                .arg(mends.marksOfThoseRows)
+                                .arg(list(mends.missingGroupChildren))
+                          : QStringLiteral("; детей: %1): дети возвращены в группы, из которых "
+                                           "переведены;")
+                                .arg(list(mends.missingGroupChildren)));
     line(mends.sameDayChildRows,
          QStringLiteral("лишние переводы детей в один день (записей убрано: %1): остался "
                         "последний перевод дня;"));
-    line(mends.childGroups,
-         QStringLiteral("группа в карточке ребенка не совпадала с его последним переводом "
-                        "(детей: %1): указана группа последнего перевода;"));
+    named(mends.childGroups,
+          QStringLiteral("группа в карточке ребенка не совпадала с его последним переводом "
+                         "(детей: %1): указана группа последнего перевода;"));
     line(mends.sameDayGroupRows,
          QStringLiteral("две возрастные группы у группы в один день (записей убрано: %1): "
                         "осталась одна;"));
@@ -548,6 +591,23 @@ QString HistoryMendsMessage(const HistoryMends& mends) {
                         "истории группы (групп: %1): указана возрастная группа этой записи;"));
     line(mends.storedDates,
          QStringLiteral("даты, записанные в другом виде (значений: %1): записаны как даты;"));
+    if (!mends.unreadableDates.isEmpty()) {
+        QStringList where;
+        int count = 0;
+        for (auto it = mends.unreadableDates.cbegin(); it != mends.unreadableDates.cend(); ++it) {
+            where << QStringLiteral("«") + it.key() + QStringLiteral("» — ") +
+                         QString::number(it.value());
+            count += it.value();
+        }
+        lines << QStringLiteral(
+                     "- значения, которые не читаются ни как дата, ни как время "
+                     "(значений: ") +
+                     QString::number(count) + QStringLiteral(": ") +
+                     where.join(QStringLiteral(", ")) +
+                     QStringLiteral(
+                         "): они оставлены как есть, журналы их не показывают, а "
+                         "отчеты, которые их читают, не формируются;");
+    }
     line(mends.sameDayMarks,
          QStringLiteral("вторые отметки человека за один день (записей убрано: %1): осталась "
                         "отметка, которую показывает журнал, с данными остальных;"));
@@ -562,6 +622,11 @@ QString HistoryMendsMessage(const HistoryMends& mends) {
           QStringLiteral("болезни без даты окончания или начала (детей: %1): недостающая дата "
                          "указана по отметкам «Б» и «НБ», идущим подряд от известной, а без них "
                          "равна ей;"));
+    named(mends.movesBeforeArrival,
+          QStringLiteral("перевод ребенка датирован раньше его зачисления (детей: %1): ребенок "
+                         "зачислен в группу, в которую переведен, а если его отметки после "
+                         "зачисления стоят в прежней группе, перевод датирован его первой "
+                         "отметкой в новой группе;"));
     named(mends.illnessOrder,
           QStringLiteral("дата окончания болезни раньше даты начала (детей: %1): даты поменяны "
                          "местами;"));
@@ -570,6 +635,12 @@ QString HistoryMendsMessage(const HistoryMends& mends) {
                          "(детей: %1): в журнале заболеваемости они показаны знаком «") +
               QString::fromUtf16(kUnknownDiseaseMark) +
               QStringLiteral("», откройте их и выберите заболевание;"));
+    named(mends.unknownHygiene,
+          QStringLiteral("отметки гигиенического журнала сотрудников с обозначением, которого нет "
+                         "в справочнике «Условные обозначения» (сотрудников: %1): в журнале они "
+                         "показаны знаком «") +
+              QString::fromUtf16(kUnknownDiseaseMark) +
+              QStringLiteral("», откройте их и выберите обозначение;"));
     named(mends.arrivals,
           QStringLiteral("дата зачисления позже первых отметок ребенка (детей: %1): указана "
                          "дата первой отметки;"));
@@ -591,6 +662,16 @@ QString HistoryMendsMessage(const HistoryMends& mends) {
                "В базе данных исправлены записи, оставшиеся от прежних версий программы, "
                "чтобы журналы и отчеты показывали и считали все отметки одинаково:\n") +
            lines.join(u'\n');
+}
+
+QString PassFailuresMessage(const QStringList& failures) {
+    if (failures.isEmpty()) return {};
+    return QStringLiteral(
+               "Проверка записей базы данных выполнена не полностью: часть записей, оставшихся "
+               "от прежних версий программы, не исправлена, и журналы и отчеты могут показывать "
+               "и считать их не так, как они хранятся. Проверка повторится при следующем "
+               "запуске программы.\r\n\r\n") +
+           failures.join(QStringLiteral("\r\n"));
 }
 
 QString RecordsOfNobodyMessage(const RecordsOfNobody& gone) {

@@ -39,8 +39,10 @@ namespace kv::core {
 // Records that their bounds leave out are brought within them (stay_mends.h), once a file:
 // dates stored in another form are written in the stored one, a person's two marks of a day
 // made one, an illness's missing day read from its marks and days in the wrong order put right,
-// a child's illnesses over the same days separated, a stay widened to its records and a group's
-// start to its records; she is told of the illnesses of a disease the book does not hold.
+// a child's illnesses over the same days separated, a stay widened to its records, a child's
+// moves dated before his arrival brought within his stay, and a group's start widened to its
+// records; she is told of the illnesses of a disease the book does not hold. Every child whose
+// group or marks a mend moves is named.
 //
 // Histories out of step with themselves are put in step too, the marks following the history:
 // a child's dated row into a group no longer in the book takes the group the marks of its days
@@ -55,33 +57,39 @@ struct ChildWithoutGroup {
     QString name;  // "Фамилия Имя Отчество (dd.MM.yyyy)", the birth date when stored
 };
 struct HistoryMends {
-    int rowsToMissingGroups = 0;  // a child's rows into a group no longer in the book
-    int marksOfThoseRows = 0;     // the marks of their days, which no month window showed
-    int sameDayChildRows = 0;     // a child's rows of one day taken away
-    int childGroups = 0;          // children whose group was not their latest row's
-    int sameDayGroupRows = 0;     // a group's age-group rows of one day taken away
-    int groupTypes = 0;           // groups whose age group was not their latest row's
+    int rowsToMissingGroups = 0;       // a child's rows into a group no longer in the book
+    int marksOfThoseRows = 0;          // the marks of their days, which no month window showed
+    int sameDayChildRows = 0;          // a child's rows of one day taken away
+    QStringList missingGroupChildren;  // theirs, by name (NamesOf): their marks may move
+    QStringList childGroups;           // children whose group was not their latest row's
+    int sameDayGroupRows = 0;          // a group's age-group rows of one day taken away
+    int groupTypes = 0;                // groups whose age group was not their latest row's
     // Records and their bounds (stay_mends.h); whose were changed, by name (NamesOf), so that
     // she can look them over.
-    int storedDates = 0;          // dates stored in another form, written in the stored one
-    int sameDayMarks = 0;         // a person's second marks of a day taken away
-    int sameIllnesses = 0;        // illnesses written twice, the second taken away
-    QStringList illnesses;        // children whose illnesses over the same days were separated
-    QStringList illnessDays;      // children whose illness was given its missing first or last day
-    QStringList illnessOrder;     // children whose illness's days changed places
-    QStringList unknownDiseases;  // children with an illness of a disease not in the book
-    QStringList arrivals;         // children whose arrival moved back to their first records
-    QStringList leavings;         // children whose leaving moved on to their last records
-    QStringList hirings;          // staff whose hiring moved back to their first records
-    QStringList dismissals;       // staff whose dismissal moved on to their last records
-    QStringList groupStarts;      // groups whose first day moved back to their first records
+    int storedDates = 0;                 // dates stored in another form, written in the stored one
+    QMap<QString, int> unreadableDates;  // values read as no date or time, by register title
+    int sameDayMarks = 0;                // a person's second marks of a day taken away
+    int sameIllnesses = 0;               // illnesses written twice, the second taken away
+    QStringList illnesses;     // children whose illnesses over the same days were separated
+    QStringList illnessDays;   // children whose illness was given its missing first or last day
+    QStringList illnessOrder;  // children whose illness's days changed places
+    QStringList movesBeforeArrival;  // children with moves dated before their arrival
+    QStringList unknownDiseases;     // children with an illness of a disease not in the book
+    QStringList unknownHygiene;      // staff with a hygiene mark of a value not in the book
+    QStringList arrivals;            // children whose arrival moved back to their first records
+    QStringList leavings;            // children whose leaving moved on to their last records
+    QStringList hirings;             // staff whose hiring moved back to their first records
+    QStringList dismissals;          // staff whose dismissal moved on to their last records
+    QStringList groupStarts;         // groups whose first day moved back to their first records
     bool Any() const {
-        return rowsToMissingGroups + sameDayChildRows + childGroups + sameDayGroupRows +
+        return rowsToMissingGroups + sameDayChildRows + int(childGroups.size()) + sameDayGroupRows +
                        groupTypes + storedDates + sameDayMarks + sameIllnesses >
                    0 ||
                !illnesses.isEmpty() || !illnessDays.isEmpty() || !illnessOrder.isEmpty() ||
-               !unknownDiseases.isEmpty() || !arrivals.isEmpty() || !leavings.isEmpty() ||
-               !hirings.isEmpty() || !dismissals.isEmpty() || !groupStarts.isEmpty();
+               !movesBeforeArrival.isEmpty() || !unreadableDates.isEmpty() ||
+               !unknownDiseases.isEmpty() || !unknownHygiene.isEmpty() || !arrivals.isEmpty() ||
+               !leavings.isEmpty() || !hirings.isEmpty() || !dismissals.isEmpty() ||
+               !groupStarts.isEmpty();
     }
 };
 struct GroupHistoryPass {
@@ -90,6 +98,9 @@ struct GroupHistoryPass {
     // Marks and records of persons no longer in the file, found with the records' mends: no
     // reader counts them; she is told.
     RecordsOfNobody gone;
+    // Why steps of the pass failed, each cause once: those steps were skipped, and the pass
+    // runs them again at the next start (PassFailuresMessage).
+    QStringList failures;
 };
 GroupHistoryPass InitGroupHistory(const QDate& today = QDate::currentDate());
 // The entry of the children's list's group filter that shows the children without a group.
@@ -100,6 +111,8 @@ QString ChildrenWithoutGroupMessage(const std::vector<ChildWithoutGroup>& childr
 QString HistoryMendsMessage(const HistoryMends& mends);
 // The message that names the records of persons no longer in the file; "" when there are none.
 QString RecordsOfNobodyMessage(const RecordsOfNobody& gone);
+// The message that tells her steps of the pass failed, and why; "" when none did.
+QString PassFailuresMessage(const QStringList& failures);
 
 // Records that the group `groupId` moves today from the age group `oldType` to `newType` and
 // sets the group's age group to `newType`. A group keeps one row per day: a second move on the

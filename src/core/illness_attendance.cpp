@@ -148,8 +148,11 @@ QString ChildShortName(kv::dao::Database& db, qint32 child) {
     return rs.Eof() ? QString() : kv::convert::ToText(rs.Value(0)).trimmed();
 }
 
-QString IllnessAttendanceQuestion(const std::vector<ChildAttendance>& plans) {
-    QString text = QStringLiteral("Внести изменения в журнал посещаемости?");
+namespace {
+
+// Each child's days, runs of days alike in one line.
+QString ChildDaysText(const std::vector<ChildAttendance>& plans) {
+    QString text;
     for (const ChildAttendance& child : plans) {
         const IllnessAttendance& plan = child.plan;
         if (plan.empty()) continue;
@@ -166,6 +169,13 @@ QString IllnessAttendanceQuestion(const std::vector<ChildAttendance>& plans) {
             i = j + 1;
         }
     }
+    return text;
+}
+
+}  // namespace
+
+QString IllnessAttendanceQuestion(const std::vector<ChildAttendance>& plans) {
+    QString text = QStringLiteral("Внести изменения в журнал посещаемости?") + ChildDaysText(plans);
     // A mark of hers that an illness mark replaces is stored nowhere: she learns it now, not
     // when the illness is shortened and the day stays empty.
     const bool replacesHers = std::any_of(plans.begin(), plans.end(), [](const auto& child) {
@@ -178,6 +188,48 @@ QString IllnessAttendanceQuestion(const std::vector<ChildAttendance>& plans) {
             "\r\n\r\nЗамененная отметка не сохраняется: если период болезни "
             "потом сократить, этот день останется без отметки.");
     return text;
+}
+
+std::vector<ChildAttendance> IllnessAttendanceOfDays(kv::dao::Database& db,
+                                                     const QSet<QDate>& days) {
+    std::vector<ChildAttendance> plans;
+    if (days.isEmpty()) return plans;
+    const auto [first, last] = std::minmax_element(days.begin(), days.end());
+    QHash<qint32, ChildAttendance> byChild;
+    kv::dao::Recordset rs = db.OpenRecordset(
+        QStringLiteral("SELECT IDCH, date1, date2 FROM j_ill WHERE IDCH IS NOT NULL AND date1<=? "
+                       "AND date2>=? AND date1<=date2 ORDER BY IDCH, date1, IDJI"),
+        {*last, *first});
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const qint32 child = qint32(rs.Int(0));
+        ChildAttendance& c = byChild[child];
+        c.child = child;
+        // The illness as it stands, its days read against the days off as they are now; only
+        // the days that changed are the days off's.
+        for (const AttendanceDayChange& day :
+             PlanIllnessAttendance(db, child, rs.Date(1), rs.Date(2), rs.Date(1), rs.Date(2)))
+            if (days.contains(day.day) &&
+                std::none_of(c.plan.begin(), c.plan.end(),
+                             [&](const AttendanceDayChange& d) { return d.day == day.day; }))
+                c.plan.push_back(day);
+    }
+    for (ChildAttendance& c : byChild) {
+        if (c.plan.empty()) continue;
+        std::sort(c.plan.begin(), c.plan.end(),
+                  [](const auto& a, const auto& b) { return a.day < b.day; });
+        c.name = ChildShortName(db, c.child);
+        plans.push_back(std::move(c));
+    }
+    std::sort(plans.begin(), plans.end(), [](const ChildAttendance& a, const ChildAttendance& b) {
+        return a.name.compare(b.name, Qt::CaseInsensitive) < 0 ||
+               (a.name.compare(b.name, Qt::CaseInsensitive) == 0 && a.child < b.child);
+    });
+    return plans;
+}
+
+QString DaysOffQuestion(const QString& heading, const std::vector<ChildAttendance>& plans,
+                        const QString& question) {
+    return heading + ChildDaysText(plans) + QStringLiteral("\r\n\r\n") + question;
 }
 
 std::optional<IllnessOfDay> IllnessMarking(kv::dao::Database& db, qint32 child, const QDate& day) {

@@ -98,6 +98,18 @@ QString IllnessDayQuestion(const QDate& day, const IllnessOfDay& illness,
                            const AttendanceMark& before, const AttendanceMark& after,
                            const QString& wholeRow = {});
 
+// The days `days` after they became days off or working days again (the days-off register as it
+// is now): on a day an illness holds, its mark goes from a day off and comes back to a working
+// day without a mark; every other mark stays as she left it. So the illness grid, the attendance
+// grid and the analysis, which count the illness's marks, count its days alike. Children by
+// name; empty when no illness holds those days.
+std::vector<ChildAttendance> IllnessAttendanceOfDays(kv::dao::Database& db,
+                                                     const QSet<QDate>& days);
+// The question before days off change the marks of illnesses: `heading` says what changes,
+// the children's days follow as in IllnessAttendanceQuestion, `question` asks her to go on.
+QString DaysOffQuestion(const QString& heading, const std::vector<ChildAttendance>& plans,
+                        const QString& question);
+
 // Writes the plan: a day without a row gets one in the child's group of that day; a row keeps
 // its other values and takes the new mark; a row whose mark goes and that holds nothing she
 // entered is deleted. The caller owns the transaction.

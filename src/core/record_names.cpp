@@ -318,4 +318,10 @@ bool AskDelete(const QString& question) {
            msg::Answer::Yes;
 }
 
+QString HygieneMarkText(const QVariant& shortText) {
+    const QString text =
+        shortText.isValid() && !shortText.isNull() ? shortText.toString().trimmed() : QString();
+    return text.isEmpty() ? QString::fromUtf16(kUnknownDiseaseMark) : text;
+}
+
 }  // namespace kv::core

@@ -39,6 +39,9 @@ QHash<qint32, QString> StaffNamesApart(kv::dao::Database& db);
 // in the book of diseases, or an empty one. Its days are seen, counted and opened as any
 // other illness's.
 inline constexpr char16_t kUnknownDiseaseMark[] = u"?";
+// The text of a staff hygiene mark, its value's short text (SOKR_ZNACH.shname); the same mark
+// for a value the book lacks or one without a short text.
+QString HygieneMarkText(const QVariant& shortText);
 
 // Whether records of `code` are named from the record (registers of people and dated rows);
 // reference books are named by their own name, which the list shows.

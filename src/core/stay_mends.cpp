@@ -1,7 +1,10 @@
 #include "core/stay_mends.h"
 
 #include <QHash>
+#include <QRegularExpression>
+#include <QTimeZone>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -22,31 +25,140 @@ std::optional<qint64> KeyOf(const QVariant& value) {
     return WholeKeyOf(value);
 }
 
-// The day a stored value reads as when it is not in the stored form; none for a value stored
-// as it should be, or one that reads as no day. A date-time keeps its time unless the time is
-// midnight (the form the engine writes a day in is the date alone), or the column holds days.
-std::optional<QDate> DayToRewrite(const QVariant& value, bool days) {
+// A date or time as an older file may hold it: text in the Russian or the ISO form (with "T",
+// fractions of a second, "Z" or an offset), a day number as the old engine counted (days since
+// 30.12.1899, the time as the fraction) or as the engine's own julian day. A value with a zone
+// is the moment it names, read on this machine's clock; the others are read as written.
+struct StoredMoment {
+    QDate date;  // invalid: a time of day alone
+    QTime time;  // invalid: a day alone
+};
+
+// The first and the last julian day of the years a file may hold (1900 to 2100): no day number
+// of the old engine comes near them (they would be days of the ninth millennium).
+constexpr double kFirstJulianDay = 2415020.5;
+constexpr double kLastJulianDay = 2488070.5;
+
+std::optional<StoredMoment> MomentOfDayNumber(double number) {
+    if (!std::isfinite(number)) return std::nullopt;
+    QDate day;
+    double fraction = 0;
+    if (number >= kFirstJulianDay && number < kLastJulianDay) {
+        // A julian day starts at noon.
+        const double shifted = number + 0.5;
+        day = QDate::fromJulianDay(qint64(std::floor(shifted)));
+        fraction = shifted - std::floor(shifted);
+    } else if (number > -657435 && number < 2958466) {
+        const double whole = std::trunc(number);
+        day = QDate(1899, 12, 30).addDays(qint64(whole));
+        fraction = std::fabs(number - whole);
+    } else {
+        return std::nullopt;
+    }
+    StoredMoment m;
+    // Milliseconds are not kept; a fraction a hair short of the next second is that second.
+    const qint64 seconds = std::llround(fraction * 86400.0);
+    if (seconds >= 86400) {
+        day = day.addDays(1);
+    } else if (seconds > 0) {
+        m.time = QTime(0, 0).addSecs(seconds);
+    }
+    // The old engine's day 0 with a time is a time of day alone.
+    if (!(day == QDate(1899, 12, 30) && m.time.isValid())) m.date = day;
+    return m;
+}
+
+std::optional<StoredMoment> MomentOfText(const QString& raw) {
+    static const QRegularExpression iso(QStringLiteral(
+        R"(^([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})(?:[ T]([0-9]{1,2}):([0-9]{2})(?::([0-9]{2})(?:[.,][0-9]+)?)?)?\s*(Z|[+-][0-9]{2}(?::?[0-9]{2})?)?$)"));
+    static const QRegularExpression russian(QStringLiteral(
+        R"(^([0-9]{1,2})\.([0-9]{1,2})\.([0-9]{4}|[0-9]{2})(?:\s+([0-9]{1,2}):([0-9]{2})(?::([0-9]{2})(?:[.,][0-9]+)?)?)?$)"));
+    static const QRegularExpression timeOnly(
+        QStringLiteral(R"(^([0-9]{1,2}):([0-9]{2})(?::([0-9]{2})(?:[.,][0-9]+)?)?$)"));
+    const QString text = raw.trimmed();
+    StoredMoment m;
+    const auto timeOf = [](const QRegularExpressionMatch& match, int first) {
+        if (match.capturedLength(first) == 0) return std::optional<QTime>(QTime());
+        const QTime t(match.captured(first).toInt(), match.captured(first + 1).toInt(),
+                      match.capturedLength(first + 2) > 0 ? match.captured(first + 2).toInt() : 0);
+        return t.isValid() ? std::optional<QTime>(t) : std::nullopt;
+    };
+    if (const QRegularExpressionMatch t = timeOnly.match(text); t.hasMatch()) {
+        const std::optional<QTime> time = timeOf(t, 1);
+        if (!time) return std::nullopt;
+        m.time = *time;
+        return m;
+    }
+    QRegularExpressionMatch d = iso.match(text);
+    int year = 0, month = 0, day = 0;
+    if (d.hasMatch()) {
+        year = d.captured(1).toInt();
+        month = d.captured(2).toInt();
+        day = d.captured(3).toInt();
+    } else if (d = russian.match(text); d.hasMatch()) {
+        day = d.captured(1).toInt();
+        month = d.captured(2).toInt();
+        year = d.captured(3).toInt();
+        if (d.capturedLength(3) == 2) year += year < 30 ? 2000 : 1900;
+    } else {
+        // A day number written as text.
+        const std::optional<double> number = kv::convert::ParseNumber(text);
+        return number ? MomentOfDayNumber(*number) : std::nullopt;
+    }
+    const std::optional<QTime> time = timeOf(d, 4);
+    if (!time || !QDate::isValid(year, month, day)) return std::nullopt;
+    m.date = QDate(year, month, day);
+    m.time = *time;
+    const QString zone = d.lastCapturedIndex() >= 7 ? d.captured(7) : QString();
+    if (!zone.isEmpty()) {
+        int offset = 0;
+        if (zone != u"Z") {
+            const QString digits = zone.mid(1).remove(u':');
+            offset = (digits.left(2).toInt() * 60 + digits.mid(2).toInt()) * 60;
+            if (zone.startsWith(u'-')) offset = -offset;
+        }
+        const QDateTime local =
+            QDateTime(m.date, m.time.isValid() ? m.time : QTime(0, 0), QTimeZone(offset))
+                .toLocalTime();
+        m.date = local.date();
+        m.time = local.time() == QTime(0, 0) ? QTime() : local.time();
+    }
+    if (m.time == QTime(0, 0)) m.time = QTime();
+    return m;
+}
+
+std::optional<StoredMoment> MomentOf(const QVariant& value) {
     switch (value.typeId()) {
+        case QMetaType::QDate:
+            return StoredMoment{value.toDate(), QTime()};
         case QMetaType::QDateTime: {
             const QDateTime at = value.toDateTime();
-            if (!days && at.time() != QTime(0, 0)) return std::nullopt;
-            return at.date();
+            StoredMoment m{at.date(), at.time() == QTime(0, 0) ? QTime() : at.time()};
+            if (m.date == QDate(1899, 12, 30) && m.time.isValid()) m.date = QDate();
+            return m;
         }
-        case QMetaType::QString: {
-            const std::optional<QDate> day = kv::convert::ParseDate(value.toString());
-            return day && day->isValid() ? day : std::nullopt;
-        }
+        case QMetaType::QTime:
+            return StoredMoment{QDate(), value.toTime()};
+        case QMetaType::QString:
+            return MomentOfText(value.toString());
         case QMetaType::Double:
         case QMetaType::LongLong:
-        case QMetaType::Int: {
-            // A day number as the old engine kept dates: days since 30.12.1899.
-            const double days = value.toDouble();
-            if (days != double(qint64(days)) || days < 1 || days > 2958465) return std::nullopt;
-            return QDate(1899, 12, 30).addDays(qint64(days));
-        }
+        case QMetaType::Int:
+            return MomentOfDayNumber(value.toDouble());
         default:
             return std::nullopt;
     }
+}
+
+// What a value not in the stored form is written as: in a column of days its day (a time of
+// day alone there names no day and stays as it is); in a column of times of day its time (a
+// day alone stays a day).
+std::optional<QVariant> StoredFormOf(const QVariant& value, bool timeOfDay) {
+    const std::optional<StoredMoment> m = MomentOf(value);
+    if (!m) return std::nullopt;
+    if (timeOfDay) return m->time.isValid() ? QVariant(m->time) : QVariant(m->date);
+    if (!m->date.isValid() || m->date.year() < 100 || m->date.year() > 9999) return std::nullopt;
+    return QVariant(m->date);
 }
 
 // The table's own key column: its auto-numbered one, else its first.
@@ -54,6 +166,11 @@ QString KeyColumn(const kv::dao::TableDef& def) {
     for (const kv::dao::FieldDef& f : def.fields)
         if (f.attributes & kv::dao::dbAutoIncrField) return f.name;
     return def.fields.isEmpty() ? QString() : def.fields.front().name;
+}
+
+// Whether the file has the table, in whatever letter case it was made.
+bool HasTable(Database& db, const QString& name) {
+    return db.TableDefinition(name).has_value();
 }
 
 bool SameName(const QString& a, const QString& b) {
@@ -110,33 +227,44 @@ void KeepRecordsInStep(Database& db) {
     db.Execute(QStringLiteral("UPDATE INF SET %1=?").arg(kInStep), {kRecordsInStepLevel});
 }
 
-int RewriteStoredDates(Database& db, QSet<qint32>& children) {
-    // The columns that hold days: every date of a person's records and of the persons
-    // themselves (a record's day and last day, the bounds of a stay, a plan's day, a birth), and
-    // of the histories that place a day in a group. A time of day there hides the day from every
-    // range that reads it: a grid's month, a list's period, a print's.
-    const QSet<QString> histories{QStringLiteral("j_gchild"), QStringLiteral("j_tgroup")};
-    int written = 0;
+TimeColumns& TimeOfDayColumnsSource() {
+    static TimeColumns source;
+    return source;
+}
+
+StoredDates RewriteStoredDates(Database& db, QSet<qint32>& children) {
+    // Every date column of the file holds days but those her windows show as time boxes. A time
+    // of day, or another form, in a column of days hides the day from every range that reads
+    // it: a grid's month, a list's period, a print's.
+    QSet<QString> times;
+    if (TimeOfDayColumnsSource())
+        for (const auto& [table, column] : TimeOfDayColumnsSource()())
+            times.insert(table.toLower() + u'.' + column.toLower());
+    StoredDates done;
     for (const QString& name : db.TableNames()) {
         const std::optional<kv::dao::TableDef> def = db.TableDefinition(name);
         if (!def) continue;
         const QString key = KeyColumn(*def);
         if (key.isEmpty()) continue;
+        QString title = def->name;
+        for (RegisterCode code = 0; code < RegisterTableSize; ++code)
+            if (SameName(RegisterTables(code), def->name)) {
+                title = RegisterTitles(code);
+                break;
+            }
         const bool child =
             def->field(QStringLiteral("IDCH")) && !SameName(key, QStringLiteral("IDCH"));
-        const bool days = def->field(QStringLiteral("IDCH")) || def->field(QStringLiteral("IDP")) ||
-                          histories.contains(def->name.toLower());
         for (const kv::dao::FieldDef& f : def->fields) {
             if (f.type != kv::dao::dbDate) continue;
-            // Only what is not a stored date, time or date-time is read.
+            // Only what is not in a stored form is read: a day in a column of days; a time, a
+            // day or both in a column of times.
             const QString c = f.name;
-            const bool dayColumn = days;
-            const QString stored = dayColumn
-                                       ? QStringLiteral("%1 LIKE '____-__-__'")
-                                       : QStringLiteral(
-                                             "%1 LIKE '____-__-__' OR %1 LIKE '__:__:__' OR (%1 "
-                                             "LIKE '____-__-__ __:__:__' AND NOT %1 LIKE '% "
-                                             "00:00:00')");
+            const bool timeOfDay = times.contains(def->name.toLower() + u'.' + c.toLower());
+            const QString stored =
+                timeOfDay ? QStringLiteral(
+                                "%1 LIKE '____-__-__' OR %1 LIKE '__:__:__' OR %1 LIKE "
+                                "'____-__-__ __:__:__'")
+                          : QStringLiteral("%1 LIKE '____-__-__'");
             Recordset rs = db.OpenRecordset(
                 QStringLiteral("SELECT %1, %2%3 FROM %4 WHERE %2 IS NOT NULL AND NOT (%5)")
                     .arg(key, c, child ? QStringLiteral(", IDCH") : QString(), def->name,
@@ -144,15 +272,22 @@ int RewriteStoredDates(Database& db, QSet<qint32>& children) {
             const QString update =
                 QStringLiteral("UPDATE %1 SET %2=? WHERE %3=?").arg(def->name, c, key);
             for (; !rs.Eof(); rs.MoveNext()) {
-                const std::optional<QDate> day = DayToRewrite(rs.Value(1), dayColumn);
-                if (!day) continue;
-                written += db.Execute(update, {*day, rs.Value(0)}) > 0 ? 1 : 0;
+                // An empty text holds no value to read.
+                if (rs.Value(1).typeId() == QMetaType::QString &&
+                    rs.Value(1).toString().trimmed().isEmpty())
+                    continue;
+                const std::optional<QVariant> value = StoredFormOf(rs.Value(1), timeOfDay);
+                if (!value) {
+                    done.unreadable[title] += 1;
+                    continue;
+                }
+                done.written += db.Execute(update, {*value, rs.Value(0)}) > 0 ? 1 : 0;
                 if (child)
                     if (const std::optional<qint64> id = KeyOf(rs.Value(2))) children.insert(*id);
             }
         }
     }
-    return written;
+    return done;
 }
 
 namespace {
@@ -200,7 +335,7 @@ int MergeRows(Database& db, const QString& table, const QString& key, Recordset&
 // a hygiene mark of a value the book of values has. Empty: every row.
 QString ShownByGrid(Database& db, RegisterCode code) {
     if (code == RegAttendance) return QStringLiteral("status >= 1 AND status <= 3");
-    if (code == RegStaffHygiene && db.TableExists(QStringLiteral("SOKR_ZNACH")))
+    if (code == RegStaffHygiene && HasTable(db, QStringLiteral("SOKR_ZNACH")))
         return QStringLiteral("IDZNACH IN (SELECT IDZNACH FROM SOKR_ZNACH)");
     return {};
 }
@@ -302,7 +437,7 @@ IllnessDays DateIllnessDays(Database& db) {
                               rs.IsNull(3) ? QDate() : rs.Date(3)});
     if (halves.empty()) return done;
     QSet<QDate> daysOff;
-    if (db.TableExists(QStringLiteral("vih")))
+    if (HasTable(db, QStringLiteral("vih")))
         for (Recordset rs =
                  db.OpenRecordset(QStringLiteral("SELECT vdate FROM vih WHERE vdate IS NOT NULL"));
              !rs.Eof(); rs.MoveNext())
@@ -366,7 +501,7 @@ QSet<qint32> IllnessesOfUnknownDisease(Database& db) {
     const std::optional<IllnessTable> ill = IllnessTableOf(db, QStringLiteral("IDI"));
     if (!ill) return children;
     const QString sql =
-        db.TableExists(QStringLiteral("ill"))
+        HasTable(db, QStringLiteral("ill"))
             ? QStringLiteral(
                   "SELECT DISTINCT j.IDCH FROM %1 AS j LEFT JOIN ill AS i ON i.IDI = "
                   "j.IDI WHERE j.IDCH IS NOT NULL AND i.IDI IS NULL")
@@ -374,6 +509,24 @@ QSet<qint32> IllnessesOfUnknownDisease(Database& db) {
     for (Recordset rs = db.OpenRecordset(sql.arg(ill->table)); !rs.Eof(); rs.MoveNext())
         if (const std::optional<qint64> child = KeyOf(rs.Value(0))) children.insert(qint32(*child));
     return children;
+}
+
+QSet<qint32> StaffWithUnknownHygieneMarks(Database& db) {
+    QSet<qint32> staff;
+    const QString table = RegisterTables(RegStaffHygiene);
+    const std::optional<kv::dao::TableDef> def = db.TableDefinition(table);
+    if (!def || !def->field(QStringLiteral("IDP")) || !def->field(QStringLiteral("IDZNACH")))
+        return staff;
+    const QString sql =
+        HasTable(db, QStringLiteral("SOKR_ZNACH"))
+            ? QStringLiteral(
+                  "SELECT DISTINCT j.IDP FROM %1 AS j LEFT JOIN SOKR_ZNACH AS s ON s.IDZNACH = "
+                  "j.IDZNACH WHERE j.IDP IS NOT NULL AND (s.IDZNACH IS NULL OR trim(s.shname & "
+                  "\"\") = \"\")")
+            : QStringLiteral("SELECT DISTINCT IDP FROM %1 WHERE IDP IS NOT NULL");
+    for (Recordset rs = db.OpenRecordset(sql.arg(table)); !rs.Eof(); rs.MoveNext())
+        if (const std::optional<qint64> id = KeyOf(rs.Value(0))) staff.insert(qint32(*id));
+    return staff;
 }
 
 IllnessSeparation SeparateIllnesses(Database& db) {
@@ -466,6 +619,73 @@ IllnessSeparation SeparateIllnesses(Database& db) {
         }
     }
     return done;
+}
+
+QSet<qint32> DateMovesBeforeArrivals(Database& db) {
+    QSet<qint32> changed;
+    const QHash<qint32, ChildHistory> histories = ReadChildHistories(db);
+    if (histories.isEmpty()) return changed;
+    const std::vector<MarkTable> tables = MarkTables(db);
+    // The first day from `first` (and before `end`, when valid) of a mark of the child stored
+    // with `group`.
+    const auto firstMark = [&](qint32 child, qint32 group, const QDate& first, const QDate& end) {
+        QDate found;
+        for (const MarkTable& t : tables) {
+            QString sql = QStringLiteral("SELECT min(%1) FROM %2 WHERE IDCH=? AND IDG=? AND %1>=?")
+                              .arg(t.day, t.table);
+            kv::dao::Params params{child, group, first};
+            if (end.isValid()) {
+                sql += QStringLiteral(" AND %1<?").arg(t.day);
+                params << end;
+            }
+            const Recordset rs = db.OpenRecordset(sql, params);
+            if (rs.Eof() || rs.IsNull(0)) continue;
+            const QDate day = rs.Date(0);
+            if (!found.isValid() || day < found) found = day;
+        }
+        return found;
+    };
+    const QString dated = QStringLiteral("UPDATE j_gchild SET jgcdate=? WHERE IDJGC=?");
+    const QString into = QStringLiteral("UPDATE j_gchild SET IDG2=?, jgcdate=? WHERE IDJGC=?");
+    const QString remove = QStringLiteral("DELETE FROM j_gchild WHERE IDJGC=?");
+    for (Recordset rs = db.OpenRecordset(
+             QStringLiteral("SELECT IDCH, date_arrival FROM child WHERE date_arrival IS NOT NULL"));
+         !rs.Eof(); rs.MoveNext()) {
+        const std::optional<qint64> key = KeyOf(rs.Value(0));
+        if (!key) continue;
+        const qint32 child = qint32(*key);
+        const auto history = histories.constFind(child);
+        if (history == histories.cend()) continue;
+        const QDate arrival = rs.Date(1);
+        // His arrival's row, from no group; a history that starts with a move has none.
+        const auto arrived = std::find_if(history->begin(), history->end(),
+                                          [](const ChildHistoryRow& r) { return r.from == 0; });
+        if (arrived == history->end()) continue;
+        std::vector<ChildHistoryRow> before;
+        QDate next;  // his first move after the arrival
+        for (const ChildHistoryRow& row : *history) {
+            if (row.key == arrived->key || !row.date.isValid()) continue;
+            if (row.date < arrival)
+                before.push_back(row);
+            else if (row.date > arrival && (!next.isValid() || row.date < next))
+                next = row.date;
+        }
+        if (before.empty()) continue;
+        // He came into the group the moves before his arrival lead to, but the last of them
+        // where his marks show him in the group he left until a later day: that move is dated
+        // on his first mark in the group he moved into.
+        const ChildHistoryRow& last = before.back();
+        const QDate firstThere = firstMark(child, last.to, arrival, next);
+        const bool later = firstThere.isValid() && firstThere > arrival &&
+                           firstMark(child, last.from, arrival, firstThere).isValid();
+        const qint32 arrivedIn = later ? last.from : last.to;
+        for (const ChildHistoryRow& row : before)
+            if (!(later && row.key == last.key)) db.Execute(remove, {row.key});
+        db.Execute(into, {arrivedIn, arrival, arrived->key});
+        if (later) db.Execute(dated, {firstThere, last.key});
+        changed.insert(child);
+    }
+    return changed;
 }
 
 StayWidening WidenStays(Database& db) {
@@ -618,10 +838,8 @@ QStringList NamesOf(Database& db, Named what, const QSet<qint32>& keys) {
     const QString in = u'(' + list.join(u',') + u')';
     switch (what) {
         case Named::Children:
-            for (Recordset rs = db.OpenRecordset(
-                     QStringLiteral("SELECT fam, name_sh, otch, date_ofbirth FROM child WHERE "
-                                    "IDCH IN ") +
-                     in);
+            for (Recordset rs =
+                     db.OpenRecordset(QStringLiteral("SELECT * FROM child WHERE IDCH IN ") + in);
                  !rs.Eof(); rs.MoveNext())
                 names << ChildNameOf(rs);
             break;

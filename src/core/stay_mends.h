@@ -8,10 +8,14 @@
 
 #include <QDate>
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QSet>
 #include <QString>
 #include <QtGlobal>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace kv::dao {
 class Database;
@@ -24,18 +28,27 @@ namespace kv::core {
 // that it did (INF.RecordsInStep at this level); a file restored from a copy made before, or one
 // without that column, is put in step again, and so is one put in step by a version that knew
 // fewer of the steps (a lower level).
-inline constexpr int kRecordsInStepLevel = 3;
+inline constexpr int kRecordsInStepLevel = 4;
 bool RecordsInStep(kv::dao::Database& db);
 void KeepRecordsInStep(kv::dao::Database& db);
 
-// Every date column of the file whose value is not in the stored form (a text "30.09.2024", a
-// date with a time of midnight "2026-11-30 00:00:00", any time in a column of days, a day
-// number) gets the stored form of the day it reads as; a value that reads as no day stays.
-// Columns of days: every date column of a table of persons' records (the children, the staff and
-// their registers), and the histories of groups; only rooms and events keep times of day.
-// Returns the values written; the children whose history or marks changed so go into
-// `children`.
-int RewriteStoredDates(kv::dao::Database& db, QSet<qint32>& children);
+// The columns of times of day, (table, column): the date columns her windows show as time
+// boxes. Every other date column of the file holds days. The registers' screens know them;
+// wired at start, unset none.
+using TimeColumns = std::function<std::vector<std::pair<QString, QString>>()>;
+TimeColumns& TimeOfDayColumnsSource();
+
+// Every date column of the file whose value is not in the stored form gets the stored form of
+// what it reads as: in a column of days its day (a text "30.09.2024", "2026-11-16T08:30:00.000Z",
+// a date with a time of day, a day number with or without its fraction), in a column of times
+// of day its time. A value that reads as neither stays as it is, where no grid shows it and a
+// report that reads its day fails: those are counted by register title. The children whose
+// history or marks changed go into `children`.
+struct StoredDates {
+    int written = 0;
+    QMap<QString, int> unreadable;  // by register title (the table's name for a table of none)
+};
+StoredDates RewriteStoredDates(kv::dao::Database& db, QSet<qint32>& children);
 
 // Two marks of one person on one day in a month grid's register (attendance, staff hygiene): the
 // grid shows the last written of those it can show (an attendance status 1 to 3, a hygiene value
@@ -60,6 +73,11 @@ IllnessDays DateIllnessDays(kv::dao::Database& db);
 // (kUnknownDiseaseMark, record_names.h); she opens it there and chooses the disease.
 QSet<qint32> IllnessesOfUnknownDisease(kv::dao::Database& db);
 
+// The staff with a hygiene mark of a value the book of values does not hold (none stored, one
+// no longer there, or one without a short text). The staff hygiene grid shows such a mark as
+// «?» (HygieneMarkText, record_names.h); she opens it there and chooses the value.
+QSet<qint32> StaffWithUnknownHygieneMarks(kv::dao::Database& db);
+
 // A child's illnesses over the same days (today's editor refuses them): the grid shows one
 // illness a day, so one of them showed on fewer days than it holds, or on none. The same
 // illness written twice (same kind, same days) is made one, as two marks of a day are; the
@@ -82,6 +100,13 @@ struct StayWidening {
     QSet<qint32> dismissals;  // staff whose dismissal moved
 };
 StayWidening WidenStays(kv::dao::Database& db);
+
+// A child's moves dated before his arrival (today's card refuses them): the history put him in
+// the group he moved into only until his arrival's row, so his grid and his marks went back to
+// the group he had left. He arrives in the group those moves lead to; where his marks show him
+// in the group he left after his arrival, the last move is dated on his first mark in the group
+// he moved into instead. Returns the children whose history changed.
+QSet<qint32> DateMovesBeforeArrivals(kv::dao::Database& db);
 
 // A group's first day (its earliest age-group row) later than its first record is moved back to
 // it: its first mark, or the first day a child's stay puts him in it (his arrival, his move into

@@ -6,7 +6,9 @@
 // printed. What the pass mended is stored where it belongs, and told once. A stay's end is
 // checked against every register that records a day of the person, through the cards.
 
+#include <QSpinBox>
 #include <QtTest>
+#include <functional>
 #include <map>
 
 #include "../reports/report_support.h"
@@ -17,6 +19,7 @@
 #include "reports/health_reports.h"
 #include "reports/list_forms.h"
 #include "reports/report.h"
+#include "reports/ui/report_commands.h"
 #include "walk_support.h"
 
 using kv::dao::Database;
@@ -63,16 +66,19 @@ QString History(int child, int from, int to, const QString& day = QStringLiteral
 }
 // Attendance marks of the child on the working days of November 2026 from `first` to `last`,
 // stored with `group`.
-QStringList Marks(int child, int group, int first, int last, int status = 1) {
+// The day as an SQL literal of a form older files hold.
+using DayForm = std::function<QString(const QDate&)>;
+QStringList Marks(int child, int group, int first, int last, int status = 1,
+                  const DayForm& form = {}) {
     QStringList rows;
     for (int d = first; d <= last; ++d) {
         const QDate day(2026, 11, d);
         if (day.dayOfWeek() > 5) continue;
         rows << QStringLiteral(
                     "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES "
-                    "(%1, #%2#, %3, -1, %4)")
+                    "(%1, %2, %3, -1, %4)")
                     .arg(child)
-                    .arg(day.toString(u"MM/dd/yyyy"))
+                    .arg(form ? form(day) : u'#' + day.toString(u"MM/dd/yyyy") + u'#')
                     .arg(status)
                     .arg(group);
     }
@@ -95,6 +101,18 @@ QString Staff(int id, const QString& hired, const QString& dismissed = QStringLi
                "\"Сотрудник%1\", %2, %3, %4)")
         .arg(id)
         .arg(hired, dismissed == u"Null" ? QStringLiteral("0") : QStringLiteral("-1"), dismissed);
+}
+
+// A file at `path` as an earlier version left it: the base and the shape, written as it stands.
+bool WriteFile(const QString& path, const QStringList& shape) {
+    kv::messages::ScriptedAnswerer quiet;
+    App().Reset();
+    if (!kv::database::CreateDatabaseFile(path, false)) return false;
+    kv::test::ExecuteAll(*App().AppDb, kBase);
+    for (const QString& sql : shape)
+        App().AppDb->Execute(sql);
+    App().AppDb.reset();
+    return true;
 }
 
 int closeSplash(QDialog&) {
@@ -403,6 +421,67 @@ class TestOldFiles : public QObject {
             << QStringLiteral("SELECT jdate, status, t FROM j_attend WHERE IDCH = 7 ORDER BY jdate")
             << QStringList{"2026-11-03|3|36.6", "2026-11-04|3|-", "2026-11-05|3|-",
                            "2026-11-06|3|-"};
+        // Marks stored as day numbers with their time of day (the engine's julian days, the old
+        // engine's days since 30.12.1899) and as ISO texts with "T", milliseconds and a zone; a
+        // time of day as such a text, a day off with a time: each read as what it is.
+        const auto number = [](double n) { return QString::number(n, 'f', 3); };
+        const auto iso = [](const char* time) {
+            return [time](const QDate& d) {
+                return u'\'' + d.toString(u"yyyy-MM-dd") + QString::fromLatin1(time) + u'\'';
+            };
+        };
+        QTest::newRow("marks as day numbers and ISO texts")
+            << rows({{Child(32, 1), History(32, 0, 1), Child(33, 1), History(33, 0, 1),
+                      "INSERT INTO j_room_work (IDR, IDRW, jdate, time1) VALUES (1, 1, "
+                      "#11/16/2026#, '2026-11-16T10:30:00.000')",
+                      "INSERT INTO vih (vdate) VALUES ('2026-11-07T00:00:00.000')"},
+                     Marks(32, 1, 2, 13, 1,
+                           [&](const QDate& d) { return number(d.toJulianDay() - 0.5 + 0.354); }),
+                     Marks(32, 1, 16, 20, 2,
+                           [&](const QDate& d) {
+                               return number(QDate(1899, 12, 30).daysTo(d) + 0.354);
+                           }),
+                     Marks(33, 1, 2, 13, 1, iso("T08:30:00.000")),
+                     Marks(33, 1, 16, 20, 3, iso("T08:30:00Z"))})
+            << QStringList{mended + QStringLiteral("|значений: 32")}
+            << QStringLiteral(
+                   "SELECT count(*) FROM j_attend WHERE IDCH IN (32, 33) AND jdate >= #11/02/2026# "
+                   "AND jdate <= #11/20/2026# UNION ALL SELECT time1 FROM j_room_work UNION ALL "
+                   "SELECT vdate FROM vih")
+            << QStringList{"30", "10:30:00", "2026-11-07"};
+        // A move dated before the arrival: 34's marks are all in the group he moved into, 35's
+        // in the group he left until 09.11. Neither goes back to the group he left.
+        QTest::newRow("a move dated before the arrival")
+            << rows({{Child(34, 2), History(34, 0, 1), History(34, 1, 2, "#08/15/2026#"),
+                      Child(35, 2), History(35, 0, 1), History(35, 1, 2, "#08/20/2026#")},
+                     Marks(34, 2, 2, 20),
+                     Marks(35, 1, 2, 6),
+                     Marks(35, 2, 9, 20)})
+            << QStringList{mended + QStringLiteral("|раньше его зачисления (детей: 2 — ") +
+                           child(34) + QStringLiteral(", ") + child(35)}
+            << QStringLiteral(
+                   "SELECT j.IDCH, j.IDG1, j.IDG2, j.jgcdate, c.IDG FROM j_gchild AS j INNER JOIN "
+                   "child AS c ON c.IDCH = j.IDCH WHERE j.IDCH IN (34, 35) ORDER BY j.IDCH, "
+                   "j.jgcdate")
+            << QStringList{"34|0|2|2026-09-01|2", "35|0|1|2026-09-01|2", "35|1|2|2026-11-09|2"};
+        // Hygiene marks of a value the book of values no longer holds, of none, and of one
+        // without a short text: each shown on its day as «?», and the staff named.
+        QTest::newRow("hygiene marks of a value not in the book")
+            << rows({{Staff(5, QStringLiteral("#01/10/2020#")),
+                      Staff(6, QStringLiteral("#01/10/2020#")),
+                      "INSERT INTO SOKR_ZNACH (IDZNACH, name, shname) VALUES (900, \"Отпуск\", "
+                      "Null)",
+                      "INSERT INTO J_ZDOR_SOTRUD (IDP, jdate, idznach) VALUES (5, #11/09/2026#, "
+                      "999)",
+                      "INSERT INTO J_ZDOR_SOTRUD (IDP, jdate, idznach) VALUES (5, #11/10/2026#, "
+                      "Null)",
+                      "INSERT INTO J_ZDOR_SOTRUD (IDP, jdate, idznach) VALUES (6, #11/11/2026#, "
+                      "900)"},
+                     Hygiene(5, 2, 6)})
+            << QStringList{mended +
+                           QStringLiteral("|«Условные обозначения» (сотрудников: 2 — Сотрудник5 "
+                                          "(с 10.01.2020), Сотрудник6 (с 10.01.2020))|«?»")}
+            << QStringLiteral("SELECT count(*) FROM J_ZDOR_SOTRUD") << QStringList{"8"};
         // Marks and records of a child no longer in the file: counted by nobody, told once.
         QTest::newRow("marks of a child no longer in the file")
             << rows({{Child(9, 1), History(9, 0, 1),
@@ -586,15 +665,7 @@ class TestOldFiles : public QObject {
         QFETCH(QStringList, stored);
         static int n = 0;
         const QString path = env_.path(QStringLiteral("old%1.mdb").arg(++n));
-        {
-            kv::messages::ScriptedAnswerer quiet;
-            App().Reset();
-            QVERIFY(kv::database::CreateDatabaseFile(path, false));
-            kv::test::ExecuteAll(*App().AppDb, kBase);
-            for (const QString& sql : shape)
-                App().AppDb->Execute(sql);
-            App().AppDb.reset();
-        }
+        QVERIFY(WriteFile(path, shape));
         const QStringList first = Open(path);
         const QStringList disagreements = Disagreements(*App().AppDb);
         QVERIFY2(disagreements.isEmpty(), qPrintable(disagreements.join(u'\n')));
@@ -611,22 +682,54 @@ class TestOldFiles : public QObject {
         QCOMPARE(Open(path), QStringList());
     }
 
+    // A file with a mark whose day reads as no day: the start-up pass names the value it cannot
+    // read, and «Анализ заболеваемости и посещаемости детей», confirmed, says that it was not
+    // made, and why, where it made nothing without a word.
+    void failingStepsAreTold() {
+        const QString path = env_.path(QStringLiteral("unreadable.mdb"));
+        QVERIFY(WriteFile(path, QStringList{Child(40, 1), History(40, 0, 1),
+                                            "INSERT INTO j_attend (IDCH, jdate, status, statusUch, "
+                                            "IDG) VALUES (40, '2026-11-16 утром', 1, -1, 1)"} +
+                                    Marks(40, 1, 2, 6)));
+        const QStringList first = Open(path);
+        QCOMPARE(first.size(), 1);
+        QVERIFY2(first[0].contains(QStringLiteral(
+                     "не читаются ни как дата, ни как время (значений: 1: «Журнал учета "
+                     "посещаемости детей» — 1)")),
+                 qPrintable(first[0]));
+        kv::messages::ScriptedAnswerer answers;
+        answers.onDialog([&](QDialog& d) {
+            auto* variant = qobject_cast<kv::registers::editor::ui::frmSD1*>(&d);
+            if (!variant || variant->Ch1.size() < 4 || !kv::test::ShowActive(d, true))
+                return int(QDialog::Rejected);
+            QCheckBox* byGroups = variant->Ch1[3];
+            kv::test::ClickOver(byGroups, QPoint(6, byGroups->height() / 2));
+            kv::test::ClickOver(variant->Ok, variant->Ok->rect().center());
+            return d.result();
+        });
+        answers.onDialog([&](QDialog& d) {
+            auto* input = qobject_cast<kv::reports::ui::frmInput*>(&d);
+            if (!input || !kv::test::ShowActive(d, true)) return int(QDialog::Rejected);
+            input->Txt1[0]->setValue(2026);
+            kv::test::ClickOver(input->bPrint, input->bPrint->rect().center());
+            return d.result();
+        });
+        MainWindow()->item(QStringLiteral("mnuAN"))->trigger();
+        QCOMPARE(answers.dialogs().size(), 2);
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text,
+                 QStringLiteral("Отчет «Анализ заболеваемости и посещаемости детей» не "
+                                "сформирован.\r\n\r\nНесоответствие типа данных в выражении."));
+    }
+
     // A stay's end is checked against every register that records a day of the person, as the
     // registers' definitions give them: through the child's and the staff member's cards, a
     // record of each dated after the end she types refuses it, naming the register, and nothing
     // is stored; with the record gone the same end is stored.
     void stayEndCheckedAgainstEveryRegister() {
         const QString path = env_.path(QStringLiteral("ends.mdb"));
-        {
-            kv::messages::ScriptedAnswerer quiet;
-            App().Reset();
-            QVERIFY(kv::database::CreateDatabaseFile(path, false));
-            kv::test::ExecuteAll(*App().AppDb, kBase);
-            for (const QString& sql :
-                 {Child(20, 1), History(20, 0, 1), Staff(20, QStringLiteral("#01/10/2020#"))})
-                App().AppDb->Execute(sql);
-            App().AppDb.reset();
-        }
+        QVERIFY(WriteFile(
+            path, {Child(20, 1), History(20, 0, 1), Staff(20, QStringLiteral("#01/10/2020#"))}));
         QCOMPARE(Open(path), QStringList());
         const QDate end(2026, 11, 10);
         kv::messages::ScriptedAnswerer answers;

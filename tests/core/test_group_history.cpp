@@ -227,6 +227,41 @@ class TestGroupHistory : public QObject {
                                 "Откройте карточку каждого ребенка и выберите его группу."));
     }
 
+    // A step of the pass that fails is skipped and the next one runs; she is told why, and the
+    // records are not taken as put in step: the next start runs the step again.
+    void failedStepsAreToldAndRunAgain() {
+        kv::test::ExecuteAll(
+            *App().AppDb,
+            std::array<const char*, 3>{
+                "CREATE TABLE INF ([IDLU] COUNTER, [RecordsInStep] INTEGER)",
+                "INSERT INTO INF (RecordsInStep) VALUES (Null)",
+                "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (1, '16.11.2023', 1, 1)"});
+        App().AppDb->ExecNative(
+            QStringLiteral("CREATE TRIGGER held BEFORE UPDATE OF jdate ON j_attend BEGIN SELECT "
+                           "RAISE(ABORT, 'the row is held'); END"));
+        const GroupHistoryPass failed = InitGroupHistory(QDate(2024, 9, 2));
+        QCOMPARE(failed.failures.size(), 1);
+        QVERIFY2(failed.failures[0].contains(QStringLiteral("the row is held")),
+                 qPrintable(failed.failures[0]));
+        QCOMPARE(PassFailuresMessage(failed.failures),
+                 QStringLiteral("Проверка записей базы данных выполнена не полностью: часть "
+                                "записей, оставшихся от прежних версий программы, не исправлена, "
+                                "и журналы и отчеты могут показывать и считать их не так, как они "
+                                "хранятся. Проверка повторится при следующем запуске "
+                                "программы.\r\n\r\n") +
+                     failed.failures[0]);
+        QCOMPARE(PassFailuresMessage({}), QString());
+        QCOMPARE(rows(QStringLiteral("select RecordsInStep from INF")), QStringLiteral("-"));
+        App().AppDb->ExecNative(QStringLiteral("DROP TRIGGER held"));
+        const GroupHistoryPass again = InitGroupHistory(QDate(2024, 9, 2));
+        QVERIFY(again.failures.isEmpty());
+        QCOMPARE(again.mended.storedDates, 1);
+        QCOMPARE(rows(QStringLiteral("select jdate from j_attend where IDCH=1")),
+                 QStringLiteral("16.11.2023"));
+        QCOMPARE(rows(QStringLiteral("select RecordsInStep from INF")),
+                 QString::number(kRecordsInStepLevel));
+    }
+
     // Histories out of step with themselves are put in step by the pass, each shape counted for
     // the message that tells her; the marks follow the history. A second pass finds nothing.
     void historiesPutInStep() {
@@ -290,19 +325,21 @@ class TestGroupHistory : public QObject {
                  QStringLiteral("3|2;4|2"));
         const HistoryMends& m = pass.mended;
         QCOMPARE((std::array{m.rowsToMissingGroups, m.marksOfThoseRows, m.sameDayChildRows,
-                             m.childGroups, m.sameDayGroupRows, m.groupTypes}),
-                 (std::array{2, 3, 1, 1, 1, 1}));
+                             m.sameDayGroupRows, m.groupTypes}),
+                 (std::array{2, 3, 1, 1, 1}));
+        QCOMPARE(m.missingGroupChildren, (QStringList{"Дроздов", "Егоров"}));
+        QCOMPARE(m.childGroups, QStringList{"Зимин"});
         QCOMPARE(HistoryMendsMessage(m),
                  QStringLiteral(
                      "В базе данных исправлены записи, оставшиеся от прежних версий программы, "
                      "чтобы журналы и отчеты показывали и считали все отметки одинаково:\n"
                      "- переводы детей в группы, которых больше нет (записей: 2, отметок за эти "
-                     "дни: 3): дети возвращены в группы, указанные в их отметках, и отметки "
-                     "видны в журналах;\n"
+                     "дни: 3; детей: 2 — Дроздов, Егоров): дети возвращены в группы, указанные в "
+                     "их отметках, и отметки видны в журналах;\n"
                      "- лишние переводы детей в один день (записей убрано: 1): остался последний "
                      "перевод дня;\n"
                      "- группа в карточке ребенка не совпадала с его последним переводом (детей: "
-                     "1): указана группа последнего перевода;\n"
+                     "1 — Зимин): указана группа последнего перевода;\n"
                      "- две возрастные группы у группы в один день (записей убрано: 1): осталась "
                      "одна;\n"
                      "- возрастная группа в списке групп не совпадала с последней записью истории "

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "core/log.h"
+#include "core/step.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "testsupport.h"
@@ -49,6 +50,30 @@ class TestLog : public QObject {
             R"(^\d\d\.\d\d\.\d{4} \(\d{1,2}:\d\d:\d\d\): Открытие окна Дети \(4\)\n\r\n)"
             R"(\d\d\.\d\d\.\d{4} \(\d{1,2}:\d\d:\d\d\): две\nстроки\n\r\n$)"));
         QVERIFY2(form.match(written).hasMatch(), qPrintable(written));
+    }
+
+    // A step she asked for that fails is told, naming what was not done and why, and written to
+    // the log; a window's step run at every activation is told once while the window lives (the
+    // box activates the window again), a command's every time.
+    void failedStepsTold() {
+        kv::messages::ScriptedAnswerer answers;
+        const auto fail = [] { throw kv::Error(3000, QStringLiteral("Причина.")); };
+        QVERIFY(!Told(QStringLiteral("Отчет «Х» не сформирован."), fail));
+        QVERIFY(Told(QStringLiteral("Не сказано."), [] {}));
+        WindowSteps steps([] { return QStringLiteral("Окно «Дети»: действие не выполнено."); });
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(!steps.Once(fail));
+            QVERIFY(!steps.Run(fail));
+        }
+        QStringList told;
+        for (const auto& m : answers.messages())
+            told << m.text;
+        const QString window =
+            QStringLiteral("Окно «Дети»: действие не выполнено.\r\n\r\nПричина.");
+        QCOMPARE(told, (QStringList{QStringLiteral("Отчет «Х» не сформирован.\r\n\r\nПричина."),
+                                    window, window, window}));
+        const QString written = QString::fromUtf8(ReadAll(LogPath()));
+        QCOMPARE(written.count(QStringLiteral("Окно «Дети»: действие не выполнено. Причина.")), 4);
     }
 
     // A log that cannot be written is said once, with the reason, and the work goes on; once

@@ -1296,6 +1296,39 @@ class TestFrmPFSch : public QObject {
         QCOMPARE(Count("select * from J_DISP_WAS where IDJD=2"), 0);
     }
 
+    // A new record: the child she types stays hers through another group looked into with the
+    // arrows, and OK stores him.
+    void newRecordKeepsHerChild() {
+        App().SecondRecordId = 1;  // the list's group: Солнышко
+        auto w = Open(61);
+        QVERIFY(w);
+        QVERIFY(kv::test::ShowActive(*w, false));
+        const auto type = [&](QWidget* box, const QString& text) {
+            box->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(box->hasFocus());
+            kv::test::TypeAsKeyboard(box, text, kv::test::KeyboardLayout::Ru);
+        };
+        QComboBox* group = w->Cm1[0];
+        QComboBox* child = w->Cm1[1];
+        type(group, QStringLiteral("солнышко\t"));
+        QCOMPARE(group->currentText(), QStringLiteral("Солнышко"));
+        type(child, QStringLiteral("петрова\t"));
+        QCOMPARE(child->currentText(), QStringLiteral("Петрова Оля Ивановна"));
+        group->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w->windowHandle(), Qt::Key_Up);
+        QCOMPARE(group->currentText(), QStringLiteral("Звездочка"));
+        QCOMPARE(child->currentIndex(), -1);
+        QTest::keyClick(w->windowHandle(), Qt::Key_Down);
+        QCOMPARE(child->currentText(), QStringLiteral("Петрова Оля Ивановна"));
+        type(w->Cm1[2], QStringLiteral("вираж\t"));
+        type(w->DT1[3], QStringLiteral("01.09.2022\t"));
+        kv::messages::ScriptedAnswerer answers;
+        kv::test::ClickOver(w->OKButton, w->OKButton->rect().center());
+        QCOMPARE(answers.messages().size(), 1);  // the save-first question
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(Count("select * from J_DISP where idch=2 and DateBeg=#09/01/2022#"), 1);
+    }
+
     // A stored record whose child has left the list's group since (moved to another) opens
     // with that child in his present group, the child list that group's, and OK stores the row
     // as it was.

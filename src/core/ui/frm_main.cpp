@@ -366,11 +366,27 @@ bool BarSetting(const QString& key, bool missing, bool unreadable) {
 
 namespace {
 
-// Runs one step under the continue-on-error rule of the window: a failing step is skipped and
-// logged (see core/step.h).
+// Runs one of the window's own conveniences under the continue-on-error rule: a failing step is
+// skipped and logged (see core/step.h).
 template <typename F>
 void Step(F&& step) {
     kv::core::Step(kv::core::OnFailure::Log, std::forward<F>(step));
+}
+
+// Runs a step of what she asked for: a failure is told, `what` naming what was not done.
+template <typename F>
+void Command(const QString& what, F&& step) {
+    kv::core::Told(what, std::forward<F>(step));
+}
+
+QString NotDone(const QString& caption) {
+    return QStringLiteral("Команда «") + QString(caption).remove(u'&') +
+           QStringLiteral("» не выполнена.");
+}
+
+QString ReportNotMade(const QString& title) {
+    return QStringLiteral("Отчет «") + QString(title).remove(u'&') +
+           QStringLiteral("» не сформирован.");
 }
 
 // The program's own drawing of a button, kept in the resources; it stands in where the desktop
@@ -390,6 +406,8 @@ QIcon ToolIcon(const ToolButtonEntry& e) {
 void RunGroupHistoryPass() {
     try {
         const GroupHistoryPass pass = InitGroupHistory();
+        if (!pass.failures.isEmpty())
+            kv::messages::Show(PassFailuresMessage(pass.failures), kv::messages::Icon::Exclamation);
         if (pass.mended.Any())
             kv::messages::Show(HistoryMendsMessage(pass.mended), kv::messages::Icon::Information);
         // Records of persons no longer in the file stay where they are, counted by no reader;
@@ -417,14 +435,15 @@ void RunGroupHistoryPass() {
                                kv::messages::Icon::Information);
         if (before != told) kv::settings::SaveSetting(kUserSection, kNoGroupToldKey, told);
     } catch (const kv::Error& e) {
-        kv::LogContinuedFailure("step skipped");
-        if (e.number() != kv::err::DiskFull) return;
+        if (e.number() != kv::err::DiskFull)
+            return TellFailure(QStringLiteral("Проверка записей базы данных не выполнена."));
+        kv::LogContinuedFailure("records of the file");
         // The pass left the file as it was; any work with it would meet the same full disk.
         App().AppDb.reset();
         App().DbOpen = false;
         kv::messages::Show(DiskFullMessage(App().DbPath), kv::messages::Icon::Stop);
     } catch (...) {
-        kv::LogContinuedFailure("step skipped");
+        TellFailure(QStringLiteral("Проверка записей базы данных не выполнена."));
     }
 }
 
@@ -652,7 +671,7 @@ void frmMain::MDIForm_Load() {
     AppState& app = App();
 
     Step([&] { setWindowIcon(ProgramIcon()); });
-    Step([&] {
+    Command(QStringLiteral("Обновление программы не установлено."), [&] {
         if (MainSeams().ApplyPendingUpdaterUpdate)
             MainSeams().ApplyPendingUpdaterUpdate();
         else if (kv::files::FolderExists(kv::files::ProgramFile(QStringLiteral("WinSys"))))
@@ -670,7 +689,7 @@ void frmMain::MDIForm_Load() {
 
     // A file of the folder's name counts as found: nothing is created over it.
     const auto ensureFolder = [](const QString& name) {
-        Step([&] {
+        Command(QStringLiteral("Папка «") + name + QStringLiteral("» не создана."), [&] {
             const QString path = kv::files::ProgramFile(name);
             if (!kv::files::FolderExists(path) && !kv::files::FileExists(path))
                 kv::files::CreateFolder(path);
@@ -836,9 +855,9 @@ void frmMain::RegisterCommand(RegisterCode code) {
     App().CurrentRegisterCode = code;
     try {
         OpenRegisterWindow();
-    } catch (const std::exception& e) {
-        // The user sees nothing: the screen stays as it was.
-        qWarning("frmMain: register %d not opened: %s", int(code), e.what());
+    } catch (...) {
+        TellFailure(QStringLiteral("Окно «") + RegisterTitles(code) +
+                    QStringLiteral("» не открыто."));
     }
 }
 
@@ -1029,7 +1048,7 @@ void frmMain::LogCaption(const QString& itemName) {
 void frmMain::FileCommand(const QString& itemName) {
     // The command logs its own caption.
     bool changed = false;
-    Step([&] {
+    Command(NotDone(item(itemName)->text()), [&] {
         if (MainSeams().RunFileCommand) changed = MainSeams().RunFileCommand(itemName);
     });
     if (changed) DatabaseChanged();
@@ -1039,14 +1058,14 @@ void frmMain::Report(const QString& itemName) {
     LogCaption(itemName);
     // The report is known by its menu item's caption.
     const QString title = item(itemName)->text();
-    Step([&] {
+    Command(ReportNotMade(title), [&] {
         if (MainSeams().StartReport) MainSeams().StartReport(title, -1);
     });
 }
 
 void frmMain::RemoteAccess(const QString& itemName) {
     LogCaption(itemName);
-    Step([&] {
+    Command(NotDone(item(itemName)->text()), [&] {
         if (MainSeams().RunRemoteAccess)
             MainSeams().RunRemoteAccess(itemName);
         else
@@ -1062,13 +1081,14 @@ void frmMain::VariantReport(const QString& itemName) {
     // Only a dialog that confirms clears the cancel flag, so a dialog that never ran starts
     // nothing.
     app.HandOver(request);
-    Step([&] {
+    QString title = items_.value(itemName)->text();
+    // A dialog that fails to open is no confirmation: its cancel flag stays.
+    Command(ReportNotMade(title), [&] {
         if (MainSeams().OpenRecordEditor) MainSeams().OpenRecordEditor();
     });
     if (app.CancelledFlag != 0) return;
     if (app.ReportVariant < 0 || app.ReportVariant > 3) return;
-    QString title = items_.value(itemName)->text();
-    Step([&] {
+    Command(ReportNotMade(title), [&] {
         if (MainSeams().StartReport) MainSeams().StartReport(title, app.ReportVariant);
     });
 }
@@ -1153,24 +1173,24 @@ QMdiSubWindow* frmMain::ActiveChild() const {
 
 void frmMain::mnuFilePrint_Click() {
     LogCaption(QStringLiteral("mnuFilePrint"));
-    Step([&] {
+    Command(QStringLiteral("Печать не выполнена."), [&] {
         if (RegisterChild* child = AsRegisterChild(ActiveChild())) child->bPrint_Click();
     });
 }
 
 void frmMain::mnuViewRefresh_Click() {
-    Step([&] {
+    Command(QStringLiteral("Окно не обновлено."), [&] {
         if (RegisterChild* child = AsRegisterChild(ActiveChild())) child->ref();
     });
 }
 
 void frmMain::RowCommand(const QString& key) {
-    Step([&] {
-        RegisterChild* child = AsRegisterChild(ActiveChild());
-        if (!child) return;
-        if (QAction* button = ToolbarButton(child->Toolbar1(), key))
-            child->Toolbar1_ButtonClick(button);
-    });
+    RegisterChild* child = AsRegisterChild(ActiveChild());
+    if (!child) return;
+    QAction* button = ToolbarButton(child->Toolbar1(), key);
+    if (!button) return;
+    Command(NotDone(button->toolTip().isEmpty() ? button->text() : button->toolTip()),
+            [&] { child->Toolbar1_ButtonClick(button); });
 }
 
 void frmMain::mnuDS1_Click() {
@@ -1292,13 +1312,16 @@ void frmMain::mnuUchr_Click() {
     AppState& app = App();
     OpenRequest request;
     request.registerCode = RegOrganisation;
-    Step([&] {
-        if (!app.AppDb) return;
-        kv::dao::Recordset rs = app.AppDb->OpenRecordset(QStringLiteral("INF"));
-        if (!rs.Eof()) request.recordId = rs.Value(QStringLiteral("IDLU")).toInt();
-    });
+    const QString what = NotDone(item(QStringLiteral("mnuUchr"))->text());
+    // Without its row the card would open another, empty one: it is not opened.
+    if (!kv::core::Told(what, [&] {
+            if (!app.AppDb) return;
+            kv::dao::Recordset rs = app.AppDb->OpenRecordset(QStringLiteral("INF"));
+            if (!rs.Eof()) request.recordId = rs.Value(QStringLiteral("IDLU")).toInt();
+        }))
+        return;
     app.HandOver(request);
-    Step([&] {
+    Command(what, [&] {
         if (MainSeams().OpenRecordEditor) MainSeams().OpenRecordEditor();
     });
 }
@@ -1333,7 +1356,7 @@ void frmMain::mnuSpis_Click() {
     LogCaption(itemName);
     App().CurrentRegisterCode = RegDispensaryRegister;
     const QString title = item(itemName)->text();
-    Step([&] {
+    Command(ReportNotMade(title), [&] {
         if (MainSeams().StartReport) MainSeams().StartReport(title, -1);
     });
 }
@@ -1362,18 +1385,18 @@ void frmMain::mnuKeyVitHassp_Click() {
 void frmMain::mnuToolsLock_Click() {
     LogCaption(QStringLiteral("mnuToolsLock"));
     // The password window in its set mode; SetPasswordMode is on only while it is open.
-    Step([&] { SetStartupPassword(); });
+    Command(NotDone(item(QStringLiteral("mnuToolsLock"))->text()), [&] { SetStartupPassword(); });
 }
 
 void frmMain::mnuObnova_Click() {
     LogCaption(QStringLiteral("mnuObnova"));
-    Step([&] {
+    Command(NotDone(item(QStringLiteral("mnuObnova"))->text()), [&] {
         if (MainSeams().RunProgramUpdate) MainSeams().RunProgramUpdate();
     });
 }
 
 void frmMain::mnuToolsOptions_Click() {
-    Step([&] {
+    Command(NotDone(item(QStringLiteral("mnuToolsOptions"))->text()), [&] {
         frmParameters window(this);
         kv::messages::Exec(window);
     });
@@ -1395,24 +1418,24 @@ void frmMain::mnuSpravUD_Click() {
 
 void frmMain::mnuBrowser_Click() {
     LogCaption(QStringLiteral("mnuBrowser"));
-    Step([&] { ShowAssistantPage(true); });
+    Command(NotDone(item(QStringLiteral("mnuBrowser"))->text()), [&] { ShowAssistantPage(true); });
 }
 
 void frmMain::mnuHelpManual_Click() {
     // The manual logs its own opening.
-    Step([&] { OpenUserManual(); });
+    Command(NotDone(item(QStringLiteral("mnuHelpManual"))->text()), [&] { OpenUserManual(); });
 }
 
 void frmMain::mnuTPemail_Click() {
     LogCaption(QStringLiteral("mnuTPemail"));
-    Step([&] {
+    Command(NotDone(item(QStringLiteral("mnuTPemail"))->text()), [&] {
         if (MainSeams().ShowSupportLetter) MainSeams().ShowSupportLetter({});
     });
 }
 
 void frmMain::mnuHelpAbout_Click() {
     LogCaption(QStringLiteral("mnuHelpAbout"));
-    Step([&] {
+    Command(NotDone(item(QStringLiteral("mnuHelpAbout"))->text()), [&] {
         frmAbout about(this);
         kv::messages::Exec(about);
     });

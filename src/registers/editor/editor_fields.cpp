@@ -104,6 +104,18 @@ std::vector<PersonDayColumns> ScreenPersonDays() {
     return days;
 }
 
+std::vector<std::pair<QString, QString>> ScreenTimeColumns() {
+    std::vector<std::pair<QString, QString>> columns;
+    for (const RegisterCode code : ScreenCodes()) {
+        if (code < 0 || code >= RegisterTableSize || RegisterTables(code).isEmpty()) continue;
+        for (const bool stock : {false, true})
+            for (const EditorField& f : ScreenFields(code, stock))
+                if (f.kind == FieldKind::Time && !f.Column().isEmpty())
+                    columns.emplace_back(RegisterTables(code), f.Column());
+    }
+    return columns;
+}
+
 bool StockKeeping(Database& db) {
     bool on = false;
     kv::ContinueOnError("stock keeping", [&] {

@@ -11,6 +11,7 @@
 #include <QtGlobal>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "core/child_history.h"
@@ -46,6 +47,9 @@ std::vector<kv::core::PersonDayColumns> PersonDaysOf(RegisterCode code,
                                                      const QString& table);
 // The same over every screen of the editor, in both stock variants.
 std::vector<kv::core::PersonDayColumns> ScreenPersonDays();
+// The columns the editor shows as time boxes, (table, column), over every screen: the columns
+// of times of day (kv::core::TimeOfDayColumnsSource).
+std::vector<std::pair<QString, QString>> ScreenTimeColumns();
 
 // INF.VestSkl as it stands now; Null and a failed read count as off.
 bool StockKeeping(kv::dao::Database& db);

@@ -1883,8 +1883,11 @@ QString BeforeDeliveryRefusal(Database& db, const QString& caption, qint32 batch
     if (!delivery.date.isValid() || !day.isValid() || day >= delivery.date) return {};
     const QString before =
         QStringLiteral("Значение поля ") + Quoted(caption) + QStringLiteral(" раньше, чем ");
-    const QString after = QStringLiteral(" поступила на склад (") + delivery.text +
-                          QStringLiteral("): в этот день ее не могли использовать. ");
+    // A batch shown apart from its namesakes by its delivery has it named already.
+    const bool named = !shownAs.isEmpty() && shownAs.contains(delivery.text);
+    const QString after = QStringLiteral(" поступила на склад") +
+                          (named ? QString() : QStringLiteral(" (") + delivery.text + u')') +
+                          QStringLiteral(": в этот день ее не могли использовать. ");
     if (shownAs.isEmpty())
         return before + QStringLiteral("партия ") + BatchName(db, batch) + after +
                QStringLiteral("Измените дату: не раньше ") +

@@ -327,17 +327,34 @@ void DeleteIllness(Database& db, qint32 illnessId, bool withAttendance) {
     transaction.commit();
 }
 
-bool ToggleDayOff(Database& db, MonthGrid& grid, int row, int column) {
+bool ToggleDayOff(Database& db, MonthGrid& grid, int row, int column,
+                  const kv::core::AskWord& ask) {
     if (grid.filter.code != kDaysOff || row < 1 || grid.DayOfColumn(column) == 0) return false;
     const QDate day = grid.CellDate(column);
+    kv::dao::Transaction transaction(db);
     Recordset rs = db.OpenRecordset(QStringLiteral("select IDV from vih where vdate=?"), {day});
-    if (rs.Eof()) {
+    const bool off = rs.Eof();
+    if (off)
         db.Execute(QStringLiteral("INSERT INTO vih (vdate) VALUES (?)"), {day});
-        grid.at(row, column).background = Background::Holiday;
-    } else {
+    else
         db.Execute(QStringLiteral("DELETE FROM vih WHERE IDV=?"), {rs.Int(0)});
-        grid.at(row, column).background = Background::None;
+    const std::vector<kv::core::ChildAttendance> plans =
+        kv::core::IllnessAttendanceOfDays(db, {day});
+    if (!plans.empty()) {
+        const QString date = kv::convert::FormatDate(day);
+        if (!ask ||
+            !ask(kv::core::DaysOffQuestion(
+                date + QStringLiteral(" входит в период болезни детей, их отметки в журнале "
+                                      "посещаемости изменятся:"),
+                plans,
+                QStringLiteral("Сделать ") + date +
+                    (off ? QStringLiteral(" выходным днем?") : QStringLiteral(" рабочим днем?")))))
+            return false;
+        for (const kv::core::ChildAttendance& child : plans)
+            kv::core::WriteIllnessAttendance(db, child.child, child.plan);
     }
+    transaction.commit();
+    grid.at(row, column).background = off ? Background::Holiday : Background::None;
     return true;
 }
 

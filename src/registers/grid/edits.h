@@ -101,7 +101,10 @@ kv::core::ChildAttendance IllnessDeletionAttendance(kv::dao::Database& db, qint3
 // what the rows hold besides stay), both or neither.
 void DeleteIllness(kv::dao::Database& db, qint32 illnessId, bool withAttendance);
 
-// Days-off grid: a day cell switches between working day and day off. False outside the days.
-bool ToggleDayOff(kv::dao::Database& db, MonthGrid& grid, int row, int column);
+// Days-off grid: a day cell switches between working day and day off. A day an illness holds
+// changes its illness mark with it (kv::core::IllnessAttendanceOfDays), both on her yes to `ask`
+// naming the children's days, or neither. False outside the days, and on her no.
+bool ToggleDayOff(kv::dao::Database& db, MonthGrid& grid, int row, int column,
+                  const kv::core::AskWord& ask = {});
 
 }  // namespace kv::registers::grid

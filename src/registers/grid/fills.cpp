@@ -40,7 +40,8 @@ FillOutcome InTransaction(Database& db, Write write) {
     return outcome;
 }
 
-FillOutcome FillWeekends(Database& db, const QDate& from, const QDate& to) {
+FillOutcome FillWeekends(Database& db, const QDate& from, const QDate& to,
+                         const kv::core::AskWord& ask) {
     Recordset inf = db.OpenRecordset(QStringLiteral("select * from INF;"));
     const bool fiveDays = !inf.Eof() && inf.Bool(inf.FieldIndex(QStringLiteral("5week")));
     QSet<QDate> recorded;
@@ -50,17 +51,35 @@ FillOutcome FillWeekends(Database& db, const QDate& from, const QDate& to) {
         recorded.insert(rs.Date(0));
     // The fill adds the weekends. A day off she stored on a weekday (a holiday, a Saturday of a
     // six-day week) stays: only she takes it back, in the grid.
-    return InTransaction(db, [&] {
-        int written = 0;
+    FillOutcome outcome;
+    try {
+        kv::dao::Transaction transaction(db);
+        QSet<QDate> added;
         for (QDate d = from; d <= to; d = d.addDays(1)) {
             const int wd = d.dayOfWeek();
             const bool off = wd == 7 || (wd == 6 && fiveDays);
             if (!off || recorded.contains(d)) continue;
             db.Execute(QStringLiteral("INSERT INTO vih (vdate) VALUES (?)"), {d});
-            ++written;
+            added.insert(d);
         }
-        return written;
-    });
+        const std::vector<kv::core::ChildAttendance> plans =
+            kv::core::IllnessAttendanceOfDays(db, added);
+        if (!plans.empty()) {
+            if (!ask ||
+                !ask(kv::core::DaysOffQuestion(
+                    QStringLiteral("Выходные дни входят в периоды болезни детей, их отметки в "
+                                   "журнале посещаемости изменятся:"),
+                    plans, QStringLiteral("Отметить выходные дни?"))))
+                return {false, 0, {}};
+            for (const kv::core::ChildAttendance& child : plans)
+                kv::core::WriteIllnessAttendance(db, child.child, child.plan);
+        }
+        transaction.commit();
+        outcome.written = int(added.size());
+    } catch (const kv::Error& e) {
+        outcome = {false, 0, SaveErrorMessage(e)};
+    }
+    return outcome;
 }
 
 }  // namespace
@@ -135,13 +154,14 @@ FillOutcome FillDayStaffHealthDefault(Database& db, const QDate& day) {
     });
 }
 
-FillOutcome FillMonthWeekendsDefault(Database& db, int year, int month) {
+FillOutcome FillMonthWeekendsDefault(Database& db, int year, int month,
+                                     const kv::core::AskWord& ask) {
     const QDate first(year, month, 1);
-    return FillWeekends(db, first, first.addDays(first.daysInMonth() - 1));
+    return FillWeekends(db, first, first.addDays(first.daysInMonth() - 1), ask);
 }
 
-FillOutcome FillYearWeekendsDefault(Database& db, int year) {
-    return FillWeekends(db, QDate(year, 1, 1), QDate(year, 12, 31));
+FillOutcome FillYearWeekendsDefault(Database& db, int year, const kv::core::AskWord& ask) {
+    return FillWeekends(db, QDate(year, 1, 1), QDate(year, 12, 31), ask);
 }
 
 }  // namespace kv::registers::grid

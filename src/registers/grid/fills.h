@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 
+#include "core/illness_attendance.h"
 #include "registers/grid/month_grid.h"
 
 namespace kv::dao {
@@ -34,8 +35,12 @@ FillOutcome FillDayAttendanceDefault(kv::dao::Database& db, const MonthGrid& gri
 FillOutcome FillDayStaffHealthDefault(kv::dao::Database& db, const QDate& day);
 
 // The days off of a month or of a year: Sundays, and Saturdays under the five-day week, are days
-// off. A day off stored on another day (a holiday) stays as she stored it.
-FillOutcome FillMonthWeekendsDefault(kv::dao::Database& db, int year, int month);
-FillOutcome FillYearWeekendsDefault(kv::dao::Database& db, int year);
+// off. A day off stored on another day (a holiday) stays as she stored it. Days off an illness
+// holds lose its marks with them (kv::core::IllnessAttendanceOfDays), both on her yes to `ask`
+// naming the children's days, or neither (not ok, no message).
+FillOutcome FillMonthWeekendsDefault(kv::dao::Database& db, int year, int month,
+                                     const kv::core::AskWord& ask = {});
+FillOutcome FillYearWeekendsDefault(kv::dao::Database& db, int year,
+                                    const kv::core::AskWord& ask = {});
 
 }  // namespace kv::registers::grid

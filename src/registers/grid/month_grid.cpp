@@ -437,6 +437,8 @@ class Builder {
         const int fd = rs.FieldIndex(QStringLiteral("vdate"));
         for (; !rs.Eof(); rs.MoveNext()) {
             const QDate d = rs.Date(fd);
+            // A value that reads as no day (the start-up pass names such values) has no cell.
+            if (!d.isValid()) continue;
             if (d < s_) {
                 daysOffBefore_ |= 1u << (d.day() - 1);
                 continue;
@@ -487,6 +489,7 @@ class Builder {
             if (it == rowOfKey_.constEnd()) continue;
             const int r = *it;
             const QDate d = rs.Date(fDate);
+            if (!d.isValid()) continue;
             const qint64 status = rs.Int(fStatus);
             if (d < s_) {
                 if (!(stayBefore_[size_t(r)] & (1u << (d.day() - 1)))) continue;
@@ -530,6 +533,7 @@ class Builder {
             if (it == rowOfKey_.constEnd()) continue;
             const int r = *it;
             const QDate d1 = rs.Date(f1), d2 = rs.Date(f2);
+            if (!d1.isValid() || !d2.isValid()) continue;
             // Days of the previous month that were working days, each once per child.
             for (QDate d = std::max(d1, p1_); d <= std::min(d2, p2_); d = d.addDays(1)) {
                 const int wd = d.dayOfWeek();
@@ -595,10 +599,12 @@ class Builder {
                                "jdate<=? AND jdate>=? ORDER BY jdate, IDJTREJ"),
                 {g_.filter.roomId, e_, s_});
         } else if (code == kStaffHygiene) {
+            // A mark of a value the book of values lacks (none stored, or one no longer there),
+            // or of one without a short text, is seen on its day under a mark that asks for it.
             rs = db_.OpenRecordset(
-                QStringLiteral("SELECT j.IDP AS ID, j.jdate, s.shname FROM J_ZDOR_SOTRUD AS j, "
-                               "SOKR_ZNACH AS s WHERE j.IDZNACH=s.IDZNACH AND j.jdate<=? AND "
-                               "j.jdate>=? ORDER BY j.jdate, j.IDJZSOTR"),
+                QStringLiteral("SELECT j.IDP AS ID, j.jdate, s.shname FROM J_ZDOR_SOTRUD AS j "
+                               "LEFT JOIN SOKR_ZNACH AS s ON j.IDZNACH=s.IDZNACH WHERE "
+                               "j.jdate<=? AND j.jdate>=? ORDER BY j.jdate, j.IDJZSOTR"),
                 {e_, s_});
         } else {
             rs = db_.OpenRecordset(
@@ -611,11 +617,13 @@ class Builder {
         for (; !rs.Eof(); rs.MoveNext()) {
             const auto it = rowOfKey_.constFind(qint32(rs.Int(fId)));
             if (it == rowOfKey_.constEnd()) continue;
-            QString& text = g_.text(*it, dayColumn(rs.Date(fDate).day()));
+            const QDate day = rs.Date(fDate);
+            if (!day.isValid()) continue;
+            QString& text = g_.text(*it, dayColumn(day.day()));
             if (code == kFridge)
                 text = kv::convert::ToText(rs.Value(QStringLiteral("t")));
             else if (code == kStaffHygiene)
-                text = rs.Value(QStringLiteral("shname")).toString();
+                text = kv::core::HygieneMarkText(rs.Value(QStringLiteral("shname")));
             else
                 text = kv::convert::ToText(rs.Value(QStringLiteral("temp"))) +
                        QStringLiteral("°С/") +

@@ -22,6 +22,7 @@
 
 #include "core/app_state.h"
 #include "core/data_procedures.h"
+#include "core/held_person.h"
 #include "core/log.h"
 #include "core/placement.h"
 #include "core/record_names.h"
@@ -440,19 +441,20 @@ void frmPFSch::Cm1_Click(int i) {
     if (IsLoading) return;
     QComboBox* box = Cm1[size_t(i)];
     if (Tag[size_t(i)].toInt() != box->currentIndex()) MarkModified();
-    if (!Kind->IsStock() && i == 0) {
-        AppState& app = App();
-        app.SecondRecordId = box->currentData(kItemDataRole).toInt();
-        if (QComboBox* children = Cm1[1]) {
-            const QSignalBlocker quiet(children);
-            FillFixedList(*children, Kind->fields[1].listOrLength);
-            children->setCurrentIndex(-1);
-            // Back on the record's own group: its own child.
-            if (LoadedKeys[1] && LoadedKeys[0] == app.SecondRecordId)
-                children->setCurrentIndex(
-                    PutBackStoredEntry(*children, Kind->fields[1].listOrLength, *LoadedKeys[1]));
-        }
-    }
+    // The child list follows the group chosen, holding her child (core/ui/held_person.h); back on
+    // the record's own group, its own child.
+    const PersonPicker* picker = PersonPickerOf(WindowRegisterCode);
+    if (!picker || i != picker->group) return;
+    QComboBox* persons = Cm1[size_t(picker->person)];
+    if (!persons) return;
+    AppState& app = App();
+    app.SecondRecordId = box->currentData(kItemDataRole).toInt();
+    const int kind = Kind->fields[size_t(picker->person)].listOrLength;
+    if (IsSqlList(kind)) NormaliseDocumentDate();
+    personHeld_.Refill(
+        *persons, LookupItems(app.AppDb.get(), kind, AppLookupInputs()),
+        LoadedKeys[size_t(picker->person)], LoadedKeys[size_t(picker->group)] == app.SecondRecordId,
+        [&](qint32 key) { persons->setCurrentIndex(PutBackStoredEntry(*persons, kind, key)); });
 }
 
 // ---- Lines list -------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/open_request.h"
+#include "core/ui/held_person.h"
 #include "registers/editor/ui/field_factory.h"
 #include "stock/document_header.h"
 #include "stock/document_kinds.h"
@@ -151,6 +152,7 @@ class frmPFSch : public QDialog, public FieldControls {
     // The copy's lines, when its save at the opening was refused: the first save copies them.
     bool copyLinesPending_ = false;
     bool shownOnce_ = false;
+    kv::core::HeldPerson personHeld_;  // the child she chose, through the groups she steps to
     kv::registers::editor::ui::FieldFactory factory_{*this, this};
 };
 

@@ -201,7 +201,7 @@ BuiltList BuildChildrenList(kv::dao::Database& db, const BuildInputs& in, const 
     std::vector<FaktRow> selected = ChildrenOnRoll(db, sql, in.selection, in.base);
     for (FaktRow& row : selected) {
         if (edits.removed.contains(row.idch)) {
-            built.removed << row.fio.trimmed();
+            built.removed.push_back(row);
             continue;
         }
         listedNow.insert(row.idch);

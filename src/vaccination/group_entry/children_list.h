@@ -105,9 +105,9 @@ struct BuiltList {
     // The children listed before the build whom it would list but for its day, off the roll
     // then: they left the list, and she is told so by name.
     QStringList offRoll;
-    // The children the selection lists whom she took out earlier and who stay out, by name:
-    // told of when the list is made for another vaccination, for which she took out nobody.
-    QStringList removed;
+    // The children the selection lists whom she took out earlier and who stay out, in the
+    // list's order: told of by name when a list leaves them out that the list before did not.
+    std::vector<FaktRow> removed;
 };
 
 // Empties `fakt` and fills it with the selected children on the roll on the base date, one row

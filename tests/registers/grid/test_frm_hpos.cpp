@@ -31,6 +31,7 @@
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "registers/grid/ui/frm_hpos.h"
+#include "reports/health_reports.h"
 #include "testsupport.h"
 
 using namespace kv::registers::grid;
@@ -402,6 +403,76 @@ class TestFrmHPos : public QObject {
         hf1->setCurrentCell(RowOf(*w, QStringLiteral("Иванов Петя")), w->Grid().DayColumn(3));
         QTest::keyClick(hf1, Qt::Key_Space);
         QCOMPARE(answers.messages().size(), 8);
+    }
+
+    // Петрова's «Ангина» from 25 March marks her days. A day off made of one of them, or a
+    // weekend filled as days off, takes its mark away, and a working day again gives it back:
+    // the illness grid, the attendance grid and the analysis count her days alike. She is asked
+    // first, her children's days named; her no changes neither the day nor the marks.
+    void daysOffCountedAlike() {
+        newDatabase(true);
+        kv::core::WriteIllnessAttendance(
+            db(), 2,
+            kv::core::PlanIllnessAttendance(db(), 2, {}, {}, QDate(2024, 3, 25),
+                                            QDate(2024, 4, 10)));
+        const QString petrova = QStringLiteral("Петрова Оля");
+        // Her March days: the illness grid's and the attendance grid's month column, the
+        // analysis's days missed by illness in her group of March.
+        const auto counts = [&] {
+            QList<int> days;
+            for (const RegisterCode code : {kIllness, kAttendance}) {
+                auto w = Open(code);
+                const int row = RowOf(*w, petrova);
+                days << (row < 0 ? -1 : w->HF1()->item(row, w->Grid().days + 4)->text().toInt());
+            }
+            for (const QStringList& row : kv::reports::MorbidityAnalysisReport(db(), 3, 2024).rows)
+                if (row.value(0) == u"Звездочка" && row.value(1) == u"Март")
+                    days << row.value(5).toInt();
+            return days;
+        };
+        QCOMPARE(counts(), (QList<int>{7, 7, 7}));
+        auto w = Open(kDaysOff);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTableWidget* hf1 = w->HF1();
+        kv::messages::ScriptedAnswerer answers;
+        const auto toggle = [&](int day, std::optional<Answer> answer) {
+            if (answer) answers.answer(*answer);
+            hf1->setCurrentCell(1, w->Grid().DayColumn(day));
+            QTest::keyClick(hf1, Qt::Key_Return);
+        };
+        const QString marks = QStringLiteral(
+            "select count(*) from j_attend where IDCH=2 and status=2 and jdate>=#03/01/2024# and "
+            "jdate<=#03/31/2024#");
+        toggle(27, Answer::No);
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text,
+                 QStringLiteral("27.03.2024 входит в период болезни детей, их отметки в журнале "
+                                "посещаемости изменятся:\r\n\r\nОтметки ребенка Петрова Оля:\r\n"
+                                "27.03.2024: снимается «Б» (выходной день)\r\n\r\nСделать "
+                                "27.03.2024 выходным днем?"));
+        QCOMPARE(Count(QStringLiteral("select count(*) from vih where vdate=#03/27/2024#")), 0);
+        QCOMPARE(Count(marks), 7);
+        toggle(27, Answer::Yes);
+        QCOMPARE(Count(QStringLiteral("select count(*) from vih where vdate=#03/27/2024#")), 1);
+        QCOMPARE(counts(), (QList<int>{6, 6, 6}));
+        toggle(27, Answer::Yes);
+        QVERIFY(answers.messages().last().text.endsWith(
+            QStringLiteral("Сделать 27.03.2024 рабочим днем?")));
+        QCOMPARE(counts(), (QList<int>{7, 7, 7}));
+        // A day off no illness holds asks nothing.
+        toggle(12, {});
+        QCOMPARE(answers.messages().size(), 3);
+        QCOMPARE(Count(QStringLiteral("select count(*) from vih where vdate=#03/12/2024#")), 1);
+        // The month's weekends filled as days off: her Saturday and Sunday lose their marks.
+        answers.answer(Answer::Ok);
+        answers.answer(Answer::Yes);
+        w->Toolbar1_ButtonClick(w->Button(QStringLiteral("keyFiltr")));
+        QCOMPARE(answers.messages().size(), 5);
+        QVERIFY2(answers.messages()[4].text.contains(
+                     QStringLiteral("30.03.2024 - 31.03.2024: снимается «Б» (выходной день)")),
+                 qPrintable(answers.messages()[4].text));
+        QCOMPARE(counts(), (QList<int>{5, 5, 5}));
     }
 
     void dayFillRefusedOnDayOff() {

@@ -10,6 +10,7 @@
 
 #include "core/app_state.h"
 #include "core/child_history.h"
+#include "core/held_person.h"
 #include "core/setting_keys.h"
 #include "core/step.h"
 #include "core/ui/lookup_lists.h"
@@ -125,8 +126,7 @@ void FocusOn(frmSD1& w, const Problem& problem) {
 std::optional<Problem> HeldPersonRefusal(const frmSD1& w) {
     const std::optional<PersonField> person = PersonFieldOf(w.Fields);
     if (!person || !App().AppDb) return std::nullopt;
-    const std::optional<qint32> held =
-        person->kind == PersonKind::Staff ? w.StaffHeld : w.ChildHeld;
+    const std::optional<qint32> held = w.PersonHeld.Held();
     const QComboBox* list = w.Cm1[size_t(person->field)];
     if (!held || !list || list->currentIndex() >= 0) return std::nullopt;
     std::optional<Problem> problem;
@@ -278,23 +278,20 @@ struct Section {
 const Section kSections[] = {
     {"Лечение", 3}, {"Контрольное обследование", 2}, {"Повторное лечение", 3}};
 
-// The screens that choose a child in two steps: a group, then a child of that group present at
-// the register's date; some also show the child's birth date or age.
-struct ChildPicker {
+// The screens that show the chosen child's birth date or age beside him.
+struct ChildShown {
     RegisterCode code;
-    int group, child, date;
-    int shows;  // the birth date or age field; -1 none
+    int field;
     bool age;
 };
-const ChildPicker kChildPickers[] = {
-    {RegVaccinationRegister, 1, 2, 6, 3, false}, {RegReactionRegister, 1, 2, 3, -1, false},
-    {RegOralSanitation, 1, 2, 0, -1, false},     {RegParasiteScreening, 0, 1, 3, -1, false},
-    {RegDeworming, 0, 1, 3, 2, false},           {RegTuberculosisReferrals, 0, 1, 5, 2, true},
-    {RegAnthropometry, 0, 1, 2, -1, false},
+const ChildShown kChildShown[] = {
+    {RegVaccinationRegister, 3, false},
+    {RegDeworming, 2, false},
+    {RegTuberculosisReferrals, 2, true},
 };
-const ChildPicker* PickerOf(RegisterCode code) {
-    for (const ChildPicker& p : kChildPickers)
-        if (p.code == code) return &p;
+const ChildShown* ChildShownOf(RegisterCode code) {
+    for (const ChildShown& c : kChildShown)
+        if (c.code == code) return &c;
     return nullptr;
 }
 
@@ -340,6 +337,38 @@ void Refill(frmSD1& w, int i, const QList<LookupItem>& items) {
     combo.setCurrentIndex(-1);
 }
 
+// The persons of the picker's list for the group and day the window shows: the children of the
+// group on the record's day (the hand-over's working date), the staff at work on its day.
+QList<LookupItem> PersonItems(frmSD1& w, const PersonPicker& p) {
+    auto& app = App();
+    LookupInputs inputs = AppLookupInputs();
+    inputs.registerCode = w.EditorCode;
+    if (p.group < 0) {
+        inputs.documentDate = w.DateValue(p.day);
+        return LookupItems(app.AppDb.get(), w.Fields[size_t(p.person)].listOrLength, inputs);
+    }
+    app.SecondRecordId = w.ChosenKey(p.group);
+    NormaliseDocumentDate();
+    inputs.documentDate = app.DocumentDate;
+    inputs.secondRecordId = app.SecondRecordId;
+    return LookupItems(app.AppDb.get(), w.Fields[size_t(p.person)].listOrLength, inputs, 0, true,
+                       app.SecondRecordId);
+}
+
+// The person list made again for the group or day now shown, holding her person. The record
+// keeps its own person on its own group whatever the day; while the window loads, the person it
+// loaded.
+void RefillPersons(frmSD1& w, const PersonPicker& p) {
+    const std::optional<qint32> own =
+        w.IsLoading ? ChosenKeyOf(w, p.person) : w.StoredChoice(p.person);
+    const bool ownGroup =
+        w.IsLoading || p.group < 0 || w.StoredChoice(p.group) == ChosenKeyOf(w, p.group);
+    const QList<LookupItem> items = PersonItems(w, p);
+    if (!w.Cm1[size_t(p.person)]) return;
+    w.PersonHeld.Refill(*w.Cm1[size_t(p.person)], items, own, ownGroup,
+                        [&](qint32 key) { w.ChooseStoredKey(p.person, key); });
+}
+
 }  // namespace
 
 void RecordEditorBehaviour::FieldChanged(frmSD1& w, int i) {
@@ -363,12 +392,6 @@ void RecordEditorBehaviour::FieldChanged(frmSD1& w, int i) {
                 kv::convert::FormatDate(start) + u'|' + QString::number(w.ChosenKey(disease)));
         }
     }
-    // She chose another child: no child is held for a later date or group. A box left empty
-    // (another group's roll has not got him) holds him still.
-    if (const ChildPicker* p = PickerOf(code); p && p->child == i && Chosen(w, i))
-        w.ChildHeld.reset();
-    if (const auto person = PersonFieldOf(w.Fields); person && person->field == i && Chosen(w, i))
-        w.StaffHeld.reset();
     if (f.kind != FieldKind::Date) return;
     // The control reading is proposed three days after the test; a stored or copied one, or one
     // she gave, stays.
@@ -385,40 +408,26 @@ void RecordEditorBehaviour::DateEntered(frmSD1& w, int i) {
     // The lists of the record's day, the children on the group's roll and the batches in stock,
     // are made again for the date she meant, not for each date a year on its way passes ("202"
     // of 2024).
-    if (const ChildPicker* p = PickerOf(w.EditorCode);
-        p && p->date == i && w.DateValue(i).isValid()) {
+    if (const PersonPicker* p = PersonPickerOf(w.EditorCode);
+        p && p->group >= 0 && p->day == i && w.DateValue(i).isValid()) {
         App().DocumentDate = w.DateValue(i);
         dateCnh(w);
     }
     if (const VaccineScreen* v = VaccineScreenOf(w.EditorCode); v && v->date == i)
         RefillVaccineBatches(w, v->vaccine);
-    if (i == RecordDayField(w.Fields)) RefillStaffOfDay(w);
+    if (const PersonPicker* p = PersonPickerOf(w.EditorCode); p && p->group < 0 && p->day == i)
+        RefillStaffOfDay(w);
 }
 
 void RecordEditorBehaviour::RefillStaffOfDay(frmSD1& w) {
-    const std::optional<PersonField> person = PersonFieldOf(w.Fields);
-    const QDate day = w.DateValue(RecordDayField(w.Fields));
+    const PersonPicker* p = PersonPickerOf(w.EditorCode);
     // A member the opener named (the grid's row, the examination's member) stays whatever the
     // day: the save says why a day after his dismissal is no day of his.
-    if (!person || person->kind != PersonKind::Staff || w.Fields[size_t(person->field)].locked ||
-        !w.Cm1[size_t(person->field)] || !day.isValid() || !App().AppDb)
+    if (!p || p->group >= 0 || w.Fields[size_t(p->person)].locked || !w.Cm1[size_t(p->person)] ||
+        !w.DateValue(p->day).isValid() || !App().AppDb)
         return;
-    const int field = person->field;
-    std::optional<qint32> held = ChosenKeyOf(w, field);
-    if (!held) held = w.StaffHeld;
-    w.StaffHeld.reset();
-    LookupInputs inputs = AppLookupInputs();
-    inputs.documentDate = day;
-    inputs.registerCode = w.EditorCode;
-    Refill(w, field, LookupItems(App().AppDb.get(), w.Fields[size_t(field)].listOrLength, inputs));
-    if (!held) return;
     // The record's own colleague stays with it; one she chose stays while he works that day.
-    if (held == w.StoredChoice(field)) return w.ChooseStoredKey(field, *held);
-    if (const int item = w.Cm1[size_t(field)]->findData(*held, kItemDataRole); item >= 0) {
-        w.Cm1[size_t(field)]->setCurrentIndex(item);
-        return;
-    }
-    w.StaffHeld = held;
+    RefillPersons(w, *p);
 }
 
 void RecordEditorBehaviour::Ch1_Click(frmSD1& w, int i) {
@@ -550,13 +559,13 @@ void RecordEditorBehaviour::Cm1_Click(frmSD1& w, int i) {
     // an empty manufacturers' list offers its book as soon as she reaches for it.
     if ((code == RegReceipts || code == RegStock) && i == 0)
         RequireSeriesFields(*App().AppDb, code, Chosen(w, 0) ? w.ChosenKey(0) : 0, w.Fields);
-    if (const ChildPicker* p = PickerOf(code)) {
-        if (i == p->group) RefillChildrenOfGroup(w);
-        if (i == p->child && p->shows >= 0) {
-            if (p->age)
-                ShowChildAge(w, p->child, p->shows);
+    if (const PersonPicker* p = PersonPickerOf(code)) {
+        if (i == p->group) RefillPersonsOfGroup(w);
+        if (const ChildShown* shown = ChildShownOf(code); shown && i == p->person) {
+            if (shown->age)
+                ShowChildAge(w, p->person, shown->field);
             else
-                ShowChildBirthDate(w, p->child, p->shows);
+                ShowChildBirthDate(w, p->person, shown->field);
         }
     }
     const VaccineScreen* v = VaccineScreenOf(code);
@@ -576,12 +585,6 @@ void RecordEditorBehaviour::Cm1_Click(frmSD1& w, int i) {
         }
         // No vaccine: no batches of one either.
         if (vaccine && vaccine->currentIndex() < 0) RefillVaccineBatches(w, v->vaccine);
-    }
-    if (code == RegChildrenAge && i == At(w, "Группа") && Chosen(w, i)) {
-        const int names = At(w, "ФИО");
-        Refill(w, names,
-               LookupItems(App().AppDb.get(), w.Fields[size_t(names)].listOrLength,
-                           AppLookupInputs(), 0, true, w.ChosenKey(i)));
     }
     const bool stockField = (v && (i == v->batch || i == v->vaccine)) ||
                             (i == 0 && (code == RegReceipts || code == RegStock));
@@ -634,68 +637,29 @@ bool RecordEditorBehaviour::Text1_LostFocus(frmSD1& w, int i) {
     return false;
 }
 
-void RecordEditorBehaviour::RefillChildrenOfGroup(frmSD1& w) {
-    const ChildPicker* p = PickerOf(w.EditorCode);
-    if (!p) return;
+void RecordEditorBehaviour::RefillPersonsOfGroup(frmSD1& w) {
+    const PersonPicker* p = PersonPickerOf(w.EditorCode);
+    if (!p || p->group < 0 || !App().AppDb) return;
+    const ChildShown* shown = ChildShownOf(w.EditorCode);
     // Only the texts of the screens that show them are emptied: a list field stays.
-    const auto emptyShown = [&] {
-        if (p->shows >= 0) SetText(w, p->shows, QString());
-    };
     if (!Chosen(w, p->group)) {
-        if (p->shows == 2) emptyShown();
+        if (shown && shown->field == 2) SetText(w, shown->field, QString());
         return;
     }
-    auto& app = App();
-    // The child she chose, by his key: the one chosen, or the one another group or date took
-    // off the list.
-    std::optional<qint32> held = ChosenKeyOf(w, p->child);
-    if (!held) held = w.ChildHeld;
-    const std::optional<qint32> own = w.StoredChoice(p->child);
-    app.SecondRecordId = w.ChosenKey(p->group);
-    NormaliseDocumentDate();
-    Refill(w, p->child, ChildrenAtDate(*app.AppDb, app.SecondRecordId, app.DocumentDate));
-    w.ChildHeld.reset();
-    emptyShown();
-    // Her own choice stays while he is on the roll of the group chosen, and comes back with his
-    // group: a group stepped to and back gives back the child she chose.
-    if (held && held != own) {
-        QComboBox* list = w.Cm1[size_t(p->child)];
-        if (const int item = list ? list->findData(*held, kItemDataRole) : -1; item >= 0)
-            list->setCurrentIndex(item);
-        else
-            w.ChildHeld = held;
-        return;
-    }
-    // Back on the record's own group: its own child, with his birth date or age.
-    if (own && w.StoredChoice(p->group) == ChosenKeyOf(w, p->group))
-        w.ChooseStoredKey(p->child, *own);
+    if (shown) SetText(w, shown->field, QString());
+    RefillPersons(w, *p);
 }
 
 void RecordEditorBehaviour::dateCnh(frmSD1& w) {
-    const ChildPicker* p = PickerOf(w.EditorCode);
-    auto& app = App();
-    if (!p || !app.AppDb || !w.Cm1[size_t(p->child)]) return;
-    QComboBox& list = *w.Cm1[size_t(p->child)];
-    // The child held, by his key: the one chosen, or the one a date before took off the list.
-    std::optional<qint32> held = ChosenKeyOf(w, p->child);
-    if (!held) held = w.ChildHeld;
-    w.ChildHeld.reset();
-    NormaliseDocumentDate();
-    Refill(w, p->child, ChildrenAtDate(*app.AppDb, app.SecondRecordId, app.DocumentDate));
-    if (!held) return;
+    const PersonPicker* p = PersonPickerOf(w.EditorCode);
+    if (!p || p->group < 0 || p->day < 0 || !App().AppDb || !w.Cm1[size_t(p->person)]) return;
     // The opened record keeps its child, also one moved, released or not yet arrived on the
-    // day: nothing she did not change changes.
-    if (w.IsLoading || held == w.StoredChoice(p->child)) {
-        w.ChooseStoredKey(p->child, *held);
-        return;
-    }
-    // Her child stays while he is on the group's roll that day.
-    if (const int item = list.findData(*held, kItemDataRole); item >= 0) {
-        list.setCurrentIndex(item);
-        return;
-    }
-    w.ChildHeld = held;
-    if (p->shows >= 0) SetText(w, p->shows, QString());  // no child chosen, no birth date or age
+    // day: nothing she did not change changes. Her child stays while he is on the group's roll
+    // that day.
+    RefillPersons(w, *p);
+    // No child chosen, no birth date or age.
+    if (const ChildShown* shown = ChildShownOf(w.EditorCode); shown && !Chosen(w, p->person))
+        SetText(w, shown->field, QString());
 }
 
 void RecordEditorBehaviour::ShowChildBirthDate(frmSD1& w, int child, int target) {

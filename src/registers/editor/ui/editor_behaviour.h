@@ -33,7 +33,9 @@ class RecordEditorBehaviour : public EditorEvents {
     void ShowStockRemainder(frmSD1& window) override;
     void ChB(frmSD1& window, bool first, int index) override;
 
-    void RefillChildrenOfGroup(frmSD1& window);
+    // The person list of a screen with a group (core/held_person.h) follows the group chosen:
+    // the children on its roll, her child held.
+    void RefillPersonsOfGroup(frmSD1& window);
     // The staff list of a record follows its day: the staff employed that day. The record's own
     // colleague stays; one she chose stays while employed, and comes back with a day he was.
     void RefillStaffOfDay(frmSD1& window);

@@ -48,16 +48,6 @@ using kv::core::Px;
 // The left edges of OK, Cancel and Help, twips.
 constexpr int kButtonLeft[] = {50, 1370, 2690};
 
-// Runs one step of the opening under the continue-on-error rule: a failing step is skipped.
-template <typename F>
-void Step(F&& step) {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        qWarning("frmSD1: step skipped: %s", e.what());
-    }
-}
-
 EditorEvents* gEvents = nullptr;
 
 // Lists filled with the choice of an earlier field instead of their whole kind.
@@ -626,7 +616,9 @@ void frmSD1::BuildList(int i, const FieldCell& cell) {
         const bool rowPreset = (EditorCode == RegFridgeTemperature && i == 1) ||
                                (EditorCode == RegStaffHygiene && i == 0) ||
                                (EditorCode == RegStoreroomClimate && i == 0);
-        if (EditorCode == RegEvaluationPeriods && i == 0)
+        if (EditorCode == RegEvaluationPeriods && i == 0) ChooseByKey(i, app.SecondRecordId);
+        // The group entry's child choice opens on the entry's group, or on none.
+        else if (EditorCode == RegChildrenAge && i == 0)
             ChooseByKey(i, app.SecondRecordId);
         else if (EditorCode == RegChildren && field.Column() == QStringLiteral("IDG"))
             ChooseByKey(i, app.SecondRecordId);

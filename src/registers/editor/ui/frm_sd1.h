@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "core/proposal.h"
+#include "core/step.h"
+#include "core/ui/held_person.h"
 #include "platform/dao/recordset.h"
 #include "registers/editor/editor_field.h"
 #include "registers/editor/editor_opening.h"
@@ -112,11 +114,9 @@ class frmSD1 : public QDialog, public FieldControls {
         std::optional<qint32> batch;
     };
     BatchHeldState BatchHeld;
-    // The child she chose whom a date change took off the list: chosen again when the date she
-    // gives puts him back on the group's roll.
-    std::optional<qint32> ChildHeld;
-    // The same for the staff member of a record's day.
-    std::optional<qint32> StaffHeld;
+    // The person she chose in a list made for the record's group or day (core/ui/held_person.h):
+    // held while another group or day leaves him out, chosen again with one that offers him.
+    kv::core::HeldPerson PersonHeld;
     // Each field's proposal: what the rules that fill one field from others last put there.
     std::vector<kv::core::Proposal> Proposals;
 
@@ -181,6 +181,16 @@ class frmSD1 : public QDialog, public FieldControls {
     void reject() override;
 
   private:
+    // A step of the window under the continue-on-error rule: a failure is told
+    // (kv::core::WindowSteps), and the next step runs.
+    template <typename F>
+    void Step(F&& step) {
+        steps_.Run(std::forward<F>(step));
+    }
+    kv::core::WindowSteps steps_{[this] {
+        return kv::core::WindowActionNotDone(
+            windowTitle().isEmpty() ? kv::core::RegisterTitles(EditorCode) : windowTitle());
+    }};
     // Returns false to keep the window open.
     bool Form_QueryUnload();
     // Leaves the focused field as Tab would, then runs the save; false when either refused.

@@ -34,6 +34,7 @@
 #include "core/placement.h"
 #include "core/record_names.h"
 #include "core/registers.h"
+#include "core/step.h"
 #include "core/ui/combo_typeahead.h"
 #include "core/ui/frm_main.h"
 #include "core/ui/lookup_lists.h"
@@ -66,6 +67,11 @@ std::function<void()>& EditorOpener() {
 
 const QString kUser = QStringLiteral("User");
 
+// Her word on a question that names what would change; «Нет» is proposed.
+bool askYesNo(const QString& question) {
+    return kv::messages::Show(question, Icon::Question, Buttons::YesNo, Answer::No) == Answer::Yes;
+}
+
 void Status(const QString& text) {
     if (auto* main = kv::core::frmMain::Instance()) main->SetStatusText(text);
 }
@@ -77,10 +83,8 @@ bool Guarded(const QString& what, Step step) {
     try {
         step();
         return true;
-    } catch (const kv::Error& e) {
-        kv::core::WriteLog(what + QStringLiteral(": ") + QString::number(e.number()) + u' ' +
-                           e.description());
-        kv::messages::Show(what + QStringLiteral("\r\n\r\n") + e.description(), Icon::Exclamation);
+    } catch (const kv::Error&) {
+        kv::core::TellFailure(what);
         return false;
     }
 }
@@ -888,10 +892,7 @@ void frmHPos::HF1_DblClick() {
                               : Button(QStringLiteral("prop_ill"))->isChecked() ? MarkMode::Ill
                                                                                 : MarkMode::Other;
         // A day an illness marks changes on her word only, after the question naming it.
-        const auto ask = [](const QString& question) {
-            return kv::messages::Show(question, Icon::Question, Buttons::YesNo, Answer::No) ==
-                   Answer::Yes;
-        };
+        const auto& ask = askYesNo;
         Outcome o;
         Guarded(QStringLiteral("Отметка не записана."), [&] {
             o = MarkAttendance(*App().AppDb, grid_, r, c, mode, check1_->isChecked(), ask);
@@ -910,7 +911,7 @@ void frmHPos::HF1_DblClick() {
     } else if (code_ == kDaysOff) {
         bool changed = false;
         Guarded(QStringLiteral("Выходной день не изменен."),
-                [&] { changed = ToggleDayOff(*App().AppDb, grid_, r, c); });
+                [&] { changed = ToggleDayOff(*App().AppDb, grid_, r, c, askYesNo); });
         if (changed) paintCell(r, c);
     } else {
         QString reason;
@@ -1220,11 +1221,13 @@ bool frmHPos::monthFill(bool year) {
     FillOutcome o;
     if (!Guarded(year ? QStringLiteral("Год не заполнен.") : QStringLiteral("Месяц не заполнен."),
                  [&] {
-                     o = year ? FillYearWeekendsDefault(*App().AppDb, f.year)
-                              : FillMonthWeekendsDefault(*App().AppDb, f.year, f.month);
+                     o = year ? FillYearWeekendsDefault(*App().AppDb, f.year, askYesNo)
+                              : FillMonthWeekendsDefault(*App().AppDb, f.year, f.month, askYesNo);
                  }))
         return false;
-    if (!o.ok) kv::messages::Show(o.message, Icon::Exclamation);
+    // Her «Нет» to the days of illnesses the days off would change: nothing written, nothing
+    // more to say.
+    if (!o.ok && !o.message.isEmpty()) kv::messages::Show(o.message, Icon::Exclamation);
     FillRegisterGrid();
     return o.ok;
 }

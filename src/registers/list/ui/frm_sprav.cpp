@@ -84,17 +84,6 @@ QIcon ToolbarButtonIcon(const QString& key) {
 
 namespace {
 
-// Runs one step of a window procedure under the continue-on-error rule: a failing step is
-// logged and skipped.
-template <typename F>
-void Step(F&& step) {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        qWarning("frmSprav: step skipped: %s", e.what());
-    }
-}
-
 // Seams not wired yet: the command is logged and nothing more happens.
 void NotWired(const char* what) {
     qInfo("frmSprav: %s is not available in this build", what);
@@ -527,7 +516,7 @@ void frmSprav::Form_Activate() {
     --filling_;
     // 11, 12: brought back to the front, the list reads its rows again and keeps the ones she
     // left selected (ref): a command she gives next acts on the row she chose, not on the top one.
-    Step([&] { ref(); });
+    ActivationStep([&] { ref(); });
     upperView_->setFocus();
     lastActivationTime_ = WholeSeconds(Clock()());
 }
@@ -566,13 +555,13 @@ void frmSprav::onSubWindowActivated(QMdiSubWindow* sub) {
             // she saw, and the rows read again are shown after it.
             const QScopedValueRollback<bool> hold(holdFill_,
                                                   QApplication::mouseButtons() != Qt::NoButton);
-            Step([&] { Form_Activate(); });
+            ActivationStep([&] { Form_Activate(); });
             takeKeys();
-            Step([&] { showRowStatus(); });
+            ActivationStep([&] { showRowStatus(); });
         }
     } else if (active_) {
         active_ = false;
-        Step([&] { Form_Deactivate(); });
+        ActivationStep([&] { Form_Deactivate(); });
         // A window without rows of its own is not described by this list's figures; another
         // list writes its own.
         kv::core::frmMain* main = kv::core::frmMain::Instance();

@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/step.h"
 #include "core/ui/child_window.h"
 #include "registers/list/list_command_seams.h"
 #include "registers/list/list_window_rules.h"
@@ -130,6 +131,21 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     void showEvent(QShowEvent* event) override;
 
   private:
+    // A step of the window under the continue-on-error rule: a failure is told
+    // (kv::core::WindowSteps), and the next step runs; one of the activation is told once while
+    // the window is open.
+    template <typename F>
+    void Step(F&& step) {
+        steps_.Run(std::forward<F>(step));
+    }
+    template <typename F>
+    void ActivationStep(F&& step) {
+        steps_.Once(std::forward<F>(step));
+    }
+    kv::core::WindowSteps steps_{[this] {
+        return kv::core::WindowActionNotDone(
+            windowTitle().isEmpty() ? kv::core::RegisterTitles(code_) : windowTitle());
+    }};
     // Rows read at a time while a large list fills between events.
     static constexpr int kPieceRows = 2000;
     // How often rows read to the end look again whether she has ended her click, in ms.

@@ -409,7 +409,7 @@ void frmPriv::Cm1_Click(int index) {
     if (!kv::registers::editor::StockKeeping(db)) {
         // Without stock keeping only the plan date has a rule.
     } else if (index == vaccine && series >= 0 && Cm1[size_t(series)]) {
-        Try([&] { FillRestricted(series, 22, ChosenKey(Cm1[size_t(vaccine)])); });
+        FillSeries();
         for (const QString& c : {caption::Maker, caption::UseBy})
             if (QLineEdit* t = text(c)) t->clear();
     } else if (index == series && Cm1[size_t(series)]) {
@@ -421,6 +421,62 @@ void frmPriv::Cm1_Click(int index) {
     }
     if (caption == caption::PlanDate) FactDateFollowsPlan(index);
     if (caption == caption::PlanDate && ListMode) Rebuild();
+}
+
+// The fact date the entry is posted for; none on a screen without one.
+QDate frmPriv::FactDate() const {
+    const int fact = FieldIndexByCaption(caption::FactDate);
+    return fact >= 0 && DTP1[size_t(fact)] ? DTP1[size_t(fact)]->date() : QDate();
+}
+
+void frmPriv::FillSeries() {
+    const int vaccine = FieldIndexByCaption(caption::Vaccine);
+    const int series = FieldIndexByCaption(caption::Series);
+    if (vaccine < 0 || series < 0 || !Cm1[size_t(series)]) return;
+    seriesDay_ = FactDate();
+    if (seriesDay_.isValid()) App().DocumentDate = seriesDay_;
+    const QSignalBlocker quiet(Cm1[size_t(series)]);
+    Try([&] { FillRestricted(series, 22, ChosenKey(Cm1[size_t(vaccine)])); });
+}
+
+void frmPriv::SeriesFollowFactDate() {
+    const int vaccine = FieldIndexByCaption(caption::Vaccine);
+    const int series = FieldIndexByCaption(caption::Series);
+    AppState& app = App();
+    if (!FromRegister || !IsFactScreen() || !app.AppDb || vaccine < 0 || series < 0 ||
+        !Cm1[size_t(series)] || !HasChoice(Cm1[size_t(vaccine)]) || FactDate() == seriesDay_ ||
+        !kv::registers::editor::StockKeeping(*app.AppDb))
+        return;
+    QComboBox& list = *Cm1[size_t(series)];
+    const qint32 medicine = ChosenKey(Cm1[size_t(vaccine)]);
+    const std::optional<qint32> chosen =
+        HasChoice(&list) ? std::optional<qint32>(ChosenKey(&list)) : std::nullopt;
+    const QString shown = list.currentText().trimmed();
+    std::optional<qint32> held = chosen;
+    if (!held && heldBatch_.vaccine == medicine) held = heldBatch_.batch;
+    FillSeries();
+    heldBatch_ = {medicine, held};
+    if (const int at = held ? list.findData(*held, kItemDataRole) : -1; at >= 0) {
+        list.setCurrentIndex(at);
+        return;
+    }
+    for (const QString& c : {caption::Maker, caption::UseBy}) {
+        const int i = FieldIndexByCaption(c);
+        if (i >= 0 && Text1[size_t(i)]) Text1[size_t(i)]->clear();
+    }
+    if (!chosen) return;
+    // Her batch is no batch of the day: she is told at once, and the entry posts none of it.
+    QString why;
+    Try([&] {
+        why = kv::registers::editor::BeforeDeliveryRefusal(*app.AppDb, caption::FactDate, *chosen,
+                                                           shown, seriesDay_);
+    });
+    if (why.isEmpty())
+        why = QStringLiteral("Серии «") + shown + QStringLiteral("» на ") +
+              kv::convert::FormatDate(seriesDay_) +
+              QStringLiteral(" нет на складе. Измените дату или выберите другую серию.");
+    listToldAbout_ = true;
+    Warn(why);
 }
 
 void frmPriv::PlanDatesFollowVaccination() {
@@ -449,6 +505,7 @@ void frmPriv::FactDateFollowsPlan(int planField) {
     if (!plan || !plan->isValid()) return;
     kv::core::Propose(*date, factDate_, std::min(*plan, QDate::currentDate()),
                       kv::convert::FormatDate(*plan));
+    SeriesFollowFactDate();
 }
 
 bool frmPriv::Text1_LostFocus(int index) {
@@ -476,6 +533,7 @@ void frmPriv::DTP1_Change(int index) {
 }
 
 void frmPriv::DTP1_LostFocus(int index) {
+    if (index == FieldIndexByCaption(caption::FactDate)) SeriesFollowFactDate();
     // The list holds the children on the roll on the entry's date: another date, another list.
     const EntryRegister* r = FindEntryRegister(WindowRegisterCode);
     if (!ListMode || !r || index != r->baseDateField) return;
@@ -543,16 +601,29 @@ void frmPriv::BuildChildrenList() {
             offRollWord_ = QStringLiteral("На ") + kv::convert::FormatDate(in.base) +
                            QStringLiteral(" не числятся в детском саду и убраны из списка: ") +
                            built.offRoll.join(QStringLiteral(", ")) + u'.';
-        // She took children out for one vaccination: the list of another leaves them out too,
-        // and says so, for she may mean to vaccinate them with this one.
-        const std::optional<qint32> before =
-            in.vaccination ? std::exchange(listVaccination_, in.vaccination) : std::nullopt;
-        if (before && *before != *in.vaccination && !built.removed.isEmpty()) {
+        // She took children out of a list: a list made for another vaccination, plan date, group,
+        // year of life or day leaves them out too, and says so where the list before did not
+        // (it had no room for them, or she had them in sight as she took them out), for she may
+        // mean to have them in this one.
+        if (in.vaccination && std::exchange(listVaccination_, in.vaccination) != in.vaccination)
+            removedInSight_.clear();
+        QStringList unseen;
+        QSet<qint32> out;
+        for (const FaktRow& row : built.removed) {
+            out.insert(row.idch);
+            if (!removedInSight_.contains(row.idch)) unseen << row.fio.trimmed();
+        }
+        removedInSight_ = out;
+        if (!unseen.isEmpty()) {
             const int disease = FieldIndexByCaption(caption::Disease);
+            const QString head = in.vaccination && disease >= 0
+                                     ? QStringLiteral("Прививка «") +
+                                           Cm1[size_t(disease)]->currentText().trimmed() +
+                                           QStringLiteral("»: не включены")
+                                     : QStringLiteral("Не включены");
             removedWord_ =
-                QStringLiteral("Прививка «") + Cm1[size_t(disease)]->currentText().trimmed() +
-                QStringLiteral("»: не включены в список дети, которых вы убрали из него раньше: ") +
-                built.removed.join(QStringLiteral(", ")) +
+                head + QStringLiteral(" в список дети, которых вы убрали из него раньше: ") +
+                unseen.join(QStringLiteral(", ")) +
                 QStringLiteral(". Вернуть ребенка в список можно кнопкой «Новая запись».");
         }
     } catch (const kv::Error& e) {
@@ -667,6 +738,8 @@ void frmPriv::Cm2_Click(int) {
 }
 
 void frmPriv::Toolbar1_ButtonClick(QAction* button) {
+    // The commands act on the list she sees, her last inclusion in it too.
+    afterEvent_.Flush();
     WriteLog(QStringLiteral("Кнопка тулбара ") + button->text() + QStringLiteral(" (") +
              windowTitle() + QStringLiteral(")"));
     const QString key = button->objectName();
@@ -684,14 +757,19 @@ void frmPriv::AddChildToList() {
         if (box && box->hasFocus()) kv::core::ComboKeepListValue(*box);
     kv::core::OpenRequest request;
     request.registerCode = RegChildrenAge;
-    // The dialog offers the children on the roll on the entry's date.
+    // The dialog offers the children on the roll on the entry's date, of the entry's group where
+    // the entry is made by group.
     request.documentDate = BaseDate();
+    if (Option3->isChecked() && HasChoice(Cm2[1])) request.secondRecordId = ChosenKey(Cm2[1]);
     const QDate documentDate = app.DocumentDate;
+    const qint32 secondRecordId = app.SecondRecordId;
     app.HandOver(request);
     std::vector<FaktRow> before;
     Try([&] { before = ReadFakt(*app.AppDb); });
     Try([] { kv::registers::editor::ui::OpenRecordEditor(); });
+    // The dialog's group is no choice of the entry's, nor of the list window's behind it.
     app.DocumentDate = documentDate;
+    app.SecondRecordId = secondRecordId;
     app.CurrentRegisterCode = WindowRegisterCode;
     // The child she added stays through every rebuild of the list while he is on the roll.
     Try([&] {
@@ -713,18 +791,22 @@ void frmPriv::IncludeExempt(QTreeWidgetItem* item, bool include) {
         edits_.Add(child);
     else
         edits_.TakeBack(child);
-    Rebuild();
-    // She stays on the child she decided on.
-    for (int r = 0; r < Спр->topLevelItemCount(); ++r) {
-        QTreeWidgetItem* at = Спр->topLevelItem(r);
-        if (at->text(Спр->columnCount() - 1).trimmed().toInt() != child) continue;
-        Спр->clearSelection();
-        Спр->setCurrentItem(at);
-        at->setSelected(true);
-        return;
-    }
-    if (row >= 0 && Спр->topLevelItemCount() > 0)
-        Спр->setCurrentItem(Спр->topLevelItem(std::min(row, Спр->topLevelItemCount() - 1)));
+    // The list is built again once the click or key on his row has been handled: built inside
+    // it, the rebuild would delete the row the list is still handling.
+    afterEvent_.Post([this, child, row] {
+        Rebuild();
+        // She stays on the child she decided on.
+        for (int r = 0; r < Спр->topLevelItemCount(); ++r) {
+            QTreeWidgetItem* at = Спр->topLevelItem(r);
+            if (at->text(Спр->columnCount() - 1).trimmed().toInt() != child) continue;
+            Спр->clearSelection();
+            Спр->setCurrentItem(at);
+            at->setSelected(true);
+            return;
+        }
+        if (row >= 0 && Спр->topLevelItemCount() > 0)
+            Спр->setCurrentItem(Спр->topLevelItem(std::min(row, Спр->topLevelItemCount() - 1)));
+    });
 }
 
 int frmPriv::PostedRowCount() const {
@@ -769,6 +851,7 @@ void frmPriv::DeleteSelectedChildren(QTreeWidget& list) {
     // Her removals stay through every rebuild of the list (another date, another selection).
     for (qint32 child : keys) {
         edits_.Remove(child);
+        removedInSight_.insert(child);
         const auto left = std::find_if(leftOut_.begin(), leftOut_.end(),
                                        [&](const FaktRow& r) { return r.idch == child; });
         if (left == leftOut_.end()) continue;
@@ -794,6 +877,8 @@ void frmPriv::DeleteSelectedChildren(QTreeWidget& list) {
 
 void frmPriv::Ok_Click() {
     if (!App().AppDb) return;
+    // The list is posted as she sees it, her last inclusion in it too.
+    afterEvent_.Flush();
     // Every way of saving stores what OK stores: the field she is in is left first, as Tab
     // and a click on OK leave it.
     // Leaving the date took children off the list, and she was told: she sees the list of the
@@ -887,8 +972,9 @@ void frmPriv::Cmd_Click() {
 }
 
 void frmPriv::done(int result) {
-    // Leaving a field while the window closes checks nothing.
+    // Leaving a field while the window closes checks nothing, nor is its list built again.
     closing_ = true;
+    afterEvent_.Drop();
     QDialog::done(result);
 }
 

@@ -8,10 +8,12 @@
 // hands the dates and filters back to the list window.
 
 #include <QDialog>
+#include <QSet>
 #include <array>
 #include <vector>
 
 #include "core/proposal.h"
+#include "platform/after_event.h"
 #include "registers/editor/ui/field_factory.h"
 #include "vaccination/group_entry/children_list.h"
 #include "vaccination/group_entry/entry_screens.h"
@@ -74,7 +76,8 @@ class frmPriv : public QDialog, public kv::registers::editor::ui::FieldControls 
     void AddChildToList();
     void DeleteSelectedChildren(QTreeWidget& list);
     // A child left out by his medical exemption is included, or one she included left out
-    // again: the row's box, Enter or a double-click on it.
+    // again: the row's box, Enter or a double-click on it. The list shows it once the event on
+    // the row has returned.
     void IncludeExempt(QTreeWidgetItem* item, bool include);
     void Toolbar1_ButtonClick(QAction* button);
     void Option1_Click();
@@ -111,11 +114,23 @@ class frmPriv : public QDialog, public kv::registers::editor::ui::FieldControls 
 
     void PlanDatesFollowVaccination();
     void FactDateFollowsPlan(int planField);
+    QDate FactDate() const;
+    // The stock kept, the series list holds the vaccine's batches in stock on the fact date.
+    void FillSeries();
+    // The series list made again for another fact date: her batch stays while the day has it
+    // in stock, and comes back with a day that has; one the day leaves out she is told of, and
+    // it is not posted.
+    void SeriesFollowFactDate();
 
     bool loading_ = false;
     QDate listDay_;                // the day the children list was built for
     kv::core::Proposal factDate_;  // the day done proposed from the day planned
-    bool checking_ = false;        // a number check's message is up
+    QDate seriesDay_;              // the day the series list was filled for
+    struct {
+        std::optional<qint32> vaccine;
+        std::optional<qint32> batch;
+    } heldBatch_;            // her batch that the fact date left out of the series list
+    bool checking_ = false;  // a number check's message is up
     bool closing_ = false;
     bool listBuilt_ = true;  // the stored children list follows her choice in the selection
     ListEdits edits_;        // her removals and additions, kept through every rebuild
@@ -123,12 +138,16 @@ class frmPriv : public QDialog, public kv::registers::editor::ui::FieldControls 
     std::vector<FaktRow> leftOut_;           // exempt children not included, shown after the list
     std::vector<FaktRow> listed_;            // what the list shows, by the last ref()
     QString offRollWord_;                    // the children a build took off the roll, to be told
-    QString removedWord_;                    // the children she took out, kept out of another
-                                             // vaccination's list, to be told
+    QString removedWord_;                    // the children she took out, kept out of a list
+                                             // that had no room for them before, to be told
     std::optional<qint32> listVaccination_;  // the vaccination the list was last built for
-    bool listToldAbout_ = false;             // a rebuild told her of children gone from the list
-    int presses_ = 0;                        // mouse presses in the window
-    int toldAtPress_ = -1;                   // the press whose leaving of the date was told of
+    // The children she took out whom the list she sees leaves out knowingly: taken out of it in
+    // her sight, or named when it was built. Another vaccination's list is another list.
+    QSet<qint32> removedInSight_;
+    bool listToldAbout_ = false;       // a rebuild told her of children gone from the list
+    int presses_ = 0;                  // mouse presses in the window
+    int toldAtPress_ = -1;             // the press whose leaving of the date was told of
+    kv::AfterEvent afterEvent_{this};  // the list's rebuilds asked for by a click on a row
     kv::registers::editor::ui::FieldFactory factory_{*this, this};
 };
 

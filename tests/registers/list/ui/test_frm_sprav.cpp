@@ -156,6 +156,24 @@ class TestFrmSprav : public QObject {
         App().AppDb = std::move(kept);
     }
 
+    // A command of the window that fails says so, naming the window and why, and the window
+    // goes on: once asked for, the same command tells her again.
+    void failingCommandTold() {
+        auto w = open(kv::core::RegDiseases);
+        const auto kept = ListCommands().AddRecord;
+        ListCommands().AddRecord = [](ListWindow&, ListPart) {
+            throw kv::Error(3000, QStringLiteral("Не найдена таблица или запрос «ill»."));
+        };
+        kv::messages::ScriptedAnswerer answers;
+        for (int i = 0; i < 2; ++i)
+            w->Toolbar1_ButtonClick(Button(w->Toolbar1(), "keyAdd"));
+        ListCommands().AddRecord = kept;
+        QCOMPARE(answers.messages().size(), 2);
+        QCOMPARE(answers.messages()[1].text,
+                 QStringLiteral("Окно «Заболевания»: действие не выполнено.\r\n\r\nНе найдена "
+                                "таблица или запрос «ill»."));
+    }
+
     // Keys, toolbars and the context menu reach the record commands with the right list.
     void targetLists() {
         auto w4 = open(4);

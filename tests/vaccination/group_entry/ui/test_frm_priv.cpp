@@ -34,6 +34,7 @@
 using namespace kv::core;
 using kv::vaccination::group_entry::ui::frmPriv;
 using Answer = kv::messages::Answer;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -490,9 +491,10 @@ class TestFrmPriv : public QObject {
         QCOMPARE(Count(QStringLiteral("select * from j_priviv_reaction")), 3);
     }
 
-    // A batch is drawn on no earlier than it came into the stock: a fact date before its
-    // delivery is refused in the reaction entry and in the plan's execution, naming the
-    // delivery, and nothing is stored; the day it came is taken.
+    // A batch is drawn on no earlier than it came into the stock, in the reaction entry and in
+    // the plan's execution: a fact date before its delivery takes it off the series list, told to
+    // her at once naming the delivery once (its namesake of another delivery shows it), and OK
+    // stores nothing of it; the day it came gives her batch back.
     void batchNotDrawnBeforeItCame_data() {
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("factField");
@@ -514,10 +516,12 @@ class TestFrmPriv : public QObject {
         db().Execute(
             QStringLiteral("INSERT INTO receipt (id, №docum, rdate, status) VALUES (2, "
                            "'8', '2024-06-10', -1)"));
-        db().Execute(QStringLiteral("INSERT INTO storage (id, IDM, quantity, status, seria, IDZ, "
-                                    "id_receipt, date_realization) VALUES (2, ?, 10, 0, 'П-2', 1, "
-                                    "2, '2030-12-31')"),
-                     {code == 20 ? 102 : 100});
+        for (const char* batch :
+             {"INSERT INTO storage (id, IDM, quantity, status, seria, IDZ, id_receipt, "
+              "date_realization) VALUES (2, ?, 10, 0, 'П-2', 1, 2, '2030-12-31')",
+              "INSERT INTO storage (id, IDM, quantity, status, rddate, seria, IDZ, "
+              "date_realization) VALUES (3, ?, 10, -1, '2024-01-01', 'П-2', 1, '2030-12-31')"})
+            db().Execute(QString::fromUtf8(batch), {code == 20 ? 102 : 100});
         const QString before = QStringLiteral("select * from ") + table;
         const int rows = Count(before);
         kv::messages::ScriptedAnswerer answers;
@@ -535,22 +539,31 @@ class TestFrmPriv : public QObject {
         } else {
             type(w->Text1[3], QStringLiteral("0,1"));
         }
+        // The series list holds the batches in stock on the fact date: hers came that day.
+        type(w->DTP1[size_t(factField)], QStringLiteral("10.06.2024"));
         QComboBox* series = w->Cm1[size_t(seriesField)];
         series->setCurrentIndex(series->findData(2, kItemDataRole));
-        QCOMPARE(series->currentData(kItemDataRole).toInt(), 2);
+        QCOMPARE(series->currentText(),
+                 QStringLiteral("П-2 (годен до 31.12.2030, приход №8 от 10.06.2024)"));
         type(w->DTP1[size_t(factField)], QStringLiteral("09.06.2024"));
         QCOMPARE(w->DTP1[size_t(factField)]->date(), QDate(2024, 6, 9));
-        w->Ok_Click();
         QCOMPARE(answers.messages().size(), 1);
-        const QString refusal = answers.messages().last().text;
-        QVERIFY2(refusal.contains(QStringLiteral("приход №8 от 10.06.2024")) &&
-                     refusal.contains(QStringLiteral("Дата факта")),
-                 qPrintable(refusal));
+        const QString told = answers.messages().last().text;
+        QVERIFY2(told.count(QStringLiteral("приход №8 от 10.06.2024")) == 1 &&
+                     told.contains(QStringLiteral("Дата факта")),
+                 qPrintable(told));
+        QCOMPARE(series->currentIndex(), -1);
+        QCOMPARE(series->findData(2, kItemDataRole), -1);
+        QVERIFY(series->findData(3, kItemDataRole) >= 0);
+        QTest::mouseClick(w->Ok, Qt::LeftButton);
+        QCOMPARE(answers.messages().size(), 2);
         QVERIFY(!w->result());
         QCOMPARE(Count(before), rows);
         QCOMPARE(Count(before + QStringLiteral(" where id_storage=2")), 0);
         type(w->DTP1[size_t(factField)], QStringLiteral("10.06.2024"));
-        w->Ok_Click();
+        QCOMPARE(series->currentData(kItemDataRole).toInt(), 2);
+        QTest::mouseClick(w->Ok, Qt::LeftButton);
+        QCOMPARE(answers.messages().size(), 2);
         QCOMPARE(w->result(), int(QDialog::Accepted));
         QVERIFY(Count(before + QStringLiteral(" where ") + stored) > 0);
     }
@@ -1166,6 +1179,76 @@ class TestFrmPriv : public QObject {
                                     "2 01.06.2024 0 Null Null Null"}));
     }
 
+    // A child she took out stays out of every list made after, and a list that leaves him out
+    // names him wherever the list before it had no room for him: the plan date of another
+    // vaccination that holds him after one that does not, a group stepped to and back.
+    void removedChildNamedWhereverLeftOut_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("another vaccination, then its plan date")
+            << 19
+            << "Прививка «Краснуха»: не включены в список дети, которых вы убрали из него "
+               "раньше: Иванов Пётр. Вернуть ребенка в список можно кнопкой «Новая запись».";
+        QTest::newRow("another group and back")
+            << 52
+            << "Не включены в список дети, которых вы убрали из него раньше: Иванов Пётр. "
+               "Вернуть ребенка в список можно кнопкой «Новая запись».";
+    }
+    void removedChildNamedWhereverLeftOut() {
+        QFETCH(int, code);
+        QFETCH(QString, told);
+        for (const char* sql :
+             {"INSERT INTO priviv (IDPR, pname, type_priv) VALUES (12, 'Краснуха', 1)",
+              "INSERT INTO med_priv (idpr, idm) VALUES (12, 101)",
+              "INSERT INTO j_priviv (idch, idpr, jpdate1, done, isplan) VALUES "
+              "(3, 12, '2024-05-01', 0, -1)",
+              "INSERT INTO j_priviv (idch, idpr, jpdate1, done, isplan) VALUES "
+              "(1, 12, '2024-06-01', 0, -1)",
+              "INSERT INTO j_priviv (idch, idpr, jpdate1, done, isplan) VALUES "
+              "(2, 12, '2024-06-01', 0, -1)"})
+            db().Execute(QString::fromUtf8(sql));
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({RegisterCode(code), true, code == 19, 10});
+        Show(*w);
+        const auto step = [&](QComboBox* box, Qt::Key key) {
+            box->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(box->hasFocus());
+            QTest::keyClick(w->windowHandle(), key);
+        };
+        if (code == 52) {
+            kv::test::ClickOver(w->Option3, QPoint(5, w->Option3->height() / 2));
+            step(w->Cm2[1], Qt::Key_Down);
+            step(w->Cm2[1], Qt::Key_Down);
+            QCOMPARE(w->Cm2[1]->currentText(), QStringLiteral("Солнышко"));
+        }
+        QCOMPARE(Names(*w->Спр), (QStringList{"Иванов Пётр", "Петрова Анна"}));
+        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {},
+                          w->Спр->viewport()->mapTo(
+                              w.get(), w->Спр->visualItemRect(w->Спр->topLevelItem(0)).center()));
+        answers.answer(Answer::Yes);
+        w->Toolbar1->findChild<QAction*>(QStringLiteral("keyDel"))->trigger();
+        QCOMPARE(Names(*w->Спр), QStringList{"Петрова Анна"});
+        const qsizetype before = answers.messages().size();
+        if (code == 19) {
+            // Краснуха's first plan is of another child: the list has no room for him.
+            step(w->Cm1[0], Qt::Key_Down);
+            QCOMPARE(w->Cm1[0]->currentText(), QStringLiteral("Краснуха"));
+            QCOMPARE(w->Cm1[1]->currentText(), QStringLiteral("01.05.2024"));
+            QCOMPARE(Names(*w->Спр), QStringList{"Сидоров Олег"});
+            QCOMPARE(answers.messages().size(), before);
+            step(w->Cm1[1], Qt::Key_Down);
+            QCOMPARE(w->Cm1[1]->currentText(), QStringLiteral("01.06.2024"));
+        } else {
+            step(w->Cm2[1], Qt::Key_Up);
+            QCOMPARE(Names(*w->Спр), QStringList{"Сидоров Олег"});
+            QCOMPARE(answers.messages().size(), before);
+            step(w->Cm2[1], Qt::Key_Down);
+        }
+        QCOMPARE(Names(*w->Спр), QStringList{"Петрова Анна"});
+        QCOMPARE(answers.messages().size(), before + 1);
+        QCOMPARE(answers.messages().last().text, told);
+    }
+
     // Another plan lists its own children with no word of those of the plan before, though one
     // of them has left by the new day: he leaves the list with his plan, not with the day.
     void anotherPlanNamesNobody() {
@@ -1181,12 +1264,16 @@ class TestFrmPriv : public QObject {
     }
 
     // A plan row with a medical exemption: the list shows it and leaves the child out, until
-    // she includes him by his box or Enter; OK posts only whom the list includes.
+    // she includes him by his box, Enter or a double-click on his name; OK posts only whom the
+    // list includes. The list is built again once her click or key has been handled: built
+    // inside it, it deleted the row the list was still handling, which the list then read freed
+    // (the program ended, now and then).
     void exemptionShownAndLeftOut_data() {
         QTest::addColumn<QString>("include");  // how she includes him; empty: she does not
         QTest::newRow("left out") << "";
         QTest::newRow("included by Enter") << "enter";
         QTest::newRow("included by a click on the box") << "click";
+        QTest::newRow("included by a double-click on his name") << "double-click";
     }
     void exemptionShownAndLeftOut() {
         QFETCH(QString, include);
@@ -1199,20 +1286,56 @@ class TestFrmPriv : public QObject {
         QTreeWidgetItem* exempt = w->Спр->topLevelItem(1);
         QCOMPARE(exempt->checkState(2), Qt::Unchecked);
         QCOMPARE(Count(QStringLiteral("select * from fakt")), 1);
+        // Her act as the platform delivers it, counting the list's rows deleted before it has
+        // returned.
+        int deletedInside = 0;
+        const auto watch = [&](const auto& act) {
+            const auto count = [&] { ++deletedInside; };
+            QAbstractItemModel* model = w->Спр->model();
+            const QMetaObject::Connection connections[] = {
+                connect(model, &QAbstractItemModel::modelAboutToBeReset, this, count),
+                connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, count)};
+            act();
+            for (const QMetaObject::Connection& c : connections)
+                disconnect(c);
+        };
+        const QRect cell = w->Спр->visualItemRect(exempt);
+        const QPoint box(w->Спр->header()->sectionViewportPosition(2) + 10, cell.center().y());
+        const QPoint name(w->Спр->header()->sectionViewportPosition(2) + cell.width() / 2,
+                          cell.center().y());
+        // Delivered to the window as the platform delivers them, nothing run after them.
+        QWindow* window = w->windowHandle();
+        static int time = 100000;
+        const auto clicks = [&](QPoint p, int times) {
+            const QPoint inWindow = w->Спр->viewport()->mapTo(w.get(), p);
+            const QPointF global = window->mapToGlobal(inWindow);
+            time += QApplication::doubleClickInterval() + 1;
+            for (int i = 0; i < times; ++i) {
+                qt_handleMouseEvent(window, inWindow, global, Qt::LeftButton, Qt::LeftButton,
+                                    QEvent::MouseButtonPress, {}, ++time);
+                qt_handleMouseEvent(window, inWindow, global, {}, Qt::LeftButton,
+                                    QEvent::MouseButtonRelease, {}, ++time);
+            }
+        };
         if (include == QLatin1String("enter")) {
             w->Спр->setFocus();
             w->Спр->setCurrentItem(exempt);
-            QTest::keyClick(w->Спр, Qt::Key_Return);
+            watch([&] {
+                qt_handleKeyEvent(window, QEvent::KeyPress, Qt::Key_Return, {}, u"\r"_s);
+                qt_handleKeyEvent(window, QEvent::KeyRelease, Qt::Key_Return, {}, u"\r"_s);
+            });
         } else if (include == QLatin1String("click")) {
-            const QRect cell = w->Спр->visualItemRect(exempt);
-            const int left = w->Спр->header()->sectionViewportPosition(2);
-            QTest::mouseClick(w->Спр->viewport(), Qt::LeftButton, {},
-                              QPoint(left + 10, cell.center().y()));
+            watch([&] { clicks(box, 1); });
+        } else if (include == QLatin1String("double-click")) {
+            watch([&] { clicks(name, 2); });
         }
+        QCOMPARE(deletedInside, 0);
         const bool included = !include.isEmpty();
+        QTRY_COMPARE(Count(QStringLiteral("select * from fakt")), included ? 2 : 1);
         QCOMPARE(w->Спр->topLevelItemCount(), 2);
         QCOMPARE(w->Спр->topLevelItem(1)->checkState(2), included ? Qt::Checked : Qt::Unchecked);
-        QCOMPARE(Count(QStringLiteral("select * from fakt")), included ? 2 : 1);
+        // She stays on the child she decided on.
+        if (included) QCOMPARE(w->Спр->currentItem(), w->Спр->topLevelItem(1));
         w->Cm1[3]->setCurrentIndex(w->Cm1[3]->findText(QStringLiteral("Вакцина Б")));
         w->Text1[4]->setText(QStringLiteral("1"));
         w->Ok_Click();
