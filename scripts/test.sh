@@ -1,31 +1,52 @@
 #!/usr/bin/env bash
-# Builds the test tree with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/) and
-# runs every test there, headless. The tree holds its own program and tools, which the tests
-# start; the program's g++ tree (build/) is left to scripts/run.sh and scripts/build.sh. The test
-# tree is compiled by clang: at -O0 with the sanitizers it compiles in less than half g++'s time.
-# KVARION_NO_SANITIZE=1 builds the test tree without the sanitizers (build-tests/); KVARION_JOBS
-# sets how many jobs build and test at once.
+# Builds a test tree and runs every test there, headless; the arguments go to ctest.
+#
+# By default (CI's command) the tree is build-asan/: clang, Debug, AddressSanitizer and
+# UndefinedBehaviorSanitizer, with the standard library's own checks (an index past a container's
+# end ends the test) and freed memory scribbled, so that a read of it inside Qt, which the
+# sanitizer does not see, reads garbage and fails. The tree holds its own program and tools,
+# which the tests start. At -O0 with the sanitizers clang compiles in less than half g++'s time.
+#
+# KVARION_RELEASE=1: the tests built as scripts/build.sh builds the program users run (g++,
+# Release, static libraries), in build-release-tests/, and run with freed memory scribbled by
+# the C library's allocator.
+# KVARION_NO_SANITIZE=1: clang, Debug, without the sanitizers (build-tests/).
+# KVARION_JOBS sets how many jobs build and test at once.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KVARION_BUILD:-$root/build}"
-bash "$root/scripts/deps.sh"
+jobs="${KVARION_JOBS:-$(nproc)}"
+# The byte that freed memory is filled with: a pointer read from it points nowhere.
+scribble=165
 
-if [ "${KVARION_NO_SANITIZE:-}" = 1 ]; then
-    tests="$build-tests"
-    sanitize=OFF
+if [ "${KVARION_RELEASE:-}" = 1 ]; then
+    tests="$build-release-tests"
+    # Configured and built by the program's own script, so the flags cannot drift apart.
+    KVARION_BUILD="$tests" KVARION_BUILD_TYPE=Release \
+        KVARION_CMAKE_ARGS="${KVARION_CMAKE_ARGS:-} -DKV_TESTS=ON" bash "$root/scripts/build.sh"
+    export MALLOC_PERTURB_="$scribble"
 else
-    tests="$build-asan"
-    sanitize=ON
-    # Qt keeps some allocations until exit: leak reports would be its noise, not ours.
-    export ASAN_OPTIONS="detect_leaks=0:halt_on_error=1:abort_on_error=1:strict_string_checks=1"
-    # Freed memory stays with the test: given back to the system every few seconds, it cost up to
-    # a quarter of a test's time, in flushing every core's address cache and faulting each page
-    # in again. The checks are the same.
-    ASAN_OPTIONS+=":allocator_release_to_os_interval_ms=-1"
-    export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+    bash "$root/scripts/deps.sh"
+    if [ "${KVARION_NO_SANITIZE:-}" = 1 ]; then
+        tests="$build-tests"
+        sanitize=OFF
+    else
+        tests="$build-asan"
+        sanitize=ON
+        # Qt keeps some allocations until exit: leak reports would be its noise, not ours.
+        export ASAN_OPTIONS="detect_leaks=0:halt_on_error=1:abort_on_error=1:strict_string_checks=1"
+        # Freed memory stays with the test: given back to the system every few seconds, it cost
+        # up to a quarter of a test's time, in flushing every core's address cache and faulting
+        # each page in again. The checks are the same.
+        ASAN_OPTIONS+=":allocator_release_to_os_interval_ms=-1"
+        # The sanitizer's allocator takes the C library's place, and with it MALLOC_PERTURB_.
+        ASAN_OPTIONS+=":max_free_fill_size=4096:free_fill_byte=$scribble"
+        export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+    fi
+    cmake -S "$root" -B "$tests" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+        -DKV_TESTS=ON -DBUILD_SHARED_LIBS=ON -DKV_SANITIZE="$sanitize" -DKV_STDLIB_CHECKS=ON \
+        >/dev/null
+    cmake --build "$tests" --parallel "$jobs"
 fi
-cmake -S "$root" -B "$tests" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-    -DKV_TESTS=ON -DBUILD_SHARED_LIBS=ON -DKV_SANITIZE="$sanitize" >/dev/null
-cmake --build "$tests" --parallel "${KVARION_JOBS:-$(nproc)}"
 export QT_QPA_PLATFORM=offscreen
-cd "$tests" && ctest --output-on-failure --parallel "${KVARION_JOBS:-$(nproc)}" "$@"
+cd "$tests" && ctest --output-on-failure --parallel "$jobs" "$@"

@@ -394,6 +394,32 @@ void runDataFix(Database& db, const QString& table, const QString& column) {
     }
 }
 
+// Adds those of `columns` that the table lacks, in their order, each followed by its data fix
+// when `runDataFixes`; a column that cannot be added stops the check.
+void addLackingColumns(Database& db, const QString& table, const std::vector<Column>& columns,
+                       bool runDataFixes) {
+    // Read once, not per column: each read queries the table and its indexes.
+    std::optional<TableDef> def = definitionOf(db, table);
+    for (const Column& c : columns) {
+        const QString name = QString::fromUtf16(c.name);
+        if (columnOf(def, name)) continue;
+        try {
+            addColumn(db, table, c);
+            if (runDataFixes) runDataFix(db, table, name);
+        } catch (const std::exception& e) {
+            stopAfter(e, cannotUpdate(table));
+        }
+        def = definitionOf(db, table);  // later columns see the one just added
+    }
+}
+
+// A table of these lists that the file has gets the listed columns it lacks, as the upgrade adds
+// the columns of later versions: the program reads every one of them. Their rows stay; a lacking
+// key cannot be added, and the check stops on it.
+void completeTable(Database& db, const AddedTable& t) {
+    addLackingColumns(db, QString::fromUtf16(t.name), t.columns, false);
+}
+
 double numberOf(const QVariant& v) {
     return v.isValid() ? v.toDouble() : 0.0;
 }
@@ -745,7 +771,10 @@ void AddKeyedTables(Database& db) {
     QStringList names = tableNames(db);
     for (const AddedTable& t : keyedTables()) {
         const QString name = QString::fromUtf16(t.name);
-        if (hasTable(names, name)) continue;
+        if (hasTable(names, name)) {
+            completeTable(db, t);
+            continue;
+        }
         createTableFromList(db, t);
         names << name;  // later lookups see the new table
         try {
@@ -773,7 +802,10 @@ void AddPlainTables(Database& db) {
     QStringList names = tableNames(db);
     for (const AddedTable& t : plainTables()) {
         const QString name = QString::fromUtf16(t.name);
-        if (hasTable(names, name)) continue;
+        if (hasTable(names, name)) {
+            completeTable(db, t);
+            continue;
+        }
         createTableFromList(db, t);
         names << name;  // later lookups see the new table
         if (name == u"J_GCHILD" || name == u"J_TGROUP") fillHistory(db, name);
@@ -785,19 +817,7 @@ void AddMissingColumns(Database& db, bool runDataFixes) {
     for (const ColumnGroup& g : addedColumns()) {
         const QString listed = QString::fromUtf16(g.table);
         if (!hasTable(names, listed)) stop(missingTable(listed));
-        // Read once per group, not per column: each read queries the table and its indexes.
-        std::optional<TableDef> def = definitionOf(db, listed);
-        for (const Column& c : g.columns) {
-            const QString name = QString::fromUtf16(c.name);
-            if (columnOf(def, name)) continue;
-            try {
-                addColumn(db, listed, c);
-                if (runDataFixes) runDataFix(db, listed, name);
-            } catch (const std::exception& e) {
-                stopAfter(e, cannotUpdate(listed));
-            }
-            def = definitionOf(db, listed);  // later columns see the one just added
-        }
+        addLackingColumns(db, listed, g.columns, runDataFixes);
     }
 }
 

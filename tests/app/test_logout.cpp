@@ -244,14 +244,24 @@ class TestLogout : public QObject {
             QFileInfo(settings).dir().filePath(QStringLiteral("kvarion.conf"));
         QFile::remove(programSettings);
         QVERIFY(QFile::copy(settings, programSettings));
+        // The program writes its action log where this process does: begun afresh, its word
+        // that the main window is open is the program's.
+        QFile::remove(kv::test::LogPath());
         QProcess program;
         program.setProgram(QStringLiteral(KV_PROGRAM_DIR "/kvarion"));
         program.setProcessChannelMode(QProcess::ForwardedChannels);
         program.start();
         QVERIFY(program.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(kv::test::GuardedForOthers(db_), 30000);
+        // Up and at work on her file: its start-up done, not merely her file opened by the check
+        // that comes first. The limits are for a machine under load; no wait runs to them.
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            kv::test::LogTexts().contains(QStringLiteral("Открыто главное окно")) ||
+                program.state() == QProcess::NotRunning,
+            qPrintable(kv::test::LogTexts().join(u'\n')), 120000);
+        QCOMPARE(program.state(), QProcess::Running);
+        QVERIFY(kv::test::GuardedForOthers(db_));
         QCOMPARE(::kill(pid_t(program.processId()), signal), 0);
-        QVERIFY(program.waitForFinished(30000));
+        QVERIFY(program.waitForFinished(120000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
         QCOMPARE(kv::dao::IntegrityProblem(db_), QString());

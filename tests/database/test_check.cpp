@@ -412,6 +412,11 @@ class TestCheck : public QObject {
             << QStringLiteral(
                    "Параметры поля IDV таблицы vih не соответствуют формату. "
                    "Продолжение работы невозможно.");
+        QTest::newRow("added table without its key")
+            << QStringList{"DROP TABLE FRIDGE", "CREATE TABLE FRIDGE ([name] STRING(255))"}
+            << QStringLiteral(
+                   "Не удалось обновить структуру таблицы FRIDGE. Продолжение работы с базой "
+                   "данных невозможно!");
         QTest::newRow("missing index")
             << QStringList{"DROP INDEX PrimaryKey ON room"}
             << QStringLiteral(
@@ -575,9 +580,13 @@ class TestCheck : public QObject {
         QCOMPARE(column(path, QStringLiteral("j_priviv_reaction"), QStringLiteral("RUKA"))->size,
                  short(10));
         QVERIFY(!column(path, QStringLiteral("j_attend"), QStringLiteral("sostkoga2")));
-        QVERIFY(open(path)->TableExists(QStringLiteral("fridge")));
+        // It stays, its columns as they were, and gains the one it lacked.
+        QCOMPARE(open(path)->TableNames().filter(QStringLiteral("fridge"), Qt::CaseInsensitive),
+                 QStringList{QStringLiteral("fridge")});
         QCOMPARE(column(path, QStringLiteral("fridge"), QStringLiteral("name"))->size, short(100));
-        QVERIFY(!column(path, QStringLiteral("fridge"), QStringLiteral("comment")));
+        const auto comment = column(path, QStringLiteral("fridge"), QStringLiteral("comment"));
+        QVERIFY(comment);
+        QCOMPARE(comment->type, short(kv::dao::dbMemo));
         // First rows of the group history: children from their arrival month, leavers too.
         QCOMPARE(rows(path, QStringLiteral("select IDCH, IDG1, IDG2, jgcdate from J_GCHILD order "
                                            "by IDCH")),
@@ -589,6 +598,55 @@ class TestCheck : public QObject {
                  QStringLiteral("6|1|10"));
         QVERIFY(hasAddedIndexes(path));
         // Done once: the next check changes nothing.
+        const QString before = dump(path);
+        QVERIFY(CheckDatabase(path, false));
+        QCOMPARE(dump(path), before);
+    }
+
+    // Every table the check makes, found with its key alone (a refrigerator table without
+    // "name" among them), gets its columns back with the types it makes them with, its rows
+    // kept; the next check finds nothing to do.
+    void addedTablesGetTheirColumns() {
+        const QString path = copyOf(current_);
+        QStringList damage;
+        QHash<QString, QStringList> expected;
+        {
+            auto db = open(current_);
+            for (const char* t : kAddedTables) {
+                const QString table = QString::fromLatin1(t);
+                const auto def = db->TableDefinition(table);
+                QVERIFY2(def, t);
+                for (const kv::dao::FieldDef& f : def->fields)
+                    expected[table]
+                        << QStringLiteral("%1:%2:%3").arg(f.name).arg(f.type).arg(f.size);
+                // The key stays: the engine cannot add one to a table.
+                const QString key = def->fields.front().name;
+                damage << QStringLiteral("DROP TABLE %1").arg(table)
+                       << (table == u"FRIDGE"
+                               ? QStringLiteral("CREATE TABLE FRIDGE ([IDFRG] COUNTER, [comment] "
+                                                "MEMO)")
+                               : QStringLiteral("CREATE TABLE %1 ([%2] COUNTER)").arg(table, key));
+            }
+        }
+        damage << "INSERT INTO FRIDGE (comment) VALUES (\"кухня\")";
+        exec(path, damage);
+        ScriptedAnswerer answers;
+        QVERIFY(CheckDatabase(path, false));
+        QCOMPARE(messagesText(answers), QString());
+        auto db = open(path);
+        for (auto t = expected.cbegin(); t != expected.cend(); ++t) {
+            const auto def = db->TableDefinition(t.key());
+            QStringList columns;
+            for (const kv::dao::FieldDef& f : def->fields)
+                columns << QStringLiteral("%1:%2:%3").arg(f.name).arg(f.type).arg(f.size);
+            std::sort(columns.begin(), columns.end());
+            QStringList wanted = t.value();
+            std::sort(wanted.begin(), wanted.end());
+            QCOMPARE(columns, wanted);
+        }
+        QCOMPARE(rows(*db, QStringLiteral("select IDFRG, name, comment from FRIDGE")),
+                 QStringLiteral("1|<null>|кухня"));
+        db.reset();
         const QString before = dump(path);
         QVERIFY(CheckDatabase(path, false));
         QCOMPARE(dump(path), before);

@@ -8,6 +8,7 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QTreeView>
@@ -98,7 +99,7 @@ class FileDialog : public QFileDialog {
         const QString suffix = FilterSuffix(selectedNameFilter());
         if (request_.kind == FileRequest::Open) {
             const QString withSuffix = WithSuffix(chosen, suffix);
-            if (!info.exists() && QFileInfo(withSuffix).isFile()) selectFile(withSuffix);
+            if (!info.exists() && QFileInfo(withSuffix).isFile()) selectName(withSuffix);
             return QFileDialog::accept();
         }
         if (request_.kind != FileRequest::Save) return QFileDialog::accept();
@@ -114,11 +115,21 @@ class FileDialog : public QFileDialog {
             Show(refusal, Icon::Exclamation);
             return;
         }
-        if (named != chosen) selectFile(named);
+        if (named != chosen) selectName(named);
         QFileDialog::accept();
     }
 
   private:
+    // Qt's selectFile leaves the name box as it is while the box has the focus, as it has when
+    // she typed the name there: the box gives the focus up for it and takes it back.
+    void selectName(const QString& path) {
+        auto* box = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!box || !box->hasFocus()) return selectFile(path);
+        box->clearFocus();
+        selectFile(path);
+        box->setFocus(Qt::OtherFocusReason);
+    }
+
     const FileRequest& request_;
 };
 

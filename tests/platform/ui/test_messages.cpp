@@ -46,6 +46,31 @@ class NameDialog : public QDialog {
     }
 };
 
+// She types `name` into the real file dialog's name box, over whatever it holds, as a keyboard
+// sends it; false while the dialog is not yet up with the cursor in that box (the platform
+// activates a shown window a moment later). Qt's own selectFile would not do: it leaves the box
+// as it is while the box has the focus.
+bool TypeFileName(QFileDialog& dialog, const QString& name) {
+    auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!box || !box->isVisible()) return false;
+    if (!dialog.isActiveWindow()) {
+        QApplication::setActiveWindow(&dialog);  // as the window manager does
+        return false;
+    }
+    if (!box->hasFocus()) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        return false;
+    }
+    QTest::sendKeyEvent(QTest::Press, box, Qt::Key_Control, QString(), Qt::ControlModifier);
+    QTest::sendKeyEvent(QTest::Click, box, Qt::Key_A, QStringLiteral("\x01"), Qt::ControlModifier);
+    QTest::sendKeyEvent(QTest::Release, box, Qt::Key_Control, QString(), Qt::NoModifier);
+    const bool russian = std::any_of(name.begin(), name.end(),
+                                     [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
+    kv::test::TypeAsKeyboard(box, name,
+                             russian ? kv::test::KeyboardLayout::Ru : kv::test::KeyboardLayout::Us);
+    return box->text() == name;
+}
+
 }  // namespace
 
 class TestMessages : public QObject {
@@ -246,28 +271,27 @@ class TestMessages : public QObject {
         QFETCH(int, index);
         QFETCH(QString, typed);
         QFETCH(QString, expected);
-        Handler* saved = SetHandler(nullptr);
+        kv::test::RealBoxCloser boxes;  // a box of Qt's own (a file not found) must not wait
         QTemporaryDir folder;
         QTimer poll;
         connect(&poll, &QTimer::timeout, this, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog) return;
+            if (!dialog || !TypeFileName(*dialog, typed)) return;
             poll.stop();
-            dialog->selectFile(typed);
             static_cast<QDialog*>(dialog)->accept();    // as the Save button does
             if (dialog->isVisible()) dialog->reject();  // never leave a dialog waiting
         });
         poll.start(10);
         const QString path =
             GetSaveFileName("Сохранить базу данных как", folder.path(), filter, &index);
-        SetHandler(saved);
         QCOMPARE(path, QDir(folder.path()).filePath(expected));
+        QCOMPARE(boxes.texts, QStringList());
     }
 
     // The real open dialog takes a name typed without its extension for the file with it, and
     // a file of that very name, when there is one, for itself.
     void realOpenDialogFindsTheExtension() {
-        Handler* saved = SetHandler(nullptr);
+        kv::test::RealBoxCloser boxes;
         QTemporaryDir folder;
         for (const char* name : {"zolk 14.12.2026.mdb", "копия", "копия.mdb"}) {
             QFile file(QDir(folder.path()).filePath(QString::fromUtf8(name)));
@@ -277,8 +301,8 @@ class TestMessages : public QObject {
         QTimer poll;
         connect(&poll, &QTimer::timeout, this, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog || typed.isEmpty()) return;
-            dialog->selectFile(typed.takeFirst());
+            if (!dialog || typed.isEmpty() || !TypeFileName(*dialog, typed.first())) return;
+            typed.removeFirst();
             static_cast<QDialog*>(dialog)->accept();    // as the Open button does
             if (dialog->isVisible()) dialog->reject();  // never leave a dialog waiting
         });
@@ -287,9 +311,9 @@ class TestMessages : public QObject {
         const QString first = GetOpenFileName("Открыть базу данных", folder.path(), filter);
         int all = 2;
         const QString second = GetOpenFileName("Открыть базу данных", folder.path(), filter, &all);
-        SetHandler(saved);
         QCOMPARE(first, QDir(folder.path()).filePath(QStringLiteral("zolk 14.12.2026.mdb")));
         QCOMPARE(second, QDir(folder.path()).filePath(QStringLiteral("копия")));
+        QCOMPARE(boxes.texts, QStringList());
     }
 
     // The real save dialog refuses a file the caller names (the file of a new database that is
@@ -325,7 +349,10 @@ class TestMessages : public QObject {
                 dialog->reject();  // never leave a dialog waiting
                 return;
             }
-            dialog->selectFile(named++ == 0 ? QStringLiteral("zolk") : QStringLiteral("новая"));
+            if (!TypeFileName(*dialog,
+                              named == 0 ? QStringLiteral("zolk") : QStringLiteral("новая")))
+                return;
+            ++named;
             // As the Save button does; outside this tick, so the poll answers any box it shows.
             QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); });
         });
