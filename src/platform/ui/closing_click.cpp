@@ -28,18 +28,17 @@ class ClosingClick : public QObject {
   protected:
     // Mouse events are judged as they reach a window, before any widget of it has them.
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // Every event of the program passes here: the type is looked at before the object.
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+            type != QEvent::MouseButtonRelease)
+            return false;
         auto* window = qobject_cast<QWindow*>(watched);
         if (!window) return false;
-        switch (event->type()) {
-            case QEvent::MouseButtonPress:
-                return pressed(*window, *static_cast<QMouseEvent*>(event));
-            case QEvent::MouseButtonDblClick:
-                return dropping_;
-            case QEvent::MouseButtonRelease:
-                return released(*static_cast<QMouseEvent*>(event));
-            default:
-                return false;
-        }
+        if (type == QEvent::MouseButtonPress)
+            return pressed(*window, *static_cast<QMouseEvent*>(event));
+        if (type == QEvent::MouseButtonDblClick) return dropping_;
+        return released(*static_cast<QMouseEvent*>(event));
     }
 
   private:
