@@ -15,8 +15,8 @@ const EditorField kStaffScreens[] = {
     {RegStaffHygiene, AnyStock, 1, "Дата", Date, "jdate", 0, 2, 1, NoCheck, Required},
     {RegStaffHygiene, AnyStock, 2, "Условное обозначение", List, "IDZNACH", 50, 2, 0, NoCheck, Required},
 
-    {RegAbbreviations, AnyStock, 0, "Наименование", Text, "name", 0, 2, 0, NoCheck, Unique},
-    {RegAbbreviations, AnyStock, 1, "Краткое наименование", Text, "shname", 0, 2, 0, NoCheck, Unique},
+    {RegAbbreviations, AnyStock, 0, "Наименование", Text, "name", 255, 2, 0, NoCheck, Unique},
+    {RegAbbreviations, AnyStock, 1, "Краткое наименование", Text, "shname", 255, 2, 0, NoCheck, Unique},
 
     {RegDisinfection, AnyStock, 0, "Плановые сроки проведения", Text, "plsrok", 255, 2, 0, NoCheck, Required},
     {RegDisinfection, AnyStock, 1, "Дата проведения", Date, "ddate", 0, 2, 0, NoCheck, Required},

@@ -21,7 +21,7 @@ const EditorField kStockScreens[] = {
     {RegReceipts, AnyStock, 2, "Цена", Text, "cost", 0, 2, 0, NoCheck, Required},
     {RegReceipts, AnyStock, 3, "Сумма", Text, "sum", 0, 2, 1, NoCheck, Optional},
     {RegReceipts, AnyStock, 4, "Реализовать до", Date, "date_realization", 0, 2, 0, NoCheck, Required},
-    {RegReceipts, AnyStock, 5, "Серия", Text, "seria", 0, 2, 0, NoCheck, Optional},
+    {RegReceipts, AnyStock, 5, "Серия", Text, "seria", 255, 2, 0, NoCheck, Optional},
     {RegReceipts, AnyStock, 6, "Завод-изготовитель", List, "IDZ", 18, 2, 0, NoCheck, Optional},
 
     {RegIssues, AnyStock, 0, "Средство", List, "id_storage", 23, 2, 0, NoCheck, Required},
@@ -40,7 +40,7 @@ const EditorField kStockScreens[] = {
     // Shown only: the batch keeps no sum, as the receipt line does not.
     {RegStock, AnyStock, 3, "Сумма", Text, "sum", 0, 2, 1, NoCheck, Optional},
     {RegStock, AnyStock, 4, "Реализовать до", Date, "date_realization", 0, 2, 0, NoCheck, Optional},
-    {RegStock, AnyStock, 5, "Серия", Text, "seria", 0, 2, 0, NoCheck, Optional},
+    {RegStock, AnyStock, 5, "Серия", Text, "seria", 255, 2, 0, NoCheck, Optional},
     {RegStock, AnyStock, 6, "Завод-изготовитель", List, "IDZ", 18, 2, 0, NoCheck, Optional},
     {RegStock, AnyStock, 7, "Дата поставки", Date, "rddate", 0, 2, 0, NotAfterToday, Optional},
 
@@ -52,7 +52,7 @@ const EditorField kStockScreens[] = {
     {RegSuppliers, AnyStock, 5, "Примечание", Memo, "notes", 0, 2, 0, NoCheck, Optional},
 
     {RegManufacturers, AnyStock, 0, "Наименование", Text, "zname", 255, 2, 0, NoCheck, Unique},
-    {RegManufacturers, AnyStock, 1, "Краткое наименование", Text, "zshname", 255, 2, 0, NoCheck, Unique},
+    {RegManufacturers, AnyStock, 1, "Краткое наименование", Text, "zshname", 50, 2, 0, NoCheck, Unique},
     {RegManufacturers, AnyStock, 2, "Примечание", Memo, "comment", 0, 2, 0, NoCheck, Optional},
 };
 // clang-format on

@@ -45,14 +45,14 @@ const EditorField kVaccinationScreens[] = {
     {RegReactionRegister, StockOn, 7, "Завод-изготовитель", Text, "", 0, 2, 1, NoCheck, Required},
     {RegReactionRegister, StockOn, 8, "Годен до", Text, "", 0, 2, 1, NoCheck, Optional},
     {RegReactionRegister, StockOn, 9, "Контроль", Date, "kontrol", 0, 2, 0, NoCheck, Required},
-    {RegReactionRegister, StockOn, 10, "Рука", Text, "ruka", 0, 2, 0, NoCheck, Optional},
+    {RegReactionRegister, StockOn, 10, "Рука", Text, "ruka", 10, 2, 0, NoCheck, Optional},
     {RegReactionRegister, StockOn, 11, "Результат", Text, "rezultat", 255, 2, 0, NoCheck, Optional},
     {RegReactionRegister, StockOn, 12, "Примечание", Memo, "comment", 0, 2, 0, NoCheck, Optional},
 
     {RegReactionRegister, StockOff, 6, "Серия", Text, "pr_seria", 0, 2, 0, NoCheck, Optional},
     {RegReactionRegister, StockOff, 7, "Завод-изготовитель", List, "pr_id_zavod", 18, 2, 0, NoCheck, Optional},
     {RegReactionRegister, StockOff, 8, "Контроль", Date, "kontrol", 0, 2, 0, NoCheck, Required},
-    {RegReactionRegister, StockOff, 9, "Рука", Text, "ruka", 0, 2, 0, NoCheck, Optional},
+    {RegReactionRegister, StockOff, 9, "Рука", Text, "ruka", 10, 2, 0, NoCheck, Optional},
     {RegReactionRegister, StockOff, 10, "Результат", Text, "rezultat", 255, 2, 0, NoCheck, Optional},
     {RegReactionRegister, StockOff, 11, "Примечание", Memo, "comment", 0, 2, 0, NoCheck, Optional},
 

@@ -43,7 +43,7 @@ const EditorField kScreens[] = {
     {RegVaccinationRegister, StockOff, 2, "Дата факта", Date, "jpdate2", 0, 2, 0, NotAfterToday, Required},
     {RegVaccinationRegister, StockOff, 3, "Вакцина", List, "idm", 39, 2, 0, NoCheck, Required},
     {RegVaccinationRegister, StockOff, 4, "Доза", Text, "p_doza", 5, 2, 0, DecimalNumber, Required},
-    {RegVaccinationRegister, StockOff, 5, "Серия", Text, "p_seria", 255, 2, 0, NoCheck, Optional},
+    {RegVaccinationRegister, StockOff, 5, "Серия", Text, "p_seria", 0, 2, 0, NoCheck, Optional},
     {RegVaccinationRegister, StockOff, 6, "Завод-изготовитель", List, "p_id_zavod", 18, 2, 0, NoCheck, Optional},
     {RegVaccinationRegister, StockOff, 7, "Ревакцинация", CheckBox, "vac", 0, 2, 0, NoCheck, Optional},
 
@@ -54,7 +54,7 @@ const EditorField kScreens[] = {
     {RegReactionRegister, StockOn, 4, "Серия", List, "id_storage", 22, 2, 0, NoCheck, Required},
     {RegReactionRegister, StockOn, 5, "Завод-изготовитель", Text, "", 255, 2, 1, NoCheck, Optional},
     {RegReactionRegister, StockOn, 6, "Годен до", Text, "", 255, 2, 1, NoCheck, Optional},
-    {RegReactionRegister, StockOff, 4, "Серия", Text, "pr_seria", 255, 2, 0, NoCheck, Optional},
+    {RegReactionRegister, StockOff, 4, "Серия", Text, "pr_seria", 0, 2, 0, NoCheck, Optional},
     {RegReactionRegister, StockOff, 5, "Завод-изготовитель", List, "pr_id_zavod", 18, 2, 0, NoCheck, Optional},
 
     {RegOralSanitation, AnyStock, 0, "Дата", Date, "jdate", 0, 2, 0, NoCheck, Required},
